@@ -1,0 +1,30 @@
+# Helpers that keep each folder's CMakeLists down to its sources and dependencies.
+
+set(PDV_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash>)
+
+# pdv_add_library(name SOURCES a.cpp ... DEPENDS lib ...)
+# Builds a static library pdv_<name>; headers are included by folder (<core/x.h>).
+function(pdv_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(pdv_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(pdv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(pdv_${name} PUBLIC ${ARG_DEPENDS})
+  target_compile_options(pdv_${name} PRIVATE -Wall -Wextra)
+  target_precompile_headers(pdv_${name} PRIVATE ${PDV_PCH_HEADERS})
+endfunction()
+
+# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server])
+# One QtTest executable per rules class or helper, offscreen, registered with CTest.
+function(pdv_add_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} pdv_test_support Qt6::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${ARG_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp"
+    LABELS "${ARG_LABELS}")
+endfunction()

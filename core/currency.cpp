@@ -1,0 +1,136 @@
+#include "currency.h"
+
+#include <QtCore/QRegularExpression>
+#include <cmath>
+
+namespace {
+
+int64_t pow10(int n)
+{
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Integer division rounding half away from zero.
+int64_t divRound(__int128 num, __int128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0)
+        r = -r;
+    if (2 * r >= den)
+        q += num < 0 ? -1 : 1;
+    return int64_t(q);
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double value)
+{
+    // Going through decimal text avoids 0.005 * 10000 = 49.999... rounding down.
+    bool ok = false;
+    Currency c = fromString(QString::number(value, 'f', 8), &ok);
+    if (!ok) {
+        return fromRaw(int64_t(std::llround(value * Scale)));
+    }
+    return c;
+}
+
+Currency Currency::fromDecimal(int64_t value, int scale)
+{
+    if (scale == 4)
+        return fromRaw(value);
+    if (scale < 4)
+        return fromRaw(value * pow10(4 - scale));
+    return fromRaw(divRound(value, pow10(scale - 4)));
+}
+
+Currency Currency::fromString(const QString &input, bool *ok)
+{
+    QString text = input.trimmed();
+    text.remove(QStringLiteral("R$"));
+    text = text.trimmed();
+    // A comma is the decimal separator when present; dots are then thousands.
+    if (text.contains(QLatin1Char(','))) {
+        text.remove(QLatin1Char('.'));
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
+    static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    const bool negative = m.captured(1) == QLatin1String("-");
+    __int128 intPart = 0;
+    for (QChar ch : m.captured(2))
+        intPart = intPart * 10 + (ch.unicode() - '0');
+    QString frac = m.captured(3);
+    __int128 fracNum = 0;
+    for (QChar ch : frac)
+        fracNum = fracNum * 10 + (ch.unicode() - '0');
+    const __int128 fracDen = pow10(int(frac.size()));
+    const int64_t fracRaw = divRound(fracNum * Scale, fracDen);
+    __int128 raw = intPart * Scale + fracRaw;
+    if (negative)
+        raw = -raw;
+    if (ok)
+        *ok = true;
+    return fromRaw(int64_t(raw));
+}
+
+QString Currency::toPlainString() const
+{
+    const int64_t a = m_value < 0 ? -m_value : m_value;
+    QString s = QString::number(a / Scale);
+    int64_t frac = a % Scale;
+    if (frac) {
+        QString f = QString::number(frac).rightJustified(4, QLatin1Char('0'));
+        while (f.endsWith(QLatin1Char('0')))
+            f.chop(1);
+        s += QLatin1Char('.') + f;
+    }
+    return m_value < 0 ? QLatin1Char('-') + s : s;
+}
+
+Currency Currency::roundTo(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    const int64_t unit = pow10(4 - (decimals < 0 ? 0 : decimals));
+    return fromRaw(divRound(m_value, unit) * unit);
+}
+
+Currency Currency::truncTo(int decimals) const
+{
+    if (decimals >= 4)
+        return *this;
+    const int64_t unit = pow10(4 - (decimals < 0 ? 0 : decimals));
+    return fromRaw(m_value / unit * unit);
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromRaw(divRound(__int128(m_value) * o.m_value, Scale));
+}
+
+Currency Currency::operator/(Currency o) const
+{
+    if (o.m_value == 0)
+        return {};
+    return fromRaw(divRound(__int128(m_value) * Scale, o.m_value));
+}
+
+Currency Currency::operator/(int64_t n) const
+{
+    if (n == 0)
+        return {};
+    return fromRaw(divRound(m_value, n));
+}

@@ -1,0 +1,183 @@
+// The Firebird layer of the till: one connection, explicit transactions and
+// prepared statements over the client library's own interface.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QVariant>
+#include <memory>
+#include <stdexcept>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IResultSet;
+class IMessageMetadata;
+} // namespace Firebird
+
+// A failure reported by the database engine (or by this layer). message() is the
+// engine's own text, unchanged, so callers can match on "KEY VIOLATION", custom
+// exception names or "must have a value"; gdsCodes() holds the status vector codes.
+class FbError : public std::runtime_error {
+public:
+    explicit FbError(const QString &message, QList<qint64> gdsCodes = {}, int sqlCode = 0);
+    QString message() const { return m_message; }
+    const QList<qint64> &gdsCodes() const { return m_gdsCodes; }
+    int sqlCode() const { return m_sqlCode; }
+    bool hasGds(qint64 code) const { return m_gdsCodes.contains(code); }
+
+private:
+    QString m_message;
+    QList<qint64> m_gdsCodes;
+    int m_sqlCode = 0;
+};
+
+// Where and as whom to connect. database is a plain file path for the embedded
+// engine or "host/port:path" (or "host:path") for a server.
+struct FbConnectParams {
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+    QString charset = QStringLiteral("ISO8859_1");
+};
+
+class FbTransaction;
+
+// One attachment. Not thread-safe: a worker thread opens its own FbDatabase.
+class FbDatabase {
+public:
+    FbDatabase();
+    ~FbDatabase();
+    FbDatabase(const FbDatabase &) = delete;
+    FbDatabase &operator=(const FbDatabase &) = delete;
+
+    // Creates a new database file (page size 8192, default character set ISO8859_1)
+    // and leaves this object attached to it.
+    void create(const FbConnectParams &params, int pageSize = 8192);
+    void attach(const FbConnectParams &params);
+    void detach();
+    bool isAttached() const;
+    const FbConnectParams &params() const { return m_params; }
+
+    // Runs one statement in its own transaction and commits; DDL whose commit
+    // fails throws FbError.
+    void executeImmediate(const QString &sql);
+    // Engine version text, e.g. "3.0.11".
+    QString engineVersion();
+    // Next value of a generator (GEN_ID(name, step)) in its own transaction.
+    qint64 generatorValue(const QString &generator, int step = 1);
+
+    Firebird::IAttachment *handle() const { return m_attachment; }
+
+    // Makes sure FIREBIRD_LOCK points to a writable folder shared by every process
+    // of this user that opens the same file; called before the first attach.
+    static void prepareEmbeddedEnvironment();
+
+private:
+    Firebird::IAttachment *m_attachment = nullptr;
+    FbConnectParams m_params;
+};
+
+// An explicit transaction: read committed, record version, wait.
+// Destroying an active transaction rolls it back.
+class FbTransaction {
+public:
+    explicit FbTransaction(FbDatabase &db, bool start = true);
+    ~FbTransaction();
+    FbTransaction(const FbTransaction &) = delete;
+    FbTransaction &operator=(const FbTransaction &) = delete;
+
+    void start();
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+    bool isActive() const { return m_transaction != nullptr; }
+    FbDatabase &database() const { return m_db; }
+    Firebird::ITransaction *handle() const { return m_transaction; }
+
+private:
+    FbDatabase &m_db;
+    Firebird::ITransaction *m_transaction = nullptr;
+};
+
+// Type of a result column or parameter as the layer maps it.
+enum class FbType { Null, SmallInt, Integer, BigInt, Numeric, Float, Double, Char, VarChar,
+                    Date, Time, Timestamp, BlobText, BlobBinary, Boolean };
+
+struct FbColumn {
+    QString name;      // alias as the statement gives it, upper-case
+    QString relation;  // table the column comes from, when any
+    QString field;     // column name in that table
+    FbType type = FbType::Null;
+    int length = 0;    // characters for text
+    int scale = 0;     // decimals for NUMERIC/DECIMAL
+    bool nullable = true;
+};
+
+// A prepared statement. Parameters are written as ":NAME" (case-insensitive,
+// repeatable) or "?"; values are QVariant: QString, int/qint64, Currency, double,
+// QDate, QTime, QDateTime, QByteArray (binary blob), bool, or a null QVariant.
+// Result values: INTEGER/SMALLINT -> int, BIGINT -> qint64, NUMERIC/DECIMAL up to
+// four decimals -> Currency (more -> double), FLOAT/DOUBLE -> double, text and text
+// blobs -> QString, binary blobs -> QByteArray, DATE -> QDate, TIME -> QTime,
+// TIMESTAMP -> QDateTime, BOOLEAN -> bool, NULL -> a null QVariant.
+// Text travels as ISO8859_1; a character outside it throws FbError instead of
+// being stored mangled.
+class FbStatement {
+public:
+    FbStatement(FbTransaction &transaction, const QString &sql = {});
+    ~FbStatement();
+    FbStatement(const FbStatement &) = delete;
+    FbStatement &operator=(const FbStatement &) = delete;
+
+    void prepare(const QString &sql);
+    const QString &sql() const { return m_sql; }
+
+    QStringList paramNames() const;
+    int paramCount() const;
+    void setParam(int index, const QVariant &value);           // 0-based, "?" order
+    void setParam(const QString &name, const QVariant &value);  // every ":NAME"
+    void clearParams();
+
+    // Runs the statement. A select opens a cursor to read with next();
+    // EXECUTE BLOCK / INSERT ... RETURNING makes the returned row current.
+    void execute();
+    bool next();
+    void close();
+
+    int columnCount() const;
+    const QList<FbColumn> &columns() const;
+    int columnIndex(const QString &name) const;  // -1 when absent
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    bool isNull(int column) const;
+    // Rows touched by the last insert/update/delete.
+    int rowsAffected() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString m_sql;
+};
+
+// Services manager connection for administrative work on one database file.
+class FbServices {
+public:
+    // server: empty for the embedded engine, else "host/port".
+    FbServices(const QString &server, const QString &user, const QString &password);
+    ~FbServices();
+    // Forced shutdown (timeout 0, single-user/full as given) and bring back online.
+    void shutdown(const QString &databasePath, bool full = true);
+    void bringOnline(const QString &databasePath);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};

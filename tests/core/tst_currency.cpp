@@ -1,0 +1,64 @@
+#include <core/currency.h>
+
+#include <QtTest/QtTest>
+
+class TstCurrency : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTo_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("meio centavo sobe") << 0.005 << "0.01";
+        QTest::newRow("meio centavo negativo desce") << -0.005 << "-0.01";
+        QTest::newRow("abaixo do meio") << 1.0049 << "1";
+        QTest::newRow("valor já em centavos") << 12.34 << "12.34";
+        QTest::newRow("grande") << 12345678901.235 << "12345678901.24";
+    }
+    void roundTo()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(Currency::fromDouble(value).roundTo(2).toPlainString(), expected);
+    }
+
+    void truncTo()
+    {
+        QCOMPARE(Currency::fromString(QStringLiteral("1,239")).truncTo(2).toPlainString(), QStringLiteral("1.23"));
+        QCOMPARE(Currency::fromString(QStringLiteral("-1.239")).truncTo(2).toPlainString(), QStringLiteral("-1.23"));
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("ponto decimal") << "1234.56" << true << qint64(12345600);
+        QTest::newRow("separadores brasileiros") << "1.234,56" << true << qint64(12345600);
+        QTest::newRow("com símbolo") << "R$ -0,05" << true << qint64(-500);
+        QTest::newRow("texto inválido") << "12a" << false << qint64(0);
+        QTest::newRow("vazio") << "" << false << qint64(0);
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(qint64, raw);
+        bool parsed = false;
+        const Currency c = Currency::fromString(text, &parsed);
+        QCOMPARE(parsed, ok);
+        QCOMPARE(c.raw(), raw);
+    }
+
+    void arithmeticKeepsFourDecimals()
+    {
+        const Currency price = Currency::fromString(QStringLiteral("10.99"));
+        QCOMPARE((price * Currency(3)).toPlainString(), QStringLiteral("32.97"));
+        QCOMPARE((Currency(10) / Currency(3)).toPlainString(), QStringLiteral("3.3333"));
+        QCOMPARE((Currency(2) / int64_t(3)).toPlainString(), QStringLiteral("0.6667"));
+        QCOMPARE((Currency(1) / Currency(0)).raw(), qint64(0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCurrency)
+#include "tst_currency.moc"
