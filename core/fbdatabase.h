@@ -139,6 +139,7 @@ public:
 
     void prepare(const QString &sql);
     const QString &sql() const { return m_sql; }
+    FbTransaction &transaction() const;
 
     QStringList paramNames() const;
     int paramCount() const;
@@ -147,7 +148,10 @@ public:
     void clearParams();
 
     // Runs the statement. A select opens a cursor to read with next();
-    // EXECUTE BLOCK / INSERT ... RETURNING makes the returned row current.
+    // EXECUTE BLOCK / INSERT ... RETURNING makes the returned row current. Any
+    // statement that returns rows has its first row current after execute(), and
+    // the first next() returns true for that row, so a read loop works for all.
+    // (EXECUTE BLOCK returns rows only where it runs SUSPEND.)
     void execute();
     bool next();
     void close();

@@ -1,0 +1,121 @@
+#include "checkdigits.h"
+
+#include <core/messages.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+int digitAt(const QString &text, int i)
+{
+    const int d = text.at(i).digitValue();
+    if (d < 0 || d > 9)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text.at(i)).toStdString());
+    return d;
+}
+
+QString digitsOnly(const QString &text)
+{
+    QString out;
+    for (QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    }
+    return out;
+}
+
+int modulo11(const QString &digits)
+{
+    int sum = 0;
+    int weight = 9;
+    for (int i = int(digits.size()) - 1; i >= 0; --i) {
+        sum += digits.at(i).digitValue() * weight;
+        weight = weight == 2 ? 9 : weight - 1;
+    }
+    const int rest = sum % 11;
+    return rest <= 1 ? 0 : 11 - rest;
+}
+
+} // namespace
+
+QString DigitoEAN13(const QString &codigo)
+{
+    if (codigo.size() != 12) {
+        Messages::information(QStringLiteral("Erro:Informe os 12 Dígitos do Código! Informado: ") + codigo);
+        return QStringLiteral("0");
+    }
+    int sum = 0;
+    for (int i = 0; i < 12; ++i)
+        sum += digitAt(codigo, i) * (i % 2 == 0 ? 1 : 3);
+    return QString::number((10 - sum % 10) % 10);
+}
+
+QString DigitoModulo11(const QString &codigo, bool doisDigitos)
+{
+    const QString digits = digitsOnly(codigo);
+    const int first = modulo11(digits);
+    if (!doisDigitos)
+        return QString::number(first);
+    return QString::number(first) + QString::number(modulo11(digits + QString::number(first)));
+}
+
+QString DigitoControleCheque(const QString &campo)
+{
+    const QString digits = digitsOnly(campo);
+    const int n = int(digits.size());
+    int sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += digits.at(i).digitValue() * (n + 1 - i);
+    return QString::number(((sum * 10) % 11) % 10);
+}
+
+QString EPCParaEAN(const QString &epc)
+{
+    const QString hex = epc.toUpper();
+    if (hex.size() != 24)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid EPC").arg(epc).toStdString());
+    QString bits;
+    for (QChar c : hex) {
+        bool ok = false;
+        const int nibble = QString(c).toInt(&ok, 16);
+        if (!ok)
+            throw std::invalid_argument(QStringLiteral("'%1' is not a valid EPC").arg(epc).toStdString());
+        bits += QString::number(nibble, 2).rightJustified(4, QLatin1Char('0'));
+    }
+    // Bit positions count from 1, as the tag layout is written.
+    const QString prefix = QString::number(BinToInt(bits.mid(14, 24))).rightJustified(7, QLatin1Char('0'));
+    const qint64 item = BinToInt(bits.mid(38, 20));
+    if (hex.startsWith(QLatin1String("3074"))) {
+        const QString code = prefix + QString::number(item).rightJustified(5, QLatin1Char('0'));
+        return code + DigitoEAN13(code);
+    }
+    return prefix + QString::number(item).rightJustified(6, QLatin1Char('0'));
+}
+
+QString IntToBin(int tamanho, qint64 valor)
+{
+    QString text = valor > 0 ? QString::number(valor, 2) : QString();
+    if (tamanho > 0)
+        text = text.rightJustified(tamanho, QLatin1Char('0')).right(tamanho);
+    return text;
+}
+
+qint64 BinToInt(const QString &texto)
+{
+    qint64 value = 0;
+    const int n = int(texto.size());
+    for (int k = 0; k < n && k < 63; ++k) {
+        if (texto.at(n - 1 - k) == QLatin1Char('1'))
+            value += qint64(1) << k;
+    }
+    return value;
+}
+
+bool BitLigado(qint64 valor, qint64 mascara)
+{
+    QString bits = IntToBin(10, valor);
+    std::reverse(bits.begin(), bits.end());
+    const int position = int(IntToBin(0, mascara).size()); // 1-based
+    return position >= 1 && position <= bits.size() && bits.at(position - 1) == QLatin1Char('1');
+}

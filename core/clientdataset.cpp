@@ -1,0 +1,2704 @@
+#include "clientdataset.h"
+
+#include "datasetfilter.h"
+#include "datasetprovider.h"
+#include "formats.h"
+
+#include <QtCore/QDataStream>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QVariant &nullVariant()
+{
+    static const QVariant v;
+    return v;
+}
+
+bool isCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
+
+bool isText(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray
+        || v.typeId() == QMetaType::QChar;
+}
+
+// Delphi's Round: halves go to the even neighbour.
+qint64 bankersRound(double d) { return qint64(std::nearbyint(d)); }
+
+qint64 bankersRound(Currency c)
+{
+    const qint64 raw = c.raw();
+    qint64 q = raw / Currency::Scale;
+    const qint64 r = raw % Currency::Scale;
+    const qint64 half = Currency::Scale / 2;
+    if (r > half || (r == half && (q % 2) != 0))
+        ++q;
+    else if (r < -half || (r == -half && (q % 2) != 0))
+        --q;
+    return q;
+}
+
+QDate parseDate(const QString &text, bool *ok)
+{
+    static const QRegularExpression rx(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
+    const auto m = rx.match(text);
+    *ok = false;
+    if (!m.hasMatch())
+        return {};
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        year += year < 50 ? 2000 : 1900;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    *ok = d.isValid();
+    return d;
+}
+
+QTime parseTime(const QString &text, bool *ok)
+{
+    static const QRegularExpression rx(QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?(?:[.,](\\d{1,3}))?\\s*$"));
+    const auto m = rx.match(text);
+    *ok = false;
+    if (!m.hasMatch())
+        return {};
+    const QTime t(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                  m.captured(4).isEmpty() ? 0 : m.captured(4).leftJustified(3, QLatin1Char('0')).toInt());
+    *ok = t.isValid();
+    return t;
+}
+
+QDateTime parseDateTime(const QString &text, bool *ok)
+{
+    const QString t = text.trimmed();
+    const qsizetype space = t.indexOf(QLatin1Char(' '));
+    const QDate d = parseDate(space < 0 ? t : t.left(space), ok);
+    if (!*ok)
+        return {};
+    QTime time(0, 0);
+    if (space >= 0) {
+        time = parseTime(t.mid(space + 1), ok);
+        if (!*ok)
+            return {};
+    }
+    return QDateTime(d, time);
+}
+
+QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString timeText(const QTime &t) { return t.toString(QStringLiteral("hh:mm:ss")); }
+
+QString fieldAccessError(const TField &f, const char *type)
+{
+    return QStringLiteral("Cannot access field '%1' as type %2").arg(f.DisplayName(), QLatin1String(type));
+}
+
+} // namespace
+
+// ===========================================================================
+// TField
+
+TField::TField(TClientDataSet *dataSet, const QString &name, TFieldType type, int size, TFieldKind kind)
+    : m_dataSet(dataSet), m_name(name), m_type(type), m_kind(kind), m_size(size)
+{
+    switch (type) {
+    case ftString: m_displayWidth = size > 0 ? size : 20; break;
+    case ftBoolean: m_displayWidth = 1; break;
+    case ftDate: m_displayWidth = 10; break;
+    case ftTime: m_displayWidth = 8; break;
+    case ftDateTime: m_displayWidth = 18; break;
+    default: m_displayWidth = 10; break;
+    }
+    if (kind != fkData)
+        m_providerFlags = 0;
+}
+
+void TField::SetLookup(const QString &keyFields, TClientDataSet *lookupDataSet, const QString &lookupKeyFields,
+                       const QString &lookupResultField)
+{
+    m_keyFields = keyFields;
+    m_lookupDataSet = lookupDataSet;
+    m_lookupKeyFields = lookupKeyFields;
+    m_lookupResultField = lookupResultField;
+}
+
+const QVariant &TField::stored() const
+{
+    const std::vector<QVariant> *values = m_dataSet->activeValues();
+    if (!values || size_t(m_index) >= values->size())
+        return nullVariant();
+    return (*values)[size_t(m_index)];
+}
+
+QVariant TField::Value() const { return stored(); }
+
+QVariant TField::OldValue() const
+{
+    const TDataRecord *rec = m_dataSet->m_editing;
+    if (!rec && m_dataSet->m_state == dsBrowse)
+        rec = m_dataSet->currentRecord();
+    if (!rec || rec->status == usInserted)
+        return m_dataSet->m_state == dsInsert ? QVariant() : (rec ? rec->values[size_t(m_index)] : QVariant());
+    if (!rec->original.empty())
+        return rec->original[size_t(m_index)];
+    return rec->values[size_t(m_index)];
+}
+
+bool TField::IsNull() const { return stored().isNull(); }
+
+QVariant TField::toStorage(const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    const QString text = isText(value) ? value.toString() : QString();
+    switch (m_type) {
+    case ftInteger:
+    case ftLargeint: {
+        qint64 n = 0;
+        if (isText(value)) {
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            n = text.trimmed().toLongLong(&ok);
+            if (!ok || (m_type == ftInteger && (n < INT_MIN || n > INT_MAX)))
+                throw EDatabaseError(DatabaseTexts::invalidInteger(text, DisplayName()));
+        } else if (isCurrency(value)) {
+            n = bankersRound(value.value<Currency>());
+        } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+            n = bankersRound(value.toDouble());
+        } else if (value.typeId() == QMetaType::Bool) {
+            n = value.toBool() ? 1 : 0;
+        } else {
+            bool ok = false;
+            n = value.toLongLong(&ok);
+            if (!ok)
+                throw EDatabaseError(DatabaseTexts::invalidInteger(value.toString(), DisplayName()));
+        }
+        return m_type == ftInteger ? QVariant(int(n)) : QVariant(qlonglong(n));
+    }
+    case ftCurrency: {
+        if (isCurrency(value))
+            return value;
+        if (isText(value)) {
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            Currency c;
+            if (!TryStrToCurr(text, &c)) {
+                bool ok = false;
+                c = Currency::fromString(text.trimmed(), &ok);
+                if (!ok)
+                    throw EDatabaseError(DatabaseTexts::invalidFloat(text, DisplayName()));
+            }
+            return QVariant::fromValue(c);
+        }
+        if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            return QVariant::fromValue(Currency::fromDouble(value.toDouble()));
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        if (!ok)
+            throw EDatabaseError(DatabaseTexts::invalidFloat(value.toString(), DisplayName()));
+        return QVariant::fromValue(Currency::fromRaw(n * Currency::Scale));
+    }
+    case ftFloat: {
+        if (isCurrency(value))
+            return value.value<Currency>().toDouble();
+        if (isText(value)) {
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            double d = 0;
+            if (!TryStrToFloat(text, &d)) {
+                bool ok = false;
+                d = text.trimmed().toDouble(&ok);
+                if (!ok)
+                    throw EDatabaseError(DatabaseTexts::invalidFloat(text, DisplayName()));
+            }
+            return d;
+        }
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        if (!ok)
+            throw EDatabaseError(DatabaseTexts::invalidFloat(value.toString(), DisplayName()));
+        return d;
+    }
+    case ftString:
+    case ftMemo: {
+        QString s;
+        if (isText(value))
+            s = text;
+        else if (isCurrency(value))
+            s = CurrToStr(value.value<Currency>());
+        else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+            s = FloatToStr(value.toDouble());
+        else if (value.typeId() == QMetaType::QDate)
+            s = dateText(value.toDate());
+        else if (value.typeId() == QMetaType::QDateTime)
+            s = dateText(value.toDate()) + QLatin1Char(' ') + timeText(value.toDateTime().time());
+        else if (value.typeId() == QMetaType::Bool)
+            s = value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        else
+            s = value.toString();
+        // An empty text is kept as null, as the original's datasets did.
+        if (s.isEmpty())
+            return QVariant();
+        if (m_type == ftString && m_size > 0 && s.size() > m_size)
+            s.truncate(m_size);
+        return s;
+    }
+    case ftBoolean: {
+        if (value.typeId() == QMetaType::Bool)
+            return value.toBool() ? QStringLiteral("S") : QStringLiteral("N");
+        if (isText(value)) {
+            const QString t = text.trimmed().toUpper();
+            if (t.isEmpty())
+                return QVariant();
+            if (t == QLatin1String("S") || t == QLatin1String("T") || t == QLatin1String("TRUE")
+                || t == QLatin1String("1") || t == QLatin1String("Y") || t == QLatin1String("SIM"))
+                return QStringLiteral("S");
+            if (t == QLatin1String("N") || t == QLatin1String("F") || t == QLatin1String("FALSE")
+                || t == QLatin1String("0") || t == QLatin1String("NÃO") || t == QLatin1String("NAO"))
+                return QStringLiteral("N");
+            throw EDatabaseError(QStringLiteral("'%1' is not a valid boolean value for field '%2'")
+                                     .arg(text, DisplayName()));
+        }
+        return value.toLongLong() != 0 ? QStringLiteral("S") : QStringLiteral("N");
+    }
+    case ftDate: {
+        if (value.typeId() == QMetaType::QDate)
+            return value;
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        if (isText(value)) {
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            const QDate d = parseDate(text, &ok);
+            if (!ok)
+                throw EDatabaseError(DatabaseTexts::invalidDate(text));
+            return d;
+        }
+        throw EDatabaseError(fieldAccessError(*this, "Date"));
+    }
+    case ftTime: {
+        if (value.typeId() == QMetaType::QTime)
+            return value;
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().time();
+        if (isText(value)) {
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            const QTime t = parseTime(text, &ok);
+            if (!ok)
+                throw EDatabaseError(DatabaseTexts::invalidTime(text));
+            return t;
+        }
+        throw EDatabaseError(fieldAccessError(*this, "Time"));
+    }
+    case ftDateTime: {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value;
+        if (value.typeId() == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        if (isText(value)) {
+            if (text.trimmed().isEmpty())
+                return QVariant();
+            bool ok = false;
+            const QDateTime dt = parseDateTime(text, &ok);
+            if (!ok)
+                throw EDatabaseError(DatabaseTexts::invalidDateTime(text));
+            return dt;
+        }
+        throw EDatabaseError(fieldAccessError(*this, "DateTime"));
+    }
+    case ftBlob:
+        if (value.typeId() == QMetaType::QByteArray)
+            return value.toByteArray().isEmpty() ? QVariant() : value;
+        if (value.typeId() == QMetaType::QString)
+            return value.toString().isEmpty() ? QVariant() : QVariant(value.toString().toLatin1());
+        throw EDatabaseError(fieldAccessError(*this, "Blob"));
+    }
+    return QVariant();
+}
+
+QString TField::textOf(const QVariant &v) const
+{
+    if (v.isNull())
+        return QString();
+    switch (m_type) {
+    case ftInteger:
+    case ftLargeint:
+        return QString::number(v.toLongLong());
+    case ftCurrency:
+        return CurrToStr(v.value<Currency>());
+    case ftFloat:
+        return FloatToStr(v.toDouble());
+    case ftDate:
+        return dateText(v.toDate());
+    case ftTime:
+        return timeText(v.toTime());
+    case ftDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dateText(dt.date()) : dateText(dt.date()) + QLatin1Char(' ') + timeText(dt.time());
+    }
+    case ftBlob:
+        return QString::fromLatin1(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+QString TField::displayTextOf(const QVariant &v) const
+{
+    if (m_displayFormat.isEmpty() || v.isNull())
+        return textOf(v);
+    switch (m_type) {
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat:
+        return FormatFloat(m_displayFormat, v.toDouble());
+    case ftCurrency:
+        return FormatFloat(m_displayFormat, v.value<Currency>());
+    case ftDate:
+        return FormatDateTime(m_displayFormat, v.toDate());
+    case ftTime:
+        return FormatDateTime(m_displayFormat, QDateTime(QDate(1899, 12, 30), v.toTime()));
+    case ftDateTime:
+        return FormatDateTime(m_displayFormat, v.toDateTime());
+    default:
+        return textOf(v);
+    }
+}
+
+QString TField::AsString() const { return textOf(stored()); }
+
+QString TField::DisplayText() const
+{
+    if (OnGetText)
+        return OnGetText(*this, true);
+    return displayTextOf(stored());
+}
+
+QString TField::Text() const
+{
+    if (OnGetText)
+        return OnGetText(*this, false);
+    return AsString();
+}
+
+int TField::AsInteger() const { return int(AsLargeInt()); }
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant &v = stored();
+    if (v.isNull())
+        return 0;
+    switch (m_type) {
+    case ftInteger:
+    case ftLargeint:
+        return v.toLongLong();
+    case ftCurrency:
+        return bankersRound(v.value<Currency>());
+    case ftFloat:
+        return bankersRound(v.toDouble());
+    case ftBoolean:
+        return v.toString() == QLatin1String("S") ? 1 : 0;
+    case ftString:
+    case ftMemo: {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EDatabaseError(DatabaseTexts::invalidInteger(v.toString(), DisplayName()));
+        return n;
+    }
+    default:
+        throw EDatabaseError(fieldAccessError(*this, "Integer"));
+    }
+}
+
+Currency TField::AsCurrency() const
+{
+    const QVariant &v = stored();
+    if (v.isNull())
+        return Currency();
+    switch (m_type) {
+    case ftCurrency:
+        return v.value<Currency>();
+    case ftInteger:
+    case ftLargeint:
+        return Currency::fromRaw(v.toLongLong() * Currency::Scale);
+    case ftFloat:
+        return Currency::fromDouble(v.toDouble());
+    case ftString:
+    case ftMemo: {
+        Currency c;
+        if (!TryStrToCurr(v.toString(), &c))
+            throw EDatabaseError(DatabaseTexts::invalidFloat(v.toString(), DisplayName()));
+        return c;
+    }
+    default:
+        throw EDatabaseError(fieldAccessError(*this, "Currency"));
+    }
+}
+
+double TField::AsFloat() const
+{
+    const QVariant &v = stored();
+    if (v.isNull())
+        return 0;
+    switch (m_type) {
+    case ftCurrency:
+        return v.value<Currency>().toDouble();
+    case ftInteger:
+    case ftLargeint:
+    case ftFloat:
+        return v.toDouble();
+    case ftString:
+    case ftMemo: {
+        double d = 0;
+        if (!TryStrToFloat(v.toString(), &d))
+            throw EDatabaseError(DatabaseTexts::invalidFloat(v.toString(), DisplayName()));
+        return d;
+    }
+    default:
+        throw EDatabaseError(fieldAccessError(*this, "Float"));
+    }
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant &v = stored();
+    if (v.isNull())
+        return {};
+    switch (m_type) {
+    case ftDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case ftTime:
+        return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case ftDateTime:
+        return v.toDateTime();
+    case ftString:
+    case ftMemo: {
+        bool ok = false;
+        const QDateTime dt = parseDateTime(v.toString(), &ok);
+        if (!ok)
+            throw EDatabaseError(DatabaseTexts::invalidDateTime(v.toString()));
+        return dt;
+    }
+    default:
+        throw EDatabaseError(fieldAccessError(*this, "DateTime"));
+    }
+}
+
+QDate TField::AsDate() const { return AsDateTime().date(); }
+QTime TField::AsTime() const
+{
+    const QDateTime dt = AsDateTime();
+    return dt.isValid() ? dt.time() : QTime();
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant &v = stored();
+    if (v.isNull())
+        return false;
+    switch (m_type) {
+    case ftInteger:
+    case ftLargeint:
+        return v.toLongLong() != 0;
+    case ftCurrency:
+        return !v.value<Currency>().isZero();
+    case ftFloat:
+        return v.toDouble() != 0;
+    case ftBoolean:
+    case ftString:
+    case ftMemo: {
+        const QString s = v.toString().trimmed().toUpper();
+        return s.startsWith(QLatin1Char('S')) || s.startsWith(QLatin1Char('T')) || s.startsWith(QLatin1Char('Y'))
+            || s == QLatin1String("1");
+    }
+    default:
+        throw EDatabaseError(fieldAccessError(*this, "Boolean"));
+    }
+}
+
+QByteArray TField::AsBytes() const
+{
+    const QVariant &v = stored();
+    if (v.typeId() == QMetaType::QByteArray)
+        return v.toByteArray();
+    return AsString().toLatin1();
+}
+
+void TField::SetValue(const QVariant &value)
+{
+    std::vector<QVariant> *values = m_dataSet->writableValues(this);
+    QVariant converted = toStorage(value);
+    QVariant &slot = (*values)[size_t(m_index)];
+    if (OnValidate && m_dataSet->m_override == nullptr) {
+        QVariant old = slot;
+        slot = std::move(converted);
+        try {
+            OnValidate(*this);
+        } catch (...) {
+            (*values)[size_t(m_index)] = std::move(old);
+            throw;
+        }
+    } else {
+        slot = std::move(converted);
+    }
+    m_dataSet->fieldChanged(this);
+}
+
+void TField::SetAsString(const QString &text) { SetValue(text.isEmpty() ? QVariant() : QVariant(text)); }
+void TField::SetAsInteger(int value) { SetValue(value); }
+void TField::SetAsLargeInt(qint64 value) { SetValue(qlonglong(value)); }
+void TField::SetAsCurrency(Currency value) { SetValue(QVariant::fromValue(value)); }
+void TField::SetAsFloat(double value) { SetValue(value); }
+void TField::SetAsDateTime(const QDateTime &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+void TField::SetAsDate(const QDate &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+void TField::SetAsTime(const QTime &value) { SetValue(value.isValid() ? QVariant(value) : QVariant()); }
+void TField::SetAsBoolean(bool value) { SetValue(value); }
+void TField::Clear() { SetValue(QVariant()); }
+
+// ===========================================================================
+// TAggregate
+
+namespace {
+
+QVariant combine(const QVariant &a, const QVariant &b, int sign)
+{
+    if (a.isNull() || b.isNull())
+        return QVariant();
+    if (isCurrency(a) || isCurrency(b)) {
+        auto cur = [](const QVariant &v) {
+            return isCurrency(v) ? v.value<Currency>()
+                                 : (v.typeId() == QMetaType::Double ? Currency::fromDouble(v.toDouble())
+                                                                    : Currency::fromRaw(v.toLongLong() * Currency::Scale));
+        };
+        return QVariant::fromValue(sign > 0 ? cur(a) + cur(b) : cur(a) - cur(b));
+    }
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return sign > 0 ? a.toDouble() + b.toDouble() : a.toDouble() - b.toDouble();
+    return qlonglong(sign > 0 ? a.toLongLong() + b.toLongLong() : a.toLongLong() - b.toLongLong());
+}
+
+} // namespace
+
+QVariant TAggregate::Value() const
+{
+    if (!m_active || !m_dataSet->m_aggregatesActive || m_dataSet->m_state == dsInactive)
+        return QVariant();
+    if (m_generation == m_dataSet->m_generation)
+        return m_cached;
+    QVariant result;
+    bool first = true;
+    for (const Term &t : m_terms) {
+        const QString field = t.field >= 0 ? m_dataSet->Fields(t.field)->FieldName() : QString();
+        QVariant v;
+        if (t.function == QLatin1String("SUM")) v = m_dataSet->Sum(field);
+        else if (t.function == QLatin1String("COUNT")) v = m_dataSet->Count(field);
+        else {
+            const TField *f = m_dataSet->Fields(t.field);
+            QVariant acc;
+            qint64 n = 0;
+            for (const TDataRecord *r : m_dataSet->m_view) {
+                const QVariant &x = r->values[size_t(t.field)];
+                if (x.isNull()) continue;
+                ++n;
+                if (t.function == QLatin1String("AVG")) { acc = acc.isNull() ? x : combine(acc, x, 1); continue; }
+                const int c = acc.isNull() ? 0 : compareFieldValues(f->DataType(), x, acc, false);
+                if (acc.isNull() || (t.function == QLatin1String("MIN") ? c < 0 : c > 0)) acc = x;
+            }
+            if (t.function == QLatin1String("AVG") && n > 0) {
+                if (isCurrency(acc)) acc = QVariant::fromValue(acc.value<Currency>() / n);
+                else acc = acc.toDouble() / double(n);
+            }
+            v = acc;
+        }
+        if (first) {
+            result = t.sign < 0 ? combine(QVariant(qlonglong(0)), v, -1) : v;
+            first = false;
+        } else {
+            result = combine(result, v, t.sign);
+        }
+    }
+    m_cached = result;
+    m_generation = m_dataSet->m_generation;
+    return result;
+}
+
+// ===========================================================================
+// TClientDataSet: fields
+
+TClientDataSet::TClientDataSet(QObject *parent) : QObject(parent) {}
+
+TClientDataSet::~TClientDataSet()
+{
+    if (m_master) {
+        auto &d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    for (TClientDataSet *d : m_details)
+        d->m_master = nullptr;
+}
+
+TField *TClientDataSet::addField(const QString &name, TFieldType type, int size, TFieldKind kind)
+{
+    checkInactive();
+    const QString key = name.toUpper();
+    if (m_fieldIndex.contains(key))
+        throw EDatabaseError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    std::unique_ptr<TField> f(new TField(this, name, type, size, kind));
+    f->m_index = int(m_fields.size());
+    m_fieldIndex.insert(key, f->m_index);
+    m_fields.push_back(std::move(f));
+    return m_fields.back().get();
+}
+
+TField *TClientDataSet::AddField(const QString &name, TFieldType type, int size, bool required)
+{
+    TField *f = addField(name, type, size, fkData);
+    f->SetRequired(required);
+    return f;
+}
+
+TField *TClientDataSet::AddCalcField(const QString &name, TFieldType type, int size)
+{
+    return addField(name, type, size, fkCalculated);
+}
+
+TField *TClientDataSet::AddInternalCalcField(const QString &name, TFieldType type, int size)
+{
+    return addField(name, type, size, fkInternalCalc);
+}
+
+TField *TClientDataSet::AddLookupField(const QString &name, TFieldType type, int size, const QString &keyFields,
+                                       TClientDataSet *lookupDataSet, const QString &lookupKeyFields,
+                                       const QString &lookupResultField)
+{
+    TField *f = addField(name, type, size, fkLookup);
+    f->SetLookup(keyFields, lookupDataSet, lookupKeyFields, lookupResultField);
+    return f;
+}
+
+void TClientDataSet::ClearFields()
+{
+    checkInactive();
+    m_fields.clear();
+    m_fieldIndex.clear();
+}
+
+int TClientDataSet::fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toUpper(), -1); }
+
+TField *TClientDataSet::FindField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    return i < 0 ? nullptr : m_fields[size_t(i)].get();
+}
+
+TField *TClientDataSet::FieldByName(const QString &name) const
+{
+    TField *f = FindField(name);
+    if (!f) {
+        const QString text = DatabaseTexts::fieldNotFound(name);
+        throw EDatabaseError(Name().isEmpty() ? text : Name() + QStringLiteral(": ") + text);
+    }
+    return f;
+}
+
+QStringList TClientDataSet::FieldNames() const
+{
+    QStringList out;
+    for (const auto &f : m_fields)
+        out << f->FieldName();
+    return out;
+}
+
+std::vector<int> TClientDataSet::fieldList(const QString &names) const
+{
+    std::vector<int> out;
+    for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        out.push_back(FieldByName(n.trimmed())->Index());
+    return out;
+}
+
+bool TClientDataSet::hasCalcFields() const
+{
+    for (const auto &f : m_fields)
+        if (f->FieldKind() != fkData)
+            return true;
+    return false;
+}
+
+// ===========================================================================
+// state helpers
+
+void TClientDataSet::checkActive() const
+{
+    if (m_state == dsInactive)
+        throw EDatabaseError(DatabaseTexts::dataSetClosed());
+}
+
+void TClientDataSet::checkInactive() const
+{
+    if (m_state != dsInactive)
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+TDataRecord *TClientDataSet::currentRecord() const
+{
+    return m_cur >= 0 && size_t(m_cur) < m_view.size() ? m_view[size_t(m_cur)] : nullptr;
+}
+
+const std::vector<QVariant> *TClientDataSet::activeValues() const
+{
+    if (m_override)
+        return m_override;
+    if (m_state == dsEdit || m_state == dsInsert)
+        return &m_buffer;
+    TDataRecord *r = currentRecord();
+    return r ? &r->values : nullptr;
+}
+
+std::vector<QVariant> *TClientDataSet::writableValues(const TField *field)
+{
+    if (m_override) {
+        if (m_overrideState == dsCalcFields && m_calcTarget && field->FieldKind() != fkData)
+            return m_calcTarget;
+        throw EDatabaseError(DatabaseTexts::notEditing());
+    }
+    if (m_state != dsEdit && m_state != dsInsert)
+        throw EDatabaseError(DatabaseTexts::notEditing());
+    if (field->ReadOnly() || field->FieldKind() == fkLookup)
+        throw EDatabaseError(DatabaseTexts::fieldReadOnly(field->DisplayName()));
+    return &m_buffer;
+}
+
+void TClientDataSet::withRecord(const std::vector<QVariant> &values, TDataSetState state,
+                                const std::function<void()> &fn) const
+{
+    const auto *savedOverride = m_override;
+    const TDataSetState savedState = m_overrideState;
+    m_override = &values;
+    m_overrideState = state;
+    try {
+        fn();
+    } catch (...) {
+        m_override = savedOverride;
+        m_overrideState = savedState;
+        throw;
+    }
+    m_override = savedOverride;
+    m_overrideState = savedState;
+}
+
+void TClientDataSet::fieldChanged(TField *field)
+{
+    if (m_override)
+        return;
+    if (field->FieldKind() == fkData || field->FieldKind() == fkInternalCalc)
+        m_modified = true;
+    if (field->FieldKind() == fkData && hasCalcFields())
+        computeCalcFields(m_buffer);
+    if (field->OnChange)
+        field->OnChange(*field);
+    notifyRow(currentViewRow(), field);
+}
+
+void TClientDataSet::setState(TDataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    notifyState();
+}
+
+void TClientDataSet::computeCalcFields(std::vector<QVariant> &values)
+{
+    if (!hasCalcFields())
+        return;
+    for (const auto &f : m_fields) {
+        if (f->FieldKind() == fkCalculated)
+            values[size_t(f->Index())] = QVariant();
+        else if (f->FieldKind() == fkLookup) {
+            QVariant v;
+            if (f->LookupDataSet() && f->LookupDataSet()->Active()) {
+                QVariantList keys;
+                bool anyNull = false;
+                for (int k : fieldList(f->KeyFields())) {
+                    keys << values[size_t(k)];
+                    anyNull = anyNull || values[size_t(k)].isNull();
+                }
+                if (!anyNull && !keys.isEmpty())
+                    v = f->toStorage(f->LookupDataSet()->Lookup(f->LookupKeyFields(), keys, f->LookupResultField()));
+            }
+            values[size_t(f->Index())] = v;
+        }
+    }
+    if (!OnCalcFields)
+        return;
+    std::vector<QVariant> *savedTarget = m_calcTarget;
+    m_calcTarget = &values;
+    try {
+        withRecord(values, dsCalcFields, [&] { OnCalcFields(*this); });
+    } catch (...) {
+        m_calcTarget = savedTarget;
+        throw;
+    }
+    m_calcTarget = savedTarget;
+}
+
+void TClientDataSet::recalcAll()
+{
+    if (!hasCalcFields())
+        return;
+    for (auto &r : m_records)
+        computeCalcFields(r->values);
+}
+
+// ===========================================================================
+// notifications
+
+void TClientDataSet::notifyDataSetChanged()
+{
+    touch();
+    if (ControlsDisabled()) {
+        m_pendingReset = true;
+        return;
+    }
+    emit dataSetChanged();
+    if (OnDataChange)
+        OnDataChange(*this, nullptr);
+}
+
+void TClientDataSet::notifyRow(int viewRow, TField *field)
+{
+    touch();
+    if (ControlsDisabled()) {
+        m_pendingReset = true;
+        return;
+    }
+    emit rowChanged(viewRow);
+    if (OnDataChange)
+        OnDataChange(*this, field);
+}
+
+void TClientDataSet::notifyState()
+{
+    if (ControlsDisabled()) {
+        m_pendingReset = true;
+        return;
+    }
+    emit stateChanged(int(m_state));
+    if (OnStateChange)
+        OnStateChange(*this);
+}
+
+void TClientDataSet::EnableControls()
+{
+    if (m_disableCount > 0 && --m_disableCount == 0) {
+        m_pendingReset = false;
+        emit stateChanged(int(m_state));
+        if (OnStateChange)
+            OnStateChange(*this);
+        emit dataSetChanged();
+        emit currentChanged(currentViewRow());
+        if (OnDataChange)
+            OnDataChange(*this, nullptr);
+    }
+}
+
+void TClientDataSet::setCurrent(int viewIndex)
+{
+    m_cur = viewIndex;
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    masterMoved();
+}
+
+// ===========================================================================
+// opening and closing
+
+void TClientDataSet::SetParam(const QString &name, const QVariant &value) { m_params.insert(name.toUpper(), value); }
+
+void TClientDataSet::clearRecords()
+{
+    m_view.clear();
+    m_records.clear();
+    m_deleted.clear();
+    m_buffer.clear();
+    m_editing = nullptr;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_modified = false;
+    m_fetchedKeys.clear();
+    m_hasLastMasterKey = false;
+    touch();
+}
+
+void TClientDataSet::finishOpen()
+{
+    resolveLink();
+    m_index = resolveIndex();
+    ensureFilter();
+    m_state = dsBrowse;
+    if (m_master) {
+        m_lastMasterKey = masterKey();
+        m_hasLastMasterKey = true;
+    }
+    rebuildView();
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    notifyState();
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    for (TClientDataSet *d : m_details)
+        d->m_hasLastMasterKey = false;
+    masterMoved();
+    if (AfterOpen)
+        AfterOpen(*this);
+    if (!m_view.empty() && AfterScroll)
+        AfterScroll(*this);
+}
+
+void TClientDataSet::CreateDataSet()
+{
+    if (Active())
+        Close();
+    if (m_fields.empty())
+        throw EDatabaseError(QStringLiteral("Cannot create a dataset without fields"));
+    clearRecords();
+    finishOpen();
+}
+
+void TClientDataSet::Open()
+{
+    if (Active())
+        return;
+    if (!m_provider)
+        throw EDatabaseError(DatabaseTexts::noProvider());
+    clearRecords();
+    QVariantMap params = m_params;
+    if (m_master && m_master->Active()) {
+        // The detail's own fields may not exist before the first fetch: go by the names.
+        const QStringList masterNames = m_masterFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList detailNames = m_detailFieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const std::vector<QVariant> *mv = m_master->activeValues();
+        std::vector<QVariant> key;
+        for (qsizetype i = 0; i < masterNames.size(); ++i) {
+            const QVariant v = mv ? (*mv)[size_t(m_master->FieldByName(masterNames[i].trimmed())->Index())] : QVariant();
+            key.push_back(v);
+            params.insert(masterNames[i].trimmed().toUpper(), v);
+            if (i < detailNames.size())
+                params.insert(detailNames[i].trimmed().toUpper(), v);
+        }
+        if (mv && m_master->m_state != dsInsert)
+            m_fetchedKeys.push_back(key);
+    }
+    m_provider->fetch(*this, params);
+    // Details that fetch per master start again with this master's rows.
+    for (TClientDataSet *d : m_details) {
+        if (d->Active() && d->m_provider) {
+            d->clearRecords();
+            d->notifyDataSetChanged();
+        }
+    }
+    finishOpen();
+}
+
+void TClientDataSet::Close()
+{
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(*this);
+    clearRecords();
+    m_state = dsInactive;
+    notifyState();
+    notifyDataSetChanged();
+    masterMoved();
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void TClientDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TClientDataSet::Refresh()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (ChangeCount() > 0)
+        throw EDatabaseError(QStringLiteral("Must apply updates before refreshing data"));
+    if (!m_provider)
+        throw EDatabaseError(DatabaseTexts::noProvider());
+    const int recNo = RecNo();
+    DisableControls();
+    try {
+        Close();
+        Open();
+        if (recNo > 0 && !m_view.empty())
+            m_cur = std::min(recNo, RecordCount()) - 1;
+    } catch (...) {
+        EnableControls();
+        throw;
+    }
+    masterMoved();
+    EnableControls();
+}
+
+void TClientDataSet::EmptyDataSet()
+{
+    checkActive();
+    if (m_state == dsEdit || m_state == dsInsert) {
+        m_buffer.clear();
+        m_editing = nullptr;
+        m_state = dsBrowse;
+        notifyState();
+    }
+    clearRecords();
+    notifyDataSetChanged();
+    masterMoved();
+}
+
+void TClientDataSet::beginLoad() { m_loading = true; }
+
+void TClientDataSet::loadRecord(std::vector<QVariant> &&values)
+{
+    auto r = std::make_unique<TDataRecord>();
+    r->values = std::move(values);
+    r->values.resize(m_fields.size());
+    r->id = m_nextId++;
+    if (hasCalcFields())
+        computeCalcFields(r->values);
+    m_records.push_back(std::move(r));
+}
+
+void TClientDataSet::endLoad()
+{
+    m_loading = false;
+    if (m_state != dsInactive) {
+        rebuildView();
+        notifyDataSetChanged();
+    }
+}
+
+// ===========================================================================
+// view: filter, index, detail range
+
+void TClientDataSet::resolveLink()
+{
+    if (!m_master || !m_masterFields.empty() || m_masterFieldNames.isEmpty())
+        return;
+    if (m_master->FieldCount() == 0 || FieldCount() == 0)
+        return;
+    m_masterFields = m_master->fieldList(m_masterFieldNames);
+    m_detailFields = fieldList(m_detailFieldNames);
+    if (m_masterFields.size() != m_detailFields.size())
+        throw EDatabaseError(QStringLiteral("Master and detail fields do not match"));
+}
+
+void TClientDataSet::ensureFilter()
+{
+    if (!m_filterExpr && !m_filterText.trimmed().isEmpty() && !m_fields.empty())
+        m_filterExpr = std::make_unique<FilterExpression>(m_filterText, *this);
+}
+
+std::vector<QVariant> TClientDataSet::masterKey() const
+{
+    if (!m_master || m_master->m_state == dsInactive)
+        return {};
+    const std::vector<QVariant> *mv = m_master->activeValues();
+    if (!mv)
+        return {};
+    std::vector<QVariant> key;
+    for (int f : m_masterFields)
+        key.push_back((*mv)[size_t(f)]);
+    return key;
+}
+
+std::vector<QVariant> TClientDataSet::linkValues(const std::vector<QVariant> &values,
+                                                 const std::vector<int> &fields) const
+{
+    std::vector<QVariant> out;
+    for (int f : fields)
+        out.push_back(values[size_t(f)]);
+    return out;
+}
+
+bool TClientDataSet::inMasterRange(const std::vector<QVariant> &values) const
+{
+    if (!m_master)
+        return true;
+    if (!m_hasLastMasterKey || m_lastMasterKey.empty())
+        return false;
+    for (size_t i = 0; i < m_detailFields.size(); ++i) {
+        const TField *f = m_fields[size_t(m_detailFields[i])].get();
+        QVariant key = m_lastMasterKey[i];
+        if (!key.isNull() && key.metaType() != values[size_t(m_detailFields[i])].metaType()) {
+            try { key = f->toStorage(key); } catch (const EDatabaseError &) { return false; }
+        }
+        if (compareFieldValues(f->DataType(), values[size_t(m_detailFields[i])], key, false) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool TClientDataSet::passes(const TDataRecord *record)
+{
+    if (m_master && !inMasterRange(record->values))
+        return false;
+    if (!m_filtered)
+        return true;
+    if (m_filterExpr && !m_filterExpr->matches(record->values, m_filterOptions))
+        return false;
+    if (OnFilterRecord) {
+        bool accept = true;
+        withRecord(record->values, dsFilter, [&] { accept = OnFilterRecord(*this); });
+        return accept;
+    }
+    return true;
+}
+
+std::vector<TClientDataSet::IndexField> TClientDataSet::resolveIndex() const
+{
+    std::vector<IndexField> out;
+    if (m_fields.empty())
+        return out;
+    if (!m_indexFieldNames.isEmpty()) {
+        for (int f : fieldList(m_indexFieldNames))
+            out.push_back({f, false, false});
+        return out;
+    }
+    if (m_indexName.isEmpty())
+        return out;
+    for (const TIndexDef &def : m_indexDefs) {
+        if (def.name.compare(m_indexName, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const QString &name : def.fields) {
+            const int f = FieldByName(name)->Index();
+            const bool desc = (def.options & ixDescending)
+                || def.descFields.contains(name, Qt::CaseInsensitive);
+            const bool ci = (def.options & ixCaseInsensitive)
+                || def.caseInsFields.contains(name, Qt::CaseInsensitive);
+            out.push_back({f, desc, ci});
+        }
+        return out;
+    }
+    throw EDatabaseError(DatabaseTexts::indexNotFound(m_indexName));
+}
+
+int TClientDataSet::compareRecords(const std::vector<QVariant> &a, const std::vector<QVariant> &b) const
+{
+    for (const IndexField &ix : m_index) {
+        int c = compareFieldValues(m_fields[size_t(ix.field)]->DataType(), a[size_t(ix.field)], b[size_t(ix.field)],
+                                   ix.caseIns);
+        if (ix.desc)
+            c = -c;
+        if (c != 0)
+            return c;
+    }
+    return 0;
+}
+
+void TClientDataSet::rebuildView(const TDataRecord *keep)
+{
+    const TDataRecord *cur = keep ? keep : currentRecord();
+    const int oldCur = m_cur;
+    m_view.clear();
+    m_view.reserve(m_records.size());
+    for (const auto &r : m_records)
+        if (passes(r.get()))
+            m_view.push_back(r.get());
+    if (!m_index.empty())
+        std::stable_sort(m_view.begin(), m_view.end(), [this](const TDataRecord *a, const TDataRecord *b) {
+            return compareRecords(a->values, b->values) < 0;
+        });
+    m_cur = -1;
+    if (cur) {
+        auto it = std::find(m_view.begin(), m_view.end(), cur);
+        if (it != m_view.end())
+            m_cur = int(it - m_view.begin());
+    }
+    if (m_cur < 0 && !m_view.empty())
+        m_cur = std::clamp(oldCur, 0, int(m_view.size()) - 1);
+    if (m_view.empty())
+        m_bof = m_eof = true;
+    touch();
+}
+
+void TClientDataSet::placeInView(TDataRecord *record, int preferred)
+{
+    if (!passes(record)) {
+        if (m_cur >= int(m_view.size()))
+            m_cur = int(m_view.size()) - 1;
+        if (m_cur < 0 && !m_view.empty())
+            m_cur = 0;
+        return;
+    }
+    int pos;
+    if (!m_index.empty()) {
+        auto it = std::upper_bound(m_view.begin(), m_view.end(), record,
+                                   [this](const TDataRecord *a, const TDataRecord *b) {
+                                       return compareRecords(a->values, b->values) < 0;
+                                   });
+        pos = int(it - m_view.begin());
+    } else {
+        pos = std::clamp(preferred, 0, int(m_view.size()));
+    }
+    m_view.insert(m_view.begin() + pos, record);
+    m_cur = pos;
+}
+
+void TClientDataSet::Resync()
+{
+    checkActive();
+    rebuildView();
+    notifyDataSetChanged();
+    masterMoved();
+}
+
+int TClientDataSet::findRecordIndex(const TDataRecord *record) const
+{
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].get() == record)
+            return int(i);
+    return -1;
+}
+
+// ===========================================================================
+// master-detail
+
+void TClientDataSet::SetMasterSource(TClientDataSet *master, const QString &masterFields,
+                                     const QString &detailFields)
+{
+    if (m_master) {
+        auto &d = m_master->m_details;
+        d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    }
+    m_master = master;
+    m_masterFieldNames = masterFields;
+    m_detailFieldNames = detailFields;
+    m_masterFields.clear();
+    m_detailFields.clear();
+    m_hasLastMasterKey = false;
+    if (master)
+        master->m_details.push_back(this);
+    if (Active() && master) {
+        resolveLink();
+        master->masterMoved();
+    }
+}
+
+void TClientDataSet::fetchDetailRows()
+{
+    if (!m_provider || !m_master || m_master->m_state == dsInsert)
+        return;
+    const std::vector<QVariant> key = masterKey();
+    if (key.empty() || std::any_of(key.begin(), key.end(), [](const QVariant &v) { return v.isNull(); }))
+        return;
+    const TDataRecord *mrec = m_master->currentRecord();
+    if (mrec && mrec->status == usInserted)
+        return;
+    for (const auto &k : m_fetchedKeys) {
+        bool same = k.size() == key.size();
+        for (size_t i = 0; same && i < k.size(); ++i)
+            same = k[i] == key[i];
+        if (same)
+            return;
+    }
+    // Rows already here for this master (added or kept since) mean it was fetched.
+    for (const auto *list : {&m_records, &m_deleted}) {
+        for (const auto &r : *list) {
+            const std::vector<QVariant> &v = r->status == usDeleted ? r->original : r->values;
+            bool same = true;
+            for (size_t i = 0; same && i < m_detailFields.size(); ++i)
+                same = compareFieldValues(Fields(m_detailFields[i])->DataType(), v[size_t(m_detailFields[i])],
+                                          Fields(m_detailFields[i])->toStorage(key[i]), false) == 0;
+            if (same) {
+                m_fetchedKeys.push_back(key);
+                return;
+            }
+        }
+    }
+    m_fetchedKeys.push_back(key);
+    QVariantMap params = m_params;
+    for (size_t i = 0; i < m_masterFields.size(); ++i) {
+        params.insert(m_master->Fields(m_masterFields[i])->FieldName().toUpper(), key[i]);
+        params.insert(Fields(m_detailFields[i])->FieldName().toUpper(), key[i]);
+    }
+    m_provider->fetch(*this, params);
+}
+
+void TClientDataSet::masterMoved()
+{
+    for (TClientDataSet *d : m_details) {
+        if (d->m_state == dsInactive)
+            continue;
+        d->resolveLink();
+        const std::vector<QVariant> key = d->masterKey();
+        if (d->m_hasLastMasterKey && key.size() == d->m_lastMasterKey.size()) {
+            bool same = true;
+            for (size_t i = 0; same && i < key.size(); ++i)
+                same = key[i].isNull() == d->m_lastMasterKey[i].isNull() && key[i] == d->m_lastMasterKey[i];
+            if (same)
+                continue;
+        }
+        if (d->m_state == dsEdit || d->m_state == dsInsert)
+            d->CheckBrowseMode();
+        d->m_lastMasterKey = key;
+        d->m_hasLastMasterKey = true;
+        d->fetchDetailRows();
+        d->rebuildView();
+        d->m_cur = d->m_view.empty() ? -1 : 0;
+        d->m_bof = true;
+        d->m_eof = d->m_view.empty();
+        d->notifyDataSetChanged();
+        if (!d->ControlsDisabled())
+            emit d->currentChanged(d->currentViewRow());
+        d->masterMoved();
+        if (d->AfterScroll)
+            d->AfterScroll(*d);
+    }
+}
+
+void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const std::vector<QVariant> &newKey)
+{
+    for (TClientDataSet *d : m_details) {
+        if (d->m_state == dsInactive)
+            continue;
+        d->resolveLink();
+        std::vector<int> masterFields = d->m_masterFields;
+        const std::vector<QVariant> from = linkValues(oldKey, masterFields);
+        const std::vector<QVariant> to = linkValues(newKey, masterFields);
+        for (auto &r : d->m_records) {
+            bool match = true;
+            for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
+                const TField *f = d->Fields(d->m_detailFields[i]);
+                QVariant k = from[i];
+                try { k = f->toStorage(k); } catch (const EDatabaseError &) { match = false; break; }
+                match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], k, false) == 0;
+            }
+            if (!match)
+                continue;
+            if (r->status == usUnmodified && d->m_logChanges) {
+                r->original = r->values;
+                r->status = usModified;
+            }
+            for (size_t i = 0; i < d->m_detailFields.size(); ++i)
+                r->values[size_t(d->m_detailFields[i])] = d->Fields(d->m_detailFields[i])->toStorage(to[i]);
+        }
+        d->m_hasLastMasterKey = false;
+    }
+}
+
+void TClientDataSet::deleteDetailRowsOf(const std::vector<QVariant> &masterValues)
+{
+    for (TClientDataSet *d : m_details) {
+        if (d->m_state == dsInactive)
+            continue;
+        d->resolveLink();
+        const std::vector<QVariant> key = linkValues(masterValues, d->m_masterFields);
+        std::vector<TDataRecord *> doomed;
+        for (auto &r : d->m_records) {
+            bool match = true;
+            for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
+                const TField *f = d->Fields(d->m_detailFields[i]);
+                QVariant k = key[i];
+                try { k = f->toStorage(k); } catch (const EDatabaseError &) { match = false; break; }
+                match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], k, false) == 0;
+            }
+            if (match)
+                doomed.push_back(r.get());
+        }
+        for (TDataRecord *r : doomed) {
+            d->deleteDetailRowsOf(r->values);
+            d->removeRecord(r, true);
+        }
+        d->m_hasLastMasterKey = false;
+    }
+}
+
+// ===========================================================================
+// editing
+
+void TClientDataSet::newBuffer()
+{
+    m_buffer.assign(m_fields.size(), QVariant());
+    for (const auto &f : m_fields) {
+        const QString expr = f->DefaultExpression().trimmed();
+        if (expr.isEmpty() || f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup)
+            continue;
+        QString literal = expr;
+        if (literal.size() >= 2 && literal.startsWith(QLatin1Char('\'')) && literal.endsWith(QLatin1Char('\'')))
+            literal = literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+        else if (f->DataType() == ftCurrency || f->DataType() == ftFloat)
+            literal.replace(QLatin1Char('.'), QLatin1Char(','));
+        m_buffer[size_t(f->Index())] = f->toStorage(literal);
+    }
+    resolveLink();
+    if (m_master) {
+        const std::vector<QVariant> key = masterKey();
+        for (size_t i = 0; i < m_detailFields.size() && i < key.size(); ++i)
+            m_buffer[size_t(m_detailFields[i])] = Fields(m_detailFields[i])->toStorage(key[i]);
+    }
+}
+
+void TClientDataSet::Append()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    m_append = true;
+    m_insertPos = int(m_view.size());
+    newBuffer();
+    m_editing = nullptr;
+    setState(dsInsert);
+    try {
+        if (OnNewRecord)
+            OnNewRecord(*this);
+        computeCalcFields(m_buffer);
+    } catch (...) {
+        m_buffer.clear();
+        setState(dsBrowse);
+        throw;
+    }
+    m_modified = false;
+    m_bof = m_eof = false;
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    masterMoved();
+    if (AfterInsert)
+        AfterInsert(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TClientDataSet::Insert()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (BeforeInsert)
+        BeforeInsert(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    m_append = m_view.empty();
+    m_insertPos = m_cur < 0 ? 0 : m_cur;
+    newBuffer();
+    m_editing = nullptr;
+    setState(dsInsert);
+    try {
+        if (OnNewRecord)
+            OnNewRecord(*this);
+        computeCalcFields(m_buffer);
+    } catch (...) {
+        m_buffer.clear();
+        setState(dsBrowse);
+        throw;
+    }
+    m_modified = false;
+    m_bof = m_eof = false;
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    masterMoved();
+    if (AfterInsert)
+        AfterInsert(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TClientDataSet::Edit()
+{
+    checkActive();
+    if (m_state == dsEdit || m_state == dsInsert)
+        return;
+    if (m_view.empty()) {
+        Insert();
+        return;
+    }
+    if (BeforeEdit)
+        BeforeEdit(*this);
+    m_editing = currentRecord();
+    m_buffer = m_editing->values;
+    m_modified = false;
+    setState(dsEdit);
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void TClientDataSet::checkRequired()
+{
+    for (const auto &f : m_fields)
+        if (f->Required() && !f->ReadOnly() && f->FieldKind() == fkData && m_buffer[size_t(f->Index())].isNull())
+            throw EDatabaseError(DatabaseTexts::fieldRequired(f->DisplayName()));
+}
+
+void TClientDataSet::checkUnique(const std::vector<QVariant> &values, const TDataRecord *self) const
+{
+    for (const TIndexDef &def : m_indexDefs) {
+        if (!(def.options & ixUnique))
+            continue;
+        std::vector<std::pair<int, bool>> fields;
+        for (const QString &n : def.fields)
+            fields.push_back({FieldByName(n)->Index(), (def.options & ixCaseInsensitive)
+                                                            || def.caseInsFields.contains(n, Qt::CaseInsensitive)});
+        for (const auto &r : m_records) {
+            if (r.get() == self)
+                continue;
+            bool same = true;
+            for (const auto &[f, ci] : fields) {
+                if (compareFieldValues(m_fields[size_t(f)]->DataType(), r->values[size_t(f)], values[size_t(f)], ci) != 0) {
+                    same = false;
+                    break;
+                }
+            }
+            if (same)
+                throw EDatabaseError(DatabaseTexts::keyViolation());
+        }
+    }
+}
+
+void TClientDataSet::internalPost()
+{
+    checkRequired();
+    checkUnique(m_buffer, m_editing);
+    std::vector<QVariant> oldKey;
+    const bool inserting = m_state == dsInsert;
+    if (!m_details.empty()) {
+        oldKey = inserting ? std::vector<QVariant>(m_fields.size()) : m_editing->values;
+    }
+    TDataRecord *rec;
+    if (inserting) {
+        auto r = std::make_unique<TDataRecord>();
+        r->values = std::move(m_buffer);
+        r->status = m_logChanges ? usInserted : usUnmodified;
+        r->id = m_nextId++;
+        rec = r.get();
+        if (m_append || m_insertPos >= int(m_view.size())) {
+            m_records.push_back(std::move(r));
+        } else {
+            const int at = findRecordIndex(m_view[size_t(m_insertPos)]);
+            m_records.insert(at < 0 ? m_records.end() : m_records.begin() + at, std::move(r));
+        }
+        placeInView(rec, m_insertPos);
+    } else {
+        rec = m_editing;
+        if (rec->values != m_buffer) {
+            if (rec->status == usUnmodified && m_logChanges) {
+                rec->original = rec->values;
+                rec->status = usModified;
+            }
+            rec->values = std::move(m_buffer);
+        }
+        auto it = std::find(m_view.begin(), m_view.end(), rec);
+        int pos = it == m_view.end() ? m_cur : int(it - m_view.begin());
+        if (it != m_view.end())
+            m_view.erase(it);
+        placeInView(rec, pos);
+    }
+    m_buffer.clear();
+    m_editing = nullptr;
+    if (!m_details.empty()) {
+        bool keyChanged = false;
+        for (TClientDataSet *d : m_details) {
+            d->resolveLink();
+            for (int f : d->m_masterFields)
+                keyChanged = keyChanged || !(oldKey[size_t(f)] == rec->values[size_t(f)]);
+        }
+        if (keyChanged)
+            cascadeKeyChange(oldKey, rec->values);
+    }
+}
+
+void TClientDataSet::Post()
+{
+    checkActive();
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    if (BeforePost)
+        BeforePost(*this);
+    for (;;) {
+        try {
+            internalPost();
+            break;
+        } catch (const EDatabaseError &e) {
+            const TDataAction action = OnPostError ? OnPostError(*this, e) : daFail;
+            if (action == daRetry)
+                continue;
+            if (action == daAbort)
+                throw EAbort();
+            throw;
+        }
+    }
+    m_modified = false;
+    if (m_view.empty())
+        m_bof = m_eof = true;
+    setState(dsBrowse);
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    masterMoved();
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void TClientDataSet::Cancel()
+{
+    if (m_state != dsEdit && m_state != dsInsert)
+        return;
+    if (BeforeCancel)
+        BeforeCancel(*this);
+    m_buffer.clear();
+    m_editing = nullptr;
+    m_modified = false;
+    if (m_view.empty())
+        m_bof = m_eof = true;
+    setState(dsBrowse);
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    masterMoved();
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void TClientDataSet::CheckBrowseMode()
+{
+    checkActive();
+    if (m_state == dsEdit || m_state == dsInsert) {
+        if (m_modified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TClientDataSet::AppendRecord(const QVariantList &values)
+{
+    Append();
+    try {
+        for (int i = 0; i < values.size() && i < FieldCount(); ++i)
+            if (m_fields[size_t(i)]->FieldKind() == fkData && values[i].isValid())
+                m_fields[size_t(i)]->SetValue(values[i]);
+        Post();
+    } catch (...) {
+        Cancel();
+        throw;
+    }
+}
+
+void TClientDataSet::removeRecord(TDataRecord *record, bool log)
+{
+    auto vit = std::find(m_view.begin(), m_view.end(), record);
+    if (vit != m_view.end()) {
+        const int pos = int(vit - m_view.begin());
+        m_view.erase(vit);
+        if (pos < m_cur)
+            --m_cur;
+    }
+    if (m_cur >= int(m_view.size()))
+        m_cur = int(m_view.size()) - 1;
+    const int at = findRecordIndex(record);
+    if (at < 0)
+        return;
+    std::unique_ptr<TDataRecord> owned = std::move(m_records[size_t(at)]);
+    m_records.erase(m_records.begin() + at);
+    if (!log || !m_logChanges || owned->status == usInserted)
+        return;
+    if (owned->status == usUnmodified)
+        owned->original = owned->values;
+    owned->status = usDeleted;
+    m_deleted.push_back(std::move(owned));
+}
+
+void TClientDataSet::Delete()
+{
+    checkActive();
+    if (m_state == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_view.empty())
+        throw EDatabaseError(DatabaseTexts::dataSetEmpty());
+    if (m_state == dsEdit) {
+        m_buffer.clear();
+        m_editing = nullptr;
+        m_modified = false;
+        setState(dsBrowse);
+    }
+    if (BeforeDelete)
+        BeforeDelete(*this);
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    TDataRecord *rec = currentRecord();
+    if (!m_details.empty())
+        deleteDetailRowsOf(rec->values);
+    removeRecord(rec, true);
+    m_bof = m_eof = m_view.empty();
+    notifyDataSetChanged();
+    if (!ControlsDisabled())
+        emit currentChanged(currentViewRow());
+    masterMoved();
+    if (AfterDelete)
+        AfterDelete(*this);
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+// ===========================================================================
+// navigation
+
+void TClientDataSet::doScroll(const std::function<void()> &move)
+{
+    if (BeforeScroll)
+        BeforeScroll(*this);
+    move();
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TClientDataSet::First()
+{
+    checkActive();
+    CheckBrowseMode();
+    doScroll([this] {
+        setCurrent(m_view.empty() ? -1 : 0);
+        m_bof = true;
+        m_eof = m_view.empty();
+    });
+}
+
+void TClientDataSet::Last()
+{
+    checkActive();
+    CheckBrowseMode();
+    doScroll([this] {
+        setCurrent(int(m_view.size()) - 1);
+        m_eof = true;
+        m_bof = m_view.empty();
+    });
+}
+
+int TClientDataSet::MoveBy(int distance)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (distance == 0 || (distance > 0 && m_eof) || (distance < 0 && m_bof))
+        return 0;
+    int moved = 0;
+    doScroll([&] {
+        m_bof = m_eof = false;
+        int target = m_cur + distance;
+        if (target >= int(m_view.size())) {
+            target = int(m_view.size()) - 1;
+            m_eof = true;
+        }
+        if (target < 0) {
+            target = m_view.empty() ? -1 : 0;
+            m_bof = true;
+        }
+        moved = target - m_cur;
+        if (target != m_cur)
+            setCurrent(target);
+    });
+    return moved;
+}
+
+void TClientDataSet::Next() { MoveBy(1); }
+void TClientDataSet::Prior() { MoveBy(-1); }
+
+int TClientDataSet::RecNo() const
+{
+    if (m_state == dsInsert || m_state == dsInactive || m_cur < 0)
+        return -1;
+    return m_cur + 1;
+}
+
+void TClientDataSet::SetRecNo(int recNo)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (recNo < 1 || recNo > RecordCount() || recNo == RecNo())
+        return;
+    doScroll([&] {
+        m_bof = m_eof = false;
+        setCurrent(recNo - 1);
+    });
+}
+
+TBookmark TClientDataSet::GetBookmark() const
+{
+    const TDataRecord *r = m_state == dsEdit ? m_editing : (m_state == dsInsert ? nullptr : currentRecord());
+    return r ? r->id : 0;
+}
+
+bool TClientDataSet::BookmarkValid(TBookmark bookmark) const
+{
+    return bookmark != 0 && std::any_of(m_view.begin(), m_view.end(),
+                                        [bookmark](const TDataRecord *r) { return r->id == bookmark; });
+}
+
+void TClientDataSet::GotoBookmark(TBookmark bookmark)
+{
+    checkActive();
+    CheckBrowseMode();
+    auto it = std::find_if(m_view.begin(), m_view.end(), [bookmark](const TDataRecord *r) { return r->id == bookmark; });
+    if (it == m_view.end())
+        throw EDatabaseError(QStringLiteral("Record not found"));
+    const int target = int(it - m_view.begin());
+    doScroll([&] {
+        m_bof = m_eof = false;
+        setCurrent(target);
+    });
+}
+
+// ===========================================================================
+// searching
+
+int TClientDataSet::matchRecord(const std::vector<int> &fields, const QVariantList &values,
+                                TLocateOptions options) const
+{
+    std::vector<QVariant> wanted;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const TField *f = m_fields[size_t(fields[i])].get();
+        const QVariant v = int(i) < values.size() ? values[int(i)] : QVariant();
+        if ((options & loPartialKey) && (f->DataType() == ftString || f->DataType() == ftMemo)) {
+            wanted.push_back(v.isNull() ? QVariant() : QVariant(v.toString()));
+            continue;
+        }
+        try {
+            wanted.push_back(f->toStorage(v));
+        } catch (const EDatabaseError &) {
+            return -1;
+        }
+    }
+    const bool ci = options & loCaseInsensitive;
+    for (size_t r = 0; r < m_view.size(); ++r) {
+        bool all = true;
+        for (size_t i = 0; all && i < fields.size(); ++i) {
+            const TField *f = m_fields[size_t(fields[i])].get();
+            const QVariant &have = m_view[r]->values[size_t(fields[i])];
+            if ((options & loPartialKey) && (f->DataType() == ftString || f->DataType() == ftMemo)
+                && !wanted[i].isNull()) {
+                all = !have.isNull()
+                    && have.toString().startsWith(wanted[i].toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            } else {
+                all = compareFieldValues(f->DataType(), have, wanted[i], ci) == 0;
+            }
+        }
+        if (all)
+            return int(r);
+    }
+    return -1;
+}
+
+bool TClientDataSet::Locate(const QString &keyFields, const QVariantList &values, TLocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const int found = matchRecord(fieldList(keyFields), values, options);
+    if (found < 0)
+        return false;
+    doScroll([&] {
+        m_bof = m_eof = false;
+        setCurrent(found);
+    });
+    return true;
+}
+
+QVariant TClientDataSet::Lookup(const QString &keyFields, const QVariantList &values,
+                                const QString &resultFields) const
+{
+    if (m_state == dsInactive)
+        return QVariant();
+    const int found = matchRecord(fieldList(keyFields), values, 0);
+    if (found < 0)
+        return QVariant();
+    const std::vector<int> result = fieldList(resultFields);
+    if (result.size() == 1)
+        return m_view[size_t(found)]->values[size_t(result[0])];
+    QVariantList out;
+    for (int f : result)
+        out << m_view[size_t(found)]->values[size_t(f)];
+    return out;
+}
+
+bool TClientDataSet::FindKey(const QVariantList &values)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_index.empty())
+        throw EDatabaseError(QStringLiteral("No index currently active"));
+    std::vector<int> fields;
+    for (size_t i = 0; i < m_index.size() && int(i) < values.size(); ++i)
+        fields.push_back(m_index[i].field);
+    TLocateOptions opts = 0;
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (m_index[i].caseIns)
+            opts |= loCaseInsensitive;
+    const int found = matchRecord(fields, values, opts);
+    if (found < 0)
+        return false;
+    doScroll([&] {
+        m_bof = m_eof = false;
+        setCurrent(found);
+    });
+    return true;
+}
+
+void TClientDataSet::FindNearest(const QVariantList &values)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_index.empty())
+        throw EDatabaseError(QStringLiteral("No index currently active"));
+    std::vector<QVariant> key(m_fields.size());
+    const size_t n = std::min(m_index.size(), size_t(values.size()));
+    for (size_t i = 0; i < n; ++i) {
+        try {
+            key[size_t(m_index[i].field)] = m_fields[size_t(m_index[i].field)]->toStorage(values[int(i)]);
+        } catch (const EDatabaseError &) {
+            key[size_t(m_index[i].field)] = values[int(i)];
+        }
+    }
+    auto before = [&](const TDataRecord *r) {
+        for (size_t i = 0; i < n; ++i) {
+            const IndexField &ix = m_index[i];
+            int c = compareFieldValues(m_fields[size_t(ix.field)]->DataType(), r->values[size_t(ix.field)],
+                                       key[size_t(ix.field)], ix.caseIns);
+            if (ix.desc)
+                c = -c;
+            if (c != 0)
+                return c < 0;
+        }
+        return false;
+    };
+    auto it = std::partition_point(m_view.begin(), m_view.end(), before);
+    int target = it == m_view.end() ? int(m_view.size()) - 1 : int(it - m_view.begin());
+    doScroll([&] {
+        m_bof = m_eof = false;
+        if (target >= 0)
+            setCurrent(target);
+    });
+}
+
+// ===========================================================================
+// indexes and filters
+
+void TClientDataSet::AddIndex(const QString &name, const QString &fields, TIndexOptions options,
+                              const QString &descFields, const QString &caseInsFields)
+{
+    TIndexDef def;
+    def.name = name;
+    auto split = [](const QString &s) {
+        QStringList out;
+        for (const QString &p : s.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            out << p.trimmed();
+        return out;
+    };
+    def.fields = split(fields);
+    def.options = options;
+    def.descFields = split(descFields);
+    def.caseInsFields = split(caseInsFields);
+    for (const QString &f : def.fields)
+        if (!m_fields.empty())
+            FieldByName(f);
+    auto it = std::find_if(m_indexDefs.begin(), m_indexDefs.end(),
+                           [&](const TIndexDef &d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it != m_indexDefs.end())
+        *it = def;
+    else
+        m_indexDefs.push_back(def);
+    if (Active() && m_indexName.compare(name, Qt::CaseInsensitive) == 0) {
+        m_index = resolveIndex();
+        rebuildView();
+        notifyDataSetChanged();
+    }
+}
+
+void TClientDataSet::DeleteIndex(const QString &name)
+{
+    auto it = std::find_if(m_indexDefs.begin(), m_indexDefs.end(),
+                           [&](const TIndexDef &d) { return d.name.compare(name, Qt::CaseInsensitive) == 0; });
+    if (it == m_indexDefs.end())
+        throw EDatabaseError(DatabaseTexts::indexNotFound(name));
+    m_indexDefs.erase(it);
+    if (m_indexName.compare(name, Qt::CaseInsensitive) == 0)
+        SetIndexName(QString());
+}
+
+QStringList TClientDataSet::IndexNames() const
+{
+    QStringList out;
+    for (const TIndexDef &d : m_indexDefs)
+        out << d.name;
+    return out;
+}
+
+bool TClientDataSet::HasIndex(const QString &name) const { return IndexNames().contains(name, Qt::CaseInsensitive); }
+
+void TClientDataSet::SetIndexName(const QString &name)
+{
+    if (Active())
+        CheckBrowseMode();
+    if (!name.isEmpty() && !HasIndex(name))
+        throw EDatabaseError(DatabaseTexts::indexNotFound(name));
+    m_indexName = name;
+    m_indexFieldNames.clear();
+    if (Active()) {
+        m_index = resolveIndex();
+        rebuildView();
+        notifyDataSetChanged();
+    }
+}
+
+void TClientDataSet::SetIndexFieldNames(const QString &fields)
+{
+    if (Active())
+        CheckBrowseMode();
+    const QString old = m_indexFieldNames;
+    m_indexFieldNames = fields;
+    m_indexName.clear();
+    if (Active()) {
+        try {
+            m_index = resolveIndex();
+        } catch (...) {
+            m_indexFieldNames = old;
+            m_index = resolveIndex();
+            throw;
+        }
+        rebuildView();
+        notifyDataSetChanged();
+    }
+}
+
+QStringList TClientDataSet::IndexFields() const
+{
+    QStringList out;
+    for (const IndexField &ix : m_index)
+        out << m_fields[size_t(ix.field)]->FieldName();
+    return out;
+}
+
+void TClientDataSet::SetFilter(const QString &filter)
+{
+    std::unique_ptr<FilterExpression> expr;
+    if (!filter.trimmed().isEmpty() && !m_fields.empty())
+        expr = std::make_unique<FilterExpression>(filter, *this);
+    m_filterText = filter;
+    m_filterExpr = std::move(expr);
+    if (Active() && m_filtered) {
+        CheckBrowseMode();
+        rebuildView();
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        notifyDataSetChanged();
+        if (!ControlsDisabled())
+            emit currentChanged(currentViewRow());
+        masterMoved();
+    }
+}
+
+void TClientDataSet::SetFiltered(bool filtered)
+{
+    if (filtered == m_filtered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    ensureFilter();
+    m_filtered = filtered;
+    if (Active()) {
+        rebuildView();
+        m_cur = m_view.empty() ? -1 : 0;
+        m_bof = true;
+        m_eof = m_view.empty();
+        notifyDataSetChanged();
+        if (!ControlsDisabled())
+            emit currentChanged(currentViewRow());
+        masterMoved();
+    }
+}
+
+void TClientDataSet::SetFilterOptions(TFilterOptions options)
+{
+    m_filterOptions = options;
+    if (Active() && m_filtered) {
+        rebuildView();
+        m_cur = m_view.empty() ? -1 : 0;
+        notifyDataSetChanged();
+        masterMoved();
+    }
+}
+
+// ===========================================================================
+// aggregates
+
+TAggregate *TClientDataSet::AddAggregate(const QString &name, const QString &expression)
+{
+    static const QRegularExpression term(
+        QStringLiteral("\\G\\s*([+-]?)\\s*(sum|count|min|max|avg)\\s*\\(\\s*(\\*|[A-Za-z_][A-Za-z0-9_$]*)\\s*\\)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto agg = std::make_unique<TAggregate>();
+    agg->m_dataSet = this;
+    agg->m_name = name;
+    agg->m_expression = expression;
+    qsizetype pos = 0;
+    bool first = true;
+    while (pos < expression.size()) {
+        const auto m = term.match(expression, pos);
+        if (!m.hasMatch() || (!first && m.captured(1).isEmpty()))
+            throw EDatabaseError(QStringLiteral("Invalid aggregate expression '%1'").arg(expression));
+        TAggregate::Term t;
+        t.sign = m.captured(1) == QLatin1String("-") ? -1 : 1;
+        t.function = m.captured(2).toUpper();
+        t.field = m.captured(3) == QLatin1String("*") ? -1 : FieldByName(m.captured(3))->Index();
+        if (t.field < 0 && t.function != QLatin1String("COUNT"))
+            throw EDatabaseError(QStringLiteral("Invalid aggregate expression '%1'").arg(expression));
+        agg->m_terms.push_back(t);
+        pos = m.capturedEnd();
+        first = false;
+    }
+    if (agg->m_terms.empty())
+        throw EDatabaseError(QStringLiteral("Invalid aggregate expression '%1'").arg(expression));
+    auto it = std::find_if(m_aggregates.begin(), m_aggregates.end(),
+                           [&](const auto &a) { return a->AggregateName().compare(name, Qt::CaseInsensitive) == 0; });
+    if (it != m_aggregates.end())
+        m_aggregates.erase(it);
+    m_aggregates.push_back(std::move(agg));
+    return m_aggregates.back().get();
+}
+
+TAggregate *TClientDataSet::FindAggregate(const QString &name) const
+{
+    for (const auto &a : m_aggregates)
+        if (a->AggregateName().compare(name, Qt::CaseInsensitive) == 0)
+            return a.get();
+    return nullptr;
+}
+
+QVariant TClientDataSet::AggregateValue(const QString &name) const
+{
+    const TAggregate *a = FindAggregate(name);
+    if (!a)
+        throw EDatabaseError(QStringLiteral("Aggregate '%1' not found").arg(name));
+    return a->Value();
+}
+
+QVariant TClientDataSet::Sum(const QString &fieldName) const
+{
+    if (m_state == dsInactive || m_view.empty())
+        return QVariant();
+    const TField *f = FieldByName(fieldName);
+    const size_t i = size_t(f->Index());
+    bool any = false;
+    switch (f->DataType()) {
+    case ftCurrency: {
+        Currency total;
+        for (const TDataRecord *r : m_view)
+            if (!r->values[i].isNull()) { total += r->values[i].value<Currency>(); any = true; }
+        return any ? QVariant::fromValue(total) : QVariant();
+    }
+    case ftInteger:
+    case ftLargeint: {
+        qint64 total = 0;
+        for (const TDataRecord *r : m_view)
+            if (!r->values[i].isNull()) { total += r->values[i].toLongLong(); any = true; }
+        return any ? QVariant(qlonglong(total)) : QVariant();
+    }
+    case ftFloat: {
+        double total = 0;
+        for (const TDataRecord *r : m_view)
+            if (!r->values[i].isNull()) { total += r->values[i].toDouble(); any = true; }
+        return any ? QVariant(total) : QVariant();
+    }
+    default:
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be summed").arg(f->DisplayName()));
+    }
+}
+
+QVariant TClientDataSet::Count(const QString &fieldName) const
+{
+    if (m_state == dsInactive || m_view.empty())
+        return QVariant();
+    if (fieldName.isEmpty() || fieldName == QLatin1String("*"))
+        return int(m_view.size());
+    const size_t i = size_t(FieldByName(fieldName)->Index());
+    int n = 0;
+    for (const TDataRecord *r : m_view)
+        if (!r->values[i].isNull())
+            ++n;
+    return n;
+}
+
+// ===========================================================================
+// change log
+
+int TClientDataSet::ChangeCount() const
+{
+    int n = int(m_deleted.size());
+    for (const auto &r : m_records)
+        if (r->status != usUnmodified)
+            ++n;
+    for (const TClientDataSet *d : m_details)
+        n += d->ChangeCount();
+    return n;
+}
+
+TUpdateStatus TClientDataSet::UpdateStatus() const
+{
+    if (m_state == dsInsert)
+        return usInserted;
+    const TDataRecord *r = currentRecord();
+    return r ? r->status : usUnmodified;
+}
+
+std::vector<TDataRecord *> TClientDataSet::changedRecords() const
+{
+    std::vector<TDataRecord *> out;
+    for (const auto &r : m_records)
+        if (r->status != usUnmodified)
+            out.push_back(r.get());
+    for (const auto &r : m_deleted)
+        out.push_back(r.get());
+    return out;
+}
+
+void TClientDataSet::revert(TDataRecord *record)
+{
+    switch (record->status) {
+    case usModified:
+        record->values = record->original;
+        record->original.clear();
+        record->status = usUnmodified;
+        if (hasCalcFields())
+            computeCalcFields(record->values);
+        break;
+    case usInserted:
+        removeRecord(record, false);
+        break;
+    case usDeleted: {
+        auto it = std::find_if(m_deleted.begin(), m_deleted.end(), [record](const auto &p) { return p.get() == record; });
+        if (it == m_deleted.end())
+            return;
+        std::unique_ptr<TDataRecord> owned = std::move(*it);
+        m_deleted.erase(it);
+        owned->values = owned->original;
+        owned->original.clear();
+        owned->status = usUnmodified;
+        if (hasCalcFields())
+            computeCalcFields(owned->values);
+        m_records.push_back(std::move(owned));
+        break;
+    }
+    case usUnmodified:
+        break;
+    }
+}
+
+void TClientDataSet::mergeRecord(TDataRecord *record)
+{
+    if (record->status == usDeleted) {
+        auto it = std::find_if(m_deleted.begin(), m_deleted.end(), [record](const auto &p) { return p.get() == record; });
+        if (it != m_deleted.end())
+            m_deleted.erase(it);
+        return;
+    }
+    record->status = usUnmodified;
+    record->original.clear();
+}
+
+void TClientDataSet::CancelUpdates()
+{
+    checkActive();
+    Cancel();
+    for (TClientDataSet *d : m_details)
+        if (d->Active())
+            d->CancelUpdates();
+    for (TDataRecord *r : changedRecords())
+        revert(r);
+    rebuildView();
+    m_bof = m_eof = m_view.empty();
+    notifyDataSetChanged();
+    masterMoved();
+}
+
+void TClientDataSet::RevertRecord()
+{
+    checkActive();
+    if (m_state == dsEdit || m_state == dsInsert) {
+        Cancel();
+    }
+    TDataRecord *r = currentRecord();
+    if (!r || r->status == usUnmodified)
+        return;
+    revert(r);
+    rebuildView();
+    notifyDataSetChanged();
+    masterMoved();
+}
+
+void TClientDataSet::MergeChangeLog()
+{
+    checkActive();
+    for (TClientDataSet *d : m_details)
+        if (d->Active())
+            d->MergeChangeLog();
+    for (auto &r : m_records) {
+        r->status = usUnmodified;
+        r->original.clear();
+    }
+    m_deleted.clear();
+    touch();
+}
+
+int TClientDataSet::ApplyUpdates(int maxErrors)
+{
+    if (m_master)
+        return m_master->ApplyUpdates(maxErrors);
+    checkActive();
+    CheckBrowseMode();
+    std::function<void(TClientDataSet *)> settle = [&](TClientDataSet *ds) {
+        for (TClientDataSet *d : ds->m_details) {
+            if (d->Active()) {
+                d->CheckBrowseMode();
+                settle(d);
+            }
+        }
+    };
+    settle(this);
+    if (ChangeCount() == 0)
+        return 0;
+    if (!m_provider)
+        throw EDatabaseError(DatabaseTexts::noProvider());
+    TDataSetProvider::ApplyResult result = m_provider->applyUpdates(*this, maxErrors);
+    if (result.committed)
+        for (auto &[ds, rec] : result.applied)
+            ds->mergeRecord(rec);
+    bool aborted = false;
+    std::vector<TClientDataSet *> touched;
+    for (const TDataSetProvider::ApplyError &err : result.errors) {
+        TClientDataSet *ds = err.dataSet;
+        if (std::find(touched.begin(), touched.end(), ds) == touched.end())
+            touched.push_back(ds);
+        if (aborted || !ds->OnReconcileError)
+            continue;
+        const EDatabaseError e(err.message);
+        const std::vector<QVariant> &values = err.record->status == usDeleted ? err.record->original : err.record->values;
+        TReconcileAction action = raSkip;
+        ds->withRecord(values, dsBrowse, [&] { action = ds->OnReconcileError(*ds, err.kind, e); });
+        switch (action) {
+        case raCancel:
+        case raRefresh:
+            ds->revert(err.record);
+            break;
+        case raMerge:
+            ds->mergeRecord(err.record);
+            break;
+        case raAbort:
+            aborted = true;
+            break;
+        default:
+            break;
+        }
+    }
+    std::function<void(TClientDataSet *)> refresh = [&](TClientDataSet *ds) {
+        ds->rebuildView();
+        ds->notifyDataSetChanged();
+        for (TClientDataSet *d : ds->m_details)
+            if (d->Active())
+                refresh(d);
+    };
+    refresh(this);
+    masterMoved();
+    return int(result.errors.size());
+}
+
+// ===========================================================================
+// grid access
+
+int TClientDataSet::viewRowCount() const
+{
+    if (m_state == dsInactive)
+        return 0;
+    return int(m_view.size()) + (m_state == dsInsert ? 1 : 0);
+}
+
+int TClientDataSet::currentViewRow() const
+{
+    if (m_state == dsInactive)
+        return -1;
+    if (m_state == dsInsert)
+        return m_insertPos;
+    return m_cur;
+}
+
+QVariant TClientDataSet::valueAt(int viewRow, int field) const
+{
+    if (viewRow < 0 || field < 0 || field >= FieldCount())
+        return QVariant();
+    if (m_state == dsInsert) {
+        if (viewRow == m_insertPos)
+            return m_buffer[size_t(field)];
+        if (viewRow > m_insertPos)
+            --viewRow;
+    }
+    if (viewRow >= int(m_view.size()))
+        return QVariant();
+    const TDataRecord *r = m_view[size_t(viewRow)];
+    if (m_state == dsEdit && r == m_editing)
+        return m_buffer[size_t(field)];
+    return r->values[size_t(field)];
+}
+
+QString TClientDataSet::displayTextAt(int viewRow, int field) const
+{
+    if (viewRow < 0 || field < 0 || field >= FieldCount())
+        return QString();
+    const TField *f = Fields(field);
+    if (!f->OnGetText)
+        return f->displayTextOf(valueAt(viewRow, field));
+    const std::vector<QVariant> *values = nullptr;
+    int row = viewRow;
+    if (m_state == dsInsert) {
+        if (row == m_insertPos)
+            values = &m_buffer;
+        else if (row > m_insertPos)
+            --row;
+    }
+    if (!values) {
+        if (row >= int(m_view.size()))
+            return QString();
+        const TDataRecord *r = m_view[size_t(row)];
+        values = (m_state == dsEdit && r == m_editing) ? &m_buffer : &r->values;
+    }
+    QString text;
+    withRecord(*values, m_state, [&] { text = f->DisplayText(); });
+    return text;
+}
+
+void TClientDataSet::moveToViewRow(int viewRow)
+{
+    if (!Active() || viewRow == currentViewRow())
+        return;
+    if (m_state == dsInsert && viewRow > m_insertPos)
+        --viewRow;
+    if (viewRow < 0 || viewRow >= int(m_view.size()))
+        return;
+    TDataRecord *target = m_view[size_t(viewRow)];
+    CheckBrowseMode();
+    auto it = std::find(m_view.begin(), m_view.end(), target);
+    if (it == m_view.end())
+        return;
+    SetRecNo(int(it - m_view.begin()) + 1);
+}
+
+// ===========================================================================
+// files
+
+namespace {
+
+const quint32 FileMagic = 0x50434453;  // "PCDS"
+const quint32 FileVersion = 1;
+
+void writeValue(QDataStream &out, TFieldType type, const QVariant &v)
+{
+    out << bool(v.isNull());
+    if (v.isNull())
+        return;
+    switch (type) {
+    case ftInteger: out << qint32(v.toInt()); break;
+    case ftLargeint: out << qint64(v.toLongLong()); break;
+    case ftCurrency: out << qint64(v.value<Currency>().raw()); break;
+    case ftFloat: out << v.toDouble(); break;
+    case ftDate: out << v.toDate(); break;
+    case ftTime: out << v.toTime(); break;
+    case ftDateTime: out << v.toDateTime(); break;
+    case ftBlob: out << v.toByteArray(); break;
+    default: out << v.toString(); break;
+    }
+}
+
+QVariant readValue(QDataStream &in, TFieldType type)
+{
+    bool isNull = true;
+    in >> isNull;
+    if (isNull)
+        return QVariant();
+    switch (type) {
+    case ftInteger: { qint32 n; in >> n; return int(n); }
+    case ftLargeint: { qint64 n; in >> n; return qlonglong(n); }
+    case ftCurrency: { qint64 n; in >> n; return QVariant::fromValue(Currency::fromRaw(n)); }
+    case ftFloat: { double d; in >> d; return d; }
+    case ftDate: { QDate d; in >> d; return d; }
+    case ftTime: { QTime t; in >> t; return t; }
+    case ftDateTime: { QDateTime dt; in >> dt; return dt; }
+    case ftBlob: { QByteArray b; in >> b; return b; }
+    default: { QString s; in >> s; return s; }
+    }
+}
+
+} // namespace
+
+void TClientDataSet::SaveToFile(const QString &fileName) const
+{
+    checkActive();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EDatabaseError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << FileMagic << FileVersion << quint32(m_fields.size());
+    for (const auto &f : m_fields) {
+        out << f->FieldName() << qint32(f->DataType()) << qint32(f->Size()) << qint32(f->FieldKind())
+            << f->m_label << qint32(f->DisplayWidth()) << f->DisplayFormat() << f->EditMask() << f->Visible()
+            << f->Required() << f->ReadOnly() << qint32(f->Tag()) << f->DefaultExpression()
+            << qint32(f->ProviderFlags()) << f->Origin();
+    }
+    auto writeRecord = [&](const TDataRecord &r) {
+        out << qint32(r.status);
+        for (const auto &f : m_fields)
+            writeValue(out, f->DataType(), f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup
+                                               ? QVariant() : r.values[size_t(f->Index())]);
+        out << bool(!r.original.empty());
+        if (!r.original.empty())
+            for (const auto &f : m_fields)
+                writeValue(out, f->DataType(), f->FieldKind() == fkData ? r.original[size_t(f->Index())] : QVariant());
+    };
+    out << quint32(m_records.size());
+    for (const auto &r : m_records)
+        writeRecord(*r);
+    out << quint32(m_deleted.size());
+    for (const auto &r : m_deleted)
+        writeRecord(*r);
+    out << quint32(m_indexDefs.size());
+    for (const TIndexDef &d : m_indexDefs)
+        out << d.name << d.fields << qint32(d.options) << d.descFields << d.caseInsFields;
+    out << m_indexName << m_indexFieldNames;
+    if (out.status() != QDataStream::Ok || !file.commit())
+        throw EDatabaseError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TClientDataSet::LoadFromFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, version = 0, fieldCount = 0;
+    in >> magic >> version >> fieldCount;
+    const QString bad = QStringLiteral("\"%1\" is not a dataset file").arg(fileName);
+    if (magic != FileMagic || version != FileVersion || fieldCount > 100000)
+        throw EDatabaseError(bad);
+    if (Active())
+        Close();
+    const bool defineFields = m_fields.empty();
+    struct FileField { TFieldType type; int target; };
+    std::vector<FileField> fileFields;
+    for (quint32 i = 0; i < fieldCount; ++i) {
+        QString name, label, format, mask, defaultExpr, origin;
+        qint32 type, size, kind, width, tag, flags;
+        bool visible, required, readOnly;
+        in >> name >> type >> size >> kind >> label >> width >> format >> mask >> visible >> required >> readOnly
+            >> tag >> defaultExpr >> flags >> origin;
+        if (in.status() != QDataStream::Ok || type < ftInteger || type > ftMemo)
+            throw EDatabaseError(bad);
+        int target = -1;
+        if (defineFields) {
+            TField *f = addField(name, TFieldType(type), size,
+                                 TFieldKind(kind == fkLookup ? fkCalculated : std::clamp(kind, 0, 3)));
+            f->SetDisplayLabel(label);
+            f->SetDisplayWidth(width);
+            f->SetDisplayFormat(format);
+            f->SetEditMask(mask);
+            f->SetVisible(visible);
+            f->SetRequired(required);
+            f->SetReadOnly(readOnly);
+            f->SetTag(tag);
+            f->SetDefaultExpression(defaultExpr);
+            f->SetProviderFlags(flags);
+            f->SetOrigin(origin);
+            target = f->Index();
+        } else if (const TField *f = FindField(name)) {
+            target = f->Index();
+        }
+        fileFields.push_back({TFieldType(type), target});
+    }
+    clearRecords();
+    auto readRecord = [&]() {
+        auto r = std::make_unique<TDataRecord>();
+        qint32 status;
+        in >> status;
+        r->status = TUpdateStatus(std::clamp(status, 0, 3));
+        r->values.assign(m_fields.size(), QVariant());
+        for (const FileField &ff : fileFields) {
+            QVariant v = readValue(in, ff.type);
+            if (ff.target >= 0)
+                r->values[size_t(ff.target)] = Fields(ff.target)->toStorage(v);
+        }
+        bool hasOriginal = false;
+        in >> hasOriginal;
+        if (hasOriginal) {
+            r->original.assign(m_fields.size(), QVariant());
+            for (const FileField &ff : fileFields) {
+                QVariant v = readValue(in, ff.type);
+                if (ff.target >= 0)
+                    r->original[size_t(ff.target)] = Fields(ff.target)->toStorage(v);
+            }
+        }
+        r->id = m_nextId++;
+        if (in.status() != QDataStream::Ok)
+            throw EDatabaseError(bad);
+        return r;
+    };
+    quint32 count = 0;
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        auto r = readRecord();
+        if (hasCalcFields())
+            computeCalcFields(r->values);
+        m_records.push_back(std::move(r));
+    }
+    in >> count;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i)
+        m_deleted.push_back(readRecord());
+    quint32 indexCount = 0;
+    in >> indexCount;
+    std::vector<TIndexDef> defs;
+    for (quint32 i = 0; i < indexCount && in.status() == QDataStream::Ok; ++i) {
+        TIndexDef d;
+        qint32 opts;
+        in >> d.name >> d.fields >> opts >> d.descFields >> d.caseInsFields;
+        d.options = opts;
+        defs.push_back(d);
+    }
+    QString indexName, indexFieldNames;
+    in >> indexName >> indexFieldNames;
+    if (in.status() != QDataStream::Ok) {
+        clearRecords();
+        throw EDatabaseError(bad);
+    }
+    for (const TIndexDef &d : defs)
+        if (!HasIndex(d.name))
+            m_indexDefs.push_back(d);
+    if (m_indexName.isEmpty() && m_indexFieldNames.isEmpty()) {
+        m_indexName = indexName;
+        m_indexFieldNames = indexFieldNames;
+    }
+    finishOpen();
+}

@@ -1,0 +1,43 @@
+// The exceptions a client dataset raises, with the texts the screens match on.
+#pragma once
+
+#include <QtCore/QString>
+#include <stdexcept>
+
+// A dataset or field refused an operation ("Field 'X' must have a value",
+// "Key violation.", ...) or the database rejected a change while applying it;
+// message() is the text unchanged, so error handlers can search it.
+class EDatabaseError : public std::runtime_error {
+public:
+    explicit EDatabaseError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The silent exception: ends an operation without any message (a handler that
+// chose "abort", a post error handler returning abort).
+class EAbort : public std::runtime_error {
+public:
+    EAbort();
+};
+
+// The dataset texts, as the screens' error handlers expect them.
+namespace DatabaseTexts {
+QString fieldRequired(const QString &displayName);      // Field 'X' must have a value
+QString fieldNotFound(const QString &fieldName);        // Field 'X' not found
+QString fieldReadOnly(const QString &displayName);      // Field 'X' cannot be modified
+QString notEditing();                                   // Dataset not in edit or insert mode
+QString dataSetClosed();                                // Cannot perform this operation on a closed dataset
+QString dataSetEmpty();                                 // Cannot perform this operation on an empty dataset
+QString keyViolation();                                 // Key violation.
+QString invalidInteger(const QString &text, const QString &displayName);
+QString invalidFloat(const QString &text, const QString &displayName);
+QString invalidDate(const QString &text);
+QString invalidTime(const QString &text);
+QString invalidDateTime(const QString &text);
+QString indexNotFound(const QString &name);
+QString recordChanged();                                // Record not found or changed by another user
+QString noProvider();
+} // namespace DatabaseTexts

@@ -1,0 +1,413 @@
+#include "datasetprovider.h"
+
+#include "fbdatabase.h"
+#include "transactionguard.h"
+
+#include <QtCore/QRegularExpression>
+#include <map>
+#include <memory>
+
+namespace {
+
+TFieldType fieldTypeOf(const FbColumn &c, int *size)
+{
+    *size = 0;
+    switch (c.type) {
+    case FbType::SmallInt:
+    case FbType::Integer:
+        return ftInteger;
+    case FbType::BigInt:
+        return ftLargeint;
+    case FbType::Numeric:
+        if (c.scale <= 4) {
+            *size = c.scale;
+            return ftCurrency;
+        }
+        return ftFloat;
+    case FbType::Float:
+    case FbType::Double:
+        return ftFloat;
+    case FbType::Date:
+        return ftDate;
+    case FbType::Time:
+        return ftTime;
+    case FbType::Timestamp:
+        return ftDateTime;
+    case FbType::BlobText:
+        return ftMemo;
+    case FbType::BlobBinary:
+        return ftBlob;
+    case FbType::Boolean:
+        return ftBoolean;
+    default:
+        *size = c.length;
+        return ftString;
+    }
+}
+
+// Table and column names go into statement text; they come from the program
+// and the catalogue, but are checked anyway.
+const QString &checkedIdentifier(const QString &name)
+{
+    static const QRegularExpression rx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
+    if (!rx.match(name).hasMatch())
+        throw EDatabaseError(QStringLiteral("Invalid table or column name '%1'").arg(name));
+    return name;
+}
+
+QString relationOf(const QString &origin)
+{
+    const qsizetype dot = origin.indexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : origin.left(dot);
+}
+
+QString columnOf(const TField *f)
+{
+    const QString origin = f->Origin();
+    const qsizetype dot = origin.indexOf(QLatin1Char('.'));
+    return dot < 0 ? f->FieldName() : origin.mid(dot + 1);
+}
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+TDataSetProvider::TDataSetProvider(FbDatabase &db, const QString &sql) : m_db(db), m_sql(sql) {}
+
+void TDataSetProvider::fetch(TClientDataSet &ds, const QVariantMap &params)
+{
+    std::unique_ptr<FbTransaction> own;
+    FbTransaction *tr = m_transaction;
+    if (!tr || !tr->isActive()) {
+        own = std::make_unique<FbTransaction>(m_db);
+        tr = own.get();
+    }
+    FbStatement st(*tr, m_sql);
+    for (const QString &name : st.paramNames())
+        st.setParam(name, params.value(name.toUpper()));
+    st.execute();
+    const QList<FbColumn> &columns = st.columns();
+
+    QString table = m_tableName.toUpper();
+    if (table.isEmpty())
+        for (const FbColumn &c : columns)
+            if (!c.relation.isEmpty()) {
+                table = c.relation;
+                break;
+            }
+    const bool define = ds.FieldCount() == 0;
+    std::vector<std::pair<int, int>> map;  // column -> field
+    for (int i = 0; i < columns.size(); ++i) {
+        const FbColumn &c = columns[i];
+        TField *f = ds.FindField(c.name);
+        const bool fromTable = !c.relation.isEmpty() && c.relation.compare(table, Qt::CaseInsensitive) == 0;
+        if (!f && define) {
+            int size = 0;
+            const TFieldType type = fieldTypeOf(c, &size);
+            f = ds.AddField(c.name, type, size, !c.nullable && fromTable);
+            f->m_nativeBoolean = c.type == FbType::Boolean;
+        }
+        if (!f || f->FieldKind() != fkData)
+            continue;
+        if (f->Origin().isEmpty()) {
+            f->SetOrigin(c.relation.isEmpty() ? QString() : c.relation + QLatin1Char('.') + c.field);
+            // Joined and computed columns are shown, never written back.
+            if (!fromTable)
+                f->SetProviderFlags(f->ProviderFlags() & ~(pfInUpdate | pfInWhere | pfInKey));
+            if (f->Origin().isEmpty())
+                f->SetOrigin(QStringLiteral("?.") + c.name);
+        }
+        map.push_back({i, f->Index()});
+    }
+
+    const int fieldCount = ds.FieldCount();
+    ds.beginLoad();
+    try {
+        while (st.next()) {
+            std::vector<QVariant> values(static_cast<size_t>(fieldCount));
+            for (const auto &[col, fi] : map) {
+                QVariant v = st.value(col);
+                if (v.isNull())
+                    continue;
+                const TField *f = ds.Fields(fi);
+                switch (f->DataType()) {
+                case ftInteger:
+                    if (v.typeId() != QMetaType::Int) v = f->toStorage(v);
+                    break;
+                case ftLargeint:
+                    if (v.typeId() != QMetaType::LongLong) v = f->toStorage(v);
+                    break;
+                case ftString:
+                case ftMemo:
+                    if (v.typeId() == QMetaType::QString) {
+                        if (v.toString().isEmpty()) v = QVariant();
+                    } else {
+                        v = f->toStorage(v);
+                    }
+                    break;
+                default:
+                    v = f->toStorage(v);
+                    break;
+                }
+                values[size_t(fi)] = std::move(v);
+            }
+            ds.loadRecord(std::move(values));
+        }
+    } catch (...) {
+        ds.endLoad();
+        throw;
+    }
+    ds.endLoad();
+    st.close();
+    if (own)
+        own->commit();
+}
+
+QStringList TDataSetProvider::primaryKey(FbTransaction &transaction, const QString &table)
+{
+    const QString key = table.toUpper();
+    auto it = m_keys.constFind(key);
+    if (it != m_keys.constEnd())
+        return *it;
+    FbStatement st(transaction,
+                   QStringLiteral("select trim(s.RDB$FIELD_NAME) from RDB$RELATION_CONSTRAINTS rc "
+                                  "join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME "
+                                  "where rc.RDB$RELATION_NAME = :TABELA and rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                                  "order by s.RDB$FIELD_POSITION"));
+    st.setParam(QStringLiteral("TABELA"), key);
+    st.execute();
+    QStringList columns;
+    while (st.next())
+        columns << st.value(0).toString().trimmed();
+    m_keys.insert(key, columns);
+    return columns;
+}
+
+// Writes one dataset's records: builds the statements once per column set.
+struct TDataSetProvider::Writer {
+    TDataSetProvider &provider;
+    FbTransaction &transaction;
+    std::map<QString, std::unique_ptr<FbStatement>> statements;
+
+    FbStatement &statement(const QString &sql)
+    {
+        auto &slot = statements[sql];
+        if (!slot)
+            slot = std::make_unique<FbStatement>(transaction, sql);
+        return *slot;
+    }
+
+    static TDataSetProvider *providerOf(TClientDataSet &ds, TDataSetProvider &fallback)
+    {
+        return ds.Provider() ? ds.Provider() : &fallback;
+    }
+
+    QString tableOf(TClientDataSet &ds)
+    {
+        TDataSetProvider *p = providerOf(ds, provider);
+        if (!p->TableName().isEmpty())
+            return p->TableName().toUpper();
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const QString rel = relationOf(ds.Fields(i)->Origin());
+            if (!rel.isEmpty() && rel != QLatin1String("?"))
+                return rel.toUpper();
+        }
+        throw EDatabaseError(QStringLiteral("Unable to resolve records. Table name not found."));
+    }
+
+    // Data fields that belong to the table (all data fields when the dataset was never fetched).
+    std::vector<const TField *> columnsOf(TClientDataSet &ds, const QString &table)
+    {
+        bool anyOrigin = false;
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            anyOrigin = anyOrigin || !ds.Fields(i)->Origin().isEmpty();
+        std::vector<const TField *> out;
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TField *f = ds.Fields(i);
+            if (f->FieldKind() != fkData)
+                continue;
+            if (anyOrigin && relationOf(f->Origin()).compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            out.push_back(f);
+        }
+        return out;
+    }
+
+    static QVariant param(const TField *f, const QVariant &v)
+    {
+        if (f->m_nativeBoolean && !v.isNull())
+            return v.toString() == QLatin1String("S");
+        return v;
+    }
+
+    void apply(TClientDataSet &ds, TDataRecord &rec)
+    {
+        const QString table = checkedIdentifier(tableOf(ds));
+        const std::vector<const TField *> cols = columnsOf(ds, table);
+        TDataSetProvider *p = providerOf(ds, provider);
+        if (rec.status == usInserted) {
+            QStringList names, marks;
+            QVariantList values;
+            for (const TField *f : cols) {
+                const QVariant &v = rec.values[size_t(f->Index())];
+                if (!(f->ProviderFlags() & pfInUpdate) || v.isNull())
+                    continue;
+                names << checkedIdentifier(columnOf(f));
+                marks << QStringLiteral("?");
+                values << param(f, v);
+            }
+            if (names.isEmpty())
+                return;
+            FbStatement &st = statement(QStringLiteral("insert into %1 (%2) values (%3)")
+                                            .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+            for (int i = 0; i < values.size(); ++i)
+                st.setParam(i, values[i]);
+            st.execute();
+            return;
+        }
+
+        const std::vector<QVariant> &old = rec.original.empty() ? rec.values : rec.original;
+        QStringList sets;
+        QVariantList values;
+        if (rec.status == usModified) {
+            for (const TField *f : cols) {
+                const size_t i = size_t(f->Index());
+                if (!(f->ProviderFlags() & pfInUpdate) || sameValue(rec.values[i], old[i]))
+                    continue;
+                sets << checkedIdentifier(columnOf(f)) + QStringLiteral(" = ?");
+                values << param(f, rec.values[i]);
+            }
+            if (sets.isEmpty())
+                return;
+        }
+
+        // Where: the key (flagged, or the table's primary key), plus the other
+        // columns the update mode asks for.
+        std::vector<const TField *> key;
+        for (const TField *f : cols)
+            if (f->ProviderFlags() & pfInKey)
+                key.push_back(f);
+        if (key.empty()) {
+            const QStringList pk = p->primaryKey(transaction, table);
+            for (const QString &c : pk)
+                for (const TField *f : cols)
+                    if (columnOf(f).compare(c, Qt::CaseInsensitive) == 0)
+                        key.push_back(f);
+            if (key.size() != size_t(pk.size()))
+                key.clear();
+        }
+        std::vector<const TField *> where = key;
+        if (p->UpdateMode() != upWhereKeyOnly) {
+            for (const TField *f : cols) {
+                if (!(f->ProviderFlags() & pfInWhere) || f->DataType() == ftBlob || f->DataType() == ftMemo)
+                    continue;
+                if (std::find(where.begin(), where.end(), f) != where.end())
+                    continue;
+                const size_t i = size_t(f->Index());
+                if (p->UpdateMode() == upWhereChanged && (rec.status != usModified || sameValue(rec.values[i], old[i])))
+                    continue;
+                where.push_back(f);
+            }
+        }
+        if (where.empty())
+            throw EDatabaseError(QStringLiteral("Unable to find record. No key specified."));
+        QStringList conditions;
+        for (const TField *f : where) {
+            const QVariant &v = old[size_t(f->Index())];
+            const QString column = checkedIdentifier(columnOf(f));
+            if (v.isNull()) {
+                conditions << column + QStringLiteral(" is null");
+            } else {
+                conditions << column + QStringLiteral(" = ?");
+                values << param(f, v);
+            }
+        }
+        const QString sql = rec.status == usModified
+            ? QStringLiteral("update %1 set %2 where %3").arg(table, sets.join(QStringLiteral(", ")),
+                                                                conditions.join(QStringLiteral(" and ")))
+            : QStringLiteral("delete from %1 where %2").arg(table, conditions.join(QStringLiteral(" and ")));
+        FbStatement &st = statement(sql);
+        for (int i = 0; i < values.size(); ++i)
+            st.setParam(i, values[i]);
+        st.execute();
+        if (st.rowsAffected() == 0)
+            throw EDatabaseError(DatabaseTexts::recordChanged());
+    }
+};
+
+TDataSetProvider::ApplyResult TDataSetProvider::applyUpdates(TClientDataSet &root, int maxErrors)
+{
+    ApplyResult result;
+    std::unique_ptr<TransactionGuard> guard;
+    if (m_transaction && m_transaction->isActive())
+        guard = std::make_unique<TransactionGuard>(*m_transaction);
+    else
+        guard = std::make_unique<TransactionGuard>(m_db);
+    Writer writer{*this, guard->transaction(), {}};
+    bool stop = false;
+
+    auto kindOf = [](const TDataRecord *r) {
+        return r->status == usInserted ? ukInsert : (r->status == usDeleted ? ukDelete : ukModify);
+    };
+    auto applyOne = [&](TClientDataSet &ds, TDataRecord *rec) {
+        if (stop)
+            return;
+        try {
+            writer.apply(ds, *rec);
+            result.applied.push_back({&ds, rec});
+        } catch (const FbError &e) {
+            result.errors.push_back({&ds, rec, kindOf(rec), e.message()});
+        } catch (const EDatabaseError &e) {
+            result.errors.push_back({&ds, rec, kindOf(rec), e.message()});
+        }
+        if (maxErrors >= 0 && int(result.errors.size()) > maxErrors)
+            stop = true;
+    };
+    std::function<void(TClientDataSet &)> deletes = [&](TClientDataSet &ds) {
+        for (TClientDataSet *d : ds.Details())
+            if (d->Active())
+                deletes(*d);
+        for (TDataRecord *rec : ds.changedRecords())
+            if (rec->status == usDeleted)
+                applyOne(ds, rec);
+    };
+    std::function<void(TClientDataSet &)> upserts = [&](TClientDataSet &ds) {
+        for (TDataRecord *rec : ds.changedRecords())
+            if (rec->status != usDeleted)
+                applyOne(ds, rec);
+        for (TClientDataSet *d : ds.Details())
+            if (d->Active())
+                upserts(*d);
+    };
+    // Details' deletes first, so the master's rows they hang on can go last.
+    for (TClientDataSet *d : root.Details())
+        if (d->Active())
+            deletes(*d);
+    upserts(root);
+    for (TDataRecord *rec : root.changedRecords())
+        if (rec->status == usDeleted)
+            applyOne(root, rec);
+
+    if (stop) {
+        guard->rollback();
+        result.applied.clear();
+        return result;
+    }
+    try {
+        guard->commit();
+        result.committed = true;
+    } catch (const FbError &e) {
+        if (!result.applied.empty()) {
+            auto [ds, rec] = result.applied.front();
+            result.errors.push_back({ds, rec, kindOf(rec), e.message()});
+        }
+        result.applied.clear();
+        result.committed = false;
+    }
+    return result;
+}

@@ -1,0 +1,37 @@
+// The small request-and-answer log of the cloud clients and the Bloco X transmission.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// One text file in the system's log folder; each GeraLog adds the line
+// "dd/mm/yyyy hh:mm:ss -> text" and writes the whole file at once (UTF-8, CR LF lines),
+// so the file is complete even when the program ends abruptly. A continued log
+// (loadFromFile) reloads the file before each line and starts again once the file has
+// grown past 1,024,000 bytes; otherwise the file holds exactly this object's lines. Callers
+// never pass passwords, keys or tokens in a line. Errors reading or writing the file throw.
+class TLog {
+public:
+    static constexpr qint64 MaxSize = 1024000;
+
+    // The folder is the system's log folder, plus "Log/" with pathLog; it is created at once.
+    // Nothing is written yet.
+    TLog(const QString &fileName, bool loadFromFile, bool pathLog);
+
+    void GeraLog(const QString &value);
+    // With an empty file name (the log names its folder): deletes the "*.log" files of the
+    // folder that are more than 30 whole days old. Never fails.
+    void ClearLog();
+
+    // When true, a continued log does not reload the file before a line.
+    bool ClearFile() const { return m_clearFile; }
+    void SetClearFile(bool value) { m_clearFile = value; }
+
+    QString path() const { return m_path; }
+
+private:
+    QStringList m_listLog;
+    QString m_path;
+    bool m_loadFromFile = false;
+    bool m_clearFile = false;
+};

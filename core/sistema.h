@@ -1,0 +1,190 @@
+// What the till knows about itself and its workstation: names, folders, feature
+// switches, the database administrator password and the process and file helpers.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+
+class QObject;
+
+// Named values of the installation that other parts of the program read to reach their
+// services. None is built into the program: each comes from the environment variable
+// PDV_<KEY>, else from the key of the same name in section [Credenciais] of
+// "Credenciais.ini" in the system's data folder, else from its default (the server's own
+// default administrator password "masterkey" for the three database passwords, "587" for
+// the relay ports, empty otherwise). Values are never logged nor shown.
+enum class InstallationCredential {
+    SysdbaPassword,              // key SYSDBA_PASSWORD
+    SysdbaPasswordAuthenticated, // key SYSDBA_PASSWORD_AUTH
+    SysdbaPasswordServer,        // key SYSDBA_PASSWORD_SERVER
+    SupportPassword,             // key SUPPORT_PASSWORD
+    LayoutPassword,              // key LAYOUT_PASSWORD
+    FiscalMailPassword,          // key FISCAL_MAIL_PASSWORD
+    CloudToken,                  // key CLOUD_TOKEN
+    PixBaseAddress,              // key PIX_BASE_ADDRESS
+    MailRelay1User,              // key MAIL_RELAY1_USER
+    MailRelay1Key,               // key MAIL_RELAY1_KEY
+    MailRelay1Host,              // key MAIL_RELAY1_HOST
+    MailRelay1Port,              // key MAIL_RELAY1_PORT
+    MailRelay2User,              // key MAIL_RELAY2_USER
+    MailRelay2Key,               // key MAIL_RELAY2_KEY
+    MailRelay2Host,              // key MAIL_RELAY2_HOST
+    MailRelay2Port,              // key MAIL_RELAY2_PORT
+};
+
+QString installationCredential(InstallationCredential credential);
+
+// A top-level window of this program or of one it started, known by the process that owns it.
+struct WindowHandle {
+    qint64 processId = 0;
+};
+
+// The one object that knows where the program lives and how this station is set up. Every
+// answer is computed again when asked (marker files and folders take effect at once); the
+// only state is AutenticaSYSDBA. Reached through GetInstance only.
+//
+// Folders are the Windows ones mapped onto the platform roots (platform/roots.h): the data
+// folder is the all-users root + "Zelto/", the user folder the user root + "AppData/Roaming/
+// Zelto/", the documents folder the user root + "Documents/Zelto/". Folder getters end with
+// "/". The system name is the executable's file name without its extension; PDV_SYSTEM_NAME,
+// when set, stands for that file name (tests run under another executable).
+//
+// Process helpers reach only the processes this program started and the running copies of its
+// own executable (platform/processes.h), never another program's.
+class TSistema {
+public:
+    static TSistema *GetInstance();
+    // Always throws "Para criar o objeto utilise a função [GetInstance]" + msg.
+    [[noreturn]] static void Create(const QString &msg);
+
+    TSistema(const TSistema &) = delete;
+    TSistema &operator=(const TSistema &) = delete;
+
+    // Set by the head-office connection from PRS_ASS before it connects.
+    bool AutenticaSYSDBA() const { return m_autenticaSYSDBA; }
+    void SetAutenticaSYSDBA(bool value) { m_autenticaSYSDBA = value; }
+    // The authenticated password when AutenticaSYSDBA, else the normal one.
+    QString SenhaSYSDBA() const;
+    // The authenticated password when AutenticaSYSDBA, else the server's default one.
+    QString SenhaSYSDBALoja() const;
+
+    // Marker files in the public documents folder, tested by existence at each call.
+    bool MultiTela() const;
+    bool ValidarVersaoBD() const; // true unless its marker exists
+    bool SetorDesenvolvimento() const;
+    bool SetorImplantacao() const;
+    bool SetorSuporte() const;
+    bool TituloOnlineLocalHost() const;
+    bool StoreLocalHost() const;
+    bool UtilizaMaloteJson() const;
+    // True only for the user code "1" with the test marker present.
+    bool GetVerificaSetorTeste(const QString &mUsuario) const;
+    bool GetRestauraGrid() const;
+
+    QString GetNomeSistema() const;
+    QString GetNomeSistemaMinusculo() const;
+    QString GetNomeSistemaMaiusculo() const;
+    // The executable's file name with its extension.
+    QString GetPathNomeSistema() const;
+    // The system-name rule applied to a path: file name with the first occurrence of its
+    // extension removed.
+    QString GetExtraiNomeSistema(const QString &sistema) const;
+    // major.minor.release.build of the program.
+    QString GetVersaoArq() const;
+    QString GetExtractWindowsDir() const;
+    // Separators turned into this platform's one.
+    QString GetFormatPath(const QString &path) const;
+
+    QString GetPathSistema() const;
+    QString GetPathGeral() const;
+    QString GetPathXmlNfeLoja() const;
+    QString GetPathMagentoImagem() const;
+    QString GetPathEcommerceImagem() const;
+    QString GetPathMapaImagem() const;
+    QString GetPathLogTef() const; // a file
+    QString GetPathData() const;
+    QString GetPathDataIBPT() const;
+    QString GetPathStoreImagem() const;
+    QString GetPathChromium() const;
+    QString GetPathPellwick() const;
+    QString GetPathDataSistema() const;
+    QString GetPathDataSistemaLog() const;
+    QString GetPathDataSistemaXMLDestinatario() const;
+    QString GetPathDataSistemaXmlTomadorServico() const;
+    QString GetPathDataSistemaXmlDestinatarioMDFe() const;
+    QString GetPathDataSistemaErroXML() const;
+    QString GetPathDataSistemacteErroXML() const;
+    QString GetPathUser() const;
+    QString GetPathUserSistema() const;
+    QString GetPathUserSistemaFileIni() const; // a file
+    QString GetPathUserSistemaReport() const;
+    QString GetPathUserSistemaLog() const;
+    QString GetPathUserSistemaDocments() const;
+    QString GetPathUserSistemaDocmentsNfce() const;
+    QString GetPathUserSistemaDocmentsNfe() const;
+    QString GetPathUserSistemaDocmentsCte() const;
+    QString GetPathUserSistemaDocmentsMDFe() const;
+    QString GetPathUserSistemaDocmentsInformativo() const;
+    QString GetPathUserSistemaDocmentsTemp() const;
+    QString GetPathUserSistemaDocmentsMalote() const;
+    QString GetPathUserSistemaDocmentsTransferencia() const;
+    // The folder with a trailing separator, created when missing; throws
+    // std::runtime_error("Erro ao criar o diretório!") when it cannot be.
+    QString GetDiretorioOk(const QString &diretorio) const;
+
+    // True when the connection text ("LOCALHOST:path", "LOCALHOST/3050:path", "<ip>:path",
+    // a plain path) names an existing database file on this machine.
+    bool IsServidorBanco(const QString &strConexao) const;
+
+    // By executable file name or full path, case ignored ("x.exe" also matches "x").
+    bool FindProcess(const QString &processName) const;
+    // Ends every matching process (this one last) and answers whether any was ended.
+    bool KillProcess(const QString &sFile) const;
+    // Asks the window's process to end, forces it after 5 seconds; always true.
+    bool KillProcess(WindowHandle window) const;
+    // Starts app with its parameter text; with esperaResultado waits until it ends. False when
+    // it could not start.
+    bool Executa(const QString &app, const QString &comando, bool esperaResultado) const;
+    // Runs the command line and returns everything it printed on its output and error
+    // channels. ignoraLog and ignoraErro change nothing.
+    QString ExecuteAndWait(const QString &aCommand, bool ignoraLog = false, bool ignoraErro = false) const;
+    // The same, handing every chunk read to aoLer as it arrives (a screen's bar and memo).
+    QString ExecuteAndWaitMemo(const QString &aCommand, bool ignoraLog,
+                               const std::function<void(const QString &chunk)> &aoLer,
+                               bool ignoraErro = false) const;
+    // Gives unused heap memory back to the system; errors ignored.
+    void TrimAppMemorySize() const;
+    // Replaces the backup program of the data folder by the copy shipped beside the executable.
+    void AtualizaZeltoBackup() const;
+
+    // Bytes; -1 when no such file.
+    qint64 GetFileSize(const QString &fileName) const;
+    // Bytes; 0 when no such file.
+    qint64 tamanhoArquivo(const QString &arquivo) const;
+    // Upper-case hex MD5 of the file named texto (tipo 0) or of the text (tipo 1); empty for any
+    // other tipo. A file that cannot be opened throws EFOpenError (core/files.h).
+    QString MD5(const QString &texto, int tipo) const;
+    // Deletes the files matching the mask (all when empty) and the sub-folders of a folder, and
+    // the folder itself when asked. The file-system root, the Windows and program-files folders
+    // are never touched; hidden, read-only and linked entries are left in place.
+    void DelTree(const QString &diretorio, const QString &arquivos, bool apagaDiretorio) const;
+    // Deletes the files of the folder (ending with a separator) that match the mask.
+    void DeletaArquivos(const QString &diretorio, const QString &arquivo) const;
+    // Desktop entries ("<name>.desktop" in the user's desktop folder) in place of shell links.
+    bool CriarAtalho(const QString &aNomeArquivo, const QString &aParametros, const QString &aPastaDoAtalho,
+                     const QString &aNomedoAtalho, const QString &aDiretorioInicial) const;
+    void ApagarAtalho(const QString &fileName) const;
+
+    // The stored-password encoder with the installation key (core/scrambler.h).
+    QString EncodePWDEx(const QString &data, int minV, int maxV) const;
+    // The failure mark (the character with code 1) when the text does not decode.
+    QString DecodePWDEx(const QString &data) const;
+
+    // On a development workstation appends " - " and the form's class name to its title.
+    void SetCaptionDesenvolvimento(QObject *form) const;
+
+private:
+    TSistema() = default;
+    bool m_autenticaSYSDBA = false;
+};

@@ -1,0 +1,2175 @@
+// Fiscal printer emulator: memory file, state rules, documents and readings.
+#include <platform/ecf/ecfemulator.h>
+#include <platform/roots.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+#include <QtCore/QTextStream>
+#include <QtCore/QtDebug>
+#include <algorithm>
+#include <utility>
+#include <cmath>
+
+namespace {
+
+constexpr int TapeWidth = 48;
+const QString MemoryFileName = QStringLiteral("memoria.json");
+const QString TapeFileName = QStringLiteral("fita.txt");
+
+enum class DocKind { None, Coupon, NonFiscal, Managerial, Linked };
+
+// Money is kept in cents, quantities and unit prices in thousandths, as the device does.
+qint64 toCents(double v)
+{
+    return qint64(std::llround(v * 100.0));
+}
+
+double fromCents(qint64 c)
+{
+    return double(c) / 100.0;
+}
+
+qint64 pow10(int n)
+{
+    qint64 r = 1;
+    while (n-- > 0)
+        r *= 10;
+    return r;
+}
+
+// The driver sends quantity and price with its configured decimals; the device keeps thousandths.
+qint64 toThousandths(double v, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 3);
+    return qint64(std::llround(v * double(pow10(decimals)))) * pow10(3 - decimals);
+}
+
+QString money(qint64 cents)
+{
+    const bool negative = cents < 0;
+    qint64 a = negative ? -cents : cents;
+    QString whole = QString::number(a / 100);
+    for (int i = int(whole.size()) - 3; i > 0; i -= 3)
+        whole.insert(i, u'.');
+    return (negative ? QStringLiteral("-") : QString()) + whole + u','
+        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString thousandths(qint64 v)
+{
+    return QStringLiteral("%1,%2").arg(v / 1000).arg(v % 1000, 3, 10, QLatin1Char('0'));
+}
+
+QString padded(qint64 n, int width)
+{
+    return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+}
+
+QString twoSides(const QString &left, const QString &right)
+{
+    const int gap = std::max(1, TapeWidth - int(left.size()) - int(right.size()));
+    return left + QString(gap, u' ') + right;
+}
+
+QString centred(const QString &text)
+{
+    const int pad = std::max(0, (TapeWidth - int(text.size())) / 2);
+    return QString(pad, u' ') + text;
+}
+
+QString dashes()
+{
+    return QString(TapeWidth, u'-');
+}
+
+// "01", "1" and " 01 " name the same table entry.
+bool sameIndex(const QString &a, const QString &b)
+{
+    bool okA = false, okB = false;
+    const int na = a.trimmed().toInt(&okA);
+    const int nb = b.trimmed().toInt(&okB);
+    if (okA && okB)
+        return na == nb;
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString nextIndex(const QStringList &used, const QString &posicao)
+{
+    if (!posicao.trimmed().isEmpty())
+        return posicao.trimmed();
+    int highest = 0;
+    for (const QString &u : used)
+        highest = std::max(highest, u.toInt());
+    return padded(highest + 1, 2);
+}
+
+QStringList splitLines(const QString &text)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    return t.split(u'\n');
+}
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw EPdvECFError(text);
+}
+
+} // namespace
+
+struct EcfEmulator::Memory {
+    struct Rate {
+        QString indice;
+        int pct = 0; // hundredths of a percent
+        QChar tipo = u'T';
+        qint64 total = 0;
+    };
+    struct Form {
+        QString indice, descricao;
+        bool vinculado = false;
+        qint64 total = 0;
+    };
+    struct Cnf {
+        QString indice, descricao;
+        qint64 total = 0;
+    };
+    struct Rg {
+        QString indice, descricao;
+        int contador = 0;
+    };
+    struct Item {
+        int numero = 0;
+        QString codigo, descricao, unidade, totalizador;
+        qint64 qtd = 0, unitario = 0, bruto = 0, desconto = 0, acrescimo = 0;
+        bool cancelado = false;
+        qint64 net() const { return bruto - desconto + acrescimo; }
+    };
+    struct Payment {
+        QString indice;
+        qint64 valor = 0;
+    };
+    struct Document {
+        DocKind kind = DocKind::None;
+        int coo = 0;
+        int ccf = 0;
+        bool subtotalled = false;
+        qint64 adjust = 0; // whole-document discount (negative) or surcharge
+        QList<Item> items;
+        QList<Payment> payments;
+        QList<Payment> linkedUsed; // amounts already printed on linked receipts, per form
+        QString consDoc, consNome, consEnd;
+        QString indice; // managerial report index, or payment form of a linked receipt
+        int linkedCoo = 0;
+        bool cancelled = false;
+
+        qint64 itemsTotal() const
+        {
+            qint64 t = 0;
+            for (const Item &i : items)
+                if (!i.cancelado)
+                    t += i.net();
+            return t;
+        }
+        qint64 total() const { return itemsTotal() + adjust; }
+        qint64 paid() const
+        {
+            qint64 t = 0;
+            for (const Payment &p : payments)
+                t += p.valor;
+            return t;
+        }
+        qint64 change() const { return std::max<qint64>(0, paid() - total()); }
+    };
+    struct Z {
+        int crz = 0, coo = 0, cro = 0, ccf = 0, gnf = 0;
+        QDate movimento;
+        QDateTime emissao;
+        qint64 vb = 0, gt = 0, ff = 0, ii = 0, nn = 0, opnf = 0, dt = 0, at = 0, can = 0;
+        QList<Rate> rates;
+    };
+
+    QString numSerie, cnpj, ie, im, subModelo, numVersao;
+    int numEcf = 1;
+    QStringList cliche;
+    QDateTime dataHoraSB;
+
+    int coo = 0, cro = 1, ccf = 0, gnf = 0, crz = 0, grg = 0, cdc = 0;
+    qint64 gt = 0;
+    // The fiscal day: opened by the first document after a Z, closed by the next Z.
+    QDate dataMovimento;
+    QDate blockedDate; // the day whose own Z was issued: no documents until midnight
+    bool rounds = false;
+    bool requiresX = false;
+    bool xPending = false;
+
+    qint64 vb = 0, can = 0, dt = 0, at = 0, ff = 0, ii = 0, nn = 0, opnf = 0, troco = 0;
+    QList<Rate> rates;
+    QList<Form> forms;
+    QList<Cnf> cnfs;
+    QList<Rg> rgs;
+
+    Document open;
+    Document last; // last closed coupon or non-fiscal receipt
+    bool lastStillLast = false; // nothing but its linked receipts printed since
+    QList<Z> zs;
+
+    qint64 clockOffsetMs = 0;
+    QDateTime frozenClock;
+
+    qint64 *fixedTotal(const QString &key)
+    {
+        if (key == u"F1")
+            return &ff;
+        if (key == u"I1")
+            return &ii;
+        if (key == u"N1")
+            return &nn;
+        return nullptr;
+    }
+    void addToTotalizer(const QString &key, qint64 value)
+    {
+        if (qint64 *t = fixedTotal(key)) {
+            *t += value;
+            return;
+        }
+        for (Rate &r : rates)
+            if (r.indice == key)
+                r.total += value;
+    }
+    Form *form(const QString &indice)
+    {
+        for (Form &f : forms)
+            if (sameIndex(f.indice, indice))
+                return &f;
+        return nullptr;
+    }
+    Cnf *cnf(const QString &indice)
+    {
+        for (Cnf &c : cnfs)
+            if (sameIndex(c.indice, indice))
+                return &c;
+        return nullptr;
+    }
+};
+
+namespace {
+
+using Memory = EcfEmulator::Memory;
+
+QJsonObject rateJson(const Memory::Rate &r)
+{
+    return {{"indice", r.indice}, {"pct", r.pct}, {"tipo", QString(r.tipo)}, {"total", double(r.total)}};
+}
+
+Memory::Rate rateFrom(const QJsonObject &o)
+{
+    Memory::Rate r;
+    r.indice = o["indice"].toString();
+    r.pct = o["pct"].toInt();
+    const QString tipo = o["tipo"].toString();
+    r.tipo = tipo.isEmpty() ? QChar(u'T') : tipo.at(0);
+    r.total = qint64(o["total"].toDouble());
+    return r;
+}
+
+QJsonArray ratesJson(const QList<Memory::Rate> &rates)
+{
+    QJsonArray a;
+    for (const Memory::Rate &r : rates)
+        a.append(rateJson(r));
+    return a;
+}
+
+QList<Memory::Rate> ratesFrom(const QJsonArray &a)
+{
+    QList<Memory::Rate> rates;
+    for (const QJsonValue &v : a)
+        rates.append(rateFrom(v.toObject()));
+    return rates;
+}
+
+QJsonArray paymentsJson(const QList<Memory::Payment> &ps)
+{
+    QJsonArray a;
+    for (const Memory::Payment &p : ps)
+        a.append(QJsonObject{{"indice", p.indice}, {"valor", double(p.valor)}});
+    return a;
+}
+
+QList<Memory::Payment> paymentsFrom(const QJsonArray &a)
+{
+    QList<Memory::Payment> ps;
+    for (const QJsonValue &v : a)
+        ps.append({v["indice"].toString(), qint64(v["valor"].toDouble())});
+    return ps;
+}
+
+QJsonObject documentJson(const Memory::Document &d)
+{
+    QJsonArray items;
+    for (const Memory::Item &i : d.items)
+        items.append(QJsonObject{{"numero", i.numero}, {"codigo", i.codigo}, {"descricao", i.descricao},
+                                 {"unidade", i.unidade}, {"totalizador", i.totalizador}, {"qtd", double(i.qtd)},
+                                 {"unitario", double(i.unitario)}, {"bruto", double(i.bruto)},
+                                 {"desconto", double(i.desconto)}, {"acrescimo", double(i.acrescimo)},
+                                 {"cancelado", i.cancelado}});
+    return {{"tipo", int(d.kind)},
+            {"coo", d.coo},
+            {"ccf", d.ccf},
+            {"subtotalizado", d.subtotalled},
+            {"ajuste", double(d.adjust)},
+            {"itens", items},
+            {"pagamentos", paymentsJson(d.payments)},
+            {"vinculados", paymentsJson(d.linkedUsed)},
+            {"consumidorDoc", d.consDoc},
+            {"consumidorNome", d.consNome},
+            {"consumidorEndereco", d.consEnd},
+            {"indice", d.indice},
+            {"cooVinculado", d.linkedCoo},
+            {"cancelado", d.cancelled}};
+}
+
+Memory::Document documentFrom(const QJsonObject &o)
+{
+    Memory::Document d;
+    d.kind = DocKind(o["tipo"].toInt());
+    d.coo = o["coo"].toInt();
+    d.ccf = o["ccf"].toInt();
+    d.subtotalled = o["subtotalizado"].toBool();
+    d.adjust = qint64(o["ajuste"].toDouble());
+    for (const QJsonValue &v : o["itens"].toArray()) {
+        Memory::Item i;
+        i.numero = v["numero"].toInt();
+        i.codigo = v["codigo"].toString();
+        i.descricao = v["descricao"].toString();
+        i.unidade = v["unidade"].toString();
+        i.totalizador = v["totalizador"].toString();
+        i.qtd = qint64(v["qtd"].toDouble());
+        i.unitario = qint64(v["unitario"].toDouble());
+        i.bruto = qint64(v["bruto"].toDouble());
+        i.desconto = qint64(v["desconto"].toDouble());
+        i.acrescimo = qint64(v["acrescimo"].toDouble());
+        i.cancelado = v["cancelado"].toBool();
+        d.items.append(i);
+    }
+    d.payments = paymentsFrom(o["pagamentos"].toArray());
+    d.linkedUsed = paymentsFrom(o["vinculados"].toArray());
+    d.consDoc = o["consumidorDoc"].toString();
+    d.consNome = o["consumidorNome"].toString();
+    d.consEnd = o["consumidorEndereco"].toString();
+    d.indice = o["indice"].toString();
+    d.linkedCoo = o["cooVinculado"].toInt();
+    d.cancelled = o["cancelado"].toBool();
+    return d;
+}
+
+QString isoDate(const QDate &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QString isoDateTime(const QDateTime &d)
+{
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}
+
+QJsonObject memoryJson(const Memory &m)
+{
+    QJsonArray forms, cnfs, rgs, zs;
+    for (const Memory::Form &f : m.forms)
+        forms.append(QJsonObject{{"indice", f.indice}, {"descricao", f.descricao}, {"vinculado", f.vinculado},
+                                 {"total", double(f.total)}});
+    for (const Memory::Cnf &c : m.cnfs)
+        cnfs.append(QJsonObject{{"indice", c.indice}, {"descricao", c.descricao}, {"total", double(c.total)}});
+    for (const Memory::Rg &r : m.rgs)
+        rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
+    for (const Memory::Z &z : m.zs)
+        zs.append(QJsonObject{{"crz", z.crz}, {"coo", z.coo}, {"cro", z.cro}, {"ccf", z.ccf}, {"gnf", z.gnf},
+                              {"movimento", isoDate(z.movimento)}, {"emissao", isoDateTime(z.emissao)},
+                              {"vb", double(z.vb)}, {"gt", double(z.gt)}, {"ff", double(z.ff)},
+                              {"ii", double(z.ii)}, {"nn", double(z.nn)}, {"opnf", double(z.opnf)},
+                              {"dt", double(z.dt)}, {"at", double(z.at)}, {"can", double(z.can)},
+                              {"aliquotas", ratesJson(z.rates)}});
+    return {{"versao", 1},
+            {"numSerie", m.numSerie},
+            {"numEcf", m.numEcf},
+            {"cnpj", m.cnpj},
+            {"ie", m.ie},
+            {"im", m.im},
+            {"cliche", QJsonArray::fromStringList(m.cliche)},
+            {"subModelo", m.subModelo},
+            {"numVersao", m.numVersao},
+            {"dataHoraSB", isoDateTime(m.dataHoraSB)},
+            {"coo", m.coo},
+            {"cro", m.cro},
+            {"ccf", m.ccf},
+            {"gnf", m.gnf},
+            {"crz", m.crz},
+            {"grg", m.grg},
+            {"cdc", m.cdc},
+            {"gt", double(m.gt)},
+            {"dataMovimento", isoDate(m.dataMovimento)},
+            {"bloqueadaEm", isoDate(m.blockedDate)},
+            {"arredonda", m.rounds},
+            {"exigeLeituraX", m.requiresX},
+            {"leituraXPendente", m.xPending},
+            {"dia", QJsonObject{{"vb", double(m.vb)}, {"can", double(m.can)}, {"dt", double(m.dt)},
+                                {"at", double(m.at)}, {"ff", double(m.ff)}, {"ii", double(m.ii)},
+                                {"nn", double(m.nn)}, {"opnf", double(m.opnf)}, {"troco", double(m.troco)}}},
+            {"aliquotas", ratesJson(m.rates)},
+            {"formas", forms},
+            {"comprovantes", cnfs},
+            {"gerenciais", rgs},
+            {"aberto", documentJson(m.open)},
+            {"ultimo", documentJson(m.last)},
+            {"ultimoAindaUltimo", m.lastStillLast},
+            {"reducoes", zs},
+            {"relogioOffsetMs", double(m.clockOffsetMs)},
+            {"relogioFixo", isoDateTime(m.frozenClock)}};
+}
+
+void memoryFrom(const QJsonObject &o, Memory &m)
+{
+    m.numSerie = o["numSerie"].toString();
+    m.numEcf = o["numEcf"].toInt(1);
+    m.cnpj = o["cnpj"].toString();
+    m.ie = o["ie"].toString();
+    m.im = o["im"].toString();
+    m.cliche.clear();
+    for (const QJsonValue &v : o["cliche"].toArray())
+        m.cliche.append(v.toString());
+    m.subModelo = o["subModelo"].toString();
+    m.numVersao = o["numVersao"].toString();
+    m.dataHoraSB = QDateTime::fromString(o["dataHoraSB"].toString(), Qt::ISODate);
+    m.coo = o["coo"].toInt();
+    m.cro = o["cro"].toInt(1);
+    m.ccf = o["ccf"].toInt();
+    m.gnf = o["gnf"].toInt();
+    m.crz = o["crz"].toInt();
+    m.grg = o["grg"].toInt();
+    m.cdc = o["cdc"].toInt();
+    m.gt = qint64(o["gt"].toDouble());
+    m.dataMovimento = QDate::fromString(o["dataMovimento"].toString(), Qt::ISODate);
+    m.blockedDate = QDate::fromString(o["bloqueadaEm"].toString(), Qt::ISODate);
+    m.rounds = o["arredonda"].toBool();
+    m.requiresX = o["exigeLeituraX"].toBool();
+    m.xPending = o["leituraXPendente"].toBool();
+    const QJsonObject dia = o["dia"].toObject();
+    m.vb = qint64(dia["vb"].toDouble());
+    m.can = qint64(dia["can"].toDouble());
+    m.dt = qint64(dia["dt"].toDouble());
+    m.at = qint64(dia["at"].toDouble());
+    m.ff = qint64(dia["ff"].toDouble());
+    m.ii = qint64(dia["ii"].toDouble());
+    m.nn = qint64(dia["nn"].toDouble());
+    m.opnf = qint64(dia["opnf"].toDouble());
+    m.troco = qint64(dia["troco"].toDouble());
+    m.rates = ratesFrom(o["aliquotas"].toArray());
+    m.forms.clear();
+    for (const QJsonValue &v : o["formas"].toArray())
+        m.forms.append({v["indice"].toString(), v["descricao"].toString(), v["vinculado"].toBool(),
+                        qint64(v["total"].toDouble())});
+    m.cnfs.clear();
+    for (const QJsonValue &v : o["comprovantes"].toArray())
+        m.cnfs.append({v["indice"].toString(), v["descricao"].toString(), qint64(v["total"].toDouble())});
+    m.rgs.clear();
+    for (const QJsonValue &v : o["gerenciais"].toArray())
+        m.rgs.append({v["indice"].toString(), v["descricao"].toString(), v["contador"].toInt()});
+    m.open = documentFrom(o["aberto"].toObject());
+    m.last = documentFrom(o["ultimo"].toObject());
+    m.lastStillLast = o["ultimoAindaUltimo"].toBool();
+    m.zs.clear();
+    for (const QJsonValue &v : o["reducoes"].toArray()) {
+        Memory::Z z;
+        z.crz = v["crz"].toInt();
+        z.coo = v["coo"].toInt();
+        z.cro = v["cro"].toInt();
+        z.ccf = v["ccf"].toInt();
+        z.gnf = v["gnf"].toInt();
+        z.movimento = QDate::fromString(v["movimento"].toString(), Qt::ISODate);
+        z.emissao = QDateTime::fromString(v["emissao"].toString(), Qt::ISODate);
+        z.vb = qint64(v["vb"].toDouble());
+        z.gt = qint64(v["gt"].toDouble());
+        z.ff = qint64(v["ff"].toDouble());
+        z.ii = qint64(v["ii"].toDouble());
+        z.nn = qint64(v["nn"].toDouble());
+        z.opnf = qint64(v["opnf"].toDouble());
+        z.dt = qint64(v["dt"].toDouble());
+        z.at = qint64(v["at"].toDouble());
+        z.can = qint64(v["can"].toDouble());
+        z.rates = ratesFrom(v["aliquotas"].toArray());
+        m.zs.append(z);
+    }
+    m.clockOffsetMs = qint64(o["relogioOffsetMs"].toDouble());
+    m.frozenClock = QDateTime::fromString(o["relogioFixo"].toString(), Qt::ISODate);
+}
+
+// A new printer leaves the factory with the usual tables of a shop already programmed.
+void freshMemory(Memory &m, const EcfEmulator::Identity &id)
+{
+    m = Memory();
+    m.numSerie = id.numSerie;
+    m.numEcf = id.numEcf;
+    m.cnpj = id.cnpj;
+    m.ie = id.ie;
+    m.im = id.im;
+    m.cliche = id.cliche;
+    m.subModelo = id.subModelo;
+    m.numVersao = id.numVersao;
+    m.dataHoraSB = id.dataHoraSB;
+    m.rates = {{"01", 1800, u'T', 0}, {"02", 1200, u'T', 0}, {"03", 700, u'T', 0}, {"04", 2500, u'T', 0},
+               {"05", 500, u'S', 0}};
+    m.forms = {{"01", "DINHEIRO", false, 0}, {"02", "CHEQUE", true, 0},     {"03", "CARTAO", true, 0},
+               {"04", "CREDIARIO", true, 0}, {"05", "CARTAO TEF", true, 0}, {"06", "PIX", true, 0}};
+    m.cnfs = {{"01", "SANGRIA", 0}, {"02", "SUPRIMENTO", 0}, {"03", "RECEBIMENTO", 0}, {"04", "PAGAMENTO", 0}};
+    m.rgs = {{"01", "RELATORIO GERENCIAL", 0}};
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Construction, memory file and tape
+
+EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder)
+    : EcfEmulator(modelo, memoryFolder, Identity())
+{
+}
+
+EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder, const Identity &identity)
+    : m_folder(memoryFolder.isEmpty() ? defaultFolder() : memoryFolder), m_identity(identity),
+      m(std::make_unique<Memory>())
+{
+    if (!m_folder.endsWith(u'/'))
+        m_folder += u'/';
+    SetModelo(modelo);
+    freshMemory(*m, m_identity);
+    if (QFile::exists(memoryFile())) {
+        try {
+            load();
+        } catch (const EPdvECFError &) {
+            // Ativar reports it; until then the printer simply is not there.
+        }
+    }
+    loadTape();
+}
+
+EcfEmulator::~EcfEmulator() = default;
+
+QString EcfEmulator::defaultFolder()
+{
+    return PlatformRoots::allUsersData() + QStringLiteral("ecf-emulator/");
+}
+
+QString EcfEmulator::memoryFile() const
+{
+    return m_folder + MemoryFileName;
+}
+
+QString EcfEmulator::tapeFile() const
+{
+    return m_folder + TapeFileName;
+}
+
+void EcfEmulator::load()
+{
+    QFile f(memoryFile());
+    if (!f.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Memória do ECF ilegível: %1 (%2)").arg(memoryFile(), f.errorString()));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (doc.isNull() || !doc.isObject() || doc.object()["versao"].toInt() != 1)
+        fail(QStringLiteral("Memória do ECF ilegível: %1 (%2)").arg(memoryFile(), error.errorString()));
+    Memory loaded;
+    memoryFrom(doc.object(), loaded);
+    *m = std::move(loaded);
+}
+
+void EcfEmulator::save()
+{
+    if (!QDir().mkpath(m_folder))
+        fail(QStringLiteral("Não foi possível criar a pasta da memória do ECF: %1").arg(m_folder));
+    QSaveFile f(memoryFile());
+    if (!f.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
+    f.write(QJsonDocument(memoryJson(*m)).toJson(QJsonDocument::Indented));
+    if (!f.commit())
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
+}
+
+void EcfEmulator::loadTape()
+{
+    m_tape.clear();
+    QFile f(tapeFile());
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&f);
+    in.setEncoding(QStringConverter::Utf8);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const QStringList parts = line.split(u'\t');
+        if (parts.size() < 3)
+            continue;
+        m_tape.append({parts[0].toInt(), QDateTime::fromString(parts[1], Qt::ISODate), parts.mid(2).join(u' ')});
+    }
+}
+
+void EcfEmulator::print(const QString &linha)
+{
+    for (const QString &l : splitLines(linha))
+        m_pendingTape.append({m->coo, now(), QString(l).replace(u'\t', u' ')});
+}
+
+void EcfEmulator::flushTape()
+{
+    if (m_pendingTape.isEmpty())
+        return;
+    QFile f(tapeFile());
+    if (f.open(QIODevice::Append | QIODevice::Text)) {
+        QTextStream out(&f);
+        out.setEncoding(QStringConverter::Utf8);
+        for (const TapeEntry &e : std::as_const(m_pendingTape))
+            out << e.coo << '\t' << e.when.toString(Qt::ISODate) << '\t' << e.text << '\n';
+    } else {
+        // The memory is already saved; a lost tape line must not undo a printed document.
+        qWarning("EcfEmulator: cannot append to %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+    }
+    const QList<TapeEntry> lines = std::exchange(m_pendingTape, {});
+    for (const TapeEntry &e : lines) {
+        m_tape.append(e);
+        emitTapeLine(e.text);
+    }
+}
+
+QStringList EcfEmulator::tape() const
+{
+    QStringList lines;
+    for (const TapeEntry &e : m_tape)
+        lines.append(e.text);
+    return lines;
+}
+
+// ---------------------------------------------------------------------------------------
+// Test controls
+
+void EcfEmulator::setClock(const QDateTime &agora, bool frozen)
+{
+    if (frozen) {
+        m->frozenClock = agora;
+        m->clockOffsetMs = 0;
+    } else {
+        m->frozenClock = QDateTime();
+        m->clockOffsetMs = QDateTime::currentDateTime().msecsTo(agora);
+    }
+    save();
+}
+
+void EcfEmulator::advanceClock(qint64 seconds)
+{
+    if (m->frozenClock.isValid())
+        m->frozenClock = m->frozenClock.addSecs(seconds);
+    else
+        m->clockOffsetMs += seconds * 1000;
+    save();
+}
+
+void EcfEmulator::setPoweredOn(bool on)
+{
+    m_poweredOn = on;
+}
+
+void EcfEmulator::setLowPaper(bool low)
+{
+    m_lowPaper = low;
+}
+
+void EcfEmulator::setRounds(bool rounds)
+{
+    m->rounds = rounds;
+    save();
+}
+
+void EcfEmulator::setRequiresXReading(bool required)
+{
+    m->requiresX = required;
+    save();
+}
+
+void EcfEmulator::failCommand(const QString &command, const QString &driverText, int nthCall)
+{
+    m_failures.append({command, driverText, std::max(1, nthCall)});
+}
+
+void EcfEmulator::failNextCommand(const QString &driverText)
+{
+    m_failures.append({QString(), driverText, 1});
+}
+
+void EcfEmulator::clearFailures()
+{
+    m_failures.clear();
+}
+
+void EcfEmulator::technicalIntervention()
+{
+    m->cro += 1;
+    m->open = Memory::Document();
+    m->lastStillLast = false;
+    save();
+}
+
+// ---------------------------------------------------------------------------------------
+// Command frame
+
+void EcfEmulator::enter(const char *command, bool needsActive)
+{
+    const QString name = QString::fromLatin1(command);
+    for (qsizetype i = 0; i < m_failures.size(); ++i) {
+        Failure &f = m_failures[i];
+        if (!f.command.isEmpty() && f.command != name)
+            continue;
+        if (--f.remaining == 0) {
+            const QString text = f.text;
+            m_failures.removeAt(i);
+            fail(text);
+        }
+    }
+    if (!needsActive)
+        return;
+    if (!m_active)
+        fail(QStringLiteral("ECF não está ativo."));
+    requirePower();
+}
+
+void EcfEmulator::requirePower() const
+{
+    if (!m_poweredOn)
+        fail(QStringLiteral("ECF não responde. Verifique se está ligado e conectado à porta %1.").arg(Porta()));
+}
+
+template <typename F> void EcfEmulator::change(const char *command, F &&body)
+{
+    enter(command);
+    const Memory backup = *m;
+    const int memoItens = MemoItens();
+    try {
+        body();
+        save();
+    } catch (...) {
+        *m = backup;
+        SetMemoItens(memoItens);
+        m_pendingTape.clear();
+        throw;
+    }
+    flushTape();
+}
+
+QDateTime EcfEmulator::now() const
+{
+    QDateTime t = m->frozenClock.isValid() ? m->frozenClock
+                                           : QDateTime::currentDateTime().addMSecs(m->clockOffsetMs);
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
+// A day with documents must be closed by a Z before the printer takes documents of a new
+// day; until 02:00 of the next day it still takes them on the old movement date.
+TPdvECFEstado EcfEmulator::state() const
+{
+    switch (m->open.kind) {
+    case DocKind::Coupon:
+        return m->open.subtotalled ? TPdvECFEstado::estPagamento : TPdvECFEstado::estVenda;
+    case DocKind::NonFiscal:
+        // These two makes keep answering "non-fiscal" until the receipt is closed.
+        if (m->open.subtotalled && Modelo() != TPdvECFModelo::ecfDaruma && Modelo() != TPdvECFModelo::ecfEpson)
+            return TPdvECFEstado::estPagamento;
+        return TPdvECFEstado::estNaoFiscal;
+    case DocKind::Managerial:
+    case DocKind::Linked:
+        return TPdvECFEstado::estRelatorio;
+    case DocKind::None:
+        break;
+    }
+    const QDate today = now().date();
+    if (m->dataMovimento.isValid() && today > m->dataMovimento)
+        return TPdvECFEstado::estRequerZ;
+    if (m->blockedDate.isValid() && m->blockedDate == today)
+        return TPdvECFEstado::estBloqueada;
+    if (m->xPending)
+        return TPdvECFEstado::estRequerX;
+    return TPdvECFEstado::estLivre;
+}
+
+bool EcfEmulator::inGraceWindow() const
+{
+    const QDateTime t = now();
+    return m->dataMovimento.isValid() && t.date() == m->dataMovimento.addDays(1) && t.time() < QTime(2, 0);
+}
+
+void EcfEmulator::requireFree(const char *command, bool allowPendingReadings)
+{
+    const TPdvECFEstado st = state();
+    switch (st) {
+    case TPdvECFEstado::estLivre:
+        return;
+    case TPdvECFEstado::estVenda:
+    case TPdvECFEstado::estPagamento:
+        fail(QStringLiteral("Cupom fiscal aberto. Comando %1 não permitido.").arg(QLatin1String(command)));
+    case TPdvECFEstado::estNaoFiscal:
+        fail(QStringLiteral("Comprovante não fiscal aberto. Comando %1 não permitido.").arg(QLatin1String(command)));
+    case TPdvECFEstado::estRelatorio:
+        fail(QStringLiteral("Relatório gerencial ou cupom vinculado aberto. Comando %1 não permitido.")
+                 .arg(QLatin1String(command)));
+    case TPdvECFEstado::estRequerZ:
+        if (allowPendingReadings || inGraceWindow())
+            return;
+        fail(QStringLiteral("Redução Z pendente."));
+    case TPdvECFEstado::estBloqueada:
+        if (allowPendingReadings)
+            return;
+        fail(QStringLiteral("Redução Z do dia já emitida. ECF bloqueado até o dia seguinte."));
+    case TPdvECFEstado::estRequerX:
+        if (allowPendingReadings)
+            return;
+        fail(QStringLiteral("Leitura X pendente."));
+    default:
+        fail(QStringLiteral("Estado do ECF não permite o comando %1.").arg(QLatin1String(command)));
+    }
+}
+
+void EcfEmulator::startDocument(bool opensDay)
+{
+    m->coo += 1;
+    if (opensDay && !m->dataMovimento.isValid())
+        m->dataMovimento = now().date();
+    m->lastStillLast = false;
+}
+
+void EcfEmulator::printHeader(const QString &titulo)
+{
+    for (const QString &l : std::as_const(m->cliche))
+        print(centred(l));
+    print(QStringLiteral("CNPJ:%1  IE:%2").arg(m->cnpj, m->ie));
+    print(twoSides(now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")),
+                   QStringLiteral("COO:%1").arg(padded(m->coo, 6))));
+    print(dashes());
+    print(centred(titulo));
+}
+
+void EcfEmulator::printFooter()
+{
+    print(dashes());
+    print(QStringLiteral("%1 ECF:%2 LJ:0001").arg(NomeModeloECF(Modelo()).toUpper(), padded(m->numEcf, 3)));
+    print(twoSides(QStringLiteral("CCF:%1 COO:%2").arg(padded(m->ccf, 6), padded(m->coo, 6)),
+                   now().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+    print(QStringLiteral("FAB:%1").arg(m->numSerie));
+}
+
+// ---------------------------------------------------------------------------------------
+// Line, state, identity, clocks, counters, totals
+
+void EcfEmulator::Ativar()
+{
+    enter("Ativar", false);
+    if (m_active)
+        return;
+    if (!m_poweredOn)
+        fail(QStringLiteral("ECF não responde. Verifique se está ligado e conectado à porta %1.").arg(Porta()));
+    if (QFile::exists(memoryFile()))
+        load();
+    else
+        save();
+    loadTape();
+    m_active = true;
+}
+
+void EcfEmulator::Desativar()
+{
+    enter("Desativar", false);
+    m_active = false;
+}
+
+bool EcfEmulator::EmLinha(int)
+{
+    enter("EmLinha", false);
+    return m_poweredOn;
+}
+
+bool EcfEmulator::AcharPorta(int)
+{
+    enter("AcharPorta", false);
+    if (!m_poweredOn)
+        return false;
+    if (Porta().trimmed().isEmpty())
+        SetPorta(QStringLiteral("COM1"));
+    return true;
+}
+
+TPdvECFEstado EcfEmulator::Estado()
+{
+    enter("Estado", false);
+    if (!m_active)
+        return TPdvECFEstado::estNaoInicializada;
+    requirePower();
+    return state();
+}
+
+void EcfEmulator::CorrigeEstadoErro(bool reducaoZ)
+{
+    change("CorrigeEstadoErro", [&] {
+        switch (m->open.kind) {
+        case DocKind::Coupon:
+            doCancelOpenCoupon();
+            break;
+        case DocKind::NonFiscal:
+            doCancelOpenNonFiscal();
+            break;
+        case DocKind::Managerial:
+        case DocKind::Linked:
+            doCloseReport();
+            break;
+        case DocKind::None:
+            break;
+        }
+        if (reducaoZ && state() == TPdvECFEstado::estRequerZ && !inGraceWindow())
+            doReducaoZ();
+    });
+}
+
+QString EcfEmulator::NumSerie() { enter("NumSerie"); return m->numSerie; }
+QString EcfEmulator::NumECF() { enter("NumECF"); return padded(m->numEcf, 3); }
+QString EcfEmulator::CNPJ() { enter("CNPJ"); return m->cnpj; }
+QString EcfEmulator::IE() { enter("IE"); return m->ie; }
+QString EcfEmulator::IM() { enter("IM"); return m->im; }
+QString EcfEmulator::NumVersao() { enter("NumVersao"); return m->numVersao; }
+QString EcfEmulator::SubModeloECF() { enter("SubModeloECF"); return m->subModelo; }
+QString EcfEmulator::RFDID() { enter("RFDID"); return m->numSerie.left(3).toUpper(); }
+QDateTime EcfEmulator::DataHoraSB() { enter("DataHoraSB"); return m->dataHoraSB; }
+bool EcfEmulator::MFD() { enter("MFD"); return true; }
+bool EcfEmulator::Arredonda() { enter("Arredonda"); return m->rounds; }
+bool EcfEmulator::PoucoPapel() { enter("PoucoPapel"); return m_lowPaper; }
+
+QString EcfEmulator::Cliche()
+{
+    enter("Cliche");
+    QStringList lines;
+    for (const QString &l : std::as_const(m->cliche))
+        lines.append(l.trimmed());
+    return lines.join(u' ');
+}
+
+QDateTime EcfEmulator::DataHora() { enter("DataHora"); return now(); }
+QDate EcfEmulator::DataMovimento() { enter("DataMovimento"); return m->dataMovimento; }
+
+QString EcfEmulator::NumCupom() { enter("NumCupom"); return padded(m->coo, 6); }
+QString EcfEmulator::NumCRO() { enter("NumCRO"); return padded(m->cro, 3); }
+QString EcfEmulator::NumCCF() { enter("NumCCF"); return padded(m->ccf, 6); }
+QString EcfEmulator::NumGNF() { enter("NumGNF"); return padded(m->gnf, 6); }
+QString EcfEmulator::NumCRZ() { enter("NumCRZ"); return padded(m->crz, 4); }
+QString EcfEmulator::NumGRG() { enter("NumGRG"); return padded(m->grg, 6); }
+QString EcfEmulator::NumCDC() { enter("NumCDC"); return padded(m->cdc, 4); }
+
+int EcfEmulator::NumUltItem()
+{
+    enter("NumUltItem");
+    return m->open.kind == DocKind::Coupon ? int(m->open.items.size()) : 0;
+}
+
+double EcfEmulator::GrandeTotal() { enter("GrandeTotal"); return fromCents(m->gt); }
+double EcfEmulator::VendaBruta() { enter("VendaBruta"); return fromCents(m->vb); }
+double EcfEmulator::TotalDescontos() { enter("TotalDescontos"); return fromCents(m->dt); }
+double EcfEmulator::TotalAcrescimos() { enter("TotalAcrescimos"); return fromCents(m->at); }
+double EcfEmulator::TotalCancelamentos() { enter("TotalCancelamentos"); return fromCents(m->can); }
+double EcfEmulator::TotalSubstituicaoTributaria() { enter("TotalSubstituicaoTributaria"); return fromCents(m->ff); }
+double EcfEmulator::TotalIsencao() { enter("TotalIsencao"); return fromCents(m->ii); }
+double EcfEmulator::TotalNaoTributado() { enter("TotalNaoTributado"); return fromCents(m->nn); }
+double EcfEmulator::TotalNaoFiscal() { enter("TotalNaoFiscal"); return fromCents(m->opnf); }
+
+double EcfEmulator::Subtotal()
+{
+    enter("Subtotal");
+    return fromCents(m->open.kind != DocKind::None ? m->open.total() : m->last.total());
+}
+
+double EcfEmulator::TotalPago()
+{
+    enter("TotalPago");
+    return fromCents(m->open.kind != DocKind::None ? m->open.paid() : m->last.paid());
+}
+
+double EcfEmulator::TotalTroco()
+{
+    enter("TotalTroco");
+    return fromCents(m->open.kind != DocKind::None ? m->open.change() : m->last.change());
+}
+
+// ---------------------------------------------------------------------------------------
+// Programmed tables
+
+namespace {
+
+TPdvECFAliquota toAliquota(const Memory::Rate &r)
+{
+    return {r.indice, r.pct / 100.0, r.tipo, fromCents(r.total)};
+}
+
+} // namespace
+
+QList<TPdvECFAliquota> EcfEmulator::Aliquotas()
+{
+    enter("Aliquotas");
+    QList<TPdvECFAliquota> list;
+    for (const Memory::Rate &r : std::as_const(m->rates))
+        list.append(toAliquota(r));
+    return list;
+}
+
+void EcfEmulator::CarregaAliquotas() { enter("CarregaAliquotas"); }
+void EcfEmulator::LerTotaisAliquota() { enter("LerTotaisAliquota"); }
+
+std::optional<TPdvECFAliquota> EcfEmulator::AchaICMSAliquota(double aliquota, QChar tipo)
+{
+    enter("AchaICMSAliquota");
+    const int pct = int(std::lround(aliquota * 100));
+    for (const Memory::Rate &r : std::as_const(m->rates))
+        if (r.pct == pct && (tipo == u' ' || tipo.toUpper() == r.tipo))
+            return toAliquota(r);
+    return std::nullopt;
+}
+
+void EcfEmulator::ProgramaAliquota(double aliquota, QChar tipo, const QString &posicao)
+{
+    change("ProgramaAliquota", [&] {
+        requireFree("ProgramaAliquota");
+        if (m->dataMovimento.isValid())
+            fail(QStringLiteral("Programação de alíquota permitida somente após a Redução Z."));
+        const QChar t = tipo.toUpper();
+        if (t != u'T' && t != u'S')
+            fail(QStringLiteral("Tipo de alíquota inválido: %1").arg(tipo));
+        if (aliquota <= 0 || aliquota >= 100)
+            fail(QStringLiteral("Alíquota inválida."));
+        if (m->rates.size() >= 16)
+            fail(QStringLiteral("Não há posição livre para programar a alíquota."));
+        QStringList used;
+        for (const Memory::Rate &r : std::as_const(m->rates)) {
+            used.append(r.indice);
+            if (!posicao.trimmed().isEmpty() && sameIndex(r.indice, posicao))
+                fail(QStringLiteral("Posição de alíquota já programada: %1").arg(posicao.trimmed()));
+        }
+        m->rates.append({nextIndex(used, posicao), int(std::lround(aliquota * 100)), t, 0});
+    });
+}
+
+QList<TPdvECFFormaPagamento> EcfEmulator::FormasPagamento()
+{
+    enter("FormasPagamento");
+    QList<TPdvECFFormaPagamento> list;
+    for (const Memory::Form &f : std::as_const(m->forms))
+        list.append({f.indice, f.descricao, f.vinculado, fromCents(f.total)});
+    return list;
+}
+
+void EcfEmulator::CarregaFormasPagamento() { enter("CarregaFormasPagamento"); }
+void EcfEmulator::LerTotaisFormaPagamento() { enter("LerTotaisFormaPagamento"); }
+
+std::optional<TPdvECFFormaPagamento> EcfEmulator::AchaFPGIndice(const QString &indice)
+{
+    enter("AchaFPGIndice");
+    if (indice.trimmed().isEmpty())
+        return std::nullopt;
+    if (const Memory::Form *f = m->form(indice))
+        return TPdvECFFormaPagamento{f->indice, f->descricao, f->vinculado, fromCents(f->total)};
+    return std::nullopt;
+}
+
+std::optional<TPdvECFFormaPagamento> EcfEmulator::AchaFPGDescricao(const QString &descricao)
+{
+    enter("AchaFPGDescricao");
+    for (const Memory::Form &f : std::as_const(m->forms))
+        if (f.descricao.trimmed().compare(descricao.trimmed(), Qt::CaseInsensitive) == 0)
+            return TPdvECFFormaPagamento{f.indice, f.descricao, f.vinculado, fromCents(f.total)};
+    return std::nullopt;
+}
+
+void EcfEmulator::ProgramaFormaPagamento(const QString &descricao, bool permiteVinculado, const QString &posicao)
+{
+    change("ProgramaFormaPagamento", [&] {
+        requireFree("ProgramaFormaPagamento");
+        const QString d = descricao.trimmed().left(15).toUpper();
+        if (d.isEmpty())
+            fail(QStringLiteral("Descrição da forma de pagamento inválida."));
+        if (m->forms.size() >= 20)
+            fail(QStringLiteral("Não há posição livre para programar a forma de pagamento."));
+        QStringList used;
+        for (const Memory::Form &f : std::as_const(m->forms)) {
+            used.append(f.indice);
+            if (f.descricao.compare(d, Qt::CaseInsensitive) == 0)
+                fail(QStringLiteral("Forma de pagamento já programada: %1").arg(d));
+        }
+        m->forms.append({nextIndex(used, posicao), d, permiteVinculado, 0});
+    });
+}
+
+QList<TPdvECFComprovanteNaoFiscal> EcfEmulator::ComprovantesNaoFiscais()
+{
+    enter("ComprovantesNaoFiscais");
+    QList<TPdvECFComprovanteNaoFiscal> list;
+    for (const Memory::Cnf &c : std::as_const(m->cnfs))
+        list.append({c.indice, c.descricao, fromCents(c.total)});
+    return list;
+}
+
+void EcfEmulator::CarregaComprovantesNaoFiscais() { enter("CarregaComprovantesNaoFiscais"); }
+
+std::optional<TPdvECFComprovanteNaoFiscal> EcfEmulator::AchaCNFIndice(const QString &indice)
+{
+    enter("AchaCNFIndice");
+    if (const Memory::Cnf *c = m->cnf(indice))
+        return TPdvECFComprovanteNaoFiscal{c->indice, c->descricao, fromCents(c->total)};
+    return std::nullopt;
+}
+
+std::optional<TPdvECFComprovanteNaoFiscal> EcfEmulator::AchaCNFDescricao(const QString &descricao)
+{
+    enter("AchaCNFDescricao");
+    for (const Memory::Cnf &c : std::as_const(m->cnfs))
+        if (c.descricao.trimmed().compare(descricao.trimmed(), Qt::CaseInsensitive) == 0)
+            return TPdvECFComprovanteNaoFiscal{c.indice, c.descricao, fromCents(c.total)};
+    return std::nullopt;
+}
+
+void EcfEmulator::ProgramaComprovanteNaoFiscal(const QString &descricao, const QString &, const QString &posicao)
+{
+    change("ProgramaComprovanteNaoFiscal", [&] {
+        requireFree("ProgramaComprovanteNaoFiscal");
+        const QString d = descricao.trimmed().left(15).toUpper();
+        if (d.isEmpty())
+            fail(QStringLiteral("Descrição do comprovante não fiscal inválida."));
+        if (m->cnfs.size() >= 30)
+            fail(QStringLiteral("Não há posição livre para programar o comprovante não fiscal."));
+        QStringList used;
+        for (const Memory::Cnf &c : std::as_const(m->cnfs)) {
+            used.append(c.indice);
+            if (c.descricao.compare(d, Qt::CaseInsensitive) == 0)
+                fail(QStringLiteral("Comprovante não fiscal já programado: %1").arg(d));
+        }
+        m->cnfs.append({nextIndex(used, posicao), d, 0});
+    });
+}
+
+QList<TPdvECFRelatorioGerencial> EcfEmulator::RelatoriosGerenciais()
+{
+    enter("RelatoriosGerenciais");
+    QList<TPdvECFRelatorioGerencial> list;
+    for (const Memory::Rg &r : std::as_const(m->rgs))
+        list.append({r.indice, r.descricao, r.contador});
+    return list;
+}
+
+void EcfEmulator::CarregaRelatoriosGerenciais() { enter("CarregaRelatoriosGerenciais"); }
+
+std::optional<TPdvECFRelatorioGerencial> EcfEmulator::AchaRGIndice(const QString &indice)
+{
+    enter("AchaRGIndice");
+    for (const Memory::Rg &r : std::as_const(m->rgs))
+        if (sameIndex(r.indice, indice))
+            return TPdvECFRelatorioGerencial{r.indice, r.descricao, r.contador};
+    return std::nullopt;
+}
+
+void EcfEmulator::ProgramaRelatoriosGerenciais(const QString &descricao, const QString &posicao)
+{
+    change("ProgramaRelatoriosGerenciais", [&] {
+        requireFree("ProgramaRelatoriosGerenciais");
+        const QString d = descricao.trimmed().left(15).toUpper();
+        if (d.isEmpty())
+            fail(QStringLiteral("Descrição do relatório gerencial inválida."));
+        if (m->rgs.size() >= 30)
+            fail(QStringLiteral("Não há posição livre para programar o relatório gerencial."));
+        QStringList used;
+        for (const Memory::Rg &r : std::as_const(m->rgs))
+            used.append(r.indice);
+        m->rgs.append({nextIndex(used, posicao), d, 0});
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Fiscal coupon
+
+void EcfEmulator::requireOpen(int kind, bool subtotalled)
+{
+    const DocKind k = DocKind(kind);
+    if (m->open.kind != k) {
+        if (k == DocKind::Coupon)
+            fail(QStringLiteral("Cupom fiscal não está aberto."));
+        if (k == DocKind::NonFiscal)
+            fail(QStringLiteral("Comprovante não fiscal não está aberto."));
+        if (k == DocKind::Linked)
+            fail(QStringLiteral("Cupom vinculado não está aberto."));
+        fail(QStringLiteral("Relatório gerencial não está aberto."));
+    }
+    if (subtotalled && !m->open.subtotalled)
+        fail(QStringLiteral("Documento não subtotalizado."));
+    if (!subtotalled && m->open.subtotalled)
+        fail(QStringLiteral("Documento já subtotalizado. Comando não permitido em pagamento."));
+}
+
+// Tax code of an item: FF/II/NN, a rate index ("01", "T01") or a percentage ("18,00").
+QString EcfEmulator::totalizerFor(const QString &aliquota) const
+{
+    const QString t = aliquota.trimmed().toUpper();
+    if (t == u"FF" || t == u"F" || t == u"F1")
+        return QStringLiteral("F1");
+    if (t == u"II" || t == u"I" || t == u"I1")
+        return QStringLiteral("I1");
+    if (t == u"NN" || t == u"N" || t == u"N1")
+        return QStringLiteral("N1");
+    const bool percentage = t.contains(u',') || t.contains(u'.');
+    if (!percentage) {
+        QString digits = t;
+        QChar kind = u' ';
+        if (!digits.isEmpty() && (digits.front() == u'T' || digits.front() == u'S')) {
+            kind = digits.front();
+            digits.remove(0, 1);
+        }
+        bool ok = false;
+        const int n = digits.toInt(&ok);
+        if (ok)
+            for (const Memory::Rate &r : std::as_const(m->rates))
+                if (r.indice.toInt() == n && (kind == u' ' || kind == r.tipo))
+                    return r.indice;
+    }
+    bool ok = false;
+    const double pct = QString(t).replace(u',', u'.').toDouble(&ok);
+    if (ok) {
+        const int p = int(std::lround(pct * 100));
+        for (const Memory::Rate &r : std::as_const(m->rates))
+            if (r.pct == p && r.tipo == u'T')
+                return r.indice;
+        for (const Memory::Rate &r : std::as_const(m->rates))
+            if (r.pct == p)
+                return r.indice;
+    }
+    fail(QStringLiteral("Alíquota não programada: %1").arg(aliquota.trimmed()));
+}
+
+qint64 EcfEmulator::itemTotal(qint64 qtd, qint64 unitario) const
+{
+    const __int128 micro = __int128(qtd) * unitario; // millionths of a real
+    return qint64(m->rounds ? (micro + 5000) / 10000 : micro / 10000);
+}
+
+qint64 EcfEmulator::share(qint64 base, double percent) const
+{
+    const __int128 p = __int128(base) * std::llround(percent * 100); // base x hundredths of a percent
+    return qint64(m->rounds ? (p + 5000) / 10000 : p / 10000);
+}
+
+void EcfEmulator::applyItemAdjust(int index, double valor, const QString &descontoAcrescimo, const QString &tipo)
+{
+    Memory::Item &item = m->open.items[index];
+    if (valor <= 0)
+        fail(QStringLiteral("Valor de desconto/acréscimo inválido."));
+    if (item.desconto != 0 || item.acrescimo != 0)
+        fail(QStringLiteral("Item %1 já possui desconto ou acréscimo.").arg(padded(item.numero, 3)));
+    const qint64 amount = tipo.trimmed() == u"%" ? share(item.bruto, valor) : toCents(valor);
+    const bool discount = !descontoAcrescimo.trimmed().toUpper().startsWith(u'A');
+    if (discount) {
+        if (amount >= item.bruto)
+            fail(QStringLiteral("Desconto maior ou igual ao valor do item."));
+        item.desconto = amount;
+        m->dt += amount;
+        m->addToTotalizer(item.totalizador, -amount);
+        print(twoSides(QStringLiteral("desconto item %1").arg(padded(item.numero, 3)), u'-' + money(amount)));
+    } else {
+        item.acrescimo = amount;
+        m->at += amount;
+        m->vb += amount;
+        m->gt += amount;
+        m->addToTotalizer(item.totalizador, amount);
+        print(twoSides(QStringLiteral("acréscimo item %1").arg(padded(item.numero, 3)), u'+' + money(amount)));
+    }
+}
+
+void EcfEmulator::AbreCupom(const QString &cpfCnpj, const QString &nome, const QString &endereco, bool)
+{
+    change("AbreCupom", [&] {
+        requireFree("AbreCupom");
+        startDocument(true);
+        m->ccf += 1;
+        m->open = Memory::Document();
+        m->open.kind = DocKind::Coupon;
+        m->open.coo = m->coo;
+        m->open.ccf = m->ccf;
+        m->open.consDoc = cpfCnpj.trimmed();
+        m->open.consNome = nome.trimmed();
+        m->open.consEnd = endereco.trimmed();
+        printHeader(QStringLiteral("CUPOM FISCAL"));
+        if (!m->open.consDoc.isEmpty())
+            print(QStringLiteral("CPF/CNPJ consumidor: %1").arg(m->open.consDoc));
+        print(QStringLiteral("ITEM CÓDIGO DESCRIÇÃO"));
+        print(QStringLiteral("QTD. UN. VL UNIT(R$) ST VL ITEM(R$)"));
+        print(dashes());
+    });
+}
+
+void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, const QString &aliquota, double qtd,
+                            double valorUnitario, double valorDescontoAcrescimo, const QString &unidade,
+                            const QString &tipoDescontoAcrescimo, const QString &descontoAcrescimo, int)
+{
+    change("VendeItem", [&] {
+        requireOpen(int(DocKind::Coupon), false);
+        if (m->open.items.size() >= 999)
+            fail(QStringLiteral("Limite de itens do cupom atingido."));
+        Memory::Item item;
+        item.qtd = toThousandths(qtd, DecimaisQtd());
+        item.unitario = toThousandths(valorUnitario, DecimaisPreco());
+        if (item.qtd <= 0)
+            fail(QStringLiteral("Quantidade inválida."));
+        if (item.unitario <= 0)
+            fail(QStringLiteral("Valor unitário inválido."));
+        item.totalizador = totalizerFor(aliquota);
+        item.bruto = itemTotal(item.qtd, item.unitario);
+        if (item.bruto <= 0)
+            fail(QStringLiteral("Valor total do item inválido."));
+        item.numero = int(m->open.items.size()) + 1;
+        item.codigo = codigo.trimmed();
+        item.descricao = descricao.trimmed().left(DescricaoGrande() ? 233 : 29);
+        item.unidade = unidade.trimmed().isEmpty() ? QStringLiteral("UN") : unidade.trimmed().left(3);
+        m->open.items.append(item);
+        m->vb += item.bruto;
+        m->gt += item.bruto;
+        m->addToTotalizer(item.totalizador, item.bruto);
+        print(QStringLiteral("%1 %2 %3").arg(padded(item.numero, 3), item.codigo, item.descricao));
+        print(twoSides(QStringLiteral("%1 %2 X %3 %4").arg(thousandths(item.qtd), item.unidade,
+                                                           money(item.unitario / 10), aliquota.trimmed()),
+                       money(item.bruto)));
+        if (valorDescontoAcrescimo != 0)
+            applyItemAdjust(int(m->open.items.size()) - 1, std::abs(valorDescontoAcrescimo), descontoAcrescimo,
+                            tipoDescontoAcrescimo);
+        SetMemoItens(MemoItens() + 1);
+    });
+}
+
+void EcfEmulator::DescontoAcrescimoItemAnterior(double valor, const QString &descontoAcrescimo,
+                                                const QString &tipoDescontoAcrescimo, int numItem)
+{
+    change("DescontoAcrescimoItemAnterior", [&] {
+        requireOpen(int(DocKind::Coupon), false);
+        const int n = numItem == 0 ? int(m->open.items.size()) : numItem;
+        if (n < 1 || n > m->open.items.size())
+            fail(QStringLiteral("Item inexistente: %1").arg(numItem));
+        if (m->open.items[n - 1].cancelado)
+            fail(QStringLiteral("Item já cancelado: %1").arg(n));
+        applyItemAdjust(n - 1, valor, descontoAcrescimo, tipoDescontoAcrescimo);
+    });
+}
+
+void EcfEmulator::CancelaItemVendido(int numItem)
+{
+    change("CancelaItemVendido", [&] {
+        requireOpen(int(DocKind::Coupon), false);
+        if (numItem < 1 || numItem > m->open.items.size())
+            fail(QStringLiteral("Item inexistente: %1").arg(numItem));
+        Memory::Item &item = m->open.items[numItem - 1];
+        if (item.cancelado)
+            fail(QStringLiteral("Item já cancelado: %1").arg(numItem));
+        item.cancelado = true;
+        m->can += item.net();
+        m->addToTotalizer(item.totalizador, -item.net());
+        print(twoSides(QStringLiteral("cancelamento item %1").arg(padded(numItem, 3)), u'-' + money(item.net())));
+    });
+}
+
+void EcfEmulator::doSubtotal(double descontoAcrescimo)
+{
+    Memory::Document &d = m->open;
+    if (d.itemsTotal() <= 0)
+        fail(QStringLiteral("Documento sem itens registrados."));
+    const qint64 amount = toCents(descontoAcrescimo);
+    if (amount < 0 && -amount >= d.itemsTotal())
+        fail(QStringLiteral("Desconto maior ou igual ao subtotal."));
+    d.adjust = amount;
+    d.subtotalled = true;
+    print(twoSides(QStringLiteral("SUBTOTAL R$"), money(d.itemsTotal())));
+    if (amount < 0) {
+        m->dt += -amount;
+        print(twoSides(QStringLiteral("desconto subtotal"), money(amount)));
+    } else if (amount > 0) {
+        m->at += amount;
+        if (d.kind == DocKind::Coupon) {
+            m->vb += amount;
+            m->gt += amount;
+        }
+        print(twoSides(QStringLiteral("acréscimo subtotal"), u'+' + money(amount)));
+    }
+    print(twoSides(QStringLiteral("TOTAL R$"), money(d.total())));
+}
+
+void EcfEmulator::SubtotalizaCupom(double descontoAcrescimo, const QString &)
+{
+    change("SubtotalizaCupom", [&] {
+        requireOpen(int(DocKind::Coupon), false);
+        doSubtotal(descontoAcrescimo);
+    });
+}
+
+void EcfEmulator::doPayment(const QString &codFormaPagto, double valor, const QString &observacao)
+{
+    Memory::Document &d = m->open;
+    Memory::Form *form = m->form(codFormaPagto);
+    if (!form || codFormaPagto.trimmed().isEmpty())
+        fail(QStringLiteral("Forma de pagamento não programada: %1").arg(codFormaPagto.trimmed()));
+    const qint64 v = toCents(valor);
+    if (v <= 0)
+        fail(QStringLiteral("Valor de pagamento inválido."));
+    if (d.paid() >= d.total())
+        fail(QStringLiteral("Pagamento já concluído. Feche o documento."));
+    d.payments.append({form->indice, v});
+    form->total += v;
+    print(twoSides(form->descricao, money(v)));
+    if (!observacao.trimmed().isEmpty())
+        print(observacao.trimmed());
+}
+
+void EcfEmulator::EfetuaPagamento(const QString &codFormaPagto, double valor, const QString &observacao, bool)
+{
+    change("EfetuaPagamento", [&] {
+        requireOpen(int(DocKind::Coupon), true);
+        doPayment(codFormaPagto, valor, observacao);
+    });
+}
+
+void EcfEmulator::IdentificaConsumidor(const QString &cpfCnpj, const QString &nome, const QString &endereco)
+{
+    change("IdentificaConsumidor", [&] {
+        if (m->open.kind != DocKind::Coupon)
+            fail(QStringLiteral("Cupom fiscal não está aberto."));
+        m->open.consDoc = cpfCnpj.trimmed();
+        m->open.consNome = nome.trimmed();
+        m->open.consEnd = endereco.trimmed();
+    });
+}
+
+void EcfEmulator::doClose(const QString &observacao)
+{
+    Memory::Document &d = m->open;
+    if (d.paid() < d.total())
+        fail(QStringLiteral("Pagamento não efetuado. Total pago menor que o total do documento."));
+    const qint64 troco = d.change();
+    m->troco += troco;
+    if (troco > 0)
+        print(twoSides(QStringLiteral("TROCO R$"), money(troco)));
+    if (!d.consDoc.isEmpty() || !d.consNome.isEmpty()) {
+        print(dashes());
+        print(QStringLiteral("CONSUMIDOR: %1").arg(d.consDoc));
+        if (!d.consNome.isEmpty())
+            print(QStringLiteral("NOME: %1").arg(d.consNome));
+        if (!d.consEnd.isEmpty())
+            print(QStringLiteral("ENDEREÇO: %1").arg(d.consEnd));
+    }
+    if (!observacao.isEmpty()) {
+        print(dashes());
+        print(observacao);
+    }
+    printFooter();
+    m->last = d;
+    m->lastStillLast = true;
+    m->open = Memory::Document();
+}
+
+void EcfEmulator::FechaCupom(const QString &observacao, int)
+{
+    change("FechaCupom", [&] {
+        requireOpen(int(DocKind::Coupon), true);
+        doClose(observacao);
+    });
+}
+
+// Undoes a coupon's totals: the day keeps its gross sales and grand total, as the device does.
+void EcfEmulator::reverseLastCoupon()
+{
+    const Memory::Document &d = m->last;
+    for (const Memory::Item &i : d.items)
+        if (!i.cancelado)
+            m->addToTotalizer(i.totalizador, -i.net());
+    m->can += d.total();
+    for (const Memory::Payment &p : d.payments)
+        if (Memory::Form *f = m->form(p.indice))
+            f->total -= p.valor;
+    m->troco -= d.change();
+}
+
+void EcfEmulator::doCancelOpenCoupon()
+{
+    Memory::Document d = m->open;
+    for (const Memory::Item &i : d.items)
+        if (!i.cancelado)
+            m->addToTotalizer(i.totalizador, -i.net());
+    m->can += d.total();
+    for (const Memory::Payment &p : d.payments)
+        if (Memory::Form *f = m->form(p.indice))
+            f->total -= p.valor;
+    print(dashes());
+    print(centred(QStringLiteral("CUPOM FISCAL CANCELADO")));
+    print(twoSides(QStringLiteral("TOTAL CANCELADO R$"), money(d.total())));
+    printFooter();
+    d.cancelled = true;
+    m->last = d;
+    m->lastStillLast = false;
+    m->open = Memory::Document();
+}
+
+void EcfEmulator::doCloseReport()
+{
+    print(dashes());
+    printFooter();
+    m->open = Memory::Document();
+}
+
+void EcfEmulator::CancelaCupom(int numCOOCancelar)
+{
+    change("CancelaCupom", [&] {
+        if (m->open.kind == DocKind::Coupon) {
+            if (numCOOCancelar != 0 && numCOOCancelar != m->open.coo)
+                fail(QStringLiteral("COO %1 não é o do cupom aberto.").arg(numCOOCancelar));
+            doCancelOpenCoupon();
+            return;
+        }
+        // A linked receipt still open on the coupon is closed first; the coupon stays the last one.
+        if (m->open.kind == DocKind::Linked && m->lastStillLast && m->last.kind == DocKind::Coupon
+            && m->open.linkedCoo == m->last.coo)
+            doCloseReport();
+        // The refusal carries the code by which the program knows that nothing was cancelled;
+        // a coupon already cancelled is not a refusal, so the sale can still be undone.
+        const QString notLast = QStringLiteral("146-Cancelamento permitido apenas do último cupom fiscal emitido.");
+        if (m->open.kind != DocKind::None)
+            requireFree("CancelaCupom");
+        if (m->last.kind == DocKind::Coupon && m->last.cancelled
+            && (numCOOCancelar == 0 || numCOOCancelar == m->last.coo))
+            fail(QStringLiteral("Cupom fiscal já cancelado."));
+        if (!m->lastStillLast || m->last.kind != DocKind::Coupon || m->last.cancelled)
+            fail(notLast);
+        if (numCOOCancelar != 0 && numCOOCancelar != m->last.coo)
+            fail(notLast);
+        requireFree("CancelaCupom");
+        Memory::Document d = m->last;
+        startDocument(true);
+        printHeader(QStringLiteral("CUPOM FISCAL CANCELADO"));
+        print(QStringLiteral("COO do cupom cancelado: %1").arg(padded(d.coo, 6)));
+        print(QStringLiteral("CCF do cupom cancelado: %1").arg(padded(d.ccf, 6)));
+        print(twoSides(QStringLiteral("TOTAL CANCELADO R$"), money(d.total())));
+        reverseLastCoupon();
+        printFooter();
+        m->last.cancelled = true;
+        m->lastStillLast = false;
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// Non-fiscal receipts, supply and withdrawal
+
+void EcfEmulator::doOpenNonFiscal(const QString &cpfCnpj, const QString &nome, const QString &endereco)
+{
+    requireFree("AbreNaoFiscal");
+    startDocument(true);
+    m->gnf += 1;
+    m->open = Memory::Document();
+    m->open.kind = DocKind::NonFiscal;
+    m->open.coo = m->coo;
+    m->open.consDoc = cpfCnpj.trimmed();
+    m->open.consNome = nome.trimmed();
+    m->open.consEnd = endereco.trimmed();
+    printHeader(QStringLiteral("COMPROVANTE NÃO-FISCAL"));
+    print(QStringLiteral("GNF:%1").arg(padded(m->gnf, 6)));
+}
+
+void EcfEmulator::doNonFiscalItem(const QString &codCNF, double valor, const QString &obs)
+{
+    const Memory::Cnf *c = m->cnf(codCNF);
+    if (!c || codCNF.trimmed().isEmpty())
+        fail(QStringLiteral("Comprovante não fiscal não programado: %1").arg(codCNF.trimmed()));
+    const qint64 v = toCents(valor);
+    if (v <= 0)
+        fail(QStringLiteral("Valor do comprovante não fiscal inválido."));
+    Memory::Item item;
+    item.numero = int(m->open.items.size()) + 1;
+    item.codigo = c->indice;
+    item.descricao = c->descricao;
+    item.totalizador = c->indice;
+    item.bruto = v;
+    m->open.items.append(item);
+    print(twoSides(QStringLiteral("%1 %2").arg(padded(item.numero, 3), c->descricao), money(v)));
+    if (!obs.trimmed().isEmpty())
+        print(obs.trimmed());
+}
+
+void EcfEmulator::doCloseNonFiscal(const QString &observacao)
+{
+    const Memory::Document d = m->open;
+    for (const Memory::Item &i : d.items)
+        if (Memory::Cnf *c = m->cnf(i.totalizador))
+            c->total += i.net();
+    m->opnf += d.total();
+    doClose(observacao);
+}
+
+void EcfEmulator::AbreNaoFiscal(const QString &cpfCnpj, const QString &nome, const QString &endereco)
+{
+    change("AbreNaoFiscal", [&] { doOpenNonFiscal(cpfCnpj, nome, endereco); });
+}
+
+void EcfEmulator::RegistraItemNaoFiscal(const QString &codCNF, double valor, const QString &obs)
+{
+    change("RegistraItemNaoFiscal", [&] {
+        requireOpen(int(DocKind::NonFiscal), false);
+        doNonFiscalItem(codCNF, valor, obs);
+    });
+}
+
+void EcfEmulator::SubtotalizaNaoFiscal(double descontoAcrescimo, const QString &)
+{
+    change("SubtotalizaNaoFiscal", [&] {
+        requireOpen(int(DocKind::NonFiscal), false);
+        doSubtotal(descontoAcrescimo);
+    });
+}
+
+void EcfEmulator::EfetuaPagamentoNaoFiscal(const QString &codFormaPagto, double valor, const QString &observacao,
+                                           bool)
+{
+    change("EfetuaPagamentoNaoFiscal", [&] {
+        requireOpen(int(DocKind::NonFiscal), true);
+        doPayment(codFormaPagto, valor, observacao);
+    });
+}
+
+void EcfEmulator::FechaNaoFiscal(const QString &observacao, int)
+{
+    change("FechaNaoFiscal", [&] {
+        requireOpen(int(DocKind::NonFiscal), true);
+        doCloseNonFiscal(observacao);
+    });
+}
+
+void EcfEmulator::doCancelOpenNonFiscal()
+{
+    Memory::Document d = m->open;
+    print(dashes());
+    print(centred(QStringLiteral("COMPROVANTE NÃO-FISCAL CANCELADO")));
+    printFooter();
+    d.cancelled = true;
+    m->last = d;
+    m->lastStillLast = false;
+    m->open = Memory::Document();
+}
+
+void EcfEmulator::CancelaNaoFiscal()
+{
+    change("CancelaNaoFiscal", [&] {
+        if (m->open.kind == DocKind::NonFiscal) {
+            doCancelOpenNonFiscal();
+            return;
+        }
+        if (m->open.kind != DocKind::None || !m->lastStillLast || m->last.kind != DocKind::NonFiscal
+            || m->last.cancelled)
+            fail(QStringLiteral("Cancelamento permitido apenas do último comprovante não fiscal emitido."));
+        requireFree("CancelaNaoFiscal");
+        const Memory::Document d = m->last;
+        startDocument(true);
+        m->gnf += 1;
+        printHeader(QStringLiteral("CANCELAMENTO DE COMPROVANTE NÃO-FISCAL"));
+        print(QStringLiteral("COO do comprovante cancelado: %1").arg(padded(d.coo, 6)));
+        print(twoSides(QStringLiteral("TOTAL CANCELADO R$"), money(d.total())));
+        for (const Memory::Item &i : d.items)
+            if (Memory::Cnf *c = m->cnf(i.totalizador))
+                c->total -= i.net();
+        m->opnf -= d.total();
+        for (const Memory::Payment &p : d.payments)
+            if (Memory::Form *f = m->form(p.indice))
+                f->total -= p.valor;
+        m->troco -= d.change();
+        printFooter();
+        m->last.cancelled = true;
+        m->lastStillLast = false;
+    });
+}
+
+void EcfEmulator::NaoFiscalCompleto(const QString &codCNF, double valor, const QString &codFormaPagto,
+                                    const QString &obs, int)
+{
+    change("NaoFiscalCompleto", [&] {
+        doOpenNonFiscal({}, {}, {});
+        doNonFiscalItem(codCNF, valor, {});
+        doSubtotal(0);
+        doPayment(codFormaPagto, valor, {});
+        doCloseNonFiscal(obs);
+    });
+}
+
+void EcfEmulator::doSupplyOrWithdrawal(double valor, const QString &obs, const QString &descricaoCNF,
+                                       const QString &descricaoFPG)
+{
+    QString cnf, fpg;
+    for (const Memory::Cnf &c : std::as_const(m->cnfs))
+        if (c.descricao.compare(descricaoCNF.trimmed(), Qt::CaseInsensitive) == 0)
+            cnf = c.indice;
+    for (const Memory::Form &f : std::as_const(m->forms))
+        if (f.descricao.compare(descricaoFPG.trimmed(), Qt::CaseInsensitive) == 0)
+            fpg = f.indice;
+    if (cnf.isEmpty())
+        fail(QStringLiteral("Comprovante não fiscal não programado: %1").arg(descricaoCNF.trimmed()));
+    if (fpg.isEmpty())
+        fail(QStringLiteral("Forma de pagamento não programada: %1").arg(descricaoFPG.trimmed()));
+    doOpenNonFiscal({}, {}, {});
+    doNonFiscalItem(cnf, valor, {});
+    doSubtotal(0);
+    doPayment(fpg, valor, {});
+    doCloseNonFiscal(obs);
+}
+
+void EcfEmulator::Sangria(double valor, const QString &obs, const QString &descricaoCNF,
+                          const QString &descricaoFPG, int)
+{
+    change("Sangria", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG); });
+}
+
+void EcfEmulator::Suprimento(double valor, const QString &obs, const QString &descricaoCNF,
+                             const QString &descricaoFPG, int)
+{
+    change("Suprimento", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG); });
+}
+
+// ---------------------------------------------------------------------------------------
+// Managerial reports and linked receipts
+
+void EcfEmulator::doOpenManagerial(int indice)
+{
+    requireFree("AbreRelatorioGerencial");
+    Memory::Rg *rg = nullptr;
+    for (Memory::Rg &r : m->rgs)
+        if (indice == 0 || r.indice.toInt() == indice) {
+            rg = &r;
+            break;
+        }
+    if (!rg)
+        fail(QStringLiteral("Relatório gerencial não programado: %1").arg(indice));
+    startDocument(true);
+    m->gnf += 1;
+    m->grg += 1;
+    rg->contador += 1;
+    m->open = Memory::Document();
+    m->open.kind = DocKind::Managerial;
+    m->open.coo = m->coo;
+    m->open.indice = rg->indice;
+    printHeader(QStringLiteral("RELATÓRIO GERENCIAL"));
+    print(QStringLiteral("%1  GRG:%2").arg(rg->descricao, padded(m->grg, 6)));
+}
+
+void EcfEmulator::AbreRelatorioGerencial(int indice)
+{
+    change("AbreRelatorioGerencial", [&] { doOpenManagerial(indice); });
+}
+
+void EcfEmulator::LinhaRelatorioGerencial(const QString &linha, int)
+{
+    change("LinhaRelatorioGerencial", [&] {
+        if (m->open.kind != DocKind::Managerial)
+            fail(QStringLiteral("Relatório gerencial não está aberto."));
+        print(linha);
+    });
+}
+
+void EcfEmulator::printCopies(const QStringList &relatorio, int vias)
+{
+    for (int via = 1; via <= std::max(1, vias); ++via) {
+        if (via > 1) {
+            print(QString());
+            print(centred(QStringLiteral("%1ª via").arg(via)));
+        }
+        for (const QString &l : relatorio)
+            print(l);
+    }
+}
+
+void EcfEmulator::RelatorioGerencial(const QStringList &relatorio, int vias, int indice)
+{
+    change("RelatorioGerencial", [&] {
+        doOpenManagerial(indice);
+        printCopies(relatorio, vias);
+        doCloseReport();
+    });
+}
+
+void EcfEmulator::doOpenLinked(int coo, const QString &codFormaPagto, double valor)
+{
+    requireFree("AbreCupomVinculado");
+    Memory::Document &d = m->last;
+    if (!m->lastStillLast || d.cancelled || d.coo != coo || d.kind == DocKind::None)
+        fail(QStringLiteral("Cupom vinculado permitido apenas ao último documento emitido (COO %1).")
+                 .arg(padded(coo, 6)));
+    const Memory::Form *form = m->form(codFormaPagto);
+    qint64 paid = 0;
+    for (const Memory::Payment &p : std::as_const(d.payments))
+        if (sameIndex(p.indice, codFormaPagto))
+            paid += p.valor;
+    if (!form || paid == 0)
+        fail(QStringLiteral("Forma de pagamento não utilizada no documento: %1").arg(codFormaPagto.trimmed()));
+    if (!form->vinculado)
+        fail(QStringLiteral("Forma de pagamento não permite cupom vinculado: %1").arg(form->descricao));
+    const qint64 v = toCents(valor);
+    if (v <= 0)
+        fail(QStringLiteral("Valor do cupom vinculado inválido."));
+    qint64 used = 0;
+    for (const Memory::Payment &p : std::as_const(d.linkedUsed))
+        if (sameIndex(p.indice, codFormaPagto))
+            used += p.valor;
+    if (used + v > paid)
+        fail(QStringLiteral("Valor do cupom vinculado maior que o pagamento."));
+    d.linkedUsed.append({form->indice, v});
+    const QString formDescription = form->descricao;
+    m->coo += 1; // a linked receipt does not end the link to its document
+    m->gnf += 1;
+    m->cdc += 1;
+    m->open = Memory::Document();
+    m->open.kind = DocKind::Linked;
+    m->open.coo = m->coo;
+    m->open.linkedCoo = coo;
+    m->open.indice = form->indice;
+    printHeader(QStringLiteral("COMPROVANTE CRÉDITO OU DÉBITO"));
+    print(QStringLiteral("COO do documento vinculado: %1").arg(padded(coo, 6)));
+    print(twoSides(formDescription, money(v)));
+    print(QStringLiteral("CDC:%1 GNF:%2").arg(padded(m->cdc, 4), padded(m->gnf, 6)));
+}
+
+void EcfEmulator::AbreCupomVinculado(int coo, const QString &codFormaPagto, const QString &, double valor)
+{
+    change("AbreCupomVinculado", [&] { doOpenLinked(coo, codFormaPagto, valor); });
+}
+
+void EcfEmulator::LinhaCupomVinculado(const QString &linha)
+{
+    change("LinhaCupomVinculado", [&] {
+        if (m->open.kind != DocKind::Linked)
+            fail(QStringLiteral("Cupom vinculado não está aberto."));
+        print(linha);
+    });
+}
+
+void EcfEmulator::CupomVinculado(int coo, const QString &codFormaPagto, const QString &, double valor,
+                                 const QStringList &relatorio, int vias)
+{
+    change("CupomVinculado", [&] {
+        doOpenLinked(coo, codFormaPagto, valor);
+        printCopies(relatorio, vias);
+        doCloseReport();
+    });
+}
+
+void EcfEmulator::FechaRelatorio()
+{
+    change("FechaRelatorio", [&] {
+        if (m->open.kind == DocKind::Managerial || m->open.kind == DocKind::Linked)
+            doCloseReport();
+    });
+}
+
+void EcfEmulator::PulaLinhas(int numLinhas)
+{
+    change("PulaLinhas", [&] {
+        for (int i = 0; i < (numLinhas > 0 ? numLinhas : 5); ++i)
+            print(QString());
+    });
+}
+
+void EcfEmulator::CortaPapel(bool)
+{
+    enter("CortaPapel");
+}
+
+// ---------------------------------------------------------------------------------------
+// Readings
+
+void EcfEmulator::printTotals()
+{
+    print(twoSides(QStringLiteral("GRANDE TOTAL"), money(m->gt)));
+    print(twoSides(QStringLiteral("VENDA BRUTA DIÁRIA"), money(m->vb)));
+    print(twoSides(QStringLiteral("CANCELAMENTO ICMS"), money(m->can)));
+    print(twoSides(QStringLiteral("DESCONTO ICMS"), money(m->dt)));
+    print(twoSides(QStringLiteral("ACRÉSCIMO ICMS"), money(m->at)));
+    for (const Memory::Rate &r : std::as_const(m->rates))
+        print(twoSides(QStringLiteral("%1%2 %3%").arg(r.tipo).arg(r.indice).arg(money(r.pct)), money(r.total)));
+    print(twoSides(QStringLiteral("SUBSTITUIÇÃO TRIBUTÁRIA"), money(m->ff)));
+    print(twoSides(QStringLiteral("ISENTO"), money(m->ii)));
+    print(twoSides(QStringLiteral("NÃO TRIBUTADO"), money(m->nn)));
+    print(twoSides(QStringLiteral("OPERAÇÕES NÃO FISCAIS"), money(m->opnf)));
+    for (const Memory::Form &f : std::as_const(m->forms))
+        print(twoSides(f.descricao, money(f.total)));
+    print(QStringLiteral("CRO:%1 CRZ:%2 CCF:%3 GNF:%4 GRG:%5 CDC:%6")
+              .arg(padded(m->cro, 3), padded(m->crz, 4), padded(m->ccf, 6), padded(m->gnf, 6),
+                   padded(m->grg, 6), padded(m->cdc, 4)));
+}
+
+void EcfEmulator::LeituraX()
+{
+    change("LeituraX", [&] {
+        requireFree("LeituraX", true);
+        startDocument(false);
+        m->xPending = false;
+        printHeader(QStringLiteral("LEITURA X"));
+        printTotals();
+        printFooter();
+    });
+}
+
+void EcfEmulator::doReducaoZ()
+{
+    const TPdvECFEstado st = state();
+    if (st == TPdvECFEstado::estBloqueada)
+        fail(QStringLiteral("Redução Z do dia já emitida."));
+    if (m->open.kind != DocKind::None)
+        requireFree("ReducaoZ");
+    startDocument(false);
+    m->crz += 1;
+    Memory::Z z;
+    z.crz = m->crz;
+    z.coo = m->coo;
+    z.cro = m->cro;
+    z.ccf = m->ccf;
+    z.gnf = m->gnf;
+    z.movimento = m->dataMovimento.isValid() ? m->dataMovimento : now().date();
+    z.emissao = now();
+    z.vb = m->vb;
+    z.gt = m->gt;
+    z.ff = m->ff;
+    z.ii = m->ii;
+    z.nn = m->nn;
+    z.opnf = m->opnf;
+    z.dt = m->dt;
+    z.at = m->at;
+    z.can = m->can;
+    z.rates = m->rates;
+    printHeader(QStringLiteral("REDUÇÃO Z"));
+    print(QStringLiteral("MOVIMENTO DO DIA: %1").arg(z.movimento.toString(QStringLiteral("dd/MM/yyyy"))));
+    printTotals();
+    printFooter();
+    m->zs.append(z);
+    m->vb = m->can = m->dt = m->at = m->ff = m->ii = m->nn = m->opnf = m->troco = 0;
+    for (Memory::Rate &r : m->rates)
+        r.total = 0;
+    for (Memory::Form &f : m->forms)
+        f.total = 0;
+    for (Memory::Cnf &c : m->cnfs)
+        c.total = 0;
+    m->dataMovimento = QDate();
+    if (z.movimento == now().date())
+        m->blockedDate = z.movimento;
+    m->xPending = m->requiresX;
+}
+
+void EcfEmulator::ReducaoZ(const QDateTime &)
+{
+    change("ReducaoZ", [&] { doReducaoZ(); });
+}
+
+void EcfEmulator::DadosUltimaReducaoZ()
+{
+    enter("DadosUltimaReducaoZ");
+    m_dadosReducaoZ = TPdvECFDadosReducaoZ();
+    if (m->zs.isEmpty())
+        return;
+    const Memory::Z &z = m->zs.last();
+    TPdvECFDadosReducaoZ &d = m_dadosReducaoZ;
+    d.CRZ = z.crz;
+    d.COO = z.coo;
+    d.CRO = z.cro;
+    d.CCF = z.ccf;
+    d.GNF = z.gnf;
+    d.DataDoMovimento = z.movimento;
+    d.DataHoraEmissao = z.emissao;
+    d.ValorVendaBruta = fromCents(z.vb);
+    d.ValorGrandeTotal = fromCents(z.gt);
+    for (const Memory::Rate &r : z.rates)
+        d.TodasAliquotas.append(toAliquota(r));
+    d.SubstituicaoTributariaICMS = fromCents(z.ff);
+    d.IsentoICMS = fromCents(z.ii);
+    d.NaoTributadoICMS = fromCents(z.nn);
+    d.TotalOperacaoNaoFiscal = fromCents(z.opnf);
+    d.DescontoICMS = fromCents(z.dt);
+    d.AcrescimoICMS = fromCents(z.at);
+    d.CancelamentoICMS = fromCents(z.can);
+}
+
+QStringList EcfEmulator::fiscalMemoryLines(const std::function<bool(int, const QDate &)> &inRange,
+                                           bool simplificada) const
+{
+    QStringList lines{centred(QStringLiteral("LEITURA DA MEMÓRIA FISCAL")),
+                      QStringLiteral("FAB:%1").arg(m->numSerie), dashes()};
+    for (const Memory::Z &z : std::as_const(m->zs)) {
+        if (!inRange(z.crz, z.movimento))
+            continue;
+        lines.append(QStringLiteral("CRZ:%1 COO:%2 CRO:%3 %4")
+                         .arg(padded(z.crz, 4), padded(z.coo, 6), padded(z.cro, 3),
+                              z.movimento.toString(QStringLiteral("dd/MM/yyyy"))));
+        lines.append(twoSides(QStringLiteral("VENDA BRUTA"), money(z.vb)));
+        lines.append(twoSides(QStringLiteral("GRANDE TOTAL"), money(z.gt)));
+        if (!simplificada)
+            for (const Memory::Rate &r : z.rates)
+                lines.append(twoSides(QStringLiteral("%1%2 %3%").arg(r.tipo).arg(r.indice).arg(money(r.pct)),
+                                      money(r.total)));
+    }
+    return lines;
+}
+
+void EcfEmulator::LeituraMemoriaFiscal(const QDate &dataInicial, const QDate &dataFinal, bool simplificada)
+{
+    change("LeituraMemoriaFiscal", [&] {
+        requireFree("LeituraMemoriaFiscal", true);
+        startDocument(false);
+        printHeader(QStringLiteral("LEITURA DA MEMÓRIA FISCAL"));
+        for (const QString &l : fiscalMemoryLines(
+                 [&](int, const QDate &d) { return d >= dataInicial && d <= dataFinal; }, simplificada))
+            print(l);
+        printFooter();
+    });
+}
+
+void EcfEmulator::LeituraMemoriaFiscal(int reducaoInicial, int reducaoFinal, bool simplificada)
+{
+    change("LeituraMemoriaFiscal", [&] {
+        requireFree("LeituraMemoriaFiscal", true);
+        startDocument(false);
+        printHeader(QStringLiteral("LEITURA DA MEMÓRIA FISCAL"));
+        for (const QString &l : fiscalMemoryLines(
+                 [&](int crz, const QDate &) { return crz >= reducaoInicial && crz <= reducaoFinal; },
+                 simplificada))
+            print(l);
+        printFooter();
+    });
+}
+
+void EcfEmulator::LeituraMemoriaFiscalSerial(const QDate &dataInicial, const QDate &dataFinal, QStringList &linhas,
+                                             bool simplificada)
+{
+    enter("LeituraMemoriaFiscalSerial");
+    linhas = fiscalMemoryLines([&](int, const QDate &d) { return d >= dataInicial && d <= dataFinal; },
+                               simplificada);
+}
+
+void EcfEmulator::LeituraMemoriaFiscalSerial(int reducaoInicial, int reducaoFinal, QStringList &linhas,
+                                             bool simplificada)
+{
+    enter("LeituraMemoriaFiscalSerial");
+    linhas = fiscalMemoryLines([&](int crz, const QDate &) { return crz >= reducaoInicial && crz <= reducaoFinal; },
+                               simplificada);
+}
+
+void EcfEmulator::writeLines(const QString &arquivo, const QStringList &lines) const
+{
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+    QTextStream out(&f);
+    out.setEncoding(QStringConverter::Latin1);
+    for (const QString &l : lines)
+        out << l << "\r\n";
+    out.flush();
+    if (!f.commit())
+        fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+}
+
+QStringList EcfEmulator::tapeLines(const std::function<bool(const TapeEntry &)> &inRange) const
+{
+    QStringList lines;
+    for (const TapeEntry &e : m_tape)
+        if (inRange(e))
+            lines.append(e.text);
+    return lines;
+}
+
+void EcfEmulator::EspelhoMFD_DLL(const QDate &dataInicial, const QDate &dataFinal, const QString &arquivo)
+{
+    enter("EspelhoMFD_DLL");
+    writeLines(arquivo, tapeLines([&](const TapeEntry &e) {
+                   return e.when.date() >= dataInicial && e.when.date() <= dataFinal;
+               }));
+}
+
+void EcfEmulator::EspelhoMFD_DLL(int cooInicial, int cooFinal, const QString &arquivo)
+{
+    enter("EspelhoMFD_DLL");
+    writeLines(arquivo, tapeLines([&](const TapeEntry &e) { return e.coo >= cooInicial && e.coo <= cooFinal; }));
+}
+
+void EcfEmulator::ArquivoMFD_DLL(const QDate &dataInicial, const QDate &dataFinal, const QString &arquivo,
+                                 TPdvECFFinalidadeMFD)
+{
+    enter("ArquivoMFD_DLL");
+    writeLines(arquivo, tapeLines([&](const TapeEntry &e) {
+                   return e.when.date() >= dataInicial && e.when.date() <= dataFinal;
+               }));
+}
+
+void EcfEmulator::ArquivoMFD_DLL(int contInicial, int contFinal, const QString &arquivo, TPdvECFFinalidadeMFD,
+                                 TPdvECFTipoContador tipoContador)
+{
+    enter("ArquivoMFD_DLL");
+    if (tipoContador == TPdvECFTipoContador::tpcCOO) {
+        writeLines(arquivo,
+                   tapeLines([&](const TapeEntry &e) { return e.coo >= contInicial && e.coo <= contFinal; }));
+        return;
+    }
+    // By reduction counter: the documents between the Zs of the range.
+    int firstCoo = 1, lastCoo = 0;
+    for (const Memory::Z &z : std::as_const(m->zs)) {
+        if (z.crz == contInicial - 1)
+            firstCoo = z.coo + 1;
+        if (z.crz <= contFinal)
+            lastCoo = z.coo;
+    }
+    writeLines(arquivo, tapeLines([&](const TapeEntry &e) { return e.coo >= firstCoo && e.coo <= lastCoo; }));
+}
+
+void EcfEmulator::ArquivoMF_Binario_DLL(const QString &arquivo)
+{
+    enter("ArquivoMF_Binario_DLL");
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+    f.write(QJsonDocument(memoryJson(*m)).toJson(QJsonDocument::Compact));
+    if (!f.commit())
+        fail(QStringLiteral("Erro ao gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
+}
+
+void EcfEmulator::ArquivoMFD_Binario_DLL(const QString &arquivo)
+{
+    enter("ArquivoMFD_Binario_DLL");
+    writeLines(arquivo, tape());
+}
+
+void EcfEmulator::AssinaArquivoComEAD(const QString &arquivo)
+{
+    enter("AssinaArquivoComEAD", false);
+    if (!eadSigner())
+        fail(QStringLiteral("EAD não configurado no ECF."));
+    if (!QFileInfo::exists(arquivo))
+        fail(QStringLiteral("Arquivo não encontrado: %1").arg(arquivo));
+    eadSigner()(arquivo);
+}
+
+QStringList EcfEmulator::LinhasBobina(int cooInicial, int cooFinal)
+{
+    enter("LinhasBobina", false);
+    return tapeLines([&](const TapeEntry &e) { return e.coo >= cooInicial && e.coo <= cooFinal; });
+}
+
+// ---------------------------------------------------------------------------------------
+
+std::unique_ptr<TPdvECF> CriaEcf(TPdvECFModelo modelo, const QString &memoryFolder)
+{
+    return std::make_unique<EcfEmulator>(modelo, memoryFolder);
+}

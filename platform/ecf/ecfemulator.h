@@ -1,0 +1,274 @@
+// Fiscal printer emulator: the device behind TPdvECF on machines without a printer.
+#pragma once
+
+#include <platform/ecf/pdvecf.h>
+
+#include <QtCore/QHash>
+
+// EcfEmulator behaves like a fiscal printer: it keeps its fiscal memory (counters, grand
+// total, serial, tables, the open document with its items and payments, the day's totals,
+// the Z reductions, the movement date and its clock) in "memoria.json" in its folder,
+// rewritten through a temporary file renamed over it after every command, and its printed
+// tape in "fita.txt" beside it. A new emulator on the same folder sees the same printer,
+// with a coupon left open still open. It refuses commands out of their state with the
+// printer's text, computes item totals by truncation (or rounding, when set) to cents,
+// and a failed command changes nothing. Tests drive its clock, power, paper and failures
+// through the set... and fail... methods; the program only uses TPdvECF.
+class EcfEmulator final : public TPdvECF {
+public:
+    // Identity of a printer whose memory does not exist yet; an existing memory keeps its own.
+    struct Identity {
+        QString numSerie = QStringLiteral("EM010000000000000001");
+        int numEcf = 1;
+        QString cnpj = QStringLiteral("11222333000181");
+        QString ie = QStringLiteral("110042490114");
+        QString im;
+        QStringList cliche{QStringLiteral("LOJA EMULADA LTDA"), QStringLiteral("RUA DO COMERCIO, 100 - CENTRO"),
+                           QStringLiteral("SAO PAULO - SP")};
+        QString subModelo = QStringLiteral("EMULADOR");
+        QString numVersao = QStringLiteral("01.00.00");
+        QDateTime dataHoraSB = QDateTime(QDate(2020, 1, 2), QTime(10, 0));
+    };
+
+    explicit EcfEmulator(TPdvECFModelo modelo = TPdvECFModelo::ecfBematech, const QString &memoryFolder = {});
+    EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder, const Identity &identity);
+    ~EcfEmulator() override;
+
+    // PlatformRoots::allUsersData() + "ecf-emulator/".
+    static QString defaultFolder();
+    QString memoryFolder() const { return m_folder; }
+    QString memoryFile() const;
+    QString tapeFile() const;
+
+    // Test controls. The clock is the printer's own and lives in its memory: setClock moves
+    // it to the given moment (frozen there when asked, otherwise running from it).
+    void setClock(const QDateTime &agora, bool frozen = true);
+    void advanceClock(qint64 seconds);
+    // A printer switched off does not answer: EmLinha is false, Ativar and commands fail.
+    void setPoweredOn(bool on);
+    void setLowPaper(bool low);
+    // Rounds item totals to cents (half up) instead of truncating.
+    void setRounds(bool rounds);
+    // After every Z the printer asks for an X reading before the first document.
+    void setRequiresXReading(bool required);
+    // The nth next call (1 = the next) of the named command ("VendeItem", "Estado", ...)
+    // fails with the driver text and changes nothing.
+    void failCommand(const QString &command, const QString &driverText, int nthCall = 1);
+    // The next command of any name fails.
+    void failNextCommand(const QString &driverText);
+    void clearFailures();
+    // A technical intervention: the restart counter (CRO) moves on and any open document is lost.
+    void technicalIntervention();
+    // Every line printed so far, in order.
+    QStringList tape() const;
+
+    // TPdvECF
+    void Ativar() override;
+    void Desativar() override;
+    bool Ativo() const override { return m_active; }
+    bool EmLinha(int timeoutSegundos = 3) override;
+    bool AcharPorta(int timeoutSegundos = 3) override;
+    TPdvECFEstado Estado() override;
+    void CorrigeEstadoErro(bool reducaoZ = true) override;
+
+    QString NumSerie() override;
+    QString NumECF() override;
+    QString CNPJ() override;
+    QString IE() override;
+    QString IM() override;
+    QString Cliche() override;
+    QString NumVersao() override;
+    QString SubModeloECF() override;
+    QString RFDID() override;
+    QDateTime DataHoraSB() override;
+    bool MFD() override;
+    bool Arredonda() override;
+    bool PoucoPapel() override;
+
+    QDateTime DataHora() override;
+    QDate DataMovimento() override;
+
+    QString NumCupom() override;
+    QString NumCRO() override;
+    QString NumCCF() override;
+    QString NumGNF() override;
+    QString NumCRZ() override;
+    QString NumGRG() override;
+    QString NumCDC() override;
+    int NumUltItem() override;
+
+    double GrandeTotal() override;
+    double VendaBruta() override;
+    double Subtotal() override;
+    double TotalPago() override;
+    double TotalTroco() override;
+    double TotalDescontos() override;
+    double TotalAcrescimos() override;
+    double TotalCancelamentos() override;
+    double TotalSubstituicaoTributaria() override;
+    double TotalIsencao() override;
+    double TotalNaoTributado() override;
+    double TotalNaoFiscal() override;
+
+    QList<TPdvECFAliquota> Aliquotas() override;
+    void CarregaAliquotas() override;
+    void LerTotaisAliquota() override;
+    std::optional<TPdvECFAliquota> AchaICMSAliquota(double aliquota, QChar tipo = u' ') override;
+    void ProgramaAliquota(double aliquota, QChar tipo = u'T', const QString &posicao = {}) override;
+    QList<TPdvECFFormaPagamento> FormasPagamento() override;
+    void CarregaFormasPagamento() override;
+    void LerTotaisFormaPagamento() override;
+    std::optional<TPdvECFFormaPagamento> AchaFPGIndice(const QString &indice) override;
+    std::optional<TPdvECFFormaPagamento> AchaFPGDescricao(const QString &descricao) override;
+    void ProgramaFormaPagamento(const QString &descricao, bool permiteVinculado = true,
+                                const QString &posicao = {}) override;
+    QList<TPdvECFComprovanteNaoFiscal> ComprovantesNaoFiscais() override;
+    void CarregaComprovantesNaoFiscais() override;
+    std::optional<TPdvECFComprovanteNaoFiscal> AchaCNFIndice(const QString &indice) override;
+    std::optional<TPdvECFComprovanteNaoFiscal> AchaCNFDescricao(const QString &descricao) override;
+    void ProgramaComprovanteNaoFiscal(const QString &descricao, const QString &tipo = {},
+                                      const QString &posicao = {}) override;
+    QList<TPdvECFRelatorioGerencial> RelatoriosGerenciais() override;
+    void CarregaRelatoriosGerenciais() override;
+    std::optional<TPdvECFRelatorioGerencial> AchaRGIndice(const QString &indice) override;
+    void ProgramaRelatoriosGerenciais(const QString &descricao, const QString &posicao = {}) override;
+
+    void AbreCupom(const QString &cpfCnpj = {}, const QString &nome = {}, const QString &endereco = {},
+                   bool modoPreVenda = false) override;
+    void VendeItem(const QString &codigo, const QString &descricao, const QString &aliquota, double qtd,
+                   double valorUnitario, double valorDescontoAcrescimo = 0,
+                   const QString &unidade = QStringLiteral("UN"),
+                   const QString &tipoDescontoAcrescimo = QStringLiteral("%"),
+                   const QString &descontoAcrescimo = QStringLiteral("D"), int codDepartamento = -1) override;
+    void DescontoAcrescimoItemAnterior(double valor, const QString &descontoAcrescimo = QStringLiteral("D"),
+                                       const QString &tipoDescontoAcrescimo = QStringLiteral("%"),
+                                       int numItem = 0) override;
+    void CancelaItemVendido(int numItem) override;
+    void SubtotalizaCupom(double descontoAcrescimo = 0, const QString &mensagemRodape = {}) override;
+    void EfetuaPagamento(const QString &codFormaPagto, double valor, const QString &observacao = {},
+                         bool imprimeVinculado = false) override;
+    void IdentificaConsumidor(const QString &cpfCnpj, const QString &nome = {},
+                              const QString &endereco = {}) override;
+    void FechaCupom(const QString &observacao = {}, int indiceBMP = 0) override;
+    void CancelaCupom(int numCOOCancelar = 0) override;
+
+    void AbreNaoFiscal(const QString &cpfCnpj = {}, const QString &nome = {}, const QString &endereco = {}) override;
+    void RegistraItemNaoFiscal(const QString &codCNF, double valor, const QString &obs = {}) override;
+    void SubtotalizaNaoFiscal(double descontoAcrescimo = 0, const QString &mensagemRodape = {}) override;
+    void EfetuaPagamentoNaoFiscal(const QString &codFormaPagto, double valor, const QString &observacao = {},
+                                  bool imprimeVinculado = false) override;
+    void FechaNaoFiscal(const QString &observacao = {}, int indiceBMP = 0) override;
+    void CancelaNaoFiscal() override;
+    void NaoFiscalCompleto(const QString &codCNF, double valor, const QString &codFormaPagto,
+                           const QString &obs = {}, int indiceBMP = 0) override;
+    void Sangria(double valor, const QString &obs, const QString &descricaoCNF = QStringLiteral("SANGRIA"),
+                 const QString &descricaoFPG = QStringLiteral("DINHEIRO"), int indiceBMP = 0) override;
+    void Suprimento(double valor, const QString &obs, const QString &descricaoCNF = QStringLiteral("SUPRIMENTO"),
+                    const QString &descricaoFPG = QStringLiteral("DINHEIRO"), int indiceBMP = 0) override;
+
+    void AbreRelatorioGerencial(int indice = 0) override;
+    void LinhaRelatorioGerencial(const QString &linha, int indiceBMP = 0) override;
+    void RelatorioGerencial(const QStringList &relatorio, int vias = 1, int indice = 0) override;
+    void AbreCupomVinculado(int coo, const QString &codFormaPagto, const QString &codComprovanteNaoFiscal,
+                            double valor) override;
+    void LinhaCupomVinculado(const QString &linha) override;
+    void CupomVinculado(int coo, const QString &codFormaPagto, const QString &codComprovanteNaoFiscal, double valor,
+                        const QStringList &relatorio, int vias = 1) override;
+    void FechaRelatorio() override;
+    void PulaLinhas(int numLinhas = 0) override;
+    void CortaPapel(bool corteParcial = false) override;
+
+    void LeituraX() override;
+    void ReducaoZ(const QDateTime &dataHora = {}) override;
+    void DadosUltimaReducaoZ() override;
+    const TPdvECFDadosReducaoZ &DadosReducaoZClass() const override { return m_dadosReducaoZ; }
+    void LeituraMemoriaFiscal(const QDate &dataInicial, const QDate &dataFinal, bool simplificada = false) override;
+    void LeituraMemoriaFiscal(int reducaoInicial, int reducaoFinal, bool simplificada = false) override;
+    void LeituraMemoriaFiscalSerial(const QDate &dataInicial, const QDate &dataFinal, QStringList &linhas,
+                                    bool simplificada = false) override;
+    void LeituraMemoriaFiscalSerial(int reducaoInicial, int reducaoFinal, QStringList &linhas,
+                                    bool simplificada = false) override;
+    void EspelhoMFD_DLL(const QDate &dataInicial, const QDate &dataFinal, const QString &arquivo) override;
+    void EspelhoMFD_DLL(int cooInicial, int cooFinal, const QString &arquivo) override;
+    void ArquivoMFD_DLL(const QDate &dataInicial, const QDate &dataFinal, const QString &arquivo,
+                        TPdvECFFinalidadeMFD finalidade = TPdvECFFinalidadeMFD::finMFD) override;
+    void ArquivoMFD_DLL(int contInicial, int contFinal, const QString &arquivo,
+                        TPdvECFFinalidadeMFD finalidade = TPdvECFFinalidadeMFD::finMFD,
+                        TPdvECFTipoContador tipoContador = TPdvECFTipoContador::tpcCOO) override;
+    void ArquivoMF_Binario_DLL(const QString &arquivo) override;
+    void ArquivoMFD_Binario_DLL(const QString &arquivo) override;
+    void AssinaArquivoComEAD(const QString &arquivo) override;
+
+    QStringList LinhasBobina(int cooInicial = 1, int cooFinal = 999999) override;
+
+    struct Memory;
+
+private:
+    struct Failure {
+        QString command; // empty: any command
+        QString text;
+        int remaining = 1;
+    };
+    struct TapeEntry {
+        int coo = 0;
+        QDateTime when;
+        QString text;
+    };
+
+    // Every public operation starts here: injected failure, then the printer being there.
+    void enter(const char *command, bool needsActive = true);
+    void requirePower() const;
+    // Runs a command that changes the memory: all or nothing, saved and printed at the end.
+    template <typename F> void change(const char *command, F &&body);
+    void save();
+    void load();
+    void loadTape();
+    void print(const QString &linha);
+    void flushTape();
+
+    QDateTime now() const;
+    TPdvECFEstado state() const;
+    bool inGraceWindow() const;
+    // No document open and the day accepts one; readings also pass a pending Z or X.
+    void requireFree(const char *command, bool allowPendingReadings = false);
+    void requireOpen(int kind, bool subtotalled);
+    void startDocument(bool opensDay);
+    void printHeader(const QString &titulo);
+    void printFooter();
+    void printTotals();
+    void printCopies(const QStringList &relatorio, int vias);
+
+    QString totalizerFor(const QString &aliquota) const;
+    qint64 itemTotal(qint64 qtd, qint64 unitario) const;
+    qint64 share(qint64 base, double percent) const;
+    void applyItemAdjust(int index, double valor, const QString &descontoAcrescimo, const QString &tipo);
+    void doSubtotal(double descontoAcrescimo);
+    void doPayment(const QString &codFormaPagto, double valor, const QString &observacao);
+    void doClose(const QString &observacao);
+    void reverseLastCoupon();
+    void doCancelOpenCoupon();
+    void doCloseReport();
+    void doOpenNonFiscal(const QString &cpfCnpj, const QString &nome, const QString &endereco);
+    void doNonFiscalItem(const QString &codCNF, double valor, const QString &obs);
+    void doCloseNonFiscal(const QString &observacao);
+    void doCancelOpenNonFiscal();
+    void doSupplyOrWithdrawal(double valor, const QString &obs, const QString &descricaoCNF,
+                              const QString &descricaoFPG);
+    void doOpenManagerial(int indice);
+    void doOpenLinked(int coo, const QString &codFormaPagto, double valor);
+    void doReducaoZ();
+    QStringList fiscalMemoryLines(const std::function<bool(int, const QDate &)> &inRange, bool simplificada) const;
+    QStringList tapeLines(const std::function<bool(const TapeEntry &)> &inRange) const;
+    void writeLines(const QString &arquivo, const QStringList &lines) const;
+
+    QString m_folder;
+    Identity m_identity;
+    bool m_active = false;
+    bool m_poweredOn = true;
+    bool m_lowPaper = false;
+    std::unique_ptr<Memory> m;
+    QList<Failure> m_failures;
+    QList<TapeEntry> m_tape;
+    QList<TapeEntry> m_pendingTape;
+    TPdvECFDadosReducaoZ m_dadosReducaoZ;
+};

@@ -1,0 +1,105 @@
+// The step library: builder, the registry of every step's content, and the digest of
+// the whole schema.
+#include <schema/steplibrary.h>
+
+#include <schema/versaosistema.h>
+
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QRegularExpression>
+
+namespace Schema {
+
+StepContent &StepBuilder::current()
+{
+    return m_contents[m_current];
+}
+
+StepBuilder &StepBuilder::step(const QString &number)
+{
+    m_current = number;
+    current();
+    return *this;
+}
+
+StepBuilder &StepBuilder::run(const QString &sql)
+{
+    current().actions.append({Guard::None, {sql}, {}, {}});
+    return *this;
+}
+
+StepBuilder &StepBuilder::guarded(const QString &sql)
+{
+    current().actions.append({Guard::Own, {sql}, {}, {}});
+    return *this;
+}
+
+StepBuilder &StepBuilder::guardedGroup(const QStringList &sqls)
+{
+    current().actions.append({Guard::Group, sqls, {}, {}});
+    return *this;
+}
+
+StepBuilder &StepBuilder::work(const QString &name, StepWork work)
+{
+    current().actions.append({Guard::None, {}, std::move(work), name});
+    return *this;
+}
+
+StepBuilder &StepBuilder::forcedCycle()
+{
+    current().forcedCycle = true;
+    return *this;
+}
+
+StepLibrary::StepLibrary()
+{
+    StepBuilder b;
+    addVersaoSteps(b);
+    addNotaFiscalSteps(b);
+    addTrabalhoSteps(b);
+    m_contents = b.takeContents();
+}
+
+const StepLibrary &StepLibrary::instance()
+{
+    static const StepLibrary library;
+    return library;
+}
+
+const StepContent &StepLibrary::content(const QString &number) const
+{
+    static const StepContent empty;
+    auto it = m_contents.constFind(number);
+    return it == m_contents.constEnd() ? empty : it.value();
+}
+
+bool isDdl(const QString &sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|RECREATE|COMMENT|DECLARE|GRANT|REVOKE|SET\\s+GENERATOR|"
+                       "SET\\s+STATISTICS)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+QByteArray schemaFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const QString &s : baseStatements())
+        hash.addData(s.toUtf8() + '\0');
+    const StepLibrary &lib = StepLibrary::instance();
+    for (const StepRow &row : VersaoCatalogo::rows()) {
+        hash.addData(QByteArray(row.number) + char('A' + int(row.form)));
+        const StepContent &c = lib.content(QString::fromLatin1(row.number));
+        for (const StepAction &a : c.actions) {
+            hash.addData(QByteArray::number(int(a.guard)) + a.workName.toUtf8());
+            for (const QString &s : a.statements)
+                hash.addData(s.toUtf8() + '\0');
+        }
+        if (c.forcedCycle)
+            hash.addData("!");
+    }
+    return hash.result().toHex();
+}
+
+} // namespace Schema

@@ -1,0 +1,104 @@
+// What each upgrade step of the database runs: its statements with their guards and
+// the work done in code, registered per area by the steps_<area>.cpp files.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+
+class FbDatabase;
+class FbTransaction;
+
+namespace Schema {
+
+// How a failing statement is treated. None: the failure ends the step and the whole
+// upgrade. Own: the failure is swallowed (typically "already exists") and the step goes
+// on. Group: the statements run in order inside one guard; the first failure skips the
+// rest of the group and the step goes on after it.
+enum class Guard { None, Own, Group };
+
+// What a work callback of a step may use: the step's transaction, and the counted
+// statement runner of the engine.
+class StepContext {
+public:
+    virtual ~StepContext() = default;
+    virtual QString stepNumber() const = 0;
+    virtual FbTransaction &transaction() = 0;
+    // Runs one statement in the step's transaction and advances the items counter.
+    virtual void executeSql(const QString &sql) = 0;
+    // Folder of the program's executable (files beside the program).
+    virtual QString programFolder() const = 0;
+    // The program's Bloco X registration code (a value of the build).
+    virtual QString blocoXCode() const = 0;
+    // Runs fn once the step has committed (files that mirror the step's data); dropped
+    // when the step fails.
+    virtual void afterCommit(std::function<void()> fn) = 0;
+};
+
+using StepWork = std::function<void(StepContext &)>;
+
+// One entry of a step: a statement list under one guard, or work done in code.
+struct StepAction {
+    Guard guard = Guard::None;
+    QStringList statements;  // one for None/Own, several for Group
+    StepWork work;           // set instead of statements for work in code
+    QString workName;        // names the work in the schema fingerprint
+};
+
+struct StepContent {
+    QList<StepAction> actions;
+    bool forcedCycle = false;  // forced shutdown and online before the work
+};
+
+// Fills the content of steps, in the order the calls are made. Unknown step numbers
+// are collected so a test can name them.
+class StepBuilder {
+public:
+    StepBuilder &step(const QString &number);
+    StepBuilder &run(const QString &sql);
+    StepBuilder &guarded(const QString &sql);
+    StepBuilder &guardedGroup(const QStringList &sqls);
+    StepBuilder &work(const QString &name, StepWork work);
+    StepBuilder &forcedCycle();
+
+    QHash<QString, StepContent> takeContents() { return std::move(m_contents); }
+
+private:
+    StepContent &current();
+    QHash<QString, StepContent> m_contents;
+    QString m_current;
+};
+
+// The registered content of every step, built once per process from the area files.
+class StepLibrary {
+public:
+    static const StepLibrary &instance();
+    // Empty content for a step that only records its number.
+    const StepContent &content(const QString &number) const;
+    QStringList registeredNumbers() const { return m_contents.keys(); }
+
+private:
+    StepLibrary();
+    QHash<QString, StepContent> m_contents;
+};
+
+// The base step: every table, generator, exception and trigger the program uses that no
+// numbered step creates. Runs on a database whose version reads as "0000000".
+const QStringList &baseStatements();
+
+// Digest of the base step, the catalogue and every step's statements: a changed schema
+// gives another value (cached template databases use it as their key).
+QByteArray schemaFingerprint();
+
+// True for statements Firebird applies only at commit (metadata changes).
+bool isDdl(const QString &sql);
+
+// Area registration functions, called in this order by StepLibrary (steps.cpp).
+void addVersaoSteps(StepBuilder &b);
+void addNotaFiscalSteps(StepBuilder &b);
+void addTrabalhoSteps(StepBuilder &b);
+
+} // namespace Schema

@@ -1,0 +1,35 @@
+// Steps of the fiscal-note tables (NOTAFISCAL, NOTAFISCALITENS, DOCUMENTOFISCAL and
+// the tables of a note's XML, letters and observations).
+#include <schema/steplibrary.h>
+
+namespace Schema {
+
+void addNotaFiscalSteps(StepBuilder &b)
+{
+    // Electronic-note header columns.
+    b.step(QStringLiteral("1001101"))
+        .guarded(QStringLiteral(
+            "ALTER TABLE NOTAFISCAL "
+            "ADD NFS_CHA VARCHAR(44) CHARACTER SET ISO8859_1 COLLATE PT_PT, "
+            "ADD NFS_RCB VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT, "
+            "ADD NFS_PTC VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT, "
+            "ADD NFS_PCC VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT, "
+            "ADD NFS_STS CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '1' NOT NULL COLLATE PT_PT, "
+            "ADD NFS_TGN CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '1' NOT NULL COLLATE PT_PT, "
+            "ADD NFS_DHD TIMESTAMP, "
+            "ADD NFS_VTP NUMERIC(14,2) DEFAULT 0 NOT NULL, "
+            "ADD NFS_VTC NUMERIC(14,2) DEFAULT 0 NOT NULL"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_CHA IS 'CHAVE DE ACESSO NFE'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_RCB IS 'RECIBO NFE'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_PTC IS 'PROTOCOLO NFE'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_PCC IS 'PROTOCOLO DE CANCELAMENTO NFE'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_STS IS 'STATUS NFS 1-DIGITADA 2-ENVIADA "
+                            "3-AUTORIZADA 4-CANCELADA 5-INUTILIZADA 6-LOTE EM PROCESSAMENTO'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_TGN IS 'TIPO DE GERAÇÃO DA NOTA FISCAL - "
+                            "1 - NORMAL / 2 - CONTINGÊNCIA DPEC'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_DHD IS 'DATA E HORA DE GERAÇÃO DPEC/NOTA FISCAL'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_VTP IS 'VALOR TOTAL PIS'"))
+        .run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_VTC IS 'VALOR TOTAL COFINS'"));
+}
+
+} // namespace Schema

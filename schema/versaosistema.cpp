@@ -1,0 +1,250 @@
+// Runs the step catalogue: base step, year gates, the three record forms.
+#include <schema/versaosistema.h>
+
+#include <schema/steplibrary.h>
+
+#include <core/fbdatabase.h>
+#include <platform/roots.h>
+
+#ifndef PDV_BLOCOX_CODE
+#define PDV_BLOCOX_CODE "0000000000000"
+#endif
+
+namespace VersaoCatalogo {
+
+const QStringList &gatedYears()
+{
+    static const QStringList years = {
+        QStringLiteral("10"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13"),
+        QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("16"), QStringLiteral("17"),
+        QStringLiteral("18"), QStringLiteral("19"), QStringLiteral("20"), QStringLiteral("21"),
+        QStringLiteral("22"), QStringLiteral("23")};
+    return years;
+}
+
+bool forcedCycle(const QString &number)
+{
+    return number == QLatin1String("1401201") || number == QLatin1String("1401202")
+           || Schema::StepLibrary::instance().content(number).forcedCycle;
+}
+
+} // namespace VersaoCatalogo
+
+namespace {
+
+// The context handed to the work of a step.
+class EngineStepContext : public Schema::StepContext {
+public:
+    EngineStepContext(TVersaoPAF &engine, const QString &number) : m_engine(engine), m_number(number) {}
+    QString stepNumber() const override { return m_number; }
+    FbTransaction &transaction() override { return m_engine.StepTransaction(); }
+    void executeSql(const QString &sql) override { m_engine.ExecuteSQL(sql); }
+    QString programFolder() const override { return m_engine.programFolder(); }
+    QString blocoXCode() const override { return m_engine.codigoBlocoX(); }
+    void afterCommit(std::function<void()> fn) override { m_engine.queueAfterCommit(std::move(fn)); }
+
+private:
+    TVersaoPAF &m_engine;
+    QString m_number;
+};
+
+int registeredItems(const QString &number)
+{
+    int n = 0;
+    for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(number).actions)
+        n += a.work ? 1 : int(a.statements.size());
+    return n;
+}
+
+} // namespace
+
+TVersaoPAF::TVersaoPAF(const QString &NovaVersao)
+    : TVersao(NovaVersao.isEmpty() ? QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')) : NovaVersao,
+              GetTotalVersoes(), true),
+      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE))
+{
+}
+
+int TVersaoPAF::GetTotalVersoes()
+{
+    return int(VersaoCatalogo::rows().size());
+}
+
+QString TVersaoPAF::programFolder() const
+{
+    return m_programFolder.isEmpty() ? PlatformRoots::programFolder() : m_programFolder;
+}
+
+void TVersaoPAF::GetVersaoSistema()
+{
+    if (interaction())
+        interaction()->showHistory(Atual);
+}
+
+bool TVersaoPAF::AtualizaExecutavel(const QString &VersaoNova, const QString &Mensagem, bool AtualizadoBanco)
+{
+    Q_UNUSED(AtualizadoBanco);
+    return m_updateHook ? m_updateHook(VersaoNova, Mensagem) : false;
+}
+
+bool TVersaoPAF::AtualizaNFe(const QString &Arquivo)
+{
+    Q_UNUSED(Arquivo);
+    return true;
+}
+
+void TVersaoPAF::SetVersaoSistema()
+{
+    GetConexao();
+    if (GetVersaoNoBanco() == QLatin1String("0000000"))
+        runBaseStep();
+
+    const QString anoBanco = GetVersaoNoBanco().left(2);
+    const QList<StepRow> &rows = VersaoCatalogo::rows();
+    const QStringList &gated = VersaoCatalogo::gatedYears();
+    for (qsizetype i = 0; i < rows.size();) {
+        const QString ano = QString::fromLatin1(rows.at(i).number, 2);
+        qsizetype end = i;
+        while (end < rows.size() && QString::fromLatin1(rows.at(end).number, 2) == ano)
+            ++end;
+        // A year gate skips a whole year older than the database with one comparison.
+        if (gated.contains(ano) && anoBanco > ano) {
+            SetAtualizacaoVersao(int(end - i));
+        } else {
+            for (qsizetype k = i; k < end; ++k)
+                runStep(rows.at(k));
+        }
+        i = end;
+    }
+    if (m_md5Hook)
+        m_md5Hook();
+}
+
+void TVersaoPAF::runBaseStep()
+{
+    GeraLog(QStringLiteral("Criando a estrutura base"));
+    for (const QString &sql : Schema::baseStatements()) {
+        try {
+            ExecuteSQL(sql);
+        } catch (const FbError &e) {
+            // The object is already there on a database whose version table was empty.
+            GeraLog(QStringLiteral("base: ") + e.message());
+        }
+    }
+    CommitStep();
+}
+
+void TVersaoPAF::runStep(const StepRow &row)
+{
+    if (row.form == RecordForm::C)
+        runStepFormC(row);
+    else
+        runStepFormAB(row);
+}
+
+void TVersaoPAF::runActions(const QString &number)
+{
+    if (m_beforeStep)
+        m_beforeStep(number);
+    m_afterCommit.clear();
+    EngineStepContext context(*this, number);
+    for (const Schema::StepAction &action : Schema::StepLibrary::instance().content(number).actions) {
+        if (action.work) {
+            action.work(context);
+            continue;
+        }
+        switch (action.guard) {
+        case Schema::Guard::None:
+            for (const QString &sql : action.statements)
+                ExecuteSQL(sql);
+            break;
+        case Schema::Guard::Own:
+            for (const QString &sql : action.statements) {
+                try {
+                    ExecuteSQL(sql);
+                } catch (const FbError &e) {
+                    GeraLog(number + QStringLiteral(" guarded: ") + e.message());
+                }
+            }
+            break;
+        case Schema::Guard::Group:
+            try {
+                for (const QString &sql : action.statements)
+                    ExecuteSQL(sql);
+            } catch (const FbError &e) {
+                GeraLog(number + QStringLiteral(" guarded group: ") + e.message());
+            }
+            break;
+        }
+    }
+}
+
+void TVersaoPAF::runStepFormAB(const StepRow &row)
+{
+    const QString number = QString::fromLatin1(row.number);
+    mVersaoProcedure = number;
+    SetProcessoVersao();
+    GetConexao();
+    if (!(GetVersaoNoBanco() < number))
+        return;
+    SetProcessoItemVersao(row.items > 0 ? row.items : registeredItems(number) + 1);
+    SetShutDown(VersaoCatalogo::forcedCycle(number));
+    BeginStepTransaction();
+    runActions(number);
+    const QString note = row.note ? QString::fromUtf8(row.note) : QString();
+    const QDate date(row.date.year, row.date.month, row.date.day);
+    if (row.form == RecordForm::A) {
+        SetVersaoBanco(number, note, date);
+    } else {
+        if (mGetIPMaquinaLocal.isEmpty())
+            mGetIPMaquinaLocal = GetIPMaquinaLocal();
+        SetVersaoBancoPDVPAF(number, note, date, mGetIPMaquinaLocal);
+    }
+    CommitStep();
+    runAfterCommit();
+}
+
+bool TVersaoPAF::getProcessaVersao(const QString &mVersao, int mTotalPartes)
+{
+    Q_UNUSED(mTotalPartes);
+    mVersaoProcedure = mVersao;
+    if (mGetIPMaquinaLocal.isEmpty())
+        mGetIPMaquinaLocal = GetIPMaquinaLocal();
+    GetConexao();
+    SetProcessoVersao();
+    if (GetVersaoNoBanco() > mVersao) {
+        SetAtualizacaoVersao(1);
+        return false;
+    }
+    SetShutDown(VersaoCatalogo::forcedCycle(mVersao));
+    return true;
+}
+
+void TVersaoPAF::runStepFormC(const StepRow &row)
+{
+    const QString number = QString::fromLatin1(row.number);
+    if (!getProcessaVersao(number, 1))
+        return;
+    SetProcessoItemVersao(1);
+    if (GetVersaoBancoParte(number) != 0) {
+        // Recorded already (the step equal to the database version).
+        RollbackStep();
+        return;
+    }
+    runActions(number);
+    SetVersaoBancoParte(number, mGetIPMaquinaLocal);
+    runAfterCommit();
+}
+
+void TVersaoPAF::queueAfterCommit(std::function<void()> fn)
+{
+    m_afterCommit.append(std::move(fn));
+}
+
+void TVersaoPAF::runAfterCommit()
+{
+    const QList<std::function<void()>> pending = std::move(m_afterCommit);
+    m_afterCommit.clear();
+    for (const auto &fn : pending)
+        fn();
+}

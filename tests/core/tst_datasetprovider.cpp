@@ -1,0 +1,337 @@
+// The provider against the embedded database: opening from a query, applying
+// the change log (key-only where, changed columns only), reconcile errors with
+// the engine's text, and master-detail written together or not at all.
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+#include <core/fbdatabase.h>
+#include <core/transactionguard.h>
+
+#include <tests/support/tempdatabase.h>
+
+#include <QtTest/QtTest>
+#include <memory>
+
+using TestSupport::TempDatabase;
+
+namespace {
+
+const char *const Schema[] = {
+    "CREATE TABLE GRUPO (GRU_COD INTEGER NOT NULL PRIMARY KEY, GRU_NOM VARCHAR(40))",
+    "CREATE TABLE PRODUTO (PRO_COD INTEGER NOT NULL PRIMARY KEY, PRO_NOM VARCHAR(120) NOT NULL,"
+    " PRO_VLR NUMERIC(15,2) DEFAULT 0 NOT NULL, PRO_BLC CHAR(1), PRO_GRU INTEGER, PRO_DTC DATE,"
+    " PRO_OBS BLOB SUB_TYPE 1)",
+    "CREATE TABLE MOVIMENTO (MOV_COD INTEGER NOT NULL PRIMARY KEY, MOV_TOT NUMERIC(15,2), MOV_DTE DATE)",
+    "CREATE TABLE MOVIMENTOITENS (MOI_COD INTEGER NOT NULL PRIMARY KEY,"
+    " MOI_MOV INTEGER NOT NULL REFERENCES MOVIMENTO (MOV_COD), MOI_PRO INTEGER, MOI_VLR NUMERIC(15,2))",
+    "INSERT INTO GRUPO VALUES (1, 'Camisas')",
+    "INSERT INTO PRODUTO VALUES (1, 'Camisa polo', 59.90, 'N', 1, '2024-01-10', NULL)",
+    "INSERT INTO PRODUTO VALUES (2, 'Camiseta', 29.90, 'N', 1, NULL, 'algodão')",
+    "INSERT INTO PRODUTO VALUES (3, 'Bermuda', 79.50, 'S', NULL, NULL, NULL)",
+    "INSERT INTO MOVIMENTO VALUES (1, 20, '2024-05-01')",
+    "INSERT INTO MOVIMENTOITENS VALUES (1, 1, 1, 20)",
+};
+
+QVariant scalar(FbDatabase &db, const QString &sql)
+{
+    FbTransaction tr(db);
+    FbStatement st(tr, sql);
+    st.execute();
+    QVariant v;
+    if (st.next())
+        v = st.value(0);
+    st.close();
+    tr.commit();
+    return v;
+}
+
+Currency money(const char *text) { return Currency::fromString(QString::fromLatin1(text)); }
+
+} // namespace
+
+class TstDataSetProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempDatabase> m_db;
+
+    FbDatabase &db() { return m_db->db(); }
+
+    std::unique_ptr<TDataSetProvider> produtos()
+    {
+        return std::make_unique<TDataSetProvider>(
+            db(), QStringLiteral("select P.*, G.GRU_NOM from PRODUTO P left join GRUPO G on G.GRU_COD = P.PRO_GRU "
+                                 "where P.PRO_VLR >= :MINIMO order by P.PRO_COD"));
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TempDatabase>();
+        for (const char *sql : Schema)
+            db().executeImmediate(QString::fromUtf8(sql));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void openFromQuery()
+    {
+        auto provider = produtos();
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), QVariant::fromValue(money("30")));
+        ds.Open();
+        QCOMPARE(ds.RecordCount(), 2);
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRO_VLR"))->DataType(), ftCurrency);
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRO_VLR"))->AsCurrency(), money("59.90"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRO_NOM"))->DataType(), ftString);
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRO_NOM"))->Size(), 120);
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRO_OBS"))->DataType(), ftMemo);
+        QCOMPARE(ds.FieldByName(QStringLiteral("PRO_DTC"))->AsString(), QStringLiteral("10/01/2024"));
+        QVERIFY(ds.FieldByName(QStringLiteral("PRO_NOM"))->Required());
+        // The joined column is shown but never written.
+        QVERIFY(!ds.FieldByName(QStringLiteral("GRU_NOM"))->Required());
+        QVERIFY(!(ds.FieldByName(QStringLiteral("GRU_NOM"))->ProviderFlags() & pfInUpdate));
+        QCOMPARE(ds.FieldByName(QStringLiteral("GRU_NOM"))->AsString(), QStringLiteral("Camisas"));
+
+        ds.Close();
+        ds.SetParam(QStringLiteral("MINIMO"), QVariant::fromValue(money("0")));
+        ds.Open();
+        QCOMPARE(ds.RecordCount(), 3);
+        ds.Last();
+        QVERIFY(ds.FieldByName(QStringLiteral("GRU_NOM"))->IsNull());
+    }
+
+    void applyChangeLog()
+    {
+        auto provider = produtos();
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), 0);
+        ds.Open();
+        // PRO_BLC is kept on screen only: not written.
+        ds.FieldByName(QStringLiteral("PRO_BLC"))->SetProviderFlags(0);
+
+        QVERIFY(ds.Locate(QStringLiteral("PRO_COD"), 1));
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRO_VLR"))->SetAsString(QStringLiteral("64,90"));
+        ds.FieldByName(QStringLiteral("PRO_BLC"))->SetAsString(QStringLiteral("S"));
+        ds.Post();
+        QVERIFY(ds.Locate(QStringLiteral("PRO_COD"), 3));
+        ds.Delete();
+        ds.Append();
+        ds.FieldByName(QStringLiteral("PRO_COD"))->SetAsInteger(4);
+        ds.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(QStringLiteral("Meia"));
+        ds.FieldByName(QStringLiteral("PRO_VLR"))->SetAsCurrency(money("9.99"));
+        ds.Post();
+        ds.Append();
+        ds.FieldByName(QStringLiteral("PRO_COD"))->SetAsInteger(5);
+        ds.Cancel();
+        QCOMPARE(ds.ChangeCount(), 3);
+
+        // Someone else renames product 1 meanwhile: only the changed price goes out.
+        auto other = m_db->attachNew();
+        other->executeImmediate(QStringLiteral("update PRODUTO set PRO_NOM = 'Polo nova' where PRO_COD = 1"));
+
+        QCOMPARE(ds.ApplyUpdates(0), 0);
+        QCOMPARE(ds.ChangeCount(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
+                 QStringLiteral("Polo nova"));
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
+                 money("64.90"));
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_BLC from PRODUTO where PRO_COD = 1")).toString(),
+                 QStringLiteral("N"));
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 3")).toInt(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 4")).toString(),
+                 QStringLiteral("Meia"));
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 5")).toInt(), 0);
+    }
+
+    void reconcileErrors_data()
+    {
+        QTest::addColumn<int>("maxErrors");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<int>("changesLeft");
+        QTest::addColumn<bool>("goodRowWritten");
+
+        QTest::newRow("nenhum erro aceito: nada gravado") << 0 << int(raSkip) << 2 << false;
+        QTest::newRow("sem limite: o resto grava") << -1 << int(raSkip) << 1 << true;
+        QTest::newRow("sem limite, erro cancelado") << -1 << int(raCancel) << 0 << true;
+    }
+
+    void reconcileErrors()
+    {
+        QFETCH(int, maxErrors);
+        QFETCH(int, action);
+        QFETCH(int, changesLeft);
+        QFETCH(bool, goodRowWritten);
+
+        auto provider = produtos();
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), 0);
+        ds.Open();
+        QString message;
+        TUpdateKind kind = ukModify;
+        int code = -1;
+        ds.OnReconcileError = [&](TClientDataSet &d, TUpdateKind k, const EDatabaseError &e) {
+            message = e.message();
+            kind = k;
+            code = d.FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+            return TReconcileAction(action);
+        };
+        ds.Locate(QStringLiteral("PRO_COD"), 2);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(QStringLiteral("Camiseta gola V"));
+        ds.Post();
+        ds.AppendRecord({1, QStringLiteral("Duplicada"), QVariant::fromValue(money("1"))});
+
+        QCOMPARE(ds.ApplyUpdates(maxErrors), 1);
+        QVERIFY2(message.contains(QLatin1String("violation of PRIMARY or UNIQUE KEY constraint")), qPrintable(message));
+        QCOMPARE(kind, ukInsert);
+        QCOMPARE(code, 1);
+        QCOMPARE(ds.ChangeCount(), changesLeft);
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 2")).toString(),
+                 goodRowWritten ? QStringLiteral("Camiseta gola V") : QStringLiteral("Camiseta"));
+
+        if (changesLeft > 0) {
+            // The log is intact: correct the key and apply again.
+            QVERIFY(ds.Locate(QStringLiteral("PRO_NOM"), QStringLiteral("Duplicada")));
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("PRO_COD"))->SetAsInteger(10);
+            ds.Post();
+            QCOMPARE(ds.ApplyUpdates(0), 0);
+            QCOMPARE(ds.ChangeCount(), 0);
+            QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 10")).toString(),
+                     QStringLiteral("Duplicada"));
+            QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 2")).toString(),
+                     QStringLiteral("Camiseta gola V"));
+        } else {
+            QVERIFY(!ds.Locate(QStringLiteral("PRO_NOM"), QStringLiteral("Duplicada")));
+        }
+    }
+
+    void failedDeleteIsCancelled()
+    {
+        TDataSetProvider provider(db(), QStringLiteral("select * from MOVIMENTO"));
+        TClientDataSet ds;
+        ds.SetProvider(&provider);
+        ds.Open();
+        // As the sale screens do: a refused delete comes back.
+        ds.OnReconcileError = [](TClientDataSet &, TUpdateKind k, const EDatabaseError &) {
+            return k == ukDelete ? raCancel : raAbort;
+        };
+        ds.Delete();
+        QCOMPARE(ds.RecordCount(), 0);
+        QCOMPARE(ds.ApplyUpdates(0), 1);
+        QCOMPARE(ds.RecordCount(), 1);
+        QCOMPARE(ds.ChangeCount(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+    }
+
+    void whereAllSeesOtherWriters()
+    {
+        auto provider = produtos();
+        provider->SetUpdateMode(upWhereAll);
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), 0);
+        ds.Open();
+        QString message;
+        ds.OnReconcileError = [&](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
+            message = e.message();
+            return raSkip;
+        };
+        m_db->attachNew()->executeImmediate(QStringLiteral("update PRODUTO set PRO_NOM = 'Outro' where PRO_COD = 1"));
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRO_VLR"))->SetAsInteger(1);
+        ds.Post();
+        QCOMPARE(ds.ApplyUpdates(0), 1);
+        QCOMPARE(message, QStringLiteral("Record not found or changed by another user"));
+    }
+
+    void masterDetail()
+    {
+        TDataSetProvider headerProvider(db(), QStringLiteral("select * from MOVIMENTO order by MOV_COD"));
+        TDataSetProvider itemProvider(db(), QStringLiteral("select * from MOVIMENTOITENS where MOI_MOV = :MOV_COD order by MOI_COD"));
+        TClientDataSet header, items;
+        header.SetProvider(&headerProvider);
+        items.SetProvider(&itemProvider);
+        header.Open();
+        items.SetMasterSource(&header, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        items.Open();
+        QCOMPARE(items.RecordCount(), 1);
+        QString message;
+        header.OnReconcileError = [&](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
+            message = e.message();
+            return raAbort;
+        };
+        items.OnReconcileError = header.OnReconcileError;
+
+        auto sale = [&](int cod, int firstItem) {
+            header.Append();
+            header.FieldByName(QStringLiteral("MOV_COD"))->SetAsInteger(cod);
+            header.FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(money("30"));
+            header.Post();
+            items.AppendRecord({firstItem, QVariant(), 7, QVariant::fromValue(money("10"))});
+            items.AppendRecord({firstItem + 1, QVariant(), 8, QVariant::fromValue(money("20"))});
+        };
+
+        // An item that clashes: neither the header nor its items are written.
+        sale(2, 1);
+        QCOMPARE(header.ChangeCount(), 3);
+        QCOMPARE(header.ApplyUpdates(0), 1);
+        QVERIFY(message.contains(QLatin1String("PRIMARY or UNIQUE KEY")));
+        QCOMPARE(header.ChangeCount(), 3);
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTO where MOV_COD = 2")).toInt(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+
+        // Corrected, the whole sale goes in one call (applying from the detail writes the master too).
+        items.First();
+        items.Edit();
+        items.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(3);
+        items.Post();
+        QCOMPARE(items.ApplyUpdates(0), 0);
+        QCOMPARE(header.ChangeCount(), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV = 2")).toInt(), 2);
+
+        // Rows of each master are fetched when the master becomes current.
+        header.Close();
+        header.Open();
+        header.First();
+        QCOMPARE(items.RecordCount(), 1);
+        header.Next();
+        QCOMPARE(items.RecordCount(), 2);
+        QCOMPARE(items.Sum(QStringLiteral("MOI_VLR")).value<Currency>(), money("30"));
+
+        // Deleting a master deletes its rows; the details go first.
+        header.Delete();
+        QCOMPARE(header.ApplyUpdates(0), 0);
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+        items.SetMasterSource(nullptr, {}, {});
+    }
+
+    void callersTransaction()
+    {
+        auto provider = produtos();
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), 0);
+        ds.Open();
+        {
+            TransactionGuard guard(db());
+            provider->SetTransaction(&guard.transaction());
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(QStringLiteral("Dentro"));
+            ds.Post();
+            QCOMPARE(ds.ApplyUpdates(0), 0);
+            QCOMPARE(scalar(*m_db->attachNew(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
+                     QStringLiteral("Camisa polo"));
+            // Leaving without commit: the caller's unit is undone.
+        }
+        provider->SetTransaction(nullptr);
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
+                 QStringLiteral("Camisa polo"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDataSetProvider)
+#include "tst_datasetprovider.moc"

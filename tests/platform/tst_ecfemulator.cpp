@@ -1,0 +1,461 @@
+#include <platform/ecf/ecfemulator.h>
+#include "../support/testsupport.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+Q_DECLARE_METATYPE(TPdvECFEstado)
+
+namespace {
+
+const QDateTime Morning(QDate(2024, 3, 10), QTime(10, 0));
+
+QString driverText(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const EPdvECFError &e) {
+        return e.mensagem();
+    }
+    return QString();
+}
+
+// One coupon of 2 x 10.00 (FF) and 1 x 5.50 (18%), paid in cash.
+void sellTwoItems(TPdvECF &ecf)
+{
+    ecf.AbreCupom();
+    ecf.VendeItem(QStringLiteral("1"), QStringLiteral("ARROZ"), QStringLiteral("FF"), 2, 10.0);
+    ecf.VendeItem(QStringLiteral("2"), QStringLiteral("FEIJAO"), QStringLiteral("18,00"), 1, 5.5);
+}
+
+} // namespace
+
+class TstEcfEmulator : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+    std::unique_ptr<EcfEmulator> printer(TPdvECFModelo modelo = TPdvECFModelo::ecfBematech)
+    {
+        auto ecf = std::make_unique<EcfEmulator>(modelo, m_dir->path());
+        ecf->Ativar();
+        return ecf;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/ecf-XXXXXX"));
+        QVERIFY(m_dir->isValid());
+        EcfEmulator(TPdvECFModelo::ecfBematech, m_dir->path()).setClock(Morning);
+    }
+
+    void stateNames_data()
+    {
+        QTest::addColumn<TPdvECFEstado>("estado");
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("não inicializada com acento") << TPdvECFEstado::estNaoInicializada << "Não Inicializada"
+                                                     << "NÃO INICIALIZADA";
+        QTest::newRow("relatório com acento") << TPdvECFEstado::estRelatorio << "Relatório" << "RELATÓRIO";
+        QTest::newRow("não fiscal sem acento") << TPdvECFEstado::estNaoFiscal << "Nao Fiscal" << "NAO FISCAL";
+        QTest::newRow("requer z") << TPdvECFEstado::estRequerZ << "Requer Z" << "REQUER Z";
+        QTest::newRow("livre") << TPdvECFEstado::estLivre << "Livre" << "LIVRE";
+    }
+
+    void stateNames()
+    {
+        QFETCH(TPdvECFEstado, estado);
+        QFETCH(QString, descricao);
+        QFETCH(QString, nome);
+        QCOMPARE(EstadoECFDescricao(estado), descricao);
+        QCOMPARE(EstadoECFNome(estado), nome);
+    }
+
+    void modelsByIndex()
+    {
+        QCOMPARE(ModeloECFPorIndice(0), std::optional(TPdvECFModelo::ecfBematech));
+        QCOMPARE(ModeloECFPorIndice(9), std::optional(TPdvECFModelo::ecfFiscNET));
+        QCOMPARE(ModeloECFPorIndice(13), std::optional(TPdvECFModelo::ecfEscECF));
+        QVERIFY(!ModeloECFPorIndice(14));
+        QVERIFY(!ModeloECFPorIndice(-1));
+        // Every model of the station INI gets a working printer.
+        for (int i = 0; i <= 13; ++i) {
+            auto ecf = CriaEcf(*ModeloECFPorIndice(i), m_dir->path());
+            QCOMPARE(IndiceModeloECF(ecf->Modelo()), i);
+        }
+    }
+
+    void inactivePrinter()
+    {
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->path());
+        QCOMPARE(ecf.Estado(), TPdvECFEstado::estNaoInicializada);
+        QCOMPARE(driverText([&] { ecf.AbreCupom(); }), QStringLiteral("ECF não está ativo."));
+        ecf.setPoweredOn(false);
+        QVERIFY(!ecf.EmLinha(1));
+        QVERIFY(!driverText([&] { ecf.Ativar(); }).isEmpty());
+        QVERIFY(!ecf.Ativo());
+    }
+
+    void couponRoundTrip_data()
+    {
+        QTest::addColumn<bool>("rounds");
+        QTest::addColumn<double>("qtd");
+        QTest::addColumn<double>("unitario");
+        QTest::addColumn<double>("itemTotal");
+        QTest::newRow("trunca") << false << 3.0 << 0.333 << 0.99;
+        QTest::newRow("arredonda") << true << 3.0 << 0.333 << 1.00;
+        QTest::newRow("trunca a terceira casa") << false << 1.5 << 2.555 << 3.83;
+        QTest::newRow("arredonda a terceira casa") << true << 1.5 << 2.555 << 3.83;
+    }
+
+    void couponRoundTrip()
+    {
+        QFETCH(bool, rounds);
+        QFETCH(double, qtd);
+        QFETCH(double, unitario);
+        QFETCH(double, itemTotal);
+        auto ecf = printer();
+        ecf->setRounds(rounds);
+        QStringList mirror;
+        ecf->SetMemoBobina([&](const QString &l) { mirror.append(l); });
+
+        ecf->AbreCupom(QStringLiteral("12345678909"));
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estVenda);
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000001"));
+        QCOMPARE(ecf->NumCCF(), QStringLiteral("000001"));
+        ecf->VendeItem(QStringLiteral("7891"), QStringLiteral("PARAFUSO"), QStringLiteral("18,00"), qtd, unitario);
+        ecf->VendeItem(QStringLiteral("7892"), QStringLiteral("PORCA"), QStringLiteral("FF"), 1, 10);
+        QCOMPARE(ecf->NumUltItem(), 2);
+        QCOMPARE(ecf->GrandeTotal(), itemTotal + 10);
+        ecf->SubtotalizaCupom(-0.5);
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estPagamento);
+        const double total = itemTotal + 10 - 0.5;
+        QCOMPARE(ecf->Subtotal(), total);
+        ecf->EfetuaPagamento(QStringLiteral("01"), 5);
+        QVERIFY(!driverText([&] { ecf->FechaCupom(); }).isEmpty()); // not paid yet
+        ecf->EfetuaPagamento(QStringLiteral("1"), 20);
+        QCOMPARE(driverText([&] { ecf->EfetuaPagamento(QStringLiteral("01"), 1); }),
+                 QStringLiteral("Pagamento já concluído. Feche o documento."));
+        ecf->FechaCupom(QStringLiteral("MD5: ABC"));
+
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000001"));
+        QCOMPARE(ecf->NumCRO(), QStringLiteral("001"));
+        QCOMPARE(ecf->TotalTroco(), 25 - total);
+        QCOMPARE(ecf->VendaBruta(), itemTotal + 10);
+        QCOMPARE(ecf->TotalDescontos(), 0.5);
+        QCOMPARE(ecf->TotalSubstituicaoTributaria(), 10.0);
+        QCOMPARE(ecf->AchaICMSAliquota(18)->Total, itemTotal);
+        QCOMPARE(ecf->DataMovimento(), Morning.date());
+        QVERIFY(mirror.contains(QStringLiteral("MD5: ABC")));
+        QCOMPARE(ecf->LinhasBobina(1, 1), mirror);
+        QCOMPARE(ecf->MemoItens(), 2);
+
+        ecf->AbreCupom();
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000002"));
+        QCOMPARE(ecf->NumCCF(), QStringLiteral("000002"));
+    }
+
+    void commandOutOfState_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QString>("comando");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("item sem cupom aberto") << "livre" << "item" << "Cupom fiscal não está aberto.";
+        QTest::newRow("abrir cupom com cupom aberto")
+            << "venda" << "abre" << "Cupom fiscal aberto. Comando AbreCupom não permitido.";
+        QTest::newRow("pagar antes do subtotal") << "venda" << "paga" << "Documento não subtotalizado.";
+        QTest::newRow("item depois do subtotal")
+            << "pagamento" << "item" << "Documento já subtotalizado. Comando não permitido em pagamento.";
+        QTest::newRow("fechar sem pagar")
+            << "pagamento" << "fecha" << "Pagamento não efetuado. Total pago menor que o total do documento.";
+        QTest::newRow("alíquota não programada") << "venda" << "aliquota" << "Alíquota não programada: 33,00";
+        QTest::newRow("forma não programada") << "pagamento" << "forma" << "Forma de pagamento não programada: 77";
+        QTest::newRow("cancelar item inexistente") << "venda" << "cancelaitem" << "Item inexistente: 5";
+        QTest::newRow("gerencial com cupom aberto")
+            << "venda" << "gerencial" << "Cupom fiscal aberto. Comando AbreRelatorioGerencial não permitido.";
+        QTest::newRow("cancelar cupom sem cupom")
+            << "livre" << "cancela" << "146-Cancelamento permitido apenas do último cupom fiscal emitido.";
+    }
+
+    void commandOutOfState()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(QString, comando);
+        QFETCH(QString, texto);
+        auto ecf = printer();
+        if (situacao != u"livre")
+            sellTwoItems(*ecf);
+        if (situacao == u"pagamento")
+            ecf->SubtotalizaCupom();
+        const TPdvECFEstado before = ecf->Estado();
+        const QString coo = ecf->NumCupom();
+        const double gt = ecf->GrandeTotal();
+        const QStringList tape = ecf->tape();
+
+        const QString got = driverText([&] {
+            if (comando == u"item")
+                ecf->VendeItem(QStringLiteral("9"), QStringLiteral("X"), QStringLiteral("FF"), 1, 1);
+            else if (comando == u"abre")
+                ecf->AbreCupom();
+            else if (comando == u"paga")
+                ecf->EfetuaPagamento(QStringLiteral("01"), 10);
+            else if (comando == u"fecha")
+                ecf->FechaCupom();
+            else if (comando == u"aliquota")
+                ecf->VendeItem(QStringLiteral("9"), QStringLiteral("X"), QStringLiteral("33,00"), 1, 1);
+            else if (comando == u"forma")
+                ecf->EfetuaPagamento(QStringLiteral("77"), 10);
+            else if (comando == u"cancelaitem")
+                ecf->CancelaItemVendido(5);
+            else if (comando == u"gerencial")
+                ecf->AbreRelatorioGerencial();
+            else if (comando == u"cancela")
+                ecf->CancelaCupom();
+        });
+        QCOMPARE(got, texto);
+        QCOMPARE(ecf->Estado(), before);
+        QCOMPARE(ecf->NumCupom(), coo);
+        QCOMPARE(ecf->GrandeTotal(), gt);
+        QCOMPARE(ecf->tape(), tape);
+    }
+
+    void restartKeepsMemory()
+    {
+        {
+            auto ecf = printer();
+            sellTwoItems(*ecf);
+            ecf->CancelaItemVendido(2);
+            ecf->technicalIntervention();
+            sellTwoItems(*ecf);
+            QCOMPARE(ecf->NumCRO(), QStringLiteral("002"));
+        }
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("memoria.json"))));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("memoria.json.tmp"))));
+
+        auto ecf = printer();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estVenda);
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000002"));
+        QCOMPARE(ecf->NumCRO(), QStringLiteral("002"));
+        QCOMPARE(ecf->GrandeTotal(), 51.0);
+        QCOMPARE(ecf->TotalCancelamentos(), 5.5);
+        QCOMPARE(ecf->NumUltItem(), 2);
+        QVERIFY(ecf->tape().contains(QStringLiteral("001 1 ARROZ")));
+        ecf->SubtotalizaCupom();
+        ecf->EfetuaPagamento(QStringLiteral("01"), 25.5);
+        ecf->FechaCupom();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
+        QCOMPARE(ecf->DataHora(), Morning);
+    }
+
+    void failureInjection()
+    {
+        auto ecf = printer();
+        ecf->AbreCupom();
+        ecf->failCommand(QStringLiteral("VendeItem"), QStringLiteral("FIM DE PAPEL"), 2);
+        ecf->VendeItem(QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("FF"), 1, 1);
+        QCOMPARE(driverText([&] {
+                     ecf->VendeItem(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("FF"), 1, 2);
+                 }),
+                 QStringLiteral("FIM DE PAPEL"));
+        QCOMPARE(ecf->NumUltItem(), 1);
+        QCOMPARE(ecf->GrandeTotal(), 1.0);
+        ecf->VendeItem(QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("FF"), 1, 2);
+        QCOMPARE(ecf->GrandeTotal(), 3.0);
+
+        ecf->failNextCommand(QStringLiteral("-999 Impressora ocupada"));
+        QCOMPARE(driverText([&] { ecf->Estado(); }), QStringLiteral("-999 Impressora ocupada"));
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estVenda);
+
+        // A failed command never reaches the memory file: a restart does not see it either.
+        ecf->failCommand(QStringLiteral("CancelaCupom"), QStringLiteral("146-Erro"));
+        QVERIFY(!driverText([&] { ecf->CancelaCupom(); }).isEmpty());
+        ecf.reset();
+        QCOMPARE(printer()->Estado(), TPdvECFEstado::estVenda);
+    }
+
+    void pendingReductionByClock_data()
+    {
+        QTest::addColumn<bool>("comVenda");
+        QTest::addColumn<QDateTime>("relogio");
+        QTest::addColumn<TPdvECFEstado>("estado");
+        QTest::addColumn<bool>("abreCupom");
+        const QDate next = Morning.date().addDays(1);
+        QTest::newRow("mesmo dia à noite") << true << QDateTime(Morning.date(), QTime(23, 59, 59))
+                                           << TPdvECFEstado::estLivre << true;
+        QTest::newRow("dia seguinte 01:59:59") << true << QDateTime(next, QTime(1, 59, 59))
+                                               << TPdvECFEstado::estRequerZ << true;
+        QTest::newRow("dia seguinte 02:00:00") << true << QDateTime(next, QTime(2, 0))
+                                               << TPdvECFEstado::estRequerZ << false;
+        QTest::newRow("dia seguinte 23:59:59") << true << QDateTime(next, QTime(23, 59, 59))
+                                               << TPdvECFEstado::estRequerZ << false;
+        QTest::newRow("dois dias depois à 01:00") << true << QDateTime(next.addDays(1), QTime(1, 0))
+                                                  << TPdvECFEstado::estRequerZ << false;
+        QTest::newRow("dia sem movimento") << false << QDateTime(next, QTime(9, 0)) << TPdvECFEstado::estLivre
+                                           << true;
+    }
+
+    void pendingReductionByClock()
+    {
+        QFETCH(bool, comVenda);
+        QFETCH(QDateTime, relogio);
+        QFETCH(TPdvECFEstado, estado);
+        QFETCH(bool, abreCupom);
+        auto ecf = printer();
+        if (comVenda) {
+            sellTwoItems(*ecf);
+            ecf->CancelaCupom();
+        }
+        ecf->setClock(relogio);
+        QCOMPARE(ecf->Estado(), estado);
+        QCOMPARE(ecf->DataHora(), relogio);
+        const QString text = driverText([&] { ecf->AbreCupom(); });
+        QCOMPARE(text.isEmpty(), abreCupom);
+        if (!abreCupom) {
+            QCOMPARE(text, QStringLiteral("Redução Z pendente."));
+            return;
+        }
+        // Documents of the grace hours still belong to the old movement day.
+        QCOMPARE(ecf->DataMovimento(), comVenda ? Morning.date() : relogio.date());
+    }
+
+    void reductionZ()
+    {
+        auto ecf = printer();
+        sellTwoItems(*ecf);
+        ecf->SubtotalizaCupom();
+        ecf->EfetuaPagamento(QStringLiteral("01"), 25.5);
+        ecf->FechaCupom();
+        ecf->setClock(Morning.addDays(1).addSecs(-8 * 3600)); // next day, 02:00
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estRequerZ);
+        ecf->ReducaoZ(QDateTime::currentDateTime());
+
+        QCOMPARE(ecf->NumCRZ(), QStringLiteral("0001"));
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000002"));
+        QCOMPARE(ecf->GrandeTotal(), 25.5);
+        QCOMPARE(ecf->VendaBruta(), 0.0);
+        QVERIFY(ecf->DataMovimento().isNull());
+        // The pending Z of yesterday leaves today open.
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
+        ecf->DadosUltimaReducaoZ();
+        const TPdvECFDadosReducaoZ &z = ecf->DadosReducaoZClass();
+        QCOMPARE(z.CRZ, 1);
+        QCOMPARE(z.COO, 2);
+        QCOMPARE(z.DataDoMovimento, Morning.date());
+        QCOMPARE(z.ValorVendaBruta, 25.5);
+        QCOMPARE(z.ValorGrandeTotal, 25.5);
+        QCOMPARE(z.SubstituicaoTributariaICMS, 20.0);
+
+        // Today's own Z closes the day until midnight.
+        ecf->LeituraX();
+        ecf->AbreRelatorioGerencial();
+        ecf->FechaRelatorio();
+        ecf->ReducaoZ();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estBloqueada);
+        QCOMPARE(driverText([&] { ecf->AbreCupom(); }),
+                 QStringLiteral("Redução Z do dia já emitida. ECF bloqueado até o dia seguinte."));
+        ecf->advanceClock(24 * 3600);
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
+        QStringList lmf;
+        ecf->LeituraMemoriaFiscalSerial(1, 2, lmf);
+        QVERIFY(lmf.filter(QStringLiteral("CRZ:")).size() == 2);
+    }
+
+    void cancelLastCoupon()
+    {
+        auto ecf = printer();
+        sellTwoItems(*ecf);
+        ecf->SubtotalizaCupom();
+        ecf->EfetuaPagamento(QStringLiteral("03"), 25.5);
+        ecf->FechaCupom();
+        // The card receipt linked to the coupon does not take away its right to be cancelled.
+        ecf->CupomVinculado(1, QStringLiteral("03"), QString(), 25.5, {QStringLiteral("COMPROVANTE TEF")});
+        QCOMPARE(ecf->NumCDC(), QStringLiteral("0001"));
+        QCOMPARE(ecf->NumGNF(), QStringLiteral("000001"));
+        QCOMPARE(driverText([&] { ecf->CupomVinculado(1, QStringLiteral("03"), QString(), 1, {}); }),
+                 QStringLiteral("Valor do cupom vinculado maior que o pagamento."));
+        ecf->CancelaCupom(1);
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000003"));
+        QCOMPARE(ecf->NumCCF(), QStringLiteral("000001"));
+        QCOMPARE(ecf->TotalCancelamentos(), 25.5);
+        QCOMPARE(ecf->GrandeTotal(), 25.5);
+        QCOMPARE(ecf->FormasPagamento().at(2).Total, 0.0);
+        QCOMPARE(driverText([&] { ecf->CancelaCupom(); }), QStringLiteral("Cupom fiscal já cancelado."));
+
+        // Any other document in between ends it.
+        sellTwoItems(*ecf);
+        ecf->SubtotalizaCupom();
+        ecf->EfetuaPagamento(QStringLiteral("01"), 30);
+        ecf->FechaCupom();
+        ecf->LeituraX();
+        QCOMPARE(driverText([&] { ecf->CancelaCupom(); }),
+                 QStringLiteral("146-Cancelamento permitido apenas do último cupom fiscal emitido."));
+    }
+
+    void nonFiscalReceipt_data()
+    {
+        QTest::addColumn<TPdvECFModelo>("modelo");
+        QTest::addColumn<TPdvECFEstado>("aposSubtotal");
+        QTest::newRow("bematech em pagamento") << TPdvECFModelo::ecfBematech << TPdvECFEstado::estPagamento;
+        QTest::newRow("daruma continua não fiscal") << TPdvECFModelo::ecfDaruma << TPdvECFEstado::estNaoFiscal;
+        QTest::newRow("epson continua não fiscal") << TPdvECFModelo::ecfEpson << TPdvECFEstado::estNaoFiscal;
+    }
+
+    void nonFiscalReceipt()
+    {
+        QFETCH(TPdvECFModelo, modelo);
+        QFETCH(TPdvECFEstado, aposSubtotal);
+        auto ecf = printer(modelo);
+        ecf->AbreNaoFiscal();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estNaoFiscal);
+        ecf->RegistraItemNaoFiscal(QStringLiteral("03"), 30);
+        ecf->SubtotalizaNaoFiscal();
+        QCOMPARE(ecf->Estado(), aposSubtotal);
+        ecf->EfetuaPagamentoNaoFiscal(QStringLiteral("02"), 40);
+        ecf->FechaNaoFiscal(QStringLiteral("RECEBIMENTO CLIENTE"));
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
+        QCOMPARE(ecf->TotalNaoFiscal(), 30.0);
+        QCOMPARE(ecf->TotalTroco(), 10.0);
+
+        ecf->Sangria(50, QStringLiteral("Forma: Dinheiro   retirada"), QStringLiteral("SANGRIA"),
+                     QStringLiteral("DINHEIRO"));
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000002"));
+        QCOMPARE(ecf->NumGNF(), QStringLiteral("000002"));
+        QCOMPARE(ecf->AchaCNFDescricao(QStringLiteral("sangria"))->Total, 50.0);
+        ecf->CancelaNaoFiscal();
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000003"));
+        QCOMPARE(ecf->TotalNaoFiscal(), 30.0);
+        QCOMPARE(driverText([&] { ecf->CancelaNaoFiscal(); }),
+                 QStringLiteral("Cancelamento permitido apenas do último comprovante não fiscal emitido."));
+        QCOMPARE(ecf->GrandeTotal(), 0.0);
+    }
+
+    void tablesAndSigning()
+    {
+        auto ecf = printer();
+        QCOMPARE(ecf->AchaFPGIndice(QStringLiteral("1"))->Descricao, QStringLiteral("DINHEIRO"));
+        QVERIFY(!ecf->AchaFPGIndice(QStringLiteral("99")));
+        QVERIFY(!ecf->AchaFPGIndice(QString()));
+        ecf->ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false);
+        QCOMPARE(ecf->AchaFPGIndice(QStringLiteral("07"))->Descricao, QStringLiteral("VALE TROCA"));
+        ecf->ProgramaAliquota(18, u'S');
+        QCOMPARE(ecf->AchaICMSAliquota(18, u'S')->Indice, QStringLiteral("06"));
+        sellTwoItems(*ecf);
+        ecf->CancelaCupom();
+        QCOMPARE(driverText([&] { ecf->ProgramaAliquota(4); }),
+                 QStringLiteral("Programação de alíquota permitida somente após a Redução Z."));
+
+        const QString file = m_dir->filePath(QStringLiteral("espelho.txt"));
+        ecf->EspelhoMFD_DLL(1, 1, file);
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(driverText([&] { ecf->AssinaArquivoComEAD(file); }), QStringLiteral("EAD não configurado no ECF."));
+        QString signedFile;
+        ecf->SetEAD([&](const QString &f) { signedFile = f; });
+        ecf->AssinaArquivoComEAD(file);
+        QCOMPARE(signedFile, file);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEcfEmulator)
+#include "tst_ecfemulator.moc"

@@ -1,0 +1,442 @@
+// The upgrade engine against embedded databases: version check, questions, the step
+// records, a failing step, the progress texts and an empty database.
+#include <schema/progressoversao.h>
+#include <schema/steplibrary.h>
+#include <schema/versaosistema.h>
+
+#include <core/fbdatabase.h>
+
+#include "../support/tempdatabase.h"
+#include "../support/templatedatabase.h"
+#include "../support/testsupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+using TestSupport::VersaoRecorder;
+
+namespace {
+
+const QString kBuild = QStringLiteral("Nova versão do sistema, atualizar agora?");
+const QString kVersao = QStringLiteral(
+    "Nova versão do sistema! É necessário atualizar o banco de dados.\rSolicite aos usuários que saiam do "
+    "sistema antes de prosseguir com a atualização.\rAtualizar agora?");
+
+QStringList catalogue()
+{
+    QStringList out;
+    for (const StepRow &r : VersaoCatalogo::rows())
+        out << QString::fromLatin1(r.number);
+    return out;
+}
+
+struct VersaoRow {
+    QString cod, paf, ipa;
+    QVariant par, tpa;
+};
+
+QList<VersaoRow> readVersao(const QString &path)
+{
+    FbDatabase db;
+    FbConnectParams p;
+    p.database = path;
+    p.password = QStringLiteral("masterkey");
+    db.attach(p);
+    FbTransaction tr(db);
+    FbStatement st(tr, QStringLiteral("select VRS_COD, VRS_PAF, VRS_IPA, VRS_PAR, VRS_TPA from VERSAO "
+                                      "order by VRS_PAF, VRS_COD"));
+    st.execute();
+    QList<VersaoRow> rows;
+    while (st.next())
+        rows.append({st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), st.value(3),
+                     st.value(4)});
+    st.close();
+    tr.commit();
+    return rows;
+}
+
+void exec(const QString &path, const QString &sql)
+{
+    FbDatabase db;
+    FbConnectParams p;
+    p.database = path;
+    p.password = QStringLiteral("masterkey");
+    db.attach(p);
+    db.executeImmediate(sql);
+}
+
+// A copy of the current-version template brought back to `versao` (rows above it removed).
+class VersionedDatabase {
+public:
+    explicit VersionedDatabase(const QString &versao = QString())
+        : m_dir(TestSupport::tempRoot() + QStringLiteral("/versao-XXXXXX")), m_path(m_dir.filePath(QStringLiteral("v.fdb")))
+    {
+        QString error;
+        if (!TestSupport::TemplateDatabase::copyTo(m_path, &error))
+            qFatal("template: %s", qPrintable(error));
+        if (!versao.isEmpty())
+            exec(m_path, QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF > '%1'").arg(versao));
+    }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace
+
+class TstVersao : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void catalogueOrderAndCount();
+    void yearGates_data();
+    void yearGates();
+    void stepsRegisteredOnlyForCatalogueNumbers();
+    void mascara_data();
+    void mascara();
+    void splitScript_data();
+    void splitScript();
+
+    void upToDateAsksNothing();
+    void olderDatabaseAsks_data();
+    void olderDatabaseAsks();
+    void newerDatabaseGoesToTheUpdateHook();
+    void failingStepKeepsEarlierSteps();
+    void progressTexts();
+    void emptyDatabaseReachesCurrentVersion();
+    void oldRowsWithoutPafColumn_data();
+    void oldRowsWithoutPafColumn();
+    void scriptFileFailsTheStep();
+};
+
+void TstVersao::initTestCase()
+{
+    TestSupport::useTestLockFolder();
+}
+
+void TstVersao::catalogueOrderAndCount()
+{
+    const QStringList steps = catalogue();
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1297);
+    QCOMPARE(steps.size(), 1297);
+    QCOMPARE(steps.first(), QStringLiteral("1000601"));
+    QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501335"));
+    QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
+    // Ascending but for 1900401, which runs between 1900315 and 1900325.
+    const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
+    QCOMPARE(steps.at(i401 - 1), QStringLiteral("1900315"));
+    QCOMPARE(steps.at(i401 + 1), QStringLiteral("1900325"));
+    for (int i = 1; i < steps.size(); ++i) {
+        if (i == i401 || i == i401 + 1)
+            continue;
+        QVERIFY2(steps.at(i - 1) < steps.at(i), qPrintable(steps.at(i)));
+    }
+    int a = 0, b = 0, c = 0;
+    for (const StepRow &r : VersaoCatalogo::rows())
+        (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
+    QCOMPARE(a, 66);
+    QCOMPARE(b, 169);
+    QCOMPARE(c, 1062);
+}
+
+void TstVersao::yearGates_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("gated");
+    QTest::newRow("2010") << "10" << 15 << "1000601" << "1001109" << true;
+    QTest::newRow("2014") << "14" << 44 << "1400101" << "1402204" << true;
+    QTest::newRow("2018") << "18" << 102 << "1800101" << "1806607" << true;
+    QTest::newRow("2019") << "19" << 127 << "1900101" << "1901325" << true;
+    QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
+    QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
+    QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
+    QTest::newRow("2025 sem portão") << "25" << 111 << "2500101" << "2501335" << false;
+}
+
+void TstVersao::yearGates()
+{
+    QFETCH(QString, year);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    QFETCH(bool, gated);
+    QStringList ofYear;
+    for (const QString &s : catalogue())
+        if (s.startsWith(year))
+            ofYear << s;
+    QCOMPARE(ofYear.size(), count);
+    QCOMPARE(ofYear.first(), first);
+    QCOMPARE(ofYear.last(), last);
+    QCOMPARE(VersaoCatalogo::gatedYears().contains(year), gated);
+}
+
+void TstVersao::stepsRegisteredOnlyForCatalogueNumbers()
+{
+    const QStringList steps = catalogue();
+    for (const QString &n : Schema::StepLibrary::instance().registeredNumbers())
+        QVERIFY2(steps.contains(n), qPrintable(n));
+}
+
+void TstVersao::mascara_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("atual") << "2501335" << "25.013.35";
+    QTest::newRow("mais nova") << "2501340" << "25.013.40";
+    QTest::newRow("vazia") << "0000000" << "00.000.00";
+}
+
+void TstVersao::mascara()
+{
+    QFETCH(QString, raw);
+    QFETCH(QString, masked);
+    QCOMPARE(TVersao::mascara(raw), masked);
+}
+
+void TstVersao::splitScript_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("dois comandos") << "update A set X = 1; update B set Y = 2;"
+                                   << QStringList{"update A set X = 1;", " update B set Y = 2;"};
+    QTest::newRow("comentário antes") << "/* cria */ create table T (A integer);"
+                                      << QStringList{" create table T (A integer);"};
+}
+
+void TstVersao::splitScript()
+{
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(TVersao::splitScript(script), statements);
+}
+
+void TstVersao::upToDateAsksNothing()
+{
+    VersionedDatabase db;
+    const int before = int(readVersao(db.path()).size());
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(db.path()), 1);
+    QVERIFY(rec.confirms.isEmpty());
+    QCOMPARE(rec.progressRuns, 0);
+    QCOMPARE(readVersao(db.path()).size(), before);
+}
+
+void TstVersao::olderDatabaseAsks_data()
+{
+    QTest::addColumn<QString>("versao");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<int>("result");
+    QTest::newRow("build, sim") << "2501301" << true << kBuild << 3;
+    QTest::newRow("build, não") << "2501301" << false << kBuild << 4;
+    QTest::newRow("versão, sim") << "2401345" << true << kVersao << 3;
+    QTest::newRow("versão, não") << "2401345" << false << kVersao << 4;
+}
+
+void TstVersao::olderDatabaseAsks()
+{
+    QFETCH(QString, versao);
+    QFETCH(bool, answer);
+    QFETCH(QString, question);
+    QFETCH(int, result);
+    VersionedDatabase db(versao);
+    const QList<VersaoRow> before = readVersao(db.path());
+    VersaoRecorder rec;
+    rec.answer = answer;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(db.path()), result);
+    QCOMPARE(rec.confirms, QStringList{question});
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    const QList<VersaoRow> after = readVersao(db.path());
+    if (!answer) {
+        QCOMPARE(rec.progressRuns, 0);
+        QCOMPARE(after.size(), before.size());
+        return;
+    }
+    // Exactly the steps above the old version, each of the current record form.
+    QStringList expected;
+    for (const QString &s : catalogue())
+        if (s > versao)
+            expected << s;
+    QCOMPARE(after.size(), before.size() + expected.size());
+    QStringList added;
+    for (const VersaoRow &r : after) {
+        if (r.cod == QLatin1String("1000496") && r.paf > versao) {
+            added << r.paf;
+            QCOMPARE(r.par.toInt(), 1);
+            QCOMPARE(r.tpa.toInt(), 1);
+            QVERIFY(r.ipa.contains(QLatin1Char('|')));
+        }
+    }
+    QCOMPARE(added, expected);
+    QCOMPARE(rec.finalText, QStringLiteral("Atualização foi concluída com sucesso."));
+}
+
+void TstVersao::newerDatabaseGoesToTheUpdateHook()
+{
+    VersionedDatabase db;
+    exec(db.path(), QStringLiteral("insert into VERSAO (VRS_COD, VRS_PAF, VRS_PAR, VRS_TPA) "
+                                   "values ('1000496', '2501340', 1, 1)"));
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QStringList calls;
+    engine.setUpdateHook([&](const QString &versao, const QString &mensagem) {
+        calls << versao << mensagem;
+        return false;
+    });
+    QCOMPARE(engine.Atualiza(db.path()), 4);
+    QCOMPARE(calls, (QStringList{"2501340", "O sistema será atualizado para versão 25.013.40"}));
+    QVERIFY(rec.confirms.isEmpty());
+}
+
+void TstVersao::failingStepKeepsEarlierSteps()
+{
+    VersionedDatabase db(QStringLiteral("2501301"));
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    engine.setBeforeStepHook([](const QString &n) {
+        if (n == QLatin1String("2501320"))
+            throw FbError(QStringLiteral("falha provocada"));
+    });
+    QCOMPARE(engine.Atualiza(db.path()), 4);
+    QCOMPARE(rec.errors, QStringList{QStringLiteral("Erro na atualização do banco: falha provocada")});
+    QString max;
+    for (const VersaoRow &r : readVersao(db.path()))
+        max = qMax(max, r.paf);
+    QCOMPARE(max, QStringLiteral("2501315"));
+    // The database is online and takes new attachments.
+    FbDatabase again;
+    FbConnectParams p;
+    p.database = db.path();
+    p.password = QStringLiteral("masterkey");
+    again.attach(p);
+    QVERIFY(again.isAttached());
+    // The next start resumes from the last complete step.
+    engine.setBeforeStepHook({});
+    rec.errors.clear();
+    QCOMPARE(engine.Atualiza(db.path()), 3);
+    QVERIFY(rec.errors.isEmpty());
+}
+
+void TstVersao::progressTexts()
+{
+    TProgressoVersaoRules initial(QStringLiteral("2501335"));
+    QCOMPARE(initial.emProcesso(), QStringLiteral("Atualização 0% concluido."));
+    QCOMPARE(initial.versaoNova(), QStringLiteral("25.013.35"));
+    QCOMPARE(initial.fail(QStringLiteral("x")), QStringLiteral("Erro na atualização do banco: x"));
+
+    VersionedDatabase db(QStringLiteral("2401345"));
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(db.path()), 3);
+    QVERIFY(!rec.progressTexts.isEmpty());
+    static const QRegularExpression re(QStringLiteral("^Atualização (\\d+)% concluído\\.$"));
+    int last = -1;
+    for (const QString &t : rec.progressTexts) {
+        const auto m = re.match(t);
+        QVERIFY2(m.hasMatch(), qPrintable(t));
+        const int p = m.captured(1).toInt();
+        QVERIFY(p >= last && p < 100);
+        last = p;
+    }
+    QCOMPARE(rec.finalText, QStringLiteral("Atualização foi concluída com sucesso."));
+    QCOMPARE(TProgressoVersaoRules::productPicture(QStringLiteral("vezidazozo.exe")), 0);
+    QCOMPARE(TProgressoVersaoRules::productPicture(QStringLiteral("outro.exe")), -1);
+}
+
+void TstVersao::emptyDatabaseReachesCurrentVersion()
+{
+    TestSupport::TempDatabase empty;
+    empty.db().detach();
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(empty.path()), 3);
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    QCOMPARE(rec.confirms, QStringList{kVersao});
+    const QList<VersaoRow> rows = readVersao(empty.path());
+    QCOMPARE(rows.size(), 1297);
+    QCOMPARE(engine.Atualiza(empty.path()), 1);
+    QCOMPARE(readVersao(empty.path()).size(), 1297);
+}
+
+void TstVersao::oldRowsWithoutPafColumn_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::newRow("antes de VRS_PAF") << "1200702";
+    QTest::newRow("forma A depois de VRS_PAF") << "1200901";
+}
+
+// Databases whose newest rows are of the oldest form read as their newest step.
+void TstVersao::oldRowsWithoutPafColumn()
+{
+    QFETCH(QString, last);
+    TestSupport::TempDatabase empty;
+    for (const QString &sql : Schema::baseStatements())
+        empty.db().executeImmediate(sql);
+    for (const StepRow &r : VersaoCatalogo::rows()) {
+        const QString n = QString::fromLatin1(r.number);
+        if (r.form != RecordForm::A || n > last)
+            continue;
+        // The step's own changes, as an older program applied them.
+        for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(n).actions)
+            for (const QString &sql : a.statements)
+                empty.db().executeImmediate(sql);
+        empty.db().executeImmediate(QStringLiteral("insert into VERSAO (VRS_COD) values ('%1')").arg(n));
+    }
+    empty.db().detach();
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    engine.SetUrlConexao(empty.path());
+    QCOMPARE(engine.GetVersaoNoBanco(), last);
+    engine.FreeConexao();
+    const int result = engine.Atualiza(empty.path());
+    QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    QCOMPARE(result, 3);
+    TVersaoPAF reread;
+    reread.SetUrlConexao(empty.path());
+    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501335"));
+    reread.FreeConexao();
+}
+
+void TstVersao::scriptFileFailsTheStep()
+{
+    VersionedDatabase db;
+    QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/script-XXXXXX"));
+    const QString file = dir.filePath(QStringLiteral("script.sql"));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("update PRODUTO set PRO_NOM = 'A'\r\n where PRO_COD = 0;\r\nupdate NAOEXISTE set X = 1;\r\n"
+                "delete from TELA;\r\n");
+    }
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    engine.SetUrlConexao(db.path());
+    engine.BeginStepTransaction();
+    QVERIFY_THROWS_EXCEPTION(FbError, engine.ExecutaScriptArq(file));
+    QCOMPARE(rec.informations, QStringList{QStringLiteral("4 update NAOEXISTE set X = 1;")});
+    engine.RollbackStep();
+    engine.FreeConexao();
+    engine.ExecutaScriptArq(dir.filePath(QStringLiteral("nao-existe.sql")));
+}
+
+QTEST_GUILESS_MAIN(TstVersao)
+#include "tst_versao.moc"

@@ -1,0 +1,48 @@
+#include "tempdatabase.h"
+
+#include "testsupport.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+namespace TestSupport {
+
+void useTestLockFolder()
+{
+    const QString folder = tempRoot() + QStringLiteral("/firebird-lock");
+    QDir().mkpath(folder);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+}
+
+TempDatabase::TempDatabase(const QString &fileName)
+    : m_dir(tempRoot() + QStringLiteral("/db-XXXXXX"))
+    , m_path(m_dir.filePath(fileName))
+    , m_db(std::make_unique<FbDatabase>())
+{
+    useTestLockFolder();
+    if (!m_dir.isValid())
+        throw FbError(QStringLiteral("Não foi possível criar a pasta temporária em %1.").arg(tempRoot()));
+    m_db->create(params());
+}
+
+TempDatabase::~TempDatabase()
+{
+    m_db.reset();
+}
+
+FbConnectParams TempDatabase::params() const
+{
+    FbConnectParams p;
+    p.database = m_path;
+    p.password = QStringLiteral("masterkey");
+    return p;
+}
+
+std::unique_ptr<FbDatabase> TempDatabase::attachNew() const
+{
+    auto db = std::make_unique<FbDatabase>();
+    db->attach(params());
+    return db;
+}
+
+} // namespace TestSupport
