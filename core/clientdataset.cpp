@@ -136,14 +136,12 @@ QVariant TField::Value() const { return stored(); }
 
 QVariant TField::OldValue() const
 {
-    const TDataRecord *rec = m_dataSet->m_editing;
-    if (!rec && m_dataSet->m_state == dsBrowse)
-        rec = m_dataSet->currentRecord();
-    if (!rec || rec->status == usInserted)
-        return m_dataSet->m_state == dsInsert ? QVariant() : (rec ? rec->values[size_t(m_index)] : QVariant());
-    if (!rec->original.empty())
-        return rec->original[size_t(m_index)];
-    return rec->values[size_t(m_index)];
+    const TClientDataSet *ds = m_dataSet;
+    const TDataRecord *rec = ds->m_state == dsEdit ? ds->m_editing
+                                                   : (ds->m_state == dsInsert ? nullptr : ds->currentRecord());
+    if (ds->m_override || !rec || rec->status == usInserted)
+        return QVariant();
+    return rec->original.empty() ? rec->values[size_t(m_index)] : rec->original[size_t(m_index)];
 }
 
 bool TField::IsNull() const { return stored().isNull(); }

@@ -216,6 +216,10 @@ private:
             return inner;
         }
         auto left = parseOperand();
+        // A lone field is a condition of its own: 'S' (or true) passes.
+        if (left->kind == Node::Field
+            && (peek().type == Token::End || peek().type == Token::RParen || isWord("and") || isWord("or")))
+            return left;
         if (isWord("is")) {
             take();
             auto n = make(Node::IsNull);
@@ -333,7 +337,7 @@ Operand evalOperand(const Node &n, const std::vector<QVariant> &values, const TC
 }
 
 // Brings a literal to the type of the field it is compared with.
-bool coerce(const Operand &field, Operand &other, const TClientDataSet &ds, const Node &fieldNode)
+bool coerce(Operand &other, const TClientDataSet &ds, const Node &fieldNode)
 {
     if (other.isField || other.value.isNull()) return true;
     try {
@@ -387,7 +391,7 @@ bool evalNode(const Node &n, const std::vector<QVariant> &values, const TClientD
         bool found = false;
         for (size_t i = 1; i < n.kids.size() && !found; ++i) {
             Operand right = evalOperand(*n.kids[i], values, ds);
-            if (left.isField && !coerce(left, right, ds, *n.kids[0])) continue;
+            if (left.isField && !coerce(right, ds, *n.kids[0])) continue;
             found = !left.value.isNull() && !right.value.isNull()
                 && compareFieldValues(left.isField ? left.type : ftString, left.value, right.value, ci) == 0;
         }
@@ -404,10 +408,10 @@ bool evalNode(const Node &n, const std::vector<QVariant> &values, const TClientD
         }
         TFieldType type = ftString;
         if (a.isField) {
-            if (!coerce(a, b, ds, *n.kids[0])) return n.op == QLatin1String("<>");
+            if (!coerce(b, ds, *n.kids[0])) return n.op == QLatin1String("<>");
             type = a.type;
         } else if (b.isField) {
-            if (!coerce(b, a, ds, *n.kids[1])) return n.op == QLatin1String("<>");
+            if (!coerce(a, ds, *n.kids[1])) return n.op == QLatin1String("<>");
             type = b.type;
         } else if (a.type == ftFloat && b.type == ftFloat) {
             type = ftFloat;
@@ -436,7 +440,11 @@ bool evalNode(const Node &n, const std::vector<QVariant> &values, const TClientD
     case Node::Field: {
         // A lone boolean field: 'S' is true.
         const QVariant &v = values[size_t(n.field)];
-        return !v.isNull() && (v.toString() == QLatin1String("S") || v.toBool());
+        if (v.isNull())
+            return false;
+        if (v.typeId() == QMetaType::QString)
+            return v.toString().trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0;
+        return v.toLongLong() != 0;
     }
     default:
         return false;

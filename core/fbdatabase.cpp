@@ -17,6 +17,8 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -24,9 +26,23 @@ using namespace Firebird;
 
 namespace {
 
+// The client library catches SIGINT and SIGTERM to close the databases in
+// order, then lets the program run on without them; end it as the signal meant.
+int exitAfterSignal(const int reason, const int, void *)
+{
+    if (reason == fb_shutrsn_signal)
+        std::_Exit(128 + SIGTERM);
+    return 0;
+}
+
 IMaster *master()
 {
-    static IMaster *const instance = fb_get_master_interface();
+    static IMaster *const instance = [] {
+        IMaster *m = fb_get_master_interface();
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, exitAfterSignal, fb_shut_finish, nullptr);
+        return m;
+    }();
     return instance;
 }
 
@@ -828,7 +844,7 @@ struct FbStatement::Impl {
                     out.kind = Value::Currency_;
                     out.i = v.value<Currency>().raw();
                     setType(SQL_INT64, 8, -4);
-                } else if (typeId == QMetaType::Bool) {
+                } else if (typeId == QMetaType::Bool || (described == SQL_BOOLEAN && isIntegerVariant(typeId))) {
                     if (described == SQL_BOOLEAN) {
                         out.kind = Value::Bool;
                         out.i = v.toBool() ? 1 : 0;

@@ -118,8 +118,7 @@ QString runCapturing(const QString &command, const std::function<void(const QStr
         if (onChunk)
             onChunk(chunk);
     };
-    while (!process.waitForFinished(100))
-    {
+    while (!process.waitForFinished(100)) {
         if (process.state() == QProcess::NotRunning)
             break;
         drain();

@@ -9,13 +9,13 @@
 // is set, and hands the text to `mensagem` when given, for rules that show it later.
 
 // Individual taxpayer number: mask characters are dropped, 11 digits with both check
-// digits right. One digit repeated eleven times is refused. "CPF Incorreto. Favor Verificar !"
+// digits right. One digit repeated eleven times passes here (ValidaCPFouCNPJ refuses it). "CPF Incorreto. Favor Verificar !"
 bool ValidarCPF(const QString &cpf, bool mostra = false, QString *mensagem = nullptr);
 
 // Company number: mask characters are dropped, 14 characters with both check digits
 // right. The first twelve may be letters (the alphanumeric numbers issued since
 // 2026), each counting as its character code minus 48; the check digits are digits.
-// One digit repeated fourteen times is refused. "CNPJ Incorreto. Favor Verificar !"
+// "CNPJ Incorreto. Favor Verificar !"
 bool ValidarCNPJ(const QString &cnpj, bool mostra = false, QString *mensagem = nullptr);
 
 // Paraguayan taxpayer number: the last digit checks the others, weighted 2, 3, 4, ...

@@ -1,6 +1,8 @@
 // The upgrade progress window.
 #include <schema/progressoversao_form.h>
 
+#include <schema/historicoversao.h>
+
 #include <core/messages.h>
 
 #include <QtCore/QCoreApplication>
@@ -135,6 +137,11 @@ bool VersaoMessagesInteraction::runProgress(TVersao &engine)
 {
     TFrmProgressoVersao form(engine, engine.GetVersaoAtual());
     return Messages::execModal(&form) == QDialog::Accepted;
+}
+
+void VersaoMessagesInteraction::showHistory(const QString &version)
+{
+    showHistoricoVersao(version);
 }
 
 void VersaoMessagesInteraction::setBusy(bool busy)

@@ -50,5 +50,6 @@ public:
     void information(const QString &text) override;
     void error(const QString &text) override;
     bool runProgress(TVersao &engine) override;
+    void showHistory(const QString &version) override;
     void setBusy(bool busy) override;
 };

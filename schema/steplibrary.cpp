@@ -57,6 +57,19 @@ StepLibrary::StepLibrary()
     addVersaoSteps(b);
     addNotaFiscalSteps(b);
     addTrabalhoSteps(b);
+    addPropSistemaSteps(b);
+    addVendasSteps(b);
+    addDavSteps(b);
+    addRelatorioSteps(b);
+    addEstoqueSteps(b);
+    addCaixaSteps(b);
+    addDadosSteps(b);
+    addTabelasFiscaisSteps(b);
+    addPafSteps(b);
+    addPagarSteps(b);
+    addCadastrosSteps(b);
+    addCabecalhoMovimentoSteps(b);
+    addGrantSteps(b);
     m_contents = b.takeContents();
 }
 

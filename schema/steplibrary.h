@@ -36,6 +36,11 @@ public:
     // Runs fn once the step has committed (files that mirror the step's data); dropped
     // when the step fails.
     virtual void afterCommit(std::function<void()> fn) = 0;
+    // Runs a script file of statements in the step's transaction; a failing statement
+    // fails the step. A missing file runs nothing.
+    virtual void runScriptFile(const QString &path) { Q_UNUSED(path); }
+    // A line for the engine's trace (rows a step kept or skipped).
+    virtual void trace(const QString &text) { Q_UNUSED(text); }
 };
 
 using StepWork = std::function<void(StepContext &)>;
@@ -100,5 +105,27 @@ bool isDdl(const QString &sql);
 void addVersaoSteps(StepBuilder &b);
 void addNotaFiscalSteps(StepBuilder &b);
 void addTrabalhoSteps(StepBuilder &b);
+void addPropSistemaSteps(StepBuilder &b);
+void addVendasSteps(StepBuilder &b);
+void addDavSteps(StepBuilder &b);
+void addRelatorioSteps(StepBuilder &b);
+void addEstoqueSteps(StepBuilder &b);
+void addCaixaSteps(StepBuilder &b);
+void addDadosSteps(StepBuilder &b);
+void addTabelasFiscaisSteps(StepBuilder &b);
+void addPafSteps(StepBuilder &b);
+void addPagarSteps(StepBuilder &b);
+void addCadastrosSteps(StepBuilder &b);
+// After the areas whose tables its triggers read (PAF registers, pre-sale documents).
+void addCabecalhoMovimentoSteps(StepBuilder &b);
+// Last: a step's grants reach every relation its other statements created.
+void addGrantSteps(StepBuilder &b);
+
+// The database account the shop's other programs log in with, which the grants name:
+// PDV_SHOP_ACCOUNT, default VIROREZARA; empty when the setting is not a plain identifier.
+QString shopAccount();
+// The loyalty-card table, created early by the movement triggers' step and again by
+// the registration step that introduced it.
+QString movimentoLoyaltyTableSql();
 
 } // namespace Schema

@@ -41,6 +41,8 @@ public:
     void executeSql(const QString &sql) override { m_engine.ExecuteSQL(sql); }
     QString programFolder() const override { return m_engine.programFolder(); }
     QString blocoXCode() const override { return m_engine.codigoBlocoX(); }
+    void runScriptFile(const QString &path) override { m_engine.ExecutaScriptArq(path); }
+    void trace(const QString &text) override { m_engine.GeraLog(text); }
     void afterCommit(std::function<void()> fn) override { m_engine.queueAfterCommit(std::move(fn)); }
 
 private:

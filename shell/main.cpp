@@ -1,17 +1,107 @@
-// Entry of the till program.
-#include "mainwindow.h"
+// Entry of the till program: the fiscal kit check, one copy per station, the data module, the
+// start screen and then the main frame.
+#include <shell/acesso.h>
+#include <shell/carregapropriedades.h>
+#include <shell/docfiscais.h>
+#include <shell/instancia.h>
+#include <shell/principal.h>
 
-#include <platform/roots.h>
+#include <core/dm.h>
+#include <core/messagedialogs.h>
+#include <core/messages.h>
+#include <core/sistema.h>
+#include <schema/downloadcdn.h>
+#include <schema/progressoversao_form.h>
+#include <schema/versaosistema.h>
 
 #include <QtWidgets/QApplication>
+#include <memory>
+
+namespace {
+
+// The window a second copy brings to the front: the open dialog, else the main frame.
+void trazJanela()
+{
+    QWidget *janela = QApplication::activeModalWidget();
+    if (!janela) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (!janela || w->inherits("QMainWindow")))
+                janela = w;
+    }
+    if (!janela)
+        return;
+    janela->showNormal();
+    janela->raise();
+    janela->activateWindow();
+}
+
+void instalaFabricas()
+{
+    static VersaoMessagesInteraction interacao;
+    static TProgramUpdate atualizacao(ProgramUpdateSettings::fromSystem());
+    TFrmDMFactories &f = TFrmDM::Factories();
+    f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
+    f.versao = [](const QString &versao) {
+        auto engine = std::make_shared<TVersaoPAF>(versao);
+        VersaoSenhas senhas;
+        senhas.normal = TSistema::GetInstance()->SenhaSYSDBA();
+        senhas.autenticada = installationCredential(InstallationCredential::SysdbaPasswordAuthenticated);
+        senhas.fallback = installationCredential(InstallationCredential::SysdbaPasswordServer);
+        engine->setSenhas(senhas);
+        engine->setInteraction(&interacao);
+        atualizacao.install(*engine);
+        return engine;
+    };
+    f.carregaPropriedades = TPropriedades::Carrega;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("vezidazozo"));
-    const QString dbPath = PlatformRoots::allUsersData() + QStringLiteral("Zelto/vezidazozo/vezidazozo.fdb");
-    MainWindow window;
-    window.openDatabase(dbPath);
-    window.show();
-    return app.exec();
+    MessageDialogs dialogs;
+    Messages::setService(&dialogs);
+
+    {
+        TDocFiscais kit;
+        if (!kit.validaVersao({1, 2}))
+            return 0;
+    }
+
+    TInstaciaSistema instancia;
+    if (instancia.CodigoHandle() == 0)
+        return 0;
+    if (!instancia.Validacao())
+        return 0;
+    QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, trazJanela);
+
+    const QString nome = TSistema::GetInstance()->GetNomeSistema();
+    QApplication::setApplicationName(nome);
+    QApplication::setApplicationDisplayName(nome);
+
+    instalaFabricas();
+    std::unique_ptr<TFrmDM> dm;
+    try {
+        dm = std::make_unique<TFrmDM>();
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    TPropriedades::DefineCampos(dm->QryPropriedade());
+
+    {
+        TFrmAcesso acesso(*dm, 1);
+        if (Messages::execModal(&acesso) != QDialog::Accepted)
+            return 0;
+    }
+
+    TFrmAcesso splash(*dm, 0);
+    splash.show();
+    splash.repaint();
+    QApplication::processEvents();
+    TFrmPrincipalPAF principal;
+    principal.show();
+    splash.hide();
+    return QApplication::exec();
 }

@@ -476,6 +476,7 @@ private slots:
         QTest::newRow("não nulo") << "PRO_DTC is not null" << false << "1,2,3,4";
         QTest::newRow("em lista") << "PRO_COD in (1, 4)" << false << "1,4";
         QTest::newRow("começo com asterisco") << "PRO_NOM = 'Cal*'" << false << "3";
+        QTest::newRow("campo sozinho") << "PRO_BLC and PRO_COD > 3" << false << "5";
     }
 
     void filters()

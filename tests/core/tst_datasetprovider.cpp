@@ -97,6 +97,14 @@ private slots:
         QCOMPARE(ds.RecordCount(), 3);
         ds.Last();
         QVERIFY(ds.FieldByName(QStringLiteral("GRU_NOM"))->IsNull());
+
+        // Refresh reads again, but not over pending changes.
+        m_db->attachNew()->executeImmediate(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM) values (9, 'Nova')"));
+        ds.Refresh();
+        QCOMPARE(ds.RecordCount(), 4);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds.Refresh());
     }
 
     void applyChangeLog()

@@ -4,10 +4,16 @@
 
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
+#include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
 #include <ibase.h>
 #include <iberror.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using TestSupport::PrivateFbServer;
 using TestSupport::TempDatabase;
@@ -261,6 +267,15 @@ private slots:
             QVERIFY(!q.value(i).isValid());
         }
         QVERIFY(!q.next());
+
+        // Values of another type are converted to the column's: 0 to a boolean, text to a date.
+        FbStatement upd(tr, QStringLiteral("UPDATE TIPOS SET BO = ?, D = ? WHERE ID = ? RETURNING BO, D"));
+        upd.setParam(0, 0);
+        upd.setParam(1, QStringLiteral("2023-07-14"));
+        upd.setParam(2, id);
+        upd.execute();
+        QCOMPARE(upd.value(0), QVariant(false));
+        QCOMPARE(upd.value(1), QVariant(QDate(2023, 7, 14)));
     }
 
     void rollbackDiscards_data() { addBackendRows(); }
@@ -593,6 +608,53 @@ private slots:
         services.bringOnline(path);
         second.attach(params);
         QVERIFY(second.engineVersion().startsWith(QLatin1String("3.")));
+    }
+
+    void serverSkipsTakenPort()
+    {
+        // Someone else listens on the port the server is told to use first.
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(fd >= 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        QVERIFY(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) == 0);
+        QVERIFY(::listen(fd, 1) == 0);
+        QVERIFY(::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) == 0);
+        const int taken = ntohs(addr.sin_port);
+
+        PrivateFbServer server;
+        server.setPreferredPort(taken);
+        const bool started = server.start();
+        ::close(fd);
+        QVERIFY2(started, qPrintable(server.error()));
+        QVERIFY(server.port() != taken);
+        FbDatabase d;
+        d.create(server.params(server.dataFolder() + QStringLiteral("/porta.fdb")));
+        QVERIFY(d.engineVersion().startsWith(QLatin1String("3.")));
+    }
+
+    void embeddedLockFolder()
+    {
+        const QByteArray saved = qgetenv("FIREBIRD_LOCK");
+        const QByteArray savedRoot = qgetenv("PDV_DATA_ROOT");
+        QTemporaryDir root(TestSupport::tempRoot() + QStringLiteral("/roots-XXXXXX"));
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(root.path()));
+        qunsetenv("FIREBIRD_LOCK");
+        FbDatabase::prepareEmbeddedEnvironment();
+        const QString lock = qEnvironmentVariable("FIREBIRD_LOCK");
+        QCOMPARE(lock, root.path() + QStringLiteral("/firebird-lock"));
+        QVERIFY(QFileInfo(lock).isDir() && QFileInfo(lock).isWritable());
+        // A folder the user chose stays.
+        qputenv("FIREBIRD_LOCK", "/srv/outra");
+        FbDatabase::prepareEmbeddedEnvironment();
+        QCOMPARE(qgetenv("FIREBIRD_LOCK"), QByteArray("/srv/outra"));
+        qputenv("FIREBIRD_LOCK", saved);
+        if (savedRoot.isNull())
+            qunsetenv("PDV_DATA_ROOT");
+        else
+            qputenv("PDV_DATA_ROOT", savedRoot);
     }
 
     void serverModes_data()

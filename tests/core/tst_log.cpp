@@ -172,6 +172,7 @@ private slots:
             QFile f(folder + name);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("x");
+            f.flush();
             QVERIFY(f.setFileTime(now.addDays(-daysAgo), QFileDevice::FileModificationTime));
         };
         make(QStringLiteral("trinta-e-um.log"), 31);

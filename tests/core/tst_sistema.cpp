@@ -270,8 +270,7 @@ private slots:
         writeFile(root + QStringLiteral("a.txt"));
         writeFile(root + QStringLiteral("b.xml"));
         writeFile(root + QStringLiteral("sub/c.txt"));
-        writeFile(root + QStringLiteral("somente-leitura.txt"));
-        QFile::setPermissions(root + QStringLiteral("somente-leitura.txt"), QFileDevice::ReadOwner);
+        writeFile(root + QStringLiteral(".oculto"));
 
         s->DelTree(root, QStringLiteral("*.XML"), false);
         QVERIFY(!QFile::exists(root + QStringLiteral("b.xml")));
@@ -280,9 +279,11 @@ private slots:
         s->DelTree(root.chopped(1), QString(), true);
         QVERIFY(!QFile::exists(root + QStringLiteral("a.txt")));
         QVERIFY(!QFile::exists(root + QStringLiteral("sub")));
-        QVERIFY(QFile::exists(root + QStringLiteral("somente-leitura.txt")));
+        QVERIFY(QFile::exists(root + QStringLiteral(".oculto")));
         QVERIFY(QFileInfo(root).isDir()); // not empty, so it stays
-        QFile::setPermissions(root + QStringLiteral("somente-leitura.txt"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::remove(root + QStringLiteral(".oculto"));
+        s->DelTree(root, QString(), true);
+        QVERIFY(!QFileInfo(root).exists());
     }
 
     void delTreeLeavesWindowsFolder()

@@ -55,7 +55,7 @@ private slots:
         QTest::newRow("e comercial retirado") << "Ação & Cia" << false << false << "Acao  Cia";
         QTest::newRow("aspas retiradas") << "D'Ávila \"Ltda\"" << false << true << "DAvila Ltda";
         QTest::newRow("apóstrofo vira branco sem retirar aspas") << "D'Ávila" << false << false << "D Avila";
-        QTest::newRow("sinais e quebras viram brancos") << " Nº 5\r\nª|\t€uro " << false << false << "N  5   Curo";
+        QTest::newRow("sinais e quebras viram brancos") << " Nº 5\r\nª|\t€uro " << false << false << "N  5     Curo";
         QTest::newRow("maior e menor retirados") << "<b>negrito</b>" << false << false << "bnegrito/b";
         QTest::newRow("aspas curvas retiradas") << "“citação”" << false << false << "citacao";
     }

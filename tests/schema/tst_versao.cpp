@@ -394,9 +394,19 @@ void TstVersao::oldRowsWithoutPafColumn()
         if (r.form != RecordForm::A || n > last)
             continue;
         // The step's own changes, as an older program applied them.
-        for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(n).actions)
-            for (const QString &sql : a.statements)
-                empty.db().executeImmediate(sql);
+        // Guarded statements failed harmlessly there too; a group stopped at its first failure.
+        for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(n).actions) {
+            for (const QString &sql : a.statements) {
+                try {
+                    empty.db().executeImmediate(sql);
+                } catch (const FbError &) {
+                    if (a.guard == Schema::Guard::None)
+                        throw;
+                    if (a.guard == Schema::Guard::Group)
+                        break;
+                }
+            }
+        }
         empty.db().executeImmediate(QStringLiteral("insert into VERSAO (VRS_COD) values ('%1')").arg(n));
     }
     empty.db().detach();

@@ -120,6 +120,12 @@ bool processOwnsSocket(qint64 pid, quint64 inode)
     return false;
 }
 
+bool runsServerBinary(qint64 pid)
+{
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+    return !exe.isEmpty() && exe == QFileInfo(serverBinary(firebirdInstallRoot())).canonicalFilePath();
+}
+
 QStringList childEnvironment(const QString &root)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -156,7 +162,15 @@ pid_t spawn(const QString &program, const QStringList &args, const QStringList &
     const pid_t pid = ::fork();
     if (pid != 0)
         return pid;
-    // Child: async-signal-safe calls only.
+    // Child: async-signal-safe calls only. Until exec it is a copy of the test
+    // process, with the test framework's signal handlers: put them back.
+    struct sigaction dfl{};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig)
+        ::sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
@@ -264,7 +278,7 @@ bool PrivateFbServer::start()
     if (!prepareRoot() || !createSecurityDatabase())
         return false;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int port = freeLoopbackPort();
+        const int port = attempt == 0 && m_preferredPort > 0 ? m_preferredPort : freeLoopbackPort();
         if (port == 0) {
             m_error = QStringLiteral("no free loopback port");
             return false;
@@ -385,7 +399,10 @@ bool PrivateFbServer::waitListening(int port)
             m_error = QStringLiteral("the server ended at start: %1").arg(readTail(m_root->path() + QStringLiteral("/server.log")));
             return false;
         }
-        if (const quint64 inode = listeningInode(port)) {
+        // Before exec the child is a copy of the test process, with its descriptors:
+        // only the server binary's own socket counts.
+        const quint64 inode = runsServerBinary(m_pid) ? listeningInode(port) : 0;
+        if (inode) {
             if (processOwnsSocket(m_pid, inode))
                 return true;
             // Someone else holds the port; our server would wait for it forever.

@@ -30,6 +30,8 @@ public:
 
     // False with the reason in error() when the server cannot be started.
     bool start();
+    // Port to try first on the next start() (a free one is chosen otherwise).
+    void setPreferredPort(int port) { m_preferredPort = port; }
     void stop();
     bool isRunning() const { return m_pid > 0; }
     QString error() const { return m_error; }
@@ -63,6 +65,7 @@ private:
     QString m_password;
     QString m_error;
     int m_port = 0;
+    int m_preferredPort = 0;
     qint64 m_pid = 0;
 };
 

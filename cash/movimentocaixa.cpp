@@ -1,0 +1,217 @@
+// The till's records: kind names, tender columns, the open till and the movement writer.
+#include <cash/movimentocaixa.h>
+
+#include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+
+#include <QtCore/QVariant>
+
+namespace {
+
+struct KindName {
+    int kind;
+    const char *name;
+};
+
+// Kinds and names as every list and statement of the till shows them.
+const KindName kKinds[] = {
+    {1, "Abertura do caixa"},
+    {2, "Recebimento manual"},
+    {3, "Pagamento manual"},
+    {4, "Cheque manual"},
+    {5, "Contas a receber"},
+    {6, "Recebimento crediário"},
+    {7, "Estorno do crediário"},
+    {8, "Venda"},
+    {9, "Entrada por transferência"},
+    {10, "Saída por transferência"},
+    {11, "Outras entradas (estoque)"},
+    {12, "Outras saídas (estoque)"},
+    {13, "Estorno de movimentos"},
+    {14, "Venda cancelada"},
+    {15, "Contas a pagar"},
+    {16, "Devolução de venda"},
+    {17, "Estorno pagar"},
+    {18, "Crédito crediário"},
+    {19, "Estorno crédito crediário"},
+    {20, "Ajuste de caixa"},
+    {21, "Manutenção de título"},
+    {22, "Estorno troca controle pagamento"},
+    {23, "Lançamento de pagar"},
+    {24, "Pagamento comissão guia"},
+    {25, "Estorno pagamento comissão guia"},
+    {26, "Estorno recebimento/pagamento manual"},
+    {27, "Estorno financeiro"},
+    {28, "Estorno recebimento/pagamento fiscal"},
+    {29, "Devolução de compra"},
+    {30, "Receber títulos online"},
+    {31, "Ativação/recarga cartão presente"},
+    {32, "Estorno cartão presente"},
+    {33, "Estorno Receber títulos online"},
+    {99, "Fechamento do caixa"},
+};
+
+QVariant nullWhenZero(int value)
+{
+    return value == 0 ? QVariant() : QVariant(value);
+}
+
+QVariant cents(Currency value)
+{
+    return QVariant::fromValue(value.roundTo(2));
+}
+
+} // namespace
+
+QString cashKindName(int kind)
+{
+    for (const KindName &k : kKinds)
+        if (k.kind == kind)
+            return QString::fromUtf8(k.name);
+    return {};
+}
+
+QList<int> cashKinds()
+{
+    QList<int> kinds;
+    for (const KindName &k : kKinds)
+        kinds.append(k.kind);
+    return kinds;
+}
+
+const QList<CashTenderColumn> &cashTenderColumns()
+{
+    static const QList<CashTenderColumn> columns = {
+        {QStringLiteral("MCX_DIN"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("MCX_CHQ"), QStringLiteral("Cheque")},
+        {QStringLiteral("MCX_CRT"), QStringLiteral("Cartão")},
+        {QStringLiteral("MCX_CRD"), QStringLiteral("Crediário")},
+        {QStringLiteral("MCX_CRS"), QStringLiteral("CredShop")},
+        {QStringLiteral("MCX_FLH"), QStringLiteral("Folha")},
+        {QStringLiteral("MCX_BLT"), QStringLiteral("Boleto")},
+        {QStringLiteral("MCX_DPT"), QStringLiteral("Depósito")},
+        {QStringLiteral("MCX_PIX"), QStringLiteral("Pix")},
+        {QStringLiteral("MCX_CRP"), QStringLiteral("Cartão presente")},
+        {QStringLiteral("MCX_CDV"), QStringLiteral("Créd. dev.")},
+        {QStringLiteral("MCX_CRM"), QStringLiteral("Créd. manual")},
+        {QStringLiteral("MCX_TCR"), QStringLiteral("Créd. troco")},
+    };
+    return columns;
+}
+
+OpenTill readOpenTill(FbTransaction &transaction)
+{
+    OpenTill till;
+    FbStatement st(transaction, QStringLiteral("select CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS, CXA_DIN, CXA_CHQ, "
+                                               "CXA_CRT, CXA_CRD from CAIXA where CXA_DHF is null"));
+    st.execute();
+    if (st.next()) {
+        till.aberto = true;
+        till.CXA_DTA = st.value(0).toDate();
+        till.CXA_PER = st.value(1).toInt();
+        till.CXA_FUN = st.value(2).toInt();
+        till.CXA_DHA = st.value(3).toDateTime();
+        till.CXA_STS = st.value(4).toInt();
+        till.CXA_DIN = st.value(5).value<Currency>();
+        till.CXA_CHQ = st.value(6).value<Currency>();
+        till.CXA_CRT = st.value(7).value<Currency>();
+        till.CXA_CRD = st.value(8).value<Currency>();
+    }
+    st.close();
+    return till;
+}
+
+OpenTill openTillFrom(const TClientDataSet &cdsCaixa)
+{
+    OpenTill till;
+    if (!cdsCaixa.Active() || cdsCaixa.IsEmpty())
+        return till;
+    const auto field = [&](const char *name) { return cdsCaixa.FindField(QLatin1String(name)); };
+    const TField *dta = field("CXA_DTA");
+    const TField *per = field("CXA_PER");
+    if (!dta || !per || dta->IsNull())
+        return till;
+    till.aberto = true;
+    till.CXA_DTA = dta->AsDate();
+    till.CXA_PER = per->AsInteger();
+    if (const TField *f = field("CXA_FUN"))
+        till.CXA_FUN = f->AsInteger();
+    if (const TField *f = field("CXA_DHA"))
+        till.CXA_DHA = f->AsDateTime();
+    if (const TField *f = field("CXA_STS"))
+        till.CXA_STS = f->AsInteger();
+    if (const TField *f = field("CXA_DIN"))
+        till.CXA_DIN = f->AsCurrency();
+    if (const TField *f = field("CXA_CHQ"))
+        till.CXA_CHQ = f->AsCurrency();
+    if (const TField *f = field("CXA_CRT"))
+        till.CXA_CRT = f->AsCurrency();
+    if (const TField *f = field("CXA_CRD"))
+        till.CXA_CRD = f->AsCurrency();
+    return till;
+}
+
+CashMovement CashMovement::negated() const
+{
+    CashMovement r = *this;
+    for (Currency *c : {&r.MCX_VLR, &r.MCX_DIN, &r.MCX_CHQ, &r.MCX_CRT, &r.MCX_CRD, &r.MCX_CRS, &r.MCX_FLH, &r.MCX_BLT,
+                        &r.MCX_DPT, &r.MCX_CDV, &r.MCX_CRM, &r.MCX_TCR, &r.MCX_CRP, &r.MCX_PIX})
+        *c = -*c;
+    return r;
+}
+
+RecordedCashMovement recordCashMovement(FbTransaction &transaction, const OpenTill &till,
+                                        const CashMovement &movement, const QDateTime &agora)
+{
+    RecordedCashMovement result;
+    if (!till.aberto) {
+        result.mensagem = QStringLiteral("Não existe caixa aberto!");
+        return result;
+    }
+
+    // Drawn inside the writer's transaction, right before the insert, so the code is
+    // never taken by a movement that was not written.
+    {
+        FbStatement gen(transaction, QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"));
+        gen.execute();
+        gen.next();
+        result.MCX_COD = int(gen.value(0).toLongLong());
+        gen.close();
+    }
+    result.MCX_DTA = till.CXA_DTA;
+    result.MCX_PER = till.CXA_PER;
+    result.MCX_DHE = agora;
+
+    FbStatement ins(transaction,
+                    QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_DHE, MCX_TIP, MCX_VLR, "
+                                   "MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, MCX_CRS, MCX_FLH, MCX_BLT, MCX_DPT, MCX_CDV, "
+                                   "MCX_CRM, MCX_TCR, MCX_CRP, MCX_PIX, MCX_HIS, MCX_PLA, MCX_FUN, MCX_MCX) values "
+                                   "(:DTA, :PER, :COD, :DHE, :TIP, :VLR, :DIN, :CHQ, :CRT, :CRD, :CRS, :FLH, :BLT, "
+                                   ":DPT, :CDV, :CRM, :TCR, :CRP, :PIX, :HIS, :PLA, :FUN, :MCX)"));
+    ins.setParam(QStringLiteral("DTA"), till.CXA_DTA);
+    ins.setParam(QStringLiteral("PER"), till.CXA_PER);
+    ins.setParam(QStringLiteral("COD"), result.MCX_COD);
+    ins.setParam(QStringLiteral("DHE"), agora);
+    ins.setParam(QStringLiteral("TIP"), movement.MCX_TIP);
+    ins.setParam(QStringLiteral("VLR"), cents(movement.MCX_VLR));
+    ins.setParam(QStringLiteral("DIN"), cents(movement.MCX_DIN));
+    ins.setParam(QStringLiteral("CHQ"), cents(movement.MCX_CHQ));
+    ins.setParam(QStringLiteral("CRT"), cents(movement.MCX_CRT));
+    ins.setParam(QStringLiteral("CRD"), cents(movement.MCX_CRD));
+    ins.setParam(QStringLiteral("CRS"), cents(movement.MCX_CRS));
+    ins.setParam(QStringLiteral("FLH"), cents(movement.MCX_FLH));
+    ins.setParam(QStringLiteral("BLT"), cents(movement.MCX_BLT));
+    ins.setParam(QStringLiteral("DPT"), cents(movement.MCX_DPT));
+    ins.setParam(QStringLiteral("CDV"), cents(movement.MCX_CDV));
+    ins.setParam(QStringLiteral("CRM"), cents(movement.MCX_CRM));
+    ins.setParam(QStringLiteral("TCR"), cents(movement.MCX_TCR));
+    ins.setParam(QStringLiteral("CRP"), cents(movement.MCX_CRP));
+    ins.setParam(QStringLiteral("PIX"), cents(movement.MCX_PIX));
+    ins.setParam(QStringLiteral("HIS"), movement.MCX_HIS.left(50));
+    ins.setParam(QStringLiteral("PLA"), nullWhenZero(movement.MCX_PLA));
+    ins.setParam(QStringLiteral("FUN"), nullWhenZero(movement.MCX_FUN));
+    ins.setParam(QStringLiteral("MCX"), nullWhenZero(movement.MCX_MCX));
+    ins.execute();
+    result.ok = true;
+    return result;
+}

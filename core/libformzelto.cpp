@@ -1,0 +1,206 @@
+#include <core/libformzelto.h>
+
+#include <core/formats.h>
+
+#include <QtCore/QPointer>
+#include <QtGui/QClipboard>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <cmath>
+
+namespace {
+
+QPointer<QWidget> s_mainFrame;
+std::function<std::optional<qint64>()> s_corDestaque;
+QMetaObject::Connection s_focusHook;
+QPointer<QWidget> s_hookOwner;
+
+} // namespace
+
+TFrmlibFormZelto::TFrmlibFormZelto(QWidget *parent) : QDialog(parent)
+{
+    QFont fonte(QStringLiteral("Tahoma"));
+    fonte.setPointSize(8);
+    setFont(fonte);
+}
+
+TFrmlibFormZelto::~TFrmlibFormZelto()
+{
+    if (s_hookOwner == this || s_hookOwner.isNull())
+        QObject::disconnect(s_focusHook);
+}
+
+void TFrmlibFormZelto::SetFormStyle(TFormStyle style)
+{
+    m_formStyle = style;
+    if (style == TFormStyle::fsMDIChild)
+        setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void TFrmlibFormZelto::SetMainFrame(QWidget *mainFrame) { s_mainFrame = mainFrame; }
+QWidget *TFrmlibFormZelto::MainFrame() { return s_mainFrame; }
+void TFrmlibFormZelto::SetCorDestaque(std::function<std::optional<qint64>()> provider) { s_corDestaque = std::move(provider); }
+
+int TFrmlibFormZelto::PosicaoTela(const QRect &monitor, TFormStyle tipo, const std::optional<QRect> &mainFrame,
+                                  const QString &situacao, double tamanho)
+{
+    const bool normalComFrame = tipo != TFormStyle::fsMDIChild && mainFrame.has_value();
+    if (situacao == QLatin1String("T")) {
+        const int meio = monitor.height() / 2 + (normalComFrame ? 14 : -65);
+        int top = int(std::trunc(meio - tamanho / 2.0));
+        if (normalComFrame)
+            top += mainFrame->top() + 1;
+        return top < 0 ? 2 : top;
+    }
+    int left = int(std::trunc(monitor.width() / 2 - tamanho / 2.0));
+    if (normalComFrame)
+        left += mainFrame->left() + 75;
+    return left;
+}
+
+int TFrmlibFormZelto::PosicaoTela(QWidget *formulario, TFormStyle tipo, const QString &situacao, int tamanho) const
+{
+    QScreen *tela = formulario && formulario->screen() ? formulario->screen() : QGuiApplication::primaryScreen();
+    const QRect monitor = tela ? tela->geometry() : QRect(0, 0, 1024, 768);
+    std::optional<QRect> frame;
+    if (s_mainFrame && s_mainFrame != formulario)
+        frame = s_mainFrame->frameGeometry();
+    return PosicaoTela(monitor, tipo, frame, situacao, tamanho);
+}
+
+QPoint TFrmlibFormZelto::PosicaoMenuSuspenso(const QPoint &botao, int itensVisiveis, int tam, bool somarItens)
+{
+    return somarItens ? botao - QPoint(0, tam + 31 * itensVisiveis - 7) : botao;
+}
+
+void TFrmlibFormZelto::MontaMenuSuspenso(QMenu *menu, QWidget *botao, int tam, bool somarItens)
+{
+    if (!menu || !botao)
+        return;
+    int visiveis = 0;
+    for (const QAction *a : menu->actions())
+        visiveis += a->isVisible() ? 1 : 0;
+    menu->popup(PosicaoMenuSuspenso(botao->mapToGlobal(QPoint(0, 0)), visiveis, tam, somarItens));
+}
+
+Currency TFrmlibFormZelto::FormataValorStr(const QString &picture, const QString &valor)
+{
+    Q_UNUSED(picture);
+    Currency result;
+    QString texto = valor;
+    texto.replace(QLatin1Char('.'), QLatin1Char(','));
+    return TryStrToCurr(texto, &result) ? result : Currency();
+}
+
+void TFrmlibFormZelto::SalvaTextoMemoria(const QString &texto)
+{
+    if (QClipboard *c = QGuiApplication::clipboard())
+        c->setText(texto);
+}
+
+QColor TFrmlibFormZelto::CorDelphi(qint64 valor)
+{
+    if (valor < 0)
+        return QApplication::palette().color(QPalette::Base);
+    return QColor(int(valor & 0xFF), int((valor >> 8) & 0xFF), int((valor >> 16) & 0xFF));
+}
+
+void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
+{
+    if (!form)
+        return;
+    QColor destaque = QApplication::palette().color(QPalette::ToolTipBase);
+    if (s_corDestaque) {
+        if (const auto valor = s_corDestaque())
+            destaque = CorDelphi(*valor);
+    }
+    const QColor janela = QApplication::palette().color(QPalette::Base);
+    const auto editores = form->findChildren<QLineEdit *>();
+    for (QLineEdit *e : editores) {
+        // An editor with a tag of its own keeps its designed colour.
+        if (!e->isEnabled() || e->property("Tag").toInt() != 0)
+            continue;
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, e == focado ? destaque : janela);
+        e->setPalette(p);
+    }
+}
+
+void TFrmlibFormZelto::FormShow()
+{
+    QWidget *janela = parentWidget() && qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    const int top = PosicaoTela(this, m_formStyle, QStringLiteral("T"), janela->height());
+    const int left = PosicaoTela(this, m_formStyle, QStringLiteral("L"), janela->width());
+    janela->move(left, top);
+}
+
+void TFrmlibFormZelto::FormActivate()
+{
+    QObject::disconnect(s_focusHook);
+    s_hookOwner = this;
+    s_focusHook = QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget *, QWidget *agora) {
+        if (QWidget *ativa = QApplication::activeWindow())
+            DestacaEditores(ativa, agora);
+    });
+    DestacaEditores(this, QApplication::focusWidget());
+}
+
+void TFrmlibFormZelto::FormClose()
+{
+    if (m_formStyle == TFormStyle::fsMDIChild && s_hookOwner == this) {
+        QObject::disconnect(s_focusHook);
+        s_hookOwner = nullptr;
+    }
+}
+
+void TFrmlibFormZelto::FormKeyDown(QKeyEvent *event)
+{
+    // Alt+F4 does nothing: a form closes through its own buttons, Esc or the system menu.
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier)
+        event->accept();
+}
+
+void TFrmlibFormZelto::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        focusNextChild();
+    } else if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+    }
+}
+
+void TFrmlibFormZelto::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFrmlibFormZelto::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFrmlibFormZelto::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TFrmlibFormZelto::keyPressEvent(QKeyEvent *event)
+{
+    event->ignore();
+    FormKeyDown(event);
+    if (!event->isAccepted())
+        FormKeyPress(event);
+    if (!event->isAccepted())
+        QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,321 @@
+// The PAF auxiliary file: every line one scrambled value, read and rewritten whole.
+#include <fiscal/dm_arquivoauxiliar.h>
+
+#include <fiscal/dm_ecf.h>
+
+#include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <core/formats.h>
+#include <core/inifile.h>
+#include <core/messages.h>
+#include <core/scrambler.h>
+#include <core/screenhelpers.h>
+#include <core/sistema.h>
+#include <core/textutils.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+#include <exception>
+
+namespace {
+
+constexpr int kLinhas = 25;
+
+QStringList readLines(const QString &arquivo, bool *ok)
+{
+    QFile file(arquivo);
+    *ok = file.open(QIODevice::ReadOnly);
+    if (!*ok)
+        return {};
+    QString text = QString::fromLatin1(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Written through a temporary file renamed over the old one, so a failure leaves it whole.
+bool writeLines(const QString &arquivo, const QStringList &lines, QString *erro)
+{
+    QSaveFile file(arquivo);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *erro = file.errorString();
+        return false;
+    }
+    QByteArray data;
+    for (const QString &line : lines)
+        data += line.toLatin1() + "\r\n";
+    if (file.write(data) != data.size() || !file.commit()) {
+        *erro = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void mensagem(MessageKind kind, const QString &texto)
+{
+    BloqueiaEntradaUsuario(false);
+    if (kind == MessageKind::Error)
+        Messages::error(texto);
+    else
+        Messages::information(texto);
+}
+
+QString padOrCut(const QString &texto, int largura)
+{
+    return texto.trimmed().leftJustified(largura, QLatin1Char(' '), true);
+}
+
+QString zeroPad(const QString &texto, int largura)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return QString::number(ok ? n : 0).rightJustified(largura, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString *TArquivoAuxiliar::lineField(int line)
+{
+    switch (line) {
+    case 1: return &NumLaudo;
+    case 2: return &CNPJZelto;
+    case 3: return &IncricaoEstadualZelto;
+    case 4: return &IncricaoMunicipalZelto;
+    case 5: return &RazaoSocialZelto;
+    case 6: return &DenominacaoZelto;
+    case 7: return &EnderecoZelto;
+    case 8: return &BairroZelto;
+    case 9: return &MunicipioZelto;
+    case 10: return &UFZelto;
+    case 11: return &ContatoZelto;
+    case 12: return &TelefoneZelto;
+    case 13: return &Aplicativo;
+    case 14: return &MD5;
+    case 15: return &Versao;
+    case 16: return &TipoECF;
+    case 17: return &MarcaECF;
+    case 18: return &ModeloECF;
+    case 19: return &VersaoSBECF;
+    case 20: return &NumeroSerie;
+    case 21: return &GrandeTotal;
+    case 22: return &MarcaTNCI;
+    case 23: return &ModeloTNCI;
+    case 24: return &VersaoTNCI;
+    case 25: return &MD5TXT;
+    default: return nullptr;
+    }
+}
+
+bool LeArquivoAuxiliar(const QString &arquivo, const QString &chave, TArquivoAuxiliar &registro)
+{
+    bool ok = false;
+    const QStringList lines = readLines(arquivo, &ok);
+    if (!ok)
+        return false;
+    for (int i = 0; i < lines.size() && i < kLinhas; ++i)
+        *registro.lineField(i + 1) = DesembaralhaTexto(lines.at(i).trimmed(), chave);
+    return true;
+}
+
+PafAuxiliaryFile::PafAuxiliaryFile(const QString &arquivo, const QString &iniEstacao)
+    : m_arquivo(arquivo.isEmpty() ? caminhoPadrao() : arquivo),
+      m_iniEstacao(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao)
+{
+}
+
+QString PafAuxiliaryFile::caminhoPadrao()
+{
+    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
+}
+
+QString PafAuxiliaryFile::chave() const
+{
+    return m_chave.isEmpty() ? chaveEmbaralhamento() : m_chave;
+}
+
+int PafAuxiliaryFile::TipoPDV() const
+{
+    return TIniFile(m_iniEstacao).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
+}
+
+QString PafAuxiliaryFile::propriedade(const char *campo) const
+{
+    if (!m_propriedade || !m_propriedade->Active() || m_propriedade->IsEmpty())
+        return {};
+    const TField *f = m_propriedade->FindField(QLatin1String(campo));
+    return f ? f->AsString() : QString();
+}
+
+TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
+{
+    TArquivoAuxiliar registro;
+    const int tipoPDV = TipoPDV();
+    if (tipoPDV == -1 || tipoPDV == -3) {
+        registro.Ok = true;
+        return registro;
+    }
+
+    if (Tipo != 0) {
+        if (LeArquivoAuxiliar(m_arquivo, chave(), registro))
+            registro.Ok = true;
+        else
+            mensagem(MessageKind::Error,
+                     QStringLiteral("Não foi possível reconfigurar o arquivo auxiliar, favor configurar o arquivo."));
+        return registro;
+    }
+
+    if (!QFileInfo::exists(m_arquivo)) {
+        mensagem(MessageKind::Error, QStringLiteral("Arquivo auxiliar não encontrado, favor configurar o arquivo."));
+        return registro;
+    }
+    try {
+        // The MD5 list is renewed before the lines are loaded: renewing it may have the
+        // version engine rewrite lines 1, 14 and 15, and those must not be saved over.
+        QString md5Lista;
+        if (Valor.isZero()) {
+            TArquivoAuxiliar atual;
+            LeArquivoAuxiliar(m_arquivo, chave(), atual);
+            if (m_geraMD5)
+                md5Lista = m_geraMD5(atual);
+            // No list could be made (the writer already told why): the stored digest stays.
+            if (md5Lista.isEmpty())
+                return registro;
+        }
+        bool lido = false;
+        QStringList lines = readLines(m_arquivo, &lido);
+        if (!lido)
+            throw std::runtime_error(QFile(m_arquivo).errorString().toStdString());
+        if (Valor > Currency(0)) {
+            while (lines.size() < 21)
+                lines.append(QString());
+            lines[20] = EmbaralhaTexto(CurrToStr(Valor), chave(), 0, 1);
+        } else if (Valor.isZero()) {
+            while (lines.size() < 24)
+                lines.append(QString());
+            const QString linha = EmbaralhaTexto(md5Lista, chave(), 0, 1);
+            if (lines.size() == 24)
+                lines.append(linha);
+            else
+                lines[24] = linha;
+        }
+        QString erro;
+        if (!writeLines(m_arquivo, lines, &erro)) {
+            mensagem(MessageKind::Information, QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro);
+            return registro;
+        }
+        registro.Ok = true;
+    } catch (const std::exception &e) {
+        mensagem(MessageKind::Information,
+                 QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+    }
+    return registro;
+}
+
+TArquivoAuxiliar PafAuxiliaryFile::le()
+{
+    TArquivoAuxiliar registro = ArquivoAuxiliar(1, Currency(0));
+    copiaParaDestino(registro);
+    return registro;
+}
+
+void PafAuxiliaryFile::copiaParaDestino(const TArquivoAuxiliar &registro)
+{
+    if (m_destino)
+        *m_destino = registro;
+}
+
+bool PafAuxiliaryFile::VerificaNumSerie()
+{
+    if (TipoPDV() != 0 || propriedade("PRS_NFCE") == QLatin1String("S"))
+        return true;
+    try {
+        const TArquivoAuxiliar registro = le();
+        if (!m_ecf)
+            throw EPdvECFError(QStringLiteral("ECF não configurado."));
+        if (registro.NumeroSerie.left(20).trimmed() == m_ecf->NumSerie().left(20).trimmed())
+            return true;
+        mensagem(MessageKind::Information, QStringLiteral("Número de série cadastrado não confere com o ECF."));
+    } catch (const EPdvECFError &e) {
+        mensagem(MessageKind::Error, e.mensagem());
+    } catch (const std::exception &e) {
+        mensagem(MessageKind::Error, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+bool PafAuxiliaryFile::VerificaGrandeTotal()
+{
+    if (TipoPDV() != 0)
+        return true;
+    try {
+        const TArquivoAuxiliar registro = le();
+        if (!m_ecf)
+            throw EPdvECFError(QStringLiteral("ECF não configurado."));
+        Currency armazenado;
+        if (!TryStrToCurr(registro.GrandeTotal.trimmed(), &armazenado))
+            armazenado = Currency(0);
+        armazenado = armazenado.roundTo(2);
+        const Currency impressora = Currency::fromDouble(m_ecf->GrandeTotal()).roundTo(2);
+        if (armazenado == impressora)
+            return true;
+        mensagem(MessageKind::Information,
+                 QStringLiteral("Grande total ") + FormatarMoeda(QStringLiteral(",0.00"), 0, true, impressora)
+                     + QStringLiteral(" difere do último cupom emitido ")
+                     + FormatarMoeda(QStringLiteral(",0.00"), 0, true, armazenado) + QLatin1Char('!'));
+    } catch (const EPdvECFError &e) {
+        mensagem(MessageKind::Error, e.mensagem());
+    } catch (const std::exception &e) {
+        mensagem(MessageKind::Error, QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+TInformacaoFilial PafAuxiliaryFile::InformacaoFilial(FbDatabase &conexao, const TClientDataSet &propriedade)
+{
+    TInformacaoFilial filial;
+    const auto campoPropriedade = [&](const char *nome) {
+        const TField *f = propriedade.Active() ? propriedade.FindField(QLatin1String(nome)) : nullptr;
+        return f ? f->AsString() : QString();
+    };
+    FbTransaction tr(conexao);
+    FbStatement st(tr, QStringLiteral("select * from FILIAL left outer join MUNICIPIO on MUN_COD = FIL_MUN "
+                                      "where FIL_COD = :COD"));
+    st.setParam(QStringLiteral("COD"), campoPropriedade("PRS_COD").toInt());
+    st.execute();
+    if (!st.next()) {
+        mensagem(MessageKind::Information, QStringLiteral("Filial não cadastrada, favor verificar!"));
+        return filial;
+    }
+    // Columns a database does not have yet read as empty.
+    const auto col = [&](const char *nome) {
+        const int i = st.columnIndex(QLatin1String(nome));
+        return i < 0 || st.isNull(i) ? QString() : st.value(i).toString();
+    };
+    filial.InscricaoEstadual = padOrCut(col("FIL_INE"), 14);
+    filial.InscricaoMunicipal = padOrCut(col("FIL_INM"), 14);
+    filial.RazaoSocial = padOrCut(col("FIL_RAZ"), 50);
+    filial.Endereco = padOrCut(col("FIL_END"), 40);
+    filial.Numero = padOrCut(col("FIL_NRO"), 10);
+    filial.Municipio = padOrCut(col("MUN_NOM"), 40);
+    filial.Bairro = padOrCut(col("FIL_BAI"), 20);
+    filial.UF = padOrCut(col("MUN_EST"), 2);
+    filial.CEP = padOrCut(col("FIL_CEP"), 8);
+    filial.Fax = zeroPad(col("FIL_DDF"), 2) + zeroPad(col("FIL_FAX"), 8);
+    filial.Complemento = padOrCut(col("FIL_CPL"), 22);
+    filial.CNPJFilial = padOrCut(campoPropriedade("FIL_INF"), 14);
+    filial.Ok = true;
+    st.close();
+    tr.commit();
+    return filial;
+}
+
+QString PafAuxiliaryFile::DiretorioPAFECF()
+{
+    return TSistema::GetInstance()->GetDiretorioOk(QCoreApplication::applicationDirPath());
+}

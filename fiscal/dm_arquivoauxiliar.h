@@ -1,0 +1,135 @@
+// The PAF auxiliary file ArquivoAuxiliar.aax of the data module: the record, its reading and
+// rewriting, the serial-number and grand-total checks, the branch identity and the folder
+// of the PAF files.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class FbDatabase;
+class TClientDataSet;
+class TPdvECF;
+
+// The auxiliary file's record (the data module's pArquivoAuxiliar). Fields in file order
+// are listed by TArquivoAuxiliar::lineFields().
+class TArquivoAuxiliar {
+public:
+    QString IncricaoEstadualZelto;
+    QString IncricaoMunicipalZelto;
+    QString CNPJZelto;
+    QString RazaoSocialZelto;
+    QString EnderecoZelto;
+    QString TelefoneZelto;
+    QString ContatoZelto;
+    QString BairroZelto;
+    QString MunicipioZelto;
+    QString UFZelto;
+    QString DenominacaoZelto;
+    QString Aplicativo;
+    QString Versao;
+    QString MD5;
+    QString NumeroSerie;
+    QString GrandeTotal;
+    QString TipoECF;
+    QString MarcaECF;
+    QString ModeloECF;
+    QString VersaoSBECF;
+    QString MarcaTNCI;
+    QString ModeloTNCI;
+    QString VersaoTNCI;
+    QString NumLaudo;
+    QString MD5TXT;
+    bool Ok = false;
+
+    // The first 20 characters of the serial: what every PAF row and look-up carries. It
+    // comes from a file the user can write, so statements take it as a bound parameter.
+    QString NumeroSerie20() const { return NumeroSerie.left(20); }
+
+    // Field of line 1..25 of the file; null past the last line.
+    QString *lineField(int line);
+};
+
+// The branch's identity, each field padded with blanks or cut to its width.
+class TInformacaoFilial {
+public:
+    QString CNPJFilial;         // 14
+    QString InscricaoEstadual;  // 14
+    QString InscricaoMunicipal; // 14
+    QString RazaoSocial;        // 50
+    QString Endereco;           // 40
+    QString Numero;             // 10
+    QString Bairro;             // 20
+    QString Municipio;          // 40
+    QString UF;                 // 2
+    QString CEP;                // 8
+    QString Fax;                // 10: area code (2) and number (8), zero-padded
+    QString Complemento;        // 22
+    bool Ok = false;
+};
+
+// PafAuxiliaryFile is TFrmDM.ArquivoAuxiliar with its two checks. The data module (and the
+// screens through it) hold one; the printer, the settings row and the record to refresh
+// are the data module's. It shows its own messages, as the fiscal screens expect, and
+// releases the input block before each; it never raises. The file is supplied with the
+// installation: the program never creates it.
+class PafAuxiliaryFile {
+public:
+    using GeraMD5 = std::function<QString(const TArquivoAuxiliar &registro)>;
+
+    // arquivo empty: the per-user folder + "ArquivoAuxiliar.aax"; iniEstacao empty: the
+    // station INI ViduRID_PAF_ECF.ini of the data folder.
+    explicit PafAuxiliaryFile(const QString &arquivo = {}, const QString &iniEstacao = {});
+
+    static QString caminhoPadrao();
+    QString arquivo() const { return m_arquivo; }
+
+    void setEcf(TPdvECF *ecf) { m_ecf = ecf; }
+    void setPropriedade(const TClientDataSet *propriedade) { m_propriedade = propriedade; }
+    // The record the checks refresh (the data module's pArquivoAuxiliar); may stay unset.
+    void setDestino(TArquivoAuxiliar *destino) { m_destino = destino; }
+    // The MD5 list writer (PafMd5List::GeraMD5PAFECF) for a rewrite with Valor 0.
+    void setGeraMD5(GeraMD5 gera) { m_geraMD5 = std::move(gera); }
+    // The scrambling key; chaveEmbaralhamento() unless set.
+    void setChave(const QString &chave) { m_chave = chave; }
+
+    // Tipo other than 0 reads the file. Tipo 0 rewrites it: Valor > 0 becomes the grand total
+    // (line 21), Valor 0 renews the MD5 list and stores its digest (line 25; a list that
+    // could not be made leaves the file as it was and Ok false), a negative Valor changes
+    // no line; after a rewrite only Ok is meaningful.
+    TArquivoAuxiliar ArquivoAuxiliar(int Tipo, Currency Valor);
+    // True when the printer is the registered one, or the check does not apply.
+    bool VerificaNumSerie();
+    // True when the printer's grand total equals the stored one, or the check does not apply.
+    bool VerificaGrandeTotal();
+
+    // The station type from CbTipoPDV_ItemIndex of the station INI (0 when missing).
+    int TipoPDV() const;
+
+    // The branch of the settings row (PRS_COD) with its town; "Filial não cadastrada, favor
+    // verificar!" and Ok false when missing.
+    static TInformacaoFilial InformacaoFilial(FbDatabase &conexao, const TClientDataSet &propriedade);
+    // The program's folder with a trailing separator, created when missing.
+    static QString DiretorioPAFECF();
+
+private:
+    QString chave() const;
+    TArquivoAuxiliar le();
+    void copiaParaDestino(const TArquivoAuxiliar &registro);
+    QString propriedade(const char *campo) const;
+
+    QString m_arquivo;
+    QString m_iniEstacao;
+    QString m_chave;
+    TPdvECF *m_ecf = nullptr;
+    const TClientDataSet *m_propriedade = nullptr;
+    TArquivoAuxiliar *m_destino = nullptr;
+    GeraMD5 m_geraMD5;
+};
+
+// Reads the auxiliary file into a record without any message: lines trimmed and
+// unscrambled with the key; false when the file cannot be read.
+bool LeArquivoAuxiliar(const QString &arquivo, const QString &chave, TArquivoAuxiliar &registro);

@@ -1,0 +1,101 @@
+// The fiscal printer of the station: its set-up from the station INI, its state by name
+// and the check before a paper consumer invoice.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+
+class EadComponent;
+class TArquivoAuxiliar;
+class TClientDataSet;
+class TInformacaoFilial;
+class TPdvECF;
+
+// The station's printer codes, kept for the run and handed to the printer by the sale,
+// payment, receivables and cash screens: the payment-form index per tender, the
+// non-fiscal totalizer index per manual cash operation, and the station type (0 drives
+// the fiscal printer, 1 issues pre-sale documents only).
+struct EcfStationCodes {
+    QString DinheiroECF;
+    QString ChequeECF;
+    QString CartaoPOSECF;
+    QString CrediarioECF;
+    QString BoletoECF;
+    QString DepositoECF;
+    QString DevolucaoECF;
+    QString CreditoECF;
+    QString PresenteECF;
+    QString PixECF;
+    QString TEFCartaoECF;
+    QString TEFConsChequeECF;
+    QString CNFSangriaECF;
+    QString CNFSuprimentoECF;
+    QString CNFPagamentoECF;
+    QString CNFRecebimentoECF;
+    int TipoPDV = 0;
+};
+
+// What the set-up does to the sale screen while it is open: its tape memo (MmCupom), its
+// three counters (0 until known) and its button refresh.
+struct EcfSaleScreen {
+    std::function<void(const QString &linha)> mmCupom;
+    int *pNumCOO = nullptr;
+    int *pNumCRO = nullptr;
+    int *pNumCCF = nullptr;
+    std::function<void(const QString &estado)> habilitaBotao;
+};
+
+// EcfStation is TFrmDM.VerificaECF, VerificaEstadoECF and VerificaImpressoraEmLinha over
+// the data module's printer. The data module owns one and keeps it for the run; the
+// codes it read stay readable between calls. The state answer shows no message; the set-up
+// lets printer errors reach the caller after finishing its own work; only the consumer
+// invoice check shows a box.
+class EcfStation {
+public:
+    // iniEstacao empty: ViduRID_PAF_ECF.ini in the system data folder.
+    explicit EcfStation(TPdvECF &ecf, const QString &iniEstacao = {});
+
+    static QString caminhoIniEstacao();
+    // The component's fixed settings, given once when the data module creates it; files
+    // the printer signs go through `ead` when given.
+    static void ConfiguraPadrao(TPdvECF &ecf, EadComponent *ead = nullptr);
+
+    void setPropriedade(const TClientDataSet *propriedade) { m_propriedade = propriedade; }
+    void setInfFilial(const TInformacaoFilial *infFilial) { m_infFilial = infFilial; }
+    // The open sale screen, or null while it is closed.
+    void setSaleScreen(const EcfSaleScreen *tela) { m_tela = tela; }
+
+    const EcfStationCodes &codigos() const { return m_codigos; }
+    // The model index of the station INI (pImpECF).
+    int pImpECF() const { return m_pImpECF; }
+
+    // Reads the station INI again and configures and activates the printer (a station
+    // whose type is not 0 leaves it inactive). Input is blocked while it activates and
+    // released in every case; an activation error raises EPdvECFError after the tape
+    // mirror and header are set.
+    void VerificaECF();
+    // "LIVRE", "VENDA", "PAGAMENTO", "RELATÓRIO", "NAO FISCAL", "REQUER X", "REQUER Z",
+    // "NÃO INICIALIZADA", "DESCONHECIDO", "BLOQUEADA". Always "LIVRE" in the electronic-note
+    // mode; "REQUER Z" reads "LIVRE" from 00:00:00 to 01:59:59 of the printer clock.
+    // Printer errors reach the caller.
+    QString VerificaEstadoECF();
+    // True when a paper consumer invoice may be written: no printer on line, or the one on
+    // line is not the registered one. Otherwise shows "Para gerar nota fiscal de venda a
+    // consumidor o ECF deve estar Off-Line!" and answers false.
+    bool VerificaImpressoraEmLinha(const TArquivoAuxiliar &registro);
+
+private:
+    void leCodigos();
+    void configuraLinha();
+    void ajustaMemoParams();
+    QString propriedade(const char *campo) const;
+
+    TPdvECF &m_ecf;
+    QString m_ini;
+    const TClientDataSet *m_propriedade = nullptr;
+    const TInformacaoFilial *m_infFilial = nullptr;
+    const EcfSaleScreen *m_tela = nullptr;
+    EcfStationCodes m_codigos;
+    int m_pImpECF = 0;
+};

@@ -1,0 +1,80 @@
+// The signed list of the program's files ArqMD5.txt, whose digest every coupon prints,
+// and the key pair of the electronic signature (EAD).
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+
+class TArquivoAuxiliar;
+class TPdvECF;
+class TPdvEAD;
+
+// The EAD private key: the environment variable PDV_EAD_PRIVATE_KEY, else the key
+// EAD_PRIVATE_KEY of [Credenciais] in "Credenciais.ini" of the system data folder; the
+// value is the PEM text itself or the path of a PEM file. Without a setting the key is
+// the file "ChavePrivadaEAD.pem" of the data folder, made on first use (1024-bit RSA,
+// readable by its owner only). The key is never logged or shown; empty when it cannot be
+// read or made.
+QByteArray chavePrivadaEAD();
+// The public key: PDV_EAD_PUBLIC_KEY or EAD_PUBLIC_KEY the same way, else the public half
+// of the private key.
+QByteArray chavePublicaEAD();
+// The key file used when no setting names one.
+QString caminhoChavePrivadaEADPadrao();
+
+// PafMd5List is TFrmDM.GeraMD5PAFECF with the data module's two EAD key handlers. The N3
+// lines list the program's own files: the libraries given (by default every shared library
+// in the program's folder) and, last, the executable. A listed file that is missing ends
+// the program after "Arquivo <name> não encontrado no diretorio padrão!" and leaves no list
+// behind.
+class PafMd5List {
+public:
+    PafMd5List();
+
+    // The list file; the data folder + "ArqMD5.txt" unless set.
+    void setArquivo(const QString &arquivo) { m_arquivo = arquivo; }
+    QString arquivo() const { return m_arquivo; }
+    // The program's folder and executable; the running program's unless set.
+    void setPastaPrograma(const QString &pasta) { m_pasta = pasta; }
+    void setExecutavel(const QString &nome) { m_executavel = nome; }
+    // The libraries to list, in order; unset: the shared libraries of the program's folder.
+    void setBibliotecas(const QStringList &nomes) { m_bibliotecas = nomes; m_bibliotecasDadas = true; }
+    // The executable's digest as the version engine keeps it (lower-case hexadecimal);
+    // unset: the MD5 of the executable file.
+    void setMd5Exe(std::function<QString()> md5Exe) { m_md5Exe = std::move(md5Exe); }
+    // The version engine's renewal of lines 1, 14 and 15 of the auxiliary file.
+    void setAtualizaArquivoAuxiliar(std::function<void()> atualiza) { m_atualiza = std::move(atualiza); }
+    // The signer: the printer's AssinaArquivoComEAD when it has one, else the EAD directly.
+    void setEcf(TPdvECF *ecf) { m_ecf = ecf; }
+    void setEad(TPdvEAD *ead) { m_ead = ead; }
+    // How the program is asked to end after a failure; QCoreApplication::quit unless set.
+    void setEncerraPrograma(std::function<void()> encerra) { m_encerra = std::move(encerra); }
+
+    // Writes the list again unless the record's MD5 is the executable's and the file exists;
+    // returns the list's MD5 in upper-case hexadecimal (empty when it could not be written).
+    QString GeraMD5PAFECF(const TArquivoAuxiliar &registro);
+
+    // The EAD component's key events.
+    static void PdvEADGetChavePrivada(QByteArray &Chave);
+    static void PdvEADGetChavePublica(QByteArray &Chave);
+
+private:
+    QString md5Exe();
+    QStringList bibliotecas() const;
+    void assina();
+
+    QString m_arquivo;
+    QString m_pasta;
+    QString m_executavel;
+    QStringList m_bibliotecas;
+    bool m_bibliotecasDadas = false;
+    std::function<QString()> m_md5Exe;
+    QString m_md5ExeCalculado;
+    std::function<void()> m_atualiza;
+    std::function<void()> m_encerra;
+    TPdvECF *m_ecf = nullptr;
+    TPdvEAD *m_ead = nullptr;
+};

@@ -1,0 +1,194 @@
+#include <framework/dbgrid.h>
+
+#include <core/clientdataset.h>
+
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHeaderView>
+
+TDBGridModel::TDBGridModel(TDBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+void TDBGridModel::setDataSet(TClientDataSet *dataSet)
+{
+    for (const auto &c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    if (dataSet) {
+        m_connections << connect(dataSet, &TClientDataSet::dataSetChanged, this, &TDBGridModel::reset)
+                      << connect(dataSet, &TClientDataSet::rowChanged, this, &TDBGridModel::onRowChanged)
+                      << connect(dataSet, &TClientDataSet::stateChanged, this, [this] {
+                             if (m_dataSet && m_dataSet->viewRowCount() != m_rows)
+                                 reset();
+                         })
+                      << connect(dataSet, &TClientDataSet::currentChanged, this, [this](int row) {
+                             if (row >= 0 && row < m_rows && m_grid->selectionModel()
+                                 && m_grid->currentIndex().row() != row)
+                                 m_grid->setCurrentIndex(index(row, std::max(m_grid->currentIndex().column(), 0)));
+                         });
+    }
+    reset();
+}
+
+void TDBGridModel::reset()
+{
+    beginResetModel();
+    m_rows = m_dataSet && m_dataSet->Active() ? m_dataSet->viewRowCount() : 0;
+    endResetModel();
+    if (m_dataSet && m_grid->selectionModel()) {
+        const int row = m_dataSet->currentViewRow();
+        if (row >= 0 && row < m_rows && !m_grid->m_columns.isEmpty())
+            m_grid->setCurrentIndex(index(row, std::max(m_grid->SelectedIndex(), 0)));
+    }
+}
+
+void TDBGridModel::onRowChanged(int row)
+{
+    if (m_dataSet && m_dataSet->viewRowCount() != m_rows) {
+        reset();
+        return;
+    }
+    if (row >= 0 && row < m_rows && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+int TDBGridModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int TDBGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_grid->m_columns.size());
+}
+
+QVariant TDBGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!m_dataSet || index.row() >= m_rows || index.column() >= columnCount())
+        return QVariant();
+    const TField *f = m_grid->ColumnField(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        return f ? m_dataSet->displayTextAt(index.row(), f->Index()) : QString();
+    case Qt::BackgroundRole:
+        if (index.column() == m_grid->m_sortColumn)
+            return m_grid->palette().toolTipBase();
+        return QVariant();
+    case Qt::TextAlignmentRole:
+        if (f && (f->DataType() == ftInteger || f->DataType() == ftLargeint || f->DataType() == ftCurrency
+                  || f->DataType() == ftFloat))
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columnCount())
+        return m_grid->m_columns[section].Title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent), m_model(new TDBGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setSectionsClickable(true);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!m_applying && section < m_columns.size())
+            m_columns[section].Width = size;
+    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &) { emit dataDoubleClicked(); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &) {
+                TClientDataSet *ds = DataSource();
+                if (!ds || !current.isValid() || ds->currentViewRow() == current.row())
+                    return;
+                try {
+                    ds->moveToViewRow(current.row());
+                } catch (...) {
+                    // A record that cannot be left (a failed post) keeps the grid where it was.
+                }
+            });
+}
+
+void TDBGrid::SetDataSource(TClientDataSet *dataSet)
+{
+    m_model->setDataSet(dataSet);
+    applyWidths();
+}
+
+const QList<TColumn> &TDBGrid::Columns() { return m_columns; }
+
+void TDBGrid::SetColumns(const QList<TColumn> &columns)
+{
+    const int selected = SelectedIndex();
+    m_columns = columns;
+    m_model->reset();
+    applyWidths();
+    if (m_sortColumn >= m_columns.size())
+        m_sortColumn = -1;
+    if (selected >= 0 && selected < m_columns.size())
+        SetSelectedIndex(selected);
+}
+
+TField *TDBGrid::ColumnField(int column) const
+{
+    TClientDataSet *ds = DataSource();
+    if (!ds || column < 0 || column >= m_columns.size() || m_columns[column].FieldName.isEmpty())
+        return nullptr;
+    return ds->FindField(m_columns[column].FieldName);
+}
+
+int TDBGrid::SelectedIndex() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : (m_columns.isEmpty() ? -1 : 0);
+}
+
+void TDBGrid::SetSelectedIndex(int column)
+{
+    if (column < 0 || column >= m_columns.size())
+        return;
+    const QModelIndex i = currentIndex();
+    const int row = i.isValid() ? i.row() : std::max(DataSource() ? DataSource()->currentViewRow() : 0, 0);
+    if (row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, column));
+}
+
+void TDBGrid::SetSortColumn(int column)
+{
+    m_sortColumn = column;
+    viewport()->update();
+}
+
+int TDBGrid::ColumnWidth(int column) const
+{
+    if (column < 0 || column >= m_columns.size())
+        return 0;
+    if (m_columns[column].Width > 0)
+        return m_columns[column].Width;
+    const TField *f = ColumnField(column);
+    const int chars = f ? std::max(f->DisplayWidth(), 1) : 10;
+    return std::max(chars * fontMetrics().horizontalAdvance(QLatin1Char('0')),
+                    fontMetrics().horizontalAdvance(m_columns[column].Title)) + 8;
+}
+
+QString TDBGrid::SelectedText() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? m_model->data(i).toString() : QString();
+}
+
+void TDBGrid::applyWidths()
+{
+    m_applying = true;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const int w = ColumnWidth(c);
+        horizontalHeader()->resizeSection(c, w);
+        m_columns[c].Width = w;
+    }
+    m_applying = false;
+}

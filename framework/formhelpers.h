@@ -1,0 +1,28 @@
+// How the program's forms are created, and the document-code aid of the dialogs.
+#pragma once
+
+#include <QtCore/QString>
+#include <utility>
+
+class QWidget;
+class TSistema;
+
+// Treatment every form gets at creation: the development caption of TSistema (Qt scales
+// by itself, so there is no automatic scaling to turn off).
+void PreparaFormulario(QWidget *form);
+
+// TFormHelper.Create: creates the form with the given arguments and prepares it.
+template <typename T, typename... Args>
+T *CriaFormulario(Args &&...args)
+{
+    T *form = new T(std::forward<Args>(args)...);
+    PreparaFormulario(form);
+    return form;
+}
+
+// The code overlay of document look-up boxes: every combo box of the form with a list
+// dataset (property "ListDataSet", a TClientDataSet with DOC_COD and DOC_DOT) shows, in
+// red, "Código: " + DOC_COD + " Tipo documento: " + tipoDocumento (or DOC_DOT when it is
+// empty). A second call takes the texts away. The switch is one for the whole program.
+void MostraValorCampo(const QString &tipoDocumento, QWidget *form);
+bool MostraValorCampoAtivo();

@@ -1,0 +1,4 @@
+#include <framework/parametro.h>
+
+TParametroPai::~TParametroPai() = default;
+TSubParametro::~TSubParametro() = default;

@@ -1,0 +1,85 @@
+#include <framework/relatorio.h>
+
+#include <framework/formhelpers.h>
+#include <framework/parametro.h>
+
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFrmlibFormZelto(aOwner)
+{
+    FormCreate();
+    mOwner = aOwner;
+    Parametro = paramer;
+}
+
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TParametro *parametro) : TFrmlibFormZelto(aOwner)
+{
+    Q_UNUSED(parametro);
+    FormCreate();
+    mOwner = aOwner;
+    PreparaFormulario(this);
+}
+
+void TFrmRelatorio::FormCreate()
+{
+    setObjectName(QStringLiteral("FrmRelatorio"));
+    setWindowTitle(QStringLiteral("Relatório"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(299, 234);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("PnlCliente"));
+    BtnGrava = new QPushButton(QStringLiteral("F8-Confirma"), this);
+    BtnGrava->setObjectName(QStringLiteral("BtnGrava"));
+    BtnGrava->setProperty("Tag", 8);
+    BtnCancela = new QPushButton(QStringLiteral("Cancela"), this);
+    BtnCancela->setObjectName(QStringLiteral("BtnCancela"));
+    BtnCancela->setProperty("Tag", 27);
+    for (QPushButton *b : {BtnGrava, BtnCancela}) {
+        b->setAutoDefault(false);
+        b->setFixedSize(65, 24);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_client, 1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(BtnGrava);
+    botoes->addWidget(BtnCancela);
+    layout->addLayout(botoes);
+    connect(BtnGrava, &QPushButton::clicked, this, &TFrmRelatorio::BtnGravaClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &TFrmRelatorio::BtnCancelaClick);
+}
+
+void TFrmRelatorio::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
+            BtnGrava->setFocus();
+            if (BtnGrava->hasFocus() || !isActiveWindow())
+                BtnGrava->click();
+        }
+        return;
+    }
+    if (event->key() == Qt::Key_D && event->modifiers() == (Qt::ControlModifier | Qt::AltModifier)) {
+        event->accept();
+        MostraValorCampo(QString(), this);
+        return;
+    }
+    TFrmlibFormZelto::FormKeyDown(event);
+}
+
+void TFrmRelatorio::BtnGravaClick()
+{
+    done(QDialog::Accepted);
+}
+
+void TFrmRelatorio::BtnCancelaClick()
+{
+    if (FormStyle() == TFormStyle::fsMDIChild)
+        close();
+    else
+        done(QDialog::Rejected);
+}

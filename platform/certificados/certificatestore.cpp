@@ -1,0 +1,166 @@
+#include <platform/certificados/certificatestore.h>
+
+#include <platform/roots.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimeZone>
+
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/bn.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/provider.h>
+#include <openssl/x509.h>
+#include <mutex>
+
+namespace {
+
+const QStringList kExtensions{QStringLiteral("pfx"), QStringLiteral("p12")};
+
+// The legacy provider (RC2, 3DES of old A1 files) beside the default one, loaded once.
+bool loadLegacyProvider()
+{
+    static std::once_flag once;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        OSSL_PROVIDER *legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        OSSL_PROVIDER *base = OSSL_PROVIDER_load(nullptr, "default");
+        loaded = legacy && base;
+    });
+    return loaded;
+}
+
+QString commonName(const X509_NAME *name)
+{
+    if (!name)
+        return {};
+    char buffer[256] = {};
+    if (X509_NAME_get_text_by_NID(const_cast<X509_NAME *>(name), NID_commonName, buffer, sizeof buffer) < 0)
+        return {};
+    return QString::fromUtf8(buffer);
+}
+
+QDateTime toDateTime(const ASN1_TIME *time)
+{
+    struct tm t = {};
+    if (!time || ASN1_TIME_to_tm(time, &t) != 1)
+        return {};
+    return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
+                     QTimeZone::utc());
+}
+
+} // namespace
+
+CertificateStore::CertificateStore(const QString &folder) : m_folder(folder)
+{
+    if (!m_folder.isEmpty() && !m_folder.endsWith(QLatin1Char('/')))
+        m_folder += QLatin1Char('/');
+}
+
+QString CertificateStore::defaultFolder()
+{
+    return PlatformRoots::userProfile() + QStringLiteral("AppData/Roaming/Zelto/Certificados/");
+}
+
+QStringList CertificateStore::names() const
+{
+    QStringList out;
+    const QFileInfoList files = QDir(m_folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : files) {
+        if (kExtensions.contains(f.suffix(), Qt::CaseInsensitive))
+            out << f.completeBaseName();
+    }
+    return out;
+}
+
+QString CertificateStore::path(const QString &name) const
+{
+    // The name comes from the user or the issuer record: a plain file name only.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String("..")
+        || name == QLatin1String("."))
+        return {};
+    for (const QString &ext : kExtensions) {
+        const QString candidate = m_folder + name + QLatin1Char('.') + ext;
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    for (const QFileInfo &f : QDir(m_folder).entryInfoList(QDir::Files)) {
+        if (f.completeBaseName() == name && kExtensions.contains(f.suffix(), Qt::CaseInsensitive))
+            return f.absoluteFilePath();
+    }
+    return {};
+}
+
+bool CertificateStore::read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error) const
+{
+    const auto fail = [error](const QString &text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QString file = path(name);
+    if (file.isEmpty())
+        return fail(QStringLiteral("Certificado não encontrado: ") + name);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("Não foi possível ler o certificado ") + name);
+    const QByteArray bytes = f.readAll();
+
+    BIO *bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+    PKCS12 *p12 = d2i_PKCS12_bio(bio, nullptr);
+    BIO_free(bio);
+    if (!p12)
+        return fail(QStringLiteral("Arquivo de certificado inválido: ") + name);
+
+    const QByteArray pass = password;  // keeps a terminating null for the library
+    if (PKCS12_verify_mac(p12, pass.constData(), int(pass.size())) != 1) {
+        PKCS12_free(p12);
+        ERR_clear_error();
+        return fail(QStringLiteral("Senha do certificado incorreta: ") + name);
+    }
+    EVP_PKEY *key = nullptr;
+    X509 *cert = nullptr;
+    STACK_OF(X509) *ca = nullptr;
+    int ok = PKCS12_parse(p12, pass.constData(), &key, &cert, &ca);
+    if (ok != 1) {
+        ERR_clear_error();
+        if (loadLegacyProvider())
+            ok = PKCS12_parse(p12, pass.constData(), &key, &cert, &ca);
+    }
+    PKCS12_free(p12);
+    if (ok != 1 || !cert) {
+        ERR_clear_error();
+        EVP_PKEY_free(key);
+        X509_free(cert);
+        sk_X509_pop_free(ca, X509_free);
+        return fail(QStringLiteral("Não foi possível abrir o certificado ") + name);
+    }
+    if (info) {
+        info->nome = name;
+        info->titular = commonName(X509_get_subject_name(cert));
+        info->emissor = commonName(X509_get_issuer_name(cert));
+        if (BIGNUM *bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr)) {
+            char *hex = BN_bn2hex(bn);
+            info->serie = QString::fromLatin1(hex);
+            OPENSSL_free(hex);
+            BN_free(bn);
+        }
+        info->validoDe = toDateTime(X509_get0_notBefore(cert));
+        info->validoAte = toDateTime(X509_get0_notAfter(cert));
+        info->temChave = key != nullptr;
+    }
+    EVP_PKEY_free(key);
+    X509_free(cert);
+    sk_X509_pop_free(ca, X509_free);
+    return true;
+}
+
+bool CertificateStore::remove(const QString &name) const
+{
+    const QString file = path(name);
+    return !file.isEmpty() && QFile::remove(file);
+}

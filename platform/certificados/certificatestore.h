@@ -1,0 +1,41 @@
+// The digital certificates of the fiscal components: a folder of PKCS#12 files (.pfx,
+// .p12), one per certificate, named after it. Stands for the Windows certificate store.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+struct CertificateInfo {
+    QString nome;       // the file's base name: the name the components know it by
+    QString titular;    // subject common name
+    QString emissor;    // issuer common name
+    QString serie;      // serial number, hex
+    QDateTime validoDe;
+    QDateTime validoAte;
+    bool temChave = false;
+};
+
+// Lists, reads and deletes the certificates of one folder. Old A1 files protected with
+// the legacy algorithms are read by loading the crypto library's legacy provider when the
+// default one refuses them. Passwords are used only to open the file: never kept, logged
+// nor put into an error text.
+class CertificateStore {
+public:
+    explicit CertificateStore(const QString &folder = defaultFolder());
+    // The user's certificate folder: user root + "AppData/Roaming/Zelto/Certificados/".
+    static QString defaultFolder();
+    QString folder() const { return m_folder; }
+
+    // Base names of the certificate files, sorted.
+    QStringList names() const;
+    // Path of a certificate by name; empty for a name that is not a plain file name.
+    QString path(const QString &name) const;
+    // False with the reason in *error (wrong password, damaged file, not found).
+    bool read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error = nullptr) const;
+    bool remove(const QString &name) const;
+
+private:
+    QString m_folder;
+};

@@ -1,0 +1,230 @@
+// Steps of the registration tables: columns of products, customers, employees,
+// branches, municipalities, tax situations and commercial operations; the loyalty-card
+// table, the birthday procedure and the grants to the shop's shared account.
+#include <schema/steplibrary.h>
+
+#include <core/fbdatabase.h>
+
+#include <QtCore/QRegularExpression>
+
+namespace Schema {
+
+namespace {
+
+using Texts = QList<QPair<const char *, const char *>>;
+
+void describe(StepBuilder &b, const char *table, const Texts &texts)
+{
+    for (const auto &t : texts)
+        b.run(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                  .arg(QString::fromLatin1(table), QString::fromLatin1(t.first), QString::fromUtf8(t.second)));
+}
+
+// The regime text carries the en dash of the original code page, which the Latin-1
+// connection holds as the character 0x96.
+QString regimeText()
+{
+    const QChar dash(0x96);
+    return QStringLiteral("1 %1 SIMPLES NACIONAL / 2 %1 SIMPLES NACIONAL %1 EXCESSO DE SUBLIMITE DE RECEITA BRUTA / "
+                          "3 %1 REGIME NORMAL")
+        .arg(dash);
+}
+
+const char *const kAniversario = R"(ALTER PROCEDURE SP_ANIVERSARIO (DTABASE DATE, DATAINI DATE, DATAFIM DATE)
+RETURNS (STATUS CHAR(1))
+AS
+DECLARE VARIABLE mBase DATE;
+DECLARE VARIABLE mInicio DATE;
+DECLARE VARIABLE mFim DATE;
+BEGIN
+  mBase = CAST(EXTRACT(MONTH FROM DTABASE) || '/' || EXTRACT(DAY FROM DTABASE) || '/1004' AS DATE);
+  mInicio = CAST(EXTRACT(MONTH FROM DATAINI) || '/' || EXTRACT(DAY FROM DATAINI) || '/1004' AS DATE);
+  mFim = CAST(EXTRACT(MONTH FROM DATAFIM) || '/' || EXTRACT(DAY FROM DATAFIM) || '/1004' AS DATE);
+  STATUS = 'N';
+  IF (mInicio <= mFim) THEN
+  BEGIN
+    IF ((mBase >= mInicio) AND (mBase <= mFim)) THEN
+      STATUS = 'S';
+  END
+  ELSE
+  BEGIN
+    /* a window across the turn of the year */
+    IF ((mBase >= mInicio) OR (mBase <= mFim)) THEN
+      STATUS = 'S';
+  END
+  SUSPEND;
+END)";
+
+// Every table and view of the database (never the system tables), without the right to
+// grant further, to the account the shop's other programs log in with.
+void grantShopAccount(StepContext &ctx)
+{
+    const QString account = shopAccount();
+    if (account.isEmpty())
+        return;
+    QStringList relations;
+    {
+        FbStatement st(ctx.transaction(), QStringLiteral(
+            "select rdb$relation_name as TABELA from rdb$relations where RDB$SYSTEM_FLAG = 0 "));
+        st.execute();
+        while (st.next())
+            relations << st.value(0).toString().trimmed();
+        st.close();
+    }
+    for (const QString &relation : relations) {
+        QString quoted = relation;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        try {
+            ctx.executeSql(QStringLiteral("GRANT ALL ON \"%1\" TO %2").arg(quoted, account));
+        } catch (const FbError &) {
+            // A relation the grant cannot reach is passed over.
+        }
+    }
+}
+
+} // namespace
+
+QString shopAccount()
+{
+    const QString name = qEnvironmentVariable("PDV_SHOP_ACCOUNT", QStringLiteral("VIROREZARA")).trimmed().toUpper();
+    static const QRegularExpression identifier(QStringLiteral("^[A-Z][A-Z0-9_$]{0,30}$"));
+    return identifier.match(name).hasMatch() ? name : QString();
+}
+
+QString movimentoLoyaltyTableSql()
+{
+    return QStringLiteral(R"(CREATE TABLE CLIENTECARTAOFIDELIDADE (
+            CCF_TIP VARCHAR(4) NOT NULL COLLATE PT_PT,
+            CCF_INF VARCHAR(14) NOT NULL COLLATE PT_PT,
+            CCF_NCF INTEGER NOT NULL,
+            CCF_DES NUMERIC(15,2) DEFAULT 0 NOT NULL))");
+}
+
+void addCadastrosSteps(StepBuilder &b)
+{
+    const char *use = "DEFINE SE O CAMPO TEVE ALTERACAO PELO SISTEMA OU POR OUTRO APLICATIVO";
+
+    b.step(QStringLiteral("1001101"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_USE VARCHAR(20) CHARACTER SET ISO8859_1 "
+                             "DEFAULT CURRENT_USER NOT NULL COLLATE PT_PT"));
+    describe(b, "PRODUTO", {{"PRO_USE", use}});
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_ORI CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '0' NOT NULL "
+                             "COLLATE PT_PT"));
+    describe(b, "PRODUTO", {{"PRO_ORI", "ORIGEM"}});
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_TPC INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE "
+                             "ADD CLI_ISF VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT, "
+                             "ADD CLI_PAS INTEGER DEFAULT 1 NOT NULL"));
+    describe(b, "CLIENTE", {{"CLI_ISF", "INSCRICAO SUFRAMA"}, {"CLI_PAS", "PAIS"}});
+    b.guarded(QStringLiteral("ALTER TABLE FUNCIONARIO ADD FUN_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' "
+                             "NOT NULL COLLATE PT_PT"));
+    describe(b, "FUNCIONARIO", {{"FUN_SIT", "SITUACAO A/ATIVO - I/INATIVO"}});
+    b.guarded(QStringLiteral("ALTER TABLE FILIAL ADD FIL_ISF VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "FILIAL", {{"FIL_ISF", "INSCRICAO SUFRAMA"}});
+    b.guarded(QStringLiteral("ALTER TABLE MUNICIPIO ADD MUN_IBG VARCHAR(7) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "MUNICIPIO", {{"MUN_IBG", "CODIGO IBGE"}});
+    b.guarded(QStringLiteral("ALTER TABLE OPERACAOCOMERCIAL "
+                             "ADD OPC_PIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' NOT NULL COLLATE PT_PT, "
+                             "ADD OPC_CFT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' NOT NULL COLLATE PT_PT, "
+                             "ADD OPC_STP VARCHAR(2) CHARACTER SET ISO8859_1 DEFAULT '99' NOT NULL COLLATE PT_PT, "
+                             "ADD OPC_STC VARCHAR(2) CHARACTER SET ISO8859_1 DEFAULT '99' NOT NULL COLLATE PT_PT, "
+                             "ADD OPC_CST VARCHAR(2) CHARACTER SET ISO8859_1 DEFAULT '41' NOT NULL COLLATE PT_PT"));
+    describe(b, "OPERACAOCOMERCIAL", {{"OPC_PIT", "PIS (SIM / NAO)"},
+                                      {"OPC_CFT", "COFINS (SIM / NAO)"},
+                                      {"OPC_STP", "SITUACAO TRIBUTARIA PIS"},
+                                      {"OPC_STC", "SITUACAO TRIBUTARIA COFINS"}});
+
+    // Widening through the server's own statement; guarded so a column already as wide
+    // (or wider) is left as it is.
+    b.step(QStringLiteral("1100201"));
+    b.guarded(QStringLiteral("ALTER TABLE CST ALTER CST_NOM TYPE VARCHAR(160) CHARACTER SET ISO8859_1"));
+    // The server refuses a new type for a key column: the key comes off for the change
+    // and goes back by its own guard, whether the change was needed or not.
+    b.guardedGroup({QStringLiteral("ALTER TABLE CST DROP CONSTRAINT PK_CST_COD"),
+                    QStringLiteral("ALTER TABLE CST ALTER CST_COD TYPE VARCHAR(4) CHARACTER SET ISO8859_1")});
+    b.guarded(QStringLiteral("ALTER TABLE CST ADD CONSTRAINT PK_CST_COD PRIMARY KEY (CST_COD)"));
+    describe(b, "CST", {{"CST_COD", "CST / CSOSN  (CST_COD)"}});
+    b.guarded(QStringLiteral("ALTER TABLE CST ADD CST_REG CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '3' NOT NULL "
+                             "COLLATE PT_PT"));
+    b.run(QStringLiteral("COMMENT ON COLUMN CST.CST_REG IS '%1'").arg(regimeText()));
+    b.guarded(QStringLiteral("ALTER TABLE OPERACAOCOMERCIAL ADD OPC_CSO CHAR(3) CHARACTER SET ISO8859_1 "
+                             "DEFAULT '101' NOT NULL COLLATE PT_PT"));
+    describe(b, "OPERACAOCOMERCIAL", {{"OPC_CSO", "CSOSN"}});
+
+    b.step(QStringLiteral("1100601"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_PTA CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' NOT NULL "
+                             "COLLATE PT_PT"));
+    describe(b, "CLIENTE", {{"CLI_PTA", "TIPO DE PAUTA DO CLIENTE - V/VAREJO - A/ATACADO - N/NAO INFORMADO"}});
+
+    b.step(QStringLiteral("1101001"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ALTER PRO_EAN TYPE VARCHAR(14) CHARACTER SET ISO8859_1"));
+    b.guarded(QStringLiteral("ALTER TABLE MODELO ADD MDL_CCP VARCHAR(8) CHARACTER SET ISO8859_1 NOT NULL "
+                             "COLLATE PT_PT"));
+    describe(b, "MODELO", {{"MDL_CCP", "CODIGO COMPOSTO DO MODELO "}});
+    b.guarded(QStringLiteral("ALTER TABLE MODELO ADD CONSTRAINT UK_MDL_CCP UNIQUE (MDL_CCP)"));
+
+    b.step(QStringLiteral("1101101"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_VLT NUMERIC(14,2) DEFAULT 0 NOT NULL"));
+    describe(b, "PRODUTO", {{"PRO_VLT", "VALOR DA PAUTA TRANSFERENCIA"}});
+
+    b.step(QStringLiteral("1101201"));
+    b.guarded(QStringLiteral("ALTER TABLE FUNCIONARIO ADD FUN_BRV CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
+                             "NOT NULL COLLATE PT_PT"));
+    describe(b, "FUNCIONARIO", {{"FUN_BRV", "PROIBE REALIZAR VBENDA"}});
+
+    b.step(QStringLiteral("1200201"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO "
+                             "ADD PRO_VPV NUMERIC(14,2) DEFAULT 0 NOT NULL, "
+                             "ADD PRO_VPA NUMERIC(14,2) DEFAULT 0 NOT NULL"));
+    describe(b, "PRODUTO", {{"PRO_VPV", "VALOR PROMOCAO VAREJO"}, {"PRO_VPA", "VALOR PROMOCAO ATACADO"}});
+
+    b.step(QStringLiteral("1200901"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CONSTRAINT FK_CLI_EMU FOREIGN KEY (CLI_EMU) "
+                             "REFERENCES MUNICIPIO (MUN_COD) ON UPDATE CASCADE"));
+    b.guarded(QStringLiteral(R"(CREATE PROCEDURE SP_ANIVERSARIO (DTABASE DATE, DATAINI DATE, DATAFIM DATE)
+RETURNS (STATUS CHAR(1))
+AS
+BEGIN
+  SUSPEND;
+END)"));
+    b.run(QString::fromLatin1(kAniversario));
+
+    b.step(QStringLiteral("1300301"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_QEM NUMERIC(18,5) DEFAULT 0 NOT NULL"));
+    describe(b, "PRODUTO", {{"PRO_QEM", "QUANTIDADE DE ESTOQUE DO MOVIMENTO"}});
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_DEM TIMESTAMP DEFAULT 'NOW' NOT NULL"));
+    describe(b, "PRODUTO", {{"PRO_DEM", "DATA DE ESTOQUE DO MOVIMENTO"}});
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_MD5 VARCHAR(32) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "PRODUTO", {{"PRO_MD5", "MD5"}});
+
+    b.step(QStringLiteral("1400101"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_PSB NUMERIC(8,3) DEFAULT 0 NOT NULL"));
+    b.guarded(QStringLiteral("ALTER TABLE PRODUTO ADD PRO_PSL NUMERIC(8,3) DEFAULT 0 NOT NULL"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_EEN VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_ENU INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_ECP VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_EBA VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_EMU INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_ECE VARCHAR(8) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_FUN INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_GCS VARCHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' "
+                             "NOT NULL COLLATE PT_PT"));
+    b.guarded(movimentoLoyaltyTableSql());
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTECARTAOFIDELIDADE ADD CONSTRAINT PK_CCF_TIP "
+                             "PRIMARY KEY (CCF_TIP, CCF_INF, CCF_NCF)"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTECARTAOFIDELIDADE ADD CONSTRAINT FK_CCF_TIP "
+                             "FOREIGN KEY (CCF_TIP, CCF_INF) REFERENCES CLIENTE (CLI_TIP, CLI_INF) "
+                             "ON DELETE CASCADE ON UPDATE CASCADE"));
+    b.guarded(QStringLiteral("ALTER TABLE CODIGOBARRAS DROP CONSTRAINT FK_CBA_PRO"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CBA_PRO ON CODIGOBARRAS (CBA_PRO)"));
+}
+
+// Registered after every other area: the grants of a step come after all its schema
+// statements, so relations created earlier in the same step are included.
+void addGrantSteps(StepBuilder &b)
+{
+    for (const char *step : {"1001102", "1200302", "1200901"})
+        b.step(QString::fromLatin1(step)).work(QStringLiteral("grantShopAccount"), grantShopAccount);
+}
+
+} // namespace Schema

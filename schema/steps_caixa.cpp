@@ -1,0 +1,125 @@
+// Steps of the cash register rules: the register's opening and reopening checks, the
+// roll-up of cash entries into the register's totals, and receivables that follow
+// their cash entry.
+#include <schema/steplibrary.h>
+
+namespace Schema {
+
+namespace {
+
+// One open register at a time; a closed register reopens only while no later one is
+// open. The closing cash is carried into the settings row only from the newest
+// register, so changing an older closed register leaves the carried balance alone.
+const QString kRegisterTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_CXA_BINSUPD FOR CAIXA ACTIVE BEFORE INSERT OR UPDATE POSITION 0
+AS
+DECLARE VARIABLE mCaixa INTEGER;
+BEGIN
+  IF (INSERTING) THEN
+  BEGIN
+    NEW.CXA_MOV = GEN_ID(GEN_MOV_COD, 0);
+    SELECT COUNT(*) FROM CAIXA WHERE CXA_DHF IS NULL INTO :mCaixa;
+    IF (mCaixa > 0) THEN
+      EXCEPTION EX_GERAL 'Existe um Caixa em Aberto! Favor Verificar!';
+  END
+  IF (UPDATING) THEN
+  BEGIN
+    IF ((OLD.CXA_DHF IS NOT NULL) AND ((NEW.CXA_DHF IS NULL) OR (NEW.CXA_DHF <> OLD.CXA_DHF))) THEN
+    BEGIN
+      SELECT COUNT(*) FROM CAIXA
+       WHERE CXA_DHF IS NULL
+         AND ((CXA_DTA > NEW.CXA_DTA) OR (CXA_DTA = NEW.CXA_DTA AND CXA_PER > NEW.CXA_PER))
+        INTO :mCaixa;
+      IF (mCaixa > 0) THEN
+        EXCEPTION EX_GERAL 'Existe um Caixa em Aberto! Extorno do Caixa não pode ser Efetuado!';
+    END
+    IF (NEW.CXA_DHF IS NOT NULL) THEN
+    BEGIN
+      SELECT COUNT(*) FROM CAIXA
+       WHERE (CXA_DTA > NEW.CXA_DTA) OR (CXA_DTA = NEW.CXA_DTA AND CXA_PER > NEW.CXA_PER)
+        INTO :mCaixa;
+      IF (mCaixa = 0) THEN
+        UPDATE PROPSISTEMA SET PRS_SCD = NEW.CXA_DIN;
+    END
+  END
+END)");
+
+// Every entry but the opening (kind 1) counts in its register's totals, in the same
+// way when it is written, changed or deleted.
+const QString kEntryTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_MCX_AINSUPDDEL FOR MOVIMENTOCAIXA ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF ((UPDATING OR DELETING) AND OLD.MCX_TIP > 1) THEN
+    UPDATE CAIXA SET CXA_DIN = CXA_DIN - OLD.MCX_DIN, CXA_CHQ = CXA_CHQ - OLD.MCX_CHQ,
+                     CXA_CRT = CXA_CRT - OLD.MCX_CRT, CXA_CRD = CXA_CRD - OLD.MCX_CRD
+     WHERE CXA_DTA = OLD.MCX_DTA AND CXA_PER = OLD.MCX_PER;
+  IF ((INSERTING OR UPDATING) AND NEW.MCX_TIP > 1) THEN
+    UPDATE CAIXA SET CXA_DIN = CXA_DIN + NEW.MCX_DIN, CXA_CHQ = CXA_CHQ + NEW.MCX_CHQ,
+                     CXA_CRT = CXA_CRT + NEW.MCX_CRT, CXA_CRD = CXA_CRD + NEW.MCX_CRD
+     WHERE CXA_DTA = NEW.MCX_DTA AND CXA_PER = NEW.MCX_PER;
+  IF (DELETING) THEN
+  BEGIN
+    IF (OLD.MCX_TIP = 2 AND OLD.MCX_CHQ > 0) THEN
+      DELETE FROM CHEQUE
+       WHERE CHQ_ORI = 5 AND CHQ_DTA = OLD.MCX_DTA AND CHQ_PER = OLD.MCX_PER AND CHQ_MCX = OLD.MCX_COD;
+    IF (OLD.MCX_TIP IN (3, 99) AND OLD.MCX_CHQ < 0) THEN
+      UPDATE CHEQUE SET CHQ_STS = 1, CHQ_BDT = NULL, CHQ_BPE = NULL, CHQ_BMC = NULL
+       WHERE CHQ_BDT = OLD.MCX_DTA AND CHQ_BPE = OLD.MCX_PER AND CHQ_BMC = OLD.MCX_COD;
+  END
+END)");
+
+// Dropped again with the notes of document 90 (steps_dados.cpp, 1800605).
+// Closing a register clears the sale-bound notes of document 90 of its movements and
+// releases their pre-sale documents not yet printed.
+const QString kClosingTrigger = QStringLiteral(R"(CREATE TRIGGER TR_MCX_INS FOR MOVIMENTOCAIXA ACTIVE AFTER INSERT POSITION 0
+AS
+DECLARE VARIABLE MOV INTEGER;
+DECLARE VARIABLE mNFS_MOV INTEGER;
+BEGIN
+  IF (NEW.MCX_TIP = 99) THEN
+  BEGIN
+    FOR SELECT MOV_COD FROM MOVIMENTO
+         WHERE MOV_DTF = NEW.MCX_DTA AND MOV_PEF = NEW.MCX_PER
+          INTO :MOV
+    DO
+    BEGIN
+      mNFS_MOV = NULL;
+      SELECT FIRST 1 NFS_MOV FROM NOTAFISCAL WHERE NFS_MOV = :MOV AND NFS_DOF = 90 INTO :mNFS_MOV;
+      IF (mNFS_MOV > 0) THEN
+        UPDATE MOVIMENTO SET MOV_NTF = NULL WHERE MOV_COD = :mNFS_MOV;
+      DELETE FROM NOTAFISCAL WHERE NFS_MOV = :MOV AND NFS_DOF = 90;
+      UPDATE DOCUMENTOAUXILIARVENDA SET DAV_SIT = 'C', DAV_MOV = NULL
+       WHERE DAV_MOV = :MOV AND DAV_COO IS NULL;
+    END
+  END
+END)");
+
+// A credit title's cash entry follows the title's total and its instalment's value, and
+// goes with the instalment.
+const QString kReceivableTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_REC_AUPDDEL FOR RECEBER ACTIVE AFTER UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (UPDATING) THEN
+  BEGIN
+    IF ((NEW.REC_BKP = 'N') AND (NEW.REC_ORI IN (1, 3)) AND (NEW.REC_VLT <> OLD.REC_VLT)) THEN
+      UPDATE MOVIMENTOCAIXA SET MCX_VLR = MCX_VLR - OLD.REC_VLT + NEW.REC_VLT,
+                                MCX_CRD = MCX_CRD - OLD.REC_VLR + NEW.REC_VLR
+       WHERE MCX_DTA = NEW.REC_DTA AND MCX_PER = NEW.REC_PER AND MCX_COD = NEW.REC_MCX;
+  END
+  IF (DELETING) THEN
+  BEGIN
+    IF ((OLD.REC_BKP = 'N') AND (OLD.REC_ORI IN (1, 3))) THEN
+      DELETE FROM MOVIMENTOCAIXA
+       WHERE MCX_DTA = OLD.REC_DTA AND MCX_PER = OLD.REC_PER AND MCX_COD = OLD.REC_MCX;
+  END
+END)");
+
+} // namespace
+
+void addCaixaSteps(StepBuilder &b)
+{
+    b.step(QStringLiteral("1200102")).run(kRegisterTrigger);
+    b.step(QStringLiteral("1200601")).run(kEntryTrigger).run(kClosingTrigger);
+    b.step(QStringLiteral("1200901")).guarded(kRegisterTrigger).run(kReceivableTrigger);
+}
+
+} // namespace Schema

@@ -1,0 +1,417 @@
+#include "acesso_rules.h"
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/lookupsql.h>
+#include <core/messages.h>
+#include <core/scrambler.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <platform/processes.h>
+#include <schema/downloadcdn.h>
+#include <schema/versaosistema.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+
+namespace {
+
+AtualizacaoService *g_atualizacao = nullptr;
+
+const QString kSecaoAcesso = QStringLiteral("Acesso Ponto De Venda");
+const QString kSemVersao = QStringLiteral("0000000");
+constexpr int kSistemaPrograma = 8;
+constexpr int kSistemaBase = 6;
+
+QString pastaDadosSistema() { return TSistema::GetInstance()->GetPathDataSistema(); }
+
+bool seteDigitos(const QString &v)
+{
+    static const QRegularExpression re(QStringLiteral("^[0-9]{7}$"));
+    return re.match(v).hasMatch();
+}
+
+QString contratoInstalacao()
+{
+    const QString env = qEnvironmentVariable("PDV_CONTRATO");
+    if (!env.isEmpty())
+        return env;
+    const TIniFile ini(pastaDadosSistema() + QStringLiteral("Credenciais.ini"));
+    return ini.ReadString(QStringLiteral("Credenciais"), QStringLiteral("CONTRATO"), QString());
+}
+
+} // namespace
+
+void setAtualizacaoService(AtualizacaoService *service) { g_atualizacao = service; }
+AtualizacaoService *atualizacaoService() { return g_atualizacao; }
+
+bool pedeSenhaSuporteInput(const QString &titulo)
+{
+    InputRequest pedido;
+    pedido.caption = titulo;
+    pedido.prompt = QStringLiteral("Digite a senha da Zelto:");
+    pedido.passwordChar = QLatin1Char('*');
+    const InputReply resposta = Messages::input(pedido);
+    const QString senha = resposta.text.toUpper().left(8).trimmed();
+    const QString esperada = installationCredential(InstallationCredential::SupportPassword).trimmed().toUpper();
+    if (!esperada.isEmpty() && senha == esperada)
+        return true;
+    if (!senha.isEmpty())
+        Messages::information(QStringLiteral("Senha inválida!"));
+    return false;
+}
+
+AcessoServicos AcessoServicos::padrao()
+{
+    AcessoServicos s;
+    s.atualizacao = atualizacaoService();
+    s.pedeSenhaSuporte = pedeSenhaSuporteInput;
+    s.downloadBase = [](const QString &versao, const QString &programa) {
+        return runDownloadDialog(ProgramUpdateSettings::fromSystem(), versao, programa,
+                                 QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
+    };
+    s.executa = [](const QString &programa, const QStringList &argumentos) {
+        return PlatformProcesses::startDetached(programa, argumentos) != 0;
+    };
+    s.contrato = contratoInstalacao;
+    return s;
+}
+
+TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos servicos)
+    : m_dm(dm), m_servicos(std::move(servicos)), m_cdsConexao(std::make_unique<TClientDataSet>())
+{
+    m_cdsConexao->SetName(QStringLiteral("CDSConexao"));
+}
+
+TAcessoRules::~TAcessoRules() = default;
+
+QString TAcessoRules::arquivoConexao() { return pastaDadosSistema() + QStringLiteral("Conexao.ini"); }
+QString TAcessoRules::arquivoConexaoLegado() { return pastaDadosSistema() + QStringLiteral("CONEXAOPDV.INI"); }
+QString TAcessoRules::arquivoEstacao() { return pastaDadosSistema() + QStringLiteral("ViduRID_PAF_ECF.ini"); }
+QString TAcessoRules::bancoPadrao() { return pastaDadosSistema() + QStringLiteral("ViduRID.fdb"); }
+
+// --- the connection list -----------------------------------------------------------------
+
+void TAcessoRules::CriaListaConexao()
+{
+    TClientDataSet &cds = *m_cdsConexao;
+    cds.Close();
+    cds.ClearFields();
+    cds.AddField(QStringLiteral("Nome"), ftString, 20, true);
+    cds.AddField(QStringLiteral("Banco"), ftString, 80, true);
+    if (!cds.HasIndex(QStringLiteral("NOME")))
+        cds.AddIndex(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    if (QFileInfo::exists(arquivoConexao())) {
+        cds.LoadFromFile(arquivoConexao());
+        cds.SetIndexName(QStringLiteral("NOME"));
+        return;
+    }
+    cds.CreateDataSet();
+    cds.SetIndexName(QStringLiteral("NOME"));
+    QString banco = bancoPadrao();
+    if (QFileInfo::exists(arquivoConexaoLegado())) {
+        const TIniFile ini(arquivoConexaoLegado());
+        banco = ini.ReadString(kSecaoAcesso, QStringLiteral("EdtLocal_Text"), QString());
+    }
+    cds.Append();
+    cds.FieldByName(QStringLiteral("Nome"))->SetAsString(TSistema::GetInstance()->GetNomeSistema());
+    cds.FieldByName(QStringLiteral("Banco"))->SetAsString(banco);
+    // A legacy file without a location still gives its row; the user fixes it in the editor.
+    cds.FieldByName(QStringLiteral("Banco"))->SetRequired(!banco.isEmpty());
+    cds.Post();
+    cds.FieldByName(QStringLiteral("Banco"))->SetRequired(true);
+    SalvaListaConexao();
+}
+
+void TAcessoRules::SalvaListaConexao() const
+{
+    if (m_cdsConexao->Active())
+        m_cdsConexao->SaveToFile(arquivoConexao());
+}
+
+QString TAcessoRules::PosicionaConexao(const QString &nome)
+{
+    TClientDataSet &cds = *m_cdsConexao;
+    if (!cds.Active() || cds.IsEmpty())
+        return QString();
+    cds.FindNearest({nome});
+    return cds.FieldByName(QStringLiteral("Nome"))->AsString();
+}
+
+QString TAcessoRules::conexaoInicial()
+{
+    const TSistema *s = TSistema::GetInstance();
+    QString caminho = s->GetPathSistema() + s->GetPathNomeSistema();
+    const int at = caminho.lastIndexOf(QStringLiteral(".EXE"), -1, Qt::CaseInsensitive);
+    if (at >= 0)
+        caminho.replace(at, 4, QStringLiteral(".FDB"));
+    return caminho;
+}
+
+QString TAcessoRules::conexaoLembrada()
+{
+    const TIniFile ini(arquivoEstacao());
+    return ini.ReadString(kSecaoAcesso, QStringLiteral("Conexao_Text"), QString());
+}
+
+void TAcessoRules::lembraConexao(const QString &nome)
+{
+    TIniFile ini(arquivoEstacao());
+    ini.WriteString(kSecaoAcesso, QStringLiteral("Conexao_Text"), nome);
+}
+
+bool TAcessoRules::PodeEditarConexao() const
+{
+    if (TSistema::GetInstance()->SetorDesenvolvimento())
+        return true;
+    return m_servicos.pedeSenhaSuporte && m_servicos.pedeSenhaSuporte(QStringLiteral("Senha"));
+}
+
+// --- versions ------------------------------------------------------------------------------
+
+QString TAcessoRules::versaoPrograma() const
+{
+    if (m_dm.Versao())
+        return m_dm.Versao()->GetVersaoAtual();
+    return QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.'));
+}
+
+QString TAcessoRules::versaoProgramaMascarada() const { return TVersao::mascara(versaoPrograma()); }
+
+QString TAcessoRules::mensagemAtualizacao()
+{
+    return QStringLiteral("Existe uma versão atualizada do sistema disponível para download!") + QLatin1Char('\r') +
+           QStringLiteral("Deseja atualizar agora?");
+}
+
+QString TAcessoRules::versaoNoBanco(bool *ok) const
+{
+    *ok = false;
+    try {
+        FbTransaction tr(m_dm.Conexao());
+        auto conta = [&tr](const QString &sql) {
+            FbStatement st(tr, sql);
+            st.execute();
+            return st.next() ? st.value(0).toInt() : 0;
+        };
+        QString versao = kSemVersao;
+        if (conta(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'VERSAO'")) > 0) {
+            // Steps of the oldest form keep their number in VRS_COD, later ones in VRS_PAF under
+            // the program's code, as the upgrade engine writes them.
+            const bool temPaf = conta(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where "
+                                                     "RDB$RELATION_NAME = 'VERSAO' and RDB$FIELD_NAME = 'VRS_PAF'")) > 0;
+            const QString codigo = QString::fromLatin1(TVersao::kCodigoPrograma);
+            const QString sql =
+                temPaf ? QStringLiteral("select max(case when VRS_COD = '%1' then VRS_PAF else VRS_COD end) as CODIGO "
+                                        "from VERSAO where VRS_COD > '0'").arg(codigo)
+                       : QStringLiteral("select max(VRS_COD) as CODIGO from VERSAO "
+                                        "where VRS_COD > '0' and VRS_COD <> '%1'").arg(codigo);
+            FbStatement st(tr, sql);
+            st.execute();
+            if (st.next() && !st.isNull(0)) {
+                const QString v = st.value(0).toString().trimmed();
+                if (seteDigitos(v))
+                    versao = v;
+            }
+        }
+        tr.commit();
+        *ok = true;
+        return versao;
+    } catch (const std::exception &e) {
+        qWarning("TAcessoRules: version read failed: %s", e.what());
+        return QString();
+    }
+}
+
+// --- the start sequence ---------------------------------------------------------------------
+
+void TAcessoRules::criaBancoPadrao(const QString &banco)
+{
+    // Only the program's own default database is made on the spot; a mistyped location is an error.
+    if (QDir::cleanPath(banco) != QDir::cleanPath(bancoPadrao()) || QFileInfo::exists(banco))
+        return;
+    try {
+        FbDatabase::prepareEmbeddedEnvironment();
+        QDir().mkpath(QFileInfo(banco).absolutePath());
+        FbDatabase db;
+        FbConnectParams p;
+        p.database = banco;
+        p.password = TSistema::GetInstance()->SenhaSYSDBA();
+        db.create(p);
+        db.detach();
+    } catch (const FbError &e) {
+        qWarning("TAcessoRules: cannot create the default database: %s", qPrintable(e.message()));
+    }
+}
+
+bool TAcessoRules::conecta(const QString &banco)
+{
+    try {
+        m_dm.Conectar(banco);
+        return true;
+    } catch (const FbError &e) {
+        Messages::information(QStringLiteral("Não foi possível conectar o banco de dados!") + QLatin1Char('\r') +
+                              QStringLiteral("Verifique a configuração da conexão.") + QLatin1Char('\r') +
+                              e.message());
+        return false;
+    }
+}
+
+bool TAcessoRules::filialDaPropriedade(int *codigo, QString *inscricao)
+{
+    *codigo = 0;
+    inscricao->clear();
+    TSQLQuery &q = m_dm.QryPesGeral();
+    q.Close();
+    const bool achou = LocateSQL(QStringLiteral("PROPRIEDADE left outer join FILIAL on FIL_COD = PRP_INT"), q,
+                                 {QStringLiteral("PRP_COD")}, {QStringLiteral("PRS_COD")});
+    if (achou) {
+        *codigo = q.FieldByName(QStringLiteral("FIL_COD"))->AsInteger();
+        *inscricao = q.FieldByName(QStringLiteral("FIL_INF"))->AsString();
+    }
+    q.Close();
+    return achou;
+}
+
+AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
+{
+    const QString atual = versaoPrograma();
+    QString versao = atual;
+    try {
+        if (!m_servicos.atualizacao)
+            throw std::runtime_error("no update service");
+        AzureAtualizacao pedido;
+        filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
+        pedido.sistema = kSistemaBase;
+        pedido.parametroVersao = atual;
+        versao = m_servicos.atualizacao->GetAtualizacao(pedido).retornoVersao;
+    } catch (const std::exception &e) {
+        qWarning("TAcessoRules: base program version query failed: %s", e.what());
+        versao = atual;
+    }
+    if (versao < atual)
+        versao = atual;
+
+    if (!Messages::confirm(QStringLiteral("Favor atualizar o VIDURID para a versão ") + TVersao::mascara(versao) +
+                           QStringLiteral("!") + QLatin1Char('\r') + QStringLiteral("Deseja atualizar agora?")))
+        return AcessoResultado::Fica;
+
+    if (m_dm.Versao())
+        m_dm.Versao()->SetUrlConexao(banco);
+    if (m_servicos.downloadBase && m_servicos.downloadBase(versao, QStringLiteral("vidurid"))) {
+        const QString instalador = pastaDadosSistema() + nomeInstalador(QStringLiteral("vidurid"), versao);
+        if (m_servicos.executa && m_servicos.executa(instalador, {QStringLiteral("/SILENT")}))
+            return AcessoResultado::Encerra;
+    }
+    Messages::error(QStringLiteral("Não foi possível realizar o download da versão, tente novamente!"));
+    return AcessoResultado::Fica;
+}
+
+AcessoResultado TAcessoRules::verificaAtualizacao()
+{
+    const TIniFile estacao(arquivoEstacao());
+    mAtualiza = estacao.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("ChkAtualizacao_Checked"),
+                                   QStringLiteral("True")) == QLatin1String("True");
+    AzureAtualizacao resposta;
+    try {
+        if (!m_servicos.atualizacao)
+            return AcessoResultado::Ok;
+        AzureAtualizacao pedido;
+        filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
+        pedido.filial.contrato = m_servicos.contrato ? m_servicos.contrato() : QString();
+        pedido.sistema = kSistemaPrograma;
+        pedido.parametroVersao = versaoPrograma();
+        resposta = m_servicos.atualizacao->GetAtualizacao(pedido);
+    } catch (const std::exception &e) {
+        // Without the service the till starts as if it were up to date.
+        qWarning("TAcessoRules: update query failed: %s", e.what());
+        return AcessoResultado::Ok;
+    }
+    if (!(resposta.retornoAtualizado == QLatin1String("N") && mAtualiza) || resposta.retornoVersao.isEmpty())
+        return AcessoResultado::Ok;
+
+    mNovaVersao = resposta.retornoVersao;
+    TVersaoPAF *versao = m_dm.Versao();
+    m_ofertando = true;
+    if (resposta.retornoTipoAtualizacao == QLatin1String("O")) {
+        if (versao)
+            versao->AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), true);
+        m_ofertando = false;
+        return AcessoResultado::Fica;
+    }
+    if (m_servicos.balao)
+        m_servicos.balao(TSistema::GetInstance()->GetNomeSistema(), QStringLiteral("Nova Versão Disponível em Nosso Site."));
+    if (versao)
+        versao->AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
+    m_ofertando = false;
+    return AcessoResultado::Ok;
+}
+
+void TAcessoRules::carregaSessao(const QString &banco)
+{
+    m_dm.Conectar(banco);
+    m_dm.CarregaPropriedades(true);
+    m_dm.CDSCaixa().Close();
+    m_dm.CDSCaixa().Open();
+    const TField *gipf = m_dm.QryPropriedade().FindField(QStringLiteral("PRS_GIPF"));
+    const QString servidor = gipf ? gipf->AsString() : QString();
+    m_dm.pIPServer = servidor.isEmpty() ? QString() : DesembaralhaTexto(servidor, chaveEmbaralhamento());
+    TFrmDM::SetBancoDados(banco);
+}
+
+AcessoResultado TAcessoRules::BtnOk()
+{
+    m_dm.pUsuarioSupervisor = true;
+    if (!m_cdsConexao->Active() || m_cdsConexao->IsEmpty())
+        return AcessoResultado::Fica;
+    const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
+
+    criaBancoPadrao(banco);
+    m_dm.Desconectar();
+    if (!conecta(banco))
+        return AcessoResultado::Fica;
+
+    bool lido = false;
+    const QString noBanco = versaoNoBanco(&lido);
+    if (!lido) {
+        Messages::information(QStringLiteral("Não foi possível checar a versão do banco!"));
+        return AcessoResultado::Fica;
+    }
+    // This program upgrades older databases itself; a database of a newer release needs the
+    // family's base program first.
+    if (noBanco.left(5) > versaoPrograma().left(5))
+        return atualizaBase(banco);
+
+    m_dm.Desconectar();
+    int resultado = 1;
+    if (TVersaoPAF *versao = m_dm.Versao())
+        resultado = versao->Atualiza(banco);
+    if (resultado == 4)
+        return AcessoResultado::Fica;
+    if (resultado == 1 && !TSistema::GetInstance()->SetorDesenvolvimento()) {
+        // The query reads PROPRIEDADE on the module's connection.
+        m_dm.Conectar(banco);
+        const AcessoResultado r = verificaAtualizacao();
+        if (r != AcessoResultado::Ok)
+            return r;
+    }
+
+    carregaSessao(banco);
+    return AcessoResultado::Ok;
+}
+
+void TAcessoRules::FormActivate()
+{
+    if (!mAtualiza || m_ofertando)
+        return;
+    mAtualiza = false;
+    // Nothing to offer when the service named no newer version.
+    if (mNovaVersao.isEmpty() || !m_dm.Versao())
+        return;
+    m_ofertando = true;
+    m_dm.Versao()->AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
+    m_ofertando = false;
+}

@@ -1,0 +1,139 @@
+// The start screen's rules: the connection list, connecting as the database administrator, the
+// version comparison and upgrade, the question to the maker's update service, the settings row
+// and the open cash register.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <memory>
+
+class TClientDataSet;
+class TFrmDM;
+
+// Request and answer of the maker's update service.
+struct AzureAtualizacao {
+    struct Filial {
+        QString contrato;
+        int codigo = 0;
+        QString inscricao;
+    } filial;
+    int sistema = 0;           // 8 this program, 6 the family's base program
+    QString parametroVersao;   // version without points
+    QString retornoAtualizado;       // "N": the station is not up to date
+    QString retornoTipoAtualizacao;  // "O": obligatory
+    QString retornoVersao;           // newest version without points
+};
+
+// The maker's update service (the cloud client implements it); GetAtualizacao throws
+// std::exception when the service cannot be reached or fails.
+class AtualizacaoService {
+public:
+    virtual ~AtualizacaoService() = default;
+    virtual AzureAtualizacao GetAtualizacao(const AzureAtualizacao &pedido) = 0;
+};
+
+// What the start sequence uses besides the data module and the message service.
+struct AcessoServicos {
+    // The update service; none: every query fails, which the start ignores.
+    AtualizacaoService *atualizacao = nullptr;
+    // The maker-support password prompt with its caption; true when the password was right.
+    std::function<bool(const QString &titulo)> pedeSenhaSuporte;
+    // The download dialog for a base-program installer (version, program word); true when the
+    // file arrived whole in the program's data folder.
+    std::function<bool(const QString &versao, const QString &programa)> downloadBase;
+    // Starts an installer without waiting; false when it could not start.
+    std::function<bool(const QString &programa, const QStringList &argumentos)> executa;
+    // The tray balloon of a new version (title, text).
+    std::function<void(const QString &titulo, const QString &texto)> balao;
+    // The installation's contract number sent to the update service.
+    std::function<QString()> contrato;
+
+    // The program's own: the installed update service, the input-box password prompt, the
+    // download dialog, the platform's processes, no balloon, the contract from the settings
+    // (PDV_CONTRATO, else key CONTRATO of [Credenciais] in "Credenciais.ini" of the data folder).
+    static AcessoServicos padrao();
+};
+
+// The update service the program installed (not owned), or none.
+void setAtualizacaoService(AtualizacaoService *service);
+AtualizacaoService *atualizacaoService();
+
+// The maker-support password prompt: an input box with the caption, "Digite a senha da Zelto:",
+// masked; the answer upper-cased, cut to 8 characters and trimmed must equal the support password
+// setting, which must be set. "Senha inválida!" when something else was typed.
+bool pedeSenhaSuporteInput(const QString &titulo);
+
+// How one press of OK ended.
+enum class AcessoResultado {
+    Fica,      // the screen stays open (a message said why, or the user declined)
+    Ok,        // connected, up to date, settings loaded: the main frame comes next
+    Encerra,   // an installer was started: the program ends
+};
+
+// TAcessoRules: everything TFrmAcesso does but drawing. Holds the connection list CDSConexao
+// (fields Nome, Banco; index NOME) that the connection editor edits. BtnOk runs the whole
+// start sequence on the data module's connection; it asks through the message service and the
+// version engine's interaction, and lets the failures of the settings row and the cash
+// register reach the caller (the screen shows them and stays). Never touches a widget.
+class TAcessoRules {
+public:
+    explicit TAcessoRules(TFrmDM &dm, AcessoServicos servicos = AcessoServicos::padrao());
+    ~TAcessoRules();
+    TAcessoRules(const TAcessoRules &) = delete;
+    TAcessoRules &operator=(const TAcessoRules &) = delete;
+
+    // --- files of the program's data folder ---
+    static QString arquivoConexao();        // "Conexao.ini"
+    static QString arquivoConexaoLegado();  // "CONEXAOPDV.INI"
+    static QString arquivoEstacao();        // "ViduRID_PAF_ECF.ini"
+    static QString bancoPadrao();           // "ViduRID.fdb"
+
+    // --- the connection list ---
+    TClientDataSet &CDSConexao() const { return *m_cdsConexao; }
+    // Loads Conexao.ini; without it makes one row (from CONEXAOPDV.INI or the default database)
+    // and saves the file.
+    void CriaListaConexao();
+    void SalvaListaConexao() const;
+    // Puts the list on the nearest name at or after the one given (the last one beyond the end)
+    // and answers that name.
+    QString PosicionaConexao(const QString &nome);
+    // What the connection edit holds before the remembered name is restored: the executable's
+    // path with ".EXE" turned into ".FDB".
+    static QString conexaoInicial();
+    // The remembered name: key Conexao_Text of [Acesso Ponto De Venda] in the station file.
+    static QString conexaoLembrada();
+    static void lembraConexao(const QString &nome);
+    // The maker-support password unless this is a development workstation.
+    bool PodeEditarConexao() const;
+
+    // --- the start sequence ---
+    // Runs the whole sequence for the current row's Banco.
+    AcessoResultado BtnOk();
+    // The first activation after OK read the update switch offers the new version again.
+    void FormActivate();
+    bool mAtualiza = false;
+    QString mNovaVersao;
+
+    // The database's version on the data module's connection: "0000000" for an empty or missing
+    // VERSAO table; false in *ok when it could not be read.
+    QString versaoNoBanco(bool *ok) const;
+    // The program's version without points.
+    QString versaoPrograma() const;
+    QString versaoProgramaMascarada() const;
+
+    static QString mensagemAtualizacao();
+
+private:
+    bool conecta(const QString &banco);
+    void criaBancoPadrao(const QString &banco);
+    AcessoResultado atualizaBase(const QString &banco);
+    AcessoResultado verificaAtualizacao();
+    bool filialDaPropriedade(int *codigo, QString *inscricao);
+    void carregaSessao(const QString &banco);
+
+    TFrmDM &m_dm;
+    AcessoServicos m_servicos;
+    std::unique_ptr<TClientDataSet> m_cdsConexao;
+    bool m_ofertando = false;
+};

@@ -1,0 +1,67 @@
+// The start-up check of the fiscal-note kit: each kit library the program ships must be the one
+// its installer puts in place; otherwise the kit's installer is fetched and started and the
+// program ends.
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <functional>
+#include <optional>
+
+// One kit entry, chosen by its kind code.
+struct KitFiscal {
+    int tipo = 0;
+    QString descricao;   // the message text, "A Nfe 4.00 14"
+    QString instalador;  // "NFE_v4.00_14.exe"
+    QString biblioteca;  // "zovNfeLibUNICODE.dll"
+};
+
+// Starting the kit's installer. The default goes through platform/processes.h; tests record.
+class KitProcessos {
+public:
+    virtual ~KitProcessos() = default;
+    virtual bool start(const QString &programa, const QStringList &argumentos) = 0;
+    // True when a process runs whose executable file name is the given one (case ignored).
+    virtual bool executando(const QString &executavel) = 0;
+    virtual void espera(int ms) = 0;
+};
+
+// Where the check looks and what it uses. padrao(): the kit lives in the program's own folder,
+// installers in the data folder, the expected digests come with the build (CMake cache
+// entries PDV_KIT_NFE_MD5, PDV_KIT_NFCE_MD5, PDV_KIT_CFE_MD5), the download is the download
+// dialog and the processes are the platform's.
+struct DocFiscaisAmbiente {
+    QString pastaKit;
+    QString pastaDados;
+    // The expected digest of a kind, 32 upper-case hexadecimal digits; empty when this build
+    // ships no kit of that kind (nothing is checked then).
+    std::function<QString(int tipo)> md5Esperado;
+    // Fetches the installer into pastaDados; true when it arrived whole.
+    std::function<bool(const QString &instalador)> download;
+    KitProcessos *processos = nullptr;
+
+    static DocFiscaisAmbiente padrao();
+};
+
+// TDocFiscais: run once by the program's entry with the kinds 1 and 2. It only reads the kit
+// libraries of the kit folder, deletes only a damaged installer of its own in the data folder
+// and starts that installer; other programs' files and processes are never touched, and only
+// this copy ends. Messages go through the message service.
+class TDocFiscais {
+public:
+    explicit TDocFiscais(DocFiscaisAmbiente ambiente = DocFiscaisAmbiente::padrao());
+
+    // Checks each kind in the order given. False when the program must end now: the installer was
+    // started, it is already running, or its download failed (after telling the user). A failure
+    // of the check itself is ignored (true).
+    bool validaVersao(const QList<int> &TipoDocto);
+
+    static std::optional<KitFiscal> entrada(int tipo);
+
+private:
+    // nullopt: go on with the next kind; a value: the program must end (false) or not.
+    std::optional<bool> valida(const KitFiscal &kit);
+
+    DocFiscaisAmbiente m_ambiente;
+};

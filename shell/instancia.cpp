@@ -1,0 +1,121 @@
+#include "instancia.h"
+
+#include <core/sistema.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QLockFile>
+#include <QtCore/QStandardPaths>
+#include <QtCore/QThread>
+#include <QtNetwork/QLocalServer>
+#include <QtNetwork/QLocalSocket>
+
+namespace {
+
+// A name that is safe as a file name.
+QString nomeArquivo(const QString &nome)
+{
+    QString out;
+    for (const QChar c : nome)
+        out += (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')) ? c : QLatin1Char('_');
+    return out.isEmpty() ? QStringLiteral("pdv") : out;
+}
+
+QString pastaPadrao()
+{
+    QString pasta = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (pasta.isEmpty())
+        pasta = QDir::tempPath();
+    return pasta;
+}
+
+} // namespace
+
+TInstaciaSistema::TInstaciaSistema(const QString &nomeAplicacao, const QString &pasta, QObject *parent)
+    : QObject(parent),
+      m_nomeAplicacao(nomeAplicacao.isEmpty() ? TSistema::GetInstance()->GetNomeSistema() : nomeAplicacao),
+      m_pasta(pasta.isEmpty() ? pastaPadrao() : pasta)
+{
+    QDir().mkpath(m_pasta);
+    m_lock = std::make_unique<QLockFile>(QDir(m_pasta).filePath(nomeArquivo(m_nomeAplicacao) + QStringLiteral(".lock")));
+    // Only a lock whose process is gone counts as stale, however old it is.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        m_controle = quintptr(m_lock.get());
+    } else if (m_lock->error() == QLockFile::LockFailedError) {
+        m_jaExiste = true;
+        m_controle = quintptr(m_lock.get());
+    }
+}
+
+TInstaciaSistema::~TInstaciaSistema()
+{
+    if (m_servidor)
+        m_servidor->close();
+}
+
+QString TInstaciaSistema::nomeServidor() const
+{
+    return QDir(m_pasta).filePath(nomeArquivo(m_nomeAplicacao) + QStringLiteral(".sock"));
+}
+
+bool TInstaciaSistema::multiTela() const { return TSistema::GetInstance()->MultiTela(); }
+
+bool TInstaciaSistema::Validacao()
+{
+    if (!m_jaExiste) {
+        escuta();
+        return true;
+    }
+    if (multiTela())
+        return true;
+    m_lock.reset();
+    pedeTrazer();
+    return false;
+}
+
+void TInstaciaSistema::escuta()
+{
+    if (m_servidor)
+        return;
+    m_servidor = std::make_unique<QLocalServer>();
+    m_servidor->setSocketOptions(QLocalServer::UserAccessOption);
+    // A socket left by a copy that did not end cleanly; the lock says it is gone.
+    QLocalServer::removeServer(nomeServidor());
+    if (!m_servidor->listen(nomeServidor())) {
+        qWarning("TInstaciaSistema: cannot listen: %s", qPrintable(m_servidor->errorString()));
+        return;
+    }
+    connect(m_servidor.get(), &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *s = m_servidor->nextPendingConnection()) {
+            auto ler = [this, s] {
+                while (s->canReadLine()) {
+                    if (s->readLine() == pedidoTrazer())
+                        emit raiseRequested();
+                }
+            };
+            connect(s, &QLocalSocket::readyRead, this, ler);
+            connect(s, &QLocalSocket::disconnected, this, [s, ler] {
+                ler();
+                s->deleteLater();
+            });
+            ler();
+        }
+    });
+}
+
+bool TInstaciaSistema::pedeTrazer() const
+{
+    // The first copy may still be starting: give it a moment to listen.
+    for (int tentativa = 0; tentativa < 20; ++tentativa) {
+        QLocalSocket s;
+        s.connectToServer(nomeServidor());
+        if (s.waitForConnected(250)) {
+            s.write(pedidoTrazer());
+            const bool ok = s.waitForBytesWritten(1000);
+            s.disconnectFromServer();
+            return ok;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}

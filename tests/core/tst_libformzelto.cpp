@@ -1,0 +1,206 @@
+// The base form's placement and keys, the editor highlight, the input box and the
+// certificate chooser, offscreen.
+#include <core/inputboxzelto.h>
+#include <core/libformzelto.h>
+#include <core/selcertificadodigital.h>
+#include <platform/certificados/certificatestore.h>
+
+#include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QPushButton>
+
+class TstLibFormZelto : public QObject {
+    Q_OBJECT
+
+private slots:
+    void posicao_data()
+    {
+        QTest::addColumn<int>("estilo");
+        QTest::addColumn<bool>("comFrame");
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<double>("tamanho");
+        QTest::addColumn<int>("posicao");
+        QTest::newRow("topo filho MDI") << int(TFormStyle::fsMDIChild) << true << "T" << 300.0 << 169;
+        QTest::newRow("topo normal sob o frame") << int(TFormStyle::fsNormal) << true << "T" << 300.0 << 249;
+        QTest::newRow("altura ímpar trunca") << int(TFormStyle::fsMDIChild) << true << "T" << 301.0 << 168;
+        QTest::newRow("normal sem frame") << int(TFormStyle::fsNormal) << false << "T" << 300.0 << 169;
+        QTest::newRow("mais alto que o monitor") << int(TFormStyle::fsMDIChild) << false << "T" << 2000.0 << 2;
+        QTest::newRow("esquerda filho MDI") << int(TFormStyle::fsMDIChild) << true << "L" << 400.0 << 483;
+        QTest::newRow("esquerda normal sob o frame") << int(TFormStyle::fsNormal) << true << "L" << 400.0 << 483 + 10 + 75;
+    }
+    void posicao()
+    {
+        QFETCH(int, estilo);
+        QFETCH(bool, comFrame);
+        QFETCH(QString, situacao);
+        QFETCH(double, tamanho);
+        QFETCH(int, posicao);
+        const QRect monitor(0, 0, 1366, 768);
+        const std::optional<QRect> frame = comFrame ? std::optional<QRect>(QRect(10, 0, 1000, 700)) : std::nullopt;
+        QCOMPARE(TFrmlibFormZelto::PosicaoTela(monitor, TFormStyle(estilo), frame, situacao, tamanho), posicao);
+    }
+
+    void menuSuspenso()
+    {
+        QCOMPARE(TFrmlibFormZelto::PosicaoMenuSuspenso(QPoint(100, 500), 3, 10, true), QPoint(100, 500 - (10 + 93 - 7)));
+        QCOMPARE(TFrmlibFormZelto::PosicaoMenuSuspenso(QPoint(100, 500), 3, 10, false), QPoint(100, 500));
+    }
+
+    void valorStr()
+    {
+        QCOMPARE(TFrmlibFormZelto::FormataValorStr(QString(), QStringLiteral("12.5")), Currency::fromString(QStringLiteral("12.5")));
+        QCOMPARE(TFrmlibFormZelto::FormataValorStr(QString(), QStringLiteral("abc")), Currency());
+    }
+
+    void destaqueRespeitaTag()
+    {
+        TFrmlibFormZelto::SetCorDestaque([] { return std::optional<qint64>(0x0000FF); });  // red, stored as BGR
+        TFrmlibFormZelto form;
+        auto *comum = new QLineEdit(&form);
+        auto *outro = new QLineEdit(&form);
+        auto *marcado = new QLineEdit(&form);
+        marcado->setProperty("Tag", 1);
+        QPalette p = marcado->palette();
+        p.setColor(QPalette::Base, Qt::green);
+        marcado->setPalette(p);
+        TFrmlibFormZelto::DestacaEditores(&form, comum);
+        QCOMPARE(comum->palette().color(QPalette::Base), QColor(Qt::red));
+        QCOMPARE(outro->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+        TFrmlibFormZelto::DestacaEditores(&form, marcado);
+        QCOMPARE(marcado->palette().color(QPalette::Base), QColor(Qt::green));
+        QCOMPARE(comum->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+        TFrmlibFormZelto::SetCorDestaque({});
+    }
+
+    void teclas()
+    {
+        TFrmlibFormZelto form;
+        auto *a = new QLineEdit(&form);
+        auto *b = new QLineEdit(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(form.isVisible());
+        QTest::keyClick(a, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), b);
+        QTest::keyClick(b, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+    }
+
+    void inputBox_data()
+    {
+        QTest::addColumn<bool>("confirma");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("resultado");
+        QTest::newRow("confirmado vazio") << true << "" << "";
+        QTest::newRow("confirmado") << true << "1234" << "1234";
+        QTest::newRow("cancelado volta ao padrão") << false << "999" << "padrão";
+    }
+    void inputBox()
+    {
+        QFETCH(bool, confirma);
+        QFETCH(QString, digitado);
+        QFETCH(QString, resultado);
+        MessageRecorder recorder;
+        recorder.queueForm([&](QDialog *dialog) {
+            auto *form = qobject_cast<TFrmInputBoxZelto *>(dialog);
+            form->EdtRetorno->setText(digitado);
+            (confirma ? form->BtnGrava : form->BtnCancela)->click();
+            return form->result();
+        });
+        QString saida;
+        QCOMPARE(InputBoxZelto(QStringLiteral("Digite a sua senha:"), QStringLiteral("Senha"), QStringLiteral("padrão"), saida,
+                               QLatin1Char('*'), InputCharCase::Upper),
+                 confirma);
+        QCOMPARE(saida, resultado);
+    }
+
+    void inputBoxNumeros()
+    {
+        TFrmInputBoxZelto form;
+        form.SetSomenteNumeros(true);
+        form.SetNumeroPositivo(true);
+        MessageRecorder recorder;
+        form.EdtRetorno->setText(QStringLiteral("-5"));
+        form.BtnGrava->click();
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QCOMPARE(recorder.texts(MessageKind::Information), QStringList{QStringLiteral("Não é permitido o valor negativo!")});
+        form.EdtRetorno->clear();
+        form.BtnGrava->click();
+        QCOMPARE(form.EdtRetorno->text(), QStringLiteral("0"));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    void inputBoxMaiusculas()
+    {
+        TFrmInputBoxZelto form;
+        form.SetCharCase(InputCharCase::Upper);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.EdtRetorno->setFocus();
+        QTest::keyClicks(form.EdtRetorno, QStringLiteral("abc"));
+        QCOMPARE(form.EdtRetorno->text(), QStringLiteral("ABC"));
+    }
+
+    void seletorVazio()
+    {
+        TFrmSelCertificadoDigital form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!form.BtnExclui->isEnabled());
+        QVERIFY(!form.BtnGrava->isEnabled());
+        QTest::keyClick(&form, Qt::Key_F8);
+        QTest::keyClick(&form, Qt::Key_F4);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.SelectedCertificateName(), QString());
+    }
+
+    void seletorExcluiRespondidoNao()
+    {
+        TFrmSelCertificadoDigital form;
+        form.lbList->addItems({QStringLiteral("LOJA A"), QStringLiteral("LOJA B")});
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.lbList->setCurrentRow(1);
+        QCOMPARE(form.SelectedCertificateName(), QStringLiteral("LOJA B"));
+        MessageRecorder recorder;
+        recorder.queueReply(MessageReply::No);
+        QTest::keyClick(&form, Qt::Key_F4);
+        QVERIFY(form.isVisible());
+        QCOMPARE(recorder.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja Excluir o Certificado?")});
+        QCOMPARE(form.SelectedCertificateName(), QStringLiteral("LOJA B"));
+        QTest::keyClick(&form, Qt::Key_F8);
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+    }
+
+    void selecionaCertificadoExcluiArquivo()
+    {
+        QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/certs-XXXXXX"));
+        for (const char *nome : {"LOJA A.pfx", "LOJA B.p12", "leia-me.txt"}) {
+            QFile f(dir.path() + QLatin1Char('/') + QLatin1String(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        CertificateStore store(dir.path());
+        MessageRecorder recorder;
+        recorder.queueReply(MessageReply::Yes);
+        recorder.queueForm([](QDialog *dialog) {
+            auto *form = qobject_cast<TFrmSelCertificadoDigital *>(dialog);
+            if (form->lbList->count() != 2)
+                return 0;
+            form->lbList->setCurrentRow(0);
+            form->BtnExclui->click();
+            return form->result();
+        });
+        QCOMPARE(SelecionaCertificado(store), QString());
+        QCOMPARE(store.names(), QStringList{QStringLiteral("LOJA B")});
+    }
+};
+
+QTEST_MAIN(TstLibFormZelto)
+#include "tst_libformzelto.moc"

@@ -1,0 +1,110 @@
+// Registration columns, the loyalty-card table, the birthday procedure and the seed rows
+// of the fiscal code tables on the upgraded schema.
+#include "schemafixture.h"
+
+class TstCadastros : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QString error;
+        QVERIFY2(f.open(&error), qPrintable(error));
+    }
+    void cleanup() { f.close(); }
+
+    void countries()
+    {
+        QCOMPARE(f.number(QStringLiteral("select count(*) from PAIS")), 245);
+        QCOMPARE(f.text(QStringLiteral("select PAI_NOM from PAIS where PAI_COD = 1")), QStringLiteral("BRASIL"));
+        QCOMPARE(f.number(QStringLiteral("select count(*) from PAIS where PAI_COD between 90 and 99")), 0);
+        QCOMPARE(f.number(QStringLiteral("select count(*) from PAIS where PAI_COD between 290 and 299")), 10);
+        QCOMPARE(f.text(QStringLiteral("select PAI_NOM from PAIS where PAI_COD = 199")), QStringLiteral("IEMEN"));
+        QCOMPARE(f.text(QStringLiteral("select PAI_NOM from PAIS where PAI_COD = 290")),
+                 QStringLiteral("SAO CRISTOVAO E NEVES,ILHAS"));
+        QCOMPARE(f.number(QStringLiteral("select PAI_SIS from PAIS where PAI_IBG = 1058")), 105);
+        QCOMPARE(f.number(QStringLiteral("select count(*) from PAIS where PAI_IBG is null")), 4);
+    }
+
+    void fiscalCodes()
+    {
+        QCOMPARE(f.number(QStringLiteral("select count(*) from CST where CST_REG = '1'")), 30);
+        QCOMPARE(f.text(QStringLiteral("select CST_NOM from CST where CST_COD = '0101'")),
+                 QStringLiteral("NACIONAL - TRIBUTADA PELO SIMPLES NACIONAL COM PERMISSÃO DE CRÉDITO"));
+        QCOMPARE(f.text(QStringLiteral("select CST_NOM from CST where CST_COD = '2900'")),
+                 QStringLiteral("ESTRANGEIRA - ADQUIRIDA MERC.INTERNO - OUTROS"));
+        QCOMPARE(f.number(QStringLiteral("select count(*) from NCM")), 99);
+        QCOMPARE(f.text(QStringLiteral("select NCM_NOM from NCM where NCM_COD = '61'")),
+                 QStringLiteral("Vestuário e seus acessórios, de malha"));
+        QCOMPARE(f.text(QStringLiteral("select MDF_NOM from MODFISCAL where MDF_COD = '55'")),
+                 QStringLiteral("Nota Fiscal Eletrônica"));
+        QCOMPARE(f.number(QStringLiteral("select count(*) from CFOP where CFO_COD like '_934'")), 4);
+        QCOMPARE(f.text(QStringLiteral("select MUN_IBG from MUNICIPIO where MUN_COD = 9892")), QStringLiteral("5104526"));
+    }
+
+    void birthday_data()
+    {
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("29 de fevereiro") << QDate(1992, 2, 29) << QDate(2023, 2, 28) << QDate(2023, 3, 1) << "S";
+        QTest::newRow("igual ao início") << QDate(1980, 5, 10) << QDate(2024, 5, 10) << QDate(2024, 5, 20) << "S";
+        QTest::newRow("igual ao fim") << QDate(1980, 5, 20) << QDate(2024, 5, 10) << QDate(2024, 5, 20) << "S";
+        QTest::newRow("fora da janela") << QDate(1980, 5, 21) << QDate(2024, 5, 10) << QDate(2024, 5, 20) << "N";
+        QTest::newRow("virada do ano, dezembro") << QDate(1970, 12, 25) << QDate(2024, 12, 20) << QDate(2025, 1, 10) << "S";
+        QTest::newRow("virada do ano, janeiro") << QDate(1970, 1, 5) << QDate(2024, 12, 20) << QDate(2025, 1, 10) << "S";
+        QTest::newRow("virada do ano, fora") << QDate(1970, 6, 5) << QDate(2024, 12, 20) << QDate(2025, 1, 10) << "N";
+        QTest::newRow("sem data") << QDate() << QDate(2024, 5, 10) << QDate(2024, 5, 20) << "N";
+    }
+    void birthday()
+    {
+        QFETCH(QDate, birth);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, status);
+        QCOMPARE(f.text(QStringLiteral("select STATUS from SP_ANIVERSARIO(?, ?, ?)"),
+                        {birth.isValid() ? QVariant(birth) : QVariant(), from, to}),
+                 status);
+    }
+
+    void newRowsGetDefaults()
+    {
+        f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('F', '1', 'A')"));
+        QCOMPARE(f.number(QStringLiteral("select CLI_PAS from CLIENTE")), 1);
+        f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM) values (1, 'X')"));
+        QCOMPARE(f.text(QStringLiteral("select PRO_ORI from PRODUTO")), QStringLiteral("0"));
+        QCOMPARE(f.text(QStringLiteral("select PRO_USE from PRODUTO")), QStringLiteral("SYSDBA"));
+        QVERIFY(!f.value(QStringLiteral("select PRO_DEM from PRODUTO")).isNull());
+        // A barcode no longer needs its product.
+        QCOMPARE(f.failure(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO) values ('789', 999)")), QString());
+    }
+
+    void loyaltyCardsGoWithCustomer()
+    {
+        f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('F', '1', 'A')"));
+        f.exec(QStringLiteral("insert into CLIENTECARTAOFIDELIDADE (CCF_TIP, CCF_INF, CCF_NCF) values ('F', '1', 5)"));
+        f.exec(QStringLiteral("delete from CLIENTE"));
+        QCOMPARE(f.number(QStringLiteral("select count(*) from CLIENTECARTAOFIDELIDADE")), 0);
+    }
+
+    void grantsWithoutSystemTablesOrGrantOption()
+    {
+        QVERIFY(f.number(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'VIROREZARA' "
+                                        "and RDB$RELATION_NAME = 'PAGAR'"))
+                > 0);
+        QCOMPARE(f.number(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'VIROREZARA' "
+                                         "and RDB$RELATION_NAME starting with 'RDB$'")),
+                 0);
+        QCOMPARE(f.number(QStringLiteral("select count(*) from RDB$USER_PRIVILEGES p where p.RDB$USER = 'VIROREZARA' "
+                                         "and p.RDB$GRANT_OPTION = 1 and p.RDB$RELATION_NAME in ('PAGAR', 'MOVIMENTO', "
+                                         "'RELATORIOR04', 'CLIENTECARTAOFIDELIDADE')")),
+                 0);
+    }
+
+private:
+    SchemaFixture f;
+};
+
+QTEST_GUILESS_MAIN(TstCadastros)
+#include "tst_cadastros.moc"

@@ -1,0 +1,271 @@
+// The cash register rules of the database: one open register, reopening, the carried
+// cash balance, entries rolled up into the register's totals, cheques, and receivables
+// that follow their cash entry.
+#include "stepfixture.h"
+
+#include <core/currency.h>
+
+#include <QtCore/QDate>
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString kAberto = QStringLiteral("Existe um Caixa em Aberto! Favor Verificar!");
+const QString kExtorno = QStringLiteral("Existe um Caixa em Aberto! Extorno do Caixa não pode ser Efetuado!");
+
+double toNumber(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDouble();
+    return v.toDouble();
+}
+
+class Till : public SchemaTest::Database {
+public:
+    Till() { exec(QStringLiteral("insert into PROPSISTEMA (PRS_COD) values (1)")); }
+
+    QString open(const QDate &d, int per)
+    {
+        return failure(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER) values (?, ?)"), {d, per});
+    }
+    QString close(const QDate &d, int per)
+    {
+        return failure(QStringLiteral("update CAIXA set CXA_DHF = current_timestamp where CXA_DTA = ? and CXA_PER = ?"),
+                       {d, per});
+    }
+    QString reopen(const QDate &d, int per)
+    {
+        return failure(QStringLiteral("update CAIXA set CXA_DHF = null where CXA_DTA = ? and CXA_PER = ?"), {d, per});
+    }
+    void entry(const QDate &d, int per, int cod, int tip, double din, double chq = 0, double crt = 0, double crd = 0)
+    {
+        exec(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, MCX_CHQ, "
+                            "MCX_CRT, MCX_CRD) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             {d, per, cod, tip, din + chq + crt + crd, din, chq, crt, crd});
+    }
+    double total(const QString &column, const QDate &d, int per)
+    {
+        return toNumber(value(QStringLiteral("select %1 from CAIXA where CXA_DTA = ? and CXA_PER = ?").arg(column),
+                              {d, per}));
+    }
+    double saldo() { return toNumber(value(QStringLiteral("select PRS_SCD from PROPSISTEMA"))); }
+};
+
+const QDate kDia1(2024, 3, 1);
+const QDate kDia2(2024, 3, 2);
+
+} // namespace
+
+class TstCaixa : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void oneOpenRegisterAtATime();
+    void reopening_data();
+    void reopening();
+    void closingCarriesTheNewestCash();
+    void entriesRollUp_data();
+    void entriesRollUp();
+    void changedEntryMovesTheDifference();
+    void deletedReceiptTakesItsChequesAlong();
+    void deletedPaymentPutsChequesBack();
+    void receivableFollowsItsCashEntry();
+    void oldClosingTriggerReleasedDocument90();
+};
+
+void TstCaixa::initTestCase()
+{
+    TestSupport::useTestLockFolder();
+}
+
+void TstCaixa::oneOpenRegisterAtATime()
+{
+    Till till;
+    const qint64 generator = till.value(QStringLiteral("select gen_id(GEN_MOV_COD, 5) from rdb$database")).toLongLong();
+    QCOMPARE(till.open(kDia1, 1), QString());
+    QCOMPARE(till.value(QStringLiteral("select CXA_MOV from CAIXA")).toLongLong(), generator);
+    const QString error = till.open(kDia1, 2);
+    QVERIFY2(error.contains(kAberto), qPrintable(error));
+    QCOMPARE(till.value(QStringLiteral("select count(*) from CAIXA")).toInt(), 1);
+    QCOMPARE(till.close(kDia1, 1), QString());
+    QCOMPARE(till.open(kDia1, 2), QString());
+}
+
+void TstCaixa::reopening_data()
+{
+    QTest::addColumn<bool>("laterOpen");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("caixa posterior aberto") << true << kExtorno;
+    QTest::newRow("só um caixa anterior aberto") << false << QString();
+}
+
+void TstCaixa::reopening()
+{
+    QFETCH(bool, laterOpen);
+    QFETCH(QString, message);
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    QCOMPARE(till.close(kDia1, 1), QString());
+    QCOMPARE(till.open(kDia1, 2), QString());
+    QCOMPARE(till.close(kDia1, 2), QString());
+    if (laterOpen) {
+        QCOMPARE(till.open(kDia2, 1), QString());
+    } else {
+        // An earlier register left open does not stand in the way.
+        QCOMPARE(till.reopen(kDia1, 1), QString());
+    }
+    const QString error = till.reopen(kDia1, 2);
+    if (message.isEmpty()) {
+        QCOMPARE(error, QString());
+        QVERIFY(till.value(QStringLiteral("select CXA_DHF from CAIXA where CXA_DTA = ? and CXA_PER = 2"), {kDia1})
+                    .isNull());
+    } else {
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(!till.value(QStringLiteral("select CXA_DHF from CAIXA where CXA_DTA = ? and CXA_PER = 2"), {kDia1})
+                     .isNull());
+    }
+}
+
+// Only the newest register carries its cash into the settings row.
+void TstCaixa::closingCarriesTheNewestCash()
+{
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.entry(kDia1, 1, 1, 2, 100);
+    QCOMPARE(till.close(kDia1, 1), QString());
+    QCOMPARE(till.saldo(), 100.0);
+    QCOMPARE(till.open(kDia2, 1), QString());
+    till.entry(kDia2, 1, 1, 2, 350);
+    QCOMPARE(till.close(kDia2, 1), QString());
+    QCOMPARE(till.saldo(), 350.0);
+    // A change to the older closed register leaves the carried balance alone.
+    till.exec(QStringLiteral("update CAIXA set CXA_DHF = CXA_DHF where CXA_DTA = ?"), {kDia1});
+    QCOMPARE(till.saldo(), 350.0);
+}
+
+void TstCaixa::entriesRollUp_data()
+{
+    QTest::addColumn<int>("tip");
+    QTest::addColumn<double>("afterInsert");
+    QTest::newRow("abertura") << 1 << 0.0;
+    QTest::newRow("recebimento manual") << 2 << 20.0;
+    QTest::newRow("pagamento manual") << 3 << 20.0;
+    QTest::newRow("contas a receber") << 5 << 20.0;
+    QTest::newRow("venda") << 11 << 20.0;
+    QTest::newRow("fechamento") << 99 << 20.0;
+}
+
+// Every kind but the opening counts the same way when written and when deleted.
+void TstCaixa::entriesRollUp()
+{
+    QFETCH(int, tip);
+    QFETCH(double, afterInsert);
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.entry(kDia1, 1, 1, tip, 20, 5, 7, 9);
+    QCOMPARE(till.total(QStringLiteral("CXA_DIN"), kDia1, 1), afterInsert);
+    QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), afterInsert ? 9.0 : 0.0);
+    till.exec(QStringLiteral("delete from MOVIMENTOCAIXA"));
+    for (const char *c : {"CXA_DIN", "CXA_CHQ", "CXA_CRT", "CXA_CRD"})
+        QCOMPARE(till.total(QString::fromLatin1(c), kDia1, 1), 0.0);
+}
+
+void TstCaixa::changedEntryMovesTheDifference()
+{
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.entry(kDia1, 1, 1, 2, 20);
+    till.exec(QStringLiteral("update MOVIMENTOCAIXA set MCX_DIN = 35"));
+    QCOMPARE(till.total(QStringLiteral("CXA_DIN"), kDia1, 1), 35.0);
+    // Turned into an opening entry it no longer counts.
+    till.exec(QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 1"));
+    QCOMPARE(till.total(QStringLiteral("CXA_DIN"), kDia1, 1), 0.0);
+    // An entry of a register that does not exist moves nothing and raises nothing.
+    till.entry(kDia2, 1, 1, 2, 20);
+    QCOMPARE(till.total(QStringLiteral("CXA_DIN"), kDia1, 1), 0.0);
+}
+
+void TstCaixa::deletedReceiptTakesItsChequesAlong()
+{
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.entry(kDia1, 1, 1, 2, 0, 50);
+    till.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_ORI, CHQ_STS, CHQ_DTA, CHQ_PER, CHQ_MCX) "
+                             "values (1, 5, 1, ?, 1, 1)"),
+              {kDia1});
+    till.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_ORI, CHQ_STS, CHQ_DTA, CHQ_PER, CHQ_MCX) "
+                             "values (2, 1, 1, ?, 1, 1)"),
+              {kDia1});
+    QCOMPARE(till.total(QStringLiteral("CXA_CHQ"), kDia1, 1), 50.0);
+    till.exec(QStringLiteral("delete from MOVIMENTOCAIXA"));
+    QCOMPARE(till.total(QStringLiteral("CXA_CHQ"), kDia1, 1), 0.0);
+    QCOMPARE(till.value(QStringLiteral("select list(CHQ_COD) from CHEQUE")).toString(), QStringLiteral("2"));
+}
+
+void TstCaixa::deletedPaymentPutsChequesBack()
+{
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.entry(kDia1, 1, 7, 3, 0, -50);
+    till.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_ORI, CHQ_STS, CHQ_BDT, CHQ_BPE, CHQ_BMC) "
+                             "values (1, 1, 3, ?, 1, 7)"),
+              {kDia1});
+    QCOMPARE(till.total(QStringLiteral("CXA_CHQ"), kDia1, 1), -50.0);
+    till.exec(QStringLiteral("delete from MOVIMENTOCAIXA"));
+    QCOMPARE(till.total(QStringLiteral("CXA_CHQ"), kDia1, 1), 0.0);
+    QCOMPARE(till.value(QStringLiteral("select CHQ_STS from CHEQUE")).toInt(), 1);
+    QVERIFY(till.value(QStringLiteral("select coalesce(CHQ_BDT, CHQ_BPE, CHQ_BMC) from CHEQUE")).isNull());
+}
+
+void TstCaixa::receivableFollowsItsCashEntry()
+{
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.entry(kDia1, 1, 3, 5, 0, 0, 0, 100);
+    till.exec(QStringLiteral("update MOVIMENTOCAIXA set MCX_VLR = 300"));
+    till.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_BKP, REC_ORI, REC_VLT, "
+                             "REC_VLR) values (1, ?, 1, 3, 'N', 1, 300, 100)"),
+              {kDia1});
+    till.exec(QStringLiteral("update RECEBER set REC_VLT = 250, REC_VLR = 80 where REC_COD = 1"));
+    QCOMPARE(toNumber(till.value(QStringLiteral("select MCX_VLR from MOVIMENTOCAIXA"))), 250.0);
+    QCOMPARE(toNumber(till.value(QStringLiteral("select MCX_CRD from MOVIMENTOCAIXA"))), 80.0);
+    QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), 80.0);
+    // An instalment already backed up is left alone.
+    till.exec(QStringLiteral("update RECEBER set REC_BKP = 'S', REC_VLT = 200 where REC_COD = 1"));
+    QCOMPARE(toNumber(till.value(QStringLiteral("select MCX_VLR from MOVIMENTOCAIXA"))), 250.0);
+    till.exec(QStringLiteral("update RECEBER set REC_BKP = 'N' where REC_COD = 1"));
+    till.exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
+    QCOMPARE(till.value(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt(), 0);
+    QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), 0.0);
+}
+
+// The closing trigger of the years before 1800605, put back on a copy.
+void TstCaixa::oldClosingTriggerReleasedDocument90()
+{
+    Till till;
+    for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(QStringLiteral("1200601")).actions)
+        for (const QString &sql : a.statements)
+            if (sql.contains(QStringLiteral("TR_MCX_INS")))
+                till.exec(sql);
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD) values (1)"));
+    till.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_DTE, MOV_DTF, MOV_PEF) "
+                             "values (7, 1, ?, ?, '1')"),
+              {kDia1, kDia1});
+    till.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD) values (90)"));
+    till.exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOV, NFS_NRO) values (70, 90, 7, 1)"));
+    till.exec(QStringLiteral("update MOVIMENTO set MOV_NTF = 70 where MOV_COD = 7"));
+    till.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_MOV) "
+                             "values (1, 1, 1, ?, 1, 7)"),
+              {kDia1});
+    till.entry(kDia1, 1, 9, 99, 0);
+    QCOMPARE(till.value(QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
+    QVERIFY(till.value(QStringLiteral("select MOV_NTF from MOVIMENTO")).isNull());
+    QCOMPARE(till.value(QStringLiteral("select DAV_SIT || coalesce(DAV_MOV, 0) from DOCUMENTOAUXILIARVENDA")).toString(),
+             QStringLiteral("C0"));
+}
+
+QTEST_GUILESS_MAIN(TstCaixa)
+#include "tst_caixa.moc"

@@ -1,0 +1,349 @@
+// Data changes of old upgrade steps, on copies of the current template brought back to
+// an older version and upgraded again.
+#include <schema/steplibrary.h>
+#include <schema/versaosistema.h>
+
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
+
+#include "../support/tempdatabase.h"
+#include "../support/templatedatabase.h"
+#include "../support/testsupport.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QtTest>
+
+namespace {
+
+FbConnectParams paramsFor(const QString &path)
+{
+    FbConnectParams p;
+    p.database = path;
+    p.password = QStringLiteral("masterkey");
+    return p;
+}
+
+// A template copy whose version table reads `versao`: the rows of later steps are gone,
+// so the next upgrade runs every step after it again.
+class OldDatabase {
+public:
+    explicit OldDatabase(const QString &versao)
+        : m_dir(TestSupport::tempRoot() + QStringLiteral("/dados-XXXXXX")), m_path(m_dir.filePath(QStringLiteral("d.fdb")))
+    {
+        QString error;
+        if (!TestSupport::TemplateDatabase::copyTo(m_path, &error))
+            qFatal("template: %s", qPrintable(error));
+        m_db.attach(paramsFor(m_path));
+        exec(QStringLiteral("delete from VERSAO where (VRS_COD = '1000496' and VRS_PAF > '%1') "
+                            "or (VRS_COD <> '1000496' and VRS_COD > '%1')")
+                 .arg(versao));
+        // Steps before the one that drops TR_MCX_INS expect it; the step that creates it
+        // comes back with them when the upgrade starts below it.
+        if (versao >= QLatin1String("1200601") && !triggerExists(QStringLiteral("TR_MCX_INS")))
+            exec(QStringLiteral("CREATE TRIGGER TR_MCX_INS FOR MOVIMENTOCAIXA ACTIVE AFTER INSERT POSITION 0 AS "
+                                "BEGIN END"));
+        else if (versao < QLatin1String("1200601") && !stepCreates(QStringLiteral("1200601"), QStringLiteral("TR_MCX_INS"))
+                 && !triggerExists(QStringLiteral("TR_MCX_INS")))
+            exec(QStringLiteral("CREATE TRIGGER TR_MCX_INS FOR MOVIMENTOCAIXA ACTIVE AFTER INSERT POSITION 0 AS "
+                                "BEGIN END"));
+    }
+
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path() + QLatin1Char('/'); }
+
+    void exec(const QString &sql, const QVariantList &params = {})
+    {
+        FbTransaction tr(m_db);
+        FbStatement st(tr, sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        st.close();
+        tr.commit();
+    }
+
+    QVariant value(const QString &sql)
+    {
+        FbTransaction tr(m_db);
+        FbStatement st(tr, sql);
+        st.execute();
+        const QVariant v = st.next() ? st.value(0) : QVariant();
+        st.close();
+        tr.commit();
+        return v;
+    }
+
+    QList<QVariantList> rows(const QString &sql)
+    {
+        FbTransaction tr(m_db);
+        FbStatement st(tr, sql);
+        st.execute();
+        QList<QVariantList> out;
+        while (st.next()) {
+            QVariantList row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                row << st.value(c);
+            out << row;
+        }
+        st.close();
+        tr.commit();
+        return out;
+    }
+
+    bool triggerExists(const QString &name)
+    {
+        return value(QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = '%1'").arg(name)).toInt() > 0;
+    }
+
+    // Fixture rows go in without the business triggers of the tables (numbering, date
+    // guards): the rows stand for data an older program wrote.
+    void setTriggersActive(const QStringList &tables, bool active)
+    {
+        QStringList names;
+        for (const QVariantList &r : rows(QStringLiteral(
+                 "select RDB$TRIGGER_NAME from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
+                 "and RDB$RELATION_NAME in ('%1')")
+                                              .arg(tables.join(QStringLiteral("','")))))
+            names << r.at(0).toString().trimmed();
+        for (const QString &n : names)
+            m_db.executeImmediate(QStringLiteral("ALTER TRIGGER %1 %2").arg(n, active ? "ACTIVE" : "INACTIVE"));
+    }
+
+    // Detaches and upgrades; the program's files live in `programFolder`.
+    void upgrade(const QString &programFolder)
+    {
+        m_db.detach();
+        TestSupport::VersaoRecorder rec;
+        TVersaoPAF engine;
+        engine.setInteraction(&rec);
+        engine.setProgramFolder(programFolder);
+        const int result = engine.Atualiza(m_path);
+        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+        QCOMPARE(result, 3);
+        m_db.attach(paramsFor(m_path));
+    }
+
+    static bool stepCreates(const QString &step, const QString &text)
+    {
+        for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(step).actions)
+            for (const QString &s : a.statements)
+                if (s.contains(text, Qt::CaseInsensitive))
+                    return true;
+        return false;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    FbDatabase m_db;
+};
+
+} // namespace
+
+class TstStepsDados : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void changesFrom2011();
+    void document90NotesFrom2012_data();
+    void document90NotesFrom2012();
+    void checkExpressFlag_data();
+    void checkExpressFlag();
+    void layoutResetsAndKeptNoteItems();
+    void updaterReplacedInParentFolder();
+
+private:
+    QTemporaryDir m_root{TestSupport::tempRoot() + QStringLiteral("/dados-root-XXXXXX")};
+};
+
+void TstStepsDados::initTestCase()
+{
+    TestSupport::useTestLockFolder();
+    qputenv("PDV_DATA_ROOT", (m_root.path() + QStringLiteral("/data")).toLocal8Bit());
+    qputenv("PDV_USER_ROOT", (m_root.path() + QStringLiteral("/user")).toLocal8Bit());
+    QString error;
+    QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_root.filePath(QStringLiteral("warm.fdb")), &error),
+             qPrintable(error));
+}
+
+// One database below 1100202 carries the fills of the 2011 to 2018 steps.
+void TstStepsDados::changesFrom2011()
+{
+    OldDatabase db(QStringLiteral("1100201"));
+    db.exec(QStringLiteral("delete from PROPSISTEMA"));
+    db.exec(QStringLiteral("insert into PROPSISTEMA (PRS_COD, PRS_UPV, PRS_UPA, PRS_UCE, PRS_ECP) values (1, 'S', 'N', 'N', 'N')"));
+    db.setTriggersActive({QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("PRODUTO"), QStringLiteral("CONDICAOPAGTO"),
+                          QStringLiteral("RECEBER")},
+                         false);
+    db.exec(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_CFO, OPC_CSO) values (1, 'VENDA', '5102', '900')"));
+    db.exec(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_CFO, OPC_CSO) values (2, 'ST', '5405', '101')"));
+    db.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_CFI) "
+                           "values (1, '0001', 'CAMISA', 'T', 59.90, null)"));
+    db.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_CFI) "
+                           "values (2, '0002', 'CALÇA', 'F', 120, '62034200')"));
+    db.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_ACR, CDP_DES, CDP_LIB, CDP_LDV, CDP_SIT, "
+                           "CDP_ACA, CDP_DEA, CDP_SIA, CDP_LIA, CDP_LDA) "
+                           "values (1, '30 DIAS', 5, 3, 100, 30, 'I', 0, 0, 'A', 0, 1000)"));
+    db.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_ORI) values (1, 4)"));
+    db.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_ORI) values (2, 2)"));
+    db.setTriggersActive({QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("PRODUTO"), QStringLiteral("CONDICAOPAGTO"),
+                          QStringLiteral("RECEBER")},
+                         true);
+
+    db.upgrade(db.folder());
+
+    // 1100202: CSOSN by CFOP; products without a classification get '61'.
+    QCOMPARE(db.rows(QStringLiteral("select OPC_CFO, OPC_CSO from OPERACAOCOMERCIAL order by OPC_COD")),
+             (QList<QVariantList>{{QStringLiteral("5102"), QStringLiteral("101")},
+                                  {QStringLiteral("5405"), QStringLiteral("400")}}));
+    QCOMPARE(db.rows(QStringLiteral("select PRO_CFI from PRODUTO order by PRO_COD")),
+             (QList<QVariantList>{{QStringLiteral("61")}, {QStringLiteral("62034200")}}));
+    // 1101302: wholesale terms copied, active by the price lists in use.
+    const QList<QVariantList> cdp = db.rows(QStringLiteral(
+        "select CDP_SIT, CDP_SIA, cast(CDP_ACA * 100 as integer), cast(CDP_DEA * 100 as integer), "
+        "cast(CDP_LIA * 100 as integer), CDP_LDA from CONDICAOPAGTO"));
+    QCOMPARE(cdp.size(), 1);
+    QCOMPARE(cdp.at(0).at(0).toString(), QStringLiteral("A"));
+    QCOMPARE(cdp.at(0).at(1).toString(), QStringLiteral("I"));
+    QCOMPARE(cdp.at(0).at(2).toInt(), 500);
+    QCOMPARE(cdp.at(0).at(3).toInt(), 300);
+    QCOMPARE(cdp.at(0).at(4).toInt(), 10000);
+    QCOMPARE(cdp.at(0).at(5).toInt(), 30);
+    // 1300302: every product digest is 32 hex digits, one stock date for all.
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    const QList<QVariantList> md5 = db.rows(QStringLiteral("select PRO_MD5, PRO_DEM from PRODUTO"));
+    QCOMPARE(md5.size(), 2);
+    for (const QVariantList &r : md5)
+        QVERIFY2(hex.match(r.at(0).toString()).hasMatch(), qPrintable(r.at(0).toString()));
+    QCOMPARE(md5.at(0).at(1), md5.at(1).at(1));
+    QVERIFY(md5.at(0).at(0) != md5.at(1).at(0));
+    // 1300305: origin 4 becomes 1, the others stay.
+    QCOMPARE(db.rows(QStringLiteral("select REC_ORI from RECEBER order by REC_COD")),
+             (QList<QVariantList>{{1}, {2}}));
+    // 1800605: till export allowed everywhere.
+    QCOMPARE(db.value(QStringLiteral("select PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
+    QVERIFY(!db.triggerExists(QStringLiteral("TR_MCX_INS")));
+}
+
+void TstStepsDados::document90NotesFrom2012_data()
+{
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<QString>("pvd");
+    QTest::newRow("filial em SC") << "SC" << "N";
+    QTest::newRow("filial em PR") << "PR" << "S";
+}
+
+// 1200601 removes the notes of document 90 matched by document and number; 1800605
+// removes document 90 and sets the branch's settings.
+void TstStepsDados::document90NotesFrom2012()
+{
+    QFETCH(QString, estado);
+    QFETCH(QString, pvd);
+    OldDatabase db(QStringLiteral("1200502"));
+    const QStringList tables = {QStringLiteral("MOVIMENTO"), QStringLiteral("NOTAFISCAL"),
+                                QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("FILIAL"),
+                                QStringLiteral("MUNICIPIO"), QStringLiteral("PROPSISTEMA")};
+    db.setTriggersActive(tables, false);
+    db.exec(QStringLiteral("delete from PROPSISTEMA"));
+    db.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (4205407, 'CIDADE', ?)"), {estado});
+    db.exec(QStringLiteral("insert into FILIAL (FIL_COD, FIL_RAZ, FIL_MUN) values (3, 'LOJA', 4205407)"));
+    db.exec(QStringLiteral("insert into PROPSISTEMA (PRS_COD, PRS_PVD, PRS_ECP) values (3, 'S', 'N')"));
+    db.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER) values (1, '01', '1')"));
+    db.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER) values (90, '99', '90')"));
+    // Sales: 1 and 5 point at notes of document 90; 2 at a note of document 1; 3 at a
+    // number no note has; 4 is a transfer (not a sale) with a number no note has.
+    for (const auto &m : QList<QVariantList>{{1, 1, 100}, {2, 1, 200}, {3, 7, 300}, {4, 3, 300}, {5, 1, 500}})
+        db.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_NTF) values (?, ?, ?)"), m);
+    for (const auto &n : QList<QVariantList>{{10, 90, 100, 1}, {11, 1, 200, 2}, {12, 90, 400, QVariant()},
+                                              {13, 1, 500, 6}, {14, 90, 500, 5}})
+        db.exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_NRO, NFS_MOV) values (?, ?, ?, ?)"), n);
+    db.setTriggersActive(tables, true);
+
+    db.upgrade(db.folder());
+
+    QCOMPARE(db.rows(QStringLiteral("select MOV_COD, MOV_NTF from MOVIMENTO order by MOV_COD")),
+             (QList<QVariantList>{{1, QVariant()}, {2, 200}, {3, QVariant()}, {4, 300}, {5, QVariant()}}));
+    QCOMPARE(db.rows(QStringLiteral("select NFS_COD from NOTAFISCAL order by NFS_COD")),
+             (QList<QVariantList>{{11}, {13}}));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_COD = 90")).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("select PRS_PVD from PROPSISTEMA")).toString(), pvd);
+    QCOMPARE(db.value(QStringLiteral("select PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
+}
+
+void TstStepsDados::checkExpressFlag_data()
+{
+    QTest::addColumn<QString>("uce");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("usa check express") << "S" << "True";
+    QTest::newRow("não usa") << "N" << "False";
+}
+
+void TstStepsDados::checkExpressFlag()
+{
+    QFETCH(QString, uce);
+    QFETCH(QString, texto);
+    const QString ini = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini");
+    QFile::remove(ini);
+    OldDatabase db(QStringLiteral("1400401"));
+    db.exec(QStringLiteral("delete from PROPSISTEMA"));
+    db.exec(QStringLiteral("insert into PROPSISTEMA (PRS_COD, PRS_UCE) values (1, ?)"), {uce});
+    db.upgrade(db.folder());
+    QVERIFY2(QFileInfo::exists(ini), qPrintable(ini));
+    TIniFile file(ini);
+    QCOMPARE(file.ReadString(QStringLiteral("CheckExpress"), QStringLiteral("ChkChekExpress_Checked"), QString()), texto);
+}
+
+// 1001101 drops the note editor's layouts whatever the case, 1101001 the model screen's
+// by its exact name; 1001103 keeps note items whose product is gone.
+void TstStepsDados::layoutResetsAndKeptNoteItems()
+{
+    OldDatabase db(QStringLiteral("1001002"));
+    db.setTriggersActive({QStringLiteral("TELA"), QStringLiteral("NOTAFISCALITENS"), QStringLiteral("PRODUTO")}, false);
+    db.exec(QStringLiteral("delete from TELA"));
+    int cod = 1;
+    for (const char *form : {"FrmMovNotaFiscal", "FRMMOVNOTAFISCAL", "FRMCADMODELO", "frmcadmodelo", "FRMSELECAO",
+                             "FRMCADCLIENTE"})
+        db.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR) values (?, ?)"), {cod++, QString::fromLatin1(form)});
+    // The key on the product comes with step 1001104; an older database has none.
+    db.exec(QStringLiteral("ALTER TABLE NOTAFISCALITENS DROP CONSTRAINT FK_NFI_PRO"));
+    db.exec(QStringLiteral("delete from NOTAFISCALITENS"));
+    db.exec(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO) values (1, 1, 987654)"));
+    db.setTriggersActive({QStringLiteral("TELA"), QStringLiteral("NOTAFISCALITENS"), QStringLiteral("PRODUTO")}, true);
+
+    db.upgrade(db.folder());
+
+    QCOMPARE(db.rows(QStringLiteral("select TEL_FOR from TELA order by TEL_COD")),
+             (QList<QVariantList>{{QStringLiteral("frmcadmodelo")}, {QStringLiteral("FRMCADCLIENTE")}}));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from NOTAFISCALITENS where NFI_PRO = 987654")).toInt(), 1);
+}
+
+void TstStepsDados::updaterReplacedInParentFolder()
+{
+    QTemporaryDir apps(TestSupport::tempRoot() + QStringLiteral("/apps-XXXXXX"));
+    const QString program = apps.filePath(QStringLiteral("Programa")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(program));
+    auto write = [](const QString &path, const QByteArray &data) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write(program + QStringLiteral("ZeltoUpdate.exe"), "novo");
+    write(apps.filePath(QStringLiteral("ZeltoUpdate.exe")), "velho");
+    write(program + QStringLiteral("ArqMD5.txt"), "lista");
+
+    OldDatabase db(QStringLiteral("1100401"));
+    db.upgrade(program);
+
+    QFile target(apps.filePath(QStringLiteral("ZeltoUpdate.exe")));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("novo"));
+    QVERIFY(!QFileInfo::exists(program + QStringLiteral("ZeltoUpdate.exe")));
+    QVERIFY(!QFileInfo::exists(apps.filePath(QStringLiteral("ZeltoUpdate.old"))));
+    QVERIFY(!QFileInfo::exists(program + QStringLiteral("ArqMD5.txt")));
+}
+
+QTEST_GUILESS_MAIN(TstStepsDados)
+#include "tst_steps_dados.moc"

@@ -1,0 +1,116 @@
+#include <shell/instancia.h>
+
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QtTest>
+
+class TstInstancia : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_roots{TestSupport::tempRoot() + QStringLiteral("/instancia-XXXXXX")};
+
+    QString multiTela() const { return m_roots.filePath(QStringLiteral("docs/multitela.dsm")); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_roots.isValid());
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(m_roots.filePath(QStringLiteral("data"))));
+        qputenv("PDV_USER_ROOT", QFile::encodeName(m_roots.filePath(QStringLiteral("user"))));
+        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(m_roots.filePath(QStringLiteral("docs"))));
+        QDir().mkpath(m_roots.filePath(QStringLiteral("docs")));
+    }
+    void init() { QFile::remove(multiTela()); }
+
+    void segundaCopia_data()
+    {
+        QTest::addColumn<bool>("comMultiTela");
+        QTest::addColumn<bool>("segundaSegue");
+        QTest::newRow("sem multitela a segunda encerra e traz a primeira") << false << false;
+        QTest::newRow("com multitela as duas rodam") << true << true;
+    }
+    void segundaCopia()
+    {
+        QFETCH(bool, comMultiTela);
+        QFETCH(bool, segundaSegue);
+        if (comMultiTela) {
+            QFile f(multiTela());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/lock-XXXXXX"));
+        TInstaciaSistema primeira(QStringLiteral("vezidazozo"), pasta.path());
+        QVERIFY(primeira.CodigoHandle() != 0);
+        QVERIFY(!primeira.jaExiste());
+        QVERIFY(primeira.Validacao());
+        QSignalSpy trazer(&primeira, &TInstaciaSistema::raiseRequested);
+
+        TInstaciaSistema segunda(QStringLiteral("vezidazozo"), pasta.path());
+        QVERIFY(segunda.CodigoHandle() != 0);
+        QVERIFY(segunda.jaExiste());
+        QCOMPARE(segunda.Validacao(), segundaSegue);
+        if (segundaSegue) {
+            QTest::qWait(200);
+            QCOMPARE(trazer.count(), 0);
+        } else {
+            QVERIFY(trazer.wait(5000));
+            QCOMPARE(trazer.count(), 1);
+        }
+    }
+
+    void outroSistemaNaoConflita()
+    {
+        QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/lock-XXXXXX"));
+        TInstaciaSistema a(QStringLiteral("vezidazozo"), pasta.path());
+        TInstaciaSistema b(QStringLiteral("vidurid"), pasta.path());
+        QVERIFY(a.Validacao());
+        QVERIFY(!b.jaExiste());
+        QVERIFY(b.Validacao());
+    }
+
+    void depoisQueAPrimeiraTerminaANovaEhPrimeira()
+    {
+        QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/lock-XXXXXX"));
+        {
+            TInstaciaSistema primeira(QStringLiteral("vezidazozo"), pasta.path());
+            QVERIFY(primeira.Validacao());
+        }
+        TInstaciaSistema nova(QStringLiteral("vezidazozo"), pasta.path());
+        QVERIFY(!nova.jaExiste());
+        QVERIFY(nova.Validacao());
+    }
+
+    void programaRealEncerraSemJanela()
+    {
+        // The runtime folder is where the program keeps its lock and socket.
+        QTemporaryDir runtime(TestSupport::tempRoot() + QStringLiteral("/runtime-XXXXXX"));
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TInstaciaSistema primeira(QStringLiteral("vezidazozo"), runtime.path());
+        QVERIFY(primeira.Validacao());
+        QSignalSpy trazer(&primeira, &TInstaciaSistema::raiseRequested);
+
+        QProcess programa;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("PDV_SYSTEM_NAME"));
+        programa.setProcessEnvironment(env);
+        programa.start(QStringLiteral(PDV_PROGRAMA), {});
+        QVERIFY(programa.waitForStarted(10000));
+        QVERIFY(trazer.wait(20000));
+        if (!programa.waitForFinished(20000)) {
+            programa.kill();
+            programa.waitForFinished();
+            QFAIL("the second copy did not end");
+        }
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(programa.exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstInstancia)
+#include "tst_instancia.moc"
