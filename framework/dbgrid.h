@@ -2,14 +2,13 @@
 // columns (field, title, width), as the stored grid layouts describe them.
 #pragma once
 
+#include <core/clientdataset.h>
 #include <framework/gridlayout.h>
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QPointer>
 #include <QtWidgets/QTableView>
 
-class TClientDataSet;
-class TField;
 class TDBGrid;
 
 // The model behind TDBGrid: one column per TColumn (a field the dataset lacks shows nothing),

@@ -8,23 +8,24 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFrmlibFormZelto(aOwner)
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, const QString &paramer) : TFormZelto(aOwner, nullptr)
 {
-    FormCreate();
+    MontaDialogo();
     mOwner = aOwner;
     Parametro = paramer;
+    CriaTela();
 }
 
-TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TParametro *parametro) : TFrmlibFormZelto(aOwner)
+TFrmRelatorio::TFrmRelatorio(QWidget *aOwner, TParametro *parametro) : TFormZelto(aOwner, parametro)
 {
-    Q_UNUSED(parametro);
-    FormCreate();
+    MontaDialogo();
     mOwner = aOwner;
-    PreparaFormulario(this);
+    CriaTela();
 }
 
-void TFrmRelatorio::FormCreate()
+void TFrmRelatorio::MontaDialogo()
 {
+    fDesconsideraConfiguraGrid = true;
     setObjectName(QStringLiteral("FrmRelatorio"));
     setWindowTitle(QStringLiteral("Relatório"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);

@@ -1,7 +1,7 @@
 // The base of the small confirmation dialogs and report-parameter screens.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <framework/formzelto.h>
 
 class QPushButton;
 class TParametro;
@@ -9,8 +9,8 @@ class TParametro;
 // TFrmRelatorio: "F8-Confirma" ends with OK, "Cancela" with Cancel (an MDI child closes).
 // F8 clicks the confirm button only while it is enabled and visible; Ctrl+Alt+D shows the
 // document codes of its look-up boxes. Descendants put their fields above the buttons,
-// in ClientArea().
-class TFrmRelatorio : public TFrmlibFormZelto {
+// in ClientArea(). It keeps no grid layouts, offers no grid popup and sorts no column.
+class TFrmRelatorio : public TFormZelto {
     Q_OBJECT
 public:
     explicit TFrmRelatorio(QWidget *aOwner = nullptr, const QString &paramer = QString());
@@ -32,6 +32,6 @@ protected slots:
     virtual void BtnCancelaClick();
 
 private:
-    void FormCreate();
+    void MontaDialogo();
     QWidget *m_client = nullptr;
 };

@@ -423,7 +423,7 @@ bool TProgramUpdate::AtualizaViaTCP_IP(const QString &Atu, const QString &fileSe
         return false;
     QTcpSocket socket;
     socket.connectToHost(fileServerHost.trimmed(), m_settings.fileServerPort);
-    if (!socket.waitForConnected(m_settings.timeoutMs))
+    if (!socket.waitForConnected(qMin(m_settings.timeoutMs, 5000)))
         return false;
     socket.write("get " + Atu.toLatin1() + "\r\n");
     if (!socket.waitForBytesWritten(m_settings.timeoutMs))

@@ -101,7 +101,9 @@ void TAcessoRules::CriaListaConexao()
     cds.Close();
     cds.ClearFields();
     cds.AddField(QStringLiteral("Nome"), ftString, 20, true);
-    cds.AddField(QStringLiteral("Banco"), ftString, 80, true);
+    // Wider than the 80 characters of old: folder paths here are longer than drive paths,
+    // and a cut path would attach to a file that does not exist.
+    cds.AddField(QStringLiteral("Banco"), ftString, 255, true);
     if (!cds.HasIndex(QStringLiteral("NOME")))
         cds.AddIndex(QStringLiteral("NOME"), QStringLiteral("Nome"));
     if (QFileInfo::exists(arquivoConexao())) {

@@ -62,7 +62,7 @@ TFrmConexao::TFrmConexao(TClientDataSet &CDSConexao, QWidget *parent)
     });
     DBEBANCO = new QLineEdit(pagina);
     DBEBANCO->setObjectName(QStringLiteral("DBEBANCO"));
-    DBEBANCO->setMaxLength(80);
+    DBEBANCO->setMaxLength(255);
     SpeedButton1 = new QToolButton(pagina);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setText(QStringLiteral("..."));

@@ -74,7 +74,8 @@ private slots:
         e.AssinarArquivoComEAD(path, true);
         e.AssinaArquivo(path);
         const QByteArray assinado = read(path);
-        QCOMPARE(assinado.count("EAD"), 1);
+        // The signature itself is hex and may hold the letters E, A, D in a row: count lines.
+        QCOMPARE(assinado.count("\r\nEAD") + (assinado.startsWith("EAD") ? 1 : 0), 1);
         QVERIFY(e.VerificarEADArquivo(path));
 
         QByteArray adulterado = assinado;

@@ -223,6 +223,9 @@ void TstStepsDados::changesFrom2011()
     // 1300305: origin 4 becomes 1, the others stay.
     QCOMPARE(db.rows(QStringLiteral("select REC_ORI from RECEBER order by REC_COD")),
              (QList<QVariantList>{{1}, {2}}));
+    // 1400101: the server's own FLOOR stays in service.
+    QCOMPARE(db.value(QStringLiteral("select count(*) from RDB$FUNCTIONS where RDB$FUNCTION_NAME = 'FLOOR'")).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("select cast(FLOOR(2.5) as integer) from RDB$DATABASE")).toInt(), 2);
     // 1800605: till export allowed everywhere.
     QCOMPARE(db.value(QStringLiteral("select PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
     QVERIFY(!db.triggerExists(QStringLiteral("TR_MCX_INS")));
@@ -312,8 +315,16 @@ void TstStepsDados::layoutResetsAndKeptNoteItems()
     db.exec(QStringLiteral("delete from NOTAFISCALITENS"));
     db.exec(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO) values (1, 1, 987654)"));
     db.setTriggersActive({QStringLiteral("TELA"), QStringLiteral("NOTAFISCALITENS"), QStringLiteral("PRODUTO")}, true);
+    // The script shipped beside the program runs with step 1001102.
+    {
+        QFile script(db.folder() + QStringLiteral("script1001102.sql"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("update TELA set TEL_GRD = 'SCRIPT'\r\n where TEL_FOR = 'FRMCADCLIENTE';\r\n");
+    }
 
     db.upgrade(db.folder());
+    QCOMPARE(db.value(QStringLiteral("select TEL_GRD from TELA where TEL_FOR = 'FRMCADCLIENTE'")).toString(),
+             QStringLiteral("SCRIPT"));
 
     QCOMPARE(db.rows(QStringLiteral("select TEL_FOR from TELA order by TEL_COD")),
              (QList<QVariantList>{{QStringLiteral("frmcadmodelo")}, {QStringLiteral("FRMCADCLIENTE")}}));

@@ -79,8 +79,8 @@ private slots:
         QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("LblConexao"))->text(), QStringLiteral("vezidazozo"));
         QVERIFY(QFile::exists(pastaDados() + QStringLiteral("Conexao.ini")));
         tela.BtnOkClick();
-        QCOMPARE(tela.result(), int(QDialog::Accepted));
         QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
         QCOMPARE(TAcessoRules::conexaoLembrada(), QStringLiteral("vezidazozo"));
     }
 

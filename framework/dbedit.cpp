@@ -1,0 +1,58 @@
+#include <framework/dbedit.h>
+
+TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::escreve);
+}
+
+void TDBEdit::SetDataSource(TClientDataSet *dataSet)
+{
+    for (const auto &c : m_connections)
+        disconnect(c);
+    m_connections.clear();
+    m_dataSet = dataSet;
+    setProperty("DataSource", QVariant::fromValue<QObject *>(dataSet));
+    if (dataSet) {
+        auto refresh = [this] { Refresh(); };
+        m_connections << connect(dataSet, &TClientDataSet::dataSetChanged, this, refresh)
+                      << connect(dataSet, &TClientDataSet::rowChanged, this, refresh)
+                      << connect(dataSet, &TClientDataSet::currentChanged, this, refresh)
+                      << connect(dataSet, &TClientDataSet::stateChanged, this, refresh);
+    }
+    Refresh();
+}
+
+void TDBEdit::SetDataField(const QString &field)
+{
+    m_field = field;
+    setProperty("DataField", field);
+    Refresh();
+}
+
+TField *TDBEdit::Field() const { return m_dataSet && m_dataSet->Active() ? m_dataSet->FindField(m_field) : nullptr; }
+
+void TDBEdit::Refresh()
+{
+    const TField *f = Field();
+    const bool editando = m_dataSet && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert);
+    setReadOnly(!editando || !f || f->ReadOnly());
+    if (f && f->Size() > 0 && f->DataType() == ftString)
+        setMaxLength(f->Size());
+    m_lendo = true;
+    const QString texto = f && (editando || !m_dataSet->IsEmpty()) ? f->Text() : QString();
+    if (text() != texto)
+        setText(texto);
+    m_lendo = false;
+}
+
+void TDBEdit::escreve(const QString &texto)
+{
+    TField *f = Field();
+    if (m_lendo || !f || !(m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
+        return;
+    try {
+        f->SetAsString(texto);
+    } catch (const EDatabaseError &) {
+        // A text the field cannot take waits for the post, which reports it.
+    }
+}

@@ -1,0 +1,31 @@
+// The data-bound edit box of the record pages: shows a field of the current record and writes
+// what is typed into it while the dataset edits or inserts.
+#pragma once
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QLineEdit>
+
+#include <core/clientdataset.h>
+
+// TDBEdit: bound through SetDataSource/SetDataField, which also set the properties "DataSource"
+// and "DataField" that the required-field frames read. Read-only while the dataset browses.
+class TDBEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDBEdit(QWidget *parent = nullptr);
+
+    TClientDataSet *DataSource() const { return m_dataSet; }
+    void SetDataSource(TClientDataSet *dataSet);
+    QString DataField() const { return m_field; }
+    void SetDataField(const QString &field);
+    TField *Field() const;
+    // Shows the field's current text again.
+    void Refresh();
+
+private:
+    void escreve(const QString &texto);
+    QPointer<TClientDataSet> m_dataSet;
+    QString m_field;
+    bool m_lendo = false;
+    QList<QMetaObject::Connection> m_connections;
+};

@@ -1,0 +1,114 @@
+// The authorization gate that every screen calls before a guarded operation: the manager
+// password, the maker-support password, the per-operation mode letters with the remote
+// authorization, the sale permission and the spreadsheet export permission.
+#pragma once
+
+#include <shell/geraocorrenciasenha.h>
+
+#include <QtCore/QString>
+
+#include <functional>
+
+class FbDatabase;
+class TParametroSenhaGerenteAutorizacao;
+
+// How one of the gate's dialogs ended: ok when it closed with OK; protocolo and retorno of a
+// remote answer obtained in it (0 and empty when the manager password was used).
+struct ResultadoAutorizacao {
+    bool ok = false;
+    int protocolo = 0;
+    QString retorno;
+};
+
+// The dialogs the gate opens. padrao() gives the program's own (the widget file makes them);
+// tests of the gate give scripted ones or run the real ones through the message recorder.
+struct AutorizacaoDialogos {
+    // TFrmSenhaGerenteAutorizacao, modally.
+    std::function<ResultadoAutorizacao(FbDatabase &, const TParametroSenhaGerenteAutorizacao &)> senhaGerente;
+    // TFrmSolicitaAutorizacao, modally, without owner.
+    std::function<ResultadoAutorizacao(FbDatabase &, const TParametroSenhaGerenteAutorizacao &)> solicitaAutorizacao;
+    // InputBoxZelto with a caption, a description, "*" and upper case: the text typed, empty when
+    // cancelled.
+    std::function<QString(const QString &caption, const QString &descricao)> inputBoxZelto;
+
+    static AutorizacaoDialogos padrao();
+};
+
+namespace SenhaGerente {
+// The one length of the manager passwords, for setting them and for checking them.
+constexpr int Tamanho = 8;
+// A typed password as the prompts compare it: upper case, its first 8 characters, trimmed.
+QString normaliza(const QString &digitada);
+// A stored password as compared: trimmed, upper case.
+QString armazenada(const QString &valor);
+// The maker-support password of the installation, as compared; empty when it is not set.
+QString senhaSuporte();
+} // namespace SenhaGerente
+
+// The gate. One object serves the whole program (instance()); screens call the free routines
+// below, and tests of other screens install a scripted gate (tests/support/fakeautorizacao.h).
+// Settings are read fresh from PROPRIEDADE at each call, so a password changed on another
+// station counts at once; the texts of the boxes are the system's own. Passwords are never
+// logged, shown or handed back. Database errors reach the caller.
+class Autorizacao {
+public:
+    virtual ~Autorizacao();
+
+    // A valid manager password: the maker-support password, PRS_GSGE or PRS_SSPP (each when set),
+    // compared trimmed and upper-cased; an empty text is refused.
+    virtual bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha) = 0;
+    // The standard prompt "Digite a senha do gerente:" with the title as caption (titles of 66
+    // characters or more: InputBoxZelto "Digite a sua senha:"); "Senha inválida!" after a wrong
+    // password, nothing after a cancelled prompt.
+    virtual bool PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo) = 0;
+    virtual bool PedeSenhaSuporte(const QString &Titulo) = 0;
+    // The mode letter of the switch Propriedade: "F" (and "A" on PRS_BDEV) the remote request,
+    // "J" (and "K" on PRS_BDEV) the manager-password dialog (passes when no manager password is
+    // set), any other letter or none passes at once. Releases go into Ocorrencias when given.
+    virtual bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QString &Descricao,
+                                  int Tipo, int Funcionario, const QString &ResumoVenda,
+                                  TListaOcorrencia *Ocorrencias, const QString &DescricaoJson) = 0;
+    // Sale-level operations by PRS_BEV ("VENDA") or PRS_BEPV ("PRE_VENDA"); any other kind refuses.
+    virtual bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo) = 0;
+    // Export to a spreadsheet by the loaded PRS_EXCEL: "S" free, "N" refused with its message,
+    // "L" the manager password, anything else the gate on PRS_EDEX.
+    virtual bool VerificaPermissaoExcel(FbDatabase &Conexao, const QString &PermissaoExcel) = 0;
+
+    // The installed gate, else the program's own.
+    static Autorizacao &instance();
+    // Installs a gate (not owned) and answers the previous one; nullptr goes back to the program's.
+    static Autorizacao *setInstance(Autorizacao *autorizacao);
+};
+
+// TAutorizacaoRules: the program's gate over its dialogs.
+class TAutorizacaoRules : public Autorizacao {
+public:
+    explicit TAutorizacaoRules(AutorizacaoDialogos dialogos = AutorizacaoDialogos::padrao());
+
+    bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha) override;
+    bool PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo) override;
+    bool PedeSenhaSuporte(const QString &Titulo) override;
+    bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QString &Descricao, int Tipo,
+                          int Funcionario, const QString &ResumoVenda, TListaOcorrencia *Ocorrencias,
+                          const QString &DescricaoJson) override;
+    bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo) override;
+    bool VerificaPermissaoExcel(FbDatabase &Conexao, const QString &PermissaoExcel) override;
+
+private:
+    AutorizacaoDialogos m_dialogos;
+};
+
+// The routines as the screens call them, on the installed gate.
+bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha);
+bool PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo);
+bool PedeSenhaSuporte(const QString &Titulo);
+bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QString &Descricao = QString(),
+                      int Tipo = 0, int Funcionario = 0, const QString &ResumoVenda = QString(),
+                      TListaOcorrencia *Ocorrencias = nullptr, const QString &DescricaoJson = QString());
+bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo);
+// On the data module's connection and settings row; false without a data module.
+bool VerificaPermissaoExcel();
+
+// The manager-password hook of the data module's rules (DmRules' ClienteIncompletoDialogos and
+// the like): PedeSenhaGerente on the data module's connection.
+std::function<bool(const QString &titulo)> ganchoSenhaGerente();

@@ -1,0 +1,38 @@
+// The salesperson's own password change, and the manager password change.
+#pragma once
+
+#include <shell/trocasenha_rules.h>
+
+#include <framework/relatorio.h>
+
+#include <memory>
+
+class FbTransaction;
+class QLineEdit;
+class TTrocaSenhaGerenteRules;
+
+// TFrmTrocaSenha: "Troca de senha". Closes itself after a successful change.
+class TFrmTrocaSenha : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    explicit TFrmTrocaSenha(QWidget *aOwner = nullptr, FbTransaction *transacao = nullptr);
+
+    QLineEdit *EdtVendedor;
+    QLineEdit *EdtSenha;
+    QLineEdit *EdtNova;
+    QLineEdit *EdtConfirma;
+
+public slots:
+    void EdtVendedorExit();
+    void EdtConfirmaExit();
+
+protected:
+    void FormShow() override;
+
+protected slots:
+    void BtnGravaClick() override;
+
+private:
+    void foca(ResultadoTrocaSenha::Foco foco);
+    TTrocaSenhaRules m_rules;
+};

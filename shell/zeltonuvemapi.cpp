@@ -1,0 +1,166 @@
+#include <shell/zeltonuvemapi.h>
+
+#include <core/inifile.h>
+#include <core/sistema.h>
+
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+
+#include <curl/curl.h>
+#include <stdexcept>
+
+namespace {
+
+QStringList listaContratos(const QString &texto)
+{
+    QStringList lista;
+    for (const QString &c : texto.split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty())
+            lista << c.trimmed();
+    return lista;
+}
+
+int inteiro(const QString &chave, int padrao)
+{
+    bool ok = false;
+    const int v = configuracaoInstalacao(chave).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : padrao;
+}
+
+size_t escreveCorpo(char *dados, size_t tamanho, size_t n, void *destino)
+{
+    static_cast<QByteArray *>(destino)->append(dados, qsizetype(tamanho * n));
+    return tamanho * n;
+}
+
+// Keeps the last status line, so that after a redirect the final answer's one is reported.
+size_t leCabecalho(char *dados, size_t tamanho, size_t n, void *destino)
+{
+    const QByteArray linha(dados, qsizetype(tamanho * n));
+    if (linha.startsWith("HTTP/"))
+        *static_cast<QString *>(destino) = QString::fromLatin1(linha).trimmed();
+    return tamanho * n;
+}
+
+void iniciaCurl()
+{
+    static const bool iniciado = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
+    Q_UNUSED(iniciado);
+}
+
+} // namespace
+
+QString configuracaoInstalacao(const QString &chave, const QString &padrao)
+{
+    const QByteArray env = QByteArrayLiteral("PDV_") + chave.toLatin1();
+    if (qEnvironmentVariableIsSet(env.constData()))
+        return qEnvironmentVariable(env.constData());
+    const QString ini = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
+    if (QFileInfo::exists(ini))
+        return TIniFile(ini).ReadString(QStringLiteral("Credenciais"), chave, padrao);
+    return padrao;
+}
+
+NuvemHubConfig NuvemHubConfig::daInstalacao()
+{
+    NuvemHubConfig c;
+    c.urlDesenvolvimento = configuracaoInstalacao(QStringLiteral("HUB_URL_DESENVOLVIMENTO")).trimmed();
+    c.urlHomologacao = configuracaoInstalacao(QStringLiteral("HUB_URL_HOMOLOGACAO")).trimmed();
+    c.urlProducao = configuracaoInstalacao(QStringLiteral("HUB_URL_PRODUCAO")).trimmed();
+    c.contratosHomologacao = listaContratos(configuracaoInstalacao(QStringLiteral("HUB_CONTRATOS_HOMOLOGACAO")));
+    c.contratosProducao = listaContratos(configuracaoInstalacao(QStringLiteral("HUB_CONTRATOS_PRODUCAO")));
+    c.timeoutMs = inteiro(QStringLiteral("HUB_TIMEOUT_MS"), 30000);
+    c.intervaloConsultaMs = inteiro(QStringLiteral("HUB_INTERVALO_CONSULTA_MS"), 5000);
+    return c;
+}
+
+QString contratoInstalacao()
+{
+    return configuracaoInstalacao(QStringLiteral("CONTRATO")).trimmed();
+}
+
+QString TZeltoNuvemAPI::BaseURL(const QString &Contrato)
+{
+    try {
+        const TSistema *sistema = TSistema::GetInstance();
+        return BaseURL(Contrato, NuvemHubConfig::daInstalacao(), sistema->SetorDesenvolvimento(),
+                       sistema->GetVerificaSetorTeste(QStringLiteral("1")));
+    } catch (const std::runtime_error &e) {
+        const QString texto = QString::fromUtf8(e.what());
+        if (texto.startsWith(QStringLiteral("Não foi possível definir a url")))
+            throw;
+        throw std::runtime_error((QStringLiteral("Não foi possível definir a url") + QStringLiteral("\r\n") + texto)
+                                     .toStdString());
+    }
+}
+
+QString TZeltoNuvemAPI::BaseURL(const QString &Contrato, const NuvemHubConfig &config, bool desenvolvimento,
+                                bool setorTeste)
+{
+    const QString contrato = Contrato.trimmed();
+    QString url;
+    if (desenvolvimento)
+        url = config.contratosHomologacao.contains(contrato) ? config.urlHomologacao : config.urlDesenvolvimento;
+    else {
+        url = setorTeste ? config.urlHomologacao : config.urlProducao;
+        if (config.contratosProducao.contains(contrato))
+            url = config.urlProducao;
+    }
+    if (url.trimmed().isEmpty())
+        throw std::runtime_error(QStringLiteral("Não foi possível definir a url").toStdString());
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
+RespostaHttp TUtilEndpoint::DoRequestZelto(const QByteArray &metodo, const QString &url, const QByteArray &corpo,
+                                           int timeoutMs)
+{
+    RespostaHttp resposta;
+    iniciaCurl();
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        resposta.erro = QStringLiteral("não foi possível iniciar o cliente HTTP");
+        return resposta;
+    }
+    const QByteArray endereco = url.toUtf8();
+    curl_slist *cabecalhos = nullptr;
+    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: application/json");
+    cabecalhos = curl_slist_append(cabecalhos, "Accept: text/html, */*");
+    cabecalhos = curl_slist_append(cabecalhos, "Expect:");
+    char erro[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, endereco.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "PostmanRuntime/7.32.3");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));
+    // The read time-out: no byte for that long ends the call.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(qMax(1, timeoutMs / 1000)));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, escreveCorpo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta.corpo);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, leCabecalho);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &resposta.linhaStatus);
+    if (metodo == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
+    } else if (metodo != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, metodo.constData());
+    }
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc == CURLE_OK) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        resposta.status = int(status);
+    } else {
+        resposta.erro = erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(rc));
+    }
+    curl_slist_free_all(cabecalhos);
+    curl_easy_cleanup(curl);
+    return resposta;
+}

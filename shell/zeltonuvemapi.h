@@ -1,0 +1,60 @@
+// The maker's cloud hub: where it is for this installation and how one HTTP request is sent.
+#pragma once
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+// A setting of the installation by key: the environment variable PDV_<KEY>, else the key in
+// section [Credenciais] of "Credenciais.ini" in the system's data folder, else the default.
+// Never logged.
+QString configuracaoInstalacao(const QString &chave, const QString &padrao = QString());
+
+// The hub's hosts and the station's use of it, set per installation (keys in brackets):
+// the development, staging and production base addresses (HUB_URL_DESENVOLVIMENTO,
+// HUB_URL_HOMOLOGACAO, HUB_URL_PRODUCAO), the contracts pinned to staging or production
+// (HUB_CONTRATOS_HOMOLOGACAO, HUB_CONTRATOS_PRODUCAO, separated by commas or semicolons), the
+// time-out of each call (HUB_TIMEOUT_MS, 30000) and the interval of the authorization poll
+// (HUB_INTERVALO_CONSULTA_MS, 5000).
+struct NuvemHubConfig {
+    QString urlDesenvolvimento;
+    QString urlHomologacao;
+    QString urlProducao;
+    QStringList contratosHomologacao;
+    QStringList contratosProducao;
+    int timeoutMs = 30000;
+    int intervaloConsultaMs = 5000;
+
+    static NuvemHubConfig daInstalacao();
+};
+
+// The installation's contract number with the maker's services (CONTRATO).
+QString contratoInstalacao();
+
+// TZeltoNuvemAPI: the hub's base address for a contract. A development workstation uses the
+// development host (staging for a contract pinned to staging); others use staging when the test
+// switch is on for user "1", else production; a contract pinned to production always uses
+// production. Throws std::runtime_error "Não foi possível definir a url" when no address results.
+class TZeltoNuvemAPI {
+public:
+    static QString BaseURL(const QString &Contrato);
+    static QString BaseURL(const QString &Contrato, const NuvemHubConfig &config, bool desenvolvimento,
+                           bool setorTeste);
+};
+
+// One answer of the hub. status is 0 when no answer came; erro then says why.
+struct RespostaHttp {
+    int status = 0;
+    QString linhaStatus; // "HTTP/1.1 500 Internal Server Error"
+    QByteArray corpo;
+    QString erro;
+};
+
+// TUtilEndpoint: one request to the hub, blocking: JSON content type, Accept "text/html, */*",
+// the hub's user agent, redirects followed, certificates verified, connect and read time-outs
+// of timeoutMs each. Only http and https addresses are used.
+class TUtilEndpoint {
+public:
+    static RespostaHttp DoRequestZelto(const QByteArray &metodo, const QString &url, const QByteArray &corpo,
+                                       int timeoutMs);
+};
