@@ -9,6 +9,8 @@
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <framework/dbgrid.h>
+#include <framework/fieldsconf.h>
+#include <framework/filtrocomponente.h>
 #include <framework/parametro.h>
 #include <framework/pesquisa.h>
 
@@ -246,6 +248,7 @@ void TFrmCadastro::monta()
     connect(BtnExcel, &QToolButton::clicked, this, &TFrmCadastro::BtnExcelClick);
     connect(BtnFiltro, &QToolButton::clicked, this, &TFrmCadastro::BtnFiltroClick);
     connect(BtnFiltroDesativa, &QToolButton::clicked, this, &TFrmCadastro::BtnFiltroDesativaClick);
+    connect(BtnFiltraComponente, &QToolButton::clicked, this, &TFrmCadastro::BtnFiltraComponenteClick);
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmCadastro::BtnConsultaClick);
     connect(DBGPesquisa, &TDBGrid::titleClicked, this, &TFrmCadastro::DBGPesquisaTitleClick);
     connect(DBGPesquisa, &TDBGrid::dataDoubleClicked, this, &TFrmCadastro::DBGPesquisaDblClick);
@@ -288,7 +291,23 @@ void TFrmCadastro::CancelaFiltro()
 
 void TFrmCadastro::OcultaAbaPesquisaGrid() { PagCadastro->tabBar()->setVisible(false); }
 
-void TFrmCadastro::AplicaCamposGrid() {}
+void TFrmCadastro::AplicaCamposGrid()
+{
+    if (!FrmDM || !CDSCadastro->Provider())
+        return;
+    TConfFields conf(FrmDM->Conexao());
+    conf.FNameTela = metaObject()->className();
+    conf.FGrid = DBGPesquisa->objectName();
+    conf.FTableDefault = GetTabelaPadrao();
+    conf.FDataSet = CDSCadastro;
+    if (DspCadastro && DspCadastro->SQL().isEmpty())
+        DspCadastro->SetSQL(SQLCadastro);
+    const QString recusa = conf.AddFieldsGrid();
+    if (!recusa.isEmpty())
+        Messages::warning(recusa);
+    else if (DspCadastro)
+        SQLCadastro = DspCadastro->SQL();
+}
 
 void TFrmCadastro::SetCampoCpfCnpj()
 {
@@ -559,6 +578,8 @@ void TFrmCadastro::BtnFiltroDesativaClick()
 
 void TFrmCadastro::BtnConsultaClick() {}
 
+void TFrmCadastro::BtnFiltraComponenteClick() { TFiltroComponentes::New(this); }
+
 void TFrmCadastro::DBGPesquisaTitleClick(int column)
 {
     OrdenaColuna(column, nullptr, qobject_cast<TDBGrid *>(sender()) ? qobject_cast<TDBGrid *>(sender()) : DBGPesquisa);
@@ -577,6 +598,12 @@ void TFrmCadastro::clicaComFoco(QPushButton *b)
     // Focusing first lets the editor being left refuse; an inactive window gives no focus at all.
     if (b->hasFocus() || !isActiveWindow())
         b->click();
+}
+
+bool TFrmCadastro::gridComTeclado() const
+{
+    // An inactive window (offscreen, or behind a box) still knows which child holds its focus.
+    return DBGPesquisa->hasFocus() || focusWidget() == DBGPesquisa || m_alvoTecla == DBGPesquisa;
 }
 
 void TFrmCadastro::FormKeyDown(QKeyEvent *event)
@@ -617,7 +644,7 @@ void TFrmCadastro::FormKeyDown(QKeyEvent *event)
         mostraAbaPesquisa();
         return;
     }
-    if (event->modifiers() == Qt::NoModifier && DBGPesquisa->hasFocus()
+    if (event->modifiers() == Qt::NoModifier && gridComTeclado()
         && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Up
             || event->key() == Qt::Key_Down))
         Pesquisa(QChar(0));
@@ -627,7 +654,7 @@ void TFrmCadastro::FormKeyDown(QKeyEvent *event)
 void TFrmCadastro::FormKeyPress(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && DBGPesquisa->hasFocus()) {
+    if (enter && gridComTeclado()) {
         if (Retorna) {
             event->accept();
             DBGPesquisaDblClick();
@@ -662,11 +689,13 @@ bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress && !m_teclaEmCurso) {
         auto *tecla = static_cast<QKeyEvent *>(event);
         m_teclaEmCurso = true;
+        m_alvoTecla = watched;
         tecla->ignore();
         FormKeyDown(tecla);
         if (!tecla->isAccepted())
             FormKeyPress(tecla);
         m_teclaEmCurso = false;
+        m_alvoTecla = nullptr;
         if (tecla->isAccepted())
             return true;
         tecla->accept();

@@ -107,6 +107,7 @@ protected slots:
     virtual void BtnExcelClick();
     virtual void BtnFiltroClick();
     virtual void BtnFiltroDesativaClick();
+    virtual void BtnFiltraComponenteClick();
     virtual void BtnConsultaClick();
     virtual void DBGPesquisaTitleClick(int column);
     virtual void DBGPesquisaDblClick();
@@ -117,6 +118,8 @@ private:
     void clicaComFoco(QPushButton *botao);
     void removeMolduras();
     bool m_donoParametro = false;
+    bool gridComTeclado() const;
     bool m_teclaEmCurso = false;
+    QObject *m_alvoTecla = nullptr;
     CadastroRules m_rules;
 };

@@ -109,7 +109,7 @@ bool KeloPdvJson::leListagem(const QByteArray &corpo, const QTimeZone &fuso, std
         leComum(o, &v);
         const QDateTime utc = leData(o.value(QStringLiteral("dataLiberacao")));
         if (utc.isValid()) {
-            QDateTime emUtc(utc.date(), utc.time(), QTimeZone::UTC);
+            QDateTime emUtc(utc.date(), utc.time(), QTimeZone::utc());
             const QDateTime local = emUtc.toTimeZone(fuso);
             v.FDataLiberacao = QDateTime(local.date(), local.time());
         }

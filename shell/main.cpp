@@ -5,15 +5,18 @@
 #include <shell/docfiscais.h>
 #include <shell/instancia.h>
 #include <shell/principal.h>
+#include <shell/servicosfiscais.h>
 
 #include <core/dm.h>
 #include <core/messagedialogs.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <framework/formulario.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
 
+#include <QtCore/QProcess>
 #include <QtWidgets/QApplication>
 #include <memory>
 
@@ -53,15 +56,14 @@ void instalaFabricas()
         return engine;
     };
     f.carregaPropriedades = TPropriedades::Carrega;
+    f.formulario = [] { return std::make_shared<TFormulario>(); };
+    ServicosFiscais::instalaFabricas();
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The run from the kit check to the end of the main frame; true when the frame asked for a
+// restart, which starts only after this copy has let go of the station.
+int executa(QApplication &app, bool &reiniciar)
 {
-    QApplication app(argc, argv);
-    MessageDialogs dialogs;
-    Messages::setService(&dialogs);
 
     {
         TDocFiscais kit;
@@ -89,6 +91,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
+    ServicosFiscais fiscais(*dm);
 
     {
         TFrmAcesso acesso(*dm, 1);
@@ -101,7 +104,23 @@ int main(int argc, char *argv[])
     splash.repaint();
     QApplication::processEvents();
     TFrmPrincipalPAF principal;
-    principal.show();
+    principal.showMaximized();
     splash.hide();
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    reiniciar = principal.reiniciarAoSair();
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MessageDialogs dialogs;
+    Messages::setService(&dialogs);
+    bool reiniciar = false;
+    const int rc = executa(app, reiniciar);
+    if (reiniciar)
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+    return rc;
 }

@@ -1,12 +1,51 @@
 #include "principal.h"
 
+#include <shell/cadconfiguracaosistema.h>
+#include <shell/fermenu.h>
+#include <shell/senhagerenteautorizacao_rules.h>
+#include <shell/servicosfiscais.h>
+#include <shell/telaspendentes.h>
+
+#include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/messages.h>
 #include <core/sistema.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <framework/formulario.h>
+#include <platform/ecf/pdvecf.h>
+#include <platform/roots.h>
+#include <schema/versao.h>
 #include <schema/versaosistema.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QLinearGradient>
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
 
 namespace {
+
+const QString kPlaceholderBusca = QStringLiteral("Localizar Menus (Crtl + L)");
 
 QString versaoMascarada()
 {
@@ -15,22 +54,956 @@ QString versaoMascarada()
     return QString::fromLatin1(kVersaoPrograma);
 }
 
-} // namespace
-
-TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent), LblStatus(new QLabel(this))
+// The two built-in backgrounds: light and dark gradients of the frame's own.
+QPixmap fundoPadrao(bool escuro, const QSize &tamanho)
 {
-    setObjectName(QStringLiteral("FrmPrincipalPAF"));
-    setWindowTitle(TSistema::GetInstance()->GetNomeSistema() + QStringLiteral(" - ") + versaoMascarada());
-    LblStatus->setObjectName(QStringLiteral("LblStatus"));
-    LblStatus->setAlignment(Qt::AlignCenter);
-    LblStatus->setMargin(24);
-    LblStatus->setText(textoStatus());
-    setCentralWidget(LblStatus);
-    resize(800, 480);
+    QPixmap pix(tamanho.isValid() && !tamanho.isEmpty() ? tamanho : QSize(1280, 800));
+    QPainter p(&pix);
+    QLinearGradient g(0, 0, 0, pix.height());
+    g.setColorAt(0, escuro ? QColor(32, 36, 44) : QColor(236, 242, 248));
+    g.setColorAt(1, escuro ? QColor(12, 14, 18) : QColor(196, 214, 232));
+    p.fillRect(pix.rect(), g);
+    return pix;
 }
 
-QString TFrmPrincipalPAF::textoStatus() const
+QColor corWindows(int cor)
 {
-    return QStringLiteral("Banco de dados: ") + TFrmDM::BancoDados() + QLatin1Char('\n') + QStringLiteral("Versão: ") +
-           versaoMascarada();
+    // Windows colours keep red in the low byte.
+    return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF);
+}
+
+} // namespace
+
+TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FrmPrincipalPAF"));
+    setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
+    m_placeholderBusca = kPlaceholderBusca;
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    pnlferramentas = new QWidget(central);
+    pnlferramentas->setObjectName(QStringLiteral("pnlferramentas"));
+    pnlferramentas->setFixedHeight(44);
+    auto *barra = new QHBoxLayout(pnlferramentas);
+    auto *menuBtn = new QToolButton(pnlferramentas);
+    menuBtn->setObjectName(QStringLiteral("BtnMenuGlobal"));
+    menuBtn->setText(QStringLiteral("☰"));
+    connect(menuBtn, &QToolButton::clicked, this, [this] {
+        SplitView1->setVisible(!SplitView1->isVisible());
+        SplitView1->raise();
+    });
+    barra->addWidget(menuBtn);
+    LblStatusCupom = new QLabel(QStringLiteral("Status"), pnlferramentas);
+    LblStatusCupom->setObjectName(QStringLiteral("LblStatusCupom"));
+    LblEstCupom = new QLabel(QStringLiteral("Estado do cupom"), pnlferramentas);
+    LblEstCupom->setObjectName(QStringLiteral("LblEstCupom"));
+    LblBlocoX = new QLabel(QStringLiteral("Bloco X - Redução Z"), pnlferramentas);
+    LblBlocoX->setObjectName(QStringLiteral("LblBlocoX"));
+    barra->addWidget(LblEstCupom);
+    barra->addWidget(LblStatusCupom);
+    barra->addWidget(LblBlocoX);
+    barra->addStretch();
+    EdtBuscaMenu = new QLineEdit(pnlferramentas);
+    EdtBuscaMenu->setObjectName(QStringLiteral("EdtBuscaMenu"));
+    EdtBuscaMenu->setPlaceholderText(kPlaceholderBusca);
+    EdtBuscaMenu->setMinimumWidth(280);
+    EdtBuscaMenu->installEventFilter(this);
+    barra->addWidget(EdtBuscaMenu);
+    layout->addWidget(pnlferramentas);
+
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("MDIClient"));
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+    TFormulario::SetMdiArea(m_mdi);
+
+    // The background panel lives under the MDI children, in the client area itself.
+    PnlFundo = new QWidget(m_mdi->viewport());
+    PnlFundo->setObjectName(QStringLiteral("PnlFundo"));
+    PnlFundo->installEventFilter(this);
+    auto *fundo = new QVBoxLayout(PnlFundo);
+    TLCPrincipal = new QWidget(PnlFundo);
+    TLCPrincipal->setObjectName(QStringLiteral("TLCPrincipal"));
+    TLCPrincipal->installEventFilter(this);
+    new QHBoxLayout(TLCPrincipal);
+    TLCPrincipal->layout()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fundo->addWidget(TLCPrincipal, 1);
+    auto *pnlBarra = new QWidget(PnlFundo);
+    pnlBarra->setObjectName(QStringLiteral("PnlBarra"));
+    auto *rodape = new QHBoxLayout(pnlBarra);
+    LblSerie = new QLabel(pnlBarra);
+    LblSerie->setObjectName(QStringLiteral("LblSerie"));
+    LblMD5TXT = new QLabel(pnlBarra);
+    LblMD5TXT->setObjectName(QStringLiteral("LblMD5TXT"));
+    LblStatusNota = new QLabel(pnlBarra);
+    LblStatusNota->setObjectName(QStringLiteral("LblStatusNota"));
+    rodape->addWidget(LblSerie);
+    rodape->addWidget(LblMD5TXT);
+    rodape->addWidget(LblStatusNota);
+    rodape->addStretch();
+    fundo->addWidget(pnlBarra);
+    PnlFundo->lower();
+
+    // Search results.
+    PnlMenu = new QFrame(this);
+    PnlMenu->setObjectName(QStringLiteral("PnlMenu"));
+    PnlMenu->setFrameShape(QFrame::Box);
+    PnlMenu->setAutoFillBackground(true);
+    PnlMenu->resize(280, 309);
+    auto *pm = new QVBoxLayout(PnlMenu);
+    auto *fecha = new QPushButton(QStringLiteral("X"), PnlMenu);
+    fecha->setObjectName(QStringLiteral("BitBtn1"));
+    connect(fecha, &QPushButton::clicked, this, [this] {
+        PnlMenu->hide();
+        EdtBuscaMenu->clear();
+    });
+    pm->addWidget(fecha, 0, Qt::AlignRight);
+    DBGMenu = new QListWidget(PnlMenu);
+    DBGMenu->setObjectName(QStringLiteral("DBGMenu"));
+    DBGMenu->installEventFilter(this);
+    connect(DBGMenu, &QListWidget::itemDoubleClicked, this, [this] { ExecutaMenuBusca(DBGMenu->currentRow()); });
+    pm->addWidget(DBGMenu);
+    PnlMenu->hide();
+    connect(EdtBuscaMenu, &QLineEdit::textChanged, this, [this] { preencheBusca(); });
+
+    SplitView1 = criaPainelLateral(QStringLiteral("SplitView1"), 180);
+    SplitView2 = criaPainelLateral(QStringLiteral("SplitView2"), 275);
+    SplitView3 = criaPainelLateral(QStringLiteral("SplitView3"), 280);
+
+    FormCreate();
+    resize(1024, 700);
+}
+
+TFrmPrincipalPAF::~TFrmPrincipalPAF()
+{
+    TFormulario::SetMdiArea(nullptr);
+}
+
+QFrame *TFrmPrincipalPAF::criaPainelLateral(const QString &nome, int largura)
+{
+    auto *f = new QFrame(this);
+    f->setObjectName(nome);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setAutoFillBackground(true);
+    f->setFixedWidth(largura);
+    new QVBoxLayout(f);
+    f->layout()->setAlignment(Qt::AlignTop);
+    f->hide();
+    return f;
+}
+
+QString TFrmPrincipalPAF::arquivoConfiguracaoSistema()
+{
+    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ConfiguracaoSistema.ini");
+}
+
+void TFrmPrincipalPAF::FormCreate()
+{
+    LblBlocoX->clear();
+    TSistema *sistema = TSistema::GetInstance();
+    const QString dados = sistema->GetPathDataSistema();
+    const bool ordinaria = PrincipalRules::TipoPDV() == 0;
+    ApagaLogGrande(dados + QStringLiteral("LogEcf.log"));
+    if (ordinaria && FrmDM && FrmDM->ECF())
+        FrmDM->ECF()->SetArqLOG(dados + QStringLiteral("LogEcf.log"));
+    ApagaLogGrande(dados + QStringLiteral("LogTef.log"));
+    mMensagemSair = true;
+
+    if (FrmDM) {
+        if (sistema->SetorDesenvolvimento()) {
+            FrmDM->pUsuarioZelto = true;
+            FrmDM->pUsuariogerente = true;
+        } else {
+            FrmDM->pUsuarioSupervisor = true;
+            FrmDM->pUsuariogerente = false;
+        }
+    }
+    criaMenus();
+    MontaMenu();
+    MontaMenuBotoes();
+    FechaMenusLaterais();
+
+    if (ordinaria && ServicosFiscais::instance()) {
+        PafAuxiliaryFile &aux = ServicosFiscais::instance()->arquivoAuxiliar();
+        aux.ArquivoAuxiliar(1, Currency());
+        aux.ArquivoAuxiliar(0, Currency());
+        aux.ArquivoAuxiliar(1, Currency());
+    }
+}
+
+void TFrmPrincipalPAF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_primeiraExibicao) {
+        m_primeiraExibicao = false;
+        FormShow();
+    }
+}
+
+void TFrmPrincipalPAF::FormShow()
+{
+    if (FrmDM && FrmDM->Conectado()) {
+        try {
+            TransactionGuard guard(FrmDM->Conexao());
+            FbStatement st(guard.transaction(),
+                           QStringLiteral("select count(*) from CONTRATOCARTAO where CTC_STS = 4"));
+            st.execute();
+            FrmDM->mEsperaTefApiParaAbrirVenda = st.next() && st.value(0).toInt() > 0;
+        } catch (const std::exception &) {
+            FrmDM->mEsperaTefApiParaAbrirVenda = false;
+        }
+    }
+    if (FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S"))
+        LblMD5TXT->setText(QStringLiteral("Local do Arquivo MD5 TXT: ") + TSistema::GetInstance()->GetPathDataSistema() +
+                           QStringLiteral("ArqMD5.txt"));
+    CarregaFundo();
+    if (PrincipalRules::TipoPDV() == 0)
+        HabilitaBotao(VerificaEstadoECF());
+}
+
+ContextoMenu TFrmPrincipalPAF::contexto() const
+{
+    ContextoMenu c;
+    const QString ini = PrincipalRules::estacaoIni();
+    c.tipoPDV = PrincipalRules::TipoPDV(ini);
+    c.tipoImpressoraCheque =
+        TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
+    if (FrmDM) {
+        c.usuario.zelto = FrmDM->pUsuarioZelto;
+        c.usuario.gerente = FrmDM->pUsuariogerente;
+        c.usuario.supervisor = FrmDM->pUsuarioSupervisor;
+    }
+    return c;
+}
+
+QMenu *TFrmPrincipalPAF::criaMenu(ListaMenu &lista, const QString &titulo, QWidget *dono)
+{
+    auto *menu = new QMenu(titulo, dono);
+    for (ItemMenu &i : lista) {
+        if (i.separador()) {
+            menu->addSeparator()->setObjectName(i.nome);
+            continue;
+        }
+        if (!i.filhos.empty()) {
+            QMenu *sub = criaMenu(i.filhos, i.caption, menu);
+            sub->menuAction()->setObjectName(i.nome);
+            menu->addMenu(sub);
+            continue;
+        }
+        QAction *a = menu->addAction(i.caption);
+        a->setObjectName(i.nome);
+        const QString nome = i.nome;
+        connect(a, &QAction::triggered, this, [this, nome] { executaItem(nome); });
+    }
+    return menu;
+}
+
+void TFrmPrincipalPAF::criaMenus()
+{
+    m_principal = MenPrincipalPadrao();
+    m_fiscal = PmnFiscalPadrao();
+    m_fiscalNfce = PmnFiscalNfcePadrao();
+    MenPrincipal = criaMenu(m_principal, QStringLiteral("MenPrincipal"), this);
+    MenPrincipal->setObjectName(QStringLiteral("MenPrincipal"));
+    PmnFiscal = criaMenu(m_fiscal, QStringLiteral("PmnFiscal"), this);
+    PmnFiscal->setObjectName(QStringLiteral("PmnFiscal"));
+    PmnFiscalNfce = criaMenu(m_fiscalNfce, QStringLiteral("PmnFiscalNfce"), this);
+    PmnFiscalNfce->setObjectName(QStringLiteral("PmnFiscalNfce"));
+    PMNInicio = new QMenu(this);
+    PMNInicio->setObjectName(QStringLiteral("PMNInicio"));
+    QAction *configura = PMNInicio->addAction(QStringLiteral("Adicionar ou remover botões"));
+    configura->setObjectName(QStringLiteral("MenConfiguraMenu"));
+    connect(configura, &QAction::triggered, this, &TFrmPrincipalPAF::abreEditorMenu);
+    MenSair = new QMenu(this);
+    MenSair->setObjectName(QStringLiteral("MenSair"));
+    QAction *reinicia = MenSair->addAction(QStringLiteral("Reiniciar"));
+    reinicia->setObjectName(QStringLiteral("MenSReiniciar"));
+    connect(reinicia, &QAction::triggered, this, &TFrmPrincipalPAF::MenSReiniciarClick);
+    QAction *sai = MenSair->addAction(QStringLiteral("Sair"));
+    sai->setObjectName(QStringLiteral("MenSSair"));
+    connect(sai, &QAction::triggered, this, &TFrmPrincipalPAF::MenSSairClick);
+    // The menus are never shown as a bar; they are reached through tiles, search and panels,
+    // and kept as actions of the frame so shortcuts and tests find them by name.
+    for (QMenu *m : {MenPrincipal, PmnFiscal, PmnFiscalNfce, PMNInicio, MenSair})
+        addActions(m->actions());
+}
+
+QAction *TFrmPrincipalPAF::acao(const QString &nome) const
+{
+    for (QMenu *m : {MenPrincipal, PmnFiscal, PmnFiscalNfce, PMNInicio, MenSair}) {
+        if (!m)
+            continue;
+        for (QAction *a : m->findChildren<QAction *>())
+            if (a->objectName().compare(nome, Qt::CaseInsensitive) == 0)
+                return a;
+    }
+    return nullptr;
+}
+
+void TFrmPrincipalPAF::aplicaVisibilidade(ListaMenu &lista)
+{
+    for (ItemMenu &i : lista) {
+        if (QAction *a = acao(i.nome))
+            a->setVisible(i.visivel);
+        aplicaVisibilidade(i.filhos);
+    }
+}
+
+void TFrmPrincipalPAF::MontaMenu()
+{
+    setEnabled(false);
+    const ContextoMenu c = contexto();
+    static const TClientDataSet vazio;
+    const TClientDataSet &prop = FrmDM ? FrmDM->QryPropriedade() : vazio;
+    PrincipalRules rules(prop);
+    // Fresh design state each time, then the rules decide.
+    for (ListaMenu *l : {&m_principal, &m_fiscal})
+        for (ItemMenu &i : *l) {
+            std::function<void(ItemMenu &)> reset = [&](ItemMenu &x) {
+                x.visivel = true;
+                for (ItemMenu &f : x.filhos)
+                    reset(f);
+            };
+            reset(i);
+        }
+    UsuarioAtual usuario = c.usuario;
+    PrincipalRules::Permissao permissao = [&](const QString &nome, int tag) {
+        if (!FrmDM)
+            return true;
+        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario)
+            .VerificaPermissao(QStringLiteral("FrmPrincipalPAF"), nome, tag);
+    };
+    rules.MontaMenu(m_principal, m_fiscal, c, permissao);
+    aplicaVisibilidade(m_principal);
+    aplicaVisibilidade(m_fiscal);
+    const bool ecf = c.tipoPDV == 0 && Propriedades(prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S");
+    LblStatusCupom->setVisible(ecf);
+    LblEstCupom->setVisible(ecf);
+    setWindowTitle(rules.Caption(c, versaoMascarada()));
+    setEnabled(true);
+}
+
+QString TFrmPrincipalPAF::VerificaEstadoECF()
+{
+    if (!ServicosFiscais::instance())
+        return QStringLiteral("NÃO INICIALIZADA");
+    try {
+        return ServicosFiscais::instance()->estacao().VerificaEstadoECF();
+    } catch (const std::exception &) {
+        return QStringLiteral("NÃO INICIALIZADA");
+    }
+}
+
+void TFrmPrincipalPAF::HabilitaBotao(const QString &Estado)
+{
+    static const TClientDataSet vazio;
+    PrincipalRules rules(FrmDM ? FrmDM->QryPropriedade() : vazio);
+    const bool caixaAberto = FrmDM && FrmDM->CDSCaixa().Active() && !FrmDM->CDSCaixa().IsEmpty();
+    const auto mapa = rules.HabilitaBotao(Estado, caixaAberto);
+    if (!mapa)
+        return;
+    LblStatusCupom->setText(Estado);
+    LblStatusCupom->repaint();
+    for (auto it = mapa->cbegin(); it != mapa->cend(); ++it)
+        if (QAction *a = acao(it.key()))
+            a->setEnabled(it.value());
+}
+
+void TFrmPrincipalPAF::avisoIndisponivel(const QString &texto)
+{
+    Messages::information(QStringLiteral("Menu ") + texto + QStringLiteral(" não está disponível no momento."));
+}
+
+void TFrmPrincipalPAF::executaItem(const QString &nome)
+{
+    ItemMenu *item = achaItem(m_principal, nome);
+    if (!item)
+        item = achaItem(m_fiscal, nome);
+    if (!item)
+        item = achaItem(m_fiscalNfce, nome);
+    if (!item)
+        return;
+    if (nome == QLatin1String("MenMovVenda"))
+        return MenMovVendaClick();
+    if (nome == QLatin1String("MenMovVendaNotaFiscal"))
+        return MenMovVendaNotaFiscalClick();
+    if (nome == QLatin1String("MenAjuSenhaGerente"))
+        return MenAjuSenhaGerenteClick();
+    if (nome == QLatin1String("MenAjuSenhaZelto"))
+        return MenAjuSenhaZeltoClick();
+    if (nome == QLatin1String("MenAjuSuporteRemoto"))
+        return MenAjuSuporteRemotoClick();
+    if (nome == QLatin1String("MenMenuFiscal"))
+        return MenMenuFiscalClick();
+    if (nome == QLatin1String("MenMenu"))
+        return abreEditorMenu();
+    if (nome == QLatin1String("MenAjuSobre"))
+        return abreSobre();
+    if (nome == QLatin1String("MenTabIndiceTecnicoProducao"))
+        return Messages::information(
+            QStringLiteral("Este PAF-ECF não executa funções de baixa de estoque com \rbase em índices técnicos de "
+                           "produção, não podendo ser \rutilizado por estabelecimento que necessite deste recurso."));
+    if (nome == QLatin1String("MenDAVEmitidos"))
+        return Messages::information(QStringLiteral("Função não suportada pelo modelo de ECF utilizado"));
+    if (nome == QLatin1String("MenRequisiesExternasRegistradas"))
+        return;
+    if (nome.startsWith(QLatin1String("MenMov")) &&
+        (nome.endsWith(QLatin1String("Suprimento")) || nome.endsWith(QLatin1String("Sangria")) ||
+         nome.endsWith(QLatin1String("Pagamento")) || nome.endsWith(QLatin1String("Recebimento"))))
+        return lancamentoManual(*item);
+    abreTela(*item);
+}
+
+void TFrmPrincipalPAF::abreTela(const ItemMenu &item)
+{
+    if (item.tela.isEmpty())
+        return;
+    if (TFormulario::FabricaRegistrada(item.tela)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TFormulario f;
+        f.SetFormClass(item.tela);
+        f.SetModal(true);
+        f.SetAOwner(this);
+        QApplication::restoreOverrideCursor();
+        QWidget *tela = f.Criar();
+        if (tela && !tela->isVisible())
+            delete tela;
+        return;
+    }
+    // Screens of parts of the program still to come (see telaspendentes.cpp).
+    Messages::information(TelasPendentes::aviso(semAtalho(item.caption)));
+}
+
+void TFrmPrincipalPAF::MenMovVendaClick()
+{
+    static const TClientDataSet vazio;
+    const TClientDataSet &prop = FrmDM ? FrmDM->QryPropriedade() : vazio;
+    PrincipalRules rules(prop);
+    const QString recusa = rules.RecusaTabelaPreco();
+    if (!recusa.isEmpty())
+        return Messages::information(recusa);
+    const QString pasta = TSistema::GetInstance()->GetPathSistema();
+    const bool bibliotecaTefApi = QFile::exists(QDir(pasta).filePath(QStringLiteral("PGWebLib.dll")));
+    if (FrmDM && FrmDM->mEsperaTefApiParaAbrirVenda) {
+        if (bibliotecaTefApi)
+            return Messages::information(QStringLiteral("TEF API inicializando, favor tente mais tarde!"));
+        // A TEF API contract without its library would block every sale for good.
+        Messages::information(QStringLiteral("Biblioteca do TEF API (PGWebLib.dll) não encontrada na pasta do "
+                                             "sistema, a venda seguirá sem TEF API!"));
+        FrmDM->mEsperaTefApiParaAbrirVenda = false;
+    }
+    const ItemMenu *item = achaItem(m_principal, QStringLiteral("MenMovVenda"));
+    if (Propriedades(prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
+        ItemMenu nota = *item;
+        nota.tela = QStringLiteral("TFrmMovVendaNotaFiscal");
+        return abreTela(nota);
+    }
+    if (ServicosFiscais *fiscal = ServicosFiscais::instance()) {
+        PafAuxiliaryFile &aux = fiscal->arquivoAuxiliar();
+        if (!aux.ArquivoAuxiliar(1, Currency()).Ok || !aux.VerificaNumSerie() || !aux.VerificaGrandeTotal())
+            return;
+    }
+    if (FrmDM) {
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)
+                 .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, QDate::currentDate()))
+            return;
+    }
+    if (!QDir(TSistema::GetInstance()->GetPathDataIBPT()).exists())
+        return Messages::information(QStringLiteral("Arquivos IBPT não encontrados, favor verificar!"));
+    abreTela(*item);
+}
+
+void TFrmPrincipalPAF::MenMovVendaNotaFiscalClick()
+{
+    static const TClientDataSet vazio;
+    PrincipalRules rules(FrmDM ? FrmDM->QryPropriedade() : vazio);
+    const QString recusa = rules.RecusaTabelaPreco();
+    if (!recusa.isEmpty())
+        return Messages::information(recusa);
+    abreTela(*achaItem(m_principal, QStringLiteral("MenMovVendaNotaFiscal")));
+}
+
+void TFrmPrincipalPAF::lancamentoManual(const ItemMenu &item)
+{
+    if (ServicosFiscais *fiscal = ServicosFiscais::instance())
+        if (!fiscal->arquivoAuxiliar().ArquivoAuxiliar(1, Currency()).Ok)
+            return;
+    static const TClientDataSet vazio;
+    const QString recusa = PrincipalRules(FrmDM ? FrmDM->QryPropriedade() : vazio).RecusaLancamentoManual();
+    if (!recusa.isEmpty())
+        return Messages::information(recusa);
+    abreTela(item);
+    HabilitaBotao(VerificaEstadoECF());
+}
+
+void TFrmPrincipalPAF::MenAjuSenhaGerenteClick()
+{
+    if (!FrmDM)
+        return;
+    if (FrmDM->pUsuariogerente) {
+        FrmDM->pUsuariogerente = false;
+        FrmDM->pUsuarioZelto = false;
+    } else {
+        FrmDM->pUsuariogerente = PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Senha"));
+    }
+    MontaMenu();
+    MontaMenuBotoes();
+}
+
+void TFrmPrincipalPAF::MenAjuSenhaZeltoClick()
+{
+    if (!FrmDM)
+        return;
+    if (FrmDM->pUsuariogerente) {
+        FrmDM->pUsuariogerente = false;
+        FrmDM->pUsuarioZelto = false;
+    } else {
+        FrmDM->pUsuarioZelto = PedeSenhaSuporte(QStringLiteral("Senha"));
+        FrmDM->pUsuariogerente = FrmDM->pUsuarioZelto;
+    }
+    MontaMenu();
+    MontaMenuBotoes();
+}
+
+void TFrmPrincipalPAF::MenAjuSuporteRemotoClick()
+{
+    // Only the installed copy: a program dropped on the desktop is never started.
+    const QString programa =
+        PlatformRoots::mapWindowsPath(QStringLiteral("C:\\Arquivos de Programas\\Zelto\\divuvivazoz.exe"));
+    if (!QFile::exists(programa))
+        return Messages::information(QStringLiteral("Suporte remoto não foi encontrado no local padrão!"));
+    QProcess::startDetached(programa, {});
+}
+
+void TFrmPrincipalPAF::MenMenuFiscalClick()
+{
+    if (PrincipalRules::TipoPDV() != 0)
+        return;
+    const bool nfce = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) ==
+                                   QLatin1String("S");
+    (nfce ? PmnFiscalNfce : PmnFiscal)->popup(QCursor::pos());
+}
+
+void TFrmPrincipalPAF::abreSobre()
+{
+    Messages::information(QStringLiteral("Versão ") + versaoMascarada() +
+                          (FrmDM && FrmDM->Conectado() ? QStringLiteral("\nFirebird ") +
+                                                             DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(),
+                                                                     UsuarioAtual())
+                                                                 .GetVersaoFirebird()
+                                                       : QString()),
+                          QStringLiteral("Sobre"));
+}
+
+// --- tiles ---
+
+void TFrmPrincipalPAF::MontaMenuBotoes()
+{
+    for (QToolButton *b : TLCPrincipal->findChildren<QToolButton *>())
+        delete b;
+    for (QWidget *g : TLCPrincipal->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        delete g;
+    m_cdsMenu = MenuBotoes::MontaLista(m_principal);
+    if (FrmDM && FrmDM->Conectado()) {
+        try {
+            MenuBotoes::AplicaTabela(m_cdsMenu, FrmDM->Conexao());
+        } catch (const std::exception &e) {
+            Messages::error(QString::fromUtf8(e.what()));
+        }
+    }
+    std::vector<QGridLayout *> grupos;
+    for (const LinhaMenu &l : m_cdsMenu) {
+        if (l.ATIVO != QLatin1String("S"))
+            continue;
+        while (int(grupos.size()) <= l.GRUPO) {
+            auto *g = new QWidget(TLCPrincipal);
+            g->setObjectName(QStringLiteral("Grupo%1").arg(grupos.size()));
+            auto *grid = new QGridLayout(g);
+            grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+            TLCPrincipal->layout()->addWidget(g);
+            grupos.push_back(grid);
+        }
+        auto *b = new QToolButton(TLCPrincipal);
+        b->setObjectName(QStringLiteral("Btn") + l.NAME);
+        b->setText(l.DESCRICAO);
+        b->setProperty("grupo", l.GRUPO);
+        b->setProperty("indice", l.INDICE);
+        QFont f(QStringLiteral("Arial"), 10, QFont::Bold);
+        b->setFont(f);
+        const bool grande = l.LARGE == QLatin1String("S");
+        b->setFixedSize(grande ? 247 : 120, 120);
+        b->setToolButtonStyle(grande ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+        const QColor cor = l.ICON == 0 && l.COR == 0 ? QColor(0, 128, 255) : corWindows(l.COR);
+        b->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: white; }").arg(cor.name()));
+        const QString nome = b->objectName();
+        connect(b, &QToolButton::clicked, this, [this, nome] { BotaoMenuClick(nome); });
+        QGridLayout *grid = grupos[l.GRUPO];
+        const int pos = grid->count();
+        grid->addWidget(b, pos / 4, (pos % 4) * 2, 1, grande ? 2 : 1);
+    }
+}
+
+void TFrmPrincipalPAF::GravaMenuBotoes()
+{
+    if (!FrmDM || !FrmDM->Conectado())
+        return;
+    // The layout as the user left it on screen.
+    for (LinhaMenu &l : m_cdsMenu) {
+        if (QToolButton *b = TLCPrincipal->findChild<QToolButton *>(QStringLiteral("Btn") + l.NAME)) {
+            l.GRUPO = b->property("grupo").toInt();
+            l.INDICE = b->property("indice").toInt();
+        }
+    }
+    try {
+        MenuBotoes::GravaPosicoes(m_cdsMenu, FrmDM->Conexao());
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmPrincipalPAF::BotaoMenuClick(const QString &tile)
+{
+    FechaMenusLaterais();
+    QAction *a = acao(tile.mid(3));
+    if (!a)
+        return;
+    if (a->isEnabled())
+        return a->trigger();
+    QToolButton *b = TLCPrincipal->findChild<QToolButton *>(tile);
+    avisoIndisponivel(b ? b->text() : a->text());
+}
+
+void TFrmPrincipalPAF::abreEditorMenu()
+{
+    {
+        TFrmFerMenu editor(*this, this);
+        try {
+            Messages::execModal(&editor);
+        } catch (const std::exception &e) {
+            Messages::error(QString::fromUtf8(e.what()));
+        }
+    }
+    MontaMenuBotoes();
+}
+
+// --- search ---
+
+std::vector<int> TFrmPrincipalPAF::buscaMenu(const QString &texto)
+{
+    EdtBuscaMenu->setText(texto);
+    return m_busca;
+}
+
+void TFrmPrincipalPAF::posicionaPainelBusca()
+{
+    const QPoint origem = EdtBuscaMenu->mapTo(this, QPoint(0, EdtBuscaMenu->height() + 15 - 15));
+    PnlMenu->move(qMax(0, origem.x()), origem.y() + 15);
+    PnlMenu->raise();
+}
+
+void TFrmPrincipalPAF::preencheBusca()
+{
+    // The ATIVO column is for the tile editor only; the search lists paths.
+    m_busca = MenuBotoes::Busca(m_cdsMenu, EdtBuscaMenu->text());
+    DBGMenu->clear();
+    for (int i : m_busca)
+        DBGMenu->addItem(m_cdsMenu[i].MENU);
+    if (!DBGMenu->count())
+        return;
+    DBGMenu->setCurrentRow(0);
+    posicionaPainelBusca();
+    PnlMenu->show();
+}
+
+void TFrmPrincipalPAF::ExecutaMenuBusca(int linha)
+{
+    FechaMenusLaterais();
+    if (linha < 0 || linha >= int(m_busca.size()))
+        return;
+    const LinhaMenu &l = m_cdsMenu[m_busca[linha]];
+    QAction *a = acao(l.NAME);
+    if (!a)
+        return;
+    PnlMenu->hide();
+    if (a->isEnabled())
+        return a->trigger();
+    avisoIndisponivel(l.DESCRICAO);
+}
+
+// --- side panels ---
+
+void TFrmPrincipalPAF::FechaMenusLaterais()
+{
+    SplitView1->hide();
+    SplitView2->hide();
+    SplitView3->hide();
+    PnlMenu->hide();
+    // The first panel lists the top-level menus once, as they stand.
+    QLayout *l = SplitView1->layout();
+    while (QLayoutItem *it = l->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    static const char *titulos[] = {"Cadastros", "Movimentos", "Consultas", "Relatórios", "Ferramentas",
+                                    "Menu fiscal Ctrl + F7", "Ajuda"};
+    for (int i = 0; i < int(m_principal.size()) && i < 7; ++i) {
+        if (!m_principal[i].visivel)
+            continue;
+        auto *b = new QPushButton(QString::fromUtf8(titulos[i]), SplitView1);
+        b->setObjectName(QStringLiteral("Action") + semAtalho(m_principal[i].caption).section(QLatin1Char(' '), 0, 0));
+        b->setFixedHeight(60);
+        connect(b, &QPushButton::clicked, this, [this, i] { i == 5 ? MontaMenuFiscal() : MontaMenuContexto(i); });
+        l->addWidget(b);
+    }
+    auto *sair = new QPushButton(QStringLiteral("Sair"), SplitView1);
+    sair->setObjectName(QStringLiteral("ActionSair"));
+    sair->setFixedHeight(60);
+    connect(sair, &QPushButton::clicked, this, &TFrmPrincipalPAF::MontaMenuSair);
+    l->addWidget(sair);
+}
+
+void TFrmPrincipalPAF::enchePainel(QFrame *painel, const ListaMenu &itens, const QString &prefixo)
+{
+    QLayout *l = painel->layout();
+    while (QLayoutItem *it = l->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    for (int pos = 0; pos < int(itens.size()); ++pos) {
+        const ItemMenu &i = itens[pos];
+        if (i.separador() || !i.visivel)
+            continue;
+        const bool sub = !i.filhos.empty() && pos > 0;
+        auto *b = new QPushButton(i.caption + (sub ? QStringLiteral("         >") : QString()), painel);
+        b->setObjectName(prefixo + i.nome);
+        b->setFixedHeight(60);
+        b->setProperty("tag", sub ? pos : 0);
+        const QString nome = b->objectName();
+        connect(b, &QPushButton::clicked, this, [this, nome] { AcaoMenuExecute(nome); });
+        l->addWidget(b);
+    }
+    painel->setFixedHeight(qMin(60 * l->count() + 60, qMax(120, height() - 115)));
+}
+
+void TFrmPrincipalPAF::MontaMenuContexto(int Indice)
+{
+    SplitView3->hide();
+    if (Indice < 0 || Indice >= int(m_principal.size()))
+        return;
+    if (Indice == ActiveMenu && SplitView2->isVisible()) {
+        SplitView2->hide();
+        return;
+    }
+    enchePainel(SplitView2, m_principal[Indice].filhos, QStringLiteral("Act"));
+    SplitView2->move(SplitView1->isVisible() ? 180 : 65, pnlferramentas->height());
+    SplitView2->show();
+    SplitView2->raise();
+    ActiveMenu = Indice;
+}
+
+void TFrmPrincipalPAF::MontaMenuFiscal()
+{
+    SplitView3->hide();
+    const bool nfce = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) ==
+                                   QLatin1String("S");
+    if (ActiveMenu == 5 && SplitView2->isVisible()) {
+        SplitView2->hide();
+        return;
+    }
+    enchePainel(SplitView2, nfce ? m_fiscalNfce : m_fiscal, QStringLiteral("Act"));
+    SplitView2->move(SplitView1->isVisible() ? 180 : 65, pnlferramentas->height());
+    SplitView2->show();
+    SplitView2->raise();
+    ActiveMenu = 5;
+}
+
+void TFrmPrincipalPAF::MontaMenuSair()
+{
+    ListaMenu sair;
+    ItemMenu r;
+    r.nome = QStringLiteral("MenSReiniciar");
+    r.caption = QStringLiteral("Reiniciar");
+    ItemMenu s = r;
+    s.nome = QStringLiteral("MenSSair");
+    s.caption = QStringLiteral("Sair");
+    sair = {r, s};
+    enchePainel(SplitView2, sair, QStringLiteral("Act"));
+    SplitView2->move(SplitView1->isVisible() ? 180 : 65, pnlferramentas->height());
+    SplitView2->show();
+    SplitView2->raise();
+    ActiveMenu = 0;
+}
+
+void TFrmPrincipalPAF::MontaSubMenuContexto(int Indice)
+{
+    const ListaMenu &topo = ActiveMenu == 5 ? m_fiscal : m_principal[qBound(0, ActiveMenu, 6)].filhos;
+    if (Indice < 0 || Indice >= int(topo.size()))
+        return;
+    if (Indice == ActiveSubMenu && SplitView3->isVisible()) {
+        SplitView3->hide();
+        return;
+    }
+    enchePainel(SplitView3, topo[Indice].filhos, QStringLiteral("Act"));
+    SplitView3->move(SplitView1->isVisible() ? 455 : 340, pnlferramentas->height());
+    SplitView3->show();
+    SplitView3->raise();
+    ActiveSubMenu = Indice;
+}
+
+void TFrmPrincipalPAF::AcaoMenuExecute(const QString &acaoLateral)
+{
+    auto *b = findChild<QPushButton *>(acaoLateral);
+    const int tag = b ? b->property("tag").toInt() : 0;
+    if (tag > 0)
+        return MontaSubMenuContexto(tag);
+    const QString texto = b ? b->text() : acaoLateral;
+    FechaMenusLaterais();
+    QAction *a = acao(acaoLateral.mid(3));
+    if (!a)
+        return;
+    PnlMenu->hide();
+    if (a->isEnabled())
+        return a->trigger();
+    avisoIndisponivel(texto);
+}
+
+// --- background ---
+
+void TFrmPrincipalPAF::CarregaFundo()
+{
+    aplicaFundo(ConfiguracaoFundo::le(arquivoConfiguracaoSistema()));
+}
+
+void TFrmPrincipalPAF::aplicaFundo(const ConfiguracaoFundo &c)
+{
+    QPixmap fundo;
+    QColor cor;
+    if (c.tipo == 1) {
+        cor = corWindows(c.cor);
+        // A picture that cannot be read leaves the colour alone.
+        if (!c.arquivo.isEmpty())
+            fundo.load(c.arquivo);
+    } else {
+        fundo = fundoPadrao(c.tipo == 2, m_mdi->viewport()->size());
+    }
+    const QSize tamanho = m_mdi->viewport()->size().expandedTo(QSize(1, 1));
+    QPixmap pinta(tamanho);
+    pinta.fill(cor.isValid() ? cor : Qt::white);
+    if (!fundo.isNull()) {
+        QPainter p(&pinta);
+        if (c.tipo != 1 || c.ajustar)
+            p.drawPixmap(pinta.rect(), fundo);
+        else
+            p.drawPixmap(0, 0, fundo);
+    }
+    m_mdi->setBackground(QBrush(pinta));
+    m_fundo = c;
+    PnlFundo->setVisible(true);
+}
+
+void TFrmPrincipalPAF::AbreConfiguracaoSistema()
+{
+    if (!m_mdi->subWindowList().isEmpty())
+        return;
+    {
+        TFrmCadConfiguracaoSistema tela(this);
+        Messages::execModal(&tela);
+    }
+    CarregaFundo();
+}
+
+void TFrmPrincipalPAF::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (PnlFundo)
+        PnlFundo->setGeometry(m_mdi->viewport()->rect());
+    for (QFrame *f : {SplitView1, SplitView2, SplitView3})
+        if (f && f->height() > height() - 115)
+            f->setFixedHeight(qMax(120, height() - 115));
+    if (!m_primeiraExibicao)
+        CarregaFundo();
+}
+
+bool TFrmPrincipalPAF::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == PnlFundo || watched == TLCPrincipal)) {
+        if (event->type() == QEvent::MouseButtonDblClick) {
+            AbreConfiguracaoSistema();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *me = static_cast<QMouseEvent *>(event);
+            if (SplitView1->isVisible() || SplitView2->isVisible())
+                FechaMenusLaterais();
+            if (me->button() == Qt::RightButton)
+                PMNInicio->popup(me->globalPosition().toPoint() + QPoint(0, 50));
+        }
+    }
+    if (watched == EdtBuscaMenu && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            DBGMenu->setFocus();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Escape) {
+            EdtBuscaMenu->clear();
+            PnlMenu->hide();
+            return true;
+        }
+    }
+    if (watched == DBGMenu && event->type() == QEvent::KeyPress) {
+        auto *ke = static_cast<QKeyEvent *>(event);
+        if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+            ExecutaMenuBusca(DBGMenu->currentRow());
+            return true;
+        }
+        if (ke->key() == Qt::Key_Escape) {
+            PnlMenu->hide();
+            return true;
+        }
+        if (ke->key() == Qt::Key_Up && DBGMenu->currentRow() <= 0) {
+            EdtBuscaMenu->setFocus();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- close and restart ---
+
+void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
+{
+    if (mMensagemSair && !Messages::confirm(QStringLiteral("Abandonar sessão do sistema?"))) {
+        event->ignore();
+        return;
+    }
+    GravaMenuBotoes();
+    const auto janelas = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = janelas.crbegin(); it != janelas.crend(); ++it)
+        (*it)->close();
+    if (FrmDM) {
+        try {
+            FrmDM->Desconectar();
+        } catch (...) {
+        }
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TFrmPrincipalPAF::MenSSairClick() { close(); }
+
+void TFrmPrincipalPAF::MenSReiniciarClick()
+{
+    if (!Messages::confirm(QStringLiteral("Deseja reiniciar a aplicação?")))
+        return;
+    // The new copy starts once this one has let go of the station (see main).
+    m_reiniciar = true;
+    mMensagemSair = false;
+    close();
 }

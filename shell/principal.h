@@ -1,22 +1,136 @@
-// The main frame of the till, in its first form: it says which database the start screen
-// connected and at which version, until the menus, tiles and shortcut keys arrive.
+// The main frame of the till: an MDI frame whose background carries the tile menu, with the
+// menu search, the side panels, the fiscal menus and the password modes.
 #pragma once
+
+#include <shell/principal_rules.h>
 
 #include <QtWidgets/QMainWindow>
 
-class QLabel;
+#include <vector>
 
-// TFrmPrincipalPAF: created by the program's entry after the start screen closed with OK; the
-// application's main window for the rest of the run. Reads the data module and the version
-// engine only.
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMdiArea;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+class QWidget;
+
+// TFrmPrincipalPAF: created once by the program's entry after the start screen; closing it
+// ends the run. Menus live as actions named after the items (objectName), so tiles, the
+// search and the side panels all end by triggering the same action, under the same rights
+// and printer state. Rules come from PrincipalRules; this class only binds them.
 class TFrmPrincipalPAF : public QMainWindow {
     Q_OBJECT
 public:
     explicit TFrmPrincipalPAF(QWidget *parent = nullptr);
+    ~TFrmPrincipalPAF() override;
 
-    // "Banco de dados: <location>" and "Versão: 25.013.35".
-    QString textoStatus() const;
+    void MontaMenu();
+    void MontaMenuBotoes();
+    void GravaMenuBotoes();
+    void HabilitaBotao(const QString &Estado);
+    // The printer state through the program's fiscal services; "NÃO INICIALIZADA" without them.
+    QString VerificaEstadoECF();
+    void CarregaFundo();
+    // Applies a background without storing it (the appearance screen's "Aplicar").
+    void aplicaFundo(const ConfiguracaoFundo &configuracao);
+    const ConfiguracaoFundo &fundoAtual() const { return m_fundo; }
+    void FechaMenusLaterais();
+    void MontaMenuContexto(int Indice);
+    void MontaMenuFiscal();
+    void MontaMenuSair();
+    void MontaSubMenuContexto(int Indice);
+
+    // The action of a menu item, else null.
+    QAction *acao(const QString &nome) const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    std::vector<LinhaMenu> &CDSMenu() { return m_cdsMenu; }
+    const ListaMenu &menuPrincipal() const { return m_principal; }
+    // The click of the tile "Btn" + item name.
+    void BotaoMenuClick(const QString &tile);
+    // The rows the search shows for the text (indexes into CDSMenu).
+    std::vector<int> buscaMenu(const QString &texto);
+    void ExecutaMenuBusca(int linha);
+    // Runs the side-panel button "Act" + item name.
+    void AcaoMenuExecute(const QString &acaoLateral);
+    bool reiniciarAoSair() const { return m_reiniciar; }
+    // ConfiguracaoSistema.ini of the user's folder.
+    static QString arquivoConfiguracaoSistema();
+    // The open tile editor's row save goes through here.
+    void abreEditorMenu();
+
+    bool mMensagemSair = true;
+    int ActiveMenu = -1;
+    int ActiveSubMenu = -1;
+    int mQtdTarefas = 0;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void MenSSairClick();
+    void MenSReiniciarClick();
+    void MenMovVendaClick();
+    void MenMovVendaNotaFiscalClick();
+    void MenAjuSenhaGerenteClick();
+    void MenAjuSenhaZeltoClick();
+    void MenAjuSuporteRemotoClick();
+    void MenMenuFiscalClick();
 
 private:
-    QLabel *LblStatus = nullptr;
+    void FormCreate();
+    void FormShow();
+    void criaMenus();
+    QMenu *criaMenu(ListaMenu &lista, const QString &titulo, QWidget *dono);
+    void aplicaVisibilidade(ListaMenu &lista);
+    void executaItem(const QString &nome);
+    void abreTela(const ItemMenu &item);
+    void lancamentoManual(const ItemMenu &item);
+    void abreSobre();
+    void AbreConfiguracaoSistema();
+    ContextoMenu contexto() const;
+    void avisoIndisponivel(const QString &texto);
+    void posicionaPainelBusca();
+    void preencheBusca();
+    QFrame *criaPainelLateral(const QString &nome, int largura);
+    void enchePainel(QFrame *painel, const ListaMenu &itens, const QString &prefixo);
+
+    QMdiArea *m_mdi = nullptr;
+    QWidget *PnlFundo = nullptr;
+    QWidget *TLCPrincipal = nullptr;
+    QWidget *pnlferramentas = nullptr;
+    QLabel *LblStatusCupom = nullptr;
+    QLabel *LblEstCupom = nullptr;
+    QLabel *LblBlocoX = nullptr;
+    QLabel *LblMD5TXT = nullptr;
+    QLabel *LblStatusNota = nullptr;
+    QLabel *LblSerie = nullptr;
+    QLineEdit *EdtBuscaMenu = nullptr;
+    QFrame *PnlMenu = nullptr;
+    QListWidget *DBGMenu = nullptr;
+    QFrame *SplitView1 = nullptr;
+    QFrame *SplitView2 = nullptr;
+    QFrame *SplitView3 = nullptr;
+    QMenu *MenPrincipal = nullptr;
+    QMenu *PmnFiscal = nullptr;
+    QMenu *PmnFiscalNfce = nullptr;
+    QMenu *PMNInicio = nullptr;
+    QMenu *MenSair = nullptr;
+
+    ListaMenu m_principal;
+    ListaMenu m_fiscal;
+    ListaMenu m_fiscalNfce;
+    std::vector<LinhaMenu> m_cdsMenu;
+    std::vector<int> m_busca;
+    QString m_placeholderBusca;
+    ConfiguracaoFundo m_fundo;
+    bool m_reiniciar = false;
+    bool m_primeiraExibicao = true;
 };

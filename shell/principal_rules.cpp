@@ -115,7 +115,7 @@ ListaMenu MenPrincipalPadrao()
               item("MenFerBlocoX", s("Manutenção Bloco X"), -3, "TFrmFerBlocoX")}),
         item("MenMenuFiscal", s("Menu fiscal Ctrl+F7"), -3),
         item("MenAjuda", s("Ajuda"), -3, "",
-             {item("MenAjuSobre", s("Sobre ..."), -3, "TFrmSobre"),
+             {item("MenAjuSobre", s("Sobre ..."), -3),
               item("MenAtualizacoes", s("Atualizações"), -3, "AtualizaExecutavel"),
               item("MenAjuSuporteRemoto", s("Suporte remoto Ctrl+F12"), -3),
               item("MenAjuSenhaGerente", s("Senha gerente Ctrl+F1"), -3),
@@ -466,6 +466,39 @@ QByteArray Exportacao(const ListaMenu &principal)
 }
 
 } // namespace MenuBotoes
+
+namespace {
+const QString kSecao = QStringLiteral("ConfiguracaoSistema");
+}
+
+ConfiguracaoFundo ConfiguracaoFundo::le(const QString &ini)
+{
+    const TIniFile f(ini);
+    ConfiguracaoFundo c;
+    c.tipo = f.ReadInteger(kSecao, QStringLiteral("RgTipo_ItemIndex"), 0);
+    c.arquivo = f.ReadString(kSecao, QStringLiteral("FnePathImagemExterna_FileName"), {});
+    c.cor = f.ReadInteger(kSecao, QStringLiteral("PnlFundoImagemExterna_Color"), 0);
+    c.proporcional = f.ReadBool(kSecao, QStringLiteral("CBProporcional_Checked"), false);
+    c.ajustar = f.ReadBool(kSecao, QStringLiteral("CBStrech_Checked"), false);
+    c.centralizar = f.ReadBool(kSecao, QStringLiteral("CBCenter_Checked"), false);
+    return c;
+}
+
+bool ConfiguracaoFundo::grava(const QString &ini) const
+{
+    TIniFile f(ini);
+    auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
+    return f.WriteInteger(kSecao, QStringLiteral("RgTipo_ItemIndex"), tipo) &&
+           f.WriteString(kSecao, QStringLiteral("FnePathImagemExterna_FileName"), arquivo) &&
+           f.WriteInteger(kSecao, QStringLiteral("PnlCorFundoImagemExterna_Color"), cor) &&
+           f.WriteInteger(kSecao, QStringLiteral("PnlFundoImagemExterna_Color"), cor) &&
+           f.WriteString(kSecao, QStringLiteral("CBProporcional_Checked"), b(proporcional)) &&
+           f.WriteString(kSecao, QStringLiteral("CBStrech_Checked"), b(ajustar)) &&
+           f.WriteString(kSecao, QStringLiteral("CBCenter_Checked"), b(centralizar)) &&
+           f.WriteString(kSecao, QStringLiteral("Image2_Proportional"), b(proporcional)) &&
+           f.WriteString(kSecao, QStringLiteral("Image2_Stretch"), b(ajustar)) &&
+           f.WriteString(kSecao, QStringLiteral("Image2_Center"), b(centralizar));
+}
 
 bool ApagaLogGrande(const QString &arquivo, qint64 limite)
 {

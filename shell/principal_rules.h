@@ -112,5 +112,18 @@ std::vector<int> Busca(const std::vector<LinhaMenu> &linhas, const QString &text
 QByteArray Exportacao(const ListaMenu &principal);
 } // namespace MenuBotoes
 
+// The user's background choice, ConfiguracaoSistema.ini section "ConfiguracaoSistema".
+struct ConfiguracaoFundo {
+    int tipo = 0;        // RgTipo_ItemIndex: 0 light, 1 the user's picture, 2 dark
+    QString arquivo;     // FnePathImagemExterna_FileName
+    int cor = 0;         // PnlFundoImagemExterna_Color (Windows colour value)
+    bool proporcional = false;
+    bool ajustar = false;
+    bool centralizar = false;
+
+    static ConfiguracaoFundo le(const QString &ini);
+    bool grava(const QString &ini) const;
+};
+
 // Deletes the file when it holds limite bytes or more; errors are ignored. True when deleted.
 bool ApagaLogGrande(const QString &arquivo, qint64 limite = 5000000);

@@ -1,0 +1,175 @@
+// Cancelling the last fiscal coupon of this printer: the printer side and the reversal of its
+// sale in one database transaction, with the outside services that moved money or credit.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+#include <stdexcept>
+
+class FbTransaction;
+class TClientDataSet;
+class TPdvECF;
+
+// An answer of an outside service: Sucesso false carries the service's own text in Erro.
+struct ServiceAnswer {
+    bool Sucesso = true;
+    QString Erro;
+};
+
+// One gift-card line of a reversal and the movement the gift-card service receives.
+struct TCartaoPresente {
+    QString FCodigo;
+    Currency FValor;
+};
+struct TMovimentoCartaoPresente {
+    QString FContrato;
+    int FFilial = 0;
+    QDate FDataCaixa;
+    int FPeriodoCaixa = 0;
+    int FLancamentoCaixa = 0;
+    QString FHistorico;
+    QString FTipoMovimento;
+    QList<TCartaoPresente> FListaCartaoPresente;
+};
+
+// The cloud gift-card service. Verifica answers whether it would take the movement without
+// taking it; Grava posts it. Both may throw when the service cannot be reached.
+class GiftCardService {
+public:
+    virtual ~GiftCardService();
+    virtual ServiceAnswer VerificaMovimentoCartaoPresente(const TMovimentoCartaoPresente &movimento) = 0;
+    virtual ServiceAnswer GravaMovimentoCartaoPresente(const TMovimentoCartaoPresente &movimento) = 0;
+};
+
+// The cashback platform of the shop's loyalty program.
+class CashbackService {
+public:
+    virtual ~CashbackService();
+    virtual bool VerificaPlataforma(int programa) = 0;
+    virtual ServiceAnswer VerificaCancelamento(int programa, const QString &venda, const QString &motivo) = 0;
+    virtual ServiceAnswer Cancela(int programa, const QString &venda, const QString &motivo) = 0;
+};
+
+// The shopping mall's sales system, told of a cancelled sale.
+struct TCancelaVendaIbasi {
+    QString FAutenticacao;
+    QString FInscricao;
+    QDate FData;
+    Currency FValor;
+};
+class MallSalesService {
+public:
+    virtual ~MallSalesService();
+    virtual ServiceAnswer EnviaCancelamento(const TCancelaVendaIbasi &venda) = 0;
+};
+
+// The online store, told of the orders a cancelled sale gave back.
+struct OnlineOrderRelease {
+    int PED_COD = 0;
+    int ECO_PLA = 0;
+    QString PED_STS;
+    QString PED_SIT;
+};
+class OnlineStoreService {
+public:
+    virtual ~OnlineStoreService();
+    virtual ServiceAnswer PedidoLiberado(const OnlineOrderRelease &pedido) = 0;
+};
+
+// What the main frame, the sale screen and the TEF component do around a cancellation. Every
+// entry may stay empty (the screen is closed, the component is not in use).
+struct CouponCancelHooks {
+    std::function<QString()> verificaEstadoECF;            // printer state by name
+    std::function<bool(bool verificaData, const QDate &data)> validaCaixaMovimento;
+    std::function<bool(const QString &titulo, const QString &tipo)> autorizaVenda;
+    std::function<int()> tagCancelaCupom;                  // main frame's "Cancela cupom" tag
+    std::function<void(int)> setTagCancelaCupom;
+    std::function<void(int)> setTagPrincipal;
+    std::function<void(const QString &estado)> habilitaBotao;
+    std::function<bool()> telaVendaAberta;
+    std::function<void()> limpaMmCupom;
+    std::function<void()> mostraCupomCancelado;            // panels, labels and buttons of the sale screen
+    std::function<void(const QString &sql)> recarregaVendasInterrompidas;
+    std::function<void()> cancelaEntradaProduto;
+    std::function<void(const QString &texto)> mostraCashback; // the "Cashback" form with the platform's text
+    std::function<bool()> tefTemPendentes;
+    std::function<void()> tefCancelarPendentes;
+    std::function<void(const QString &gerenciador)> tefAdm;
+};
+
+// The failure of CancelaMovimento: "Ocorreu um erro ao cancelar o movimento.\r" + the cause.
+class ECancelaMovimento : public std::runtime_error {
+public:
+    explicit ECancelaMovimento(const QString &mensagem);
+    QString mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// CouponCancellation is TFrmDM.PodeCancelarCupom, ConfirmaCancelaMentoCupomFiscal, CancelaCupom,
+// CancelaMovimento and UpdateVendaCartao. Reached from the main frame's menu and start-up
+// checks, the sale screen and the voiding of a paper invoice. It works on the data module's
+// write transaction, printer and settings row (PRS_BEV, PRS_CLC, PRS_UCPR, PRS_UTDS,
+// PRS_PCSB, PRS_COD). Outside services are never left half done: the refusable ones (gift
+// card, cashback) are checked before the printer cancels anything, and every post (gift
+// card, cashback, mall, online store) is made only after the database committed.
+class CouponCancellation {
+public:
+    CouponCancellation(FbTransaction &transacao, TPdvECF &ecf, const TClientDataSet &propriedade,
+                       const QString &serie20);
+
+    void setHooks(const CouponCancelHooks &hooks) { m_hooks = hooks; }
+    void setGiftCard(GiftCardService *s) { m_giftCard = s; }
+    void setCashback(CashbackService *s) { m_cashback = s; }
+    void setMall(MallSalesService *s) { m_mall = s; }
+    void setOnlineStore(OnlineStoreService *s) { m_online = s; }
+    // The installation's contract identifier that the gift-card movement carries.
+    void setContrato(const QString &contrato) { m_contrato = contrato; }
+    // Attempts of the printer's cancel command while it keeps the coupon open.
+    void setTentativasCancelamento(int n) { m_tentativas = n; }
+
+    int PodeCancelarCupom(bool ECF, int Movimento);
+    void ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const QString &Motivo, int Movimento, int Erro);
+    bool CancelaCupom(const QString &MotivoCancel, int Movimento);
+    // Throws ECancelaMovimento; a gift-card refusal ends without raising and changes nothing.
+    // Answers whether the sale was cancelled.
+    bool CancelaMovimento(const QString &MotivoCancel, int Movimento);
+    void UpdateVendaCartao();
+    bool CancelarPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
+    bool ConfirmaPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
+
+    // The reason as the till row and the cashback platform take it: letters a to z in
+    // capitals, blanks trimmed.
+    static QString motivoMaiusculo(const QString &motivo);
+
+private:
+    struct Cashback {
+        bool ativo = false;
+        int programa = 0;
+        QString venda;
+        QString motivo;
+    };
+    QString estado();
+    QString prop(const char *campo) const;
+    bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
+    bool verificaCartaoPresente(int movimento);
+
+    FbTransaction &m_transacao;
+    TPdvECF &m_ecf;
+    const TClientDataSet &m_prop;
+    QString m_serie;
+    CouponCancelHooks m_hooks;
+    GiftCardService *m_giftCard = nullptr;
+    CashbackService *m_cashback = nullptr;
+    MallSalesService *m_mall = nullptr;
+    OnlineStoreService *m_online = nullptr;
+    QString m_contrato;
+    int m_tentativas = 3;
+    Cashback m_cashbackPendente;
+};

@@ -1,0 +1,43 @@
+#include "buttonselecao.h"
+
+namespace {
+TButtonSelecaoPDV::Dialogo &dialogo()
+{
+    static TButtonSelecaoPDV::Dialogo d;
+    return d;
+}
+} // namespace
+
+TButtonSelecaoPDV::TButtonSelecaoPDV(QWidget *parent)
+    : QPushButton(QStringLiteral("F6-Seleção"), parent), m_filtros(std::make_unique<TFiltroPDV>(this))
+{
+}
+
+TButtonSelecaoPDV::~TButtonSelecaoPDV() = default;
+
+void TButtonSelecaoPDV::LimpaRetornosSelecaoTela()
+{
+    m_abrirTela = false;
+    // The flag comes back even when the screen's handler throws.
+    struct Volta {
+        bool &flag;
+        ~Volta() { flag = true; }
+    } volta{m_abrirTela};
+    click();
+}
+
+void TButtonSelecaoPDV::SetNegrito(bool negrito)
+{
+    QFont f = font();
+    f.setBold(negrito);
+    setFont(f);
+}
+
+void TButtonSelecaoPDV::SetDialogo(Dialogo d) { dialogo() = std::move(d); }
+
+bool TButtonSelecaoPDV::ExecutaSelecao(TButtonSelecaoPDV *botao)
+{
+    if (!botao || !dialogo())
+        return false;
+    return dialogo()(botao);
+}

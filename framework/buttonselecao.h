@@ -1,0 +1,32 @@
+// The "F6-Seleção" button that screens place on their search panels.
+#pragma once
+
+#include <framework/selecao.h>
+
+#include <QtWidgets/QPushButton>
+#include <functional>
+
+// TButtonSelecaoPDV owns the point-of-sale catalogue (Filtros) for the screen's lifetime. The
+// screen's click handler reads AbrirTela(): true opens the dialog (ExecutaSelecao), false means
+// it was asked only to clear (LimpaRetornosSelecaoTela) and calls Filtros()->ClearRetornosSelecaoTela().
+class TButtonSelecaoPDV : public QPushButton, public TSelecaoHost {
+    Q_OBJECT
+public:
+    explicit TButtonSelecaoPDV(QWidget *parent = nullptr);
+    ~TButtonSelecaoPDV() override;
+
+    TFiltroPDV *Filtros() const { return m_filtros.get(); }
+    bool AbrirTela() const { return m_abrirTela; }
+    void LimpaRetornosSelecaoTela();
+    void SetNegrito(bool negrito) override;
+
+    // The selection dialog for a hosting button (the data module's ExecutaSelecao): true when
+    // closed with OK. Unset, nothing opens and the answer is false.
+    using Dialogo = std::function<bool(TButtonSelecaoPDV *botao)>;
+    static void SetDialogo(Dialogo dialogo);
+    static bool ExecutaSelecao(TButtonSelecaoPDV *botao);
+
+private:
+    std::unique_ptr<TFiltroPDV> m_filtros;
+    bool m_abrirTela = true;
+};

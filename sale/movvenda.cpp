@@ -1,0 +1,434 @@
+#include <sale/movvenda.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/formats.h>
+#include <core/messages.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QAction>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtCore/QTimer>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+EcfStation *s_estacao = nullptr;
+TFrmMovVenda *s_instancia = nullptr;
+
+QLabel *painel(QWidget *pai, const QString &nome, const QString &texto = QString())
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void fonte(QWidget *w, int pontos, bool negrito = true)
+{
+    QFont f = w->font();
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    w->setFont(f);
+}
+
+QString texto(const Currency &v)
+{
+    return FormatFloat(QStringLiteral(",0.00"), v);
+}
+
+} // namespace
+
+void TFrmMovVenda::SetEstacao(EcfStation *estacao)
+{
+    s_estacao = estacao;
+}
+
+TFrmMovVenda *TFrmMovVenda::Instancia()
+{
+    return s_instancia;
+}
+
+TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOwner)
+{
+    setObjectName(QStringLiteral("FrmMovVenda"));
+    setWindowTitle(QStringLiteral("Venda"));
+    resize(800, 600);
+
+    EdtProduto = new QLineEdit(this);
+    EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
+    EdtProduto->setMaxLength(25);
+    PnlDescricao = new QFrame(this);
+    PnlDescricao->setObjectName(QStringLiteral("PnlDescricao"));
+    PnlDescricao->setFrameShape(QFrame::StyledPanel);
+    LblDescricao = new QLabel(PnlDescricao);
+    LblDescricao->setObjectName(QStringLiteral("LblDescricao"));
+    LblUnidade = new QLabel(PnlDescricao);
+    LblUnidade->setObjectName(QStringLiteral("LblUnidade"));
+    LblGrade = new QLabel(PnlDescricao);
+    LblGrade->setObjectName(QStringLiteral("LblGrade"));
+    auto *descricao = new QHBoxLayout(PnlDescricao);
+    descricao->addWidget(LblDescricao, 1);
+    descricao->addWidget(LblGrade);
+    descricao->addWidget(LblUnidade);
+
+    PnlQtde = painel(this, QStringLiteral("PnlQtde"));
+    PnlUnitario = painel(this, QStringLiteral("PnlUnitario"));
+    PnlPrecoTotal = painel(this, QStringLiteral("PnlPrecoTotal"));
+    LblTotalCupom = new QLabel(QStringLiteral("TOTAL CUPOM"), this);
+    LblTotalCupom->setObjectName(QStringLiteral("LblTotalCupom"));
+    PnlTotalCupom = painel(this, QStringLiteral("PnlTotalCupom"));
+    MmCupom = new QPlainTextEdit(this);
+    MmCupom->setObjectName(QStringLiteral("MmCupom"));
+    MmCupom->setReadOnly(true);
+    MmCupom->setFont(QFont(QStringLiteral("Monospace")));
+    LblMensagem = new QLabel(this);
+    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
+    LblStatusCupom = new QLabel(QStringLiteral("NÃO INICIALIZADA"), this);
+    LblStatusCupom->setObjectName(QStringLiteral("LblStatusCupom"));
+
+    PnlCli = new QFrame(this);
+    PnlCli->setObjectName(QStringLiteral("PnlCli"));
+    LblCliente = new QLabel(PnlCli);
+    LblCliente->setObjectName(QStringLiteral("LblCliente"));
+    IMGAlertaCliente = new QLabel(PnlCli);
+    IMGAlertaCliente->setObjectName(QStringLiteral("IMGAlertaCliente"));
+    ImgAdverte = new QLabel(PnlCli);
+    ImgAdverte->setObjectName(QStringLiteral("ImgAdverte"));
+    ImgPreVenda = new QLabel(PnlCli);
+    ImgPreVenda->setObjectName(QStringLiteral("ImgPreVenda"));
+    BtnRemoveCliente = botao(PnlCli, QStringLiteral("BtnRemoveCliente"), QStringLiteral("Remove cliente"));
+    BtnHistoricoCliente = botao(PnlCli, QStringLiteral("BtnHistoricoCliente"), QStringLiteral("Histórico cliente"));
+    auto *cli = new QHBoxLayout(PnlCli);
+    cli->addWidget(LblCliente, 1);
+    cli->addWidget(IMGAlertaCliente);
+    cli->addWidget(ImgAdverte);
+    cli->addWidget(ImgPreVenda);
+    cli->addWidget(BtnRemoveCliente);
+    cli->addWidget(BtnHistoricoCliente);
+
+    LblQtdVenda = new QLabel(this);
+    LblQtdVenda->setObjectName(QStringLiteral("LblQtdVenda"));
+    LblQtdDevolucao = new QLabel(this);
+    LblQtdDevolucao->setObjectName(QStringLiteral("LblQtdDevolucao"));
+    PnlRFID = new QFrame(this);
+    PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
+
+    BtnInclui = botao(this, QStringLiteral("BtnInclui"), QStringLiteral("F2-Inclui"));
+    BtnIncluiAPartir = botao(this, QStringLiteral("BtnIncluiAPartir"), QStringLiteral("Inclui a partir"));
+    BtnCodigoBarras = botao(this, QStringLiteral("BtnCodigoBarras"), QStringLiteral("Cód. barras"));
+    BtnCancelaItem = botao(this, QStringLiteral("BtnCancelaItem"), QStringLiteral("F4-Cancela item"));
+    BtnDevolucao = botao(this, QStringLiteral("BtnDevolucao"), QStringLiteral("F6-Devolução"));
+    BtnPagamento = botao(this, QStringLiteral("BtnPagamento"), QStringLiteral("F8-Pagamento"));
+    BtnDAV = botao(this, QStringLiteral("BtnDAV"), QStringLiteral("F10-DAV"));
+    BtnConsignado = botao(this, QStringLiteral("BtnConsignado"), QStringLiteral("F11-Consignado"));
+    LblCaixa = new QLabel(this);
+    LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
+
+    PopVenda = new QMenu(this);
+    PopVenda->setObjectName(QStringLiteral("PopVenda"));
+    auto opcao = [this](const QString &nome, const QString &texto, bool marcado) {
+        QAction *a = PopVenda->addAction(texto);
+        a->setObjectName(nome);
+        a->setCheckable(true);
+        a->setChecked(marcado);
+        return a;
+    };
+    MenF2 = opcao(QStringLiteral("MenF2"), QStringLiteral("F2-Automático"), true);
+    MenChequeTerceiro = opcao(QStringLiteral("MenChequeTerceiro"), QStringLiteral("Cheque de Terceiros"), true);
+    MenDefaultAtacado = opcao(QStringLiteral("MenDefaultAtacado"), QStringLiteral("Default Atacado"), false);
+    MenPautaPadrao = opcao(QStringLiteral("MenPautaPadrao"), QStringLiteral("Define pauta padrão"), true);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopVenda->popup(mapToGlobal(p)); });
+
+    // Layout: tape on the left, item panels and totals on the right, buttons below.
+    auto *grade = new QGridLayout;
+    grade->addWidget(new QLabel(QStringLiteral("Quantidade"), this), 0, 0);
+    grade->addWidget(PnlQtde, 1, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Unitário"), this), 2, 0);
+    grade->addWidget(PnlUnitario, 3, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Total"), this), 4, 0);
+    grade->addWidget(PnlPrecoTotal, 5, 0);
+    grade->addWidget(LblTotalCupom, 6, 0);
+    grade->addWidget(PnlTotalCupom, 7, 0);
+    grade->addWidget(LblQtdVenda, 8, 0);
+    grade->addWidget(LblQtdDevolucao, 9, 0);
+    grade->setRowStretch(10, 1);
+    auto *centro = new QHBoxLayout;
+    centro->addWidget(MmCupom, 1);
+    centro->addLayout(grade, 1);
+    auto *botoes = new QHBoxLayout;
+    for (QPushButton *b : {BtnInclui, BtnIncluiAPartir, BtnCodigoBarras, BtnCancelaItem, BtnDevolucao, BtnPagamento,
+                           BtnDAV, BtnConsignado})
+        botoes->addWidget(b);
+    botoes->addWidget(PnlRFID);
+    auto *rodape = new QHBoxLayout;
+    rodape->addWidget(LblCaixa, 1);
+    rodape->addWidget(LblMensagem, 1);
+    rodape->addWidget(LblStatusCupom);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->addWidget(EdtProduto);
+    raiz->addWidget(PnlDescricao);
+    raiz->addWidget(PnlCli);
+    raiz->addLayout(centro, 1);
+    raiz->addLayout(botoes);
+    raiz->addLayout(rodape);
+
+    TmMensagem = new QTimer(this);
+    TmMensagem->setObjectName(QStringLiteral("TmMensagem"));
+    TmMensagem->setInterval(1000);
+    connect(TmMensagem, &QTimer::timeout, this, &TFrmMovVenda::TmMensagemTimer);
+    connect(BtnRemoveCliente, &QPushButton::clicked, this, &TFrmMovVenda::BtnRemoveClienteClick);
+
+    // Creation.
+    m_estacao = s_estacao;
+    if (!m_estacao) {
+        m_estacaoPropria = std::make_unique<EcfStation>(*FrmDM->ECF());
+        m_estacaoPropria->setPropriedade(&FrmDM->QryPropriedade());
+        m_estacao = m_estacaoPropria.get();
+    }
+    m_rules = std::make_unique<TMovVendaRules>(*FrmDM, *m_estacao);
+    m_rules->AposCancelarCabecalho = [this] { limpaCliente(); };
+    s_instancia = this;
+
+    const QString caixa = m_rules->Carrega();
+    PnlRFID->setVisible(m_rules->rfidVisivel);
+    limpaCliente();
+    AjustaTela();
+    LblStatusCupom->clear();
+    MensagemSistema(caixa);
+    LblStatusCupom->setText(QStringLiteral("NÃO INICIALIZADA"));
+    LimpaTela();
+    HabilitaBotao(m_rules->pEstado);
+    AtualizaTotais();
+}
+
+TFrmMovVenda::~TFrmMovVenda()
+{
+    if (m_estacao)
+        m_estacao->setSaleScreen(nullptr);
+    if (s_instancia == this)
+        s_instancia = nullptr;
+}
+
+void TFrmMovVenda::AjustaTela()
+{
+    // Font sizes by screen height: quantity/unit/total panels, "TOTAL CUPOM" panel, description
+    // and labels, small labels, tape.
+    const int altura = screen() ? screen()->geometry().height() : 600;
+    int paineis = 41, total = 45, descricao = 26, pequenos = 18, fita = 15;
+    if (altura == 600) {
+        paineis = 29, total = 33, descricao = 16, pequenos = 8, fita = 10;
+    } else if (altura == 768) {
+        paineis = 35, total = 39, descricao = 20, pequenos = 11, fita = 13;
+    } else if (altura == 864) {
+        paineis = 39, total = 43, descricao = 23, pequenos = 15, fita = 14;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(PnlQtde), static_cast<QWidget *>(PnlUnitario),
+                       static_cast<QWidget *>(PnlPrecoTotal)})
+        fonte(w, paineis);
+    fonte(PnlTotalCupom, total);
+    for (QWidget *w : {static_cast<QWidget *>(LblDescricao), static_cast<QWidget *>(LblGrade),
+                       static_cast<QWidget *>(LblTotalCupom)})
+        fonte(w, descricao);
+    for (QWidget *w : {static_cast<QWidget *>(LblUnidade), static_cast<QWidget *>(LblQtdVenda),
+                       static_cast<QWidget *>(LblQtdDevolucao), static_cast<QWidget *>(LblMensagem),
+                       static_cast<QWidget *>(LblStatusCupom), static_cast<QWidget *>(LblCaixa)})
+        fonte(w, pequenos);
+    fonte(MmCupom, fita, false);
+}
+
+void TFrmMovVenda::limpaCliente()
+{
+    LblCliente->clear();
+    for (QLabel *l : {IMGAlertaCliente, ImgAdverte, ImgPreVenda}) {
+        l->clear();
+        l->hide();
+    }
+    m_rules->pAdverteCliente.clear();
+    m_rules->pSenhaLimiteDias = false;
+}
+
+void TFrmMovVenda::FormShow()
+{
+    TFrmlibFormZelto::FormShow();
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    const bool manual = m_rules->TipoPauta == QLatin1String("M");
+    MenDefaultAtacado->setVisible(!manual);
+    MenPautaPadrao->setVisible(manual);
+    if (m_rules->TipoPauta == QLatin1String("S")) {
+        MenDefaultAtacado->setVisible(true);
+        MenPautaPadrao->setVisible(false);
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+    TmMensagem->start();
+
+    m_telaEcf.mmCupom = [this](const QString &linha) { MmCupom->appendPlainText(linha); };
+    m_telaEcf.pNumCOO = &m_rules->pNumCOO;
+    m_telaEcf.pNumCRO = &m_rules->pNumCRO;
+    m_telaEcf.pNumCCF = &m_rules->pNumCCF;
+    m_telaEcf.habilitaBotao = [this](const QString &estado) { HabilitaBotao(estado); };
+    m_estacao->setSaleScreen(&m_telaEcf);
+    try {
+        m_estacao->VerificaECF();
+    } catch (const EPdvECFError &e) {
+        Messages::error(e.mensagem());
+    }
+    HabilitaBotao(QString());
+    try {
+        m_rules->RetomaVenda();
+    } catch (const EPdvECFError &e) {
+        Messages::error(e.mensagem());
+    }
+    HabilitaBotao(QString());
+    AtualizaTotais();
+}
+
+void TFrmMovVenda::HabilitaBotao(const QString &Estado)
+{
+    const TBotoesVenda b = m_rules->HabilitaBotao(Estado);
+    LblStatusCupom->setText(b.estado);
+    BtnInclui->setEnabled(b.inclui);
+    BtnCancelaItem->setEnabled(b.cancelaItem);
+    BtnDevolucao->setEnabled(b.devolucao);
+    BtnPagamento->setEnabled(b.pagamento);
+    BtnDAV->setEnabled(b.dav);
+    PnlCli->setVisible(b.clienteVisivel);
+    BtnRemoveCliente->setEnabled(b.removeCliente);
+    BtnIncluiAPartir->setEnabled(b.incluiAPartir);
+    BtnConsignado->setVisible(b.consignadoVisivel);
+    BtnConsignado->setEnabled(b.consignado);
+}
+
+void TFrmMovVenda::MensagemSistema(const QString &Msg)
+{
+    m_rules->MensagemSistema();
+    LblMensagem->setText(Msg);
+}
+
+void TFrmMovVenda::VerificaCaixa()
+{
+    MensagemSistema(m_rules->VerificaCaixa());
+}
+
+void TFrmMovVenda::TmMensagemTimer()
+{
+    if (m_rules->TickMensagem(!LblMensagem->text().isEmpty()))
+        LblMensagem->clear();
+}
+
+void TFrmMovVenda::LimpaTela()
+{
+    for (QLabel *l : {LblDescricao, LblUnidade, LblGrade, PnlQtde, PnlUnitario, PnlPrecoTotal, PnlTotalCupom})
+        l->clear();
+    LblQtdVenda->setText(QStringLiteral("Produtos    : "));
+    LblQtdDevolucao->setText(QStringLiteral("Devolução : "));
+    MmCupom->clear();
+}
+
+void TFrmMovVenda::AtualizaTotais()
+{
+    const TClientDataSet &itens = m_rules->CDSItens();
+    if (itens.Active() && !itens.IsEmpty()) {
+        const QVariant total = itens.AggregateValue(QStringLiteral("AgrSubTotalCupom"));
+        PnlTotalCupom->setText(texto(total.isNull() ? Currency() : total.value<Currency>()));
+        const QVariant qtd = itens.AggregateValue(QStringLiteral("AgrQtd"));
+        LblQtdVenda->setText(QStringLiteral("Produtos    : ") + (qtd.isNull() ? QStringLiteral("0") : qtd.toString()));
+    }
+    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    if (caixa.Active() && !caixa.IsEmpty())
+        LblCaixa->setText(caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsString() + QStringLiteral("  ")
+                          + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString() + QStringLiteral("  ")
+                          + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
+    else
+        LblCaixa->clear();
+}
+
+void TFrmMovVenda::BtnRemoveClienteClick()
+{
+    const QString recusa = m_rules->RemoveCliente();
+    if (!recusa.isEmpty()) {
+        Messages::information(recusa);
+        return;
+    }
+    limpaCliente();
+    HabilitaBotao(QString());
+}
+
+void TFrmMovVenda::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    QPushButton *atalho = nullptr;
+    if (key == Qt::Key_F2 && !(mods & Qt::ControlModifier))
+        atalho = BtnInclui;
+    else if (key == Qt::Key_F4)
+        atalho = BtnCancelaItem;
+    else if (key == Qt::Key_F6)
+        atalho = BtnDevolucao;
+    else if (key == Qt::Key_F8)
+        atalho = BtnPagamento;
+    else if (key == Qt::Key_F10)
+        atalho = BtnDAV;
+    else if (key == Qt::Key_F11)
+        atalho = BtnConsignado;
+    if (atalho) {
+        event->accept();
+        if (atalho->isEnabled() && !atalho->isHidden())
+            atalho->click();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        if (!Messages::confirm(QStringLiteral("Deseja sair da venda?")))
+            return;
+        const TSaidaVenda s = m_rules->SaidaVenda();
+        if (!s.estado.isEmpty())
+            LblStatusCupom->setText(s.estado);
+        if (!s.mensagem.isEmpty())
+            Messages::warning(s.mensagem);
+        if (s.fecha)
+            close();
+        return;
+    }
+    TFrmlibFormZelto::FormKeyDown(event);
+}
+
+void TFrmMovVenda::closeEvent(QCloseEvent *event)
+{
+    m_rules->GravaOcorrenciasVenda();
+    TmMensagem->stop();
+    TFrmlibFormZelto::closeEvent(event);
+}
+
+void RegistraTelasVenda()
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVenda"), &TFrmMovVenda::staticMetaObject,
+                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVenda(owner, parametro);
+                                  });
+}

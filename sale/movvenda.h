@@ -1,0 +1,110 @@
+// The counter-sale screen of the fiscal-printer mode ("Venda"): the code field, the coupon
+// tape, the item and coupon totals, the customer strip and the sale buttons by printer state.
+#pragma once
+
+#include <core/libformzelto.h>
+#include <fiscal/dm_ecf.h>
+#include <sale/movvenda_rules.h>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class TParametro;
+
+// TFrmMovVenda: one instance at a time, opened by the main frame's "Vendas" through the screen
+// opener (class name "TFrmMovVenda", see RegistraTelasVenda). It binds its controls to
+// TMovVendaRules, which the payment, return and pre-sale screens reach through Rules(). The
+// printer station is the program's (SetEstacao) or one of its own over the data module's printer.
+class TFrmMovVenda : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmMovVenda(QWidget *aOwner, TParametro *parametro = nullptr);
+    ~TFrmMovVenda() override;
+
+    // The program's printer station; null: the screen makes one over FrmDM's printer.
+    static void SetEstacao(EcfStation *estacao);
+    // The one open sale screen, else null.
+    static TFrmMovVenda *Instancia();
+
+    TMovVendaRules &Rules() const { return *m_rules; }
+
+    // Public operations of the screen.
+    void HabilitaBotao(const QString &Estado);
+    QString GetResumoVenda() const { return m_rules->GetResumoVenda(); }
+    void MensagemSistema(const QString &Msg);
+    void VerificaCaixa();
+    void CalculaTotalVenda() { m_rules->CalculaTotalVenda(); }
+    // Description, prices and counters emptied, the tape memo cleared.
+    void LimpaTela();
+    // The panels of the current sale (totals and counters).
+    void AtualizaTotais();
+
+    QLineEdit *EdtProduto;
+    QFrame *PnlDescricao;
+    QLabel *LblDescricao;
+    QLabel *LblUnidade;
+    QLabel *LblGrade;
+    QLabel *PnlQtde;
+    QLabel *PnlUnitario;
+    QLabel *PnlPrecoTotal;
+    QLabel *LblTotalCupom;
+    QLabel *PnlTotalCupom;
+    QPlainTextEdit *MmCupom;
+    QLabel *LblMensagem;
+    QLabel *LblStatusCupom;
+    QFrame *PnlCli;
+    QLabel *LblCliente;
+    QLabel *IMGAlertaCliente;
+    QLabel *ImgAdverte;
+    QLabel *ImgPreVenda;
+    QPushButton *BtnRemoveCliente;
+    QPushButton *BtnHistoricoCliente;
+    QLabel *LblQtdVenda;
+    QLabel *LblQtdDevolucao;
+    QFrame *PnlRFID;
+    QPushButton *BtnInclui;
+    QPushButton *BtnIncluiAPartir;
+    QPushButton *BtnCodigoBarras;
+    QPushButton *BtnCancelaItem;
+    QPushButton *BtnDevolucao;
+    QPushButton *BtnPagamento;
+    QPushButton *BtnDAV;
+    QPushButton *BtnConsignado;
+    QLabel *LblCaixa;
+    QMenu *PopVenda;
+    QAction *MenF2;
+    QAction *MenChequeTerceiro;
+    QAction *MenDefaultAtacado;
+    QAction *MenPautaPadrao;
+    QTimer *TmMensagem;
+
+protected:
+    void FormShow() override;
+    void FormKeyDown(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void BtnRemoveClienteClick();
+    void TmMensagemTimer();
+
+private:
+    void AjustaTela();
+    void limpaCliente();
+
+    std::unique_ptr<EcfStation> m_estacaoPropria;
+    EcfStation *m_estacao = nullptr;
+    std::unique_ptr<TMovVendaRules> m_rules;
+    EcfSaleScreen m_telaEcf;
+    bool m_mostrada = false;
+};
+
+// Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens
+// "TFrmMovVenda" by name. The program calls it once at start.
+void RegistraTelasVenda();

@@ -1,0 +1,682 @@
+#include <sale/movvenda_rules.h>
+
+#include <core/datasetprovider.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <core/lookupsql.h>
+#include <core/sqlquery.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDebug>
+
+namespace {
+
+const QString kLivre = QStringLiteral("LIVRE");
+const QString kVenda = QStringLiteral("VENDA");
+const QString kPagamento = QStringLiteral("PAGAMENTO");
+const QString kRelatorio = QStringLiteral("RELATÓRIO");
+const QString kNaoInicializada = QStringLiteral("NÃO INICIALIZADA");
+constexpr int kModeloEscEcf = 13;
+
+Currency moeda(const TClientDataSet &ds, const char *campo)
+{
+    TField *f = ds.FindField(QLatin1String(campo));
+    return f ? f->AsCurrency() : Currency();
+}
+
+void poeMoeda(TClientDataSet &ds, const char *campo, Currency v)
+{
+    ds.FieldByName(QLatin1String(campo))->SetAsCurrency(v);
+}
+
+// pct % of base, exact, rounded half away from zero to cents.
+Currency percentual(Currency pct, Currency base)
+{
+    const qint64 produto = pct.raw() * base.raw();   // reais x 10^10
+    constexpr qint64 centavo = 100000000;             // 10^8
+    qint64 centavos = produto / centavo;
+    const qint64 resto = produto % centavo;
+    if (2 * (resto < 0 ? -resto : resto) >= centavo)
+        centavos += produto < 0 ? -1 : 1;
+    return Currency::fromRaw(centavos * 100);
+}
+
+// The payment-form names of the instalment lines.
+const QList<QPair<int, QString>> &formasPagto()
+{
+    static const QList<QPair<int, QString>> formas = {
+        {-5, QStringLiteral("Cartão presente")}, {-4, QStringLiteral("Depósito matriz")},
+        {-1, QStringLiteral("Crédito")},         {0, QStringLiteral("Devolução")},
+        {1, QStringLiteral("Dinheiro")},         {2, QStringLiteral("Cheque")},
+        {3, QStringLiteral("Cartão")},           {4, QStringLiteral("Crediário")},
+        {5, QStringLiteral("Cred Shop")},        {6, QStringLiteral("Débito Folha")},
+        {7, QStringLiteral("Boleto")},           {8, QStringLiteral("Depósito")},
+        {9, QStringLiteral("Pix")},              {10, QStringLiteral("Cartão TEF")}};
+    return formas;
+}
+
+QString dias(const QString &modelo, int n, const QString &junta)
+{
+    QStringList partes;
+    for (int i = 1; i <= n; ++i)
+        partes << modelo.arg(i, 2, 10, QLatin1Char('0'));
+    return partes.join(junta);
+}
+
+} // namespace
+
+bool &TMovVendaRules::VendedorUnicoNoCaixa()
+{
+    static bool ligado = true;
+    return ligado;
+}
+
+TMovVendaRules::TMovVendaRules(TFrmDM &dm, EcfStation &estacao) : m_dm(dm), m_estacao(estacao)
+{
+    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
+    montaDatasets();
+}
+
+TMovVendaRules::~TMovVendaRules()
+{
+    // Details first: they point at the header.
+    m_cdsParcelas.reset();
+    m_cdsItens.reset();
+    m_cdsCadastro.reset();
+}
+
+QString TMovVendaRules::propriedade(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo));
+}
+
+QString TMovVendaRules::estadoECF()
+{
+    if (!m_dm.ECF())
+        return kNaoInicializada;
+    try {
+        return m_estacao.VerificaEstadoECF();
+    } catch (const EPdvECFError &e) {
+        // A printer that does not answer leaves every sale button off.
+        qWarning().noquote() << "Venda: estado do ECF:" << e.mensagem();
+        return kNaoInicializada;
+    }
+}
+
+QString TMovVendaRules::NumeroSerie() const
+{
+    const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
+    return aux ? aux->NumeroSerie20() : QString();
+}
+
+void TMovVendaRules::montaDatasets()
+{
+    FbDatabase &db = m_dm.Conexao();
+    m_cdsCadastro = std::make_unique<TClientDataSet>();
+    m_cdsCadastro->SetName(QStringLiteral("CDSCadastro"));
+    m_dspCadastro = std::make_unique<TDataSetProvider>(db);
+    m_dspCadastro->SetTableName(QStringLiteral("MOVIMENTO"));
+    m_dspCadastro->SetUpdateMode(upWhereKeyOnly);
+    m_cdsCadastro->SetProvider(m_dspCadastro.get());
+
+    m_cdsItens = std::make_unique<TClientDataSet>();
+    m_cdsItens->SetName(QStringLiteral("CDSItens"));
+    m_dspItens = std::make_unique<TDataSetProvider>(
+        db, QStringLiteral("select MOVIMENTOITENS.*, PRODUTO.*, "
+                           "cast(MOI_QTD * MOI_PRU as numeric(14,2)) as SUBTOTAL, "
+                           "cast(case when MOI_SIT = 'C' then -(MOI_QTD * MOI_PRU) else 0 end as numeric(14,2)) "
+                           "as SUBTOTALCANCELADO, "
+                           "cast('N' as char(1)) as RFID, 0 as CONSIGNADO, 0 as PERMITE_DESCONTO, "
+                           "cast(null as numeric(14,2)) as BASE_DESCONTO "
+                           "from MOVIMENTOITENS left join PRODUTO on PRO_COD = MOI_PRO "
+                           "where MOI_MOV = :MOV_COD order by MOI_COD"));
+    m_dspItens->SetTableName(QStringLiteral("MOVIMENTOITENS"));
+    m_cdsItens->SetProvider(m_dspItens.get());
+    m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
+    m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
+    m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotalCupom"), QStringLiteral("sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"));
+    m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
+    m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
+    m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
+    m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotCanc"), QStringLiteral("sum(SUBTOTALCANCELADO)"));
+
+    m_cdsParcelas = std::make_unique<TClientDataSet>();
+    m_cdsParcelas->SetName(QStringLiteral("CDSParcelas"));
+    m_dspParcelas = std::make_unique<TDataSetProvider>(
+        db, QStringLiteral("select * from MOVIMENTOPARCELAS where MOP_MOV = :MOV_COD order by MOP_NRO"));
+    m_dspParcelas->SetTableName(QStringLiteral("MOVIMENTOPARCELAS"));
+    m_cdsParcelas->SetProvider(m_dspParcelas.get());
+
+    for (TDataSetProvider *p : {m_dspCadastro.get(), m_dspItens.get(), m_dspParcelas.get()})
+        p->SetTransaction(&m_dm.writeTransaction());
+
+    m_cdsDevolucao = std::make_unique<TClientDataSet>();
+    m_cdsDevolucao->SetName(QStringLiteral("CDSDevolucao"));
+    {
+        TClientDataSet &d = *m_cdsDevolucao;
+        d.AddField(QStringLiteral("DEV_PRO"), ftInteger);
+        d.AddField(QStringLiteral("DEV_CCP"), ftString, 14);
+        d.AddField(QStringLiteral("PRO_NOM"), ftString, 120);
+        d.AddField(QStringLiteral("DEV_VLR"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
+        d.AddField(QStringLiteral("DEV_QTD"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
+        d.AddField(QStringLiteral("DEV_GRD"), ftInteger);
+        for (int i = 1; i <= 14; ++i)
+            d.AddField(QStringLiteral("DEV_Q%1").arg(i, 2, 10, QLatin1Char('0')), ftInteger)
+                ->SetDefaultExpression(QStringLiteral("0"));
+        d.AddField(QStringLiteral("SUBTOT"), ftCurrency)->SetDefaultExpression(QStringLiteral("0"));
+        for (int i = 1; i <= 14; ++i)
+            d.AddField(QStringLiteral("DEV_G%1").arg(i, 2, 10, QLatin1Char('0')), ftString, 3);
+        for (const char *c : {"PROMO", "RFID", "CUNI", "LIBERADA", "COLECAOLIB"})
+            d.AddField(QLatin1String(c), ftString, 1);
+        d.AddField(QStringLiteral("DEV_MOI"), ftInteger);
+        d.AddField(QStringLiteral("ERRO"), ftString, 10);
+        d.AddField(QStringLiteral("NR"), ftInteger);
+        d.AddIndex(QStringLiteral("IdxProduto"), QStringLiteral("DEV_PRO;DEV_VLR"));
+        d.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(SUBTOT)"));
+        d.AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(DEV_QTD)"));
+        d.AddAggregate(QStringLiteral("AgrNR"), QStringLiteral("sum(NR)"));
+    }
+
+    m_cdsEpc = std::make_unique<TClientDataSet>();
+    m_cdsEpc->SetName(QStringLiteral("CDSEpc"));
+    m_cdsEpc->AddField(QStringLiteral("MOE_CEC"), ftString, 24)->SetDisplayLabel(QStringLiteral("Código EPC"));
+    m_cdsEpc->AddField(QStringLiteral("MOE_MOI"), ftInteger);
+    m_cdsEpc->AddField(QStringLiteral("MOE_SIT"), ftString, 1);
+    m_cdsUnico = std::make_unique<TClientDataSet>();
+    m_cdsUnico->SetName(QStringLiteral("CDSUnico"));
+    m_cdsUnico->AddField(QStringLiteral("MOB_CBA"), ftString, 25)->SetDisplayLabel(QStringLiteral("Código Unico"));
+    m_cdsUnico->AddField(QStringLiteral("MOB_MOI"), ftInteger);
+    m_cdsUnico->AddField(QStringLiteral("MOB_SIT"), ftString, 1);
+
+    m_cdsFormaPagto = std::make_unique<TClientDataSet>();
+    m_cdsFormaPagto->SetName(QStringLiteral("CDSFormaPagto"));
+    m_cdsFormaPagto->AddField(QStringLiteral("FPA_COD"), ftInteger);
+    m_cdsFormaPagto->AddField(QStringLiteral("FPA_NOM"), ftString, 40);
+
+    m_cdsCartaoPresente = std::make_unique<TClientDataSet>();
+    m_cdsCartaoPresente->SetName(QStringLiteral("CDSCartaoPresente"));
+    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_CRP"), ftString, 30)->SetDisplayLabel(QStringLiteral("Cartão presente"));
+    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_SLD"), ftCurrency)->SetDisplayLabel(QStringLiteral("Saldo"));
+    m_cdsCartaoPresente->AddField(QStringLiteral("MCP_VLR"), ftCurrency)->SetDisplayLabel(QStringLiteral("Valor"));
+    m_cdsCartaoPresente->AddIndex(QStringLiteral("IdxCartao"), QStringLiteral("MCP_CRP"), ixUnique);
+    m_cdsCartaoPresente->AddAggregate(QStringLiteral("AgrMCP_VLR"), QStringLiteral("sum(MCP_VLR)"));
+
+    // The customer's open credits are selected by the payment side.
+    m_cdsAbtDevolucao = std::make_unique<TClientDataSet>();
+    m_cdsAbtDevolucao->SetName(QStringLiteral("CDSAbtDevolucao"));
+
+    TClientDataSet &cab = *m_cdsCadastro;
+    cab.OnNewRecord = [this](TClientDataSet &ds) { novoCabecalho(ds); };
+    cab.BeforePost = [this](TClientDataSet &ds) { antesGravarCabecalho(ds); };
+    cab.AfterEdit = [](TClientDataSet &ds) {
+        TField *f = ds.FieldByName(QStringLiteral("MOV_TTC"));
+        if (f->IsNull() || f->AsInteger() == 0)
+            f->SetAsInteger(1);
+    };
+    cab.AfterCancel = [this](TClientDataSet &ds) {
+        ds.CancelUpdates();
+        pAdverteCliente.clear();
+        pSenhaLimiteDias = false;
+        if (AposCancelarCabecalho)
+            AposCancelarCabecalho();
+    };
+    cab.OnCalcFields = [this](TClientDataSet &ds) { calculaCabecalho(ds); };
+
+    const auto erroGravacao = [](TClientDataSet &, const EDatabaseError &e) {
+        Messages::information(TextoErroGravacao(e.message()));
+        return daAbort;
+    };
+    const auto erroReconciliacao = [](TClientDataSet &, TUpdateKind kind, const EDatabaseError &e) {
+        for (const QString &t : TextosErroReconciliacao(kind, e.message()))
+            Messages::warning(t);
+        return kind == ukDelete ? raCancel : raAbort;
+    };
+    for (TClientDataSet *ds : {m_cdsCadastro.get(), m_cdsItens.get(), m_cdsDevolucao.get(), m_cdsEpc.get()}) {
+        ds->OnPostError = erroGravacao;
+        ds->OnReconcileError = erroReconciliacao;
+    }
+}
+
+void TMovVendaRules::montaSelectCabecalho()
+{
+    // The stored columns from the catalogue, so the select follows the table as it grows;
+    // MOV_DEV is rebuilt from the returned-items list, never read.
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select trim(RDB$FIELD_NAME) as CAMPO from RDB$RELATION_FIELDS "
+                                    "where RDB$RELATION_NAME = 'MOVIMENTO' order by RDB$FIELD_POSITION"));
+    q.Open();
+    QStringList colunas;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString c = q.FieldByName(QStringLiteral("CAMPO"))->AsString();
+        colunas << (c == QLatin1String("MOV_DEV") ? QStringLiteral("cast(0 as numeric(14,2)) as MOV_DEV")
+                                                  : QStringLiteral("MOVIMENTO.") + c);
+    }
+    const QString somaDias = dias(QStringLiteral("coalesce(CDP_C%1, 0)"), 36, QStringLiteral(" + "));
+    const QString contaDias = dias(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), 36, QStringLiteral(" + "));
+    pSQLEntradaVenda =
+        QStringLiteral("select ") + colunas.join(QStringLiteral(", "))
+        + QStringLiteral(", CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
+                         "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
+                         "GRC_DST, CNV_DES, FPA_NOM, EPT_NOM, ")
+        + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
+        + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
+        + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
+        + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_VEZ ")
+        + QStringLiteral("from MOVIMENTO "
+                         "left join CONDICAOPAGTO on CDP_COD = MOV_CDP and CDP_FLJ = MOV_FLJ "
+                         "left join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
+                         "left join FUNCIONARIO FCL on FCL.FUN_TIP = MOV_TPC and FCL.FUN_INF = MOV_INC "
+                         "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
+                         "left join FUNCIONARIO FVD on FVD.FUN_COD = MOV_FUN "
+                         "left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
+                         "left join CANALVENDA on CNV_COD = MOV_CNV "
+                         "left join FORMAPAGTO on FPA_COD = MOV_FPA "
+                         "left join PAUTA on EPT_PAT = MOV_EPT ");
+}
+
+void TMovVendaRules::RecarregaVenda()
+{
+    TClientDataSet &cab = *m_cdsCadastro;
+    m_cdsParcelas->Close();
+    m_cdsItens->Close();
+    cab.Close();
+    // The serial goes in as a parameter: it comes from a file the user can write.
+    m_dspCadastro->SetSQL(pSQLEntradaVenda + QStringLiteral("where MOV_MOT = 1 "
+                                                            "  and MOV_DTF is null "
+                                                            "  and MOV_NFE = :SERIE "));
+    cab.SetParam(QStringLiteral("SERIE"), NumeroSerie());
+    const bool primeira = cab.FieldCount() == 0;
+    cab.Open();
+    if (primeira) {
+        // The columns the select makes, then the fields that live in memory only.
+        cab.Close();
+        TField *dev = cab.FieldByName(QStringLiteral("MOV_DEV"));
+        dev->SetOrigin(QStringLiteral("MOVIMENTO.MOV_DEV"));
+        dev->SetProviderFlags(pfInUpdate | pfInWhere);
+        for (const char *c : {"Pagto", "Troco", "ALIQUOTAICMS", "PERDESC", "QUANTIDADE", "ACRPAUTA", "DESPAUTA",
+                              "MOV_ABT", "MOV_ADT", "MOV_CRP"})
+            cab.AddField(QLatin1String(c), ftCurrency)->SetProviderFlags(0);
+        for (auto [c, n] : std::initializer_list<std::pair<const char *, int>>{
+                 {"TRANSACAO", 20}, {"CONTRIBUINTE", 1}, {"ESTADO", 2}, {"DOCFISCAL", 5}, {"NFS", 20}, {"ECF", 20},
+                 {"ESPECIE", 20}, {"MOV_TPE", 4}, {"MOV_INE", 14}, {"MOV_NME", 40}, {"INSCRICAO", 20},
+                 {"GerenciadorTef", 20}})
+            cab.AddField(QLatin1String(c), ftString, n)->SetProviderFlags(0);
+        cab.AddCalcField(QStringLiteral("PAUTA"), ftString, 10);
+        cab.AddCalcField(QStringLiteral("LIQUIDO"), ftCurrency);
+        cab.AddCalcField(QStringLiteral("TOTALPAGAR"), ftCurrency);
+        cab.AddCalcField(QStringLiteral("ACR_DES"), ftCurrency);
+        cab.Open();
+    }
+    m_cdsItens->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+    m_cdsItens->Open();
+    m_cdsParcelas->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOP_MOV"));
+    m_cdsParcelas->Open();
+}
+
+QString TMovVendaRules::Carrega()
+{
+    TipoPauta = propriedade("PRS_TPTA");
+    mOcorrenciaSenha.Clear();
+    rfidVisivel = propriedade("PRS_RFID") == QLatin1String("S");
+    m_cdsEpc->CreateDataSet();
+    m_cdsUnico->CreateDataSet();
+
+    pEstado = estadoECF();
+    if (pEstado == kRelatorio && m_dm.ECF()) {
+        m_dm.ECF()->FechaRelatorio();
+        const QDateTime dataHora = m_dm.ECF()->DataHora();
+        m_dmRules->MontaEstoqueDiario(dataHora, [this](const QDateTime &d) {
+            if (AbreEstoqueDiario)
+                AbreEstoqueDiario(d);
+        });
+    }
+
+    mFormatItens = QStringLiteral("##0");
+    const int cdq = qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDQ")), 8);
+    if (cdq > 0)
+        mFormatItens = QStringLiteral(",0.") + QString(cdq, QLatin1Char('0'));
+    mProdutoBip = false;
+    pAdverteCliente.clear();
+
+    const QString caixa = VerificaCaixa();
+    if (m_estacao.pImpECF() != kModeloEscEcf)
+        pEstado = estadoECF();
+
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select cast(count(*) as integer) as QTDE from FUNCIONARIO where FUN_VND = 'S'"));
+    q.Open();
+    mQtdVendedor = q.FieldByName(QStringLiteral("QTDE"))->AsInteger();
+    q.Close();
+
+    m_cdsFormaPagto->CreateDataSet();
+    for (const auto &[cod, nome] : formasPagto())
+        m_cdsFormaPagto->AppendRecord({cod, nome});
+    mAlteraForma = false;
+
+    montaSelectCabecalho();
+    RecarregaVenda();
+    if (TField *qtd = m_cdsItens->FindField(QStringLiteral("MOI_QTD")))
+        qtd->SetDisplayFormat(QStringLiteral(",0.") + QStringLiteral("00000000").left(cdq));
+    m_cdsCartaoPresente->CreateDataSet();
+    return caixa;
+}
+
+void TMovVendaRules::RetomaVenda()
+{
+    if (m_cdsCadastro->IsEmpty())
+        return;
+    m_cdsDevolucao->Close();
+    m_cdsDevolucao->CreateDataSet();
+    if (CarregaEpcUnico)
+        CarregaEpcUnico();
+    if (pEstado == kVenda && m_dm.ECF()) {
+        TPdvECF &ecf = *m_dm.ECF();
+        pNumCOO = ecf.NumCupom().toInt();
+        pNumCRO = ecf.NumCRO().toInt();
+        pNumCCF = ecf.NumCCF().toInt();
+        if (RefazBobina)
+            RefazBobina();
+    } else if (pEstado == kPagamento) {
+        const int movimento = m_cdsCadastro->FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+        if (CancelaCupom)
+            CancelaCupom(QString(), movimento, QString());
+        else
+            cancelaCupomPadrao(movimento);
+        RecarregaVenda();
+    }
+}
+
+bool TMovVendaRules::cancelaCupomPadrao(int movimento)
+{
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf)
+        return false;
+    ecf->CancelaCupom();
+    // The coupon is gone on the printer: the sale follows it in one unit.
+    TransactionGuard guard(m_dm.writeTransaction());
+    FbStatement cab(guard.transaction(),
+                    QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C' where MOV_COD = ?"));
+    cab.setParam(0, movimento);
+    cab.execute();
+    FbStatement itens(guard.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C' where MOI_MOV = ?"));
+    itens.setParam(0, movimento);
+    itens.execute();
+    guard.commit();
+    return true;
+}
+
+QString TMovVendaRules::VerificaCaixa() const
+{
+    return m_dm.CDSCaixa().Active() && !m_dm.CDSCaixa().IsEmpty() ? QStringLiteral("CAIXA LIVRE")
+                                                                   : QStringLiteral("CAIXA FECHADO");
+}
+
+TBotoesVenda TMovVendaRules::HabilitaBotao(const QString &Estado)
+{
+    TBotoesVenda b;
+    b.estado = m_estacao.pImpECF() == kModeloEscEcf && !Estado.isEmpty() ? Estado : estadoECF();
+    const QString &e = b.estado;
+    const TClientDataSet &cab = *m_cdsCadastro;
+    const TClientDataSet &itens = *m_cdsItens;
+    const bool caixaAberto = m_dm.CDSCaixa().Active() && !m_dm.CDSCaixa().IsEmpty();
+    const bool temItens = itens.Active() && !itens.IsEmpty();
+    const bool cabAtivo = cab.Active() && !cab.IsEmpty();
+    const QString inc = cabAtivo ? cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed() : QString();
+    const int ori = cabAtivo ? cab.FieldByName(QStringLiteral("MOV_ORI"))->AsInteger() : 0;
+    const Currency top = cabAtivo ? moeda(cab, "MOV_TOP") : Currency();
+
+    b.inclui = (e == kLivre || e == kVenda || e == kPagamento) && caixaAberto;
+    b.cancelaItem = e == kVenda && temItens;
+    b.devolucao = e == kVenda;
+    b.pagamento = e == kVenda && temItens && top > Currency();
+    b.dav = e == kLivre && !temItens;
+    b.clienteVisivel = e == kVenda && !inc.isEmpty();
+    b.removeCliente = !inc.isEmpty() && ori != 3;
+    b.incluiAPartir = e == kLivre && !temItens;
+    const bool uec = propriedade("PRS_UEC") == QLatin1String("S");
+    b.consignadoVisivel = uec && propriedade("PRS_ECP") == QLatin1String("S");
+    m_usuario = {m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    const QVariant consignados = itens.Active() ? itens.AggregateValue(QStringLiteral("AgrCountConsgnado")) : QVariant();
+    b.consignado = e == kLivre && (!itens.Active() || itens.State() == dsBrowse)
+                   && m_dmRules->VerificaPermissao(QStringLiteral("FrmMovVenda"), QStringLiteral("BtnConsignado"), 0)
+                   && (!m_cdsDevolucao->Active() || m_cdsDevolucao->IsEmpty())
+                   && (consignados.isNull() || consignados.toInt() == 0) && uec;
+    if (HabilitaBotaoPrincipal)
+        HabilitaBotaoPrincipal(e);
+    return b;
+}
+
+void TMovVendaRules::CalculaTotalVenda()
+{
+    TClientDataSet &c = *m_cdsCadastro;
+    if (c.State() != dsEdit && c.State() != dsInsert)
+        return;
+    const Propriedades prop(m_dm.QryPropriedade());
+    poeMoeda(c, "MOV_ACR", Currency());
+    poeMoeda(c, "MOV_DES", Currency());
+    poeMoeda(c, "DESPAUTA", Currency());
+    poeMoeda(c, "ACRPAUTA", Currency());
+    Currency base = moeda(c, "MOV_TOP") - moeda(c, "MOV_DEV");
+    if (base < Currency())
+        base = Currency();
+
+    const QString vav = c.FieldByName(QStringLiteral("MOV_VAV"))->AsString();
+    QString pct;
+    bool usaPauta = false;
+    if (vav == QLatin1String("V") && prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S")) {
+        usaPauta = true;
+        pct = prop.texto(QStringLiteral("PRS_DPV"));
+    } else if (vav == QLatin1String("A") && prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S")) {
+        usaPauta = true;
+        pct = prop.texto(QStringLiteral("PRS_DPA"));
+    }
+    Currency acr, des;
+    if (usaPauta) {
+        const Currency p = pct.trimmed().isEmpty() ? Currency() : Currency::fromString(pct.trimmed());
+        if (p < Currency()) {
+            poeMoeda(c, "DESPAUTA", p.abs());
+            des = percentual(p.abs(), base);
+        } else {
+            poeMoeda(c, "ACRPAUTA", p);
+            acr = percentual(p, base);
+        }
+    }
+    const Currency x = acr + base - des;
+    // PRS_CDE gives the decimals of the sale's discount and surcharge; unset means cents.
+    const QVariant cdeValor = prop.valor(QStringLiteral("PRS_CDE"));
+    const int cde = cdeValor.isNull() ? 2 : qBound(0, prop.inteiro(QStringLiteral("PRS_CDE")), 4);
+    const Currency cdpAcr = moeda(c, "CDP_ACR");
+    const Currency cdpDes = moeda(c, "CDP_DES");
+    acr = (acr + percentual(cdpAcr, x)).roundTo(cde);
+    des = (des + percentual(moeda(c, "GRC_DST") + cdpDes, x)).roundTo(cde);
+    poeMoeda(c, "MOV_ACR", acr);
+    poeMoeda(c, "MOV_DES", des);
+    poeMoeda(c, "MOV_TOT", moeda(c, "MOV_TOP") + acr + moeda(c, "MOV_VFR") - des - moeda(c, "MOV_CSB"));
+    poeMoeda(c, "MOV_PAC", moeda(c, "ACRPAUTA") + cdpAcr);
+    poeMoeda(c, "MOV_PDE", moeda(c, "DESPAUTA") + cdpDes);
+}
+
+void TMovVendaRules::calculaCabecalho(TClientDataSet &ds)
+{
+    const QString vav = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString();
+    ds.FieldByName(QStringLiteral("PAUTA"))
+        ->SetAsString(vav == QLatin1String("V")   ? QStringLiteral("VAREJO")
+                      : vav == QLatin1String("A") ? QStringLiteral("ATACADO")
+                                                  : QString());
+    const Currency liquido = moeda(ds, "MOV_TOP") - moeda(ds, "MOV_DEV");
+    poeMoeda(ds, "LIQUIDO", liquido);
+    poeMoeda(ds, "TOTALPAGAR", moeda(ds, "MOV_ACR") + liquido + moeda(ds, "MOV_VFR") - moeda(ds, "MOV_DES")
+                                   - moeda(ds, "MOV_CSB") - moeda(ds, "MOV_DAD"));
+    poeMoeda(ds, "ACR_DES", moeda(ds, "MOV_DSP") + moeda(ds, "MOV_DES") + moeda(ds, "MOV_DAD") + moeda(ds, "MOV_CSB")
+                                - (moeda(ds, "MOV_VFR") + moeda(ds, "MOV_ACR")));
+}
+
+void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
+{
+    auto campo = [&ds](const char *nome) { return ds.FieldByName(QLatin1String(nome)); };
+    pSenhaLimiteDias = false;
+    campo("MOV_MOT")->SetAsInteger(1);
+    campo("MOV_ORI")->SetAsInteger(1);
+    campo("MOV_DTE")->SetAsDate(QDate::currentDate());
+    campo("MOV_SIT")->SetAsString(QStringLiteral("S"));
+    campo("MOV_TPE")->SetAsString(QStringLiteral("CPF"));
+    int coo = 0;
+    if (TPdvECF *ecf = m_dm.ECF()) {
+        try {
+            coo = ecf->NumCupom().toInt();
+        } catch (const EPdvECFError &) {
+            coo = 0;
+        }
+    }
+    campo("MOV_ECF")->SetAsInteger(coo);
+    campo("MOV_DOC")->Clear();
+    campo("MOV_NFE")->SetAsString(NumeroSerie());
+    campo("MOV_TTC")->SetAsInteger(1);
+    campo("MOV_CCF")->SetAsInteger(0);
+    campo("MOV_CTF")->SetAsInteger(0);
+    for (const char *c : {"MOV_TOP", "MOV_ACR", "MOV_PAC", "MOV_PDE", "MOV_DES", "MOV_DEV", "MOV_TOT", "MOV_PDS",
+                          "MOV_DSP", "MOV_PDA", "MOV_DAD", "MOV_VFR", "MOV_CSB"})
+        poeMoeda(ds, c, Currency());
+    campo("MOV_SEQ")->SetAsInteger(0);
+
+    if (!(CopiaCabecalhoDav && CopiaCabecalhoDav(ds))) {
+        campo("MOV_TIC")->SetAsString(QStringLiteral("1"));
+        campo("MOV_VAV")->SetAsString(mPautaRetorno.Pauta);
+        if (mPautaRetorno.CodigoPauta > 0)
+            campo("MOV_EPT")->SetAsInteger(mPautaRetorno.CodigoPauta);
+        const TClientDataSet &caixa = m_dm.CDSCaixa();
+        if (mQtdVendedor == 1 && VendedorUnicoNoCaixa() && caixa.Active() && !caixa.IsEmpty()) {
+            campo("MOV_FUN")->SetAsInteger(caixa.FieldByName(QStringLiteral("CXA_FUN"))->AsInteger());
+            campo("FUN_NOM")->SetAsString(caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
+        }
+        campo("MOV_TPC")->SetAsString(QStringLiteral("CPF"));
+    }
+    mSaldoLimite = 0;
+    m_cdsAbtDevolucao->Close();
+
+    TSQLQuery q(m_dm.Conexao());
+    if (locateSqlBound(QStringLiteral("CANALVENDA"), q, {QStringLiteral("CNV_COD")}, {1})) {
+        campo("MOV_CNV")->SetAsInteger(q.FieldByName(QStringLiteral("CNV_COD"))->AsInteger());
+        campo("CNV_DES")->SetAsString(q.FieldByName(QStringLiteral("CNV_DES"))->AsString());
+    }
+}
+
+void TMovVendaRules::antesGravarCabecalho(TClientDataSet &ds)
+{
+    if (ds.State() == dsInsert)
+        ds.FieldByName(QStringLiteral("MOV_COD"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD")));
+    if (TipoPauta == QLatin1String("S")) {
+        const bool varejo = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString() == QLatin1String("V");
+        const Propriedades prop(m_dm.QryPropriedade());
+        ds.FieldByName(QStringLiteral("MOV_EPT"))
+            ->SetAsInteger(prop.inteiro(varejo ? QStringLiteral("PRS_PAT") : QStringLiteral("PRS_PTA")));
+    }
+}
+
+TSaidaVenda TMovVendaRules::SaidaVenda()
+{
+    TSaidaVenda s;
+    s.estado = estadoECF();
+    if (s.estado == kVenda || s.estado == kPagamento) {
+        if (CancelaCupomPrincipal)
+            CancelaCupomPrincipal();
+    }
+    const TClientDataSet &cab = *m_cdsCadastro;
+    if (cab.Active() && !cab.IsEmpty() && moeda(cab, "MOV_DEV") > Currency()) {
+        TPdvECF *ecf = m_dm.ECF();
+        s.estado = ecf && ecf->EmLinha() ? estadoECF() : kNaoInicializada;
+        if (s.estado == kVenda || s.estado == kPagamento) {
+            s.mensagem = QStringLiteral("Venda possui devolução, deve ser cancelada antes de sair!");
+            return s;
+        }
+    }
+    if (PrincipalPedeFicar && PrincipalPedeFicar())
+        return s;
+    s.fecha = true;
+    return s;
+}
+
+QString TMovVendaRules::RemoveCliente()
+{
+    const TClientDataSet &dev = *m_cdsDevolucao;
+    if (dev.Active() && !dev.IsEmpty() && propriedade("PRS_BDEV") != QLatin1String("N")
+        && propriedade("PRS_VDVI") == QLatin1String("S"))
+        return QStringLiteral("Não é possível alterar o cliente com devoluções informadas!");
+    if (pAdverteCliente.isEmpty())
+        return QString();
+    TClientDataSet &cab = *m_cdsCadastro;
+    cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+    cab.FieldByName(QStringLiteral("MOV_INC"))->Clear();
+    cab.FieldByName(QStringLiteral("COL_RAZ"))->Clear();
+    cab.FieldByName(QStringLiteral("GRC_DST"))->Clear();
+    cab.Post();
+    pAdverteCliente.clear();
+    pSenhaLimiteDias = false;
+    return QString();
+}
+
+QString TMovVendaRules::GetResumoVenda() const
+{
+    if (!MontaResumoVenda)
+        return QString();
+    return MontaResumoVenda(*m_cdsCadastro, *m_cdsItens, *m_cdsDevolucao,
+                            GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), *m_cdsParcelas);
+}
+
+bool TMovVendaRules::TickMensagem(bool labelComTexto)
+{
+    if (!labelComTexto) {
+        mSegMensagem = 0;
+        return false;
+    }
+    if (mSegMensagem >= 4) {
+        mSegMensagem = 0;
+        return true;
+    }
+    ++mSegMensagem;
+    return false;
+}
+
+void TMovVendaRules::GravaOcorrenciasVenda()
+{
+    if (mOcorrenciaSenha.IsEmpty())
+        return;
+    const TClientDataSet &caixa = m_dm.CDSCaixa();
+    if (GravaOcorrencias && caixa.Active() && !caixa.IsEmpty())
+        GravaOcorrencias(mOcorrenciaSenha, caixa.FieldByName(QStringLiteral("CXA_PER"))->AsInteger(),
+                         caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate(), 1);
+    mOcorrenciaSenha.Clear();
+}
+
+QString TMovVendaRules::TextoErroGravacao(const QString &erro)
+{
+    const QString upper = erro.toUpper();
+    if (upper.contains(QLatin1String("MUST HAVE A VALUE"))) {
+        const qsizetype a = erro.indexOf(QLatin1Char('\''));
+        const qsizetype b = a < 0 ? -1 : erro.indexOf(QLatin1Char('\''), a + 1);
+        const QString campo = b < 0 ? QString() : erro.mid(a + 1, b - a - 1);
+        return QStringLiteral("O campo %1 Deve Ser Preenchido!").arg(campo);
+    }
+    if (upper.contains(QLatin1String("KEY VIOLATION")))
+        return QStringLiteral("Informação já existente !");
+    if (upper.contains(QLatin1String("FIELD VALUE REQUIRED")))
+        return QStringLiteral("Existem campos obrigatórios não preenchidos, verifique!");
+    if (upper.contains(QLatin1String("IS NOT A VALID DATE")))
+        return QStringLiteral("Data inválida!");
+    return erro;
+}
+
+QStringList TMovVendaRules::TextosErroReconciliacao(TUpdateKind kind, const QString &erro)
+{
+    const QString verbo = kind == ukModify   ? QStringLiteral("alterar")
+                          : kind == ukInsert ? QStringLiteral("inserir")
+                                             : QStringLiteral("excluir");
+    return {QStringLiteral("Não foi possível %1 os dados.").arg(verbo),
+            QStringLiteral("Mensagem de erro:\r\r") + QStringLiteral("Informe a mensagem abaixo ao suporte!\r\r") + erro};
+}

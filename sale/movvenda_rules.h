@@ -1,0 +1,196 @@
+// The rules of the counter-sale screen of the fiscal-printer mode: its datasets, the resumed
+// sale of this printer, the buttons by printer state, the sale totals and the error texts.
+#pragma once
+
+#include <core/clientdataset.h>
+#include <core/currency.h>
+#include <core/dm_rules.h>
+#include <shell/geraocorrenciasenha.h>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+
+class EcfStation;
+class TDataSetProvider;
+class TFrmDM;
+class TLibProdutoPreco;
+
+// The price-list choice made when the coupon was opened: "V" retail, "A" wholesale, "P" price
+// list, "C" cancelled, empty no choice.
+struct TPautaRetorno {
+    QString Pauta;
+    int CodigoPauta = 0;
+};
+
+// What HabilitaBotao decided, in the order the screen applies it.
+struct TBotoesVenda {
+    QString estado;
+    bool inclui = false;
+    bool cancelaItem = false;
+    bool devolucao = false;
+    bool pagamento = false;
+    bool dav = false;
+    bool clienteVisivel = false;
+    bool removeCliente = false;
+    bool incluiAPartir = false;
+    bool consignadoVisivel = false;
+    bool consignado = false;
+};
+
+// The answer to Esc once the operator confirmed "Deseja sair da venda?".
+struct TSaidaVenda {
+    bool fecha = false;
+    QString estado;     // the state read and shown, empty when not read
+    QString mensagem;   // the warning to show, empty when none
+};
+
+// TMovVendaRules: one per open sale screen, made by TFrmMovVenda with the data module and the
+// printer station (tests make it on a database copy and the printer emulator). It owns the
+// sale's datasets, which the payment, return, consignment and pre-sale screens reach through
+// the sale screen. It never opens a box: rules answer texts and the screen shows them; the
+// operations of other parts of the sale (item entry, coupon, payment, cancelling a coupon) are
+// the hooks below, which those parts fill in. Database and printer errors reach the caller.
+class TMovVendaRules {
+public:
+    TMovVendaRules(TFrmDM &dm, EcfStation &estacao);
+    ~TMovVendaRules();
+    TMovVendaRules(const TMovVendaRules &) = delete;
+    TMovVendaRules &operator=(const TMovVendaRules &) = delete;
+
+    // --- datasets ---
+    TClientDataSet &CDSCadastro() const { return *m_cdsCadastro; }
+    TClientDataSet &CDSItens() const { return *m_cdsItens; }
+    TClientDataSet &CDSParcelas() const { return *m_cdsParcelas; }
+    TClientDataSet &CDSDevolucao() const { return *m_cdsDevolucao; }
+    TClientDataSet &CDSEpc() const { return *m_cdsEpc; }
+    TClientDataSet &CDSUnico() const { return *m_cdsUnico; }
+    TClientDataSet &CDSFormaPagto() const { return *m_cdsFormaPagto; }
+    TClientDataSet &CDSCartaoPresente() const { return *m_cdsCartaoPresente; }
+    TClientDataSet &CDSAbtDevolucao() const { return *m_cdsAbtDevolucao; }
+    TDataSetProvider &DSPCadastro() const { return *m_dspCadastro; }
+
+    // --- life cycle ---
+    // The creation of the screen: settings, printer state (a managerial report left open is
+    // closed), salespeople, payment-form names, the header select on this printer's serial and
+    // the resumed sale, the quantity format. Answers the till text "CAIXA LIVRE"/"CAIXA FECHADO".
+    QString Carrega();
+    // The showing: an interrupted sale is resumed with the printer in "VENDA" (counters read,
+    // tape rebuilt) and cancelled with its coupon in "PAGAMENTO".
+    void RetomaVenda();
+    // Opens the header select again (after every write of the sale).
+    void RecarregaVenda();
+    // The header select, with :SERIE for the printer serial.
+    QString pSQLEntradaVenda;
+    // The first 20 characters of the printer serial of the PAF auxiliary file.
+    QString NumeroSerie() const;
+
+    // --- state and totals ---
+    // The state used: Estado with the ESC/ECF model (index 13) when not empty, else a fresh
+    // printer state; then the buttons.
+    TBotoesVenda HabilitaBotao(const QString &Estado);
+    QString VerificaCaixa() const;
+    // The sale totals, only while the header is being edited or inserted.
+    void CalculaTotalVenda();
+    // After "Deseja sair da venda?" was answered Yes.
+    TSaidaVenda SaidaVenda();
+    // "Remove cliente": the refusal text, or empty when done (or nothing to do).
+    QString RemoveCliente();
+    QString GetResumoVenda() const;
+    // The transient message: start it, and one timer tick (true: empty the label now).
+    void MensagemSistema() { mSegMensagem = 0; }
+    bool TickMensagem(bool labelComTexto);
+    // The occurrences collected during the sale, written with the open till (close query).
+    void GravaOcorrenciasVenda();
+
+    // --- error texts of the sale's datasets ---
+    static QString TextoErroGravacao(const QString &erro);
+    static QStringList TextosErroReconciliacao(TUpdateKind kind, const QString &erro);
+
+    // --- fields of the screen ---
+    QString TipoPauta;
+    QString pEstado;
+    int mQtdVendedor = 0;
+    int mSegMensagem = 0;
+    int mOldForma = 0, mOldDias = 0, mSaldoLimite = 0;
+    QDate mOldVencto;
+    int mMOV_CDP = 0, mMOV_FLJ = 0;
+    QString mProduto;
+    TPautaRetorno mPautaRetorno;
+    QString mFormatItens;
+    QString PRO_MD5;
+    bool mAtualizaMd5 = false;
+    bool mProdutoBip = false;
+    bool mAlteraForma = false;
+    QString mEntradaGrid;
+    Currency mEntradaGridVlr;
+    int pNumCOO = 0, pNumCRO = 0, pNumCCF = 0;
+    QString mDOF_MOD, pNotaFiscalManual;
+    Currency mBaseProduto;
+    int mOperador = 0, mTransportador = 0, mFrete = 0;
+    bool mAplicacaoAtiva = true;
+    bool mTransacaoTef = false;
+    int TEFQtdParcelas = 0;
+    QString pAdverteCliente;
+    bool pSenhaLimiteDias = false;
+    Currency mDavVendaDesconto, mDavVendaAcrescimo;
+    TListaOcorrencia mOcorrenciaSenha;
+    bool rfidVisivel = false;
+    // Per-installation switch: one salesperson and this option on give the sale the till's operator.
+    static bool &VendedorUnicoNoCaixa();
+    // The price look-up of the last item.
+    std::shared_ptr<TLibProdutoPreco> LibProdutoPreco;
+
+    // --- what other parts of the sale put here ---
+    // The coupon opening and the item operations (item entry and coupon issues).
+    std::function<bool(bool Consignado)> AbreCupom;
+    std::function<int(const QString &Prod)> LocalizaProduto;
+    std::function<bool(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD)> VerificaEstoque;
+    std::function<void()> TotalParcelas;
+    // The on-screen tape rebuilt from the printer (resumed sale in "VENDA").
+    std::function<void()> RefazBobina;
+    // The RFID tags and unique codes of a resumed sale.
+    std::function<void()> CarregaEpcUnico;
+    // TFrmDM.CancelaCupom: the open coupon and its sale. Unset: the printer's cancel and the sale
+    // cancelled here in one transaction.
+    std::function<bool(const QString &motivo, int movimento, const QString &nota)> CancelaCupom;
+    // The main frame's "Cancela cupom" (Esc in "VENDA"/"PAGAMENTO").
+    std::function<void()> CancelaCupomPrincipal;
+    // True once when the main frame's cancellation asked the screen to stay (its tag 99), which
+    // it then resets.
+    std::function<bool()> PrincipalPedeFicar;
+    // The main frame's mirror of the printer state.
+    std::function<void(const QString &estado)> HabilitaBotaoPrincipal;
+    // The daily stock snapshot screen for the printer's date and time.
+    std::function<void(const QDateTime &)> AbreEstoqueDiario;
+    // MontaResumoVenda of the queries.
+    std::function<QString(TClientDataSet &cab, TClientDataSet &itens, TClientDataSet &dev, const QString &mascara,
+                          TClientDataSet &parcelas)>
+        MontaResumoVenda;
+    // GravaOcorrencias of the occurrence log: (list, period, date, cash entry).
+    std::function<void(const TListaOcorrencia &, int, const QDate &, int)> GravaOcorrencias;
+    // The pre-sale document being imported copies its header into a new sale; false when none.
+    std::function<bool(TClientDataSet &cabecalho)> CopiaCabecalhoDav;
+    // The header edit was cancelled: the screen clears the customer strip.
+    std::function<void()> AposCancelarCabecalho;
+
+private:
+    QString propriedade(const char *campo) const;
+    QString estadoECF();
+    void montaDatasets();
+    void montaSelectCabecalho();
+    void novoCabecalho(TClientDataSet &ds);
+    void antesGravarCabecalho(TClientDataSet &ds);
+    void calculaCabecalho(TClientDataSet &ds);
+    bool cancelaCupomPadrao(int movimento);
+
+    TFrmDM &m_dm;
+    EcfStation &m_estacao;
+    UsuarioAtual m_usuario;
+    std::unique_ptr<DmRules> m_dmRules;
+    std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;
+    std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
+        m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
+};

@@ -1,0 +1,58 @@
+#include "servicosfiscais.h"
+
+#include <core/dm.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/dm_md5paf.h>
+#include <fiscal/pdvead.h>
+#include <platform/ecf/pdvecf.h>
+
+namespace {
+ServicosFiscais *g_instancia = nullptr;
+}
+
+void ServicosFiscais::instalaFabricas()
+{
+    TFrmDM::Factories().pdvEAD = []() -> std::shared_ptr<EadComponent> {
+        auto ead = std::make_shared<TPdvEAD>();
+        ead->OnGetChavePrivada = PafMd5List::PdvEADGetChavePrivada;
+        ead->OnGetChavePublica = PafMd5List::PdvEADGetChavePublica;
+        return ead;
+    };
+}
+
+ServicosFiscais::ServicosFiscais(TFrmDM &dm)
+{
+    if (!dm.pArquivoAuxiliar())
+        dm.SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>());
+    if (!dm.pInfFilial())
+        dm.SetInfFilial(std::make_shared<TInformacaoFilial>());
+    TPdvECF &ecf = *dm.ECF();
+    EcfStation::ConfiguraPadrao(ecf, dm.PdvEAD());
+
+    m_estacao = std::make_unique<EcfStation>(ecf);
+    m_estacao->setPropriedade(&dm.QryPropriedade());
+    m_estacao->setInfFilial(dm.pInfFilial());
+
+    m_md5 = std::make_unique<PafMd5List>();
+    m_md5->setEcf(&ecf);
+    m_md5->setEad(dynamic_cast<TPdvEAD *>(dm.PdvEAD()));
+
+    m_arquivoAuxiliar = std::make_unique<PafAuxiliaryFile>();
+    m_arquivoAuxiliar->setEcf(&ecf);
+    m_arquivoAuxiliar->setPropriedade(&dm.QryPropriedade());
+    m_arquivoAuxiliar->setDestino(dm.pArquivoAuxiliar());
+    PafMd5List *md5 = m_md5.get();
+    m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
+
+    m_anterior = g_instancia;
+    g_instancia = this;
+}
+
+ServicosFiscais::~ServicosFiscais()
+{
+    if (g_instancia == this)
+        g_instancia = m_anterior;
+}
+
+ServicosFiscais *ServicosFiscais::instance() { return g_instancia; }

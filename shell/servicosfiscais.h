@@ -1,0 +1,38 @@
+// The data module's fiscal services, wired by the program: the EAD signer, the printer's
+// fixed settings, the printer station and the PAF auxiliary file.
+#pragma once
+
+#include <memory>
+
+class EcfStation;
+class PafAuxiliaryFile;
+class PafMd5List;
+class TFrmDM;
+
+// ServicosFiscais: made by the program right after the data module and kept while it lives;
+// the main frame reaches the printer state and the auxiliary file through instance(). The core
+// library knows nothing of it, so the module stays free of fiscal code.
+class ServicosFiscais {
+public:
+    // Sets the data module's pdvEAD factory: a TPdvEAD answering its key events from the
+    // installation's EAD key settings. Call before the module is created.
+    static void instalaFabricas();
+
+    explicit ServicosFiscais(TFrmDM &dm);
+    ~ServicosFiscais();
+    ServicosFiscais(const ServicosFiscais &) = delete;
+    ServicosFiscais &operator=(const ServicosFiscais &) = delete;
+
+    // The one living instance, else null.
+    static ServicosFiscais *instance();
+
+    EcfStation &estacao() { return *m_estacao; }
+    PafAuxiliaryFile &arquivoAuxiliar() { return *m_arquivoAuxiliar; }
+    PafMd5List &md5() { return *m_md5; }
+
+private:
+    std::unique_ptr<EcfStation> m_estacao;
+    std::unique_ptr<PafMd5List> m_md5;
+    std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
+    ServicosFiscais *m_anterior = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "telaspendentes.h"
+
+namespace {
+
+const TelaPendente kPendentes[] = {
+    // Registrations.
+    {"TFrmCadCliente", "cadastros"},
+    {"TFrmCadFornecedor", "cadastros"},
+    {"TFrmCadVendedor", "cadastros"},
+    {"TFrmCadGuia", "cadastros"},
+    {"TFrmCadTransportadora", "cadastros"},
+    {"TFrmCadFilial", "cadastros"},
+    {"TFrmCadProduto", "cadastros"},
+    {"TFrmCadContratoCartao", "pagamento"},
+    {"TFrmCadPropriedade", "configuração da estação"},
+    // Movements.
+    {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
+    {"TFrmMovNotaFiscal", "notas fiscais"},
+    {"TFrmMovVendaDAV", "DAV"},
+    {"TFrmMovCaixa", "caixa"},
+    {"TFrmMovOpNaoFiscal", "caixa"},
+    {"TFrmMovReceber", "contas a receber"},
+    {"TFrmMovOutrosMovtos", "outros movimentos"},
+    // Queries and reports.
+    {"TFrmConHistoricoCliente", "consultas"},
+    {"TFrmConEstoqueConsignado", "consignação"},
+    {"TFrmConChequeExpress", "pagamento"},
+    {"TFrmConCartaoPresente", "pagamento"},
+    {"TFrmRelSintegra", "Sintegra"},
+    {"TFrmEcfRelProdutos", "impressora fiscal"},
+    // Tools.
+    {"TefAdministracao", "TEF"},
+    {"TefApiAdministracao", "TEF API"},
+    {"TFrmFerPertoCheque", "impressora de cheques"},
+    {"TFrmFerDP20Cheque", "impressora de cheques"},
+    {"TFrmFerDP20Modelo", "impressora de cheques"},
+    {"EditarModeloDanfe", "NF-e"},
+    {"EditarModeloDanfce", "NFC-e"},
+    {"TFrmFerDocFiscal", "impressora fiscal"},
+    {"TFrmFerInutilizaNFe", "NF-e"},
+    {"LiberaReservaDAV", "DAV"},
+    {"RecuperaReducaoZ", "impressora fiscal"},
+    {"TFrmRelIncluiReducaoZ", "impressora fiscal"},
+    {"TFrmFerAtualizaListaNegra", "consultas"},
+    {"TFrmFerTotalizadoresPAF", "Bloco X"},
+    {"TFrmFerBlocoX", "Bloco X"},
+    {"AtualizaExecutavel", "atualização"},
+    // Fiscal menu.
+    {"LeituraX", "impressora fiscal"},
+    {"ReducaoZ", "impressora fiscal"},
+    {"TFrmEcfLeituraMemoriaFiscal", "impressora fiscal"},
+    {"ArquivoMF", "impressora fiscal"},
+    {"ArquivoMFD", "impressora fiscal"},
+    {"IdentificacaoPAF_ECF", "impressora fiscal"},
+    {"ParametroConfiguracao", "impressora fiscal"},
+    {"TFrmRegistrosPAFECF", "arquivos PAF"},
+    {"TFrmEcfMemoriaFitaDetalhe", "impressora fiscal"},
+    {"TBlocoX", "Bloco X"},
+    {"TFrmMovVendasCNPJ", "impressora fiscal"},
+    {"ConfirmaCancelaMentoCupomFiscal", "impressora fiscal"},
+    {"CancelaNaoFiscal", "impressora fiscal"},
+    {"TFrmEcfCargaAliquotas", "impressora fiscal"},
+    {"TFrmEcfCargaFormas", "impressora fiscal"},
+    {"TFrmEcfCargaComprovanteNaoFiscal", "impressora fiscal"},
+    {"TFrmEcfCargaRelatorioGerencial", "impressora fiscal"},
+    {"TFrmEcfMeioPagamento", "impressora fiscal"},
+    {"TFrmEcfVendasPeriodo", "impressora fiscal"},
+    {"TFrmCadIdentificacaoPAFNFCe", "NFC-e"},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+namespace TelasPendentes {
+
+const TelaPendente *lista() { return kPendentes; }
+
+bool pendente(const QString &tela)
+{
+    for (const TelaPendente *p = kPendentes; p->tela; ++p)
+        if (tela == QLatin1String(p->tela))
+            return true;
+    return false;
+}
+
+QString aviso(const QString &caption)
+{
+    return QStringLiteral("%1: esta função ainda não está disponível nesta versão do sistema.").arg(caption);
+}
+
+} // namespace TelasPendentes

@@ -1,0 +1,279 @@
+// Cancelling the last coupon: the checks, the printer side and the sale's reversal.
+#include <fiscal/dm_cancelacupom.h>
+
+#include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+
+namespace {
+
+const QString Serie = QStringLiteral("EM010000000000000001");
+const QDate Dia(2024, 3, 5);
+
+class FakeGiftCard : public GiftCardService {
+public:
+    bool recusa = false;
+    QList<TMovimentoCartaoPresente> verificados, gravados;
+    ServiceAnswer VerificaMovimentoCartaoPresente(const TMovimentoCartaoPresente &m) override
+    {
+        verificados << m;
+        return recusa ? ServiceAnswer{false, QStringLiteral("Cartão bloqueado")} : ServiceAnswer{};
+    }
+    ServiceAnswer GravaMovimentoCartaoPresente(const TMovimentoCartaoPresente &m) override
+    {
+        gravados << m;
+        return {};
+    }
+};
+
+class FakeMall : public MallSalesService {
+public:
+    QList<TCancelaVendaIbasi> enviados;
+    ServiceAnswer EnviaCancelamento(const TCancelaVendaIbasi &v) override
+    {
+        enviados << v;
+        return {};
+    }
+};
+
+} // namespace
+
+class TstDmCancelaCupom : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+    std::unique_ptr<FbTransaction> m_tr;
+    std::unique_ptr<EcfEmulator> m_ecf;
+    std::unique_ptr<TClientDataSet> m_prop;
+    int m_coo = 0;
+
+    void sql(const QString &texto, const QVariantList &params = {})
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, texto);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        t.commit();
+    }
+    QVariant valor(const QString &texto)
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, texto);
+        st.execute();
+        return st.next() ? st.value(0) : QVariant();
+    }
+    // Everything the sale left that a cancellation may touch, as one comparable text.
+    QString retrato()
+    {
+        QStringList partes;
+        for (const char *q : {"select MOV_MOT || MOV_SIT || coalesce(MOV_DTF, '') from MOVIMENTO where MOV_COD = 9",
+                              "select MCX_TIP || coalesce(MCX_HIS, '') || MCX_VLR from MOVIMENTOCAIXA where MCX_COD = 50",
+                              "select count(*) from RECEBER", "select count(*) from CHEQUE",
+                              "select R04_IDC || coalesce(R04_MD5, '') from RELATORIOR04",
+                              "select CXA_DIN from CAIXA where CXA_PER = 1"})
+            partes << valor(QString::fromLatin1(q)).toString();
+        return partes.join(QLatin1Char('|'));
+    }
+    void setProp(const QString &campo, const QString &v)
+    {
+        m_prop->Edit();
+        m_prop->FieldByName(campo)->SetAsString(v);
+        m_prop->Post();
+    }
+    CouponCancellation cancelamento()
+    {
+        CouponCancellation c(*m_tr, *m_ecf, *m_prop, Serie);
+        c.setContrato(QStringLiteral("CONTRATO-1"));
+        return c;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/cnc-XXXXXX"));
+        const QString banco = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams p;
+        p.database = banco;
+        m_db->attach(p);
+        m_tr = std::make_unique<FbTransaction>(*m_db, false);
+        m_prop = std::make_unique<TClientDataSet>();
+        for (const char *c : {"PRS_BEV", "PRS_CLC", "PRS_UCPR", "PRS_UTDS", "PRS_PCSB", "PRS_COD"})
+            m_prop->AddField(QString::fromLatin1(c), ftString, 10);
+        m_prop->CreateDataSet();
+        m_prop->Append();
+        m_prop->FieldByName(QStringLiteral("PRS_COD"))->SetAsString(QStringLiteral("1"));
+        m_prop->Post();
+
+        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        m_ecf->setClock(QDateTime(Dia, QTime(10, 0)));
+        m_ecf->Ativar();
+        m_ecf->AbreCupom();
+        m_ecf->VendeItem(QStringLiteral("1"), QStringLiteral("CALCA"), QStringLiteral("FF"), 1, 100);
+        m_ecf->SubtotalizaCupom();
+        m_ecf->EfetuaPagamento(QStringLiteral("01"), 100);
+        m_ecf->FechaCupom();
+        m_coo = m_ecf->NumCupom().toInt();
+        const int cro = m_ecf->NumCRO().toInt();
+
+        // One open till with the finished sale 9: its till row, a receivable and a cheque.
+        sql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
+            {Dia, QDateTime(Dia, QTime(8, 0))});
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, MCX_HIS) "
+                           "values (?, 1, 50, 8, 100, 100, 'VENDA')"),
+            {Dia});
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_NFE, MOV_ECF, MOV_DTE, MOV_DTF, "
+                           "MOV_PEF, MOV_MCF, MOV_TOT, MOV_DEV) values (9, 1, 'S', ?, ?, ?, ?, 1, 50, 100, 0)"),
+            {Serie, m_coo, Dia, Dia});
+        sql(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, R04_MOV, "
+                           "R04_VTL, R04_STD) values (?, ?, ?, 1, ?, '10:00:00', 9, 100, 100)"),
+            {Serie, m_coo, cro, Dia});
+        sql(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_VLR, REC_SLD) "
+                           "values (1, ?, 1, 50, 10, 10)"),
+            {Dia});
+        sql(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_STS) values (?, 1, 50, 1, 1)"),
+            {Dia});
+    }
+    void cleanup()
+    {
+        m_tr.reset();
+        m_db.reset();
+        m_ecf.reset();
+        m_prop.reset();
+        m_dir.reset();
+    }
+
+    void podeCancelar_data()
+    {
+        QTest::addColumn<int>("movimento");
+        QTest::addColumn<bool>("fechaCaixa");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("ultimo cupom") << 0 << false << 9 << "";
+        QTest::newRow("acima do ultimo") << 12 << false << 9 << "";
+        QTest::newRow("abaixo do ultimo") << 5 << false << 0 << "É permitido cancelar apenas o último documento emitido!";
+        QTest::newRow("caixa fechado") << 0 << true << 0 << "Caixa está fechado, não é permitido cancelar a venda!";
+    }
+    void podeCancelar()
+    {
+        QFETCH(int, movimento);
+        QFETCH(bool, fechaCaixa);
+        QFETCH(int, resposta);
+        QFETCH(QString, mensagem);
+        if (fechaCaixa)
+            sql(QStringLiteral("update CAIXA set CXA_DHF = ? where CXA_PER = 1"), {QDateTime(Dia, QTime(18, 0))});
+        MessageRecorder msgs;
+        QCOMPARE(cancelamento().PodeCancelarCupom(true, movimento), resposta);
+        QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    }
+
+    void cancelaVendaFinalizada()
+    {
+        MessageRecorder msgs;
+        FakeMall mall;
+        setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '77' where MOV_COD = 9"));
+        CouponCancellation c = cancelamento();
+        c.setMall(&mall);
+        QVERIFY(c.CancelaCupom(QStringLiteral(" troca "), 9));
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 9")).toInt(), 7);
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(), QStringLiteral("C"));
+        QCOMPARE(valor(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = 9")).toDate(), Dia);
+        QCOMPARE(valor(QStringLiteral("select MCX_TIP from MOVIMENTOCAIXA where MCX_COD = 50")).toInt(), 14);
+        QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_COD = 50")).toString(),
+                 QStringLiteral("VENDA CANCEL (TROCA)"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from RECEBER")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from CHEQUE")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select R04_IDC from RELATORIOR04")).toString(), QStringLiteral("S"));
+        QCOMPARE(mall.enviados.size(), 1);
+        QCOMPARE(mall.enviados.first().FAutenticacao, QStringLiteral("77"));
+        QVERIFY(!m_tr->isActive());
+    }
+
+    // The printer refuses: the sale, the till and the registers stay as they were.
+    void impressoraRecusaNadaMuda_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("nao e o ultimo") << "146-Cancelamento permitido apenas do último cupom fiscal emitido.";
+        QTest::newRow("erro de comunicacao") << "-999 Erro de comunicação";
+        QTest::newRow("erro sem codigo") << "Impressora sem resposta";
+    }
+    void impressoraRecusaNadaMuda()
+    {
+        QFETCH(QString, texto);
+        MessageRecorder msgs;
+        const QString antes = retrato();
+        m_ecf->failCommand(QStringLiteral("CancelaCupom"), texto);
+        QVERIFY(!cancelamento().CancelaCupom(QStringLiteral("troca"), 9));
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(msgs.texts(MessageKind::Error), QStringList{texto + QStringLiteral("   Cancela cupom")});
+    }
+
+    // A refused gift-card reversal is known before the printer cancels anything.
+    void cartaoPresenteRecusadoAntesDaImpressora()
+    {
+        MessageRecorder msgs;
+        FakeGiftCard gift;
+        gift.recusa = true;
+        setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (1, 9, current_date, -5, 1001, 30)"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (2, 9, current_date, -5, 1002, 20)"));
+        const QString antes = retrato();
+        const int cooAntes = m_ecf->NumCupom().toInt();
+        CouponCancellation c = cancelamento();
+        c.setGiftCard(&gift);
+        QVERIFY(!c.CancelaCupom(QStringLiteral("troca"), 9));
+        QCOMPARE(m_ecf->NumCupom().toInt(), cooAntes);
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(gift.gravados.size(), 0);
+        QCOMPARE(gift.verificados.size(), 1);
+        QCOMPARE(gift.verificados.first().FListaCartaoPresente.size(), 2);
+
+        gift.recusa = false;
+        QVERIFY(c.CancelaCupom(QStringLiteral("troca"), 9));
+        QCOMPARE(gift.gravados.size(), 1);
+        QCOMPARE(gift.gravados.first().FTipoMovimento, QStringLiteral("4"));
+        QCOMPARE(gift.gravados.first().FHistorico, QStringLiteral("ESTORNO DA VENDA Nº 9"));
+    }
+
+    // The database refuses after the printer cancelled: the error reaches the caller and
+    // no service hears of a cancellation that was not stored.
+    void bancoFalhaDepoisDaImpressora()
+    {
+        MessageRecorder msgs;
+        FakeMall mall;
+        setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '77' where MOV_COD = 9"));
+        sql(QStringLiteral("update CAIXA set CXA_DHF = ? where CXA_PER = 1"), {QDateTime(Dia, QTime(18, 0))});
+        // No open till: the reversal of the store credit has nowhere to go.
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
+            {Dia});
+        const QString antes = retrato();
+        CouponCancellation c = cancelamento();
+        c.setMall(&mall);
+        bool lancou = false;
+        try {
+            c.CancelaCupom(QStringLiteral("troca"), 9);
+        } catch (const ECancelaMovimento &e) {
+            lancou = e.mensagem().startsWith(QStringLiteral("Ocorreu um erro ao cancelar o movimento.\r"));
+        }
+        QVERIFY(lancou);
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(mall.enviados.size(), 0);
+        QVERIFY(!m_tr->isActive());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDmCancelaCupom)
+#include "tst_dm_cancelacupom.moc"

@@ -1,0 +1,203 @@
+// The PAF register writers: digest text forms, totalizer codes, and the rows they leave.
+#include <fiscal/dm_relatoriospaf.h>
+
+#include <core/fbdatabase.h>
+#include <core/files.h>
+#include <core/scrambler.h>
+#include <core/transactionguard.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+
+namespace {
+const QString Serie = QStringLiteral("EM010000000000000001");
+}
+
+class TstDmRelatoriosPaf : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+    std::unique_ptr<FbTransaction> m_tr;
+    std::unique_ptr<EcfEmulator> m_ecf;
+
+    int conta(const QString &sql)
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, sql);
+        st.execute();
+        st.next();
+        return st.value(0).toInt();
+    }
+    QVariant valor(const QString &sql)
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, sql);
+        st.execute();
+        return st.next() ? st.value(0) : QVariant();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/r0x-XXXXXX"));
+        const QString banco = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams p;
+        p.database = banco;
+        m_db->attach(p);
+        m_tr = std::make_unique<FbTransaction>(*m_db, false);
+        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        m_ecf->setClock(QDateTime(QDate(2024, 3, 5), QTime(10, 0)));
+        m_ecf->Ativar();
+    }
+    void cleanup()
+    {
+        m_tr.reset();
+        m_db.reset();
+        m_ecf.reset();
+        m_dir.reset();
+    }
+
+    void textoDoDigesto_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("dez e cinquenta") << "10.50" << "10,5";
+        QTest::newRow("mil duzentos e trinta e quatro") << "1234.00" << "1234";
+        QTest::newRow("cinco centavos") << "0.05" << "0,05";
+        QTest::newRow("dez redondo") << "10.00" << "10";
+    }
+    void textoDoDigesto()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, texto);
+        QCOMPARE(PafDigest::dinheiro(Currency::fromDouble(valor.toDouble())), texto);
+    }
+
+    void digestoR04()
+    {
+        const QString esperado = CalculaMD5(Serie + QStringLiteral("1") + QStringLiteral("123") + QStringLiteral("45")
+                                                + QStringLiteral("10,5") + QStringLiteral("N"),
+                                            true);
+        QCOMPARE(PafDigest::R04(Serie, 1, 123, 45, Currency::fromDouble(10.5), QStringLiteral("N")), esperado);
+        QCOMPARE(esperado, esperado.toUpper());
+        QCOMPARE(esperado.size(), 32);
+    }
+
+    void codigoTotalizador_data()
+    {
+        QTest::addColumn<int>("modelo");
+        QTest::addColumn<QString>("indice");
+        QTest::addColumn<double>("aliquota");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("bematech 01 a 18") << 0 << "01" << 18.0 << "01T1800";
+        QTest::newRow("bematech 3 a 7") << 0 << "3" << 7.0 << "03T0700";
+        QTest::newRow("sweda T1 vira 01T") << 6 << "T1" << 18.0 << "01T1800";
+        QTest::newRow("epson") << 10 << "02" << 12.25 << "02T1225";
+        QTest::newRow("escecf T03") << 13 << "T03" << 18.0 << "03T1800";
+        QTest::newRow("aliquota zero") << 0 << "04" << 0.0 << "04T00";
+    }
+    void codigoTotalizador()
+    {
+        QFETCH(int, modelo);
+        QFETCH(QString, indice);
+        QFETCH(double, aliquota);
+        QFETCH(QString, codigo);
+        QCOMPARE(PafRegisters::CodigoTotalizador(modelo, indice, aliquota), codigo);
+    }
+
+    void r01UmaVezPorDia()
+    {
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        w.setRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
+        w.RelatorioR01(1);
+        w.RelatorioR01(1);
+        QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR01")), 1);
+        QCOMPARE(valor(QStringLiteral("select R01_DSB from RELATORIOR01")).toDate(), m_ecf->DataHoraSB().date());
+        QCOMPARE(valor(QStringLiteral("select R01_MD5 from RELATORIOR01")).toString(),
+                 CalculaMD5(Serie + m_ecf->CNPJ(), true));
+        QVERIFY(!m_tr->isActive());
+    }
+
+    void r02RepetidaSobrescreveEr03FixosSemAliquotas()
+    {
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        {
+            TransactionGuard g(*m_tr);
+            w.RelatorioR02();
+            w.RelatorioR03();
+            g.commit();
+        }
+        {
+            TransactionGuard g(*m_tr);
+            w.RelatorioR02();
+            w.RelatorioR03();
+            g.commit();
+        }
+        QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR02")), 1);
+        const int taxas = int(m_ecf->Aliquotas().size());
+        QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR03")), taxas + 7);
+        QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR03 where R03_CTP in "
+                                      "('F01','I01','N01','OPNF','DT','AT','Can-T')")),
+                 7);
+    }
+
+    void r05CodigoDoItem_data()
+    {
+        QTest::addColumn<QString>("tributacao");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("substituicao") << "FF" << "F01    ";
+        QTest::newRow("isento") << "II" << "I01    ";
+        QTest::newRow("aliquota ausente") << "99,00" << "";
+    }
+    void r05CodigoDoItem()
+    {
+        QFETCH(QString, tributacao);
+        QFETCH(QString, codigo);
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        QCOMPARE(w.CodigoItem(tributacao), codigo);
+    }
+
+    // A failed item register stops the sale's step: box shown, nothing of the step kept.
+    void r05InvalidoFalhaOPasso()
+    {
+        if (m_ecf->Aliquotas().isEmpty())
+            QSKIP("the emulated printer has no rates programmed");
+        MessageRecorder msgs;
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        TransactionGuard g(*m_tr);
+        QVERIFY_THROWS_EXCEPTION(std::exception, w.RelatorioR05(1, 1, Currency::fromDouble(1), Currency::fromDouble(10),
+                                                                QStringLiteral("XX"), 10, 5, 1));
+        QVERIFY(!m_tr->isActive());
+        QCOMPARE(msgs.texts(MessageKind::Information).size(), 1);
+        QVERIFY(msgs.texts(MessageKind::Information).first().startsWith(QStringLiteral("Erro ao Gravar RelatorioR05.\rCOO: 10\rCRO: 1\rItem:1\r")));
+    }
+
+    void r04FechamentoSemAberturaNaoFalha()
+    {
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        TransactionGuard g(*m_tr);
+        w.RelatorioR04(1, Currency(), Currency(), QStringLiteral("X"), QString(), 0, Currency::fromDouble(10), 1, 99, 1);
+        g.commit();
+        QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR04")), 0);
+    }
+
+    void a02Digesto()
+    {
+        PafRegisters w(*m_tr, *m_ecf, Serie);
+        TransactionGuard g(*m_tr);
+        w.RelatorioA02(QDate(2024, 3, 5), 1, 1, Currency::fromDouble(1234));
+        g.commit();
+        QCOMPARE(valor(QStringLiteral("select A02_MD5 from RELATORIOA02")).toString(),
+                 CalculaMD5(QStringLiteral("05/03/2024111234"), true));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDmRelatoriosPaf)
+#include "tst_dm_relatoriospaf.moc"

@@ -1,0 +1,242 @@
+// The main frame on a fresh database: caption and tiles, the fiscal items by the emulated
+// printer's state, the messages of unavailable items and of "Vendas", the close question and
+// the tile layout saved to MENU.
+#include <shell/carregapropriedades.h>
+#include <shell/principal.h>
+#include <shell/servicosfiscais.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/transactionguard.h>
+#include <platform/ecf/ecfemulator.h>
+#include <schema/versao.h>
+#include <schema/versaosistema.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMdiArea>
+#include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QToolButton>
+
+class TstPrincipal : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_roots;
+    std::unique_ptr<TFrmDM> m_dm;
+    std::unique_ptr<ServicosFiscais> m_fiscais;
+    EcfEmulator *m_ecf = nullptr;
+    TestSupport::VersaoRecorder m_versao;
+
+    QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
+    QString banco() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
+
+    void setPropriedade(const QString &campo, const QString &valor)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(campo)->SetAsString(valor);
+        p.Post();
+    }
+    void exec(const QString &sql)
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        st.execute();
+        g.commit();
+    }
+    int inteiro(const QString &sql)
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        st.execute();
+        return st.next() ? st.value(0).toInt() : -1;
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useTestLockFolder(); }
+    void init()
+    {
+        m_roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/principal-XXXXXX"));
+        for (const char *raiz : {"data", "user", "docs", "program"}) {
+            QDir().mkpath(m_roots->filePath(QString::fromLatin1(raiz)));
+            qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT",
+                    QFile::encodeName(m_roots->filePath(QString::fromLatin1(raiz))));
+        }
+        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(m_roots->filePath(QStringLiteral("docs"))));
+        qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+        QDir().mkpath(pastaDados());
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
+
+        TFrmDMFactories &f = TFrmDM::Factories();
+        f = TFrmDMFactories();
+        f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
+        f.versao = [this](const QString &v) {
+            auto e = std::make_shared<TVersaoPAF>(v);
+            e->setInteraction(&m_versao);
+            return e;
+        };
+        f.carregaPropriedades = TPropriedades::Carrega;
+        const QString memoria = m_roots->filePath(QStringLiteral("ecf"));
+        f.ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
+            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+            m_ecf = e.get();
+            return e;
+        };
+        ServicosFiscais::instalaFabricas();
+        m_dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(m_dm->QryPropriedade());
+        m_dm->Conectar(banco());
+        m_dm->CarregaPropriedades(true);
+        if (m_dm->QryPropriedade().IsEmpty()) {
+            m_dm->QryPropriedade().Append();
+            m_dm->QryPropriedade().Post();
+        }
+        setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("N"));
+        m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
+    }
+    void cleanup()
+    {
+        m_fiscais.reset();
+        m_dm.reset();
+        m_ecf = nullptr;
+        TFrmDM::Factories() = TFrmDMFactories();
+    }
+
+    void abreNumBancoNovoComMenusETiles()
+    {
+        exec(QStringLiteral("insert into MENU (MEN_COD, MEN_NOM, MEN_SIT, MEN_COR, MEN_ICO, MEN_TAM, MEN_GRU, MEN_POS, "
+                            "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(frame.windowTitle().startsWith(QStringLiteral("Zelto Orva PDV PAF - ")));
+        QVERIFY(frame.windowTitle().endsWith(QStringLiteral(" - 65215")));
+        auto *tile = frame.findChild<QToolButton *>(QStringLiteral("BtnMenCadCliente"));
+        QVERIFY(tile);
+        QCOMPARE(tile->text(), QStringLiteral("Clientes"));
+        QVERIFY(frame.acao(QStringLiteral("MenMovVenda")));
+        const QImage imagem = frame.grab().toImage();
+        QVERIFY(!imagem.isNull());
+        QVERIFY(imagem.save(m_roots->filePath(QStringLiteral("principal.png"))));
+    }
+
+    void estadoDaImpressoraNosItensFiscais()
+    {
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        QVERIFY(m_ecf);
+        const QDate dia(2026, 3, 2);
+        m_ecf->setClock(QDateTime(dia, QTime(10, 0)));
+        m_ecf->Ativar();
+        m_ecf->AbreCupom();
+        m_ecf->VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 10);
+        m_ecf->SubtotalizaCupom();
+        m_ecf->EfetuaPagamento(QStringLiteral("01"), 10);
+        m_ecf->FechaCupom();
+        m_ecf->setClock(QDateTime(dia.addDays(1), QTime(10, 0)));
+        const QString estado = frame.VerificaEstadoECF();
+        QCOMPARE(estado, QStringLiteral("REQUER Z"));
+        frame.HabilitaBotao(estado);
+        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), estado);
+        QVERIFY(!frame.acao(QStringLiteral("MenLX"))->isEnabled());
+        for (const char *n : {"MenRZ", "MenArqMF", "MenArqMFD", "MenEspelhoMFD", "MenVendasCNPJ"})
+            QVERIFY2(frame.acao(QString::fromLatin1(n))->isEnabled(), n);
+        QVERIFY(!frame.acao(QStringLiteral("MenMovVenda"))->isEnabled());
+
+        // A tile of a disabled item says so instead of opening it.
+        exec(QStringLiteral("insert into MENU (MEN_COD, MEN_NOM, MEN_SIT, MEN_GRU, MEN_POS, MEN_DES) "
+                            "values (1, 'MENMOVVENDA', 'S', 0, 0, 'Vendas')"));
+        frame.MontaMenuBotoes();
+        frame.BotaoMenuClick(QStringLiteral("BtnMenMovVenda"));
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Menu Vendas não está disponível no momento.")});
+        // The search reaches the same item, with the same answer.
+        rec.clear();
+        const auto linhas = frame.buscaMenu(QStringLiteral("movimentos --> vendas"));
+        QVERIFY(!linhas.empty());
+        frame.ExecutaMenuBusca(0);
+        QCOMPARE(rec.texts(MessageKind::Information).size(), 1);
+        QVERIFY(rec.texts(MessageKind::Information).first().endsWith(QStringLiteral(" não está disponível no momento.")));
+    }
+
+    void vendasComTabelaDePrecosPendente()
+    {
+        setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(QStringLiteral("LIVRE"));
+        frame.acao(QStringLiteral("MenMovVenda"))->trigger();
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Venda não disponível, favor receber o malote com a nova tabela de preços!")});
+    }
+
+    void itemDeTelaPendenteAvisa()
+    {
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.acao(QStringLiteral("MenCadProduto"))->trigger();
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Produtos: esta função ainda não está disponível nesta versão do sistema.")});
+    }
+
+    void modoGerenteAlternaOCaption()
+    {
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        rec.clear(); // creation reads the PAF auxiliary file, which a test station lacks
+        m_dm->pUsuariogerente = true;
+        frame.MontaMenu();
+        QVERIFY(frame.windowTitle().endsWith(QStringLiteral(" (Gerente)")));
+        frame.acao(QStringLiteral("MenAjuSenhaGerente"))->trigger();  // leaves the mode, no prompt
+        QVERIFY(!m_dm->pUsuariogerente);
+        QVERIFY(!frame.windowTitle().endsWith(QStringLiteral(" (Gerente)")));
+        QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
+    void fecharPerguntaEGravaOsTiles()
+    {
+        exec(QStringLiteral("insert into MENU (MEN_COD, MEN_NOM, MEN_SIT, MEN_GRU, MEN_POS, MEN_DES) "
+                            "values (1, 'MENCADCLIENTE', 'S', 0, 0, '')"));
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.show();
+        auto *filha = frame.mdiArea()->addSubWindow(new QWidget);
+        filha->show();
+
+        rec.queueReply(MessageReply::No);
+        QVERIFY(!frame.close());
+        QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Abandonar sessão do sistema?")});
+        QVERIFY(m_dm->Conectado());
+        QCOMPARE(frame.mdiArea()->subWindowList().size(), 1);
+
+        // The user moved the tile to the third group.
+        auto *tile = frame.findChild<QToolButton *>(QStringLiteral("BtnMenCadCliente"));
+        QVERIFY(tile);
+        tile->setProperty("grupo", 2);
+        tile->setProperty("indice", 4);
+        rec.queueReply(MessageReply::Yes);
+        QVERIFY(frame.close());
+        QVERIFY(frame.mdiArea()->subWindowList().isEmpty());
+        QVERIFY(!m_dm->Conectado());
+        m_dm->Conectar(banco());
+        QCOMPARE(inteiro(QStringLiteral("select MEN_GRU from MENU where MEN_NOM = 'MENCADCLIENTE'")), 2);
+        QCOMPARE(inteiro(QStringLiteral("select MEN_POS from MENU where MEN_NOM = 'MENCADCLIENTE'")), 4);
+    }
+};
+
+QTEST_MAIN(TstPrincipal)
+#include "tst_principal.moc"
