@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/formstyle.h>
 
 #include <QtCore/QRect>
 #include <QtWidgets/QDialog>
@@ -12,7 +13,6 @@
 
 class QMenu;
 
-enum class TFormStyle { fsNormal, fsMDIChild };
 
 // TFrmlibFormZelto: base of the dialogs and, through TFormZelto, of every data screen.
 // Handlers are virtual and named as the screens know them; a descendant that overrides

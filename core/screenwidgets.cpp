@@ -119,7 +119,7 @@ int GetPosicaoForm(QWidget *Form, TFormStyle FormStyle, const QString &Eixo, int
     QScreen *screen = Form && Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
     const QSize size = screen ? screen->geometry().size() : QSize();
     const QWidget *main = mainWindow();
-    return posicaoForm(size.width(), size.height(), FormStyle == fsNormal, main ? main->x() : 0,
+    return posicaoForm(size.width(), size.height(), FormStyle == TFormStyle::fsNormal, main ? main->x() : 0,
                        main ? main->y() : 0, Eixo, Tamanho);
 }
 

@@ -3,6 +3,8 @@
 // buttons, combo drop-down width and the clipboard.
 #pragma once
 
+#include <core/formstyle.h>
+
 #include <QtCore/QString>
 
 class QComboBox;
@@ -13,7 +15,6 @@ class QWidget;
 // absent); a data-aware control names its dataset (a TClientDataSet) in the property "DataSource"
 // and its field in "DataField".
 
-enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
 // Paints the edits of the form: the one with the focus in "clInfoBk", the others in "clWindow".
 // Edits that are disabled or whose tag is not 0 keep their own colours. Nothing happens without a

@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
+#include <framework/addfieldsgrid.h>
 #include <framework/formzelto.h>
 #include <framework/listacolunas.h>
 
@@ -25,6 +26,13 @@ TFrmAddColuna::TFrmAddColuna(QWidget *aOwner, TDBGrid *dbGrid, const QString &ta
     BtnCamposAdicionais->setText(QStringLiteral("+"));
     BtnCamposAdicionais->setEnabled(!FTableDefault.isEmpty());
     BtnCamposAdicionais->setVisible(false);
+    connect(BtnCamposAdicionais, &QToolButton::clicked, this, [this] {
+        TFrmAddFieldsGrid editor(this, DicField, FDBGrid, FNameTela, FTableDefault);
+        Messages::execModal(&editor);
+        editor.close();   // writes TEL_FID once, however the editor ended
+        AddFieldsGridRules::AplicaNoSeletor(m_rules, editor.Rules().campos);
+        Listas->Atualiza();
+    });
     layout->addWidget(BtnCamposAdicionais, 0, Qt::AlignLeft);
 
     if (FDBGrid && FDBGrid->DataSource()) {

@@ -22,15 +22,14 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QProgressBar>
+#include <core/screenwidgets.h>
+
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
-// core/screenwidgets.h declares its own TFormStyle beside the form's, so its frame helper is
-// declared here rather than included.
-bool MarcaCamposObrigatorios(QWidget *AOwner);
 
 namespace {
 

@@ -14,6 +14,13 @@ const QString kAgrMarca = QStringLiteral("AgrMarca");
 const QString kZeroMarca = QStringLiteral("0 as NMARCA");
 const QString kCampo = QStringLiteral("%CAMPO%");
 
+// The marked count follows the fields the first opening made.
+void agregaMarcas(TClientDataSet &ds)
+{
+    if (!ds.FindAggregate(kAgrMarca) && ds.FindField(kMarca))
+        ds.AddAggregate(kAgrMarca, QStringLiteral("sum(NMARCA)"));
+}
+
 bool ehDigito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Codes travel between commas while the dialog is open, so one can be removed by ",code,".
@@ -298,13 +305,11 @@ SelFiltroRules::SelFiltroRules(TFiltroPadrao &filtro, FbDatabase &db) : m_filtro
         pg->cds = std::make_unique<TClientDataSet>();
         pg->cds->SetName(QStringLiteral("CDS") + p->NomeComponente());
         pg->cds->SetProvider(pg->dsp.get());
-        pg->cds->AddAggregate(kAgrMarca, QStringLiteral("sum(NMARCA)"));
         if (!p->SQLSub.isEmpty()) {
             pg->dspSub = std::make_unique<TDataSetProvider>(m_db);
             pg->cdsSub = std::make_unique<TClientDataSet>();
             pg->cdsSub->SetName(QStringLiteral("CDSSub") + p->NomeComponente());
             pg->cdsSub->SetProvider(pg->dspSub.get());
-            pg->cdsSub->AddAggregate(kAgrMarca, QStringLiteral("sum(NMARCA)"));
         }
         m_paginas.insert(p, pg);
     }
@@ -460,6 +465,7 @@ void SelFiltroRules::AbreTab(TFiltroParametro *p, bool reabre)
     ds.SetLogChanges(false);
     ds.Open();
     ds.SetLogChanges(false);
+    agregaMarcas(ds);
     if (TField *f = ds.FindField(kMarca)) {
         f->SetDisplayLabel(QStringLiteral("S"));
         f->SetDisplayWidth(2);
@@ -489,6 +495,7 @@ void SelFiltroRules::AbreSub(TFiltroParametro *p)
     sub.SetParam(p->CampoPadraoRetorno(), chave);
     sub.Open();
     sub.SetLogChanges(false);
+    agregaMarcas(sub);
     if (TField *f = sub.FindField(kMarca))
         f->SetDisplayLabel(QStringLiteral("S"));
     sub.First();

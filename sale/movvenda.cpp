@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/formats.h>
+#include <core/inifile.h>
 #include <core/messages.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -12,6 +13,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -25,6 +27,12 @@
 namespace {
 
 EcfStation *s_estacao = nullptr;
+
+std::function<bool()> &davVisivel()
+{
+    static std::function<bool()> visivel;
+    return visivel;
+}
 TFrmMovVenda *s_instancia = nullptr;
 
 QLabel *painel(QWidget *pai, const QString &nome, const QString &texto = QString())
@@ -53,6 +61,21 @@ void fonte(QWidget *w, int pontos, bool negrito = true)
     w->setFont(f);
 }
 
+// The pop-up options kept per station: section "Venda", key "<name>_Checked", "True"/"False".
+void opcoesVenda(const QList<QAction *> &acoes, bool grava)
+{
+    TIniFile ini(EcfStation::caminhoIniEstacao());
+    for (QAction *a : acoes) {
+        const QString chave = a->objectName() + QStringLiteral("_Checked");
+        if (grava)
+            ini.WriteString(QStringLiteral("Venda"), chave, a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+        else
+            a->setChecked(ini.ReadString(QStringLiteral("Venda"), chave,
+                                         a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"))
+                              .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0);
+    }
+}
+
 QString texto(const Currency &v)
 {
     return FormatFloat(QStringLiteral(",0.00"), v);
@@ -63,6 +86,11 @@ QString texto(const Currency &v)
 void TFrmMovVenda::SetEstacao(EcfStation *estacao)
 {
     s_estacao = estacao;
+}
+
+void TFrmMovVenda::SetDavVisivel(std::function<bool()> visivel)
+{
+    davVisivel() = std::move(visivel);
 }
 
 TFrmMovVenda *TFrmMovVenda::Instancia()
@@ -159,6 +187,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     MenChequeTerceiro = opcao(QStringLiteral("MenChequeTerceiro"), QStringLiteral("Cheque de Terceiros"), true);
     MenDefaultAtacado = opcao(QStringLiteral("MenDefaultAtacado"), QStringLiteral("Default Atacado"), false);
     MenPautaPadrao = opcao(QStringLiteral("MenPautaPadrao"), QStringLiteral("Define pauta padrão"), true);
+    opcoesVenda({MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopVenda->popup(mapToGlobal(p)); });
@@ -212,6 +241,9 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     m_rules = std::make_unique<TMovVendaRules>(*FrmDM, *m_estacao);
     m_rules->AposCancelarCabecalho = [this] { limpaCliente(); };
     s_instancia = this;
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });
+    BtnDAV->setVisible(!davVisivel() || davVisivel()());
 
     const QString caixa = m_rules->Carrega();
     PnlRFID->setVisible(m_rules->rfidVisivel);
@@ -357,7 +389,8 @@ void TFrmMovVenda::AtualizaTotais()
         const QVariant total = itens.AggregateValue(QStringLiteral("AgrSubTotalCupom"));
         PnlTotalCupom->setText(texto(total.isNull() ? Currency() : total.value<Currency>()));
         const QVariant qtd = itens.AggregateValue(QStringLiteral("AgrQtd"));
-        LblQtdVenda->setText(QStringLiteral("Produtos    : ") + (qtd.isNull() ? QStringLiteral("0") : qtd.toString()));
+        LblQtdVenda->setText(QStringLiteral("Produtos    : ")
+                             + FormatFloat(m_rules->mFormatItens, qtd.isNull() ? Currency() : qtd.value<Currency>()));
     }
     const TClientDataSet &caixa = FrmDM->CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())
@@ -421,6 +454,7 @@ void TFrmMovVenda::FormKeyDown(QKeyEvent *event)
 void TFrmMovVenda::closeEvent(QCloseEvent *event)
 {
     m_rules->GravaOcorrenciasVenda();
+    opcoesVenda({MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
     TmMensagem->stop();
     TFrmlibFormZelto::closeEvent(event);
 }

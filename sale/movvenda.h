@@ -6,6 +6,7 @@
 #include <fiscal/dm_ecf.h>
 #include <sale/movvenda_rules.h>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -30,6 +31,8 @@ public:
 
     // The program's printer station; null: the screen makes one over FrmDM's printer.
     static void SetEstacao(EcfStation *estacao);
+    // Whether the main frame shows its DAV menu entry ("F10-DAV" follows it); unset: shown.
+    static void SetDavVisivel(std::function<bool()> visivel);
     // The one open sale screen, else null.
     static TFrmMovVenda *Instancia();
 

@@ -137,14 +137,6 @@ void TMovVendaRules::montaDatasets()
                            "where MOI_MOV = :MOV_COD order by MOI_COD"));
     m_dspItens->SetTableName(QStringLiteral("MOVIMENTOITENS"));
     m_cdsItens->SetProvider(m_dspItens.get());
-    m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
-    m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
-    m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotalCupom"), QStringLiteral("sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"));
-    m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
-    m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
-    m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
-    m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotCanc"), QStringLiteral("sum(SUBTOTALCANCELADO)"));
-
     m_cdsParcelas = std::make_unique<TClientDataSet>();
     m_cdsParcelas->SetName(QStringLiteral("CDSParcelas"));
     m_dspParcelas = std::make_unique<TDataSetProvider>(
@@ -311,6 +303,19 @@ void TMovVendaRules::RecarregaVenda()
         cab.AddCalcField(QStringLiteral("TOTALPAGAR"), ftCurrency);
         cab.AddCalcField(QStringLiteral("ACR_DES"), ftCurrency);
         cab.Open();
+    }
+    if (m_cdsItens->FieldCount() == 0) {
+        // The fields come from the select; the aggregates are defined over them.
+        m_cdsItens->Open();
+        m_cdsItens->Close();
+        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTot"), QStringLiteral("sum(SUBTOTAL)"));
+        m_cdsItens->AddAggregate(QStringLiteral("AgrQtd"), QStringLiteral("sum(MOI_QTD)"));
+        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotalCupom"), QStringLiteral("sum(SUBTOTAL) + sum(SUBTOTALCANCELADO)"));
+        m_cdsItens->AddAggregate(QStringLiteral("AgrCountConsgnado"), QStringLiteral("sum(CONSIGNADO)"));
+        m_cdsItens->AddAggregate(QStringLiteral("AgrPERMITE_DESCONTO"), QStringLiteral("sum(PERMITE_DESCONTO)"));
+        m_cdsItens->AddAggregate(QStringLiteral("AgrBASE_DESCONTO"), QStringLiteral("sum(BASE_DESCONTO)"));
+        m_cdsItens->AddAggregate(QStringLiteral("AgrSubTotCanc"), QStringLiteral("sum(SUBTOTALCANCELADO)"));
+
     }
     m_cdsItens->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
     m_cdsItens->Open();
@@ -543,6 +548,14 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
                           "MOV_DSP", "MOV_PDA", "MOV_DAD", "MOV_VFR", "MOV_CSB"})
         poeMoeda(ds, c, Currency());
     campo("MOV_SEQ")->SetAsInteger(0);
+    // Other required numbers of the table take its default 0 here, before the post checks them.
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField *f = ds.Fields(i);
+        if (f->Required() && f->IsNull() && f->FieldKind() == fkData
+            && (f->DataType() == ftInteger || f->DataType() == ftLargeint || f->DataType() == ftCurrency
+                || f->DataType() == ftFloat))
+            f->SetAsInteger(0);
+    }
 
     if (!(CopiaCabecalhoDav && CopiaCabecalhoDav(ds))) {
         campo("MOV_TIC")->SetAsString(QStringLiteral("1"));

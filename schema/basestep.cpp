@@ -554,6 +554,46 @@ END)"),
             CFS_SLD NUMERIC(15,2),
             CONSTRAINT PK_CFS_COD PRIMARY KEY (CFS_COD)))"),
         QStringLiteral("CREATE GENERATOR GEN_CFS_COD"),
+        // Item entry of the counter sale: barcode size and kind, colours, size grids, the RFID
+        // tags and unique pieces linked to a sale's items.
+        QStringLiteral("ALTER TABLE CODIGOBARRAS ADD CBA_TAM INTEGER, ADD CBA_TIP CHAR(1) COLLATE PT_PT, "
+                       "ADD CBA_SIT CHAR(1) COLLATE PT_PT"),
+        QStringLiteral(R"(CREATE TABLE COR (
+            COR_COD INTEGER NOT NULL,
+            COR_NOM VARCHAR(40) COLLATE PT_PT,
+            CONSTRAINT PK_COR_COD PRIMARY KEY (COR_COD)))"),
+        QStringLiteral("ALTER TABLE PRODUTO ADD PRO_COR INTEGER"),
+        QStringLiteral(R"(CREATE TABLE GRADE (
+            GRD_COD INTEGER NOT NULL,
+            GRD_NOM VARCHAR(40) COLLATE PT_PT,
+            GRD_G01 VARCHAR(10) COLLATE PT_PT, GRD_G02 VARCHAR(10) COLLATE PT_PT,
+            GRD_G03 VARCHAR(10) COLLATE PT_PT, GRD_G04 VARCHAR(10) COLLATE PT_PT,
+            GRD_G05 VARCHAR(10) COLLATE PT_PT, GRD_G06 VARCHAR(10) COLLATE PT_PT,
+            GRD_G07 VARCHAR(10) COLLATE PT_PT, GRD_G08 VARCHAR(10) COLLATE PT_PT,
+            GRD_G09 VARCHAR(10) COLLATE PT_PT, GRD_G10 VARCHAR(10) COLLATE PT_PT,
+            GRD_G11 VARCHAR(10) COLLATE PT_PT, GRD_G12 VARCHAR(10) COLLATE PT_PT,
+            GRD_G13 VARCHAR(10) COLLATE PT_PT, GRD_G14 VARCHAR(10) COLLATE PT_PT,
+            CONSTRAINT PK_GRD_COD PRIMARY KEY (GRD_COD)))"),
+        QStringLiteral(R"(CREATE TABLE MOVIMENTOEPC (
+            MOE_MOV INTEGER NOT NULL,
+            MOE_CEC VARCHAR(24) NOT NULL COLLATE PT_PT,
+            MOE_SIT CHAR(1) COLLATE PT_PT,
+            MOE_MOI INTEGER,
+            CONSTRAINT PK_MOE_MOV PRIMARY KEY (MOE_MOV, MOE_CEC)))"),
+        QStringLiteral("ALTER TABLE MOVIMENTOBARRAS ADD MOB_SIT CHAR(1) COLLATE PT_PT, ADD MOB_MOI INTEGER"),
+        // The kind of a stock count, read by the till check before a movement.
+        QStringLiteral("ALTER TABLE BALANCO ADD BAL_TIP CHAR(1) COLLATE PT_PT"),
+        QStringLiteral(R"(CREATE TABLE CODIGOEPC (
+            CEC_COD VARCHAR(24) NOT NULL COLLATE PT_PT,
+            CEC_PRO INTEGER,
+            CEC_TAM INTEGER,
+            CEC_LIN CHAR(1) COLLATE PT_PT,
+            CEC_SIT CHAR(1) COLLATE PT_PT,
+            CEC_FLV INTEGER,
+            CEC_DTV DATE,
+            CEC_TIP VARCHAR(4) COLLATE PT_PT,
+            CEC_CLI VARCHAR(20) COLLATE PT_PT,
+            CONSTRAINT PK_CEC_COD PRIMARY KEY (CEC_COD)))"),
     };
     return statements;
 }

@@ -5,13 +5,17 @@
 #include <shell/docfiscais.h>
 #include <shell/instancia.h>
 #include <shell/principal.h>
+#include <shell/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
 
 #include <core/dm.h>
 #include <core/messagedialogs.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <framework/addcoluna.h>
 #include <framework/formulario.h>
+#include <sale/movvenda.h>
+#include <sale/produtoinativo.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
@@ -60,6 +64,24 @@ void instalaFabricas()
     ServicosFiscais::instalaFabricas();
 }
 
+// Screens of the libraries above the shell, and the hooks through which they reach the gate and
+// the printer station without depending on the shell.
+void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
+{
+    RegistraTelasVenda();
+    TFrmAddColuna::Instala();
+    TFrmMovVenda::SetEstacao(&fiscais.estacao());
+    ProdutoInativoPortao &portao = ProdutoInativoPortao::instalado();
+    portao.pedeSenhaGerente = [&dm](const QString &titulo) {
+        return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);
+    };
+    portao.autorizaOperacao = [&dm](const QString &propriedade, const QString &descricao,
+                                    const QString &resumoVenda, TListaOcorrencia &ocorrencias) {
+        return Autorizacao::instance().AutorizaOperacao(dm.Conexao(), propriedade, descricao, 0, 0, resumoVenda,
+                                                        &ocorrencias, QString());
+    };
+}
+
 // The run from the kit check to the end of the main frame; true when the frame asked for a
 // restart, which starts only after this copy has let go of the station.
 int executa(QApplication &app, bool &reiniciar)
@@ -92,6 +114,7 @@ int executa(QApplication &app, bool &reiniciar)
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
+    ligaTelas(*dm, fiscais);
 
     {
         TFrmAcesso acesso(*dm, 1);

@@ -1,0 +1,69 @@
+// The rules of the sale look-up "Vendas": when its reversal and mall-authentication buttons are
+// enabled, the checks before a reversal, and its statements. No widgets; the screen asks the
+// reason and the confirmation through the message service and calls these in between.
+#pragma once
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <functional>
+
+class FbDatabase;
+
+// What the enabling rules read: the header row, how the look-up was opened and two settings.
+struct PesVendaEstado {
+    bool navegando = true;      // the header is browsing
+    bool temWhere = false;      // opened with a where clause
+    QString parametro;          // "1" when the opener allows the actions
+    QString parametro2;         // the opener's marker ("X", "R", empty)
+    bool retorna = false;
+    int mot = 0;                // MOV_MOT
+    QString sit;                // MOV_SIT
+    int ecf = 0;                // MOV_ECF
+    int fpa = 0;                // MOV_FPA
+    QString att;                // MOV_ATT
+    QString prsBev;             // PRS_BEV
+    QString prsUtds;            // PRS_UTDS
+};
+
+// The sale a reversal concerns.
+struct PesVendaChave {
+    QDate dtf;   // MOV_DTF, the cash register date
+    int pef = 0; // MOV_PEF
+    int mcf = 0; // MOV_MCF
+    QDate dte;   // MOV_DTE
+};
+
+class PesVendaRules {
+public:
+    explicit PesVendaRules(FbDatabase &db);
+
+    // "F8-Cancela": a sale of kind 1, not cancelled, without a coupon number, opened to return it.
+    static bool HabilitaCancela(const PesVendaEstado &e);
+    // "F11-Autentica": mall integration 3, not authenticated yet, paid in cash, cheque or card.
+    static bool HabilitaAutentica(const PesVendaEstado &e);
+
+    // The first reason the sale cannot be reversed (closed register, paid instalment, settled
+    // cheque), empty when none. Database errors reach the caller.
+    QString ImpedimentoEstorno(const PesVendaChave &chave) const;
+    static QString ValidaMotivo(const QString &motivo);
+    static QString TituloMotivo() { return QStringLiteral("Cancelamento de venda"); }
+    static QString PerguntaMotivo() { return QStringLiteral("Informe o motivo:"); }
+    static QString PerguntaConfirma() { return QStringLiteral("Confirma o cancelamento da venda?"); }
+
+    // The header statement the where clause of the opener is appended to.
+    static QString SQLEntrada();
+    // The where clause the cash-movement screen opens the look-up with.
+    static QString WhereCaixa(const QDate &data, int periodo, int movimento);
+
+    // The whole F8 path: permission when PRS_BEV is "E", the checks, the reason and the
+    // confirmation, then the register check for the emission date. True when the look-up closes
+    // confirmed; *motivo gets the reason typed.
+    struct Passos {
+        std::function<bool()> autoriza;                      // AutorizaVenda("Estorno de vendas", "VENDA")
+        std::function<bool(const QDate &)> validaCaixa;      // ValidaCaixaMovimento with date checking
+    };
+    bool Estorna(const PesVendaChave &chave, const QString &prsBev, const Passos &passos, QString *motivo) const;
+
+private:
+    FbDatabase &m_db;
+};

@@ -1,0 +1,193 @@
+#include <sale/movvenda_cliente.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
+#include <core/sqlquery.h>
+#include <core/textutils.h>
+#include <core/validators.h>
+#include <sale/movvenda_rules.h>
+
+namespace {
+
+QString texto(const TClientDataSet &ds, const char *campo)
+{
+    TField *f = ds.FindField(QLatin1String(campo));
+    return f ? f->AsString().trimmed() : QString();
+}
+
+} // namespace
+
+TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda) : m_dm(dm), m_venda(venda) {}
+
+TMovVendaCliente::~TMovVendaCliente() = default;
+
+QString TMovVendaCliente::propriedade(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
+}
+
+bool TMovVendaCliente::IdentificaCliente()
+{
+    TClienteEscolhido c;
+    if (!SelecionaCliente || !SelecionaCliente(m_venda.pAdverteCliente, c))
+        return false;
+    const QString tipo = c.CLI_TIP.trimmed();
+    if (ValidaCadastroCliente && !ValidaCadastroCliente(tipo, c.CLI_INF))
+        return false;
+    if (propriedade("PRS_VINF") == QLatin1String("S") && !ValidaCPFouCNPJ(c.CLI_INF)) {
+        Messages::information(c.CLI_TIP + QStringLiteral(" inválido, favor Verificar!"));
+        return false;
+    }
+    const QString ecnp = propriedade("PRS_ECNP");
+    if (ecnp == QLatin1String("S") && tipo != QLatin1String("CNPJ")) {
+        Messages::information(QStringLiteral("Venda não permitida para cliente ") + c.CLI_TIP
+                              + QStringLiteral(", favor Verificar!"));
+        return false;
+    }
+    if (ecnp == QLatin1String("G") && tipo != QLatin1String("CNPJ")) {
+        if (!Messages::confirm(QStringLiteral("Venda para cliente ") + c.CLI_TIP
+                               + QStringLiteral(" somente com senha de gerente, deseja Continuar?")))
+            return false;
+        if (!PedeSenhaGerente || !PedeSenhaGerente(QStringLiteral("Venda para cliente ") + c.CLI_TIP))
+            return false;
+    }
+
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (cab.IsEmpty())
+        cab.Append();
+    else if (cab.State() == dsBrowse)
+        cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(tipo);
+    cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(c.CLI_INF);
+    cab.FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(c.CLI_RAZ);
+    {
+        TSQLQuery q(m_dm.Conexao());
+        q.SetCommandText(QStringLiteral("select * from CLIENTE left join GRUPOCLIENTE on GRC_COD = CLI_GRC "
+                                        "where CLI_TIP = cast(:TIP as varchar(4)) and CLI_INF = cast(:INF as varchar(20))"));
+        q.SetParam(QStringLiteral("TIP"), tipo);
+        q.SetParam(QStringLiteral("INF"), c.CLI_INF);
+        q.Open();
+        if (!q.IsEmpty()) {
+            TField *dtf = q.FindField(QStringLiteral("CLI_DTF"));
+            mClienteInativo = dtf && !dtf->IsNull();
+            if (TField *dst = q.FindField(QStringLiteral("GRC_DST")))
+                cab.FieldByName(QStringLiteral("GRC_DST"))->SetValue(dst->Value());
+            TField *pat = q.FindField(QStringLiteral("CLI_PAT"));
+            if (pat && !pat->IsNull()) {
+                TSQLQuery p(m_dm.Conexao());
+                p.SetCommandText(QStringLiteral("select EPT_PAT from PAUTA where EPT_PAT = :PAT and EPT_SIT = 'A'"));
+                p.SetParam(QStringLiteral("PAT"), pat->AsInteger());
+                p.Open();
+                if (!p.IsEmpty())
+                    cab.FieldByName(QStringLiteral("MOV_EPT"))->SetAsInteger(pat->AsInteger());
+            }
+        }
+    }
+    cab.Post();
+
+    const QString rotulo = MascaraCPFCNPJ(c.CLI_INF, tipo) + QStringLiteral(" ") + c.CLI_RAZ;
+    mClienteBloqueado = ListaNegra && ListaNegra(tipo, c.CLI_INF);
+    mClienteEncAtividades = ClienteEncerramentoAtividades && ClienteEncerramentoAtividades(tipo, c.CLI_INF);
+    const bool alerta = mClienteBloqueado || mClienteEncAtividades || mClienteInativo;
+    const bool adverte = AdverteCrediarioCliente && AdverteCrediarioCliente(tipo, c.CLI_INF, alerta);
+    if (MostraCliente)
+        MostraCliente(rotulo, alerta, adverte);
+
+    bool ok = true;
+    if (c.CLI_INF != m_venda.pAdverteCliente) {
+        m_venda.pAdverteCliente = c.CLI_INF;
+        if (ImgPreVendaVisivel)
+            Messages::information(QStringLiteral("Cliente com pré-venda em aberto!"));
+        if (alerta) {
+            if (ListaNegraMsg)
+                ListaNegraMsg(QStringLiteral("Cliente"));
+            if (propriedade("PRS_VHCA") == QLatin1String("S") && MostraHistorico)
+                MostraHistorico();
+            bool recusado = false;
+            if (mClienteBloqueado)
+                recusado = LiberaClienteRestrito(QStringLiteral("PRS_BLC"));
+            if (!recusado && mClienteEncAtividades)
+                recusado = LiberaClienteRestrito(QStringLiteral("PRS_BLCE"));
+            if (!recusado && mClienteInativo)
+                recusado = LiberaClienteRestrito(QStringLiteral("PRS_BLCI"));
+            if (recusado) {
+                limpaCliente();
+                ok = false;
+            }
+        }
+        if (ok) {
+            if (ValidaChequeDevolvidoCliente)
+                ValidaChequeDevolvidoCliente(tipo, c.CLI_INF);
+            GetConsignadoAberto();
+        }
+    }
+    if (HabilitaBotao)
+        HabilitaBotao();
+    return ok;
+}
+
+void TMovVendaCliente::limpaCliente()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    for (const char *c : {"MOV_TPC", "MOV_INC", "COL_RAZ"})
+        cab.FieldByName(QLatin1String(c))->Clear();
+    cab.Post();
+    m_venda.pAdverteCliente.clear();
+    if (MostraCliente)
+        MostraCliente(QString(), false, false);
+}
+
+bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
+{
+    const QString letra = Propriedades(m_dm.QryPropriedade()).texto(chave).trimmed();
+    const QString oque = chave == QLatin1String("PRS_BLC")    ? QStringLiteral("com restrições")
+                         : chave == QLatin1String("PRS_BLCE") ? QStringLiteral("que encerrou as atividades")
+                                                              : QStringLiteral("inativo");
+    if (letra == QLatin1String("S"))
+        return true;
+    if (letra == QLatin1String("L")) {
+        if (!PedeSenhaGerente || !PedeSenhaGerente(QStringLiteral("Cliente ") + oque))
+            return true;
+        if (AdicionaOcorrencia)
+            AdicionaOcorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" com senha gerente."));
+    }
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString descricao = QStringLiteral("Venda para cliente ")
+                              + MascaraCPFCNPJ(texto(cab, "MOV_INC"), texto(cab, "MOV_TPC")) + QStringLiteral(" ")
+                              + texto(cab, "COL_RAZ") + QStringLiteral(" ") + oque;
+    if (!AutorizaOperacao || !AutorizaOperacao(chave, 0, descricao))
+        return true;
+    if (letra == QLatin1String("V")) {
+        int operador = 0;
+        QString nome;
+        if (!LiberaCliente || !LiberaCliente(operador, nome))
+            return true;
+        TClientDataSet &c = m_venda.CDSCadastro();
+        c.Edit();
+        c.FieldByName(QStringLiteral("MOV_OLV"))->SetAsInteger(operador);
+        c.Post();
+        if (AdicionaOcorrencia)
+            AdicionaOcorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" liberada por ")
+                               + QString::number(operador) + QStringLiteral(" - ") + nome + QStringLiteral("."));
+    }
+    return false;
+}
+
+void TMovVendaCliente::GetConsignadoAberto()
+{
+    if (propriedade("PRS_ICA") != QLatin1String("S"))
+        return;
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select sum(ETE_QTD) as QTD from ESTOQUETERCEIROS where ETE_TPC = cast(:TPC as varchar(4)) "
+                                    "and ETE_INC = :INC"));
+    q.SetParam(QStringLiteral("TPC"), texto(m_venda.CDSCadastro(), "MOV_TPC"));
+    q.SetParam(QStringLiteral("INC"), m_venda.pAdverteCliente);
+    q.Open();
+    TField *f = q.FindField(QStringLiteral("QTD"));
+    if (f && !f->IsNull() && f->AsCurrency() > Currency())
+        Messages::information(QStringLiteral("Cliente com consignado em aberto!"));
+}

@@ -1,0 +1,68 @@
+// The customer of the counter sale: picking, checking and writing the customer into the sale
+// header, the warnings shown once per customer and the releases of a restricted customer.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+class DmRules;
+class TFrmDM;
+class TMovVendaRules;
+
+// The customer picked in the registration screen.
+struct TClienteEscolhido {
+    QString CLI_TIP;
+    QString CLI_INF;
+    QString CLI_RAZ;
+};
+
+// TMovVendaCliente: IdentificaCliente of one sale screen over its rules' header. The customer
+// screen, the customer checks of the registrations, the manager password, the authorization gate
+// and the operator release are hooks the program fills; an unset screen or release counts as
+// cancelled/refused, an unset check as "nothing to report". Boxes go through the message service.
+class TMovVendaCliente {
+public:
+    TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda);
+    ~TMovVendaCliente();
+
+    // True when a customer was identified and kept on the sale.
+    bool IdentificaCliente();
+    // True when the release was refused.
+    bool LiberaClienteRestrito(const QString &chave);
+    // "Cliente com consignado em aberto!" when PRS_ICA is 'S' and the customer holds pieces.
+    void GetConsignadoAberto();
+
+    // --- screens and checks of other parts ---
+    // The customer registration in selection mode, searching from a document: false unless OK.
+    std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> SelecionaCliente;
+    std::function<bool(const QString &tipo, const QString &inscricao)> ValidaCadastroCliente;
+    std::function<bool(const QString &titulo)> PedeSenhaGerente;
+    std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaOperacao;
+    // The operator release dialog: false unless OK; fills the operator's number and name.
+    std::function<bool(int &operador, QString &nome)> LiberaCliente;
+    std::function<bool(const QString &tipo, const QString &inscricao)> ListaNegra;
+    std::function<void(const QString &titulo)> ListaNegraMsg;
+    std::function<bool(const QString &tipo, const QString &inscricao)> ClienteEncerramentoAtividades;
+    std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> AdverteCrediarioCliente;
+    std::function<void(const QString &tipo, const QString &inscricao)> ValidaChequeDevolvidoCliente;
+    std::function<void()> MostraHistorico;
+    std::function<void(const QString &mensagem)> AdicionaOcorrencia;
+    // The customer strip: label text, alert picture, warning picture.
+    std::function<void(const QString &rotulo, bool alerta, bool adverte)> MostraCliente;
+    std::function<void()> HabilitaBotao;
+    // Shown by the screen; the identification only reads it.
+    bool ImgPreVendaVisivel = false;
+
+    bool mClienteBloqueado = false;
+    bool mClienteEncAtividades = false;
+    bool mClienteInativo = false;
+
+private:
+    QString propriedade(const char *campo) const;
+    void limpaCliente();
+
+    TFrmDM &m_dm;
+    TMovVendaRules &m_venda;
+};

@@ -1,0 +1,1180 @@
+#include <sale/movvenda_itens.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/databaseerror.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/files.h>
+#include <core/formats.h>
+#include <core/messages.h>
+#include <core/screenhelpers.h>
+#include <core/sqlquery.h>
+#include <core/textutils.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/dm_relatoriospaf.h>
+#include <platform/ecf/pdvecf.h>
+#include <sale/feravisoproduto_rules.h>
+#include <sale/produtoinativo.h>
+#include <sale/produtopreco.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDebug>
+
+namespace {
+
+const QString kLivre = QStringLiteral("LIVRE");
+const QString kVenda = QStringLiteral("VENDA");
+const QString kPagamento = QStringLiteral("PAGAMENTO");
+const QString kRelatorio = QStringLiteral("RELATÓRIO");
+constexpr int kModeloEscEcf = 13;
+
+QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
+
+QString textoDe(const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    if (v.canConvert<Currency>() && v.userType() == qMetaTypeId<Currency>())
+        return CurrToStr(v.value<Currency>());
+    return v.toString();
+}
+
+// A trimmed text of a field, empty when the dataset lacks it.
+QString campoTexto(const TClientDataSet &ds, const QString &nome)
+{
+    TField *f = ds.FindField(nome);
+    return f ? f->AsString().trimmed() : QString();
+}
+
+Currency campoMoeda(const TClientDataSet &ds, const QString &nome)
+{
+    TField *f = ds.FindField(nome);
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+
+int campoInteiro(const TClientDataSet &ds, const QString &nome)
+{
+    TField *f = ds.FindField(nome);
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+void poe(TClientDataSet &ds, const QString &nome, const QVariant &v)
+{
+    if (TField *f = ds.FindField(nome)) {
+        if (v.isNull())
+            f->Clear();
+        else
+            f->SetValue(v);
+    }
+}
+
+} // namespace
+
+// Working values of one Produto call, handed from the look-up to each item line.
+struct TMovVendaItens::Trabalho {
+    TParametroProduto p;
+    std::unique_ptr<TSQLQuery> produto;
+    Currency preco;
+    QString promocao = QStringLiteral("N");
+    QString permiteDesconto;
+    Currency quantidade;
+    std::array<int, 14> q{};
+    int linhasVendidas = 0;
+    int ultimoMOI = 0;
+};
+
+bool &TMovVendaItens::DescricaoItemComCor()
+{
+    static bool ligado = false;
+    return ligado;
+}
+
+TMovVendaItens::TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda)
+    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda)
+{
+    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
+    m_dmRules->desbloqueiaEntrada = [] { BloqueiaEntradaUsuario(false); };
+    m_dmRules->avisoProduto = [this](const QString &m) { aviso(m); };
+}
+
+TMovVendaItens::~TMovVendaItens() = default;
+
+void TMovVendaItens::Liga()
+{
+    m_venda.AbreCupom = [this](bool consignado) { return AbreCupom(consignado); };
+    m_venda.LocalizaProduto = [this](const QString &prod) { return LocalizaProduto(prod); };
+    m_venda.VerificaEstoque = [this](const QString &s, const QString &p, int pro, Currency q) {
+        return VerificaEstoque(s, p, pro, q);
+    };
+    m_venda.CarregaEpcUnico = [this] {
+        CarregaEpcVenda();
+        CarregaCodigoUnicoVenda();
+    };
+    TClientDataSet &it = itens();
+    it.BeforeInsert = [this](TClientDataSet &) { CDSItensBeforeInsert(); };
+    it.AfterInsert = [this](TClientDataSet &ds) {
+        poe(ds, QStringLiteral("MOI_MOV"), campoInteiro(cab(), QStringLiteral("MOV_COD")));
+        poe(ds, QStringLiteral("RFID"), QStringLiteral("N"));
+        poe(ds, QStringLiteral("CONSIGNADO"), 0);
+        poe(ds, QStringLiteral("MOI_DAF"), QVariant::fromValue(Currency()));
+        poe(ds, QStringLiteral("MOI_VLQ"), QVariant::fromValue(Currency()));
+        poe(ds, QStringLiteral("PERMITE_DESCONTO"), 0);
+        poe(ds, QStringLiteral("BASE_DESCONTO"), QVariant::fromValue(Currency()));
+    };
+    it.BeforePost = [this](TClientDataSet &ds) {
+        if (ds.State() == dsInsert)
+            ds.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD")));
+    };
+}
+
+TClientDataSet &TMovVendaItens::cab() const { return m_venda.CDSCadastro(); }
+TClientDataSet &TMovVendaItens::itens() const { return m_venda.CDSItens(); }
+
+QString TMovVendaItens::propriedade(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
+}
+
+void TMovVendaItens::aviso(const QString &mensagem)
+{
+    if (AvisoProduto)
+        AvisoProduto(mensagem);
+    else
+        ExibeAvisoProduto(mensagem, 0);
+}
+
+void TMovVendaItens::bloqueia(bool b) { BloqueiaEntradaUsuario(b); }
+
+QString TMovVendaItens::estado() { return m_estacao.VerificaEstadoECF(); }
+
+// ---------------------------------------------------------------------------------------------
+// Code field and look-up
+
+bool TMovVendaItens::EdtProdutoEnter(const QString &texto)
+{
+    if (texto.isEmpty())
+        return false;
+    bloqueia(true);
+    m_venda.mProdutoBip = true;
+    try {
+        if (LocalizaProduto(texto) == 1) {
+            bloqueia(false);
+            aviso(QStringLiteral("Produto não encontrado!"));
+        }
+    } catch (const std::exception &e) {
+        bloqueia(false);
+        m_venda.mProdutoBip = false;
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+    bloqueia(false);
+    m_venda.mProdutoBip = false;
+    return true;
+}
+
+int TMovVendaItens::LocalizaProduto(const QString &Prod)
+{
+    if (m_estacao.pImpECF() != kModeloEscEcf) {
+        if (!m_auxiliar.VerificaNumSerie() || !m_auxiliar.VerificaGrandeTotal())
+            return 1;
+    }
+    FbDatabase &db = m_dm.Conexao();
+    const QString codigo = Prod.trimmed();
+
+    // Barcode table first; the scanned text is always bound.
+    {
+        TSQLQuery q(db);
+        q.SetCommandText(QStringLiteral("select * from CODIGOBARRAS where CBA_COD = :COD"));
+        q.SetParam(QStringLiteral("COD"), codigo);
+        q.Open();
+        if (!q.IsEmpty()) {
+            TParametroProduto p;
+            p.FCampo = QStringLiteral("PRO_COD");
+            p.FCodigo = campoTexto(q, QStringLiteral("CBA_PRO"));
+            p.FPosicaoGrade = pos2(campoInteiro(q, QStringLiteral("CBA_TAM")));
+            QString tipo = campoTexto(q, QStringLiteral("CBA_TIP"));
+            if (propriedade("PRS_CUNI") == QLatin1String("N"))
+                tipo = QStringLiteral("N");
+            const CodigoBarrasRow linha{campoTexto(q, QStringLiteral("CBA_COD")), campoTexto(q, QStringLiteral("CBA_TIP")),
+                                        campoTexto(q, QStringLiteral("CBA_SIT"))};
+            q.Close();
+            if (LimpaCodigo)
+                LimpaCodigo();
+            bloqueia(false);
+            if (!m_dmRules->ValidaCodigoBarrasUnico(QStringLiteral("S"), linha, m_venda.CDSUnico()))
+                return 0;
+            bloqueia(true);
+            if (Produto(p) && tipo == QLatin1String("U")) {
+                TClientDataSet &u = m_venda.CDSUnico();
+                if (!u.Active())
+                    u.CreateDataSet();
+                u.AppendRecord({linha.codigo, m_ultimoItem, QStringLiteral("S")});
+                gravaCodigosUnicos();
+            }
+            return 0;
+        }
+    }
+
+    const int dcs = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
+    const int dmd = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DMD"));
+    if (codigo.size() < 13) {
+        QString ccp = codigo;
+        if (ccp.size() < dcs) {
+            bool ok = false;
+            const qint64 n = ccp.toLongLong(&ok);
+            ccp = PreencherZeros(dcs, true, ok ? n : 0);
+        }
+        TSQLQuery q(db);
+        q.SetCommandText(QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO where PRO_CCP = :CCP"));
+        q.SetParam(QStringLiteral("CCP"), ccp);
+        q.Open();
+        if (!q.IsEmpty() && campoInteiro(q, QStringLiteral("PRO_GRD")) == 0) {
+            TParametroProduto p;
+            p.FCampo = QStringLiteral("PRO_COD");
+            p.FCodigo = campoTexto(q, QStringLiteral("PRO_COD"));
+            p.FPosicaoGrade = QStringLiteral("00");
+            q.Close();
+            if (LimpaCodigo)
+                LimpaCodigo();
+            Produto(p);
+            return 0;
+        }
+        if (LimpaCodigo)
+            LimpaCodigo();
+    }
+
+    if (codigo.size() == 13 && (dcs + dmd > 0 || propriedade("PRS_OFF") == QLatin1String("N"))) {
+        TParametroProduto p;
+        const QChar tipo = codigo.at(0);
+        if (tipo == QLatin1Char('1')) {
+            p.FCampo = QStringLiteral("PRO_COD");
+            p.FCodigo = QString::number(codigo.mid(1, 8).toInt());
+        } else {
+            p.FCampo = QStringLiteral("PRO_CCP");
+            if (dcs < 1)
+                p.FCodigo = codigo.mid(1, 8);
+            else if (tipo == QLatin1Char('9'))
+                p.FCodigo = codigo.mid(2, 5);
+            else
+                p.FCodigo = QStringLiteral(" ");
+        }
+        p.FPosicaoGrade = codigo.mid(10, 2);
+        if (LimpaCodigo)
+            LimpaCodigo();
+        Produto(p);
+        return 0;
+    }
+    if (LimpaCodigo)
+        LimpaCodigo();
+    return 1;
+}
+
+void TMovVendaItens::gravaCodigosUnicos()
+{
+    const int mov = campoInteiro(cab(), QStringLiteral("MOV_COD"));
+    FbTransaction &tr = m_dm.writeTransaction();
+    if (tr.isActive())
+        tr.commit();
+    try {
+        TransactionGuard g(tr);
+        FbStatement del(g.transaction(), QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = ?"));
+        del.setParam(0, mov);
+        del.execute();
+        TClientDataSet &u = m_venda.CDSUnico();
+        for (u.First(); !u.Eof(); u.Next()) {
+            if (campoTexto(u, QStringLiteral("MOB_SIT")) != QLatin1String("S"))
+                continue;
+            FbStatement ins(g.transaction(), QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, "
+                                                            "MOB_MOI) values (?, ?, ?, ?)"));
+            ins.setParam(0, mov);
+            ins.setParam(1, campoTexto(u, QStringLiteral("MOB_CBA")));
+            ins.setParam(2, QStringLiteral("S"));
+            ins.setParam(3, campoInteiro(u, QStringLiteral("MOB_MOI")));
+            ins.execute();
+        }
+        g.commit();
+    } catch (...) {
+        bloqueia(false);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Product registration
+
+bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
+{
+    // Only the two search columns the callers use; the value is bound.
+    if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
+        return false;
+    Trabalho t;
+    t.p = Parametro;
+    t.produto = std::make_unique<TSQLQuery>(m_dm.Conexao());
+    TSQLQuery &prod = *t.produto;
+    prod.SetCommandText(QStringLiteral("select * from PRODUTO left join COR on COR_COD = PRO_COR where ")
+                        + Parametro.FCampo + QStringLiteral(" = :COD"));
+    if (Parametro.FCampo == QLatin1String("PRO_COD")) {
+        bool ok = false;
+        const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        prod.SetParam(QStringLiteral("COD"), cod);
+    } else {
+        prod.SetParam(QStringLiteral("COD"), Parametro.FCodigo);
+    }
+    prod.Open();
+    if (prod.IsEmpty())
+        return false;
+    const int PRO_COD = campoInteiro(prod, QStringLiteral("PRO_COD"));
+    const int grade = campoInteiro(prod, QStringLiteral("PRO_GRD"));
+    m_venda.mProduto = campoTexto(prod, QStringLiteral("PRO_CCP"));
+
+    bloqueia(false);
+    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
+                                m_venda.GetResumoVenda())) {
+        if (LimpaCodigo)
+            LimpaCodigo();
+        return false;
+    }
+    bloqueia(true);
+    if (propriedade("PRS_BMPI") == QLatin1String("N") && campoTexto(prod, QStringLiteral("PRO_SIT")) == QLatin1String("I")
+        && campoMoeda(prod, QStringLiteral("PRO_QTD")).isZero()) {
+        aviso(QStringLiteral("Produto inativo, favor verificar!"));
+        return false;
+    }
+    const QString posGrade = Parametro.FPosicaoGrade.trimmed();
+    const int posicao = posGrade.toInt();
+    if (!posGrade.isEmpty() && grade > 0) {
+        if (posicao < 1 || posicao > 14 || campoTexto(prod, QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
+            aviso(QStringLiteral("Código de barras com grade inválida, favor verificar!"));
+            return false;
+        }
+    }
+    if (Parametro.FEcfEstoque && !DavImportando) {
+        const Currency q = !posGrade.isEmpty() ? Currency::fromDecimal(1, 0) : Parametro.FQuantidade;
+        if (!VerificaEstoque(QStringLiteral("S"), posGrade, PRO_COD, q))
+            return false;
+    }
+    if (!Parametro.FEcfAbreCupom && !AbreCupom(false))
+        return false;
+
+    if (m_venda.mProdutoBip && propriedade("PRS_OCV") == QLatin1String("S")
+        && campoTexto(cab(), QStringLiteral("MOV_INC")).isEmpty()) {
+        bloqueia(false);
+        Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
+        if (!IdentificaCliente || !IdentificaCliente())
+            return false;
+        if (CarregaSaldoCashback)
+            CarregaSaldoCashback(campoTexto(cab(), QStringLiteral("MOV_INC")));
+        bloqueia(true);
+    }
+
+    const Currency umaPeca = Currency::fromDecimal(1, 0);
+    if (propriedade("PRS_PPDT") == QLatin1String("S") && grade > 0) {
+        QList<int> tamanhos;
+        if (posicao >= 1 && posicao <= 14)
+            tamanhos << posicao;
+        else
+            for (int s = 1; s <= 14; ++s)
+                tamanhos << s;
+        for (int s : tamanhos) {
+            if (!precoPorTabela(t, s))
+                break;
+            t.q.fill(0);
+            const Currency qtd = Parametro.FQuantidade > Currency() ? Parametro.FQuantidade.roundTo(0) : umaPeca;
+            t.q[size_t(s - 1)] = int(qtd.toDouble());
+            t.quantidade = qtd;
+            if (qtd > Currency() && !registraItem(t, s))
+                break;
+        }
+        // Lines already sold on the printer are stored even when a later size was refused.
+        if (t.linhasVendidas == 0)
+            return false;
+    } else {
+        if (!precoPorTabela(t, posicao >= 1 && posicao <= 14 ? posicao : 0))
+            return false;
+        if (DavImportando)
+            t.quantidade = QuantidadeDav;
+        else
+            t.quantidade = Parametro.FQuantidade > Currency() ? Parametro.FQuantidade : umaPeca;
+        t.q.fill(0);
+        if (posicao >= 1 && posicao <= 14)
+            t.q[size_t(posicao - 1)] = int(t.quantidade.toDouble());
+        if (!registraItem(t, posicao) && t.linhasVendidas == 0)
+            return false;
+    }
+    return gravaItem(t);
+}
+
+bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
+{
+    std::shared_ptr<TLibProdutoPreco> lib = m_venda.LibProdutoPreco;
+    if (!lib) {
+        lib = TLibProdutoPreco::New(m_dm.Conexao());
+        lib->SetTipoPauta(m_venda.TipoPauta);
+        m_venda.LibProdutoPreco = lib;
+    }
+    TSQLQuery &prod = *t.produto;
+    lib->SetCodigoPauta(campoInteiro(cab(), QStringLiteral("MOV_EPT")));
+    lib->SetCodigoProduto(campoInteiro(prod, QStringLiteral("PRO_COD")));
+    lib->SetGrade(campoInteiro(prod, QStringLiteral("PRO_GRD")));
+    lib->SetPosicaoGrade(posicao > 0 ? pos2(posicao) : QString());
+    lib->SetValor(t.p.FValor);
+    lib->SetPautaVarejoAtacado(campoTexto(cab(), QStringLiteral("MOV_VAV")));
+    const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib->GetValor();
+    if (!r || r->ProdutoPauta() == rtNao) {
+        if (LimpaCodigo)
+            LimpaCodigo();
+        return false;
+    }
+    t.preco = r->Valor();
+    t.promocao = r->Promocao() == rtSim ? QStringLiteral("S") : QStringLiteral("N");
+    t.permiteDesconto = r->PermiteDesconto();
+    if (t.p.FValor > Currency()) {
+        t.preco = t.p.FValor;
+        if (!t.p.FPromocao.trimmed().isEmpty())
+            t.promocao = t.p.FPromocao.trimmed();
+    }
+    return true;
+}
+
+bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
+{
+    TSQLQuery &prod = *t.produto;
+    Currency preco = t.preco;
+    if (t.p.FValor.isZero() && ValorPromocaoItem) {
+        const Currency promo = ValorPromocaoItem(campoTexto(prod, QStringLiteral("PRO_NOM")), preco);
+        if (promo > Currency())
+            preco = promo;
+    }
+    if (t.p.FRFID == QLatin1String("S") && t.p.FLinhaRFID == QLatin1String("2")) {
+        const Currency pdsl = Currency::fromString(propriedade("PRS_PDSL").isEmpty() ? QStringLiteral("0")
+                                                                                       : propriedade("PRS_PDSL"));
+        preco = preco * (Currency::fromDecimal(100, 0) - pdsl) / 100;
+    }
+
+    TClientDataSet &it = itens();
+    it.Append();
+    const int grade = campoInteiro(prod, QStringLiteral("PRO_GRD"));
+    poe(it, QStringLiteral("MOI_PRO"), campoInteiro(prod, QStringLiteral("PRO_COD")));
+    poe(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+    for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"}) {
+        TField *f = prod.FindField(QLatin1String(c));
+        poe(it, QLatin1String(c), f ? f->Value() : QVariant());
+    }
+    poe(it, QStringLiteral("RFID"), t.p.FRFID);
+    poe(it, QStringLiteral("PRO_VLR"), QVariant::fromValue(preco));
+    poe(it, QStringLiteral("MOI_PRU"), QVariant::fromValue(preco));
+    poe(it, QStringLiteral("MOI_PMO"), t.promocao);
+    poe(it, QStringLiteral("MOI_PDP"), t.permiteDesconto);
+    poe(it, QStringLiteral("MOI_SIT"), t.p.FSituacao);
+    if (t.p.FSituacao == QLatin1String("V"))
+        poe(it, QStringLiteral("CONSIGNADO"), 1);
+    if (t.p.FEstoqueTerceiros != 0)
+        poe(it, QStringLiteral("MOI_ETE"), t.p.FEstoqueTerceiros);
+    poe(it, QStringLiteral("MOI_GRD"), grade != 0 ? QVariant(grade) : QVariant());
+    for (int s = 1; s <= 14; ++s) {
+        TField *g = prod.FindField(QStringLiteral("PRO_G") + pos2(s));
+        poe(it, QStringLiteral("PRO_G") + pos2(s), g ? g->Value() : QVariant());
+        poe(it, QStringLiteral("MOI_Q") + pos2(s), t.q[size_t(s - 1)]);
+    }
+    poe(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
+    if (preco.isZero()) {
+        it.Cancel();
+        bloqueia(false);
+        aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
+        return false;
+    }
+    poe(it, QStringLiteral("SUBTOTAL"), QVariant::fromValue((t.quantidade * preco).roundTo(2)));
+    it.Post();
+    t.ultimoMOI = campoInteiro(it, QStringLiteral("MOI_COD"));
+    return vendeNaImpressora(t);
+}
+
+// Sells the posted line on the printer, then the grand total and R05; each step once, a failed
+// step retried after the operator saw the error, at most MaxTentativas times.
+bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
+{
+    TPdvECF &ecf = *m_dm.ECF();
+    TClientDataSet &it = itens();
+    TSQLQuery &prod = *t.produto;
+    QString descricao = QStringLiteral("#") + campoTexto(prod, QStringLiteral("PRO_CES")) + QStringLiteral("#")
+                        + campoTexto(prod, QStringLiteral("PRO_CFI")) + QStringLiteral("#")
+                        + campoTexto(prod, QStringLiteral("PRO_NOM"));
+    if (DescricaoItemComCor() && !campoTexto(prod, QStringLiteral("COR_NOM")).isEmpty())
+        descricao += QStringLiteral(" - ") + campoTexto(prod, QStringLiteral("COR_NOM"));
+    const QString aliquota =
+        AliquotaECF(campoTexto(prod, QStringLiteral("PRO_TRI")), campoMoeda(prod, QStringLiteral("PRO_ICM")));
+    const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
+    const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
+
+    bool vendido = false, auxiliar = false, r05 = false;
+    int falhas = 0;
+    QString ultimoErro;
+    while (!(vendido && auxiliar && r05)) {
+        try {
+            if (!vendido) {
+                ecf.VendeItem(campoTexto(prod, QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
+                              pru.toDouble(), 0, campoTexto(prod, QStringLiteral("PRO_UND")), QStringLiteral("%"),
+                              QStringLiteral("D"), -1);
+                vendido = true;
+                ++t.linhasVendidas;
+            }
+            if (!auxiliar) {
+                relerAuxiliar(Currency::fromDouble(ecf.GrandeTotal()), true);
+                auxiliar = true;
+            }
+            if (!r05) {
+                FbTransaction &tr = m_dm.writeTransaction();
+                if (tr.isActive())
+                    tr.commit();
+                TransactionGuard g(tr);
+                PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
+                paf.setModeloImpressora(m_estacao.pImpECF());
+                paf.RelatorioR05(ecf.NumUltItem(), campoInteiro(it, QStringLiteral("MOI_PRO")), qtd, pru, aliquota,
+                                 m_venda.pNumCOO, m_venda.pNumCCF, m_venda.pNumCRO);
+                g.commit();
+                r05 = true;
+            }
+        } catch (const std::exception &e) {
+            ultimoErro = QString::fromUtf8(e.what());
+            bloqueia(false);
+            Messages::error(ultimoErro);
+            if (++falhas >= MaxTentativas)
+                break;
+            bloqueia(true);
+        }
+    }
+    if (MostraQtdVenda)
+        MostraQtdVenda(AtualizaQtdVenda());
+    if (vendido && auxiliar && r05)
+        return true;
+
+    bloqueia(false);
+    if (!vendido) {
+        // Never reached the printer: the line goes.
+        if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI))
+            it.Delete();
+        Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
+        return false;
+    }
+    // Sold on the printer but its register could not be written: cancel it there and keep the
+    // line as cancelled, so printer and database tell the same coupon.
+    try {
+        ecf.CancelaItemVendido(ecf.NumUltItem());
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cancelamento do item na impressora:" << e.what();
+    }
+    if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI)) {
+        it.Edit();
+        poe(it, QStringLiteral("MOI_SIT"), QStringLiteral("C"));
+        poe(it, QStringLiteral("MOI_DTE"), QVariant());
+        it.Post();
+    }
+    Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
+    return false;
+}
+
+void TMovVendaItens::relerAuxiliar(Currency grandeTotal, bool escreve)
+{
+    if (escreve)
+        m_auxiliar.ArquivoAuxiliar(0, grandeTotal);
+    const TArquivoAuxiliar lido = m_auxiliar.ArquivoAuxiliar(1, Currency());
+    if (TArquivoAuxiliar *dest = m_dm.pArquivoAuxiliar())
+        *dest = lido;
+    else
+        m_dm.SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(lido));
+}
+
+bool TMovVendaItens::gravaItem(Trabalho &t)
+{
+    TClientDataSet &c = cab();
+    TClientDataSet &it = itens();
+    const QVariant canc = it.AggregateValue(QStringLiteral("AgrSubTotCanc"));
+    const QVariant sub = it.AggregateValue(QStringLiteral("AgrSubTot"));
+    const Currency subTot = sub.isNull() ? Currency() : sub.value<Currency>().roundTo(2);
+    const Currency total = canc.isNull() ? subTot : subTot + canc.value<Currency>().roundTo(2);
+    if (c.State() != dsEdit && c.State() != dsInsert)
+        c.Edit();
+    poe(c, QStringLiteral("MOV_TOP"), QVariant::fromValue(total));
+    poe(c, QStringLiteral("MOV_TOT"), QVariant::fromValue(total));
+    m_venda.mProduto = campoTexto(it, QStringLiteral("PRO_CCP"));
+    m_ultimoItem = t.ultimoMOI;
+
+    TPdvECF &ecf = *m_dm.ECF();
+    FbTransaction &tr = m_dm.writeTransaction();
+    try {
+        if (tr.isActive())
+            tr.commit();
+        TransactionGuard g(tr);
+        c.Post();
+        // A refused row ends the store like any database error: the item is cancelled on the
+        // printer and the operator is told why (the screen's handlers still show their texts).
+        QString recusa;
+        const auto capturaC = c.OnReconcileError, capturaI = it.OnReconcileError;
+        const auto captura = [&recusa](const auto &anterior) {
+            return [&recusa, anterior](TClientDataSet &ds, TUpdateKind k, const EDatabaseError &e) {
+                if (recusa.isEmpty())
+                    recusa = e.message();
+                return anterior ? anterior(ds, k, e) : raAbort;
+            };
+        };
+        c.OnReconcileError = captura(capturaC);
+        it.OnReconcileError = captura(capturaI);
+        const int erros = c.ApplyUpdates(0);
+        c.OnReconcileError = capturaC;
+        it.OnReconcileError = capturaI;
+        if (erros > 0)
+            throw EDatabaseError(recusa);
+        const int mov = campoInteiro(c, QStringLiteral("MOV_COD"));
+        if (t.p.FRFID == QLatin1String("S")) {
+            FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, MOE_MOI) "
+                                                           "values (?, ?, 'S', ?)"));
+            st.setParam(0, mov);
+            st.setParam(1, t.p.FEPC.trimmed());
+            st.setParam(2, t.ultimoMOI);
+            st.execute();
+        }
+        if (t.p.FCodigoUnico == QLatin1String("S")) {
+            FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, "
+                                                           "MOB_MOI) values (?, ?, 'S', ?)"));
+            st.setParam(0, mov);
+            st.setParam(1, t.p.FCodigoBarras);
+            st.setParam(2, t.ultimoMOI);
+            st.execute();
+        }
+        g.commit();
+
+        if (m_venda.mAtualizaMd5)
+            atualizaMd5(campoInteiro(*t.produto, QStringLiteral("PRO_COD")));
+        m_venda.RecarregaVenda();
+        mostraUltimoItem();
+        if (HabilitaBotao)
+            HabilitaBotao(kVenda);
+        return true;
+    } catch (const std::exception &e) {
+        if (tr.isActive())
+            tr.rollback();
+        falhaGravacao(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void TMovVendaItens::falhaGravacao(const QString &erro)
+{
+    TPdvECF &ecf = *m_dm.ECF();
+    int item = 0, coo = 0, cro = 0;
+    try {
+        item = ecf.NumUltItem();
+        coo = ecf.NumCupom().toInt();
+        cro = ecf.NumCRO().toInt();
+        ecf.CancelaItemVendido(item);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << e.what();
+    }
+    bloqueia(false);
+    Messages::error(QStringLiteral("Ocorreu um erro durante a gravação do item!\rO cupom nº ") + QString::number(coo)
+                    + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ") + erro);
+    if (MostraStatusCupom)
+        MostraStatusCupom(estado());
+    RegistraFalhaItem(coo, cro, item);
+    if (HabilitaBotao)
+        HabilitaBotao(kVenda);
+}
+
+void TMovVendaItens::RegistraFalhaItem(int COO, int CRO, int Item)
+{
+    TClientDataSet &it = itens();
+    const int moi = m_ultimoItem;
+    FbTransaction &tr = m_dm.writeTransaction();
+    if (tr.isActive())
+        tr.rollback();
+    {
+        TransactionGuard g(tr);
+        FbStatement up(g.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null "
+                                                       "where MOI_COD = ?"));
+        up.setParam(0, moi);
+        up.execute();
+        if (up.rowsAffected() == 0 && moi > 0 && it.Locate(QStringLiteral("MOI_COD"), moi)) {
+            // The line never reached the table: keep it there as cancelled, as the printer has it.
+            FbStatement ins(g.transaction(),
+                            QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
+                                           "MOI_DTE, MOI_GRD, MOI_PRU, MOI_Q01, MOI_Q02, MOI_Q03, MOI_Q04, MOI_Q05, "
+                                           "MOI_Q06, MOI_Q07, MOI_Q08, MOI_Q09, MOI_Q10, MOI_Q11, MOI_Q12, MOI_Q13, "
+                                           "MOI_Q14) values (?, ?, ?, 'C', ?, null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                           "?, ?, ?, ?)"));
+            ins.setParam(0, moi);
+            ins.setParam(1, campoInteiro(cab(), QStringLiteral("MOV_COD")));
+            ins.setParam(2, campoInteiro(it, QStringLiteral("MOI_PRO")));
+            ins.setParam(3, QVariant::fromValue(campoMoeda(it, QStringLiteral("MOI_QTD"))));
+            TField *grd = it.FindField(QStringLiteral("MOI_GRD"));
+            ins.setParam(4, grd && !grd->IsNull() ? QVariant(grd->AsInteger()) : QVariant());
+            ins.setParam(5, QVariant::fromValue(campoMoeda(it, QStringLiteral("MOI_PRU"))));
+            for (int s = 1; s <= 14; ++s)
+                ins.setParam(5 + s, campoInteiro(it, QStringLiteral("MOI_Q") + pos2(s)));
+            ins.execute();
+        }
+        FbStatement r05(g.transaction(), QStringLiteral("update RELATORIOR05 set R05_IDC = 'S' where R05_NFE = ? "
+                                                        "and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
+        r05.setParam(0, m_venda.NumeroSerie());
+        r05.setParam(1, COO);
+        r05.setParam(2, CRO);
+        r05.setParam(3, Item);
+        r05.execute();
+        g.commit();
+    }
+    cab().CancelUpdates();
+    m_venda.RecarregaVenda();
+}
+
+void TMovVendaItens::atualizaMd5(int PRO_COD)
+{
+    FbTransaction &tr = m_dm.writeTransaction();
+    if (tr.isActive())
+        tr.commit();
+    TransactionGuard g(tr);
+    FbStatement st(g.transaction(), QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                                   "PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = ?"));
+    st.setParam(0, PRO_COD);
+    st.execute();
+    if (!st.next())
+        return;
+    const QString md5 = DigestoProduto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
+                                       st.value(6), st.value(7), st.value(8).toDateTime());
+    st.close();
+    FbStatement up(g.transaction(), QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"));
+    up.setParam(0, md5);
+    up.setParam(1, PRO_COD);
+    up.execute();
+    g.commit();
+}
+
+void TMovVendaItens::mostraUltimoItem()
+{
+    TClientDataSet &it = itens();
+    it.Last();
+    if (MostraQtdVenda)
+        MostraQtdVenda(AtualizaQtdVenda());
+    if (!MostraItem || it.IsEmpty())
+        return;
+    TItemMostrado m;
+    m.descricao = campoTexto(it, QStringLiteral("PRO_NOM")).left(25);
+    m.unidade = campoTexto(it, QStringLiteral("PRO_UND")).left(2);
+    const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
+    const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
+    const QString formato = m_venda.mFormatItens.isEmpty() ? QStringLiteral("##0") : m_venda.mFormatItens;
+    m.quantidade = FormatFloat(formato, qtd) + QStringLiteral("  ");
+    m.total = FormatFloat(QStringLiteral(",0.00"), (qtd * pru)) + QStringLiteral(" ");
+    m.unitario = FormatFloat(QStringLiteral(",0.00"), pru) + QStringLiteral(" ");
+    const QVariant tc = it.AggregateValue(QStringLiteral("AgrSubTotalCupom"));
+    m.totalCupom = tc.isNull() ? QStringLiteral("0.00") : FormatFloat(QStringLiteral(",0.00"), tc.value<Currency>()) + QStringLiteral(" ");
+    MostraItem(m);
+}
+
+int TMovVendaItens::IncluiEtiquetas(TClientDataSet &validas)
+{
+    int incluidos = 0;
+    TClientDataSet &epc = m_venda.CDSEpc();
+    if (!epc.Active())
+        epc.CreateDataSet();
+    for (validas.First(); !validas.Eof(); validas.Next()) {
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = campoTexto(validas, QStringLiteral("CODPRO"));
+        p.FPosicaoGrade = campoTexto(validas, QStringLiteral("CODTAM"));
+        p.FRFID = QStringLiteral("S");
+        p.FEPC = campoTexto(validas, QStringLiteral("EPC"));
+        p.FLinhaRFID = campoTexto(validas, QStringLiteral("LINHA"));
+        if (!Produto(p))
+            continue;
+        epc.AppendRecord({p.FEPC, m_ultimoItem, QStringLiteral("S")});
+        ++incluidos;
+    }
+    bloqueia(false);
+    return incluidos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stock
+
+bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD)
+{
+    if (Situacao != QLatin1String("S"))
+        return true;
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select * from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD where PRO_COD = :COD"));
+    q.SetParam(QStringLiteral("COD"), PRO_COD);
+    q.Open();
+    if (q.IsEmpty())
+        return true;
+    const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
+    const QString codigo = MaskApply(mascara, campoTexto(q, QStringLiteral("PRO_CCP"))).trimmed();
+    const bool semGrade = q.FieldByName(QStringLiteral("PRO_GRD"))->IsNull();
+    const int p = PosGrade.toInt();
+    QString descricao, recusa;
+    if (semGrade) {
+        const Currency estoque = campoMoeda(q, QStringLiteral("PRO_QTD"));
+        if (!(estoque < MOI_QTD && MOI_QTD > Currency()))
+            return true;
+        descricao = QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) do produto ") + codigo
+                    + QStringLiteral(" sem saldo em estoque");
+        recusa = QStringLiteral("Há (") + CurrToStr(estoque) + QStringLiteral(") peças do código (") + codigo
+                 + QStringLiteral(") disponível no estoque.");
+    } else {
+        if (p < 1 || p > 14)
+            return true;
+        const int estoque = campoInteiro(q, QStringLiteral("PRO_Q") + pos2(p));
+        const QString grd = campoTexto(q, QStringLiteral("GRD_G") + pos2(p));
+        const QString prg = campoTexto(q, QStringLiteral("PRO_G") + pos2(p));
+        if (DavImportando) {
+            if (!(MOI_QTD > Currency::fromDecimal(estoque, 0) && MOI_QTD > Currency()))
+                return true;
+            descricao = QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) no tamanho ") + grd
+                        + QStringLiteral(" do produto ") + codigo + QStringLiteral(" sem saldo em estoque");
+            recusa = QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") Peças no Tamanho (") + prg
+                     + QStringLiteral(") do Código (") + codigo + QStringLiteral(") Disponível no Estoque.");
+        } else {
+            if (estoque >= 1)
+                return true;
+            descricao = QStringLiteral("Inclusão de 1 peça no tamanho ") + grd + QStringLiteral(" do produto ") + codigo
+                        + QStringLiteral(" sem saldo em estoque");
+            recusa = QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") peças no tamanho (") + prg
+                     + QStringLiteral(") do código (") + codigo + QStringLiteral(") disponível no estoque.");
+        }
+    }
+    const QString vqe = propriedade("PRS_VQE");
+    bool liberado = false;
+    bloqueia(false);
+    if (vqe != QLatin1String("S")) {
+        liberado = true;
+        if (vqe == QLatin1String("L"))
+            liberado = PedeSenhaGerente && PedeSenhaGerente(QStringLiteral("Senha"));
+        if (liberado)
+            liberado = AutorizaOperacao && AutorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao);
+    }
+    if (!liberado) {
+        aviso(recusa);
+        return false;
+    }
+    bloqueia(true);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Coupon
+
+TPautaRetorno TMovVendaItens::EscolhePauta()
+{
+    TPautaRetorno r;
+    if (DavImportando)
+        return r;
+    bloqueia(false);
+    if (m_venda.TipoPauta != QLatin1String("M")) {
+        const bool upv = propriedade("PRS_UPV") == QLatin1String("S");
+        const bool upa = propriedade("PRS_UPA") == QLatin1String("S");
+        if (upv && upa)
+            r.Pauta = EscolheVarejoAtacado ? EscolheVarejoAtacado(false) : QStringLiteral("C");
+        else if (upv)
+            r.Pauta = QStringLiteral("V");
+        else if (upa)
+            r.Pauta = QStringLiteral("A");
+    } else {
+        int pat = 0;
+        QString sit;
+        if (!EscolheListaPreco || !EscolheListaPreco(0, pat, sit))
+            r.Pauta = QStringLiteral("C");
+        else if (sit == QLatin1String("A") && pat != campoInteiro(cab(), QStringLiteral("MOV_EPT"))) {
+            r.Pauta = QStringLiteral("P");
+            r.CodigoPauta = pat;
+        }
+    }
+    return r;
+}
+
+bool TMovVendaItens::AbreCupom(bool Consignado)
+{
+    TPdvECF *ecfp = m_dm.ECF();
+    if (!ecfp)
+        return false;
+    TPdvECF &ecf = *ecfp;
+    QString est = estado();
+    if (est == kRelatorio) {
+        ecf.FechaRelatorio();
+        m_dmRules->MontaEstoqueDiario(ecf.DataHora(), [this](const QDateTime &d) {
+            if (m_venda.AbreEstoqueDiario)
+                m_venda.AbreEstoqueDiario(d);
+        });
+    }
+    if (!m_auxiliar.VerificaNumSerie()) {
+        if (LimpaCodigo)
+            LimpaCodigo();
+        return false;
+    }
+    // The stored grand total is compared with the printer's first; a coupon left in payment
+    // brings the file up to date only once the check has passed, or the check would compare
+    // the printer with itself.
+    if (!m_auxiliar.VerificaGrandeTotal()) {
+        if (LimpaCodigo)
+            LimpaCodigo();
+        return false;
+    }
+    if (est == kPagamento)
+        relerAuxiliar(Currency::fromDouble(ecf.GrandeTotal()), true);
+    if (!m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
+        if (LimpaCodigo)
+            LimpaCodigo();
+        bloqueia(false);
+        return false;
+    }
+
+    // A sale of this printer left without closing on the till's date is cancelled in the
+    // database when the printer holds no coupon for it.
+    bool vendaAntigaCancelada = false;
+    {
+        const TClientDataSet &caixa = m_dm.CDSCaixa();
+        TSQLQuery q(m_dm.Conexao());
+        q.SetCommandText(QStringLiteral("select MOV_COD from MOVIMENTO where MOV_DTE = :DTE and MOV_MOT = 1 "
+                                        "and MOV_NFE = :SERIE and MOV_DTF is null"));
+        q.SetParam(QStringLiteral("DTE"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate());
+        q.SetParam(QStringLiteral("SERIE"), m_venda.NumeroSerie());
+        q.Open();
+        if (!q.IsEmpty() && estado() != kVenda) {
+            const int mov = campoInteiro(q, QStringLiteral("MOV_COD"));
+            q.Close();
+            FbTransaction &tr = m_dm.writeTransaction();
+            if (tr.isActive())
+                tr.commit();
+            TransactionGuard g(tr);
+            FbStatement a(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C' where MOV_COD = ?"));
+            a.setParam(0, mov);
+            a.execute();
+            FbStatement b(g.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C' where MOI_MOV = ?"));
+            b.setParam(0, mov);
+            b.execute();
+            g.commit();
+            vendaAntigaCancelada = true;
+        }
+    }
+    // The header loaded at start whose coupon is gone is dropped, so a new coupon is opened.
+    if (vendaAntigaCancelada)
+        m_venda.RecarregaVenda();
+    if (cab().Active() && !cab().IsEmpty())
+        return true;
+
+    if (!Consignado) {
+        m_venda.mPautaRetorno = EscolhePauta();
+        if (m_venda.mPautaRetorno.Pauta == QLatin1String("C"))
+            return false;
+    }
+    bloqueia(true);
+    est = estado();
+    if (est == kVenda || est == kPagamento) {
+        try {
+            ecf.CancelaCupom();
+        } catch (const std::exception &e) {
+            bloqueia(false);
+            throw std::runtime_error((QStringLiteral("Informe ao suporte: ") + QString::fromUtf8(e.what())).toStdString());
+        }
+    }
+    if (LimpaTela)
+        LimpaTela();
+    if (!abreCupomImpressora(est))
+        return false;
+    return gravaCabecalho(est);
+}
+
+bool TMovVendaItens::abreCupomImpressora(QString &est)
+{
+    TPdvECF &ecf = *m_dm.ECF();
+    int tentativas = 0;
+    QString ultimo;
+    for (;;) {
+        if (++tentativas > MaxTentativas) {
+            bloqueia(false);
+            Messages::error(QStringLiteral("Não foi possível abrir o cupom fiscal. Estado da impressora: ") + est
+                            + (ultimo.isEmpty() ? QString() : QStringLiteral("\rErro: ") + ultimo));
+            return false;
+        }
+        try {
+            if (est != kVenda)
+                est = estado();
+            if (est == kVenda)
+                return true;
+            if (est == kLivre) {
+                QString documento;
+                if (DocumentoComprador) {
+                    const QString uf = campoTexto(m_dm.QryPropriedade(), QStringLiteral("MUN_EST"));
+                    if (uf == QLatin1String("SP") || uf == QLatin1String("RS")) {
+                        bloqueia(false);
+                        documento = SomenteNumeros(DocumentoComprador(uf));
+                        bloqueia(true);
+                    }
+                }
+                ecf.AbreCupom(documento);
+                est = estado();
+            }
+        } catch (const std::exception &e) {
+            ultimo = QString::fromUtf8(e.what());
+            bloqueia(false);
+            Messages::error(ultimo + QStringLiteral("   abre cupom"));
+            bloqueia(true);
+        }
+    }
+}
+
+bool TMovVendaItens::gravaCabecalho(const QString &est)
+{
+    TPdvECF &ecf = *m_dm.ECF();
+    TClientDataSet &c = cab();
+    for (TClientDataSet *ds : {&m_venda.CDSDevolucao(), &m_venda.CDSEpc(), &m_venda.CDSUnico()}) {
+        ds->Close();
+        ds->CreateDataSet();
+    }
+    FbTransaction &tr = m_dm.writeTransaction();
+    try {
+        if (tr.isActive())
+            tr.commit();
+        TransactionGuard g(tr);
+        c.Append();
+        c.Post();
+        if (c.ChangeCount() == 0 || c.ApplyUpdates(0) > 0) {
+            g.rollback();
+            ecf.CancelaCupom();
+            if (LimpaCodigo)
+                LimpaCodigo();
+            if (HabilitaBotao)
+                HabilitaBotao(est);
+            return false;
+        }
+        bool ok = false;
+        m_venda.pNumCOO = ecf.NumCupom().toInt();
+        m_venda.pNumCRO = ecf.NumCRO().toInt();
+        m_venda.pNumCCF = ecf.NumCCF().toInt(&ok);
+        if (!ok)
+            m_venda.pNumCCF = 0;
+        PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
+        paf.setModeloImpressora(m_estacao.pImpECF());
+        paf.RelatorioR04(0, Currency(), Currency(), QString(), QString(), campoInteiro(c, QStringLiteral("MOV_COD")),
+                         Currency(), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
+        g.commit();
+    } catch (const std::exception &e) {
+        if (tr.isActive())
+            tr.rollback();
+        c.CancelUpdates();
+        int coo = 0;
+        try {
+            coo = ecf.NumCupom().toInt();
+            ecf.CancelaCupom();
+        } catch (const std::exception &e2) {
+            qWarning().noquote() << "Venda: cancelamento do cupom após falha de gravação:" << e2.what();
+        }
+        if (HabilitaBotao)
+            HabilitaBotao(est);
+        bloqueia(false);
+        Messages::error(QStringLiteral("Ocorreu um erro durante a gravação!\rO cupom nº ") + QString::number(coo)
+                        + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ")
+                        + QString::fromUtf8(e.what()));
+        throw;
+    }
+    m_venda.RecarregaVenda();
+    if (HabilitaBotao)
+        HabilitaBotao(est);
+    if (m_venda.RefazBobina)
+        m_venda.RefazBobina();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+QString TMovVendaItens::AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM)
+{
+    const QString tri = PRO_TRI.trimmed().toUpper();
+    if (tri == QLatin1String("S"))
+        return QStringLiteral("FF");
+    if (tri == QLatin1String("I"))
+        return QStringLiteral("II");
+    if (tri == QLatin1String("N"))
+        return QStringLiteral("NN");
+    if (tri == QLatin1String("T"))
+        return FormatFloat(QStringLiteral("00.00"), PRO_ICM);
+    return QString();
+}
+
+QString TMovVendaItens::AtualizaQtdVenda() const
+{
+    const TClientDataSet &it = itens();
+    Currency soma;
+    if (it.Active()) {
+        // Walk a copy of the view so the current row stays where it is.
+        TClientDataSet &ds = const_cast<TClientDataSet &>(it);
+        const int atual = ds.RecNo();
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const QString sit = campoTexto(ds, QStringLiteral("MOI_SIT"));
+            if (sit == QLatin1String("S") || sit == QLatin1String("V"))
+                soma += campoMoeda(ds, QStringLiteral("MOI_QTD"));
+        }
+        if (atual > 0)
+            ds.SetRecNo(atual);
+    }
+    return QStringLiteral("Produtos    : ") + FormatFloat(QStringLiteral("0"), soma);
+}
+
+void TMovVendaItens::CarregaEpcVenda()
+{
+    TClientDataSet &e = m_venda.CDSEpc();
+    e.Close();
+    e.CreateDataSet();
+    if (propriedade("PRS_RFID") != QLatin1String("S"))
+        return;
+    FbTransaction t(m_dm.Conexao());
+    FbStatement st(t, QStringLiteral("select MOE_CEC, MOE_MOI, MOE_SIT from MOVIMENTOEPC where MOE_MOV = ?"));
+    st.setParam(0, campoInteiro(cab(), QStringLiteral("MOV_COD")));
+    st.execute();
+    while (st.next())
+        e.AppendRecord({st.value(0), st.value(1), st.value(2)});
+}
+
+void TMovVendaItens::CarregaCodigoUnicoVenda()
+{
+    TClientDataSet &u = m_venda.CDSUnico();
+    u.Close();
+    u.CreateDataSet();
+    if (propriedade("PRS_CUNI") != QLatin1String("S"))
+        return;
+    FbTransaction t(m_dm.Conexao());
+    FbStatement st(t, QStringLiteral("select MOB_CBA, MOB_MOI, MOB_SIT from MOVIMENTOBARRAS where MOB_MOV = ?"));
+    st.setParam(0, campoInteiro(cab(), QStringLiteral("MOV_COD")));
+    st.execute();
+    while (st.next())
+        u.AppendRecord({st.value(0), st.value(1), st.value(2)});
+}
+
+QString TMovVendaItens::DigestoProduto(const QVariant &ccp, const QVariant &ces, const QVariant &cfi,
+                                       const QVariant &nom, const QVariant &tri, const QVariant &icm,
+                                       const QVariant &vlr, const QVariant &qtd, const QDateTime &dem)
+{
+    const QString texto = textoDe(ccp) + textoDe(ces) + textoDe(cfi) + textoDe(nom) + textoDe(tri) + textoDe(icm)
+                          + textoDe(vlr) + textoDe(qtd) + dem.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
+    return CalculaMD5(texto, true);
+}
+
+void TMovVendaItens::CDSItensBeforeInsert()
+{
+    m_venda.mAtualizaMd5 = false;
+    m_venda.PRO_MD5.clear();
+    if (m_venda.mProduto.isEmpty())
+        return;
+    FbTransaction t(m_dm.Conexao());
+    FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                                     "PRO_DEM, PRO_MD5 from PRODUTO where PRO_CCP = ?"));
+    st.setParam(0, m_venda.mProduto);
+    st.execute();
+    if (!st.next())
+        return;
+    m_venda.PRO_MD5 = DigestoProduto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
+                                     st.value(6), st.value(7), st.value(8).toDateTime());
+    m_venda.mAtualizaMd5 = m_venda.PRO_MD5 == st.value(9).toString().trimmed();
+}

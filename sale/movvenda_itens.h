@@ -1,0 +1,164 @@
+// Ringing up items of the counter sale: a typed, scanned or read code becomes an item line, the
+// first one opening the coupon on the fiscal printer; each item is sold on the printer, gets its
+// PAF item register and the auxiliary file's grand total, and is stored in its own transaction.
+#pragma once
+
+#include <core/currency.h>
+#include <sale/movvenda_rules.h>
+
+#include <QtCore/QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class EcfStation;
+class FbStatement;
+class PafAuxiliaryFile;
+class TFrmDM;
+class TSQLQuery;
+
+// One product to add to the open sale, with the defaults of a plain typed code.
+struct TParametroProduto {
+    QString FCampo;                  // "PRO_COD" or "PRO_CCP"
+    QString FCodigo;
+    QString FSituacao = QStringLiteral("S");
+    QString FPosicaoGrade;           // "01".."14", empty = no size given
+    Currency FValor;                 // forced price; 0 = looked-up price
+    QString FRFID = QStringLiteral("N");
+    QString FCodigoUnico = QStringLiteral("N");
+    QString FPromocao;
+    int FEstoqueTerceiros = 0;
+    Currency FQuantidade = Currency::fromDecimal(1, 0);
+    bool FEcfEstoque = true;
+    bool FEcfAbreCupom = false;
+    QString FLinhaRFID = QStringLiteral("1");
+    QString FEPC;
+    QString FCodigoBarras;
+};
+
+// What the sale screen shows of the last item stored.
+struct TItemMostrado {
+    QString descricao;   // PnlDescricao
+    QString unidade;     // LblUnidade
+    QString quantidade;  // PnlQtde
+    QString unitario;    // PnlUnitario
+    QString total;       // PnlPrecoTotal
+    QString totalCupom;  // PnlTotalCupom
+};
+
+// TMovVendaItens: the item road of one sale screen, beside TMovVendaRules (whose datasets it
+// fills) over the data module's connection and printer, the printer station and the PAF
+// auxiliary file. Liga() puts its operations into the rules' hooks so the payment, DAV and
+// consignment roads reach them through the sale. Boxes go through the message service; screens
+// of other parts (customer, price lists, manager password, authorization gate, buyer document)
+// are the hooks below, and an unset hook counts as cancelled. It never loops on the printer
+// without end: a step that keeps failing gives up after MaxTentativas, tells why and releases
+// the input block.
+class TMovVendaItens {
+public:
+    TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda);
+    ~TMovVendaItens();
+    TMovVendaItens(const TMovVendaItens &) = delete;
+    TMovVendaItens &operator=(const TMovVendaItens &) = delete;
+
+    // Fills AbreCupom, LocalizaProduto, VerificaEstoque and CarregaEpcUnico of the rules and
+    // hooks the item list's insert events.
+    void Liga();
+
+    // Enter in the code field: "Produto não encontrado!" when the code was not recognised; the
+    // input block is released on every way out. False when nothing was handled (empty text).
+    bool EdtProdutoEnter(const QString &texto);
+    // 0 when the code was recognised and handed on, 1 when not.
+    int LocalizaProduto(const QString &Prod);
+    // Registers one product; true when an item line was added and stored.
+    bool Produto(const TParametroProduto &Parametro);
+    // True when the inclusion may go on (stock present or shortage released).
+    bool VerificaEstoque(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD);
+    // Makes sure the sale has an open coupon and a stored header; true = go on with the item.
+    bool AbreCupom(bool Consignado);
+    TPautaRetorno EscolhePauta();
+
+    // "FF", "II", "NN", the rate as "00,00" for "T", empty otherwise.
+    static QString AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM);
+    // The item sold on the printer whose database write failed, already cancelled there.
+    void RegistraFalhaItem(int COO, int CRO, int Item);
+    // "Produtos    : " and the pieces sold (items 'S' and 'V').
+    QString AtualizaQtdVenda() const;
+    void CarregaEpcVenda();
+    void CarregaCodigoUnicoVenda();
+    // Digest check of the product being entered (mProduto) before an item row is inserted.
+    void CDSItensBeforeInsert();
+    // The product-row digest over the current row of a statement or query on PRODUTO.
+    static QString DigestoProduto(const QVariant &ccp, const QVariant &ces, const QVariant &cfi, const QVariant &nom,
+                                  const QVariant &tri, const QVariant &icm, const QVariant &vlr, const QVariant &qtd,
+                                  const QDateTime &dem);
+    // The RFID button after the reader dialog's OK: every valid tag (EPC, LINHA, CODPRO, CODTAM) of
+    // the reading becomes an item, and the tags of the items added join the sale's list CDSEpc.
+    // Returns the number of items added.
+    int IncluiEtiquetas(TClientDataSet &validas);
+    // MOI_COD of the last item line added by Produto, 0 when none.
+    int UltimoItem() const { return m_ultimoItem; }
+
+    // --- screens and services of other parts ---
+    // Customer identification of the sale (true when a customer was set).
+    std::function<bool()> IdentificaCliente;
+    // Retail/wholesale chooser: preselect wholesale; answers "V", "A" or "C" (cancelled).
+    std::function<QString(bool atacado)> EscolheVarejoAtacado;
+    // Price-list chooser positioned on a code: false when closed without OK, else the list.
+    std::function<bool(int codigoPadrao, int &EPT_PAT, QString &EPT_SIT)> EscolheListaPreco;
+    // The buyer-document dialog of the branch's state ("SP"/"RS"): the document digits, empty when none.
+    std::function<QString(const QString &uf)> DocumentoComprador;
+    std::function<bool(const QString &titulo)> PedeSenhaGerente;
+    // The authorization gate: (switch, kind, description) with the sale's summary and occurrences.
+    std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaOperacao;
+    // The product warning (ExibeAvisoProduto with OK only unless set).
+    std::function<void(const QString &mensagem)> AvisoProduto;
+    // The cashback balance of the customer, fetched after identification.
+    std::function<void(const QString &inscricao)> CarregaSaldoCashback;
+    // Screen updates.
+    std::function<void(const TItemMostrado &)> MostraItem;
+    std::function<void(const QString &estado)> MostraStatusCupom;
+    std::function<void(const QString &texto)> MostraQtdVenda;
+    std::function<void()> LimpaCodigo;
+    std::function<void()> LimpaTela;
+    std::function<void(const QString &estado)> HabilitaBotao;
+    // The promotional-price dialog (installation option PromocaoItemSemValor).
+    std::function<Currency(const QString &nome, Currency preco)> ValorPromocaoItem;
+
+    // A DAV is being turned into this sale: no stock check, no price-list choice, the DAV line's quantity.
+    bool DavImportando = false;
+    Currency QuantidadeDav;
+    // Installation option: the colour name after the item text.
+    static bool &DescricaoItemComCor();
+    // How many times a printer step is tried before the road gives up.
+    int MaxTentativas = 5;
+
+private:
+    struct Trabalho;
+    bool registraItem(Trabalho &t, int posicao);
+    bool gravaItem(Trabalho &t);
+    bool precoPorTabela(Trabalho &t, int posicao);
+    void falhaGravacao(const QString &erro);
+    bool vendeNaImpressora(Trabalho &t);
+    bool abreCupomImpressora(QString &estado);
+    bool gravaCabecalho(const QString &estado);
+    void gravaCodigosUnicos();
+    void atualizaMd5(int PRO_COD);
+    QString estado();
+    QString propriedade(const char *campo) const;
+    void aviso(const QString &mensagem);
+    void bloqueia(bool b);
+    void relerAuxiliar(Currency grandeTotal, bool escreve);
+    void mostraUltimoItem();
+    TClientDataSet &cab() const;
+    TClientDataSet &itens() const;
+
+    TFrmDM &m_dm;
+    EcfStation &m_estacao;
+    PafAuxiliaryFile &m_auxiliar;
+    TMovVendaRules &m_venda;
+    std::unique_ptr<DmRules> m_dmRules;
+    UsuarioAtual m_usuario;
+    int m_ultimoItem = 0;
+};

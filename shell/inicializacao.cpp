@@ -1,0 +1,334 @@
+#include "inicializacao.h"
+
+#include <core/clientdataset.h>
+#include <core/currency.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/log.h>
+#include <core/messages.h>
+#include <core/screenhelpers.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_ecf.h>
+#include <platform/cheque/impressoracheque.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <exception>
+
+namespace {
+
+const QString kSecao = QStringLiteral("Propriedade Sistema");
+
+QString textoErro(std::exception_ptr e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const EPdvECFError &x) {
+        return x.mensagem();
+    } catch (const ECancelaMovimento &x) {
+        return x.mensagem();
+    } catch (const std::exception &x) {
+        return QString::fromUtf8(x.what());
+    } catch (...) {
+        return QStringLiteral("erro desconhecido");
+    }
+}
+
+} // namespace
+
+// --- station printer options and the cheque printer's port ---
+
+OpcoesImpressoras OpcoesImpressoras::le(const QString &iniEstacao)
+{
+    const TIniFile ini(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao);
+    OpcoesImpressoras o;
+    o.leitoraCMC7 = ini.ReadString(kSecao, QStringLiteral("ChkLeitoraCMC7_Checked"), QStringLiteral("False"))
+                        .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    o.impressoraCheque = ini.ReadInteger(kSecao, QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
+    o.portaCheque = ini.ReadString(kSecao, QStringLiteral("CBPortaCheque_Text"), QStringLiteral("COM1"));
+    o.velocidadeCheque = ini.ReadString(kSecao, QStringLiteral("CBVelocidadeCheque_Text"), QStringLiteral("2400"));
+    o.intervaloDAV = ini.ReadString(kSecao, QStringLiteral("EdtIntervalo_Text"), QStringLiteral("5")).trimmed().toInt();
+    o.viasTef = ini.ReadInteger(kSecao, QStringLiteral("EdtViasTef_Value"), 1);
+    o.negrito = ini.ReadString(kSecao, QStringLiteral("ChkNegrito_Checked"), QStringLiteral("False"))
+                    .compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+    return o;
+}
+
+QString OpcoesImpressoras::configuracaoPorta() const
+{
+    return portaCheque + QLatin1Char(':') + velocidadeCheque + QStringLiteral(",N,8,1");
+}
+
+OpcoesImpressoras &opcoesEstacao()
+{
+    static OpcoesImpressoras opcoes;
+    return opcoes;
+}
+
+QString AbrePortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
+{
+    int aberta = 1;
+    switch (o.impressoraCheque) {
+    case 1:
+        portas.EndComm();
+        aberta = portas.IniComm(o.configuracaoPorta());
+        break;
+    case 3:
+        portas.Bematech_DP_FechaPorta();
+        aberta = portas.Bematech_DP_IniciaPorta(o.portaCheque);
+        break;
+    case 4:
+        aberta = portas.IniciaPorta(o.configuracaoPorta());
+        break;
+    default:
+        return {};
+    }
+    return aberta == 0 ? QStringLiteral("Erro na porta serial para impressora de cheque!") : QString();
+}
+
+void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
+{
+    switch (o.impressoraCheque) {
+    case 1: portas.EndComm(); break;
+    case 3: portas.Bematech_DP_FechaPorta(); break;
+    case 4: portas.FechaPorta(); break;
+    default: break;
+    }
+}
+
+// --- start-up checks ---
+
+InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
+                                   PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
+                                   const TClientDataSet &propriedade, TInformacaoFilial *infFilial)
+    : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
+      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial)
+{
+}
+
+void InicializacaoPDV::bloqueia(bool bloquear)
+{
+    if (m_passos.bloqueiaEntrada)
+        m_passos.bloqueiaEntrada(bloquear);
+    else
+        BloqueiaEntradaUsuario(bloquear);
+}
+
+void InicializacaoPDV::registra(const QString &linha)
+{
+    if (m_passos.log)
+        return m_passos.log(linha);
+    try {
+        TLog(QStringLiteral("InicializacaoPDV.log"), true, true).GeraLog(linha);
+    } catch (const std::exception &e) {
+        qWarning("Log de inicialização: %s", e.what());
+    }
+}
+
+QString InicializacaoPDV::estado()
+{
+    try {
+        return m_estacao.VerificaEstadoECF();
+    } catch (...) {
+        return QStringLiteral("NÃO INICIALIZADA");
+    }
+}
+
+int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
+{
+    // The serial comes from a file the user can write: bound, never pasted.
+    const QString sql = cartao
+        ? QStringLiteral("select first 1 MOV_COD, MOV_DTE from MOVIMENTO MOV where MOV_MOT = 1 and MOV_DTF is null and "
+                         "(MOV_FPA is null or MOV_FPA = 3) and MOV_NFE = :NFE")
+        : QStringLiteral("select first 1 MOV_COD, MOV_DTE from MOVIMENTO MOV where MOV_MOT = 1 and (MOV_DTF is null "
+                         "and (MOV_FPA is null or MOV_FPA <> 3)) and MOV_NFE = :NFE");
+    TransactionGuard guard(m_conexao);
+    FbStatement st(guard.transaction(), sql);
+    st.setParam(QStringLiteral("NFE"), m_registro.NumeroSerie20());
+    st.execute();
+    if (!st.next())
+        return 0;
+    if (data)
+        *data = st.value(1).toDate();
+    return st.value(0).toInt();
+}
+
+void InicializacaoPDV::TimerTefTimer()
+{
+    if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
+        if (m_passos.habilitaVenda)
+            m_passos.habilitaVenda();
+        try {
+            m_auxiliar.ArquivoAuxiliar(1, Currency());
+        } catch (...) {
+        }
+        return;
+    }
+    try {
+        verificacoesECF();
+    } catch (...) {
+        // A failure past the printer steps (the database, mostly) must not leave the till locked.
+        const QString erro = textoErro(std::current_exception());
+        registra(QStringLiteral("Verificações de início interrompidas: ") + erro);
+        bloqueia(false);
+        Messages::error(erro);
+    }
+    bloqueia(false);
+}
+
+void InicializacaoPDV::verificacoesECF()
+{
+    auto habilita = [this](const QString &e) {
+        if (m_passos.habilitaBotao)
+            m_passos.habilitaBotao(e);
+    };
+    bloqueia(true);
+    if (m_infFilial)
+        *m_infFilial = PafAuxiliaryFile::InformacaoFilial(m_conexao, m_prop);
+    habilita(estado());
+
+    try {
+        m_estacao.VerificaECF();
+    } catch (...) {
+        registra(QStringLiteral("Impressora fiscal não ativada: ") + textoErro(std::current_exception()));
+    }
+    bloqueia(true);
+    try {
+        m_ecf.CarregaFormasPagamento();
+    } catch (...) {
+    }
+    habilita(estado());
+    try {
+        m_auxiliar.ArquivoAuxiliar(1, Currency());
+    } catch (...) {
+    }
+
+    if (m_passos.inicializaTEF)
+        m_passos.inicializaTEF();
+
+    const QString estadoInicial = estado();
+    if (estadoInicial == QLatin1String("RELATÓRIO")) {
+        try {
+            m_ecf.FechaRelatorio();
+            registra(QStringLiteral("Relatório gerencial aberto fechado na impressora."));
+            if (m_passos.montaEstoqueDiario)
+                m_passos.montaEstoqueDiario(m_ecf.DataHora());
+        } catch (...) {
+            registra(QStringLiteral("Relatório gerencial não fechado: ") + textoErro(std::current_exception()));
+        }
+    }
+    habilita(estadoInicial);
+
+    const bool emVenda = estadoInicial == QLatin1String("VENDA");
+    QDate dataVenda;
+    if (const int mov = vendaPendente(false, &dataVenda); mov > 0 && !emVenda) {
+        try {
+            m_auxiliar.ArquivoAuxiliar(0, Currency::fromDouble(m_ecf.GrandeTotal()));
+        } catch (...) {
+            registra(QStringLiteral("Grande total não gravado: ") + textoErro(std::current_exception()));
+        }
+        m_auxiliar.ArquivoAuxiliar(1, Currency());
+        try {
+            m_ecf.CancelaCupom();
+            registra(QStringLiteral("Cupom da venda %1 cancelado na impressora.").arg(mov));
+        } catch (...) {
+            // No coupon left to cancel: the sale goes all the same.
+            registra(QStringLiteral("Cancelamento do cupom da venda %1 na impressora: %2")
+                         .arg(mov)
+                         .arg(textoErro(std::current_exception())));
+        }
+        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20());
+        bool cancelada = false;
+        QString falha;
+        try {
+            cancelada = cancela.CancelaMovimento(QString(), mov);
+        } catch (...) {
+            falha = textoErro(std::current_exception());
+        }
+        bloqueia(false);
+        if (cancelada) {
+            registra(QStringLiteral("Venda %1 cancelada no início.").arg(mov));
+            Messages::information(QStringLiteral("Venda referente ao dia ") + dataVenda.toString(QStringLiteral("dd/MM/yyyy"))
+                                  + QStringLiteral(" foi cancelada!"));
+        } else if (!falha.isEmpty()) {
+            registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
+            Messages::error(falha);
+        }
+        if (m_passos.statusCupom)
+            m_passos.statusCupom(estado());
+    }
+    bloqueia(true);
+
+    if (const int mov = vendaPendente(true, nullptr); mov > 0 && !emVenda) {
+        registra(QStringLiteral("Venda em cartão %1 sem lançamento no caixa: lançada no início.").arg(mov));
+        if (m_passos.postaVendaCartao) {
+            m_passos.postaVendaCartao(mov);
+        } else {
+            CouponCancellation(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20()).UpdateVendaCartao();
+        }
+    }
+
+    bloqueia(false);
+    m_auxiliar.VerificaNumSerie();
+    m_auxiliar.VerificaGrandeTotal();
+
+    auto mostraBlocoX = [this](const QString &texto) {
+        if (m_passos.blocoX)
+            m_passos.blocoX(texto);
+    };
+    try {
+        mostraBlocoX(QStringLiteral("Bloco X - Estoque"));
+        if (m_passos.etapaBlocoX)
+            m_passos.etapaBlocoX(QStringLiteral("Estoque"));
+        mostraBlocoX(QStringLiteral("Bloco X - Redução Z"));
+        if (m_passos.etapaBlocoX) {
+            m_passos.etapaBlocoX(QStringLiteral("ReducaoZ"));
+            m_passos.etapaBlocoX(QStringLiteral("Pendencias"));
+        }
+    } catch (...) {
+        mostraBlocoX(QString());
+        throw;
+    }
+    mostraBlocoX(QString());
+    if (m_passos.gravaUltimaReducaoZ)
+        m_passos.gravaUltimaReducaoZ();
+}
+
+void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)
+{
+    TransactionGuard guard(conexao);
+    if (!MAC.isEmpty()) {
+        FbStatement st(guard.transaction(), QStringLiteral("update DOCUMENTOAUXILIARVENDA   SET DAV_MAC = NULL where "
+                                                           "DAV_SIT = 'A'   and DAV_MAC = :MAC "));
+        st.setParam(QStringLiteral("MAC"), MAC);
+        st.execute();
+    } else {
+        FbStatement st(guard.transaction(), QStringLiteral("update DOCUMENTOAUXILIARVENDA   SET DAV_MAC = NULL where "
+                                                           "DAV_SIT = 'A'   and DAV_MAC IS NOT NULL "));
+        st.execute();
+    }
+    guard.commit();
+}
+
+QString InicializacaoPDV::AvisaNotasContingencia(FbDatabase &conexao)
+{
+    auto conta = [&](const char *modelo) {
+        TransactionGuard guard(conexao);
+        FbStatement st(guard.transaction(), QStringLiteral("select cast(Count(*) as integer) as NFS_TGN from NOTAFISCAL "
+                                                           "where NFS_TGN = '2' and NFS_MOD = :MODELO "));
+        st.setParam(QStringLiteral("MODELO"), QString::fromLatin1(modelo));
+        st.execute();
+        return st.next() ? st.value(0).toInt() : 0;
+    };
+    QString epec;
+    QString offline;
+    if (conta("55") > 0)
+        epec = QStringLiteral("Existem notas fiscais enviadas em contigência EPEC.\rÉ necessário o reenvio das notas "
+                              "fiscais pois as mesmas terão \rvalidade de 7 dias (168 horas) após a data de envio!\r\r");
+    if (conta("65") > 0)
+        offline = QStringLiteral("Existem notas fiscais enviadas em contigência off-line.\rÉ necessário o reenvio das "
+                                 "notas fiscais pois as mesmas terão \rvalidade de 24 horas após a data de envio!");
+    return epec + offline;
+}

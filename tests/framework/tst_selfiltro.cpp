@@ -1,0 +1,118 @@
+// The selection dialog offscreen: keys on the grid, confirming, cancelling and the owner button.
+#include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <framework/buttonselecao.h>
+#include <framework/dbgrid.h>
+#include <framework/selfiltro.h>
+
+#include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <memory>
+
+class TstSelFiltro : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestSupport::TempDatabase> m_db;
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestSupport::TempDatabase>();
+        m_db->db().executeImmediate(QStringLiteral(
+            "CREATE TABLE COR (COR_COD INTEGER NOT NULL PRIMARY KEY, COR_NOM VARCHAR(30), COR_SIT CHAR(1))"));
+        for (int i : {1, 5, 12, 20})
+            m_db->db().executeImmediate(QStringLiteral("INSERT INTO COR VALUES (%1, 'COR %1', 'A')").arg(i));
+    }
+
+    void teclasNaGradeEConfirmar()
+    {
+        MessageRecorder recorder;
+        TButtonSelecaoPDV botao;
+        TFiltroParametro *cor = botao.Filtros()->Cor();
+        cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        dialogo.show();
+        TDBGrid *grid = dialogo.Grid(cor);
+        QVERIFY(grid);
+        QCOMPARE(grid->objectName(), QStringLiteral("DBGCor"));
+        QCOMPARE(dialogo.findChild<QLabel *>(QStringLiteral("LblTotal"))->text(), QStringLiteral("4"));
+        QTest::keyClick(grid, '1');
+        QTest::keyClick(grid, '2');
+        QCOMPARE(dialogo.windowTitle(), QStringLiteral("Seleção - [ COR_COD: 12 ]"));
+        QCOMPARE(dialogo.Rules().CDS(cor)->FieldByName(QStringLiteral("COR_COD"))->AsInteger(), 12);
+        QTest::keyClick(grid, Qt::Key_F6);
+        QCOMPARE(dialogo.windowTitle(), QStringLiteral("Seleção"));
+        QCOMPARE(dialogo.findChild<QLabel *>(QStringLiteral("LblSelecionados"))->text(), QStringLiteral("1"));
+        QTest::keyClick(grid, Qt::Key_F8);
+        QCOMPARE(dialogo.result(), int(QDialog::Accepted));
+        QCOMPARE(dialogo.Rules().Modal(), 1);
+        QCOMPARE(cor->Retornos.Selecao, QStringLiteral(" and (PRO_COR in (12) )"));
+        QCOMPARE(botao.Filtros()->fSelecaoGeral, cor->Retornos.Selecao);
+        QVERIFY(botao.font().bold());
+    }
+
+    void cancelarDevolveOQueHavia()
+    {
+        MessageRecorder recorder;
+        TButtonSelecaoPDV botao;
+        TFiltroParametro *cor = botao.Filtros()->Cor();
+        cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
+        cor->Retornos.Codigo = QStringLiteral("5");
+        cor->Retornos.QtdSelecionada = 1;
+        cor->Retornos.Selecao = QStringLiteral(" and (PRO_COR in (5) )");
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        dialogo.show();
+        QTest::keyClick(dialogo.Grid(cor), Qt::Key_F7);
+        QCOMPARE(dialogo.Rules().Marcados(cor), 4);
+        dialogo.BtnCancela->click();
+        QCOMPARE(dialogo.Rules().Modal(), 2);
+        QCOMPARE(cor->Retornos.Codigo, QStringLiteral("5"));
+        QCOMPARE(cor->Retornos.Selecao, QStringLiteral(" and (PRO_COR in (5) )"));
+    }
+
+    void confirmarSemMarcaObrigatoria()
+    {
+        MessageRecorder recorder;
+        TButtonSelecaoPDV botao;
+        TFiltroParametro *cor = botao.Filtros()->Cor();
+        cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
+        cor->ValidaAoConfimar = true;
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        dialogo.show();
+        QTest::keyClick(dialogo.Grid(cor), Qt::Key_F8);
+        QVERIFY(dialogo.isVisible());
+        QCOMPARE(recorder.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Não foi selecionado nenhum registro! Favor verificar!")});
+    }
+
+    void limparPergunta_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::addColumn<int>("marcados");
+        QTest::newRow("sim limpa") << true << 0;
+        QTest::newRow("não mantém") << false << 4;
+    }
+    void limparPergunta()
+    {
+        QFETCH(bool, sim);
+        QFETCH(int, marcados);
+        MessageRecorder recorder;
+        recorder.queueReply(sim ? MessageReply::Yes : MessageReply::No);
+        TButtonSelecaoPDV botao;
+        TFiltroParametro *cor = botao.Filtros()->Cor();
+        cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        dialogo.show();
+        QTest::keyClick(dialogo.Grid(cor), Qt::Key_F7);
+        QTest::keyClick(dialogo.Grid(cor), Qt::Key_F4);
+        QCOMPARE(recorder.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja Limpar a Seleção?")});
+        QCOMPARE(dialogo.Rules().Marcados(cor), marcados);
+    }
+};
+
+QTEST_MAIN(TstSelFiltro)
+#include "tst_selfiltro.moc"

@@ -1,0 +1,128 @@
+// The sale screen offscreen: opened by class name as the main frame's "Vendas" does, with the
+// coupon panel and totals of a resumed sale, its buttons by printer state, F-keys and Esc.
+#include <sale/movvenda.h>
+
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+class TstMovVenda : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+
+    TFrmMovVenda *abre()
+    {
+        TFormulario formulario;
+        TParametro parametro;
+        formulario.SetFormClass(QStringLiteral("TFrmMovVenda"));
+        formulario.SetParametro(&parametro);
+        formulario.SetAbrirTela(false);
+        return qobject_cast<TFrmMovVenda *>(formulario.Criar());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-tela-data")));
+        RegistraTelasVenda();
+    }
+    void init()
+    {
+        QString error;
+        QVERIFY2(m_f.monta(&error), qPrintable(error));
+    }
+    void cleanup() { m_f.desmonta(); }
+
+    void abrePorNomeComVendaRetomada()
+    {
+        QVERIFY(TFormulario::FabricaRegistrada(QStringLiteral("TFrmMovVenda")));
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency(25), {QStringLiteral("10"), QStringLiteral("15")});
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovVenda> tela(abre());
+        QVERIFY(tela);
+        QCOMPARE(TFrmMovVenda::Instancia(), tela.get());
+        QCOMPARE(tela->windowTitle(), QStringLiteral("Venda"));
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("VENDA"));
+        QCOMPARE(tela->LblMensagem->text(), QStringLiteral("CAIXA LIVRE"));
+        QCOMPARE(tela->PnlTotalCupom->text(), QStringLiteral("25,00"));
+        QCOMPARE(tela->LblQtdVenda->text(), QStringLiteral("Produtos    : 2,000"));
+        QVERIFY(tela->BtnPagamento->isEnabled());
+        QVERIFY(tela->BtnInclui->isEnabled());
+        QVERIFY(!tela->BtnDAV->isEnabled());
+        QVERIFY(tela->MmCupom->isVisible());
+        QVERIFY(tela->PnlTotalCupom->isVisible());
+
+        const QImage imagem = tela->grab().toImage();
+        QVERIFY(!imagem.isNull());
+        const QString arquivo = TestSupport::tempRoot() + QStringLiteral("/tela-venda.png");
+        QVERIFY(imagem.save(arquivo));
+        QVERIFY(QFileInfo(arquivo).size() > 0);
+    }
+
+    void semCaixaF2Desligado()
+    {
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovVenda> tela(abre());
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("LIVRE"));
+        QCOMPARE(tela->LblMensagem->text(), QStringLiteral("CAIXA FECHADO"));
+        QVERIFY(!tela->BtnInclui->isEnabled());
+        QVERIFY(tela->BtnDAV->isEnabled());
+        QVERIFY(!tela->BtnPagamento->isEnabled());
+        int cliques = 0;
+        connect(tela->BtnInclui, &QPushButton::clicked, this, [&] { ++cliques; });
+        QTest::keyClick(tela.get(), Qt::Key_F2);
+        QCOMPARE(cliques, 0);
+    }
+
+    void escFecha_data()
+    {
+        QTest::addColumn<MessageReply>("resposta");
+        QTest::addColumn<bool>("fechada");
+        QTest::newRow("sim fecha") << MessageReply::Yes << true;
+        QTest::newRow("nao fica") << MessageReply::No << false;
+    }
+    void escFecha()
+    {
+        QFETCH(MessageReply, resposta);
+        QFETCH(bool, fechada);
+        m_f.abreCaixa();
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovVenda> tela(abre());
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        rec.queueReply(resposta);
+        QTest::keyClick(tela.get(), Qt::Key_Escape);
+        QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja sair da venda?")});
+        QCOMPARE(tela->isVisible(), !fechada);
+    }
+
+    void pagamentoCancelaAoMostrar()
+    {
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("PAGAMENTO"));
+        m_f.vendaAberta(91, VendaFixture::serie(), Currency(10), {QStringLiteral("10")});
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovVenda> tela(abre());
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 91")).toInt(), 7);
+        QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("LIVRE"));
+        QVERIFY(tela->Rules().CDSCadastro().IsEmpty());
+    }
+};
+
+QTEST_MAIN(TstMovVenda)
+#include "tst_movvenda.moc"

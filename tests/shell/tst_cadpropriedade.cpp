@@ -1,0 +1,172 @@
+// The station settings screen offscreen: "Cancela" with Yes leaves the station file as it was,
+// closing writes it, "Localiza Impressora" tries the ports in order; and its rules' tables.
+#include <shell/cadpropriedade.h>
+#include <shell/cadpropriedade_rules.h>
+
+#include <core/inifile.h>
+#include <platform/cheque/impressoracheque.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+class TstCadPropriedade : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_ini;
+    QByteArray m_original;
+
+    QByteArray conteudo() const
+    {
+        QFile f(m_ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/cadprop-XXXXXX"));
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(m_dir->filePath(QStringLiteral("data"))));
+        qputenv("PDV_USER_ROOT", QFile::encodeName(m_dir->filePath(QStringLiteral("user"))));
+        m_ini = m_dir->filePath(QStringLiteral("ViduRID_PAF_ECF.ini"));
+        m_original = "[Propriedade Sistema]\r\nEdtDinheiroECF_Text=DINHEIRO\r\nCBImpressoraCheque_ItemIndex=1\r\n"
+                     "CbTipoPDV_ItemIndex=0\r\n";
+        QFile f(m_ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(m_original);
+    }
+    void cleanup() { setChequePrinterPorts(nullptr); }
+
+    void cancelaOuFecha_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::addColumn<bool>("intocado");
+        QTest::newRow("cancela com sim") << true << true;
+        QTest::newRow("fecha pela janela") << false << false;
+    }
+    void cancelaOuFecha()
+    {
+        QFETCH(bool, cancela);
+        QFETCH(bool, intocado);
+        MessageRecorder rec;
+        rec.queueReply(MessageReply::Yes);
+        TFrmCadPropriedade tela(nullptr, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        auto *dinheiro = tela.findChild<QLineEdit *>(QStringLiteral("EdtDinheiroECF"));
+        QVERIFY(dinheiro);
+        QCOMPARE(dinheiro->text(), QStringLiteral("DINHEIRO"));
+        dinheiro->setText(QStringLiteral("ESPECIE"));
+        tela.show();
+        if (cancela)
+            tela.findChild<QPushButton *>(QStringLiteral("BtnCancela"))->click();
+        else
+            tela.close();
+        QVERIFY(!tela.isVisible());
+        QCOMPARE(conteudo() == m_original, intocado);
+        if (!intocado)
+            QCOMPARE(TIniFile(m_ini).ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtDinheiroECF_Text"),
+                                                QString()),
+                     QStringLiteral("ESPECIE"));
+        if (cancela)
+            QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja cancelar?")});
+    }
+
+    void localizaImpressora_data()
+    {
+        QTest::addColumn<QString>("atendida");
+        QTest::addColumn<int>("tentativas");
+        QTest::addColumn<QString>("porta");
+        QTest::addColumn<QString>("velocidade");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("nenhuma responde") << QString() << 24 << QStringLiteral("COM6") << QStringLiteral("1200")
+                                          << QStringLiteral("Não encontrou a impressora, favor verificar!");
+        QTest::newRow("COM3 a 2400") << QStringLiteral("COM3:2400,N,8,1") << 11 << QStringLiteral("COM3")
+                                     << QStringLiteral("2400") << QString();
+    }
+    void localizaImpressora()
+    {
+        QFETCH(QString, atendida);
+        QFETCH(int, tentativas);
+        QFETCH(QString, porta);
+        QFETCH(QString, velocidade);
+        QFETCH(QString, mensagem);
+        ChequePrinterEmulator cheque(atendida);
+        setChequePrinterPorts(&cheque);
+        MessageRecorder rec;
+        TFrmCadPropriedade tela(nullptr, m_ini, m_dir->filePath(QStringLiteral("CheckExpress.ini")));
+        tela.findChild<QPushButton *>(QStringLiteral("BtnLocImpressora"))->click();
+        QStringList abertas;
+        for (const QString &c : cheque.chamadas())
+            if (c.startsWith(QLatin1String("IniComm(")))
+                abertas << c.mid(8).chopped(1);
+        QCOMPARE(abertas.size(), tentativas);
+        QCOMPARE(abertas.first(), QStringLiteral("COM1:9600,N,8,1"));
+        if (tentativas > 4)
+            QCOMPARE(abertas.at(4), QStringLiteral("COM2:9600,N,8,1"));
+        QCOMPARE(abertas.last(), porta + QLatin1Char(':') + velocidade + QStringLiteral(",N,8,1"));
+        QCOMPARE(cheque.chamadas().last(), QStringLiteral("EndComm()"));
+        QCOMPARE(tela.findChild<QComboBox *>(QStringLiteral("CBPortaCheque"))->currentText(), porta);
+        QCOMPARE(tela.findChild<QComboBox *>(QStringLiteral("CBVelocidadeCheque"))->currentText(), velocidade);
+        QCOMPARE(rec.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList{} : QStringList{mensagem});
+    }
+
+    void modoCheque_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("indice");
+        QTest::newRow("E") << QStringLiteral("E") << 14;
+        QTest::newRow("F") << QStringLiteral("F") << 15;
+        QTest::newRow("zero") << QStringLiteral("0") << 0;
+        QTest::newRow("fora da lista") << QStringLiteral("Z") << 4;
+        QTest::newRow("vazio") << QString() << 4;
+    }
+    void modoCheque()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(int, indice);
+        QCOMPARE(CadPropriedadeRules::IndiceModoCheque(codigo), indice);
+        if (codigo.size() == 1 && indice != 4)
+            QCOMPARE(CadPropriedadeRules::ModosCheque().at(indice).left(1), codigo);
+    }
+
+    void validacao_data()
+    {
+        QTest::addColumn<int>("vias");
+        QTest::addColumn<bool>("checkExpress");
+        QTest::addColumn<QString>("logon");
+        QTest::addColumn<int>("consultas");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("sem vias do DAV") << 0 << false << QString() << 0
+                                         << QStringLiteral("Favor definir o número de vias para impressão do DAV!");
+        QTest::newRow("check express sem logon") << 1 << true << QString() << 1
+                                                 << QStringLiteral("Favor informar logon ou senha para consulta!");
+        QTest::newRow("check express sem consulta") << 1 << true << QStringLiteral("loja") << 0
+                                                    << QStringLiteral("Favor informar um tipo de consulta de check express!");
+        QTest::newRow("tudo certo") << 2 << true << QStringLiteral("loja") << 1 << QString();
+    }
+    void validacao()
+    {
+        QFETCH(int, vias);
+        QFETCH(bool, checkExpress);
+        QFETCH(QString, logon);
+        QFETCH(int, consultas);
+        QFETCH(QString, mensagem);
+        QCOMPARE(CadPropriedadeRules::Valida(vias, checkExpress, logon, QString(), consultas).mensagem, mensagem);
+    }
+
+    void timeOutESenha()
+    {
+        QCOMPARE(CadPropriedadeRules::TimeOutBlocoX(QString()), 5000);
+        QCOMPARE(CadPropriedadeRules::TimeOutBlocoX(QStringLiteral("1500")), 1500);
+        const QString gravada = CadPropriedadeRules::ProtegeSenha(QStringLiteral("segredo"));
+        QVERIFY(!gravada.contains(QStringLiteral("segredo")));
+        QCOMPARE(CadPropriedadeRules::LeSenha(gravada), QStringLiteral("segredo"));
+        QCOMPARE(CadPropriedadeRules::LeSenha(QStringLiteral("antiga")), QStringLiteral("antiga"));
+    }
+};
+
+QTEST_MAIN(TstCadPropriedade)
+#include "tst_cadpropriedade.moc"

@@ -1,0 +1,316 @@
+// The start-up checks on a database copy and the emulated printer: a sale left unfinished,
+// a card sale without its till posting, another printer's sale, the pre-sale reservations,
+// the contingency warning and the cheque printer's port.
+#include <shell/carregapropriedades.h>
+#include <shell/inicializacao.h>
+#include <shell/servicosfiscais.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <platform/cheque/impressoracheque.h>
+#include <platform/ecf/ecfemulator.h>
+#include <schema/versao.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+
+class TstInicializacao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_roots;
+    std::unique_ptr<TFrmDM> m_dm;
+    std::unique_ptr<ServicosFiscais> m_fiscais;
+    EcfEmulator *m_ecf = nullptr;
+    TArquivoAuxiliar m_registro;
+    QStringList m_log;
+    QStringList m_postadas;
+
+    QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
+    QString banco() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
+
+    void exec(const QString &sql)
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        st.execute();
+        g.commit();
+    }
+    QVariant valor(const QString &sql)
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        st.execute();
+        return st.next() ? st.value(0) : QVariant();
+    }
+    void venda(int cod, const QString &serie, const QVariant &fpa, const QDate &dte)
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, "
+                                                       "MOV_FPA, MOV_NFE) values (:COD, 1, 'A', :DTE, 1, :FPA, :NFE)"));
+        st.setParam(QStringLiteral("COD"), cod);
+        st.setParam(QStringLiteral("DTE"), dte);
+        st.setParam(QStringLiteral("FPA"), fpa);
+        st.setParam(QStringLiteral("NFE"), serie);
+        st.execute();
+        g.commit();
+    }
+    void roda()
+    {
+        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), m_dm->pInfFilial());
+        PassosInicio p;
+        p.bloqueiaEntrada = [](bool) {};
+        p.log = [this](const QString &l) { m_log << l; };
+        p.postaVendaCartao = [this](int mov) { m_postadas << QString::number(mov); };
+        inicio.setPassos(p);
+        inicio.TimerTefTimer();
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useTestLockFolder(); }
+    void init()
+    {
+        m_roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/inicio-XXXXXX"));
+        for (const char *raiz : {"data", "user", "docs", "program"}) {
+            QDir().mkpath(m_roots->filePath(QString::fromLatin1(raiz)));
+            qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT",
+                    QFile::encodeName(m_roots->filePath(QString::fromLatin1(raiz))));
+        }
+        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(m_roots->filePath(QStringLiteral("docs"))));
+        qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+        QDir().mkpath(pastaDados());
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
+        TFrmDMFactories &f = TFrmDM::Factories();
+        f = TFrmDMFactories();
+        f.carregaPropriedades = TPropriedades::Carrega;
+        const QString memoria = m_roots->filePath(QStringLiteral("ecf"));
+        f.ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
+            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+            m_ecf = e.get();
+            return e;
+        };
+        ServicosFiscais::instalaFabricas();
+        m_dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(m_dm->QryPropriedade());
+        m_dm->Conectar(banco());
+        m_dm->CarregaPropriedades(true);
+        if (m_dm->QryPropriedade().IsEmpty()) {
+            m_dm->QryPropriedade().Append();
+            m_dm->QryPropriedade().Post();
+        }
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_NFCE"))->SetAsString(QStringLiteral("N"));
+        p.Post();
+        m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
+        m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        m_ecf->Ativar();
+        m_registro = TArquivoAuxiliar();
+        m_registro.NumeroSerie = m_ecf->NumSerie();
+        m_log.clear();
+        m_postadas.clear();
+        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN) values ('2026-03-02', 1, 1)"));
+    }
+    void cleanup()
+    {
+        m_fiscais.reset();
+        m_dm.reset();
+        m_ecf = nullptr;
+        TFrmDM::Factories() = TFrmDMFactories();
+    }
+
+    void vendaInacabada_data()
+    {
+        QTest::addColumn<bool>("cupomAberto");
+        QTest::addColumn<QString>("serie");
+        QTest::addColumn<bool>("cancela");
+        QTest::newRow("impressora livre") << false << QString() << true;
+        QTest::newRow("cupom ainda aberto") << true << QString() << false;
+        QTest::newRow("venda de outra impressora") << false << QStringLiteral("OUTRA0000000000000009") << false;
+    }
+    void vendaInacabada()
+    {
+        QFETCH(bool, cupomAberto);
+        QFETCH(QString, serie);
+        QFETCH(bool, cancela);
+        if (cupomAberto) {
+            m_ecf->AbreCupom();
+            QCOMPARE(m_fiscais->estacao().VerificaEstadoECF(), QStringLiteral("VENDA"));
+        }
+        venda(501, serie.isEmpty() ? m_registro.NumeroSerie20() : serie.left(20), 1, QDate(2026, 2, 27));
+        MessageRecorder rec;
+        roda();
+        const QStringList info = rec.texts(MessageKind::Information);
+        const QString aviso = QStringLiteral("Venda referente ao dia 27/02/2026 foi cancelada!");
+        QCOMPARE(info.contains(aviso), cancela);
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")).toInt(), cancela ? 7 : 1);
+        const bool registrou = std::any_of(m_log.cbegin(), m_log.cend(), [](const QString &l) {
+            return l.contains(QStringLiteral("cupom da venda 501"), Qt::CaseInsensitive);
+        });
+        QCOMPARE(registrou, cancela);
+        QVERIFY(m_postadas.isEmpty());
+    }
+
+    void vendaEmCartaoSemLancamento_data()
+    {
+        QTest::addColumn<bool>("cupomAberto");
+        QTest::addColumn<bool>("posta");
+        QTest::newRow("impressora livre") << false << true;
+        QTest::newRow("cupom ainda aberto") << true << false;
+    }
+    void vendaEmCartaoSemLancamento()
+    {
+        QFETCH(bool, cupomAberto);
+        QFETCH(bool, posta);
+        if (cupomAberto)
+            m_ecf->AbreCupom();
+        venda(601, m_registro.NumeroSerie20(), 3, QDate(2026, 3, 1));
+        MessageRecorder rec;
+        roda();
+        QCOMPARE(m_postadas, posta ? QStringList{QStringLiteral("601")} : QStringList{});
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 601")).toInt(), 1);
+        for (const QString &t : rec.texts(MessageKind::Information))
+            QVERIFY2(!t.contains(QStringLiteral("foi cancelada")), qPrintable(t));
+    }
+
+    void modoNotaEletronicaSoHabilitaVenda()
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_NFCE"))->SetAsString(QStringLiteral("S"));
+        p.Post();
+        venda(701, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27));
+        bool habilitou = false;
+        QStringList blocoX;
+        InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade());
+        PassosInicio passos;
+        passos.habilitaVenda = [&] { habilitou = true; };
+        passos.etapaBlocoX = [&](const QString &e) { blocoX << e; };
+        inicio.setPassos(passos);
+        MessageRecorder rec;
+        inicio.TimerTefTimer();
+        QVERIFY(habilitou);
+        QVERIFY(blocoX.isEmpty());
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 701")).toInt(), 1);
+    }
+
+    void liberaReservaDAV_data()
+    {
+        QTest::addColumn<QString>("mac");
+        QTest::addColumn<QStringList>("livres");  // DAV_COD without DAV_MAC afterwards
+        QTest::newRow("deste computador") << QStringLiteral("AA-BB-CC-DD-EE-FF")
+                                          << QStringList{QStringLiteral("1"), QStringLiteral("4")};
+        QTest::newRow("todos os computadores") << QString()
+                                               << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4")};
+    }
+    void liberaReservaDAV()
+    {
+        QFETCH(QString, mac);
+        QFETCH(QStringList, livres);
+        exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA')"));
+        exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_SIT, DAV_MAC) "
+                            "values (1, 1, 1, '2026-03-02', 1, 'A', 'AA-BB-CC-DD-EE-FF')"));
+        exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_SIT, DAV_MAC) "
+                            "values (2, 1, 2, '2026-03-02', 1, 'A', '11-22-33-44-55-66')"));
+        exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_SIT, DAV_MAC) "
+                            "values (3, 1, 3, '2026-03-02', 1, 'F', 'AA-BB-CC-DD-EE-FF')"));
+        exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_SIT) "
+                            "values (4, 1, 4, '2026-03-02', 1, 'A')"));
+        InicializacaoPDV::LiberaReservaDAV(m_dm->Conexao(), mac);
+        QStringList semReserva;
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), QStringLiteral("select DAV_COD from DOCUMENTOAUXILIARVENDA where DAV_MAC is null "
+                                                       "order by DAV_COD"));
+        st.execute();
+        while (st.next())
+            semReserva << st.value(0).toString();
+        QCOMPARE(semReserva, livres);
+    }
+
+    void avisoNotasContingencia_data()
+    {
+        QTest::addColumn<QStringList>("notas");  // NFS_MOD|NFS_TGN
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("nenhuma") << QStringList{QStringLiteral("55|1"), QStringLiteral("65|1")} << QString() << false;
+        QTest::newRow("epec modelo 55") << QStringList{QStringLiteral("55|2")}
+                                        << QStringLiteral("Existem notas fiscais enviadas em contigência EPEC.") << false;
+        QTest::newRow("off-line modelo 65") << QStringList{QStringLiteral("65|2")}
+                                            << QStringLiteral("Existem notas fiscais enviadas em contigência off-line.")
+                                            << true;
+        QTest::newRow("as duas") << QStringList{QStringLiteral("55|2"), QStringLiteral("65|2")}
+                                 << QStringLiteral("Existem notas fiscais enviadas em contigência EPEC.") << true;
+    }
+    void avisoNotasContingencia()
+    {
+        QFETCH(QStringList, notas);
+        QFETCH(QString, inicio);
+        QFETCH(bool, offline);
+        int cod = 1;
+        for (const QString &n : notas) {
+            TransactionGuard g(m_dm->Conexao());
+            FbStatement st(g.transaction(), QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_TGN) values "
+                                                           "(:COD, :MOD, :TGN)"));
+            st.setParam(QStringLiteral("COD"), cod++);
+            st.setParam(QStringLiteral("MOD"), n.section(QLatin1Char('|'), 0, 0));
+            st.setParam(QStringLiteral("TGN"), n.section(QLatin1Char('|'), 1, 1));
+            st.execute();
+            g.commit();
+        }
+        const QString texto = InicializacaoPDV::AvisaNotasContingencia(m_dm->Conexao());
+        if (inicio.isEmpty())
+            QVERIFY(texto.isEmpty());
+        else
+            QVERIFY2(texto.startsWith(inicio), qPrintable(texto));
+        QCOMPARE(texto.contains(QStringLiteral("validade de 24 horas")), offline);
+    }
+
+    void portaDaImpressoraDeCheque_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("atendida");
+        QTest::addColumn<QStringList>("chamadas");
+        QTest::addColumn<QString>("mensagem");
+        const QString erro = QStringLiteral("Erro na porta serial para impressora de cheque!");
+        QTest::newRow("pertochek aberta") << 1 << QStringLiteral("COM2:2400,N,8,1")
+                                          << QStringList{QStringLiteral("EndComm()"), QStringLiteral("IniComm(COM2:2400,N,8,1)")}
+                                          << QString();
+        QTest::newRow("bematech sem resposta") << 3 << QString()
+                                               << QStringList{QStringLiteral("Bematech_DP_FechaPorta()"),
+                                                              QStringLiteral("Bematech_DP_IniciaPorta(COM2)")}
+                                               << erro;
+        QTest::newRow("pertopay aberta") << 4 << QStringLiteral("COM2:2400,N,8,1")
+                                         << QStringList{QStringLiteral("IniciaPorta(COM2:2400,N,8,1)")} << QString();
+        QTest::newRow("matricial sem porta") << 2 << QString() << QStringList{} << QString();
+    }
+    void portaDaImpressoraDeCheque()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, atendida);
+        QFETCH(QStringList, chamadas);
+        QFETCH(QString, mensagem);
+        const QString ini = pastaDados() + QStringLiteral("ViduRID_PAF_ECF.ini");
+        TIniFile f(ini);
+        f.WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), tipo);
+        f.WriteString(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBPortaCheque_Text"), QStringLiteral("COM2"));
+        ChequePrinterEmulator cheque(atendida);
+        const OpcoesImpressoras o = OpcoesImpressoras::le(ini);
+        QCOMPARE(o.velocidadeCheque, QStringLiteral("2400"));
+        QVERIFY(o.negrito);
+        QCOMPARE(AbrePortaCheque(cheque, o), mensagem);
+        QCOMPARE(cheque.chamadas(), chamadas);
+    }
+};
+
+QTEST_MAIN(TstInicializacao)
+#include "tst_inicializacao.moc"
