@@ -1,4 +1,5 @@
 #include <sale/movvenda.h>
+#include <sale/movvenda_entrada.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -255,6 +256,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     LimpaTela();
     HabilitaBotao(m_rules->pEstado);
     AtualizaTotais();
+    LigaEntradaItens(*this);
 }
 
 TFrmMovVenda::~TFrmMovVenda()

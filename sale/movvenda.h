@@ -37,6 +37,7 @@ public:
     static TFrmMovVenda *Instancia();
 
     TMovVendaRules &Rules() const { return *m_rules; }
+    EcfStation &Estacao() const { return *m_estacao; }
 
     // Public operations of the screen.
     void HabilitaBotao(const QString &Estado);

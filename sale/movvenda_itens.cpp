@@ -6,6 +6,8 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
@@ -883,7 +885,7 @@ TPautaRetorno TMovVendaItens::EscolhePauta()
     } else {
         int pat = 0;
         QString sit;
-        if (!EscolheListaPreco || !EscolheListaPreco(0, pat, sit))
+        if (!EscolheListaPreco || !EscolheListaPreco(PautaPadrao::Le(), pat, sit))
             r.Pauta = QStringLiteral("C");
         else if (sit == QLatin1String("A") && pat != campoInteiro(cab(), QStringLiteral("MOV_EPT"))) {
             r.Pauta = QStringLiteral("P");
@@ -1081,7 +1083,7 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
     m_venda.RecarregaVenda();
     if (HabilitaBotao)
         HabilitaBotao(est);
-    if (m_venda.RefazBobina)
+    if (m_venda.RefazBobina && (!LinhasFita || LinhasFita() < 2))
         m_venda.RefazBobina();
     return true;
 }
@@ -1101,6 +1103,87 @@ QString TMovVendaItens::AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM)
     if (tri == QLatin1String("T"))
         return FormatFloat(QStringLiteral("00.00"), PRO_ICM);
     return QString();
+}
+
+QStringList TMovVendaItens::RefazBobina()
+{
+    QStringList l;
+    TPdvECF *ecf = m_dm.ECF();
+    TClientDataSet &it = itens();
+    if (ecf)
+        ecf->SetMemoItens(it.Active() ? it.RecordCount() : 0);
+    const auto ajusta = [](const QString &t, int n) { return t.left(n).leftJustified(n, QLatin1Char(' ')); };
+    const auto direita = [](const QString &t, int n) { return t.rightJustified(n, QLatin1Char(' ')); };
+    if (const TInformacaoFilial *f = m_dm.pInfFilial()) {
+        l << f->RazaoSocial.trimmed();
+        l << f->Endereco.trimmed() + QStringLiteral(", ") + f->Numero.trimmed() + QStringLiteral(" - ") + f->Bairro.trimmed();
+        l << f->Municipio.trimmed() + QStringLiteral(" - ") + f->UF.trimmed() + QStringLiteral(" - ")
+                 + MaskApply(QStringLiteral("99999-999;0; "), f->CEP.trimmed());
+        l << QStringLiteral("CNPJ: ") + MaskApply(QStringLiteral("99.999.999/9999-99;0; "), propriedade("FIL_INF"))
+                 + QStringLiteral("           IE: ") + f->InscricaoEstadual.trimmed();
+    }
+    QString data;
+    QString coo;
+    if (ecf) {
+        try {
+            data = ecf->DataMovimento().toString(QStringLiteral("dd/MM/yyyy"));
+            coo = ecf->NumCupom();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda: fita sem data do movimento:" << e.what();
+        }
+    }
+    l << data + QStringLiteral("                           COO: ") + coo;
+    l << QString(48, QLatin1Char('-'));
+    l << QStringLiteral("CUPOM FISCAL");
+    l << QStringLiteral("ITEM   CODIGO     DESCRICAO                     ");
+    l << QStringLiteral("QTD         x UNITARIO       ALIQ     VALOR (R$)");
+    l << QString(48, QLatin1Char('-'));
+    if (!it.Active())
+        return l;
+    int n = 0;
+    for (it.First(); !it.Eof(); it.Next()) {
+        ++n;
+        QString prefixo = QStringLiteral("#");
+        const QString cfi = campoTexto(it, QStringLiteral("PRO_CFI"));
+        if (campoTexto(it, QStringLiteral("PRO_TRI")) == QLatin1String("S")) {
+            try {
+                TSQLQuery q(m_dm.Conexao());
+                q.SetCommandText(QStringLiteral("select CES_COD from CEST where CES_NCM = :NCM and CES_CAT <> 28"));
+                q.SetParam(QStringLiteral("NCM"), cfi);
+                q.Open();
+                if (!q.IsEmpty())
+                    prefixo += campoTexto(q, QStringLiteral("CES_COD")) + QStringLiteral("#");
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Venda: CEST do item na fita:" << e.what();
+            }
+        }
+        prefixo += cfi + QStringLiteral("#");
+        const QString nome = prefixo + campoTexto(it, QStringLiteral("PRO_NOM"));
+        QString descricao;
+        if (campoInteiro(it, QStringLiteral("MOI_GRD")) < 1) {
+            descricao = ajusta(nome, 30);
+        } else {
+            QString rotulo;
+            for (int s = 1; s <= 14 && rotulo.isEmpty(); ++s)
+                if (campoInteiro(it, QStringLiteral("MOI_Q") + pos2(s)) > 0)
+                    rotulo = campoTexto(it, QStringLiteral("PRO_G") + pos2(s));
+            descricao = nome.left(25) + QStringLiteral(" (") + rotulo + QStringLiteral(")");
+        }
+        const QString num = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+        l << num + QStringLiteral(" ") + ajusta(campoTexto(it, QStringLiteral("PRO_CCP")), 14) + QStringLiteral(" ") + descricao;
+        const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
+        const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
+        const QString aliquota =
+            AliquotaECF(campoTexto(it, QStringLiteral("PRO_TRI")), campoMoeda(it, QStringLiteral("PRO_ICM")));
+        l << direita(CurrToStr(qtd), 8) + QStringLiteral(" ") + direita(campoTexto(it, QStringLiteral("PRO_UND")).left(2), 2)
+                 + QStringLiteral(" x ") + ajusta(FormatFloat(QStringLiteral(",0.00"), pru), 13) + QStringLiteral(" ")
+                 + ajusta(aliquota, 6) + QStringLiteral(" ") + direita(FormatFloat(QStringLiteral(",0.00"), qtd * pru), 13);
+        if (campoTexto(it, QStringLiteral("MOI_SIT")) == QLatin1String("C"))
+            l << QStringLiteral("CANCELADO ITEM ") + num;
+    }
+    mostraUltimoItem();
+    CarregaCodigoUnicoVenda();
+    return l;
 }
 
 QString TMovVendaItens::AtualizaQtdVenda() const
@@ -1178,3 +1261,13 @@ void TMovVendaItens::CDSItensBeforeInsert()
                                      st.value(6), st.value(7), st.value(8).toDateTime());
     m_venda.mAtualizaMd5 = m_venda.PRO_MD5 == st.value(9).toString().trimmed();
 }
+
+namespace PautaPadrao {
+
+QString arquivo() { return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"); }
+
+int Le() { return TIniFile(arquivo()).ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0); }
+
+void Grava(int EPT_PAT) { TIniFile(arquivo()).WriteInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), EPT_PAT); }
+
+} // namespace PautaPadrao

@@ -83,6 +83,10 @@ public:
     static QString AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM);
     // The item sold on the printer whose database write failed, already cancelled there.
     void RegistraFalhaItem(int COO, int CRO, int Item);
+    // The on-screen copy of the printed tape of the open sale, rebuilt from its item lines:
+    // header of the branch, then two lines per item (and the cancel note of a cancelled one).
+    // Also sets the printer's tape item counter and shows the last item.
+    QStringList RefazBobina();
     // "Produtos    : " and the pieces sold (items 'S' and 'V').
     QString AtualizaQtdVenda() const;
     void CarregaEpcVenda();
@@ -123,6 +127,8 @@ public:
     std::function<void()> LimpaCodigo;
     std::function<void()> LimpaTela;
     std::function<void(const QString &estado)> HabilitaBotao;
+    // Lines the tape memo shows now; the tape is rebuilt after a coupon opens when below 2.
+    std::function<int()> LinhasFita;
     // The promotional-price dialog (installation option PromocaoItemSemValor).
     std::function<Currency(const QString &nome, Currency preco)> ValorPromocaoItem;
 
@@ -162,3 +168,11 @@ private:
     UsuarioAtual m_usuario;
     int m_ultimoItem = 0;
 };
+
+// The station's default price list: [Venda] Pauta_Padrao of ZeltoLocal in the data folder
+// (0 = none), written by the sale screen's "Define pauta padrão".
+namespace PautaPadrao {
+QString arquivo();
+int Le();
+void Grava(int EPT_PAT);
+} // namespace PautaPadrao

@@ -354,6 +354,18 @@ END)"),
             CHQ_BDT DATE,
             CHQ_BPE INTEGER,
             CHQ_BMC INTEGER,
+            CHQ_TPC CHAR(1) COLLATE PT_PT,
+            CHQ_INF VARCHAR(20) COLLATE PT_PT,
+            CHQ_BCO VARCHAR(3) COLLATE PT_PT,
+            CHQ_AGE VARCHAR(6) COLLATE PT_PT,
+            CHQ_CTA VARCHAR(15) COLLATE PT_PT,
+            CHQ_NRO INTEGER,
+            CHQ_VLR NUMERIC(15,2) DEFAULT 0,
+            CHQ_DTE DATE,
+            CHQ_DTV DATE,
+            CHQ_EIN VARCHAR(20) COLLATE PT_PT,
+            CHQ_ENO VARCHAR(60) COLLATE PT_PT,
+            CHQ_FUN INTEGER,
             CONSTRAINT PK_CHQ_COD PRIMARY KEY (CHQ_COD)))"),
         QStringLiteral(R"(CREATE TABLE RECEBER (
             REC_COD INTEGER NOT NULL,
@@ -594,6 +606,21 @@ END)"),
             CEC_TIP VARCHAR(4) COLLATE PT_PT,
             CEC_CLI VARCHAR(20) COLLATE PT_PT,
             CONSTRAINT PK_CEC_COD PRIMARY KEY (CEC_COD)))"),
+        // Read by the sale look-up.
+        QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_ADC INTEGER"),
+        QStringLiteral(R"(CREATE TABLE CONTA (
+            CTA_COD INTEGER NOT NULL,
+            CTA_NOM VARCHAR(40) COLLATE PT_PT,
+            CTA_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT,
+            CONSTRAINT PK_CTA_COD PRIMARY KEY (CTA_COD)))"),
+        QStringLiteral(R"(CREATE TABLE ADMINISTRADORACARTAO (
+            ADC_COD INTEGER NOT NULL,
+            ADC_NOM VARCHAR(60) COLLATE PT_PT,
+            CONSTRAINT PK_ADC_COD PRIMARY KEY (ADC_COD)))"),
+        QStringLiteral(R"(CREATE TABLE BANDEIRACARTAO (
+            BDC_COD INTEGER NOT NULL,
+            BDC_NOM VARCHAR(60) COLLATE PT_PT,
+            CONSTRAINT PK_BDC_COD PRIMARY KEY (BDC_COD)))"),
     };
     return statements;
 }

@@ -14,6 +14,9 @@
 #include <core/sistema.h>
 #include <framework/addcoluna.h>
 #include <framework/formulario.h>
+#include <framework/pesvenda.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <sale/movvenda.h>
 #include <sale/produtoinativo.h>
 #include <schema/downloadcdn.h>
@@ -69,6 +72,25 @@ void instalaFabricas()
 void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
 {
     RegistraTelasVenda();
+    RegistraTelaPesVenda();
+    TFrmPesVenda::Servicos pesVenda;
+    pesVenda.autorizaVenda = [&dm](const QString &titulo, const QString &tipo) {
+        return Autorizacao::instance().AutorizaVenda(dm.Conexao(), titulo, tipo);
+    };
+    // The look-up's reversal: the last coupon of this printer and its sale, in one transaction.
+    pesVenda.estornaVenda = [&dm](const PesVendaEstorno &estorno) {
+        if (!dm.ECF() || !dm.pArquivoAuxiliar())
+            return false;
+        CouponCancellation cancelamento(dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
+                                        dm.pArquivoAuxiliar()->NumeroSerie20());
+        try {
+            return cancelamento.CancelaMovimento(estorno.motivo, estorno.movCod);
+        } catch (const ECancelaMovimento &e) {
+            Messages::error(QString::fromUtf8(e.what()));
+            return false;
+        }
+    };
+    TFrmPesVenda::SetServicos(pesVenda);
     TFrmAddColuna::Instala();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
     ProdutoInativoPortao &portao = ProdutoInativoPortao::instalado();

@@ -1,6 +1,11 @@
 #include "principal.h"
 
+#include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
+#include <shell/cadpropriedade.h>
+#include <shell/carregapropriedades.h>
+#include <shell/inicializacao.h>
+#include <shell/mensagensprincipal.h>
 #include <shell/fermenu.h>
 #include <shell/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
@@ -11,12 +16,14 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
+#include <core/machineaddress.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <framework/formulario.h>
+#include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/roots.h>
 #include <schema/versao.h>
@@ -25,10 +32,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTimer>
+#include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
@@ -174,6 +184,12 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent)
     SplitView2 = criaPainelLateral(QStringLiteral("SplitView2"), 275);
     SplitView3 = criaPainelLateral(QStringLiteral("SplitView3"), 280);
 
+    TimerTef = new QTimer(this);
+    TimerTef->setObjectName(QStringLiteral("TimerTef"));
+    TimerTef->setSingleShot(true);
+    TimerTef->setInterval(0);
+    connect(TimerTef, &QTimer::timeout, this, &TFrmPrincipalPAF::TimerTefTimer);
+
     FormCreate();
     resize(1024, 700);
 }
@@ -226,6 +242,8 @@ void TFrmPrincipalPAF::FormCreate()
     MontaMenu();
     MontaMenuBotoes();
     FechaMenusLaterais();
+    instalaAtalhos();
+    iniciaMensagens();
 
     if (ordinaria && ServicosFiscais::instance()) {
         PafAuxiliaryFile &aux = ServicosFiscais::instance()->arquivoAuxiliar();
@@ -246,6 +264,7 @@ void TFrmPrincipalPAF::showEvent(QShowEvent *event)
 
 void TFrmPrincipalPAF::FormShow()
 {
+    InicializaImpressoras();
     if (FrmDM && FrmDM->Conectado()) {
         try {
             TransactionGuard guard(FrmDM->Conexao());
@@ -261,8 +280,173 @@ void TFrmPrincipalPAF::FormShow()
         LblMD5TXT->setText(QStringLiteral("Local do Arquivo MD5 TXT: ") + TSistema::GetInstance()->GetPathDataSistema() +
                            QStringLiteral("ArqMD5.txt"));
     CarregaFundo();
-    if (PrincipalRules::TipoPDV() == 0)
+    if (PrincipalRules::TipoPDV() == 0) {
         HabilitaBotao(VerificaEstadoECF());
+        // Fires once the event loop runs again, after the frame is on screen.
+        TimerTef->start();
+    }
+    if (FrmDM && FrmDM->Conectado()) {
+        try {
+            const QString aviso = InicializacaoPDV::AvisaNotasContingencia(FrmDM->Conexao());
+            if (!aviso.isEmpty())
+                Messages::information(aviso);
+            InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetMacAddress());
+        } catch (const std::exception &e) {
+            Messages::error(QString::fromUtf8(e.what()));
+        }
+    }
+}
+
+void TFrmPrincipalPAF::TimerTefTimer()
+{
+    TimerTef->stop();
+    ServicosFiscais *fiscal = ServicosFiscais::instance();
+    if (!FrmDM || !FrmDM->Conectado() || !fiscal || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
+                            fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(),
+                            FrmDM->pInfFilial());
+    PassosInicio passos;
+    passos.habilitaBotao = [this](const QString &estado) { HabilitaBotao(estado); };
+    passos.statusCupom = [this](const QString &estado) {
+        LblStatusCupom->setText(estado);
+        LblStatusCupom->repaint();
+    };
+    passos.blocoX = [this](const QString &texto) {
+        LblBlocoX->setText(texto);
+        LblBlocoX->repaint();
+    };
+    passos.habilitaVenda = [this] {
+        if (QAction *a = acao(QStringLiteral("MenMovVenda")))
+            a->setEnabled(true);
+    };
+    inicio.setPassos(passos);
+    inicio.TimerTefTimer();
+}
+
+void TFrmPrincipalPAF::InicializaImpressoras()
+{
+    opcoesEstacao() = OpcoesImpressoras::le(PrincipalRules::estacaoIni());
+    const QString erro = AbrePortaCheque(chequePrinterPorts(), opcoesEstacao());
+    if (!erro.isEmpty())
+        Messages::information(erro);
+}
+
+void TFrmPrincipalPAF::recarrega()
+{
+    // The reload request and the station screen's OK: everything the station settings touch.
+    if (FrmDM && FrmDM->Conectado())
+        TPropriedades::Carrega(FrmDM->Conexao(), FrmDM->QryPropriedade(), true);
+    InicializaImpressoras();
+    MontaMenu();
+    MontaMenuBotoes();
+    LblStatusCupom->setText(QStringLiteral("NÃO INICIALIZADA"));
+    LblStatusCupom->repaint();
+    if (ServicosFiscais *fiscal = ServicosFiscais::instance())
+        fiscal->estacao().VerificaECF();
+    HabilitaBotao(VerificaEstadoECF());
+}
+
+void TFrmPrincipalPAF::iniciaMensagens()
+{
+    AcoesMensagens acoes;
+    acoes.estadoECF = [this] { return VerificaEstadoECF(); };
+    acoes.recarrega = [this] { recarrega(); };
+    // The statement and the gift-card receipt print through the cash register and the gift
+    // card, still to come: until then those requests are answered busy.
+    m_mensagens = new MensagensPrincipal(acoes, this);
+    if (!m_mensagens->inicia()) {
+        qWarning("Mensagens de outros programas indisponíveis: %s já está em uso.",
+                 qPrintable(MensagensPrincipal::nomePadrao()));
+        delete m_mensagens;
+        m_mensagens = nullptr;
+    }
+}
+
+void TFrmPrincipalPAF::instalaAtalhos()
+{
+    auto estado = [this] {
+        EstadoAtalhos e;
+        const QString ini = PrincipalRules::estacaoIni();
+        e.atalhoPauta =
+            TIniFile(ini).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBAtalhoPauta_ItemIndex"), 0);
+        e.tipoPDV = PrincipalRules::TipoPDV(ini);
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            const QLatin1String classe(w->metaObject()->className());
+            if (!w->isVisible())
+                continue;
+            e.consultaPrecoAberta |= classe == QLatin1String("TFrmConPrecoProduto");
+            e.historicoClienteAberto |= classe == QLatin1String("TFrmConHistoricoCliente");
+            e.cartaoPresenteAberto |= classe == QLatin1String("TFrmConCartaoPresente");
+        }
+        if (QAction *a = acao(QStringLiteral("MenConHistoricoCliente")))
+            e.historicoClienteVisivel = a->isVisible();
+        if (FrmDM) {
+            e.arquivoAuxiliarOk = FrmDM->pArquivoAuxiliar() && FrmDM->pArquivoAuxiliar()->Ok;
+            e.usaCartaoPresente = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_UCPR")) ==
+                                  QLatin1String("S");
+        }
+        e.desenvolvimento = TSistema::GetInstance()->SetorDesenvolvimento();
+        e.gradeFocada = qobject_cast<QAbstractItemView *>(QApplication::focusWidget()) != nullptr;
+        return e;
+    };
+    m_atalhos = new AtalhosPrincipal(estado, [this](AtalhoPrincipal a) { executaAtalho(a); }, this);
+    qApp->installEventFilter(m_atalhos);
+}
+
+void TFrmPrincipalPAF::executaAtalho(AtalhoPrincipal atalho)
+{
+    auto tela = [this](const char *classe, const char *caption) {
+        ItemMenu item;
+        item.tela = QString::fromLatin1(classe);
+        item.caption = QString::fromUtf8(caption);
+        abreTela(item);
+    };
+    switch (atalho) {
+    case AtalhoPrincipal::SuporteZelto: return MenAjuSenhaZeltoClick();
+    case AtalhoPrincipal::Gerente: return MenAjuSenhaGerenteClick();
+    case AtalhoPrincipal::ConsultaPreco: return tela("TFrmConPrecoProduto", "Consulta de preços");
+    case AtalhoPrincipal::HistoricoCliente:
+        if (QAction *a = acao(QStringLiteral("MenConHistoricoCliente")))
+            a->trigger();
+        return;
+    case AtalhoPrincipal::SuporteRemoto: return MenAjuSuporteRemotoClick();
+    case AtalhoPrincipal::MenuFiscal: return MenMenuFiscalClick();
+    case AtalhoPrincipal::CartaoPresente: return tela("TFrmConCartaoPresente", "Cartão presente");
+    case AtalhoPrincipal::CopiaUnidade:
+        if (QWidget *w = QApplication::activeWindow())
+            QGuiApplication::clipboard()->setText(NomeUnidade(QString::fromLatin1(w->metaObject()->className())));
+        return;
+    case AtalhoPrincipal::CopiaSQL: {
+        // Grids name their data source; its query is the form's "SQL" + that name.
+        QWidget *grade = QApplication::focusWidget();
+        QWidget *janela = QApplication::activeWindow();
+        const QString fonte = grade ? grade->property("DataSource").toString().mid(2, 20).trimmed() : QString();
+        QObject *sql = janela && !fonte.isEmpty() ? janela->findChild<QObject *>(QStringLiteral("SQL") + fonte) : nullptr;
+        if (sql && sql->property("CommandText").isValid())
+            QGuiApplication::clipboard()->setText(sql->property("CommandText").toString());
+        else
+            Messages::information(QStringLiteral("Não foi possível capturar o SQL."));
+        return;
+    }
+    case AtalhoPrincipal::Nenhum: return;
+    }
+}
+
+void TFrmPrincipalPAF::MenCadConfiguraClick()
+{
+    int resultado = QDialog::Rejected;
+    {
+        TFrmCadPropriedade tela(this);
+        resultado = Messages::execModal(&tela);
+    }
+    if (resultado != QDialog::Accepted)
+        return;
+    try {
+        recarrega();
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
 }
 
 ContextoMenu TFrmPrincipalPAF::contexto() const
@@ -441,6 +625,8 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenMenuFiscalClick();
     if (nome == QLatin1String("MenMenu"))
         return abreEditorMenu();
+    if (nome == QLatin1String("MenCadConfigura"))
+        return MenCadConfiguraClick();
     if (nome == QLatin1String("MenAjuSobre"))
         return abreSobre();
     if (nome == QLatin1String("MenTabIndiceTecnicoProducao"))
@@ -983,6 +1169,7 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
         return;
     }
     GravaMenuBotoes();
+    FechaPortaCheque(chequePrinterPorts(), opcoesEstacao());
     const auto janelas = m_mdi->subWindowList(QMdiArea::CreationOrder);
     for (auto it = janelas.crbegin(); it != janelas.crend(); ++it)
         (*it)->close();

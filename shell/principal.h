@@ -8,6 +8,9 @@
 
 #include <vector>
 
+class AtalhosPrincipal;
+enum class AtalhoPrincipal;
+class MensagensPrincipal;
 class QAction;
 class QFrame;
 class QLabel;
@@ -15,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QMdiArea;
 class QMenu;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -62,6 +66,12 @@ public:
     static QString arquivoConfiguracaoSistema();
     // The open tile editor's row save goes through here.
     void abreEditorMenu();
+    // The station's printer options and the cheque printer's port.
+    void InicializaImpressoras();
+    // The one-shot start-up checks (run by TimerTef after the first showing).
+    void TimerTefTimer();
+    // The sibling programs' requests; null when the socket could not be taken.
+    MensagensPrincipal *mensagens() const { return m_mensagens; }
 
     bool mMensagemSair = true;
     int ActiveMenu = -1;
@@ -83,6 +93,7 @@ private slots:
     void MenAjuSenhaZeltoClick();
     void MenAjuSuporteRemotoClick();
     void MenMenuFiscalClick();
+    void MenCadConfiguraClick();
 
 private:
     void FormCreate();
@@ -101,6 +112,10 @@ private:
     void preencheBusca();
     QFrame *criaPainelLateral(const QString &nome, int largura);
     void enchePainel(QFrame *painel, const ListaMenu &itens, const QString &prefixo);
+    void recarrega();
+    void iniciaMensagens();
+    void instalaAtalhos();
+    void executaAtalho(AtalhoPrincipal atalho);
 
     QMdiArea *m_mdi = nullptr;
     QWidget *PnlFundo = nullptr;
@@ -123,6 +138,9 @@ private:
     QMenu *PmnFiscalNfce = nullptr;
     QMenu *PMNInicio = nullptr;
     QMenu *MenSair = nullptr;
+    QTimer *TimerTef = nullptr;
+    MensagensPrincipal *m_mensagens = nullptr;
+    AtalhosPrincipal *m_atalhos = nullptr;
 
     ListaMenu m_principal;
     ListaMenu m_fiscal;

@@ -12,7 +12,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmCadFilial", "cadastros"},
     {"TFrmCadProduto", "cadastros"},
     {"TFrmCadContratoCartao", "pagamento"},
-    {"TFrmCadPropriedade", "configuração da estação"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
@@ -26,6 +25,7 @@ const TelaPendente kPendentes[] = {
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmConChequeExpress", "pagamento"},
     {"TFrmConCartaoPresente", "pagamento"},
+    {"TFrmConPrecoProduto", "consulta de preços"},
     {"TFrmRelSintegra", "Sintegra"},
     {"TFrmEcfRelProdutos", "impressora fiscal"},
     // Tools.

@@ -64,7 +64,7 @@ private slots:
         RfidMonitorEmulator antena(monitor());
         antena.setTags({QStringLiteral("E28011700000020A0000A001"), QStringLiteral("E28011700000020A0000A001"),
                         QStringLiteral("E28011700000020A0000A004")});
-        TLeitorRFIDRules leitor(m_db, m_prop, QStringLiteral("L"), nullptr, nullptr, false, {}, monitor());
+        TLeitorRFIDRules leitor(m_db, m_prop, QStringLiteral("L"), nullptr, nullptr, false, {}, {}, monitor());
         int rodadas = 0;
         leitor.aguarda = [&] {
             ++rodadas;
@@ -89,7 +89,7 @@ private slots:
         RfidMonitorEmulator antena(monitor());
         antena.setSilent(true);
         antena.setTags({QStringLiteral("E28011700000020A0000A001")});
-        TLeitorRFIDRules leitor(m_db, m_prop, QStringLiteral("L"), nullptr, nullptr, false, {}, monitor());
+        TLeitorRFIDRules leitor(m_db, m_prop, QStringLiteral("L"), nullptr, nullptr, false, {}, {}, monitor());
         int rodadas = 0;
         leitor.aguarda = [&] {
             ++rodadas;
@@ -127,7 +127,7 @@ private slots:
         links.AddField(QStringLiteral("MOE_SIT"), ftString, 1);
         links.CreateDataSet();
         links.AppendRecord({QStringLiteral("E28011700000020A0000A004"), QStringLiteral("S")});
-        TLeitorRFIDRules leitor(m_db, m_prop, situacao, &links, nullptr, false, {}, monitor());
+        TLeitorRFIDRules leitor(m_db, m_prop, situacao, &links, nullptr, false, {}, {}, monitor());
         leitor.LeCodigoEPC(epc);
         if (erro.isEmpty()) {
             QCOMPARE(leitor.CDSValidas().RecordCount(), 1);

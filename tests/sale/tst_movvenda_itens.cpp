@@ -102,7 +102,7 @@ private slots:
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
         for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DMD", "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_PPDT",
-                              "PRS_OCV", "PRS_VQE", "PRS_RFID", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_DVL", "PRS_COD"})
+                              "PRS_OCV", "PRS_VQE", "PRS_RFID", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_DVL", "PRS_COD", "PRS_PDSL"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 10);
         p.CreateDataSet();
@@ -230,6 +230,30 @@ private slots:
         QVERIFY(!m_dm->writeTransaction().isActive());
         QCOMPARE(m_itens->AtualizaQtdVenda(), QStringLiteral("Produtos    : 2"));
         QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
+
+    void etiquetasRfidViramItens()
+    {
+        MessageRecorder msgs;
+        setProp(QStringLiteral("PRS_PDSL"), QStringLiteral("10"));
+        TClientDataSet validas;
+        for (const char *c : {"EPC", "LINHA", "CODPRO", "CODTAM"})
+            validas.AddField(QString::fromLatin1(c), ftString, 24);
+        validas.CreateDataSet();
+        validas.AppendRecord({QStringLiteral("E28011700000020A0000A001"), QStringLiteral("1"), QStringLiteral("10"),
+                              QStringLiteral("00")});
+        validas.AppendRecord({QStringLiteral("E28011700000020A0000A002"), QStringLiteral("2"), QStringLiteral("10"),
+                              QStringLiteral("00")});
+        // A size without stock is refused: its tag stays out of the sale.
+        validas.AppendRecord({QStringLiteral("E28011700000020A0000A003"), QStringLiteral("1"), QStringLiteral("1234"),
+                              QStringLiteral("01")});
+        QCOMPARE(m_itens->IncluiEtiquetas(validas), 2);
+        QCOMPARE(valor(QStringLiteral("select cast(min(MOI_PRU) * 100 as integer) from MOVIMENTOITENS")).toInt(), 1395);
+        QCOMPARE(valor(QStringLiteral("select cast(max(MOI_PRU) * 100 as integer) from MOVIMENTOITENS")).toInt(), 1550);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOEPC where MOE_SIT = 'S'")).toInt(), 2);
+        QCOMPARE(m_venda->CDSEpc().RecordCount(), 2);
+        QVERIFY(!m_venda->CDSEpc().Locate(QStringLiteral("MOE_CEC"), QStringLiteral("E28011700000020A0000A003")));
+        QCOMPARE(m_avisos, QStringList{QStringLiteral("Há (0) peças no tamanho (P) do código (001234) disponível no estoque.")});
     }
 
     void aliquota_data()

@@ -1,15 +1,21 @@
 // The main frame on a fresh database: caption and tiles, the fiscal items by the emulated
 // printer's state, the messages of unavailable items and of "Vendas", the close question and
-// the tile layout saved to MENU.
+// the tile layout saved to MENU; the start-up run once after the first showing and the
+// requests of sibling programs over the frame's socket.
 #include <shell/carregapropriedades.h>
+#include <shell/mensagensprincipal.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/dm_rules.h>
 #include <core/inifile.h>
+#include <core/machineaddress.h>
 #include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
@@ -18,7 +24,10 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QAction>
+#include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -71,6 +80,8 @@ private slots:
         }
         qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(m_roots->filePath(QStringLiteral("docs"))));
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+        // The frame's message socket lives in the temporary folder: one of our own per test.
+        qputenv("TMPDIR", QFile::encodeName(m_roots->path()));
         QDir().mkpath(pastaDados());
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
@@ -235,6 +246,115 @@ private slots:
         m_dm->Conectar(banco());
         QCOMPARE(inteiro(QStringLiteral("select MEN_GRU from MENU where MEN_NOM = 'MENCADCLIENTE'")), 2);
         QCOMPARE(inteiro(QStringLiteral("select MEN_POS from MENU where MEN_NOM = 'MENCADCLIENTE'")), 4);
+    }
+
+    // One request line to the frame's socket; the reply lines it got before the frame hung up.
+    static QList<QJsonObject> pede(const QJsonObject &pedido)
+    {
+        QLocalSocket s;
+        QByteArray resposta;
+        QObject::connect(&s, &QLocalSocket::readyRead, &s, [&] { resposta += s.readAll(); });
+        s.connectToServer(MensagensPrincipal::nomePadrao());
+        if (!s.waitForConnected(2000))
+            return {QJsonObject{{QStringLiteral("erro"), s.errorString()}}};
+        s.write(QJsonDocument(pedido).toJson(QJsonDocument::Compact) + '\n');
+        s.flush();
+        if (!QTest::qWaitFor([&] { return s.state() == QLocalSocket::UnconnectedState; }, 5000))
+            return {QJsonObject{{QStringLiteral("erro"), QStringLiteral("sem resposta")}}};
+        resposta += s.readAll();
+        QList<QJsonObject> linhas;
+        for (const QByteArray &l : resposta.split('\n'))
+            if (!l.trimmed().isEmpty())
+                linhas << QJsonDocument::fromJson(l).object();
+        return linhas;
+    }
+
+    void inicioUmaVezEMensagensDeOutrosProgramas()
+    {
+        exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA')"));
+        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN) values ('2026-03-02', 1, 1)"));
+        exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_MOD, NFS_TGN) values (1, '55', '2')"));
+        const QString mac = GetMacAddress().isEmpty() ? QStringLiteral("AA-BB-CC-DD-EE-FF") : GetMacAddress();
+        {
+            TransactionGuard g(m_dm->Conexao());
+            FbStatement st(g.transaction(), QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, "
+                                                           "DAV_DTE, DAV_FUN, DAV_SIT, DAV_MAC) values (1, 1, 1, "
+                                                           "'2026-03-02', 1, 'A', :MAC)"));
+            st.setParam(QStringLiteral("MAC"), mac);
+            st.execute();
+            g.commit();
+        }
+        TIniFile(PrincipalRules::estacaoIni())
+            .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 1);
+        ChequePrinterEmulator cheque(QStringLiteral("COM1:2400,N,8,1"));
+        setChequePrinterPorts(&cheque);
+        struct Volta {
+            ~Volta() { setChequePrinterPorts(nullptr); }
+        } volta;
+
+        MessageRecorder rec;
+        QVERIFY(m_ecf);
+        m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        // A sale of this station's printer, as its auxiliary file names it, left unfinished.
+        {
+            TransactionGuard g(m_dm->Conexao());
+            FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, "
+                                                           "MOV_FUN, MOV_FPA, MOV_NFE) values (501, 1, 'A', "
+                                                           "'2026-02-27', 1, 1, :NFE)"));
+            st.setParam(QStringLiteral("NFE"), m_dm->pArquivoAuxiliar()->NumeroSerie20());
+            st.execute();
+            g.commit();
+        }
+        auto conta = [&rec](const QString &inicio) {
+            int n = 0;
+            for (const QString &t : rec.texts(MessageKind::Information))
+                n += t.startsWith(inicio) ? 1 : 0;
+            return n;
+        };
+        const QString cancelada = QStringLiteral("Venda referente ao dia 27/02/2026 foi cancelada!");
+        const QString epec = QStringLiteral("Existem notas fiscais enviadas em contigência EPEC.");
+
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTRY_COMPARE(inteiro(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 501")), 7);
+        QCOMPARE(conta(cancelada), 1);
+        QCOMPARE(conta(epec), 1);
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA where DAV_MAC is null")), 1);
+        QVERIFY(cheque.portaAberta());
+        // Showing the frame again runs nothing of the start a second time.
+        frame.hide();
+        frame.show();
+        QTest::qWait(50);
+        QCOMPARE(conta(cancelada), 1);
+        QCOMPARE(conta(epec), 1);
+
+        // A statement asked while the printer holds a coupon: the busy reply, nothing printed.
+        QVERIFY(frame.mensagens());
+        m_ecf->AbreCupom();
+        const QList<QJsonObject> ocupado = pede({{QStringLiteral("msg"), 1024},
+                                                {QStringLiteral("wparam"), QStringLiteral("20251214")},
+                                                {QStringLiteral("lparam"), QStringLiteral("2")}});
+        const QJsonObject esperado{{QStringLiteral("msg"), 1024},
+                                   {QStringLiteral("wparam"), 1},
+                                   {QStringLiteral("lparam"), 0},
+                                   {QStringLiteral("destino"), QStringLiteral("TFrmMovCaixa")}};
+        QCOMPARE(ocupado, QList<QJsonObject>{esperado});
+
+        // The reload request reads the settings row again: a value changed only in memory goes.
+        TClientDataSet &p = m_dm->QryPropriedade();
+        const QString antes = Propriedades(p).texto(QStringLiteral("PRS_TPTA"));
+        setPropriedade(QStringLiteral("PRS_TPTA"), antes == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
+        QCOMPARE(pede({{QStringLiteral("msg"), 1024}, {QStringLiteral("wparam"), QStringLiteral("0")},
+                       {QStringLiteral("lparam"), QStringLiteral("0")}}),
+                 QList<QJsonObject>{});
+        QCOMPARE(Propriedades(m_dm->QryPropriedade()).texto(QStringLiteral("PRS_TPTA")), antes);
+
+        cheque.limpaChamadas();
+        QVERIFY(frame.close());
+        QCOMPARE(cheque.chamadas(), QStringList{QStringLiteral("EndComm()")});
+        QVERIFY(!cheque.portaAberta());
     }
 };
 

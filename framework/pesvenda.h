@@ -1,0 +1,119 @@
+// The sale look-up "Vendas": one stored sale with its items, instalments, returned items and
+// cheques, read-only, with its reversal ("F8-Cancela") and its authentication with the
+// shopping mall ("F11-Autentica").
+#pragma once
+
+#include <core/currency.h>
+#include <core/datasetprovider.h>
+#include <framework/cadastro.h>
+
+#include <QtCore/QDate>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+
+// What a confirmed reversal hands to the program, which cancels the sale (and its coupon).
+struct PesVendaEstorno {
+    int movCod = 0;     // MOV_COD
+    QString tpc;        // MOV_TPC
+    QString inc;        // MOV_INC
+    QString motivo;     // the reason typed
+};
+
+// TFrmPesVenda: opened modally by the screen behind a record that has a sale, with the where
+// clause of that sale. It checks the reversal rules (PesVendaRules), asks the reason and the
+// confirmation and closes with 1; the opener then carries out the reversal (Executa does it
+// through the program's callback). A confirmed mall authentication is stored in MOV_ATT and
+// closes with 2. It never inserts or deletes.
+class TFrmPesVenda : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmPesVenda(QWidget *aOwner, TParametro *parametro);
+    TFrmPesVenda(QWidget *aOwner, const QString &whereOrigem, const QString &parametro = QStringLiteral("1"),
+                 const QString &parametro2 = QString(), bool retorna = true);
+
+    // The program's side: the sale permission, the cash-register check for a date and the
+    // reversal itself (the fiscal library's coupon cancellation). Unset: permission refused,
+    // the data module's register check, no reversal.
+    struct Servicos {
+        std::function<bool(const QString &titulo, const QString &tipo)> autorizaVenda;
+        std::function<bool(const QDate &data)> validaCaixa;
+        std::function<bool(const PesVendaEstorno &estorno)> estornaVenda;
+    };
+    static void SetServicos(Servicos servicos);
+
+    // Opens the look-up modally for the sale of the where clause and, after a confirmed
+    // reversal, runs the program's reversal. The modal result.
+    static int Executa(QWidget *owner, const QString &whereOrigem, const QString &parametro = QStringLiteral("1"),
+                       const QString &parametro2 = QString(), bool retorna = true);
+    // The program's reversal for the current sale and mMotivoCancel; false when none is set.
+    bool EstornaVenda();
+
+    // Change given: the instalments' total minus the sale's total (0 without instalments).
+    Currency Troco() const { return m_troco; }
+
+    QString mSQLEntrada;
+    QString mMotivoCancel;
+
+    TClientDataSet *CDSItens = nullptr;
+    TClientDataSet *CDSParcelas = nullptr;
+    TClientDataSet *CDSFormaPagto = nullptr;
+    TClientDataSet *CDSAdministradora = nullptr;
+    TClientDataSet *CDSBandeira = nullptr;
+    TClientDataSet *CDSDevolucao = nullptr;
+    TClientDataSet *CDSCheque = nullptr;
+
+    QTabWidget *PagItens = nullptr;
+    QWidget *TabProdutos = nullptr;
+    QWidget *TabOutras = nullptr;
+    QWidget *TabFatura = nullptr;
+    QWidget *TabDevolucao = nullptr;
+    QWidget *TabCheque = nullptr;
+    TDBGrid *DBGItens = nullptr;
+    TDBGrid *DBGParcelas = nullptr;
+    TDBGrid *DBGDevolucao = nullptr;
+    TDBGrid *DBGCheque = nullptr;
+    QTableWidget *GrdTamanhos = nullptr;
+    QTableWidget *GrdTamanhosDevolucao = nullptr;
+    QComboBox *CBXFormaPagto = nullptr;
+    QComboBox *CBXTipoCliente = nullptr;
+    QLabel *LblSituacao = nullptr;
+    QLabel *LblTipo = nullptr;
+    QLabel *LblQuantidade = nullptr;
+    QLabel *LblTroco = nullptr;
+    QLabel *LblTotais = nullptr;
+    QPushButton *BtnEstorna = nullptr;
+    QPushButton *BtnAutentica = nullptr;
+    QPushButton *BtnFecha = nullptr;
+
+protected:
+    void FormCreate() override;
+    void FormKeyDown(QKeyEvent *event) override;
+
+private slots:
+    void BtnEstornaClick();
+    void BtnAutenticaClick();
+    void CBXTipoClienteChange(int index);
+
+private:
+    void monta();
+    void criaDatasets();
+    void abreDetalhes();
+    void defineCampos(TClientDataSet *ds);
+    void abreComCampos(TClientDataSet *ds);
+    void DSCadastroDataChange();
+    void HabilitaBotoes();
+    void mostraTamanhos(QTableWidget *grade, TClientDataSet &itens);
+    void carregaDevolucao();
+    void carregaCheques();
+    QString propriedade(const char *campo) const;
+
+    std::unique_ptr<TDataSetProvider> m_dspItens, m_dspParcelas, m_dspDevolucao, m_dspCheque;
+    Currency m_troco;
+    int m_casasQtd = 0;
+};
+
+// Makes "TFrmPesVenda" known to the screen opener; call once at start.
+void RegistraTelaPesVenda();

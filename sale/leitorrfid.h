@@ -1,0 +1,58 @@
+// The RFID reader dialog ("Leitor RFID") of the sale, return, consignment and stock-count screens.
+#pragma once
+
+#include <core/libformzelto.h>
+#include <sale/leitorrfid_rules.h>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class TDataSetModel;
+
+// TFrmLeitorRFID: shown modally by the caller, which takes Rules().CDSValidas() after OK. It binds
+// the buttons to TLeitorRFIDRules and shows the rules' messages; the manager password for a
+// release is the hook PedeSenhaGerente (unset: refused).
+class TFrmLeitorRFID : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmLeitorRFID(QWidget *AOwner, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
+                   const TClientDataSet *CDSBAL, bool DevolucaoVenda, const QString &TipoInscricao,
+                   const QString &Cliente);
+    ~TFrmLeitorRFID() override;
+
+    TLeitorRFIDRules &Rules() const { return *m_rules; }
+    std::function<bool(const QString &titulo)> PedeSenhaGerente;
+
+    QPushButton *BtnInicia;
+    QPushButton *BtnFinaliza;
+    QPushButton *BtnLibera;
+    QPushButton *BtnConfirma;
+    QPushButton *BtnCancela;
+    QPushButton *BtnArquivo;
+    QTableView *GrdValidas;
+    QTableView *GrdInvalidas;
+    QLabel *LblQtdValidas;
+    QLabel *LblQtdInvalidas;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void BtnIniciaClick();
+    void BtnFinalizaClick();
+    void BtnLiberaClick();
+    void BtnArquivoClick();
+
+private:
+    void atualiza();
+
+    std::unique_ptr<TLeitorRFIDRules> m_rules;
+    std::unique_ptr<TDataSetModel> m_modelValidas, m_modelInvalidas;
+    bool m_inicia = false;
+    bool m_iniciou = false;
+    QString m_situacao;
+};

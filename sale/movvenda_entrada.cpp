@@ -1,0 +1,181 @@
+#include <sale/movvenda_entrada.h>
+
+#include <core/dm.h>
+#include <core/messages.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvendadialogos.h>
+#include <sale/leitorrfid.h>
+#include <core/clientdataset.h>
+#include <core/dm_rules.h>
+#include <core/screenhelpers.h>
+#include <platform/ecf/pdvecf.h>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QApplication>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtGui/QTextDocument>
+#include <QtWidgets/QPushButton>
+
+TMovVendaEntrada::TServicos &TMovVendaEntrada::Servicos()
+{
+    static TServicos servicos;
+    return servicos;
+}
+
+TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
+{
+    setObjectName(QStringLiteral("MovVendaEntrada"));
+    const TServicos &s = Servicos();
+    PafAuxiliaryFile *auxiliar = s.arquivoAuxiliar;
+    if (!auxiliar) {
+        m_auxiliarProprio = std::make_unique<PafAuxiliaryFile>();
+        m_auxiliarProprio->setEcf(FrmDM->ECF());
+        m_auxiliarProprio->setPropriedade(&FrmDM->QryPropriedade());
+        m_auxiliarProprio->setDestino(FrmDM->pArquivoAuxiliar());
+        auxiliar = m_auxiliarProprio.get();
+    }
+    TMovVendaRules &venda = tela.Rules();
+    m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda);
+    m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda);
+    m_itens->Liga();
+
+    TMovVendaItens &i = *m_itens;
+    i.PedeSenhaGerente = s.pedeSenhaGerente;
+    i.AutorizaOperacao = s.autorizaOperacao;
+    i.EscolheListaPreco = s.escolheListaPreco;
+    i.DocumentoComprador = s.documentoComprador;
+    i.IdentificaCliente = [this] { return m_cliente->IdentificaCliente(); };
+    i.EscolheVarejoAtacado = [this](bool) {
+        return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado && m_tela.MenDefaultAtacado->isChecked(), &m_tela);
+    };
+    i.LimpaCodigo = [this] { m_tela.EdtProduto->clear(); };
+    i.LimpaTela = [this] { m_tela.LimpaTela(); };
+    i.HabilitaBotao = [this](const QString &estado) { m_tela.HabilitaBotao(estado); };
+    i.MostraStatusCupom = [this](const QString &estado) { m_tela.LblStatusCupom->setText(estado); };
+    i.MostraQtdVenda = [this](const QString &) { m_tela.AtualizaTotais(); };
+    i.MostraItem = [this](const TItemMostrado &m) {
+        m_tela.LblDescricao->setText(m.descricao);
+        m_tela.LblGrade->clear();
+        m_tela.LblUnidade->setText(m.unidade);
+        m_tela.PnlQtde->setText(m.quantidade);
+        m_tela.PnlPrecoTotal->setText(m.total);
+        m_tela.PnlUnitario->setText(m.unitario);
+        m_tela.AtualizaTotais();
+        m_tela.PnlTotalCupom->setText(m.totalCupom);
+    };
+
+    i.LinhasFita = [this] {
+        return m_tela.MmCupom->toPlainText().isEmpty() ? 0 : m_tela.MmCupom->document()->blockCount();
+    };
+    venda.RefazBobina = [this] {
+        const QStringList linhas = m_itens->RefazBobina();
+        m_tela.MmCupom->clear();
+        for (const QString &l : linhas)
+            m_tela.MmCupom->appendPlainText(l);
+    };
+
+    TMovVendaCliente &c = *m_cliente;
+    c.SelecionaCliente = s.selecionaCliente;
+    c.PedeSenhaGerente = s.pedeSenhaGerente;
+    c.AutorizaOperacao = s.autorizaOperacao;
+    c.MostraCliente = [this](const QString &rotulo, bool alerta, bool adverte) {
+        m_tela.LblCliente->setText(rotulo);
+        m_tela.IMGAlertaCliente->setVisible(alerta);
+        m_tela.ImgAdverte->setVisible(adverte);
+        m_tela.PnlCli->setVisible(!rotulo.isEmpty());
+    };
+    c.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
+
+    connect(tela.EdtProduto, &QLineEdit::returnPressed, this, &TMovVendaEntrada::EdtProdutoKeyPress);
+    connect(tela.BtnCodigoBarras, &QPushButton::clicked, this, &TMovVendaEntrada::BtnIncluiCodigoBarrasClick);
+    BtnRFID = new QPushButton(QStringLiteral("RFID"), tela.PnlRFID);
+    BtnRFID->setObjectName(QStringLiteral("BtnRFID"));
+    BtnRFID->setFocusPolicy(Qt::NoFocus);
+    auto *l = new QHBoxLayout(tela.PnlRFID);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(BtnRFID);
+    connect(BtnRFID, &QPushButton::clicked, this, &TMovVendaEntrada::BtnRFIDClick);
+}
+
+TMovVendaEntrada::~TMovVendaEntrada() = default;
+
+TMovVendaEntrada *TMovVendaEntrada::De(TFrmMovVenda *tela)
+{
+    return tela ? tela->findChild<TMovVendaEntrada *>(QStringLiteral("MovVendaEntrada"), Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void TMovVendaEntrada::EdtProdutoKeyPress()
+{
+    QLineEdit *edt = m_tela.EdtProduto;
+    const QString codigo = edt->text();
+    if (codigo.isEmpty())
+        return;
+    edt->setEnabled(false);
+    m_itens->EdtProdutoEnter(codigo);
+    edt->clear();
+    edt->setEnabled(true);
+    edt->setFocus();
+}
+
+void TMovVendaEntrada::BtnIncluiCodigoBarrasClick()
+{
+    TFrmMovVendaCodigoBarras janela(&m_tela, [this](const QString &codigo) { m_itens->EdtProdutoEnter(codigo); });
+    Messages::execModal(&janela);
+}
+
+void TMovVendaEntrada::BtnRFIDClick()
+{
+    TMovVendaRules &venda = m_tela.Rules();
+    TClientDataSet &cab = venda.CDSCadastro();
+    BloqueiaEntradaUsuario(true);
+    try {
+        if (cab.IsEmpty() && FrmDM->ECF() && FrmDM->ECF()->PoucoPapel()) {
+            BloqueiaEntradaUsuario(false);
+            Messages::information(QStringLiteral("Detectado pouco papel!"));
+        }
+        if (!m_itens->AbreCupom(false)) {
+            BloqueiaEntradaUsuario(false);
+            return;
+        }
+    } catch (const std::exception &e) {
+        BloqueiaEntradaUsuario(false);
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    BloqueiaEntradaUsuario(false);
+    if (Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OCV")).trimmed() == QLatin1String("S")
+        && cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed().isEmpty()) {
+        Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
+        if (!m_cliente->IdentificaCliente())
+            return;
+        if (m_itens->CarregaSaldoCashback)
+            m_itens->CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmLeitorRFID leitor(&m_tela, false, QStringLiteral("L"), &venda.CDSEpc(), nullptr, false, QString(), QString());
+    leitor.PedeSenhaGerente = Servicos().pedeSenhaGerente;
+    QApplication::restoreOverrideCursor();
+    if (Messages::execModal(&leitor) == QDialog::Accepted) {
+        try {
+            m_itens->IncluiEtiquetas(leitor.Rules().CDSValidas());
+        } catch (const std::exception &e) {
+            BloqueiaEntradaUsuario(false);
+            Messages::error(QString::fromUtf8(e.what()));
+        }
+    }
+    BloqueiaEntradaUsuario(false);
+}
+
+void LigaEntradaItens(TFrmMovVenda &tela)
+{
+    if (!TMovVendaEntrada::De(&tela))
+        new TMovVendaEntrada(tela);
+}

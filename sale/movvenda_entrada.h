@@ -1,0 +1,60 @@
+// The item entry of the sale screen: binds the code field, the barcode window, the price-list
+// chooser and the item panels of TFrmMovVenda to the item road and the customer identification.
+#pragma once
+
+#include <QtCore/QObject>
+
+#include <functional>
+#include <memory>
+
+class PafAuxiliaryFile;
+class QPushButton;
+class TFrmMovVenda;
+class TMovVendaCliente;
+class TMovVendaItens;
+struct TClienteEscolhido;
+
+// TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
+// goes with it. It owns the item road and the customer identification of that screen and fills
+// their screen hooks; the hooks of other parts (customer screen, manager password, gate) come
+// from the program through Servicos().
+class TMovVendaEntrada : public QObject {
+    Q_OBJECT
+public:
+    // What the program gives every sale screen: the PAF auxiliary file of the data module and
+    // the screens of the shell and registrations. Unset entries count as cancelled.
+    struct TServicos {
+        PafAuxiliaryFile *arquivoAuxiliar = nullptr;
+        std::function<bool(const QString &titulo)> pedeSenhaGerente;
+        std::function<bool(const QString &chave, int tipo, const QString &descricao)> autorizaOperacao;
+        std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> selecionaCliente;
+        std::function<bool(int codigoPadrao, int &EPT_PAT, QString &EPT_SIT)> escolheListaPreco;
+        std::function<QString(const QString &uf)> documentoComprador;
+    };
+    static TServicos &Servicos();
+
+    explicit TMovVendaEntrada(TFrmMovVenda &tela);
+    ~TMovVendaEntrada() override;
+
+    TMovVendaItens &Itens() const { return *m_itens; }
+    TMovVendaCliente &Cliente() const { return *m_cliente; }
+    // The reader button inside the screen's RFID panel.
+    QPushButton *BtnRFID = nullptr;
+
+    // The one entry of the open sale screen, else null.
+    static TMovVendaEntrada *De(TFrmMovVenda *tela);
+
+private slots:
+    void EdtProdutoKeyPress();
+    void BtnIncluiCodigoBarrasClick();
+    void BtnRFIDClick();
+
+private:
+    TFrmMovVenda &m_tela;
+    std::unique_ptr<PafAuxiliaryFile> m_auxiliarProprio;
+    std::unique_ptr<TMovVendaItens> m_itens;
+    std::unique_ptr<TMovVendaCliente> m_cliente;
+};
+
+// Made by TFrmMovVenda once its rules exist.
+void LigaEntradaItens(TFrmMovVenda &tela);
