@@ -1,4 +1,5 @@
 #include "fieldsconf.h"
+#include "gridlayout.h"
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -16,30 +17,6 @@ namespace {
 const QString kAliasTab = QStringLiteral("ALIAS_TAB");
 const QString kPrincipal = QStringLiteral("TAB_PRINCIPAL");
 
-void escreveTexto(QByteArray &out, const QString &texto)
-{
-    out += '"';
-    for (const QChar c : texto) {
-        const ushort u = c.unicode();
-        switch (u) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (u < 32 || u > 127)
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
-            else
-                out += char(u);
-        }
-    }
-    out += '"';
-}
-
 void membro(QByteArray &out, const char *nome, const QString &valor, bool virgula = true)
 {
     if (virgula)
@@ -47,7 +24,7 @@ void membro(QByteArray &out, const char *nome, const QString &valor, bool virgul
     out += '"';
     out += nome;
     out += "\":";
-    escreveTexto(out, valor);
+    escreveTextoJson(out, valor);
 }
 
 QStringList lista(const QString &texto)

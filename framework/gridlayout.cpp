@@ -10,30 +10,6 @@
 
 namespace {
 
-void escreveTexto(QByteArray &out, const QString &texto)
-{
-    out += '"';
-    for (const QChar c : texto) {
-        const ushort u = c.unicode();
-        switch (u) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '/': out += "\\/"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (u < 32 || u > 127)
-                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
-            else
-                out += char(u);
-        }
-    }
-    out += '"';
-}
-
 QString textoDe(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QByteArray)
@@ -53,9 +29,9 @@ QByteArray EscreveJson(const QList<TFieldsDTO> &fields)
         if (i > 0)
             out += ',';
         out += "{\"displayName\":";
-        escreveTexto(out, f.displayName);
+        escreveTextoJson(out, f.displayName);
         out += ",\"displayWidth\":" + QByteArray::number(f.displayWidth) + ",\"fieldName\":";
-        escreveTexto(out, f.fieldName);
+        escreveTextoJson(out, f.fieldName);
         out += ",\"width\":" + QByteArray::number(f.width) + '}';
     }
     out += "]}";
@@ -225,4 +201,28 @@ void TelaLayoutStore::Grava(const QString &tela, const QString &grid, int usuari
         ins.execute();
     }
     guard.commit();
+}
+
+void escreveTextoJson(QByteArray &out, const QString &texto)
+{
+    out += '"';
+    for (const QChar c : texto) {
+        const ushort u = c.unicode();
+        switch (u) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '/': out += "\\/"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 32 || u > 127)
+                out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0').toUpper();
+            else
+                out += char(u);
+        }
+    }
+    out += '"';
 }

@@ -87,3 +87,7 @@ public:
 private:
     FbDatabase &m_db;
 };
+
+// A JSON string as the stored grid settings have it: quoted, with '/' escaped and every
+// character outside printable ASCII written as \uXXXX, so other programs read it unchanged.
+void escreveTextoJson(QByteArray &out, const QString &texto);

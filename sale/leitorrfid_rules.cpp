@@ -314,3 +314,75 @@ bool TLeitorRFIDRules::Libera(const std::function<bool(const QString &titulo)> &
     }
     return true;
 }
+
+QString TExtratoEPC::Tipo(int MOV_MOT, const QString &MOV_SIT, const QString &cliente)
+{
+    switch (MOV_MOT) {
+    case 1:
+        if (MOV_SIT == QLatin1String("S"))
+            return QStringLiteral("Venda ") + cliente;
+        if (MOV_SIT == QLatin1String("R"))
+            return QStringLiteral("Remessa Consig. ") + cliente;
+        return QString();
+    case 2: return QStringLiteral("Pré Venda");
+    case 3: return QStringLiteral("Entradas por Transferência");
+    case 4: return QStringLiteral("Saídas por Transferência");
+    case 5: return MOV_SIT != QLatin1String("D") ? QStringLiteral("Outras Entradas") : QString();
+    case 6: return QStringLiteral("Outras Saídas");
+    case 8: return QStringLiteral("Devolução");
+    case 9: return QStringLiteral("Balanço");
+    case 11: return MOV_SIT == QLatin1String("D") ? QStringLiteral("Devol. Consig. ") + cliente : QString();
+    default: return QString();
+    }
+}
+
+TExtratoEPC TExtratoEPC::Carrega(FbDatabase &conexao, const QString &epc)
+{
+    TExtratoEPC x;
+    TSQLQuery q(conexao);
+    q.SetCommandText(QStringLiteral("select CODIGOEPC.*, PRODUTO.*, GRADE.* from CODIGOEPC "
+                                    "left join PRODUTO on PRO_COD = CEC_PRO left join GRADE on GRD_COD = PRO_GRD "
+                                    "where CEC_COD = :EPC"));
+    q.SetParam(QStringLiteral("EPC"), epc.trimmed());
+    q.Open();
+    if (q.IsEmpty())
+        return x;
+    x.encontrado = true;
+    x.codigo = texto(q, QStringLiteral("CEC_COD"));
+    x.produto = texto(q, QStringLiteral("PRO_CCP"));
+    x.descricao = texto(q, QStringLiteral("PRO_NOM"));
+    const int tam = inteiro(q, QStringLiteral("CEC_TAM"));
+    x.tamanho = tam >= 1 && tam <= 14 ? texto(q, QStringLiteral("GRD_G") + pos2(tam)) : QString();
+    x.linha = texto(q, QStringLiteral("CEC_LIN")) == QLatin1String("2") ? QStringLiteral("2º Linha") : QStringLiteral("1º Linha");
+    x.situacao = texto(q, QStringLiteral("CEC_SIT"));
+    TField *dtv = q.FindField(QStringLiteral("CEC_DTV"));
+    x.ultimaVenda = dtv && !dtv->IsNull() ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), dtv->AsDate()) : QString();
+    x.filial = texto(q, QStringLiteral("CEC_FLV"));
+    const QString tip = texto(q, QStringLiteral("CEC_TIP")), cli = texto(q, QStringLiteral("CEC_CLI"));
+    q.Close();
+    QString nomeCliente;
+    if (!cli.isEmpty()) {
+        TSQLQuery c(conexao);
+        c.SetCommandText(QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = cast(:TIP as varchar(4)) "
+                                        "and CLI_INF = cast(:INF as varchar(20))"));
+        c.SetParam(QStringLiteral("TIP"), tip);
+        c.SetParam(QStringLiteral("INF"), cli);
+        c.Open();
+        nomeCliente = c.IsEmpty() ? QString() : texto(c, QStringLiteral("CLI_RAZ"));
+    }
+    x.cliente = nomeCliente;
+    TSQLQuery m(conexao);
+    m.SetCommandText(QStringLiteral("select MOE_SIT, MOV_DTE, MOV_SEQ, MOV_MOT, MOV_SIT from MOVIMENTOEPC "
+                                    "join MOVIMENTO on MOV_COD = MOE_MOV where MOE_CEC = :EPC order by MOV_DTE, MOV_COD"));
+    m.SetParam(QStringLiteral("EPC"), epc.trimmed());
+    m.Open();
+    for (m.First(); !m.Eof(); m.Next()) {
+        TExtratoEPCLinha l;
+        l.MOE_SIT = texto(m, QStringLiteral("MOE_SIT"));
+        l.MOV_DTE = m.FieldByName(QStringLiteral("MOV_DTE"))->AsDate();
+        l.MOV_SEQ = inteiro(m, QStringLiteral("MOV_SEQ"));
+        l.TIPO = Tipo(inteiro(m, QStringLiteral("MOV_MOT")), texto(m, QStringLiteral("MOV_SIT")), nomeCliente);
+        x.movimentos << l;
+    }
+    return x;
+}

@@ -68,3 +68,23 @@ private:
     std::unique_ptr<TClientDataSet> m_validas, m_invalidas;
     std::vector<SaldoConsignado> m_saldo;
 };
+
+// One movement that carried a tag, as the EPC statement lists it.
+struct TExtratoEPCLinha {
+    QString MOE_SIT;
+    QDate MOV_DTE;
+    int MOV_SEQ = 0;
+    QString TIPO;
+};
+
+// TFrmConExtratoEPC's data ("Extrado EPC"): the tag's row and the movements that carry it.
+struct TExtratoEPC {
+    bool encontrado = false;
+    QString codigo, produto, descricao, tamanho, linha, situacao, ultimaVenda, filial, cliente;
+    QList<TExtratoEPCLinha> movimentos;
+
+    // The kind text of a movement by its reason and state; empty when none applies.
+    static QString Tipo(int MOV_MOT, const QString &MOV_SIT, const QString &cliente);
+    // Database errors reach the caller.
+    static TExtratoEPC Carrega(FbDatabase &conexao, const QString &epc);
+};

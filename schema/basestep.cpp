@@ -536,6 +536,24 @@ END)"),
         QStringLiteral("ALTER TABLE RECEBERPAGTO ADD PRE_DTB DATE, ADD PRE_PEB INTEGER, ADD PRE_MCB INTEGER"),
         QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_ATT VARCHAR(20) COLLATE PT_PT, ADD MOV_ATC VARCHAR(40) COLLATE PT_PT"),
         QStringLiteral("ALTER TABLE PRODUTO ADD PRO_CES VARCHAR(7) COLLATE PT_PT"),
+        // Written by the close of a counter sale (receivables, cheques, customer updates).
+        QStringLiteral("ALTER TABLE RECEBER ADD REC_TIP INTEGER, ADD REC_TPC CHAR(1) COLLATE PT_PT, "
+                       "ADD REC_INF VARCHAR(20) COLLATE PT_PT, ADD REC_FUN INTEGER, ADD REC_DTE DATE, "
+                       "ADD REC_DTV DATE, ADD REC_ECF INTEGER, ADD REC_NTF INTEGER, ADD REC_CTL INTEGER, "
+                       "ADD REC_STD CHAR(1) COLLATE PT_PT, ADD REC_OB1 VARCHAR(40) COLLATE PT_PT, "
+                       "ADD REC_NTP INTEGER, ADD REC_CTA INTEGER, ADD REC_MOP INTEGER"),
+        QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_TER CHAR(1) COLLATE PT_PT, ADD CHQ_ETI VARCHAR(4) COLLATE PT_PT, "
+                       "ADD CHQ_EIE VARCHAR(20) COLLATE PT_PT, ADD CHQ_EDD CHAR(2) COLLATE PT_PT, "
+                       "ADD CHQ_EFO VARCHAR(9) COLLATE PT_PT, ADD CHQ_VLT NUMERIC(15,2), ADD CHQ_TIF INTEGER"),
+        QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DTF DATE, ADD CLI_TPG CHAR(1) COLLATE PT_PT, "
+                       "ADD CLI_ING VARCHAR(20) COLLATE PT_PT, ADD CLI_END VARCHAR(60) COLLATE PT_PT, "
+                       "ADD CLI_NRO VARCHAR(10) COLLATE PT_PT"),
+        QStringLiteral("ALTER TABLE CONTRATOCARTAO ADD CTC_STS INTEGER"),
+        // Receivables and cheques are numbered within their cash entry, so the key is the entry's.
+        QStringLiteral("ALTER TABLE RECEBER DROP CONSTRAINT PK_REC_COD"),
+        QStringLiteral("CREATE UNIQUE INDEX UK_REC_MCX ON RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD)"),
+        QStringLiteral("ALTER TABLE CHEQUE DROP CONSTRAINT PK_CHQ_COD"),
+        QStringLiteral("CREATE UNIQUE INDEX UK_CHQ_MCX ON CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD)"),
         QStringLiteral(R"(CREATE TABLE MOVIMENTOBARRAS (
             MOB_MOV INTEGER NOT NULL,
             MOB_CBA VARCHAR(30) NOT NULL COLLATE PT_PT,
@@ -593,6 +611,8 @@ END)"),
             MOE_MOI INTEGER,
             CONSTRAINT PK_MOE_MOV PRIMARY KEY (MOE_MOV, MOE_CEC)))"),
         QStringLiteral("ALTER TABLE MOVIMENTOBARRAS ADD MOB_SIT CHAR(1) COLLATE PT_PT, ADD MOB_MOI INTEGER"),
+        // Every typed or scanned code is looked up by the display code.
+        QStringLiteral("CREATE INDEX IDX_PRO_CCP ON PRODUTO (PRO_CCP)"),
         // The kind of a stock count, read by the till check before a movement.
         QStringLiteral("ALTER TABLE BALANCO ADD BAL_TIP CHAR(1) COLLATE PT_PT"),
         QStringLiteral(R"(CREATE TABLE CODIGOEPC (

@@ -139,6 +139,39 @@ private slots:
             QCOMPARE(leitor.AlternaSelecao(), QStringLiteral("EPC sem permissão para liberar!"));
         }
     }
+
+    void tipoNoExtrato_data()
+    {
+        QTest::addColumn<int>("mot");
+        QTest::addColumn<QString>("sit");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("venda") << 1 << "S" << "Venda ANA";
+        QTest::newRow("remessa consignada") << 1 << "R" << "Remessa Consig. ANA";
+        QTest::newRow("outras entradas") << 5 << "S" << "Outras Entradas";
+        QTest::newRow("devolucao de consignado") << 11 << "D" << "Devol. Consig. ANA";
+        QTest::newRow("balanco") << 9 << "S" << "Balanço";
+    }
+    void tipoNoExtrato()
+    {
+        QFETCH(int, mot);
+        QFETCH(QString, sit);
+        QFETCH(QString, tipo);
+        QCOMPARE(TExtratoEPC::Tipo(mot, sit, QStringLiteral("ANA")), tipo);
+    }
+
+    void extratoDaEtiqueta()
+    {
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE) values (70, 1, 'S', '2026-01-10')"));
+        exec(QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT) values (70, 'E28011700000020A0000A001', 'S')"));
+        const TExtratoEPC x = TExtratoEPC::Carrega(m_db, QStringLiteral("E28011700000020A0000A001"));
+        QVERIFY(x.encontrado);
+        QCOMPARE(x.produto, QStringLiteral("000005"));
+        QCOMPARE(x.tamanho, QStringLiteral("P"));
+        QCOMPARE(x.linha, QStringLiteral("1º Linha"));
+        QCOMPARE(x.movimentos.size(), 1);
+        QCOMPARE(x.movimentos.first().TIPO, QStringLiteral("Venda "));
+        QVERIFY(!TExtratoEPC::Carrega(m_db, QStringLiteral("NADA")).encontrado);
+    }
 };
 
 QTEST_MAIN(TstLeitorRFIDRules)

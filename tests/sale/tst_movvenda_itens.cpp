@@ -256,6 +256,35 @@ private slots:
         QCOMPARE(m_avisos, QStringList{QStringLiteral("Há (0) peças no tamanho (P) do código (001234) disponível no estoque.")});
     }
 
+    void cupomEmPagamentoNaoEscondeGrandeTotalDivergente()
+    {
+        // A coupon left in payment whose grand total the file never saw.
+        m_ecf->AbreCupom();
+        m_ecf->VendeItem(QStringLiteral("9"), QStringLiteral("X"), QStringLiteral("FF"), 1, 10);
+        m_ecf->SubtotalizaCupom();
+        MessageRecorder msgs;
+        QVERIFY(!m_itens->AbreCupom(false));
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("PAGAMENTO"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 0);
+        QVERIFY(!msgs.texts().isEmpty());
+    }
+
+    void vendaRetomadaSemCupomAbreOutro()
+    {
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP) "
+                            "values (500, 1, 'S', ?, ?, 10)"),
+             {QDate::currentDate(), Serie});
+        m_venda->Carrega();
+        QCOMPARE(m_venda->CDSCadastro().RecordCount(), 1);
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 500")).toInt(), 7);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV <> 500")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR04")).toInt(), 1);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+    }
+
     void aliquota_data()
     {
         QTest::addColumn<QString>("tri");

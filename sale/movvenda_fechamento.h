@@ -1,0 +1,161 @@
+// F8 of the counter sale: the checks, the condition and payment dialogs, the tender codes, the
+// close of the coupon on the fiscal printer, the one closing transaction and what follows it.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+
+class EcfStation;
+class FbTransaction;
+class TFrmDM;
+class TMovVendaParcelas;
+class TMovVendaRules;
+struct EcfStationCodes;
+
+// What the condition dialog gives the payment side and what the operator chose.
+struct TParametroCondicaoPagamento {
+    QString PautaSimples;
+    Currency Valor;
+    int CondicaoPagamento = 0;
+    int FormaPagamento = 0;
+    int CodigoPauta = 0;
+};
+struct TCondicaoEscolhida {
+    int CDP_COD = 0;
+    int CDP_FLJ = 0;
+    QString CDP_NOM;
+    Currency CDP_ACR, CDP_DES;
+    int CDP_LDV = 0;
+    QString CDP_TPV;
+    int CDP_DIAS = 0;
+    QString CDP_VEZ = QStringLiteral("1 X"); // the dialog's "%d X" text
+    int CDP_LUV = 0;
+};
+
+// The payment side of the finish: the condition dialog and the payment form. The payment
+// screens fill it; until they exist TPagamentoSimples stands in. Pagamento edits the header
+// (MOV_TTC, MOV_FPA...) and the instalment lines of the sale and answers true on OK.
+class PagamentoVenda {
+public:
+    virtual ~PagamentoVenda() = default;
+    virtual bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) = 0;
+    virtual bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) = 0;
+    // The payment form's edits that the coupon close reads.
+    virtual Currency Acrescimo() const { return {}; }
+    virtual Currency Frete() const { return {}; }
+    virtual Currency Desconto() const { return {}; }
+    virtual QString NomeCliente() const { return {}; }
+    virtual QString Colaborador() const { return {}; }
+    // True when cards were paid through TEF in this payment.
+    virtual bool TransacoesTef() const { return false; }
+};
+
+// One tender of the stand-in payment: cash (1), cheque (2) or store credit (4), and the
+// cheque's data when it is one.
+struct TPagamentoLinha {
+    int MOP_FPA = 1;
+    Currency MOP_VLR;
+    QDate MOP_DTV;   // null: the sale date
+    QString CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_ENO;
+    int CHQ_NRO = 0;
+};
+
+// TPagamentoSimples: the minimal payment form. The condition is the one given (default: the
+// sale's own); the tenders become the instalment lines in order; MOV_TTC 1 gives change in cash,
+// 2 as customer credit. Cancelled answers false at the condition or at the payment.
+class TPagamentoSimples : public PagamentoVenda {
+public:
+    TCondicaoEscolhida condicao;
+    QList<TPagamentoLinha> linhas;
+    int trocoComo = 1;
+    bool cancelaCondicao = false;
+    bool cancelaPagamento = false;
+
+    bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
+};
+
+// A service outside the database that moves money or credit for the sale (gift card,
+// cashback). Reserva runs before the coupon closes and may refuse with its text; Posta runs
+// only after the commit, with the sale code as the idempotency key; Libera undoes a reservation
+// when the sale is not written. Errors of Posta are the service's to retry, never the sale's.
+class ServicoSaldoVenda {
+public:
+    virtual ~ServicoSaldoVenda() = default;
+    virtual QString Reserva(TMovVendaRules &venda) = 0;
+    virtual void Posta(int MOV_COD) = 0;
+    virtual void Libera() = 0;
+};
+
+// How a finish ended.
+enum class TFimPagamento { Parado, CupomAberto, Gravada, GravacaoRecusada, Erro };
+
+// TMovVendaFechamento: BtnPagamentoClick of the sale screen, made once per screen with the
+// rules and the instalment rules. Boxes go through the message service; the message line and
+// the screen's refresh through the hooks. It never leaves a half-written sale: every write of
+// the close is in one transaction on the data module's write transaction.
+class TMovVendaFechamento {
+public:
+    TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVendaRules &venda, TMovVendaParcelas &parcelas);
+
+    TFimPagamento BtnPagamentoClick();
+
+    // True when every tender code the sale uses is known to the printer.
+    bool VerificaFormasPagamentoECF();
+    // 0 when the coupon was closed, 1 otherwise.
+    int FinalizaCupomFiscal();
+
+    // --- set by the program ---
+    PagamentoVenda *Pagamento = nullptr;
+    ServicoSaldoVenda *CartaoPresente = nullptr;
+    ServicoSaldoVenda *Cashback = nullptr;
+    // The authorization gate: (property, description) -> released.
+    std::function<bool(const QString &, const QString &)> Autoriza;
+    // The manager password with a title -> right.
+    std::function<bool(const QString &)> SenhaGerente;
+    // Returns of consigned goods of the customer: false stops (it showed its message).
+    std::function<bool(const QString &tpc, const QString &inc)> VerificaDevolucao;
+    // The message line of the screen (MensagemSistema) and its repaint.
+    std::function<void(const QString &)> MensagemSistema;
+    // The grand total written to the auxiliary file and read back.
+    std::function<void()> GravaGrandeTotal;
+    // The cancel of the last coupon and its sale after an error of the close (no question).
+    std::function<void(int MOV_COD)> CancelaCupomErro;
+    // After the commit: the digital-marketing post and the booklet/receipt printing.
+    std::function<void(int MOV_COD)> DivulgaDigital;
+    std::function<void(int MOV_COD, int MCX_COD)> ImprimeCarne;
+    // The occurrence log writer: (period, date, cash entry).
+    std::function<void(int, const QDate &, int)> GravaOcorrencias;
+    // Per installation: identify the customer on the coupon before it closes.
+    bool IdentificaConsumidorNoCupom = false;
+    // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
+    int LeiturasEstado = 20;
+
+    // The cash entry of the last sale written.
+    int UltimoMCX() const { return m_mcx; }
+
+private:
+    bool verificaAntes();
+    bool condicao(const Currency &valor);
+    QString estado();
+    void fechaCupom(bool &rodapeFeito);
+    QString observacao();
+    void gravaVenda();
+    void aposCommit(int mov);
+    void erroFechamento(const QString &texto);
+    void mensagem(const QString &texto);
+    QString prop(const char *campo) const;
+
+    TFrmDM &m_dm;
+    EcfStation &m_estacao;
+    TMovVendaRules &m_venda;
+    TMovVendaParcelas &m_parcelas;
+    Currency m_totalPagar;
+    int m_mcx = 0;
+    bool m_reservado = false;
+};
