@@ -92,6 +92,18 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
         m_tela.PnlCli->setVisible(!rotulo.isEmpty());
     };
     c.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
+    c.ValidaCadastroCliente = [this](const QString &tipo, const QString &inscricao) {
+        const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        DmRules regras(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario);
+        ClienteIncompletoDialogos d;
+        d.aviso = [this](const QString &mensagem, bool libera) {
+            TFrmMovAvisoCliente aviso(&m_tela, mensagem, libera);
+            return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
+        };
+        d.abreCadastro = Servicos().abreCadastroCliente;
+        d.senhaGerente = Servicos().pedeSenhaGerente;
+        return regras.ValidaCadastroCliente(tipo, inscricao, d);
+    };
 
     connect(tela.EdtProduto, &QLineEdit::returnPressed, this, &TMovVendaEntrada::EdtProdutoKeyPress);
     connect(tela.BtnCodigoBarras, &QPushButton::clicked, this, &TMovVendaEntrada::BtnIncluiCodigoBarrasClick);

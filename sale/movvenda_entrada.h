@@ -30,6 +30,8 @@ public:
         std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> selecionaCliente;
         std::function<bool(int codigoPadrao, int &EPT_PAT, QString &EPT_SIT)> escolheListaPreco;
         std::function<QString(const QString &uf)> documentoComprador;
+        // The customer registration in edit mode on one customer (the warning's "F8-Corrige").
+        std::function<void(const QString &tipo, const QString &inscricao)> abreCadastroCliente;
     };
     static TServicos &Servicos();
 

@@ -18,6 +18,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_entrada.h>
 #include <sale/produtoinativo.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
@@ -93,6 +94,15 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
     TFrmPesVenda::SetServicos(pesVenda);
     TFrmAddColuna::Instala();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
+    TMovVendaEntrada::TServicos &entrada = TMovVendaEntrada::Servicos();
+    entrada.arquivoAuxiliar = &fiscais.arquivoAuxiliar();
+    entrada.pedeSenhaGerente = [&dm](const QString &titulo) {
+        return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);
+    };
+    entrada.autorizaOperacao = [&dm](const QString &chave, int tipo, const QString &descricao) {
+        return Autorizacao::instance().AutorizaOperacao(dm.Conexao(), chave, descricao, tipo, 0, QString(), nullptr,
+                                                        QString());
+    };
     ProdutoInativoPortao &portao = ProdutoInativoPortao::instalado();
     portao.pedeSenhaGerente = [&dm](const QString &titulo) {
         return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);

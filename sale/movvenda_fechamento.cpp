@@ -1,0 +1,791 @@
+// F8 of the counter sale: from the checks to the committed sale.
+#include <sale/movvenda_fechamento.h>
+
+#include <cash/movimentocaixa.h>
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/dm_relatoriospaf.h>
+#include <platform/ecf/pdvecf.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvenda_rules.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QDebug>
+#include <QtCore/QLocale>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kLivre = QStringLiteral("LIVRE");
+const QString kVenda = QStringLiteral("VENDA");
+const QString kPagamento = QStringLiteral("PAGAMENTO");
+const QString kFormaNaoCadastrada = QStringLiteral(
+    "Forma de pagamento não cadastrada, verificar aba ECF nas configurações e preencher todas as Formas de "
+    "pagamento, TEF, Comprovante não fiscal e Relatório gerencial!");
+const QString kErroGravacao = QStringLiteral("Ocorreu um erro durante a gravação, tente finalizar novamente.");
+constexpr int kModeloSemEstadoPagamento = 9;
+
+TField *campo(const TClientDataSet &ds, const char *nome) { return ds.FieldByName(QLatin1String(nome)); }
+
+Currency moeda(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+QString texto(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f ? f->AsString() : QString();
+}
+int inteiro(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
+QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
+
+QString mensagemDe(const std::exception &e)
+{
+    if (const auto *ecf = dynamic_cast<const EPdvECFError *>(&e))
+        return ecf->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+// The working totals of the close, by payment code and by credit origin.
+struct Totais {
+    Currency din, chq, crt, crd, crs, flh, bol, dep, pix, presente, credito;
+    Currency origem2, origem4e17, origem5;
+    int linhas = 0;
+};
+
+// The header apply was refused: the close rolls back and the operator may press F8 again.
+struct GravacaoRecusada : std::runtime_error {
+    GravacaoRecusada() : std::runtime_error("apply") {}
+};
+
+} // namespace
+
+// --- the stand-in payment form ---
+
+bool TPagamentoSimples::Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
+{
+    if (cancelaCondicao)
+        return false;
+    escolha = condicao;
+    if (escolha.CDP_COD == 0) {
+        escolha.CDP_COD = parametro.CondicaoPagamento;
+        escolha.CDP_FLJ = parametro.FormaPagamento;
+    }
+    return true;
+}
+
+bool TPagamentoSimples::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
+{
+    if (cancelaPagamento)
+        return false;
+    TClientDataSet &cab = venda.CDSCadastro();
+    TClientDataSet &p = venda.CDSParcelas();
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    campo(cab, "MOV_TTC")->SetAsInteger(trocoComo);
+    // A new payment replaces the lines of an earlier one.
+    while (!p.IsEmpty()) {
+        p.First();
+        p.Delete();
+    }
+    const QDate dte = campo(cab, "MOV_DTE")->AsDate();
+    int nro = 0;
+    for (const TPagamentoLinha &l : linhas) {
+        p.Append();
+        campo(p, "MOP_NRO")->SetAsInteger(++nro);
+        campo(p, "MOP_FPA")->SetAsInteger(l.MOP_FPA);
+        campo(p, "MOP_VLR")->SetAsCurrency(l.MOP_VLR);
+        campo(p, "MOP_DTV")->SetValue(l.MOP_DTV.isValid() ? l.MOP_DTV : dte);
+        if (l.MOP_FPA == 2) {
+            campo(p, "CHQ_BCO")->SetAsString(l.CHQ_BCO);
+            campo(p, "CHQ_AGE")->SetAsString(l.CHQ_AGE);
+            campo(p, "CHQ_CTA")->SetAsString(l.CHQ_CTA);
+            campo(p, "CHQ_NRO")->SetAsInteger(l.CHQ_NRO);
+            campo(p, "CHQ_ENO")->SetAsString(l.CHQ_ENO);
+        }
+        p.Post();
+    }
+    p.First();
+    parcelas.TotalParcelas();
+    return true;
+}
+
+// --- the finish ---
+
+TMovVendaFechamento::TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVendaRules &venda,
+                                         TMovVendaParcelas &parcelas)
+    : m_dm(dm), m_estacao(estacao), m_venda(venda), m_parcelas(parcelas)
+{
+}
+
+QString TMovVendaFechamento::prop(const char *campoNome) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campoNome)).trimmed();
+}
+
+void TMovVendaFechamento::mensagem(const QString &t)
+{
+    if (MensagemSistema)
+        MensagemSistema(t);
+}
+
+QString TMovVendaFechamento::estado() { return m_estacao.VerificaEstadoECF(); }
+
+bool TMovVendaFechamento::verificaAntes()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &itens = m_venda.CDSItens();
+    const Propriedades props(m_dm.QryPropriedade());
+    const QString pqtd = prop("PRS_PQTD");
+    const int vqtd = props.inteiro(QStringLiteral("PRS_VQTD"));
+    const QVariant qtd = itens.Active() ? itens.AggregateValue(QStringLiteral("AgrQtd")) : QVariant();
+    const Currency pecas = qtd.isNull() ? Currency() : qtd.value<Currency>();
+    if (!pqtd.isEmpty() && pqtd != QLatin1String("N") && vqtd > 0 && pecas < Currency::fromDecimal(vqtd, 0)) {
+        const QString msg = QStringLiteral(
+            "Quantidade de peças na venda menor que a quantidade mínima permitida, favor verificar!");
+        if (pqtd == QLatin1String("S")) {
+            Messages::information(msg);
+            return false;
+        }
+        if (!Autoriza || !Autoriza(QStringLiteral("PRS_PQTD"),
+                                   QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida"))) {
+            Messages::information(msg);
+            return false;
+        }
+        if (pqtd == QLatin1String("G")) {
+            if (!SenhaGerente || !SenhaGerente(QStringLiteral("Quantidade mínima de peças na venda"))) {
+                Messages::information(msg);
+                return false;
+            }
+            TOcorrencia o;
+            o.SetMensagem(QStringLiteral("Quantidade mínima de peças na venda liberada com senha gerente."));
+            o.SetUsuario(tuGerente);
+            o.SetTipo(tpVenda);
+            o.SetData(QDateTime::currentDateTime());
+            m_venda.mOcorrenciaSenha.Add(o);
+        }
+    }
+    if (inteiro(cab, "MOV_ORI") == 3) {
+        FbTransaction tr(m_dm.Conexao());
+        FbStatement st(tr, QStringLiteral("select first 1 1 from MOVIMENTOITENS where MOI_MOV = ? and MOI_SIT = 'V'"));
+        st.setParam(0, inteiro(cab, "MOV_COD"));
+        st.execute();
+        if (!st.next()) {
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            campo(cab, "MOV_OB3")->Clear();
+            campo(cab, "MOV_ORI")->SetAsInteger(1);
+            cab.Post();
+        }
+    }
+    if (VerificaDevolucao && !VerificaDevolucao(texto(cab, "MOV_TPC"), texto(cab, "MOV_INC")))
+        return false;
+    TClientDataSet &dev = m_venda.CDSDevolucao();
+    if (dev.Active()) {
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        const QVariant soma = dev.AggregateValue(QStringLiteral("AgrTot"));
+        campo(cab, "MOV_DEV")->SetAsCurrency(soma.isNull() ? Currency() : soma.value<Currency>());
+        cab.Post();
+    }
+    return true;
+}
+
+bool TMovVendaFechamento::condicao(const Currency &valor)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TParametroCondicaoPagamento par;
+    par.PautaSimples = texto(cab, "MOV_VAV");
+    par.Valor = valor;
+    par.CondicaoPagamento = inteiro(cab, "MOV_CDP");
+    par.FormaPagamento = inteiro(cab, "MOV_FLJ");
+    par.CodigoPauta = inteiro(cab, "MOV_EPT");
+    TCondicaoEscolhida c;
+    if (!Pagamento || !Pagamento->Condicao(par, c))
+        return false;
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    m_venda.mAlteraForma = c.CDP_COD != m_venda.mMOV_CDP || c.CDP_FLJ != m_venda.mMOV_FLJ;
+    campo(cab, "MOV_CDP")->SetAsInteger(c.CDP_COD);
+    campo(cab, "MOV_FLJ")->SetAsInteger(c.CDP_FLJ);
+    campo(cab, "CDP_NOM")->SetAsString(c.CDP_NOM);
+    campo(cab, "CDP_ACR")->SetAsCurrency(c.CDP_ACR.abs());
+    campo(cab, "CDP_DES")->SetAsCurrency(valor > Currency() && prop("PRS_CDCV") == QLatin1String("S") ? c.CDP_DES.abs()
+                                                                                                      : Currency());
+    campo(cab, "CDP_LDV")->SetAsInteger(c.CDP_LDV);
+    campo(cab, "CDP_TPV")->SetAsString(c.CDP_TPV);
+    campo(cab, "CDP_DIAS")->SetAsInteger(c.CDP_DIAS);
+    campo(cab, "CDP_VEZ")->SetAsInteger(c.CDP_VEZ.left(c.CDP_VEZ.size() - 2).trimmed().toInt());
+    campo(cab, "CDP_LUV")->SetAsInteger(c.CDP_LUV);
+    m_venda.CalculaTotalVenda();
+    if (texto(cab, "MOV_FPA").trimmed() == QLatin1String("1") && c.CDP_DIAS > 0)
+        campo(cab, "MOV_FPA")->Clear();
+    if (c.CDP_FLJ != 0)
+        campo(cab, "MOV_FPA")->SetAsString(QString::number(c.CDP_FLJ));
+    return true;
+}
+
+bool TMovVendaFechamento::VerificaFormasPagamentoECF()
+{
+    const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
+    if (!aux || !aux->Ok)
+        return false;
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf)
+        return false;
+    const EcfStationCodes &c = m_estacao.codigos();
+    const auto ou = [](const QString &codigo, const QString &senao) { return codigo.isEmpty() ? senao : codigo; };
+    QStringList codigos{c.DinheiroECF, c.ChequeECF, c.CartaoPOSECF, c.CrediarioECF, c.DevolucaoECF,
+                        ou(c.CreditoECF, c.DinheiroECF)};
+    // Every other code the sale actually pays with is checked too, before anything is paid.
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (m_parcelas.Agregado(QStringLiteral("AgrBOL")) > Currency())
+        codigos << ou(c.BoletoECF, c.CrediarioECF);
+    if (m_parcelas.Agregado(QStringLiteral("AgrDEP")) > Currency())
+        codigos << ou(c.DepositoECF, c.CrediarioECF);
+    if (m_parcelas.Agregado(QStringLiteral("AgrPIX")) > Currency())
+        codigos << ou(c.PixECF, c.CrediarioECF);
+    if (moeda(cab, "MOV_CRP") > Currency())
+        codigos << ou(c.PresenteECF, c.DinheiroECF);
+    try {
+        FbTransaction tr(m_dm.Conexao());
+        FbStatement st(tr, QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS = 2"));
+        st.execute();
+        if (st.next())
+            codigos << c.TEFCartaoECF << c.TEFConsChequeECF;
+        for (const QString &codigo : std::as_const(codigos)) {
+            if (codigo.trimmed().isEmpty() || !ecf->AchaFPGIndice(codigo.trimmed())) {
+                mensagem(kFormaNaoCadastrada);
+                return false;
+            }
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: formas de pagamento do ECF:" << mensagemDe(e);
+        mensagem(QStringLiteral("Forma de pagamento não cadastrada"));
+        return false;
+    }
+    return m_dm.ECF() != nullptr;
+}
+
+QString TMovVendaFechamento::observacao()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
+    FbTransaction tr(m_dm.Conexao());
+    const auto um = [&tr](const QString &sql, const QVariant &p) {
+        FbStatement st(tr, sql);
+        st.setParam(0, p);
+        st.execute();
+        return st.next() ? st.value(0) : QVariant();
+    };
+    QString dav;
+    const QVariant seq = um(QStringLiteral("select DAV_SEQ from DOCUMENTOAUXILIARVENDA where DAV_MOV = ?"),
+                            inteiro(cab, "MOV_COD"));
+    if (!seq.isNull())
+        dav = QStringLiteral("DAV     : ") + seq.toString().rightJustified(13, QLatin1Char('0')) + QLatin1Char('\n');
+    const QVariant op = um(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), m_venda.mOperador);
+    const QString operador = op.isNull() ? QString() : QStringLiteral("Operador: ") + op.toString().left(33) + QLatin1Char('\n');
+    const QVariant vd = um(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ?"), inteiro(cab, "MOV_FUN"));
+    const QString vendedor = vd.isNull() ? QString() : QStringLiteral("Vendedor: ") + vd.toString().left(33);
+    QString frete;
+    if (moeda(cab, "MOV_VFR") > Currency())
+        frete = QStringLiteral("Frete Nota: ") + QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                     .toString(moeda(cab, "MOV_VFR").toDouble(), 'f', 2)
+                + QLatin1Char('\n');
+    QString aut;
+    if (texto(cab, "MOV_ATT").trimmed().toInt() > 0)
+        aut = QStringLiteral("Aut.....: ") + texto(cab, "MOV_ATT") + QLatin1Char('\n');
+    const QString rod = prop("PRS_ROD"), rod1 = prop("PRS_RO1");
+    const QString rodape = !rod.isEmpty() && !rod1.isEmpty() ? rod + QLatin1Char('\n') + rod1 : rod + rod1;
+    return QStringLiteral("MD5     : ") + (aux ? aux->MD5TXT : QString()) + QLatin1Char('\n') + m_venda.pNotaFiscalManual
+           + QLatin1Char('\n') + frete + aut + dav + operador + vendedor + QLatin1Char('\n') + rodape;
+}
+
+void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
+{
+    TPdvECF &ecf = *m_dm.ECF();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const EcfStationCodes &c = m_estacao.codigos();
+    const auto ou = [](const QString &codigo, const QString &senao) { return codigo.isEmpty() ? senao : codigo; };
+    const Currency ajuste = (Pagamento ? Pagamento->Acrescimo() + Pagamento->Frete() - Pagamento->Desconto() : Currency())
+                            - moeda(cab, "MOV_CCF") - moeda(cab, "MOV_CSB");
+    if (estado() == kVenda) {
+        try {
+            ecf.SubtotalizaCupom(ajuste.toDouble(), QString());
+        } catch (const EPdvECFError &e) {
+            if (GravaGrandeTotal)
+                GravaGrandeTotal();
+            Messages::error(e.mensagem() + QStringLiteral("   subtotaliza cupom"));
+        }
+    }
+    if (GravaGrandeTotal)
+        GravaGrandeTotal();
+    const QString agora = m_estacao.pImpECF() == kModeloSemEstadoPagamento ? kPagamento : estado();
+    if (agora != kPagamento)
+        return;
+    const QList<std::pair<Currency, QString>> pagamentos{
+        {moeda(cab, "MOV_CRP"), ou(c.PresenteECF, c.DinheiroECF)},
+        {moeda(cab, "MOV_ABT") + moeda(cab, "MOV_ADT"), ou(c.CreditoECF, c.DinheiroECF)},
+        {moeda(cab, "MOV_DEV"), c.DevolucaoECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrDIN")), c.DinheiroECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrCHQ")), c.ChequeECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrCRD")), c.CrediarioECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrCRS")), c.CrediarioECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrFLH")), c.CrediarioECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrBOL")), ou(c.BoletoECF, c.CrediarioECF)},
+        {m_parcelas.Agregado(QStringLiteral("AgrDEP")), ou(c.DepositoECF, c.CrediarioECF)},
+        {m_parcelas.Agregado(QStringLiteral("AgrPIX")), ou(c.PixECF, c.CrediarioECF)},
+        {m_parcelas.Agregado(QStringLiteral("AgrChqCon")), c.TEFConsChequeECF},
+        {m_parcelas.Agregado(QStringLiteral("AgrCRT")),
+         texto(cab, "MOV_TEF") == QLatin1String("S") ? c.TEFCartaoECF : c.CartaoPOSECF},
+    };
+    for (const auto &[valor, codigo] : pagamentos)
+        if (valor > Currency())
+            ecf.EfetuaPagamento(codigo, valor.roundTo(2).toDouble());
+    if (rodapeFeito)
+        return;
+    if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty())
+        ecf.IdentificaConsumidor(texto(cab, "MOV_INC"), texto(cab, "COL_RAZ"), QString());
+    const QString obs = observacao();
+    int leituras = 0;
+    for (QString s = estado(); s != kLivre; s = estado()) {
+        if (s == kPagamento) {
+            try {
+                ecf.FechaCupom(obs);
+            } catch (const EPdvECFError &e) {
+                Messages::error(e.mensagem() + QStringLiteral("   fecha cupom"));
+                if (++leituras > LeiturasEstado)
+                    throw;
+            }
+        } else if (++leituras > LeiturasEstado) {
+            throw EPdvECFError(QStringLiteral("Estado da impressora: ") + s);
+        }
+    }
+    rodapeFeito = true;
+}
+
+int TMovVendaFechamento::FinalizaCupomFiscal()
+{
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf)
+        return 1;
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    mensagem(QStringLiteral("IMPRIMINDO CUPOM"));
+    bool rodapeFeito = false;
+    for (;;) {
+        try {
+            fechaCupom(rodapeFeito);
+            // Closed only when the printer is free and this sale's coupon is its last one: a
+            // printer left in another state is a failure, never a written sale.
+            const QString s = estado();
+            if (s != kLivre || ecf->NumCupom().toInt() != inteiro(cab, "MOV_ECF"))
+                throw EPdvECFError(QStringLiteral("Cupom fiscal não foi fechado. Estado da impressora: ") + s);
+            {
+                TransactionGuard g(m_dm.writeTransaction());
+                PafRegisters paf(g.transaction(), *ecf, m_venda.NumeroSerie());
+                paf.setModeloImpressora(m_estacao.pImpECF());
+                const Currency acr = Pagamento ? Pagamento->Frete() + Pagamento->Acrescimo() : Currency();
+                const Currency des = Pagamento ? Pagamento->Desconto() : Currency();
+                paf.RelatorioR04(1, des, acr, Pagamento ? Pagamento->NomeCliente() : QString(),
+                                 Pagamento ? Pagamento->Colaborador() : QString(), inteiro(cab, "MOV_COD"),
+                                 moeda(cab, "MOV_TOP"), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
+                g.commit();
+            }
+            if (GravaGrandeTotal)
+                GravaGrandeTotal();
+            return 0;
+        } catch (const std::exception &e) {
+            const QString t = mensagemDe(e);
+            const QString u = t.toUpper();
+            const bool papel = u.contains(QLatin1String("FIM DE PAPEL")) || u.contains(QLatin1String("SEMPAPEL"))
+                               || u.contains(QLatin1String("SEM PAPEL")) || u.contains(QLatin1String("FALTOUPAPEL"));
+            if (!papel) {
+                if (!Messages::confirm(QStringLiteral("Verifique a impressora! \rDeseja tentar novamente?\r") + t))
+                    return 1;
+                continue;
+            }
+            if (GravaGrandeTotal)
+                GravaGrandeTotal();
+            if (m_estacao.pImpECF() == kModeloSemEstadoPagamento) {
+                Messages::error(QStringLiteral("Fim do papel!\rInsira o papel na impressora!\rO Cupom fiscal será cancelado."));
+                if (CancelaCupomErro)
+                    CancelaCupomErro(inteiro(cab, "MOV_COD"));
+                return 1;
+            }
+            Messages::error(QStringLiteral("Fim do papel!"));
+        }
+    }
+}
+
+TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!cab.Active() || cab.IsEmpty())
+        return TFimPagamento::Parado;
+    if (!verificaAntes())
+        return TFimPagamento::Parado;
+    const Currency valor = (moeda(cab, "MOV_TOP") - moeda(cab, "MOV_DEV")).roundTo(2);
+    if (!condicao(valor))
+        return TFimPagamento::Parado;
+    if (!Pagamento->Pagamento(m_venda, m_parcelas))
+        return TFimPagamento::Parado;
+    m_totalPagar = moeda(cab, "TOTALPAGAR");
+    if (!VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull())
+        return TFimPagamento::CupomAberto;
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    campo(cab, "MOV_TEF")->SetAsString(Pagamento->TransacoesTef() && !m_venda.CDSParcelas().IsEmpty()
+                                           ? QStringLiteral("S")
+                                           : QStringLiteral("N"));
+
+    // Money of outside services is reserved before the coupon closes and posted after the commit.
+    QList<ServicoSaldoVenda *> reservados;
+    const auto libera = [&reservados] {
+        for (ServicoSaldoVenda *s : std::as_const(reservados))
+            s->Libera();
+        reservados.clear();
+    };
+    for (ServicoSaldoVenda *s : {CartaoPresente, Cashback}) {
+        if (!s)
+            continue;
+        const QString recusa = s->Reserva(m_venda);
+        if (!recusa.isEmpty()) {
+            libera();
+            Messages::information(recusa);
+            return TFimPagamento::CupomAberto;
+        }
+        reservados << s;
+    }
+    if (FinalizaCupomFiscal() != 0) {
+        libera();
+        return TFimPagamento::CupomAberto;
+    }
+    const int mov = inteiro(cab, "MOV_COD");
+    try {
+        gravaVenda();
+    } catch (const GravacaoRecusada &) {
+        libera();
+        Messages::information(kErroGravacao);
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        return TFimPagamento::GravacaoRecusada;
+    } catch (const std::exception &e) {
+        libera();
+        erroFechamento(mensagemDe(e));
+        return TFimPagamento::Erro;
+    }
+    for (ServicoSaldoVenda *s : std::as_const(reservados)) {
+        try {
+            s->Posta(mov);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda: post do serviço após a gravação:" << mov << mensagemDe(e);
+        }
+    }
+    aposCommit(mov);
+    return TFimPagamento::Gravada;
+}
+
+void TMovVendaFechamento::erroFechamento(const QString &t)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    FbTransaction &tr = m_dm.writeTransaction();
+    if (tr.isActive())
+        tr.rollback();
+    const int mov = inteiro(cab, "MOV_COD");
+    Messages::error(QStringLiteral("Ocorreu um erro ao finalizar o cupom fiscal. \rO cupom fiscal número ")
+                    + texto(cab, "MOV_ECF") + QStringLiteral(" será cancelado.") + QStringLiteral("\r")
+                    + QStringLiteral("Favor realizar a venda novamente!") + QStringLiteral("\r") + t);
+    if (cab.State() == dsEdit || cab.State() == dsInsert)
+        cab.Cancel();
+    if (CancelaCupomErro)
+        CancelaCupomErro(mov);
+    m_venda.RecarregaVenda();
+    mensagem(t.toUpper());
+}
+
+void TMovVendaFechamento::gravaVenda()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &parc = m_venda.CDSParcelas();
+    TPdvECF &ecf = *m_dm.ECF();
+    const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
+    if (!caixa.aberto)
+        throw std::runtime_error("Não existe caixa aberto!");
+
+    FbTransaction &tr = m_dm.writeTransaction();
+    if (tr.isActive())
+        tr.rollback();
+    TransactionGuard g(tr);
+    const auto exec = [&g](const QString &sql, const QVariantList &params) {
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+    };
+    const auto proximo = [&g](const QString &sql, const QVariantList &params) {
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        return st.next() ? st.value(0).toInt() : 1;
+    };
+
+    // Header completion.
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    const QString fpa = texto(cab, "MOV_FPA").trimmed();
+    if ((fpa == QLatin1String("5") && prop("PRS_UCS") == QLatin1String("S")) || !texto(cab, "MOV_OBS").trimmed().isEmpty())
+        campo(cab, "MOV_OBS")->SetAsString(texto(cab, "COL_RAZ"));
+    // MOV_SEQ 0 is numbered per kind by the insert trigger of MOVIMENTO.
+    campo(cab, "MOV_TIC")->SetAsString(fpa == QLatin1String("6") ? QStringLiteral("2") : QStringLiteral("1"));
+    if (texto(cab, "MOV_ING").trimmed().isEmpty()) {
+        campo(cab, "MOV_TPG")->Clear();
+        campo(cab, "MOV_ING")->Clear();
+    }
+    if (moeda(cab, "MOV_DES") > Currency() && moeda(cab, "CDP_DES").isZero()) {
+        const Currency d = moeda(cab, "MOV_DES").roundTo(2);
+        for (const char *c : {"MOV_PDS", "MOV_DSP", "MOV_PDE", "MOV_DES", "MOV_PDA", "MOV_DAD"})
+            if (cab.FindField(QLatin1String(c)))
+                campo(cab, c)->SetAsCurrency(Currency());
+        if (cab.FindField(QStringLiteral("MOV_PDS")))
+            campo(cab, "MOV_PDS")->SetAsCurrency(moeda(cab, "DESPAUTA") + moeda(cab, "GRC_DST"));
+        if (cab.FindField(QStringLiteral("MOV_DSP")))
+            campo(cab, "MOV_DSP")->SetAsCurrency(d);
+    }
+
+    // Tender totals.
+    Totais t;
+    parc.DisableControls();
+    for (parc.First(); !parc.Eof(); parc.Next()) {
+        const Currency v = moeda(parc, "MOP_VLR");
+        ++t.linhas;
+        switch (inteiro(parc, "MOP_FPA")) {
+        case 1: t.din += v; break;
+        case 2: t.chq += v; break;
+        case 3: t.crt += v; break;
+        case 4: t.crd += v; break;
+        case 5: t.crs += v; break;
+        case 6: t.flh += v; break;
+        case 7: t.bol += v; break;
+        case 8:
+        case -4: t.dep += v; break;
+        case 9: t.pix += v; break;
+        case -5: t.presente += v; break;
+        case -1: t.credito += v; break;
+        default: break;
+        }
+    }
+    parc.First();
+    parc.EnableControls();
+    TClientDataSet &abt = m_venda.CDSAbtDevolucao();
+    if (abt.Active() && abt.FindField(QStringLiteral("NMARCA"))) {
+        for (abt.First(); !abt.Eof(); abt.Next()) {
+            if (inteiro(abt, "NMARCA") <= 0)
+                continue;
+            const int ori = inteiro(abt, "REC_ORI");
+            const Currency v = moeda(abt, "VALOR_SEL");
+            if (ori == 2)
+                t.origem2 += v;
+            else if (ori == 4 || ori == 17)
+                t.origem4e17 += v;
+            else if (ori == 5)
+                t.origem5 += v;
+        }
+    }
+
+    // PAF registers of the coupon's payments.
+    const int ccf = ecf.NumCCF().toInt(), gnf = ecf.NumGNF().toInt(), cro = ecf.NumCRO().toInt();
+    PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
+    paf.setModeloImpressora(m_estacao.pImpECF());
+    const int mov = inteiro(cab, "MOV_COD");
+    const QDate dte = campo(cab, "MOV_DTE")->AsDate();
+    for (const auto &[total, r07, a02] : std::initializer_list<std::tuple<Currency, int, int>>{
+             {t.din, 1, 1}, {t.chq, 2, 2}, {t.crt, 3, 10}, {t.crd, 4, 4}}) {
+        if (total > Currency()) {
+            paf.RelatorioR07(r07, mov, m_venda.pNumCOO, ccf, gnf, cro, total);
+            paf.RelatorioA02(dte, a02, 1, total);
+        }
+    }
+
+    // The sale's cash movement.
+    const Currency troco = moeda(cab, "Troco").abs();
+    const int ttc = inteiro(cab, "MOV_TTC");
+    CashMovement mv;
+    mv.MCX_TIP = CashKind::Venda;
+    mv.MCX_VLR = t.din - troco + t.chq + t.crt + t.crd + t.crs + t.flh + t.bol + t.dep + t.credito + t.presente + t.pix;
+    mv.MCX_CHQ = t.chq;
+    mv.MCX_CRT = t.crt;
+    mv.MCX_CRD = t.crd;
+    mv.MCX_CRS = t.crs;
+    mv.MCX_FLH = t.flh;
+    mv.MCX_BLT = t.bol;
+    mv.MCX_DPT = t.dep;
+    mv.MCX_CRP = t.presente;
+    mv.MCX_PIX = t.pix;
+    mv.MCX_CRM = t.origem4e17;
+    mv.MCX_TCR = t.origem5;
+    mv.MCX_DIN = ttc == 1 ? t.din - troco : t.din;
+    mv.MCX_CDV = ttc == 2 ? t.origem2 - troco : t.origem2;
+    const bool acerto = inteiro(cab, "MOV_ORI") == 3;
+    QString his = acerto ? QStringLiteral("VENDA/ACERTO ") : QStringLiteral("VENDA ");
+    if (m_venda.TipoPauta == QLatin1String("S"))
+        his = (acerto ? QStringLiteral("VENDA/ACERTO ") : QStringLiteral("VENDA "))
+              + (texto(cab, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("(AT) ") : QStringLiteral("(VR) "));
+    mv.MCX_HIS = (his + texto(cab, "COL_RAZ")).left(40);
+    mv.MCX_FUN = m_venda.mOperador;
+    const RecordedCashMovement r = recordCashMovement(g.transaction(), caixa, mv);
+    if (!r.ok)
+        throw std::runtime_error(r.mensagem.toStdString());
+    m_mcx = r.MCX_COD;
+    const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
+    const QString maxRec = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
+                                          "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
+    const QString insRec = QStringLiteral(
+        "insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, REC_INF, REC_FUN, "
+        "REC_DTE, REC_DTV, REC_ECF, REC_NTF, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_OB1, REC_NTP, REC_CTA, REC_MOP) "
+        "values (?, ?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QVariant tpc = textoOuNulo(texto(cab, "MOV_TPC")), inc = textoOuNulo(texto(cab, "MOV_INC"));
+    const QVariant ecfCupom = campo(cab, "MOV_ECF")->Value();
+
+    // The change kept as the customer's credit.
+    if (ttc == 2 && !troco.isZero()) {
+        exec(insRec, entrada + QVariantList{proximo(maxRec, entrada), 1, tpc, inc, inteiro(cab, "MOV_FUN"), dte, dte,
+                                            ecfCupom, dinheiro(-troco), dinheiro(-troco), 2, QStringLiteral("0"),
+                                            QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1, QVariant(),
+                                            QVariant()});
+    }
+
+    // Cheques and receivables of the instalments.
+    const QString ucs = prop("PRS_UCS");
+    const bool gpcr = prop("PRS_GPCR") == QLatin1String("S");
+    const int ntp = t.linhas - (moeda(cab, "MOV_ADT") > Currency() ? 1 : 0);
+    parc.DisableControls();
+    for (parc.First(); !parc.Eof(); parc.Next()) {
+        const int forma = inteiro(parc, "MOP_FPA");
+        const int nro = inteiro(parc, "MOP_NRO");
+        if (forma == 2) {
+            exec(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_DTE, CHQ_ORI, CHQ_TPC, "
+                                "CHQ_INF, CHQ_FUN, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLT, CHQ_VLR, CHQ_DTV, "
+                                "CHQ_TER, CHQ_ENO, CHQ_ETI, CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO, CHQ_TIF) "
+                                "values (?, ?, ?, ?, ?, 6, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                 entrada + QVariantList{nro, dte, tpc, inc, inteiro(cab, "MOV_FUN"),
+                                        textoOuNulo(texto(parc, "CHQ_BCO")), textoOuNulo(texto(parc, "CHQ_AGE")),
+                                        textoOuNulo(texto(parc, "CHQ_CTA")),
+                                        inteiro(parc, "CHQ_NRO") ? QVariant(inteiro(parc, "CHQ_NRO")) : QVariant(),
+                                        dinheiro(t.chq), dinheiro(moeda(parc, "MOP_VLR")), campo(parc, "MOP_DTV")->Value(),
+                                        texto(parc, "CHQ_TER"), texto(parc, "CHQ_ENO"), texto(parc, "CHQ_ETI"),
+                                        texto(parc, "CHQ_EIN"), texto(parc, "CHQ_EIE"), texto(parc, "CHQ_EDD"),
+                                        texto(parc, "CHQ_EFO")});
+            continue;
+        }
+        if (forma < 4 || forma > 9 || (forma == 9 && !gpcr))
+            continue;
+        int tip = forma == 4 ? 1 : forma == 5 ? 2 : forma == 6 ? 3 : forma;
+        int ctl = forma == 4 ? 2 : 1;
+        QString std = QStringLiteral("0");
+        QVariant ob1, recTpc = tpc, recInc = inc;
+        Currency vlt = forma == 4 ? t.crd : forma == 5 ? t.crs : forma == 6 ? t.flh : forma == 7 ? t.bol
+                                                                                   : forma == 8 ? t.dep : t.pix;
+        if (forma == 5) {
+            ctl = prop("PRS_FCC") == QLatin1String("1") ? 1 : 2;
+            if (ucs == QLatin1String("S")) {
+                recTpc = prop("PRS_TCC");
+                recInc = prop("PRS_ICC");
+                std = ctl == 1 ? QStringLiteral("0") : QStringLiteral("1");
+                ob1 = texto(cab, "COL_RAZ").left(40);
+            }
+        }
+        int cod = 1;
+        if (!(forma == 5 && ucs != QLatin1String("B"))) {
+            cod = proximo(maxRec, entrada);
+            // Number 1 of the entry stays free for the store-card receivable of the same sale.
+            if (cod == 1 && fpa == QLatin1String("5") && forma == 4 && ucs != QLatin1String("B"))
+                ++cod;
+        }
+        const QVariant cta = forma == 8 && inteiro(parc, "MOP_CTA") > 0 ? QVariant(inteiro(parc, "MOP_CTA")) : QVariant();
+        exec(insRec, entrada + QVariantList{cod, tip, recTpc, recInc, inteiro(cab, "MOV_FUN"), dte,
+                                            campo(parc, "MOP_DTV")->Value(), ecfCupom, dinheiro(vlt),
+                                            dinheiro(moeda(parc, "MOP_VLR")), ctl, std, ob1, ntp, cta, nro});
+    }
+    parc.First();
+    parc.EnableControls();
+
+    // Header finishing fields and the header itself (with its instalments).
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    campo(cab, "MOV_DTF")->SetValue(caixa.CXA_DTA);
+    campo(cab, "MOV_PEF")->SetAsInteger(caixa.CXA_PER);
+    campo(cab, "MOV_MCF")->SetAsInteger(m_mcx);
+    cab.Post();
+    QString recusa;
+    const auto anterior = cab.OnReconcileError;
+    cab.OnReconcileError = [&recusa](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
+        if (recusa.isEmpty())
+            recusa = e.message();
+        return raAbort;
+    };
+    const int pendentes = cab.ChangeCount();
+    const int erros = pendentes > 0 ? cab.ApplyUpdates(0) : 1;
+    cab.OnReconcileError = anterior;
+    if (erros > 0) {
+        qWarning().noquote() << "Venda: cabeçalho recusado:" << mov << recusa;
+        throw GravacaoRecusada();
+    }
+
+    // Customer updates.
+    const QString incTxt = texto(cab, "MOV_INC").trimmed(), tpcTxt = texto(cab, "MOV_TPC").trimmed();
+    if (fpa != QLatin1String("6") && !incTxt.isEmpty() && !texto(cab, "MOV_ING").trimmed().isEmpty()
+        && (prop("PRS_GUI") == QLatin1String("S") || prop("PRS_GUI") == QLatin1String("O"))) {
+        exec(QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
+             {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
+    }
+    if (!incTxt.isEmpty() && !tpcTxt.isEmpty()) {
+        exec(QStringLiteral("update CLIENTE set CLI_DTF = null where CLI_TIP = ? and CLI_INF = ?"), {tpcTxt, incTxt});
+        if (prop("PRS_AVC") == QLatin1String("S") && inteiro(cab, "MOV_FUN") > 0)
+            exec(QStringLiteral("update CLIENTE set CLI_FUN = ? where CLI_TIP = ? and CLI_INF = ?"),
+                 {inteiro(cab, "MOV_FUN"), tpcTxt, incTxt});
+    }
+    if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
+        GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
+    m_venda.mOcorrenciaSenha.Clear();
+    g.commit();
+}
+
+void TMovVendaFechamento::aposCommit(int mov)
+{
+    // Nothing here may undo the stored sale: each step keeps its own errors.
+    const auto passo = [mov](const char *nome, const std::function<void()> &fn) {
+        try {
+            fn();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda: após a gravação," << nome << mov << mensagemDe(e);
+        }
+    };
+    if (DivulgaDigital && !prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency())
+        passo("divulgação", [&] { DivulgaDigital(mov); });
+    if (ImprimeCarne)
+        passo("carnê", [&] { ImprimeCarne(mov, m_mcx); });
+    mensagem(QStringLiteral("Última venda: ")
+             + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_totalPagar.toDouble(), 'f', 2));
+    passo("recarga", [&] { m_venda.RecarregaVenda(); });
+    passo("impressora", [&] {
+        try {
+            m_estacao.VerificaECF();
+        } catch (const EPdvECFError &) {
+            Messages::information(QStringLiteral("Impressora fora de linha ou desligada!"));
+        }
+    });
+}
