@@ -1,5 +1,6 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
+#include <sale/movvenda_finaliza.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -257,6 +258,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     HabilitaBotao(m_rules->pEstado);
     AtualizaTotais();
     LigaEntradaItens(*this);
+    LigaPagamento(*this);
 }
 
 TFrmMovVenda::~TFrmMovVenda()

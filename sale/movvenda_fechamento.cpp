@@ -7,6 +7,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
@@ -241,7 +242,7 @@ bool TMovVendaFechamento::condicao(const Currency &valor)
 bool TMovVendaFechamento::VerificaFormasPagamentoECF()
 {
     const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
-    if (!aux || !aux->Ok)
+    if (!aux || !aux->Ok || (VerificaNumSerie && !VerificaNumSerie()))
         return false;
     TPdvECF *ecf = m_dm.ECF();
     if (!ecf)
@@ -357,8 +358,24 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
             ecf.EfetuaPagamento(codigo, valor.roundTo(2).toDouble());
     if (rodapeFeito)
         return;
-    if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty())
-        ecf.IdentificaConsumidor(texto(cab, "MOV_INC"), texto(cab, "COL_RAZ"), QString());
+    if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty()) {
+        QString endereco;
+        {
+            FbTransaction tr(m_dm.Conexao());
+            FbStatement st(tr, QStringLiteral("select CLI_END, CLI_NRO from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+            st.setParam(0, texto(cab, "MOV_TPC"));
+            st.setParam(1, texto(cab, "MOV_INC"));
+            st.execute();
+            if (st.next()) {
+                endereco = st.value(0).toString();
+                if (st.value(1).toString().trimmed().toInt() >= 1)
+                    endereco += QStringLiteral(", ") + st.value(1).toString().trimmed();
+            }
+        }
+        const QString doc = texto(cab, "MOV_INC").trimmed();
+        ecf.IdentificaConsumidor(MascaraCPFCNPJ(doc, doc.size() == 14 ? QStringLiteral("CNPJ") : QStringLiteral("CPF")),
+                                 texto(cab, "COL_RAZ"), endereco);
+    }
     const QString obs = observacao();
     int leituras = 0;
     for (QString s = estado(); s != kLivre; s = estado()) {
@@ -555,15 +572,47 @@ void TMovVendaFechamento::gravaVenda()
         campo(cab, "MOV_TPG")->Clear();
         campo(cab, "MOV_ING")->Clear();
     }
-    if (moeda(cab, "MOV_DES") > Currency() && moeda(cab, "CDP_DES").isZero()) {
+    if (moeda(cab, "MOV_DES") > Currency()) {
+        // The typed discount split into the price-list/group part, the condition's part and the rest.
         const Currency d = moeda(cab, "MOV_DES").roundTo(2);
+        const auto poe = [&cab](const char *c, const Currency &v) {
+            if (TField *f = cab.FindField(QLatin1String(c)))
+                f->SetAsCurrency(v);
+        };
         for (const char *c : {"MOV_PDS", "MOV_DSP", "MOV_PDE", "MOV_DES", "MOV_PDA", "MOV_DAD"})
-            if (cab.FindField(QLatin1String(c)))
-                campo(cab, c)->SetAsCurrency(Currency());
-        if (cab.FindField(QStringLiteral("MOV_PDS")))
-            campo(cab, "MOV_PDS")->SetAsCurrency(moeda(cab, "DESPAUTA") + moeda(cab, "GRC_DST"));
-        if (cab.FindField(QStringLiteral("MOV_DSP")))
-            campo(cab, "MOV_DSP")->SetAsCurrency(d);
+            poe(c, Currency());
+        const Currency base = moeda(cab, "MOV_TOP") - moeda(cab, "MOV_DEV");
+        const Currency pds = moeda(cab, "DESPAUTA") + moeda(cab, "GRC_DST");
+        const Currency cdpDes = moeda(cab, "CDP_DES");
+        poe("MOV_PDS", pds);
+        if (cdpDes.isZero()) {
+            poe("MOV_DSP", d);
+        } else {
+            const Currency dsp = (pds / 100 * base).roundTo(2);
+            poe("MOV_DSP", dsp);
+            FbStatement st(g.transaction(), QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+            st.setParam(0, inteiro(cab, "MOV_CDP"));
+            st.setParam(1, inteiro(cab, "MOV_FLJ"));
+            st.execute();
+            const Currency registrado = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
+            if (cdpDes.roundTo(2) <= registrado.roundTo(2)) {
+                poe("MOV_PDE", cdpDes);
+                poe("MOV_DES", d - dsp);
+            } else {
+                poe("MOV_PDE", registrado);
+                const Currency b2 = base + (moeda(cab, "ACRPAUTA") * base / 100).roundTo(2);
+                Currency v = ((b2 - dsp) * registrado / 100).roundTo(2);
+                v = (dsp + v).roundTo(qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDE")), 4));
+                Currency des = v - dsp;
+                if (d > des + dsp) {
+                    poe("MOV_PDA", cdpDes - registrado);
+                    poe("MOV_DAD", d - dsp - des);
+                } else if (d < des + dsp) {
+                    des = d - dsp;
+                }
+                poe("MOV_DES", des);
+            }
+        }
     }
 
     // Tender totals.

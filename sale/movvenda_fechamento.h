@@ -122,6 +122,8 @@ public:
     std::function<bool(const QString &tpc, const QString &inc)> VerificaDevolucao;
     // The message line of the screen (MensagemSistema) and its repaint.
     std::function<void(const QString &)> MensagemSistema;
+    // The printer is the registered one (auxiliary file); unset: not checked.
+    std::function<bool()> VerificaNumSerie;
     // The grand total written to the auxiliary file and read back.
     std::function<void()> GravaGrandeTotal;
     // The cancel of the last coupon and its sale after an error of the close (no question).

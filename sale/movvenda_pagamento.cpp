@@ -75,6 +75,33 @@ void TMovVendaParcelas::Liga()
         ds.FieldByName(QStringLiteral("MOP_INT"))->SetAsString(QStringLiteral("2"));
     };
     p.BeforePost = [this](TClientDataSet &ds) { antesGravar(ds); };
+    p.AfterPost = [this](TClientDataSet &ds) {
+        if (Tag != 1)
+            return;
+        // The re-spreading edits other lines; they must not run this step again.
+        Tag = 0;
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        if (AtualizaParcelas)
+            AtualizaParcelas(ds, m_venda.mEntradaGrid, cab.FieldByName(QStringLiteral("MOV_FPA"))->AsString().trimmed().toInt(),
+                             cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate(),
+                             cab.FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency());
+        TotalParcelas();
+        Tag = 1;
+        m_venda.mSaldoLimite = 0;
+        if (cab.FieldByName(QStringLiteral("CDP_TPV"))->AsString().trimmed() == QLatin1String("T")) {
+            const int atual = ds.RecNo();
+            ds.DisableControls();
+            for (ds.First(); !ds.Eof(); ds.Next()) {
+                const QDate original = ds.FieldByName(QStringLiteral("VENCTOORIGINAL"))->AsDate();
+                const QDate vencto = ds.FieldByName(QStringLiteral("MOP_DTV"))->AsDate();
+                if (ds.FieldByName(QStringLiteral("CALCDIAS"))->AsInteger() != m_venda.mOldDias && original.isValid()
+                    && vencto > original)
+                    m_venda.mSaldoLimite += int(original.daysTo(vencto));
+            }
+            ds.SetRecNo(atual);
+            ds.EnableControls();
+        }
+    };
     m_venda.TotalParcelas = [this] { TotalParcelas(); };
 }
 
@@ -127,6 +154,28 @@ void TMovVendaParcelas::antesGravar(TClientDataSet &ds)
             campo("CALCDIAS")->SetAsInteger(int(dte.daysTo(campo("MOP_DTV")->AsDate())));
     } else {
         campo("MOP_DTV")->SetValue(dte.addDays(campo("CALCDIAS")->AsInteger()));
+    }
+    // Postponement limits of the chosen condition, from the line's original due date.
+    const QString tpv = cab.FieldByName(QStringLiteral("CDP_TPV"))->AsString().trimmed();
+    const QDate original = campo("VENCTOORIGINAL")->AsDate();
+    const int adiado = original.isValid() ? int(original.daysTo(campo("MOP_DTV")->AsDate())) : 0;
+    const auto volta = [&] {
+        Messages::information(QStringLiteral("Prorrogação de vencimento ultrapassou o limite permitido!"));
+        campo("MOP_DTV")->SetValue(m_venda.mOldVencto);
+        campo("CALCDIAS")->SetAsInteger(m_venda.mOldDias);
+    };
+    if (tpv == QLatin1String("P") && campo("CALCDIAS")->AsInteger() != m_venda.mOldDias) {
+        const bool ultima = ds.RecNo() == ds.RecordCount();
+        const int limite = cab.FieldByName(QLatin1String(ultima ? "CDP_LUV" : "CDP_LDV"))->AsInteger();
+        if (adiado > limite)
+            volta();
+    } else if (tpv == QLatin1String("T") && original.isValid()) {
+        if (m_venda.mOldVencto > original)
+            m_venda.mSaldoLimite -= int(original.daysTo(m_venda.mOldVencto));
+        if (adiado > cab.FieldByName(QStringLiteral("CDP_LDV"))->AsInteger() - m_venda.mSaldoLimite) {
+            volta();
+            return;
+        }
     }
     if (fpa != m_venda.mOldForma) {
         if (fpa == 1 && nro > 1) {

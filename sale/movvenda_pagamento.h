@@ -4,7 +4,10 @@
 
 #include <core/currency.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
+
+#include <functional>
 
 class TClientDataSet;
 class TMovVendaRules;
@@ -25,6 +28,9 @@ public:
 
     // Set by the payment form: 1 while the operator edits in its instalment grid.
     int Tag = 0;
+    // The receivables' re-spreading after an edit in the grid: (instalments, edited column,
+    // MOV_FPA, sale date, MOV_TOT). Filled by the receivables side.
+    std::function<void(TClientDataSet &, const QString &, int, const QDate &, Currency)> AtualizaParcelas;
 
 private:
     void calcula(TClientDataSet &ds);

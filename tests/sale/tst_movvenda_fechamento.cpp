@@ -43,6 +43,27 @@ QList<TPagamentoLinha> linhas(const QString &texto)
     return l;
 }
 
+// A gift-card or cashback service that records what the close asked of it and whether the
+// sale was already stored when the post came.
+struct ServicoFalso : ServicoSaldoVenda {
+    const VendaFixture *f = nullptr;
+    QString recusa;
+    QStringList chamadas;
+    QString Reserva(TMovVendaRules &) override
+    {
+        chamadas << QStringLiteral("reserva");
+        return recusa;
+    }
+    void Posta(int mov) override
+    {
+        const bool gravada =
+            !f->scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(mov)).isNull();
+        chamadas << QStringLiteral("posta %1 %2").arg(mov).arg(gravada ? QStringLiteral("gravada")
+                                                                       : QStringLiteral("pendente"));
+    }
+    void Libera() override { chamadas << QStringLiteral("libera"); }
+};
+
 } // namespace
 
 class TstMovVendaFechamento : public QObject {
@@ -313,6 +334,65 @@ private slots:
         QVERIFY2(fita.contains(QStringLiteral("Vendedor: ANA VENDEDORA")), qPrintable(fita));
     }
 
+    // Outside money: reserved before the coupon closes, posted after the commit, released otherwise.
+    void servicosExternos_data()
+    {
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<bool>("falhaGravacao");
+        QTest::addColumn<QStringList>("chamadas");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("venda gravada") << "" << false << QStringList{"reserva", "posta 500 gravada"} << "LIVRE";
+        QTest::newRow("servico recusa") << "Saldo insuficiente" << false << QStringList{"reserva"} << "VENDA";
+        QTest::newRow("falha na gravacao") << "" << true << QStringList{"reserva", "libera"} << "LIVRE";
+    }
+    void servicosExternos()
+    {
+        QFETCH(QString, recusa);
+        QFETCH(bool, falhaGravacao);
+        QFETCH(QStringList, chamadas);
+        QFETCH(QString, estado);
+        if (falhaGravacao) {
+            m_f.exec(QStringLiteral("create exception E_TESTE_SRV 'falha de teste'"));
+            m_f.exec(QStringLiteral("create trigger T_TESTE_SRV for MOVIMENTOCAIXA before insert as begin "
+                                    "exception E_TESTE_SRV; end"));
+        }
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        ServicoFalso servico;
+        servico.f = &m_f;
+        servico.recusa = recusa;
+        m_fecha->Cashback = &servico;
+        m_fecha->BtnPagamentoClick();
+        QCOMPARE(servico.chamadas, chamadas);
+        QCOMPARE(estadoEcf(), estado);
+        if (!recusa.isEmpty())
+            QCOMPARE(msgs.texts(MessageKind::Information), QStringList{recusa});
+    }
+
+    // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
+    void ordemDosPagamentos()
+    {
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:10,4:70,2:20"));
+        m_venda->CDSCadastro().Edit();
+        const int antes = int(m_f.ecf().tape().size());
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        const QStringList fita = m_f.ecf().tape().mid(antes);
+        const auto linha = [&fita](const QString &forma) {
+            for (int i = 0; i < fita.size(); ++i)
+                if (fita.at(i).contains(forma))
+                    return i;
+            return -1;
+        };
+        QVERIFY2(linha(QStringLiteral("DINHEIRO")) >= 0, qPrintable(fita.join(QLatin1Char('\n'))));
+        QVERIFY(linha(QStringLiteral("DINHEIRO")) < linha(QStringLiteral("CHEQUE")));
+        QVERIFY(linha(QStringLiteral("CHEQUE")) < linha(QStringLiteral("CREDIARIO")));
+    }
+
     // Checks of an edited instalment line and the paid total.
     void parcelas_data()
     {
@@ -353,6 +433,59 @@ private slots:
         p.Post();
         QCOMPARE(p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger(), formaFinal);
         QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    }
+
+    // Postponement limits: "P" per line (the last one by CDP_LUV), "T" over all lines by CDP_LDV.
+    void prorrogacao_data()
+    {
+        QTest::addColumn<QString>("tpv");
+        QTest::addColumn<int>("ldv");
+        QTest::addColumn<int>("luv");
+        QTest::addColumn<QString>("edicoes");   // line:new days, in order
+        QTest::addColumn<QString>("dias");      // days of the lines afterwards
+        QTest::addColumn<int>("recusas");
+        QTest::newRow("total: segunda prorrogacao passa do limite") << "T" << 15 << 0 << "1:40,2:70" << "40,60" << 1;
+        QTest::newRow("total: dentro do limite") << "T" << 25 << 0 << "1:40,2:70" << "40,70" << 0;
+        QTest::newRow("parcela: primeira acima do limite") << "P" << 5 << 10 << "1:36" << "30,60" << 1;
+        QTest::newRow("parcela: ultima pelo limite proprio") << "P" << 5 << 10 << "2:66" << "30,66" << 0;
+        QTest::newRow("parcela: ultima acima do limite proprio") << "P" << 5 << 10 << "2:71" << "30,60" << 1;
+    }
+    void prorrogacao()
+    {
+        QFETCH(QString, tpv);
+        QFETCH(int, ldv);
+        QFETCH(int, luv);
+        QFETCH(QString, edicoes);
+        QFETCH(QString, dias);
+        QFETCH(int, recusas);
+        MessageRecorder msgs;
+        vendaNoCupom(c("100"));
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("CDP_TPV"))->SetAsString(tpv);
+        cab.FieldByName(QStringLiteral("CDP_LDV"))->SetAsInteger(ldv);
+        cab.FieldByName(QStringLiteral("CDP_LUV"))->SetAsInteger(luv);
+        m_pagto.linhas = linhas(QStringLiteral("2:50,2:50"));
+        QVERIFY(m_pagto.Pagamento(*m_venda, *m_parcelas));
+        m_parcelas->Tag = 1;
+        TClientDataSet &p = m_venda->CDSParcelas();
+        for (const QString &e : edicoes.split(QLatin1Char(','))) {
+            QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), e.section(QLatin1Char(':'), 0, 0).toInt()));
+            p.Edit();
+            p.FieldByName(QStringLiteral("CALCDIAS"))->SetAsInteger(e.section(QLatin1Char(':'), 1, 1).toInt());
+            p.Post();
+        }
+        m_parcelas->Tag = 0;
+        QStringList final;
+        for (p.First(); !p.Eof(); p.Next()) {
+            final << p.FieldByName(QStringLiteral("CALCDIAS"))->AsString();
+            QCOMPARE(p.FieldByName(QStringLiteral("MOP_DTV"))->AsDate(),
+                     QDate::currentDate().addDays(p.FieldByName(QStringLiteral("CALCDIAS"))->AsInteger()));
+        }
+        QCOMPARE(final.join(QLatin1Char(',')), dias);
+        QCOMPARE(msgs.texts(MessageKind::Information).count(
+                     QStringLiteral("Prorrogação de vencimento ultrapassou o limite permitido!")),
+                 recusas);
     }
 
     void totalSemParcelas()

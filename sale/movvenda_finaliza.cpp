@@ -1,0 +1,147 @@
+#include <sale/movvenda_finaliza.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/messages.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <platform/ecf/pdvecf.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_entrada.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_pagamento.h>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+// The stand-in payment form ("Pagamento"): one tender (cash, cheque or store credit), its amount
+// and, for cash, whether the change is kept as the customer's credit.
+class TPagamentoDialogo : public TPagamentoSimples {
+public:
+    explicit TPagamentoDialogo(QWidget *dono) : m_dono(dono) {}
+
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    {
+        TClientDataSet &cab = venda.CDSCadastro();
+        QDialog d(m_dono);
+        d.setObjectName(QStringLiteral("FrmMovVendaPagto"));
+        d.setWindowTitle(QStringLiteral("Pagamento"));
+        auto *layout = new QFormLayout(&d);
+        auto *forma = new QComboBox(&d);
+        forma->setObjectName(QStringLiteral("CbFormaPagto"));
+        forma->addItem(QStringLiteral("Dinheiro"), 1);
+        forma->addItem(QStringLiteral("Cheque"), 2);
+        forma->addItem(QStringLiteral("Crediário"), 4);
+        auto *valor = new QLineEdit(&d);
+        valor->setObjectName(QStringLiteral("EdtValor"));
+        const QVariant total = cab.FieldByName(QStringLiteral("TOTALPAGAR"))->Value();
+        valor->setText(QLocale(QLocale::Portuguese, QLocale::Brazil)
+                           .toString(total.isNull() ? 0.0 : total.value<Currency>().toDouble(), 'f', 2));
+        auto *credito = new QCheckBox(QStringLiteral("Troco como crédito"), &d);
+        credito->setObjectName(QStringLiteral("ChkTrocoCredito"));
+        auto *botoes = new QDialogButtonBox(&d);
+        botoes->addButton(QStringLiteral("F8-Confirma"), QDialogButtonBox::AcceptRole);
+        botoes->addButton(QStringLiteral("Cancela"), QDialogButtonBox::RejectRole);
+        QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+        layout->addRow(QStringLiteral("Forma Pagto"), forma);
+        layout->addRow(QStringLiteral("Valor"), valor);
+        layout->addRow(credito);
+        layout->addRow(botoes);
+        if (Messages::execModal(&d) != QDialog::Accepted)
+            return false;
+        bool ok = false;
+        const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(valor->text(), &ok);
+        if (!ok || v <= 0) {
+            Messages::information(QStringLiteral("Valor inválido!"));
+            return false;
+        }
+        TPagamentoLinha l;
+        l.MOP_FPA = forma->currentData().toInt();
+        l.MOP_VLR = Currency::fromDouble(v).roundTo(2);
+        if (l.MOP_FPA != 1)
+            l.MOP_DTV = cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate().addDays(30);
+        linhas = {l};
+        trocoComo = credito->isChecked() ? 2 : 1;
+        return TPagamentoSimples::Pagamento(venda, parcelas);
+    }
+
+private:
+    QWidget *m_dono;
+};
+
+} // namespace
+
+TMovVendaFinaliza::TServicos &TMovVendaFinaliza::Servicos()
+{
+    static TServicos s;
+    return s;
+}
+
+TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela)
+    : QObject(&tela), m_tela(tela)
+{
+    setObjectName(QStringLiteral("MovVendaFinaliza"));
+    m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules());
+    m_parcelas->Liga();
+    m_fechamento = std::make_unique<TMovVendaFechamento>(*FrmDM, tela.Estacao(), tela.Rules(), *m_parcelas);
+    TMovVendaFechamento &f = *m_fechamento;
+    const TServicos &s = Servicos();
+    f.CartaoPresente = s.cartaoPresente;
+    f.Cashback = s.cashback;
+    f.CancelaCupomErro = s.cancelaCupomErro;
+    f.DivulgaDigital = s.divulgaDigital;
+    f.ImprimeCarne = s.imprimeCarne;
+    const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
+    f.Autoriza = [a = e.autorizaOperacao](const QString &chave, const QString &descricao) {
+        return a && a(chave, 0, descricao);
+    };
+    f.SenhaGerente = e.pedeSenhaGerente;
+    if (PafAuxiliaryFile *aux = e.arquivoAuxiliar) {
+        f.VerificaNumSerie = [aux] { return aux->VerificaNumSerie(); };
+        f.GravaGrandeTotal = [aux] {
+            if (TPdvECF *ecf = FrmDM->ECF()) {
+                aux->ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
+                aux->ArquivoAuxiliar(1, Currency());
+            }
+        };
+    }
+    f.MensagemSistema = [this](const QString &t) { m_tela.MensagemSistema(t); };
+    connect(tela.BtnPagamento, &QPushButton::clicked, this, &TMovVendaFinaliza::BtnPagamentoClick);
+}
+
+TMovVendaFinaliza::~TMovVendaFinaliza() = default;
+
+void TMovVendaFinaliza::BtnPagamentoClick()
+{
+    std::unique_ptr<PagamentoVenda> pagamento = Servicos().pagamento ? Servicos().pagamento(m_tela)
+                                                                     : std::make_unique<TPagamentoDialogo>(&m_tela);
+    m_fechamento->Pagamento = pagamento.get();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_fechamento->BtnPagamentoClick();
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        m_fechamento->Pagamento = nullptr;
+        Messages::error(QString::fromUtf8(e.what()));
+        m_tela.HabilitaBotao(QString());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    m_fechamento->Pagamento = nullptr;
+    m_tela.AtualizaTotais();
+    m_tela.HabilitaBotao(QString());
+}
+
+void LigaPagamento(TFrmMovVenda &tela)
+{
+    if (!tela.findChild<TMovVendaFinaliza *>(QStringLiteral("MovVendaFinaliza"), Qt::FindDirectChildrenOnly))
+        new TMovVendaFinaliza(tela);
+}
