@@ -528,6 +528,9 @@ void SelecaoFormRules::Confirma()
             r = m_paginas[size_t(aba.tipo)]->selecionados;
             r.chop(1);
         } else if (marcados.size() > Limite && !aba.prefixoNotIn.isEmpty()) {
+            // In code order, so the same marks always give the same statement whatever order
+            // the rows arrived in.
+            livres.sort();
             r = livres.isEmpty() ? aba.todos : aba.prefixoNotIn + livres.join(u","_s) + u")"_s;
         } else if (m_paginas[size_t(aba.tipo)]->modo == 0) {
             // In normal mode the list follows every mark and unmark, in the order they were made.

@@ -1,0 +1,201 @@
+// Closing a sale of 10 items paid in two tenders (cash and cheque) as F8 does: the coupon closed
+// on the emulated printer and the one closing transaction committed, beside the floor of one
+// insert and its commit measured in the same run on the same embedded file.
+#include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvenda_rules.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <core/scrambler.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTextStream>
+#include <QtWidgets/QApplication>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
+const QString Serie = QStringLiteral("EM010000000000000001");
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void exec(FbDatabase &db, const QString &sql, const QVariantList &params = {})
+{
+    FbTransaction tr(db);
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    tr.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int vendas = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 50;
+    const int produtos = 10;
+    QTextStream out(stdout);
+    TestSupport::useTestLockFolder();
+    QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/bench-fecha-XXXXXX"));
+    for (const char *r : {"data", "user", "docs", "program"}) {
+        QDir().mkpath(raiz.filePath(QString::fromLatin1(r)));
+        qputenv(QByteArray("PDV_") + QByteArray(r).toUpper() + "_ROOT", QFile::encodeName(raiz.filePath(QString::fromLatin1(r))));
+    }
+    const QString banco = raiz.filePath(QStringLiteral("pdv.fdb"));
+    QString erro;
+    if (!TestSupport::TemplateDatabase::copyTo(banco, &erro)) {
+        out << "template: " << erro << "\n";
+        return 1;
+    }
+    MessageRecorder mensagens;
+    try {
+        EcfEmulator *ecf = nullptr;
+        const QString memoria = raiz.filePath(QStringLiteral("ecf"));
+        TFrmDM::Factories().ecf = [&ecf, memoria]() -> std::unique_ptr<TPdvECF> {
+            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+            ecf = e.get();
+            return e;
+        };
+        TFrmDM dm;
+        dm.Conectar(banco);
+        FbDatabase &db = dm.Conexao();
+        {
+            FbTransaction tr(db);
+            FbStatement st(tr, QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_QTD, "
+                                              "PRO_UND) values (?, ?, ?, 'S', 9.90, 100000, 'UN')"));
+            for (int i = 1; i <= produtos; ++i) {
+                st.setParam(0, i);
+                st.setParam(1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+                st.setParam(2, QStringLiteral("PRODUTO %1").arg(i));
+                st.execute();
+            }
+            tr.commit();
+        }
+        exec(db, QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
+             {QDate::currentDate(), QDateTime(QDate::currentDate(), QTime(0, 0, 1))});
+        dm.CDSCaixa().Open();
+        TClientDataSet &p = dm.QryPropriedade();
+        p.Close();
+        for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DVL", "PRS_TPTA", "PRS_UPV", "PRS_VQE"})
+            if (!p.FindField(QString::fromLatin1(c)))
+                p.AddField(QString::fromLatin1(c), ftString, 10);
+        p.CreateDataSet();
+        p.AppendRecord({QStringLiteral("N"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("S"),
+                        QStringLiteral("S"), QStringLiteral("S")});
+        ecf->Ativar();
+        {
+            QFile f(raiz.filePath(QStringLiteral("ArquivoAuxiliar.aax")));
+            f.open(QIODevice::WriteOnly);
+            for (int i = 1; i <= 25; ++i)
+                f.write((EmbaralhaTexto(i == 20 ? Serie : i == 21 ? QStringLiteral("0") : QStringLiteral("x"), Chave, 0, 1)
+                         + QStringLiteral("\r\n")).toLatin1());
+        }
+        PafAuxiliaryFile aux(raiz.filePath(QStringLiteral("ArquivoAuxiliar.aax")), raiz.filePath(QStringLiteral("e.ini")));
+        aux.setChave(Chave);
+        aux.setEcf(ecf);
+        aux.setPropriedade(&p);
+        dm.SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(aux.ArquivoAuxiliar(1, Currency())));
+        aux.setDestino(dm.pArquivoAuxiliar());
+        EcfStation estacao(*ecf, raiz.filePath(QStringLiteral("e.ini")));
+        estacao.setPropriedade(&p);
+        {
+            QFile ini(raiz.filePath(QStringLiteral("e.ini")));
+            ini.open(QIODevice::WriteOnly);
+            ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
+                      "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
+        }
+        estacao.VerificaECF();
+        TMovVendaRules venda(dm, estacao);
+        venda.Carrega();
+        TMovVendaParcelas parcelas(venda);
+        parcelas.Liga();
+        TMovVendaFechamento fecha(dm, estacao, venda, parcelas);
+        TPagamentoSimples pagto;
+        TPagamentoLinha dinheiro, cheque;
+        dinheiro.MOP_VLR = Currency::fromString(QStringLiteral("50"));
+        cheque.MOP_FPA = 2;
+        cheque.MOP_VLR = Currency::fromString(QStringLiteral("49"));
+        cheque.MOP_DTV = QDate::currentDate().addDays(30);
+        cheque.CHQ_BCO = QStringLiteral("001");
+        pagto.linhas = {dinheiro, cheque};
+        fecha.Pagamento = &pagto;
+        fecha.GravaGrandeTotal = [&aux, ecf] {
+            aux.ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
+            aux.ArquivoAuxiliar(1, Currency());
+        };
+
+        std::vector<double> venda10, piso;
+        for (int v = 0; v < vendas; ++v) {
+            const int mov = 1000 + v;
+            ecf->AbreCupom();
+            exec(db, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
+                                    "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, 99, 99, 1, ?)"),
+                 {mov, QDate::currentDate(), Serie, ecf->NumCupom().toInt()});
+            for (int i = 1; i <= 10; ++i) {
+                ecf->VendeItem(QString::number(i), QStringLiteral("PRODUTO"), QStringLiteral("FF"), 1, 9.90);
+                exec(db, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
+                                        "values (?, ?, ?, 'S', 1, 9.90)"),
+                     {mov * 100 + i, mov, i});
+            }
+            venda.RecarregaVenda();
+            venda.pNumCOO = ecf->NumCupom().toInt();
+            QElapsedTimer t;
+            t.start();
+            const TFimPagamento fim = fecha.BtnPagamentoClick();
+            venda10.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (fim != TFimPagamento::Gravada) {
+                out << "sale " << mov << " not written: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
+                return 1;
+            }
+        }
+        db.executeImmediate(QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), "
+                                           "VALOR NUMERIC(15,2))"));
+        for (int i = 0; i < vendas; ++i) {
+            QElapsedTimer t;
+            t.start();
+            FbTransaction tr(db);
+            FbStatement q(tr, QStringLiteral("INSERT INTO BENCH (ID, DESCRICAO, VALOR) VALUES (?, ?, ?)"));
+            q.setParam(0, i + 1);
+            q.setParam(1, QStringLiteral("Café com pão %1").arg(i));
+            q.setParam(2, QVariant::fromValue(Currency::fromRaw(123400 + i)));
+            q.execute();
+            tr.commit();
+            piso.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+        const double mv = mediana(venda10), mp = mediana(piso);
+        out << QStringLiteral("close of a 10-item sale, 2 tenders: n=%1 p50=%2 ms; insert+commit p50=%3 ms; "
+                              "ratio=%4 (target <= 8)\n")
+                   .arg(vendas)
+                   .arg(mv, 0, 'f', 3)
+                   .arg(mp, 0, 'f', 3)
+                   .arg(mp > 0 ? mv / mp : 0, 0, 'f', 2);
+        if (!mensagens.texts(MessageKind::Error).isEmpty())
+            out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
+    } catch (const std::exception &e) {
+        out << "error: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
