@@ -15,6 +15,7 @@
 #include <framework/addcoluna.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
+#include <framework/selfiltro.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <sale/movvenda.h>
@@ -93,6 +94,7 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
     };
     TFrmPesVenda::SetServicos(pesVenda);
     TFrmAddColuna::Instala();
+    InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
     TMovVendaEntrada::TServicos &entrada = TMovVendaEntrada::Servicos();
     entrada.arquivoAuxiliar = &fiscais.arquivoAuxiliar();
