@@ -1453,39 +1453,17 @@ void TClientDataSet::newBuffer()
 
 void TClientDataSet::Append()
 {
-    checkActive();
-    CheckBrowseMode();
-    if (BeforeInsert)
-        BeforeInsert(*this);
-    if (BeforeScroll)
-        BeforeScroll(*this);
-    m_append = true;
-    m_insertPos = int(m_view.size());
-    newBuffer();
-    m_editing = nullptr;
-    setState(dsInsert);
-    try {
-        if (OnNewRecord)
-            OnNewRecord(*this);
-        computeCalcFields(m_buffer);
-    } catch (...) {
-        m_buffer.clear();
-        setState(dsBrowse);
-        throw;
-    }
-    m_modified = false;
-    m_bof = m_eof = false;
-    notifyDataSetChanged();
-    if (!ControlsDisabled())
-        emit currentChanged(currentViewRow());
-    masterMoved();
-    if (AfterInsert)
-        AfterInsert(*this);
-    if (AfterScroll)
-        AfterScroll(*this);
+    beginInsert(true);
 }
 
 void TClientDataSet::Insert()
+{
+    beginInsert(false);
+}
+
+// Append puts the new record after the last one, Insert before the current one; the
+// events and the buffer set-up are the same.
+void TClientDataSet::beginInsert(bool append)
 {
     checkActive();
     CheckBrowseMode();
@@ -1493,8 +1471,13 @@ void TClientDataSet::Insert()
         BeforeInsert(*this);
     if (BeforeScroll)
         BeforeScroll(*this);
-    m_append = m_view.empty();
-    m_insertPos = m_cur < 0 ? 0 : m_cur;
+    if (append) {
+        m_append = true;
+        m_insertPos = int(m_view.size());
+    } else {
+        m_append = m_view.empty();
+        m_insertPos = m_cur < 0 ? 0 : m_cur;
+    }
     newBuffer();
     m_editing = nullptr;
     setState(dsInsert);

@@ -441,6 +441,7 @@ private:
     void fieldChanged(TField *field);
     void setState(TDataSetState state);
     void newBuffer();
+    void beginInsert(bool append);
     void computeCalcFields(std::vector<QVariant> &values);
     void recalcAll();
     bool passes(const TDataRecord *record);
