@@ -111,7 +111,7 @@ const QStringList &baseStatements()
 
         // Registrations.
         QStringLiteral(R"(CREATE TABLE CLIENTE (
-            CLI_TIP CHAR(1) NOT NULL COLLATE PT_PT,
+            CLI_TIP VARCHAR(4) NOT NULL COLLATE PT_PT,
             CLI_INF VARCHAR(20) NOT NULL COLLATE PT_PT,
             CLI_RAZ VARCHAR(60) COLLATE PT_PT,
             CLI_DUC DATE,
@@ -584,6 +584,13 @@ END)"),
             CFS_SLD NUMERIC(15,2),
             CONSTRAINT PK_CFS_COD PRIMARY KEY (CFS_COD)))"),
         QStringLiteral("CREATE GENERATOR GEN_CFS_COD"),
+        // The customer's financial category: whether consigned pieces count against the credit limit.
+        QStringLiteral(R"(CREATE TABLE CATEGORIAFINANCEIRA (
+            CTF_COD INTEGER NOT NULL,
+            CTF_NOM VARCHAR(40) COLLATE PT_PT,
+            CTF_LCVC CHAR(1) COLLATE PT_PT,
+            CONSTRAINT PK_CTF_COD PRIMARY KEY (CTF_COD)))"),
+        QStringLiteral("ALTER TABLE CLIENTE ADD CLI_CTF INTEGER"),
         // Item entry of the counter sale: barcode size and kind, colours, size grids, the RFID
         // tags and unique pieces linked to a sale's items.
         QStringLiteral("ALTER TABLE CODIGOBARRAS ADD CBA_TAM INTEGER, ADD CBA_TIP CHAR(1) COLLATE PT_PT, "
