@@ -104,7 +104,7 @@ QString TextoCondicaoPagamento(const CondicaoPagamento &condicao)
 
 QString TextoCondicaoPagamento(FbDatabase &db, int codigo)
 {
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral("select * from CONDICAOPAGTO where CDP_COD = :CDP_COD"));
     st.setParam(QStringLiteral("CDP_COD"), codigo);
     st.execute();
@@ -118,6 +118,5 @@ QString TextoCondicaoPagamento(FbDatabase &db, int codigo)
         c.dias[i] = column >= 0 ? st.value(column).toInt() : 0;
     }
     st.close();
-    tr.commit();
     return TextoCondicaoPagamento(c);
 }

@@ -84,8 +84,13 @@ void TDataSetProvider::fetch(TClientDataSet &ds, const QVariantMap &params)
     std::unique_ptr<FbTransaction> own;
     FbTransaction *tr = m_transaction;
     if (!tr || !tr->isActive()) {
-        own = std::make_unique<FbTransaction>(m_db);
-        tr = own.get();
+        // A plain read needs no transaction of its own: starting one costs a disk write.
+        if (FbDatabase::isPlainSelect(m_sql)) {
+            tr = &m_db.readTransaction();
+        } else {
+            own = std::make_unique<FbTransaction>(m_db);
+            tr = own.get();
+        }
     }
     FbStatement st(*tr, m_sql);
     for (const QString &name : st.paramNames())

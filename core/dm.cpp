@@ -301,21 +301,14 @@ int TFrmDM::ValorGenerator(const QString &Generator)
     LookupSql::checkName(Generator, QString());
     const QString sql = QStringLiteral("select Gen_ID(") + Generator + QStringLiteral(",1) as GEN from RDB$DataBase");
     LookupSql::setLastStatement(sql);
-    std::unique_ptr<FbTransaction> own;
+    // Generators stand outside transactions: outside the write transaction the kept read
+    // transaction serves, without the disk write a transaction of its own costs.
     FbTransaction *tr = m_writeTransaction.get();
-    if (!tr->isActive()) {
-        own = std::make_unique<FbTransaction>(*m_conexao);
-        tr = own.get();
-    }
-    int value = 0;
-    {
-        FbStatement st(*tr, sql);
-        st.execute();
-        value = int(st.value(QStringLiteral("GEN")).toLongLong());
-    }
-    if (own)
-        own->commit();
-    return value;
+    if (!tr->isActive())
+        tr = &m_conexao->readTransaction();
+    FbStatement st(*tr, sql);
+    st.execute();
+    return int(st.value(QStringLiteral("GEN")).toLongLong());
 }
 
 QString TFrmDM::BancoDados() { return g_bancoDados; }

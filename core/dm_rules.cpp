@@ -314,8 +314,7 @@ bool DmRules::ValidaCaixaMovimento(TClientDataSet &cdsCaixa, bool verificaData, 
             if (balanco && !balanco->IsNull())
                 return recusaCaixa(QStringLiteral("Não é permitido movimento de estoque neste caixa devido ao balanço!"));
 
-            FbTransaction tr(m_db);
-            FbStatement st(tr, QStringLiteral(
+            FbStatement st(m_db.readTransaction(), QStringLiteral(
                 "select BAL_DTA, BAL_DHF from BALANCO where BAL_TIP = 'E' and BAL_DTA = "
                 "(select max(BAL_DTA) from BALANCO where BAL_TIP = 'E')"));
             st.execute();

@@ -14,6 +14,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTime>
 
@@ -177,20 +178,24 @@ void fillDpb(Status &st, IXpbBuilder *dpb, const FbConnectParams &params)
     dpb->insertString(&st, isc_dpb_lc_ctype, (params.charset.isEmpty() ? QStringLiteral("ISO8859_1") : params.charset).toLatin1().constData());
 }
 
-const QByteArray &transactionParams()
+QByteArray buildTransactionParams(bool readOnly)
 {
-    static const QByteArray tpb = [] {
-        return guarded([] {
-            Status st;
-            Xpb b = newXpb(st, IXpbBuilder::TPB);
-            b->insertTag(&st, isc_tpb_write);
-            b->insertTag(&st, isc_tpb_read_committed);
-            b->insertTag(&st, isc_tpb_rec_version);
-            b->insertTag(&st, isc_tpb_wait);
-            return QByteArray(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
-        });
-    }();
-    return tpb;
+    return guarded([readOnly] {
+        Status st;
+        Xpb b = newXpb(st, IXpbBuilder::TPB);
+        b->insertTag(&st, readOnly ? isc_tpb_read : isc_tpb_write);
+        b->insertTag(&st, isc_tpb_read_committed);
+        b->insertTag(&st, isc_tpb_rec_version);
+        b->insertTag(&st, isc_tpb_wait);
+        return QByteArray(reinterpret_cast<const char *>(b->getBuffer(&st)), int(b->getBufferLength(&st)));
+    });
+}
+
+const QByteArray &transactionParams(bool readOnly)
+{
+    static const QByteArray readWrite = buildTransactionParams(false);
+    static const QByteArray read = buildTransactionParams(true);
+    return readOnly ? read : readWrite;
 }
 
 // ":NAME" parameters become "?"; text in quotes and comments is left alone. DDL
@@ -386,6 +391,112 @@ QVariant scaledInteger(qint64 value, int scale, bool plainInteger, bool isInt64)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// Where one result column sits in the output message.
+struct OutSlot {
+    unsigned type = 0;
+    int subType = 0;
+    int scale = 0;
+    unsigned length = 0;
+    unsigned charset = 0;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+bool isExecuteBlock(const QString &sql)
+{
+    qsizetype pos = skipSpaceAndComments(sql, 0);
+    if (wordAt(sql, pos) != QLatin1String("EXECUTE"))
+        return false;
+    pos = skipSpaceAndComments(sql, pos);
+    return wordAt(sql, pos) == QLatin1String("BLOCK");
+}
+
+} // namespace
+
+// A statement prepared by the engine with what the layer learnt of it.
+struct FbPrepared {
+    IStatement *statement = nullptr;
+    IMessageMetadata *inMeta = nullptr;
+    IMessageMetadata *outMeta = nullptr;
+    bool hasCursor = false;
+    QStringList names;
+    QList<FbColumn> columns;
+    std::vector<OutSlot> outSlots;
+    int outLength = 0;
+    quint64 lastUse = 0;
+
+    void free()
+    {
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        inMeta = outMeta = nullptr;
+        if (statement) {
+            try {
+                Status st;
+                statement->free(&st);
+            } catch (const FbException &) {
+                statement->release();
+            }
+            statement = nullptr;
+        }
+    }
+};
+
+// The statements an attachment keeps, by SQL text. A statement taken out is
+// put back when its FbStatement lets go of it, unless the generation moved on
+// meanwhile (detach, DDL), in which case it is freed.
+struct FbStatementCache {
+    static constexpr size_t kLimit = 128;
+    quint64 generation = 1;
+    quint64 clock = 0;
+    QHash<QString, FbPrepared> entries;
+
+    ~FbStatementCache() { clear(); }
+
+    void clear()
+    {
+        for (FbPrepared &p : entries)
+            p.free();
+        entries.clear();
+        ++generation;
+    }
+
+    bool take(const QString &sql, FbPrepared &out)
+    {
+        auto it = entries.find(sql);
+        if (it == entries.end())
+            return false;
+        out = std::move(*it);
+        entries.erase(it);
+        return true;
+    }
+
+    void put(const QString &sql, FbPrepared &&p)
+    {
+        if (entries.contains(sql)) {
+            // Two were out at once; one is enough.
+            p.free();
+            return;
+        }
+        if (size_t(entries.size()) >= kLimit) {
+            auto oldest = entries.begin();
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->lastUse < oldest->lastUse)
+                    oldest = it;
+            oldest->free();
+            entries.erase(oldest);
+        }
+        p.lastUse = ++clock;
+        entries.insert(sql, std::move(p));
+    }
+};
+
+// ---------------------------------------------------------------------------
+
 FbError::FbError(const QString &message, QList<qint64> gdsCodes, int sqlCode)
     : std::runtime_error(message.toStdString())
     , m_message(message)
@@ -445,6 +556,15 @@ void FbDatabase::detach()
 {
     if (!m_attachment)
         return;
+    if (m_readTransaction && m_readTransaction->isActive()) {
+        try {
+            m_readTransaction->commit();
+        } catch (const FbError &) {
+            // The destructor rolls it back or lets the handle go.
+        }
+    }
+    m_readTransaction.reset();
+    dropCachedStatements();
     guarded([&] {
         Status st;
         m_attachment->detach(&st);
@@ -457,11 +577,44 @@ bool FbDatabase::isAttached() const
     return m_attachment != nullptr;
 }
 
+FbTransaction &FbDatabase::readTransaction()
+{
+    if (!m_attachment)
+        throw FbError(QStringLiteral("O banco de dados não está conectado."));
+    if (!m_readTransaction)
+        m_readTransaction = std::make_unique<FbTransaction>(*this, false, true);
+    if (!m_readTransaction->isActive())
+        m_readTransaction->start();
+    return *m_readTransaction;
+}
+
+bool FbDatabase::isPlainSelect(const QString &sql)
+{
+    qsizetype pos = skipSpaceAndComments(sql, 0);
+    const QString first = wordAt(sql, pos);
+    if (first != QLatin1String("SELECT") && first != QLatin1String("WITH"))
+        return false;
+    static const QRegularExpression withLock(QStringLiteral("\\bWITH\\s+LOCK\\b"), QRegularExpression::CaseInsensitiveOption);
+    return !withLock.match(sql).hasMatch();
+}
+
+void FbDatabase::dropCachedStatements()
+{
+    if (m_cache)
+        m_cache->clear();
+}
+
+int FbDatabase::cachedStatementCount() const
+{
+    return m_cache ? int(m_cache->entries.size()) : 0;
+}
+
 void FbDatabase::executeImmediate(const QString &sql)
 {
     if (!m_attachment)
         throw FbError(QStringLiteral("O banco de dados não está conectado."));
     const QByteArray text = encodeText(sql, codecFor(m_params.charset));
+    dropCachedStatements();
     FbTransaction transaction(*this);
     guarded([&] {
         Status st;
@@ -509,8 +662,8 @@ void FbDatabase::prepareEmbeddedEnvironment()
 
 // ---------------------------------------------------------------------------
 
-FbTransaction::FbTransaction(FbDatabase &db, bool startNow)
-    : m_db(db)
+FbTransaction::FbTransaction(FbDatabase &db, bool startNow, bool readOnly)
+    : m_db(db), m_readOnly(readOnly)
 {
     if (startNow)
         start();
@@ -536,7 +689,7 @@ void FbTransaction::start()
         throw FbError(QStringLiteral("O banco de dados não está conectado."));
     m_transaction = guarded([&] {
         Status st;
-        const QByteArray &tpb = transactionParams();
+        const QByteArray &tpb = transactionParams(m_readOnly);
         return m_db.handle()->startTransaction(&st, unsigned(tpb.size()), reinterpret_cast<const unsigned char *>(tpb.constData()));
     });
 }
@@ -591,15 +744,7 @@ void FbTransaction::rollbackRetaining()
 // ---------------------------------------------------------------------------
 
 struct FbStatement::Impl {
-    struct Slot {
-        unsigned type = 0;
-        int subType = 0;
-        int scale = 0;
-        unsigned length = 0;
-        unsigned charset = 0;
-        unsigned offset = 0;
-        unsigned nullOffset = 0;
-    };
+    using Slot = OutSlot;
 
     explicit Impl(FbTransaction &t) : transaction(t), codec(codecFor(t.database().params().charset)) {}
 
@@ -619,6 +764,12 @@ struct FbStatement::Impl {
     bool hasRow = false;
     bool singletonPending = false;
     int affected = 0;
+    // Where the prepared statement goes back to when this one lets go of it.
+    std::weak_ptr<FbStatementCache> cache;
+    quint64 generation = 0;
+    QString key;
+    bool cacheable = false;
+    bool ddl = false;
 
     IAttachment *attachment() const
     {
@@ -649,9 +800,47 @@ struct FbStatement::Impl {
         cursor = nullptr;
     }
 
+    void adopt(FbPrepared &&p)
+    {
+        statement = p.statement;
+        inMeta = p.inMeta;
+        outMeta = p.outMeta;
+        p.statement = nullptr;
+        p.inMeta = p.outMeta = nullptr;
+        hasCursor = p.hasCursor;
+        names = std::move(p.names);
+        columns = std::move(p.columns);
+        outSlots = std::move(p.outSlots);
+        outBuffer = QByteArray(p.outLength, '\0');
+    }
+
+    // Hands the prepared statement back to the attachment's cache when it may be reused.
+    void keepStatement()
+    {
+        if (!statement || !cacheable)
+            return;
+        const std::shared_ptr<FbStatementCache> c = cache.lock();
+        if (!c || c->generation != generation)
+            return;
+        FbPrepared p;
+        p.statement = statement;
+        p.inMeta = inMeta;
+        p.outMeta = outMeta;
+        p.hasCursor = hasCursor;
+        p.names = std::move(names);
+        p.columns = std::move(columns);
+        p.outSlots = std::move(outSlots);
+        p.outLength = int(outBuffer.size());
+        statement = nullptr;
+        inMeta = outMeta = nullptr;
+        c->put(key, std::move(p));
+    }
+
     void freeStatement()
     {
         closeCursor();
+        keepStatement();
+        cacheable = ddl = false;
         if (inMeta)
             inMeta->release();
         if (outMeta)
@@ -979,6 +1168,21 @@ void FbStatement::prepare(const QString &sql)
 {
     d->freeStatement();
     m_sql = sql;
+    d->attachment();
+    d->tra();
+    FbDatabase &db = d->transaction.database();
+    if (!db.m_cache)
+        db.m_cache = std::make_shared<FbStatementCache>();
+    d->cache = db.m_cache;
+    d->generation = db.m_cache->generation;
+    d->key = sql;
+    FbPrepared kept;
+    if (db.m_cache->take(sql, kept)) {
+        d->adopt(std::move(kept));
+        d->params = QList<QVariant>(d->names.size());
+        d->cacheable = true;
+        return;
+    }
     const TranslatedSql translated = translateParams(sql);
     const QByteArray text = encodeText(translated.sql, d->codec);
     guarded([&] {
@@ -993,6 +1197,11 @@ void FbStatement::prepare(const QString &sql)
         d->names.resize(count);
         d->params = QList<QVariant>(count);
         d->describeOutput(st);
+        // DDL (and a block, which may run DDL of its own) changes what other
+        // statements were prepared against: it is never kept, and running it
+        // drops the kept ones.
+        d->ddl = d->statement->getType(&st) == isc_info_sql_stmt_ddl || isExecuteBlock(sql);
+        d->cacheable = !d->ddl;
     });
 }
 
@@ -1042,6 +1251,9 @@ void FbStatement::execute()
 {
     if (!d->statement)
         throw FbError(QStringLiteral("Nenhum comando preparado."));
+    if (d->ddl)
+        if (const std::shared_ptr<FbStatementCache> c = d->cache.lock())
+            c->clear();
     d->closeCursor();
     d->affected = 0;
     guarded([&] {

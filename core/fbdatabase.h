@@ -48,8 +48,14 @@ struct FbConnectParams {
 };
 
 class FbTransaction;
+class FbStatement;
+struct FbStatementCache;
 
 // One attachment. Not thread-safe: a worker thread opens its own FbDatabase.
+// Statements prepared on it are kept after use (up to a bound, by SQL text) and
+// handed back to the next FbStatement with the same text, in any transaction;
+// they are dropped on detach and whenever DDL or EXECUTE BLOCK runs, so no
+// kept statement outlives the metadata it was prepared for.
 class FbDatabase {
 public:
     FbDatabase();
@@ -75,20 +81,34 @@ public:
 
     Firebird::IAttachment *handle() const { return m_attachment; }
 
+    // A read-only read committed transaction kept open for reads that need no
+    // transaction of their own (the engine lets such a transaction hold back no
+    // garbage collection). Started on first use, ended on detach; committing it
+    // is allowed, the next call starts another.
+    FbTransaction &readTransaction();
+    // A SELECT (or WITH ... SELECT) without WITH LOCK: what readTransaction() may run.
+    static bool isPlainSelect(const QString &sql);
+    // Frees the kept statements (the next prepare of each text goes to the engine).
+    void dropCachedStatements();
+    int cachedStatementCount() const;
+
     // Makes sure FIREBIRD_LOCK points to a writable folder shared by every process
     // of this user that opens the same file; called before the first attach.
     static void prepareEmbeddedEnvironment();
 
 private:
+    friend class FbStatement;
     Firebird::IAttachment *m_attachment = nullptr;
     FbConnectParams m_params;
+    std::shared_ptr<FbStatementCache> m_cache;
+    std::unique_ptr<FbTransaction> m_readTransaction;
 };
 
-// An explicit transaction: read committed, record version, wait.
-// Destroying an active transaction rolls it back.
+// An explicit transaction: read committed, record version, wait (read-write
+// unless asked read-only). Destroying an active transaction rolls it back.
 class FbTransaction {
 public:
-    explicit FbTransaction(FbDatabase &db, bool start = true);
+    explicit FbTransaction(FbDatabase &db, bool start = true, bool readOnly = false);
     ~FbTransaction();
     FbTransaction(const FbTransaction &) = delete;
     FbTransaction &operator=(const FbTransaction &) = delete;
@@ -105,6 +125,7 @@ public:
 private:
     FbDatabase &m_db;
     Firebird::ITransaction *m_transaction = nullptr;
+    bool m_readOnly = false;
 };
 
 // Type of a result column or parameter as the layer maps it.

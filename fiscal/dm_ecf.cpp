@@ -283,3 +283,10 @@ bool EcfStation::VerificaImpressoraEmLinha(const TArquivoAuxiliar &registro)
     Messages::information(QStringLiteral("Para gerar nota fiscal de venda a consumidor o ECF deve estar Off-Line!"));
     return false;
 }
+
+void EcfStation::setSaleScreen(const EcfSaleScreen *tela)
+{
+    if (!tela && m_tela)
+        m_ecf.SetMemoBobina({});
+    m_tela = tela;
+}

@@ -64,7 +64,8 @@ public:
     void setPropriedade(const TClientDataSet *propriedade) { m_propriedade = propriedade; }
     void setInfFilial(const TInformacaoFilial *infFilial) { m_infFilial = infFilial; }
     // The open sale screen, or null while it is closed.
-    void setSaleScreen(const EcfSaleScreen *tela) { m_tela = tela; }
+    // Leaving screen: the printer must stop writing to its tape memo.
+    void setSaleScreen(const EcfSaleScreen *tela);
 
     const EcfStationCodes &codigos() const { return m_codigos; }
     // The model index of the station INI (pImpECF).

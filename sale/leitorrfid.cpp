@@ -1,7 +1,9 @@
 #include <sale/leitorrfid.h>
+#include <sale/conextratoepc.h>
 
 #include <core/datasetmodel.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 
@@ -11,9 +13,28 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 #include <QtCore/QThread>
+
+namespace {
+
+// The EPC column reads as a link to the tag's statement: blue and underlined.
+class EpcDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font.setUnderline(true);
+        option->palette.setColor(QPalette::Text, Qt::blue);
+    }
+};
+
+} // namespace
 
 TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
                                const TClientDataSet *CDSBAL, bool DevolucaoVenda, const QString &TipoInscricao,
@@ -91,6 +112,27 @@ TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, bool Inicia, const QString &Situ
             Messages::information(recusa);
         atualiza();
     });
+    // PRS_GSCL "S": the current row of each list is highlighted.
+    if (Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S"))
+        for (QTableView *grd : {GrdValidas, GrdInvalidas}) {
+            grd->setSelectionBehavior(QAbstractItemView::SelectRows);
+            grd->setSelectionMode(QAbstractItemView::SingleSelection);
+        }
+    // The EPC column of either list opens that tag's statement.
+    for (auto [grd, modelo] : {std::pair{GrdValidas, m_modelValidas.get()}, std::pair{GrdInvalidas, m_modelInvalidas.get()}}) {
+        if (const int coluna = modelo->columnOf(QStringLiteral("EPC")); coluna >= 0)
+            grd->setItemDelegateForColumn(coluna, new EpcDelegate(grd));
+        connect(grd, &QTableView::doubleClicked, this, [this, modelo](const QModelIndex &i) {
+            TField *f = modelo->fieldAt(i.column());
+            if (!f || f->FieldName() != QLatin1String("EPC"))
+                return;
+            const QString epc = modelo->data(i, Qt::DisplayRole).toString().trimmed();
+            if (epc.isEmpty())
+                return;
+            TFrmConExtratoEPC extrato(this, FrmDM->Conexao(), epc);
+            Messages::execModal(&extrato);
+        });
+    }
     atualiza();
 }
 

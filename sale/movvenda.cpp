@@ -1,5 +1,6 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
+#include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_finaliza.h>
 
 #include <core/clientdataset.h>
@@ -259,6 +260,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     AtualizaTotais();
     LigaEntradaItens(*this);
     LigaPagamento(*this);
+    LigaDevolucao(*this);
 }
 
 TFrmMovVenda::~TFrmMovVenda()
@@ -392,9 +394,18 @@ void TFrmMovVenda::AtualizaTotais()
     if (itens.Active() && !itens.IsEmpty()) {
         const QVariant total = itens.AggregateValue(QStringLiteral("AgrSubTotalCupom"));
         PnlTotalCupom->setText(texto(total.isNull() ? Currency() : total.value<Currency>()));
-        const QVariant qtd = itens.AggregateValue(QStringLiteral("AgrQtd"));
-        LblQtdVenda->setText(QStringLiteral("Produtos    : ")
-                             + FormatFloat(m_rules->mFormatItens, qtd.isNull() ? Currency() : qtd.value<Currency>()));
+        // Cancelled items stay in the list but are no longer pieces sold.
+        TClientDataSet &ds = const_cast<TClientDataSet &>(itens);
+        const int atual = ds.RecNo();
+        Currency qtd;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const QString sit = ds.FieldByName(QStringLiteral("MOI_SIT"))->AsString();
+            if (sit == QLatin1String("S") || sit == QLatin1String("V"))
+                qtd += ds.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency();
+        }
+        if (atual > 0)
+            ds.SetRecNo(atual);
+        LblQtdVenda->setText(QStringLiteral("Produtos    : ") + FormatFloat(QStringLiteral("0"), qtd));
     }
     const TClientDataSet &caixa = FrmDM->CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())

@@ -152,8 +152,7 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
     if (letra == QLatin1String("L")) {
         if (!PedeSenhaGerente || !PedeSenhaGerente(QStringLiteral("Cliente ") + oque))
             return true;
-        if (AdicionaOcorrencia)
-            AdicionaOcorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" com senha gerente."));
+        ocorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" com senha gerente."), tuGerente);
     }
     const TClientDataSet &cab = m_venda.CDSCadastro();
     const QString descricao = QStringLiteral("Venda para cliente ")
@@ -170,11 +169,34 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
         c.Edit();
         c.FieldByName(QStringLiteral("MOV_OLV"))->SetAsInteger(operador);
         c.Post();
-        if (AdicionaOcorrencia)
-            AdicionaOcorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" liberada por ")
-                               + QString::number(operador) + QStringLiteral(" - ") + nome + QStringLiteral("."));
+        ocorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" liberada por ")
+                       + QString::number(operador) + QStringLiteral(" - ") + nome + QStringLiteral("."),
+                   tuVendedor);
     }
     return false;
+}
+
+void TMovVendaCliente::ocorrencia(const QString &mensagem, TTipoUsuario usuario)
+{
+    AdicionaOcorrencia(m_venda.mOcorrenciaSenha, mensagem, usuario, tpVenda, 0);
+}
+
+void TMovVendaCliente::MostraClienteVenda()
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!cab.Active() || cab.IsEmpty())
+        return;
+    const QString tipo = texto(cab, "MOV_TPC"), inscricao = texto(cab, "MOV_INC");
+    m_venda.pAdverteCliente = inscricao;
+    if (inscricao.isEmpty()) {
+        if (MostraCliente)
+            MostraCliente(QString(), false, false);
+        return;
+    }
+    const bool alerta = ListaNegra && ListaNegra(tipo, inscricao);
+    const bool adverte = AdverteCrediarioCliente && AdverteCrediarioCliente(tipo, inscricao, alerta);
+    if (MostraCliente)
+        MostraCliente(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" ") + texto(cab, "COL_RAZ"), alerta, adverte);
 }
 
 void TMovVendaCliente::GetConsignadoAberto()

@@ -2,6 +2,8 @@
 // header, the warnings shown once per customer and the releases of a restricted customer.
 #pragma once
 
+#include <shell/geraocorrenciasenha.h>
+
 #include <QtCore/QString>
 
 #include <functional>
@@ -22,6 +24,7 @@ struct TClienteEscolhido {
 // screen, the customer checks of the registrations, the manager password, the authorization gate
 // and the operator release are hooks the program fills; an unset screen or release counts as
 // cancelled/refused, an unset check as "nothing to report". Boxes go through the message service.
+// Releases are noted in the sale's occurrence list (mOcorrenciaSenha).
 class TMovVendaCliente {
 public:
     TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda);
@@ -33,6 +36,9 @@ public:
     bool LiberaClienteRestrito(const QString &chave);
     // "Cliente com consignado em aberto!" when PRS_ICA is 'S' and the customer holds pieces.
     void GetConsignadoAberto();
+    // The customer strip of a sale loaded again (tape rebuilt): the customer already on the header,
+    // taken as warned, its label and pictures.
+    void MostraClienteVenda();
 
     // --- screens and checks of other parts ---
     // The customer registration in selection mode, searching from a document: false unless OK.
@@ -48,7 +54,6 @@ public:
     std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> AdverteCrediarioCliente;
     std::function<void(const QString &tipo, const QString &inscricao)> ValidaChequeDevolvidoCliente;
     std::function<void()> MostraHistorico;
-    std::function<void(const QString &mensagem)> AdicionaOcorrencia;
     // The customer strip: label text, alert picture, warning picture.
     std::function<void(const QString &rotulo, bool alerta, bool adverte)> MostraCliente;
     std::function<void()> HabilitaBotao;
@@ -62,6 +67,8 @@ public:
 private:
     QString propriedade(const char *campo) const;
     void limpaCliente();
+    // A release note in the sale's occurrence list.
+    void ocorrencia(const QString &mensagem, TTipoUsuario usuario);
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;

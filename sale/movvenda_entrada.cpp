@@ -7,6 +7,14 @@
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvendadialogos.h>
+#include <sale/movvenda_inclusao.h>
+#include <sale/movvenda_apartirtela.h>
+#include <sale/movvendacancela.h>
+#include <sale/movvendapagtoclientebloq.h>
+#include <sale/movvendanf.h>
+#include <sale/movvendaproduto.h>
+#include <sale/movvendavaloritem.h>
+#include <sale/produtopreco.h>
 #include <sale/leitorrfid.h>
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
@@ -45,12 +53,17 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda);
     m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda);
     m_itens->Liga();
+    m_inclusao = std::make_unique<TMovVendaInclusao>(*FrmDM, venda, *m_itens);
+    LigaCancelaItens(tela, *m_itens, *auxiliar, s.pedeSenhaGerente);
+    LigaIncluiAPartir(tela, *m_itens);
 
     TMovVendaItens &i = *m_itens;
     i.PedeSenhaGerente = s.pedeSenhaGerente;
     i.AutorizaOperacao = s.autorizaOperacao;
     i.EscolheListaPreco = s.escolheListaPreco;
-    i.DocumentoComprador = s.documentoComprador;
+    i.DocumentoComprador = s.documentoComprador ? s.documentoComprador : [this](const QString &uf) {
+        return TFrmMovVendaNf::Documento(&m_tela, uf);
+    };
     i.IdentificaCliente = [this] { return m_cliente->IdentificaCliente(); };
     i.EscolheVarejoAtacado = [this](bool) {
         return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado && m_tela.MenDefaultAtacado->isChecked(), &m_tela);
@@ -71,6 +84,29 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
         m_tela.PnlTotalCupom->setText(m.totalCupom);
     };
 
+    i.ValorPromocaoItem = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(&m_tela, nome, preco); };
+    m_inclusao->Automatico = [this] { return m_tela.MenF2 && m_tela.MenF2->isChecked(); };
+    m_inclusao->ItemDialogo = [this, auxiliar](TItemVendaDialogo &valores) {
+        TMovVendaRules &v = m_tela.Rules();
+        if (!v.LibProdutoPreco) {
+            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+        }
+        const TClientDataSet &cab = v.CDSCadastro();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TFrmMovVendaProduto dialogo(&m_tela, std::make_unique<TMovVendaProdutoRules>(
+                                                 FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                                 cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
+                                                 cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()));
+        dialogo.SelecionaProduto = Servicos().selecionaProduto;
+        dialogo.VerificaImpressora = [auxiliar] { return auxiliar->VerificaNumSerie() && auxiliar->VerificaGrandeTotal(); };
+        QApplication::restoreOverrideCursor();
+        if (Messages::execModal(&dialogo) != QDialog::Accepted)
+            return false;
+        valores = dialogo.Rules().Valores();
+        return true;
+    };
+
     i.LinhasFita = [this] {
         return m_tela.MmCupom->toPlainText().isEmpty() ? 0 : m_tela.MmCupom->document()->blockCount();
     };
@@ -79,6 +115,7 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
         m_tela.MmCupom->clear();
         for (const QString &l : linhas)
             m_tela.MmCupom->appendPlainText(l);
+        m_cliente->MostraClienteVenda();
     };
 
     TMovVendaCliente &c = *m_cliente;
@@ -92,6 +129,19 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
         m_tela.PnlCli->setVisible(!rotulo.isEmpty());
     };
     c.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
+    // The customer's history is whatever the screen's history button opens.
+    c.MostraHistorico = [this] {
+        if (m_tela.BtnHistoricoCliente)
+            m_tela.BtnHistoricoCliente->click();
+    };
+    c.LiberaCliente = [this](int &operador, QString &nome) {
+        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+        if (Messages::execModal(&libera) != QDialog::Accepted)
+            return false;
+        operador = libera.Operador();
+        nome = libera.PnlOperador->text();
+        return true;
+    };
     c.ValidaCadastroCliente = [this](const QString &tipo, const QString &inscricao) {
         const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
         DmRules regras(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario);
@@ -107,6 +157,8 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
 
     connect(tela.EdtProduto, &QLineEdit::returnPressed, this, &TMovVendaEntrada::EdtProdutoKeyPress);
     connect(tela.BtnCodigoBarras, &QPushButton::clicked, this, &TMovVendaEntrada::BtnIncluiCodigoBarrasClick);
+    connect(tela.BtnInclui, &QPushButton::clicked, this, &TMovVendaEntrada::BtnIncluiClick);
+    connect(tela.MenPautaPadrao, &QAction::triggered, this, &TMovVendaEntrada::MenPautaPadraoClick);
     BtnRFID = new QPushButton(QStringLiteral("RFID"), tela.PnlRFID);
     BtnRFID->setObjectName(QStringLiteral("BtnRFID"));
     BtnRFID->setFocusPolicy(Qt::NoFocus);
@@ -184,6 +236,32 @@ void TMovVendaEntrada::BtnRFIDClick()
         }
     }
     BloqueiaEntradaUsuario(false);
+}
+
+void TMovVendaEntrada::BtnIncluiClick()
+{
+    try {
+        m_inclusao->BtnIncluiClick();
+    } catch (const std::exception &e) {
+        BloqueiaEntradaUsuario(false);
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+    m_tela.EdtProduto->setEnabled(true);
+    m_tela.EdtProduto->setFocus();
+}
+
+void TMovVendaEntrada::MenPautaPadraoClick()
+{
+    // The action has already toggled its mark.
+    if (!m_tela.MenPautaPadrao->isChecked()) {
+        PautaPadrao::Grava(0);
+        return;
+    }
+    int pat = 0;
+    QString sit;
+    const auto &escolhe = Servicos().escolheListaPreco;
+    if (escolhe && escolhe(PautaPadrao::Le(), pat, sit))
+        PautaPadrao::Grava(pat);
 }
 
 void LigaEntradaItens(TFrmMovVenda &tela)

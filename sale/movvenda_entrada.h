@@ -12,6 +12,7 @@ class QPushButton;
 class TFrmMovVenda;
 class TMovVendaCliente;
 class TMovVendaItens;
+class TMovVendaInclusao;
 struct TClienteEscolhido;
 
 // TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
@@ -32,6 +33,8 @@ public:
         std::function<QString(const QString &uf)> documentoComprador;
         // The customer registration in edit mode on one customer (the warning's "F8-Corrige").
         std::function<void(const QString &tipo, const QString &inscricao)> abreCadastroCliente;
+        // The product registration in selection mode (the item dialog's "..."): true with PRO_COD.
+        std::function<bool(int &PRO_COD)> selecionaProduto;
     };
     static TServicos &Servicos();
 
@@ -40,6 +43,7 @@ public:
 
     TMovVendaItens &Itens() const { return *m_itens; }
     TMovVendaCliente &Cliente() const { return *m_cliente; }
+    TMovVendaInclusao &Inclusao() const { return *m_inclusao; }
     // The reader button inside the screen's RFID panel.
     QPushButton *BtnRFID = nullptr;
 
@@ -50,12 +54,15 @@ private slots:
     void EdtProdutoKeyPress();
     void BtnIncluiCodigoBarrasClick();
     void BtnRFIDClick();
+    void BtnIncluiClick();
+    void MenPautaPadraoClick();
 
 private:
     TFrmMovVenda &m_tela;
     std::unique_ptr<PafAuxiliaryFile> m_auxiliarProprio;
     std::unique_ptr<TMovVendaItens> m_itens;
     std::unique_ptr<TMovVendaCliente> m_cliente;
+    std::unique_ptr<TMovVendaInclusao> m_inclusao;
 };
 
 // Made by TFrmMovVenda once its rules exist.

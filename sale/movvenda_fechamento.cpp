@@ -2,6 +2,7 @@
 #include <sale/movvenda_fechamento.h>
 
 #include <cash/movimentocaixa.h>
+#include <core/calculations.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -13,8 +14,12 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
+#include <sale/bloqueioentrada.h>
+#include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
+#include <sale/pontoteste.h>
+#include <sale/vendavalorliquido.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
@@ -180,7 +185,7 @@ bool TMovVendaFechamento::verificaAntes()
         }
     }
     if (inteiro(cab, "MOV_ORI") == 3) {
-        FbTransaction tr(m_dm.Conexao());
+        FbTransaction &tr = m_dm.Conexao().readTransaction();
         FbStatement st(tr, QStringLiteral("select first 1 1 from MOVIMENTOITENS where MOI_MOV = ? and MOI_SIT = 'V'"));
         st.setParam(0, inteiro(cab, "MOV_COD"));
         st.execute();
@@ -194,6 +199,7 @@ bool TMovVendaFechamento::verificaAntes()
     }
     if (VerificaDevolucao && !VerificaDevolucao(texto(cab, "MOV_TPC"), texto(cab, "MOV_INC")))
         return false;
+    verificaCliente();
     TClientDataSet &dev = m_venda.CDSDevolucao();
     if (dev.Active()) {
         if (cab.State() == dsBrowse)
@@ -262,7 +268,7 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
     if (moeda(cab, "MOV_CRP") > Currency())
         codigos << ou(c.PresenteECF, c.DinheiroECF);
     try {
-        FbTransaction tr(m_dm.Conexao());
+        FbTransaction &tr = m_dm.Conexao().readTransaction();
         FbStatement st(tr, QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS = 2"));
         st.execute();
         if (st.next())
@@ -285,7 +291,7 @@ QString TMovVendaFechamento::observacao()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
-    FbTransaction tr(m_dm.Conexao());
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
     const auto um = [&tr](const QString &sql, const QVariant &p) {
         FbStatement st(tr, sql);
         st.setParam(0, p);
@@ -311,8 +317,20 @@ QString TMovVendaFechamento::observacao()
         aut = QStringLiteral("Aut.....: ") + texto(cab, "MOV_ATT") + QLatin1Char('\n');
     const QString rod = prop("PRS_ROD"), rod1 = prop("PRS_RO1");
     const QString rodape = !rod.isEmpty() && !rod1.isEmpty() ? rod + QLatin1Char('\n') + rod1 : rod + rod1;
+    const QString condicao = TextoCondicaoPagamento(m_dm.Conexao(), inteiro(cab, "MOV_CDP"));
+    QString imposto;
+    if (Impostometro && m_dm.ECF()) {
+        TPdvECF &ecf = *m_dm.ECF();
+        const QVariant sub = m_venda.CDSItens().Active()
+                                 ? m_venda.CDSItens().AggregateValue(QStringLiteral("AgrSubTotalCupom"))
+                                 : QVariant();
+        const Currency ajuste = Pagamento ? Pagamento->Acrescimo() + Pagamento->Frete() - Pagamento->Desconto() : Currency();
+        imposto = Impostometro(ecf.NumSerie(), ecf.NumCRO(), sub.isNull() ? Currency() : sub.value<Currency>(), ajuste,
+                               ecf.NumCupom())
+                  + QLatin1Char('\n');
+    }
     return QStringLiteral("MD5     : ") + (aux ? aux->MD5TXT : QString()) + QLatin1Char('\n') + m_venda.pNotaFiscalManual
-           + QLatin1Char('\n') + frete + aut + dav + operador + vendedor + QLatin1Char('\n') + rodape;
+           + QLatin1Char('\n') + frete + aut + dav + operador + vendedor + QLatin1Char('\n') + condicao + imposto + rodape;
 }
 
 void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
@@ -361,7 +379,7 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
     if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty()) {
         QString endereco;
         {
-            FbTransaction tr(m_dm.Conexao());
+            FbTransaction &tr = m_dm.Conexao().readTransaction();
             FbStatement st(tr, QStringLiteral("select CLI_END, CLI_NRO from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
             st.setParam(0, texto(cab, "MOV_TPC"));
             st.setParam(1, texto(cab, "MOV_INC"));
@@ -382,6 +400,8 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
         if (s == kPagamento) {
             try {
                 ecf.FechaCupom(obs);
+                PONTO_TESTE("cupom impresso");
+                estoqueDiario();
             } catch (const EPdvECFError &e) {
                 Messages::error(e.mensagem() + QStringLiteral("   fecha cupom"));
                 if (++leituras > LeiturasEstado)
@@ -403,6 +423,8 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
     mensagem(QStringLiteral("IMPRIMINDO CUPOM"));
     bool rodapeFeito = false;
     for (;;) {
+        // The attempts here are the retries; the driver must not retry on its own.
+        ecf->SetReTentar(false);
         try {
             fechaCupom(rodapeFeito);
             // Closed only when the printer is free and this sale's coupon is its last one: a
@@ -423,15 +445,17 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
             }
             if (GravaGrandeTotal)
                 GravaGrandeTotal();
-            return 0;
+            break;
         } catch (const std::exception &e) {
             const QString t = mensagemDe(e);
             const QString u = t.toUpper();
             const bool papel = u.contains(QLatin1String("FIM DE PAPEL")) || u.contains(QLatin1String("SEMPAPEL"))
                                || u.contains(QLatin1String("SEM PAPEL")) || u.contains(QLatin1String("FALTOUPAPEL"));
             if (!papel) {
-                if (!Messages::confirm(QStringLiteral("Verifique a impressora! \rDeseja tentar novamente?\r") + t))
+                if (!Messages::confirm(QStringLiteral("Verifique a impressora! \rDeseja tentar novamente?\r") + t)) {
+                    comprovantesTef(false);
                     return 1;
+                }
                 continue;
             }
             if (GravaGrandeTotal)
@@ -440,16 +464,22 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
                 Messages::error(QStringLiteral("Fim do papel!\rInsira o papel na impressora!\rO Cupom fiscal será cancelado."));
                 if (CancelaCupomErro)
                     CancelaCupomErro(inteiro(cab, "MOV_COD"));
+                comprovantesTef(false);
                 return 1;
             }
             Messages::error(QStringLiteral("Fim do papel!"));
         }
     }
+    PONTO_TESTE("r04");
+    // Outside the attempts: a failed card receipt must never close the coupon a second time.
+    comprovantesTef(true);
+    return 0;
 }
 
 TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
+    FechaTela = false;
     if (!cab.Active() || cab.IsEmpty())
         return TFimPagamento::Parado;
     if (!verificaAntes())
@@ -459,6 +489,8 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         return TFimPagamento::Parado;
     if (!Pagamento->Pagamento(m_venda, m_parcelas))
         return TFimPagamento::Parado;
+    // Input stays blocked from here to the end of the finish, free around every box.
+    const TBloqueioEntrada bloqueio(BloqueiaEntrada);
     m_totalPagar = moeda(cab, "TOTALPAGAR");
     if (!VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull())
         return TFimPagamento::CupomAberto;
@@ -476,7 +508,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         reservados.clear();
     };
     for (ServicoSaldoVenda *s : {CartaoPresente, Cashback}) {
-        if (!s)
+        if (!s || !usaServico(s))
             continue;
         const QString recusa = s->Reserva(m_venda);
         if (!recusa.isEmpty()) {
@@ -486,13 +518,23 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         }
         reservados << s;
     }
-    if (FinalizaCupomFiscal() != 0) {
+    int fechado = 1;
+    try {
+        fechado = FinalizaCupomFiscal();
+    } catch (const std::exception &e) {
+        // Only the card receipts get here: the coupon is closed and the sale is not written.
+        libera();
+        erroFechamento(mensagemDe(e));
+        return TFimPagamento::Erro;
+    }
+    if (fechado != 0) {
         libera();
         return TFimPagamento::CupomAberto;
     }
     const int mov = inteiro(cab, "MOV_COD");
     try {
         gravaVenda();
+        PONTO_TESTE("gravada");
     } catch (const GravacaoRecusada &) {
         libera();
         Messages::information(kErroGravacao);
@@ -507,11 +549,15 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     for (ServicoSaldoVenda *s : std::as_const(reservados)) {
         try {
             s->Posta(mov);
+            if (s == Cashback)
+                retornoCashback(mov, s->Retorno());
         } catch (const std::exception &e) {
             qWarning().noquote() << "Venda: post do serviço após a gravação:" << mov << mensagemDe(e);
         }
     }
+    PONTO_TESTE("postada");
     aposCommit(mov);
+    PONTO_TESTE("fim");
     return TFimPagamento::Gravada;
 }
 
@@ -615,6 +661,7 @@ void TMovVendaFechamento::gravaVenda()
         }
     }
 
+    PONTO_TESTE("transacao");
     // Tender totals.
     Totais t;
     parc.DisableControls();
@@ -655,6 +702,9 @@ void TMovVendaFechamento::gravaVenda()
         }
     }
 
+    // Net item values, written with the header below.
+    TVendaValorLiquido::CalculaValorLiquido(cab, m_venda.CDSItens(), prop("PRS_TDPP") == QLatin1String("S"));
+
     // PAF registers of the coupon's payments.
     const int ccf = ecf.NumCCF().toInt(), gnf = ecf.NumGNF().toInt(), cro = ecf.NumCRO().toInt();
     PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
@@ -669,6 +719,7 @@ void TMovVendaFechamento::gravaVenda()
         }
     }
 
+    PONTO_TESTE("registros paf");
     // The sale's cash movement.
     const Currency troco = moeda(cab, "Troco").abs();
     const int ttc = inteiro(cab, "MOV_TTC");
@@ -699,6 +750,7 @@ void TMovVendaFechamento::gravaVenda()
     if (!r.ok)
         throw std::runtime_error(r.mensagem.toStdString());
     m_mcx = r.MCX_COD;
+    PONTO_TESTE("caixa");
     const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
     const QString maxRec = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
                                           "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
@@ -772,12 +824,15 @@ void TMovVendaFechamento::gravaVenda()
     parc.First();
     parc.EnableControls();
 
+    PONTO_TESTE("receber");
     // Header finishing fields and the header itself (with its instalments).
     if (cab.State() == dsBrowse)
         cab.Edit();
     campo(cab, "MOV_DTF")->SetValue(caixa.CXA_DTA);
     campo(cab, "MOV_PEF")->SetAsInteger(caixa.CXA_PER);
     campo(cab, "MOV_MCF")->SetAsInteger(m_mcx);
+    // The goods taken back and the customer credits used, in the same transaction.
+    GravaDevolucaoCreditos(m_dm, g.transaction(), m_venda, caixa, m_mcx);
     cab.Post();
     QString recusa;
     const auto anterior = cab.OnReconcileError;
@@ -794,6 +849,7 @@ void TMovVendaFechamento::gravaVenda()
         throw GravacaoRecusada();
     }
 
+    PONTO_TESTE("cabecalho gravado");
     // Customer updates.
     const QString incTxt = texto(cab, "MOV_INC").trimmed(), tpcTxt = texto(cab, "MOV_TPC").trimmed();
     if (fpa != QLatin1String("6") && !incTxt.isEmpty() && !texto(cab, "MOV_ING").trimmed().isEmpty()
@@ -810,6 +866,7 @@ void TMovVendaFechamento::gravaVenda()
     if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
         GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
     m_venda.mOcorrenciaSenha.Clear();
+    PONTO_TESTE("antes do commit");
     g.commit();
 }
 
@@ -823,12 +880,15 @@ void TMovVendaFechamento::aposCommit(int mov)
             qWarning().noquote() << "Venda: após a gravação," << nome << mov << mensagemDe(e);
         }
     };
-    if (DivulgaDigital && !prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency())
+    const QString fpa = texto(m_venda.CDSCadastro(), "MOV_FPA").trimmed();
+    if (DivulgaDigital && !prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency()
+        && fpa != QLatin1String("10") && fpa != QLatin1String("11"))
         passo("divulgação", [&] { DivulgaDigital(mov); });
-    if (ImprimeCarne)
-        passo("carnê", [&] { ImprimeCarne(mov, m_mcx); });
+    passo("carnê", [&] { imprimeCarne(mov); });
+    notaFiscalManual(mov);
     mensagem(QStringLiteral("Última venda: ")
              + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_totalPagar.toDouble(), 'f', 2));
+    passo("divisão do cartão da loja", [&] { divideCredshop(); });
     passo("recarga", [&] { m_venda.RecarregaVenda(); });
     passo("impressora", [&] {
         try {

@@ -15,6 +15,7 @@ class FbTransaction;
 class TFrmDM;
 class TMovVendaParcelas;
 class TMovVendaRules;
+class TPdvTEFD;
 struct EcfStationCodes;
 
 // What the condition dialog gives the payment side and what the operator chose.
@@ -90,6 +91,53 @@ public:
     virtual QString Reserva(TMovVendaRules &venda) = 0;
     virtual void Posta(int MOV_COD) = 0;
     virtual void Libera() = 0;
+    // What the service answered to the last Posta: its authentication (the sale keeps it in
+    // MOV_ATC) and the cashback it generated, or its error text. Unanswered: nothing to show.
+    struct TRetornoPost {
+        bool respondeu = false;
+        QString autenticacao;
+        Currency gerado;
+        QString erro;
+    };
+    virtual TRetornoPost Retorno() const { return {}; }
+};
+
+// The fiscal-note record of a manually numbered consumer note (model 02) for the coupon.
+struct TNotaFiscalManual {
+    int DOF_COD = 0;
+    int MOV_COD = 0;
+    QString MOV_VAV;
+    int transportador = 0;
+    int frete = 0;
+    int numero = 0;   // MOV_DOC as a number, 0 when it is not one
+};
+
+// The store-card receivable of a sale's cash entry, to be replaced by the card company's
+// instalments.
+struct TDivisaoCredshop {
+    QDate data;
+    int periodo = 0;
+    int movimento = 0;
+    int receber = 1;
+    QDate dataCaixaAtual;
+    int periodoAtual = 0;
+};
+
+// One print inside a linked receipt of the fiscal printer after the commit: the booklet and
+// promissory notes of a sale on credit, or the payment receipt of any other sale.
+struct TImpressaoVinculada {
+    int periodo = 0;        // MOV_PEF
+    int caixa = 0;          // MOV_MCF
+    int vendedor = 0;       // MOV_FUN
+    int forma = 0;
+    QString inscricao, tipo; // MOV_INC, MOV_TPC
+    int operador = 0;
+    int movimento = 0;
+    QString cupom;          // MOV_ECF
+    Currency valor;
+    int promissoria = 0;    // PRS_INP, 0 for a receipt
+    int carne = 0;          // PRS_ICP, 0 for a receipt
+    QDate data;             // MOV_DTF
 };
 
 // How a finish ended.
@@ -130,13 +178,37 @@ public:
     std::function<void(int MOV_COD)> CancelaCupomErro;
     // After the commit: the digital-marketing post and the booklet/receipt printing.
     std::function<void(int MOV_COD)> DivulgaDigital;
-    std::function<void(int MOV_COD, int MCX_COD)> ImprimeCarne;
+    // The linked receipt, the promissory notes on the text printer (period, cash entry, till
+    // date) and the payment booklet through the document chooser (where of the fields, of the items).
+    std::function<void(const TImpressaoVinculada &)> ImprimeVinculado;
+    std::function<void(int periodo, int caixa, const QDate &data)> ImprimePromissoria;
+    std::function<void(const QString &whereCampos, const QString &whereItens)> ImprimeCarnePagamento;
     // The occurrence log writer: (period, date, cash entry).
     std::function<void(int, const QDate &, int)> GravaOcorrencias;
     // Per installation: identify the customer on the coupon before it closes.
     bool IdentificaConsumidorNoCupom = false;
     // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
     int LeiturasEstado = 20;
+    // The customer checker: shows why the customer is barred for a sale of `valor` and answers
+    // those reasons (empty: nothing bars); and the customer's history screen.
+    std::function<QString(const QString &tpc, const QString &inc, const QString &titulo, const Currency &valor)>
+        ListaNegraMsg;
+    std::function<void()> MostraHistorico;
+    // The approximate-tax text of the coupon: (serial, CRO, total, discount, COO).
+    std::function<QString(const QString &, const QString &, const Currency &, const Currency &, const QString &)>
+        Impostometro;
+    // After the commit: the note record of a manual consumer note and the store-card split.
+    std::function<void(const TNotaFiscalManual &)> GeraNotaFiscal;
+    std::function<void(const TDivisaoCredshop &)> DivideCredshop;
+    // The TEF client whose pending card transactions follow the coupon; unset: no TEF.
+    TPdvTEFD *Tef = nullptr;
+    // Blocks (true) and frees (false) keyboard and mouse while the printer and the database work;
+    // unset: input is not blocked.
+    std::function<void(bool bloquear)> BloqueiaEntrada;
+    // The "Cashback" dialog with the service's answer; unset: an information box.
+    std::function<void(const QString &)> MostraCashback;
+    // Set when a TEF sale's coupon could not be closed: the screen closes once F8 returns.
+    bool FechaTela = false;
 
     // The cash entry of the last sale written.
     int UltimoMCX() const { return m_mcx; }
@@ -149,6 +221,14 @@ private:
     QString observacao();
     void gravaVenda();
     void aposCommit(int mov);
+    void verificaCliente();
+    bool comprovantesTef(bool fechado);
+    void notaFiscalManual(int mov);
+    void divideCredshop();
+    void estoqueDiario();
+    void imprimeCarne(int mov);
+    bool usaServico(const ServicoSaldoVenda *s) const;
+    void retornoCashback(int mov, const ServicoSaldoVenda::TRetornoPost &r);
     void erroFechamento(const QString &texto);
     void mensagem(const QString &texto);
     QString prop(const char *campo) const;

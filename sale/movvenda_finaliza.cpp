@@ -2,7 +2,9 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/movvenda.h>
@@ -16,6 +18,7 @@
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFormLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -98,7 +101,23 @@ TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela)
     f.Cashback = s.cashback;
     f.CancelaCupomErro = s.cancelaCupomErro;
     f.DivulgaDigital = s.divulgaDigital;
-    f.ImprimeCarne = s.imprimeCarne;
+    f.ImprimeVinculado = s.imprimeVinculado;
+    f.ImprimePromissoria = s.imprimePromissoria;
+    f.ImprimeCarnePagamento = s.imprimeCarnePagamento;
+    f.Tef = s.tef;
+    f.ListaNegraMsg = s.listaNegraMsg;
+    f.Impostometro = s.impostometro;
+    f.GeraNotaFiscal = s.geraNotaFiscal;
+    f.DivideCredshop = s.divideCredshop;
+    f.BloqueiaEntrada = [](bool bloquear) { BloqueiaEntradaUsuario(bloquear); };
+    if (s.gravaOcorrencias)
+        f.GravaOcorrencias = [this, grava = s.gravaOcorrencias](int periodo, const QDate &data, int caixa) {
+            grava(FrmDM->writeTransaction(), m_tela.Rules().mOcorrenciaSenha, periodo, data, caixa);
+        };
+    f.MostraHistorico = [this] {
+        if (m_tela.BtnHistoricoCliente)
+            m_tela.BtnHistoricoCliente->click();
+    };
     const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
     f.Autoriza = [a = e.autorizaOperacao](const QString &chave, const QString &descricao) {
         return a && a(chave, 0, descricao);
@@ -137,7 +156,33 @@ void TMovVendaFinaliza::BtnPagamentoClick()
     QApplication::restoreOverrideCursor();
     m_fechamento->Pagamento = nullptr;
     m_tela.AtualizaTotais();
+    fimPagamento();
     m_tela.HabilitaBotao(QString());
+    // A TEF sale whose coupon could not be closed ends the screen.
+    if (m_fechamento->FechaTela)
+        m_tela.close();
+}
+
+void TMovVendaFinaliza::fimPagamento()
+{
+    // The customer strip follows the header as F8 left it: the next sale, or this one still open.
+    TClientDataSet &cab = m_tela.Rules().CDSCadastro();
+    const bool temVenda = cab.Active() && !cab.IsEmpty();
+    const auto campo = [&cab, temVenda](const char *nome) {
+        const TField *f = temVenda ? cab.FindField(QLatin1String(nome)) : nullptr;
+        return f ? f->AsString() : QString();
+    };
+    const QString inc = campo("MOV_INC");
+    const bool editando = cab.State() == dsEdit || cab.State() == dsInsert;
+    m_tela.BtnRemoveCliente->setEnabled(editando && !inc.trimmed().isEmpty() && campo("MOV_ORI") != QLatin1String("3"));
+    if (!inc.isEmpty()) {
+        m_tela.LblCliente->setText(FormataCPFCNPJ(campo("MOV_TPC"), inc) + QLatin1Char(' ') + campo("COL_RAZ"));
+        return;
+    }
+    m_tela.LblCliente->clear();
+    m_tela.Rules().pAdverteCliente.clear();
+    m_tela.IMGAlertaCliente->hide();
+    m_tela.ImgAdverte->hide();
 }
 
 void LigaPagamento(TFrmMovVenda &tela)

@@ -19,11 +19,15 @@
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/feravisoproduto_rules.h>
+#include <sale/movvendaproduto_rules.h>
 #include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -86,6 +90,20 @@ struct TMovVendaItens::Trabalho {
     std::array<int, 14> q{};
     int linhasVendidas = 0;
     int ultimoMOI = 0;
+    // R05 rows of the lines the printer sold in this call. They go into the write transaction
+    // that stores the lines, so an item costs one commit; 'gravado' = in that transaction now.
+    struct LinhaR05 {
+        int item = 0;
+        int PRO_COD = 0;
+        Currency qtd, pru;
+        QString aliquota;
+        bool gravado = false;
+    };
+    std::vector<LinhaR05> r05;
+    bool r05NaTransacao() const
+    {
+        return std::any_of(r05.begin(), r05.end(), [](const LinhaR05 &l) { return l.gravado; });
+    }
 };
 
 bool &TMovVendaItens::DescricaoItemComCor()
@@ -182,6 +200,12 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         if (!m_auxiliar.VerificaNumSerie() || !m_auxiliar.VerificaGrandeTotal())
             return 1;
     }
+    // Good for this code only: the coupon step need not read the file again for it.
+    struct Conferido {
+        bool &b;
+        ~Conferido() { b = false; }
+    } conferido{m_auxiliarConferido};
+    m_auxiliarConferido = m_estacao.pImpECF() != kModeloEscEcf;
     FbDatabase &db = m_dm.Conexao();
     const QString codigo = Prod.trimmed();
 
@@ -355,7 +379,10 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         }
     }
     if (Parametro.FEcfEstoque && !DavImportando) {
-        const Currency q = !posGrade.isEmpty() ? Currency::fromDecimal(1, 0) : Parametro.FQuantidade;
+        // The quantity about to be added: the item dialog's when it is open.
+        const Currency q = !posGrade.isEmpty()              ? Currency::fromDecimal(1, 0)
+                           : ItemDialogo && grade <= 0 ? ItemDialogo->quantidade
+                                                        : Parametro.FQuantidade;
         if (!VerificaEstoque(QStringLiteral("S"), posGrade, PRO_COD, q))
             return false;
     }
@@ -382,10 +409,20 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
             for (int s = 1; s <= 14; ++s)
                 tamanhos << s;
         for (int s : tamanhos) {
-            if (!precoPorTabela(t, s))
-                break;
+            Currency qtd;
+            if (ItemDialogo) {
+                // The item dialog's pieces and price of this size.
+                const size_t i = size_t(s - 1);
+                qtd = Currency::fromDecimal(ItemDialogo->grade[i], 0);
+                t.preco = ItemDialogo->precoTam[i];
+                t.permiteDesconto = ItemDialogo->permiteDesconto;
+                t.promocao = ItemDialogo->precoPromo[i] ? QStringLiteral("S") : QStringLiteral("N");
+            } else {
+                if (!precoPorTabela(t, s))
+                    break;
+                qtd = Parametro.FQuantidade > Currency() ? Parametro.FQuantidade.roundTo(0) : umaPeca;
+            }
             t.q.fill(0);
-            const Currency qtd = Parametro.FQuantidade > Currency() ? Parametro.FQuantidade.roundTo(0) : umaPeca;
             t.q[size_t(s - 1)] = int(qtd.toDouble());
             t.quantidade = qtd;
             if (qtd > Currency() && !registraItem(t, s))
@@ -393,6 +430,15 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         }
         // Lines already sold on the printer are stored even when a later size was refused.
         if (t.linhasVendidas == 0)
+            return false;
+    } else if (ItemDialogo) {
+        t.quantidade = ItemDialogo->quantidade;
+        for (size_t i = 0; i < 14; ++i)
+            t.q[i] = ItemDialogo->grade[i];
+        t.preco = ItemDialogo->valor;
+        t.permiteDesconto = ItemDialogo->permiteDesconto;
+        t.promocao = ItemDialogo->emPromocao;
+        if (!registraItem(t, posicao) && t.linhasVendidas == 0)
             return false;
     } else {
         if (!precoPorTabela(t, posicao >= 1 && posicao <= 14 ? posicao : 0))
@@ -462,6 +508,16 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
     const int grade = campoInteiro(prod, QStringLiteral("PRO_GRD"));
     poe(it, QStringLiteral("MOI_PRO"), campoInteiro(prod, QStringLiteral("PRO_COD")));
     poe(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+    // The sale is not read back after each item, so the line carries the product's columns as
+    // the list's select joins them, and the cost the insert trigger copies.
+    for (int i = 0; i < prod.FieldCount(); ++i) {
+        const TField *pf = prod.Fields(i);
+        const TField *lf = it.FindField(pf->FieldName());
+        if (lf && lf->Origin().startsWith(QLatin1String("PRODUTO."), Qt::CaseInsensitive))
+            poe(it, pf->FieldName(), pf->Value());
+    }
+    if (TField *prc = prod.FindField(QStringLiteral("PRO_PRC")))
+        poe(it, QStringLiteral("MOI_PRC"), prc->Value());
     for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"}) {
         TField *f = prod.FindField(QLatin1String(c));
         poe(it, QLatin1String(c), f ? f->Value() : QVariant());
@@ -490,6 +546,7 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
         return false;
     }
     poe(it, QStringLiteral("SUBTOTAL"), QVariant::fromValue((t.quantidade * preco).roundTo(2)));
+    poe(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(Currency()));
     it.Post();
     t.ultimoMOI = campoInteiro(it, QStringLiteral("MOI_COD"));
     return vendeNaImpressora(t);
@@ -512,7 +569,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
     const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
 
-    bool vendido = false, auxiliar = false, r05 = false;
+    bool vendido = false, auxiliar = false, r05 = false, numerado = false;
     int falhas = 0;
     QString ultimoErro;
     while (!(vendido && auxiliar && r05)) {
@@ -529,15 +586,22 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                 auxiliar = true;
             }
             if (!r05) {
+                if (!numerado) {
+                    Trabalho::LinhaR05 l;
+                    l.item = ecf.NumUltItem();
+                    l.PRO_COD = campoInteiro(it, QStringLiteral("MOI_PRO"));
+                    l.qtd = qtd;
+                    l.pru = pru;
+                    l.aliquota = aliquota;
+                    t.r05.push_back(l);
+                    numerado = true;
+                }
                 FbTransaction &tr = m_dm.writeTransaction();
-                if (tr.isActive())
+                if (tr.isActive() && !t.r05NaTransacao())
                     tr.commit();
-                TransactionGuard g(tr);
-                PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
-                paf.setModeloImpressora(m_estacao.pImpECF());
-                paf.RelatorioR05(ecf.NumUltItem(), campoInteiro(it, QStringLiteral("MOI_PRO")), qtd, pru, aliquota,
-                                 m_venda.pNumCOO, m_venda.pNumCCF, m_venda.pNumCRO);
-                g.commit();
+                if (!tr.isActive())
+                    tr.start();
+                gravaR05(t, tr);
                 r05 = true;
             }
         } catch (const std::exception &e) {
@@ -564,6 +628,8 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     }
     // Sold on the printer but its register could not be written: cancel it there and keep the
     // line as cancelled, so printer and database tell the same coupon.
+    if (numerado)
+        t.r05.pop_back();
     try {
         ecf.CancelaItemVendido(ecf.NumUltItem());
     } catch (const std::exception &e) {
@@ -573,6 +639,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         it.Edit();
         poe(it, QStringLiteral("MOI_SIT"), QStringLiteral("C"));
         poe(it, QStringLiteral("MOI_DTE"), QVariant());
+        poe(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(-(qtd * pru).roundTo(2)));
         it.Post();
     }
     Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
@@ -605,12 +672,13 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
     m_venda.mProduto = campoTexto(it, QStringLiteral("PRO_CCP"));
     m_ultimoItem = t.ultimoMOI;
 
-    TPdvECF &ecf = *m_dm.ECF();
     FbTransaction &tr = m_dm.writeTransaction();
     try {
-        if (tr.isActive())
+        // The transaction holding this call's R05 rows is the one that stores the lines.
+        if (tr.isActive() && !t.r05NaTransacao())
             tr.commit();
         TransactionGuard g(tr);
+        gravaR05(t, g.transaction());
         c.Post();
         // A refused row ends the store like any database error: the item is cancelled on the
         // printer and the operator is told why (the screen's handlers still show their texts).
@@ -647,11 +715,13 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
             st.setParam(2, t.ultimoMOI);
             st.execute();
         }
-        g.commit();
-
+        // The digest follows the row as the stock trigger left it, in the same commit.
         if (m_venda.mAtualizaMd5)
             atualizaMd5(campoInteiro(*t.produto, QStringLiteral("PRO_COD")));
-        m_venda.RecarregaVenda();
+        g.commit();
+        if (tr.isActive())
+            tr.commit();
+        // The lines in memory are the stored ones (the applied change log): no reload of the sale.
         mostraUltimoItem();
         if (HabilitaBotao)
             HabilitaBotao(kVenda);
@@ -659,8 +729,53 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
     } catch (const std::exception &e) {
         if (tr.isActive())
             tr.rollback();
+        gravaR05Avulso(t);
         falhaGravacao(QString::fromUtf8(e.what()));
         return false;
+    }
+}
+
+// Writes the R05 rows of the call that are not in the transaction yet. A failure rolls the
+// transaction back, so none of them is in it any more.
+void TMovVendaItens::gravaR05(Trabalho &t, FbTransaction &tr)
+{
+    try {
+        PafRegisters paf(tr, *m_dm.ECF(), m_venda.NumeroSerie());
+        paf.setModeloImpressora(m_estacao.pImpECF());
+        for (Trabalho::LinhaR05 &l : t.r05) {
+            if (l.gravado)
+                continue;
+            paf.RelatorioR05(l.item, l.PRO_COD, l.qtd, l.pru, l.aliquota, m_venda.pNumCOO, m_venda.pNumCCF,
+                             m_venda.pNumCRO);
+            l.gravado = true;
+        }
+    } catch (...) {
+        for (Trabalho::LinhaR05 &l : t.r05)
+            l.gravado = false;
+        if (tr.isActive())
+            tr.rollback();
+        throw;
+    }
+}
+
+// The lines were sold on the printer but their store was rolled back: their R05 rows are
+// committed on their own, so the failed item's cancel mark has a row and no sold line is
+// left without its register.
+void TMovVendaItens::gravaR05Avulso(Trabalho &t)
+{
+    for (Trabalho::LinhaR05 &l : t.r05)
+        l.gravado = false;
+    if (t.r05.empty())
+        return;
+    FbTransaction &tr = m_dm.writeTransaction();
+    try {
+        if (tr.isActive())
+            tr.rollback();
+        TransactionGuard g(tr);
+        gravaR05(t, g.transaction());
+        g.commit();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: R05 dos itens vendidos após falha de gravação:" << e.what();
     }
 }
 
@@ -733,16 +848,16 @@ void TMovVendaItens::RegistraFalhaItem(int COO, int CRO, int Item)
 
 void TMovVendaItens::atualizaMd5(int PRO_COD)
 {
-    FbTransaction &tr = m_dm.writeTransaction();
-    if (tr.isActive())
-        tr.commit();
-    TransactionGuard g(tr);
+    TransactionGuard g(m_dm.writeTransaction());
     FbStatement st(g.transaction(), QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
                                                    "PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = ?"));
     st.setParam(0, PRO_COD);
     st.execute();
-    if (!st.next())
+    if (!st.next()) {
+        // Nothing to renew; the caller's work goes on.
+        g.commit();
         return;
+    }
     const QString md5 = DigestoProduto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
                                        st.value(6), st.value(7), st.value(8).toDateTime());
     st.close();
@@ -815,53 +930,75 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
     const QString codigo = MaskApply(mascara, campoTexto(q, QStringLiteral("PRO_CCP"))).trimmed();
     const bool semGrade = q.FieldByName(QStringLiteral("PRO_GRD"))->IsNull();
     const int p = PosGrade.toInt();
-    QString descricao, recusa;
+    const QString vqe = propriedade("PRS_VQE");
+    // One shortage: released by the manager password and/or the gate, or refused with its text.
+    const auto libera = [&](const QString &descricao, const QString &recusa) {
+        bool liberado = false;
+        bloqueia(false);
+        if (vqe != QLatin1String("S")) {
+            liberado = true;
+            if (vqe == QLatin1String("L"))
+                liberado = PedeSenhaGerente && PedeSenhaGerente(QStringLiteral("Senha"));
+            if (liberado)
+                liberado = AutorizaOperacao && AutorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao);
+        }
+        if (!liberado) {
+            aviso(recusa);
+            return false;
+        }
+        if (vqe == QLatin1String("L"))
+            AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                               QStringLiteral("Inclusão do produto ") + codigo
+                                   + QStringLiteral(" sem saldo em estoque liberada com senha gerente."),
+                               tuGerente, tpVenda, 0);
+        bloqueia(true);
+        return true;
+    };
     if (semGrade) {
         const Currency estoque = campoMoeda(q, QStringLiteral("PRO_QTD"));
         if (!(estoque < MOI_QTD && MOI_QTD > Currency()))
             return true;
-        descricao = QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) do produto ") + codigo
-                    + QStringLiteral(" sem saldo em estoque");
-        recusa = QStringLiteral("Há (") + CurrToStr(estoque) + QStringLiteral(") peças do código (") + codigo
-                 + QStringLiteral(") disponível no estoque.");
-    } else {
-        if (p < 1 || p > 14)
+        return libera(QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) do produto ")
+                          + codigo + QStringLiteral(" sem saldo em estoque"),
+                      QStringLiteral("Há (") + CurrToStr(estoque) + QStringLiteral(") peças do código (") + codigo
+                          + QStringLiteral(") disponível no estoque."));
+    }
+    if (p < 1 || p > 14) {
+        if (!ItemDialogo)
             return true;
-        const int estoque = campoInteiro(q, QStringLiteral("PRO_Q") + pos2(p));
-        const QString grd = campoTexto(q, QStringLiteral("GRD_G") + pos2(p));
-        const QString prg = campoTexto(q, QStringLiteral("PRO_G") + pos2(p));
-        if (DavImportando) {
-            if (!(MOI_QTD > Currency::fromDecimal(estoque, 0) && MOI_QTD > Currency()))
-                return true;
-            descricao = QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) no tamanho ") + grd
-                        + QStringLiteral(" do produto ") + codigo + QStringLiteral(" sem saldo em estoque");
-            recusa = QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") Peças no Tamanho (") + prg
-                     + QStringLiteral(") do Código (") + codigo + QStringLiteral(") Disponível no Estoque.");
-        } else {
-            if (estoque >= 1)
-                return true;
-            descricao = QStringLiteral("Inclusão de 1 peça no tamanho ") + grd + QStringLiteral(" do produto ") + codigo
-                        + QStringLiteral(" sem saldo em estoque");
-            recusa = QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") peças no tamanho (") + prg
-                     + QStringLiteral(") do código (") + codigo + QStringLiteral(") disponível no estoque.");
+        // The item dialog's pieces, size by size; the first refused size ends the check.
+        for (int s = 1; s <= 14; ++s) {
+            const int pecas = ItemDialogo->grade[size_t(s - 1)];
+            const int estoque = campoInteiro(q, QStringLiteral("PRO_Q") + pos2(s));
+            if (!(estoque < pecas && pecas > 0))
+                continue;
+            if (!libera(QStringLiteral("Inclusão de ") + QString::number(pecas) + QStringLiteral(" peça(s) no tamanho ")
+                            + campoTexto(q, QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ")
+                            + codigo + QStringLiteral(" sem saldo em estoque"),
+                        QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") peças no tamanho (")
+                            + campoTexto(q, QStringLiteral("PRO_G") + pos2(s)) + QStringLiteral(") do código (")
+                            + codigo + QStringLiteral(") disponível no estoque.")))
+                return false;
         }
+        return true;
     }
-    const QString vqe = propriedade("PRS_VQE");
-    bool liberado = false;
-    bloqueia(false);
-    if (vqe != QLatin1String("S")) {
-        liberado = true;
-        if (vqe == QLatin1String("L"))
-            liberado = PedeSenhaGerente && PedeSenhaGerente(QStringLiteral("Senha"));
-        if (liberado)
-            liberado = AutorizaOperacao && AutorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao);
+    const int estoque = campoInteiro(q, QStringLiteral("PRO_Q") + pos2(p));
+    const QString grd = campoTexto(q, QStringLiteral("GRD_G") + pos2(p));
+    const QString prg = campoTexto(q, QStringLiteral("PRO_G") + pos2(p));
+    if (DavImportando) {
+        if (!(MOI_QTD > Currency::fromDecimal(estoque, 0) && MOI_QTD > Currency()))
+            return true;
+        return libera(QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) no tamanho ") + grd
+                          + QStringLiteral(" do produto ") + codigo + QStringLiteral(" sem saldo em estoque"),
+                      QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") Peças no Tamanho (") + prg
+                          + QStringLiteral(") do Código (") + codigo + QStringLiteral(") Disponível no Estoque."));
     }
-    if (!liberado) {
-        aviso(recusa);
-        return false;
-    }
-    bloqueia(true);
-    return true;
+    if (estoque >= 1)
+        return true;
+    return libera(QStringLiteral("Inclusão de 1 peça no tamanho ") + grd + QStringLiteral(" do produto ") + codigo
+                      + QStringLiteral(" sem saldo em estoque"),
+                  QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") peças no tamanho (") + prg
+                      + QStringLiteral(") do código (") + codigo + QStringLiteral(") disponível no estoque."));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -909,7 +1046,10 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
                 m_venda.AbreEstoqueDiario(d);
         });
     }
-    if (!m_auxiliar.VerificaNumSerie()) {
+    // An open coupon whose serial and grand total the look-up of this code has just matched
+    // cannot have changed since: the file is not read twice per item.
+    const bool conferido = m_auxiliarConferido && est == kVenda && cab().Active() && !cab().IsEmpty();
+    if (!conferido && !m_auxiliar.VerificaNumSerie()) {
         if (LimpaCodigo)
             LimpaCodigo();
         return false;
@@ -917,7 +1057,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
     // The stored grand total is compared with the printer's first; a coupon left in payment
     // brings the file up to date only once the check has passed, or the check would compare
     // the printer with itself.
-    if (!m_auxiliar.VerificaGrandeTotal()) {
+    if (!conferido && !m_auxiliar.VerificaGrandeTotal()) {
         if (LimpaCodigo)
             LimpaCodigo();
         return false;
@@ -932,9 +1072,9 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
     }
 
     // A sale of this printer left without closing on the till's date is cancelled in the
-    // database when the printer holds no coupon for it.
+    // database when the printer holds no coupon for it (with a coupon open there is none to look for).
     bool vendaAntigaCancelada = false;
-    {
+    if (estado() != kVenda) {
         const TClientDataSet &caixa = m_dm.CDSCaixa();
         TSQLQuery q(m_dm.Conexao());
         q.SetCommandText(QStringLiteral("select MOV_COD from MOVIMENTO where MOV_DTE = :DTE and MOV_MOT = 1 "
@@ -942,7 +1082,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
         q.SetParam(QStringLiteral("DTE"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate());
         q.SetParam(QStringLiteral("SERIE"), m_venda.NumeroSerie());
         q.Open();
-        if (!q.IsEmpty() && estado() != kVenda) {
+        if (!q.IsEmpty()) {
             const int mov = campoInteiro(q, QStringLiteral("MOV_COD"));
             q.Close();
             FbTransaction &tr = m_dm.writeTransaction();
@@ -1250,9 +1390,9 @@ void TMovVendaItens::CDSItensBeforeInsert()
     m_venda.PRO_MD5.clear();
     if (m_venda.mProduto.isEmpty())
         return;
-    FbTransaction t(m_dm.Conexao());
-    FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
-                                     "PRO_DEM, PRO_MD5 from PRODUTO where PRO_CCP = ?"));
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                                  "PRO_DEM, PRO_MD5 from PRODUTO where PRO_CCP = ?"));
     st.setParam(0, m_venda.mProduto);
     st.execute();
     if (!st.next())

@@ -14,9 +14,11 @@
 
 class EcfStation;
 class FbStatement;
+class FbTransaction;
 class PafAuxiliaryFile;
 class TFrmDM;
 class TSQLQuery;
+struct TItemVendaDialogo;
 
 // One product to add to the open sale, with the defaults of a plain typed code.
 struct TParametroProduto {
@@ -132,6 +134,9 @@ public:
     // The promotional-price dialog (installation option PromocaoItemSemValor).
     std::function<Currency(const QString &nome, Currency preco)> ValorPromocaoItem;
 
+    // The item dialog of the manual inclusion while it is open: its pieces, prices and flags
+    // replace the price look-up and the request's quantity.
+    const TItemVendaDialogo *ItemDialogo = nullptr;
     // A DAV is being turned into this sale: no stock check, no price-list choice, the DAV line's quantity.
     bool DavImportando = false;
     Currency QuantidadeDav;
@@ -144,6 +149,8 @@ private:
     struct Trabalho;
     bool registraItem(Trabalho &t, int posicao);
     bool gravaItem(Trabalho &t);
+    void gravaR05(Trabalho &t, FbTransaction &tr);
+    void gravaR05Avulso(Trabalho &t);
     bool precoPorTabela(Trabalho &t, int posicao);
     void falhaGravacao(const QString &erro);
     bool vendeNaImpressora(Trabalho &t);
@@ -167,6 +174,8 @@ private:
     std::unique_ptr<DmRules> m_dmRules;
     UsuarioAtual m_usuario;
     int m_ultimoItem = 0;
+    // The look-up of the code being handled has just matched serial and grand total with the file.
+    bool m_auxiliarConferido = false;
 };
 
 // The station's default price list: [Venda] Pauta_Padrao of ZeltoLocal in the data folder

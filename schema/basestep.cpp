@@ -648,6 +648,16 @@ END)"),
             BDC_COD INTEGER NOT NULL,
             BDC_NOM VARCHAR(60) COLLATE PT_PT,
             CONSTRAINT PK_BDC_COD PRIMARY KEY (BDC_COD)))"),
+        // Settlements are keyed by the receivable they settle (written when a sale uses the
+        // customer's credits); the sale that a sold RFID tag went out with.
+        QStringLiteral("ALTER TABLE RECEBERPAGTO DROP CONSTRAINT PK_RPG_COD"),
+        QStringLiteral("ALTER TABLE RECEBERPAGTO DROP RPG_COD"),
+        QStringLiteral("ALTER TABLE RECEBERPAGTO ADD PRE_DTA DATE, ADD PRE_PER INTEGER, ADD PRE_MCX INTEGER, "
+                       "ADD PRE_REC INTEGER, ADD PRE_COD INTEGER, ADD PRE_MUL NUMERIC(15,2) DEFAULT 0, "
+                       "ADD PRE_JUR NUMERIC(15,2) DEFAULT 0, ADD PRE_DES NUMERIC(15,2) DEFAULT 0, "
+                       "ADD PRE_VLP NUMERIC(15,2) DEFAULT 0, ADD PRE_DTP DATE"),
+        QStringLiteral("CREATE UNIQUE INDEX UK_PRE_REC ON RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD)"),
+        QStringLiteral("ALTER TABLE CODIGOEPC ADD CEC_MOV INTEGER"),
     };
     return statements;
 }

@@ -3,6 +3,7 @@
 #include <shell/acesso.h>
 #include <shell/carregapropriedades.h>
 #include <shell/docfiscais.h>
+#include <shell/informaoperador.h>
 #include <shell/instancia.h>
 #include <shell/principal.h>
 #include <shell/senhagerenteautorizacao_rules.h>
@@ -18,8 +19,11 @@
 #include <framework/selfiltro.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <shell/geraocorrenciasenha.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
+#include <sale/movvenda_finaliza.h>
+#include <sale/movvendacancela.h>
 #include <sale/produtoinativo.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
@@ -27,6 +31,7 @@
 
 #include <QtCore/QProcess>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <memory>
 
 namespace {
@@ -105,6 +110,49 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
         return Autorizacao::instance().AutorizaOperacao(dm.Conexao(), chave, descricao, tipo, 0, QString(), nullptr,
                                                         QString());
     };
+    // The item cancel's gate with the sale's occurrences, the operator dialog and the coupon cancel.
+    TMovVendaCancela::TServicos &cancela = TMovVendaCancela::Servicos();
+    cancela.autorizaOperacao = [&dm](const QString &chave, const QString &descricao, const QString &resumo,
+                                     TListaOcorrencia &ocorrencias, int tipo) {
+        return Autorizacao::instance().AutorizaOperacao(dm.Conexao(), chave, descricao, tipo, 0, resumo, &ocorrencias,
+                                                        QString());
+    };
+    cancela.informaOperador = [&dm](const QString &titulo, QString &operador) {
+        TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), QString(), QString(), &dm.Conexao());
+        dialogo.setWindowTitle(titulo);
+        if (Messages::execModal(&dialogo) != QDialog::Accepted)
+            return false;
+        operador = dialogo.EdtOperador->text().trimmed();
+        return true;
+    };
+    cancela.cancelaCupom = [&dm](const QString &motivo, int movimento, const QString &) {
+        if (!dm.ECF() || !dm.pArquivoAuxiliar())
+            return false;
+        CouponCancellation cancelamento(dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
+                                        dm.pArquivoAuxiliar()->NumeroSerie20());
+        try {
+            return cancelamento.CancelaCupom(motivo, movimento);
+        } catch (const ECancelaMovimento &e) {
+            Messages::error(e.mensagem());
+            return false;
+        }
+    };
+    // A close that fails after the coupon was printed cancels it through the main frame's cancel;
+    // the sale's release notes are written inside the closing transaction.
+    TMovVendaFinaliza::TServicos &finaliza = TMovVendaFinaliza::Servicos();
+    finaliza.cancelaCupomErro = [&dm](int movimento) {
+        if (!dm.ECF() || !dm.pArquivoAuxiliar())
+            return;
+        CouponCancellation cancelamento(dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
+                                        dm.pArquivoAuxiliar()->NumeroSerie20());
+        try {
+            cancelamento.CancelaCupom(QString(), movimento);
+        } catch (const ECancelaMovimento &e) {
+            Messages::error(e.mensagem());
+        }
+    };
+    finaliza.gravaOcorrencias = [](FbTransaction &tr, const TListaOcorrencia &lista, int periodo, const QDate &data,
+                                   int caixa) { GravaOcorrencias(tr, lista, periodo, data, caixa); };
     ProdutoInativoPortao &portao = ProdutoInativoPortao::instalado();
     portao.pedeSenhaGerente = [&dm](const QString &titulo) {
         return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);

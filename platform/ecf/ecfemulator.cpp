@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <utility>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -548,6 +549,7 @@ EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder, cons
         m_folder += u'/';
     SetModelo(modelo);
     freshMemory(*m, m_identity);
+    recoverMemoryFile();
     if (QFile::exists(memoryFile())) {
         try {
             load();
@@ -568,6 +570,13 @@ QString EcfEmulator::defaultFolder()
 QString EcfEmulator::memoryFile() const
 {
     return m_folder + MemoryFileName;
+}
+
+void EcfEmulator::recoverMemoryFile() const
+{
+    const QString temporario = memoryFile() + QStringLiteral(".tmp");
+    if (!QFile::exists(memoryFile()) && QFile::exists(temporario))
+        QFile::rename(temporario, memoryFile());
 }
 
 QString EcfEmulator::tapeFile() const
@@ -593,17 +602,38 @@ void EcfEmulator::save()
 {
     if (!QDir().mkpath(m_folder))
         fail(QStringLiteral("Não foi possível criar a pasta da memória do ECF: %1").arg(m_folder));
-    QSaveFile f(memoryFile());
-    if (!f.open(QIODevice::WriteOnly))
+    // Written whole beside the old one, which is then removed and replaced (a rename onto an
+    // existing file makes the file system write the data out at once); a program that ends in
+    // between leaves the new file beside, and recoverMemoryFile() takes it. No flush to the
+    // disk per command: the device's own memory write costs the till nothing, and a stand-in
+    // that waits for the disk on every item would make the till look slower than it is.
+    const QString destino = memoryFile();
+    const QString temporario = destino + QStringLiteral(".tmp");
+    QFile f(temporario);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
-    f.write(QJsonDocument(memoryJson(*m)).toJson(QJsonDocument::Indented));
-    if (!f.commit())
-        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
+    const QByteArray dados = QJsonDocument(memoryJson(*m)).toJson(QJsonDocument::Compact);
+    const bool escrito = f.write(dados) == dados.size() && f.flush();
+    f.close();
+    if (!escrito) {
+        QFile::remove(temporario);
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(destino));
+    }
+    QFile::remove(destino);
+    // A failed rename leaves the whole new memory beside, where recoverMemoryFile() finds it.
+    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0)
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(destino));
 }
 
 void EcfEmulator::loadTape()
 {
+    // Reconnecting to the same printer reads the day's tape again only when someone else
+    // changed the file: parsing a long tape after every sale would grow with the day.
+    const QFileInfo info(tapeFile());
+    if (m_tapeSize >= 0 && info.exists() && info.size() == m_tapeSize && info.lastModified() == m_tapeTime)
+        return;
     m_tape.clear();
+    m_tapeSize = -1;
     QFile f(tapeFile());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -616,6 +646,15 @@ void EcfEmulator::loadTape()
             continue;
         m_tape.append({parts[0].toInt(), QDateTime::fromString(parts[1], Qt::ISODate), parts.mid(2).join(u' ')});
     }
+    f.close();
+    noteTapeFile();
+}
+
+void EcfEmulator::noteTapeFile()
+{
+    const QFileInfo info(tapeFile());
+    m_tapeSize = info.exists() ? info.size() : -1;
+    m_tapeTime = info.lastModified();
 }
 
 void EcfEmulator::print(const QString &linha)
@@ -628,12 +667,18 @@ void EcfEmulator::flushTape()
 {
     if (m_pendingTape.isEmpty())
         return;
+    const bool inteiro = m_tapeSize >= 0 || !QFileInfo::exists(tapeFile());
     QFile f(tapeFile());
     if (f.open(QIODevice::Append | QIODevice::Text)) {
         QTextStream out(&f);
         out.setEncoding(QStringConverter::Utf8);
         for (const TapeEntry &e : std::as_const(m_pendingTape))
             out << e.coo << '\t' << e.when.toString(Qt::ISODate) << '\t' << e.text << '\n';
+        out.flush();
+        f.close();
+        // The tape in memory is the file only when it was whole before this append.
+        if (inteiro)
+            noteTapeFile();
     } else {
         // The memory is already saved; a lost tape line must not undo a printed document.
         qWarning("EcfEmulator: cannot append to %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
@@ -879,6 +924,7 @@ void EcfEmulator::Ativar()
         return;
     if (!m_poweredOn)
         fail(QStringLiteral("ECF não responde. Verifique se está ligado e conectado à porta %1.").arg(Porta()));
+    recoverMemoryFile();
     if (QFile::exists(memoryFile()))
         load();
     else

@@ -223,6 +223,8 @@ private:
     void save();
     void load();
     void loadTape();
+    void recoverMemoryFile() const;
+    void noteTapeFile();
     void print(const QString &linha);
     void flushTape();
 
@@ -270,5 +272,8 @@ private:
     QList<Failure> m_failures;
     QList<TapeEntry> m_tape;
     QList<TapeEntry> m_pendingTape;
+    // Size and time of the tape file as this emulator last read or wrote it (size -1: unknown).
+    qint64 m_tapeSize = -1;
+    QDateTime m_tapeTime;
     TPdvECFDadosReducaoZ m_dadosReducaoZ;
 };

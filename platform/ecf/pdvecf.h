@@ -185,6 +185,7 @@ public:
     // An empty sink detaches it. MemoItens is the item counter the sale screen keeps in step.
     void SetMemoBobina(TapeSink sink) { m_memoBobina = std::move(sink); }
     bool TemMemoBobina() const { return bool(m_memoBobina); }
+    TapeSink MemoBobina() const { return m_memoBobina; }
     int MemoItens() const { return m_memoItens; }
     void SetMemoItens(int itens) { m_memoItens = itens; }
     QStringList MemoParams() const { return m_memoParams; }

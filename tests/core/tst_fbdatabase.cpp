@@ -684,6 +684,197 @@ private slots:
         server.stop();
         QVERIFY(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)));
     }
+
+    // A kept statement serves the next FbStatement of the same text in another transaction,
+    // with its own parameters and rows, also while another one of that text is open.
+    void keptStatementsAreReused_data() { addBackendRows(); }
+    void keptStatementsAreReused()
+    {
+        QFETCH(QString, backend);
+        FbDatabase &d = db(backend);
+        const int a = m_nextId++, b = m_nextId++;
+        const QString insert = QStringLiteral("INSERT INTO TEXTO (ID, V) VALUES (:ID, :V)");
+        const QString select = QStringLiteral("SELECT ID, V FROM TEXTO WHERE ID IN (?, ?) ORDER BY ID");
+        for (int id : {a, b}) {
+            FbTransaction tr(d);
+            FbStatement st(tr, insert);
+            st.setParam(QStringLiteral("ID"), id);
+            st.setParam(QStringLiteral("V"), QStringLiteral("linha %1").arg(id));
+            st.execute();
+            tr.commit();
+        }
+        const int kept = d.cachedStatementCount();
+        FbTransaction tr(d);
+        FbStatement outer(tr, select);
+        outer.setParam(0, a);
+        outer.setParam(1, b);
+        outer.execute();
+        QVERIFY(outer.next());
+        {
+            // Same text while the first cursor is open: a statement of its own.
+            FbStatement inner(tr, select);
+            inner.setParam(0, b);
+            inner.setParam(1, b);
+            inner.execute();
+            QVERIFY(inner.next());
+            QCOMPARE(inner.value(1).toString(), QStringLiteral("linha %1").arg(b));
+            QVERIFY(!inner.next());
+        }
+        QCOMPARE(outer.value(0).toInt(), a);
+        QVERIFY(outer.next());
+        QCOMPARE(outer.value(0).toInt(), b);
+        QVERIFY(!outer.next());
+        QCOMPARE(outer.columns().size(), 2);
+        outer.close();
+        tr.commit();
+        QVERIFY(d.cachedStatementCount() >= 1);
+        QVERIFY(d.cachedStatementCount() <= kept + 1);
+    }
+
+    // DDL and blocks drop the kept statements: a table they read can be dropped, and a
+    // changed table is read with its new columns.
+    void ddlDropsKeptStatements_data()
+    {
+        addBackendColumn();
+        QTest::addColumn<bool>("immediate");
+        for (const char *backend : {Embedded, Server}) {
+            QTest::newRow(qPrintable(rowName("executeImmediate", backend))) << QString::fromLatin1(backend) << true;
+            QTest::newRow(qPrintable(rowName("comando preparado", backend))) << QString::fromLatin1(backend) << false;
+        }
+    }
+    void ddlDropsKeptStatements()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, immediate);
+        FbDatabase &d = db(backend);
+        const QString table = QStringLiteral("CACHE%1").arg(m_nextId++);
+        const auto ddl = [&](const QString &sql) {
+            if (immediate) {
+                d.executeImmediate(sql);
+            } else {
+                FbTransaction tr(d);
+                FbStatement st(tr, sql);
+                st.execute();
+                tr.commit();
+            }
+        };
+        const auto columnsOf = [&] {
+            FbTransaction tr(d);
+            FbStatement st(tr, QStringLiteral("SELECT * FROM %1").arg(table));
+            st.execute();
+            return st.columns().size();
+        };
+        ddl(QStringLiteral("CREATE TABLE %1 (A INTEGER)").arg(table));
+        QCOMPARE(columnsOf(), 1);
+        QVERIFY(d.cachedStatementCount() > 0);
+        ddl(QStringLiteral("ALTER TABLE %1 ADD B INTEGER").arg(table));
+        QCOMPARE(columnsOf(), 2);
+        {
+            FbTransaction tr(d);
+            FbStatement st(tr, QStringLiteral("INSERT INTO %1 (A, B) VALUES (1, 2)").arg(table));
+            st.execute();
+            tr.commit();
+        }
+        {
+            FbTransaction tr(d);
+            FbStatement block(tr, QStringLiteral("EXECUTE BLOCK AS BEGIN EXECUTE STATEMENT 'DELETE FROM %1'; END").arg(table));
+            block.execute();
+            tr.commit();
+        }
+        QCOMPARE(d.cachedStatementCount(), 0);
+        QCOMPARE(columnsOf(), 2);
+        ddl(QStringLiteral("DROP TABLE %1").arg(table));
+        QCOMPARE(failureOf(d, QStringLiteral("SELECT * FROM %1").arg(table)).isEmpty(), false);
+    }
+
+    // Detaching frees what was kept; a statement still alive then is let go of safely, and the
+    // next attachment prepares afresh.
+    void detachEndsKeptStatementsAndReads()
+    {
+        FbDatabase d;
+        d.attach(m_embedded->params());
+        auto tr = std::make_unique<FbTransaction>(d);
+        auto alive = std::make_unique<FbStatement>(*tr, QStringLiteral("SELECT COUNT(*) FROM TEXTO"));
+        QCOMPARE(count(d, QStringLiteral("SELECT COUNT(*) FROM DUPL")), 2);
+        d.readTransaction();
+        QVERIFY(d.cachedStatementCount() > 0);
+        tr->rollback();
+        d.detach();
+        QCOMPARE(d.cachedStatementCount(), 0);
+        alive.reset();
+        tr.reset();
+        d.attach(m_embedded->params());
+        QCOMPARE(count(d, QStringLiteral("SELECT COUNT(*) FROM DUPL")), 2);
+        QVERIFY(d.readTransaction().isActive());
+    }
+
+    // The kept read transaction sees what others commit, refuses writes, and starts again
+    // after a caller commits it.
+    void readTransactionReadsCommittedOnly_data() { addBackendRows(); }
+    void readTransactionReadsCommittedOnly()
+    {
+        QFETCH(QString, backend);
+        FbDatabase &d = db(backend);
+        const int id = m_nextId++;
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM TEXTO WHERE ID = %1").arg(id);
+        const auto seen = [&] {
+            FbStatement st(d.readTransaction(), sql);
+            st.execute();
+            return st.next() ? st.value(0).toInt() : -1;
+        };
+        QCOMPARE(seen(), 0);
+        FbDatabase other;
+        other.attach(paramsOf(backend));
+        FbTransaction tr(other);
+        FbStatement ins(tr, QStringLiteral("INSERT INTO TEXTO (ID, V) VALUES (?, 'x')"));
+        ins.setParam(0, id);
+        ins.execute();
+        QCOMPARE(seen(), 0);
+        tr.commit();
+        QCOMPARE(seen(), 1);
+        const QString refused = [&] {
+            try {
+                FbStatement st(d.readTransaction(), QStringLiteral("DELETE FROM TEXTO WHERE ID = %1").arg(id));
+                st.execute();
+            } catch (const FbError &e) {
+                return e.hasGds(isc_read_only_trans) ? QStringLiteral("recusado") : e.message();
+            }
+            return QStringLiteral("gravou");
+        }();
+        QCOMPARE(refused, QStringLiteral("recusado"));
+        d.readTransaction().commit();
+        QCOMPARE(seen(), 1);
+    }
+
+    void plainSelect_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("select") << QStringLiteral("select * from TEXTO") << true;
+        QTest::newRow("comentário antes") << QStringLiteral("-- lista\n  /* x */ SELECT 1 FROM RDB$DATABASE") << true;
+        QTest::newRow("cte") << QStringLiteral("with X as (select 1 A from RDB$DATABASE) select A from X") << true;
+        QTest::newRow("with lock") << QStringLiteral("select * from TEXTO where ID = 1 with  lock") << false;
+        QTest::newRow("insert") << QStringLiteral("insert into TEXTO (ID) values (1)") << false;
+        QTest::newRow("bloco") << QStringLiteral("execute block returns (A int) as begin A = 1; suspend; end") << false;
+        QTest::newRow("coluna selecionada") << QStringLiteral("update TEXTO set V = 'select'") << false;
+    }
+    void plainSelect()
+    {
+        QFETCH(QString, sql);
+        QFETCH(bool, plain);
+        QCOMPARE(FbDatabase::isPlainSelect(sql), plain);
+    }
+
+    // The kept statements stay within their bound however many texts an attachment runs.
+    void keptStatementsAreBounded()
+    {
+        FbDatabase d;
+        d.attach(m_embedded->params());
+        for (int i = 0; i < 200; ++i)
+            QCOMPARE(count(d, QStringLiteral("SELECT %1 FROM RDB$DATABASE").arg(i)), i);
+        QVERIFY(d.cachedStatementCount() <= 128);
+        QCOMPARE(count(d, QStringLiteral("SELECT 199 FROM RDB$DATABASE")), 199);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstFbDatabase)

@@ -229,6 +229,9 @@ private slots:
         QCOMPARE(estados.size(), 1);
         QVERIFY(ecf.TemMemoBobina());
         QVERIFY(!entradaUsuarioBloqueada());
+        // A closed screen's memo must not outlive it on the printer.
+        estacao.setSaleScreen(nullptr);
+        QVERIFY(!ecf.TemMemoBobina());
     }
 
     void estado_data()

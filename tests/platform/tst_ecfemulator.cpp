@@ -249,6 +249,41 @@ private slots:
         QCOMPARE(ecf->DataHora(), Morning);
     }
 
+    // A program that stopped after removing the old memory and before renaming the new one
+    // in its place finds the new one when it starts again.
+    void restartTakesMemoryLeftBeside()
+    {
+        {
+            auto ecf = printer();
+            sellTwoItems(*ecf);
+        }
+        const QString memoria = m_dir->filePath(QStringLiteral("memoria.json"));
+        QVERIFY(QFile::rename(memoria, memoria + QStringLiteral(".tmp")));
+        auto ecf = printer();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estVenda);
+        QCOMPARE(ecf->NumUltItem(), 2);
+        QVERIFY(QFile::exists(memoria));
+    }
+
+    // Reconnecting keeps the tape it wrote, and reads it again when someone else changed it.
+    void reconnectReadsTapeChangedElsewhere()
+    {
+        auto ecf = printer();
+        sellTwoItems(*ecf);
+        const QStringList antes = ecf->tape();
+        ecf->Desativar();
+        ecf->Ativar();
+        QCOMPARE(ecf->tape(), antes);
+        ecf->Desativar();
+        QFile fita(m_dir->filePath(QStringLiteral("fita.txt")));
+        QVERIFY(fita.open(QIODevice::Append));
+        fita.write("1\t2024-03-10T10:00:00\tLINHA DE OUTRO PROGRAMA\n");
+        fita.close();
+        ecf->Ativar();
+        QCOMPARE(ecf->tape().size(), antes.size() + 1);
+        QVERIFY(ecf->tape().last().contains(QStringLiteral("LINHA DE OUTRO PROGRAMA")));
+    }
+
     void failureInjection()
     {
         auto ecf = printer();

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("VENDA"));
         QCOMPARE(tela->LblMensagem->text(), QStringLiteral("CAIXA LIVRE"));
         QCOMPARE(tela->PnlTotalCupom->text(), QStringLiteral("25,00"));
-        QCOMPARE(tela->LblQtdVenda->text(), QStringLiteral("Produtos    : 2,000"));
+        QCOMPARE(tela->LblQtdVenda->text(), QStringLiteral("Produtos    : 2"));
         QVERIFY(tela->BtnPagamento->isEnabled());
         QVERIFY(tela->BtnInclui->isEnabled());
         QVERIFY(!tela->BtnDAV->isEnabled());

@@ -1,151 +1,42 @@
-// The sale screen offscreen, driven through its code field: three items rung up on the emulated
-// printer appear on the tape and in the totals.
+// The sale screen offscreen, driven through its widgets: items rung up by code, by the RFID reader
+// and by the F2 item dialog appear on the tape and in the totals; a resumed sale shows its tape and
+// customer; the promotional price, the tag statement and the menu's default price list.
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
+#include <sale/conextratoepc.h>
 #include <sale/leitorrfid.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvendanf.h>
+#include <sale/movvendaproduto.h>
+#include <sale/movvendavaloritem.h>
 #include <platform/rfid/rfidmonitor.h>
 
 #include <core/clientdataset.h>
-#include <core/dm.h>
-#include <core/fbdatabase.h>
-#include <core/scrambler.h>
-#include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <platform/ecf/ecfemulator.h>
+#include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
-#include <tests/support/tempdatabase.h>
-#include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <QtGui/QAction>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTableWidget>
 
-namespace {
-
-const QString Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
-const QString Serie = QStringLiteral("EM010000000000000001");
-
-} // namespace
-
-class TstMovVendaEntrada : public QObject {
+class TstMovVendaEntrada : public QObject, private VendaItensFixture {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> m_roots;
-    std::unique_ptr<TFrmDM> m_dm;
-    EcfEmulator *m_ecf = nullptr;
-    std::unique_ptr<EcfStation> m_estacao;
-    std::unique_ptr<PafAuxiliaryFile> m_aux;
-
-    QString dir(const char *nome) const { return m_roots->filePath(QString::fromLatin1(nome)); }
-
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        g.commit();
-    }
-    QVariant valor(const QString &sql)
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
-    void setProp(const QString &campo, const QString &v)
-    {
-        TClientDataSet &p = m_dm->QryPropriedade();
-        p.Edit();
-        p.FieldByName(campo)->SetAsString(v);
-        p.Post();
-    }
-    void escreveAuxiliar(const QString &grandeTotal)
-    {
-        QFile f(dir("ArquivoAuxiliar.aax"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (int i = 1; i <= 25; ++i) {
-            const QString v = i == 20 ? Serie : i == 21 ? grandeTotal : QStringLiteral("valor %1").arg(i);
-            f.write((EmbaralhaTexto(v, Chave, 0, 1) + QStringLiteral("\r\n")).toLatin1());
-        }
-    }
 
 private slots:
     void initTestCase() { TestSupport::useTestLockFolder(); }
 
     void init()
     {
-        m_roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/entrada-XXXXXX"));
-        for (const char *raiz : {"data", "user", "docs", "program"}) {
-            QDir().mkpath(dir(raiz));
-            qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT", QFile::encodeName(dir(raiz)));
-        }
-        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(dir("docs")));
-        const QString banco = dir("pdv.fdb");
         QString erro;
-        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
-
-        TFrmDMFactories &f = TFrmDM::Factories();
-        f = TFrmDMFactories();
-        const QString memoria = dir("ecf");
-        f.ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
-            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
-            m_ecf = e.get();
-            return e;
-        };
-        m_dm = std::make_unique<TFrmDM>();
-        m_dm->Conectar(banco);
-        TClientDataSet &p = m_dm->QryPropriedade();
-        p.Close();
-        for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DMD", "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_PPDT",
-                              "PRS_OCV", "PRS_VQE", "PRS_RFID", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_DVL", "PRS_COD", "PRS_PDSL"})
-            if (!p.FindField(QString::fromLatin1(c)))
-                p.AddField(QString::fromLatin1(c), ftString, 10);
-        p.CreateDataSet();
-        p.Append();
-        p.Post();
-        setProp(QStringLiteral("PRS_NFCE"), QStringLiteral("N"));
-        setProp(QStringLiteral("PRS_DCS"), QStringLiteral("6"));
-        setProp(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
-        setProp(QStringLiteral("PRS_VQE"), QStringLiteral("S"));
-        setProp(QStringLiteral("PRS_COD"), QStringLiteral("1"));
-        setProp(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
-        setProp(QStringLiteral("PRS_UPV"), QStringLiteral("S"));
-
-        m_ecf->Ativar();
-        m_ecf->ProgramaAliquota(7, u'T');
-
-        escreveAuxiliar(QStringLiteral("0"));
-        m_aux = std::make_unique<PafAuxiliaryFile>(dir("ArquivoAuxiliar.aax"), dir("ViduRID_PAF_ECF.ini"));
-        m_aux->setChave(Chave);
-        m_aux->setEcf(m_ecf);
-        m_aux->setPropriedade(&p);
-        m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(m_aux->ArquivoAuxiliar(1, Currency())));
-        m_aux->setDestino(m_dm->pArquivoAuxiliar());
-        m_estacao = std::make_unique<EcfStation>(*m_ecf, dir("ViduRID_PAF_ECF.ini"));
-        m_estacao->setPropriedade(&p);
-
-        const QDate hoje = QDate::currentDate();
-        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
-             {hoje, QDateTime(hoje, QTime(0, 0, 1))});
-        m_dm->CDSCaixa().Open();
-        exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', 'P', 'M', 'G')"));
-        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND) "
-                            "values (10, '000012', 'MEIA SOQUETE', 'S', 0, 15.50, 10, 'PR')"));
-        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
-                            "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_Q02, PRO_Q03) "
-                            "values (1234, '001234', 'CAMISA POLO', 'T', 7, 80, 8, 'UN', 1, 'P', 'M', 'G', 3, 5)"));
-        for (auto [cod, tam] : std::initializer_list<std::pair<const char *, int>>{
-                 {"7891000000001", 0}, {"7891000000002", 15}, {"7891000000003", 2}})
-            exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, 1234, ?, 'N')"),
-                 {QString::fromLatin1(cod), tam});
-
+        QVERIFY2(monta(QStringLiteral("entrada"), &erro), qPrintable(erro));
         TFrmMovVenda::SetEstacao(m_estacao.get());
         TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
         TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
@@ -155,12 +46,8 @@ private slots:
     {
         TFrmMovVenda::SetEstacao(nullptr);
         TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
-        m_estacao.reset();
-        m_aux.reset();
-        m_dm.reset();
-        m_ecf = nullptr;
-        TFrmDM::Factories() = TFrmDMFactories();
-        m_roots.reset();
+        PromocaoItemSemValor() = false;
+        desmonta();
     }
 
     void tresItensNaFita()
@@ -245,6 +132,238 @@ private slots:
                  QStringLiteral("       1 UN x 80,00         07,00          80,00"));
         QCOMPARE(m_ecf->MemoItens(), 2);
         QCOMPARE(tela.LblDescricao->text(), QStringLiteral("CAMISA POLO"));
+    }
+
+    void vendaRetomadaMostraCliente()
+    {
+        MessageRecorder msgs;
+        {
+            TFrmMovVenda tela(nullptr);
+            tela.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tela));
+            QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
+            QTest::keyClick(tela.EdtProduto, Qt::Key_Return);
+        }
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA')"));
+        exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '52998224725'"));
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QCOMPARE(tela.LblCliente->text(), QStringLiteral("529.982.247-25 MARIA"));
+        QVERIFY(tela.PnlCli->isVisible());
+        // The customer counts as warned: choosing it again asks nothing more.
+        QCOMPARE(tela.Rules().pAdverteCliente, QStringLiteral("52998224725"));
+    }
+
+    void f2IncluiPeloDialogoDoItem()
+    {
+        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &) { return true; };
+        MessageRecorder msgs;
+        QString titulo;
+        msgs.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaProduto *>(d);
+            if (!f)
+                return 0;
+            titulo = f->windowTitle();
+            f->EdtProduto->setText(QStringLiteral("12"));
+            emit f->EdtProduto->editingFinished();
+            f->CEQuantidade->setValue(2);
+            f->BtnGrava->click();
+            return f->result();
+        });
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        tela.MenF2->setChecked(false);
+        QTest::keyClick(&tela, Qt::Key_F2);
+        QCOMPARE(titulo, QStringLiteral("Item da Venda"));
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select cast(MOI_QTD as integer) from MOVIMENTOITENS")).toInt(), 2);
+        QVERIFY(tela.MmCupom->toPlainText().contains(QStringLiteral("MEIA SOQUETE")));
+        QCOMPARE(tela.PnlTotalCupom->text().trimmed(), QStringLiteral("31,00"));
+    }
+
+    // The item dialog on the screen: a code it does not know goes to the product chooser; a grid
+    // product takes its quantity from the sizes typed.
+    void dialogoDoItem_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("tamanho"); // 0: no size typed
+        QTest::addColumn<int>("produto");
+        QTest::addColumn<int>("quantidade");
+        QTest::newRow("codigo desconhecido escolhido na lista") << "999" << 0 << 10 << 1;
+        QTest::newRow("grade pelas pecas do tamanho") << "1234" << 3 << 1234 << 2;
+    }
+    void dialogoDoItem()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(int, tamanho);
+        QFETCH(int, produto);
+        QFETCH(int, quantidade);
+        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &) { return true; };
+        TMovVendaEntrada::Servicos().selecionaProduto = [](int &cod) {
+            cod = 10;
+            return true;
+        };
+        MessageRecorder msgs;
+        msgs.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaProduto *>(d);
+            if (!f)
+                return 0;
+            f->EdtProduto->setText(codigo);
+            emit f->EdtProduto->editingFinished();
+            if (tamanho > 0) {
+                if (f->CEQuantidade->isEnabled())
+                    return 0;
+                f->CEGrade[size_t(tamanho - 1)]->setValue(quantidade);
+            }
+            f->BtnGrava->click();
+            return f->result();
+        });
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        tela.MenF2->setChecked(false);
+        tela.BtnInclui->click();
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(valor(QStringLiteral("select MOI_PRO from MOVIMENTOITENS")).toInt(), produto);
+        QCOMPARE(valor(QStringLiteral("select cast(MOI_QTD as integer) from MOVIMENTOITENS")).toInt(), quantidade);
+        if (tamanho > 0)
+            QCOMPARE(valor(QStringLiteral("select MOI_Q%1 from MOVIMENTOITENS").arg(tamanho, 2, 10, QLatin1Char('0'))).toInt(),
+                     quantidade);
+    }
+
+    // Branches in "SP" and "RS" ask the buyer document of every new coupon; cancelling opens it
+    // without one.
+    void documentoDoComprador_data()
+    {
+        QTest::addColumn<QString>("uf");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<QString>("documento");
+        QTest::newRow("paulista com CPF") << "SP" << "529.982.247-25" << "Nota fiscal paulista" << "52998224725";
+        QTest::newRow("gaucha cancelada") << "RS" << "" << "Nota fiscal gaúcha" << "";
+        QTest::newRow("outro estado sem pergunta") << "MG" << "" << "" << "";
+    }
+    void documentoDoComprador()
+    {
+        QFETCH(QString, uf);
+        QFETCH(QString, digitado);
+        QFETCH(QString, grupo);
+        QFETCH(QString, documento);
+        setProp(QStringLiteral("MUN_EST"), uf);
+        MessageRecorder msgs;
+        QString visto;
+        msgs.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaNf *>(d);
+            if (!f)
+                return 0;
+            visto = f->GBNf->title();
+            if (digitado.isEmpty())
+                return 0;
+            f->EdtINF->setText(digitado);
+            f->BtnGrava->click();
+            return f->result();
+        });
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
+        QTest::keyClick(tela.EdtProduto, Qt::Key_Return);
+        QCOMPARE(visto, grupo);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+        const QString fita = m_ecf->tape().join(QLatin1Char('\n'));
+        QCOMPARE(fita.contains(QStringLiteral("CPF/CNPJ consumidor: ") + documento + QLatin1Char('\n')), !documento.isEmpty());
+    }
+
+    void promocaoPedidaComAOpcao()
+    {
+        PromocaoItemSemValor() = true;
+        MessageRecorder msgs;
+        QString produto;
+        msgs.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaValorItem *>(d);
+            if (!f)
+                return 0;
+            produto = f->EdtProduto->text();
+            f->CEPromocao->setValue(9.90);
+            f->BtnConfirma->click();
+            return f->result();
+        });
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
+        QTest::keyClick(tela.EdtProduto, Qt::Key_Return);
+        QCOMPARE(produto, QStringLiteral("MEIA SOQUETE"));
+        QCOMPARE(valor(QStringLiteral("select cast(MOI_PRU * 100 as integer) from MOVIMENTOITENS")).toInt(), 990);
+    }
+
+    void pautaPadraoDoMenu()
+    {
+        MessageRecorder msgs;
+        bool escolhe = false;
+        int posicionada = -1;
+        TMovVendaEntrada::Servicos().escolheListaPreco = [&](int codigo, int &pat, QString &sit) {
+            posicionada = codigo;
+            pat = 7;
+            sit = QStringLiteral("A");
+            return escolhe;
+        };
+        TFrmMovVenda tela(nullptr);
+        tela.MenPautaPadrao->setVisible(true);
+        tela.MenPautaPadrao->setChecked(false);
+        PautaPadrao::Grava(3);
+        // Ticked, the list chooser cancelled: the mark stays and the stored default does not change.
+        tela.MenPautaPadrao->trigger();
+        QVERIFY(tela.MenPautaPadrao->isChecked());
+        QCOMPARE(posicionada, 3);
+        QCOMPARE(PautaPadrao::Le(), 3);
+        // Unticked: no default.
+        tela.MenPautaPadrao->trigger();
+        QCOMPARE(PautaPadrao::Le(), 0);
+        escolhe = true;
+        tela.MenPautaPadrao->trigger();
+        QCOMPARE(PautaPadrao::Le(), 7);
+    }
+
+    void colunaEpcAbreOExtrato()
+    {
+        exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO, CEC_TAM, CEC_LIN, CEC_SIT) "
+                            "values ('E28011700000020A0000A001', 10, 0, '2', '1')"));
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP) "
+                            "values (500, 1, 'S', ?, ?, 10)"),
+             {QDate::currentDate(), VendaItensFixture::serie()});
+        exec(QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT) values (500, 'E28011700000020A0000A001', 'S')"));
+        MessageRecorder msgs;
+        QStringList vistos;
+        msgs.queueForm([&](QDialog *d) {
+            auto *x = qobject_cast<TFrmConExtratoEPC *>(d);
+            if (!x)
+                return 0;
+            vistos << x->windowTitle() << x->LblCodigo->text() << x->LblLinha->text()
+                   << x->DBGMovimentos->item(0, 2)->text().trimmed();
+            return 0;
+        });
+        TFrmLeitorRFID leitor(nullptr, false, QStringLiteral("S"), nullptr, nullptr, false, QString(), QString());
+        leitor.Rules().LeCodigoEPC(QStringLiteral("E28011700000020A0000A001"));
+        QTableView *grade = leitor.GrdInvalidas;
+        int epc = -1, outra = -1;
+        for (int c = 0; c < grade->model()->columnCount(); ++c) {
+            const QString titulo = grade->model()->headerData(c, Qt::Horizontal).toString();
+            if (titulo == QStringLiteral("Etiquetas Inválidas"))
+                epc = c;
+            else if (titulo == QStringLiteral("L"))
+                outra = c;
+        }
+        QVERIFY(epc >= 0 && outra >= 0);
+        // Another column opens nothing; the EPC column the tag's statement.
+        emit grade->doubleClicked(grade->model()->index(0, outra));
+        QVERIFY(vistos.isEmpty());
+        emit grade->doubleClicked(grade->model()->index(0, epc));
+        QCOMPARE(vistos, (QStringList{QStringLiteral("Extrado EPC"), QStringLiteral("E28011700000020A0000A001"),
+                                      QStringLiteral("2º Linha"), QStringLiteral("Venda")}));
     }
 };
 

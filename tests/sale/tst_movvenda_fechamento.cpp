@@ -9,6 +9,7 @@
 #include <core/fbdatabase.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/tef/pdvtefd.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 
@@ -64,6 +65,11 @@ struct ServicoFalso : ServicoSaldoVenda {
     void Libera() override { chamadas << QStringLiteral("libera"); }
 };
 
+// The stand-in payment with its cards paid through TEF.
+struct PagamentoTef : TPagamentoSimples {
+    bool TransacoesTef() const override { return true; }
+};
+
 } // namespace
 
 class TstMovVendaFechamento : public QObject {
@@ -83,7 +89,8 @@ class TstMovVendaFechamento : public QObject {
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=%1\r\nEdtChequeECF_Text=02\r\n"
-                               "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n")
+                               "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n"
+                               "EdtTEFCartaoECF_Text=03\r\nEdtTEFConsChequeECF_Text=02\r\n")
                     .arg(dinheiro)
                     .toLatin1());
         f.close();
@@ -131,6 +138,10 @@ private slots:
     void init()
     {
         QString error;
+        m_f.camposTexto = {QStringLiteral("PRS_LVD"), QStringLiteral("PRS_OFF"), QStringLiteral("PRS_VHCA"),
+                           QStringLiteral("PRS_CLC"), QStringLiteral("PRS_CLUVC"), QStringLiteral("PRS_UCS"),
+                           QStringLiteral("PRS_CCCD"), QStringLiteral("PRS_TDPP"), QStringLiteral("PRS_CFA"),
+                           QStringLiteral("PRS_INP"), QStringLiteral("PRS_ICP"), QStringLiteral("PRS_PCSB")};
         QVERIFY2(m_f.monta(&error), qPrintable(error));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.dm->pArquivoAuxiliar()->MD5TXT = QStringLiteral("ABCDEF0123456789");
@@ -325,8 +336,17 @@ private slots:
                                 "values (1, 1, 42, current_date, 1, ?)"),
                  {kVenda});
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        QString impostoPedido;
+        m_fecha->Impostometro = [&impostoPedido](const QString &serie, const QString &, const Currency &total,
+                                                 const Currency &, const QString &coo) {
+            impostoPedido = serie + QLatin1Char('/') + QString::number(total.toDouble(), 'f', 2) + QLatin1Char('/')
+                            + QString::number(coo.toInt());
+            return QStringLiteral("Trib aprox R$ 12,34");
+        };
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
         const QString fita = m_f.ecf().tape().join(QLatin1Char('\n'));
+        QVERIFY2(fita.contains(QStringLiteral("Trib aprox R$ 12,34")), qPrintable(fita));
+        QCOMPARE(impostoPedido, m_f.ecf().NumSerie() + QStringLiteral("/100.00/") + QString::number(m_venda->pNumCOO));
         QVERIFY2(fita.contains(QStringLiteral("MD5     : ABCDEF0123456789")), qPrintable(fita));
         QVERIFY2(fita.contains(QStringLiteral("DAV     : 0000000000042")), qPrintable(fita));
         QVERIFY(fita.indexOf(QStringLiteral("MD5     : ")) < fita.indexOf(QStringLiteral("DAV     : ")));
@@ -341,9 +361,15 @@ private slots:
         QTest::addColumn<bool>("falhaGravacao");
         QTest::addColumn<QStringList>("chamadas");
         QTest::addColumn<QString>("estado");
-        QTest::newRow("venda gravada") << "" << false << QStringList{"reserva", "posta 500 gravada"} << "LIVRE";
-        QTest::newRow("servico recusa") << "Saldo insuficiente" << false << QStringList{"reserva"} << "VENDA";
-        QTest::newRow("falha na gravacao") << "" << true << QStringList{"reserva", "libera"} << "LIVRE";
+        QTest::addColumn<bool>("cliente");
+        QTest::addColumn<QString>("programa");   // PRS_PCSB
+        QTest::newRow("venda gravada") << "" << false << QStringList{"reserva", "posta 500 gravada"} << "LIVRE" << true
+                                       << "1";
+        QTest::newRow("servico recusa") << "Saldo insuficiente" << false << QStringList{"reserva"} << "VENDA" << true
+                                        << "1";
+        QTest::newRow("falha na gravacao") << "" << true << QStringList{"reserva", "libera"} << "LIVRE" << true << "1";
+        QTest::newRow("sem cliente nao vai ao cashback") << "" << false << QStringList() << "LIVRE" << false << "1";
+        QTest::newRow("sem programa de cashback") << "" << false << QStringList() << "LIVRE" << true << "0";
     }
     void servicosExternos()
     {
@@ -356,9 +382,19 @@ private slots:
             m_f.exec(QStringLiteral("create trigger T_TESTE_SRV for MOVIMENTOCAIXA before insert as begin "
                                     "exception E_TESTE_SRV; end"));
         }
+        QFETCH(bool, cliente);
+        QFETCH(QString, programa);
+        m_f.setting("PRS_PCSB", programa);
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
+        if (cliente) {
+            TClientDataSet &cab = m_venda->CDSCadastro();
+            cab.Edit();
+            cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+            cab.Post();
+        }
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         ServicoFalso servico;
         servico.f = &m_f;
@@ -486,6 +522,412 @@ private slots:
         QCOMPARE(msgs.texts(MessageKind::Information).count(
                      QStringLiteral("Prorrogação de vencimento ultrapassou o limite permitido!")),
                  recusas);
+    }
+
+    // Before paying, the customer checker is told the sale value (less consigned pieces when
+    // the shop says so); its reasons open the history, and the sale goes on in every case.
+    void clienteBarrado_data()
+    {
+        QTest::addColumn<QString>("lvd");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QString>("clc");
+        QTest::addColumn<bool>("consignado");
+        QTest::addColumn<QString>("motivo");
+        QTest::addColumn<QString>("valor");     // the value the checker got, empty: not asked
+        QTest::addColumn<bool>("historico");
+        QTest::newRow("barrado abre o historico") << "S" << "N" << "" << false << "Limite excedido" << "100" << true;
+        QTest::newRow("nada barra") << "S" << "N" << "" << false << "" << "100" << false;
+        QTest::newRow("consignado fora do limite") << "S" << "N" << "L" << true << "" << "0" << false;
+        QTest::newRow("consignado conta sem a opcao") << "S" << "N" << "" << true << "" << "100" << false;
+        QTest::newRow("verificacao desligada") << "N" << "N" << "" << false << "Limite excedido" << "" << false;
+        QTest::newRow("loja fora de linha") << "S" << "S" << "" << false << "Limite excedido" << "" << false;
+    }
+    void clienteBarrado()
+    {
+        QFETCH(QString, lvd);
+        QFETCH(QString, off);
+        QFETCH(QString, clc);
+        QFETCH(bool, consignado);
+        QFETCH(QString, motivo);
+        QFETCH(QString, valor);
+        QFETCH(bool, historico);
+        m_f.setting("PRS_LVD", lvd);
+        m_f.setting("PRS_OFF", off);
+        m_f.setting("PRS_VHCA", QStringLiteral("S"));
+        m_f.setting("PRS_CLC", clc);
+        m_f.setting("PRS_CLUVC", QStringLiteral("S"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        cab.Post();
+        if (consignado) {
+            TClientDataSet &itens = m_venda->CDSItens();
+            itens.First();
+            itens.Edit();
+            itens.FieldByName(QStringLiteral("CONSIGNADO"))->SetAsInteger(1);
+            itens.Post();
+        }
+        QStringList pedidos;
+        bool abriu = false;
+        m_fecha->ListaNegraMsg = [&](const QString &tpc, const QString &inc, const QString &titulo, const Currency &v) {
+            pedidos << tpc + QLatin1Char('/') + inc + QLatin1Char('/') + titulo + QLatin1Char('/') + QString::number(v.toDouble(), 'f', 2);
+            return motivo;
+        };
+        m_fecha->MostraHistorico = [&abriu] { abriu = true; };
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(pedidos, valor.isEmpty() ? QStringList()
+                                          : QStringList{QStringLiteral("CPF/12345678909/Cliente/") + valor + QStringLiteral(".00")});
+        QCOMPARE(abriu, historico);
+    }
+
+    // Card receipts of TEF follow the coupon: printed and confirmed once it is closed, cancelled
+    // (and the screen closed) when it cannot be closed, the sale undone when they fail to print.
+    void comprovantesTef_data()
+    {
+        QTest::addColumn<QString>("falha");   // "", "cupom" or "comprovante"
+        QTest::addColumn<int>("fim");
+        QTest::addColumn<int>("confirmadas");
+        QTest::addColumn<int>("canceladas");
+        QTest::addColumn<int>("pendentes");
+        QTest::addColumn<bool>("fechaTela");
+        QTest::newRow("cupom fechado") << "" << int(TFimPagamento::Gravada) << 1 << 0 << 0 << false;
+        QTest::newRow("impressora nao fecha o cupom") << "cupom" << int(TFimPagamento::CupomAberto) << 0 << 1 << 0 << true;
+        QTest::newRow("comprovante nao imprime") << "comprovante" << int(TFimPagamento::Erro) << 0 << 0 << 1 << false;
+    }
+    void comprovantesTef()
+    {
+        QFETCH(QString, falha);
+        QFETCH(int, fim);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        TefEmulator tef(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
+        tef.AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("123456"), 100,
+                               {QStringLiteral("COMPROVANTE CARTAO REDE"), QStringLiteral("NSU 123456")}});
+        PagamentoTef pagto;
+        pagto.linhas = linhas(QStringLiteral("3:100"));
+        m_fecha->Pagamento = &pagto;
+        m_fecha->Tef = &tef;
+        m_fecha->LeiturasEstado = 0;
+        int cancelado = 0;
+        m_fecha->CancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
+        if (falha == QLatin1String("cupom"))
+            m_f.ecf().failCommand(QStringLiteral("FechaCupom"), QStringLiteral("IMPRESSORA DESLIGADA"));
+        else if (falha == QLatin1String("comprovante"))
+            tef.falhaProximaImpressao(QStringLiteral("Erro na impressão do comprovante"));
+        int linhasTela = 0;
+        m_f.dm->ECF()->SetMemoBobina([&linhasTela](const QString &) { ++linhasTela; });
+
+        QCOMPARE(int(m_fecha->BtnPagamentoClick()), fim);
+        QFETCH(int, confirmadas);
+        QFETCH(int, canceladas);
+        QFETCH(int, pendentes);
+        QFETCH(bool, fechaTela);
+        QCOMPARE(int(tef.Confirmadas().size()), confirmadas);
+        QCOMPARE(int(tef.Canceladas().size()), canceladas);
+        QCOMPARE(int(tef.Pendentes().size()), pendentes);
+        QCOMPARE(m_fecha->FechaTela, fechaTela);
+        QVERIFY(m_f.dm->ECF()->TemMemoBobina());
+        const QString fita = m_f.ecf().tape().join(QLatin1Char('\n'));
+        QCOMPARE(fita.contains(QStringLiteral("COMPROVANTE CARTAO REDE")), confirmadas > 0);
+        QCOMPARE(msgs.texts(MessageKind::Information).contains(QStringLiteral("Impressora fora de linha ou desligada!")),
+                 fechaTela);
+        if (fim == int(TFimPagamento::Gravada))
+            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_TEF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).toString(),
+                     QStringLiteral("S"));
+        else
+            QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
+        QCOMPARE(cancelado, fim == int(TFimPagamento::Erro) ? kVenda : 0);
+    }
+
+    // After the commit: the note record of a manual consumer note and the store-card split run
+    // with what they need, and their failures leave the sale stored.
+    void aposGravacao_data()
+    {
+        QTest::addColumn<QString>("pagto");
+        QTest::addColumn<QString>("nota");      // MOV_DOC, empty: no manual note
+        QTest::addColumn<bool>("modelo02");
+        QTest::addColumn<QString>("ucs");
+        QTest::addColumn<bool>("falha");
+        QTest::addColumn<QString>("notaGerada");  // "DOF_COD/MOV_COD/number", empty: not called
+        QTest::addColumn<bool>("divide");
+        QTest::newRow("nota manual gerada") << "1:100" << "123" << true << "N" << false << "5/500/123" << false;
+        QTest::newRow("sem documento modelo 02") << "1:100" << "123" << false << "N" << false << "" << false;
+        QTest::newRow("nota que falha avisa") << "1:100" << "123" << true << "N" << true << "5/500/123" << false;
+        QTest::newRow("cartao da loja dividido") << "1:20,5:80" << "" << false << "N" << false << "" << true;
+        QTest::newRow("divisao que falha") << "1:20,5:80" << "" << false << "N" << true << "" << true;
+        QTest::newRow("cartao da loja pelo banco") << "1:20,5:80" << "" << false << "B" << false << "" << false;
+        QTest::newRow("sem cartao da loja") << "1:100" << "" << false << "N" << false << "" << false;
+    }
+    void aposGravacao()
+    {
+        QFETCH(QString, pagto);
+        QFETCH(QString, nota);
+        QFETCH(bool, modelo02);
+        QFETCH(QString, ucs);
+        QFETCH(bool, falha);
+        QFETCH(QString, notaGerada);
+        QFETCH(bool, divide);
+        m_f.setting("PRS_UCS", ucs);
+        m_f.setting("PRS_CCCD", QStringLiteral("S"));
+        if (modelo02)
+            m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD) values (5, '02')"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        if (!nota.isEmpty()) {
+            m_venda->pNotaFiscalManual = QStringLiteral("NF      : ") + nota;
+            TClientDataSet &cab = m_venda->CDSCadastro();
+            cab.Edit();
+            cab.FieldByName(QStringLiteral("MOV_DOC"))->SetAsString(nota);
+            cab.Post();
+        }
+        QStringList notas;
+        QList<TDivisaoCredshop> divisoes;
+        m_fecha->GeraNotaFiscal = [&](const TNotaFiscalManual &n) {
+            notas << QStringLiteral("%1/%2/%3").arg(n.DOF_COD).arg(n.MOV_COD).arg(n.numero);
+            if (falha)
+                throw std::runtime_error("sem série");
+        };
+        m_fecha->DivideCredshop = [&](const TDivisaoCredshop &d) {
+            divisoes << d;
+            if (falha)
+                throw std::runtime_error("sem plano");
+        };
+        m_pagto.linhas = linhas(pagto);
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QCOMPARE(notas, notaGerada.isEmpty() ? QStringList() : QStringList{notaGerada});
+        const QStringList avisos = msgs.texts(MessageKind::Warning);
+        QCOMPARE(avisos.size(), falha && !notaGerada.isEmpty() ? 1 : 0);
+        if (!avisos.isEmpty())
+            QCOMPARE(avisos.first(), QStringLiteral("Não foi possível gerar / imprimir a nota fiscal para esta venda.\r"
+                                                    "sem série"));
+        QCOMPARE(divisoes.size(), divide ? 1 : 0);
+        if (divide) {
+            const TDivisaoCredshop &d = divisoes.first();
+            QCOMPARE(d.movimento, m_fecha->UltimoMCX());
+            QCOMPARE(d.receber, 1);
+            QCOMPARE(d.data, QDate::currentDate());
+            QCOMPARE(d.periodo, 1);
+            QCOMPARE(conta(QStringLiteral("RECEBER where REC_MCX = %1 and REC_COD = 1 and REC_TIP = 2").arg(d.movimento)),
+                     1);
+        }
+    }
+
+    // The cashback redeemed, spread over the items that take a discount, is stored with the sale.
+    void valoresLiquidos()
+    {
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_f.exec(QStringLiteral("update MOVIMENTOITENS set MOI_PDP = 'S', MOI_PMO = 'N'"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_PDP) "
+                                "values (50002, ?, 1, 'S', 1, 0, 'N')"),
+                 {kVenda});
+        m_venda->RecarregaVenda();
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(c("10"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(soma(QStringLiteral("select MOI_DAF from MOVIMENTOITENS where MOI_COD = 50001")), c("10"));
+        // MOI_VLQ has five decimals: the database layer answers it as a double.
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOI_VLQ from MOVIMENTOITENS where MOI_COD = 50001")).toDouble(), 90.0);
+        QCOMPARE(soma(QStringLiteral("select MOI_DAF from MOVIMENTOITENS where MOI_COD = 50002")), c("0"));
+    }
+
+    // After the commit: the payment receipt of a cash sale, the booklet and promissory notes of a
+    // store-credit sale, each with the value and form the sale was paid with.
+    void impressoes_data()
+    {
+        QTest::addColumn<QString>("movFpa");
+        QTest::addColumn<QString>("pagto");
+        QTest::addColumn<QString>("cfa");
+        QTest::addColumn<QString>("inp");
+        QTest::addColumn<QString>("icp");
+        QTest::addColumn<int>("resposta");       // to "Deseja imprimir o carnê de pagamento?"
+        QTest::addColumn<QString>("vinculado");  // "form/value/promissory/booklet", empty: none
+        QTest::addColumn<bool>("promissoria");
+        QTest::addColumn<bool>("carne");
+        QTest::addColumn<bool>("pergunta");
+        QTest::addColumn<bool>("contratoTef");
+        QTest::newRow("recibo do dinheiro") << "1" << "1:100" << "S" << "0" << "0" << int(MessageReply::No)
+                                            << "1/100.00/0/0" << false << false << false << false;
+        QTest::newRow("sem recibo") << "1" << "1:100" << "N" << "0" << "0" << int(MessageReply::No) << "" << false
+                                    << false << false << false;
+        QTest::newRow("recibo do cheque") << "2" << "2:100" << "S" << "2" << "3" << int(MessageReply::No)
+                                          << "2/100.00/0/0" << false << false << false << false;
+        QTest::newRow("crediario, carne recusado") << "4" << "1:30,4:70" << "N" << "2" << "3" << int(MessageReply::No)
+                                                  << "4/70.00/2/3" << true << false << true << false;
+        QTest::newRow("crediario, carne aceito") << "4" << "1:30,4:70" << "N" << "0" << "3" << int(MessageReply::Yes)
+                                                << "4/70.00/0/3" << false << true << true << false;
+        QTest::newRow("crediario, carne sem pergunta") << "4" << "4:100" << "N" << "0" << "2" << int(MessageReply::No)
+                                                      << "4/100.00/0/2" << false << true << false << false;
+        QTest::newRow("boleto so no vinculado") << "7" << "7:100" << "S" << "2" << "2" << int(MessageReply::No)
+                                               << "7/100.00/2/2" << false << false << false << false;
+        QTest::newRow("cartao com TEF sem recibo") << "3" << "3:100" << "S" << "0" << "0" << int(MessageReply::No) << ""
+                                                  << false << false << false << true;
+        QTest::newRow("cartao no POS com recibo") << "3" << "3:100" << "S" << "0" << "0" << int(MessageReply::No)
+                                                 << "3/100.00/0/0" << false << false << false << false;
+    }
+    void impressoes()
+    {
+        QFETCH(QString, movFpa);
+        QFETCH(QString, pagto);
+        QFETCH(int, resposta);
+        QFETCH(QString, vinculado);
+        QFETCH(bool, promissoria);
+        QFETCH(bool, carne);
+        QFETCH(bool, pergunta);
+        QFETCH(QString, cfa);
+        QFETCH(QString, inp);
+        QFETCH(QString, icp);
+        QFETCH(bool, contratoTef);
+        if (contratoTef)
+            m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (1, 2)"));
+        m_f.setting("PRS_CFA", cfa);
+        m_f.setting("PRS_INP", inp);
+        m_f.setting("PRS_ICP", icp);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply(resposta));
+        vendaNoCupom(c("100"));
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(movFpa);
+        QStringList vinculados, promissorias, carnes;
+        m_fecha->ImprimeVinculado = [&](const TImpressaoVinculada &i) {
+            QVERIFY(!m_f.dm->ECF()->TemMemoBobina());
+            QCOMPARE(i.movimento, kVenda);
+            QCOMPARE(i.caixa, m_fecha->UltimoMCX());
+            vinculados << QStringLiteral("%1/%2/%3/%4")
+                              .arg(i.forma)
+                              .arg(QString::number(i.valor.toDouble(), 'f', 2))
+                              .arg(i.promissoria)
+                              .arg(i.carne);
+        };
+        m_fecha->ImprimePromissoria = [&](int periodo, int caixa, const QDate &) {
+            promissorias << QStringLiteral("%1/%2").arg(periodo).arg(caixa);
+        };
+        m_fecha->ImprimeCarnePagamento = [&](const QString &campos, const QString &itens) {
+            carnes << campos << itens;
+        };
+        m_f.dm->ECF()->SetMemoBobina([](const QString &) {});
+        m_pagto.linhas = linhas(pagto);
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(vinculados, vinculado.isEmpty() ? QStringList() : QStringList{vinculado});
+        QVERIFY(m_f.dm->ECF()->TemMemoBobina());
+        const int mcx = m_fecha->UltimoMCX();
+        QCOMPARE(promissorias, promissoria ? QStringList{QStringLiteral("1/%1").arg(mcx)} : QStringList());
+        const QString onde = QStringLiteral("where REC_DTA = '%1'   and REC_PER = 1  and REC_MCX = %2")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")))
+                                 .arg(mcx);
+        const QStringList carneEsperado{onde + QStringLiteral("  and MOV_COD = %1").arg(kVenda), onde};
+        QCOMPARE(carnes, carne ? carneEsperado : QStringList());
+        QCOMPARE(msgs.texts(MessageKind::Confirmation).contains(QStringLiteral("Deseja imprimir o carnê de pagamento?")),
+                 pergunta);
+    }
+
+    // The cashback service's answer after the commit: its authentication stored on the sale and
+    // the cashback generated shown; an error shown with nothing stored.
+    void retornoCashback_data()
+    {
+        QTest::addColumn<QString>("autenticacao");
+        QTest::addColumn<QString>("gerado");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<QString>("atc");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("cashback gerado") << "AUT-1" << "5.5" << "" << "AUT-1"
+                                         << "Gerado cashback no valor de R$ 5,50 para o cliente MARIA SILVA!";
+        QTest::newRow("nada gerado") << "AUT-2" << "0" << "" << "AUT-2" << "";
+        QTest::newRow("servico recusa") << "" << "0" << "Cliente não cadastrado no programa" << ""
+                                        << "Cliente não cadastrado no programa";
+    }
+    void retornoCashback()
+    {
+        QFETCH(QString, autenticacao);
+        QFETCH(QString, gerado);
+        QFETCH(QString, erro);
+        QFETCH(QString, atc);
+        QFETCH(QString, mostrado);
+        m_f.setting("PRS_PCSB", QStringLiteral("1"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA SILVA')"));
+        vendaNoCupom(c("100"));
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '12345678909' where MOV_COD = ?"), {kVenda});
+        m_venda->RecarregaVenda();
+        struct Cashback : ServicoFalso {
+            TRetornoPost r;
+            TRetornoPost Retorno() const override { return r; }
+        } servico;
+        servico.f = &m_f;
+        servico.r = {true, autenticacao, Currency::fromString(gerado), erro};
+        m_fecha->Cashback = &servico;
+        QStringList mostrados;
+        m_fecha->MostraCashback = [&mostrados](const QString &t) { mostrados << t; };
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = %1").arg(kVenda)).toString(), atc);
+        QCOMPARE(mostrados, mostrado.isEmpty() ? QStringList() : QStringList{mostrado});
+    }
+
+    // Input is blocked from the payment's confirmation to the end of the finish and free
+    // whenever a box is shown, also on the ways out.
+    void bloqueioDaEntrada_data()
+    {
+        QTest::addColumn<bool>("falhaImpressora");
+        QTest::addColumn<int>("fim");
+        QTest::newRow("venda gravada") << false << int(TFimPagamento::Gravada);
+        QTest::newRow("impressora recusa o fechamento") << true << int(TFimPagamento::CupomAberto);
+    }
+    void bloqueioDaEntrada()
+    {
+        QFETCH(bool, falhaImpressora);
+        QFETCH(int, fim);
+        // A box that notes whether input was free when it showed.
+        struct Caixas : MessageService {
+            const bool *bloqueado = nullptr;
+            QList<bool> vistas;
+            MessageReply show(const MessageRequest &) override
+            {
+                vistas << *bloqueado;
+                return MessageReply::No;
+            }
+            InputReply input(const InputRequest &) override { return {}; }
+            int execModal(QDialog *) override { return 0; }
+        } caixas;
+        bool bloqueado = false;
+        int bloqueios = 0;
+        caixas.bloqueado = &bloqueado;
+        MessageService *antes = Messages::setService(&caixas);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        m_fecha->BloqueiaEntrada = [&](bool b) {
+            bloqueado = b;
+            bloqueios += b ? 1 : 0;
+        };
+        m_fecha->LeiturasEstado = 0;
+        if (falhaImpressora)
+            m_f.ecf().failCommand(QStringLiteral("FechaCupom"), QStringLiteral("IMPRESSORA DESLIGADA"));
+
+        const int r = int(m_fecha->BtnPagamentoClick());
+        Messages::setService(antes);
+        QCOMPARE(r, fim);
+        QVERIFY(bloqueios > 0);
+        QVERIFY(!bloqueado);
+        QCOMPARE(caixas.vistas.contains(true), false);
+        QCOMPARE(caixas.vistas.isEmpty(), !falhaImpressora);
     }
 
     void totalSemParcelas()

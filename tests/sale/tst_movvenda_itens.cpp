@@ -5,145 +5,32 @@
 #include <sale/movvenda_rules.h>
 
 #include <core/clientdataset.h>
-#include <core/dm.h>
-#include <core/fbdatabase.h>
-#include <core/scrambler.h>
-#include <core/transactionguard.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
-#include <platform/ecf/ecfemulator.h>
+#include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
-#include <tests/support/tempdatabase.h>
-#include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
 namespace {
 
-const QString Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
-const QString Serie = QStringLiteral("EM010000000000000001");
+const QString Serie = VendaItensFixture::serie();
 
 } // namespace
 
-class TstMovVendaItens : public QObject {
+class TstMovVendaItens : public QObject, private VendaItensFixture {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_roots;
-    std::unique_ptr<TFrmDM> m_dm;
-    EcfEmulator *m_ecf = nullptr;
-    std::unique_ptr<EcfStation> m_estacao;
-    std::unique_ptr<PafAuxiliaryFile> m_aux;
     std::unique_ptr<TMovVendaRules> m_venda;
     std::unique_ptr<TMovVendaItens> m_itens;
     QStringList m_avisos;
-
-    QString dir(const char *nome) const { return m_roots->filePath(QString::fromLatin1(nome)); }
-
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        g.commit();
-    }
-    QVariant valor(const QString &sql)
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
-    void setProp(const QString &campo, const QString &v)
-    {
-        TClientDataSet &p = m_dm->QryPropriedade();
-        p.Edit();
-        p.FieldByName(campo)->SetAsString(v);
-        p.Post();
-    }
-    void escreveAuxiliar(const QString &grandeTotal)
-    {
-        QFile f(dir("ArquivoAuxiliar.aax"));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        for (int i = 1; i <= 25; ++i) {
-            const QString v = i == 20 ? Serie : i == 21 ? grandeTotal : QStringLiteral("valor %1").arg(i);
-            f.write((EmbaralhaTexto(v, Chave, 0, 1) + QStringLiteral("\r\n")).toLatin1());
-        }
-    }
 
 private slots:
     void initTestCase() { TestSupport::useTestLockFolder(); }
 
     void init()
     {
-        m_roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/itens-XXXXXX"));
-        for (const char *raiz : {"data", "user", "docs", "program"}) {
-            QDir().mkpath(dir(raiz));
-            qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT", QFile::encodeName(dir(raiz)));
-        }
-        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(dir("docs")));
-        const QString banco = dir("pdv.fdb");
         QString erro;
-        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
-
-        TFrmDMFactories &f = TFrmDM::Factories();
-        f = TFrmDMFactories();
-        const QString memoria = dir("ecf");
-        f.ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
-            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
-            m_ecf = e.get();
-            return e;
-        };
-        m_dm = std::make_unique<TFrmDM>();
-        m_dm->Conectar(banco);
-        TClientDataSet &p = m_dm->QryPropriedade();
-        p.Close();
-        for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DMD", "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_PPDT",
-                              "PRS_OCV", "PRS_VQE", "PRS_RFID", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_DVL", "PRS_COD", "PRS_PDSL"})
-            if (!p.FindField(QString::fromLatin1(c)))
-                p.AddField(QString::fromLatin1(c), ftString, 10);
-        p.CreateDataSet();
-        p.Append();
-        p.Post();
-        setProp(QStringLiteral("PRS_NFCE"), QStringLiteral("N"));
-        setProp(QStringLiteral("PRS_DCS"), QStringLiteral("6"));
-        setProp(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
-        setProp(QStringLiteral("PRS_VQE"), QStringLiteral("S"));
-        setProp(QStringLiteral("PRS_COD"), QStringLiteral("1"));
-        setProp(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
-        setProp(QStringLiteral("PRS_UPV"), QStringLiteral("S"));
-
-        m_ecf->Ativar();
-        m_ecf->ProgramaAliquota(7, u'T');
-
-        escreveAuxiliar(QStringLiteral("0"));
-        m_aux = std::make_unique<PafAuxiliaryFile>(dir("ArquivoAuxiliar.aax"), dir("ViduRID_PAF_ECF.ini"));
-        m_aux->setChave(Chave);
-        m_aux->setEcf(m_ecf);
-        m_aux->setPropriedade(&p);
-        m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(m_aux->ArquivoAuxiliar(1, Currency())));
-        m_aux->setDestino(m_dm->pArquivoAuxiliar());
-        m_estacao = std::make_unique<EcfStation>(*m_ecf, dir("ViduRID_PAF_ECF.ini"));
-        m_estacao->setPropriedade(&p);
-
-        const QDate hoje = QDate::currentDate();
-        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
-             {hoje, QDateTime(hoje, QTime(0, 0, 1))});
-        m_dm->CDSCaixa().Open();
-        exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', 'P', 'M', 'G')"));
-        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND) "
-                            "values (10, '000012', 'MEIA SOQUETE', 'S', 0, 15.50, 10, 'PR')"));
-        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
-                            "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_Q02, PRO_Q03) "
-                            "values (1234, '001234', 'CAMISA POLO', 'T', 7, 80, 8, 'UN', 1, 'P', 'M', 'G', 3, 5)"));
-        for (auto [cod, tam] : std::initializer_list<std::pair<const char *, int>>{
-                 {"7891000000001", 0}, {"7891000000002", 15}, {"7891000000003", 2}})
-            exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, 1234, ?, 'N')"),
-                 {QString::fromLatin1(cod), tam});
-
+        QVERIFY2(monta(QStringLiteral("itens"), &erro), qPrintable(erro));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
         m_venda->Carrega();
         m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda);
@@ -156,12 +43,7 @@ private slots:
     {
         m_itens.reset();
         m_venda.reset();
-        m_estacao.reset();
-        m_aux.reset();
-        m_dm.reset();
-        m_ecf = nullptr;
-        TFrmDM::Factories() = TFrmDMFactories();
-        m_roots.reset();
+        desmonta();
     }
 
     void codigos_data()
@@ -199,6 +81,59 @@ private slots:
                          1);
         }
         QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
+
+    // A size without stock read by its barcode: "S" refuses, "L" asks the manager password before
+    // the gate and notes the release, any other letter asks the gate alone.
+    void liberacaoDeEstoque_data()
+    {
+        QTest::addColumn<QString>("vqe");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<bool>("portao");
+        QTest::addColumn<int>("itens");
+        QTest::addColumn<QStringList>("pedidos"); // "senha" / "portao" in the order asked
+        QTest::addColumn<bool>("nota");
+        QTest::newRow("recusa sempre") << "S" << true << true << 0 << QStringList{} << false;
+        QTest::newRow("senha e portao") << "L" << true << true << 1 << QStringList{"senha", "portao"} << true;
+        QTest::newRow("senha recusada sem portao") << "L" << false << true << 0 << QStringList{"senha"} << false;
+        QTest::newRow("portao recusa depois da senha") << "L" << true << false << 0 << QStringList{"senha", "portao"}
+                                                       << false;
+        QTest::newRow("so portao") << "N" << true << true << 1 << QStringList{"portao"} << false;
+    }
+    void liberacaoDeEstoque()
+    {
+        QFETCH(QString, vqe);
+        QFETCH(bool, senha);
+        QFETCH(bool, portao);
+        QFETCH(int, itens);
+        QFETCH(QStringList, pedidos);
+        QFETCH(bool, nota);
+        exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000004', 1234, 1, 'N')"));
+        setProp(QStringLiteral("PRS_VQE"), vqe);
+        QStringList pedido;
+        m_itens->PedeSenhaGerente = [&](const QString &) {
+            pedido << QStringLiteral("senha");
+            return senha;
+        };
+        QString descricao;
+        m_itens->AutorizaOperacao = [&](const QString &, int, const QString &d) {
+            pedido << QStringLiteral("portao");
+            descricao = d;
+            return portao;
+        };
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("7891000000004")));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
+        QCOMPARE(pedido, pedidos);
+        if (pedidos.contains(QStringLiteral("portao")))
+            QCOMPARE(descricao, QStringLiteral("Inclusão de 1 peça no tamanho P do produto 001234 sem saldo em estoque"));
+        QCOMPARE(m_avisos, itens ? QStringList()
+                                 : QStringList{QStringLiteral("Há (0) peças no tamanho (P) do código (001234) disponível no estoque.")});
+        QStringList notas;
+        for (const TOcorrencia &o : m_venda->mOcorrenciaSenha)
+            notas << o.Mensagem();
+        QCOMPARE(notas, nota ? QStringList{QStringLiteral("Inclusão do produto 001234 sem saldo em estoque liberada com senha gerente.")}
+                             : QStringList());
     }
 
     void primeiroItemAbreCupomEGravaRegistros()
@@ -364,6 +299,58 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 2);
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05")).toInt(), 2);
         QCOMPARE(m_ecf->NumUltItem(), 2);
+    }
+
+    // The sale is not read back after each item: what the screen holds must be what a read
+    // of the database gives.
+    void itensNaMemoriaSaoOsGravados()
+    {
+        MessageRecorder msgs;
+        for (const char *codigo : {"12", "1000012340035", "12"})
+            QVERIFY(m_itens->EdtProdutoEnter(QString::fromLatin1(codigo)));
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+        const QStringList colunas = {QStringLiteral("MOI_COD"), QStringLiteral("MOI_PRO"), QStringLiteral("MOI_SIT"),
+                                     QStringLiteral("MOI_QTD"), QStringLiteral("MOI_PRU"), QStringLiteral("MOI_PRC"),
+                                     QStringLiteral("MOI_GRD"), QStringLiteral("MOI_DTE"), QStringLiteral("SUBTOTAL"),
+                                     QStringLiteral("SUBTOTALCANCELADO"), QStringLiteral("PRO_CCP"),
+                                     QStringLiteral("PRO_NOM"), QStringLiteral("PRO_TRI")};
+        const auto linhas = [&] {
+            QStringList out;
+            TClientDataSet &it = m_venda->CDSItens();
+            for (it.First(); !it.Eof(); it.Next()) {
+                QStringList l;
+                for (const QString &c : colunas)
+                    l << it.FieldByName(c)->AsString();
+                out << l.join(QLatin1Char('|'));
+            }
+            out << m_venda->CDSItens().AggregateValue(QStringLiteral("AgrSubTotalCupom")).toString()
+                << m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsString();
+            return out;
+        };
+        const QStringList naTela = linhas();
+        QCOMPARE(m_venda->CDSCadastro().ChangeCount(), 0);
+        m_venda->RecarregaVenda();
+        QCOMPARE(naTela, linhas());
+    }
+
+    // A refused R05 row is written again with the item, which the printer sold only once.
+    void r05RecusadoGravaDeNovoComOItem()
+    {
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        exec(QStringLiteral("create generator G_FALHA_R05"));
+        exec(QStringLiteral("create exception E_R05 'R05 recusado'"));
+        exec(QStringLiteral("create trigger TR_R05_TESTE for RELATORIOR05 active before insert position 99 as "
+                            "begin if (gen_id(G_FALHA_R05, 1) = 1) then exception E_R05; end"));
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("1000012340035")));
+        const QStringList erros = msgs.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 1);
+        QVERIFY2(erros.first().contains(QStringLiteral("R05 recusado")), qPrintable(erros.first()));
+        QCOMPARE(m_ecf->NumUltItem(), 2);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select R05_PRO from RELATORIOR05 where R05_ITE = 2")).toInt(), 1234);
+        QVERIFY(!m_dm->writeTransaction().isActive());
     }
 };
 

@@ -6,12 +6,17 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/scrambler.h>
+#include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
@@ -21,6 +26,8 @@ struct VendaFixture {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TFrmDM> dm;
+    // More text settings (20 characters) a test sets; give them before monta().
+    QStringList camposTexto;
 
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
@@ -28,10 +35,17 @@ struct VendaFixture {
         dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/venda-XXXXXX"));
         if (!dir->isValid())
             return false;
-        const QString path = dir->filePath(QStringLiteral("venda.fdb"));
-        if (!TestSupport::TemplateDatabase::copyTo(path, erro))
+        if (!TestSupport::TemplateDatabase::copyTo(dir->filePath(QStringLiteral("venda.fdb")), erro))
             return false;
-        const QString memoria = dir->filePath(QStringLiteral("ecf"));
+        abre(dir->path());
+        return true;
+    }
+    // The data module on the database and printer memory a monta() left in `pasta` (a crash
+    // test reopens them in another process).
+    void abre(const QString &pasta)
+    {
+        const QString path = QDir(pasta).filePath(QStringLiteral("venda.fdb"));
+        const QString memoria = QDir(pasta).filePath(QStringLiteral("ecf"));
         TFrmDM::Factories() = TFrmDMFactories();
         TFrmDM::Factories().ecf = [memoria] {
             return std::unique_ptr<TPdvECF>(std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria));
@@ -48,6 +62,8 @@ struct VendaFixture {
         for (const char *c : {"PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_RFID", "PRS_UEC", "PRS_ECP", "PRS_BDEV",
                               "PRS_VDVI", "PRS_NFCE", "PRS_OPSG", "PRS_GOPS", "PRS_DMA"})
             p.AddField(QLatin1String(c), ftString, 20);
+        for (const QString &c : std::as_const(camposTexto))
+            p.AddField(c, ftString, 20);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);
         for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_DCS"})
@@ -60,7 +76,6 @@ struct VendaFixture {
         p.FieldByName(QStringLiteral("PRS_CDQ"))->SetAsInteger(3);
         p.Post();
         dm->CDSCaixa().Open();
-        return true;
     }
     void desmonta()
     {
@@ -126,5 +141,148 @@ struct VendaFixture {
         ecf().VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 10);
         if (estado == QLatin1String("PAGAMENTO"))
             ecf().SubtotalizaCupom();
+    }
+};
+
+// The item tests' world: the platform roots in a temporary folder, a copy of the template
+// database behind a data module whose printer is the emulator (7 % rate programmed), a settings
+// row of text fields, the PAF auxiliary file holding this printer's serial, the station, today's
+// till, and two products with three barcodes: 10 "000012" MEIA SOQUETE (15.50, no sizes, 10 in
+// stock) and 1234 "001234" CAMISA POLO (80.00, sizes P/M/G with 0/3/5 in stock).
+class VendaItensFixture {
+public:
+    static QString chave() { return QStringLiteral("5F0K8RZ2WD7QM1XA"); }
+    static QString serie() { return QStringLiteral("EM010000000000000001"); }
+
+    std::unique_ptr<QTemporaryDir> m_roots;
+    std::unique_ptr<TFrmDM> m_dm;
+    EcfEmulator *m_ecf = nullptr;
+    std::unique_ptr<EcfStation> m_estacao;
+    std::unique_ptr<PafAuxiliaryFile> m_aux;
+
+    QString dir(const char *nome) const { return m_roots->filePath(QString::fromLatin1(nome)); }
+
+    // False with the reason when the world cannot be built.
+    bool monta(const QString &prefixo, QString *erro)
+    {
+        m_roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QLatin1Char('/') + prefixo
+                                                  + QStringLiteral("-XXXXXX"));
+        if (!m_roots->isValid()) {
+            *erro = QStringLiteral("pasta temporária");
+            return false;
+        }
+        for (const char *raiz : {"data", "user", "docs", "program"}) {
+            QDir().mkpath(dir(raiz));
+            qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT", QFile::encodeName(dir(raiz)));
+        }
+        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(dir("docs")));
+        const QString banco = dir("pdv.fdb");
+        if (!TestSupport::TemplateDatabase::copyTo(banco, erro))
+            return false;
+
+        TFrmDMFactories &f = TFrmDM::Factories();
+        f = TFrmDMFactories();
+        const QString memoria = dir("ecf");
+        f.ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
+            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+            m_ecf = e.get();
+            return e;
+        };
+        m_dm = std::make_unique<TFrmDM>();
+        m_dm->Conectar(banco);
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Close();
+        for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DMD", "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_PPDT",
+                              "PRS_OCV", "PRS_VQE", "PRS_RFID", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_DVL", "PRS_COD",
+                              "PRS_PDSL", "PRS_ECNP", "PRS_VINF", "PRS_BLC", "PRS_BLCE", "PRS_BLCI", "PRS_VHCA",
+                              "PRS_ICA", "PRS_ISB", "PRS_CDQ", "PRS_BEIV", "MUN_EST"})
+            if (!p.FindField(QString::fromLatin1(c)))
+                p.AddField(QString::fromLatin1(c), ftString, 10);
+        p.CreateDataSet();
+        p.Append();
+        p.Post();
+        setProp(QStringLiteral("PRS_NFCE"), QStringLiteral("N"));
+        setProp(QStringLiteral("PRS_DCS"), QStringLiteral("6"));
+        setProp(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
+        setProp(QStringLiteral("PRS_VQE"), QStringLiteral("S"));
+        setProp(QStringLiteral("PRS_COD"), QStringLiteral("1"));
+        setProp(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
+        setProp(QStringLiteral("PRS_UPV"), QStringLiteral("S"));
+
+        m_ecf->Ativar();
+        m_ecf->ProgramaAliquota(7, u'T');
+
+        if (!escreveAuxiliar(QStringLiteral("0"))) {
+            *erro = QStringLiteral("arquivo auxiliar");
+            return false;
+        }
+        m_aux = std::make_unique<PafAuxiliaryFile>(dir("ArquivoAuxiliar.aax"), dir("ViduRID_PAF_ECF.ini"));
+        m_aux->setChave(chave());
+        m_aux->setEcf(m_ecf);
+        m_aux->setPropriedade(&p);
+        m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(m_aux->ArquivoAuxiliar(1, Currency())));
+        m_aux->setDestino(m_dm->pArquivoAuxiliar());
+        m_estacao = std::make_unique<EcfStation>(*m_ecf, dir("ViduRID_PAF_ECF.ini"));
+        m_estacao->setPropriedade(&p);
+
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
+             {hoje, QDateTime(hoje, QTime(0, 0, 1))});
+        m_dm->CDSCaixa().Open();
+        exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', 'P', 'M', 'G')"));
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND) "
+                            "values (10, '000012', 'MEIA SOQUETE', 'S', 0, 15.50, 10, 'PR')"));
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
+                            "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_Q02, PRO_Q03) "
+                            "values (1234, '001234', 'CAMISA POLO', 'T', 7, 80, 8, 'UN', 1, 'P', 'M', 'G', 3, 5)"));
+        for (auto [cod, tam] : std::initializer_list<std::pair<const char *, int>>{
+                 {"7891000000001", 0}, {"7891000000002", 15}, {"7891000000003", 2}})
+            exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, 1234, ?, 'N')"),
+                 {QString::fromLatin1(cod), tam});
+        return true;
+    }
+    void desmonta()
+    {
+        m_estacao.reset();
+        m_aux.reset();
+        m_dm.reset();
+        m_ecf = nullptr;
+        TFrmDM::Factories() = TFrmDMFactories();
+        m_roots.reset();
+    }
+
+    void exec(const QString &sql, const QVariantList &params = {}) const
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        g.commit();
+    }
+    QVariant valor(const QString &sql) const
+    {
+        FbTransaction t(m_dm->Conexao());
+        FbStatement st(t, sql);
+        st.execute();
+        return st.next() ? st.value(0) : QVariant();
+    }
+    void setProp(const QString &campo, const QString &v) const
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(campo)->SetAsString(v);
+        p.Post();
+    }
+    bool escreveAuxiliar(const QString &grandeTotal) const
+    {
+        QFile f(dir("ArquivoAuxiliar.aax"));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        for (int i = 1; i <= 25; ++i) {
+            const QString v = i == 20 ? serie() : i == 21 ? grandeTotal : QStringLiteral("valor %1").arg(i);
+            f.write((EmbaralhaTexto(v, chave(), 0, 1) + QStringLiteral("\r\n")).toLatin1());
+        }
+        return true;
     }
 };

@@ -1,0 +1,110 @@
+// The TEF client's emulator: pending, confirmed and cancelled transactions in one file.
+#include <platform/tef/pdvtefd.h>
+
+#include <platform/ecf/pdvecf.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QSaveFile>
+
+namespace {
+
+QJsonArray paraJson(const QList<TTefTransacao> &lista)
+{
+    QJsonArray a;
+    for (const TTefTransacao &t : lista)
+        a.append(QJsonObject{{QStringLiteral("rede"), t.rede},
+                             {QStringLiteral("nsu"), t.nsu},
+                             {QStringLiteral("valor"), t.valor},
+                             {QStringLiteral("comprovante"), QJsonArray::fromStringList(t.comprovante)}});
+    return a;
+}
+
+QList<TTefTransacao> deJson(const QJsonArray &a)
+{
+    QList<TTefTransacao> lista;
+    for (const QJsonValue &v : a) {
+        const QJsonObject o = v.toObject();
+        TTefTransacao t;
+        t.rede = o.value(QStringLiteral("rede")).toString();
+        t.nsu = o.value(QStringLiteral("nsu")).toString();
+        t.valor = o.value(QStringLiteral("valor")).toDouble();
+        for (const QJsonValue &l : o.value(QStringLiteral("comprovante")).toArray())
+            t.comprovante << l.toString();
+        lista << t;
+    }
+    return lista;
+}
+
+} // namespace
+
+TPdvTEFD::~TPdvTEFD() = default;
+
+TefEmulator::TefEmulator(const QString &pasta, TPdvECF *ecf, const QString &formaPagamento)
+    : m_ecf(ecf), m_forma(formaPagamento)
+{
+    if (!pasta.isEmpty()) {
+        QDir().mkpath(pasta);
+        m_arquivo = QDir(pasta).filePath(QStringLiteral("tef.json"));
+        carrega();
+    }
+}
+
+void TefEmulator::carrega()
+{
+    QFile f(m_arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    m_pendentes = deJson(o.value(QStringLiteral("pendentes")).toArray());
+    m_confirmadas = deJson(o.value(QStringLiteral("confirmadas")).toArray());
+    m_canceladas = deJson(o.value(QStringLiteral("canceladas")).toArray());
+}
+
+void TefEmulator::grava() const
+{
+    if (m_arquivo.isEmpty())
+        return;
+    QSaveFile f(m_arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        throw ETefError("Não foi possível gravar as transações TEF.");
+    f.write(QJsonDocument(QJsonObject{{QStringLiteral("pendentes"), paraJson(m_pendentes)},
+                                      {QStringLiteral("confirmadas"), paraJson(m_confirmadas)},
+                                      {QStringLiteral("canceladas"), paraJson(m_canceladas)}})
+                .toJson(QJsonDocument::Compact));
+    if (!f.commit())
+        throw ETefError("Não foi possível gravar as transações TEF.");
+}
+
+void TefEmulator::AdicionaTransacao(const TTefTransacao &t)
+{
+    m_pendentes << t;
+    grava();
+}
+
+void TefEmulator::ImprimirTransacoesPendentes()
+{
+    while (!m_pendentes.isEmpty()) {
+        if (!m_falha.isEmpty()) {
+            const QString t = m_falha;
+            m_falha.clear();
+            throw ETefError(t.toStdString());
+        }
+        const TTefTransacao t = m_pendentes.first();
+        if (m_ecf)
+            m_ecf->CupomVinculado(m_ecf->NumCupom().toInt(), m_forma, QString(), t.valor, t.comprovante);
+        // Confirmed only once its receipt is out, one by one, as the host expects.
+        m_confirmadas << m_pendentes.takeFirst();
+        grava();
+    }
+}
+
+void TefEmulator::CancelarTransacoesPendentes()
+{
+    m_canceladas << m_pendentes;
+    m_pendentes.clear();
+    grava();
+}

@@ -1,0 +1,67 @@
+// The classic TEF client of the till and an emulator of it: card transactions of a sale stay
+// pending until the coupon is closed (their receipts printed, then confirmed) or given up
+// (cancelled).
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <stdexcept>
+
+class TPdvECF;
+
+// One card transaction the client answered and has not yet confirmed with the host.
+struct TTefTransacao {
+    QString rede;
+    QString nsu;
+    double valor = 0;
+    QStringList comprovante;   // the receipt lines to print
+};
+
+// What the sale asks of the TEF client after the coupon's close.
+class TPdvTEFD {
+public:
+    virtual ~TPdvTEFD();
+    virtual bool TemTransacoesPendentes() = 0;
+    // Prints the receipts of the pending transactions and confirms them. Throws on a failure;
+    // the transactions then stay pending.
+    virtual void ImprimirTransacoesPendentes() = 0;
+    virtual void CancelarTransacoesPendentes() = 0;
+};
+
+class ETefError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// TefEmulator keeps its transactions in a file of its folder, as the client keeps its pending
+// answers, so a restart still sees what a crash left pending. Receipts go to the fiscal printer
+// as linked receipts of its last coupon under the given payment code. It can be told to fail
+// the next print.
+class TefEmulator : public TPdvTEFD {
+public:
+    explicit TefEmulator(const QString &pasta, TPdvECF *ecf = nullptr, const QString &formaPagamento = {});
+
+    // What a card payment leaves behind.
+    void AdicionaTransacao(const TTefTransacao &t);
+    void falhaProximaImpressao(const QString &texto) { m_falha = texto; }
+
+    QList<TTefTransacao> Pendentes() const { return m_pendentes; }
+    QList<TTefTransacao> Confirmadas() const { return m_confirmadas; }
+    QList<TTefTransacao> Canceladas() const { return m_canceladas; }
+
+    bool TemTransacoesPendentes() override { return !m_pendentes.isEmpty(); }
+    void ImprimirTransacoesPendentes() override;
+    void CancelarTransacoesPendentes() override;
+
+private:
+    void carrega();
+    void grava() const;
+
+    QString m_arquivo;
+    TPdvECF *m_ecf;
+    QString m_forma;
+    QString m_falha;
+    QList<TTefTransacao> m_pendentes, m_confirmadas, m_canceladas;
+};

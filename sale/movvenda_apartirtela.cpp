@@ -1,0 +1,199 @@
+#include <sale/movvenda_apartirtela.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
+#include <core/screenhelpers.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_apartir.h>
+#include <sale/movvenda_devolucao.h>
+#include <sale/movvenda_devolucaotela.h>
+#include <sale/movvenda_itens.h>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+TMovVendaIncluiAPartirTela::TServicos &TMovVendaIncluiAPartirTela::Servicos()
+{
+    static TServicos servicos;
+    return servicos;
+}
+
+TMovVendaIncluiAPartirTela::TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovVendaItens &itens)
+    : QObject(&tela), m_tela(tela)
+{
+    setObjectName(QStringLiteral("MovVendaIncluiAPartir"));
+    m_rules = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, tela.Rules(), itens);
+    TMovVendaIncluiAPartir &r = *m_rules;
+    r.ConsultaVendas = [this](const QString &letra, QList<TDocumentoOrigem> &documentos) {
+        if (Servicos().consultaVendas)
+            return Servicos().consultaVendas(&m_tela, letra, documentos);
+        return consultaSubstituta(letra, documentos);
+    };
+    r.TelaDav = [this] {
+        if (Servicos().telaDav)
+            return Servicos().telaDav(m_tela);
+        return davSubstituto();
+    };
+    r.MostraCliente = [this](const QString &rotulo) {
+        m_tela.LblCliente->setText(rotulo);
+        if (rotulo.isEmpty())
+            for (QLabel *l : {m_tela.IMGAlertaCliente, m_tela.ImgAdverte, m_tela.ImgPreVenda})
+                l->hide();
+    };
+    r.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
+    // The returns part is bound after this one: it is looked up when a price is needed.
+    r.CarregaPrecoDevolucao = [this](int pro, int grd, int tamanho) {
+        TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela);
+        if (!devolucao)
+            return m_rules->PrecoPauta(pro, grd, tamanho);
+        TPrecoDevolucao p;
+        if (const std::unique_ptr<TValorDev> v = devolucao->Devolucao().CarregaPrecoDevolucao(pro, grd, tamanho)) {
+            p.Valor = v->Valor;
+            p.Promocao = v->Promocao;
+            p.Retorno = v->Retorno;
+        }
+        return p;
+    };
+    r.AtualizaQtdDevolucao = [this] {
+        if (TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela))
+            devolucao->Devolucao().AtualizaQtdDevolucao();
+        m_tela.AtualizaTotais();
+    };
+
+    PMNInclui = new QMenu(&tela);
+    PMNInclui->setObjectName(QStringLiteral("PMNInclui"));
+    const auto entrada = [this](const char *nome, const QString &texto, int modo) {
+        QAction *a = PMNInclui->addAction(texto);
+        a->setObjectName(QLatin1String(nome));
+        connect(a, &QAction::triggered, this, [this, modo] { IncluiAPartir(modo); });
+        return a;
+    };
+    MenIncluiDevConsignado = entrada("MenIncluiDevConsignado", QStringLiteral("Devolução de remessa consignada (pauta)"), 0);
+    MenIncluiVenda = entrada("MenIncluiVenda", QStringLiteral("Valor da venda original"), 1);
+    MenIncluiPauta = entrada("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
+    MenIncluiDevVenda = entrada("MenIncluiDevVenda", QStringLiteral("Devolução de venda (pauta)"), 3);
+    MenIncluiTransferencia = entrada("MenIncluiTransferencia", QStringLiteral("Entrada por transferência (pauta)"), 4);
+    connect(tela.BtnIncluiAPartir, &QPushButton::clicked, this, &TMovVendaIncluiAPartirTela::BtnApartirClick);
+    connect(tela.BtnDAV, &QPushButton::clicked, this, &TMovVendaIncluiAPartirTela::BtnDAVClick);
+}
+
+TMovVendaIncluiAPartirTela::~TMovVendaIncluiAPartirTela() = default;
+
+TMovVendaIncluiAPartirTela *TMovVendaIncluiAPartirTela::De(TFrmMovVenda *tela)
+{
+    return tela ? tela->findChild<TMovVendaIncluiAPartirTela *>(QStringLiteral("MovVendaIncluiAPartir"),
+                                                                Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+void TMovVendaIncluiAPartirTela::BtnApartirClick()
+{
+    if (!m_rules->PodeIncluir())
+        return;
+    const QList<int> modos =
+        TMovVendaIncluiAPartir::ModosOferecidos(Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
+    const QList<QAction *> acoes{MenIncluiDevConsignado, MenIncluiVenda, MenIncluiPauta, MenIncluiDevVenda,
+                                 MenIncluiTransferencia};
+    for (int m = 0; m < acoes.size(); ++m)
+        acoes.at(m)->setVisible(modos.contains(m));
+    if (modos.isEmpty())
+        return;
+    // Rising from the bottom, over the button.
+    QPushButton *b = m_tela.BtnIncluiAPartir;
+    const QPoint canto = b->mapToGlobal(QPoint(0, 0));
+    PMNInclui->popup(QPoint(canto.x() - b->width(), canto.y() - b->height() - 18 * int(modos.size()) + 50));
+}
+
+void TMovVendaIncluiAPartirTela::IncluiAPartir(int modo)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_rules->IncluiAPartir(modo);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(QString::fromUtf8(e.what()));
+        m_tela.HabilitaBotao(QString());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    m_tela.AtualizaTotais();
+}
+
+void TMovVendaIncluiAPartirTela::BtnDAVClick()
+{
+    TItemMostrado m;
+    try {
+        if (!m_rules->ImportaDav(m))
+            return;
+    } catch (const std::exception &e) {
+        BloqueiaEntradaUsuario(false);
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    m_tela.LblDescricao->setText(m.descricao);
+    m_tela.LblUnidade->setText(m.unidade);
+    m_tela.PnlQtde->setText(m.quantidade);
+    m_tela.PnlUnitario->setText(m.unitario);
+    m_tela.PnlPrecoTotal->setText(m.total);
+    m_tela.AtualizaTotais();
+    m_tela.PnlTotalCupom->setText(m.totalCupom.isEmpty() ? QStringLiteral("0,00 ") : m.totalCupom);
+    m_tela.LblGrade->clear();
+}
+
+bool TMovVendaIncluiAPartirTela::consultaSubstituta(const QString &letra, QList<TDocumentoOrigem> &documentos)
+{
+    // Several documents only for the two kinds of return.
+    const bool varios = letra == QLatin1String("DC") || letra == QLatin1String("DV");
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Vendas");
+    pedido.prompt = varios ? QStringLiteral("Informe o(s) código(s) do movimento, separados por vírgula")
+                           : QStringLiteral("Informe o código do movimento");
+    const InputReply resposta = Messages::input(pedido);
+    if (!resposta.accepted)
+        return false;
+    const QStringList codigos = resposta.text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &c : codigos) {
+        bool ok = false;
+        const int cod = c.trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        TDocumentoOrigem doc;
+        const QString erro = CarregaDocumentoOrigem(FrmDM->Conexao(), cod, letra, doc);
+        if (!erro.isEmpty()) {
+            Messages::information(erro);
+            return false;
+        }
+        documentos << doc;
+        if (!varios)
+            break;
+    }
+    return !documentos.isEmpty();
+}
+
+bool TMovVendaIncluiAPartirTela::davSubstituto()
+{
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Documento auxiliar de venda (DAV)");
+    pedido.prompt = QStringLiteral("Informe o número do DAV");
+    const InputReply resposta = Messages::input(pedido);
+    bool ok = false;
+    const int dav = resposta.text.trimmed().toInt(&ok);
+    if (!resposta.accepted || !ok)
+        return false;
+    if (!m_rules->ImportaDavPorCodigo(dav)) {
+        Messages::information(QStringLiteral("DAV %1 não encontrado ou sem itens!").arg(dav));
+        return false;
+    }
+    return true;
+}
+
+void LigaIncluiAPartir(TFrmMovVenda &tela, TMovVendaItens &itens)
+{
+    if (!TMovVendaIncluiAPartirTela::De(&tela))
+        new TMovVendaIncluiAPartirTela(tela, itens);
+}

@@ -1,0 +1,200 @@
+#include <sale/movvenda_consignado.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <core/textutils.h>
+#include <core/transactionguard.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvenda_rules.h>
+
+#include <QtCore/QStringList>
+
+#include <stdexcept>
+
+namespace {
+
+QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
+
+QString texto(const TClientDataSet &ds, const QString &nome)
+{
+    const TField *f = ds.FindField(nome);
+    return f ? f->AsString() : QString();
+}
+int inteiro(const TClientDataSet &ds, const QString &nome)
+{
+    const TField *f = ds.FindField(nome);
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+Currency moeda(const TClientDataSet &ds, const QString &nome)
+{
+    const TField *f = ds.FindField(nome);
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+void poe(TClientDataSet &ds, const char *nome, const QVariant &v)
+{
+    if (TField *f = ds.FindField(QLatin1String(nome)))
+        f->SetValue(v);
+}
+
+} // namespace
+
+TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda) : m_dm(dm), m_venda(venda) {}
+
+void TMovVendaConsignado::BtnConsignadoClick()
+{
+    if (Cursor)
+        Cursor(true);
+    try {
+        executa();
+    } catch (const std::exception &e) {
+        if (BloqueiaEntrada)
+            BloqueiaEntrada(false);
+        if (Cursor)
+            Cursor(false);
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+    if (BloqueiaEntrada)
+        BloqueiaEntrada(false);
+    if (Cursor)
+        Cursor(false);
+}
+
+void TMovVendaConsignado::executa()
+{
+    if (!CriaAcerto)
+        return;
+    const std::unique_ptr<AcertoConsignado> acerto = CriaAcerto();
+    if (!acerto)
+        return;
+    if (Cursor)
+        Cursor(false);
+    if (!acerto->Executa(TAcertoVendaTextos()))
+        return;
+    if (Cursor)
+        Cursor(true);
+    TClientDataSet &lista = acerto->CDSCadastro();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const auto selecionada = [&lista] { return inteiro(lista, QStringLiteral("SELECAO")) == 1; };
+
+    QStringList obs;
+    for (lista.First(); !lista.Eof(); lista.Next())
+        if (selecionada() && !texto(lista, QStringLiteral("MOV_OB2")).trimmed().isEmpty())
+            obs << QStringLiteral("REMESSA ") + texto(lista, QStringLiteral("MOV_COD")) + QStringLiteral(": ")
+                       + texto(lista, QStringLiteral("MOV_OB2"));
+    if (!obs.isEmpty() && Ocorrencias) {
+        if (Cursor)
+            Cursor(false);
+        Ocorrencias(QStringLiteral("Observações das remessas selecionadas"), obs.join(QLatin1Char('\n')), false);
+        if (Cursor)
+            Cursor(true);
+    }
+
+    lista.First();
+    int vendedor = inteiro(lista, QStringLiteral("MOV_FUN"));
+    QString nomeVendedor = texto(lista, QStringLiteral("FUN_NOM"));
+    int canal = inteiro(lista, QStringLiteral("MOV_CNV"));
+    QString nomeCanal = texto(lista, QStringLiteral("CNV_DES"));
+    bool umVendedor = true, umCanal = true;
+    QString remessas;   // ",120,133,"
+    QString tpc, inc;
+
+    const bool porPauta = m_venda.TipoPauta == QLatin1String("M");
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        if (!selecionada())
+            continue;
+        const int ept = inteiro(lista, QStringLiteral("MOV_EPT"));
+        if (!m_venda.AbreCupom || !m_venda.AbreCupom(porPauta ? ept > 0 : true))
+            break;
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        if (!porPauta) {
+            poe(cab, "MOV_VAV", texto(lista, QStringLiteral("MOV_VAV")));
+        } else {
+            poe(cab, "MOV_VAV", QStringLiteral("P"));
+            if (ept > 0)
+                poe(cab, "MOV_EPT", ept);
+        }
+        if (inteiro(lista, QStringLiteral("MOV_FUN")) != vendedor)
+            umVendedor = false;
+        if (inteiro(lista, QStringLiteral("MOV_CNV")) != canal)
+            umCanal = false;
+        const QString cod = texto(lista, QStringLiteral("MOV_COD")).trimmed();
+        if (!remessas.contains(QLatin1Char(',') + cod + QLatin1Char(','))) {
+            if (remessas.isEmpty())
+                remessas = QStringLiteral(",");
+            remessas += cod + QLatin1Char(',');
+        }
+
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = QString::number(inteiro(lista, QStringLiteral("ETE_PRO")));
+        p.FSituacao = QStringLiteral("V");
+        p.FEcfEstoque = false;
+        p.FValor = moeda(lista, QStringLiteral("ETE_PRU"));
+        p.FEstoqueTerceiros = inteiro(lista, QStringLiteral("ETE_COD"));
+        if (inteiro(lista, QStringLiteral("ETE_GRD")) < 1) {
+            p.FQuantidade = moeda(lista, QStringLiteral("QTD"));
+            if (Produto)
+                Produto(p);
+        } else {
+            for (int i = 1; i <= 14; ++i) {
+                const int q = inteiro(lista, QStringLiteral("Q%1").arg(pos2(i)));
+                if (q <= 0)
+                    continue;
+                p.FPosicaoGrade = pos2(i);
+                p.FQuantidade = Currency::fromDecimal(q, 0);
+                if (Produto)
+                    Produto(p);
+            }
+        }
+        tpc = texto(lista, QStringLiteral("ETE_TPC")).trimmed();
+        inc = texto(lista, QStringLiteral("ETE_INC")).trimmed();
+    }
+
+    if (!remessas.isEmpty()) {
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        const QString codigos = remessas.mid(1, remessas.size() - 2);
+        poe(cab, "MOV_OB3", (QStringLiteral("REF REMESSA(S): ") + codigos).left(80));
+        poe(cab, "MOV_TPC", tpc);
+        poe(cab, "MOV_INC", inc);
+        poe(cab, "COL_RAZ", acerto->LblSelecao());
+        if (MostraCliente)
+            MostraCliente(MascaraCPFCNPJ(inc, tpc) + QLatin1Char(' ') + acerto->LblSelecao());
+        m_venda.pAdverteCliente = inc;
+        if (umVendedor) {
+            poe(cab, "MOV_FUN", vendedor ? QVariant(vendedor) : QVariant());
+            poe(cab, "FUN_NOM", nomeVendedor);
+        }
+        if (umCanal) {
+            poe(cab, "MOV_CNV", canal ? QVariant(canal) : QVariant());
+            poe(cab, "CNV_DES", nomeCanal);
+        }
+        poe(cab, "MOV_ORI", 3);
+
+        FbTransaction &tr = m_dm.writeTransaction();
+        if (tr.isActive())
+            tr.commit();
+        TransactionGuard g(tr);
+        cab.Post();
+        QString recusa;
+        const auto anterior = cab.OnReconcileError;
+        cab.OnReconcileError = [&recusa, anterior](TClientDataSet &ds, TUpdateKind k, const EDatabaseError &e) {
+            if (recusa.isEmpty())
+                recusa = e.message();
+            return anterior ? anterior(ds, k, e) : raAbort;
+        };
+        const int erros = cab.ChangeCount() > 0 ? cab.ApplyUpdates(0) : 0;
+        cab.OnReconcileError = anterior;
+        if (erros > 0)
+            g.rollback();
+        else
+            g.commit();
+    }
+    if (AtualizaQtdVenda)
+        AtualizaQtdVenda();
+    if (HabilitaBotao)
+        HabilitaBotao();
+}

@@ -1,0 +1,99 @@
+// Goods taken back inside a counter sale: the F6 entry, the checks that decide whether a return
+// needs a release, the return price of a product, the returned-pieces counter, and the rows the
+// closing transaction writes for the returned goods and the customer credits used.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class FbDatabase;
+class FbTransaction;
+class TClientDataSet;
+class TFrmDM;
+class TMovVendaRules;
+struct OpenTill;
+
+// The return price of a product for the sale's customer; owned by the caller.
+class TValorDev {
+public:
+    Currency Valor;
+    QString Promocao = QStringLiteral("N");
+    // True when the price was found in an earlier sale to the customer or in the price list.
+    bool Retorno = false;
+    // Position 1..14 at index 0..13.
+    std::array<Currency, 14> PrecoTam{};
+};
+
+// TMovVendaDevolucao: the sale screen's side of returns, one per sale screen over its rules'
+// datasets. The return dialog, the payment form and the inclusion from other documents call
+// CarregaPrecoDevolucao, ValidaDevolucao, VerificaDevolucao and AtualizaQtdDevolucao through it.
+// Boxes go through the message service; the screens of other parts (customer, return dialog,
+// manager password, authorization gate, occurrences list, head office) are hooks the screen
+// fills, and an unset screen or release counts as cancelled. It writes nothing to the database.
+class TMovVendaDevolucao {
+public:
+    TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda);
+    ~TMovVendaDevolucao();
+    TMovVendaDevolucao(const TMovVendaDevolucao &) = delete;
+    TMovVendaDevolucao &operator=(const TMovVendaDevolucao &) = delete;
+
+    // Hooks the return list's insert and post events.
+    void Liga();
+
+    // F6: true when the return dialog was shown.
+    bool BtnDevolucaoClick();
+    void CDSDevolucaoAfterInsert(TClientDataSet &ds);
+    // Marks a typed row that has no purchase behind it or is past the deadline (NR 1, ERRO).
+    void CDSDevolucaoBeforePost(TClientDataSet &ds);
+    // Customer-level check: true lets the return go on.
+    bool ValidaDevolucao();
+    // False when the customer still holds returned goods on consignment and no one released it.
+    bool VerificaDevolucao(const QString &Tipo, const QString &Inscricao);
+    // mTam 1..14, 0 or less for any size.
+    std::unique_ptr<TValorDev> CarregaPrecoDevolucao(int mProduto, int mGrade, int mTam);
+    // "Devolução : " and the pieces, shown through MostraQtdDevolucao.
+    QString AtualizaQtdDevolucao();
+
+    // --- screens and services of other parts ---
+    std::function<bool()> IdentificaCliente;
+    // Reads the customer's cashback balance (PRS_PCSB, MOV_INC) into the screen.
+    std::function<void(const QString &plataforma, const QString &inscricao)> CarregaSaldoCashback;
+    // The return dialog, shown modally.
+    std::function<void()> MostraDialogo;
+    std::function<bool(const QString &titulo)> PedeSenhaGerente;
+    std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaOperacao;
+    // The occurrences list: (caption, lines, whether "F7-Libera" is offered) -> released.
+    std::function<bool(const QString &titulo, const QString &texto, bool libera)> Ocorrencias;
+    // A connection to the head-office database, or none.
+    std::function<std::unique_ptr<FbDatabase>()> ConectaMatriz;
+    std::function<void(const QString &texto)> MostraQtdDevolucao;
+    std::function<void(bool ampulheta)> Cursor;
+    // The day the checks count from; tests set it.
+    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
+
+private:
+    QString propriedade(const char *campo) const;
+    int propriedadeInteiro(const char *campo) const;
+    void precoPauta(TValorDev &r, bool achouAntes, int mProduto, int mGrade, int mTam);
+    QDate ultimaCompraLocal(int produto, const QString &tpc, const QString &inc, bool &achou);
+    QDate ultimaCompraMatriz(int produto, const QString &tpc, const QString &inc, bool &achou);
+
+    TFrmDM &m_dm;
+    TMovVendaRules &m_venda;
+};
+
+// The closing transaction's rows for the goods taken back in the sale (a return movement with
+// its items, the product digests, the RFID tags and unique-piece codes) and for the customer
+// credits used (the abatement cash entry and one settlement per credit). Runs inside the close's
+// open transaction after the header's finishing fields, before the header is applied; writes
+// nothing when the sale has no return (MOV_DEV) and no credit used (MOV_ABT). Database errors
+// reach the close, which rolls back.
+void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda, const OpenTill &caixa,
+                            int MCX_COD);

@@ -1,0 +1,188 @@
+#include <sale/movvenda_devolucaotela.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
+#include <core/screenhelpers.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/movvenda_consignado.h>
+#include <sale/movvenda_devolucao.h>
+#include <sale/movvenda_entrada.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_finaliza.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvendaconsignado.h>
+#include <sale/movvendapagtoclientebloq.h>
+#include <sale/movvendadevolucao.h>
+#include <sale/ocorrencias.h>
+#include <shell/senhagerenteautorizacao_rules.h>
+
+#include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+void cursor(bool ampulheta)
+{
+    if (ampulheta)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+}
+
+// What the return dialog leaves on the header: the returns total, and the totals again.
+void totalDevolucao(TMovVendaRules &venda)
+{
+    TClientDataSet &cab = venda.CDSCadastro();
+    TClientDataSet &dev = venda.CDSDevolucao();
+    if (!cab.Active() || cab.IsEmpty() || !dev.Active())
+        return;
+    const QVariant soma = dev.AggregateValue(QStringLiteral("AgrTot"));
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_DEV"))->SetAsCurrency(soma.isNull() ? Currency() : soma.value<Currency>());
+    venda.CalculaTotalVenda();
+    cab.Post();
+}
+
+} // namespace
+
+TMovVendaDevolucaoTela::TServicos &TMovVendaDevolucaoTela::Servicos()
+{
+    static TServicos s;
+    return s;
+}
+
+TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
+{
+    setObjectName(QStringLiteral("MovVendaDevolucao"));
+    TMovVendaRules &venda = tela.Rules();
+    m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda);
+    m_devolucao->Liga();
+    m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda);
+    const TServicos &s = Servicos();
+    const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
+    TMovVendaEntrada *entrada = TMovVendaEntrada::De(&tela);
+
+    TMovVendaDevolucao &d = *m_devolucao;
+    d.PedeSenhaGerente = e.pedeSenhaGerente;
+    d.AutorizaOperacao = e.autorizaOperacao;
+    d.ConectaMatriz = s.conectaMatriz;
+    d.Cursor = cursor;
+    d.Ocorrencias = [this](const QString &t, const QString &x, bool l) { return ocorrencias(t, x, l); };
+    d.MostraQtdDevolucao = [this](const QString &t) { m_tela.LblQtdDevolucao->setText(t); };
+    if (entrada) {
+        d.IdentificaCliente = [entrada] { return entrada->Cliente().IdentificaCliente(); };
+        if (entrada->Itens().CarregaSaldoCashback)
+            d.CarregaSaldoCashback = [entrada](const QString &, const QString &inc) {
+                entrada->Itens().CarregaSaldoCashback(inc);
+            };
+    }
+    if (s.carregaSaldoCashback)
+        d.CarregaSaldoCashback = s.carregaSaldoCashback;
+    d.MostraDialogo = [this] {
+        TMovVendaRules &v = m_tela.Rules();
+        if (Servicos().dialogoDevolucao) {
+            Servicos().dialogoDevolucao(m_tela, *m_devolucao);
+        } else {
+            TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, v, *m_devolucao);
+            dialogo.Automatico = m_tela.MenF2 && m_tela.MenF2->isChecked();
+            dialogo.PedeSenhaGerente = TMovVendaEntrada::Servicos().pedeSenhaGerente;
+            Messages::execModal(&dialogo);
+        }
+        totalDevolucao(v);
+    };
+
+    // The finish asks the returns through this screen.
+    if (auto *finaliza = tela.findChild<TMovVendaFinaliza *>(QStringLiteral("MovVendaFinaliza"),
+                                                             Qt::FindDirectChildrenOnly))
+        finaliza->Fechamento().VerificaDevolucao = [this](const QString &tipo, const QString &inscricao) {
+            return m_devolucao->VerificaDevolucao(tipo, inscricao);
+        };
+    TMovVendaConsignado &c = *m_consignado;
+    c.CriaAcerto = [this]() -> std::unique_ptr<AcertoConsignado> {
+        if (Servicos().acertoConsignado)
+            return Servicos().acertoConsignado(m_tela);
+        return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"));
+    };
+    if (entrada)
+        c.Produto = [entrada](const TParametroProduto &p) { return entrada->Itens().Produto(p); };
+    c.Ocorrencias = [this](const QString &t, const QString &x, bool l) { return ocorrencias(t, x, l); };
+    c.MostraCliente = [this](const QString &rotulo) {
+        m_tela.LblCliente->setText(rotulo);
+        m_tela.PnlCli->setVisible(!rotulo.isEmpty());
+    };
+    c.AtualizaQtdVenda = [this] { m_tela.AtualizaTotais(); };
+    c.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
+    c.BloqueiaEntrada = [](bool b) { BloqueiaEntradaUsuario(b); };
+    c.Cursor = cursor;
+
+    connect(tela.BtnDevolucao, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnDevolucaoClick);
+    connect(tela.BtnConsignado, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnConsignadoClick);
+}
+
+TMovVendaDevolucaoTela::~TMovVendaDevolucaoTela() = default;
+
+TMovVendaDevolucaoTela *TMovVendaDevolucaoTela::De(TFrmMovVenda *tela)
+{
+    return tela ? tela->findChild<TMovVendaDevolucaoTela *>(QStringLiteral("MovVendaDevolucao"),
+                                                            Qt::FindDirectChildrenOnly)
+                : nullptr;
+}
+
+bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &texto, bool libera)
+{
+    TFrmOcorrencias dialogo(&m_tela);
+    if (!titulo.isEmpty())
+        dialogo.setWindowTitle(titulo);
+    dialogo.MemOcorrencia->setPlainText(texto);
+    dialogo.BtnLibera->setVisible(libera);
+    dialogo.BtnContinua->setVisible(!libera);
+    const auto autoriza = TMovVendaEntrada::Servicos().autorizaOperacao;
+    dialogo.Libera = [this, autoriza] {
+        // PRS_PDMC: "L" asks the sale permission first, "V" a salesperson's release; the gate always.
+        const QString pdmc =
+            Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_PDMC")).trimmed();
+        if (pdmc == QLatin1String("L")
+            && !AutorizaVenda(FrmDM->Conexao(), QStringLiteral("Cliente com restrições"), QStringLiteral("VENDA")))
+            return false;
+        if (pdmc == QLatin1String("V")) {
+            TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+            if (Messages::execModal(&libera) != QDialog::Accepted)
+                return false;
+        }
+        return autoriza && autoriza(QStringLiteral("PRS_PDMC"), 5, QStringLiteral("Devolução de produtos em consignação"));
+    };
+    return Messages::execModal(&dialogo) == QDialog::Accepted;
+}
+
+void TMovVendaDevolucaoTela::BtnDevolucaoClick()
+{
+    try {
+        m_devolucao->BtnDevolucaoClick();
+    } catch (const std::exception &e) {
+        cursor(false);
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+    m_tela.HabilitaBotao(QString());
+}
+
+void TMovVendaDevolucaoTela::BtnConsignadoClick()
+{
+    m_consignado->BtnConsignadoClick();
+    m_tela.AtualizaTotais();
+}
+
+void LigaDevolucao(TFrmMovVenda &tela)
+{
+    if (!TMovVendaDevolucaoTela::De(&tela))
+        new TMovVendaDevolucaoTela(tela);
+}

@@ -1,0 +1,312 @@
+// Steps of F8 around the close: the customer's barring reasons before paying, the TEF receipts
+// after the coupon, and the manual consumer note and store-card split after the commit.
+#include <sale/movvenda_fechamento.h>
+
+#include <cash/movimentocaixa.h>
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <platform/ecf/pdvecf.h>
+#include <platform/tef/pdvtefd.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvenda_rules.h>
+
+#include <QtCore/QDebug>
+#include <QtCore/QLocale>
+
+namespace {
+
+Currency moeda(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+QString texto(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f ? f->AsString() : QString();
+}
+int inteiro(const TClientDataSet &ds, const char *nome)
+{
+    const TField *f = ds.FindField(QLatin1String(nome));
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+
+} // namespace
+
+void TMovVendaFechamento::verificaCliente()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString tpc = texto(cab, "MOV_TPC"), inc = texto(cab, "MOV_INC");
+    if (prop("PRS_LVD") != QLatin1String("S") || inc.trimmed().isEmpty() || prop("PRS_OFF") != QLatin1String("N")
+        || !ListaNegraMsg)
+        return;
+    // Consigned pieces leave the value tested against the credit limit when the shop says so.
+    Currency consignado;
+    TClientDataSet &itens = m_venda.CDSItens();
+    const QVariant consignados = itens.Active() ? itens.AggregateValue(QStringLiteral("AgrCountConsgnado")) : QVariant();
+    if (!consignados.isNull() && consignados.toInt() > 0) {
+        bool desconta = false;
+        const QString clc = prop("PRS_CLC");
+        if (clc == QLatin1String("L")) {
+            desconta = prop("PRS_CLUVC") == QLatin1String("S");
+        } else if (clc == QLatin1String("M")) {
+            FbTransaction tr(m_dm.Conexao());
+            FbStatement st(tr, QStringLiteral("select first 1 1 from CLIENTE "
+                                              "left outer join CATEGORIAFINANCEIRA on CTF_COD = CLI_CTF "
+                                              "where CLI_TIP = ? and CLI_INF = ? and CTF_LCVC = 'S'"));
+            st.setParam(0, tpc);
+            st.setParam(1, inc);
+            st.execute();
+            desconta = st.next();
+        }
+        if (desconta) {
+            itens.DisableControls();
+            for (itens.First(); !itens.Eof(); itens.Next())
+                if (inteiro(itens, "CONSIGNADO") == 1)
+                    consignado += moeda(itens, "SUBTOTAL");
+            itens.First();
+            itens.EnableControls();
+        }
+    }
+    // The refusal of a barred customer belongs to the payment form; here the operator is told.
+    const QString motivos = ListaNegraMsg(tpc, inc, QStringLiteral("Cliente"), moeda(cab, "MOV_TOT") - consignado);
+    if (!motivos.isEmpty() && prop("PRS_VHCA") == QLatin1String("S") && MostraHistorico)
+        MostraHistorico();
+}
+
+bool TMovVendaFechamento::comprovantesTef(bool fechado)
+{
+    TPdvECF *ecf = m_dm.ECF();
+    if (!Tef || !ecf || texto(m_venda.CDSCadastro(), "MOV_TEF") != QLatin1String("S"))
+        return true;
+    if (fechado) {
+        // The card receipts are not part of the sale's tape on the screen.
+        const TPdvECF::TapeSink espelho = ecf->MemoBobina();
+        ecf->SetMemoBobina({});
+        try {
+            Tef->ImprimirTransacoesPendentes();
+        } catch (...) {
+            ecf->SetMemoBobina(espelho);
+            throw;
+        }
+        ecf->SetMemoBobina(espelho);
+        return true;
+    }
+    Tef->CancelarTransacoesPendentes();
+    Messages::information(QStringLiteral("Impressora fora de linha ou desligada!"));
+    FechaTela = true;
+    return false;
+}
+
+void TMovVendaFechamento::notaFiscalManual(int mov)
+{
+    if (m_venda.pNotaFiscalManual.isEmpty())
+        return;
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    try {
+        QVariant dof;
+        {
+            FbTransaction tr(m_dm.Conexao());
+            FbStatement st(tr, QStringLiteral("select first 1 DOF_COD from DOCUMENTOFISCAL where DOF_MOD = '02'"));
+            st.execute();
+            if (st.next())
+                dof = st.value(0);
+        }
+        const QString doc = texto(cab, "MOV_DOC").trimmed();
+        if (dof.isNull() || doc.isEmpty() || !GeraNotaFiscal)
+            return;
+        TNotaFiscalManual n;
+        n.DOF_COD = dof.toInt();
+        n.MOV_COD = mov;
+        n.MOV_VAV = texto(cab, "MOV_VAV");
+        n.transportador = m_venda.mTransportador;
+        n.frete = m_venda.mFrete;
+        n.numero = doc.toInt();
+        GeraNotaFiscal(n);
+    } catch (const std::exception &e) {
+        const auto *ecfErro = dynamic_cast<const EPdvECFError *>(&e);
+        Messages::warning(QStringLiteral("Não foi possível gerar / imprimir a nota fiscal para esta venda.\r")
+                          + (ecfErro ? ecfErro->mensagem() : QString::fromUtf8(e.what())));
+    }
+}
+
+void TMovVendaFechamento::divideCredshop()
+{
+    if (prop("PRS_UCS") == QLatin1String("B") || prop("PRS_CCCD") != QLatin1String("S") || !DivideCredshop
+        || !(m_parcelas.Agregado(QStringLiteral("AgrCRS")) > Currency()))
+        return;
+    const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
+    TDivisaoCredshop d;
+    d.data = caixa.CXA_DTA;
+    d.periodo = caixa.CXA_PER;
+    d.movimento = m_mcx;
+    // Number 1 of the cash entry was kept for the store-card receivable.
+    d.receber = 1;
+    d.dataCaixaAtual = caixa.CXA_DTA;
+    d.periodoAtual = caixa.CXA_PER;
+    DivideCredshop(d);
+}
+
+void TMovVendaFechamento::estoqueDiario()
+{
+    // The day's stock snapshot after the close; its failure must not make a closed coupon
+    // look open to the closing loop.
+    if (!m_venda.AbreEstoqueDiario || !m_dm.ECF())
+        return;
+    try {
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+            .MontaEstoqueDiario(m_dm.ECF()->DataHora(), m_venda.AbreEstoqueDiario);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: estoque diário após o cupom:" << e.what();
+    }
+}
+
+void TMovVendaFechamento::imprimeCarne(int mov)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &parc = m_venda.CDSParcelas();
+    const Propriedades props(m_dm.QryPropriedade());
+    const QString fpa = texto(cab, "MOV_FPA").trimmed();
+    const int forma = fpa.toInt();
+    // The tender totals as the closing transaction counted them.
+    Currency din, chq, crt, prazo, pix;
+    int primeira = -1;
+    parc.DisableControls();
+    for (parc.First(); !parc.Eof(); parc.Next()) {
+        const int f = inteiro(parc, "MOP_FPA");
+        if (primeira < 0)
+            primeira = f;
+        const Currency v = moeda(parc, "MOP_VLR");
+        switch (f) {
+        case 1: din += v; break;
+        case 2: chq += v; break;
+        case 3: crt += v; break;
+        case 4: case 5: case 6: case 7: case 8: case -4: prazo += v; break;
+        case 9: pix += v; break;
+        default: break;
+        }
+    }
+    parc.First();
+    parc.EnableControls();
+
+    TImpressaoVinculada imp;
+    imp.periodo = inteiro(cab, "MOV_PEF");
+    imp.caixa = inteiro(cab, "MOV_MCF");
+    imp.vendedor = inteiro(cab, "MOV_FUN");
+    imp.inscricao = texto(cab, "MOV_INC");
+    imp.tipo = texto(cab, "MOV_TPC");
+    imp.operador = m_venda.mOperador;
+    imp.movimento = mov;
+    imp.cupom = texto(cab, "MOV_ECF");
+    imp.data = cab.FieldByName(QStringLiteral("MOV_DTF"))->AsDate();
+    const auto vinculado = [this, &imp] {
+        if (!ImprimeVinculado)
+            return;
+        // The linked receipt is not part of the sale's tape on the screen.
+        TPdvECF *ecf = m_dm.ECF();
+        const TPdvECF::TapeSink espelho = ecf ? ecf->MemoBobina() : TPdvECF::TapeSink();
+        if (ecf)
+            ecf->SetMemoBobina({});
+        try {
+            ImprimeVinculado(imp);
+        } catch (...) {
+            if (ecf)
+                ecf->SetMemoBobina(espelho);
+            throw;
+        }
+        if (ecf)
+            ecf->SetMemoBobina(espelho);
+    };
+
+    if (forma >= 4 && forma <= 8) {
+        if (primeira != 0) {
+            imp.valor = prazo;
+            imp.forma = forma;
+        } else {
+            imp.valor = moeda(cab, "MOV_DEV");
+            imp.forma = 0;
+        }
+        imp.promissoria = props.inteiro(QStringLiteral("PRS_INP"));
+        imp.carne = props.inteiro(QStringLiteral("PRS_ICP"));
+        vinculado();
+        if (fpa != QLatin1String("4"))
+            return;
+        const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
+        if (imp.promissoria == 2 && ImprimePromissoria)
+            ImprimePromissoria(caixa.CXA_PER, m_mcx, caixa.CXA_DTA);
+        if ((imp.carne == 2 || imp.carne == 3) && ImprimeCarnePagamento) {
+            if (imp.carne == 3 && !Messages::confirm(QStringLiteral("Deseja imprimir o carnê de pagamento?")))
+                return;
+            const QString itens = QStringLiteral("where REC_DTA = '") + caixa.CXA_DTA.toString(QStringLiteral("MM/dd/yyyy"))
+                                  + QStringLiteral("' ") + QStringLiteral("  and REC_PER = ") + QString::number(caixa.CXA_PER)
+                                  + QStringLiteral("  and REC_MCX = ") + QString::number(m_mcx);
+            ImprimeCarnePagamento(itens + QStringLiteral("  and MOV_COD = ") + QString::number(mov), itens);
+        }
+        return;
+    }
+    if (prop("PRS_CFA") != QLatin1String("S"))
+        return;
+    if (fpa == QLatin1String("3")) {
+        // A TEF card sale has the card receipts instead.
+        FbTransaction tr(m_dm.Conexao());
+        FbStatement st(tr, QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS = 2"));
+        st.execute();
+        if (st.next())
+            return;
+    }
+    switch (primeira) {
+    case 0: imp.valor = moeda(cab, "MOV_DEV"); break;
+    case 1: imp.valor = din; break;
+    case 2: imp.valor = chq; break;
+    case 3: imp.valor = crt; break;
+    case 9: imp.valor = pix; break;
+    default: break;
+    }
+    imp.forma = primeira == 1 || primeira == 2 || primeira == 3 || primeira == 9 ? primeira : 0;
+    vinculado();
+}
+
+void TMovVendaFechamento::retornoCashback(int mov, const ServicoSaldoVenda::TRetornoPost &r)
+{
+    if (!r.respondeu)
+        return;
+    const auto mostra = [this](const QString &t) {
+        if (MostraCashback)
+            MostraCashback(t);
+        else
+            Messages::information(t, QStringLiteral("Cashback"));
+    };
+    if (!r.erro.isEmpty()) {
+        mostra(r.erro);
+        return;
+    }
+    // The sale is committed already: its authentication goes in on its own.
+    {
+        FbTransaction tr(m_dm.Conexao());
+        FbStatement st(tr, QStringLiteral("update MOVIMENTO set MOV_ATC = ? where MOV_COD = ?"));
+        st.setParam(0, r.autenticacao.left(40));
+        st.setParam(1, mov);
+        st.execute();
+        tr.commit();
+    }
+    if (r.gerado > Currency())
+        mostra(QStringLiteral("Gerado cashback no valor de R$ ")
+               + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(r.gerado.toDouble(), 'f', 2)
+               + QStringLiteral(" para o cliente ") + texto(m_venda.CDSCadastro(), "COL_RAZ") + QStringLiteral("!"));
+}
+
+bool TMovVendaFechamento::usaServico(const ServicoSaldoVenda *s) const
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    if (s == CartaoPresente)
+        return moeda(cab, "MOV_CRP") > Currency();
+    if (s == Cashback)
+        return moeda(cab, "LIQUIDO") > Currency()
+               && Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0
+               && !texto(cab, "MOV_INC").trimmed().isEmpty();
+    return true;
+}

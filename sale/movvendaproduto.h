@@ -1,0 +1,66 @@
+// The item dialog of the manual inclusion ("Item da Venda"): product, unit price and quantity,
+// per size for a product with a size grid.
+#pragma once
+
+#include <framework/relatorio.h>
+#include <sale/movvendaproduto_rules.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+
+// TFrmMovVendaProduto: created by the sale screen over its price list and shown modally; after
+// OK the registration reads Rules().Valores() while the dialog still exists. The product chooser
+// ("...") and the printer checks of the confirmation are hooks: an unset chooser counts as
+// cancelled, unset checks as passed.
+class TFrmMovVendaProduto : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVendaProdutoRules> rules);
+    ~TFrmMovVendaProduto() override;
+
+    TMovVendaProdutoRules &Rules() const { return *m_rules; }
+
+    // The product registration in selection mode: true with the chosen PRO_COD.
+    std::function<bool(int &PRO_COD)> SelecionaProduto;
+    // The printer's serial number and grand total against the auxiliary file.
+    std::function<bool()> VerificaImpressora;
+
+    QLineEdit *EdtProduto;
+    QToolButton *BtnProduto;
+    QLabel *LBLProduto;
+    QLabel *LblUnidade;
+    QDoubleSpinBox *CEValor;
+    QDoubleSpinBox *CEQuantidade;
+    QDoubleSpinBox *CETotal;
+    std::array<QLabel *, 14> LblGrade{};
+    std::array<QSpinBox *, 14> CEGrade{};
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected slots:
+    void BtnGravaClick() override;
+
+private slots:
+    void EdtProdutoExit();
+    void BtnProdutoClick();
+
+private:
+    void carrega(TMovVendaProdutoRules::Carga carga);
+    void mostraProduto();
+    void leEdits();
+    void mostraTotal();
+    void focaPrimeiro();
+    QWidget *primeiroTamanho() const;
+
+    std::unique_ptr<TMovVendaProdutoRules> m_rules;
+    bool m_mostrando = false;
+};

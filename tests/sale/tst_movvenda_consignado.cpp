@@ -1,0 +1,229 @@
+// F11 of the counter sale on a database copy: the settled shipment lines become items sold out of
+// consignment and the stored header names the shipments, the customer, the seller and the origin.
+#include <sale/movvenda_consignado.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvenda_rules.h>
+
+#include <core/clientdataset.h>
+#include <fiscal/dm_ecf.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtCore/QFile>
+#include <QtTest/QtTest>
+
+namespace {
+
+constexpr int kVenda = 500;
+const QString kCpf = QStringLiteral("12345678909");
+
+// The settlement form as a list the test fills; "120:1:2" is shipment 120, seller 1, 2 pieces;
+// "120:1:01=2/03=1" a gridded line with 2 pieces of size 01 and 1 of size 03; a trailing
+// ":obs" gives the shipment an observation; a leading "-" leaves the line unselected.
+class AcertoFalso : public AcertoConsignado {
+public:
+    TClientDataSet lista;
+    bool confirma = true;
+    TAcertoVendaTextos textos;
+
+    explicit AcertoFalso(const QStringList &linhas)
+    {
+        for (const char *c : {"SELECAO", "MOV_COD", "MOV_FUN", "MOV_CNV", "MOV_EPT", "ETE_COD", "ETE_PRO", "ETE_GRD"})
+            lista.AddField(QLatin1String(c), ftInteger);
+        for (const char *c : {"MOV_OB2", "FUN_NOM", "CNV_DES", "MOV_VAV", "ETE_TPC", "ETE_INC"})
+            lista.AddField(QLatin1String(c), ftString, 80);
+        for (const char *c : {"ETE_PRU", "QTD", "VLR"})
+            lista.AddField(QLatin1String(c), ftCurrency);
+        for (int i = 1; i <= 14; ++i)
+            lista.AddField(QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0')), ftInteger);
+        lista.CreateDataSet();
+        int ete = 0;
+        for (QString l : linhas) {
+            const bool marcada = !l.startsWith(QLatin1Char('-'));
+            if (!marcada)
+                l.remove(0, 1);
+            const QStringList p = l.split(QLatin1Char(':'));
+            lista.Append();
+            const auto poe = [this](const char *c, const QVariant &v) { lista.FieldByName(QLatin1String(c))->SetValue(v); };
+            poe("SELECAO", marcada ? 1 : 0);
+            poe("MOV_COD", p.at(0).toInt());
+            poe("MOV_FUN", p.at(1).toInt());
+            poe("FUN_NOM", QStringLiteral("VENDEDOR %1").arg(p.at(1)));
+            poe("MOV_CNV", 1);
+            poe("CNV_DES", QStringLiteral("LOJA"));
+            poe("MOV_VAV", QStringLiteral("V"));
+            poe("MOV_EPT", 0);
+            poe("ETE_COD", ++ete);
+            poe("ETE_PRO", 10);
+            poe("ETE_PRU", QVariant::fromValue(Currency::fromString(QStringLiteral("25.90"))));
+            poe("ETE_TPC", QStringLiteral("CPF"));
+            poe("ETE_INC", kCpf);
+            if (p.at(2).contains(QLatin1Char('='))) {
+                poe("ETE_GRD", 1);
+                for (const QString &t : p.at(2).split(QLatin1Char('/')))
+                    poe(QStringLiteral("Q%1").arg(t.section(QLatin1Char('='), 0, 0)).toLatin1().constData(),
+                        t.section(QLatin1Char('='), 1).toInt());
+            } else {
+                poe("QTD", QVariant::fromValue(Currency::fromString(p.at(2))));
+            }
+            if (p.size() > 3)
+                poe("MOV_OB2", p.at(3));
+            lista.Post();
+        }
+    }
+    bool Executa(const TAcertoVendaTextos &t) override
+    {
+        textos = t;
+        return confirma;
+    }
+    TClientDataSet &CDSCadastro() override { return lista; }
+    QString LblSelecao() const override { return QStringLiteral("MARIA DA SILVA"); }
+};
+
+} // namespace
+
+class TstMovVendaConsignado : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+    std::unique_ptr<EcfStation> m_estacao;
+    std::unique_ptr<TMovVendaRules> m_venda;
+
+private slots:
+    void init()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.abreCaixa();
+        const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
+        m_estacao = std::make_unique<EcfStation>(*m_f.dm->ECF(), ini);
+        m_estacao->setPropriedade(&m_f.dm->QryPropriedade());
+        for (int f : {1, 2})
+            m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (?, ?, 'S')"),
+                     {f, QStringLiteral("VENDEDOR %1").arg(f)});
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA DA SILVA')"),
+                 {kCpf});
+        m_f.vendaAberta(kVenda, VendaFixture::serie(), Currency());
+    }
+    void cleanup()
+    {
+        m_venda.reset();
+        m_estacao.reset();
+        m_f.desmonta();
+    }
+
+    void acerto_data()
+    {
+        QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QString>("tipoPauta");
+        QTest::addColumn<QString>("ob3");
+        QTest::addColumn<int>("vendedor");
+        QTest::addColumn<QString>("chamadas");
+        QTest::addColumn<QString>("aberturas");
+        QTest::addColumn<QString>("observacoes");
+        QTest::newRow("duas remessas de vendedores diferentes")
+            << QStringList{"120:2:2", "133:1:1"} << "V" << "REF REMESSA(S): 120,133" << 1 << "V/2/-,V/1/-"
+            << "1,1" << "";
+        QTest::newRow("um vendedor fica na venda")
+            << QStringList{"120:2:2", "133:2:1"} << "V" << "REF REMESSA(S): 120,133" << 2 << "V/2/-,V/1/-"
+            << "1,1" << "";
+        QTest::newRow("mesma remessa em duas linhas")
+            << QStringList{"120:2:2", "120:2:1"} << "V" << "REF REMESSA(S): 120" << 2 << "V/2/-,V/1/-" << "1,1"
+            << "";
+        QTest::newRow("linha não marcada fica de fora")
+            << QStringList{"120:2:2", "-133:2:1:ENTREGAR"} << "V" << "REF REMESSA(S): 120" << 2 << "V/2/-" << "1"
+            << "";
+        QTest::newRow("grade com dois tamanhos")
+            << QStringList{"120:2:01=2/03=1"} << "V" << "REF REMESSA(S): 120" << 2 << "V/2/01,V/1/03" << "1" << "";
+        QTest::newRow("pauta sem lista na remessa")
+            << QStringList{"120:2:1"} << "M" << "REF REMESSA(S): 120" << 2 << "V/1/-" << "0" << "";
+        QTest::newRow("observações das remessas")
+            << QStringList{"120:2:1:PAGAR NA SEXTA", "133:2:1"} << "V" << "REF REMESSA(S): 120,133" << 2
+            << "V/1/-,V/1/-" << "1,1" << "REMESSA 120: PAGAR NA SEXTA";
+        QStringList muitas;
+        for (int r = 1000; r < 1020; ++r)
+            muitas << QStringLiteral("%1:2:1").arg(r);
+        QTest::newRow("muitas remessas cortadas em 80")
+            << muitas << "V"
+            << QStringLiteral("REF REMESSA(S): 1000,1001,1002,1003,1004,1005,1006,1007,1008,1009,1010,1011,1012")
+            << 2 << QStringList(QList<QString>(20, QStringLiteral("V/1/-"))).join(QLatin1Char(','))
+            << QStringList(QList<QString>(20, QStringLiteral("1"))).join(QLatin1Char(',')) << "";
+    }
+    void acerto()
+    {
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, tipoPauta);
+        m_f.setting("PRS_TPTA", tipoPauta);
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_FUN = 1 where MOV_COD = ?"), {kVenda});
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda->Carrega();
+        QStringList abertas, feitas, vistas;
+        QString cliente;
+        m_venda->AbreCupom = [&](bool consignado) {
+            abertas << QString::number(consignado ? 1 : 0);
+            return true;
+        };
+        TMovVendaConsignado f11(*m_f.dm, *m_venda);
+        AcertoFalso *acerto = new AcertoFalso(linhas);
+        f11.CriaAcerto = [acerto] { return std::unique_ptr<AcertoConsignado>(acerto); };
+        QStringList problemas;
+        f11.Produto = [&](const TParametroProduto &p) {
+            if (p.FEcfEstoque || p.FCampo != QLatin1String("PRO_COD") || p.FCodigo != QLatin1String("10")
+                || p.FValor != Currency::fromString(QStringLiteral("25.90")) || p.FEstoqueTerceiros <= 0)
+                problemas << QStringLiteral("parâmetro");
+            feitas << p.FSituacao + QLatin1Char('/') + QString::number(int(p.FQuantidade.toDouble())) + QLatin1Char('/')
+                          + (p.FPosicaoGrade.isEmpty() ? QStringLiteral("-") : p.FPosicaoGrade);
+            return true;
+        };
+        f11.Ocorrencias = [&](const QString &titulo, const QString &texto, bool libera) {
+            if (titulo != QStringLiteral("Observações das remessas selecionadas") || libera)
+                problemas << QStringLiteral("observações");
+            vistas << texto;
+            return true;
+        };
+        f11.MostraCliente = [&](const QString &r) { cliente = r; };
+        MessageRecorder msgs;
+        f11.BtnConsignadoClick();
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char(','))));
+
+        QFETCH(QString, chamadas);
+        QCOMPARE(feitas.join(QLatin1Char(',')), chamadas);
+        QFETCH(QString, aberturas);
+        QCOMPARE(abertas.join(QLatin1Char(',')), aberturas);
+        QFETCH(QString, observacoes);
+        QCOMPARE(vistas.join(QLatin1Char('|')), observacoes);
+        QCOMPARE(cliente, QStringLiteral("123.456.789-09 MARIA DA SILVA"));
+        QCOMPARE(m_venda->pAdverteCliente, kCpf);
+
+        QFETCH(QString, ob3);
+        QFETCH(int, vendedor);
+        const QString gravado = m_f.scalar(QStringLiteral("select MOV_OB3 || '|' || MOV_ORI || '|' || MOV_FUN || '|' || "
+                                                          "MOV_TPC || '|' || MOV_INC || '|' || MOV_VAV from MOVIMENTO "
+                                                          "where MOV_COD = %1").arg(kVenda))
+                                    .toString();
+        QCOMPARE(gravado, QStringLiteral("%1|3|%2|CPF|%3|%4")
+                              .arg(ob3)
+                              .arg(vendedor)
+                              .arg(kCpf, tipoPauta == QLatin1String("M") ? QStringLiteral("P") : QStringLiteral("V")));
+    }
+
+    // The form is adapted to the sale, and closing it without OK changes nothing.
+    void acertoCancelado()
+    {
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda->Carrega();
+        TMovVendaConsignado f11(*m_f.dm, *m_venda);
+        AcertoFalso *acerto = new AcertoFalso({QStringLiteral("120:1:2")});
+        acerto->confirma = false;
+        f11.CriaAcerto = [acerto] { return std::unique_ptr<AcertoConsignado>(acerto); };
+        int produtos = 0;
+        f11.Produto = [&](const TParametroProduto &) { return ++produtos > 0; };
+        f11.BtnConsignadoClick();
+        QCOMPARE(produtos, 0);
+        QVERIFY(m_f.scalar(QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstMovVendaConsignado)
+#include "tst_movvenda_consignado.moc"

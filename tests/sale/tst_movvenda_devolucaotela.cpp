@@ -1,0 +1,252 @@
+// The sale screen offscreen with its return dialog and consignment settlement form: F6 takes goods
+// back and F8 writes them as a return movement; F11 sells the pieces a customer kept from a
+// shipment, linked to the consignment stock.
+#include <sale/movvenda.h>
+#include <sale/movvenda_devolucaotela.h>
+#include <sale/movvenda_entrada.h>
+#include <sale/movvendaconsignado.h>
+#include <sale/movvendadevolucao.h>
+#include <sale/ocorrencias.h>
+
+#include <core/clientdataset.h>
+#include <core/inifile.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTableWidget>
+
+namespace {
+
+const QString kCpf = QStringLiteral("12345678909");
+
+} // namespace
+
+class TstMovVendaDevolucaoTela : public QObject, private VendaItensFixture {
+    Q_OBJECT
+
+    // Adds settings the item fixture does not carry, keeping the values it set.
+    void propriedades(const QList<QPair<const char *, QString>> &valores)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        QList<QPair<QString, QVariant>> atuais;
+        for (int i = 0; i < p.FieldCount(); ++i)
+            atuais << qMakePair(p.Fields(i)->FieldName(), p.Fields(i)->Value());
+        p.Close();
+        for (const auto &[campo, valor] : valores)
+            if (!p.FindField(QLatin1String(campo)))
+                p.AddField(QLatin1String(campo), ftString, 10);
+        p.CreateDataSet();
+        p.Append();
+        for (const auto &[campo, valor] : atuais)
+            p.FieldByName(campo)->SetValue(valor);
+        for (const auto &[campo, valor] : valores)
+            p.FieldByName(QLatin1String(campo))->SetAsString(valor);
+        p.Post();
+    }
+    void digita(TFrmMovVenda &tela, const char *codigo)
+    {
+        tela.EdtProduto->setFocus();
+        QTest::keyClicks(tela.EdtProduto, QString::fromLatin1(codigo));
+        QTest::keyClick(tela.EdtProduto, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useTestLockFolder(); }
+
+    void init()
+    {
+        QString erro;
+        QVERIFY2(monta(QStringLiteral("devolucaotela"), &erro), qPrintable(erro));
+        TIniFile ini(dir("ViduRID_PAF_ECF.ini"));
+        for (auto [chave, valor] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"EdtDinheiroECF_Text", "01"}, {"EdtChequeECF_Text", "02"}, {"EdtCartaoPOSECF_Text", "03"},
+                 {"EdtCrediarioECF_Text", "04"}, {"EdtDevolucaoECF_Text", "01"}})
+            ini.WriteString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QLatin1String(valor));
+        m_aux->ArquivoAuxiliar(1, Currency());
+        TFrmMovVenda::SetEstacao(m_estacao.get());
+        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
+        TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
+        TMovVendaDevolucaoTela::Servicos() = TMovVendaDevolucaoTela::TServicos();
+        exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'ANA', 'S')"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"), {kCpf});
+    }
+
+    void cleanup()
+    {
+        TFrmMovVenda::SetEstacao(nullptr);
+        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
+        desmonta();
+    }
+
+    void f6EF8()
+    {
+        propriedades({{"PRS_DCV", QStringLiteral("N")}, {"PRS_BDEV", QStringLiteral("N")},
+                      {"PRS_UEC", QStringLiteral("S")}, {"PRS_ECP", QStringLiteral("S")}});
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        digita(tela, "7891000000003");
+        QVERIFY(tela.BtnDevolucao->isEnabled());
+
+        // The return dialog: two pairs of socks back, priced by the list.
+        msgs.queueForm([](QDialog *d) {
+            auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
+            if (!dev)
+                return 0;
+            dev->EdtProduto->setText(QStringLiteral("12"));
+            dev->EdtQuantidade->setValue(2);
+            dev->BtnGrava->click();
+            return dev->GrdDevolucao->rowCount() == 1 ? int(QDialog::Accepted) : 0;
+        });
+        tela.BtnDevolucao->click();
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(tela.LblQtdDevolucao->text(), QStringLiteral("Devolução : 2"));
+        TMovVendaRules &venda = tela.Rules();
+        QCOMPARE(venda.CDSDevolucao().RecordCount(), 1);
+        QCOMPARE(venda.CDSDevolucao().FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency(),
+                 Currency::fromString(QStringLiteral("15.50")));
+        QCOMPARE(venda.CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(),
+                 Currency::fromString(QStringLiteral("31")));
+
+        // F8: the rest in cash, and the return movement goes in with the sale.
+        msgs.queueForm(int(QDialog::Accepted));
+        tela.BtnPagamento->click();
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select MOV_TOT from MOVIMENTO where MOV_MOT = 8 and MOV_SIT = 'E'")).value<Currency>(),
+                 Currency::fromString(QStringLiteral("31")));
+        QCOMPARE(valor(QStringLiteral("select sum(MOI_QTD) from MOVIMENTOITENS I join MOVIMENTO M on M.MOV_COD = I.MOI_MOV "
+                                      "where M.MOV_MOT = 8 and I.MOI_PRO = 10 and I.MOI_SIT = 'E'"))
+                     .value<Currency>(),
+                 Currency::fromString(QStringLiteral("2")));
+        QCOMPARE(valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>(),
+                 Currency::fromString(QStringLiteral("12")));
+    }
+
+    // Returning goods the customer still holds on consignment stops F8 unless the gate releases it.
+    void f8DevolucaoConsignada_data()
+    {
+        QTest::addColumn<bool>("libera");
+        QTest::newRow("liberado pelo portão") << true;
+        QTest::newRow("liberação recusada") << false;
+    }
+    void f8DevolucaoConsignada()
+    {
+        QFETCH(bool, libera);
+        propriedades({{"PRS_DCV", QStringLiteral("N")}, {"PRS_BDEV", QStringLiteral("N")},
+                      {"PRS_PDMC", QStringLiteral("S")}});
+        exec(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, ETE_QTD) "
+                            "values ('CPF', ?, 10, current_date, 2)"),
+             {kCpf});
+        QStringList pedidos;
+        TMovVendaEntrada::Servicos().autorizaOperacao = [&](const QString &chave, int tipo, const QString &descricao) {
+            pedidos << chave + QLatin1Char('/') + QString::number(tipo) + QLatin1Char('/') + descricao;
+            return libera;
+        };
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        digita(tela, "7891000000003");
+        TClientDataSet &cab = tela.Rules().CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpf);
+        cab.Post();
+        msgs.queueForm([](QDialog *d) {
+            auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
+            if (!dev)
+                return 0;
+            dev->EdtProduto->setText(QStringLiteral("12"));
+            dev->BtnGrava->click();
+            return int(QDialog::Accepted);
+        });
+        tela.BtnDevolucao->click();
+
+        QString lista;
+        msgs.queueForm([&lista](QDialog *d) {
+            auto *o = qobject_cast<TFrmOcorrencias *>(d);
+            if (!o || o->BtnLibera->isHidden())
+                return 0;
+            lista = o->MemOcorrencia->toPlainText();
+            o->BtnLibera->click();
+            return o->result();
+        });
+        msgs.queueForm(int(QDialog::Accepted));
+        tela.BtnPagamento->click();
+        QCOMPARE(lista, QStringLiteral("Lista de produto(s) que não pode ser devolvido(s).\n\nProduto: 000012\n"));
+        QCOMPARE(pedidos, QStringList{QStringLiteral("PRS_PDMC/5/Devolução de produtos em consignação")});
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 8")).toInt(), libera ? 1 : 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null")).toInt(),
+                 libera ? 1 : 0);
+    }
+
+    void f11()
+    {
+        propriedades({{"PRS_UEC", QStringLiteral("S")}, {"PRS_ECP", QStringLiteral("S")}});
+        // Shipment 120 lent the customer three pairs of socks.
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_TPC, MOV_INC, "
+                            "MOV_OB2, MOV_VAV) values (120, 10, 'S', current_date, 1, 'CPF', ?, 'PAGAR NA SEXTA', 'V')"),
+             {kCpf});
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_DTE) "
+                            "values (12001, 120, 10, 'R', 3, 15.50, current_date)"));
+        const int ete = valor(QStringLiteral("select ETE_COD from ESTOQUETERCEIROS where ETE_MOI = 12001")).toInt();
+        QVERIFY(ete > 0);
+
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.BtnConsignado->isVisible());
+        QVERIFY(tela.BtnConsignado->isEnabled());
+
+        QString titulo;
+        msgs.queueForm([&titulo](QDialog *d) {
+            auto *f = dynamic_cast<TFrmMovVendaConsignado *>(d);
+            if (!f || !f->CarregaCliente(kCpf) || f->GrdRemessas->rowCount() != 1)
+                return 0;
+            titulo = f->windowTitle() + QLatin1Char('|') + f->BtnGrava->text();
+            f->GrdRemessas->item(0, 0)->setCheckState(Qt::Checked);
+            f->GrdRemessas->item(0, 4)->setText(QStringLiteral("2"));
+            f->BtnGrava->click();
+            return f->result();
+        });
+        QString observacao;
+        msgs.queueForm([&observacao](QDialog *d) {
+            auto *o = qobject_cast<TFrmOcorrencias *>(d);
+            if (!o)
+                return 0;
+            observacao = o->windowTitle() + QLatin1Char('|') + o->MemOcorrencia->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        tela.BtnConsignado->click();
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(titulo, QStringLiteral("Venda de remessa consignada|Gera venda"));
+        QCOMPARE(observacao, QStringLiteral("Observações das remessas selecionadas|REMESSA 120: PAGAR NA SEXTA"));
+
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'V' and MOI_ETE = %1 "
+                                      "and MOI_QTD = 2").arg(ete))
+                     .toInt(),
+                 1);
+        QCOMPARE(valor(QStringLiteral("select ETE_QTD from ESTOQUETERCEIROS where ETE_COD = %1").arg(ete)).toDouble(), 1.0);
+        QCOMPARE(valor(QStringLiteral("select MOV_OB3 || '|' || MOV_ORI || '|' || MOV_INC from MOVIMENTO "
+                                      "where MOV_MOT = 1 and MOV_DTF is null"))
+                     .toString(),
+                 QStringLiteral("REF REMESSA(S): 120|3|") + kCpf);
+        QCOMPARE(tela.LblCliente->text(), QStringLiteral("123.456.789-09 MARIA"));
+    }
+};
+
+QTEST_MAIN(TstMovVendaDevolucaoTela)
+#include "tst_movvenda_devolucaotela.moc"

@@ -1,0 +1,107 @@
+// F8 on the sale screen offscreen: the stand-in payment closes the resumed sale, and the
+// customer strip follows what F8 left (cleared for the next sale, kept when the payment was
+// given up).
+#include <sale/movvenda.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_finaliza.h>
+
+#include <core/sistema.h>
+#include <fiscal/dm_ecf.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+
+class TstMovVendaFinaliza : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+
+    TFrmMovVenda *abre()
+    {
+        TFormulario formulario;
+        TParametro parametro;
+        formulario.SetFormClass(QStringLiteral("TFrmMovVenda"));
+        formulario.SetParametro(&parametro);
+        formulario.SetAbrirTela(false);
+        return qobject_cast<TFrmMovVenda *>(formulario.Criar());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-finaliza-data")));
+        RegistraTelasVenda();
+    }
+    void init()
+    {
+        QString error;
+        QVERIFY2(m_f.monta(&error), qPrintable(error));
+        m_f.dm->pArquivoAuxiliar()->Ok = true;
+        QFile ini(EcfStation::caminhoIniEstacao());
+        QDir().mkpath(QFileInfo(ini).path());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
+                  "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
+    }
+    void cleanup()
+    {
+        TMovVendaFinaliza::Servicos() = TMovVendaFinaliza::TServicos();
+        m_f.desmonta();
+    }
+
+    void fimDoPagamento_data()
+    {
+        QTest::addColumn<bool>("cancela");
+        QTest::addColumn<QString>("rotulo");
+        QTest::addColumn<bool>("removeCliente");
+        QTest::addColumn<bool>("gravada");
+        QTest::newRow("venda gravada") << false << "" << false << true;
+        QTest::newRow("pagamento desistido") << true << "123.456.789-09 MARIA SILVA" << true << false;
+    }
+    void fimDoPagamento()
+    {
+        QFETCH(bool, cancela);
+        QFETCH(QString, rotulo);
+        QFETCH(bool, removeCliente);
+        QFETCH(bool, gravada);
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency(10), {QStringLiteral("10")});
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA SILVA')"));
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TOT = 10, MOV_ECF = ?, MOV_TPC = 'CPF', MOV_INC = '12345678909' "
+                                "where MOV_COD = 81"),
+                 {m_f.ecf().NumCupom().toInt()});
+        TMovVendaFinaliza::Servicos().pagamento = [cancela](TFrmMovVenda &) {
+            auto p = std::make_unique<TPagamentoSimples>();
+            TPagamentoLinha l;
+            l.MOP_VLR = Currency(10);
+            p->linhas = {l};
+            p->cancelaPagamento = cancela;
+            return std::unique_ptr<PagamentoVenda>(std::move(p));
+        };
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        std::unique_ptr<TFrmMovVenda> tela(abre());
+        QVERIFY(tela);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QVERIFY(tela->BtnPagamento->isEnabled());
+
+        tela->BtnPagamento->click();
+
+        QCOMPARE(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = 81")).isNull(), gravada);
+        if (gravada)
+            QCOMPARE(tela->LblMensagem->text(), QStringLiteral("Última venda: 10,00"));
+        QCOMPARE(tela->LblCliente->text(), rotulo);
+        QCOMPARE(tela->BtnRemoveCliente->isEnabled(), removeCliente);
+        QVERIFY(tela->isVisible());
+    }
+};
+
+QTEST_MAIN(TstMovVendaFinaliza)
+#include "tst_movvenda_finaliza.moc"

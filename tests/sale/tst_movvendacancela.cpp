@@ -1,0 +1,141 @@
+// The sale screen offscreen with its item cancel and its inclusion from other documents: F4 opens
+// "Cancela item", the marked item is cancelled and the panels show it; "Valor da venda original"
+// and F10 fill a new coupon through the stand-ins of the sales query and the DAV screen.
+#include <sale/movvenda.h>
+#include <sale/movvenda_apartirtela.h>
+#include <sale/movvenda_entrada.h>
+#include <sale/movvendacancela.h>
+
+#include <core/clientdataset.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtGui/QAction>
+#include <QtTest/QtTest>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
+
+class TstMovVendaCancela : public QObject, private VendaItensFixture {
+    Q_OBJECT
+
+    void ringUp(TFrmMovVenda &tela, const QString &codigo)
+    {
+        tela.EdtProduto->setFocus();
+        QTest::keyClicks(tela.EdtProduto, codigo);
+        QTest::keyClick(tela.EdtProduto, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useTestLockFolder(); }
+
+    void init()
+    {
+        QString erro;
+        QVERIFY2(monta(QStringLiteral("cancelatela"), &erro), qPrintable(erro));
+        TFrmMovVenda::SetEstacao(m_estacao.get());
+        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
+        TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
+        TMovVendaCancela::Servicos() = TMovVendaCancela::TServicos();
+        TMovVendaCancela::Servicos().autorizaOperacao = [](const QString &, const QString &, const QString &,
+                                                           TListaOcorrencia &, int) { return true; };
+        TMovVendaIncluiAPartirTela::Servicos() = TMovVendaIncluiAPartirTela::TServicos();
+        setProp(QStringLiteral("PRS_BEIV"), QStringLiteral("N"));
+    }
+
+    void cleanup()
+    {
+        TFrmMovVenda::SetEstacao(nullptr);
+        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
+        TMovVendaCancela::Servicos() = TMovVendaCancela::TServicos();
+        desmonta();
+    }
+
+    void f4CancelaItemMarcado()
+    {
+        MessageRecorder msgs;
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        ringUp(tela, QStringLiteral("12"));
+        ringUp(tela, QStringLiteral("1000012340035"));
+        QVERIFY(tela.BtnCancelaItem->isEnabled());
+        int listados = -1;
+        msgs.queueReply(MessageReply::Yes);
+        msgs.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaCancela *>(d);
+            if (!f)
+                return 0;
+            f->show();
+            listados = f->GrdCadastro->model()->rowCount();
+            if (f->BtnGrava->isEnabled())
+                return 0;
+            f->BtnMarca->click();
+            f->BtnGrava->click();
+            return f->result();
+        });
+        QTest::keyClick(&tela, Qt::Key_F4);
+        QCOMPARE(listados, 2);
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(msgs.texts(MessageKind::Confirmation),
+                 QStringList{QStringLiteral("Deseja cancelar o(s) item(ns) selecionado(s)?")});
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'C'")).toInt(), 1);
+        QCOMPARE(tela.LblDescricao->text(), QStringLiteral("CANCELADO ITEM 001"));
+        QCOMPARE(tela.PnlTotalCupom->text().trimmed(), QStringLiteral("80,00"));
+        QCOMPARE(tela.LblStatusCupom->text(), QStringLiteral("VENDA"));
+        QCOMPARE(tela.LblQtdVenda->text(), QStringLiteral("Produtos    : 1"));
+    }
+
+    void vendaOriginalEncheOCupom()
+    {
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                            "MOV_ECF, MOV_TOP, MOV_FUN) values (500, 1, 'S', ?, ?, 1, 9, 33, 31, 0)"),
+             {hoje, hoje});
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
+                            "values (5001, 500, 10, 'S', 2, 14.90)"));
+        MessageRecorder msgs;
+        msgs.queueInput(QStringLiteral("500"));
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.BtnIncluiAPartir->isEnabled());
+        tela.findChild<QAction *>(QStringLiteral("MenIncluiVenda"))->trigger();
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV <> 500")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select cast(MOI_PRU * 100 as integer) from MOVIMENTOITENS "
+                                      "where MOI_MOV <> 500")).toInt(),
+                 1490);
+        QVERIFY(!tela.BtnIncluiAPartir->isEnabled());
+    }
+
+    void davEncheOCupom()
+    {
+        exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (3, 'VENDEDOR')"));
+        exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN) "
+                            "values (40, 1, 1, ?, 3)"),
+             {QDate::currentDate()});
+        exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
+                            "values (1, 40, 10, 3, 14)"));
+        MessageRecorder msgs;
+        msgs.queueInput(QStringLiteral("40"));
+        TFrmMovVenda tela(nullptr);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.BtnDAV->isEnabled());
+        QTest::keyClick(&tela, Qt::Key_F10);
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(valor(QStringLiteral("select cast(sum(MOI_QTD) as integer) from MOVIMENTOITENS where MOI_SIT = 'S'"))
+                     .toInt(),
+                 3);
+        QCOMPARE(tela.LblDescricao->text(), QStringLiteral("MEIA SOQUETE"));
+        QCOMPARE(tela.PnlTotalCupom->text().trimmed(), QStringLiteral("42,00"));
+        QCOMPARE(tela.Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
+    }
+};
+
+QTEST_MAIN(TstMovVendaCancela)
+#include "tst_movvendacancela.moc"
