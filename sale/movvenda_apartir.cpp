@@ -1,4 +1,5 @@
 #include <sale/movvenda_apartir.h>
+#include <sale/camposvenda.h>
 
 #include <core/checkdigits.h>
 #include <core/clientdataset.h>
@@ -14,20 +15,11 @@
 #include <sale/movvenda_rules.h>
 #include <sale/produtopreco.h>
 
+using namespace CamposVenda;
+
 namespace {
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 
-Currency moeda(const QVariant &v)
-{
-    if (v.isNull())
-        return Currency();
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    if (v.metaType() == QMetaType::fromType<double>())
-        return Currency::fromDouble(v.toDouble());
-    return Currency::fromString(v.toString());
-}
 
 QString texto(const QVariantMap &m, const char *c) { return m.value(QLatin1String(c)).toString().trimmed(); }
 int inteiro(const QVariantMap &m, const char *c) { return m.value(QLatin1String(c)).toInt(); }

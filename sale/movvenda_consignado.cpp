@@ -1,4 +1,5 @@
 #include <sale/movvenda_consignado.h>
+#include <sale/camposvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -13,30 +14,11 @@
 
 #include <stdexcept>
 
+using namespace CamposVenda;
+
 namespace {
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 
-QString texto(const TClientDataSet &ds, const QString &nome)
-{
-    const TField *f = ds.FindField(nome);
-    return f ? f->AsString() : QString();
-}
-int inteiro(const TClientDataSet &ds, const QString &nome)
-{
-    const TField *f = ds.FindField(nome);
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-Currency moeda(const TClientDataSet &ds, const QString &nome)
-{
-    const TField *f = ds.FindField(nome);
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-void poe(TClientDataSet &ds, const char *nome, const QVariant &v)
-{
-    if (TField *f = ds.FindField(QLatin1String(nome)))
-        f->SetValue(v);
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include <sale/movvenda_devolucao.h>
+#include <sale/camposvenda.h>
 
 #include <cash/movimentocaixa.h>
 #include <core/clientdataset.h>
@@ -14,26 +15,12 @@
 
 #include <QtCore/QDebug>
 
+using namespace CamposVenda;
+
 namespace {
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 
 TField *campo(const TClientDataSet &ds, const QString &nome) { return ds.FieldByName(nome); }
-QString texto(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f ? f->AsString() : QString();
-}
-int inteiro(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-Currency moeda(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
 Currency moedaDe(const QVariant &v)
 {
     if (v.isNull())

@@ -1,6 +1,7 @@
 // Steps of F8 around the close: the customer's barring reasons before paying, the TEF receipts
 // after the coupon, and the manual consumer note and store-card split after the commit.
 #include <sale/movvenda_fechamento.h>
+#include <sale/camposvenda.h>
 
 #include <cash/movimentocaixa.h>
 #include <core/clientdataset.h>
@@ -16,23 +17,10 @@
 #include <QtCore/QDebug>
 #include <QtCore/QLocale>
 
+using namespace CamposVenda;
+
 namespace {
 
-Currency moeda(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-QString texto(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f ? f->AsString() : QString();
-}
-int inteiro(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
 
 } // namespace
 

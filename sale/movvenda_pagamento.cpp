@@ -1,5 +1,6 @@
 // Instalment lines of the counter sale.
 #include <sale/movvenda_pagamento.h>
+#include <sale/camposvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/messages.h>
@@ -7,16 +8,13 @@
 
 #include <QtCore/QDate>
 
+using namespace CamposVenda;
+
 namespace {
 
 // Payment code -> per-tender column; codes outside 1..9 count only in the total.
 const char *const kColunas[] = {"DIN", "CHQ", "CRT", "CRD", "CRS", "FLH", "BOL", "DEP", "PIX"};
 
-Currency moeda(const TClientDataSet &ds, const char *campo)
-{
-    const TField *f = ds.FindField(QLatin1String(campo));
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include <sale/movvenda_rules.h>
+#include <sale/camposvenda.h>
 
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -14,6 +15,8 @@
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
 
+using namespace CamposVenda;
+
 namespace {
 
 const QString kLivre = QStringLiteral("LIVRE");
@@ -23,11 +26,6 @@ const QString kRelatorio = QStringLiteral("RELATÓRIO");
 const QString kNaoInicializada = QStringLiteral("NÃO INICIALIZADA");
 constexpr int kModeloEscEcf = 13;
 
-Currency moeda(const TClientDataSet &ds, const char *campo)
-{
-    TField *f = ds.FindField(QLatin1String(campo));
-    return f ? f->AsCurrency() : Currency();
-}
 
 void poeMoeda(TClientDataSet &ds, const char *campo, Currency v)
 {
@@ -600,7 +598,14 @@ TSaidaVenda TMovVendaRules::SaidaVenda()
             CancelaCupomPrincipal();
     }
     const TClientDataSet &cab = *m_cdsCadastro;
-    if (cab.Active() && !cab.IsEmpty() && moeda(cab, "MOV_DEV") > Currency()) {
+    // A reload reads MOV_DEV as 0; the returns typed in this sale still stand in their list.
+    Currency devolucao = cab.Active() && !cab.IsEmpty() ? moeda(cab, "MOV_DEV") : Currency();
+    if (m_cdsDevolucao->Active() && !m_cdsDevolucao->IsEmpty()) {
+        const QVariant tot = m_cdsDevolucao->AggregateValue(QStringLiteral("AgrTot"));
+        if (!tot.isNull() && tot.value<Currency>() > devolucao)
+            devolucao = tot.value<Currency>();
+    }
+    if (cab.Active() && !cab.IsEmpty() && devolucao > Currency()) {
         TPdvECF *ecf = m_dm.ECF();
         s.estado = ecf && ecf->EmLinha() ? estadoECF() : kNaoInicializada;
         if (s.estado == kVenda || s.estado == kPagamento) {

@@ -1,4 +1,5 @@
 #include <sale/movvendacancela_rules.h>
+#include <sale/camposvenda.h>
 
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -19,23 +20,14 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 
+using namespace CamposVenda;
+
 namespace {
 
 const QString kVenda = QStringLiteral("VENDA");
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 QString tres(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
-Currency moeda(const QVariant &v)
-{
-    if (v.isNull())
-        return Currency();
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    if (v.metaType() == QMetaType::fromType<double>())
-        return Currency::fromDouble(v.toDouble());
-    return Currency::fromString(v.toString());
-}
 
 QString dinheiro(Currency v) { return FormatFloat(QStringLiteral(",0.00"), v) + QStringLiteral(" "); }
 

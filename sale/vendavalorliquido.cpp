@@ -1,22 +1,15 @@
 // Spreading the header's reductions over the sale items.
 #include <sale/vendavalorliquido.h>
+#include <sale/camposvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/currency.h>
 
+using namespace CamposVenda;
+
 namespace {
 
-Currency moeda(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
 
-void poe(TClientDataSet &ds, const char *nome, const QVariant &v)
-{
-    if (TField *f = ds.FindField(QLatin1String(nome)))
-        f->SetValue(v);
-}
 
 // Cents with halves going up, towards the larger value also for negative shares (a surcharge
 // spread over the items), as the shop's other programs round these shares.

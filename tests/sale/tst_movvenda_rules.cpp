@@ -257,13 +257,15 @@ private slots:
         QTest::addColumn<bool>("fecha");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<int>("cancelamentos");
+        QTest::addColumn<QString>("naLista"); // returns typed but MOV_DEV read back as 0 by a reload
 
         const QString aviso = QStringLiteral("Venda possui devolução, deve ser cancelada antes de sair!");
-        QTest::newRow("devolucao com cupom em venda") << "VENDA" << "15" << false << false << aviso << 1;
-        QTest::newRow("devolucao com cupom em pagamento") << "PAGAMENTO" << "15" << false << false << aviso << 1;
-        QTest::newRow("sem devolucao sai") << "VENDA" << "0" << false << true << "" << 1;
-        QTest::newRow("livre com devolucao sai") << "LIVRE" << "15" << false << true << "" << 0;
-        QTest::newRow("principal pede para ficar") << "LIVRE" << "0" << true << false << "" << 0;
+        QTest::newRow("devolucao com cupom em venda") << "VENDA" << "15" << false << false << aviso << 1 << "";
+        QTest::newRow("devolucao com cupom em pagamento") << "PAGAMENTO" << "15" << false << false << aviso << 1 << "";
+        QTest::newRow("devolucao so na lista depois de recarga") << "VENDA" << "0" << false << false << aviso << 1 << "15";
+        QTest::newRow("sem devolucao sai") << "VENDA" << "0" << false << true << "" << 1 << "";
+        QTest::newRow("livre com devolucao sai") << "LIVRE" << "15" << false << true << "" << 0 << "";
+        QTest::newRow("principal pede para ficar") << "LIVRE" << "0" << true << false << "" << 0 << "";
     }
     void saida()
     {
@@ -273,6 +275,7 @@ private slots:
         QFETCH(bool, fecha);
         QFETCH(QString, mensagem);
         QFETCH(int, cancelamentos);
+        QFETCH(QString, naLista);
         cupom(estado);
         vendaAberta(61, kSerie, m(QStringLiteral("10")), {QStringLiteral("10")});
         auto r = tela();
@@ -283,6 +286,14 @@ private slots:
         c.Edit();
         c.FieldByName(QStringLiteral("MOV_DEV"))->SetAsCurrency(m(devolucao));
         c.Post();
+        if (!naLista.isEmpty()) {
+            TClientDataSet &d = r->CDSDevolucao();
+            if (!d.Active())
+                d.CreateDataSet();
+            d.Append();
+            d.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(m(naLista));
+            d.Post();
+        }
         const TSaidaVenda s = r->SaidaVenda();
         QCOMPARE(s.fecha, fecha);
         QCOMPARE(s.mensagem, mensagem);

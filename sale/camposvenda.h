@@ -1,0 +1,56 @@
+// Null-safe reads of the sale's datasets: a missing or null field reads as empty, 0 or zero money,
+// the way the screens treat fields that a select may not carry.
+#pragma once
+
+#include <core/clientdataset.h>
+#include <core/currency.h>
+
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+namespace CamposVenda {
+
+inline QString texto(const TClientDataSet &ds, const QString &nome)
+{
+    const TField *f = ds.FindField(nome);
+    return f ? f->AsString() : QString();
+}
+inline QString texto(const TClientDataSet &ds, const char *nome) { return texto(ds, QLatin1String(nome)); }
+
+inline int inteiro(const TClientDataSet &ds, const QString &nome)
+{
+    const TField *f = ds.FindField(nome);
+    return f && !f->IsNull() ? f->AsInteger() : 0;
+}
+inline int inteiro(const TClientDataSet &ds, const char *nome) { return inteiro(ds, QLatin1String(nome)); }
+
+inline Currency moeda(const TClientDataSet &ds, const QString &nome)
+{
+    const TField *f = ds.FindField(nome);
+    return f && !f->IsNull() ? f->AsCurrency() : Currency();
+}
+inline Currency moeda(const TClientDataSet &ds, const char *nome) { return moeda(ds, QLatin1String(nome)); }
+
+// A value as the database layer or a dataset hands it back: money, a double or text.
+inline Currency moeda(const QVariant &v)
+{
+    if (v.isNull())
+        return Currency();
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (v.metaType() == QMetaType::fromType<double>())
+        return Currency::fromDouble(v.toDouble());
+    return Currency::fromString(v.toString());
+}
+
+// Writes a field the dataset has; a field it lacks is skipped.
+inline void poe(TClientDataSet &ds, const char *nome, const QVariant &v)
+{
+    if (TField *f = ds.FindField(QLatin1String(nome)))
+        f->SetValue(v);
+}
+
+// Size position as the columns name it: 1 -> "01".
+inline QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
+
+} // namespace CamposVenda
