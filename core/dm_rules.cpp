@@ -59,7 +59,7 @@ QString GetMascaraProduto(const Propriedades &prop)
             const int n = prop.inteiro(QLatin1String(campo));
             return n > 0 ? QString(n, c) : QString();
         };
-        // Part 1 takes letters unless PRS_DMA is exactly 'N'.
+        // The first segment of the code takes letters unless PRS_DMA is exactly 'N'.
         const QString p1 = parte("PRS_DMD", prop.texto(QStringLiteral("PRS_DMA")) == QLatin1String("N")
                                                  ? QLatin1Char('9') : QLatin1Char('c'));
         const QString p2 = parte("PRS_DAT", QLatin1Char('9'));
