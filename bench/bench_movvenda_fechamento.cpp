@@ -147,6 +147,7 @@ int main(int argc, char *argv[])
         };
 
         std::vector<double> venda10, piso;
+        FbActivity soma;
         for (int v = 0; v < vendas; ++v) {
             const int mov = 1000 + v;
             ecf->AbreCupom();
@@ -161,10 +162,18 @@ int main(int argc, char *argv[])
             }
             venda.RecarregaVenda();
             venda.pNumCOO = ecf->NumCupom().toInt();
+            const FbActivity antes = db.activity();
             QElapsedTimer t;
             t.start();
             const TFimPagamento fim = fecha.BtnPagamentoClick();
             venda10.push_back(double(t.nsecsElapsed()) / 1e6);
+            const FbActivity &depois = db.activity();
+            soma.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
+            soma.readOnlyStarts += depois.readOnlyStarts - antes.readOnlyStarts;
+            soma.commits += depois.commits - antes.commits;
+            soma.rollbacks += depois.rollbacks - antes.rollbacks;
+            soma.prepares += depois.prepares - antes.prepares;
+            soma.executes += depois.executes - antes.executes;
             if (fim != TFimPagamento::Gravada) {
                 out << "sale " << mov << " not written: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
                 return 1;
@@ -191,6 +200,11 @@ int main(int argc, char *argv[])
                    .arg(mv, 0, 'f', 3)
                    .arg(mp, 0, 'f', 3)
                    .arg(mp > 0 ? mv / mp : 0, 0, 'f', 2);
+        const auto porVenda = [vendas](qint64 n) { return QString::number(double(n) / vendas, 'f', 1); };
+        out << "per close: " << porVenda(soma.readWriteStarts) << " read-write transactions, "
+            << porVenda(soma.readOnlyStarts) << " read-only starts, " << porVenda(soma.commits) << " commits, "
+            << porVenda(soma.rollbacks) << " rollbacks, " << porVenda(soma.executes) << " statements run, "
+            << porVenda(soma.prepares) << " prepared\n";
         if (!mensagens.texts(MessageKind::Error).isEmpty())
             out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
     } catch (const std::exception &e) {

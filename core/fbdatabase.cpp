@@ -692,6 +692,7 @@ void FbTransaction::start()
         const QByteArray &tpb = transactionParams(m_readOnly);
         return m_db.handle()->startTransaction(&st, unsigned(tpb.size()), reinterpret_cast<const unsigned char *>(tpb.constData()));
     });
+    ++(m_readOnly ? m_db.m_activity.readOnlyStarts : m_db.m_activity.readWriteStarts);
 }
 
 namespace {
@@ -711,6 +712,7 @@ void FbTransaction::commit()
         m_transaction->commit(&st);
     });
     m_transaction = nullptr;
+    ++m_db.m_activity.commits;
 }
 
 void FbTransaction::commitRetaining()
@@ -730,6 +732,7 @@ void FbTransaction::rollback()
         m_transaction->rollback(&st);
     });
     m_transaction = nullptr;
+    ++m_db.m_activity.rollbacks;
 }
 
 void FbTransaction::rollbackRetaining()
@@ -1185,6 +1188,7 @@ void FbStatement::prepare(const QString &sql)
     }
     const TranslatedSql translated = translateParams(sql);
     const QByteArray text = encodeText(translated.sql, d->codec);
+    ++db.m_activity.prepares;
     guarded([&] {
         Status st;
         d->statement = d->attachment()->prepare(&st, d->tra(), unsigned(text.size()), text.constData(), 3,
@@ -1256,6 +1260,7 @@ void FbStatement::execute()
             c->clear();
     d->closeCursor();
     d->affected = 0;
+    ++d->transaction.database().m_activity.executes;
     guarded([&] {
         Status st;
         QByteArray input;

@@ -51,6 +51,17 @@ class FbTransaction;
 class FbStatement;
 struct FbStatementCache;
 
+// What one attachment asked of the engine, counted so a benchmark can show where a
+// step's writes come from. Each read-write start makes the engine write its header page.
+struct FbActivity {
+    qint64 readWriteStarts = 0;
+    qint64 readOnlyStarts = 0;
+    qint64 commits = 0;
+    qint64 rollbacks = 0;
+    qint64 prepares = 0;   // sent to the engine, not taken from the kept statements
+    qint64 executes = 0;
+};
+
 // One attachment. Not thread-safe: a worker thread opens its own FbDatabase.
 // Statements prepared on it are kept after use (up to a bound, by SQL text) and
 // handed back to the next FbStatement with the same text, in any transaction;
@@ -91,6 +102,7 @@ public:
     // Frees the kept statements (the next prepare of each text goes to the engine).
     void dropCachedStatements();
     int cachedStatementCount() const;
+    const FbActivity &activity() const { return m_activity; }
 
     // Makes sure FIREBIRD_LOCK points to a writable folder shared by every process
     // of this user that opens the same file; called before the first attach.
@@ -98,10 +110,12 @@ public:
 
 private:
     friend class FbStatement;
+    friend class FbTransaction;
     Firebird::IAttachment *m_attachment = nullptr;
     FbConnectParams m_params;
     std::shared_ptr<FbStatementCache> m_cache;
     std::unique_ptr<FbTransaction> m_readTransaction;
+    FbActivity m_activity;
 };
 
 // An explicit transaction: read committed, record version, wait (read-write

@@ -67,6 +67,9 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
                 previous = 0;
             if (count != previous + incremento)
                 return;
+            // The stored count is already right: the same number again would only cost page writes.
+            if (ok && incremento == 0)
+                return;
             FbStatement update(transacao, QStringLiteral("update CONTROLEPAF   set CTP_CPT = :CTP_CPT where CTP_TIP = :CTP_TIP "));
             update.setParam(QStringLiteral("CTP_CPT"), scrambled);
             update.setParam(QStringLiteral("CTP_TIP"), tipo);

@@ -15,6 +15,7 @@ int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo);
 // own transaction. The first call for a code stores the table's count; later calls
 // store the new count only when the table grew by exactly `incremento` since the
 // stored count, so a count that went wrong outside the program stays wrong for the
-// integrity test to report. On any failure the transaction is rolled back (the
-// writer's whole work is undone) and the error is thrown again.
+// integrity test to report; a readable count that stays the same is not rewritten.
+// On any failure the transaction is rolled back (the writer's whole work is undone)
+// and the error is thrown again.
 void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int incremento);

@@ -192,6 +192,12 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         if (!lido)
             throw std::runtime_error(QFile(m_arquivo).errorString().toStdString());
         if (Valor > Currency(0)) {
+            // A total already stored is left alone: a close writes it more than once, and every
+            // rewrite costs a flush to the disk.
+            if (lines.size() >= 21 && DesembaralhaTexto(lines.at(20).trimmed(), chave()) == CurrToStr(Valor)) {
+                registro.Ok = true;
+                return registro;
+            }
             while (lines.size() < 21)
                 lines.append(QString());
             lines[20] = EmbaralhaTexto(CurrToStr(Valor), chave(), 0, 1);

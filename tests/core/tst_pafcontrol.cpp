@@ -107,6 +107,51 @@ private slots:
         QCOMPARE(storedCount(QStringLiteral("R04")), 2);
     }
 
+    // A writer that adds no row (R04 completed at the close) leaves a right count as it is
+    // but still mends an unreadable one.
+    void incrementoZero_data()
+    {
+        QTest::addColumn<bool>("legivel");
+        QTest::newRow("contagem legivel fica como esta") << true;
+        QTest::newRow("contagem ilegivel e regravada") << false;
+    }
+    void incrementoZero()
+    {
+        QFETCH(bool, legivel);
+        {
+            FbTransaction tr(m_db->db());
+            addR04Rows(tr, 2);
+            tr.commit();
+        }
+        // More filler than the writer puts in, so a rewrite always shows.
+        const QString antes = legivel ? EmbaralhaTexto(QStringLiteral("2"), chaveEmbaralhamento(), 3, 5)
+                                      : QStringLiteral("estragado");
+        {
+            FbTransaction tr(m_db->db());
+            FbStatement q(tr, QStringLiteral("insert into CONTROLEPAF (CTP_TIP, CTP_CPT) values ('R04', ?)"));
+            q.setParam(0, antes);
+            q.execute();
+            tr.commit();
+        }
+        if (!legivel) {
+            // Unreadable counts as 0, so only an empty table matches it.
+            run(QStringLiteral("delete from RELATORIOR04"));
+        }
+        FbTransaction tr(m_db->db());
+        GravaControlePAF(tr, QStringLiteral("R04"), 0);
+        tr.commit();
+        FbTransaction leitura(m_db->db());
+        FbStatement q(leitura, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = 'R04'"));
+        q.execute();
+        QVERIFY(q.next());
+        if (legivel) {
+            QCOMPARE(q.value(0).toString(), antes);
+        } else {
+            QVERIFY(q.value(0).toString() != antes);
+            QCOMPARE(storedCount(QStringLiteral("R04")), 0);
+        }
+    }
+
     void produtosContamSoAtivos()
     {
         run(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_SIT) values (1, 'A')"));

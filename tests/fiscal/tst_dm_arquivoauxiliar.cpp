@@ -153,6 +153,35 @@ private slots:
         QVERIFY(recorder.texts().isEmpty());
     }
 
+    // The stored total again leaves the file as it is; another total is written.
+    void mesmoGrandeTotalNaoRegrava()
+    {
+        writeAax(25);
+        {
+            // More filler than a rewrite puts in, so a rewrite always shows.
+            QStringList lines = readLines(aax());
+            lines[20] = EmbaralhaTexto(QStringLiteral("1234,5"), Chave, 3, 5);
+            QFile f(aax());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        }
+        QFile antes(aax());
+        QVERIFY(antes.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = antes.readAll();
+        antes.close();
+        PafAuxiliaryFile a = arquivo();
+        MessageRecorder recorder;
+        QVERIFY(a.ArquivoAuxiliar(0, Currency::fromString(QStringLiteral("1234.5"))).Ok);
+        QFile depois(aax());
+        QVERIFY(depois.open(QIODevice::ReadOnly));
+        QCOMPARE(depois.readAll(), conteudo);
+        depois.close();
+        QVERIFY(a.ArquivoAuxiliar(0, Currency::fromString(QStringLiteral("1234.51"))).Ok);
+        QCOMPARE(line(21), QStringLiteral("1234,51"));
+        QCOMPARE(line(20), QStringLiteral("valor 20"));
+        QVERIFY(recorder.texts().isEmpty());
+    }
+
     // Lines the version engine rewrites while the list is renewed are not saved over.
     void regravacaoPreservaAtualizacaoDaVersao()
     {
