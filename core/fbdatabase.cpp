@@ -13,6 +13,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
@@ -687,12 +688,15 @@ void FbTransaction::start()
         return;
     if (!m_db.handle())
         throw FbError(QStringLiteral("O banco de dados não está conectado."));
+    QElapsedTimer relogio;
+    relogio.start();
     m_transaction = guarded([&] {
         Status st;
         const QByteArray &tpb = transactionParams(m_readOnly);
         return m_db.handle()->startTransaction(&st, unsigned(tpb.size()), reinterpret_cast<const unsigned char *>(tpb.constData()));
     });
     ++(m_readOnly ? m_db.m_activity.readOnlyStarts : m_db.m_activity.readWriteStarts);
+    m_db.m_activity.startCommitNs += relogio.nsecsElapsed();
 }
 
 namespace {
@@ -706,6 +710,8 @@ void requireActive(ITransaction *t)
 void FbTransaction::commit()
 {
     requireActive(m_transaction);
+    QElapsedTimer relogio;
+    relogio.start();
     // On failure the transaction stays active, so the caller (or the destructor) rolls it back.
     guarded([&] {
         Status st;
@@ -713,6 +719,7 @@ void FbTransaction::commit()
     });
     m_transaction = nullptr;
     ++m_db.m_activity.commits;
+    m_db.m_activity.startCommitNs += relogio.nsecsElapsed();
 }
 
 void FbTransaction::commitRetaining()

@@ -60,6 +60,8 @@ struct FbActivity {
     qint64 rollbacks = 0;
     qint64 prepares = 0;   // sent to the engine, not taken from the kept statements
     qint64 executes = 0;
+    // Time spent starting and committing: with forced writes, mostly waiting for the disk.
+    qint64 startCommitNs = 0;
 };
 
 // One attachment. Not thread-safe: a worker thread opens its own FbDatabase.

@@ -49,7 +49,7 @@ QStringList memoParamsPadrao()
 
 // The words True and False as the serial-port dialog stores its check boxes; anything
 // else leaves the setting as it was.
-void leBool(const TIniFile &ini, const QString &chave, const QString &padrao, bool &destino)
+void leBool(const TCustomIniFile &ini, const QString &chave, const QString &padrao, bool &destino)
 {
     const QString valor = ini.ReadString(kPortaSerial, chave, padrao).trimmed();
     if (valor.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -59,7 +59,7 @@ void leBool(const TIniFile &ini, const QString &chave, const QString &padrao, bo
 }
 
 // An integer key; text that is not one leaves the setting as it was.
-bool leInteiro(const TIniFile &ini, const QString &chave, int padrao, int &valor)
+bool leInteiro(const TCustomIniFile &ini, const QString &chave, int padrao, int &valor)
 {
     const QString texto = ini.ReadString(kPortaSerial, chave, QString::number(padrao)).trimmed();
     bool ok = false;
@@ -122,7 +122,7 @@ QString EcfStation::propriedade(const char *campo) const
 
 void EcfStation::leCodigos()
 {
-    const TIniFile ini(m_ini);
+    const TMemIniFile ini(m_ini);
     const auto texto = [&](const char *chave) { return ini.ReadString(kPropriedade, QLatin1String(chave), QString()); };
     m_pImpECF = ini.ReadInteger(kPropriedade, QStringLiteral("CBImpressoraECF_ItemIndex"), 0);
     EcfStationCodes c;
@@ -159,7 +159,7 @@ void EcfStation::leCodigos()
 
 void EcfStation::configuraLinha()
 {
-    const TIniFile ini(m_ini);
+    const TMemIniFile ini(m_ini);
     const QString porta = ini.ReadString(kPropriedade, QStringLiteral("EdtPortaECF_Text"), QString()).trimmed();
     const bool fiscNet = m_pImpECF == 9;
     TPdvECFDevice &d = m_ecf.Device();
