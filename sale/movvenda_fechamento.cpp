@@ -15,6 +15,7 @@
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/bloqueioentrada.h>
+#include <sale/camposvenda.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
@@ -40,21 +41,9 @@ constexpr int kModeloSemEstadoPagamento = 9;
 
 TField *campo(const TClientDataSet &ds, const char *nome) { return ds.FieldByName(QLatin1String(nome)); }
 
-Currency moeda(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-QString texto(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f ? f->AsString() : QString();
-}
-int inteiro(const TClientDataSet &ds, const char *nome)
-{
-    const TField *f = ds.FindField(QLatin1String(nome));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
+using CamposVenda::inteiro;
+using CamposVenda::moeda;
+using CamposVenda::texto;
 QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
 QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 

@@ -18,6 +18,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
+#include <sale/camposvenda.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/produtoinativo.h>
@@ -37,7 +38,7 @@ const QString kPagamento = QStringLiteral("PAGAMENTO");
 const QString kRelatorio = QStringLiteral("RELATÓRIO");
 constexpr int kModeloEscEcf = 13;
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
+using CamposVenda::pos2;
 
 QString textoDe(const QVariant &v)
 {
@@ -49,23 +50,7 @@ QString textoDe(const QVariant &v)
 }
 
 // A trimmed text of a field, empty when the dataset lacks it.
-QString campoTexto(const TClientDataSet &ds, const QString &nome)
-{
-    TField *f = ds.FindField(nome);
-    return f ? f->AsString().trimmed() : QString();
-}
-
-Currency campoMoeda(const TClientDataSet &ds, const QString &nome)
-{
-    TField *f = ds.FindField(nome);
-    return f && !f->IsNull() ? f->AsCurrency() : Currency();
-}
-
-int campoInteiro(const TClientDataSet &ds, const QString &nome)
-{
-    TField *f = ds.FindField(nome);
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
+QString campoTexto(const TClientDataSet &ds, const QString &nome) { return CamposVenda::texto(ds, nome).trimmed(); }
 
 void poe(TClientDataSet &ds, const QString &nome, const QVariant &v)
 {
@@ -136,7 +121,7 @@ void TMovVendaItens::Liga()
     TClientDataSet &it = itens();
     it.BeforeInsert = [this](TClientDataSet &) { CDSItensBeforeInsert(); };
     it.AfterInsert = [this](TClientDataSet &ds) {
-        poe(ds, QStringLiteral("MOI_MOV"), campoInteiro(cab(), QStringLiteral("MOV_COD")));
+        poe(ds, QStringLiteral("MOI_MOV"), CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
         poe(ds, QStringLiteral("RFID"), QStringLiteral("N"));
         poe(ds, QStringLiteral("CONSIGNADO"), 0);
         poe(ds, QStringLiteral("MOI_DAF"), QVariant::fromValue(Currency()));
@@ -219,7 +204,7 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
             TParametroProduto p;
             p.FCampo = QStringLiteral("PRO_COD");
             p.FCodigo = campoTexto(q, QStringLiteral("CBA_PRO"));
-            p.FPosicaoGrade = pos2(campoInteiro(q, QStringLiteral("CBA_TAM")));
+            p.FPosicaoGrade = pos2(CamposVenda::inteiro(q, QStringLiteral("CBA_TAM")));
             QString tipo = campoTexto(q, QStringLiteral("CBA_TIP"));
             if (propriedade("PRS_CUNI") == QLatin1String("N"))
                 tipo = QStringLiteral("N");
@@ -256,7 +241,7 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         q.SetCommandText(QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO where PRO_CCP = :CCP"));
         q.SetParam(QStringLiteral("CCP"), ccp);
         q.Open();
-        if (!q.IsEmpty() && campoInteiro(q, QStringLiteral("PRO_GRD")) == 0) {
+        if (!q.IsEmpty() && CamposVenda::inteiro(q, QStringLiteral("PRO_GRD")) == 0) {
             TParametroProduto p;
             p.FCampo = QStringLiteral("PRO_COD");
             p.FCodigo = campoTexto(q, QStringLiteral("PRO_COD"));
@@ -299,7 +284,7 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
 
 void TMovVendaItens::gravaCodigosUnicos()
 {
-    const int mov = campoInteiro(cab(), QStringLiteral("MOV_COD"));
+    const int mov = CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD"));
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
         tr.commit();
@@ -317,7 +302,7 @@ void TMovVendaItens::gravaCodigosUnicos()
             ins.setParam(0, mov);
             ins.setParam(1, campoTexto(u, QStringLiteral("MOB_CBA")));
             ins.setParam(2, QStringLiteral("S"));
-            ins.setParam(3, campoInteiro(u, QStringLiteral("MOB_MOI")));
+            ins.setParam(3, CamposVenda::inteiro(u, QStringLiteral("MOB_MOI")));
             ins.execute();
         }
         g.commit();
@@ -353,8 +338,8 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     prod.Open();
     if (prod.IsEmpty())
         return false;
-    const int PRO_COD = campoInteiro(prod, QStringLiteral("PRO_COD"));
-    const int grade = campoInteiro(prod, QStringLiteral("PRO_GRD"));
+    const int PRO_COD = CamposVenda::inteiro(prod, QStringLiteral("PRO_COD"));
+    const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
     m_venda.mProduto = campoTexto(prod, QStringLiteral("PRO_CCP"));
 
     bloqueia(false);
@@ -366,7 +351,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     }
     bloqueia(true);
     if (propriedade("PRS_BMPI") == QLatin1String("N") && campoTexto(prod, QStringLiteral("PRO_SIT")) == QLatin1String("I")
-        && campoMoeda(prod, QStringLiteral("PRO_QTD")).isZero()) {
+        && CamposVenda::moeda(prod, QStringLiteral("PRO_QTD")).isZero()) {
         aviso(QStringLiteral("Produto inativo, favor verificar!"));
         return false;
     }
@@ -465,9 +450,9 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
         m_venda.LibProdutoPreco = lib;
     }
     TSQLQuery &prod = *t.produto;
-    lib->SetCodigoPauta(campoInteiro(cab(), QStringLiteral("MOV_EPT")));
-    lib->SetCodigoProduto(campoInteiro(prod, QStringLiteral("PRO_COD")));
-    lib->SetGrade(campoInteiro(prod, QStringLiteral("PRO_GRD")));
+    lib->SetCodigoPauta(CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT")));
+    lib->SetCodigoProduto(CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
+    lib->SetGrade(CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD")));
     lib->SetPosicaoGrade(posicao > 0 ? pos2(posicao) : QString());
     lib->SetValor(t.p.FValor);
     lib->SetPautaVarejoAtacado(campoTexto(cab(), QStringLiteral("MOV_VAV")));
@@ -505,8 +490,8 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
 
     TClientDataSet &it = itens();
     it.Append();
-    const int grade = campoInteiro(prod, QStringLiteral("PRO_GRD"));
-    poe(it, QStringLiteral("MOI_PRO"), campoInteiro(prod, QStringLiteral("PRO_COD")));
+    const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
+    poe(it, QStringLiteral("MOI_PRO"), CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
     poe(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
     // The sale is not read back after each item, so the line carries the product's columns as
     // the list's select joins them, and the cost the insert trigger copies.
@@ -548,7 +533,7 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
     poe(it, QStringLiteral("SUBTOTAL"), QVariant::fromValue((t.quantidade * preco).roundTo(2)));
     poe(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(Currency()));
     it.Post();
-    t.ultimoMOI = campoInteiro(it, QStringLiteral("MOI_COD"));
+    t.ultimoMOI = CamposVenda::inteiro(it, QStringLiteral("MOI_COD"));
     return vendeNaImpressora(t);
 }
 
@@ -565,9 +550,9 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     if (DescricaoItemComCor() && !campoTexto(prod, QStringLiteral("COR_NOM")).isEmpty())
         descricao += QStringLiteral(" - ") + campoTexto(prod, QStringLiteral("COR_NOM"));
     const QString aliquota =
-        AliquotaECF(campoTexto(prod, QStringLiteral("PRO_TRI")), campoMoeda(prod, QStringLiteral("PRO_ICM")));
-    const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
-    const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
+        AliquotaECF(campoTexto(prod, QStringLiteral("PRO_TRI")), CamposVenda::moeda(prod, QStringLiteral("PRO_ICM")));
+    const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
+    const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
 
     bool vendido = false, auxiliar = false, r05 = false, numerado = false;
     int falhas = 0;
@@ -589,7 +574,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                 if (!numerado) {
                     Trabalho::LinhaR05 l;
                     l.item = ecf.NumUltItem();
-                    l.PRO_COD = campoInteiro(it, QStringLiteral("MOI_PRO"));
+                    l.PRO_COD = CamposVenda::inteiro(it, QStringLiteral("MOI_PRO"));
                     l.qtd = qtd;
                     l.pru = pru;
                     l.aliquota = aliquota;
@@ -698,7 +683,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         it.OnReconcileError = capturaI;
         if (erros > 0)
             throw EDatabaseError(recusa);
-        const int mov = campoInteiro(c, QStringLiteral("MOV_COD"));
+        const int mov = CamposVenda::inteiro(c, QStringLiteral("MOV_COD"));
         if (t.p.FRFID == QLatin1String("S")) {
             FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, MOE_MOI) "
                                                            "values (?, ?, 'S', ?)"));
@@ -717,7 +702,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         }
         // The digest follows the row as the stock trigger left it, in the same commit.
         if (m_venda.mAtualizaMd5)
-            atualizaMd5(campoInteiro(*t.produto, QStringLiteral("PRO_COD")));
+            atualizaMd5(CamposVenda::inteiro(*t.produto, QStringLiteral("PRO_COD")));
         g.commit();
         if (tr.isActive())
             tr.commit();
@@ -823,14 +808,14 @@ void TMovVendaItens::RegistraFalhaItem(int COO, int CRO, int Item)
                                            "MOI_Q14) values (?, ?, ?, 'C', ?, null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                            "?, ?, ?, ?)"));
             ins.setParam(0, moi);
-            ins.setParam(1, campoInteiro(cab(), QStringLiteral("MOV_COD")));
-            ins.setParam(2, campoInteiro(it, QStringLiteral("MOI_PRO")));
-            ins.setParam(3, QVariant::fromValue(campoMoeda(it, QStringLiteral("MOI_QTD"))));
+            ins.setParam(1, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
+            ins.setParam(2, CamposVenda::inteiro(it, QStringLiteral("MOI_PRO")));
+            ins.setParam(3, QVariant::fromValue(CamposVenda::moeda(it, QStringLiteral("MOI_QTD"))));
             TField *grd = it.FindField(QStringLiteral("MOI_GRD"));
             ins.setParam(4, grd && !grd->IsNull() ? QVariant(grd->AsInteger()) : QVariant());
-            ins.setParam(5, QVariant::fromValue(campoMoeda(it, QStringLiteral("MOI_PRU"))));
+            ins.setParam(5, QVariant::fromValue(CamposVenda::moeda(it, QStringLiteral("MOI_PRU"))));
             for (int s = 1; s <= 14; ++s)
-                ins.setParam(5 + s, campoInteiro(it, QStringLiteral("MOI_Q") + pos2(s)));
+                ins.setParam(5 + s, CamposVenda::inteiro(it, QStringLiteral("MOI_Q") + pos2(s)));
             ins.execute();
         }
         FbStatement r05(g.transaction(), QStringLiteral("update RELATORIOR05 set R05_IDC = 'S' where R05_NFE = ? "
@@ -879,8 +864,8 @@ void TMovVendaItens::mostraUltimoItem()
     TItemMostrado m;
     m.descricao = campoTexto(it, QStringLiteral("PRO_NOM")).left(25);
     m.unidade = campoTexto(it, QStringLiteral("PRO_UND")).left(2);
-    const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
-    const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
+    const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
+    const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
     const QString formato = m_venda.mFormatItens.isEmpty() ? QStringLiteral("##0") : m_venda.mFormatItens;
     m.quantidade = FormatFloat(formato, qtd) + QStringLiteral("  ");
     m.total = FormatFloat(QStringLiteral(",0.00"), (qtd * pru)) + QStringLiteral(" ");
@@ -955,7 +940,7 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         return true;
     };
     if (semGrade) {
-        const Currency estoque = campoMoeda(q, QStringLiteral("PRO_QTD"));
+        const Currency estoque = CamposVenda::moeda(q, QStringLiteral("PRO_QTD"));
         if (!(estoque < MOI_QTD && MOI_QTD > Currency()))
             return true;
         return libera(QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) do produto ")
@@ -969,7 +954,7 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         // The item dialog's pieces, size by size; the first refused size ends the check.
         for (int s = 1; s <= 14; ++s) {
             const int pecas = ItemDialogo->grade[size_t(s - 1)];
-            const int estoque = campoInteiro(q, QStringLiteral("PRO_Q") + pos2(s));
+            const int estoque = CamposVenda::inteiro(q, QStringLiteral("PRO_Q") + pos2(s));
             if (!(estoque < pecas && pecas > 0))
                 continue;
             if (!libera(QStringLiteral("Inclusão de ") + QString::number(pecas) + QStringLiteral(" peça(s) no tamanho ")
@@ -982,7 +967,7 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         }
         return true;
     }
-    const int estoque = campoInteiro(q, QStringLiteral("PRO_Q") + pos2(p));
+    const int estoque = CamposVenda::inteiro(q, QStringLiteral("PRO_Q") + pos2(p));
     const QString grd = campoTexto(q, QStringLiteral("GRD_G") + pos2(p));
     const QString prg = campoTexto(q, QStringLiteral("PRO_G") + pos2(p));
     if (DavImportando) {
@@ -1024,7 +1009,7 @@ TPautaRetorno TMovVendaItens::EscolhePauta()
         QString sit;
         if (!EscolheListaPreco || !EscolheListaPreco(PautaPadrao::Le(), pat, sit))
             r.Pauta = QStringLiteral("C");
-        else if (sit == QLatin1String("A") && pat != campoInteiro(cab(), QStringLiteral("MOV_EPT"))) {
+        else if (sit == QLatin1String("A") && pat != CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT"))) {
             r.Pauta = QStringLiteral("P");
             r.CodigoPauta = pat;
         }
@@ -1083,7 +1068,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
         q.SetParam(QStringLiteral("SERIE"), m_venda.NumeroSerie());
         q.Open();
         if (!q.IsEmpty()) {
-            const int mov = campoInteiro(q, QStringLiteral("MOV_COD"));
+            const int mov = CamposVenda::inteiro(q, QStringLiteral("MOV_COD"));
             q.Close();
             FbTransaction &tr = m_dm.writeTransaction();
             if (tr.isActive())
@@ -1198,7 +1183,7 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
             m_venda.pNumCCF = 0;
         PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
         paf.setModeloImpressora(m_estacao.pImpECF());
-        paf.RelatorioR04(0, Currency(), Currency(), QString(), QString(), campoInteiro(c, QStringLiteral("MOV_COD")),
+        paf.RelatorioR04(0, Currency(), Currency(), QString(), QString(), CamposVenda::inteiro(c, QStringLiteral("MOV_COD")),
                          Currency(), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
         g.commit();
     } catch (const std::exception &e) {
@@ -1300,21 +1285,21 @@ QStringList TMovVendaItens::RefazBobina()
         prefixo += cfi + QStringLiteral("#");
         const QString nome = prefixo + campoTexto(it, QStringLiteral("PRO_NOM"));
         QString descricao;
-        if (campoInteiro(it, QStringLiteral("MOI_GRD")) < 1) {
+        if (CamposVenda::inteiro(it, QStringLiteral("MOI_GRD")) < 1) {
             descricao = ajusta(nome, 30);
         } else {
             QString rotulo;
             for (int s = 1; s <= 14 && rotulo.isEmpty(); ++s)
-                if (campoInteiro(it, QStringLiteral("MOI_Q") + pos2(s)) > 0)
+                if (CamposVenda::inteiro(it, QStringLiteral("MOI_Q") + pos2(s)) > 0)
                     rotulo = campoTexto(it, QStringLiteral("PRO_G") + pos2(s));
             descricao = nome.left(25) + QStringLiteral(" (") + rotulo + QStringLiteral(")");
         }
         const QString num = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
         l << num + QStringLiteral(" ") + ajusta(campoTexto(it, QStringLiteral("PRO_CCP")), 14) + QStringLiteral(" ") + descricao;
-        const Currency qtd = campoMoeda(it, QStringLiteral("MOI_QTD"));
-        const Currency pru = campoMoeda(it, QStringLiteral("MOI_PRU"));
+        const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
+        const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
         const QString aliquota =
-            AliquotaECF(campoTexto(it, QStringLiteral("PRO_TRI")), campoMoeda(it, QStringLiteral("PRO_ICM")));
+            AliquotaECF(campoTexto(it, QStringLiteral("PRO_TRI")), CamposVenda::moeda(it, QStringLiteral("PRO_ICM")));
         l << direita(CurrToStr(qtd), 8) + QStringLiteral(" ") + direita(campoTexto(it, QStringLiteral("PRO_UND")).left(2), 2)
                  + QStringLiteral(" x ") + ajusta(FormatFloat(QStringLiteral(",0.00"), pru), 13) + QStringLiteral(" ")
                  + ajusta(aliquota, 6) + QStringLiteral(" ") + direita(FormatFloat(QStringLiteral(",0.00"), qtd * pru), 13);
@@ -1337,7 +1322,7 @@ QString TMovVendaItens::AtualizaQtdVenda() const
         for (ds.First(); !ds.Eof(); ds.Next()) {
             const QString sit = campoTexto(ds, QStringLiteral("MOI_SIT"));
             if (sit == QLatin1String("S") || sit == QLatin1String("V"))
-                soma += campoMoeda(ds, QStringLiteral("MOI_QTD"));
+                soma += CamposVenda::moeda(ds, QStringLiteral("MOI_QTD"));
         }
         if (atual > 0)
             ds.SetRecNo(atual);
@@ -1354,7 +1339,7 @@ void TMovVendaItens::CarregaEpcVenda()
         return;
     FbTransaction t(m_dm.Conexao());
     FbStatement st(t, QStringLiteral("select MOE_CEC, MOE_MOI, MOE_SIT from MOVIMENTOEPC where MOE_MOV = ?"));
-    st.setParam(0, campoInteiro(cab(), QStringLiteral("MOV_COD")));
+    st.setParam(0, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
     st.execute();
     while (st.next())
         e.AppendRecord({st.value(0), st.value(1), st.value(2)});
@@ -1369,7 +1354,7 @@ void TMovVendaItens::CarregaCodigoUnicoVenda()
         return;
     FbTransaction t(m_dm.Conexao());
     FbStatement st(t, QStringLiteral("select MOB_CBA, MOB_MOI, MOB_SIT from MOVIMENTOBARRAS where MOB_MOV = ?"));
-    st.setParam(0, campoInteiro(cab(), QStringLiteral("MOV_COD")));
+    st.setParam(0, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
     st.execute();
     while (st.next())
         u.AppendRecord({st.value(0), st.value(1), st.value(2)});
