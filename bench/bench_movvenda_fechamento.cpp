@@ -1,54 +1,26 @@
 // Closing a sale of 10 items paid in two tenders (cash and cheque) as F8 does: the coupon closed
 // on the emulated printer and the one closing transaction committed, beside the floor of one
 // insert and its commit measured in the same run on the same embedded file.
+#include "bancadavenda.h"
+
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
 #include <core/clientdataset.h>
-#include <core/dm.h>
 #include <core/fbdatabase.h>
-#include <core/messages.h>
 #include <core/pafcontrol.h>
-#include <core/scrambler.h>
-#include <fiscal/dm_arquivoauxiliar.h>
-#include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
-#include <tests/support/tempdatabase.h>
-#include <tests/support/templatedatabase.h>
-#include <tests/support/testsupport.h>
 
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
+#include <QtCore/QFile>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
-
-const QString Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
-const QString Serie = QStringLiteral("EM010000000000000001");
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void exec(FbDatabase &db, const QString &sql, const QVariantList &params = {})
-{
-    FbTransaction tr(db);
-    FbStatement st(tr, sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    tr.commit();
-}
-
 
 // Stored columns of a table in field order, computed ones left out.
 QStringList colunas(FbDatabase &db, const QString &tabela)
@@ -97,71 +69,19 @@ int main(int argc, char *argv[])
     const int vendas = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 50;
     const int produtos = 10;
     QTextStream out(stdout);
-    TestSupport::useTestLockFolder();
-    QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/bench-fecha-XXXXXX"));
-    for (const char *r : {"data", "user", "docs", "program"}) {
-        QDir().mkpath(raiz.filePath(QString::fromLatin1(r)));
-        qputenv(QByteArray("PDV_") + QByteArray(r).toUpper() + "_ROOT", QFile::encodeName(raiz.filePath(QString::fromLatin1(r))));
-    }
-    const QString banco = raiz.filePath(QStringLiteral("pdv.fdb"));
-    QString erro;
-    if (!TestSupport::TemplateDatabase::copyTo(banco, &erro)) {
-        out << "template: " << erro << "\n";
-        return 1;
-    }
     MessageRecorder mensagens;
     try {
-        EcfEmulator *ecf = nullptr;
-        const QString memoria = raiz.filePath(QStringLiteral("ecf"));
-        TFrmDM::Factories().ecf = [&ecf, memoria]() -> std::unique_ptr<TPdvECF> {
-            auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
-            ecf = e.get();
-            return e;
-        };
-        TFrmDM dm;
-        dm.Conectar(banco);
-        FbDatabase &db = dm.Conexao();
+        BancadaVenda bancada;
+        if (!bancada.prepara(QStringLiteral("fecha"), produtos, out))
+            return 1;
+        TFrmDM &dm = bancada.dm();
+        FbDatabase &db = bancada.db();
+        EcfEmulator *ecf = &bancada.ecf();
+        EcfStation &estacao = bancada.estacao();
+        PafAuxiliaryFile &aux = bancada.aux();
+        const QString Serie = BancadaVenda::Serie;
         {
-            FbTransaction tr(db);
-            FbStatement st(tr, QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_QTD, "
-                                              "PRO_UND) values (?, ?, ?, 'S', 9.90, 100000, 'UN')"));
-            for (int i = 1; i <= produtos; ++i) {
-                st.setParam(0, i);
-                st.setParam(1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
-                st.setParam(2, QStringLiteral("PRODUTO %1").arg(i));
-                st.execute();
-            }
-            tr.commit();
-        }
-        exec(db, QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
-             {QDate::currentDate(), QDateTime(QDate::currentDate(), QTime(0, 0, 1))});
-        dm.CDSCaixa().Open();
-        TClientDataSet &p = dm.QryPropriedade();
-        p.Close();
-        for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DVL", "PRS_TPTA", "PRS_UPV", "PRS_VQE"})
-            if (!p.FindField(QString::fromLatin1(c)))
-                p.AddField(QString::fromLatin1(c), ftString, 10);
-        p.CreateDataSet();
-        p.AppendRecord({QStringLiteral("N"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("S"),
-                        QStringLiteral("S"), QStringLiteral("S")});
-        ecf->Ativar();
-        {
-            QFile f(raiz.filePath(QStringLiteral("ArquivoAuxiliar.aax")));
-            f.open(QIODevice::WriteOnly);
-            for (int i = 1; i <= 25; ++i)
-                f.write((EmbaralhaTexto(i == 20 ? Serie : i == 21 ? QStringLiteral("0") : QStringLiteral("x"), Chave, 0, 1)
-                         + QStringLiteral("\r\n")).toLatin1());
-        }
-        PafAuxiliaryFile aux(raiz.filePath(QStringLiteral("ArquivoAuxiliar.aax")), raiz.filePath(QStringLiteral("e.ini")));
-        aux.setChave(Chave);
-        aux.setEcf(ecf);
-        aux.setPropriedade(&p);
-        dm.SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(aux.ArquivoAuxiliar(1, Currency())));
-        aux.setDestino(dm.pArquivoAuxiliar());
-        EcfStation estacao(*ecf, raiz.filePath(QStringLiteral("e.ini")));
-        estacao.setPropriedade(&p);
-        {
-            QFile ini(raiz.filePath(QStringLiteral("e.ini")));
+            QFile ini(bancada.caminho(QStringLiteral("e.ini")));
             ini.open(QIODevice::WriteOnly);
             ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
                       "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
@@ -186,7 +106,7 @@ int main(int argc, char *argv[])
             aux.ArquivoAuxiliar(1, Currency());
         };
 
-        std::vector<double> venda10, piso;
+        std::vector<double> venda10;
         FbActivity soma;
         for (int v = 0; v < vendas; ++v) {
             const int mov = 1000 + v;
@@ -220,20 +140,7 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
-        db.executeImmediate(QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), "
-                                           "VALOR NUMERIC(15,2))"));
-        for (int i = 0; i < vendas; ++i) {
-            QElapsedTimer t;
-            t.start();
-            FbTransaction tr(db);
-            FbStatement q(tr, QStringLiteral("INSERT INTO BENCH (ID, DESCRICAO, VALOR) VALUES (?, ?, ?)"));
-            q.setParam(0, i + 1);
-            q.setParam(1, QStringLiteral("Café com pão %1").arg(i));
-            q.setParam(2, QVariant::fromValue(Currency::fromRaw(123400 + i)));
-            q.execute();
-            tr.commit();
-            piso.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
+        const std::vector<double> piso = pisoInsertCommit(db, vendas);
         // What the database alone must write for a close, in the same two commits: R04 completed,
         // then two R07 and two A02 with their PAF counts, the cash movement, the cheque, the
         // header, the items' net values and the two instalments; no printer, file or look-up.

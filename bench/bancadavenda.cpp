@@ -1,0 +1,118 @@
+#include "bancadavenda.h"
+
+#include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <core/scrambler.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTextStream>
+
+#include <algorithm>
+
+const QString BancadaVenda::Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
+const QString BancadaVenda::Serie = QStringLiteral("EM010000000000000001");
+
+bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out)
+{
+    TestSupport::useTestLockFolder();
+    m_raiz = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/bench-%1-XXXXXX").arg(nome));
+    for (const char *r : {"data", "user", "docs", "program"}) {
+        QDir().mkpath(caminho(QString::fromLatin1(r)));
+        qputenv(QByteArray("PDV_") + QByteArray(r).toUpper() + "_ROOT", QFile::encodeName(caminho(QString::fromLatin1(r))));
+    }
+    const QString banco = caminho(QStringLiteral("pdv.fdb"));
+    QString erro;
+    if (!TestSupport::TemplateDatabase::copyTo(banco, &erro)) {
+        out << "template: " << erro << "\n";
+        return false;
+    }
+    const QString memoria = caminho(QStringLiteral("ecf"));
+    TFrmDM::Factories().ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
+        auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
+        m_ecf = e.get();
+        return e;
+    };
+    m_dm = std::make_unique<TFrmDM>();
+    m_dm->Conectar(banco);
+    {
+        FbTransaction tr(db());
+        FbStatement st(tr, QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_QTD, "
+                                          "PRO_UND) values (?, ?, ?, 'S', 9.90, 100000, 'UN')"));
+        for (int i = 1; i <= produtos; ++i) {
+            st.setParam(0, i);
+            st.setParam(1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+            st.setParam(2, QStringLiteral("PRODUTO %1").arg(i));
+            st.execute();
+        }
+        tr.commit();
+    }
+    exec(db(), QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
+         {QDate::currentDate(), QDateTime(QDate::currentDate(), QTime(0, 0, 1))});
+    m_dm->CDSCaixa().Open();
+    TClientDataSet &p = m_dm->QryPropriedade();
+    p.Close();
+    for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DVL", "PRS_TPTA", "PRS_UPV", "PRS_VQE"})
+        if (!p.FindField(QString::fromLatin1(c)))
+            p.AddField(QString::fromLatin1(c), ftString, 10);
+    p.CreateDataSet();
+    p.AppendRecord({QStringLiteral("N"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("S"),
+                    QStringLiteral("S"), QStringLiteral("S")});
+    m_ecf->Ativar();
+    {
+        QFile f(caminho(QStringLiteral("ArquivoAuxiliar.aax")));
+        f.open(QIODevice::WriteOnly);
+        for (int i = 1; i <= 25; ++i)
+            f.write((EmbaralhaTexto(i == 20 ? Serie : i == 21 ? QStringLiteral("0") : QStringLiteral("x"), Chave, 0, 1)
+                     + QStringLiteral("\r\n")).toLatin1());
+    }
+    m_aux = std::make_unique<PafAuxiliaryFile>(caminho(QStringLiteral("ArquivoAuxiliar.aax")), caminho(QStringLiteral("e.ini")));
+    m_aux->setChave(Chave);
+    m_aux->setEcf(m_ecf);
+    m_aux->setPropriedade(&p);
+    m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(m_aux->ArquivoAuxiliar(1, Currency())));
+    m_aux->setDestino(m_dm->pArquivoAuxiliar());
+    m_estacao = std::make_unique<EcfStation>(*m_ecf, caminho(QStringLiteral("e.ini")));
+    m_estacao->setPropriedade(&p);
+    return true;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void exec(FbDatabase &db, const QString &sql, const QVariantList &params)
+{
+    FbTransaction tr(db);
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    tr.commit();
+}
+
+std::vector<double> pisoInsertCommit(FbDatabase &db, int vezes)
+{
+    db.executeImmediate(QStringLiteral("CREATE TABLE BENCH (ID INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(60), "
+                                       "VALOR NUMERIC(15,2))"));
+    std::vector<double> piso;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        FbTransaction tr(db);
+        FbStatement q(tr, QStringLiteral("INSERT INTO BENCH (ID, DESCRICAO, VALOR) VALUES (?, ?, ?)"));
+        q.setParam(0, i + 1);
+        q.setParam(1, QStringLiteral("Café com pão %1").arg(i));
+        q.setParam(2, QVariant::fromValue(Currency::fromRaw(123400 + i)));
+        q.execute();
+        tr.commit();
+        piso.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return piso;
+}

@@ -1,0 +1,47 @@
+// The sale station the sale benchmarks run on: a copy of the template database in a scratch
+// folder with its own roots, the emulated fiscal printer, products, an open till, the settings
+// row, the auxiliary file and the station. Also the floor every write target is measured against.
+#pragma once
+
+#include <core/dm.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_ecf.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QVariantList>
+
+#include <memory>
+#include <vector>
+
+class EcfEmulator;
+class FbDatabase;
+class QTextStream;
+
+class BancadaVenda {
+public:
+    static const QString Chave;
+    static const QString Serie;
+
+    // Builds everything with `produtos` products coded 1..n ("000001"...); false (with the reason
+    // written to `out`) when the template database cannot be copied. Throws on database errors.
+    bool prepara(const QString &nome, int produtos, QTextStream &out);
+
+    QString caminho(const QString &arquivo) const { return m_raiz->filePath(arquivo); }
+    FbDatabase &db() { return m_dm->Conexao(); }
+    TFrmDM &dm() { return *m_dm; }
+    EcfEmulator &ecf() { return *m_ecf; }
+    PafAuxiliaryFile &aux() { return *m_aux; }
+    EcfStation &estacao() { return *m_estacao; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_raiz;
+    EcfEmulator *m_ecf = nullptr;
+    std::unique_ptr<TFrmDM> m_dm;
+    std::unique_ptr<PafAuxiliaryFile> m_aux;
+    std::unique_ptr<EcfStation> m_estacao;
+};
+
+double mediana(std::vector<double> v);
+void exec(FbDatabase &db, const QString &sql, const QVariantList &params = {});
+// One insert of three parameters and its commit, `vezes` times on a new table: the floor.
+std::vector<double> pisoInsertCommit(FbDatabase &db, int vezes);
