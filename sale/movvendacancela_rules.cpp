@@ -390,9 +390,10 @@ int TMovVendaCancelaRules::Confirma()
     }
     for (const Marcado &m : marcados) {
         mRecNo = m.recNo;
-        m_moiAtual = m.moi;
         if (!CancelaItem(m.item, m.moi, m.mov, m.total))
             break;
+        // The panels show the last item cancelled, never the one refused.
+        m_moiAtual = m.moi;
         ++cancelados;
     }
     l.First();

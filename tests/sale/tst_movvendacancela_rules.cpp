@@ -212,14 +212,16 @@ private slots:
         QTest::addColumn<QList<bool>>("senhas");
         QTest::addColumn<int>("cancelados");
         QTest::addColumn<int>("pedidas");
-        QTest::newRow("senha para cada item") << QList<bool>{true, true, true} << 3 << 3;
-        QTest::newRow("segunda senha recusada") << QList<bool>{true, false, true} << 1 << 2;
+        QTest::addColumn<QString>("painel");
+        QTest::newRow("senha para cada item") << QList<bool>{true, true, true} << 3 << 3 << "CANCELADO ITEM 003";
+        QTest::newRow("segunda senha recusada") << QList<bool>{true, false, true} << 1 << 2 << "CANCELADO ITEM 001";
     }
     void caminhadaParaNoItemRecusado()
     {
         QFETCH(QList<bool>, senhas);
         QFETCH(int, cancelados);
         QFETCH(int, pedidas);
+        QFETCH(QString, painel);
         MessageRecorder msgs;
         tresItens();
         setProp(QStringLiteral("PRS_BEIV"), QStringLiteral("G"));
@@ -236,6 +238,8 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'C'")).toInt(), cancelados);
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05 where R05_IDC = 'S'")).toInt(), cancelados);
         QCOMPARE(fita().count(QStringLiteral("cancelamento item")), cancelados);
+        // The panels name the last item cancelled, not the refused one that is still sold.
+        QCOMPARE(m_cancela->AtualizaAposDialogo().descricao, painel);
     }
 
     void falhaDoBancoDepoisDaImpressoraEAvisada()
