@@ -74,7 +74,7 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&te
 
     TMovVendaDevolucao &d = *m_devolucao;
     d.PedeSenhaGerente = e.pedeSenhaGerente;
-    d.AutorizaOperacao = e.autorizaOperacao;
+    d.AutorizaOperacao = TMovVendaEntrada::AutorizaNaVenda(venda);
     d.ConectaMatriz = s.conectaMatriz;
     d.Cursor = cursor;
     d.Ocorrencias = [this](const QString &t, const QString &x, bool l) { return ocorrencias(t, x, l); };
@@ -146,7 +146,7 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
     dialogo.MemOcorrencia->setPlainText(texto);
     dialogo.BtnLibera->setVisible(libera);
     dialogo.BtnContinua->setVisible(!libera);
-    const auto autoriza = TMovVendaEntrada::Servicos().autorizaOperacao;
+    const auto autoriza = TMovVendaEntrada::AutorizaNaVenda(m_tela.Rules());
     dialogo.Libera = [this, autoriza] {
         // PRS_PDMC: "L" asks the sale permission first, "V" a salesperson's release; the gate always.
         const QString pdmc =

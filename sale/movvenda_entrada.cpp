@@ -6,6 +6,7 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_itens.h>
+#include <sale/movvenda_rules.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvenda_inclusao.h>
 #include <sale/movvenda_apartirtela.h>
@@ -37,6 +38,16 @@ TMovVendaEntrada::TServicos &TMovVendaEntrada::Servicos()
     return servicos;
 }
 
+std::function<bool(const QString &, int, const QString &)> TMovVendaEntrada::AutorizaNaVenda(TMovVendaRules &venda)
+{
+    const auto &gate = Servicos().autorizaOperacao;
+    if (!gate)
+        return {};
+    return [gate, &venda](const QString &chave, int tipo, const QString &descricao) {
+        return gate(chave, tipo, descricao, venda.GetResumoVenda(), &venda.mOcorrenciaSenha);
+    };
+}
+
 TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaEntrada"));
@@ -59,7 +70,7 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
 
     TMovVendaItens &i = *m_itens;
     i.PedeSenhaGerente = s.pedeSenhaGerente;
-    i.AutorizaOperacao = s.autorizaOperacao;
+    i.AutorizaOperacao = AutorizaNaVenda(venda);
     i.EscolheListaPreco = s.escolheListaPreco;
     i.DocumentoComprador = s.documentoComprador ? s.documentoComprador : [this](const QString &uf) {
         return TFrmMovVendaNf::Documento(&m_tela, uf);
@@ -121,7 +132,7 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     TMovVendaCliente &c = *m_cliente;
     c.SelecionaCliente = s.selecionaCliente;
     c.PedeSenhaGerente = s.pedeSenhaGerente;
-    c.AutorizaOperacao = s.autorizaOperacao;
+    c.AutorizaOperacao = AutorizaNaVenda(venda);
     c.MostraCliente = [this](const QString &rotulo, bool alerta, bool adverte) {
         m_tela.LblCliente->setText(rotulo);
         m_tela.IMGAlertaCliente->setVisible(alerta);

@@ -13,6 +13,8 @@ class TFrmMovVenda;
 class TMovVendaCliente;
 class TMovVendaItens;
 class TMovVendaInclusao;
+class TMovVendaRules;
+class TListaOcorrencia;
 struct TClienteEscolhido;
 
 // TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
@@ -27,7 +29,10 @@ public:
     struct TServicos {
         PafAuxiliaryFile *arquivoAuxiliar = nullptr;
         std::function<bool(const QString &titulo)> pedeSenhaGerente;
-        std::function<bool(const QString &chave, int tipo, const QString &descricao)> autorizaOperacao;
+        // The gate, given the sale's summary and its occurrence list for the release to join.
+        std::function<bool(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
+                           TListaOcorrencia *ocorrencias)>
+            autorizaOperacao;
         std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> selecionaCliente;
         std::function<bool(int codigoPadrao, int &EPT_PAT, QString &EPT_SIT)> escolheListaPreco;
         std::function<QString(const QString &uf)> documentoComprador;
@@ -37,6 +42,9 @@ public:
         std::function<bool(int &PRO_COD)> selecionaProduto;
     };
     static TServicos &Servicos();
+    // The gate bound to one sale: releases are kept in its occurrence list, stored with the sale.
+    static std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaNaVenda(
+        TMovVendaRules &venda);
 
     explicit TMovVendaEntrada(TFrmMovVenda &tela);
     ~TMovVendaEntrada() override;

@@ -119,7 +119,7 @@ TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela)
             m_tela.BtnHistoricoCliente->click();
     };
     const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
-    f.Autoriza = [a = e.autorizaOperacao](const QString &chave, const QString &descricao) {
+    f.Autoriza = [a = TMovVendaEntrada::AutorizaNaVenda(m_tela.Rules())](const QString &chave, const QString &descricao) {
         return a && a(chave, 0, descricao);
     };
     f.SenhaGerente = e.pedeSenhaGerente;

@@ -106,8 +106,9 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
     entrada.pedeSenhaGerente = [&dm](const QString &titulo) {
         return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);
     };
-    entrada.autorizaOperacao = [&dm](const QString &chave, int tipo, const QString &descricao) {
-        return Autorizacao::instance().AutorizaOperacao(dm.Conexao(), chave, descricao, tipo, 0, QString(), nullptr,
+    entrada.autorizaOperacao = [&dm](const QString &chave, int tipo, const QString &descricao, const QString &resumo,
+                                     TListaOcorrencia *ocorrencias) {
+        return Autorizacao::instance().AutorizaOperacao(dm.Conexao(), chave, descricao, tipo, 0, resumo, ocorrencias,
                                                         QString());
     };
     // The item cancel's gate with the sale's occurrences, the operator dialog and the coupon cancel.

@@ -148,8 +148,11 @@ private slots:
                             "values ('CPF', ?, 10, current_date, 2)"),
              {kCpf});
         QStringList pedidos;
-        TMovVendaEntrada::Servicos().autorizaOperacao = [&](const QString &chave, int tipo, const QString &descricao) {
+        TListaOcorrencia *listaDoPortao = nullptr;
+        TMovVendaEntrada::Servicos().autorizaOperacao = [&](const QString &chave, int tipo, const QString &descricao,
+                                                           const QString &, TListaOcorrencia *ocorrencias) {
             pedidos << chave + QLatin1Char('/') + QString::number(tipo) + QLatin1Char('/') + descricao;
+            listaDoPortao = ocorrencias;
             return libera;
         };
         MessageRecorder msgs;
@@ -186,6 +189,8 @@ private slots:
         tela.BtnPagamento->click();
         QCOMPARE(lista, QStringLiteral("Lista de produto(s) que não pode ser devolvido(s).\n\nProduto: 000012\n"));
         QCOMPARE(pedidos, QStringList{QStringLiteral("PRS_PDMC/5/Devolução de produtos em consignação")});
+        // The release joins the sale's own occurrence list, stored with the sale.
+        QCOMPARE(listaDoPortao, &tela.Rules().mOcorrenciaSenha);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 8")).toInt(), libera ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null")).toInt(),
                  libera ? 1 : 0);

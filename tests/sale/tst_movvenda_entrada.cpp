@@ -157,7 +157,8 @@ private slots:
 
     void f2IncluiPeloDialogoDoItem()
     {
-        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &) { return true; };
+        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &, const QString &,
+                                                          TListaOcorrencia *) { return true; };
         MessageRecorder msgs;
         QString titulo;
         msgs.queueForm([&](QDialog *d) {
@@ -201,7 +202,8 @@ private slots:
         QFETCH(int, tamanho);
         QFETCH(int, produto);
         QFETCH(int, quantidade);
-        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &) { return true; };
+        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &, const QString &,
+                                                          TListaOcorrencia *) { return true; };
         TMovVendaEntrada::Servicos().selecionaProduto = [](int &cod) {
             cod = 10;
             return true;
