@@ -385,10 +385,16 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
     }
     const QString obs = observacao();
     int leituras = 0;
+    bool fechou = false;
     for (QString s = estado(); s != kLivre; s = estado()) {
         if (s == kPagamento) {
+            // A close that returned with the coupon still open counts too, or the loop never ends.
+            if (fechou && ++leituras > LeiturasEstado)
+                throw EPdvECFError(QStringLiteral("Estado da impressora: ") + s);
             try {
+                fechou = false;
                 ecf.FechaCupom(obs);
+                fechou = true;
                 PONTO_TESTE("cupom impresso");
                 estoqueDiario();
             } catch (const EPdvECFError &e) {

@@ -14,7 +14,7 @@
 // printer's text, computes item totals by truncation (or rounding, when set) to cents,
 // and a failed command changes nothing. Tests drive its clock, power, paper and failures
 // through the set... and fail... methods; the program only uses TPdvECF.
-class EcfEmulator final : public TPdvECF {
+class EcfEmulator : public TPdvECF {
 public:
     // Identity of a printer whose memory does not exist yet; an existing memory keeps its own.
     struct Identity {

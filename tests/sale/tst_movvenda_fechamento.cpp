@@ -65,6 +65,27 @@ struct ServicoFalso : ServicoSaldoVenda {
     void Libera() override { chamadas << QStringLiteral("libera"); }
 };
 
+// The printer emulator, able to answer the close while keeping the coupon open, or to close it
+// and then report a later coupon number (another document printed in between).
+struct EcfTeimosa : EcfEmulator {
+    enum Modo { Normal, NaoFecha, OutroCupom };
+    using EcfEmulator::EcfEmulator;
+    Modo modo = Normal;
+    int fechamentos = 0;
+    void FechaCupom(const QString &observacao, int indiceBMP) override
+    {
+        ++fechamentos;
+        if (modo != NaoFecha)
+            EcfEmulator::FechaCupom(observacao, indiceBMP);
+    }
+    QString NumCupom() override
+    {
+        const QString n = EcfEmulator::NumCupom();
+        return modo == OutroCupom && fechamentos > 0 ? QStringLiteral("%1").arg(n.toInt() + 1, n.size(), 10, QLatin1Char('0'))
+                                                     : n;
+    }
+};
+
 // The stand-in payment with its cards paid through TEF.
 struct PagamentoTef : TPagamentoSimples {
     bool TransacoesTef() const override { return true; }
@@ -82,6 +103,7 @@ class TstMovVendaFechamento : public QObject {
     std::unique_ptr<TMovVendaFechamento> m_fecha;
     TPagamentoSimples m_pagto;
     QStringList m_linha;
+    EcfTeimosa *m_teimosa = nullptr;
 
     void estacao(const QString &dinheiro)
     {
@@ -142,6 +164,11 @@ private slots:
                            QStringLiteral("PRS_CLC"), QStringLiteral("PRS_CLUVC"), QStringLiteral("PRS_UCS"),
                            QStringLiteral("PRS_CCCD"), QStringLiteral("PRS_TDPP"), QStringLiteral("PRS_CFA"),
                            QStringLiteral("PRS_INP"), QStringLiteral("PRS_ICP"), QStringLiteral("PRS_PCSB")};
+        m_f.criaEcf = [this](const QString &memoria) {
+            auto e = std::make_unique<EcfTeimosa>(TPdvECFModelo::ecfBematech, memoria);
+            m_teimosa = e.get();
+            return std::unique_ptr<EcfEmulator>(std::move(e));
+        };
         QVERIFY2(m_f.monta(&error), qPrintable(error));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.dm->pArquivoAuxiliar()->MD5TXT = QStringLiteral("ABCDEF0123456789");
@@ -322,6 +349,39 @@ private slots:
             "pagamento, TEF, Comprovante não fiscal e Relatório gerencial!")));
         QCOMPARE(estadoEcf(), QStringLiteral("VENDA"));
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
+    }
+
+    // Written only when the printer reads "LIVRE" with this sale's coupon as its last: a close that
+    // returns with the coupon still open is retried a bounded number of times, then the operator
+    // is asked; neither case stores the sale.
+    void cupomNaoFechado_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("fechamento sem efeito") << int(EcfTeimosa::NaoFecha) << "PAGAMENTO";
+        QTest::newRow("outro cupom depois do fechamento") << int(EcfTeimosa::OutroCupom) << "LIVRE";
+    }
+    void cupomNaoFechado()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, estado);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        m_fecha->LeiturasEstado = 3;
+        m_teimosa->modo = EcfTeimosa::Modo(modo);
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::CupomAberto);
+        QVERIFY(m_teimosa->fechamentos >= 1);
+        QVERIFY(m_teimosa->fechamentos <= 4);
+        QCOMPARE(estadoEcf(), estado);
+        const QStringList perguntas = msgs.texts(MessageKind::Confirmation);
+        QCOMPARE(perguntas.size(), 1);
+        QVERIFY2(perguntas.first().startsWith(QStringLiteral("Verifique a impressora! \rDeseja tentar novamente?\r")),
+                 qPrintable(perguntas.first()));
+        QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
+        QCOMPARE(conta(QStringLiteral("RELATORIOR07")), 0);
     }
 
     // The coupon's observation: the program digest first, the pre-sale document padded to 13.

@@ -19,6 +19,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 struct VendaFixture {
@@ -28,6 +29,8 @@ struct VendaFixture {
     std::unique_ptr<TFrmDM> dm;
     // More text settings (20 characters) a test sets; give them before monta().
     QStringList camposTexto;
+    // Another printer stand-in on the same memory folder; give it before monta().
+    std::function<std::unique_ptr<EcfEmulator>(const QString &memoria)> criaEcf;
 
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
@@ -47,7 +50,9 @@ struct VendaFixture {
         const QString path = QDir(pasta).filePath(QStringLiteral("venda.fdb"));
         const QString memoria = QDir(pasta).filePath(QStringLiteral("ecf"));
         TFrmDM::Factories() = TFrmDMFactories();
-        TFrmDM::Factories().ecf = [memoria] {
+        TFrmDM::Factories().ecf = [memoria, cria = criaEcf] {
+            if (cria)
+                return std::unique_ptr<TPdvECF>(cria(memoria));
             return std::unique_ptr<TPdvECF>(std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria));
         };
         dm = std::make_unique<TFrmDM>();
