@@ -19,6 +19,9 @@
 namespace {
 
 constexpr int kVenda = 500;
+const QString kFormaNaoCadastrada = QStringLiteral(
+    "Forma de pagamento não cadastrada, verificar aba ECF nas configurações e preencher todas as Formas de "
+    "pagamento, TEF, Comprovante não fiscal e Relatório gerencial!");
 
 Currency c(const char *t) { return Currency::fromString(QString::fromLatin1(t)); }
 
@@ -105,15 +108,15 @@ class TstMovVendaFechamento : public QObject {
     QStringList m_linha;
     EcfTeimosa *m_teimosa = nullptr;
 
-    void estacao(const QString &dinheiro)
+    void estacao(const QString &dinheiro, const QString &mais = QString())
     {
         const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=%1\r\nEdtChequeECF_Text=02\r\n"
                                "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n"
-                               "EdtTEFCartaoECF_Text=03\r\nEdtTEFConsChequeECF_Text=02\r\n")
-                    .arg(dinheiro)
+                               "EdtTEFCartaoECF_Text=03\r\nEdtTEFConsChequeECF_Text=02\r\n%2")
+                    .arg(dinheiro, mais)
                     .toLatin1());
         f.close();
         m_estacao = std::make_unique<EcfStation>(*m_f.dm->ECF(), ini);
@@ -382,6 +385,32 @@ private slots:
         QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
         QCOMPARE(conta(QStringLiteral("RELATORIOR07")), 0);
+    }
+
+    // Boleto, deposit and PIX codes are checked too, but only when the sale pays with them.
+    void formaDaVendaNaoCadastrada_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("pagamento");
+        QTest::addColumn<bool>("gravada");
+        QTest::newRow("boleto") << "EdtBoletoECF_Text" << "7:100" << false;
+        QTest::newRow("deposito") << "EdtDepositoECF_Text" << "8:100" << false;
+        QTest::newRow("pix") << "EdtPixECF_Text" << "9:100" << false;
+        QTest::newRow("pix desconhecido numa venda em dinheiro") << "EdtPixECF_Text" << "1:100" << true;
+    }
+    void formaDaVendaNaoCadastrada()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, pagamento);
+        QFETCH(bool, gravada);
+        estacao(QStringLiteral("01"), chave + QStringLiteral("=88\r\n"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(pagamento);
+        QCOMPARE(m_fecha->BtnPagamentoClick(), gravada ? TFimPagamento::Gravada : TFimPagamento::CupomAberto);
+        QCOMPARE(m_linha.contains(kFormaNaoCadastrada), !gravada);
+        QCOMPARE(estadoEcf(), gravada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
     }
 
     // The coupon's observation: the program digest first, the pre-sale document padded to 13.
