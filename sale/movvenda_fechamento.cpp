@@ -541,13 +541,32 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         erroFechamento(mensagemDe(e));
         return TFimPagamento::Erro;
     }
+    // The post carries the sale's code, so trying it again cannot post twice. A service that stays
+    // unreachable leaves the sale written, and the operator is told so the post can be redone.
     for (ServicoSaldoVenda *s : std::as_const(reservados)) {
+        QString falha;
+        for (int tentativa = 0; tentativa < TentativasPost; ++tentativa) {
+            try {
+                s->Posta(mov);
+                falha.clear();
+                break;
+            } catch (const std::exception &e) {
+                falha = mensagemDe(e);
+            }
+        }
+        if (!falha.isEmpty()) {
+            qWarning().noquote() << "Venda: post do serviço após a gravação:" << mov << falha;
+            Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do "
+                                             "saldo.\r%2")
+                                  .arg(mov)
+                                  .arg(falha));
+            continue;
+        }
         try {
-            s->Posta(mov);
             if (s == Cashback)
                 retornoCashback(mov, s->Retorno());
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: post do serviço após a gravação:" << mov << mensagemDe(e);
+            qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << mov << mensagemDe(e);
         }
     }
     PONTO_TESTE("postada");

@@ -189,6 +189,8 @@ public:
     bool IdentificaConsumidorNoCupom = false;
     // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
     int LeiturasEstado = 20;
+    // Attempts of an outside service's post after the commit.
+    int TentativasPost = 3;
     // The customer checker: shows why the customer is barred for a sale of `valor` and answers
     // those reasons (empty: nothing bars); and the customer's history screen.
     std::function<QString(const QString &tpc, const QString &inc, const QString &titulo, const Currency &valor)>

@@ -16,6 +16,8 @@
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 constexpr int kVenda = 500;
@@ -52,6 +54,7 @@ QList<TPagamentoLinha> linhas(const QString &texto)
 struct ServicoFalso : ServicoSaldoVenda {
     const VendaFixture *f = nullptr;
     QString recusa;
+    int falhasPost = 0;   // posts that fail before one goes through
     QStringList chamadas;
     QString Reserva(TMovVendaRules &) override
     {
@@ -60,6 +63,11 @@ struct ServicoFalso : ServicoSaldoVenda {
     }
     void Posta(int mov) override
     {
+        if (falhasPost > 0) {
+            --falhasPost;
+            chamadas << QStringLiteral("falha %1").arg(mov);
+            throw std::runtime_error("servico fora do ar");
+        }
         const bool gravada =
             !f->scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(mov)).isNull();
         chamadas << QStringLiteral("posta %1 %2").arg(mov).arg(gravada ? QStringLiteral("gravada")
@@ -494,6 +502,46 @@ private slots:
         QCOMPARE(estadoEcf(), estado);
         if (!recusa.isEmpty())
             QCOMPARE(msgs.texts(MessageKind::Information), QStringList{recusa});
+    }
+
+    // A post that fails after the commit is tried again under the same sale code; when the service
+    // stays down the sale stays written and the operator is told.
+    void postAposGravacao_data()
+    {
+        QTest::addColumn<int>("falhas");
+        QTest::addColumn<QStringList>("chamadas");
+        QTest::addColumn<bool>("aviso");
+        QTest::newRow("uma falha") << 1 << QStringList{"reserva", "falha 500", "posta 500 gravada"} << false;
+        QTest::newRow("servico fora do ar")
+            << 5 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true;
+    }
+    void postAposGravacao()
+    {
+        QFETCH(int, falhas);
+        QFETCH(QStringList, chamadas);
+        QFETCH(bool, aviso);
+        m_f.setting("PRS_PCSB", QStringLiteral("1"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        cab.Post();
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        ServicoFalso servico;
+        servico.f = &m_f;
+        servico.falhasPost = falhas;
+        m_fecha->Cashback = &servico;
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(servico.chamadas, chamadas);
+        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        const QStringList avisos = msgs.texts(MessageKind::Warning);
+        QCOMPARE(avisos.size(), aviso ? 1 : 0);
+        if (aviso)
+            QVERIFY2(avisos.first().startsWith(QStringLiteral("A venda 500 foi gravada, mas o serviço não confirmou")),
+                     qPrintable(avisos.first()));
     }
 
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
