@@ -15,6 +15,7 @@
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
@@ -1073,15 +1074,9 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
             FbTransaction &tr = m_dm.writeTransaction();
             if (tr.isActive())
                 tr.commit();
-            TransactionGuard g(tr);
-            FbStatement a(g.transaction(), QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C' where MOV_COD = ?"));
-            a.setParam(0, mov);
-            a.execute();
-            FbStatement b(g.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C' where MOI_MOV = ?"));
-            b.setParam(0, mov);
-            b.execute();
-            g.commit();
-            vendaAntigaCancelada = true;
+            // The whole cancel of a sale: items back to stock, registers marked, digests renewed.
+            CouponCancellation cancelamento(tr, ecf, m_dm.QryPropriedade(), m_venda.NumeroSerie());
+            vendaAntigaCancelada = cancelamento.CancelaMovimento(QString(), mov);
         }
     }
     // The header loaded at start whose coupon is gone is dropped, so a new coupon is opened.

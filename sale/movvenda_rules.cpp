@@ -9,6 +9,7 @@
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/pdvecf.h>
 
@@ -399,18 +400,14 @@ bool TMovVendaRules::cancelaCupomPadrao(int movimento)
     TPdvECF *ecf = m_dm.ECF();
     if (!ecf)
         return false;
-    ecf->CancelaCupom();
-    // The coupon is gone on the printer: the sale follows it in one unit.
-    TransactionGuard guard(m_dm.writeTransaction());
-    FbStatement cab(guard.transaction(),
-                    QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C' where MOV_COD = ?"));
-    cab.setParam(0, movimento);
-    cab.execute();
-    FbStatement itens(guard.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C' where MOI_MOV = ?"));
-    itens.setParam(0, movimento);
-    itens.execute();
-    guard.commit();
-    return true;
+    // The printer's cancel and then the whole cancel of the sale, as the main frame does it.
+    CouponCancellation cancelamento(m_dm.writeTransaction(), *ecf, m_dm.QryPropriedade(), NumeroSerie());
+    try {
+        return cancelamento.CancelaCupom(QString(), movimento);
+    } catch (const ECancelaMovimento &e) {
+        Messages::error(e.mensagem());
+        return false;
+    }
 }
 
 QString TMovVendaRules::VerificaCaixa() const

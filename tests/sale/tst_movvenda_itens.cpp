@@ -214,6 +214,9 @@ private slots:
         MessageRecorder msgs;
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 500")).toInt(), 7);
+        // Cancelled as any sale is: it takes its number among the cancelled ones.
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 500")).toString(), QStringLiteral("C"));
+        QVERIFY(!valor(QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = 500")).isNull());
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV <> 500")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR04")).toInt(), 1);

@@ -91,6 +91,8 @@ private slots:
         QFETCH(bool, carregada);
         QFETCH(int, motivo);
         QFETCH(bool, continua);
+        // A sale is only ever rung up into an open till; its cancel moves the till too.
+        m_f.abreCaixa();
         cupom(estado);
         vendaAberta(41, serie, m(QStringLiteral("10")), {QStringLiteral("10")});
         auto r = tela();
