@@ -80,6 +80,7 @@ struct TMovVendaItens::Trabalho {
     // that stores the lines, so an item costs one commit; 'gravado' = in that transaction now.
     struct LinhaR05 {
         int item = 0;
+        int MOI_COD = 0;
         int PRO_COD = 0;
         Currency qtd, pru;
         QString aliquota;
@@ -575,6 +576,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                 if (!numerado) {
                     Trabalho::LinhaR05 l;
                     l.item = ecf.NumUltItem();
+                    l.MOI_COD = t.ultimoMOI;
                     l.PRO_COD = CamposVenda::inteiro(it, QStringLiteral("MOI_PRO"));
                     l.qtd = qtd;
                     l.pru = pru;
@@ -716,7 +718,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         if (tr.isActive())
             tr.rollback();
         gravaR05Avulso(t);
-        falhaGravacao(QString::fromUtf8(e.what()));
+        falhaGravacao(t, QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -765,15 +767,22 @@ void TMovVendaItens::gravaR05Avulso(Trabalho &t)
     }
 }
 
-void TMovVendaItens::falhaGravacao(const QString &erro)
+void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
 {
     TPdvECF &ecf = *m_dm.ECF();
-    int item = 0, coo = 0, cro = 0;
+    int coo = 0, cro = 0;
+    // Every line this call sold goes back off the printer, last first, not only the last one:
+    // a per-size call sells several and none of them is stored.
+    QList<std::pair<int, int>> linhas;   // MOI_COD, printer item
     try {
-        item = ecf.NumUltItem();
         coo = ecf.NumCupom().toInt();
         cro = ecf.NumCRO().toInt();
-        ecf.CancelaItemVendido(item);
+        if (t.r05.empty())
+            linhas << std::pair{m_ultimoItem, ecf.NumUltItem()};
+        for (auto l = t.r05.rbegin(); l != t.r05.rend(); ++l)
+            linhas << std::pair{l->MOI_COD, l->item};
+        for (const auto &[moi, item] : std::as_const(linhas))
+            ecf.CancelaItemVendido(item);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << e.what();
     }
@@ -782,50 +791,56 @@ void TMovVendaItens::falhaGravacao(const QString &erro)
                     + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ") + erro);
     if (MostraStatusCupom)
         MostraStatusCupom(estado());
-    RegistraFalhaItem(coo, cro, item);
+    registraFalhas(coo, cro, linhas);
     if (HabilitaBotao)
         HabilitaBotao(kVenda);
 }
 
 void TMovVendaItens::RegistraFalhaItem(int COO, int CRO, int Item)
 {
+    registraFalhas(COO, CRO, {std::pair{m_ultimoItem, Item}});
+}
+
+void TMovVendaItens::registraFalhas(int COO, int CRO, const QList<std::pair<int, int>> &linhas)
+{
     TClientDataSet &it = itens();
-    const int moi = m_ultimoItem;
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
         tr.rollback();
     {
         TransactionGuard g(tr);
-        FbStatement up(g.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null "
-                                                       "where MOI_COD = ?"));
-        up.setParam(0, moi);
-        up.execute();
-        if (up.rowsAffected() == 0 && moi > 0 && it.Locate(QStringLiteral("MOI_COD"), moi)) {
-            // The line never reached the table: keep it there as cancelled, as the printer has it.
-            FbStatement ins(g.transaction(),
-                            QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
-                                           "MOI_DTE, MOI_GRD, MOI_PRU, MOI_Q01, MOI_Q02, MOI_Q03, MOI_Q04, MOI_Q05, "
-                                           "MOI_Q06, MOI_Q07, MOI_Q08, MOI_Q09, MOI_Q10, MOI_Q11, MOI_Q12, MOI_Q13, "
-                                           "MOI_Q14) values (?, ?, ?, 'C', ?, null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                           "?, ?, ?, ?)"));
-            ins.setParam(0, moi);
-            ins.setParam(1, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
-            ins.setParam(2, CamposVenda::inteiro(it, QStringLiteral("MOI_PRO")));
-            ins.setParam(3, QVariant::fromValue(CamposVenda::moeda(it, QStringLiteral("MOI_QTD"))));
-            TField *grd = it.FindField(QStringLiteral("MOI_GRD"));
-            ins.setParam(4, grd && !grd->IsNull() ? QVariant(grd->AsInteger()) : QVariant());
-            ins.setParam(5, QVariant::fromValue(CamposVenda::moeda(it, QStringLiteral("MOI_PRU"))));
-            for (int s = 1; s <= 14; ++s)
-                ins.setParam(5 + s, CamposVenda::inteiro(it, QStringLiteral("MOI_Q") + pos2(s)));
-            ins.execute();
+        for (const auto &[moi, Item] : linhas) {
+            FbStatement up(g.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null "
+                                                           "where MOI_COD = ?"));
+            up.setParam(0, moi);
+            up.execute();
+            if (up.rowsAffected() == 0 && moi > 0 && it.Locate(QStringLiteral("MOI_COD"), moi)) {
+                // The line never reached the table: keep it there as cancelled, as the printer has it.
+                FbStatement ins(g.transaction(),
+                                QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
+                                               "MOI_DTE, MOI_GRD, MOI_PRU, MOI_Q01, MOI_Q02, MOI_Q03, MOI_Q04, MOI_Q05, "
+                                               "MOI_Q06, MOI_Q07, MOI_Q08, MOI_Q09, MOI_Q10, MOI_Q11, MOI_Q12, MOI_Q13, "
+                                               "MOI_Q14) values (?, ?, ?, 'C', ?, null, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                               "?, ?, ?, ?)"));
+                ins.setParam(0, moi);
+                ins.setParam(1, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
+                ins.setParam(2, CamposVenda::inteiro(it, QStringLiteral("MOI_PRO")));
+                ins.setParam(3, QVariant::fromValue(CamposVenda::moeda(it, QStringLiteral("MOI_QTD"))));
+                TField *grd = it.FindField(QStringLiteral("MOI_GRD"));
+                ins.setParam(4, grd && !grd->IsNull() ? QVariant(grd->AsInteger()) : QVariant());
+                ins.setParam(5, QVariant::fromValue(CamposVenda::moeda(it, QStringLiteral("MOI_PRU"))));
+                for (int s = 1; s <= 14; ++s)
+                    ins.setParam(5 + s, CamposVenda::inteiro(it, QStringLiteral("MOI_Q") + pos2(s)));
+                ins.execute();
+            }
+            FbStatement r05(g.transaction(), QStringLiteral("update RELATORIOR05 set R05_IDC = 'S' where R05_NFE = ? "
+                                                            "and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
+            r05.setParam(0, m_venda.NumeroSerie());
+            r05.setParam(1, COO);
+            r05.setParam(2, CRO);
+            r05.setParam(3, Item);
+            r05.execute();
         }
-        FbStatement r05(g.transaction(), QStringLiteral("update RELATORIOR05 set R05_IDC = 'S' where R05_NFE = ? "
-                                                        "and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
-        r05.setParam(0, m_venda.NumeroSerie());
-        r05.setParam(1, COO);
-        r05.setParam(2, CRO);
-        r05.setParam(3, Item);
-        r05.execute();
         g.commit();
     }
     cab().CancelUpdates();

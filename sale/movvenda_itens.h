@@ -152,7 +152,9 @@ private:
     void gravaR05(Trabalho &t, FbTransaction &tr);
     void gravaR05Avulso(Trabalho &t);
     bool precoPorTabela(Trabalho &t, int posicao);
-    void falhaGravacao(const QString &erro);
+    void falhaGravacao(Trabalho &t, const QString &erro);
+    // The lines (MOI_COD, printer item) kept as cancelled, with their R05 marks, in one commit.
+    void registraFalhas(int COO, int CRO, const QList<std::pair<int, int>> &linhas);
     bool vendeNaImpressora(Trabalho &t);
     bool abreCupomImpressora(QString &estado);
     bool gravaCabecalho(const QString &estado);

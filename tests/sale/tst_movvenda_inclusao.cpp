@@ -194,6 +194,34 @@ private slots:
         QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
     }
 
+    // A failed store of a per-size call cancels every line it sold on the printer, not only the
+    // last, and keeps them all as cancelled with their R05 marks.
+    void falhaNaGravacaoPorTamanhoCancelaTodasAsLinhas()
+    {
+        setProp(QStringLiteral("PRS_PPDT"), QStringLiteral("S"));
+        exec(QStringLiteral("update PRODUTO set PRO_Q01 = 5 where PRO_COD = 1234"));
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        exec(QStringLiteral("create exception E_TESTE 'falha injetada'"));
+        exec(QStringLiteral("create trigger TR_TESTE for MOVIMENTOITENS active before insert position 99 as "
+                            "begin if (new.MOI_SIT = 'S') then exception E_TESTE; end"));
+        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+            v = dialogo(QStringLiteral("001234"), QStringLiteral("4"), QStringLiteral("80"), {1, 2, 1}, {"10", "12", "14"});
+            return true;
+        };
+        MessageRecorder msgs;
+        m_inclusao->BtnIncluiClick();
+        QCOMPARE(msgs.texts(MessageKind::Error).size(), 1);
+        const QString fita = m_ecf->tape().join(QLatin1Char('\n'));
+        for (const char *item : {"cancelamento item 002", "cancelamento item 003", "cancelamento item 004"})
+            QVERIFY2(fita.contains(QLatin1String(item)), item);
+        QVERIFY(!fita.contains(QStringLiteral("cancelamento item 001")));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_PRO = 1234 and MOI_SIT = 'C'")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05 where R05_IDC = 'S'")).toInt(), 3);
+        QCOMPARE(valor(QStringLiteral("select R05_IDC from RELATORIOR05 where R05_ITE = 1")).toString(), QStringLiteral("N"));
+        QVERIFY(!m_dm->writeTransaction().isActive());
+    }
+
     // The dialog's pieces are checked against the stock size by size; "L" releases with the
     // manager password and notes it, "S" refuses, and a refused password never reaches the gate.
     void estoqueDoDialogo_data()
