@@ -150,7 +150,15 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select R04_MOV from RELATORIOR04")).toInt(), mov);
         QCOMPARE(valor(QStringLiteral("select R04_COO from RELATORIOR04")).toInt(), m_ecf->NumCupom().toInt());
 
+        // Substitution ("FF") is register code F01; the second product, taxed at 7% ("07,00" to
+        // the printer), carries the code of the printer's 7% rate.
+        exec(QStringLiteral("update PRODUTO set PRO_TRI = 'T', PRO_ICM = 7 where PRO_COD = 1234"));
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("1000012340035")));
+        QCOMPARE(valor(QStringLiteral("select R05_CTP from RELATORIOR05 where R05_ITE = 1")).toString().trimmed(),
+                 QStringLiteral("F01"));
+        // The emulator's sixth rate is ICMS 7%.
+        QCOMPARE(valor(QStringLiteral("select R05_CTP from RELATORIOR05 where R05_ITE = 2")).toString().trimmed(),
+                 QStringLiteral("06T0700"));
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_MOV = %1").arg(mov)).toInt(), 2);
         QCOMPARE(valor(QStringLiteral("select MOV_TOP from MOVIMENTO")).value<Currency>(),
