@@ -4,6 +4,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 
+#include <core/screenhelpers.h>
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
@@ -283,6 +284,26 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select MOV_TOP from MOVIMENTO")).value<Currency>(),
                  Currency::fromString(QStringLiteral("31.00")));
         QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
+
+    // A printer that keeps refusing to open the coupon is given up on after the bounded tries:
+    // the operator is told why, input is free again and nothing is stored.
+    void abrirCupomDesisteDepoisDasTentativas()
+    {
+        MessageRecorder msgs;
+        m_itens->MaxTentativas = 2;
+        for (int n = 0; n < 3; ++n)
+            m_ecf->failCommand(QStringLiteral("AbreCupom"), QStringLiteral("IMPRESSORA DESLIGADA"));
+        m_itens->EdtProdutoEnter(QStringLiteral("12"));
+        const QStringList erros = msgs.texts(MessageKind::Error);
+        QCOMPARE(erros.size(), 3);
+        QCOMPARE(erros.at(0), QStringLiteral("IMPRESSORA DESLIGADA   abre cupom"));
+        QCOMPARE(erros.at(2), QStringLiteral("Não foi possível abrir o cupom fiscal. Estado da impressora: LIVRE\r"
+                                             "Erro: IMPRESSORA DESLIGADA"));
+        QVERIFY(!entradaUsuarioBloqueada());
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("LIVRE"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR04")).toInt(), 0);
     }
 
     void impressoraRecusaItemDesisteSemVender()
