@@ -777,8 +777,9 @@ void TMovVendaFechamento::gravaVenda()
 
     // The change kept as the customer's credit.
     if (ttc == 2 && !troco.isZero()) {
+        // A credit, not an instalment of the coupon: it carries no coupon number.
         exec(insRec, entrada + QVariantList{proximo(maxRec, entrada), 1, tpc, inc, inteiro(cab, "MOV_FUN"), dte, dte,
-                                            ecfCupom, dinheiro(-troco), dinheiro(-troco), 2, QStringLiteral("0"),
+                                            QVariant(), dinheiro(-troco), dinheiro(-troco), 2, QStringLiteral("0"),
                                             QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1, QVariant(),
                                             QVariant()});
     }
