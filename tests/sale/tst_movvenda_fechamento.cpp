@@ -547,10 +547,11 @@ private slots:
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
     void ordemDosPagamentos()
     {
+        estacao(QStringLiteral("01"), QStringLiteral("EdtPixECF_Text=06\r\n"));
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
-        m_pagto.linhas = linhas(QStringLiteral("1:10,4:70,2:20"));
+        m_pagto.linhas = linhas(QStringLiteral("3:10,9:20,1:10,4:30,2:30"));
         m_venda->CDSCadastro().Edit();
         const int antes = int(m_f.ecf().tape().size());
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
@@ -564,6 +565,8 @@ private slots:
         QVERIFY2(linha(QStringLiteral("DINHEIRO")) >= 0, qPrintable(fita.join(QLatin1Char('\n'))));
         QVERIFY(linha(QStringLiteral("DINHEIRO")) < linha(QStringLiteral("CHEQUE")));
         QVERIFY(linha(QStringLiteral("CHEQUE")) < linha(QStringLiteral("CREDIARIO")));
+        QVERIFY(linha(QStringLiteral("CREDIARIO")) < linha(QStringLiteral("PIX")));
+        QVERIFY2(linha(QStringLiteral("PIX")) < linha(QStringLiteral("CARTAO")), qPrintable(fita.join(QLatin1Char('\n'))));
     }
 
     // Checks of an edited instalment line and the paid total.
