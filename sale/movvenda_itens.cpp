@@ -1178,6 +1178,9 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         c.Post();
         if (c.ChangeCount() == 0 || c.ApplyUpdates(0) > 0) {
             g.rollback();
+            // The refused header must not stay on the screen: it would pass for the open
+            // coupon just cancelled, and the next item would be sold on a printer without one.
+            c.CancelUpdates();
             ecf.CancelaCupom();
             if (LimpaCodigo)
                 LimpaCodigo();
@@ -1200,6 +1203,13 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         if (tr.isActive())
             tr.rollback();
         c.CancelUpdates();
+        // An applied header is no pending change any more: only a reload drops it from the
+        // screen now that its transaction is rolled back.
+        try {
+            m_venda.RecarregaVenda();
+        } catch (const std::exception &e2) {
+            qWarning().noquote() << "Venda: recarga da venda após falha de gravação:" << e2.what();
+        }
         int coo = 0;
         try {
             coo = ecf.NumCupom().toInt();

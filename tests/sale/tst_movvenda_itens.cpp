@@ -384,6 +384,278 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select R05_PRO from RELATORIOR05 where R05_ITE = 2")).toInt(), 1234);
         QVERIFY(!m_dm->writeTransaction().isActive());
     }
+
+    // The header of the first item cannot be stored: the coupon just opened is cancelled on the
+    // printer and nothing is kept, neither in the database nor in the screen's header, so the
+    // next code opens a fresh coupon instead of selling on a printer with none open.
+    void cabecalhoNaoGravadoCancelaOCupom_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<bool>("mensagem"); // the "gravação" box of an exception
+        // Refused by the apply: only the reconcile texts are shown.
+        QTest::newRow("gravacao recusada") << "MOVIMENTO" << false;
+        // Raised while writing the coupon's register row.
+        QTest::newRow("excecao no registro do cupom") << "RELATORIOR04" << true;
+    }
+    void cabecalhoNaoGravadoCancelaOCupom()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(bool, mensagem);
+        exec(QStringLiteral("create exception E_TESTE 'falha injetada'"));
+        exec(QStringLiteral("create trigger TR_TESTE for %1 active before insert position 99 as "
+                            "begin exception E_TESTE; end")
+                 .arg(tabela));
+        MessageRecorder msgs;
+        const int coo = m_ecf->NumCupom().toInt() + 1;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+
+        const QString fita = m_ecf->tape().join(QLatin1Char('\n'));
+        QCOMPARE(fita.count(QStringLiteral("CUPOM FISCAL CANCELADO")), 1);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("LIVRE"));
+        QCOMPARE(m_ecf->NumUltItem(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR04")).toInt(), 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 0);
+        QVERIFY(!m_dm->writeTransaction().isActive());
+        QVERIFY(!entradaUsuarioBloqueada());
+        const QStringList erros = msgs.texts(MessageKind::Error);
+        const QString prefixo = QStringLiteral("Ocorreu um erro durante a gravação!\rO cupom nº %1 será cancelado.\rErro: ")
+                                    .arg(coo);
+        if (mensagem) {
+            QVERIFY(!erros.isEmpty());
+            QVERIFY2(erros.first().startsWith(prefixo), qPrintable(erros.first()));
+            QVERIFY2(erros.first().contains(QStringLiteral("falha injetada")), qPrintable(erros.first()));
+        } else {
+            QVERIFY2(erros.isEmpty(), qPrintable(erros.join(QLatin1Char('|'))));
+        }
+        QVERIFY(m_venda->CDSCadastro().IsEmpty());
+
+        exec(QStringLiteral("drop trigger TR_TESTE"));
+        msgs.clear();
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts(MessageKind::Error).join(QLatin1Char('|'))));
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        QCOMPARE(m_ecf->NumUltItem(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select R04_COO from RELATORIOR04")).toInt(), m_ecf->NumCupom().toInt());
+    }
+
+    // A product that comes without price is not sold; the promotional price, when the operator
+    // gives one, takes its place. Either way the coupon opened for it stays open.
+    void produtoSemValor_data()
+    {
+        QTest::addColumn<QString>("promocao"); // the promotional dialog's answer, empty = no dialog
+        QTest::addColumn<int>("itens");
+        QTest::newRow("sem promocao") << "" << 0;
+        QTest::newRow("promocao recusada") << "0" << 0;
+        QTest::newRow("promocao informada") << "12.00" << 1;
+    }
+    void produtoSemValor()
+    {
+        QFETCH(QString, promocao);
+        QFETCH(int, itens);
+        exec(QStringLiteral("update PRODUTO set PRO_VLR = 0 where PRO_COD = 10"));
+        QStringList perguntas;
+        if (!promocao.isEmpty())
+            m_itens->ValorPromocaoItem = [&](const QString &nome, Currency) {
+                perguntas << nome;
+                return Currency::fromString(promocao);
+            };
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(perguntas, promocao.isEmpty() ? QStringList() : QStringList{QStringLiteral("MEIA SOQUETE")});
+        QCOMPARE(m_avisos, itens ? QStringList() : QStringList{QStringLiteral("Produto sem valor definido, favor verificar!")});
+        QCOMPARE(m_ecf->NumUltItem(), itens);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05")).toInt(), itens);
+        QCOMPARE(m_venda->CDSItens().RecordCount(), itens);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        if (itens)
+            QCOMPARE(valor(QStringLiteral("select cast(MOI_PRU * 100 as integer) from MOVIMENTOITENS")).toInt(), 1200);
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+
+        // The sale goes on: the next product is the printer's next item.
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("7891000000003")));
+        QCOMPARE(m_ecf->NumUltItem(), itens + 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_PRO = 1234")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select R05_PRO from RELATORIOR05 where R05_ITE = %1").arg(itens + 1)).toInt(), 1234);
+    }
+
+    // A managerial report left open on the printer is closed before the coupon is opened, and
+    // the daily stock is prepared for the printer's day.
+    void relatorioAbertoFechadoAntesDoCupom()
+    {
+        exec(QStringLiteral("update PRODUTO set PRO_DEM = ?"), {QDateTime(QDate::currentDate().addDays(-1), QTime(8, 0))});
+        m_ecf->AbreRelatorioGerencial();
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("RELATÓRIO"));
+        QList<QDateTime> estoqueDiario;
+        m_venda->AbreEstoqueDiario = [&](const QDateTime &d) { estoqueDiario << d; };
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts(MessageKind::Error).join(QLatin1Char('|'))));
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        QCOMPARE(estoqueDiario.size(), 1);
+        QCOMPARE(estoqueDiario.first().date(), m_ecf->DataHora().date());
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select R04_COO from RELATORIOR04")).toInt(), m_ecf->NumCupom().toInt());
+    }
+
+    // PRS_BMPI = "N" lets inactive products through the inactive rule but refuses one that
+    // has nothing in stock, before any coupon is opened.
+    void produtoInativoSemEstoque_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QString>("estoque");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("inativo sem estoque") << "I" << "0" << "Produto inativo, favor verificar!";
+        QTest::newRow("inativo com estoque") << "I" << "3" << "";
+        QTest::newRow("ativo sem estoque vai ao estoque")
+            << "A" << "0" << "Há (0) peças do código (000012) disponível no estoque.";
+    }
+    void produtoInativoSemEstoque()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(QString, estoque);
+        QFETCH(QString, aviso);
+        setProp(QStringLiteral("PRS_BMPI"), QStringLiteral("N"));
+        exec(QStringLiteral("update PRODUTO set PRO_SIT = ?, PRO_QTD = ? where PRO_COD = 10"),
+             {situacao, estoque.toInt()});
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(m_avisos, aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        const int itens = aviso.isEmpty() ? 1 : 0;
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
+        // A refusal before the coupon step leaves the printer and the database untouched.
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), itens);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), itens ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
+
+    // A unique-piece barcode is linked to the item it became; an ordinary barcode, a unique one
+    // while unique pieces are off, or one whose item is refused, links nothing.
+    void codigoUnicoVinculaOItem_data()
+    {
+        QTest::addColumn<QString>("cuni");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("produto");
+        QTest::addColumn<int>("tamanho");
+        QTest::addColumn<bool>("vendido");
+        QTest::addColumn<bool>("vinculado");
+        QTest::newRow("unico") << "S" << "U" << 10 << 0 << true << true;
+        QTest::newRow("unico em grade") << "S" << "U" << 1234 << 2 << true << true;
+        QTest::newRow("unico sem uso de unicos") << "N" << "U" << 10 << 0 << true << false;
+        QTest::newRow("barras comum") << "S" << "N" << 10 << 0 << true << false;
+        QTest::newRow("unico sem estoque") << "S" << "U" << 1234 << 1 << false << false;
+    }
+    void codigoUnicoVinculaOItem()
+    {
+        QFETCH(QString, cuni);
+        QFETCH(QString, tipo);
+        QFETCH(int, produto);
+        QFETCH(int, tamanho);
+        QFETCH(bool, vendido);
+        QFETCH(bool, vinculado);
+        setProp(QStringLiteral("PRS_CUNI"), cuni);
+        const QString barras = QStringLiteral("2000000000017");
+        exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, ?, ?, ?)"),
+             {barras, produto, tamanho, tipo});
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(barras));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), vendido ? 1 : 0);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOBARRAS")).toInt(), vinculado ? 1 : 0);
+        QCOMPARE(m_venda->CDSUnico().RecordCount(), vinculado ? 1 : 0);
+        if (vinculado) {
+            QCOMPARE(valor(QStringLiteral("select MOB_CBA from MOVIMENTOBARRAS")).toString().trimmed(), barras);
+            QCOMPARE(valor(QStringLiteral("select MOB_SIT from MOVIMENTOBARRAS")).toString(), QStringLiteral("S"));
+            QCOMPARE(valor(QStringLiteral("select MOB_MOI from MOVIMENTOBARRAS")).toInt(),
+                     valor(QStringLiteral("select MOI_COD from MOVIMENTOITENS")).toInt());
+            QCOMPARE(valor(QStringLiteral("select MOB_MOV from MOVIMENTOBARRAS")).toInt(),
+                     valor(QStringLiteral("select MOV_COD from MOVIMENTO")).toInt());
+        }
+        QVERIFY(!m_dm->writeTransaction().isActive());
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
+
+    // Each unique piece goes into the sale once: the links of earlier pieces survive the
+    // rewrite of the sale's links, and the same barcode scanned again is refused.
+    void codigoUnicoUmaVezPorVenda()
+    {
+        setProp(QStringLiteral("PRS_CUNI"), QStringLiteral("S"));
+        for (const char *cod : {"2000000000017", "2000000000024"})
+            exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, 10, 0, 'U')"),
+                 {QString::fromLatin1(cod)});
+        MessageRecorder msgs;
+        for (const char *cod : {"2000000000017", "2000000000024", "2000000000017"})
+            QVERIFY(m_itens->EdtProdutoEnter(QString::fromLatin1(cod)));
+        QCOMPARE(m_avisos, QStringList{QStringLiteral("Código de barras único já informado no movimento!")});
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 2);
+        QCOMPARE(m_ecf->NumUltItem(), 2);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOBARRAS")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOBARRAS join MOVIMENTOITENS on MOI_COD = MOB_MOI "
+                                      "where MOB_SIT = 'S'"))
+                     .toInt(),
+                 2);
+        QCOMPARE(valor(QStringLiteral("select MOB_MOI from MOVIMENTOBARRAS where MOB_CBA = '2000000000024'")).toInt(),
+                 valor(QStringLiteral("select max(MOI_COD) from MOVIMENTOITENS")).toInt());
+    }
+
+    // With PRS_OCV = "S" a scanned code asks for the customer once, after the coupon is open;
+    // without one the coupon stays open with no item.
+    void clienteAntesDoPrimeiroItem_data()
+    {
+        QTest::addColumn<QString>("ocv");
+        QTest::addColumn<bool>("identifica");
+        QTest::addColumn<int>("pedidos");
+        QTest::addColumn<int>("itens");
+        QTest::newRow("cliente identificado") << "S" << true << 1 << 2;
+        QTest::newRow("identificacao cancelada") << "S" << false << 2 << 0;
+        QTest::newRow("cliente nao exigido") << "N" << true << 0 << 2;
+    }
+    void clienteAntesDoPrimeiroItem()
+    {
+        QFETCH(QString, ocv);
+        QFETCH(bool, identifica);
+        QFETCH(int, pedidos);
+        QFETCH(int, itens);
+        setProp(QStringLiteral("PRS_OCV"), ocv);
+        int vezes = 0;
+        m_itens->IdentificaCliente = [&] {
+            ++vezes;
+            if (!identifica)
+                return false;
+            TClientDataSet &c = m_venda->CDSCadastro();
+            c.Edit();
+            c.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            c.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("52998224725"));
+            c.Post();
+            return true;
+        };
+        QStringList saldos;
+        m_itens->CarregaSaldoCashback = [&](const QString &inscricao) { saldos << inscricao; };
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(vezes, pedidos);
+        QCOMPARE(msgs.texts(MessageKind::Information),
+                 QStringList(pedidos, QStringLiteral("Favor informar o cliente na venda!")));
+        QCOMPARE(saldos, ocv == QLatin1String("S") && identifica ? QStringList{QStringLiteral("52998224725")} : QStringList());
+        QCOMPARE(m_ecf->NumUltItem(), itens);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
+        if (ocv == QLatin1String("S") && identifica)
+            QCOMPARE(valor(QStringLiteral("select MOV_INC from MOVIMENTO")).toString().trimmed(), QStringLiteral("52998224725"));
+        // Only a code typed or scanned asks: another road hands the product on as it is.
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = QStringLiteral("10");
+        QVERIFY(m_itens->Produto(p));
+        QCOMPARE(vezes, pedidos);
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+    }
 };
 
 QTEST_MAIN(TstMovVendaItens)
