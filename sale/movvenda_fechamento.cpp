@@ -148,7 +148,7 @@ bool TMovVendaFechamento::verificaAntes()
     const int vqtd = props.inteiro(QStringLiteral("PRS_VQTD"));
     const QVariant qtd = itens.Active() ? itens.AggregateValue(QStringLiteral("AgrQtd")) : QVariant();
     const Currency pecas = qtd.isNull() ? Currency() : qtd.value<Currency>();
-    if (!pqtd.isEmpty() && pqtd != QLatin1String("N") && vqtd > 0 && pecas < Currency::fromDecimal(vqtd, 0)) {
+    if (pqtd != QLatin1String("N") && vqtd > 0 && pecas < Currency::fromDecimal(vqtd, 0)) {
         const QString msg = QStringLiteral(
             "Quantidade de peças na venda menor que a quantidade mínima permitida, favor verificar!");
         if (pqtd == QLatin1String("S")) {
@@ -869,8 +869,13 @@ void TMovVendaFechamento::gravaVenda()
     const QString incTxt = texto(cab, "MOV_INC").trimmed(), tpcTxt = texto(cab, "MOV_TPC").trimmed();
     if (fpa != QLatin1String("6") && !incTxt.isEmpty() && !texto(cab, "MOV_ING").trimmed().isEmpty()
         && (prop("PRS_GUI") == QLatin1String("S") || prop("PRS_GUI") == QLatin1String("O"))) {
-        exec(QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
-             {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
+        // The guide is a convenience for the next sale: its refusal must not undo this one.
+        try {
+            exec(QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
+                 {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda: guia do cliente não gravada:" << mov << mensagemDe(e);
+        }
     }
     if (!incTxt.isEmpty() && !tpcTxt.isEmpty()) {
         exec(QStringLiteral("update CLIENTE set CLI_DTF = null where CLI_TIP = ? and CLI_INF = ?"), {tpcTxt, incTxt});

@@ -162,6 +162,27 @@ class TstMovVendaFechamento : public QObject {
         return v.isNull() ? Currency() : v.value<Currency>();
     }
     QString estadoEcf() const { return m_estacao->VerificaEstadoECF(); }
+    // The rows of a query, one text per row, joined by `sep`.
+    QString lista(const QString &sql, QChar sep = QLatin1Char(',')) const
+    {
+        QStringList l;
+        FbTransaction tr(m_f.dm->Conexao());
+        FbStatement st(tr, sql);
+        st.execute();
+        while (st.next())
+            l << st.value(0).toString();
+        return l.join(sep);
+    }
+    // The stored sale's customer, read back with its name as the sale screen shows it.
+    void clienteDaVenda(const QString &tpc, const QString &inc)
+    {
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = ?, MOV_INC = ? where MOV_COD = ?"), {tpc, inc, kVenda});
+        m_venda->RecarregaVenda();
+    }
+    bool gravada() const
+    {
+        return !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull();
+    }
 
 private slots:
     void initTestCase()
@@ -174,7 +195,10 @@ private slots:
         m_f.camposTexto = {QStringLiteral("PRS_LVD"), QStringLiteral("PRS_OFF"), QStringLiteral("PRS_VHCA"),
                            QStringLiteral("PRS_CLC"), QStringLiteral("PRS_CLUVC"), QStringLiteral("PRS_UCS"),
                            QStringLiteral("PRS_CCCD"), QStringLiteral("PRS_TDPP"), QStringLiteral("PRS_CFA"),
-                           QStringLiteral("PRS_INP"), QStringLiteral("PRS_ICP"), QStringLiteral("PRS_PCSB")};
+                           QStringLiteral("PRS_INP"), QStringLiteral("PRS_ICP"), QStringLiteral("PRS_PCSB"),
+                           QStringLiteral("PRS_PQTD"), QStringLiteral("PRS_VQTD"), QStringLiteral("PRS_GUI"),
+                           QStringLiteral("PRS_AVC"), QStringLiteral("PRS_GPCR"), QStringLiteral("PRS_FCC"),
+                           QStringLiteral("PRS_TCC"), QStringLiteral("PRS_ICC")};
         m_f.criaEcf = [this](const QString &memoria) {
             auto e = std::make_unique<EcfTeimosa>(TPdvECFModelo::ecfBematech, memoria);
             m_teimosa = e.get();
@@ -1082,6 +1106,346 @@ private slots:
         QCOMPARE(cab.FieldByName(QStringLiteral("Pagto"))->AsCurrency(), c("150"));
         QCOMPARE(cab.FieldByName(QStringLiteral("Troco"))->AsCurrency(), c("50"));
         QCOMPARE(m_parcelas->Agregado(QStringLiteral("AgrDIN")), c("150"));
+    }
+
+    // Too few pieces: "S" refuses, "N" or no minimum never asks; any other value asks the gate
+    // and "G" then the manager password, and only a password release is logged.
+    void quantidadeMinimaDePecas_data()
+    {
+        QTest::addColumn<QString>("pqtd");
+        QTest::addColumn<QString>("vqtd");
+        QTest::addColumn<bool>("libera");     // the gate's answer
+        QTest::addColumn<bool>("senha");      // the manager password's answer
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::addColumn<bool>("vende");
+        const QString gate = QStringLiteral("PRS_PQTD/Quantidade de peças na venda menor que a quantidade mínima permitida");
+        const QString titulo = QStringLiteral("senha/Quantidade mínima de peças na venda");
+        QTest::newRow("recusa sem perguntar") << "S" << "2" << true << true << QStringList() << false;
+        QTest::newRow("quantidade igual ao minimo") << "S" << "1" << true << true << QStringList() << true;
+        QTest::newRow("verificacao desligada") << "N" << "2" << true << true << QStringList() << true;
+        QTest::newRow("sem minimo") << "S" << "0" << true << true << QStringList() << true;
+        QTest::newRow("liberacao recusada") << "L" << "2" << false << true << QStringList{gate} << false;
+        QTest::newRow("liberacao concedida") << "L" << "2" << true << false << QStringList{gate} << true;
+        QTest::newRow("sem valor pede liberacao") << "" << "2" << false << true << QStringList{gate} << false;
+        QTest::newRow("gerente: liberacao e senha") << "G" << "2" << true << true << QStringList{gate, titulo} << true;
+        QTest::newRow("gerente: senha errada") << "G" << "2" << true << false << QStringList{gate, titulo} << false;
+        QTest::newRow("gerente: liberacao recusada") << "G" << "2" << false << true << QStringList{gate} << false;
+    }
+    void quantidadeMinimaDePecas()
+    {
+        QFETCH(QString, pqtd);
+        QFETCH(QString, vqtd);
+        QFETCH(bool, libera);
+        QFETCH(bool, senha);
+        QFETCH(QStringList, pedidos);
+        QFETCH(bool, vende);
+        m_f.setting("PRS_PQTD", pqtd);
+        m_f.setting("PRS_VQTD", vqtd);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        QStringList pedidosFeitos;
+        m_fecha->Autoriza = [&](const QString &propriedade, const QString &descricao) {
+            pedidosFeitos << propriedade + QLatin1Char('/') + descricao;
+            return libera;
+        };
+        m_fecha->SenhaGerente = [&](const QString &t) {
+            pedidosFeitos << QStringLiteral("senha/") + t;
+            return senha;
+        };
+        QStringList ocorrencias;
+        m_fecha->GravaOcorrencias = [&](int, const QDate &, int) {
+            for (const TOcorrencia &o : m_venda->mOcorrenciaSenha)
+                ocorrencias << o.Mensagem();
+        };
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), vende ? TFimPagamento::Gravada : TFimPagamento::Parado);
+        QCOMPARE(pedidosFeitos, pedidos);
+        const QString aviso =
+            QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida, favor verificar!");
+        QCOMPARE(msgs.texts(MessageKind::Information), vende ? QStringList() : QStringList{aviso});
+        QCOMPARE(estadoEcf(), vende ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
+        QCOMPARE(gravada(), vende);
+        QCOMPARE(ocorrencias, vende && pqtd == QLatin1String("G")
+                                  ? QStringList{QStringLiteral("Quantidade mínima de peças na venda liberada com senha gerente.")}
+                                  : QStringList());
+        QVERIFY(m_venda->mOcorrenciaSenha.IsEmpty() || !vende);
+    }
+
+    // Out of paper while paying the coupon: printer model 9 cancels the coupon and writes
+    // nothing; any other model tells the operator and tries again, without the printer question.
+    void fimDePapel_data()
+    {
+        QTest::addColumn<int>("modelo");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<QString>("aviso");    // the error box, empty: the printer question instead
+        QTest::addColumn<int>("fim");
+        QTest::newRow("fim de papel") << 0 << "FIM DE PAPEL" << "Fim do papel!" << int(TFimPagamento::Gravada);
+        QTest::newRow("sem papel em minusculas") << 0 << "Impressora sem papel" << "Fim do papel!"
+                                                 << int(TFimPagamento::Gravada);
+        QTest::newRow("sempapel") << 0 << "Erro: SemPapel" << "Fim do papel!" << int(TFimPagamento::Gravada);
+        QTest::newRow("faltoupapel") << 0 << "faltouPapel" << "Fim do papel!" << int(TFimPagamento::Gravada);
+        QTest::newRow("modelo 9 cancela o cupom")
+            << 9 << "SEM PAPEL" << "Fim do papel!\rInsira o papel na impressora!\rO Cupom fiscal será cancelado."
+            << int(TFimPagamento::CupomAberto);
+        QTest::newRow("pouco papel e outro erro") << 0 << "POUCO PAPEL" << "" << int(TFimPagamento::CupomAberto);
+    }
+    void fimDePapel()
+    {
+        QFETCH(int, modelo);
+        QFETCH(QString, erro);
+        QFETCH(QString, aviso);
+        QFETCH(int, fim);
+        estacao(QStringLiteral("01"), QStringLiteral("CBImpressoraECF_ItemIndex=%1\r\n").arg(modelo));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        int cancelado = 0;
+        m_fecha->CancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
+        m_f.ecf().failCommand(QStringLiteral("EfetuaPagamento"), erro);
+
+        QCOMPARE(int(m_fecha->BtnPagamentoClick()), fim);
+        QCOMPARE(msgs.texts(MessageKind::Error), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(msgs.texts(MessageKind::Confirmation).size(), aviso.isEmpty() ? 1 : 0);
+        QCOMPARE(cancelado, modelo == 9 ? kVenda : 0);
+        const bool vendeu = fim == int(TFimPagamento::Gravada);
+        QCOMPARE(gravada(), vendeu);
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), vendeu ? 1 : 0);
+        if (vendeu) {
+            // The retry paid once: the printer closed with no change.
+            QCOMPARE(estadoEcf(), QStringLiteral("LIVRE"));
+            QCOMPARE(soma(QStringLiteral("select MCX_DIN from MOVIMENTOCAIXA where MCX_TIP = 8")), c("100"));
+            QVERIFY(!m_f.ecf().tape().join(QLatin1Char('\n')).contains(QStringLiteral("TROCO")));
+        }
+    }
+
+    // The customer on the coupon when the installation asks for it: the masked document, the
+    // name and the address with its number only when that is a number of 1 or more.
+    void consumidorNoCupom_data()
+    {
+        QTest::addColumn<bool>("identifica");
+        QTest::addColumn<QString>("tpc");
+        QTest::addColumn<QString>("inc");
+        QTest::addColumn<QString>("nro");       // CLI_NRO, "-": null; "X": no customer row
+        QTest::addColumn<QStringList>("linhas");
+        const QString cpf = QStringLiteral("CONSUMIDOR: 123.456.789-09");
+        const QString nome = QStringLiteral("NOME: MARIA SILVA");
+        QTest::newRow("endereco e numero")
+            << true << "CPF" << "12345678909" << "45" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES, 45")};
+        QTest::newRow("sem numero")
+            << true << "CPF" << "12345678909" << "-" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")};
+        QTest::newRow("numero zero")
+            << true << "CPF" << "12345678909" << "0" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")};
+        QTest::newRow("numero que nao e numero")
+            << true << "CPF" << "12345678909" << "S/N" << QStringList{cpf, nome, QStringLiteral("ENDEREÇO: RUA DAS FLORES")};
+        QTest::newRow("cnpj") << true << "CNPJ" << "12345678000195" << "7"
+                              << QStringList{QStringLiteral("CONSUMIDOR: 12.345.678/0001-95"), nome,
+                                             QStringLiteral("ENDEREÇO: RUA DAS FLORES, 7")};
+        QTest::newRow("cliente sem cadastro") << true << "CPF" << "12345678909" << "X" << QStringList{cpf};
+        QTest::newRow("opcao desligada") << false << "CPF" << "12345678909" << "45" << QStringList();
+        QTest::newRow("venda sem cliente") << true << "CPF" << "" << "45" << QStringList();
+    }
+    void consumidorNoCupom()
+    {
+        QFETCH(bool, identifica);
+        QFETCH(QString, tpc);
+        QFETCH(QString, inc);
+        QFETCH(QString, nro);
+        QFETCH(QStringList, linhas);
+        const QString documento = inc.isEmpty() ? QStringLiteral("12345678909") : inc;
+        if (nro != QLatin1String("X"))
+            m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_END, CLI_NRO) "
+                                    "values (?, ?, 'MARIA SILVA', 'RUA DAS FLORES', ?)"),
+                     {tpc, documento, nro == QLatin1String("-") ? QVariant() : QVariant(nro)});
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        clienteDaVenda(tpc, inc.isEmpty() ? QString() : inc);
+        m_fecha->IdentificaConsumidorNoCupom = identifica;
+        m_pagto.linhas = ::linhas(QStringLiteral("1:100"));
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QStringList impressas;
+        for (const QString &l : m_f.ecf().tape())
+            if (l.startsWith(QLatin1String("CONSUMIDOR:")) || l.startsWith(QLatin1String("NOME:"))
+                || l.startsWith(QStringLiteral("ENDEREÇO:")))
+                impressas << l;
+        QCOMPARE(impressas, linhas);
+    }
+
+    // What the close writes on the customer: active again, the sale's seller when the shop says
+    // so, and the guide unless the sale is payroll; a guide the database refuses is let go.
+    void atualizaCliente_data()
+    {
+        QTest::addColumn<QString>("gui");
+        QTest::addColumn<QString>("avc");
+        QTest::addColumn<QString>("fpa");
+        QTest::addColumn<QString>("ing");       // the sale's guide document (kind "F")
+        QTest::addColumn<bool>("recusaGuia");
+        QTest::addColumn<QString>("guia");      // CLI_TPG/CLI_ING afterwards
+        QTest::addColumn<int>("vendedor");      // CLI_FUN afterwards
+        QTest::newRow("so reativa") << "N" << "N" << "1" << "98765432100" << false << "/" << 2;
+        QTest::newRow("guia gravada") << "S" << "N" << "1" << "98765432100" << false << "F/98765432100" << 2;
+        QTest::newRow("guia pela opcao O") << "O" << "N" << "1" << "98765432100" << false << "F/98765432100" << 2;
+        QTest::newRow("folha nao grava guia") << "S" << "N" << "6" << "98765432100" << false << "/" << 2;
+        QTest::newRow("sem guia na venda") << "S" << "N" << "1" << "" << false << "/" << 2;
+        QTest::newRow("vendedor da venda") << "N" << "S" << "1" << "" << false << "/" << 1;
+        QTest::newRow("guia recusada nao desfaz a venda") << "S" << "S" << "1" << "98765432100" << true << "/" << 1;
+    }
+    void atualizaCliente()
+    {
+        QFETCH(QString, gui);
+        QFETCH(QString, avc);
+        QFETCH(QString, fpa);
+        QFETCH(QString, ing);
+        QFETCH(bool, recusaGuia);
+        QFETCH(QString, guia);
+        QFETCH(int, vendedor);
+        if (recusaGuia) {
+            m_f.exec(QStringLiteral("create exception E_TESTE_GUIA 'guia recusada'"));
+            m_f.exec(QStringLiteral("create trigger T_TESTE_GUIA for CLIENTE before update as begin "
+                                    "if (new.CLI_ING is distinct from old.CLI_ING) then exception E_TESTE_GUIA; end"));
+        }
+        m_f.setting("PRS_GUI", gui);
+        m_f.setting("PRS_AVC", avc);
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DTF, CLI_FUN) "
+                                "values ('CPF', '12345678909', 'MARIA SILVA', '2020-01-01', 2)"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPG = ?, MOV_ING = ? where MOV_COD = ?"),
+                 {ing.isEmpty() ? QVariant() : QVariant(QStringLiteral("F")), ing.isEmpty() ? QVariant() : QVariant(ing),
+                  kVenda});
+        clienteDaVenda(QStringLiteral("CPF"), QStringLiteral("12345678909"));
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(fpa);
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(gravada());
+        const QString onde = QStringLiteral(" from CLIENTE where CLI_TIP = 'CPF' and CLI_INF = '12345678909'");
+        QVERIFY(m_f.scalar(QStringLiteral("select CLI_DTF") + onde).isNull());
+        QCOMPARE(m_f.scalar(QStringLiteral("select coalesce(CLI_TPG, '') || '/' || coalesce(CLI_ING, '')") + onde)
+                     .toString()
+                     .trimmed(),
+                 guia);
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLI_FUN") + onde).toInt(), vendedor);
+    }
+
+    // A PIX instalment is a receivable only when the shop keeps PIX there; the till counts it anyway.
+    void pixNoReceber_data()
+    {
+        QTest::addColumn<QString>("gpcr");
+        QTest::addColumn<QString>("receber");   // cod/kind/control/state/kind total/value/instalment/instalments
+        QTest::newRow("pix no contas a receber") << "S" << "1/9/1/0/100.00/60.00/1/2;2/9/1/0/100.00/40.00/2/2";
+        QTest::newRow("pix fora do contas a receber") << "N" << "";
+        QTest::newRow("sem a opcao") << "" << "";
+    }
+    void pixNoReceber()
+    {
+        QFETCH(QString, gpcr);
+        QFETCH(QString, receber);
+        m_f.setting("PRS_GPCR", gpcr);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("9:60,9:40"));
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        const int mcx = m_fecha->UltimoMCX();
+        QCOMPARE(soma(QStringLiteral("select MCX_PIX from MOVIMENTOCAIXA where MCX_COD = %1").arg(mcx)), c("100"));
+        QCOMPARE(lista(QStringLiteral("select REC_COD || '/' || REC_TIP || '/' || REC_CTL || '/' || REC_STD || '/' || "
+                                      "REC_VLT || '/' || REC_VLR || '/' || REC_MOP || '/' || REC_NTP || "
+                                      "coalesce(REC_OB1, '') from RECEBER where REC_MCX = %1 order by REC_COD")
+                           .arg(mcx),
+                       QLatin1Char(';')),
+                 receber);
+        if (!receber.isEmpty())
+            QCOMPARE(conta(QStringLiteral("RECEBER where REC_MCX = %1 and REC_ECF = %2 and REC_ORI = 2 and REC_DTV > REC_DTE")
+                               .arg(mcx)
+                               .arg(m_venda->pNumCOO)),
+                     2);
+    }
+
+    // A sale to an identified customer keeps the customer's document kind ("CPF", "CNPJ") on
+    // what the customer owes and on the customer's cheques.
+    void clienteNosTitulos_data()
+    {
+        QTest::addColumn<QString>("tpc");
+        QTest::addColumn<QString>("inc");
+        QTest::newRow("cpf") << "CPF" << "12345678909";
+        QTest::newRow("cnpj") << "CNPJ" << "11222333000181";
+    }
+    void clienteNosTitulos()
+    {
+        QFETCH(QString, tpc);
+        QFETCH(QString, inc);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values (?, ?, 'CLIENTE DA VENDA')"),
+                 {tpc, inc});
+        vendaNoCupom(c("100"));
+        clienteDaVenda(tpc, inc);
+        m_pagto.linhas = linhas(QStringLiteral("4:60,2:40"));
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        const int mcx = m_fecha->UltimoMCX();
+        QCOMPARE(lista(QStringLiteral("select REC_TPC || '/' || REC_INF from RECEBER where REC_MCX = %1").arg(mcx)),
+                 tpc + QLatin1Char('/') + inc);
+        QCOMPARE(lista(QStringLiteral("select CHQ_TPC || '/' || CHQ_INF from CHEQUE where CHQ_MCX = %1").arg(mcx)),
+                 tpc + QLatin1Char('/') + inc);
+    }
+
+    // Store card with store credit on the sale's new cash entry: number 1 stays the store card's
+    // (the split after the commit looks for it) unless the shop holds it at the bank, and held by
+    // the card company it is in that company's name.
+    void cartaoDaLojaComCrediario_data()
+    {
+        QTest::addColumn<QString>("ucs");
+        QTest::addColumn<QString>("fcc");
+        QTest::addColumn<QString>("pagto");
+        QTest::addColumn<QString>("receber");   // cod/kind/control/state/debtor/value, by cod
+        QTest::newRow("crediario antes do cartao")
+            << "N" << "" << "1:20,4:30,5:50" << "1/2/2/0//50.00;2/1/2/0//30.00";
+        QTest::newRow("cartao antes do crediario") << "N" << "" << "5:50,4:50" << "1/2/2/0//50.00;2/1/2/0//50.00";
+        QTest::newRow("cartao pelo banco") << "B" << "" << "1:20,4:30,5:50" << "1/1/2/0//30.00;2/2/2/0//50.00";
+        QTest::newRow("cartao em nome da administradora")
+            << "S" << "2" << "1:20,4:30,5:50" << "1/2/2/1/J11222333000181/50.00;2/1/2/0//30.00";
+        QTest::newRow("administradora com controle 1")
+            << "S" << "1" << "1:20,4:30,5:50" << "1/2/1/0/J11222333000181/50.00;2/1/2/0//30.00";
+    }
+    void cartaoDaLojaComCrediario()
+    {
+        QFETCH(QString, ucs);
+        QFETCH(QString, fcc);
+        QFETCH(QString, pagto);
+        QFETCH(QString, receber);
+        m_f.setting("PRS_UCS", ucs);
+        m_f.setting("PRS_FCC", fcc);
+        m_f.setting("PRS_TCC", QStringLiteral("J"));
+        m_f.setting("PRS_ICC", QStringLiteral("11222333000181"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("5"));
+        m_pagto.linhas = linhas(pagto);
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        const int mcx = m_fecha->UltimoMCX();
+        QCOMPARE(lista(QStringLiteral("select REC_COD || '/' || REC_TIP || '/' || REC_CTL || '/' || REC_STD || '/' || "
+                                      "trim(coalesce(REC_TPC, '') || coalesce(REC_INF, '')) || '/' || REC_VLR "
+                                      "from RECEBER where REC_MCX = %1 order by REC_COD")
+                           .arg(mcx),
+                       QLatin1Char(';')),
+                 receber);
+        QCOMPARE(conta(QStringLiteral("RECEBER where REC_MCX = %1 and REC_NTP = %2").arg(mcx).arg(m_pagto.linhas.size())),
+                 2);
     }
 };
 
