@@ -194,6 +194,23 @@ private slots:
         QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
     }
 
+    // Low paper is announced once, when the manual inclusion opens the coupon; the item still goes in.
+    void poucoPapelAvisaNaAbertura()
+    {
+        m_ecf->setLowPaper(true);
+        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+            v = dialogo(QStringLiteral("000012"), QStringLiteral("1"), QStringLiteral("15.50"));
+            return true;
+        };
+        MessageRecorder msgs;
+        QCOMPARE(m_inclusao->BtnIncluiClick(), 1);
+        QCOMPARE(msgs.texts(MessageKind::Information), QStringList{QStringLiteral("Detectado pouco papel!")});
+        msgs.clear();
+        QCOMPARE(m_inclusao->BtnIncluiClick(), 1);
+        QVERIFY(msgs.texts(MessageKind::Information).isEmpty());
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 2);
+    }
+
     // A failed store of a per-size call cancels every line it sold on the printer, not only the
     // last, and keeps them all as cancelled with their R05 marks.
     void falhaNaGravacaoPorTamanhoCancelaTodasAsLinhas()
