@@ -179,6 +179,15 @@ class TstMovVendaFechamento : public QObject {
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = ?, MOV_INC = ? where MOV_COD = ?"), {tpc, inc, kVenda});
         m_venda->RecarregaVenda();
     }
+    // A CPF customer typed on the screen, not stored yet.
+    void clienteNaTela()
+    {
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        cab.Post();
+    }
     bool gravada() const
     {
         return !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull();
@@ -509,13 +518,8 @@ private slots:
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
-        if (cliente) {
-            TClientDataSet &cab = m_venda->CDSCadastro();
-            cab.Edit();
-            cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
-            cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
-            cab.Post();
-        }
+        if (cliente)
+            clienteNaTela();
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         ServicoFalso servico;
         servico.f = &m_f;
@@ -548,11 +552,7 @@ private slots:
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
-        TClientDataSet &cab = m_venda->CDSCadastro();
-        cab.Edit();
-        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
-        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
-        cab.Post();
+        clienteNaTela();
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         ServicoFalso servico;
         servico.f = &m_f;
@@ -723,11 +723,7 @@ private slots:
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
-        TClientDataSet &cab = m_venda->CDSCadastro();
-        cab.Edit();
-        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
-        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
-        cab.Post();
+        clienteNaTela();
         if (consignado) {
             TClientDataSet &itens = m_venda->CDSItens();
             itens.First();
