@@ -176,6 +176,28 @@ private slots:
         QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
     }
 
+    // The product's digest is renewed with the item when it was sound before (the stock moved),
+    // and a digest already broken stays as it was for the integrity test to find.
+    void digestoDoProdutoNoItem_data()
+    {
+        QTest::addColumn<bool>("conferia");
+        QTest::newRow("digesto conferia e e renovado") << true;
+        QTest::newRow("digesto divergente fica como estava") << false;
+    }
+    void digestoDoProdutoNoItem()
+    {
+        QFETCH(bool, conferia);
+        const auto digestoAgora = [this] { return digestoProduto(10); };
+        const QString antigo = conferia ? digestoAgora() : QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+        exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {antigo});
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QVERIFY(msgs.texts(MessageKind::Error).isEmpty());
+        const QString agora = valor(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = 10")).toString();
+        QCOMPARE(agora, conferia ? digestoAgora() : antigo);
+        QCOMPARE(agora == antigo, !conferia);
+    }
+
     void etiquetasRfidViramItens()
     {
         MessageRecorder msgs;

@@ -284,15 +284,7 @@ private slots:
         QFETCH(bool, conferia);
         MessageRecorder msgs;
         tresItens();
-        const auto digestoAgora = [this] {
-            FbTransaction t(m_dm->Conexao());
-            FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                             "PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = 10"));
-            st.execute();
-            st.next();
-            return TMovVendaItens::DigestoProduto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4),
-                                                  st.value(5), st.value(6), st.value(7), st.value(8).toDateTime());
-        };
+        const auto digestoAgora = [this] { return digestoProduto(10); };
         const QString antigo = conferia ? digestoAgora() : QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
         exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {antigo});
         const Currency estoque = valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>();

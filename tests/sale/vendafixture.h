@@ -11,6 +11,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <sale/movvenda_itens.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -166,6 +167,18 @@ public:
     std::unique_ptr<PafAuxiliaryFile> m_aux;
 
     QString dir(const char *nome) const { return m_roots->filePath(QString::fromLatin1(nome)); }
+    // The digest the product row has now, as the sale computes it.
+    QString digestoProduto(int PRO_COD) const
+    {
+        FbTransaction t(m_dm->Conexao());
+        FbStatement st(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                         "PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = ?"));
+        st.setParam(0, PRO_COD);
+        st.execute();
+        st.next();
+        return TMovVendaItens::DigestoProduto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4),
+                                              st.value(5), st.value(6), st.value(7), st.value(8).toDateTime());
+    }
 
     // False with the reason when the world cannot be built.
     bool monta(const QString &prefixo, QString *erro)
