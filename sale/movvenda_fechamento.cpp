@@ -26,6 +26,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QLocale>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -545,7 +546,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     // unreachable leaves the sale written, and the operator is told so the post can be redone.
     for (ServicoSaldoVenda *s : std::as_const(reservados)) {
         QString falha;
-        for (int tentativa = 0; tentativa < TentativasPost; ++tentativa) {
+        for (int tentativa = 0; tentativa < std::max(1, TentativasPost); ++tentativa) {
             try {
                 s->Posta(mov);
                 falha.clear();
