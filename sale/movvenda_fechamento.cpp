@@ -323,7 +323,7 @@ QString TMovVendaFechamento::observacao()
            + QLatin1Char('\n') + frete + aut + dav + operador + vendedor + QLatin1Char('\n') + condicao + imposto + rodape;
 }
 
-void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
+void TMovVendaFechamento::fechaCupom(bool &rodapeFeito, int &pagos)
 {
     TPdvECF &ecf = *m_dm.ECF();
     TClientDataSet &cab = m_venda.CDSCadastro();
@@ -361,9 +361,13 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito)
         {m_parcelas.Agregado(QStringLiteral("AgrCRT")),
          texto(cab, "MOV_TEF") == QLatin1String("S") ? c.TEFCartaoECF : c.CartaoPOSECF},
     };
-    for (const auto &[valor, codigo] : pagamentos)
+    // A new attempt sends only what the printer has not taken yet: it refuses a payment twice.
+    for (int i = pagos; i < int(pagamentos.size()); ++i) {
+        const auto &[valor, codigo] = pagamentos.at(i);
         if (valor > Currency())
             ecf.EfetuaPagamento(codigo, valor.roundTo(2).toDouble());
+        pagos = i + 1;
+    }
     if (rodapeFeito)
         return;
     if (IdentificaConsumidorNoCupom && !texto(cab, "MOV_INC").trimmed().isEmpty()) {
@@ -418,11 +422,12 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
     TClientDataSet &cab = m_venda.CDSCadastro();
     mensagem(QStringLiteral("IMPRIMINDO CUPOM"));
     bool rodapeFeito = false;
+    int pagos = 0;
     for (;;) {
         // The attempts here are the retries; the driver must not retry on its own.
         ecf->SetReTentar(false);
         try {
-            fechaCupom(rodapeFeito);
+            fechaCupom(rodapeFeito, pagos);
             // Closed only when the printer is free and this sale's coupon is its last one: a
             // printer left in another state is a failure, never a written sale.
             const QString s = estado();

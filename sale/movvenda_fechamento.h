@@ -219,7 +219,8 @@ private:
     bool verificaAntes();
     bool condicao(const Currency &valor);
     QString estado();
-    void fechaCupom(bool &rodapeFeito);
+    // `pagos`: how many entries of the tender list the printer has taken in earlier attempts.
+    void fechaCupom(bool &rodapeFeito, int &pagos);
     QString observacao();
     void gravaVenda();
     void aposCommit(int mov);

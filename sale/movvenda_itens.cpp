@@ -87,6 +87,9 @@ struct TMovVendaItens::Trabalho {
         bool gravado = false;
     };
     std::vector<LinhaR05> r05;
+    // Lines sold and already cancelled on the printer in this call (MOI_COD, printer item): a
+    // failed store must still keep them as cancelled.
+    QList<std::pair<int, int>> canceladas;
     bool r05NaTransacao() const
     {
         return std::any_of(r05.begin(), r05.end(), [](const LinhaR05 &l) { return l.gravado; });
@@ -619,7 +622,9 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     if (numerado)
         t.r05.pop_back();
     try {
-        ecf.CancelaItemVendido(ecf.NumUltItem());
+        const int item = ecf.NumUltItem();
+        ecf.CancelaItemVendido(item);
+        t.canceladas << std::pair{t.ultimoMOI, item};
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: cancelamento do item na impressora:" << e.what();
     }
@@ -774,18 +779,27 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
     // Every line this call sold goes back off the printer, last first, not only the last one:
     // a per-size call sells several and none of them is stored.
     QList<std::pair<int, int>> linhas;   // MOI_COD, printer item
+    for (auto l = t.r05.rbegin(); l != t.r05.rend(); ++l)
+        linhas << std::pair{l->MOI_COD, l->item};
+    if (linhas.isEmpty() && t.canceladas.isEmpty()) {
+        int item = 0;
+        try {
+            item = ecf.NumUltItem();
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Venda: último item após falha de gravação:" << e.what();
+        }
+        linhas << std::pair{m_ultimoItem, item};
+    }
     try {
         coo = ecf.NumCupom().toInt();
         cro = ecf.NumCRO().toInt();
-        if (t.r05.empty())
-            linhas << std::pair{m_ultimoItem, ecf.NumUltItem()};
-        for (auto l = t.r05.rbegin(); l != t.r05.rend(); ++l)
-            linhas << std::pair{l->MOI_COD, l->item};
         for (const auto &[moi, item] : std::as_const(linhas))
             ecf.CancelaItemVendido(item);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << e.what();
     }
+    // Lines the printer had cancelled already go in as cancelled too (no printer call for them).
+    linhas << t.canceladas;
     bloqueia(false);
     Messages::error(QStringLiteral("Ocorreu um erro durante a gravação do item!\rO cupom nº ") + QString::number(coo)
                     + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ") + erro);
@@ -1091,7 +1105,11 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
                 tr.commit();
             // The whole cancel of a sale: items back to stock, registers marked, digests renewed.
             CouponCancellation cancelamento(tr, ecf, m_dm.QryPropriedade(), m_venda.NumeroSerie());
+            const bool bloqueada = entradaUsuarioBloqueada();
             vendaAntigaCancelada = cancelamento.CancelaMovimento(QString(), mov);
+            // The cancel frees input on its way out; the coupon opening goes on as it was.
+            if (bloqueada)
+                bloqueia(true);
         }
     }
     // The header loaded at start whose coupon is gone is dropped, so a new coupon is opened.

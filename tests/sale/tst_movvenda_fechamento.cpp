@@ -83,9 +83,14 @@ struct EcfTeimosa : EcfEmulator {
     using EcfEmulator::EcfEmulator;
     Modo modo = Normal;
     int fechamentos = 0;
+    int semEfeito = 0;   // closes still to be answered without closing, whatever the mode
     void FechaCupom(const QString &observacao, int indiceBMP) override
     {
         ++fechamentos;
+        if (semEfeito > 0) {
+            --semEfeito;
+            return;
+        }
         if (modo != NaoFecha)
             EcfEmulator::FechaCupom(observacao, indiceBMP);
     }
@@ -452,6 +457,31 @@ private slots:
         QCOMPARE(m_fecha->BtnPagamentoClick(), gravada ? TFimPagamento::Gravada : TFimPagamento::CupomAberto);
         QCOMPARE(m_linha.contains(kFormaNaoCadastrada), !gravada);
         QCOMPARE(estadoEcf(), gravada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
+    }
+
+    // Trying again after a close the printer did not finish goes straight to the close: the
+    // payments it already took are not sent twice, and the sale is written once.
+    void novaTentativaNaoRepetePagamentos()
+    {
+        MessageRecorder msgs;
+        // One "try again"; any further question is answered no, so a failing attempt ends.
+        msgs.queueReply(MessageReply::Yes);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:60,2:40"));
+        m_fecha->LeiturasEstado = 1;
+        m_teimosa->semEfeito = 3;
+        const int antes = int(m_f.ecf().tape().size());
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        const QStringList perguntas = msgs.texts(MessageKind::Confirmation);
+        QCOMPARE(perguntas.filter(QStringLiteral("Verifique a impressora!")).size(), 1);
+        QVERIFY2(msgs.texts(MessageKind::Error).filter(QStringLiteral("fecha cupom")).isEmpty(),
+                 qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        const QStringList fita = m_f.ecf().tape().mid(antes);
+        QCOMPARE(fita.filter(QStringLiteral("DINHEIRO")).size(), 1);
+        QCOMPARE(fita.filter(QStringLiteral("CHEQUE")).size(), 1);
+        QCOMPARE(estadoEcf(), QStringLiteral("LIVRE"));
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 1);
+        QCOMPARE(conta(QStringLiteral("RELATORIOR07")), 2);
     }
 
     // The coupon's observation: the program digest first, the pre-sale document padded to 13.

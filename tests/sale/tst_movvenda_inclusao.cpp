@@ -239,6 +239,35 @@ private slots:
         QVERIFY(!m_dm->writeTransaction().isActive());
     }
 
+    // A size whose register could not be written is cancelled on the printer at once; when the
+    // store of the call then fails, that line is kept as cancelled with the others.
+    void falhaNaGravacaoGuardaLinhaJaCancelada()
+    {
+        setProp(QStringLiteral("PRS_PPDT"), QStringLiteral("S"));
+        exec(QStringLiteral("update PRODUTO set PRO_Q01 = 5 where PRO_COD = 1234"));
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        m_itens->MaxTentativas = 1;
+        exec(QStringLiteral("create exception E_TESTE 'falha injetada'"));
+        exec(QStringLiteral("create trigger TR_TESTE_R05 for RELATORIOR05 active before insert position 99 as "
+                            "begin if (new.R05_ITE = 3) then exception E_TESTE; end"));
+        exec(QStringLiteral("create trigger TR_TESTE for MOVIMENTOITENS active before insert position 99 as "
+                            "begin if (new.MOI_SIT = 'S') then exception E_TESTE; end"));
+        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+            v = dialogo(QStringLiteral("001234"), QStringLiteral("4"), QStringLiteral("80"), {1, 2, 1}, {"10", "12", "14"});
+            return true;
+        };
+        MessageRecorder msgs;
+        m_inclusao->BtnIncluiClick();
+        const QString fita = m_ecf->tape().join(QLatin1Char('\n'));
+        // The refused size stops the call: the first size was sold, the second cancelled at once.
+        QCOMPARE(fita.count(QStringLiteral("cancelamento item 002")), 1);
+        QCOMPARE(fita.count(QStringLiteral("cancelamento item 003")), 1);
+        QVERIFY(!fita.contains(QStringLiteral("cancelamento item 004")));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_PRO = 1234 and MOI_SIT = 'C'")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 1);
+        QVERIFY(!m_dm->writeTransaction().isActive());
+    }
+
     // The dialog's pieces are checked against the stock size by size; "L" releases with the
     // manager password and notes it, "S" refuses, and a refused password never reaches the gate.
     void estoqueDoDialogo_data()
