@@ -851,20 +851,14 @@ struct FbStatement::Impl {
         closeCursor();
         keepStatement();
         cacheable = ddl = false;
-        if (inMeta)
-            inMeta->release();
-        if (outMeta)
-            outMeta->release();
+        // A statement the cache did not take is freed the way the cache frees its own.
+        FbPrepared p;
+        p.statement = statement;
+        p.inMeta = inMeta;
+        p.outMeta = outMeta;
+        p.free();
+        statement = nullptr;
         inMeta = outMeta = nullptr;
-        if (statement) {
-            try {
-                Status st;
-                statement->free(&st);
-            } catch (const FbException &) {
-                statement->release();
-            }
-            statement = nullptr;
-        }
         names.clear();
         params.clear();
         columns.clear();

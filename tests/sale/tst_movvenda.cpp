@@ -17,16 +17,6 @@ class TstMovVenda : public QObject {
 
     VendaFixture m_f;
 
-    TFrmMovVenda *abre()
-    {
-        TFormulario formulario;
-        TParametro parametro;
-        formulario.SetFormClass(QStringLiteral("TFrmMovVenda"));
-        formulario.SetParametro(&parametro);
-        formulario.SetAbrirTela(false);
-        return qobject_cast<TFrmMovVenda *>(formulario.Criar());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -47,7 +37,7 @@ private slots:
         m_f.cupom(QStringLiteral("VENDA"));
         m_f.vendaAberta(81, VendaFixture::serie(), Currency(25), {QStringLiteral("10"), QStringLiteral("15")});
         MessageRecorder rec;
-        std::unique_ptr<TFrmMovVenda> tela(abre());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         QVERIFY(tela);
         QCOMPARE(TFrmMovVenda::Instancia(), tela.get());
         QCOMPARE(tela->windowTitle(), QStringLiteral("Venda"));
@@ -73,7 +63,7 @@ private slots:
     void semCaixaF2Desligado()
     {
         MessageRecorder rec;
-        std::unique_ptr<TFrmMovVenda> tela(abre());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("LIVRE"));
@@ -100,7 +90,7 @@ private slots:
         QFETCH(bool, fechada);
         m_f.abreCaixa();
         MessageRecorder rec;
-        std::unique_ptr<TFrmMovVenda> tela(abre());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         rec.queueReply(resposta);
@@ -115,7 +105,7 @@ private slots:
         m_f.cupom(QStringLiteral("PAGAMENTO"));
         m_f.vendaAberta(91, VendaFixture::serie(), Currency(10), {QStringLiteral("10")});
         MessageRecorder rec;
-        std::unique_ptr<TFrmMovVenda> tela(abre());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 91")).toInt(), 7);

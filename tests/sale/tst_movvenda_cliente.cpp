@@ -16,13 +16,7 @@ class TstMovVendaCliente : public QObject, private VendaItensFixture {
     std::unique_ptr<TMovVendaRules> m_venda;
     std::unique_ptr<TMovVendaCliente> m_cliente;
 
-    QStringList ocorrencias() const
-    {
-        QStringList l;
-        for (const TOcorrencia &o : m_venda->mOcorrenciaSenha)
-            l << o.Mensagem();
-        return l;
-    }
+    QStringList ocorrencias() const { return textosOcorrencias(m_venda->mOcorrenciaSenha); }
 
 private slots:
     void initTestCase() { TestSupport::useTestLockFolder(); }

@@ -21,16 +21,6 @@ class TstMovVendaFinaliza : public QObject {
 
     VendaFixture m_f;
 
-    TFrmMovVenda *abre()
-    {
-        TFormulario formulario;
-        TParametro parametro;
-        formulario.SetFormClass(QStringLiteral("TFrmMovVenda"));
-        formulario.SetParametro(&parametro);
-        formulario.SetAbrirTela(false);
-        return qobject_cast<TFrmMovVenda *>(formulario.Criar());
-    }
-
 private slots:
     void initTestCase()
     {
@@ -86,7 +76,7 @@ private slots:
         };
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        std::unique_ptr<TFrmMovVenda> tela(abre());
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
         QVERIFY(tela);
         tela->show();
         QVERIFY(QTest::qWaitForWindowExposed(tela.get()));

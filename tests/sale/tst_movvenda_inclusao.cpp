@@ -44,13 +44,7 @@ class TstMovVendaInclusao : public QObject, private VendaItensFixture {
     QStringList m_senhas;
     QStringList m_portao;
 
-    QStringList ocorrencias() const
-    {
-        QStringList l;
-        for (const TOcorrencia &o : m_venda->mOcorrenciaSenha)
-            l << o.Mensagem();
-        return l;
-    }
+    QStringList ocorrencias() const { return textosOcorrencias(m_venda->mOcorrenciaSenha); }
     int itens(const QString &onde = QStringLiteral("MOI_SIT = 'S'")) const
     {
         return valor(QStringLiteral("select count(*) from MOVIMENTOITENS where ") + onde).toInt();

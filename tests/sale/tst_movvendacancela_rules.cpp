@@ -38,13 +38,7 @@ class TstMovVendaCancelaRules : public QObject, private VendaItensFixture {
             QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
         QCOMPARE(m_ecf->NumUltItem(), 3);
     }
-    QStringList ocorrencias() const
-    {
-        QStringList l;
-        for (const TOcorrencia &o : m_venda->mOcorrenciaSenha)
-            l << o.Mensagem();
-        return l;
-    }
+    QStringList ocorrencias() const { return textosOcorrencias(m_venda->mOcorrenciaSenha); }
 
 private slots:
     void initTestCase() { TestSupport::useTestLockFolder(); }

@@ -10,8 +10,12 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/ecf/ecfemulator.h>
+#include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
+#include <sale/movvenda_rules.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -22,6 +26,26 @@
 
 #include <functional>
 #include <memory>
+
+// The sale screen as the program's screen opener makes it, not shown yet.
+inline TFrmMovVenda *abreTelaVenda()
+{
+    TFormulario formulario;
+    TParametro parametro;
+    formulario.SetFormClass(QStringLiteral("TFrmMovVenda"));
+    formulario.SetParametro(&parametro);
+    formulario.SetAbrirTela(false);
+    return qobject_cast<TFrmMovVenda *>(formulario.Criar());
+}
+
+// The texts of a sale's occurrence list, in order.
+inline QStringList textosOcorrencias(const TListaOcorrencia &lista)
+{
+    QStringList l;
+    for (const TOcorrencia &o : lista)
+        l << o.Mensagem();
+    return l;
+}
 
 struct VendaFixture {
     static QString serie() { return QStringLiteral("EM010000000000000001"); }
