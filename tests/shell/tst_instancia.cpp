@@ -102,7 +102,8 @@ private slots:
         programa.start(QStringLiteral(PDV_PROGRAMA), {});
         QVERIFY(programa.waitForStarted(10000));
         QVERIFY(trazer.wait(20000));
-        if (!programa.waitForFinished(20000)) {
+        // It may have ended already while the raise request was awaited.
+        if (programa.state() != QProcess::NotRunning && !programa.waitForFinished(20000)) {
             programa.kill();
             programa.waitForFinished();
             QFAIL("the second copy did not end");
