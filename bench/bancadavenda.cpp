@@ -20,6 +20,7 @@ const QString BancadaVenda::Serie = QStringLiteral("EM010000000000000001");
 bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out)
 {
     TestSupport::useTestLockFolder();
+    TestSupport::setForcedWrites(true);
     m_raiz = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/bench-%1-XXXXXX").arg(nome));
     for (const char *r : {"data", "user", "docs", "program"}) {
         QDir().mkpath(caminho(QString::fromLatin1(r)));

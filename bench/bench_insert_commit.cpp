@@ -4,6 +4,7 @@
 #include <core/fbdatabase.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
+#include <tests/support/testsupport.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -59,6 +60,7 @@ void print(QTextStream &out, const char *where, int iterations, const Figures &f
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    TestSupport::setForcedWrites(true);
     const int iterations = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 200;
     QTextStream out(stdout);
     try {

@@ -3,10 +3,14 @@
 set(PDV_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash>)
 
 # pdv_add_library(name SOURCES a.cpp ... DEPENDS lib ...)
-# Builds a static library pdv_<name>; headers are included by folder (<core/x.h>).
+# Builds the library pdv_<name> (shared unless PDV_SHARED_LIBS is off); headers are included by folder (<core/x.h>).
 function(pdv_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(pdv_${name} STATIC ${ARG_SOURCES})
+  if(PDV_SHARED_LIBS)
+    add_library(pdv_${name} SHARED ${ARG_SOURCES})
+  else()
+    add_library(pdv_${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(pdv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(pdv_${name} PUBLIC ${ARG_DEPENDS})
   target_compile_options(pdv_${name} PRIVATE -Wall -Wextra)

@@ -533,6 +533,8 @@ void FbDatabase::create(const FbConnectParams &params, int pageSize)
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertString(&st, isc_dpb_set_db_charset, "ISO8859_1");
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        if (!params.forcedWrites)
+            dpb->insertInt(&st, isc_dpb_force_write, 0);
         const QByteArray name = fileName(params.database);
         return provider()->createDatabase(&st, name.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
     });
@@ -1436,4 +1438,9 @@ void FbServices::shutdown(const QString &databasePath, bool full)
 void FbServices::bringOnline(const QString &databasePath)
 {
     d->run(databasePath, isc_spb_prp_online_mode, isc_spb_prp_sm_normal, false);
+}
+
+void FbServices::setForcedWrites(const QString &databasePath, bool on)
+{
+    d->run(databasePath, isc_spb_prp_write_mode, on ? isc_spb_prp_wm_sync : isc_spb_prp_wm_async, false);
 }

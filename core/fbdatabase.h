@@ -45,6 +45,9 @@ struct FbConnectParams {
     QString password;
     QString role;
     QString charset = QStringLiteral("ISO8859_1");
+    // Only for create: a shop's database keeps the engine's forced writes; throw-away copies
+    // (tests) may go without the disk flush on every commit.
+    bool forcedWrites = true;
 };
 
 class FbTransaction;
@@ -217,6 +220,8 @@ public:
     // Forced shutdown (timeout 0, single-user/full as given) and bring back online.
     void shutdown(const QString &databasePath, bool full = true);
     void bringOnline(const QString &databasePath);
+    // The engine's forced writes (a disk flush on every commit) on or off.
+    void setForcedWrites(const QString &databasePath, bool on);
 
 private:
     struct Impl;

@@ -35,6 +35,7 @@ FbConnectParams TempDatabase::params() const
     FbConnectParams p;
     p.database = m_path;
     p.password = QStringLiteral("masterkey");
+    p.forcedWrites = forcedWrites();
     return p;
 }
 

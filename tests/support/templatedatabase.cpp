@@ -43,6 +43,7 @@ bool TemplateDatabase::copyTo(const QString &path, QString *error)
                 FbConnectParams params;
                 params.database = building;
                 params.password = QStringLiteral("masterkey");
+                params.forcedWrites = false;  // copies say whether they want it
                 db.create(params);
                 db.detach();
             }
@@ -68,6 +69,15 @@ bool TemplateDatabase::copyTo(const QString &path, QString *error)
     const bool ok = QFile::copy(target, path);
     if (ok)
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (ok && forcedWrites()) {
+        try {
+            FbServices(QString(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey")).setForcedWrites(path, true);
+        } catch (const FbError &e) {
+            if (error)
+                *error = e.message();
+            return false;
+        }
+    }
     if (!ok && error)
         *error = QStringLiteral("cannot copy the template to ") + path;
     return ok;

@@ -13,4 +13,18 @@ QString tempRoot()
     return root;
 }
 
+namespace {
+bool g_forcedWrites = false;
+}
+
+void setForcedWrites(bool on)
+{
+    g_forcedWrites = on;
+}
+
+bool forcedWrites()
+{
+    return g_forcedWrites;
+}
+
 } // namespace TestSupport

@@ -8,4 +8,10 @@ namespace TestSupport {
 // A folder for this test's files, under PDV_TEST_TMP when set, removed by the caller's QTemporaryDir.
 QString tempRoot();
 
+// Databases the fixtures create or copy skip the engine's forced writes unless this is turned on:
+// a test process killed mid-way loses nothing the OS already has, and each commit is spared a disk
+// flush. Benchmarks turn it on, since they measure what a shop's till pays.
+void setForcedWrites(bool on);
+bool forcedWrites();
+
 } // namespace TestSupport

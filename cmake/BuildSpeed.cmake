@@ -1,0 +1,44 @@
+# What keeps the build's cost growing with the code rather than with tests x code.
+#
+# - The project's libraries are shared, so a test program links only its own objects.
+# - Line tables and function names by default (-g1): a debugger still shows functions and lines;
+#   PDV_FULL_DEBUG=ON brings back variables and types.
+# - mold (or lld) when installed: linking is most of a no-change rebuild.
+# - ccache with paths taken relative to the checkout, so a clone in another folder (CI) hits what the
+#   developer's build compiled, precompiled headers included.
+
+option(PDV_SHARED_LIBS "Build the project's libraries as shared libraries" ON)
+option(PDV_FULL_DEBUG "Full debug information instead of line tables" OFF)
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+if(PDV_FULL_DEBUG)
+  set(_pdv_g "-g")
+else()
+  set(_pdv_g "-g1")
+endif()
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 ${_pdv_g} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 ${_pdv_g} -DNDEBUG")
+set(CMAKE_C_FLAGS_DEBUG "-O0 ${_pdv_g}")
+set(CMAKE_CXX_FLAGS_DEBUG "-O0 ${_pdv_g}")
+
+find_program(PDV_MOLD mold)
+find_program(PDV_LLD ld.lld)
+if(PDV_MOLD)
+  add_link_options(-fuse-ld=mold)
+elseif(PDV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Relative paths under the checkout, no build folder in the hash, and the sloppiness that
+  # precompiled headers need; the cache itself stays the user's (CCACHE_DIR).
+  set(_pdv_ccache ${CMAKE_COMMAND} -E env
+      CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+      CCACHE_NOHASHDIR=1
+      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_pdv_ccache})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_pdv_ccache})
+endif()
