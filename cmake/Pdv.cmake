@@ -15,6 +15,8 @@ function(pdv_add_library name)
   target_link_libraries(pdv_${name} PUBLIC ${ARG_DEPENDS})
   target_compile_options(pdv_${name} PRIVATE -Wall -Wextra)
   target_precompile_headers(pdv_${name} PRIVATE ${PDV_PCH_HEADERS})
+  # Sources are compiled a few at a time, so Qt's headers are read once per batch.
+  set_target_properties(pdv_${name} PROPERTIES UNITY_BUILD ${PDV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
 # pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server])
