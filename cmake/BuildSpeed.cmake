@@ -9,7 +9,7 @@
 
 option(PDV_SHARED_LIBS "Build the project's libraries as shared libraries" ON)
 option(PDV_FULL_DEBUG "Full debug information instead of line tables" OFF)
-option(PDV_UNITY_BUILD "Compile each library's sources in batches" ON)
+option(PDV_UNITY_BUILD "Compile each library's sources in batches" OFF)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
