@@ -2,6 +2,10 @@
 
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <core/transactionguard.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QMap>
 
 #include <stdexcept>
 
@@ -29,6 +33,43 @@ QString tableOf(const QString &tipo)
     return tables.value(tipo);
 }
 
+QString scrambled(int n)
+{
+    const QString text = EmbaralhaTexto(QString::number(n), chaveEmbaralhamento(), 0, 1);
+    if (text.isEmpty())
+        throw std::runtime_error("A chave de embaralhamento da instalação é inválida.");
+    return text;
+}
+
+// A stored value that does not unscramble to a number reads as 0, as the integrity test
+// reads it.
+int unscrambled(const QString &text)
+{
+    bool ok = false;
+    const int n = DesembaralhaTexto(text, chaveEmbaralhamento()).toInt(&ok);
+    return ok ? n : 0;
+}
+
+// The CONTROLEPAF row of a code: false when there is none.
+bool storedBase(FbTransaction &transacao, const QString &tipo, int *value)
+{
+    FbStatement find(transacao, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = :CTP_TIP "));
+    find.setParam(QStringLiteral("CTP_TIP"), tipo);
+    find.execute();
+    const bool exists = find.next();
+    *value = exists ? unscrambled(find.value(0).toString()) : 0;
+    find.close();
+    return exists;
+}
+
+void insertBase(FbTransaction &transacao, const QString &tipo, int count)
+{
+    FbStatement insert(transacao, QStringLiteral("insert into CONTROLEPAF ( CTP_TIP, CTP_CPT)                  values (:CTP_TIP,:CTP_CPT) "));
+    insert.setParam(QStringLiteral("CTP_TIP"), tipo);
+    insert.setParam(QStringLiteral("CTP_CPT"), scrambled(count));
+    insert.execute();
+}
+
 } // namespace
 
 int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo)
@@ -47,42 +88,87 @@ int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo)
 void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int incremento)
 {
     try {
-        const int count = ContaRegistrosPAF(transacao, tipo);
-        const QString key = chaveEmbaralhamento();
-        const QString scrambled = EmbaralhaTexto(QString::number(count), key, 0, 1);
-        if (scrambled.isEmpty())
-            throw std::runtime_error("A chave de embaralhamento da instalação é inválida.");
-
-        FbStatement find(transacao, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = :CTP_TIP "));
-        find.setParam(QStringLiteral("CTP_TIP"), tipo);
-        find.execute();
-        const bool exists = find.next();
-        const QString stored = exists ? find.value(0).toString() : QString();
-        find.close();
-
-        if (exists) {
-            bool ok = false;
-            int previous = DesembaralhaTexto(stored, key).toInt(&ok);
-            if (!ok)
-                previous = 0;
-            if (count != previous + incremento)
-                return;
-            // The stored count is already right: the same number again would only cost page writes.
-            if (ok && incremento == 0)
-                return;
-            FbStatement update(transacao, QStringLiteral("update CONTROLEPAF   set CTP_CPT = :CTP_CPT where CTP_TIP = :CTP_TIP "));
-            update.setParam(QStringLiteral("CTP_CPT"), scrambled);
-            update.setParam(QStringLiteral("CTP_TIP"), tipo);
-            update.execute();
-        } else {
-            FbStatement insert(transacao, QStringLiteral("insert into CONTROLEPAF ( CTP_TIP, CTP_CPT)                  values (:CTP_TIP,:CTP_CPT) "));
-            insert.setParam(QStringLiteral("CTP_TIP"), tipo);
-            insert.setParam(QStringLiteral("CTP_CPT"), scrambled);
-            insert.execute();
+        if (tableOf(tipo).isEmpty())
+            throw std::invalid_argument("GravaControlePAF: register code without a count: " + tipo.toStdString());
+        int base = 0;
+        if (!storedBase(transacao, tipo, &base)) {
+            // The first write of a register: its count starts from the table as it is.
+            insertBase(transacao, tipo, ContaRegistrosPAF(transacao, tipo));
+            return;
         }
+        if (incremento == 0)
+            return;
+        // Appended, never updated in place: no row that every till's sale must lock.
+        FbStatement append(transacao, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values (:CPM_TIP, :CPM_CPT)"));
+        append.setParam(QStringLiteral("CPM_TIP"), tipo);
+        append.setParam(QStringLiteral("CPM_CPT"), scrambled(incremento));
+        append.execute();
     } catch (...) {
         if (transacao.isActive())
             transacao.rollback();
         throw;
+    }
+}
+
+int ValorControlePAF(FbTransaction &transacao, const QString &tipo, bool *existe)
+{
+    int value = 0;
+    const bool exists = storedBase(transacao, tipo, &value);
+    if (existe)
+        *existe = exists;
+    FbStatement deltas(transacao, QStringLiteral("select CPM_CPT from CONTROLEPAFMOV where CPM_TIP = :CPM_TIP"));
+    deltas.setParam(QStringLiteral("CPM_TIP"), tipo);
+    deltas.execute();
+    while (deltas.next())
+        value += unscrambled(deltas.value(0).toString());
+    return value;
+}
+
+int ConsolidaControlePAF(FbDatabase &db)
+{
+    try {
+        TransactionGuard guard(db);
+        FbTransaction &tr = guard.transaction();
+        // Each increment read is deleted through the same cursor, so only what this fold
+        // took leaves the table; rows other tills have not committed yet are not seen, and
+        // a second fold at the same time fails on the first one's deletes instead of
+        // taking them twice.
+        FbStatement take(tr, QStringLiteral(
+                                 "execute block returns (TIP varchar(3) character set ISO8859_1, "
+                                 "CPT varchar(100) character set ISO8859_1) as "
+                                 "begin "
+                                 "  for select CPM_TIP, CPM_CPT from CONTROLEPAFMOV as cursor C do "
+                                 "  begin "
+                                 "    TIP = C.CPM_TIP; CPT = C.CPM_CPT; "
+                                 "    delete from CONTROLEPAFMOV where current of C; "
+                                 "    suspend; "
+                                 "  end "
+                                 "end"));
+        take.execute();
+        QMap<QString, int> sums;
+        int folded = 0;
+        while (take.next()) {
+            sums[take.value(0).toString()] += unscrambled(take.value(1).toString());
+            ++folded;
+        }
+        take.close();
+        if (folded == 0)
+            return 0;
+        FbStatement update(tr, QStringLiteral("update CONTROLEPAF   set CTP_CPT = :CTP_CPT where CTP_TIP = :CTP_TIP "));
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            int base = 0;
+            if (!storedBase(tr, it.key(), &base)) {
+                insertBase(tr, it.key(), it.value());
+                continue;
+            }
+            update.setParam(QStringLiteral("CTP_CPT"), scrambled(base + it.value()));
+            update.setParam(QStringLiteral("CTP_TIP"), it.key());
+            update.execute();
+        }
+        guard.commit();
+        return folded;
+    } catch (const std::exception &e) {
+        qWarning("ConsolidaControlePAF: PAF counts not folded: %s", e.what());
+        return 0;
     }
 }

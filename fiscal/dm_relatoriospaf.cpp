@@ -116,6 +116,15 @@ void grava(FbTransaction &transacao, Work work)
     }
 }
 
+bool existe(FbTransaction &t, const QString &sql, const QVariantList &chave)
+{
+    FbStatement st(t, sql);
+    for (int i = 0; i < chave.size(); ++i)
+        st.setParam(i, chave.at(i));
+    st.execute();
+    return st.next();
+}
+
 QString textoErro(std::exception_ptr e)
 {
     try {
@@ -219,6 +228,9 @@ void PafRegisters::RelatorioR02()
         const Currency vbd = Currency::fromDouble(m_ecf.VendaBruta());
         const Currency vgt = Currency::fromDouble(m_ecf.GrandeTotal());
         const int uat = gerador("GEN_R02_UAT");
+        // A reduction written again replaces its row: only a new row counts.
+        const bool novo = !existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
+                                  {m_serie, crz});
         FbStatement st(t, QStringLiteral(
                               "update or insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, "
                               "R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, "
@@ -236,7 +248,7 @@ void PafRegisters::RelatorioR02()
         st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, cro, coo, crz, dtm, momento.date(),
                                                            momento.time(), money(vbd)}));
         st.execute();
-        GravaControlePAF(t, QStringLiteral("R02"), 1);
+        GravaControlePAF(t, QStringLiteral("R02"), novo ? 1 : 0);
     });
 }
 
@@ -261,7 +273,11 @@ int PafRegisters::RelatorioR03()
                               "update or insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, "
                               "R03_MD5) values (:NFE, :CRZ, :CRO, :CTP, :VAT, :MD5) "
                               "matching (R03_NFE, R03_CRZ, R03_CTP)"));
+        int novos = 0;
         for (const auto &c : codigos) {
+            if (!existe(t, QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
+                        {m_serie, crz, c.first}))
+                ++novos;
             st.setParam(QStringLiteral("NFE"), m_serie);
             st.setParam(QStringLiteral("CRZ"), crz);
             st.setParam(QStringLiteral("CRO"), cro);
@@ -271,7 +287,7 @@ int PafRegisters::RelatorioR03()
             st.execute();
             ++escritos;
         }
-        GravaControlePAF(t, QStringLiteral("R03"), escritos);
+        GravaControlePAF(t, QStringLiteral("R03"), novos);
     });
     return escritos;
 }
@@ -298,7 +314,8 @@ void PafRegisters::RelatorioR03UpdateAliquota(int NumCRZ, int NumCRO)
                 st.setParam(QStringLiteral("R03_CTP"), codigo);
                 st.execute();
             }
-            GravaControlePAF(t, QStringLiteral("R03"), int(taxas.size()));
+            // The totals are corrected in place: no row is added.
+            GravaControlePAF(t, QStringLiteral("R03"), 0);
         });
     } catch (...) {
         Messages::error(QStringLiteral("Erro ao atualizar a redução Z, informe o erro para suporte: ")

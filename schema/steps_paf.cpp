@@ -558,6 +558,18 @@ END)"));
         .work(QStringLiteral("digestRegisters"), digestRegisters);
 
     b.step(QStringLiteral("1300303")).work(QStringLiteral("rebuildControlePaf"), rebuildControlePaf);
+
+    // The PAF counts' increments, appended by each register write and folded into
+    // CONTROLEPAF later, so that no till's sale updates a row another till needs.
+    b.step(QStringLiteral("2501340"))
+        .guarded(QStringLiteral(R"(CREATE TABLE CONTROLEPAFMOV (
+            CPM_TIP VARCHAR(3) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CPM_CPT VARCHAR(100) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT))"))
+        .work(QStringLiteral("grantControlePafMov"), [](StepContext &ctx) {
+            const QString account = shopAccount();
+            if (!account.isEmpty())
+                ctx.executeSql(QStringLiteral("GRANT ALL ON CONTROLEPAFMOV TO %1").arg(account));
+        });
 }
 
 } // namespace Schema

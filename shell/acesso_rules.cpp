@@ -6,6 +6,7 @@
 #include <core/inifile.h>
 #include <core/lookupsql.h>
 #include <core/messages.h>
+#include <core/pafcontrol.h>
 #include <core/scrambler.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
@@ -355,6 +356,8 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
 void TAcessoRules::carregaSessao(const QString &banco)
 {
     m_dm.Conectar(banco);
+    // The PAF counts' increments of earlier sessions, of this till and the others.
+    ConsolidaControlePAF(m_dm.Conexao());
     m_dm.CarregaPropriedades(true);
     m_dm.CDSCaixa().Close();
     m_dm.CDSCaixa().Open();
