@@ -158,6 +158,16 @@ void addVendasSteps(StepBuilder &b)
              QStringLiteral("NUMERIC(6,2) DEFAULT 0 NOT NULL"));
     addPlain(b, QStringLiteral("CONTRATOCARTAO"), QStringLiteral("CTC_BAN"),
              QStringLiteral("INTEGER DEFAULT 0 NOT NULL"));
+
+    // What a sale reads on every item and close, so that it costs the same after years of
+    // trading: the sale's items, the open sale of the till, the day's sales, the next number
+    // of a movement kind (read backwards, one entry) and the next receivable code.
+    b.step(QStringLiteral("2501341"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_MOI_MOV ON MOVIMENTOITENS (MOI_MOV)"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_MOV_DTF ON MOVIMENTO (MOV_DTF)"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_MOV_DTE ON MOVIMENTO (MOV_DTE)"))
+        .guarded(QStringLiteral("CREATE DESCENDING INDEX IDX_MOV_MOT_SEQ ON MOVIMENTO (MOV_MOT, MOV_SEQ)"))
+        .guarded(QStringLiteral("CREATE DESCENDING INDEX IDX_REC_COD ON RECEBER (REC_COD)"));
 }
 
 } // namespace Schema

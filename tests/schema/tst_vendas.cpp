@@ -13,6 +13,8 @@ private slots:
     void addedColumns_data();
     void addedColumns();
     void movementIndexes();
+    void saleReadIndexes_data();
+    void saleReadIndexes();
     void saleWithoutEmployee();
     void releasingEmployeeKey();
     void catchUpStepKeepsWhatIsThere();
@@ -75,6 +77,35 @@ void TstVendas::movementIndexes()
                                     "rdb$index_name in ('FK_MOV_OFD', 'IDX_MOV_TPC') and coalesce(rdb$unique_flag, 0) = 0"))
                  .toInt(),
              2);
+}
+
+// The reads of every item and close find their rows through an index, whatever the size.
+void TstVendas::saleReadIndexes_data()
+{
+    QTest::addColumn<QString>("indice");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("colunas");
+    QTest::addColumn<int>("descendente");
+    QTest::newRow("itens da venda") << "IDX_MOI_MOV" << "MOVIMENTOITENS" << "MOI_MOV" << 0;
+    QTest::newRow("venda aberta do caixa") << "IDX_MOV_DTF" << "MOVIMENTO" << "MOV_DTF" << 0;
+    QTest::newRow("vendas do dia") << "IDX_MOV_DTE" << "MOVIMENTO" << "MOV_DTE" << 0;
+    QTest::newRow("próximo número do tipo") << "IDX_MOV_MOT_SEQ" << "MOVIMENTO" << "MOV_MOT,MOV_SEQ" << 1;
+    QTest::newRow("próximo título") << "IDX_REC_COD" << "RECEBER" << "REC_COD" << 1;
+}
+
+void TstVendas::saleReadIndexes()
+{
+    QFETCH(QString, indice);
+    QFETCH(QString, tabela);
+    QFETCH(QString, colunas);
+    QFETCH(int, descendente);
+    SchemaTest::Database d;
+    const QString sql = QStringLiteral(
+        "select trim(i.rdb$relation_name) || ':' || coalesce(i.rdb$index_type, 0) || ':' || "
+        "(select list(trim(s.rdb$field_name)) from (select rdb$field_name from rdb$index_segments "
+        "where rdb$index_name = i.rdb$index_name order by rdb$field_position) s) "
+        "from rdb$indices i where i.rdb$index_name = '%1'").arg(indice);
+    QCOMPARE(d.value(sql).toString(), QStringLiteral("%1:%2:%3").arg(tabela).arg(descendente).arg(colunas));
 }
 
 void TstVendas::saleWithoutEmployee()

@@ -70,10 +70,10 @@ void TstVersaoServer::emptyDatabaseOnServer()
     rec.errors.clear();
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
-    QCOMPARE(versaoRows(params, &max), 1298);
-    QCOMPARE(max, QStringLiteral("2501340"));
+    QCOMPARE(versaoRows(params, &max), 1299);
+    QCOMPARE(max, QStringLiteral("2501341"));
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 1);
-    QCOMPARE(versaoRows(params), 1298);
+    QCOMPARE(versaoRows(params), 1299);
 }
 
 QTEST_GUILESS_MAIN(TstVersaoServer)
