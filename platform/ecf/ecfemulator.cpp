@@ -21,6 +21,9 @@ namespace {
 constexpr int TapeWidth = 48;
 const QString MemoryFileName = QStringLiteral("memoria.json");
 const QString TapeFileName = QStringLiteral("fita.txt");
+const QString JournalFileName = QStringLiteral("memoria.jrn");
+// Commands appended to the journal before the memory is written whole again.
+constexpr int JournalLimit = 1000;
 
 enum class DocKind { None, Coupon, NonFiscal, Managerial, Linked };
 
@@ -129,6 +132,7 @@ struct EcfEmulator::Memory {
         int pct = 0; // hundredths of a percent
         QChar tipo = u'T';
         qint64 total = 0;
+        bool operator==(const Rate &) const = default;
     };
     struct Form {
         QString indice, descricao;
@@ -149,6 +153,7 @@ struct EcfEmulator::Memory {
         qint64 qtd = 0, unitario = 0, bruto = 0, desconto = 0, acrescimo = 0;
         bool cancelado = false;
         qint64 net() const { return bruto - desconto + acrescimo; }
+        bool operator==(const Item &) const = default;
     };
     struct Payment {
         QString indice;
@@ -192,6 +197,7 @@ struct EcfEmulator::Memory {
         QDateTime emissao;
         qint64 vb = 0, gt = 0, ff = 0, ii = 0, nn = 0, opnf = 0, dt = 0, at = 0, can = 0;
         QList<Rate> rates;
+        bool operator==(const Z &) const = default;
     };
 
     QString numSerie, cnpj, ie, im, subModelo, numVersao;
@@ -310,15 +316,43 @@ QList<Memory::Payment> paymentsFrom(const QJsonArray &a)
     return ps;
 }
 
-QJsonObject documentJson(const Memory::Document &d)
+QJsonArray itemsJson(const QList<Memory::Item> &list, qsizetype from = 0)
 {
     QJsonArray items;
-    for (const Memory::Item &i : d.items)
+    for (qsizetype k = from; k < list.size(); ++k) {
+        const Memory::Item &i = list.at(k);
         items.append(QJsonObject{{"numero", i.numero}, {"codigo", i.codigo}, {"descricao", i.descricao},
                                  {"unidade", i.unidade}, {"totalizador", i.totalizador}, {"qtd", double(i.qtd)},
                                  {"unitario", double(i.unitario)}, {"bruto", double(i.bruto)},
                                  {"desconto", double(i.desconto)}, {"acrescimo", double(i.acrescimo)},
                                  {"cancelado", i.cancelado}});
+    }
+    return items;
+}
+
+void itemsFrom(const QJsonArray &a, QList<Memory::Item> &items)
+{
+    for (const QJsonValue &v : a) {
+        Memory::Item i;
+        i.numero = v["numero"].toInt();
+        i.codigo = v["codigo"].toString();
+        i.descricao = v["descricao"].toString();
+        i.unidade = v["unidade"].toString();
+        i.totalizador = v["totalizador"].toString();
+        i.qtd = qint64(v["qtd"].toDouble());
+        i.unitario = qint64(v["unitario"].toDouble());
+        i.bruto = qint64(v["bruto"].toDouble());
+        i.desconto = qint64(v["desconto"].toDouble());
+        i.acrescimo = qint64(v["acrescimo"].toDouble());
+        i.cancelado = v["cancelado"].toBool();
+        items.append(i);
+    }
+}
+
+// The document; its items only when asked (the journal carries them apart).
+QJsonObject documentJson(const Memory::Document &d, bool withItems = true)
+{
+    const QJsonArray items = withItems ? itemsJson(d.items) : QJsonArray();
     return {{"tipo", int(d.kind)},
             {"coo", d.coo},
             {"ccf", d.ccf},
@@ -343,21 +377,7 @@ Memory::Document documentFrom(const QJsonObject &o)
     d.ccf = o["ccf"].toInt();
     d.subtotalled = o["subtotalizado"].toBool();
     d.adjust = qint64(o["ajuste"].toDouble());
-    for (const QJsonValue &v : o["itens"].toArray()) {
-        Memory::Item i;
-        i.numero = v["numero"].toInt();
-        i.codigo = v["codigo"].toString();
-        i.descricao = v["descricao"].toString();
-        i.unidade = v["unidade"].toString();
-        i.totalizador = v["totalizador"].toString();
-        i.qtd = qint64(v["qtd"].toDouble());
-        i.unitario = qint64(v["unitario"].toDouble());
-        i.bruto = qint64(v["bruto"].toDouble());
-        i.desconto = qint64(v["desconto"].toDouble());
-        i.acrescimo = qint64(v["acrescimo"].toDouble());
-        i.cancelado = v["cancelado"].toBool();
-        d.items.append(i);
-    }
+    itemsFrom(o["itens"].toArray(), d.items);
     d.payments = paymentsFrom(o["pagamentos"].toArray());
     d.linkedUsed = paymentsFrom(o["vinculados"].toArray());
     d.consDoc = o["consumidorDoc"].toString();
@@ -379,7 +399,42 @@ QString isoDateTime(const QDateTime &d)
     return d.isValid() ? d.toString(Qt::ISODate) : QString();
 }
 
-QJsonObject memoryJson(const Memory &m)
+QJsonObject zJson(const Memory::Z &z)
+{
+    return QJsonObject{{"crz", z.crz}, {"coo", z.coo}, {"cro", z.cro}, {"ccf", z.ccf}, {"gnf", z.gnf},
+                       {"movimento", isoDate(z.movimento)}, {"emissao", isoDateTime(z.emissao)},
+                       {"vb", double(z.vb)}, {"gt", double(z.gt)}, {"ff", double(z.ff)},
+                       {"ii", double(z.ii)}, {"nn", double(z.nn)}, {"opnf", double(z.opnf)},
+                       {"dt", double(z.dt)}, {"at", double(z.at)}, {"can", double(z.can)},
+                       {"aliquotas", ratesJson(z.rates)}};
+}
+
+Memory::Z zFrom(const QJsonValue &v)
+{
+    Memory::Z z;
+    z.crz = v["crz"].toInt();
+    z.coo = v["coo"].toInt();
+    z.cro = v["cro"].toInt();
+    z.ccf = v["ccf"].toInt();
+    z.gnf = v["gnf"].toInt();
+    z.movimento = QDate::fromString(v["movimento"].toString(), Qt::ISODate);
+    z.emissao = QDateTime::fromString(v["emissao"].toString(), Qt::ISODate);
+    z.vb = qint64(v["vb"].toDouble());
+    z.gt = qint64(v["gt"].toDouble());
+    z.ff = qint64(v["ff"].toDouble());
+    z.ii = qint64(v["ii"].toDouble());
+    z.nn = qint64(v["nn"].toDouble());
+    z.opnf = qint64(v["opnf"].toDouble());
+    z.dt = qint64(v["dt"].toDouble());
+    z.at = qint64(v["at"].toDouble());
+    z.can = qint64(v["can"].toDouble());
+    z.rates = ratesFrom(v["aliquotas"].toArray());
+    return z;
+}
+
+// The whole memory, or (whole = false) all but the lists that only grow or belong to one
+// document: the Z reductions and the items of the two documents.
+QJsonObject memoryJson(const Memory &m, bool whole = true)
 {
     QJsonArray forms, cnfs, rgs, zs;
     for (const Memory::Form &f : m.forms)
@@ -389,14 +444,10 @@ QJsonObject memoryJson(const Memory &m)
         cnfs.append(QJsonObject{{"indice", c.indice}, {"descricao", c.descricao}, {"total", double(c.total)}});
     for (const Memory::Rg &r : m.rgs)
         rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
-    for (const Memory::Z &z : m.zs)
-        zs.append(QJsonObject{{"crz", z.crz}, {"coo", z.coo}, {"cro", z.cro}, {"ccf", z.ccf}, {"gnf", z.gnf},
-                              {"movimento", isoDate(z.movimento)}, {"emissao", isoDateTime(z.emissao)},
-                              {"vb", double(z.vb)}, {"gt", double(z.gt)}, {"ff", double(z.ff)},
-                              {"ii", double(z.ii)}, {"nn", double(z.nn)}, {"opnf", double(z.opnf)},
-                              {"dt", double(z.dt)}, {"at", double(z.at)}, {"can", double(z.can)},
-                              {"aliquotas", ratesJson(z.rates)}});
-    return {{"versao", 1},
+    if (whole)
+        for (const Memory::Z &z : m.zs)
+            zs.append(zJson(z));
+    QJsonObject o{{"versao", 1},
             {"numSerie", m.numSerie},
             {"numEcf", m.numEcf},
             {"cnpj", m.cnpj},
@@ -426,12 +477,14 @@ QJsonObject memoryJson(const Memory &m)
             {"formas", forms},
             {"comprovantes", cnfs},
             {"gerenciais", rgs},
-            {"aberto", documentJson(m.open)},
-            {"ultimo", documentJson(m.last)},
+            {"aberto", documentJson(m.open, whole)},
+            {"ultimo", documentJson(m.last, whole)},
             {"ultimoAindaUltimo", m.lastStillLast},
-            {"reducoes", zs},
             {"relogioOffsetMs", double(m.clockOffsetMs)},
             {"relogioFixo", isoDateTime(m.frozenClock)}};
+    if (whole)
+        o.insert(QStringLiteral("reducoes"), zs);
+    return o;
 }
 
 void memoryFrom(const QJsonObject &o, Memory &m)
@@ -485,29 +538,96 @@ void memoryFrom(const QJsonObject &o, Memory &m)
     m.last = documentFrom(o["ultimo"].toObject());
     m.lastStillLast = o["ultimoAindaUltimo"].toBool();
     m.zs.clear();
-    for (const QJsonValue &v : o["reducoes"].toArray()) {
-        Memory::Z z;
-        z.crz = v["crz"].toInt();
-        z.coo = v["coo"].toInt();
-        z.cro = v["cro"].toInt();
-        z.ccf = v["ccf"].toInt();
-        z.gnf = v["gnf"].toInt();
-        z.movimento = QDate::fromString(v["movimento"].toString(), Qt::ISODate);
-        z.emissao = QDateTime::fromString(v["emissao"].toString(), Qt::ISODate);
-        z.vb = qint64(v["vb"].toDouble());
-        z.gt = qint64(v["gt"].toDouble());
-        z.ff = qint64(v["ff"].toDouble());
-        z.ii = qint64(v["ii"].toDouble());
-        z.nn = qint64(v["nn"].toDouble());
-        z.opnf = qint64(v["opnf"].toDouble());
-        z.dt = qint64(v["dt"].toDouble());
-        z.at = qint64(v["at"].toDouble());
-        z.can = qint64(v["can"].toDouble());
-        z.rates = ratesFrom(v["aliquotas"].toArray());
-        m.zs.append(z);
-    }
+    for (const QJsonValue &v : o["reducoes"].toArray())
+        m.zs.append(zFrom(v));
     m.clockOffsetMs = qint64(o["relogioOffsetMs"].toDouble());
     m.frozenClock = QDateTime::fromString(o["relogioFixo"].toString(), Qt::ISODate);
+}
+
+// Length of the beginning two lists share.
+template <typename T> qsizetype commonPrefix(const QList<T> &a, const QList<T> &b)
+{
+    qsizetype k = 0;
+    const qsizetype n = std::min(a.size(), b.size());
+    while (k < n && a.at(k) == b.at(k))
+        ++k;
+    return k;
+}
+
+// A list as a journal line keeps it: cut to "desde" entries, then "itens" appended.
+QJsonObject itemsChange(const QList<Memory::Item> &before, const QList<Memory::Item> &after)
+{
+    const qsizetype k = after.isSharedWith(before) ? after.size() : commonPrefix(before, after);
+    return {{"desde", double(k)}, {"itens", itemsJson(after, k)}};
+}
+
+// One command's change of the memory: the small part whole, and of the items and the
+// Z reductions only what differs from before, so a line costs the same whatever the
+// memory holds.
+QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq)
+{
+    QJsonObject e{{"seq", double(seq)}, {"m", memoryJson(after, false)}};
+    if (!after.open.items.isSharedWith(before.open.items))
+        e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
+    if (!after.last.items.isSharedWith(before.last.items)) {
+        // A closed coupon becomes the last one: its items are those of the open one.
+        const QJsonObject fromOpen = itemsChange(before.open.items, after.last.items);
+        const QJsonObject fromLast = itemsChange(before.last.items, after.last.items);
+        if (fromOpen["desde"].toDouble() > fromLast["desde"].toDouble()) {
+            QJsonObject o = fromOpen;
+            o.insert(QStringLiteral("de"), QStringLiteral("aberto"));
+            e.insert(QStringLiteral("ultimo"), o);
+        } else {
+            e.insert(QStringLiteral("ultimo"), fromLast);
+        }
+    }
+    if (!after.zs.isSharedWith(before.zs)) {
+        const qsizetype k = commonPrefix(before.zs, after.zs);
+        QJsonArray zs;
+        for (qsizetype i = k; i < after.zs.size(); ++i)
+            zs.append(zJson(after.zs.at(i)));
+        e.insert(QStringLiteral("reducoes"), QJsonObject{{"desde", double(k)}, {"itens", zs}});
+    }
+    return e;
+}
+
+// Cuts `list` to the line's "desde" and appends its entries; false when the line does
+// not fit the memory it is applied to.
+template <typename T, typename From> bool applyList(const QJsonValue &change, QList<T> &list, From from)
+{
+    const qsizetype k = qsizetype(change["desde"].toDouble(-1));
+    if (k < 0 || k > list.size())
+        return false;
+    list.resize(k);
+    from(change["itens"].toArray(), list);
+    return true;
+}
+
+bool applyJournalEntry(const QJsonObject &e, Memory &m)
+{
+    QList<Memory::Item> openItems = m.open.items;
+    QList<Memory::Item> lastItems = m.last.items;
+    QList<Memory::Z> zs = m.zs;
+    const auto addZs = [](const QJsonArray &a, QList<Memory::Z> &list) {
+        for (const QJsonValue &v : a)
+            list.append(zFrom(v));
+    };
+    if (e.contains(QStringLiteral("ultimo"))) {
+        const QJsonValue u = e["ultimo"];
+        QList<Memory::Item> base = u["de"].toString() == u"aberto" ? openItems : lastItems;
+        if (!applyList(u, base, itemsFrom))
+            return false;
+        lastItems = base;
+    }
+    if (e.contains(QStringLiteral("aberto")) && !applyList(e["aberto"], openItems, itemsFrom))
+        return false;
+    if (e.contains(QStringLiteral("reducoes")) && !applyList(e["reducoes"], zs, addZs))
+        return false;
+    memoryFrom(e["m"].toObject(), m);
+    m.open.items = openItems;
+    m.last.items = lastItems;
+    m.zs = zs;
+    return true;
 }
 
 // A new printer leaves the factory with the usual tables of a shop already programmed.
@@ -557,7 +677,6 @@ EcfEmulator::EcfEmulator(TPdvECFModelo modelo, const QString &memoryFolder, cons
             // Ativar reports it; until then the printer simply is not there.
         }
     }
-    loadTape();
 }
 
 EcfEmulator::~EcfEmulator() = default;
@@ -584,6 +703,11 @@ QString EcfEmulator::tapeFile() const
     return m_folder + TapeFileName;
 }
 
+QString EcfEmulator::journalFile() const
+{
+    return m_folder + JournalFileName;
+}
+
 void EcfEmulator::load()
 {
     QFile f(memoryFile());
@@ -595,7 +719,38 @@ void EcfEmulator::load()
         fail(QStringLiteral("Memória do ECF ilegível: %1 (%2)").arg(memoryFile(), error.errorString()));
     Memory loaded;
     memoryFrom(doc.object(), loaded);
+    qint64 seq = qint64(doc.object()["seq"].toDouble());
+    // The commands after the whole memory was written, in order. Lines the whole memory
+    // already holds are passed over; a line cut short by a program killed while writing
+    // it (and anything after it) is the command that did not happen.
+    int lines = 0;
+    bool cut = false;
+    QFile journal(journalFile());
+    if (journal.open(QIODevice::ReadOnly)) {
+        while (!journal.atEnd()) {
+            const QByteArray line = journal.readLine();
+            if (!line.endsWith('\n')) {
+                cut = true;
+                break;
+            }
+            const QJsonDocument entry = QJsonDocument::fromJson(line);
+            const qint64 lineSeq = entry.isObject() ? qint64(entry.object()["seq"].toDouble()) : -1;
+            if (lineSeq >= 0 && lineSeq <= seq)
+                continue;
+            if (lineSeq != seq + 1 || !applyJournalEntry(entry.object(), loaded)) {
+                cut = true;
+                break;
+            }
+            seq = lineSeq;
+            ++lines;
+        }
+    }
     *m = std::move(loaded);
+    m_seq = seq;
+    m_journalLines = lines;
+    // New lines must not follow a cut one; a long journal is folded into the memory file.
+    if (cut || lines >= JournalLimit)
+        save();
 }
 
 void EcfEmulator::save()
@@ -612,7 +767,9 @@ void EcfEmulator::save()
     QFile f(temporario);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
-    const QByteArray dados = QJsonDocument(memoryJson(*m)).toJson(QJsonDocument::Compact);
+    QJsonObject inteira = memoryJson(*m);
+    inteira.insert(QStringLiteral("seq"), double(m_seq));
+    const QByteArray dados = QJsonDocument(inteira).toJson(QJsonDocument::Compact);
     const bool escrito = f.write(dados) == dados.size() && f.flush();
     f.close();
     if (!escrito) {
@@ -623,12 +780,40 @@ void EcfEmulator::save()
     // A failed rename leaves the whole new memory beside, where recoverMemoryFile() finds it.
     if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0)
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(destino));
+    // The memory file holds every command now (its sequence says so), so a journal left by
+    // a program ended before this removal is passed over.
+    QFile::remove(journalFile());
+    m_journalLines = 0;
 }
 
-void EcfEmulator::loadTape()
+void EcfEmulator::saveChange(const Memory &before)
 {
-    // Reconnecting to the same printer reads the day's tape again only when someone else
-    // changed the file: parsing a long tape after every sale would grow with the day.
+    if (m_journalLines >= JournalLimit || !QFile::exists(memoryFile())) {
+        ++m_seq;
+        save();
+        return;
+    }
+    const QByteArray line =
+        QJsonDocument(journalEntry(before, *m, m_seq + 1)).toJson(QJsonDocument::Compact) + '\n';
+    // One write of the whole line: a program killed around it leaves the line whole or cut,
+    // never mixed with the next one.
+    QFile f(journalFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
+    const qint64 size = f.size();
+    if (f.write(line) != line.size()) {
+        f.resize(size);
+        fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(journalFile()));
+    }
+    f.close();
+    ++m_seq;
+    ++m_journalLines;
+}
+
+void EcfEmulator::loadTape() const
+{
+    // Read when a reading asks for the tape, not at start (a year's tape is large), and
+    // again only when someone else changed the file.
     const QFileInfo info(tapeFile());
     if (m_tapeSize >= 0 && info.exists() && info.size() == m_tapeSize && info.lastModified() == m_tapeTime)
         return;
@@ -650,7 +835,7 @@ void EcfEmulator::loadTape()
     noteTapeFile();
 }
 
-void EcfEmulator::noteTapeFile()
+void EcfEmulator::noteTapeFile() const
 {
     const QFileInfo info(tapeFile());
     m_tapeSize = info.exists() ? info.size() : -1;
@@ -692,6 +877,7 @@ void EcfEmulator::flushTape()
 
 QStringList EcfEmulator::tape() const
 {
+    loadTape();
     QStringList lines;
     for (const TapeEntry &e : m_tape)
         lines.append(e.text);
@@ -803,7 +989,7 @@ template <typename F> void EcfEmulator::change(const char *command, F &&body)
     const int memoItens = MemoItens();
     try {
         body();
-        save();
+        saveChange(backup);
     } catch (...) {
         *m = backup;
         SetMemoItens(memoItens);
@@ -929,7 +1115,6 @@ void EcfEmulator::Ativar()
         load();
     else
         save();
-    loadTape();
     m_active = true;
 }
 
@@ -2130,6 +2315,7 @@ void EcfEmulator::writeLines(const QString &arquivo, const QStringList &lines) c
 
 QStringList EcfEmulator::tapeLines(const std::function<bool(const TapeEntry &)> &inRange) const
 {
+    loadTape();
     QStringList lines;
     for (const TapeEntry &e : m_tape)
         if (inRange(e))

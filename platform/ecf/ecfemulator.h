@@ -8,8 +8,9 @@
 // EcfEmulator behaves like a fiscal printer: it keeps its fiscal memory (counters, grand
 // total, serial, tables, the open document with its items and payments, the day's totals,
 // the Z reductions, the movement date and its clock) in "memoria.json" in its folder,
-// rewritten through a temporary file renamed over it after every command, and its printed
-// tape in "fita.txt" beside it. A new emulator on the same folder sees the same printer,
+// written whole through a temporary file renamed over it, with each command's change
+// appended as one line to "memoria.jrn" beside it (folded into the whole file every
+// thousand commands), and its printed tape in "fita.txt", read only when a reading asks. A new emulator on the same folder sees the same printer,
 // with a coupon left open still open. It refuses commands out of their state with the
 // printer's text, computes item totals by truncation (or rounding, when set) to cents,
 // and a failed command changes nothing. Tests drive its clock, power, paper and failures
@@ -220,11 +221,15 @@ private:
     void requirePower() const;
     // Runs a command that changes the memory: all or nothing, saved and printed at the end.
     template <typename F> void change(const char *command, F &&body);
+    // The whole memory through a renamed temporary file; the journal is then dropped.
     void save();
+    // One command: a line appended to the journal (the whole memory again now and then).
+    void saveChange(const Memory &before);
     void load();
-    void loadTape();
+    void loadTape() const;
+    QString journalFile() const;
     void recoverMemoryFile() const;
-    void noteTapeFile();
+    void noteTapeFile() const;
     void print(const QString &linha);
     void flushTape();
 
@@ -270,10 +275,14 @@ private:
     bool m_lowPaper = false;
     std::unique_ptr<Memory> m;
     QList<Failure> m_failures;
-    QList<TapeEntry> m_tape;
+    mutable QList<TapeEntry> m_tape;
     QList<TapeEntry> m_pendingTape;
     // Size and time of the tape file as this emulator last read or wrote it (size -1: unknown).
-    qint64 m_tapeSize = -1;
-    QDateTime m_tapeTime;
+    mutable qint64 m_tapeSize = -1;
+    mutable QDateTime m_tapeTime;
+    // Commands written since the memory file's own (the journal's last line), and how many
+    // lines the journal holds.
+    qint64 m_seq = 0;
+    int m_journalLines = 0;
     TPdvECFDadosReducaoZ m_dadosReducaoZ;
 };

@@ -4,6 +4,10 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(TPdvECFEstado)
 
 namespace {
@@ -247,6 +251,93 @@ private slots:
         ecf->FechaCupom();
         QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
         QCOMPARE(ecf->DataHora(), Morning);
+    }
+
+    // A till killed (kill -9) while its printer takes items: the memory read again is the
+    // state after the last whole command, and the printer goes on from there.
+    void killedTillKeepsWholeCommands_data()
+    {
+        QTest::addColumn<int>("visto");  // items the killed process had reported done
+        QTest::addColumn<int>("espera"); // microseconds between that report and the kill
+        QTest::newRow("logo no começo") << 3 << 0;
+        QTest::newRow("no meio de um item") << 40 << 150;
+        QTest::newRow("cupom longo") << 300 << 70;
+    }
+    void killedTillKeepsWholeCommands()
+    {
+        QFETCH(int, visto);
+        QFETCH(int, espera);
+        int canal[2];
+        QVERIFY(pipe(canal) == 0);
+        const pid_t filho = fork();
+        QVERIFY(filho >= 0);
+        if (filho == 0) {
+            ::close(canal[0]);
+            EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->path());
+            ecf.Ativar();
+            ecf.AbreCupom();
+            for (int i = 1; i <= 900; ++i) {
+                ecf.VendeItem(QString::number(i), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 1.0);
+                if (::write(canal[1], &i, sizeof i) != sizeof i)
+                    break;
+            }
+            _exit(0);
+        }
+        ::close(canal[1]);
+        int feitos = 0;
+        while (feitos < visto && ::read(canal[0], &feitos, sizeof feitos) == sizeof feitos) {
+        }
+        usleep(useconds_t(espera));
+        ::kill(filho, SIGKILL);
+        int status = 0;
+        waitpid(filho, &status, 0);
+        ::close(canal[0]);
+        QCOMPARE(feitos, visto);
+
+        auto ecf = printer();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estVenda);
+        const int itens = ecf->NumUltItem();
+        QVERIFY2(itens >= visto && itens < 900, qPrintable(QString::number(itens)));
+        QCOMPARE(ecf->Subtotal(), double(itens));
+        ecf->VendeItem(QStringLiteral("X"), QStringLiteral("CALCA"), QStringLiteral("FF"), 1, 1.0);
+        ecf.reset();
+        auto again = printer();
+        QCOMPARE(again->NumUltItem(), itens + 1);
+        QCOMPARE(again->Subtotal(), double(itens + 1));
+    }
+
+    // The last line cut short (the program ended inside its write) is the command that did
+    // not happen; the memory goes on from the one before.
+    void cutJournalLineIsTheCommandNotDone()
+    {
+        {
+            auto ecf = printer();
+            sellTwoItems(*ecf);
+        }
+        const QString journal = m_dir->filePath(QStringLiteral("memoria.jrn"));
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const QByteArray lines = f.readAll();
+        const qsizetype lastStart = lines.lastIndexOf('\n', lines.size() - 2) + 1;
+        QVERIFY(f.resize(lastStart + (lines.size() - lastStart) / 2));
+        f.close();
+        {
+            auto ecf = printer();
+            QCOMPARE(ecf->NumUltItem(), 1);
+            QCOMPARE(ecf->Subtotal(), 20.0);
+            ecf->VendeItem(QStringLiteral("3"), QStringLiteral("CAFE"), QStringLiteral("FF"), 1, 3.0);
+        }
+        auto ecf = printer();
+        QCOMPARE(ecf->NumUltItem(), 2);
+        QCOMPARE(ecf->Subtotal(), 23.0);
+        ecf->SubtotalizaCupom();
+        ecf->EfetuaPagamento(QStringLiteral("01"), 23.0);
+        ecf->FechaCupom();
+        ecf->ReducaoZ();
+        ecf.reset();
+        auto last = printer();
+        QCOMPARE(last->NumCRZ(), QStringLiteral("0001"));
+        QCOMPARE(last->GrandeTotal(), 23.0);
     }
 
     // A program that stopped after removing the old memory and before renaming the new one
