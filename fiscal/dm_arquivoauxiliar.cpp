@@ -20,6 +20,7 @@
 #include <QtCore/QSaveFile>
 
 #include <exception>
+#include <sys/stat.h>
 
 namespace {
 
@@ -141,7 +142,67 @@ QString PafAuxiliaryFile::chave() const
 
 int PafAuxiliaryFile::TipoPDV() const
 {
-    return TIniFile(m_iniEstacao).ReadInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CbTipoPDV_ItemIndex"), 0);
+    const Marca ini = marca(m_iniEstacao);
+    if (ini.tamanho < 0 || !(ini == m_ini)) {
+        m_tipoPdv = TIniFile(m_iniEstacao).ReadInteger(QStringLiteral("Propriedade Sistema"),
+                                                       QStringLiteral("CbTipoPDV_ItemIndex"), 0);
+        m_ini = ini;
+    }
+    return m_tipoPdv;
+}
+
+PafAuxiliaryFile::Marca PafAuxiliaryFile::marca(const QString &arquivo)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(arquivo).constData(), &st) != 0)
+        return {};
+    return {quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+bool PafAuxiliaryFile::linhas(QStringList *lines) const
+{
+    const Marca agora = marca(m_arquivo);
+    if (agora.tamanho < 0) {
+        m_copia = Copia();
+        return false;
+    }
+    if (!(agora == m_copia.marca)) {
+        bool ok = false;
+        QStringList lidas = readLines(m_arquivo, &ok);
+        if (!ok) {
+            m_copia = Copia();
+            return false;
+        }
+        m_copia = Copia();
+        m_copia.linhas = std::move(lidas);
+        m_copia.marca = agora;
+    }
+    *lines = m_copia.linhas;
+    return true;
+}
+
+bool PafAuxiliaryFile::lido(TArquivoAuxiliar &registro) const
+{
+    QStringList lines;
+    if (!linhas(&lines))
+        return false;
+    const QString key = chave();
+    if (m_copia.chave != key) {
+        TArquivoAuxiliar novo;
+        for (int i = 0; i < lines.size() && i < kLinhas; ++i)
+            *novo.lineField(i + 1) = DesembaralhaTexto(lines.at(i).trimmed(), key);
+        m_copia.registro = novo;
+        m_copia.chave = key;
+    }
+    registro = m_copia.registro;
+    return true;
+}
+
+void PafAuxiliaryFile::escrito(const QStringList &lines)
+{
+    m_copia = Copia();
+    m_copia.linhas = lines;
+    m_copia.marca = marca(m_arquivo);
 }
 
 QString PafAuxiliaryFile::propriedade(const char *campo) const
@@ -162,7 +223,7 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
     }
 
     if (Tipo != 0) {
-        if (LeArquivoAuxiliar(m_arquivo, chave(), registro))
+        if (lido(registro))
             registro.Ok = true;
         else
             mensagem(MessageKind::Error,
@@ -180,16 +241,17 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         QString md5Lista;
         if (Valor.isZero()) {
             TArquivoAuxiliar atual;
-            LeArquivoAuxiliar(m_arquivo, chave(), atual);
+            lido(atual);
             if (m_geraMD5)
                 md5Lista = m_geraMD5(atual);
+            // The list's writer may have rewritten lines of the file itself.
+            m_copia = Copia();
             // No list could be made (the writer already told why): the stored digest stays.
             if (md5Lista.isEmpty())
                 return registro;
         }
-        bool lido = false;
-        QStringList lines = readLines(m_arquivo, &lido);
-        if (!lido)
+        QStringList lines;
+        if (!linhas(&lines))
             throw std::runtime_error(QFile(m_arquivo).errorString().toStdString());
         if (Valor > Currency(0)) {
             // A total already stored is left alone: a close writes it more than once, and every
@@ -212,9 +274,11 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         }
         QString erro;
         if (!writeLines(m_arquivo, lines, &erro)) {
+            m_copia = Copia();
             mensagem(MessageKind::Information, QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro);
             return registro;
         }
+        escrito(lines);
         registro.Ok = true;
     } catch (const std::exception &e) {
         mensagem(MessageKind::Information,

@@ -116,6 +116,28 @@ public:
     static QString DiretorioPAFECF();
 
 private:
+    // A file as last read or written here, known by its size and time: a till reads the
+    // file after every item, and parsing and unscrambling it each time is most of that.
+    // Identity, size and change time of a file (a rewrite through a renamed file changes
+    // the identity, one in place the time, to the nanosecond).
+    struct Marca {
+        quint64 no = 0;
+        qint64 tamanho = -1;
+        qint64 alteradoNs = 0;
+        bool operator==(const Marca &) const = default;
+    };
+    static Marca marca(const QString &arquivo);
+    struct Copia {
+        Marca marca;
+        QStringList linhas;
+        QString chave;  // the key `registro` was unscrambled with; empty: not yet
+        TArquivoAuxiliar registro;
+    };
+    // The file's lines, read again only when it changed; false when it cannot be read.
+    bool linhas(QStringList *lines) const;
+    bool lido(TArquivoAuxiliar &registro) const;
+    void escrito(const QStringList &lines);
+
     QString chave() const;
     TArquivoAuxiliar le();
     void copiaParaDestino(const TArquivoAuxiliar &registro);
@@ -128,6 +150,9 @@ private:
     const TClientDataSet *m_propriedade = nullptr;
     TArquivoAuxiliar *m_destino = nullptr;
     GeraMD5 m_geraMD5;
+    mutable Copia m_copia;
+    mutable Marca m_ini;
+    mutable int m_tipoPdv = 0;
 };
 
 // Reads the auxiliary file into a record without any message: lines trimmed and
