@@ -2378,7 +2378,7 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
             touched.push_back(ds);
         if (aborted || !ds->OnReconcileError)
             continue;
-        const EDatabaseError e(err.message);
+        const EDatabaseError e(err.message, err.gdsCodes);
         const std::vector<QVariant> &values = err.record->status == usDeleted ? err.record->original : err.record->values;
         TReconcileAction action = raSkip;
         ds->withRecord(values, dsBrowse, [&] { action = ds->OnReconcileError(*ds, err.kind, e); });

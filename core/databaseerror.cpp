@@ -1,7 +1,7 @@
 #include "databaseerror.h"
 
-EDatabaseError::EDatabaseError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+EDatabaseError::EDatabaseError(const QString &message, QList<qint64> gdsCodes)
+    : std::runtime_error(message.toStdString()), m_message(message), m_gdsCodes(std::move(gdsCodes))
 {
 }
 

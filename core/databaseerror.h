@@ -1,19 +1,23 @@
 // The exceptions a client dataset raises, with the texts the screens match on.
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <stdexcept>
 
 // A dataset or field refused an operation ("Field 'X' must have a value",
 // "Key violation.", ...) or the database rejected a change while applying it;
-// message() is the text unchanged, so error handlers can search it.
+// message() is the text unchanged, so error handlers can search it. A refusal of the
+// database keeps the engine's status codes (FbError::isConflict reads them).
 class EDatabaseError : public std::runtime_error {
 public:
-    explicit EDatabaseError(const QString &message);
+    explicit EDatabaseError(const QString &message, QList<qint64> gdsCodes = {});
     QString message() const { return m_message; }
+    const QList<qint64> &gdsCodes() const { return m_gdsCodes; }
 
 private:
     QString m_message;
+    QList<qint64> m_gdsCodes;
 };
 
 // The silent exception: ends an operation without any message (a handler that

@@ -366,9 +366,9 @@ TDataSetProvider::ApplyResult TDataSetProvider::applyUpdates(TClientDataSet &roo
             writer.apply(ds, *rec);
             result.applied.push_back({&ds, rec});
         } catch (const FbError &e) {
-            result.errors.push_back({&ds, rec, kindOf(rec), e.message()});
+            result.errors.push_back({&ds, rec, kindOf(rec), e.message(), e.gdsCodes()});
         } catch (const EDatabaseError &e) {
-            result.errors.push_back({&ds, rec, kindOf(rec), e.message()});
+            result.errors.push_back({&ds, rec, kindOf(rec), e.message(), e.gdsCodes()});
         }
         if (maxErrors >= 0 && int(result.errors.size()) > maxErrors)
             stop = true;
@@ -409,7 +409,7 @@ TDataSetProvider::ApplyResult TDataSetProvider::applyUpdates(TClientDataSet &roo
     } catch (const FbError &e) {
         if (!result.applied.empty()) {
             auto [ds, rec] = result.applied.front();
-            result.errors.push_back({ds, rec, kindOf(rec), e.message()});
+            result.errors.push_back({ds, rec, kindOf(rec), e.message(), e.gdsCodes()});
         }
         result.applied.clear();
         result.committed = false;

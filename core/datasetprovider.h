@@ -53,6 +53,7 @@ public:
         TDataRecord *record;
         TUpdateKind kind;
         QString message;
+        QList<qint64> gdsCodes;   // the engine's, empty for a dataset's own refusal
     };
     struct ApplyResult {
         bool committed = false;

@@ -506,6 +506,18 @@ FbError::FbError(const QString &message, QList<qint64> gdsCodes, int sqlCode)
 {
 }
 
+bool FbError::isConflict(const QList<qint64> &gdsCodes)
+{
+    // By code, not by text: the text of a trigger's failure changes with its line, and a lock
+    // conflict comes alone or under a deadlock.
+    static const qint64 conflitos[] = {isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout};
+    for (qint64 code : gdsCodes)
+        for (qint64 c : conflitos)
+            if (code == c)
+                return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 
 FbDatabase::FbDatabase() = default;

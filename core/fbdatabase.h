@@ -30,6 +30,10 @@ public:
     const QList<qint64> &gdsCodes() const { return m_gdsCodes; }
     int sqlCode() const { return m_sqlCode; }
     bool hasGds(qint64 code) const { return m_gdsCodes.contains(code); }
+    // The write met another connection's (another till's): update conflict, deadlock, lock
+    // conflict or lock time-out. Worth trying the whole unit again in a new transaction.
+    bool isConflict() const { return isConflict(m_gdsCodes); }
+    static bool isConflict(const QList<qint64> &gdsCodes);
 
 private:
     QString m_message;

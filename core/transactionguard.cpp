@@ -1,6 +1,13 @@
 #include "transactionguard.h"
 
+#include "databaseerror.h"
 #include "fbdatabase.h"
+
+#include <QtCore/QDebug>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QThread>
+
+#include <algorithm>
 
 TransactionGuard::TransactionGuard(FbDatabase &db)
     : m_own(std::make_unique<FbTransaction>(db))
@@ -44,4 +51,41 @@ void TransactionGuard::rollback()
     m_done = true;
     if (m_transaction->isActive())
         m_transaction->rollback();
+}
+
+bool isConflictError(const std::exception &e)
+{
+    if (const auto *fb = dynamic_cast<const FbError *>(&e))
+        return fb->isConflict();
+    if (const auto *ds = dynamic_cast<const EDatabaseError *>(&e))
+        return FbError::isConflict(ds->gdsCodes());
+    return false;
+}
+
+void retryOnConflict(FbTransaction &transaction, const std::function<void()> &unit, const ConflictRetry &policy,
+                     const std::function<void(int attempt)> &onRetry)
+{
+    const int attempts = std::max(1, policy.attempts);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            unit();
+            return;
+        } catch (const std::exception &e) {
+            if (attempt >= attempts || !isConflictError(e))
+                throw;
+            qInfo().noquote() << "Conflito com outra conexão, tentativa" << attempt << "de" << attempts << ":"
+                              << QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0);
+        }
+        if (transaction.isActive()) {
+            try {
+                transaction.rollback();
+            } catch (const FbError &) {
+                // The engine drops a transaction it cannot roll back; the next try starts anew.
+            }
+        }
+        const int low = std::max(0, policy.minWaitMs), high = std::max(low, policy.maxWaitMs);
+        QThread::msleep(ulong(low + int(QRandomGenerator::global()->bounded(high - low + 1))));
+        if (onRetry)
+            onRetry(attempt + 1);
+    }
 }

@@ -1,6 +1,8 @@
 // Scoped database write: commit is explicit, leaving the scope rolls back.
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <memory>
 
 class FbDatabase;
@@ -36,3 +38,23 @@ private:
     bool m_nested = false;
     bool m_done = false;
 };
+
+// How often and how long a unit of work is tried again after it met another till's write.
+struct ConflictRetry {
+    int attempts = 5;      // tries in all, the first one included
+    int minWaitMs = 5;     // random wait before each new try, so the two tills do not meet again
+    int maxWaitMs = 60;
+};
+
+// True when the failure is the engine's conflict with another connection (FbError, or a
+// dataset refusal that kept the engine's codes), the kind of failure a new try may not meet.
+bool isConflictError(const std::exception &e);
+
+// Runs `unit`, the whole of one unit of work, and runs it again from its start when it
+// fails with a conflict: the transaction is rolled back first (nothing of the failed try
+// stays) and a short random wait is made. `unit` starts what it writes in on `transaction`
+// (a TransactionGuard) and commits it, or leaves it open for its caller. Any other failure,
+// and the conflict of the last try, reaches the caller unchanged. `onRetry` (may be empty)
+// runs before each new try, with the try about to start (2, 3, ...).
+void retryOnConflict(FbTransaction &transaction, const std::function<void()> &unit,
+                     const ConflictRetry &policy = {}, const std::function<void(int attempt)> &onRetry = {});

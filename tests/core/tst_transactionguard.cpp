@@ -1,7 +1,12 @@
 #include <core/transactionguard.h>
 
+#include <core/databaseerror.h>
 #include <core/fbdatabase.h>
+#include <tests/support/conflitoinjetado.h>
 #include <tests/support/tempdatabase.h>
+
+#include <ibase.h>
+#include <iberror.h>
 
 #include <QtTest/QtTest>
 
@@ -29,6 +34,9 @@ class TstTransactionGuard : public QObject {
 private slots:
     void init()
     {
+        // The code table needs no database: a new file per row costs seconds on a busy disk.
+        if (QByteArray(QTest::currentTestFunction()) == "conflictByCode")
+            return;
         m_db = std::make_unique<TestSupport::TempDatabase>();
         m_db->db().executeImmediate(QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)"));
     }
@@ -105,6 +113,87 @@ private slots:
         QVERIFY(!outer.transaction().isActive());
         QVERIFY_THROWS_EXCEPTION(FbError, outer.commit());
         QCOMPARE(rows(), 0);
+    }
+
+    // The engine's codes decide, never the text: a conflict is worth a new try, a refused
+    // value or a broken link is not.
+    void conflictByCode_data()
+    {
+        QTest::addColumn<QList<qint64>>("codes");
+        QTest::addColumn<bool>("conflict");
+        QTest::newRow("deadlock with update conflict")
+            << QList<qint64>{isc_deadlock, isc_update_conflict, isc_concurrent_transaction} << true;
+        QTest::newRow("deadlock alone") << QList<qint64>{isc_deadlock} << true;
+        QTest::newRow("lock conflict of a no wait transaction") << QList<qint64>{isc_lock_conflict} << true;
+        QTest::newRow("lock time-out") << QList<qint64>{isc_lock_timeout, isc_concurrent_transaction} << true;
+        QTest::newRow("conflict inside a trigger") << QList<qint64>{isc_deadlock, isc_update_conflict, 335544842} << true;
+        QTest::newRow("key violation") << QList<qint64>{isc_unique_key_violation, isc_no_dup} << false;
+        QTest::newRow("foreign key") << QList<qint64>{isc_foreign_key} << false;
+        QTest::newRow("user exception") << QList<qint64>{isc_except} << false;
+        QTest::newRow("no codes") << QList<qint64>{} << false;
+    }
+    void conflictByCode()
+    {
+        QFETCH(QList<qint64>, codes);
+        QFETCH(bool, conflict);
+        QCOMPARE(FbError(QStringLiteral("x"), codes).isConflict(), conflict);
+        QCOMPARE(isConflictError(FbError(QStringLiteral("x"), codes)), conflict);
+        QCOMPARE(isConflictError(EDatabaseError(QStringLiteral("x"), codes)), conflict);
+    }
+
+    // A unit that meets another connection's write is run again from its start in a new
+    // transaction until it lands; one that keeps meeting it gives up after the bounded tries
+    // with the engine's error and leaves nothing written; any other failure is not repeated.
+    void retryOnConflict_data()
+    {
+        QTest::addColumn<int>("conflicts");
+        QTest::addColumn<bool>("otherFailure");
+        QTest::addColumn<int>("runs");
+        QTest::addColumn<bool>("lands");
+        QTest::newRow("no conflict") << 0 << false << 1 << true;
+        QTest::newRow("one conflict") << 1 << false << 2 << true;
+        QTest::newRow("four conflicts, five tries") << 4 << false << 5 << true;
+        QTest::newRow("conflict that stays") << 100 << false << 5 << false;
+        QTest::newRow("key violation is not tried again") << 0 << true << 1 << false;
+    }
+    void retryOnConflict()
+    {
+        QFETCH(int, conflicts);
+        QFETCH(bool, otherFailure);
+        QFETCH(int, runs);
+        QFETCH(bool, lands);
+        m_db->db().executeImmediate(QStringLiteral("CREATE TABLE U (ID INTEGER NOT NULL PRIMARY KEY)"));
+        TestSupport::ConflitoInjetado conflito(m_db->db(), QStringLiteral("U"), conflicts, QStringLiteral("insert"));
+        FbTransaction tr(m_db->db(), false);
+        int ran = 0;
+        QList<int> retries;
+        bool failed = false;
+        try {
+            ::retryOnConflict(
+                tr,
+                [&] {
+                    ++ran;
+                    TransactionGuard guard(tr);
+                    insert(guard.transaction());
+                    FbStatement u(guard.transaction(), QStringLiteral("INSERT INTO U (ID) VALUES (?)"));
+                    u.setParam(0, otherFailure ? 0 : ran);
+                    u.execute();
+                    if (otherFailure)
+                        u.execute();
+                    guard.commit();
+                },
+                ConflictRetry{5, 0, 2}, [&](int attempt) { retries << attempt; });
+        } catch (const FbError &e) {
+            failed = true;
+            QCOMPARE(e.isConflict(), !otherFailure);
+        }
+        QCOMPARE(ran, runs);
+        QCOMPARE(failed, !lands);
+        QCOMPARE(retries.size(), runs - 1);
+        if (!retries.isEmpty())
+            QCOMPARE(retries.first(), 2);
+        QVERIFY(!tr.isActive());
+        QCOMPARE(rows(), lands ? 1 : 0);
     }
 };
 
