@@ -2,6 +2,14 @@
 
 set(PDV_PCH_HEADERS <QtCore/QString> <QtCore/QVariant> <QtCore/QDateTime> <QtCore/QList> <QtCore/QHash>)
 
+# Qt Test without the folder paths its CMake target defines for QFINDTESTDATA (unused here): those
+# absolute paths in every test's command line would keep a clone in another folder from the cache.
+add_library(pdv_qt_test INTERFACE)
+get_target_property(_pdv_qt_test_inc Qt6::Test INTERFACE_INCLUDE_DIRECTORIES)
+target_include_directories(pdv_qt_test INTERFACE ${_pdv_qt_test_inc})
+target_link_libraries(pdv_qt_test INTERFACE $<TARGET_LINKER_FILE:Qt6::Test> Qt6::Core)
+target_compile_definitions(pdv_qt_test INTERFACE QT_TESTLIB_LIB)
+
 # pdv_add_library(name SOURCES a.cpp ... DEPENDS lib ...)
 # Builds the library pdv_<name> (shared unless PDV_SHARED_LIBS is off); headers are included by folder (<core/x.h>).
 function(pdv_add_library name)
@@ -24,7 +32,9 @@ endfunction()
 function(pdv_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} pdv_test_support Qt6::Test)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} pdv_test_support pdv_qt_test)
+  # One precompiled header for every test program (QtTest, widgets, the shared fixtures).
+  target_precompile_headers(${name} REUSE_FROM pdv_test_pch)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

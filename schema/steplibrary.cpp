@@ -21,6 +21,14 @@ StepBuilder &StepBuilder::step(const QString &number)
     return *this;
 }
 
+void describe(StepBuilder &b, const char *table, const ColumnTexts &texts)
+{
+    for (const auto &t : texts)
+        b.run(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
+                  .arg(QString::fromLatin1(table), QString::fromLatin1(t.first),
+                       QString::fromUtf8(t.second).replace(QLatin1Char('\''), QStringLiteral("''"))));
+}
+
 StepBuilder &StepBuilder::run(const QString &sql)
 {
     current().actions.append({Guard::None, {sql}, {}, {}});

@@ -58,6 +58,11 @@ struct StepContent {
     bool forcedCycle = false;  // forced shutdown and online before the work
 };
 
+// Column comments of a table: (column, text) pairs.
+using ColumnTexts = QList<QPair<const char *, const char *>>;
+class StepBuilder;
+void describe(StepBuilder &b, const char *table, const ColumnTexts &texts);
+
 // Fills the content of steps, in the order the calls are made. Unknown step numbers
 // are collected so a test can name them.
 class StepBuilder {

@@ -11,14 +11,8 @@ namespace Schema {
 
 namespace {
 
-using Texts = QList<QPair<const char *, const char *>>;
+using Texts = ColumnTexts;
 
-void describe(StepBuilder &b, const char *table, const Texts &texts)
-{
-    for (const auto &t : texts)
-        b.run(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
-                  .arg(QString::fromLatin1(table), QString::fromLatin1(t.first), QString::fromUtf8(t.second)));
-}
 
 // The regime text carries the en dash of the original code page, which the Latin-1
 // connection holds as the character 0x96.

@@ -24,17 +24,10 @@ namespace Schema {
 
 namespace {
 
-using Texts = QList<QPair<const char *, const char *>>;
+using Texts = ColumnTexts;
 
 const char *const kUseText = "DEFINE SE O CAMPO TEVE ALTERACAO PELO SISTEMA OU POR OUTRO APLICATIVO";
 
-void describe(StepBuilder &b, const char *table, const Texts &texts)
-{
-    for (const auto &t : texts)
-        b.run(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
-                  .arg(QString::fromLatin1(table), QString::fromLatin1(t.first),
-                       QString::fromUtf8(t.second).replace(QLatin1Char('\''), QStringLiteral("''"))));
-}
 
 // The certification report number of the program (a value of the build).
 QString laudo()

@@ -6,14 +6,8 @@ namespace Schema {
 
 namespace {
 
-using Texts = QList<QPair<const char *, const char *>>;
+using Texts = ColumnTexts;
 
-void describe(StepBuilder &b, const char *table, const Texts &texts)
-{
-    for (const auto &t : texts)
-        b.run(QStringLiteral("COMMENT ON COLUMN %1.%2 IS '%3'")
-                  .arg(QString::fromLatin1(table), QString::fromLatin1(t.first), QString::fromUtf8(t.second)));
-}
 
 // The balance is computed on insert as well as on update: a payable written with its
 // value alone is open for that value, not settled.
