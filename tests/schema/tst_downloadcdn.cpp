@@ -399,7 +399,7 @@ void TstDownloadCDN::atualizaMD5()
     st.execute();
     QVERIFY(st.next());
     QCOMPARE(st.value(0).toString(), exeMd5);
-    QCOMPARE(st.value(1).toString(), QStringLiteral("25.013.35"));
+    QCOMPARE(st.value(1).toString(), QString::fromLatin1(kVersaoPrograma));
     QCOMPARE(st.value(2).toString(), QStringLiteral("ABC1234567"));
     st.close();
     tr.commit();
@@ -410,7 +410,7 @@ void TstDownloadCDN::atualizaMD5()
     const QString key = chaveEmbaralhamento();
     QCOMPARE(DesembaralhaTexto(after.at(0), key), QStringLiteral("ABC1234567"));
     QCOMPARE(DesembaralhaTexto(after.at(13), key), exeMd5);
-    QCOMPARE(DesembaralhaTexto(after.at(14), key), QStringLiteral("25.013.35"));
+    QCOMPARE(DesembaralhaTexto(after.at(14), key), QString::fromLatin1(kVersaoPrograma));
     for (int i : {1, 12, 15})
         QCOMPARE(after.at(i), lines.at(i));
 }
