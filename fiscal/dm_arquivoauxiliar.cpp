@@ -130,6 +130,27 @@ PafAuxiliaryFile::PafAuxiliaryFile(const QString &arquivo, const QString &iniEst
 {
 }
 
+PafAuxiliaryFile::~PafAuxiliaryFile() = default;
+
+void PafAuxiliaryFile::RenovaListaMD5(const QFuture<void> &digestos)
+{
+    m_renovacaoPendente = true;
+    m_digestos = digestos;
+    m_vigia = std::make_unique<QFutureWatcher<void>>();
+    QObject::connect(m_vigia.get(), &QFutureWatcherBase::finished, m_vigia.get(), [this] { concluiRenovacao(); });
+    m_vigia->setFuture(m_digestos);
+}
+
+void PafAuxiliaryFile::concluiRenovacao()
+{
+    if (!m_renovacaoPendente)
+        return;
+    m_renovacaoPendente = false;
+    m_digestos.waitForFinished();
+    ArquivoAuxiliar(0, Currency());
+    copiaParaDestino(ArquivoAuxiliar(1, Currency()));
+}
+
 QString PafAuxiliaryFile::caminhoPadrao()
 {
     return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
@@ -215,6 +236,7 @@ QString PafAuxiliaryFile::propriedade(const char *campo) const
 
 TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
 {
+    concluiRenovacao();
     TArquivoAuxiliar registro;
     const int tipoPDV = TipoPDV();
     if (tipoPDV == -1 || tipoPDV == -3) {

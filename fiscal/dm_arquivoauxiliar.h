@@ -5,10 +5,13 @@
 
 #include <core/currency.h>
 
+#include <QtCore/QFuture>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 
 class FbDatabase;
 class TClientDataSet;
@@ -83,6 +86,7 @@ public:
     // arquivo empty: the per-user folder + "ArquivoAuxiliar.aax"; iniEstacao empty: the
     // station INI ViduRID_PAF_ECF.ini of the data folder.
     explicit PafAuxiliaryFile(const QString &arquivo = {}, const QString &iniEstacao = {});
+    ~PafAuxiliaryFile();
 
     static QString caminhoPadrao();
     QString arquivo() const { return m_arquivo; }
@@ -101,6 +105,13 @@ public:
     // could not be made leaves the file as it was and Ok false), a negative Valor changes
     // no line; after a rewrite only Ok is meaningful.
     TArquivoAuxiliar ArquivoAuxiliar(int Tipo, Currency Valor);
+    // The start's rewrite with Valor 0 and a reading kept in the record, made once the
+    // digests of the program's files are in (digestos) without waiting for them here. Until
+    // it is done every use of the file finishes it first, so no fiscal operation sees the
+    // previous list's digest.
+    void RenovaListaMD5(const QFuture<void> &digestos);
+    bool RenovacaoPendente() const { return m_renovacaoPendente; }
+
     // True when the printer is the registered one, or the check does not apply.
     bool VerificaNumSerie();
     // True when the printer's grand total equals the stored one, or the check does not apply.
@@ -142,6 +153,7 @@ private:
     TArquivoAuxiliar le();
     void copiaParaDestino(const TArquivoAuxiliar &registro);
     QString propriedade(const char *campo) const;
+    void concluiRenovacao();
 
     QString m_arquivo;
     QString m_iniEstacao;
@@ -153,6 +165,9 @@ private:
     mutable Copia m_copia;
     mutable Marca m_ini;
     mutable int m_tipoPdv = 0;
+    bool m_renovacaoPendente = false;
+    QFuture<void> m_digestos;
+    std::unique_ptr<QFutureWatcher<void>> m_vigia;
 };
 
 // Reads the auxiliary file into a record without any message: lines trimmed and

@@ -15,8 +15,14 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMap>
+#include <QtCore/QPromise>
+#include <QtCore/QThreadPool>
+
+#include <link.h>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -56,6 +62,62 @@ QByteArray chaveDe(const QString &valor)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The project's own shared libraries the running program has loaded, wherever the
+// installation keeps them: they are program files as much as the executable is.
+QStringList bibliotecasCarregadas()
+{
+    QStringList caminhos;
+    dl_iterate_phdr(
+        [](dl_phdr_info *info, size_t, void *dados) {
+            const QString caminho = QFile::decodeName(info->dlpi_name);
+            if (QFileInfo(caminho).fileName().startsWith(QLatin1String("libpdv_")))
+                static_cast<QStringList *>(dados)->append(caminho);
+            return 0;
+        },
+        &caminhos);
+    return caminhos;
+}
+
+DigestosPrograma calculaDigestos(const QList<QPair<QString, QString>> &bibliotecas, const QString &executavel,
+                                 bool comExecutavel)
+{
+    DigestosPrograma d;
+    try {
+        for (const auto &[nome, caminho] : bibliotecas) {
+            if (!QFileInfo::exists(caminho)) {
+                d.ausente = nome;
+                return d;
+            }
+            d.nomes << nome;
+            d.md5 << CalculaMD5(caminho, false);
+        }
+        if (!QFileInfo::exists(executavel)) {
+            d.ausente = QFileInfo(executavel).fileName();
+            return d;
+        }
+        if (comExecutavel)
+            d.md5Executavel = CalculaMD5(executavel, false).toLower();
+    } catch (const std::exception &) {
+        d.falhou = true;
+    }
+    return d;
+}
+
+// The list as it stands without its signature line; empty when there is none.
+QStringList linhasSemAssinatura(const QString &arquivo)
+{
+    QFile file(arquivo);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList linhas = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    if (linhas.isEmpty() || !linhas.last().startsWith(QLatin1String("EAD")))
+        return {};
+    linhas.removeLast();
+    return linhas;
 }
 
 } // namespace
@@ -122,26 +184,65 @@ void PafMd5List::PdvEADGetChavePublica(QByteArray &Chave)
     Chave = chavePublicaEAD();
 }
 
-QString PafMd5List::md5Exe()
+PafMd5List::~PafMd5List()
 {
-    if (m_md5Exe)
-        return m_md5Exe();
-    if (m_md5ExeCalculado.isEmpty())
-        m_md5ExeCalculado = CalculaMD5(QDir(m_pasta).filePath(m_executavel), false).toLower();
-    return m_md5ExeCalculado;
+    // The worker reads files of this start's folders; it does not outlive the list.
+    if (m_digestos.isValid())
+        m_digestos.waitForFinished();
 }
 
-QStringList PafMd5List::bibliotecas() const
+QFuture<void> PafMd5List::PreparaDigestos()
 {
-    if (m_bibliotecasDadas)
-        return m_bibliotecas;
-    QStringList nomes;
+    if (!m_digestos.isValid()) {
+        auto promessa = std::make_shared<QPromise<DigestosPrograma>>();
+        m_digestos = promessa->future();
+        promessa->start();
+        QThreadPool::globalInstance()->start(
+            [promessa, bibliotecas = bibliotecas(), executavel = QDir(m_pasta).filePath(m_executavel),
+             comExecutavel = !m_md5Exe] {
+                promessa->addResult(calculaDigestos(bibliotecas, executavel, comExecutavel));
+                promessa->finish();
+            });
+    }
+    return QFuture<void>(m_digestos);
+}
+
+const DigestosPrograma &PafMd5List::Digestos()
+{
+    PreparaDigestos();
+    if (!m_resultado)
+        m_resultado = m_digestos.result();
+    return *m_resultado;
+}
+
+QString PafMd5List::md5Exe()
+{
+    return m_md5Exe ? m_md5Exe() : Digestos().md5Executavel;
+}
+
+QList<QPair<QString, QString>> PafMd5List::bibliotecas() const
+{
+    const QDir pasta(m_pasta);
+    QList<QPair<QString, QString>> lista;
+    if (m_bibliotecasDadas) {
+        for (const QString &nome : m_bibliotecas)
+            lista.append({nome, pasta.filePath(nome)});
+        return lista;
+    }
+    QMap<QString, QString> porNome;
     const QFileInfoList arquivos =
-        QDir(m_pasta).entryInfoList({QStringLiteral("*.so"), QStringLiteral("*.so.*")}, QDir::Files, QDir::Name);
+        pasta.entryInfoList({QStringLiteral("*.so"), QStringLiteral("*.so.*")}, QDir::Files, QDir::Name);
     for (const QFileInfo &info : arquivos)
         if (!info.isSymLink())
-            nomes.append(info.fileName());
-    return nomes;
+            porNome.insert(info.fileName(), info.filePath());
+    for (const QString &caminho : bibliotecasCarregadas()) {
+        const QFileInfo info(QFileInfo(caminho).canonicalFilePath());
+        if (info.exists())
+            porNome.insert(info.fileName(), info.filePath());
+    }
+    for (auto it = porNome.cbegin(); it != porNome.cend(); ++it)
+        lista.append({it.key(), it.value()});
+    return lista;
 }
 
 void PafMd5List::assina()
@@ -156,31 +257,31 @@ void PafMd5List::assina()
 
 QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
 {
-    if (registro.MD5 == md5Exe() && QFileInfo::exists(m_arquivo))
-        return CalculaMD5(m_arquivo, false);
-
     try {
-        if (m_atualiza)
-            m_atualiza();
+        const DigestosPrograma &d = Digestos();
+        if (!d.ausente.isEmpty())
+            throw ArquivoAusente{QStringLiteral("Arquivo ") + d.ausente + QStringLiteral(" não encontrado no diretorio padrão!")};
+        if (d.falhou)
+            throw std::runtime_error("program file not readable");
+        const QString exe = md5Exe();
         const QString cnpj = cnpj14(registro.CNPJZelto);
         QStringList linhas;
         linhas << QStringLiteral("N1") + cnpj + campo(registro.IncricaoEstadualZelto, 14)
                       + campo(registro.IncricaoMunicipalZelto, 14) + campo(registro.RazaoSocialZelto, 50);
         linhas << QStringLiteral("N2") + campo(registro.NumLaudo, 10) + campo(registro.Aplicativo, 50)
                       + campo(registro.Versao, 10);
-        const QDir pasta(m_pasta);
-        for (const QString &nome : bibliotecas()) {
-            if (!QFileInfo::exists(pasta.filePath(nome)))
-                throw ArquivoAusente{QStringLiteral("Arquivo ") + nome + QStringLiteral(" não encontrado no diretorio padrão!")};
-            linhas << QStringLiteral("N3") + campo(nome, 50) + CalculaMD5(pasta.filePath(nome), false);
-        }
-        if (!QFileInfo::exists(pasta.filePath(m_executavel)))
-            throw ArquivoAusente{QStringLiteral("Arquivo ") + m_executavel
-                                 + QStringLiteral(" não encontrado no diretorio padrão!")};
-        linhas << QStringLiteral("N3") + campo(m_executavel, 50) + md5Exe();
+        for (int i = 0; i < d.nomes.size(); ++i)
+            linhas << QStringLiteral("N3") + campo(d.nomes.at(i), 50) + d.md5.at(i);
+        linhas << QStringLiteral("N3") + campo(m_executavel, 50) + exe;
         linhas << QStringLiteral("N9") + cnpj + campo(registro.IncricaoEstadualZelto, 14)
                       + QString::number(linhas.size() - 2).rightJustified(6, QLatin1Char('0'));
+        // A library changed under the same executable must show too, so the list on disk is
+        // compared line by line, not only the executable's digest.
+        if (registro.MD5 == exe && linhasSemAssinatura(m_arquivo) == linhas)
+            return CalculaMD5(m_arquivo, false);
 
+        if (m_atualiza)
+            m_atualiza();
         QFile file(m_arquivo);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(file.errorString().toStdString());

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QFuture>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
 
 class TArquivoAuxiliar;
 class TPdvECF;
@@ -25,14 +28,29 @@ QByteArray chavePublicaEAD();
 // The key file used when no setting names one.
 QString caminhoChavePrivadaEADPadrao();
 
+// The digests of the program's files, read once per start.
+struct DigestosPrograma {
+    QStringList nomes;       // the libraries' file names, in list order
+    QStringList md5;         // their MD5, upper-case hexadecimal
+    QString md5Executavel;   // lower-case hexadecimal
+    QString ausente;         // the first listed file that is missing
+    bool falhou = false;     // a file that exists could not be read
+};
+
 // PafMd5List is TFrmDM.GeraMD5PAFECF with the data module's two EAD key handlers. The N3
 // lines list the program's own files: the libraries given (by default every shared library
-// in the program's folder) and, last, the executable. A listed file that is missing ends
-// the program after "Arquivo <name> não encontrado no diretorio padrão!" and leaves no list
-// behind.
+// in the program's folder and the project's own libraries the program has loaded, by name)
+// and, last, the executable. A listed file that is missing ends the program after
+// "Arquivo <name> não encontrado no diretorio padrão!" and leaves no list behind.
+//
+// The digests take a whole read of every program file, so they are read once per start on a
+// worker thread (PreparaDigestos, as early as the start allows) and the list waits for them
+// only when it is written.
 class PafMd5List {
 public:
     PafMd5List();
+    ~PafMd5List();
+    PafMd5List(PafMd5List &&) = default;
 
     // The list file; the data folder + "ArqMD5.txt" unless set.
     void setArquivo(const QString &arquivo) { m_arquivo = arquivo; }
@@ -53,8 +71,15 @@ public:
     // How the program is asked to end after a failure; QCoreApplication::quit unless set.
     void setEncerraPrograma(std::function<void()> encerra) { m_encerra = std::move(encerra); }
 
-    // Writes the list again unless the record's MD5 is the executable's and the file exists;
-    // returns the list's MD5 in upper-case hexadecimal (empty when it could not be written).
+    // Starts reading the digests of the program's files unless already started; the future
+    // finishes when they are in.
+    QFuture<void> PreparaDigestos();
+    // The digests, waiting for them when they are still being read.
+    const DigestosPrograma &Digestos();
+
+    // Writes the list again unless the record's MD5 is the executable's and the file already
+    // says what it would be written with; returns the list's MD5 in upper-case hexadecimal
+    // (empty when it could not be written).
     QString GeraMD5PAFECF(const TArquivoAuxiliar &registro);
 
     // The EAD component's key events.
@@ -63,7 +88,8 @@ public:
 
 private:
     QString md5Exe();
-    QStringList bibliotecas() const;
+    // The libraries to list: name and path.
+    QList<QPair<QString, QString>> bibliotecas() const;
     void assina();
 
     QString m_arquivo;
@@ -72,7 +98,8 @@ private:
     QStringList m_bibliotecas;
     bool m_bibliotecasDadas = false;
     std::function<QString()> m_md5Exe;
-    QString m_md5ExeCalculado;
+    QFuture<DigestosPrograma> m_digestos;
+    std::optional<DigestosPrograma> m_resultado;
     std::function<void()> m_atualiza;
     std::function<void()> m_encerra;
     TPdvECF *m_ecf = nullptr;

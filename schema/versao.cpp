@@ -201,6 +201,8 @@ QString TVersao::GetSenhaSYSDBA()
 FbDatabase &TVersao::GetConexao()
 {
     GeraLog(QStringLiteral("Atribui Conexao"));
+    if (m_emprestada)
+        return *m_emprestada;
     if (!Conexao) {
         FbDatabase::prepareEmbeddedEnvironment();
         Conexao = std::make_unique<FbDatabase>();
@@ -234,6 +236,8 @@ void TVersao::SetOpenConexao()
 void TVersao::CloseConexao()
 {
     Transaction.reset();
+    if (m_emprestada)
+        return;
     if (Conexao && Conexao->isAttached())
         Conexao->detach();
 }
@@ -366,7 +370,18 @@ void TVersao::EnsureOnline()
 
 // --- the start-up check ---------------------------------------------------------------
 
-int TVersao::Atualiza(const QString &PathBanco)
+void TVersao::liberaEmprestada()
+{
+    if (!m_emprestada)
+        return;
+    Transaction.reset();
+    m_emprestada = nullptr;
+    if (m_liberaEmprestada)
+        m_liberaEmprestada();
+    m_liberaEmprestada = {};
+}
+
+int TVersao::Atualiza(const QString &PathBanco, FbDatabase *conexao, std::function<void()> liberaConexao)
 {
     GeraLog(QStringLiteral("Inicio do processo de atualização"));
     NoBanco.clear();
@@ -375,6 +390,8 @@ int TVersao::Atualiza(const QString &PathBanco)
     m_progress = VersaoProgresso();
     m_shutdownPending = false;
     SetUrlConexao(PathBanco);
+    m_emprestada = conexao && conexao->isAttached() ? conexao : nullptr;
+    m_liberaEmprestada = m_emprestada ? std::move(liberaConexao) : std::function<void()>();
 
     int result = 4;
     try {
@@ -386,6 +403,10 @@ int TVersao::Atualiza(const QString &PathBanco)
         showError(QStringLiteral("Erro na atualização do banco: ") + errorText(e));
         result = 4;
     }
+    // A check that ends here leaves the caller's attachment as it found it.
+    Transaction.reset();
+    m_emprestada = nullptr;
+    m_liberaEmprestada = {};
     EnsureOnline();
     FreeConexao();
     return result;
@@ -424,6 +445,7 @@ int TVersao::atualizaChecada()
 
     GeraLog(QStringLiteral("Confirma a atualização"));
     try {
+        liberaEmprestada();
         CloseConexao();
         GeraLog(QStringLiteral("56"));
         SetOpenConexao();

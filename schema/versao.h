@@ -77,7 +77,11 @@ public:
                                     bool AtualizadoBanco) = 0;
     virtual bool AtualizaNFe(const QString &Arquivo) = 0;
 
-    int Atualiza(const QString &PathBanco);
+    // With conexao the check runs on that attachment (the caller's, left attached) instead of
+    // one of its own; an upgrade the operator confirms calls liberaConexao first, since the
+    // upgrade needs the database to itself.
+    int Atualiza(const QString &PathBanco, FbDatabase *conexao = nullptr,
+                 std::function<void()> liberaConexao = {});
 
     void setInteraction(VersaoInteraction *interaction) { m_interaction = interaction; }
     VersaoInteraction *interaction() const { return m_interaction; }
@@ -188,8 +192,13 @@ private:
     bool hasColumn(FbTransaction &tr, const QString &table, const QString &column);
     void runStatement(const QString &sql);
 
+    void liberaEmprestada();
+
     std::unique_ptr<FbDatabase> Conexao;
     std::unique_ptr<FbTransaction> Transaction;
+    // The caller's attachment the start-up check borrows; never detached here.
+    FbDatabase *m_emprestada = nullptr;
+    std::function<void()> m_liberaEmprestada;
     VersaoInteraction *m_interaction = nullptr;
     VersaoProgressSink *m_sink = nullptr;
     VersaoSenhas m_senhas;

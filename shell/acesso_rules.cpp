@@ -355,7 +355,6 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
 
 void TAcessoRules::carregaSessao(const QString &banco)
 {
-    m_dm.Conectar(banco);
     // The PAF counts' increments of earlier sessions, of this till and the others.
     ConsolidaControlePAF(m_dm.Conexao());
     m_dm.CarregaPropriedades(true);
@@ -375,7 +374,6 @@ AcessoResultado TAcessoRules::BtnOk()
     const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
 
     criaBancoPadrao(banco);
-    m_dm.Desconectar();
     if (!conecta(banco))
         return AcessoResultado::Fica;
 
@@ -390,15 +388,16 @@ AcessoResultado TAcessoRules::BtnOk()
     if (noBanco.left(5) > versaoPrograma().left(5))
         return atualizaBase(banco);
 
-    m_dm.Desconectar();
+    // The check runs on this attachment, which then serves the session; only an upgrade lets
+    // it go, and the session attaches again after it.
     int resultado = 1;
     if (TVersaoPAF *versao = m_dm.Versao())
-        resultado = versao->Atualiza(banco);
+        resultado = versao->Atualiza(banco, &m_dm.Conexao(), [this] { m_dm.Desconectar(); });
     if (resultado == 4)
         return AcessoResultado::Fica;
-    if (resultado == 1 && !TSistema::GetInstance()->SetorDesenvolvimento()) {
-        // The query reads PROPRIEDADE on the module's connection.
+    if (!m_dm.Conectado())
         m_dm.Conectar(banco);
+    if (resultado == 1 && !TSistema::GetInstance()->SetorDesenvolvimento()) {
         const AcessoResultado r = verificaAtualizacao();
         if (r != AcessoResultado::Ok)
             return r;

@@ -19,6 +19,7 @@
 #include <framework/selfiltro.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_md5paf.h>
 #include <shell/geraocorrenciasenha.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
@@ -198,6 +199,9 @@ int executa(QApplication &app, bool &reiniciar)
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
     ligaTelas(*dm, fiscais);
+    // The program files' digests are read while the operator looks at the start screen.
+    if (fiscais.arquivoAuxiliar().TipoPDV() == 0)
+        fiscais.md5().PreparaDigestos();
 
     {
         TFrmAcesso acesso(*dm, 1);

@@ -22,6 +22,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/dm_md5paf.h>
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
@@ -246,10 +247,12 @@ void TFrmPrincipalPAF::FormCreate()
     iniciaMensagens();
 
     if (ordinaria && ServicosFiscais::instance()) {
-        PafAuxiliaryFile &aux = ServicosFiscais::instance()->arquivoAuxiliar();
+        ServicosFiscais &fiscais = *ServicosFiscais::instance();
+        PafAuxiliaryFile &aux = fiscais.arquivoAuxiliar();
         aux.ArquivoAuxiliar(1, Currency());
-        aux.ArquivoAuxiliar(0, Currency());
-        aux.ArquivoAuxiliar(1, Currency());
+        // The program files' digests are still being read when the operator was quick; the list
+        // and its digest follow as soon as they are in, and before any use of the file.
+        aux.RenovaListaMD5(fiscais.md5().PreparaDigestos());
     }
 }
 

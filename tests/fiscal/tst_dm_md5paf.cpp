@@ -4,12 +4,16 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/pdvead.h>
 
+#include <core/currency.h>
 #include <core/files.h>
+#include <core/scrambler.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -149,22 +153,33 @@ private slots:
         QCOMPARE(n1.mid(44), QString(50, QLatin1Char('R')));
     }
 
-    // Same executable and a list on disk: nothing is written again.
-    void naoRegravaMesmaVersao()
+    // Each start reads the digests again: the list is left alone while it still says the same,
+    // and a library changed under the same executable shows at the next start.
+    void regravaSoQuandoMuda()
     {
-        PafMd5List l = md5List();
-        const QString primeiro = l.GeraMD5PAFECF(registro());
         TArquivoAuxiliar atual = registro();
         atual.MD5 = Md5Exe;
-        writeFile(pasta() + QStringLiteral("/libzelto.so"), "biblioteca trocada");
-        QCOMPARE(l.GeraMD5PAFECF(atual), primeiro);
+        const QString primeiro = md5List().GeraMD5PAFECF(atual);
+        QCOMPARE(m_atualizou, 1);
+        QCOMPARE(md5List().GeraMD5PAFECF(atual), primeiro);
         QCOMPARE(m_atualizou, 1);
 
-        QFile::remove(lista());
-        const QString novo = l.GeraMD5PAFECF(atual);
-        QVERIFY(!novo.isEmpty());
-        QVERIFY(novo != primeiro);
+        writeFile(pasta() + QStringLiteral("/libzelto.so"), "biblioteca trocada");
+        const QString trocada = md5List().GeraMD5PAFECF(atual);
         QCOMPARE(m_atualizou, 2);
+        QVERIFY(trocada != primeiro);
+        QCOMPARE(readLines(lista()).at(2).mid(52), CalculaMD5(pasta() + QStringLiteral("/libzelto.so"), false));
+        QVERIFY(m_ead.VerificarEADArquivo(lista()));
+
+        // A list edited by hand, or deleted, is written again.
+        QStringList linhas = readLines(lista());
+        linhas[3].replace(52, 4, QStringLiteral("0000"));
+        writeFile(lista(), linhas.join(QStringLiteral("\r\n")).toLatin1());
+        QCOMPARE(md5List().GeraMD5PAFECF(atual), trocada);
+        QCOMPARE(m_atualizou, 3);
+        QFile::remove(lista());
+        QCOMPARE(md5List().GeraMD5PAFECF(atual), trocada);
+        QCOMPARE(m_atualizou, 4);
     }
 
     void arquivoFaltando_data()
@@ -176,12 +191,11 @@ private slots:
     void arquivoFaltando()
     {
         QFETCH(QString, removido);
-        PafMd5List l = md5List();
-        l.GeraMD5PAFECF(registro());
+        md5List().GeraMD5PAFECF(registro());
         QVERIFY(QFileInfo::exists(lista()));
         QFile::remove(pasta() + QLatin1Char('/') + removido);
         MessageRecorder recorder;
-        QCOMPARE(l.GeraMD5PAFECF(registro()), QString());
+        QCOMPARE(md5List().GeraMD5PAFECF(registro()), QString());
         QCOMPARE(recorder.texts(MessageKind::Error),
                  QStringList{QStringLiteral("Arquivo ") + removido + QStringLiteral(" não encontrado no diretorio padrão!")});
         QVERIFY(!QFileInfo::exists(lista()));
@@ -204,6 +218,95 @@ private slots:
         QCOMPARE(linhas.at(2).mid(2, 50).trimmed(), QStringLiteral("DllInscE32.so"));
         QCOMPARE(linhas.at(3).mid(2, 50).trimmed(), QStringLiteral("libzelto.so"));
         QCOMPARE(linhas.at(4).mid(52), CalculaMD5(pasta() + QStringLiteral("/vezidazozo"), false).toLower());
+    }
+
+    // The project's own shared libraries the program has loaded are program files wherever they
+    // lie; the list names them by file name.
+    void bibliotecasCarregadasDoProjeto()
+    {
+        const QString origem = QStringLiteral("/usr/lib/x86_64-linux-gnu/libutil.so.1");
+        if (!QFileInfo::exists(origem))
+            QSKIP("no small shared library to load");
+        const QString copia = m_dir->filePath(QStringLiteral("lib/libpdv_prova.so"));
+        QDir().mkpath(QFileInfo(copia).absolutePath());
+        QVERIFY(QFile::copy(origem, copia));
+        void *h = dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL);
+        QVERIFY(h);
+        PafMd5List l;
+        l.setArquivo(lista());
+        l.setPastaPrograma(pasta());
+        l.setExecutavel(QStringLiteral("vezidazozo"));
+        l.setEad(&m_ead);
+        const DigestosPrograma &d = l.Digestos();
+        const qsizetype i = d.nomes.indexOf(QStringLiteral("libpdv_prova.so"));
+        QVERIFY(i >= 0);
+        QCOMPARE(d.md5.at(i), CalculaMD5(copia, false));
+        QVERIFY(d.nomes.contains(QStringLiteral("libzelto.so")));
+        QVERIFY(!l.GeraMD5PAFECF(registro()).isEmpty());
+        QVERIFY(readLines(lista()).contains(QStringLiteral("N3") + QStringLiteral("libpdv_prova.so").leftJustified(50)
+                                            + CalculaMD5(copia, false)));
+        dlclose(h);
+    }
+
+    // The digests are read beside the caller; the auxiliary file's renewal waits for them
+    // without holding the caller, and a use of the file meanwhile finds the new list in place.
+    void renovacaoAntesDoUsoDoArquivo()
+    {
+        // An executable big enough to be still read when the file is used.
+        QFile exe(pasta() + QStringLiteral("/vezidazozo"));
+        QVERIFY(exe.open(QIODevice::ReadWrite));
+        QVERIFY(exe.resize(qint64(384) << 20));
+        exe.close();
+        const QString aax = m_dir->filePath(QStringLiteral("ArquivoAuxiliar.aax"));
+        QStringList linhas;
+        for (int i = 0; i < 25; ++i)
+            linhas << EmbaralhaTexto(i == 24 ? QStringLiteral("ANTIGO") : QStringLiteral("V%1").arg(i), chaveEmbaralhamento(), 0, 1);
+        writeFile(aax, (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+
+        PafMd5List l = md5List();
+        l.setMd5Exe({});
+        PafAuxiliaryFile aux(aax, m_dir->filePath(QStringLiteral("sem.ini")));
+        TArquivoAuxiliar destino;
+        aux.setDestino(&destino);
+        aux.setGeraMD5([&l](const TArquivoAuxiliar &r) { return l.GeraMD5PAFECF(r); });
+
+        QElapsedTimer t;
+        t.start();
+        const QFuture<void> digestos = l.PreparaDigestos();
+        aux.RenovaListaMD5(digestos);
+        QVERIFY(!digestos.isFinished());
+        QVERIFY(aux.RenovacaoPendente());
+        QVERIFY(!QFileInfo::exists(lista()));
+
+        const TArquivoAuxiliar lido = aux.ArquivoAuxiliar(1, Currency());
+        QVERIFY(digestos.isFinished());
+        QVERIFY(!aux.RenovacaoPendente());
+        QVERIFY(lido.Ok);
+        QCOMPARE(lido.MD5TXT, CalculaMD5(lista(), false));
+        QCOMPARE(destino.MD5TXT, lido.MD5TXT);
+        QCOMPARE(readLines(lista()).at(4).mid(52), CalculaMD5(exe.fileName(), false).toLower());
+        QCOMPARE(m_atualizou, 1);
+    }
+
+    // Nobody uses the file: the renewal ends on its own once the digests are in, once.
+    void renovacaoSemUsoTerminaSozinha()
+    {
+        const QString aax = m_dir->filePath(QStringLiteral("ArquivoAuxiliar.aax"));
+        QStringList linhas;
+        for (int i = 0; i < 24; ++i)
+            linhas << EmbaralhaTexto(QStringLiteral("V%1").arg(i), chaveEmbaralhamento(), 0, 1);
+        writeFile(aax, (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        PafMd5List l = md5List();
+        PafAuxiliaryFile aux(aax, m_dir->filePath(QStringLiteral("sem.ini")));
+        TArquivoAuxiliar destino;
+        aux.setDestino(&destino);
+        aux.setGeraMD5([&l](const TArquivoAuxiliar &r) { return l.GeraMD5PAFECF(r); });
+        aux.RenovaListaMD5(l.PreparaDigestos());
+        QTRY_VERIFY(!aux.RenovacaoPendente());
+        QVERIFY(destino.Ok);
+        QCOMPARE(destino.MD5TXT, CalculaMD5(lista(), false));
+        QTest::qWait(50);
+        QCOMPARE(m_atualizou, 1);
     }
 
     // Without a key setting the installation gets a key of its own, kept private.

@@ -383,6 +383,35 @@ private slots:
         }
     }
 
+    // From OK to the loaded session the start keeps one attachment, with the upgrade check on it.
+    void okComUmaSoConexao()
+    {
+        bancoPronto();
+        const auto idConexao = [](FbDatabase &db) {
+            FbTransaction tr(db);
+            FbStatement st(tr, QStringLiteral("select current_connection from rdb$database"));
+            st.execute();
+            return st.next() ? st.value(0).toLongLong() : -1;
+        };
+        const auto idNovaConexao = [&] {
+            FbDatabase db;
+            FbConnectParams p;
+            p.database = bancoPadrao();
+            p.password = QStringLiteral("masterkey");
+            db.attach(p);
+            return idConexao(db);
+        };
+        // What one attachment of its own advances the number by on this engine.
+        const qint64 a = idNovaConexao();
+        const qint64 b = idNovaConexao();
+        QVERIFY(b > a);
+        TAcessoRules r(*m_dm, servicos());
+        r.CriaListaConexao();
+        QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
+        QCOMPARE(m_servico.pedidos.size(), 1);
+        QCOMPARE(idConexao(m_dm->Conexao()), b + (b - a));
+    }
+
     void estacaoDeDesenvolvimentoNaoPergunta()
     {
         bancoPronto();

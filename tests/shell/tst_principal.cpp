@@ -11,6 +11,9 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/dm_rules.h>
+#include <core/files.h>
+#include <core/scrambler.h>
+#include <core/sistema.h>
 #include <core/inifile.h>
 #include <core/machineaddress.h>
 #include <core/transactionguard.h>
@@ -267,6 +270,33 @@ private slots:
             if (!l.trimmed().isEmpty())
                 linhas << QJsonDocument::fromJson(l).object();
         return linhas;
+    }
+
+    // The frame does not wait for the program files' digests; the first fiscal use of the
+    // auxiliary file right after it shows finds the new list's digest in the file and the record.
+    void digestoDaListaAntesDaPrimeiraOperacaoFiscal()
+    {
+        QStringList linhas;
+        for (int i = 0; i < 25; ++i)
+            linhas << EmbaralhaTexto(i == 24 ? QStringLiteral("ANTIGO") : QStringLiteral("V%1").arg(i),
+                                     chaveEmbaralhamento(), 0, 1);
+        {
+            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
+        }
+        const QString lista = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt");
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.show();
+        PafAuxiliaryFile &aux = m_fiscais->arquivoAuxiliar();
+        const TArquivoAuxiliar lido = aux.ArquivoAuxiliar(1, Currency());
+        QVERIFY(lido.Ok);
+        QVERIFY(QFileInfo::exists(lista));
+        QCOMPARE(lido.MD5TXT, CalculaMD5(lista, false));
+        QCOMPARE(m_dm->pArquivoAuxiliar()->MD5TXT, lido.MD5TXT);
+        QVERIFY(rec.texts(MessageKind::Error).isEmpty());
     }
 
     void inicioUmaVezEMensagensDeOutrosProgramas()
