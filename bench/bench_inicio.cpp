@@ -306,6 +306,10 @@ int main(int argc, char **argv)
         qputenv("FIREBIRD_LOCK", QFile::encodeName(trava));
     }
     amb.insert(QStringLiteral("FIREBIRD_LOCK"), trava);
+    const QString execucao = raiz + QStringLiteral("/run");
+    QDir().mkpath(execucao);
+    QFile::setPermissions(execucao, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    amb.insert(QStringLiteral("XDG_RUNTIME_DIR"), execucao);
     amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     amb.remove(QStringLiteral("QT_QPA_PLATFORMTHEME"));
 
