@@ -87,6 +87,8 @@ public:
     // station INI ViduRID_PAF_ECF.ini of the data folder.
     explicit PafAuxiliaryFile(const QString &arquivo = {}, const QString &iniEstacao = {});
     ~PafAuxiliaryFile();
+    // Moved only before a renewal is asked for: the renewal belongs to the object that asked.
+    PafAuxiliaryFile(PafAuxiliaryFile &&) = default;
 
     static QString caminhoPadrao();
     QString arquivo() const { return m_arquivo; }
