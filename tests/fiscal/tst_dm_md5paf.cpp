@@ -213,11 +213,23 @@ private slots:
         l.setEad(&m_ead);
         l.setEncerraPrograma([this] { ++m_encerrou; });
         QVERIFY(!l.GeraMD5PAFECF(registro()).isEmpty());
+        // Besides them, only the project's own libraries this test has loaded.
+        QStringList nomes;
         const QStringList linhas = readLines(lista());
-        QCOMPARE(linhas.size(), 7);
-        QCOMPARE(linhas.at(2).mid(2, 50).trimmed(), QStringLiteral("DllInscE32.so"));
-        QCOMPARE(linhas.at(3).mid(2, 50).trimmed(), QStringLiteral("libzelto.so"));
-        QCOMPARE(linhas.at(4).mid(52), CalculaMD5(pasta() + QStringLiteral("/vezidazozo"), false).toLower());
+        for (const QString &linha : linhas)
+            if (linha.startsWith(QLatin1String("N3")))
+                nomes << linha.mid(2, 50).trimmed();
+        QCOMPARE(nomes.last(), QStringLiteral("vezidazozo"));
+        nomes.removeLast();
+        QCOMPARE(nomes.indexOf(QStringLiteral("DllInscE32.so")), 0);
+        QVERIFY(nomes.removeAll(QStringLiteral("libzelto.so")) == 1);
+        nomes.removeFirst();
+        for (const QString &nome : nomes)
+            QVERIFY2(nome.startsWith(QLatin1String("libpdv_")), qPrintable(nome));
+        QStringList ordenados = nomes;
+        ordenados.sort();
+        QCOMPARE(nomes, ordenados);
+        QCOMPARE(linhas.at(linhas.size() - 3).mid(52), CalculaMD5(pasta() + QStringLiteral("/vezidazozo"), false).toLower());
     }
 
     // The project's own shared libraries the program has loaded are program files wherever they
