@@ -73,6 +73,22 @@ QString R05(const QString &serie, int cro, int coo, int ncd, int pro, Currency q
     return md5({serie, cro, coo, ncd, pro, QVariant::fromValue(qtd), QVariant::fromValue(pru), ctp, idc});
 }
 
+QString produto(const QVariant &ccp, const QVariant &ces, const QVariant &cfi, const QVariant &nom,
+                const QVariant &tri, const QVariant &icm, const QVariant &vlr, const QVariant &qtd,
+                const QDateTime &dem)
+{
+    const auto texto = [](const QVariant &v) {
+        if (v.isNull())
+            return QString();
+        if (v.userType() == qMetaTypeId<Currency>())
+            return CurrToStr(v.value<Currency>());
+        return v.toString();
+    };
+    return CalculaMD5(texto(ccp) + texto(ces) + texto(cfi) + texto(nom) + texto(tri) + texto(icm) + texto(vlr)
+                          + texto(qtd) + dem.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
+                      true);
+}
+
 } // namespace PafDigest
 
 namespace {

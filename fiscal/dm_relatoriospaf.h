@@ -32,6 +32,11 @@ QString md5(const QVariantList &campos);
 QString R04(const QString &serie, int cro, int coo, int cde, Currency vtl, const QString &idc);
 QString R05(const QString &serie, int cro, int coo, int ncd, int pro, Currency qtd, Currency pru,
             const QString &ctp, const QString &idc);
+// The stock digest of a product row (PRO_MD5): code, CEST, NCM, name, taxation, rate, price and
+// stock as the row holds them (money in its shortest form), then PRO_DEM as "MM/dd/yyyy hh:mm:ss".
+QString produto(const QVariant &ccp, const QVariant &ces, const QVariant &cfi, const QVariant &nom,
+                const QVariant &tri, const QVariant &icm, const QVariant &vlr, const QVariant &qtd,
+                const QDateTime &dem);
 } // namespace PafDigest
 
 // PafRegisters is TFrmDM.RelatorioR01 ... RelatorioA02. The sale, the Z reduction, the cash

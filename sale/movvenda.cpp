@@ -338,7 +338,9 @@ void TFrmMovVenda::FormShow()
     }
     HabilitaBotao(QString());
     try {
-        m_rules->RetomaVenda();
+        const QString aviso = m_rules->RetomaVenda();
+        if (!aviso.isEmpty())
+            Messages::information(aviso);
     } catch (const EPdvECFError &e) {
         Messages::error(e.mensagem());
     }

@@ -7,10 +7,12 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/messages.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_conciliacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
@@ -323,14 +325,52 @@ QString TMovVendaFechamento::observacao()
            + QLatin1Char('\n') + frete + aut + dav + operador + vendedor + QLatin1Char('\n') + condicao + imposto + rodape;
 }
 
+Currency TMovVendaFechamento::ajusteCupom() const
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    return (Pagamento ? Pagamento->Acrescimo() + Pagamento->Frete() - Pagamento->Desconto() : Currency())
+           - moeda(cab, "MOV_CCF") - moeda(cab, "MOV_CSB");
+}
+
+bool TMovVendaFechamento::confereSubtotal()
+{
+    TPdvECF &ecf = *m_dm.ECF();
+    const QString s = estado();
+    if (s != kVenda && s != kPagamento)
+        return true;
+    // The sale's lines as the printer totals them: each cut (or rounded) to cents on its own.
+    TClientDataSet &it = m_venda.CDSItens();
+    const bool arredonda = ecf.Arredonda();
+    const int decQtd = std::clamp(ecf.DecimaisQtd(), 0, 4), decPreco = std::clamp(ecf.DecimaisPreco(), 0, 4);
+    Currency venda;
+    const int atual = it.RecNo();
+    for (it.First(); !it.Eof(); it.Next())
+        if (texto(it, "MOI_SIT").trimmed() != QLatin1String("C"))
+            venda += ConciliacaoCupom::TotalItemECF(moeda(it, "MOI_QTD").roundTo(decQtd),
+                                                    moeda(it, "MOI_PRU").roundTo(decPreco), arredonda);
+    if (atual > 0)
+        it.SetRecNo(atual);
+    if (s == kPagamento)
+        venda += ajusteCupom();
+    const Currency impressora = Currency::fromDouble(ecf.Subtotal()).roundTo(2);
+    if (impressora == venda.roundTo(2))
+        return true;
+    qWarning().noquote() << "Venda: subtotal da impressora" << CurrToStr(impressora) << "difere da venda"
+                         << CurrToStr(venda) << "no cupom" << texto(m_venda.CDSCadastro(), "MOV_ECF");
+    Messages::warning(QStringLiteral("O subtotal da impressora fiscal (R$ %1) difere do total da venda (R$ %2)!\r"
+                                     "O pagamento não foi enviado à impressora.")
+                          .arg(FormatFloat(QStringLiteral(",0.00"), impressora),
+                               FormatFloat(QStringLiteral(",0.00"), venda)));
+    return false;
+}
+
 void TMovVendaFechamento::fechaCupom(bool &rodapeFeito, int &pagos)
 {
     TPdvECF &ecf = *m_dm.ECF();
     TClientDataSet &cab = m_venda.CDSCadastro();
     const EcfStationCodes &c = m_estacao.codigos();
     const auto ou = [](const QString &codigo, const QString &senao) { return codigo.isEmpty() ? senao : codigo; };
-    const Currency ajuste = (Pagamento ? Pagamento->Acrescimo() + Pagamento->Frete() - Pagamento->Desconto() : Currency())
-                            - moeda(cab, "MOV_CCF") - moeda(cab, "MOV_CSB");
+    const Currency ajuste = ajusteCupom();
     if (estado() == kVenda) {
         try {
             ecf.SubtotalizaCupom(ajuste.toDouble(), QString());
@@ -493,7 +533,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     // Input stays blocked from here to the end of the finish, free around every box.
     const TBloqueioEntrada bloqueio(BloqueiaEntrada);
     m_totalPagar = moeda(cab, "TOTALPAGAR");
-    if (!VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull())
+    if (!VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal())
         return TFimPagamento::CupomAberto;
     if (cab.State() == dsBrowse)
         cab.Edit();

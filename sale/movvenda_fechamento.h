@@ -217,6 +217,10 @@ public:
 
 private:
     bool verificaAntes();
+    // The coupon's discount or surcharge given to the printer's subtotal.
+    Currency ajusteCupom() const;
+    // False (after saying so) when the printer's subtotal is not the sale's: nothing is paid then.
+    bool confereSubtotal();
     bool condicao(const Currency &valor);
     QString estado();
     // `pagos`: how many entries of the tender list the printer has taken in earlier attempts.

@@ -22,6 +22,7 @@
 #include <sale/camposvenda.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvendaproduto_rules.h>
+#include <sale/pontoteste.h>
 #include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
 
@@ -40,15 +41,6 @@ const QString kRelatorio = QStringLiteral("RELATÓRIO");
 constexpr int kModeloEscEcf = 13;
 
 using CamposVenda::pos2;
-
-QString textoDe(const QVariant &v)
-{
-    if (v.isNull())
-        return QString();
-    if (v.canConvert<Currency>() && v.userType() == qMetaTypeId<Currency>())
-        return CurrToStr(v.value<Currency>());
-    return v.toString();
-}
 
 // A trimmed text of a field, empty when the dataset lacks it.
 QString campoTexto(const TClientDataSet &ds, const QString &nome) { return CamposVenda::texto(ds, nome).trimmed(); }
@@ -123,6 +115,7 @@ void TMovVendaItens::Liga()
         CarregaEpcVenda();
         CarregaCodigoUnicoVenda();
     };
+    m_venda.ConciliaCupom = [this] { return ConciliaCupom(); };
     TClientDataSet &it = itens();
     it.BeforeInsert = [this](TClientDataSet &) { CDSItensBeforeInsert(); };
     it.AfterInsert = [this](TClientDataSet &ds) {
@@ -570,10 +563,12 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                               QStringLiteral("D"), -1);
                 vendido = true;
                 ++t.linhasVendidas;
+                PONTO_TESTE("item vendido");
             }
             if (!auxiliar) {
                 relerAuxiliar(Currency::fromDouble(ecf.GrandeTotal()), true);
                 auxiliar = true;
+                PONTO_TESTE("auxiliar do item");
             }
             if (!r05) {
                 if (!numerado) {
@@ -711,9 +706,11 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         // The digest follows the row as the stock trigger left it, in the same commit.
         if (m_venda.mAtualizaMd5)
             atualizaMd5(CamposVenda::inteiro(*t.produto, QStringLiteral("PRO_COD")));
+        PONTO_TESTE("item antes do commit");
         g.commit();
         if (tr.isActive())
             tr.commit();
+        PONTO_TESTE("item gravado");
         // The lines in memory are the stored ones (the applied change log): no reload of the sale.
         mostraUltimoItem();
         if (HabilitaBotao)
@@ -808,6 +805,22 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
     registraFalhas(coo, cro, linhas);
     if (HabilitaBotao)
         HabilitaBotao(kVenda);
+}
+
+TConciliacaoCupom TMovVendaItens::ConciliaCupom()
+{
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf)
+        return {};
+    FbTransaction &tr = m_dm.writeTransaction();
+    if (tr.isActive())
+        tr.commit();
+    const TConciliacaoCupom r =
+        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF())
+            .Concilia();
+    if (r.grandeTotalAcertado)
+        relerAuxiliar(Currency(), false);
+    return r;
 }
 
 void TMovVendaItens::RegistraFalhaItem(int COO, int CRO, int Item)
@@ -1168,6 +1181,7 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
                     }
                 }
                 ecf.AbreCupom(documento);
+                PONTO_TESTE("cupom aberto");
                 est = estado();
             }
         } catch (const std::exception &e) {
@@ -1217,6 +1231,7 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         paf.RelatorioR04(0, Currency(), Currency(), QString(), QString(), CamposVenda::inteiro(c, QStringLiteral("MOV_COD")),
                          Currency(), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
         g.commit();
+        PONTO_TESTE("cabecalho da venda");
     } catch (const std::exception &e) {
         if (tr.isActive())
             tr.rollback();
@@ -1402,9 +1417,7 @@ QString TMovVendaItens::DigestoProduto(const QVariant &ccp, const QVariant &ces,
                                        const QVariant &nom, const QVariant &tri, const QVariant &icm,
                                        const QVariant &vlr, const QVariant &qtd, const QDateTime &dem)
 {
-    const QString texto = textoDe(ccp) + textoDe(ces) + textoDe(cfi) + textoDe(nom) + textoDe(tri) + textoDe(icm)
-                          + textoDe(vlr) + textoDe(qtd) + dem.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
-    return CalculaMD5(texto, true);
+    return PafDigest::produto(ccp, ces, cfi, nom, tri, icm, vlr, qtd, dem);
 }
 
 void TMovVendaItens::CDSItensBeforeInsert()

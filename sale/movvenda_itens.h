@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <fiscal/dm_conciliacupom.h>
 #include <sale/movvenda_rules.h>
 
 #include <QtCore/QString>
@@ -64,7 +65,7 @@ public:
     TMovVendaItens(const TMovVendaItens &) = delete;
     TMovVendaItens &operator=(const TMovVendaItens &) = delete;
 
-    // Fills AbreCupom, LocalizaProduto, VerificaEstoque and CarregaEpcUnico of the rules and
+    // Fills AbreCupom, LocalizaProduto, VerificaEstoque, CarregaEpcUnico and ConciliaCupom of the rules and
     // hooks the item list's insert events.
     void Liga();
 
@@ -83,6 +84,8 @@ public:
 
     // "FF", "II", "NN", the rate as "00,00" for "T", empty otherwise.
     static QString AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM);
+    // The printer's open coupon reconciled with this printer's open sale (ConciliacaoCupom).
+    TConciliacaoCupom ConciliaCupom();
     // The item sold on the printer whose database write failed, already cancelled there.
     void RegistraFalhaItem(int COO, int CRO, int Item);
     // The on-screen copy of the printed tape of the open sale, rebuilt from its item lines:

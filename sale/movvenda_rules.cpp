@@ -370,10 +370,20 @@ QString TMovVendaRules::Carrega()
     return caixa;
 }
 
-void TMovVendaRules::RetomaVenda()
+QString TMovVendaRules::RetomaVenda()
 {
+    QStringList avisos;
+    if (ConciliaCupom && (pEstado == kVenda || pEstado == kPagamento)) {
+        const TConciliacaoCupom c = ConciliaCupom();
+        if (!c.mensagem.isEmpty())
+            avisos << c.mensagem;
+        if (c.itensGravados > 0 || c.cancelamentosGravados > 0 || c.cupomCancelado) {
+            RecarregaVenda();
+            pEstado = estadoECF();
+        }
+    }
     if (m_cdsCadastro->IsEmpty())
-        return;
+        return avisos.join(QLatin1Char('\r'));
     m_cdsDevolucao->Close();
     m_cdsDevolucao->CreateDataSet();
     if (CarregaEpcUnico)
@@ -387,12 +397,18 @@ void TMovVendaRules::RetomaVenda()
             RefazBobina();
     } else if (pEstado == kPagamento) {
         const int movimento = m_cdsCadastro->FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
-        if (CancelaCupom)
-            CancelaCupom(QString(), movimento, QString());
-        else
-            cancelaCupomPadrao(movimento);
+        const int coo = m_dm.ECF() ? m_dm.ECF()->NumCupom().toInt() : 0;
+        const bool cancelado = CancelaCupom ? CancelaCupom(QString(), movimento, QString()) : cancelaCupomPadrao(movimento);
+        // The operator learns why the coupon of the sale on the screen is gone.
+        avisos << (cancelado ? QStringLiteral("O cupom nº %1 estava em pagamento na impressora e foi cancelado com a "
+                                              "venda %2. Registre a venda novamente.")
+                             : QStringLiteral("O cupom nº %1 da venda %2 está em pagamento na impressora e não pôde "
+                                              "ser cancelado."))
+                          .arg(coo)
+                          .arg(movimento);
         RecarregaVenda();
     }
+    return avisos.join(QLatin1Char('\r'));
 }
 
 bool TMovVendaRules::cancelaCupomPadrao(int movimento)

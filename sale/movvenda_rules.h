@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/dm_rules.h>
+#include <fiscal/dm_conciliacupom.h>
 #include <shell/geraocorrenciasenha.h>
 
 #include <QtCore/QString>
@@ -77,9 +78,11 @@ public:
     // closed), salespeople, payment-form names, the header select on this printer's serial and
     // the resumed sale, the quantity format. Answers the till text "CAIXA LIVRE"/"CAIXA FECHADO".
     QString Carrega();
-    // The showing: an interrupted sale is resumed with the printer in "VENDA" (counters read,
-    // tape rebuilt) and cancelled with its coupon in "PAGAMENTO".
-    void RetomaVenda();
+    // The showing: the printer's open coupon is first reconciled with the sale (ConciliaCupom);
+    // an interrupted sale is then resumed with the printer in "VENDA" (counters read, tape
+    // rebuilt) and cancelled with its coupon in "PAGAMENTO". Answers what the operator must be
+    // told (a coupon cancelled, and why), empty when nothing.
+    QString RetomaVenda();
     // Opens the header select again (after every write of the sale).
     void RecarregaVenda();
     // The header select, with :SERIE for the printer serial.
@@ -153,6 +156,9 @@ public:
     std::function<void()> RefazBobina;
     // The RFID tags and unique codes of a resumed sale.
     std::function<void()> CarregaEpcUnico;
+    // The printer's open coupon brought in step with the database (items the printer registered
+    // after the last commit stored, or the coupon cancelled); set by the item road.
+    std::function<TConciliacaoCupom()> ConciliaCupom;
     // TFrmDM.CancelaCupom: the open coupon and its sale. Unset: the printer's cancel and the sale
     // cancelled here in one transaction.
     std::function<bool(const QString &motivo, int movimento, const QString &nota)> CancelaCupom;

@@ -11,6 +11,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_conciliacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
@@ -208,7 +209,7 @@ void InicializacaoPDV::verificacoesECF()
     if (m_passos.inicializaTEF)
         m_passos.inicializaTEF();
 
-    const QString estadoInicial = estado();
+    QString estadoInicial = estado();
     if (estadoInicial == QLatin1String("RELATÓRIO")) {
         try {
             m_ecf.FechaRelatorio();
@@ -220,6 +221,31 @@ void InicializacaoPDV::verificacoesECF()
         }
     }
     habilita(estadoInicial);
+
+    // A coupon left open by a crash between the printer and the commit: the items the printer
+    // registered become the sale's, or the coupon is cancelled and the operator told why.
+    if (estadoInicial == QLatin1String("VENDA") || estadoInicial == QLatin1String("PAGAMENTO")) {
+        try {
+            const TConciliacaoCupom c = ConciliacaoCupom(m_gravacao, m_ecf, m_auxiliar, m_prop,
+                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF())
+                                            .Concilia();
+            if (c.itensGravados > 0)
+                registra(QStringLiteral("Cupom %1: %2 item(ns) lido(s) da impressora gravado(s) na venda %3.")
+                             .arg(c.COO)
+                             .arg(c.itensGravados)
+                             .arg(c.MOV_COD));
+            if (!c.mensagem.isEmpty()) {
+                registra(c.mensagem);
+                bloqueia(false);
+                Messages::information(c.mensagem);
+                bloqueia(true);
+            }
+        } catch (...) {
+            registra(QStringLiteral("Conferência do cupom aberto com a venda: ") + textoErro(std::current_exception()));
+        }
+        estadoInicial = estado();
+        habilita(estadoInicial);
+    }
 
     const bool emVenda = estadoInicial == QLatin1String("VENDA");
     QDate dataVenda;

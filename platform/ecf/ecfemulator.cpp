@@ -1210,6 +1210,39 @@ int EcfEmulator::NumUltItem()
     return m->open.kind == DocKind::Coupon ? int(m->open.items.size()) : 0;
 }
 
+TPdvECFItemCupom EcfEmulator::ItemCupom(int numItem)
+{
+    enter("ItemCupom");
+    if (m->open.kind != DocKind::Coupon)
+        fail(QStringLiteral("Não há cupom fiscal aberto."));
+    if (numItem < 1 || numItem > m->open.items.size())
+        fail(QStringLiteral("Item inexistente: %1").arg(numItem));
+    const Memory::Item &i = m->open.items.at(numItem - 1);
+    TPdvECFItemCupom r;
+    r.Numero = i.numero;
+    r.Codigo = i.codigo;
+    r.Descricao = i.descricao;
+    r.Unidade = i.unidade;
+    if (i.totalizador == u"F1")
+        r.Aliquota = QStringLiteral("FF");
+    else if (i.totalizador == u"I1")
+        r.Aliquota = QStringLiteral("II");
+    else if (i.totalizador == u"N1")
+        r.Aliquota = QStringLiteral("NN");
+    else
+        for (const Memory::Rate &rate : std::as_const(m->rates))
+            if (rate.indice == i.totalizador)
+                r.Aliquota = QStringLiteral("%1,%2").arg(rate.pct / 100, 2, 10, QLatin1Char('0')).arg(rate.pct % 100, 2, 10,
+                                                                                                  QLatin1Char('0'));
+    r.Qtd = double(i.qtd) / 1000.0;
+    r.ValorUnitario = double(i.unitario) / 1000.0;
+    r.ValorBruto = fromCents(i.bruto);
+    r.Desconto = fromCents(i.desconto);
+    r.Acrescimo = fromCents(i.acrescimo);
+    r.Cancelado = i.cancelado;
+    return r;
+}
+
 double EcfEmulator::GrandeTotal() { enter("GrandeTotal"); return fromCents(m->gt); }
 double EcfEmulator::VendaBruta() { enter("VendaBruta"); return fromCents(m->vb); }
 double EcfEmulator::TotalDescontos() { enter("TotalDescontos"); return fromCents(m->dt); }

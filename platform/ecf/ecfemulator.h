@@ -97,6 +97,7 @@ public:
     QString NumGRG() override;
     QString NumCDC() override;
     int NumUltItem() override;
+    TPdvECFItemCupom ItemCupom(int numItem) override;
 
     double GrandeTotal() override;
     double VendaBruta() override;

@@ -123,6 +123,24 @@ struct TPdvECFDadosReducaoZ {
     double CancelamentoICMS = 0;
 };
 
+// One item of the open coupon as the printer keeps it in its detail memory: what was sold
+// (code, text, unit, tax code as the sale sent it: "FF", "II", "NN" or the rate "07,00"),
+// quantity and unit price as registered, the item's gross value (quantity x price as the
+// printer computed it), its own discount and surcharge, and whether it was cancelled.
+struct TPdvECFItemCupom {
+    int Numero = 0;
+    QString Codigo;
+    QString Descricao;
+    QString Unidade;
+    QString Aliquota;
+    double Qtd = 0;
+    double ValorUnitario = 0;
+    double ValorBruto = 0;
+    double Desconto = 0;
+    double Acrescimo = 0;
+    bool Cancelado = false;
+};
+
 enum class TPdvECFFinalidadeMFD { finMF, finMFD, finTDM };
 enum class TPdvECFTipoContador { tpcCOO, tpcCRZ };
 
@@ -239,6 +257,9 @@ public:
     virtual QString NumCDC() = 0;
     // Number of the last item sold in the open coupon (0 when none).
     virtual int NumUltItem() = 0;
+    // Item numItem (1..NumUltItem) of the open coupon, read back from the detail memory;
+    // raises when no coupon is open or the coupon has no such item.
+    virtual TPdvECFItemCupom ItemCupom(int numItem) = 0;
 
     // Totals.
     virtual double GrandeTotal() = 0;

@@ -340,6 +340,47 @@ private slots:
         QCOMPARE(last->GrandeTotal(), 23.0);
     }
 
+    // The items of the open coupon are read back from the memory as they were sold, also by a
+    // program started after the one that sold them.
+    void openCouponItemsReadBack()
+    {
+        {
+            auto ecf = printer();
+            QCOMPARE(driverText([&] { ecf->ItemCupom(1); }), QStringLiteral("Não há cupom fiscal aberto."));
+            sellTwoItems(*ecf);
+            ecf->VendeItem(QStringLiteral("3"), QStringLiteral("OLEO"), QStringLiteral("NN"), 1.5, 7.99, 1, QStringLiteral("LT"),
+                           QStringLiteral("$"), QStringLiteral("A"));
+            ecf->CancelaItemVendido(2);
+        }
+        auto ecf = printer();
+        QCOMPARE(ecf->NumUltItem(), 3);
+        const TPdvECFItemCupom a = ecf->ItemCupom(1);
+        QCOMPARE(a.Numero, 1);
+        QCOMPARE(a.Codigo, QStringLiteral("1"));
+        QCOMPARE(a.Descricao, QStringLiteral("ARROZ"));
+        QCOMPARE(a.Unidade, QStringLiteral("UN"));
+        QCOMPARE(a.Aliquota, QStringLiteral("FF"));
+        QCOMPARE(a.Qtd, 2.0);
+        QCOMPARE(a.ValorUnitario, 10.0);
+        QCOMPARE(a.ValorBruto, 20.0);
+        QVERIFY(!a.Cancelado);
+        const TPdvECFItemCupom b = ecf->ItemCupom(2);
+        QCOMPARE(b.Aliquota, QStringLiteral("18,00"));
+        QVERIFY(b.Cancelado);
+        const TPdvECFItemCupom c = ecf->ItemCupom(3);
+        QCOMPARE(c.Aliquota, QStringLiteral("NN"));
+        QCOMPARE(c.Unidade, QStringLiteral("LT"));
+        QCOMPARE(c.Qtd, 1.5);
+        QCOMPARE(c.ValorUnitario, 7.99);
+        QCOMPARE(c.ValorBruto, 11.98); // truncated
+        QCOMPARE(c.Acrescimo, 1.0);
+        QCOMPARE(ecf->GrandeTotal(), a.ValorBruto + b.ValorBruto + c.ValorBruto + c.Acrescimo);
+        for (int n : {0, 4})
+            QCOMPARE(driverText([&] { ecf->ItemCupom(n); }), QStringLiteral("Item inexistente: %1").arg(n));
+        ecf->CancelaCupom();
+        QCOMPARE(driverText([&] { ecf->ItemCupom(1); }), QStringLiteral("Não há cupom fiscal aberto."));
+    }
+
     // A program that stopped after removing the old memory and before renaming the new one
     // in its place finds the new one when it starts again.
     void restartTakesMemoryLeftBeside()

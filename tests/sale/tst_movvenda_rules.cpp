@@ -70,7 +70,8 @@ private slots:
         m_f.desmonta();
     }
 
-    // Only this printer's unfinished sale comes back; in "PAGAMENTO" it is cancelled with its coupon.
+    // Only this printer's unfinished sale comes back; in "PAGAMENTO" it is cancelled with its coupon
+    // and the operator told.
     void retomada_data()
     {
         QTest::addColumn<QString>("serie");
@@ -102,7 +103,11 @@ private slots:
             QCOMPARE(r->CDSItens().RecordCount(), 1);
         bool bobina = false;
         r->RefazBobina = [&] { bobina = true; };
-        r->RetomaVenda();
+        const QString aviso = r->RetomaVenda();
+        // The coupon in payment is never cancelled without the operator being told.
+        QCOMPARE(aviso.contains(QLatin1String("estava em pagamento na impressora e foi cancelado com a venda 41")),
+                 motivo == 7);
+        QCOMPARE(aviso.isEmpty(), motivo != 7);
         QCOMPARE(r->CDSCadastro().RecordCount(), continua ? 1 : 0);
         QCOMPARE(scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 41")).toInt(), motivo);
         QCOMPARE(bobina, estado == QLatin1String("VENDA") && carregada);

@@ -185,12 +185,13 @@ public:
     static QString serie() { return QStringLiteral("EM010000000000000001"); }
 
     std::unique_ptr<QTemporaryDir> m_roots;
+    QString m_pasta;
     std::unique_ptr<TFrmDM> m_dm;
     EcfEmulator *m_ecf = nullptr;
     std::unique_ptr<EcfStation> m_estacao;
     std::unique_ptr<PafAuxiliaryFile> m_aux;
 
-    QString dir(const char *nome) const { return m_roots->filePath(QString::fromLatin1(nome)); }
+    QString dir(const char *nome) const { return QDir(m_pasta).filePath(QString::fromLatin1(nome)); }
     // The digest the product row has now, as the sale computes it.
     QString digestoProduto(int PRO_COD) const
     {
@@ -213,15 +214,44 @@ public:
             *erro = QStringLiteral("pasta temporária");
             return false;
         }
+        m_pasta = m_roots->path();
+        if (!TestSupport::TemplateDatabase::copyTo(dir("pdv.fdb"), erro))
+            return false;
+        if (!escreveAuxiliar(QStringLiteral("0"))) {
+            *erro = QStringLiteral("arquivo auxiliar");
+            return false;
+        }
+        abre(m_pasta);
+        m_ecf->ProgramaAliquota(7, u'T');
+
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
+             {hoje, QDateTime(hoje, QTime(0, 0, 1))});
+        m_dm->CDSCaixa().Close();
+        m_dm->CDSCaixa().Open();
+        exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', 'P', 'M', 'G')"));
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND) "
+                            "values (10, '000012', 'MEIA SOQUETE', 'S', 0, 15.50, 10, 'PR')"));
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
+                            "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_Q02, PRO_Q03) "
+                            "values (1234, '001234', 'CAMISA POLO', 'T', 7, 80, 8, 'UN', 1, 'P', 'M', 'G', 3, 5)"));
+        for (auto [cod, tam] : std::initializer_list<std::pair<const char *, int>>{
+                 {"7891000000001", 0}, {"7891000000002", 15}, {"7891000000003", 2}})
+            exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, 1234, ?, 'N')"),
+                 {QString::fromLatin1(cod), tam});
+        return true;
+    }
+    // The world a monta() left in `pasta`, opened again (a crash test's other process, or the
+    // restart after it): roots, data module on the same database and printer memory, the file,
+    // the station.
+    void abre(const QString &pasta)
+    {
+        m_pasta = pasta;
         for (const char *raiz : {"data", "user", "docs", "program"}) {
             QDir().mkpath(dir(raiz));
             qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT", QFile::encodeName(dir(raiz)));
         }
         qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(dir("docs")));
-        const QString banco = dir("pdv.fdb");
-        if (!TestSupport::TemplateDatabase::copyTo(banco, erro))
-            return false;
-
         TFrmDMFactories &f = TFrmDM::Factories();
         f = TFrmDMFactories();
         const QString memoria = dir("ecf");
@@ -231,7 +261,7 @@ public:
             return e;
         };
         m_dm = std::make_unique<TFrmDM>();
-        m_dm->Conectar(banco);
+        m_dm->Conectar(dir("pdv.fdb"));
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
         for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DMD", "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_PPDT",
@@ -250,14 +280,7 @@ public:
         setProp(QStringLiteral("PRS_COD"), QStringLiteral("1"));
         setProp(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
         setProp(QStringLiteral("PRS_UPV"), QStringLiteral("S"));
-
         m_ecf->Ativar();
-        m_ecf->ProgramaAliquota(7, u'T');
-
-        if (!escreveAuxiliar(QStringLiteral("0"))) {
-            *erro = QStringLiteral("arquivo auxiliar");
-            return false;
-        }
         m_aux = std::make_unique<PafAuxiliaryFile>(dir("ArquivoAuxiliar.aax"), dir("ViduRID_PAF_ECF.ini"));
         m_aux->setChave(chave());
         m_aux->setEcf(m_ecf);
@@ -266,30 +289,22 @@ public:
         m_aux->setDestino(m_dm->pArquivoAuxiliar());
         m_estacao = std::make_unique<EcfStation>(*m_ecf, dir("ViduRID_PAF_ECF.ini"));
         m_estacao->setPropriedade(&p);
-
-        const QDate hoje = QDate::currentDate();
-        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
-             {hoje, QDateTime(hoje, QTime(0, 0, 1))});
+        if (m_dm->CDSCaixa().Active())
+            m_dm->CDSCaixa().Close();
         m_dm->CDSCaixa().Open();
-        exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', 'P', 'M', 'G')"));
-        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND) "
-                            "values (10, '000012', 'MEIA SOQUETE', 'S', 0, 15.50, 10, 'PR')"));
-        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
-                            "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_Q02, PRO_Q03) "
-                            "values (1234, '001234', 'CAMISA POLO', 'T', 7, 80, 8, 'UN', 1, 'P', 'M', 'G', 3, 5)"));
-        for (auto [cod, tam] : std::initializer_list<std::pair<const char *, int>>{
-                 {"7891000000001", 0}, {"7891000000002", 15}, {"7891000000003", 2}})
-            exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values (?, 1234, ?, 'N')"),
-                 {QString::fromLatin1(cod), tam});
-        return true;
     }
-    void desmonta()
+    // Lets go of the database and the printer, keeping their files for abre().
+    void fecha()
     {
         m_estacao.reset();
         m_aux.reset();
         m_dm.reset();
         m_ecf = nullptr;
         TFrmDM::Factories() = TFrmDMFactories();
+    }
+    void desmonta()
+    {
+        fecha();
         m_roots.reset();
     }
 
