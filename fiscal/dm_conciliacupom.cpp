@@ -161,6 +161,7 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
 
     QList<LinhaVenda> linhas;
     QHash<int, QString> r05; // printer item -> R05_IDC
+    bool temR04 = false;     // the coupon's header register, which every R05 row hangs on
     {
         TransactionGuard g(m_gravacao);
         FbStatement st(g.transaction(), QStringLiteral("select MOI_COD, MOI_PRO, PRO_CCP, MOI_SIT, MOI_QTD, MOI_PRU "
@@ -187,6 +188,12 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
         while (rr.next())
             r05.insert(rr.value(0).toInt(), rr.value(1).toString().trimmed());
         rr.close();
+        FbStatement r4(g.transaction(), QStringLiteral("select count(*) from RELATORIOR04 where R04_NFE = ? and R04_COO = ?"));
+        r4.setParam(0, m_serie);
+        r4.setParam(1, l.coo);
+        r4.execute();
+        temR04 = r4.next() && r4.value(0).toInt() > 0;
+        r4.close();
         g.commit();
     }
 
@@ -242,6 +249,10 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
     }
 
     const auto escreveR05 = [&](FbTransaction &t, int item, int PRO_COD) {
+        if (!temR04) {
+            qWarning().noquote() << "Cupom" << l.coo << "sem R04: R05 do item" << item << "não gravado.";
+            return;
+        }
         const TPdvECFItemCupom &it = l.itens.at(item - 1);
         const Currency qtd = daImpressora(it.Qtd, 3), pru = daImpressora(it.ValorUnitario, 3);
         PafRegisters paf(t, m_ecf, m_serie);
@@ -280,7 +291,9 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
             TransactionGuard g(m_gravacao);
             for (qsizetype i = 0; i < l.itens.size(); ++i) {
                 const int item = int(i + 1);
-                const int pro = i < linhas.size() ? linhas.at(i).MOI_PRO : produtos.value(item).PRO_COD;
+                // A line whose product row is gone has no register to point at.
+                const int pro = i < linhas.size() ? (linhas.at(i).PRO_CCP.isEmpty() ? 0 : linhas.at(i).MOI_PRO)
+                                                  : produtos.value(item).PRO_COD;
                 if (!r05.contains(item) && pro > 0)
                     escreveR05(g.transaction(), item, pro);
             }

@@ -374,6 +374,7 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito, int &pagos)
     if (estado() == kVenda) {
         try {
             ecf.SubtotalizaCupom(ajuste.toDouble(), QString());
+            PONTO_TESTE("cupom subtotalizado");
         } catch (const EPdvECFError &e) {
             if (GravaGrandeTotal)
                 GravaGrandeTotal();
@@ -404,8 +405,10 @@ void TMovVendaFechamento::fechaCupom(bool &rodapeFeito, int &pagos)
     // A new attempt sends only what the printer has not taken yet: it refuses a payment twice.
     for (int i = pagos; i < int(pagamentos.size()); ++i) {
         const auto &[valor, codigo] = pagamentos.at(i);
-        if (valor > Currency())
+        if (valor > Currency()) {
             ecf.EfetuaPagamento(codigo, valor.roundTo(2).toDouble());
+            PONTO_TESTE("pagamento na impressora");
+        }
         pagos = i + 1;
     }
     if (rodapeFeito)

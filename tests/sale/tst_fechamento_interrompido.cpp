@@ -63,6 +63,8 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
+        QTest::newRow("cupom subtotalizado") << "cupom subtotalizado" << false;
+        QTest::newRow("primeiro pagamento na impressora") << "pagamento na impressora" << false;
         QTest::newRow("cupom impresso") << "cupom impresso" << false;
         QTest::newRow("R04 gravado") << "r04" << false;
         QTest::newRow("transacao aberta") << "transacao" << false;

@@ -66,6 +66,9 @@ struct VendaFixture {
         if (!TestSupport::TemplateDatabase::copyTo(dir->filePath(QStringLiteral("venda.fdb")), erro))
             return false;
         abre(dir->path());
+        // The product the printer items of these tests sell (code "1").
+        exec(QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_QTD) "
+                            "values (1, '1', 'CAMISA', 'S', 10, 100) matching (PRO_COD)"));
         return true;
     }
     // The data module on the database and printer memory a monta() left in `pasta` (a crash
@@ -158,6 +161,23 @@ struct VendaFixture {
                                 "values (?, ?, 1, ?, 1, ?)"),
                  {cod * 100 + (++n), cod, cancelado ? QStringLiteral("C") : QStringLiteral("S"),
                   QVariant::fromValue(Currency::fromString(cancelado ? i.mid(1) : i))});
+        }
+        // A coupon open on this printer is the sale's, holding its lines, as the item road leaves them.
+        if (serieVenda != serie() || !ecf().Ativo())
+            return;
+        const TPdvECFEstado estado = ecf().Estado();
+        if (estado != TPdvECFEstado::estVenda && estado != TPdvECFEstado::estPagamento)
+            return;
+        exec(QStringLiteral("update MOVIMENTO set MOV_ECF = ? where MOV_COD = ?"), {ecf().NumCupom().toInt(), cod});
+        if (estado != TPdvECFEstado::estVenda)
+            return;
+        for (int k = ecf().NumUltItem(); k < itens.size(); ++k) {
+            const QString &i = itens.at(k);
+            const bool cancelado = i.startsWith(QLatin1Char('C'));
+            ecf().VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1,
+                            Currency::fromString(cancelado ? i.mid(1) : i).toDouble());
+            if (cancelado)
+                ecf().CancelaItemVendido(k + 1);
         }
     }
     // The printer left in "LIVRE", "VENDA" (one item sold) or "PAGAMENTO" (totalled).

@@ -50,11 +50,15 @@ class TstInicializacao : public QObject {
         st.execute();
         return st.next() ? st.value(0) : QVariant();
     }
+    // An open sale; with a coupon open on the printer it is that coupon's, as the item road stores it.
     void venda(int cod, const QString &serie, const QVariant &fpa, const QDate &dte)
     {
+        const QVariant coo = m_ecf->Estado() == TPdvECFEstado::estVenda ? QVariant(m_ecf->NumCupom().toInt()) : QVariant();
         TransactionGuard g(m_dm->Conexao());
         FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, "
-                                                       "MOV_FPA, MOV_NFE) values (:COD, 1, 'A', :DTE, 1, :FPA, :NFE)"));
+                                                       "MOV_FPA, MOV_NFE, MOV_ECF) values (:COD, 1, 'A', :DTE, 1, :FPA, "
+                                                       ":NFE, :ECF)"));
+        st.setParam(QStringLiteral("ECF"), coo);
         st.setParam(QStringLiteral("COD"), cod);
         st.setParam(QStringLiteral("DTE"), dte);
         st.setParam(QStringLiteral("FPA"), fpa);
