@@ -2,13 +2,18 @@
 
 #include "datasetfilter.h"
 #include "datasetprovider.h"
+#include "fbdatabase.h"
+#include "transactionguard.h"
 #include "formats.h"
 
 #include <QtCore/QDataStream>
+#include <QtCore/QPointer>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSaveFile>
 #include <algorithm>
+#include <mutex>
+#include <unordered_map>
 #include <cmath>
 
 namespace {
@@ -630,10 +635,80 @@ QVariant TAggregate::Value() const
 // ===========================================================================
 // TClientDataSet: fields
 
+namespace {
+
+// Records written under a caller's open transaction: merged at once, put back in the change log
+// as they were if that transaction rolls back. Kept beside the datasets, which any thread may use.
+struct AwaitingOwner {
+    const FbTransaction *owner;
+    TBookmark id;
+    TUpdateStatus status;
+    std::vector<QVariant> original;
+    std::unique_ptr<TDataRecord> deleted;
+};
+
+struct AwaitingOwners {
+    std::mutex mutex;
+    std::unordered_map<const TClientDataSet *, std::vector<AwaitingOwner>> records;
+};
+
+AwaitingOwners &awaitingOwners()
+{
+    static AwaitingOwners a;
+    return a;
+}
+
+// The first write of a record in one owner's unit is what a rollback brings back.
+void rememberAwaitingOwner(const TClientDataSet *ds, AwaitingOwner a)
+{
+    AwaitingOwners &all = awaitingOwners();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    std::vector<AwaitingOwner> &list = all.records[ds];
+    const auto same = std::find_if(list.begin(), list.end(),
+                                   [&](const AwaitingOwner &o) { return o.owner == a.owner && o.id == a.id; });
+    if (same == list.end()) {
+        list.push_back(std::move(a));
+    } else if (a.deleted && !same->deleted && same->status != usInserted) {
+        same->deleted = std::move(a.deleted);
+    }
+}
+
+std::vector<AwaitingOwner> takeAwaitingOwner(const TClientDataSet *ds, const FbTransaction *owner)
+{
+    AwaitingOwners &all = awaitingOwners();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    std::vector<AwaitingOwner> taken;
+    const auto it = all.records.find(ds);
+    if (it == all.records.end())
+        return taken;
+    std::vector<AwaitingOwner> &list = it->second;
+    for (auto a = list.begin(); a != list.end();) {
+        if (a->owner == owner) {
+            taken.push_back(std::move(*a));
+            a = list.erase(a);
+        } else {
+            ++a;
+        }
+    }
+    if (list.empty())
+        all.records.erase(it);
+    return taken;
+}
+
+void forgetAwaitingOwner(const TClientDataSet *ds)
+{
+    AwaitingOwners &all = awaitingOwners();
+    const std::lock_guard<std::mutex> lock(all.mutex);
+    all.records.erase(ds);
+}
+
+} // namespace
+
 TClientDataSet::TClientDataSet(QObject *parent) : QObject(parent) {}
 
 TClientDataSet::~TClientDataSet()
 {
+    forgetAwaitingOwner(this);
     if (m_master) {
         auto &d = m_master->m_details;
         d.erase(std::remove(d.begin(), d.end(), this), d.end());
@@ -926,6 +1001,7 @@ void TClientDataSet::clearRecords()
     m_view.clear();
     m_records.clear();
     m_deleted.clear();
+    forgetAwaitingOwner(this);
     m_buffer.clear();
     m_editing = nullptr;
     m_cur = -1;
@@ -2367,9 +2443,70 @@ int TClientDataSet::ApplyUpdates(int maxErrors)
     if (!m_provider)
         throw EDatabaseError(DatabaseTexts::noProvider());
     TDataSetProvider::ApplyResult result = m_provider->applyUpdates(*this, maxErrors);
-    if (result.committed)
-        for (auto &[ds, rec] : result.applied)
+    if (result.committed) {
+        std::vector<TClientDataSet *> waiting;
+        for (auto &[ds, rec] : result.applied) {
+            if (result.owner) {
+                // The row is the owner's until it ends: the record is remembered as it was in
+                // the change log (the first write of this unit counts), a deleted one kept.
+                AwaitingOwner a{result.owner, rec->id, rec->status, rec->original, nullptr};
+                if (rec->status == usDeleted) {
+                    auto del = std::find_if(ds->m_deleted.begin(), ds->m_deleted.end(),
+                                            [rec = rec](const auto &p) { return p.get() == rec; });
+                    if (del != ds->m_deleted.end()) {
+                        a.deleted = std::move(*del);
+                        ds->m_deleted.erase(del);
+                    }
+                }
+                rememberAwaitingOwner(ds, std::move(a));
+                if (std::find(waiting.begin(), waiting.end(), ds) == waiting.end())
+                    waiting.push_back(ds);
+            }
             ds->mergeRecord(rec);
+        }
+        for (TClientDataSet *ds : waiting) {
+            const FbTransaction *owner = result.owner;
+            WhenTransactionEnds(*result.owner, [ds = QPointer<TClientDataSet>(ds), owner](bool committed) {
+                if (!ds)
+                    return;
+                std::vector<AwaitingOwner> ended = takeAwaitingOwner(ds, owner);
+                if (committed || ended.empty())
+                    return;
+                // The database is back where it was before the writes: each record goes back to
+                // the change log with the values the database still has as its original.
+                const auto find = [](auto &list, TBookmark id) {
+                    return std::find_if(list.begin(), list.end(), [id](const auto &p) { return p->id == id; });
+                };
+                for (AwaitingOwner &a : ended) {
+                    if (a.deleted) {
+                        a.deleted->status = usDeleted;
+                        if (a.status != usInserted) {
+                            a.deleted->original = std::move(a.original);
+                            ds->m_deleted.push_back(std::move(a.deleted));
+                        }
+                        continue;
+                    }
+                    if (auto r = find(ds->m_records, a.id); r != ds->m_records.end()) {
+                        (*r)->status = a.status;
+                        if (a.status == usInserted)
+                            (*r)->original.clear();
+                        else
+                            (*r)->original = std::move(a.original);
+                    } else if (auto d = find(ds->m_deleted, a.id); d != ds->m_deleted.end()) {
+                        // Deleted since the write and not written again.
+                        if (a.status == usInserted)
+                            ds->m_deleted.erase(d);
+                        else
+                            (*d)->original = std::move(a.original);
+                    }
+                }
+                if (!ds->Active())
+                    return;
+                ds->rebuildView();
+                ds->notifyDataSetChanged();
+            });
+        }
+    }
     bool aborted = false;
     std::vector<TClientDataSet *> touched;
     for (const TDataSetProvider::ApplyError &err : result.errors) {

@@ -406,6 +406,8 @@ TDataSetProvider::ApplyResult TDataSetProvider::applyUpdates(TClientDataSet &roo
     try {
         guard->commit();
         result.committed = true;
+        if (guard->isNested())
+            result.owner = &guard->transaction();
     } catch (const FbError &e) {
         if (!result.applied.empty()) {
             auto [ds, rec] = result.applied.front();

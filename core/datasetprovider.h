@@ -57,6 +57,9 @@ public:
     };
     struct ApplyResult {
         bool committed = false;
+        // Set when the writes joined a caller's open transaction: they are kept only
+        // if that transaction commits.
+        FbTransaction *owner = nullptr;
         std::vector<ApplyError> errors;
         std::vector<std::pair<TClientDataSet *, TDataRecord *>> applied;
     };

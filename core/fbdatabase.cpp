@@ -2,6 +2,7 @@
 // goes through a throwing status wrapper; the failure is turned into FbError at
 // the public boundary so the engine's own text reaches the caller unchanged.
 #include "fbdatabase.h"
+#include "transactionguard.h"
 
 #include <platform/roots.h>
 
@@ -11,6 +12,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -22,6 +24,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 using namespace Firebird;
@@ -677,6 +682,53 @@ void FbDatabase::prepareEmbeddedEnvironment()
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The work waiting for the end of each active transaction (WhenTransactionEnds). Kept beside
+// the transactions, which any thread may own.
+struct TransactionEndings {
+    std::mutex mutex;
+    std::unordered_map<const FbTransaction *, std::vector<std::function<void(bool)>>> pending;
+};
+
+TransactionEndings &transactionEndings()
+{
+    static TransactionEndings endings;
+    return endings;
+}
+
+void transactionEnded(const FbTransaction *transaction, bool committed)
+{
+    std::vector<std::function<void(bool)>> work;
+    {
+        TransactionEndings &e = transactionEndings();
+        const std::lock_guard<std::mutex> lock(e.mutex);
+        const auto it = e.pending.find(transaction);
+        if (it == e.pending.end())
+            return;
+        work = std::move(it->second);
+        e.pending.erase(it);
+    }
+    for (const auto &fn : work) {
+        // Runs inside commit and rollback, also while a guard unwinds: a failure here is
+        // logged and never leaves.
+        try {
+            fn(committed);
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "Ao fim da transação:" << e.what();
+        }
+    }
+}
+
+} // namespace
+
+void WhenTransactionEnds(FbTransaction &transaction, std::function<void(bool committed)> fn)
+{
+    TransactionEndings &e = transactionEndings();
+    const std::lock_guard<std::mutex> lock(e.mutex);
+    e.pending[&transaction].push_back(std::move(fn));
+}
+
 FbTransaction::FbTransaction(FbDatabase &db, bool startNow, bool readOnly)
     : m_db(db), m_readOnly(readOnly)
 {
@@ -693,6 +745,7 @@ FbTransaction::~FbTransaction()
     } catch (const FbError &) {
         m_transaction->release();
         m_transaction = nullptr;
+        transactionEnded(this, false);
     }
 }
 
@@ -734,6 +787,7 @@ void FbTransaction::commit()
     m_transaction = nullptr;
     ++m_db.m_activity.commits;
     m_db.m_activity.startCommitNs += relogio.nsecsElapsed();
+    transactionEnded(this, true);
 }
 
 void FbTransaction::commitRetaining()
@@ -743,6 +797,7 @@ void FbTransaction::commitRetaining()
         Status st;
         m_transaction->commitRetaining(&st);
     });
+    transactionEnded(this, true);
 }
 
 void FbTransaction::rollback()
@@ -754,6 +809,7 @@ void FbTransaction::rollback()
     });
     m_transaction = nullptr;
     ++m_db.m_activity.rollbacks;
+    transactionEnded(this, false);
 }
 
 void FbTransaction::rollbackRetaining()
@@ -763,6 +819,7 @@ void FbTransaction::rollbackRetaining()
         Status st;
         m_transaction->rollbackRetaining(&st);
     });
+    transactionEnded(this, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -1369,14 +1426,23 @@ int FbStatement::rowsAffected() const
 struct FbServices::Impl {
     IService *service = nullptr;
 
+    // How long shutdown and online wait for the service: PDV_FB_SERVICE_WAIT_MS, 60 s by default.
+    int waitLimitMs = qEnvironmentVariableIsSet("PDV_FB_SERVICE_WAIT_MS")
+                          ? qEnvironmentVariableIntValue("PDV_FB_SERVICE_WAIT_MS")
+                          : 60000;
+
     // Reads the service's output until it says it is done; failures of the
-    // action itself come back here.
+    // action itself come back here. A service still busy at the limit is a
+    // failure: the caller must not go on as if the database were shut down or online.
     void waitDone(Status &st)
     {
         const unsigned char items[] = {isc_info_svc_line};
         unsigned char result[1024];
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired()) {
+        QDeadlineTimer deadline(waitLimitMs);
+        for (;;) {
+            if (deadline.hasExpired())
+                throw FbError(QStringLiteral("O serviço do banco de dados não terminou em %1 segundos.")
+                                  .arg(waitLimitMs / 1000));
             service->query(&st, 0, nullptr, sizeof(items), items, sizeof(result), result);
             bool more = false;
             const unsigned char *p = result;

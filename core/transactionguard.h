@@ -58,3 +58,9 @@ bool isConflictError(const std::exception &e);
 // runs before each new try, with the try about to start (2, 3, ...).
 void retryOnConflict(FbTransaction &transaction, const std::function<void()> &unit,
                      const ConflictRetry &policy = {}, const std::function<void(int attempt)> &onRetry = {});
+
+// Work that waits for how the work of an active transaction so far ends: run once, right after
+// the engine took its commit (true) or its rollback (false); the retaining forms end it too. A
+// nested writer (a dataset applied under a caller's transaction) settles here what its owner
+// decided.
+void WhenTransactionEnds(FbTransaction &transaction, std::function<void(bool committed)> fn);

@@ -183,7 +183,9 @@ bool ValidaCPFouCNPJ(const QString &numero)
         ok = ValidarCNPJ(numero);
     else if (numero.size() == 11)
         ok = ValidarCPF(numero);
-    if (numero.size() >= 11 && oneRepeatedDigit(numero.left(11)))
+    // A CNPJ is one repeated digit only when all fourteen are: 00.000.000/0001-91 is real.
+    const QString repeated = numero.size() == 14 ? numero : numero.left(11);
+    if (numero.size() >= 11 && oneRepeatedDigit(repeated))
         return false;
     return ok;
 }

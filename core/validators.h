@@ -27,7 +27,8 @@ bool ValidarRUC(const QString &ruc, bool mostra = false, QString *mensagem = nul
 bool ValidarEX(const QString &ex, bool mostra = false, QString *mensagem = nullptr);
 
 // CPF for 11 characters, CNPJ for 14 (after dropping mask characters), any other
-// length passes; a number whose first 11 digits are one digit repeated is refused.
+// length passes; one digit repeated throughout a CNPJ, or over the first 11 characters
+// of any other number, is refused.
 bool ValidaCPFouCNPJ(const QString &numero);
 
 enum class InscricaoEstadualResultado {

@@ -156,10 +156,9 @@ void TMovVendaConsignado::executa()
         }
         poe(cab, "MOV_ORI", 3);
 
-        FbTransaction &tr = m_dm.writeTransaction();
-        if (tr.isActive())
-            tr.commit();
-        TransactionGuard g(tr);
+        // A write another screen left open stays its own: the header joins it and is stored
+        // when that screen commits.
+        TransactionGuard g(m_dm.writeTransaction());
         cab.Post();
         QString recusa;
         const auto anterior = cab.OnReconcileError;

@@ -332,9 +332,8 @@ Currency TMovVendaFechamento::ajusteCupom() const
            - moeda(cab, "MOV_CCF") - moeda(cab, "MOV_CSB");
 }
 
-bool TMovVendaFechamento::confereSubtotal()
+bool TMovVendaFechamento::confereSubtotal(TPdvECF &ecf)
 {
-    TPdvECF &ecf = *m_dm.ECF();
     const QString s = estado();
     if (s != kVenda && s != kPagamento)
         return true;
@@ -364,9 +363,8 @@ bool TMovVendaFechamento::confereSubtotal()
     return false;
 }
 
-void TMovVendaFechamento::fechaCupom(bool &rodapeFeito, int &pagos)
+void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos)
 {
-    TPdvECF &ecf = *m_dm.ECF();
     TClientDataSet &cab = m_venda.CDSCadastro();
     const EcfStationCodes &c = m_estacao.codigos();
     const auto ou = [](const QString &codigo, const QString &senao) { return codigo.isEmpty() ? senao : codigo; };
@@ -470,7 +468,7 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
         // The attempts here are the retries; the driver must not retry on its own.
         ecf->SetReTentar(false);
         try {
-            fechaCupom(rodapeFeito, pagos);
+            fechaCupom(*ecf, rodapeFeito, pagos);
             // Closed only when the printer is free and this sale's coupon is its last one: a
             // printer left in another state is a failure, never a written sale.
             const QString s = estado();
@@ -536,7 +534,9 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     // Input stays blocked from here to the end of the finish, free around every box.
     const TBloqueioEntrada bloqueio(BloqueiaEntrada);
     m_totalPagar = moeda(cab, "TOTALPAGAR");
-    if (!VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal())
+    // The printer is looked up once: every later step of the close works on this one.
+    TPdvECF *ecf = m_dm.ECF();
+    if (!ecf || !VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal(*ecf))
         return TFimPagamento::CupomAberto;
     if (cab.State() == dsBrowse)
         cab.Edit();
@@ -577,7 +577,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     }
     const int mov = inteiro(cab, "MOV_COD");
     try {
-        gravaVenda();
+        gravaVenda(*ecf);
         PONTO_TESTE("gravada");
     } catch (const GravacaoRecusada &) {
         libera();
@@ -642,11 +642,10 @@ void TMovVendaFechamento::erroFechamento(const QString &t)
     mensagem(t.toUpper());
 }
 
-void TMovVendaFechamento::gravaVenda()
+void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     TClientDataSet &parc = m_venda.CDSParcelas();
-    TPdvECF &ecf = *m_dm.ECF();
     const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
     if (!caixa.aberto)
         throw std::runtime_error("Não existe caixa aberto!");

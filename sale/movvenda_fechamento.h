@@ -15,6 +15,7 @@ class FbTransaction;
 class TFrmDM;
 class TMovVendaParcelas;
 class TMovVendaRules;
+class TPdvECF;
 class TPdvTEFD;
 struct EcfStationCodes;
 
@@ -220,13 +221,13 @@ private:
     // The coupon's discount or surcharge given to the printer's subtotal.
     Currency ajusteCupom() const;
     // False (after saying so) when the printer's subtotal is not the sale's: nothing is paid then.
-    bool confereSubtotal();
+    bool confereSubtotal(TPdvECF &ecf);
     bool condicao(const Currency &valor);
     QString estado();
     // `pagos`: how many entries of the tender list the printer has taken in earlier attempts.
-    void fechaCupom(bool &rodapeFeito, int &pagos);
+    void fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos);
     QString observacao();
-    void gravaVenda();
+    void gravaVenda(TPdvECF &ecf);
     void aposCommit(int mov);
     void verificaCliente();
     bool comprovantesTef(bool fechado);

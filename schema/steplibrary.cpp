@@ -103,6 +103,14 @@ bool isDdl(const QString &sql)
     return re.match(sql).hasMatch();
 }
 
+QString dropTriggerWhereItExists(const QString &name)
+{
+    return QStringLiteral("EXECUTE BLOCK AS\nBEGIN\n"
+                          "  IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = '%1')) THEN\n"
+                          "    EXECUTE STATEMENT 'DROP TRIGGER %1';\nEND")
+        .arg(name);
+}
+
 QByteArray schemaFingerprint()
 {
     QCryptographicHash hash(QCryptographicHash::Md5);

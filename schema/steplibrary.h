@@ -106,6 +106,10 @@ QByteArray schemaFingerprint();
 // True for statements Firebird applies only at commit (metadata changes).
 bool isDdl(const QString &sql);
 
+// A drop of a trigger that looks first: nothing happens where the trigger is gone, so a
+// step that failed after it can run again.
+QString dropTriggerWhereItExists(const QString &name);
+
 // Area registration functions, called in this order by StepLibrary (steps.cpp).
 void addVersaoSteps(StepBuilder &b);
 void addNotaFiscalSteps(StepBuilder &b);

@@ -202,8 +202,8 @@ DECLARE VARIABLE mCartaoTotDev NUMERIC(15,2);
 void addCabecalhoMovimentoSteps(StepBuilder &b)
 {
     b.step(QStringLiteral("1000601"))
-        .run(QStringLiteral("DROP TRIGGER TR_MOV_AINSUPD"))
-        .run(afterTrigger("CREATE", false));
+        .run(dropTriggerWhereItExists(QStringLiteral("TR_MOV_AINSUPD")))
+        .run(afterTrigger("CREATE OR ALTER", false));
 
     b.step(QStringLiteral("1000801")).run(beforeTrigger("ALTER", false, Numbering::MaxPlusOne));
 

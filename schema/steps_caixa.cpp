@@ -70,7 +70,7 @@ END)");
 // Dropped again with the notes of document 90 (steps_dados.cpp, 1800605).
 // Closing a register clears the sale-bound notes of document 90 of its movements and
 // releases their pre-sale documents not yet printed.
-const QString kClosingTrigger = QStringLiteral(R"(CREATE TRIGGER TR_MCX_INS FOR MOVIMENTOCAIXA ACTIVE AFTER INSERT POSITION 0
+const QString kClosingTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_MCX_INS FOR MOVIMENTOCAIXA ACTIVE AFTER INSERT POSITION 0
 AS
 DECLARE VARIABLE MOV INTEGER;
 DECLARE VARIABLE mNFS_MOV INTEGER;

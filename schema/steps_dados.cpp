@@ -312,7 +312,7 @@ void addDadosSteps(StepBuilder &b)
                             "where NFS_DOF = 90 and NFS_MOV is not null group by 1)"))
         .run(QStringLiteral("DELETE from NOTAFISCAL where NFS_DOF = 90"))
         .run(QStringLiteral("DELETE from DOCUMENTOFISCAL where DOF_COD = 90"))
-        .run(QStringLiteral("DROP TRIGGER TR_MCX_INS "))
+        .run(dropTriggerWhereItExists(QStringLiteral("TR_MCX_INS")))
         .run(QStringLiteral("update PROPSISTEMA set PRS_PVD = 'N' where ((select MUN_EST from FILIAL left outer join "
                             "MUNiCIPIO on MUN_COD = FIL_MUN where FIL_COD = (Select PRS_COD from PROPSISTEMA))) = 'SC' "))
         .run(QStringLiteral("update PROPSISTEMA set PRS_ECP = 'S'"));

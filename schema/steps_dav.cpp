@@ -164,7 +164,7 @@ void addDavSteps(StepBuilder &b)
                                 "DEFAULT 'S' NOT NULL COLLATE PT_PT"))
         .run(daiComment(QStringLiteral("DAI_SIT"), QStringLiteral("SITUACAO ENTRADA / SAIDA")));
 
-    b.step(QStringLiteral("1100302")).run(QStringLiteral("CREATE TRIGGER TR_DAI_BINS FOR DOCUMENTOAUXILIARVENDAITENS ") + kMergeBody);
+    b.step(QStringLiteral("1100302")).run(QStringLiteral("CREATE OR ALTER TRIGGER TR_DAI_BINS FOR DOCUMENTOAUXILIARVENDAITENS ") + kMergeBody);
 
     b.step(QStringLiteral("1100401"))
         .guarded(QStringLiteral("ALTER TABLE DOCUMENTOAUXILIARVENDA ADD DAV_MAC VARCHAR(60) CHARACTER SET ISO8859_1 "

@@ -526,8 +526,12 @@ void TVersao::runStatement(const QString &sql)
         st.execute();
         return;
     }
-    // Firebird makes new metadata visible only after commit: keep the step's data
-    // changes so far, apply the change, and commit it so the next statements see it.
+    // Firebird makes new metadata visible only after commit, and a metadata change in a
+    // transaction of its own meets the step's uncommitted rows as "object in use": the
+    // step's data changes so far are committed with it. A step that fails later is run
+    // again whole, so every statement up to a step's last metadata change is written to
+    // be safe to repeat (it looks first, or setting it again changes nothing); the
+    // catalogue test holds every step to that.
     tr.commitRetaining();
     try {
         {

@@ -317,27 +317,73 @@ private slots:
         items.SetMasterSource(nullptr, {}, {});
     }
 
+    // Written under a caller's transaction, a change belongs to that unit: the dataset shows it
+    // saved only once the owner commits, and as still pending when the owner rolls back.
+    void callersTransaction_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("ownerCommits");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString name = QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1");
+        const QString added = QStringLiteral("select count(*) from PRODUTO where PRO_COD = 9");
+        const QString removed = QStringLiteral("select count(*) from PRODUTO where PRO_COD = 3");
+        for (bool commits : {true, false}) {
+            const char *end = commits ? "dono grava" : "dono desfaz";
+            QTest::addRow("alteração, %s", end) << "edit" << commits << name << "Camisa polo" << "Dentro";
+            QTest::addRow("inclusão, %s", end) << "insert" << commits << added << "0" << "1";
+            QTest::addRow("exclusão, %s", end) << "delete" << commits << removed << "1" << "0";
+        }
+    }
     void callersTransaction()
     {
+        QFETCH(QString, change);
+        QFETCH(bool, ownerCommits);
+        QFETCH(QString, check);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
         auto provider = produtos();
         TClientDataSet ds;
         ds.SetProvider(provider.get());
         ds.SetParam(QStringLiteral("MINIMO"), 0);
         ds.Open();
-        {
-            TransactionGuard guard(db());
-            provider->SetTransaction(&guard.transaction());
+        if (change == QLatin1String("edit")) {
+            ds.First();
             ds.Edit();
             ds.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(QStringLiteral("Dentro"));
             ds.Post();
+        } else if (change == QLatin1String("insert")) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("PRO_COD"))->SetAsInteger(9);
+            ds.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(QStringLiteral("Boné"));
+            ds.FieldByName(QStringLiteral("PRO_VLR"))->SetValue(QVariant::fromValue(money("19.90")));
+            ds.Post();
+        } else {
+            ds.Last();
+            ds.Delete();
+        }
+        QCOMPARE(ds.ChangeCount(), 1);
+        {
+            TransactionGuard guard(db());
+            provider->SetTransaction(&guard.transaction());
             QCOMPARE(ds.ApplyUpdates(0), 0);
-            QCOMPARE(scalar(*m_db->attachNew(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
-                     QStringLiteral("Camisa polo"));
-            // Leaving without commit: the caller's unit is undone.
+            QCOMPARE(scalar(*m_db->attachNew(), check).toString(), before);
+            // Applying again inside the same unit writes nothing twice.
+            QCOMPARE(ds.ApplyUpdates(0), 0);
+            if (ownerCommits)
+                guard.commit();
         }
         provider->SetTransaction(nullptr);
-        QCOMPARE(scalar(db(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_COD = 1")).toString(),
-                 QStringLiteral("Camisa polo"));
+        QCOMPARE(scalar(db(), check).toString(), ownerCommits ? after : before);
+        QCOMPARE(ds.ChangeCount(), ownerCommits ? 0 : 1);
+        QCOMPARE(ds.RecordCount(), change == QLatin1String("edit") ? 3 : change == QLatin1String("insert") ? 4 : 2);
+        if (ownerCommits)
+            return;
+        // The pending change is written by the next apply of its own.
+        QCOMPARE(ds.ApplyUpdates(0), 0);
+        QCOMPARE(ds.ChangeCount(), 0);
+        QCOMPARE(scalar(db(), check).toString(), after);
     }
 };
 

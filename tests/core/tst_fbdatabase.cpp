@@ -608,6 +608,20 @@ private slots:
         services.bringOnline(path);
         second.attach(params);
         QVERIFY(second.engineVersion().startsWith(QLatin1String("3.")));
+
+        // A service not seen to finish within its limit (an installation setting) is a failure.
+        qputenv("PDV_FB_SERVICE_WAIT_MS", "0");
+        FbServices hurried(server ? m_server->serverAddress() : QString(), QStringLiteral("SYSDBA"), params.password);
+        qunsetenv("PDV_FB_SERVICE_WAIT_MS");
+        second.detach();
+        try {
+            hurried.shutdown(path);
+            QFAIL("the wait limit passed without a failure");
+        } catch (const FbError &e) {
+            QCOMPARE(e.message(), QStringLiteral("O serviço do banco de dados não terminou em 0 segundos."));
+        }
+        services.bringOnline(path);
+        second.attach(params);
     }
 
     void serverSkipsTakenPort()

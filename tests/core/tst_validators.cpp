@@ -80,6 +80,9 @@ private slots:
         QTest::newRow("onze uns") << "11111111111" << false;
         QTest::newRow("onze noves") << "99999999999" << false;
         QTest::newRow("cnpj de uns") << "11111111111111" << false;
+        QTest::newRow("cnpj de zeros") << "00000000000000" << false;
+        QTest::newRow("cnpj que começa com onze zeros") << "00000000000191" << true;
+        QTest::newRow("cnpj com onze zeros e dígito errado") << "00000000000192" << false;
         QTest::newRow("cinco caracteres passam") << "12345" << true;
         QTest::newRow("cpf repetido com máscara") << "111.111.111-11" << false;
     }

@@ -208,6 +208,57 @@ private slots:
                               .arg(kCpf, tipoPauta == QLatin1String("M") ? QStringLiteral("P") : QStringLiteral("V")));
     }
 
+    // A write another screen left open is not committed by F11: the header joins it, is stored
+    // with it, or stays pending in the sale when that screen rolls back.
+    void transacaoDeOutraTela_data()
+    {
+        QTest::addColumn<bool>("donoGrava");
+        QTest::newRow("a outra tela grava") << true;
+        QTest::newRow("a outra tela desfaz") << false;
+    }
+    void transacaoDeOutraTela()
+    {
+        QFETCH(bool, donoGrava);
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda->Carrega();
+        m_venda->AbreCupom = [](bool) { return true; };
+        FbTransaction &tr = m_f.dm->writeTransaction();
+        if (!tr.isActive())
+            tr.start();
+        {
+            FbStatement st(tr, QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) "
+                                              "values (3, 'DA OUTRA TELA', 'S')"));
+            st.execute();
+        }
+        TMovVendaConsignado f11(*m_f.dm, *m_venda);
+        AcertoFalso *acerto = new AcertoFalso({QStringLiteral("120:1:2")});
+        f11.CriaAcerto = [acerto] { return std::unique_ptr<AcertoConsignado>(acerto); };
+        f11.Produto = [](const TParametroProduto &) { return true; };
+        f11.Ocorrencias = [](const QString &, const QString &, bool) { return true; };
+        MessageRecorder msgs;
+        f11.BtnConsignadoClick();
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QVERIFY(tr.isActive());
+        const QString outra = QStringLiteral("select count(*) from FUNCIONARIO where FUN_COD = 3");
+        const QString ob3 = QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVenda);
+        QCOMPARE(m_f.scalar(outra).toInt(), 0);
+        QVERIFY(m_f.scalar(ob3).isNull());
+
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        if (donoGrava) {
+            tr.commit();
+            QCOMPARE(m_f.scalar(outra).toInt(), 1);
+            QCOMPARE(m_f.scalar(ob3).toString(), QStringLiteral("REF REMESSA(S): 120"));
+            QCOMPARE(cab.ChangeCount(), 0);
+        } else {
+            tr.rollback();
+            QCOMPARE(m_f.scalar(outra).toInt(), 0);
+            QVERIFY(m_f.scalar(ob3).isNull());
+            QVERIFY(cab.ChangeCount() > 0);
+            QCOMPARE(cab.FieldByName(QStringLiteral("MOV_OB3"))->AsString(), QStringLiteral("REF REMESSA(S): 120"));
+        }
+    }
+
     // The form is adapted to the sale, and closing it without OK changes nothing.
     void acertoCancelado()
     {

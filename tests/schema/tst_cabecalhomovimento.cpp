@@ -131,7 +131,7 @@ void TstCabecalhoMovimento::numberPerKindTwoTills()
 {
     auto *server = TestSupport::PrivateFbServer::shared();
     if (!server)
-        QSKIP(qPrintable(TestSupport::PrivateFbServer::sharedError()));
+        QFAIL(qPrintable(TestSupport::PrivateFbServer::sharedError()));
     const QString path = server->dataFolder() + QStringLiteral("/seq-two-tills.fdb");
     QFile::remove(path);
     f.close();

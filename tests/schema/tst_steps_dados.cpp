@@ -11,6 +11,7 @@
 #include "../support/templatedatabase.h"
 #include "../support/testsupport.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -114,15 +115,24 @@ public:
     // Detaches and upgrades; the program's files live in `programFolder`.
     void upgrade(const QString &programFolder)
     {
+        QStringList errors;
+        const int result = tryUpgrade(programFolder, errors);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('|')));
+        QCOMPARE(result, 3);
+    }
+
+    // The engine's answer (3 done, 4 failed) and the errors it showed.
+    int tryUpgrade(const QString &programFolder, QStringList &errors)
+    {
         m_db.detach();
         TestSupport::VersaoRecorder rec;
         TVersaoPAF engine;
         engine.setInteraction(&rec);
         engine.setProgramFolder(programFolder);
         const int result = engine.Atualiza(m_path);
-        QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
-        QCOMPARE(result, 3);
+        errors = rec.errors;
         m_db.attach(paramsFor(m_path));
+        return result;
     }
 
     static bool stepCreates(const QString &step, const QString &text)
@@ -154,6 +164,8 @@ private slots:
     void checkExpressFlag();
     void layoutResetsAndKeptNoteItems();
     void updaterReplacedInParentFolder();
+    void stepFailingAfterItsTriggerDropRunsAgain();
+    void workStepsFrom2018();
 
 private:
     QTemporaryDir m_root{TestSupport::tempRoot() + QStringLiteral("/dados-root-XXXXXX")};
@@ -354,6 +366,80 @@ void TstStepsDados::updaterReplacedInParentFolder()
     QVERIFY(!QFileInfo::exists(program + QStringLiteral("ZeltoUpdate.exe")));
     QVERIFY(!QFileInfo::exists(apps.filePath(QStringLiteral("ZeltoUpdate.old"))));
     QVERIFY(!QFileInfo::exists(program + QStringLiteral("ArqMD5.txt")));
+}
+
+// 1800605 drops TR_MCX_INS and then has its settings update refused: the failed step
+// leaves the database as before it, and the next start runs it whole.
+void TstStepsDados::stepFailingAfterItsTriggerDropRunsAgain()
+{
+    OldDatabase db(QStringLiteral("1800601"));
+    QVERIFY(db.triggerExists(QStringLiteral("TR_MCX_INS")));
+    db.setTriggersActive({QStringLiteral("PROPSISTEMA"), QStringLiteral("DOCUMENTOFISCAL")}, false);
+    if (db.value(QStringLiteral("select count(*) from PROPSISTEMA")).toInt() == 0)
+        db.exec(QStringLiteral("insert into PROPSISTEMA (PRS_COD) values (1)"));
+    db.exec(QStringLiteral("update PROPSISTEMA set PRS_ECP = 'N'"));
+    db.exec(QStringLiteral("update or insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER) values (90, '99', '90') "
+                           "matching (DOF_COD)"));
+    db.setTriggersActive({QStringLiteral("PROPSISTEMA"), QStringLiteral("DOCUMENTOFISCAL")}, true);
+    db.exec(QStringLiteral("CREATE EXCEPTION E_TESTE_RECUSA 'ajuste recusado'"));
+    db.exec(QStringLiteral("CREATE TRIGGER TR_TESTE_RECUSA FOR PROPSISTEMA ACTIVE BEFORE UPDATE POSITION 0 AS "
+                           "BEGIN IF (NEW.PRS_ECP = 'S') THEN EXCEPTION E_TESTE_RECUSA; END"));
+
+    QStringList errors;
+    QCOMPARE(db.tryUpgrade(db.folder(), errors), 4);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("ajuste recusado")), qPrintable(errors.first()));
+    QCOMPARE(db.value(QStringLiteral("select max(VRS_PAF) from VERSAO where VRS_COD = '1000496'")).toString(),
+             QStringLiteral("1800601"));
+    QVERIFY(db.triggerExists(QStringLiteral("TR_MCX_INS")));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_COD = 90")).toInt(), 1);
+    QCOMPARE(db.value(QStringLiteral("select PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("N"));
+
+    db.exec(QStringLiteral("DROP TRIGGER TR_TESTE_RECUSA"));
+    db.upgrade(db.folder());
+    QVERIFY(!db.triggerExists(QStringLiteral("TR_MCX_INS")));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_COD = 90")).toInt(), 0);
+    QCOMPARE(db.value(QStringLiteral("select PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
+}
+
+// The work of the steps after 1801535 on a database of that version: the notes' digests,
+// the price look-up's layouts, the notice settings file, the tax code of products, the Bloco X
+// code and the NFC-e setting.
+void TstStepsDados::workStepsFrom2018()
+{
+    OldDatabase db(QStringLiteral("1801535"));
+    const QStringList tables = {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("NOTAFISCAL"), QStringLiteral("PRODUTO"),
+                                QStringLiteral("TELA"), QStringLiteral("PROPRIEDADE")};
+    db.setTriggersActive(tables, false);
+    db.exec(QStringLiteral("update or insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) "
+                           "values (1, '65', '1', 'LOJA') matching (DOF_COD)"));
+    db.exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_DTE, NFS_DES, NFS_ACR, NFS_TON, NFS_STS, "
+                           "NFS_NRO, NFS_SER, NFS_MOD) values (20, 1, '2024-05-01', 1.5, 0, 10, '1', 55, '1', '65')"));
+    db.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR) values (901, 'TFrmConPrecoProduto')"));
+    db.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR) values (902, 'TFrmCadCliente')"));
+    db.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR) values (71, '0071', 'MEIA', '1', 9)"));
+    db.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR) values (72, '0072', 'BONE', 'F', 9)"));
+    db.exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_CHA) values ('PRS_NFCE', 'N') matching (PRP_COD)"));
+    db.setTriggersActive(tables, true);
+    QFile aviso(db.folder() + QStringLiteral("AvisoConfig.ini"));
+    QVERIFY(aviso.open(QIODevice::WriteOnly));
+    aviso.close();
+
+    db.upgrade(db.folder());
+
+    // DOF_INF, NFS_DTE, NFS_DES, NFS_ACR, NFS_TON, NFS_STS, CLI_RAZ, NFS_INC, NFS_NRO, NFS_SER,
+    // NFS_CHA, NFS_MOD in their text forms, with no separator.
+    const QByteArray texto = "LOJA01/05/20241,5010155165";
+    QCOMPARE(db.value(QStringLiteral("select NFS_MD5 from NOTAFISCAL where NFS_COD = 20")).toString().toUpper(),
+             QString::fromLatin1(QCryptographicHash::hash(texto, QCryptographicHash::Md5).toHex().toUpper()));
+    QCOMPARE(db.rows(QStringLiteral("select TEL_COD from TELA where TEL_COD in (901, 902) order by 1")),
+             (QList<QVariantList>{{902}}));
+    QVERIFY(!QFile::exists(db.folder() + QStringLiteral("AvisoConfig.ini")));
+    QCOMPARE(db.rows(QStringLiteral("select PRO_COD, PRO_TRI from PRODUTO where PRO_COD in (71, 72) order by 1")),
+             (QList<QVariantList>{{71, QStringLiteral("T")}, {72, QStringLiteral("F")}}));
+    QCOMPARE(db.value(QStringLiteral("select first 1 PRS_CCBX from PROPSISTEMA")).toString(), TVersaoPAF().codigoBlocoX());
+    QCOMPARE(db.value(QStringLiteral("select PRP_CHA from PROPRIEDADE where PRP_COD = 'PRS_NFCE'")).toString(),
+             QStringLiteral("S"));
 }
 
 QTEST_GUILESS_MAIN(TstStepsDados)

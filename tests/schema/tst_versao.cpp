@@ -97,12 +97,15 @@ private slots:
     void yearGates_data();
     void yearGates();
     void stepsRegisteredOnlyForCatalogueNumbers();
+    void stepsSafeToRepeatUpToTheirLastDdl();
     void mascara_data();
     void mascara();
     void splitScript_data();
     void splitScript();
 
     void upToDateAsksNothing();
+    void upToDateRenewsTheAddressOfThisMachine_data();
+    void upToDateRenewsTheAddressOfThisMachine();
     void olderDatabaseAsks_data();
     void olderDatabaseAsks();
     void newerDatabaseGoesToTheUpdateHook();
@@ -186,6 +189,50 @@ void TstVersao::stepsRegisteredOnlyForCatalogueNumbers()
         QVERIFY2(steps.contains(n), qPrintable(n));
 }
 
+// A metadata change commits the step's work so far, and a step that fails after it runs
+// again from its start: what comes before it, and the change itself, must be safe to
+// repeat. Guarded statements forget their failures; the rest looks first or sets again.
+void TstVersao::stepsSafeToRepeatUpToTheirLastDdl()
+{
+    static const QRegularExpression repeatable(
+        QStringLiteral("^\\s*(COMMENT\\s+ON|CREATE\\s+OR\\s+ALTER|RECREATE|ALTER\\s+(TRIGGER|PROCEDURE|DOMAIN)|"
+                       "ALTER\\s+TABLE\\s+\\w+\\s+ALTER\\s+\\w+\\s+(POSITION|DROP\\s+NOT\\s+NULL)|GRANT|"
+                       "DELETE|UPDATE|EXECUTE\\s+BLOCK|SET\\s+GENERATOR)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Work in code that looks first or only sets again.
+    const QStringList repeatableWork = {QStringLiteral("removeArqMD5"), QStringLiteral("saldoDoUltimoCaixa"),
+                                        QStringLiteral("declareFloor")};
+    QStringList unsafe;
+    const Schema::StepLibrary &lib = Schema::StepLibrary::instance();
+    for (const QString &n : lib.registeredNumbers()) {
+        struct Item {
+            const Schema::StepAction *action;
+            QString sql;
+        };
+        QList<Item> items;
+        for (const Schema::StepAction &a : lib.content(n).actions) {
+            if (a.work)
+                items.append({&a, QString()});
+            for (const QString &sql : a.statements)
+                items.append({&a, sql});
+        }
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (!items.at(i).action->work && Schema::isDdl(items.at(i).sql))
+                last = i;
+        for (qsizetype i = 0; i <= last; ++i) {
+            const Item &it = items.at(i);
+            if (it.action->work) {
+                if (!repeatableWork.contains(it.action->workName))
+                    unsafe << n + QLatin1Char(' ') + it.action->workName;
+            } else if (it.action->guard == Schema::Guard::None && !repeatable.match(it.sql).hasMatch()) {
+                unsafe << n + QLatin1Char(' ') + it.sql.simplified().left(60);
+            }
+        }
+    }
+    QVERIFY2(unsafe.isEmpty(), qPrintable(unsafe.join(QLatin1Char('\n'))));
+}
+
 void TstVersao::mascara_data()
 {
     QTest::addColumn<QString>("raw");
@@ -230,6 +277,34 @@ void TstVersao::upToDateAsksNothing()
     QVERIFY(rec.confirms.isEmpty());
     QCOMPARE(rec.progressRuns, 0);
     QCOMPARE(readVersao(db.path()).size(), before);
+}
+
+// A database at the program's version that names this machine with another address gets the
+// machine's address again; one that names another machine keeps its row.
+void TstVersao::upToDateRenewsTheAddressOfThisMachine_data()
+{
+    QTest::addColumn<QString>("maquina");
+    QTest::addColumn<bool>("renova");
+    QTest::newRow("esta máquina, outro endereço") << TVersao::GetMaquinaLocal() << true;
+    QTest::newRow("outra máquina") << QStringLiteral("OUTRA-MAQUINA") << false;
+}
+void TstVersao::upToDateRenewsTheAddressOfThisMachine()
+{
+    QFETCH(QString, maquina);
+    QFETCH(bool, renova);
+    VersionedDatabase db;
+    const QString atual = TVersaoPAF().GetVersaoAtual();
+    const QString antigo = QStringLiteral("10.255.255.1|") + maquina;
+    exec(db.path(), QStringLiteral("update VERSAO set VRS_IPA = '%1' where VRS_PAF = '%2'").arg(antigo, atual));
+    VersaoRecorder rec;
+    TVersaoPAF engine;
+    engine.setInteraction(&rec);
+    QCOMPARE(engine.Atualiza(db.path()), 1);
+    QString ipa;
+    for (const VersaoRow &r : readVersao(db.path()))
+        if (r.paf == atual)
+            ipa = r.ipa;
+    QCOMPARE(ipa, renova ? TVersao::GetIPLocal() + QLatin1Char('|') + TVersao::GetMaquinaLocal() : antigo);
 }
 
 void TstVersao::olderDatabaseAsks_data()

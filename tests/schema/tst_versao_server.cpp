@@ -1,5 +1,6 @@
 // The upgrade engine against the private Firebird server: an empty database reaches the
-// current version, a second run changes nothing, and a failing step leaves it online.
+// current version, a second run changes nothing, and a step failing after a metadata
+// change leaves it online and as before that step.
 #include <schema/versaosistema.h>
 
 #include <core/fbdatabase.h>
@@ -26,6 +27,17 @@ int versaoRows(const FbConnectParams &p, QString *max = nullptr)
     st.close();
     tr.commit();
     return n;
+}
+
+QVariant value(FbDatabase &db, const QString &sql)
+{
+    FbTransaction tr(db);
+    FbStatement st(tr, sql);
+    st.execute();
+    const QVariant v = st.next() ? st.value(0) : QVariant();
+    st.close();
+    tr.commit();
+    return v;
 }
 
 } // namespace
@@ -56,16 +68,36 @@ void TstVersaoServer::emptyDatabaseOnServer()
     TVersaoPAF engine;
     engine.setSenhas(senhas);
     engine.setInteraction(&rec);
-    // A step failing on the way: the database stays online and keeps what came before.
-    engine.setBeforeStepHook([](const QString &n) {
-        if (n == QLatin1String("2000101"))
-            throw FbError(QStringLiteral("falha provocada"));
+    // Step 1800605 failing after it dropped TR_MCX_INS (its settings update is refused):
+    // the database stays online, keeps what came before and has none of the step.
+    engine.setBeforeStepHook([&params](const QString &n) {
+        if (n != QLatin1String("1800605"))
+            return;
+        FbDatabase other;
+        other.attach(params);
+        if (value(other, QStringLiteral("select count(*) from PROPSISTEMA")).toInt() == 0)
+            other.executeImmediate(QStringLiteral("insert into PROPSISTEMA (PRS_COD) values (1)"));
+        other.executeImmediate(QStringLiteral("CREATE EXCEPTION E_TESTE_RECUSA 'ajuste recusado'"));
+        other.executeImmediate(QStringLiteral(
+            "CREATE TRIGGER TR_TESTE_RECUSA FOR PROPSISTEMA ACTIVE BEFORE UPDATE POSITION 0 AS "
+            "BEGIN IF (NEW.PRS_ECP = 'S') THEN EXCEPTION E_TESTE_RECUSA; END"));
     });
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 4);
+    QCOMPARE(rec.errors.size(), 1);
+    QVERIFY2(rec.errors.first().contains(QStringLiteral("ajuste recusado")), qPrintable(rec.errors.first()));
     QString max;
     versaoRows(params, &max);
-    QCOMPARE(max, QStringLiteral("1901325"));
+    QCOMPARE(max, QStringLiteral("1800601"));
+    {
+        FbDatabase other;
+        other.attach(params);
+        QCOMPARE(value(other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'"))
+                     .toInt(),
+                 1);
+        other.executeImmediate(QStringLiteral("DROP TRIGGER TR_TESTE_RECUSA"));
+    }
 
+    // The next start runs the step whole.
     engine.setBeforeStepHook({});
     rec.errors.clear();
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 3);
@@ -74,6 +106,11 @@ void TstVersaoServer::emptyDatabaseOnServer()
     QCOMPARE(max, QStringLiteral("2501341"));
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 1);
     QCOMPARE(versaoRows(params), 1299);
+    FbDatabase other;
+    other.attach(params);
+    QCOMPARE(value(other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'")).toInt(),
+             0);
+    QCOMPARE(value(other, QStringLiteral("select first 1 PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
 }
 
 QTEST_GUILESS_MAIN(TstVersaoServer)
