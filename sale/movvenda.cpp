@@ -10,6 +10,7 @@
 #include <core/messages.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <shell/principal_rules.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtGui/QCloseEvent>
@@ -243,6 +244,19 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     }
     m_rules = std::make_unique<TMovVendaRules>(*FrmDM, *m_estacao);
     m_rules->AposCancelarCabecalho = [this] { limpaCliente(); };
+    // The main frame is looked up at the time of the call: it may go before the screen.
+    m_rules->CancelaCupomPrincipal = [] {
+        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
+            p->CancelaCupomPrincipal();
+    };
+    m_rules->PrincipalPedeFicar = [] {
+        PrincipalDaVenda *p = PrincipalDaVenda::Instancia();
+        return p && p->PrincipalPedeFicar();
+    };
+    m_rules->HabilitaBotaoPrincipal = [](const QString &estado) {
+        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
+            p->HabilitaBotaoPrincipal(estado);
+    };
     s_instancia = this;
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });

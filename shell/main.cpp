@@ -225,7 +225,7 @@ int executa(QApplication &app, bool &reiniciar)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TAplicacaoPDV app(argc, argv);
     MessageDialogs dialogs;
     Messages::setService(&dialogs);
     bool reiniciar = false;

@@ -18,21 +18,25 @@
 #include <core/inifile.h>
 #include <core/machineaddress.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/roots.h>
+#include <schema/downloadcdn.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QClipboard>
 #include <QtGui/QCloseEvent>
@@ -265,6 +269,14 @@ void TFrmPrincipalPAF::showEvent(QShowEvent *event)
     }
 }
 
+void TFrmPrincipalPAF::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The frame comes back to the front when the remote session ends: the background returns.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_primeiraExibicao)
+        VerificaSuporteRemoto();
+}
+
 void TFrmPrincipalPAF::FormShow()
 {
     InicializaImpressoras();
@@ -282,7 +294,8 @@ void TFrmPrincipalPAF::FormShow()
     if (FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("S"))
         LblMD5TXT->setText(QStringLiteral("Local do Arquivo MD5 TXT: ") + TSistema::GetInstance()->GetPathDataSistema() +
                            QStringLiteral("ArqMD5.txt"));
-    CarregaFundo();
+    MostraAmbienteHomologacao();
+    VerificaSuporteRemoto();
     if (PrincipalRules::TipoPDV() == 0) {
         HabilitaBotao(VerificaEstadoECF());
         // Fires once the event loop runs again, after the frame is on screen.
@@ -600,6 +613,212 @@ void TFrmPrincipalPAF::HabilitaBotao(const QString &Estado)
             a->setEnabled(it.value());
 }
 
+bool TFrmPrincipalPAF::verificacoesFiscais()
+{
+    ServicosFiscais *fiscal = ServicosFiscais::instance();
+    if (!fiscal)
+        return true;
+    PafAuxiliaryFile &aux = fiscal->arquivoAuxiliar();
+    return aux.ArquivoAuxiliar(1, Currency()).Ok && aux.VerificaNumSerie() && aux.VerificaGrandeTotal();
+}
+
+void TFrmPrincipalPAF::MenCancelaCupomClick()
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20());
+    CouponCancelHooks h;
+    h.verificaEstadoECF = [this] { return VerificaEstadoECF(); };
+    h.validaCaixaMovimento = [](bool verificaData, const QDate &data) {
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)
+            .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
+    };
+    h.autorizaVenda = [](const QString &titulo, const QString &tipo) {
+        return Autorizacao::instance().AutorizaVenda(FrmDM->Conexao(), titulo, tipo);
+    };
+    h.tagCancelaCupom = [this] { return TagCancelaCupom; };
+    h.setTagCancelaCupom = [this](int tag) { TagCancelaCupom = tag; };
+    h.setTagPrincipal = [this](int tag) { Tag = tag; };
+    h.habilitaBotao = [this](const QString &estado) { HabilitaBotao(estado); };
+    cancelamento.setHooks(h);
+    try {
+        cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrmPrincipalPAF::MenCancelaCupomNaoFiscalClick()
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF())
+        return;
+    TPdvECF &ecf = *FrmDM->ECF();
+    try {
+        ecf.CancelaNaoFiscal();
+    } catch (const std::exception &) {
+        // Not a non-fiscal document: the managerial report is what stays open.
+        try {
+            ecf.FechaRelatorio();
+        } catch (const std::exception &e) {
+            Messages::error(QString::fromUtf8(e.what()));
+        }
+    }
+    LblStatusCupom->setText(VerificaEstadoECF());
+}
+
+void TFrmPrincipalPAF::MenLXClick()
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF())
+        return;
+    if (!Messages::confirm(QStringLiteral("Deseja imprimir a Leitura X (LX)?")))
+        return;
+    TPdvECF &ecf = *FrmDM->ECF();
+    BloqueiaEntradaUsuario(true);
+    try {
+        ecf.LeituraX();
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        // The till has no daily stock screen to open when the day's stock is missing.
+        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(ecf.DataHora(), {});
+    } catch (const std::exception &e) {
+        BloqueiaEntradaUsuario(false);
+        LblStatusCupom->setText(VerificaEstadoECF());
+        Messages::error(QString::fromUtf8(e.what()));
+        return;
+    }
+    LblStatusCupom->setText(VerificaEstadoECF());
+    BloqueiaEntradaUsuario(false);
+}
+
+void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
+{
+    if (!FrmDM)
+        return;
+    try {
+        InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), QString());
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromUtf8(e.what()));
+    }
+}
+
+// The maker's site (an installation setting, PDV_MAKER_SITE_URL) names the newest installer
+// on its download page; a newer one goes to the version engine's program update.
+void TFrmPrincipalPAF::MenAtualizacoesClick()
+{
+    if (!Messages::confirm(QStringLiteral("Necessário estar conectado na internet, deseja continuar?")))
+        return;
+    const QString falha = QStringLiteral("Falha na conexão com servidor Orva Kelo, tente novamente mais tarde!\r");
+    QString versao;
+    {
+        QTemporaryDir pasta;
+        const QString pagina = pasta.filePath(QStringLiteral("pagina.html"));
+        HttpsDownload http(qEnvironmentVariable("PDV_UPDATE_CA_FILE"), qint64(4) << 20, 30000);
+        const QString site = qEnvironmentVariable("PDV_MAKER_SITE_URL");
+        const DownloadResult r = http.fetch(site + QStringLiteral("/downloads/10/vidurid-paf"), pagina, {}, {});
+        if (!r.ok)
+            return Messages::information(falha + r.error);
+        QFile f(pagina);
+        if (!f.open(QIODevice::ReadOnly))
+            return Messages::information(falha + f.errorString());
+        const QString texto = QString::fromUtf8(f.readAll());
+        const QString marca = QStringLiteral("vezidazozo_windows_v");
+        const qsizetype i = texto.indexOf(marca);
+        if (i < 0)
+            return;
+        for (QChar c : texto.mid(i + marca.size(), 9))
+            if (c.isDigit())
+                versao += c;
+    }
+    TVersaoPAF *engine = FrmDM ? FrmDM->Versao() : nullptr;
+    std::shared_ptr<TVersaoPAF> proprio;
+    if (!engine && TFrmDM::Factories().versao) {
+        proprio = TFrmDM::Factories().versao(QString());
+        engine = proprio.get();
+    }
+    if (!engine)
+        return;
+    if (versao > engine->GetVersaoAtual())
+        engine->AtualizaExecutavel(versao,
+                                   QStringLiteral("Existe uma versão atualizada do sistema disponível para download!\r"
+                                                  "Deseja atualizar agora?"),
+                                   false);
+    else
+        Messages::information(QStringLiteral("Não há atualizações disponíveis!"));
+}
+
+bool TAplicacaoPDV::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        TFrmPrincipalPAF::ManipulaExcecoes(receiver, e);
+    } catch (...) {
+        TFrmPrincipalPAF::ManipulaExcecoes(receiver, std::runtime_error("Erro desconhecido."));
+    }
+    return false;
+}
+
+void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E)
+{
+    Q_UNUSED(Sender);
+    const QString texto = QString::fromUtf8(E.what());
+    qWarning().noquote() << "Falha não tratada:" << texto;
+    Messages::error(texto);
+}
+
+void TFrmPrincipalPAF::MostraAmbienteHomologacao()
+{
+    LblStatusNota->clear();
+    if (!FrmDM || !FrmDM->Conectado())
+        return;
+    const Propriedades prop(FrmDM->QryPropriedade());
+    const auto ativo = [](const char *modelo) {
+        try {
+            FbStatement st(FrmDM->Conexao().readTransaction(),
+                           QStringLiteral("select count(*) from DOCUMENTOFISCAL where DOF_MOD = ? and DOF_SIT = 'A'"));
+            st.setParam(0, QString::fromLatin1(modelo));
+            st.execute();
+            return st.next() && st.value(0).toInt() > 0;
+        } catch (const FbError &e) {
+            qWarning().noquote() << "Principal: documentos fiscais em homologação:" << e.message();
+            return false;
+        }
+    };
+    QString documentos;
+    if (prop.inteiro(QStringLiteral("PRS_AAMB")) == 2 && ativo("55"))
+        documentos += QStringLiteral("NF-E; ");
+    if (prop.inteiro(QStringLiteral("PRS_CAMB")) == 2 && ativo("65"))
+        documentos += QStringLiteral("NFC-E; ");
+    if (!documentos.isEmpty())
+        LblStatusNota->setText(QStringLiteral("DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: ") + documentos);
+}
+
+void TFrmPrincipalPAF::VerificaSuporteRemoto()
+{
+    TSistema *sistema = TSistema::GetInstance();
+    for (const char *programa : {"divuvivazoz.exe", "divuvivazoz[1].exe", "divuvivazoz[2].exe"}) {
+        if (sistema->FindProcess(QString::fromLatin1(programa))) {
+            // A plain background keeps the remote session's picture light.
+            m_mdi->setBackground(palette().window());
+            m_suporteRemoto = true;
+            return;
+        }
+    }
+    if (m_suporteRemoto || !m_fundoAplicado) {
+        m_suporteRemoto = false;
+        m_fundoAplicado = true;
+        CarregaFundo();
+    }
+}
+
+bool TFrmPrincipalPAF::PrincipalPedeFicar()
+{
+    const bool fica = Tag == 99;
+    Tag = 0;
+    return fica;
+}
+
 void TFrmPrincipalPAF::avisoIndisponivel(const QString &texto)
 {
     Messages::information(QStringLiteral("Menu ") + texto + QStringLiteral(" não está disponível no momento."));
@@ -632,6 +851,16 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenCadConfiguraClick();
     if (nome == QLatin1String("MenAjuSobre"))
         return abreSobre();
+    if (nome == QLatin1String("MenCancelaCupom"))
+        return MenCancelaCupomClick();
+    if (nome == QLatin1String("MenCancelaCupomNaoFiscal"))
+        return MenCancelaCupomNaoFiscalClick();
+    if (nome == QLatin1String("MenLX"))
+        return MenLXClick();
+    if (nome == QLatin1String("MenFerAtualizaMACDAV"))
+        return MenFerAtualizaMACDAVClick();
+    if (nome == QLatin1String("MenAtualizacoes"))
+        return MenAtualizacoesClick();
     if (nome == QLatin1String("MenTabIndiceTecnicoProducao"))
         return Messages::information(
             QStringLiteral("Este PAF-ECF não executa funções de baixa de estoque com \rbase em índices técnicos de "
@@ -691,11 +920,8 @@ void TFrmPrincipalPAF::MenMovVendaClick()
         nota.tela = QStringLiteral("TFrmMovVendaNotaFiscal");
         return abreTela(nota);
     }
-    if (ServicosFiscais *fiscal = ServicosFiscais::instance()) {
-        PafAuxiliaryFile &aux = fiscal->arquivoAuxiliar();
-        if (!aux.ArquivoAuxiliar(1, Currency()).Ok || !aux.VerificaNumSerie() || !aux.VerificaGrandeTotal())
-            return;
-    }
+    if (!verificacoesFiscais())
+        return;
     if (FrmDM) {
         UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
         if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)

@@ -4,7 +4,10 @@
 
 #include <shell/principal_rules.h>
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
+
+#include <exception>
 
 #include <vector>
 
@@ -27,11 +30,24 @@ class QWidget;
 // ends the run. Menus live as actions named after the items (objectName), so tiles, the
 // search and the side panels all end by triggering the same action, under the same rights
 // and printer state. Rules come from PrincipalRules; this class only binds them.
-class TFrmPrincipalPAF : public QMainWindow {
+// TAplicacaoPDV: the program's application object; a failure that leaves an event handler ends
+// in TFrmPrincipalPAF::ManipulaExcecoes instead of ending the program.
+class TAplicacaoPDV : public QApplication {
+public:
+    TAplicacaoPDV(int &argc, char **argv) : QApplication(argc, argv) {}
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda {
     Q_OBJECT
 public:
     explicit TFrmPrincipalPAF(QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
+
+    // The sale screen's calls (PrincipalDaVenda).
+    void CancelaCupomPrincipal() override { MenCancelaCupomClick(); }
+    bool PrincipalPedeFicar() override;
+    void HabilitaBotaoPrincipal(const QString &Estado) override { HabilitaBotao(Estado); }
 
     void MontaMenu();
     void MontaMenuBotoes();
@@ -72,8 +88,20 @@ public:
     void TimerTefTimer();
     // The sibling programs' requests; null when the socket could not be taken.
     MensagensPrincipal *mensagens() const { return m_mensagens; }
+    // LblStatusNota: "DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: " and the kinds of document
+    // (NF-E, NFC-E) whose active fiscal document runs in the test environment; empty otherwise.
+    void MostraAmbienteHomologacao();
+    // The background is hidden while the remote-support tool runs, else applied again.
+    void VerificaSuporteRemoto();
+    // The handler of what no screen caught: the failure's text in an error box; the program
+    // goes on.
+    static void ManipulaExcecoes(QObject *Sender, const std::exception &E);
 
     bool mMensagemSair = true;
+    // The frame's own tag: 99 when a coupon cancellation asked the sale screen to stay.
+    int Tag = 0;
+    // "Cancela cupom"'s tag: not 0 while a cancellation runs without its questions.
+    int TagCancelaCupom = 0;
     int ActiveMenu = -1;
     int ActiveSubMenu = -1;
     int mQtdTarefas = 0;
@@ -83,6 +111,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void MenSSairClick();
@@ -94,8 +123,16 @@ private slots:
     void MenAjuSuporteRemotoClick();
     void MenMenuFiscalClick();
     void MenCadConfiguraClick();
+    void MenCancelaCupomClick();
+    void MenCancelaCupomNaoFiscalClick();
+    void MenLXClick();
+    void MenFerAtualizaMACDAVClick();
+    void MenAtualizacoesClick();
 
 private:
+    // The fiscal checks of the menu items: the PAF auxiliary file, the printer's serial number
+    // and grand total; false (the checks said why) ends the click.
+    bool verificacoesFiscais();
     void FormCreate();
     void FormShow();
     void criaMenus();
@@ -117,6 +154,8 @@ private:
     void instalaAtalhos();
     void executaAtalho(AtalhoPrincipal atalho);
 
+    bool m_suporteRemoto = false;
+    bool m_fundoAplicado = false;
     QMdiArea *m_mdi = nullptr;
     QWidget *PnlFundo = nullptr;
     QWidget *TLCPrincipal = nullptr;

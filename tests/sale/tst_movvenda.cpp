@@ -1,9 +1,11 @@
 // The sale screen offscreen: opened by class name as the main frame's "Vendas" does, with the
 // coupon panel and totals of a resumed sale, its buttons by printer state, F-keys and Esc.
 #include <sale/movvenda.h>
+#include <shell/principal.h>
 
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <platform/ecf/pdvecf.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 
@@ -97,6 +99,61 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_Escape);
         QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Deseja sair da venda?")});
         QCOMPARE(tela->isVisible(), !fechada);
+    }
+
+    // Esc with the coupon open runs the main frame's "Cancela cupom": a confirmed cancel leaves the
+    // printer free and the sale cancelled; a consignment whose cancel is declined keeps the screen.
+    void escComCupomCancelaPeloPrincipal_data()
+    {
+        QTest::addColumn<bool>("consignada");
+        QTest::addColumn<MessageReply>("cancela");
+        QTest::addColumn<QString>("pergunta");
+        QTest::addColumn<bool>("fechada");
+        QTest::addColumn<int>("motivo");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("venda cancelada") << false << MessageReply::Yes << "Confirma o cancelamento da venda?" << true
+                                         << 7 << "LIVRE";
+        QTest::newRow("consignada não cancelada fica")
+            << true << MessageReply::No
+            << "Existe uma venda consignada. Para sair da tela deve ser cancelada! \rConfirma o cancelamento da venda?"
+            << false << 1 << "VENDA";
+    }
+    void escComCupomCancelaPeloPrincipal()
+    {
+        QFETCH(bool, consignada);
+        QFETCH(MessageReply, cancela);
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency(10), {QStringLiteral("10")});
+        if (consignada)
+            m_f.exec(QStringLiteral("update MOVIMENTO set MOV_ORI = 3 where MOV_COD = 81"));
+        MessageRecorder rec;
+        // The frame's message socket goes into this test's own folder.
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(m_f.dir->path()));
+        TFrmPrincipalPAF principal;
+        if (tmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmp);
+        principal.mMensagemSair = false;
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("VENDA"));
+        rec.clear();
+        rec.queueReply(MessageReply::Yes);
+        rec.queueReply(cancela);
+        QTest::keyClick(tela.get(), Qt::Key_Escape);
+        QFETCH(QString, pergunta);
+        QVERIFY2(rec.texts(MessageKind::Confirmation).contains(pergunta),
+                 qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QFETCH(bool, fechada);
+        QCOMPARE(tela->isVisible(), !fechada);
+        QFETCH(int, motivo);
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 81")).toInt(), motivo);
+        QFETCH(QString, estado);
+        QCOMPARE(EstadoECFDescricao(m_f.dm->ECF()->Estado()).toUpper(), estado);
     }
 
     void pagamentoCancelaAoMostrar()

@@ -262,12 +262,17 @@ private slots:
         QCOMPARE(QFile::exists(arquivo), !apagado);
     }
 
-    // The table of screens still to come names only screens that no source declares, and every
-    // screen a menu item opens is either declared somewhere or in the table.
+    // The table of screens still to come names only screens and actions that no source declares
+    // (a class, or a function of the program's own layers: the device drivers' commands are not
+    // the frame's actions), and every screen a menu item opens is either declared or in the table.
     void telasPendentesSoAsQueFaltam()
     {
         QSet<QString> declaradas;
+        QSet<QString> funcoes;
         const QRegularExpression classe(QStringLiteral("\\bclass\\s+(T\\w+)\\s*(?:final\\s*)?[:{]"));
+        const QRegularExpression funcao(
+            QStringLiteral("(?:^|\\s)(?:void|bool|int|QString)\\s+([A-Z]\\w+)\\s*\\("),
+            QRegularExpression::MultilineOption);
         QDirIterator it(QStringLiteral(PDV_SOURCE_DIR), {QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -277,14 +282,22 @@ private slots:
             QFile f(caminho);
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            auto m = classe.globalMatch(QString::fromUtf8(f.readAll()));
+            const QString texto = QString::fromUtf8(f.readAll());
+            auto m = classe.globalMatch(texto);
             while (m.hasNext())
                 declaradas.insert(m.next().captured(1));
+            if (caminho.contains(QStringLiteral("/platform/")))
+                continue;
+            auto fm = funcao.globalMatch(texto);
+            while (fm.hasNext())
+                funcoes.insert(fm.next().captured(1));
         }
+        QVERIFY(funcoes.contains(QStringLiteral("ConfirmaCancelaMentoCupomFiscal")));
         QVERIFY(declaradas.contains(QStringLiteral("TFrmPrincipalPAF")));
         for (const TelaPendente *p = TelasPendentes::lista(); p->tela; ++p) {
             const QString tela = QString::fromLatin1(p->tela);
             QVERIFY2(!declaradas.contains(tela), qPrintable(tela + " já existe: tire-a da tabela"));
+            QVERIFY2(!funcoes.contains(tela), qPrintable(tela + " já existe como função: ligue-a no menu"));
             QVERIFY2(!TFormulario::FabricaRegistrada(tela), qPrintable(tela));
         }
         std::function<void(const ListaMenu &)> confere = [&](const ListaMenu &lista) {
