@@ -113,6 +113,53 @@ BEGIN
   END
 END)");
 
+// A title's balance is kept by the database: REC_SLD = REC_VLR + REC_VMU + REC_VJU - REC_VDE -
+// REC_VTP on every write of the title, and each payment row moves the paid, fine, interest and
+// discount totals and the payment date of its title (a deleted payment undoes its part).
+const QString kBalanceTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_REC_BINSUPD_SLD FOR RECEBER ACTIVE BEFORE INSERT OR UPDATE POSITION 1
+AS
+BEGIN
+  NEW.REC_SLD = COALESCE(NEW.REC_VLR, 0) + COALESCE(NEW.REC_VMU, 0) + COALESCE(NEW.REC_VJU, 0)
+              - COALESCE(NEW.REC_VDE, 0) - COALESCE(NEW.REC_VTP, 0);
+END)");
+
+const QString kPaymentTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_PRE_AINSDEL FOR RECEBERPAGTO ACTIVE AFTER INSERT OR DELETE POSITION 0
+AS
+BEGIN
+  IF (INSERTING) THEN
+    UPDATE RECEBER SET REC_VTP = COALESCE(REC_VTP, 0) + COALESCE(NEW.PRE_VLP, 0),
+                       REC_VMU = COALESCE(REC_VMU, 0) + COALESCE(NEW.PRE_MUL, 0),
+                       REC_VJU = COALESCE(REC_VJU, 0) + COALESCE(NEW.PRE_JUR, 0),
+                       REC_VDE = COALESCE(REC_VDE, 0) + COALESCE(NEW.PRE_DES, 0),
+                       REC_DTP = NEW.PRE_DTP
+     WHERE REC_DTA = NEW.PRE_DTA AND REC_PER = NEW.PRE_PER AND REC_MCX = NEW.PRE_MCX AND REC_COD = NEW.PRE_REC;
+  ELSE
+    UPDATE RECEBER SET REC_VTP = COALESCE(REC_VTP, 0) - COALESCE(OLD.PRE_VLP, 0),
+                       REC_VMU = COALESCE(REC_VMU, 0) - COALESCE(OLD.PRE_MUL, 0),
+                       REC_VJU = COALESCE(REC_VJU, 0) - COALESCE(OLD.PRE_JUR, 0),
+                       REC_VDE = COALESCE(REC_VDE, 0) - COALESCE(OLD.PRE_DES, 0),
+                       REC_DTP = (SELECT MAX(P.PRE_DTP) FROM RECEBERPAGTO P
+                                   WHERE P.PRE_DTA = OLD.PRE_DTA AND P.PRE_PER = OLD.PRE_PER
+                                     AND P.PRE_MCX = OLD.PRE_MCX AND P.PRE_REC = OLD.PRE_REC)
+     WHERE REC_DTA = OLD.PRE_DTA AND REC_PER = OLD.PRE_PER AND REC_MCX = OLD.PRE_MCX AND REC_COD = OLD.PRE_REC;
+END)");
+
+// Titles written before the rule have no balance: their payments are added up once and the
+// balance follows from the rule's trigger.
+const QString kBalanceFill = QStringLiteral(
+    "UPDATE RECEBER R SET "
+    "REC_VTP = COALESCE(R.REC_VTP, 0) + COALESCE((SELECT SUM(P.PRE_VLP) FROM RECEBERPAGTO P WHERE P.PRE_DTA = R.REC_DTA "
+    "AND P.PRE_PER = R.REC_PER AND P.PRE_MCX = R.REC_MCX AND P.PRE_REC = R.REC_COD), 0), "
+    "REC_VMU = COALESCE(R.REC_VMU, 0) + COALESCE((SELECT SUM(P.PRE_MUL) FROM RECEBERPAGTO P WHERE P.PRE_DTA = R.REC_DTA "
+    "AND P.PRE_PER = R.REC_PER AND P.PRE_MCX = R.REC_MCX AND P.PRE_REC = R.REC_COD), 0), "
+    "REC_VJU = COALESCE(R.REC_VJU, 0) + COALESCE((SELECT SUM(P.PRE_JUR) FROM RECEBERPAGTO P WHERE P.PRE_DTA = R.REC_DTA "
+    "AND P.PRE_PER = R.REC_PER AND P.PRE_MCX = R.REC_MCX AND P.PRE_REC = R.REC_COD), 0), "
+    "REC_VDE = COALESCE(R.REC_VDE, 0) + COALESCE((SELECT SUM(P.PRE_DES) FROM RECEBERPAGTO P WHERE P.PRE_DTA = R.REC_DTA "
+    "AND P.PRE_PER = R.REC_PER AND P.PRE_MCX = R.REC_MCX AND P.PRE_REC = R.REC_COD), 0), "
+    "REC_DTP = COALESCE(R.REC_DTP, (SELECT MAX(P.PRE_DTP) FROM RECEBERPAGTO P WHERE P.PRE_DTA = R.REC_DTA "
+    "AND P.PRE_PER = R.REC_PER AND P.PRE_MCX = R.REC_MCX AND P.PRE_REC = R.REC_COD)) "
+    "WHERE R.REC_SLD IS NULL");
+
 } // namespace
 
 void addCaixaSteps(StepBuilder &b)
@@ -120,6 +167,11 @@ void addCaixaSteps(StepBuilder &b)
     b.step(QStringLiteral("1200102")).run(kRegisterTrigger);
     b.step(QStringLiteral("1200601")).run(kEntryTrigger).run(kClosingTrigger);
     b.step(QStringLiteral("1200901")).guarded(kRegisterTrigger).run(kReceivableTrigger);
+
+    b.step(QStringLiteral("2501342"));
+    for (const char *c : {"REC_VMU", "REC_VJU", "REC_VDE", "REC_VTP"})
+        b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD %1 NUMERIC(15,2) DEFAULT 0").arg(QLatin1String(c)));
+    b.run(kBalanceTrigger).run(kPaymentTrigger).run(kBalanceFill);
 }
 
 } // namespace Schema

@@ -1307,6 +1307,7 @@ const QList<StepRow> &rows()
         {"2501335", RecordForm::C, 1, nullptr, {}},
         {"2501340", RecordForm::C, 0, nullptr, {}},
         {"2501341", RecordForm::C, 0, nullptr, {}},
+        {"2501342", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -226,12 +226,10 @@ private slots:
             FbConnectParams p = m_f.dm->Conexao().params();
             p.database = caminho;
             db.attach(p);
-            db.executeImmediate(QStringLiteral("create table COLABORADOR (COL_COD integer, COL_TIP varchar(4), "
-                                               "COL_INF varchar(20))"));
             db.executeImmediate(QStringLiteral("alter table MOVIMENTO add MOV_COL integer"));
             TransactionGuard g(db);
             for (const QString &sql :
-                 {QStringLiteral("insert into COLABORADOR values (3, 'CPF', '%1')").arg(kCpf),
+                 {QStringLiteral("insert into COLABORADOR (COL_COD, COL_TIP, COL_INF) values (3, 'CPF', '%1')").arg(kCpf),
                   QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_FUN, MOV_COL) "
                                  "values (1, 4, 'S', current_date - 3, current_date - 3, 1, 3)"),
                   QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "

@@ -2,6 +2,10 @@
 // of the fiscal code tables on the upgraded schema.
 #include "schemafixture.h"
 
+#include <QtCore/QDirIterator>
+#include <QtCore/QMap>
+#include <QtCore/QRegularExpression>
+
 class TstCadastros : public QObject {
     Q_OBJECT
 
@@ -66,6 +70,45 @@ private slots:
         QCOMPARE(f.text(QStringLiteral("select STATUS from SP_ANIVERSARIO(?, ?, ?)"),
                         {birth.isValid() ? QVariant(birth) : QVariant(), from, to}),
                  status);
+    }
+
+    // Every table a statement of the program names (after from, join, into or update) is in the
+    // upgraded database: a table the code reads but no step creates fails here, not at the shop.
+    void tablesTheProgramNamesExist()
+    {
+        const QRegularExpression literal(QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\""));
+        const QRegularExpression statement(QStringLiteral("^\\s*(select|insert|update|delete|with|merge)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression table(
+            QStringLiteral("\\b(?:from|join|into|update(?!\\s+or\\s+insert))\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
+            QRegularExpression::CaseInsensitiveOption);
+        QMap<QString, QString> named;  // table -> first source naming it
+        const QString root = QStringLiteral(PDV_SOURCE_DIR);
+        QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(root.size());
+            if (relative.startsWith(QLatin1String("/build")) || relative.startsWith(QLatin1String("/tests/"))
+                || relative.startsWith(QLatin1String("/bench/")) || relative.startsWith(QLatin1String("/schema/")))
+                continue;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto l = literal.globalMatch(text); l.hasNext();) {
+                const QString sql = l.next().captured(1);
+                if (!statement.match(sql).hasMatch())
+                    continue;
+                for (auto t = table.globalMatch(sql); t.hasNext();)
+                    named.insert(t.next().captured(1).toUpper(), relative);
+            }
+        }
+        QVERIFY(named.contains(QStringLiteral("MOVIMENTO")));
+        QStringList missing;
+        for (auto i = named.cbegin(); i != named.cend(); ++i)
+            if (f.number(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                             .arg(i.key())) == 0)
+                missing << i.key() + QStringLiteral(" (") + i.value() + QLatin1Char(')');
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
     }
 
     void newRowsGetDefaults()

@@ -73,6 +73,7 @@ private slots:
     void deletedPaymentPutsChequesBack();
     void receivableFollowsItsCashEntry();
     void oldClosingTriggerReleasedDocument90();
+    void titleBalanceFollowsItsPayments();
 };
 
 void TstCaixa::initTestCase()
@@ -265,6 +266,39 @@ void TstCaixa::oldClosingTriggerReleasedDocument90()
     QVERIFY(till.value(QStringLiteral("select MOV_NTF from MOVIMENTO")).isNull());
     QCOMPARE(till.value(QStringLiteral("select DAV_SIT || coalesce(DAV_MOV, 0) from DOCUMENTOAUXILIARVENDA")).toString(),
              QStringLiteral("C0"));
+}
+
+// REC_SLD = REC_VLR + REC_VMU + REC_VJU - REC_VDE - REC_VTP on every write of a title; each
+// payment row moves the title's totals and payment date, and deleting it undoes that.
+void TstCaixa::titleBalanceFollowsItsPayments()
+{
+    Till till;
+    const QString chave = QStringLiteral("REC_DTA = '2024-03-01' and REC_PER = 1 and REC_MCX = 5 and REC_COD = 1");
+    const auto titulo = [&] {
+        return till.value(QStringLiteral("select cast(REC_SLD as varchar(20)) || '|' || cast(REC_VTP as varchar(20)) || '|' "
+                                         "|| coalesce(cast(REC_DTP as varchar(10)), '-') from RECEBER where ") + chave)
+            .toString();
+    };
+    till.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_VLR, REC_BKP) "
+                             "values ('2024-03-01', 1, 5, 1, 100, 'S')"));
+    QCOMPARE(titulo(), QStringLiteral("100.00|0.00|-"));
+    const QString pagamento = QStringLiteral(
+        "insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_VLP, PRE_MUL, PRE_JUR, PRE_DES, "
+        "PRE_DTP) values ('2024-03-01', 1, 5, 1, ?, ?, ?, ?, ?, ?)");
+    till.exec(pagamento, {1, 60, 0, 0, 0, kDia1});
+    QCOMPARE(titulo(), QStringLiteral("40.00|60.00|2024-03-01"));
+    // Fine 2, interest 1 and discount 0.50 with the rest: the title is paid.
+    till.exec(pagamento, {2, 42.5, 2, 1, 0.5, kDia2});
+    QCOMPARE(titulo(), QStringLiteral("0.00|102.50|2024-03-02"));
+    till.exec(QStringLiteral("delete from RECEBERPAGTO where PRE_COD = 2"));
+    QCOMPARE(titulo(), QStringLiteral("40.00|60.00|2024-03-01"));
+    till.exec(QStringLiteral("delete from RECEBERPAGTO where PRE_COD = 1"));
+    QCOMPARE(titulo(), QStringLiteral("100.00|0.00|-"));
+    // A credit of the customer is a negative balance.
+    till.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_VLR, REC_BKP) "
+                             "values ('2024-03-01', 1, 6, 1, -30, 'S')"));
+    QCOMPARE(till.value(QStringLiteral("select cast(REC_SLD as varchar(20)) from RECEBER where REC_MCX = 6")).toString(),
+             QStringLiteral("-30.00"));
 }
 
 QTEST_GUILESS_MAIN(TstCaixa)
