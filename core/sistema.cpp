@@ -1,5 +1,6 @@
 #include "sistema.h"
 
+#include <core/clientdataset.h>
 #include <core/files.h>
 #include <core/inifile.h>
 #include <core/machineaddress.h>
@@ -475,6 +476,27 @@ void TSistema::DelTree(const QString &diretorio, const QString &arquivos, bool a
     }
     if (apagaDiretorio)
         QDir().rmdir(folder);
+}
+
+void TSistema::CopyLineCDS(const TClientDataSet &cdsOrigem, TClientDataSet &cdsDestino, bool adicionaLinha) const
+{
+    bool posta = false;
+    if (adicionaLinha) {
+        cdsDestino.Append();
+        posta = true;
+    } else if (cdsDestino.State() == dsBrowse) {
+        cdsDestino.Edit();
+        posta = true;
+    }
+    for (int i = 0; i < cdsDestino.FieldCount(); ++i) {
+        TField *destino = cdsDestino.Fields(i);
+        if (destino->Calculated())
+            continue;
+        if (const TField *origem = cdsOrigem.FindField(destino->FieldName()))
+            destino->SetValue(origem->Value());
+    }
+    if (posta)
+        cdsDestino.Post();
 }
 
 void TSistema::DeletaArquivos(const QString &diretorio, const QString &arquivo) const

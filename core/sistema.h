@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class TClientDataSet;
+
 class QObject;
 
 // Named values of the installation that other parts of the program read to reach their
@@ -175,6 +177,11 @@ public:
     bool CriarAtalho(const QString &aNomeArquivo, const QString &aParametros, const QString &aPastaDoAtalho,
                      const QString &aNomedoAtalho, const QString &aDiretorioInicial) const;
     void ApagarAtalho(const QString &fileName) const;
+
+    // The current record of cdsOrigem into cdsDestino, field by field by the destination's field
+    // names (a field the source lacks is left alone). adicionaLinha: a new record, posted;
+    // otherwise a destination in browse is edited and posted, one in edit or insert only filled.
+    void CopyLineCDS(const TClientDataSet &cdsOrigem, TClientDataSet &cdsDestino, bool adicionaLinha) const;
 
     // The stored-password encoder with the installation key (core/scrambler.h).
     QString EncodePWDEx(const QString &data, int minV, int maxV) const;

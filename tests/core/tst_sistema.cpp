@@ -1,3 +1,4 @@
+#include <core/clientdataset.h>
 #include <core/scrambler.h>
 #include <core/sistema.h>
 
@@ -418,6 +419,56 @@ private slots:
         QVERIFY(text.contains("Path=/opt/zelto"));
         s->ApagarAtalho(QStringLiteral("PDV Caixa"));
         QVERIFY(!QFile::exists(entry));
+    }
+
+    // The current record goes across by the destination's field names; how the destination ends
+    // depends on the flag and on its state.
+    void copyLineCDS_data()
+    {
+        QTest::addColumn<bool>("adiciona");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<int>("registros");
+        QTest::addColumn<int>("estadoFinal");
+        QTest::newRow("nova linha gravada") << true << int(dsBrowse) << 2 << int(dsBrowse);
+        QTest::newRow("linha atual alterada e gravada") << false << int(dsBrowse) << 1 << int(dsBrowse);
+        QTest::newRow("destino em edição só recebe") << false << int(dsEdit) << 1 << int(dsEdit);
+        QTest::newRow("destino em inclusão só recebe") << false << int(dsInsert) << 1 << int(dsInsert);
+    }
+    void copyLineCDS()
+    {
+        QFETCH(bool, adiciona);
+        QFETCH(int, estado);
+        TClientDataSet origem, destino;
+        origem.AddField(QStringLiteral("COD"), ftInteger);
+        origem.AddField(QStringLiteral("NOME"), ftString, 20);
+        origem.AddField(QStringLiteral("SO_ORIGEM"), ftString, 5);
+        origem.CreateDataSet();
+        origem.Append();
+        origem.FieldByName(QStringLiteral("COD"))->SetAsInteger(7);
+        origem.FieldByName(QStringLiteral("NOME"))->SetAsString(QStringLiteral("CAMISA"));
+        origem.FieldByName(QStringLiteral("SO_ORIGEM"))->SetAsString(QStringLiteral("X"));
+        origem.Post();
+        destino.AddField(QStringLiteral("COD"), ftInteger);
+        destino.AddField(QStringLiteral("NOME"), ftString, 20);
+        destino.AddField(QStringLiteral("SO_DESTINO"), ftString, 5);
+        destino.CreateDataSet();
+        destino.Append();
+        destino.FieldByName(QStringLiteral("COD"))->SetAsInteger(1);
+        destino.FieldByName(QStringLiteral("SO_DESTINO"))->SetAsString(QStringLiteral("FICA"));
+        destino.Post();
+        if (estado == dsEdit)
+            destino.Edit();
+        else if (estado == dsInsert)
+            destino.Append();
+        s->CopyLineCDS(origem, destino, adiciona);
+        QFETCH(int, estadoFinal);
+        QCOMPARE(int(destino.State()), estadoFinal);
+        QFETCH(int, registros);
+        QCOMPARE(destino.RecordCount(), registros);
+        QCOMPARE(destino.FieldByName(QStringLiteral("COD"))->AsInteger(), 7);
+        QCOMPARE(destino.FieldByName(QStringLiteral("NOME"))->AsString(), QStringLiteral("CAMISA"));
+        QCOMPARE(destino.FieldByName(QStringLiteral("SO_DESTINO"))->AsString(),
+                 adiciona || estado == dsInsert ? QString() : QStringLiteral("FICA"));
     }
 };
 
