@@ -730,12 +730,11 @@ void TFrmPrincipalPAF::MenAtualizacoesClick()
             if (c.isDigit())
                 versao += c;
     }
-    TVersaoPAF *engine = FrmDM ? FrmDM->Versao() : nullptr;
+    // An engine of the program's own making carries the program update.
     std::shared_ptr<TVersaoPAF> proprio;
-    if (!engine && TFrmDM::Factories().versao) {
+    if (TFrmDM::Factories().versao)
         proprio = TFrmDM::Factories().versao(QString());
-        engine = proprio.get();
-    }
+    TVersaoPAF *engine = proprio ? proprio.get() : FrmDM ? FrmDM->Versao() : nullptr;
     if (!engine)
         return;
     if (versao > engine->GetVersaoAtual())

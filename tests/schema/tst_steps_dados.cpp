@@ -409,8 +409,10 @@ void TstStepsDados::workStepsFrom2018()
 {
     OldDatabase db(QStringLiteral("1801535"));
     const QStringList tables = {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("NOTAFISCAL"), QStringLiteral("PRODUTO"),
-                                QStringLiteral("TELA"), QStringLiteral("PROPRIEDADE")};
+                                QStringLiteral("TELA"), QStringLiteral("PROPRIEDADE"), QStringLiteral("PROPSISTEMA")};
     db.setTriggersActive(tables, false);
+    if (db.value(QStringLiteral("select count(*) from PROPSISTEMA")).toInt() == 0)
+        db.exec(QStringLiteral("insert into PROPSISTEMA (PRS_COD) values (1)"));
     db.exec(QStringLiteral("update or insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) "
                            "values (1, '65', '1', 'LOJA') matching (DOF_COD)"));
     db.exec(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_DTE, NFS_DES, NFS_ACR, NFS_TON, NFS_STS, "

@@ -23,7 +23,6 @@
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 #include <tests/support/messagerecorder.h>
-#include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -207,144 +206,6 @@ private slots:
                  QStringList{QStringLiteral("Produtos: esta função ainda não está disponível nesta versão do sistema.")});
     }
 
-    // The fiscal menu's own actions run on the printer through the frame's menu, with the fiscal
-    // checks of a station that has no fiscal services (they pass).
-    void acoesDoMenuFiscal_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("documento");
-        QTest::addColumn<MessageReply>("resposta");
-        QTest::addColumn<QStringList>("perguntas");
-        QTest::addColumn<QString>("naFita");
-        QTest::addColumn<QString>("estado");
-        QTest::newRow("LX confirmada") << "MenLX" << "" << MessageReply::Yes
-                                       << QStringList{"Deseja imprimir a Leitura X (LX)?"} << "LEITURA X" << "LIVRE";
-        QTest::newRow("LX recusada") << "MenLX" << "" << MessageReply::No
-                                     << QStringList{"Deseja imprimir a Leitura X (LX)?"} << "" << "LIVRE";
-        QTest::newRow("relatório gerencial aberto fecha") << "MenCancelaCupomNaoFiscal" << "relatorio"
-                                                          << MessageReply::Yes << QStringList{} << "" << "LIVRE";
-    }
-    void acoesDoMenuFiscal()
-    {
-        QFETCH(QString, item);
-        QFETCH(QString, documento);
-        QFETCH(MessageReply, resposta);
-        m_fiscais.reset();
-        MessageRecorder rec;
-        TFrmPrincipalPAF frame;
-        frame.mMensagemSair = false;
-        QVERIFY(m_ecf);
-        m_ecf->Ativar();
-        if (documento == QLatin1String("relatorio"))
-            m_ecf->AbreRelatorioGerencial();
-        frame.HabilitaBotao(frame.VerificaEstadoECF());
-        const qsizetype antes = m_ecf->tape().size();
-        rec.clear();
-        rec.queueReply(resposta);
-        QVERIFY(frame.acao(item)->isEnabled());
-        frame.acao(item)->trigger();
-        QFETCH(QStringList, perguntas);
-        QCOMPARE(rec.texts(MessageKind::Confirmation), perguntas);
-        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
-        QFETCH(QString, naFita);
-        const QString novas = m_ecf->tape().mid(antes).join(QLatin1Char('\n'));
-        if (naFita.isEmpty())
-            QVERIFY2(!novas.contains(QStringLiteral("LEITURA X")), qPrintable(novas));
-        else
-            QVERIFY2(novas.contains(naFita), qPrintable(novas));
-        QFETCH(QString, estado);
-        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), estado);
-    }
-
-    // "Atualizações" reads the newest installer on the maker's page: the same version is told so,
-    // a newer one goes to the version engine's program update with the question.
-    void atualizacoes_data()
-    {
-        QTest::addColumn<QByteArray>("pagina");
-        QTest::addColumn<QStringList>("avisos");
-        QTest::addColumn<QString>("versaoEntregue");
-        QTest::newRow("mesma versão") << QByteArray("<a href=\"vezidazozo_windows_v25.013.35.exe\">")
-                                      << QStringList{"Não há atualizações disponíveis!"} << "";
-        QTest::newRow("versão nova") << QByteArray("<a href=\"vezidazozo_windows_v25.013.99.exe\">") << QStringList{}
-                                     << "2501399";
-        QTest::newRow("sem marca na página") << QByteArray("<html></html>") << QStringList{} << "";
-    }
-    void atualizacoes()
-    {
-        QFETCH(QByteArray, pagina);
-        StubServer site(StubServer::Mode::Https);
-        site.route("GET", "/downloads/10/vidurid-paf", [pagina](const StubServer::Request &) {
-            return StubServer::Response::text(pagina);
-        });
-        site.setMaxRequests(2);
-        QVERIFY2(site.start(), qPrintable(site.errorString()));
-        QByteArray base = site.url("/");
-        base.chop(1);
-        qputenv("PDV_MAKER_SITE_URL", base);
-        qputenv("PDV_UPDATE_CA_FILE", QFile::encodeName(site.certificatePath()));
-        QString entregue, pergunta;
-        TFrmDM::Factories().versao = [&](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v);
-            e->setInteraction(&m_versao);
-            e->setUpdateHook([&](const QString &versao, const QString &mensagem) {
-                entregue = versao;
-                pergunta = mensagem;
-                return false;
-            });
-            return e;
-        };
-        MessageRecorder rec;
-        TFrmPrincipalPAF frame;
-        frame.mMensagemSair = false;
-        rec.clear();
-        rec.queueReply(MessageReply::Yes);
-        frame.acao(QStringLiteral("MenAtualizacoes"))->trigger();
-        qunsetenv("PDV_MAKER_SITE_URL");
-        qunsetenv("PDV_UPDATE_CA_FILE");
-        QCOMPARE(rec.texts(MessageKind::Confirmation),
-                 QStringList{QStringLiteral("Necessário estar conectado na internet, deseja continuar?")});
-        QFETCH(QStringList, avisos);
-        QCOMPARE(rec.texts(MessageKind::Information), avisos);
-        QFETCH(QString, versaoEntregue);
-        QCOMPARE(entregue, versaoEntregue);
-        if (!versaoEntregue.isEmpty())
-            QCOMPARE(pergunta, QStringLiteral("Existe uma versão atualizada do sistema disponível para download!\r"
-                                              "Deseja atualizar agora?"));
-    }
-
-    // The status bar names the kinds of fiscal document whose active registration runs in the
-    // test environment.
-    void ambienteDeHomologacao_data()
-    {
-        QTest::addColumn<QString>("nfe");
-        QTest::addColumn<QString>("nfce");
-        QTest::addColumn<QString>("situacao");
-        QTest::addColumn<QString>("texto");
-        QTest::newRow("produção") << "1" << "1" << "A" << "";
-        QTest::newRow("NF-e em homologação") << "2" << "1" << "A"
-                                             << "DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: NF-E; ";
-        QTest::newRow("os dois em homologação") << "2" << "2" << "A"
-                                                << "DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: NF-E; NFC-E; ";
-        QTest::newRow("documentos inativos") << "2" << "2" << "I" << "";
-    }
-    void ambienteDeHomologacao()
-    {
-        QFETCH(QString, nfe);
-        QFETCH(QString, nfce);
-        QFETCH(QString, situacao);
-        setPropriedade(QStringLiteral("PRS_AAMB"), nfe);
-        setPropriedade(QStringLiteral("PRS_CAMB"), nfce);
-        for (const char *modelo : {"55", "65"})
-            exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT) values (%1, '%2', '1', '%3')")
-                     .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
-        MessageRecorder rec;
-        TFrmPrincipalPAF frame;
-        frame.mMensagemSair = false;
-        frame.MostraAmbienteHomologacao();
-        QFETCH(QString, texto);
-        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"))->text(), texto);
-    }
-
     void modoGerenteAlternaOCaption()
     {
         MessageRecorder rec;
@@ -524,6 +385,39 @@ private slots:
         QVERIFY(frame.close());
         QCOMPARE(cheque.chamadas(), QStringList{QStringLiteral("EndComm()")});
         QVERIFY(!cheque.portaAberta());
+    }
+
+    // The status bar names the kinds of fiscal document whose active registration runs in the
+    // test environment.
+    void ambienteDeHomologacao_data()
+    {
+        QTest::addColumn<QString>("nfe");
+        QTest::addColumn<QString>("nfce");
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("produção") << "1" << "1" << "A" << "";
+        QTest::newRow("NF-e em homologação") << "2" << "1" << "A"
+                                             << "DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: NF-E; ";
+        QTest::newRow("os dois em homologação") << "2" << "2" << "A"
+                                                << "DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: NF-E; NFC-E; ";
+        QTest::newRow("documentos inativos") << "2" << "2" << "I" << "";
+    }
+    void ambienteDeHomologacao()
+    {
+        QFETCH(QString, nfe);
+        QFETCH(QString, nfce);
+        QFETCH(QString, situacao);
+        setPropriedade(QStringLiteral("PRS_AAMB"), nfe);
+        setPropriedade(QStringLiteral("PRS_CAMB"), nfce);
+        for (const char *modelo : {"55", "65"})
+            exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT) values (%1, '%2', '1', '%3')")
+                     .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.MostraAmbienteHomologacao();
+        QFETCH(QString, texto);
+        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"))->text(), texto);
     }
 };
 

@@ -268,7 +268,8 @@ private slots:
     void telasPendentesSoAsQueFaltam()
     {
         QSet<QString> declaradas;
-        QSet<QString> funcoes;
+        QSet<QString> funcoes;  // of the program's own layers
+        QSet<QString> acoes;    // any function, a driver's command too
         const QRegularExpression classe(QStringLiteral("\\bclass\\s+(T\\w+)\\s*(?:final\\s*)?[:{]"));
         const QRegularExpression funcao(
             QStringLiteral("(?:^|\\s)(?:void|bool|int|QString)\\s+([A-Z]\\w+)\\s*\\("),
@@ -286,11 +287,13 @@ private slots:
             auto m = classe.globalMatch(texto);
             while (m.hasNext())
                 declaradas.insert(m.next().captured(1));
-            if (caminho.contains(QStringLiteral("/platform/")))
-                continue;
-            auto fm = funcao.globalMatch(texto);
-            while (fm.hasNext())
-                funcoes.insert(fm.next().captured(1));
+            const bool dispositivo = caminho.contains(QStringLiteral("/platform/"));
+            for (auto fm = funcao.globalMatch(texto); fm.hasNext();) {
+                const QString nome = fm.next().captured(1);
+                acoes.insert(nome);
+                if (!dispositivo)
+                    funcoes.insert(nome);
+            }
         }
         QVERIFY(funcoes.contains(QStringLiteral("ConfirmaCancelaMentoCupomFiscal")));
         QVERIFY(declaradas.contains(QStringLiteral("TFrmPrincipalPAF")));
@@ -303,7 +306,7 @@ private slots:
         std::function<void(const ListaMenu &)> confere = [&](const ListaMenu &lista) {
             for (const ItemMenu &i : lista) {
                 if (!i.tela.isEmpty())
-                    QVERIFY2(declaradas.contains(i.tela) || TelasPendentes::pendente(i.tela),
+                    QVERIFY2(declaradas.contains(i.tela) || acoes.contains(i.tela) || TelasPendentes::pendente(i.tela),
                              qPrintable(i.nome + " abre " + i.tela + ", que não existe nem está na tabela"));
                 confere(i.filhos);
             }
