@@ -145,11 +145,19 @@ bool MensagensPrincipal::inicia(const QString &nome)
         teste.connectToServer(nome);
         if (teste.waitForConnected(200)) {
             teste.abort();
+            m_erro = QStringLiteral("%1 já está em uso.").arg(nome);
             return false;
         }
     }
     QLocalServer::removeServer(nome);
-    return m_servidor->listen(nome);
+    // Not in use, yet refused (a folder path too long for a socket, a folder not ours): say
+    // why, or it reads as another frame holding it.
+    if (!m_servidor->listen(nome)) {
+        m_erro = m_servidor->errorString();
+        return false;
+    }
+    m_erro.clear();
+    return true;
 }
 
 QString MensagensPrincipal::nome() const { return m_servidor ? m_servidor->serverName() : QString(); }

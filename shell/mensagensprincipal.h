@@ -85,9 +85,10 @@ public:
     ~MensagensPrincipal() override;
 
     // Listens on that name (an older socket left by a crashed run is removed); false when it
-    // cannot.
+    // cannot, with the reason in erro().
     bool inicia(const QString &nome = nomePadrao());
     QString nome() const;
+    QString erro() const { return m_erro; }
 
 private:
     void novaConexao();
@@ -95,6 +96,7 @@ private:
 
     MensagensPrincipalRules m_rules;
     QLocalServer *m_servidor = nullptr;
+    QString m_erro;
 };
 
 // The peer of a local socket runs as this user (always true where the system cannot tell).

@@ -372,8 +372,7 @@ void TFrmPrincipalPAF::iniciaMensagens()
     // card, still to come: until then those requests are answered busy.
     m_mensagens = new MensagensPrincipal(acoes, this);
     if (!m_mensagens->inicia()) {
-        qWarning("Mensagens de outros programas indisponíveis: %s já está em uso.",
-                 qPrintable(MensagensPrincipal::nomePadrao()));
+        qWarning("Mensagens de outros programas indisponíveis: %s", qPrintable(m_mensagens->erro()));
         delete m_mensagens;
         m_mensagens = nullptr;
     }

@@ -124,8 +124,21 @@ private slots:
     {
         MensagensPrincipal outro(AcoesMensagens{});
         QVERIFY(!outro.inicia(m_nome));
+        QCOMPARE(outro.erro(), m_nome + QStringLiteral(" já está em uso."));
         QCOMPARE(envia(R"({"msg":1024,"wparam":"20251214","lparam":"2"})").size(), 0);
         QCOMPARE(m_impressos.size(), 1);
+    }
+
+    // A socket the system refuses (its path past the address length) is no frame holding it:
+    // the reason given is the refusal's.
+    void socketRecusadoDizPorQue()
+    {
+        MensagensPrincipal outro(AcoesMensagens{});
+        const QString longo = QDir::tempPath() + QLatin1Char('/') + QString(120, QLatin1Char('x'));
+        QVERIFY(!outro.inicia(longo));
+        QVERIFY(!outro.erro().isEmpty());
+        QVERIFY2(!outro.erro().contains(QStringLiteral("em uso")), qPrintable(outro.erro()));
+        QVERIFY(outro.nome().isEmpty());
     }
 };
 

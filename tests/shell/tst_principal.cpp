@@ -37,6 +37,8 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QToolButton>
 
+#include <optional>
+
 class TstPrincipal : public QObject {
     Q_OBJECT
 
@@ -71,11 +73,24 @@ class TstPrincipal : public QObject {
         return st.next() ? st.value(0).toInt() : -1;
     }
 
+    // The temporary folders as the process found them: each test moves TMPDIR into its own
+    // folder, and a root that followed it would nest every test inside the one before, until
+    // the frame's socket path is too long to listen on.
+    QString m_raiz;
+    std::optional<QByteArray> m_tmpdir;
+
 private slots:
-    void initTestCase() { TestSupport::useTestLockFolder(); }
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_raiz = TestSupport::tempRoot();
+        if (qEnvironmentVariableIsSet("TMPDIR"))
+            m_tmpdir = qgetenv("TMPDIR");
+        qputenv("PDV_TEST_TMP", QFile::encodeName(m_raiz));
+    }
     void init()
     {
-        m_roots = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/principal-XXXXXX"));
+        m_roots = std::make_unique<QTemporaryDir>(m_raiz + QStringLiteral("/principal-XXXXXX"));
         for (const char *raiz : {"data", "user", "docs", "program"}) {
             QDir().mkpath(m_roots->filePath(QString::fromLatin1(raiz)));
             qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT",
@@ -122,6 +137,10 @@ private slots:
         m_dm.reset();
         m_ecf = nullptr;
         TFrmDM::Factories() = TFrmDMFactories();
+        if (m_tmpdir)
+            qputenv("TMPDIR", *m_tmpdir);
+        else
+            qunsetenv("TMPDIR");
     }
 
     void abreNumBancoNovoComMenusETiles()
