@@ -1,5 +1,6 @@
 // Cancelling the last coupon: the checks, the printer side and the sale's reversal.
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_relatoriospaf.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -197,6 +198,44 @@ private slots:
         QCOMPARE(mall.enviados.size(), 1);
         QCOMPARE(mall.enviados.first().FAutenticacao, QStringLiteral("77"));
         QVERIFY(!m_tr->isActive());
+    }
+
+    // The coupon's item registers are marked cancelled with digests for "S"; the items of an
+    // earlier coupon stay as they were.
+    void itensDoCupomMarcadosCancelados()
+    {
+        MessageRecorder msgs;
+        const int cro = m_ecf->NumCRO().toInt();
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM) values (1, 'CALCA')"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_NFE, MOV_ECF, MOV_DTE, MOV_DTF, "
+                           "MOV_TOT, MOV_DEV) values (8, 1, 'S', ?, ?, ?, ?, 50, 0)"),
+            {Serie, m_coo - 1, Dia, Dia});
+        sql(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, R04_MOV, "
+                           "R04_VTL, R04_STD) values (?, ?, ?, 1, ?, '09:00:00', 8, 50, 50)"),
+            {Serie, m_coo - 1, cro, Dia});
+        const QString item = QStringLiteral(
+            "insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP, "
+            "R05_IDC, R05_MD5) values (?, ?, ?, ?, 1, 1, ?, ?, 'F01', 'N', ?)");
+        const auto digesto = [&](int coo, int qtd, int pru, const char *idc) {
+            return PafDigest::R05(Serie, cro, coo, 1, 1, Currency::fromDecimal(qtd, 0), Currency::fromDecimal(pru, 0),
+                                  QStringLiteral("F01"), QString::fromLatin1(idc));
+        };
+        sql(item, {Serie, m_coo, cro, 1, 1, 60, digesto(m_coo, 1, 60, "N")});
+        sql(item, {Serie, m_coo, cro, 2, 2, 20, digesto(m_coo, 2, 20, "N")});
+        sql(item, {Serie, m_coo - 1, cro, 1, 1, 50, digesto(m_coo - 1, 1, 50, "N")});
+
+        QVERIFY(cancelamento().CancelaCupom(QStringLiteral("troca"), 9));
+        const auto registro = [&](int coo, int ite) {
+            return valor(QStringLiteral("select R05_IDC || '|' || R05_MD5 from RELATORIOR05 where R05_COO = %1 and "
+                                        "R05_ITE = %2")
+                             .arg(coo)
+                             .arg(ite))
+                .toString();
+        };
+        QCOMPARE(registro(m_coo, 1), QStringLiteral("S|") + digesto(m_coo, 1, 60, "S"));
+        QCOMPARE(registro(m_coo, 2), QStringLiteral("S|") + digesto(m_coo, 2, 20, "S"));
+        QCOMPARE(registro(m_coo - 1, 1), QStringLiteral("N|") + digesto(m_coo - 1, 1, 50, "N"));
+        QVERIFY(digesto(m_coo, 1, 60, "S") != digesto(m_coo, 1, 60, "N"));
     }
 
     // The printer refuses: the sale, the till and the registers stay as they were.

@@ -10,6 +10,9 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtTest/QtTest>
 
 namespace {
@@ -38,6 +41,26 @@ class TstDmRelatoriosPaf : public QObject {
         FbStatement st(t, sql);
         st.execute();
         return st.next() ? st.value(0) : QVariant();
+    }
+
+    // The printer's memory with its rate table emptied, as a printer whose rates were never
+    // programmed: the memory file is edited while no emulator holds it.
+    void esvaziaAliquotas()
+    {
+        const QString pasta = m_ecf->memoryFolder();
+        const QString arquivo = m_ecf->memoryFile();
+        m_ecf.reset();
+        QFile f(arquivo);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(arquivo));
+        QJsonObject memoria = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        QVERIFY(!memoria.value(QStringLiteral("aliquotas")).toArray().isEmpty());
+        memoria[QStringLiteral("aliquotas")] = QJsonArray();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(memoria).toJson());
+        f.close();
+        m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, pasta);
+        m_ecf->Ativar();
     }
 
 private slots:
@@ -125,8 +148,25 @@ private slots:
         QVERIFY(!m_tr->isActive());
     }
 
+    // R03 writes one row per programmed rate and the seven fixed totalizers, these also on a
+    // printer whose rate table was never programmed.
+    void r02RepetidaSobrescreveEr03FixosSemAliquotas_data()
+    {
+        QTest::addColumn<bool>("semAliquotas");
+        QTest::newRow("taxas de fábrica") << false;
+        QTest::newRow("sem alíquotas") << true;
+    }
     void r02RepetidaSobrescreveEr03FixosSemAliquotas()
     {
+        QFETCH(bool, semAliquotas);
+        if (semAliquotas) {
+            esvaziaAliquotas();
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(m_ecf->Aliquotas().isEmpty());
+        } else {
+            QVERIFY(!m_ecf->Aliquotas().isEmpty());
+        }
         PafRegisters w(*m_tr, *m_ecf, Serie);
         {
             TransactionGuard g(*m_tr);
@@ -167,8 +207,7 @@ private slots:
     // A failed item register stops the sale's step: box shown, nothing of the step kept.
     void r05InvalidoFalhaOPasso()
     {
-        if (m_ecf->Aliquotas().isEmpty())
-            QSKIP("the emulated printer has no rates programmed");
+        QVERIFY(!m_ecf->Aliquotas().isEmpty());
         MessageRecorder msgs;
         PafRegisters w(*m_tr, *m_ecf, Serie);
         TransactionGuard g(*m_tr);
