@@ -304,6 +304,10 @@ private slots:
         QCOMPARE(caixa("MCX_CRD"), crd);
         QCOMPARE(conta(QStringLiteral("RECEBER where REC_MCX = %1").arg(mcx)), receber);
         QCOMPARE(soma(QStringLiteral("select sum(REC_VLR) from RECEBER where REC_MCX = %1").arg(mcx)), somaReceber);
+        // The database keeps the balance of what the close wrote: open for the whole value, a
+        // credit kept as change open as a negative one.
+        QCOMPARE(conta(QStringLiteral("RECEBER where REC_MCX = %1 and REC_SLD is null").arg(mcx)), 0);
+        QCOMPARE(soma(QStringLiteral("select sum(REC_SLD) from RECEBER where REC_MCX = %1").arg(mcx)), somaReceber);
         QCOMPARE(conta(QStringLiteral("CHEQUE where CHQ_MCX = %1").arg(mcx)), cheques);
         if (cheques > 0) {
             QCOMPARE(conta(QStringLiteral("CHEQUE where CHQ_VLT = 100 and CHQ_BCO = '001' and CHQ_ORI = 6")), cheques);

@@ -166,6 +166,7 @@ private slots:
     void updaterReplacedInParentFolder();
     void stepFailingAfterItsTriggerDropRunsAgain();
     void workStepsFrom2018();
+    void receivableBalancesFilled();
 
 private:
     QTemporaryDir m_root{TestSupport::tempRoot() + QStringLiteral("/dados-root-XXXXXX")};
@@ -442,6 +443,37 @@ void TstStepsDados::workStepsFrom2018()
     QCOMPARE(db.value(QStringLiteral("select first 1 PRS_CCBX from PROPSISTEMA")).toString(), TVersaoPAF().codigoBlocoX());
     QCOMPARE(db.value(QStringLiteral("select PRP_CHA from PROPRIEDADE where PRP_COD = 'PRS_NFCE'")).toString(),
              QStringLiteral("S"));
+}
+
+// Titles an older program wrote have no balance: the upgrade adds up their payments once and the
+// balance follows from them; a title written with its balance keeps it.
+void TstStepsDados::receivableBalancesFilled()
+{
+    OldDatabase db(QStringLiteral("2501341"));
+    const QStringList tables = {QStringLiteral("RECEBER"), QStringLiteral("RECEBERPAGTO")};
+    db.setTriggersActive(tables, false);
+    const QString titulo = QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_VLR, REC_BKP, "
+                                          "REC_VTP, REC_SLD) values ('2024-03-01', 1, ?, 1, ?, 'S', ?, ?)");
+    db.exec(titulo, {5, 100, QVariant(), QVariant()});  // paid in part, with interest
+    db.exec(titulo, {6, 50, QVariant(), QVariant()});   // never paid
+    db.exec(titulo, {7, 80, 30, 50});                   // written with its balance
+    const QString pagamento = QStringLiteral(
+        "insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_VLP, PRE_MUL, PRE_JUR, PRE_DES, "
+        "PRE_DTP) values ('2024-03-01', 1, ?, 1, ?, ?, 0, ?, 0, ?)");
+    db.exec(pagamento, {5, 1, 60, 0, QDate(2024, 3, 10)});
+    db.exec(pagamento, {5, 2, 10, 2, QDate(2024, 4, 10)});
+    db.exec(pagamento, {7, 3, 30, 0, QDate(2024, 3, 15)});
+    db.setTriggersActive(tables, true);
+
+    db.upgrade(db.folder());
+
+    QCOMPARE(db.rows(QStringLiteral("select REC_MCX || '|' || cast(REC_SLD as varchar(20)) || '|' || "
+                                    "cast(REC_VTP as varchar(20)) || '|' || cast(coalesce(REC_VJU, 0) as varchar(20)) "
+                                    "|| '|' || coalesce(cast(REC_DTP as varchar(10)), '-') from RECEBER "
+                                    "where REC_DTA = '2024-03-01' order by REC_MCX")),
+             (QList<QVariantList>{{QStringLiteral("5|32.00|70.00|2.00|2024-04-10")},
+                                  {QStringLiteral("6|50.00|0.00|0.00|-")},
+                                  {QStringLiteral("7|50.00|30.00|0.00|-")}}));
 }
 
 QTEST_GUILESS_MAIN(TstStepsDados)
