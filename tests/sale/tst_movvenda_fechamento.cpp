@@ -107,6 +107,29 @@ struct PagamentoTef : TPagamentoSimples {
     bool TransacoesTef() const override { return true; }
 };
 
+// The stand-in payment with what the payment form keeps on the header (gift card, customer
+// credit) and an amount of cheques consulted through TEF on the last line.
+struct PagamentoComCreditos : TPagamentoSimples {
+    Currency presente, credito, chequeTef;
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    {
+        if (!TPagamentoSimples::Pagamento(venda, parcelas))
+            return false;
+        TClientDataSet &cab = venda.CDSCadastro();
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_CRP"))->SetAsCurrency(presente);
+        cab.FieldByName(QStringLiteral("MOV_ABT"))->SetAsCurrency(credito);
+        TClientDataSet &p = venda.CDSParcelas();
+        p.Last();
+        p.Edit();
+        p.FieldByName(QStringLiteral("ChqCon"))->SetAsCurrency(chequeTef);
+        p.Post();
+        parcelas.TotalParcelas();
+        return true;
+    }
+};
+
 } // namespace
 
 class TstMovVendaFechamento : public QObject {
@@ -126,9 +149,10 @@ class TstMovVendaFechamento : public QObject {
         const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=%1\r\nEdtChequeECF_Text=02\r\n"
+        // `mais` first: of a key written twice the first is read, so it may replace a default.
+        f.write(QStringLiteral("[Propriedade Sistema]\r\n%2EdtDinheiroECF_Text=%1\r\nEdtChequeECF_Text=02\r\n"
                                "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n"
-                               "EdtTEFCartaoECF_Text=03\r\nEdtTEFConsChequeECF_Text=02\r\n%2")
+                               "EdtTEFCartaoECF_Text=03\r\nEdtTEFConsChequeECF_Text=02\r\n")
                     .arg(dinheiro, mais)
                     .toLatin1());
         f.close();
@@ -625,6 +649,46 @@ private slots:
         QVERIFY(linha(QStringLiteral("CHEQUE")) < linha(QStringLiteral("CREDIARIO")));
         QVERIFY(linha(QStringLiteral("CREDIARIO")) < linha(QStringLiteral("PIX")));
         QVERIFY2(linha(QStringLiteral("PIX")) < linha(QStringLiteral("CARTAO")), qPrintable(fita.join(QLatin1Char('\n'))));
+    }
+
+    // Every tender the printer takes, each with its own form: the fixed order holds for all of
+    // them, whatever the order of the lines.
+    void ordemDeTodasAsFormas()
+    {
+        EcfEmulator &ecf = m_f.ecf();
+        for (const char *forma : {"BOLETO", "DEPOSITO", "PRESENTE", "CREDITO LOJA", "CHQ CONSULTA"})
+            ecf.ProgramaFormaPagamento(QString::fromLatin1(forma));
+        const auto indice = [&ecf](const char *forma) {
+            for (const TPdvECFFormaPagamento &f : ecf.FormasPagamento())
+                if (f.Descricao == QLatin1String(forma))
+                    return f.Indice;
+            return QString();
+        };
+        estacao(QStringLiteral("01"), QStringLiteral("EdtPixECF_Text=06\r\nEdtBoletoECF_Text=%1\r\nEdtDepositoECF_Text=%2\r\n"
+                                                     "EdtPresenteECF_Text=%3\r\nEdtCreditoECF_Text=%4\r\n"
+                                                     "EdtTEFConsChequeECF_Text=%5\r\n")
+                                          .arg(indice("BOLETO"), indice("DEPOSITO"), indice("PRESENTE"),
+                                               indice("CREDITO LOJA"), indice("CHQ CONSULTA")));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        PagamentoComCreditos pagto;
+        pagto.linhas = linhas(QStringLiteral("3:10,9:10,8:10,7:10,4:10,2:10,1:10"));
+        pagto.presente = c("10");
+        pagto.credito = c("10");
+        pagto.chequeTef = c("10");
+        m_fecha->Pagamento = &pagto;
+        const int antes = int(ecf.tape().size());
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        const QStringList fita = ecf.tape().mid(antes);
+        QStringList ordem;
+        for (const QString &l : fita)
+            for (const char *forma : {"PRESENTE", "CREDITO LOJA", "DINHEIRO", "CHEQUE", "CREDIARIO", "BOLETO", "DEPOSITO",
+                                      "PIX", "CHQ CONSULTA", "CARTAO"})
+                if (l.startsWith(QLatin1String(forma)))
+                    ordem << QString::fromLatin1(forma);
+        QCOMPARE(ordem, (QStringList{"PRESENTE", "CREDITO LOJA", "DINHEIRO", "CHEQUE", "CREDIARIO", "BOLETO", "DEPOSITO",
+                                     "PIX", "CHQ CONSULTA", "CARTAO"}));
     }
 
     // Checks of an edited instalment line and the paid total.
