@@ -30,6 +30,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/roots.h>
 #include <schema/downloadcdn.h>
+#include <schema/historicoversao.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 
@@ -45,6 +46,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -1004,13 +1006,34 @@ void TFrmPrincipalPAF::MenMenuFiscalClick()
 
 void TFrmPrincipalPAF::abreSobre()
 {
-    Messages::information(QStringLiteral("Versão ") + versaoMascarada() +
-                          (FrmDM && FrmDM->Conectado() ? QStringLiteral("\nFirebird ") +
-                                                             DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(),
-                                                                     UsuarioAtual())
-                                                                 .GetVersaoFirebird()
-                                                       : QString()),
-                          QStringLiteral("Sobre"));
+    // The program's and the engine's versions; "Versões" opens the release notes of the
+    // versions, chosen there.
+    QDialog sobre(this);
+    sobre.setObjectName(QStringLiteral("FrmSobre"));
+    sobre.setWindowTitle(QStringLiteral("Sobre"));
+    auto *texto = new QLabel(QStringLiteral("Versão ") + versaoMascarada() +
+                                 (FrmDM && FrmDM->Conectado()
+                                      ? QStringLiteral("\nFirebird ") +
+                                            DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), UsuarioAtual())
+                                                .GetVersaoFirebird()
+                                      : QString()),
+                             &sobre);
+    texto->setObjectName(QStringLiteral("LblVersao"));
+    auto *versoes = new QPushButton(QStringLiteral("Versões"), &sobre);
+    versoes->setObjectName(QStringLiteral("BtnVersoes"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), &sobre);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    ok->setDefault(true);
+    connect(versoes, &QPushButton::clicked, &sobre, [] { showHistoricoVersao(QString()); });
+    connect(ok, &QPushButton::clicked, &sobre, &QDialog::accept);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(versoes);
+    botoes->addWidget(ok);
+    auto *layout = new QVBoxLayout(&sobre);
+    layout->addWidget(texto);
+    layout->addLayout(botoes);
+    Messages::execModal(&sobre);
 }
 
 // --- tiles ---

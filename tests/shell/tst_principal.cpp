@@ -20,6 +20,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
+#include <schema/historicoversao_form.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 #include <tests/support/messagerecorder.h>
@@ -35,6 +36,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
 #include <optional>
@@ -404,6 +406,43 @@ private slots:
         QVERIFY(frame.close());
         QCOMPARE(cheque.chamadas(), QStringList{QStringLiteral("EndComm()")});
         QVERIFY(!cheque.portaAberta());
+    }
+
+    // The about box shows the versions; its "Versões" opens the release notes in history mode,
+    // the versions to list chosen there.
+    void sobreAbreOHistoricoDeVersoes()
+    {
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        rec.clear();
+        QString texto;
+        bool botao = false;
+        rec.queueForm([&](QDialog *sobre) {
+            if (auto *l = sobre->findChild<QLabel *>(QStringLiteral("LblVersao")))
+                texto = l->text();
+            if (auto *b = sobre->findChild<QPushButton *>(QStringLiteral("BtnVersoes"))) {
+                botao = b->text() == QStringLiteral("Versões");
+                b->click();
+            }
+            return int(QDialog::Accepted);
+        });
+        bool historico = false, selecao = false, atualiza = true;
+        rec.queueForm([&](QDialog *form) {
+            if (auto *h = qobject_cast<TFrmHistoricoVersao *>(form)) {
+                historico = true;
+                selecao = h->rules().mostraSelecao();
+                atualiza = h->rules().atualiza();
+            }
+            return int(QDialog::Rejected);
+        });
+        frame.acao(QStringLiteral("MenAjuSobre"))->trigger();
+        QVERIFY2(texto.startsWith(QStringLiteral("Versão ")), qPrintable(texto));
+        QVERIFY(texto.contains(QStringLiteral("\nFirebird ")));
+        QVERIFY(botao);
+        QVERIFY(historico);
+        QVERIFY(selecao);
+        QVERIFY(!atualiza);
     }
 
     // The status bar names the kinds of fiscal document whose active registration runs in the
