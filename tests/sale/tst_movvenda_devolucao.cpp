@@ -59,13 +59,15 @@ class TstMovVendaDevolucao : public QObject {
             p.FieldByName(QLatin1String(campo))->SetValue(valor);
         p.Post();
     }
-    void estacao()
+    void estacao(const QString &devolucao = QStringLiteral("01"))
     {
         const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
-                "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
+        f.write(QStringLiteral("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
+                               "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=%1\r\n")
+                    .arg(devolucao)
+                    .toLatin1());
         f.close();
         m_estacao = std::make_unique<EcfStation>(*m_f.dm->ECF(), ini);
         m_estacao->setPropriedade(&m_f.dm->QryPropriedade());
@@ -512,7 +514,10 @@ private slots:
         ler.commit();
         m_f.exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {md5});
 
+        // The returns paid with a form of their own, so the tape tells them from the cash.
         EcfEmulator &ecf = m_f.ecf();
+        ecf.ProgramaFormaPagamento(QStringLiteral("DEVOLUCAO"));
+        estacao(ecf.AchaFPGDescricao(QStringLiteral("DEVOLUCAO"))->Indice);
         ecf.AbreCupom();
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 100);
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
@@ -539,7 +544,14 @@ private slots:
         fecha.VerificaDevolucao = [this](const QString &t, const QString &i) { return m_dev->VerificaDevolucao(t, i); };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
+        const int antes = int(ecf.tape().size());
         QCOMPARE(fecha.BtnPagamentoClick(), TFimPagamento::Gravada);
+        // The returns reach the printer before the cash.
+        QStringList pagos;
+        for (const QString &l : ecf.tape().mid(antes))
+            if (l.startsWith(QLatin1String("DEVOLUCAO")) || l.startsWith(QLatin1String("DINHEIRO")))
+                pagos << l.simplified();
+        QCOMPARE(pagos, (QStringList{QStringLiteral("DEVOLUCAO 45,00"), QStringLiteral("DINHEIRO 55,00")}));
 
         QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 8")), 1);
         const QString linhaRetorno =
