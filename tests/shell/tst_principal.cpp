@@ -16,6 +16,7 @@
 #include <core/sistema.h>
 #include <core/inifile.h>
 #include <core/machineaddress.h>
+#include <core/scrambler.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
@@ -24,6 +25,7 @@
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -66,6 +68,16 @@ class TstPrincipal : public QObject {
         FbStatement st(g.transaction(), sql);
         st.execute();
         g.commit();
+    }
+    // The station's PAF auxiliary file for the emulated printer, its grand total still zero.
+    void escreveAuxiliar()
+    {
+        QFile f(PafAuxiliaryFile::caminhoPadrao());
+        QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
+        for (int i = 1; i <= 25; ++i) {
+            const QString v = i == 20 ? m_ecf->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
+            f.write((EmbaralhaTexto(v, chaveEmbaralhamento(), 0, 1) + QStringLiteral("\r\n")).toLatin1());
+        }
     }
     int inteiro(const QString &sql)
     {
@@ -406,6 +418,111 @@ private slots:
         QVERIFY(frame.close());
         QCOMPARE(cheque.chamadas(), QStringList{QStringLiteral("EndComm()")});
         QVERIFY(!cheque.portaAberta());
+    }
+
+    // The fiscal menu's own actions run on the printer through the frame's menu, with the fiscal
+    // checks passing on the station's auxiliary file.
+    void acoesDoMenuFiscal_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<MessageReply>("resposta");
+        QTest::addColumn<QStringList>("perguntas");
+        QTest::addColumn<QString>("naFita");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("LX confirmada") << "MenLX" << "" << MessageReply::Yes
+                                       << QStringList{"Deseja imprimir a Leitura X (LX)?"} << "LEITURA X" << "LIVRE";
+        QTest::newRow("LX recusada") << "MenLX" << "" << MessageReply::No
+                                     << QStringList{"Deseja imprimir a Leitura X (LX)?"} << "" << "LIVRE";
+        QTest::newRow("relatório gerencial aberto fecha") << "MenCancelaCupomNaoFiscal" << "relatorio"
+                                                          << MessageReply::Yes << QStringList{} << "" << "LIVRE";
+    }
+    void acoesDoMenuFiscal()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, documento);
+        QFETCH(MessageReply, resposta);
+        QVERIFY(m_ecf);
+        m_ecf->Ativar();
+        escreveAuxiliar();
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        if (documento == QLatin1String("relatorio"))
+            m_ecf->AbreRelatorioGerencial();
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        const qsizetype antes = m_ecf->tape().size();
+        rec.clear();
+        rec.queueReply(resposta);
+        QVERIFY(frame.acao(item)->isEnabled());
+        frame.acao(item)->trigger();
+        QFETCH(QStringList, perguntas);
+        QCOMPARE(rec.texts(MessageKind::Confirmation), perguntas);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QFETCH(QString, naFita);
+        const QString novas = m_ecf->tape().mid(antes).join(QLatin1Char('\n'));
+        if (naFita.isEmpty())
+            QVERIFY2(!novas.contains(QStringLiteral("LEITURA X")), qPrintable(novas));
+        else
+            QVERIFY2(novas.contains(naFita), qPrintable(novas));
+        QFETCH(QString, estado);
+        QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), estado);
+    }
+
+    // "Atualizações" reads the newest installer on the maker's page: the same version is told so,
+    // a newer one goes to the version engine's program update with the question.
+    void atualizacoes_data()
+    {
+        QTest::addColumn<QByteArray>("pagina");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<QString>("versaoEntregue");
+        QTest::newRow("mesma versão") << (QByteArray("<a href=\"vezidazozo_windows_v") + kVersaoPrograma + ".exe\">")
+                                      << QStringList{"Não há atualizações disponíveis!"} << "";
+        QTest::newRow("versão nova") << QByteArray("<a href=\"vezidazozo_windows_v25.013.99.exe\">") << QStringList{}
+                                     << "2501399";
+        QTest::newRow("sem marca na página") << QByteArray("<html></html>") << QStringList{} << "";
+    }
+    void atualizacoes()
+    {
+        QFETCH(QByteArray, pagina);
+        StubServer site(StubServer::Mode::Https);
+        site.route("GET", "/downloads/10/vidurid-paf", [pagina](const StubServer::Request &) {
+            return StubServer::Response::text(pagina);
+        });
+        site.setMaxRequests(2);
+        QVERIFY2(site.start(), qPrintable(site.errorString()));
+        QByteArray base = site.url("/");
+        base.chop(1);
+        qputenv("PDV_MAKER_SITE_URL", base);
+        qputenv("PDV_UPDATE_CA_FILE", QFile::encodeName(site.certificatePath()));
+        QString entregue, pergunta;
+        TFrmDM::Factories().versao = [&](const QString &v) {
+            auto e = std::make_shared<TVersaoPAF>(v);
+            e->setInteraction(&m_versao);
+            e->setUpdateHook([&](const QString &versao, const QString &mensagem) {
+                entregue = versao;
+                pergunta = mensagem;
+                return false;
+            });
+            return e;
+        };
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        rec.clear();
+        rec.queueReply(MessageReply::Yes);
+        frame.acao(QStringLiteral("MenAtualizacoes"))->trigger();
+        qunsetenv("PDV_MAKER_SITE_URL");
+        qunsetenv("PDV_UPDATE_CA_FILE");
+        QCOMPARE(rec.texts(MessageKind::Confirmation),
+                 QStringList{QStringLiteral("Necessário estar conectado na internet, deseja continuar?")});
+        QFETCH(QStringList, avisos);
+        QCOMPARE(rec.texts(MessageKind::Information), avisos);
+        QFETCH(QString, versaoEntregue);
+        QCOMPARE(entregue, versaoEntregue);
+        if (!versaoEntregue.isEmpty())
+            QCOMPARE(pergunta, QStringLiteral("Existe uma versão atualizada do sistema disponível para download!\r"
+                                              "Deseja atualizar agora?"));
     }
 
     // The about box shows the versions; its "Versões" opens the release notes in history mode,
