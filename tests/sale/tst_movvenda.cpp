@@ -28,7 +28,10 @@ private slots:
     void init()
     {
         QString error;
+        // The till takes movements of its opening day.
+        m_f.camposTexto = {QStringLiteral("PRS_DVL")};
         QVERIFY2(m_f.monta(&error), qPrintable(error));
+        m_f.setting("PRS_DVL", 1);
     }
     void cleanup() { m_f.desmonta(); }
 
@@ -153,10 +156,10 @@ private slots:
                  qPrintable(rec.texts().join(QLatin1Char('|'))));
         QFETCH(bool, fechada);
         QCOMPARE(tela->isVisible(), !fechada);
-        if (!fechada) {
-            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 81")).toInt(), 1);
-            QCOMPARE(EstadoECFDescricao(m_f.dm->ECF()->Estado()).toUpper(), QStringLiteral("VENDA"));
-        }
+        // A confirmed cancel leaves the sale cancelled and the printer free; a declined one both as they were.
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 81")).toInt(), fechada ? 7 : 1);
+        QCOMPARE(EstadoECFDescricao(m_f.dm->ECF()->Estado()).toUpper(),
+                 fechada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
     }
 
     void pagamentoCancelaAoMostrar()
