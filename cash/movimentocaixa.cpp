@@ -157,6 +157,7 @@ CashMovement CashMovement::negated() const
     for (Currency *c : {&r.MCX_VLR, &r.MCX_DIN, &r.MCX_CHQ, &r.MCX_CRT, &r.MCX_CRD, &r.MCX_CRS, &r.MCX_FLH, &r.MCX_BLT,
                         &r.MCX_DPT, &r.MCX_CDV, &r.MCX_CRM, &r.MCX_TCR, &r.MCX_CRP, &r.MCX_PIX})
         *c = -*c;
+    r.MCX_COD = 0;
     return r;
 }
 
@@ -171,7 +172,9 @@ RecordedCashMovement recordCashMovement(FbTransaction &transaction, const OpenTi
 
     // Drawn inside the writer's transaction, right before the insert, so the code is
     // never taken by a movement that was not written.
-    {
+    if (movement.MCX_COD > 0) {
+        result.MCX_COD = movement.MCX_COD;
+    } else {
         FbStatement gen(transaction, QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"));
         gen.execute();
         gen.next();

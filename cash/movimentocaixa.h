@@ -73,6 +73,8 @@ struct CashMovement {
     int MCX_PLA = 0;
     int MCX_FUN = 0;
     int MCX_MCX = 0;
+    // The entry's code when the writer drew it before (its other rows name the entry); 0: drawn here.
+    int MCX_COD = 0;
 
     // The same movement with every amount negated, as a reversal row holds it; the kind,
     // history and links are the caller's to set.
@@ -91,7 +93,8 @@ struct RecordedCashMovement {
 
 // Records one movement in the open till, inside the writer's transaction: the till's
 // date and period (a reversal too goes into the till open now, whatever the date of the
-// row it reverses), the next GEN_MCX_COD drawn just before the insert, the moment of
+// row it reverses), the next GEN_MCX_COD drawn just before the insert (or the writer's
+// MCX_COD), the moment of
 // the workstation, the history cut to 50 characters; one parameterised insert. The
 // database adds the totals itself. No open till: nothing is written and the result
 // carries "Não existe caixa aberto!". A refusal of the database (its triggers) throws

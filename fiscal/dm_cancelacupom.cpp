@@ -496,213 +496,223 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
         }
         if (m_transacao.isActive())
             m_transacao.rollback();
-        TransactionGuard guard(m_transacao);
-        FbTransaction &t = guard.transaction();
-        if (Movimento > 0) {
-            const Params mov{{QStringLiteral("MOV"), Movimento}};
-            const QVariantMap v = linha(
-                t, QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_ATT, MOV_DEV, MOV_TOT, MOV_TPC, MOV_INC, "
-                                  "MOV_FUN, CLI_RAZ from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and "
-                                  "CLI_INF = MOV_INC where MOV_COD = :MOV"),
-                mov);
-            const QDate dtf = v.value(QStringLiteral("MOV_DTF")).toDate();
-            const int pef = v.value(QStringLiteral("MOV_PEF")).toInt();
-            const int mcf = v.value(QStringLiteral("MOV_MCF")).toInt();
-            const bool finalizada = dtf.isValid();
-            const Params entrada{{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}, {QStringLiteral("MCX"), mcf}};
-            const OpenTill caixa = readOpenTill(t);
+        // The reversal meets the other tills' writes (stock of the same products, the cancelled
+        // numbering): a conflict runs it all again in a new transaction.
+        retryOnConflict(
+            m_transacao,
+            [&] {
+                pedidos.clear();
+                avisaShopping = false;
+                shopping = TCancelaVendaIbasi();
+                TransactionGuard guard(m_transacao);
+                FbTransaction &t = guard.transaction();
+                if (Movimento > 0) {
+                    const Params mov{{QStringLiteral("MOV"), Movimento}};
+                    const QVariantMap v = linha(
+                        t, QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_ATT, MOV_DEV, MOV_TOT, MOV_TPC, MOV_INC, "
+                                          "MOV_FUN, CLI_RAZ from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and "
+                                          "CLI_INF = MOV_INC where MOV_COD = :MOV"),
+                        mov);
+                    const QDate dtf = v.value(QStringLiteral("MOV_DTF")).toDate();
+                    const int pef = v.value(QStringLiteral("MOV_PEF")).toInt();
+                    const int mcf = v.value(QStringLiteral("MOV_MCF")).toInt();
+                    const bool finalizada = dtf.isValid();
+                    const Params entrada{{QStringLiteral("DTA"), dtf}, {QStringLiteral("PER"), pef}, {QStringLiteral("MCX"), mcf}};
+                    const OpenTill caixa = readOpenTill(t);
 
-            // Products whose stock digest is sound now get it renewed after the items moved back.
-            const QList<QVariantMap> produtos = linhas(
-                t, QStringLiteral("select distinct PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                  "PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO "
-                                  "where MOI_MOV = :MOV"),
-                mov);
-            auto digestoProduto = [](const QVariantMap &p) {
-                return CalculaMD5(p.value(QStringLiteral("PRO_CCP")).toString() + p.value(QStringLiteral("PRO_CES")).toString()
-                                      + p.value(QStringLiteral("PRO_CFI")).toString()
-                                      + p.value(QStringLiteral("PRO_NOM")).toString()
-                                      + p.value(QStringLiteral("PRO_TRI")).toString()
-                                      + PafDigest::campo(p.value(QStringLiteral("PRO_ICM")))
-                                      + PafDigest::campo(p.value(QStringLiteral("PRO_VLR")))
-                                      + CurrToStr(dinheiro(p.value(QStringLiteral("PRO_QTD"))))
-                                      + p.value(QStringLiteral("PRO_DEM")).toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
-                                  true);
-            };
-            QList<int> produtosSaos;
-            for (const QVariantMap &p : produtos)
-                if (p.value(QStringLiteral("PRO_MD5")).toString() == digestoProduto(p))
-                    produtosSaos << p.value(QStringLiteral("PRO_COD")).toInt();
+                    // Products whose stock digest is sound now get it renewed after the items moved back.
+                    const QList<QVariantMap> produtos = linhas(
+                        t, QStringLiteral("select distinct PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                          "PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS join PRODUTO on PRO_COD = MOI_PRO "
+                                          "where MOI_MOV = :MOV"),
+                        mov);
+                    auto digestoProduto = [](const QVariantMap &p) {
+                        return CalculaMD5(p.value(QStringLiteral("PRO_CCP")).toString() + p.value(QStringLiteral("PRO_CES")).toString()
+                                              + p.value(QStringLiteral("PRO_CFI")).toString()
+                                              + p.value(QStringLiteral("PRO_NOM")).toString()
+                                              + p.value(QStringLiteral("PRO_TRI")).toString()
+                                              + PafDigest::campo(p.value(QStringLiteral("PRO_ICM")))
+                                              + PafDigest::campo(p.value(QStringLiteral("PRO_VLR")))
+                                              + CurrToStr(dinheiro(p.value(QStringLiteral("PRO_QTD"))))
+                                              + p.value(QStringLiteral("PRO_DEM")).toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
+                                          true);
+                    };
+                    QList<int> produtosSaos;
+                    for (const QVariantMap &p : produtos)
+                        if (p.value(QStringLiteral("PRO_MD5")).toString() == digestoProduto(p))
+                            produtosSaos << p.value(QStringLiteral("PRO_COD")).toInt();
 
-            if (finalizada && prop("PRS_CLC") == QStringLiteral("O")) {
-                const Currency consignado = dinheiro(
-                    linha(t, QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
-                                            "and MOI_SIT = 'V'"),
-                          mov)
-                        .value(QStringLiteral("V")));
-                if (consignado > Currency()) {
-                    const int cfs = linha(t, QStringLiteral("select gen_id(GEN_CFS_COD, 1) as G from RDB$DATABASE"), {})
-                                        .value(QStringLiteral("G"))
-                                        .toInt();
-                    executa(t, QStringLiteral("insert into CATEGORIAFINANCEIRASALDO (CFS_COD, CFS_FIL, CFS_DTA, CFS_PER, "
-                                              "CFS_TPC, CFS_INF, CFS_ORI, CFS_SLD) values (:COD, :FIL, :DTA, :PER, :TPC, "
-                                              ":INF, 3, :SLD)"),
-                            {{QStringLiteral("COD"), cfs},
-                             {QStringLiteral("FIL"), prop("PRS_COD").toInt()},
-                             {QStringLiteral("DTA"), caixa.CXA_DTA},
-                             {QStringLiteral("PER"), caixa.CXA_PER},
-                             {QStringLiteral("TPC"), v.value(QStringLiteral("MOV_TPC"))},
-                             {QStringLiteral("INF"), v.value(QStringLiteral("MOV_INC"))},
-                             {QStringLiteral("SLD"), QVariant::fromValue(consignado)}});
-                }
-            }
-            // The paired return, found before the sale's trigger touches it.
-            int devolucao = 0;
-            if (finalizada)
-                devolucao = linha(t, QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_DTF = :DTA and "
-                                                    "MOV_PEF = :PER and MOV_MCF = :MCX and MOV_MOT = 8 order by MOV_COD"),
-                                  entrada)
-                                .value(QStringLiteral("MOV_COD"))
-                                .toInt();
-            executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), mov);
-            // The finishing date stays: it names the till row the sale wrote, which the
-            // statement, the reprints and the return's link look up.
-            executa(t, QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
-                                      "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
-                    mov);
-            const int nota = linha(t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
-                                                     "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
-                                   mov)
-                                 .value(QStringLiteral("NFS_COD"))
-                                 .toInt();
-            if (nota > 0)
-                executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = :COD"),
-                        {{QStringLiteral("COD"), nota}});
-            if (finalizada) {
-                for (const QVariantMap &p : linhas(
-                         t, QStringLiteral("select PED_COD, ECO_PLA, (select count(*) from PEDIDOITENS where PEI_PED = "
-                                           "PED_COD and PEI_QTD <> PEI_QTS) as DIF from PEDIDO left outer join ECOMMERCE "
-                                           "on ECO_COD = PED_ECO where PED_MOV = :MOV"),
-                         mov)) {
-                    OnlineOrderRelease r;
-                    r.PED_COD = p.value(QStringLiteral("PED_COD")).toInt();
-                    r.ECO_PLA = p.value(QStringLiteral("ECO_PLA")).toInt();
-                    QString sql;
-                    if (r.ECO_PLA == 4) {
-                        r.PED_STS = QStringLiteral("3");
-                        sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
-                    } else if (r.ECO_PLA == 6) {
-                        r.PED_STS = p.value(QStringLiteral("DIF")).toInt() == 0 ? QStringLiteral("6") : QStringLiteral("7");
-                        sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
-                    } else {
-                        r.PED_SIT = QStringLiteral("A");
-                        sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_SIT = :V where PED_COD = :COD");
+                    if (finalizada && prop("PRS_CLC") == QStringLiteral("O")) {
+                        const Currency consignado = dinheiro(
+                            linha(t, QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
+                                                    "and MOI_SIT = 'V'"),
+                                  mov)
+                                .value(QStringLiteral("V")));
+                        if (consignado > Currency()) {
+                            const int cfs = linha(t, QStringLiteral("select gen_id(GEN_CFS_COD, 1) as G from RDB$DATABASE"), {})
+                                                .value(QStringLiteral("G"))
+                                                .toInt();
+                            executa(t, QStringLiteral("insert into CATEGORIAFINANCEIRASALDO (CFS_COD, CFS_FIL, CFS_DTA, CFS_PER, "
+                                                      "CFS_TPC, CFS_INF, CFS_ORI, CFS_SLD) values (:COD, :FIL, :DTA, :PER, :TPC, "
+                                                      ":INF, 3, :SLD)"),
+                                    {{QStringLiteral("COD"), cfs},
+                                     {QStringLiteral("FIL"), prop("PRS_COD").toInt()},
+                                     {QStringLiteral("DTA"), caixa.CXA_DTA},
+                                     {QStringLiteral("PER"), caixa.CXA_PER},
+                                     {QStringLiteral("TPC"), v.value(QStringLiteral("MOV_TPC"))},
+                                     {QStringLiteral("INF"), v.value(QStringLiteral("MOV_INC"))},
+                                     {QStringLiteral("SLD"), QVariant::fromValue(consignado)}});
+                        }
                     }
-                    executa(t, sql, {{QStringLiteral("V"), r.PED_STS.isEmpty() ? r.PED_SIT : r.PED_STS},
-                                     {QStringLiteral("COD"), r.PED_COD}});
-                    pedidos << r;
+                    // The paired return, found before the sale's trigger touches it.
+                    int devolucao = 0;
+                    if (finalizada)
+                        devolucao = linha(t, QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_DTF = :DTA and "
+                                                            "MOV_PEF = :PER and MOV_MCF = :MCX and MOV_MOT = 8 order by MOV_COD"),
+                                          entrada)
+                                        .value(QStringLiteral("MOV_COD"))
+                                        .toInt();
+                    executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), mov);
+                    // The finishing date stays: it names the till row the sale wrote, which the
+                    // statement, the reprints and the return's link look up.
+                    executa(t, QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
+                                              "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
+                            mov);
+                    const int nota = linha(t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
+                                                             "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
+                                           mov)
+                                         .value(QStringLiteral("NFS_COD"))
+                                         .toInt();
+                    if (nota > 0)
+                        executa(t, QStringLiteral("update NOTAFISCAL set NFS_MOV = null where NFS_COD = :COD"),
+                                {{QStringLiteral("COD"), nota}});
+                    if (finalizada) {
+                        for (const QVariantMap &p : linhas(
+                                 t, QStringLiteral("select PED_COD, ECO_PLA, (select count(*) from PEDIDOITENS where PEI_PED = "
+                                                   "PED_COD and PEI_QTD <> PEI_QTS) as DIF from PEDIDO left outer join ECOMMERCE "
+                                                   "on ECO_COD = PED_ECO where PED_MOV = :MOV"),
+                                 mov)) {
+                            OnlineOrderRelease r;
+                            r.PED_COD = p.value(QStringLiteral("PED_COD")).toInt();
+                            r.ECO_PLA = p.value(QStringLiteral("ECO_PLA")).toInt();
+                            QString sql;
+                            if (r.ECO_PLA == 4) {
+                                r.PED_STS = QStringLiteral("3");
+                                sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
+                            } else if (r.ECO_PLA == 6) {
+                                r.PED_STS = p.value(QStringLiteral("DIF")).toInt() == 0 ? QStringLiteral("6") : QStringLiteral("7");
+                                sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_STS = :V where PED_COD = :COD");
+                            } else {
+                                r.PED_SIT = QStringLiteral("A");
+                                sql = QStringLiteral("update PEDIDO set PED_MOV = null, PED_SIT = :V where PED_COD = :COD");
+                            }
+                            executa(t, sql, {{QStringLiteral("V"), r.PED_STS.isEmpty() ? r.PED_SIT : r.PED_STS},
+                                             {QStringLiteral("COD"), r.PED_COD}});
+                            pedidos << r;
+                        }
+                        if (devolucao > 0) {
+                            const Params dev{{QStringLiteral("MOV"), devolucao}};
+                            executa(t, QStringLiteral("update MOVIMENTO set MOV_SIT = 'C', MOV_DTF = :DTF where MOV_COD = :MOV"),
+                                    {{QStringLiteral("DTF"), dtf}, {QStringLiteral("MOV"), devolucao}});
+                            executa(t, QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null where MOI_MOV = :MOV"),
+                                    dev);
+                            executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
+                        }
+                        executa(t, QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 14, MCX_HIS = :HIS, MCX_VLR = 0, "
+                                                  "MCX_DIN = 0, MCX_CHQ = 0, MCX_CRT = 0, MCX_CRD = 0, MCX_CRS = 0, MCX_FLH = 0, "
+                                                  "MCX_BLT = 0, MCX_DPT = 0, MCX_CDV = 0, MCX_CRM = 0, MCX_TCR = 0, MCX_PIX = 0 "
+                                                  "where MCX_DTA = :DTA and MCX_PER = :PER and MCX_COD = :MCX"),
+                                Params(entrada) << qMakePair(QStringLiteral("HIS"),
+                                                             QVariant((QStringLiteral("VENDA CANCEL (") + motivoMaiusculo(MotivoCancel)
+                                                                       + QStringLiteral(")"))
+                                                                          .left(50))));
+                        executa(t, QStringLiteral("delete from RECEBER where REC_DTA = :DTA and REC_PER = :PER and REC_MCX = :MCX"),
+                                entrada);
+                        executa(t, QStringLiteral("delete from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and CHQ_MCX = :MCX"),
+                                entrada);
+                        const QVariantMap credito =
+                            linha(t, QStringLiteral("select first 1 MCX_DTA, MCX_PER, MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
+                                                    "and MCX_PER = :PER and MCX_MCX = :MCX and MCX_TIP = 6 order by MCX_COD"),
+                                  entrada);
+                        if (!credito.isEmpty()) {
+                            CashMovement estorno;
+                            estorno.MCX_TIP = 7;
+                            estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString()).left(40);
+                            estorno.MCX_FUN = v.value(QStringLiteral("MOV_FUN")).toInt();
+                            const RecordedCashMovement r = recordCashMovement(t, caixa, estorno);
+                            if (!r.ok)
+                                throw ECancelaMovimento(r.mensagem);
+                            executa(t, QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
+                                                      "PRE_MCB = :MCX"),
+                                    {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
+                                     {QStringLiteral("PER"), credito.value(QStringLiteral("MCX_PER"))},
+                                     {QStringLiteral("MCX"), credito.value(QStringLiteral("MCX_COD"))}});
+                        }
+                        const QString att = v.value(QStringLiteral("MOV_ATT")).toString().trimmed();
+                        if (prop("PRS_UTDS") == QStringLiteral("3") && att.toLongLong() > 0) {
+                            avisaShopping = true;
+                            shopping.FAutenticacao = att;
+                            shopping.FInscricao = v.value(QStringLiteral("MOV_INC")).toString();
+                            shopping.FData = dtf;
+                            shopping.FValor = dinheiro(v.value(QStringLiteral("MOV_TOT"))) - dinheiro(v.value(QStringLiteral("MOV_DEV")));
+                        }
+                    } else {
+                        CashMovement cancelada;
+                        cancelada.MCX_TIP = 14;
+                        cancelada.MCX_HIS = QStringLiteral("VENDA CANCELADA SEM FINALIZAR CUPOM FISCAL");
+                        cancelada.MCX_FUN = caixa.CXA_FUN;
+                        const RecordedCashMovement r = recordCashMovement(t, caixa, cancelada);
+                        if (!r.ok)
+                            throw ECancelaMovimento(r.mensagem);
+                        executa(t, QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
+                                                  "MOV_COD = :MOV"),
+                                {{QStringLiteral("DTA"), r.MCX_DTA},
+                                 {QStringLiteral("PER"), r.MCX_PER},
+                                 {QStringLiteral("MCX"), r.MCX_COD},
+                                 {QStringLiteral("MOV"), Movimento}});
+                    }
+                    // The coupon's registers as cancelled, with their digests renewed for "S".
+                    for (const QVariantMap &r04 : linhas(t, QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL from "
+                                                                           "RELATORIOR04 where R04_MOV = :MOV"),
+                                                         mov)) {
+                        const QString nfe = r04.value(QStringLiteral("R04_NFE")).toString();
+                        const int cro = r04.value(QStringLiteral("R04_CRO")).toInt();
+                        const int coo = r04.value(QStringLiteral("R04_COO")).toInt();
+                        executa(t, QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
+                                                  "R04_COO = :COO"),
+                                {{QStringLiteral("MD5"), PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
+                                                                        dinheiro(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
+                                 {QStringLiteral("NFE"), nfe},
+                                 {QStringLiteral("COO"), coo}});
+                        for (const QVariantMap &r05 : linhas(t, QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
+                                                                               "R05_PRU, R05_CTP from RELATORIOR05 where R05_NFE = "
+                                                                               ":NFE and R05_COO = :COO"),
+                                                             {{QStringLiteral("NFE"), nfe}, {QStringLiteral("COO"), coo}}))
+                            executa(t, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = :MD5 where R05_NFE = :NFE "
+                                                      "and R05_COO = :COO and R05_ITE = :ITE"),
+                                    {{QStringLiteral("MD5"),
+                                      PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
+                                                     r05.value(QStringLiteral("R05_NCD")).toInt(),
+                                                     r05.value(QStringLiteral("R05_PRO")).toInt(),
+                                                     dinheiro(r05.value(QStringLiteral("R05_QTD"))),
+                                                     dinheiro(r05.value(QStringLiteral("R05_PRU"))),
+                                                     r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
+                                     {QStringLiteral("NFE"), nfe},
+                                     {QStringLiteral("COO"), coo},
+                                     {QStringLiteral("ITE"), r05.value(QStringLiteral("R05_ITE"))}});
+                    }
+                    // Stock digests from the product rows as the items' trigger left them.
+                    for (const int pro : produtosSaos) {
+                        const QVariantMap p = linha(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
+                                                                      "PRO_VLR, PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = :COD"),
+                                                    {{QStringLiteral("COD"), pro}});
+                        executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = :MD5 where PRO_COD = :COD"),
+                                {{QStringLiteral("MD5"), digestoProduto(p)}, {QStringLiteral("COD"), pro}});
+                    }
                 }
-                if (devolucao > 0) {
-                    const Params dev{{QStringLiteral("MOV"), devolucao}};
-                    executa(t, QStringLiteral("update MOVIMENTO set MOV_SIT = 'C', MOV_DTF = :DTF where MOV_COD = :MOV"),
-                            {{QStringLiteral("DTF"), dtf}, {QStringLiteral("MOV"), devolucao}});
-                    executa(t, QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null where MOI_MOV = :MOV"),
-                            dev);
-                    executa(t, QStringLiteral("delete from MOVIMENTOBARRAS where MOB_MOV = :MOV"), dev);
-                }
-                executa(t, QStringLiteral("update MOVIMENTOCAIXA set MCX_TIP = 14, MCX_HIS = :HIS, MCX_VLR = 0, "
-                                          "MCX_DIN = 0, MCX_CHQ = 0, MCX_CRT = 0, MCX_CRD = 0, MCX_CRS = 0, MCX_FLH = 0, "
-                                          "MCX_BLT = 0, MCX_DPT = 0, MCX_CDV = 0, MCX_CRM = 0, MCX_TCR = 0, MCX_PIX = 0 "
-                                          "where MCX_DTA = :DTA and MCX_PER = :PER and MCX_COD = :MCX"),
-                        Params(entrada) << qMakePair(QStringLiteral("HIS"),
-                                                     QVariant((QStringLiteral("VENDA CANCEL (") + motivoMaiusculo(MotivoCancel)
-                                                               + QStringLiteral(")"))
-                                                                  .left(50))));
-                executa(t, QStringLiteral("delete from RECEBER where REC_DTA = :DTA and REC_PER = :PER and REC_MCX = :MCX"),
-                        entrada);
-                executa(t, QStringLiteral("delete from CHEQUE where CHQ_DTA = :DTA and CHQ_PER = :PER and CHQ_MCX = :MCX"),
-                        entrada);
-                const QVariantMap credito =
-                    linha(t, QStringLiteral("select first 1 MCX_DTA, MCX_PER, MCX_COD from MOVIMENTOCAIXA where MCX_DTA = :DTA "
-                                            "and MCX_PER = :PER and MCX_MCX = :MCX and MCX_TIP = 6 order by MCX_COD"),
-                          entrada);
-                if (!credito.isEmpty()) {
-                    CashMovement estorno;
-                    estorno.MCX_TIP = 7;
-                    estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString()).left(40);
-                    estorno.MCX_FUN = v.value(QStringLiteral("MOV_FUN")).toInt();
-                    const RecordedCashMovement r = recordCashMovement(t, caixa, estorno);
-                    if (!r.ok)
-                        throw ECancelaMovimento(r.mensagem);
-                    executa(t, QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
-                                              "PRE_MCB = :MCX"),
-                            {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
-                             {QStringLiteral("PER"), credito.value(QStringLiteral("MCX_PER"))},
-                             {QStringLiteral("MCX"), credito.value(QStringLiteral("MCX_COD"))}});
-                }
-                const QString att = v.value(QStringLiteral("MOV_ATT")).toString().trimmed();
-                if (prop("PRS_UTDS") == QStringLiteral("3") && att.toLongLong() > 0) {
-                    avisaShopping = true;
-                    shopping.FAutenticacao = att;
-                    shopping.FInscricao = v.value(QStringLiteral("MOV_INC")).toString();
-                    shopping.FData = dtf;
-                    shopping.FValor = dinheiro(v.value(QStringLiteral("MOV_TOT"))) - dinheiro(v.value(QStringLiteral("MOV_DEV")));
-                }
-            } else {
-                CashMovement cancelada;
-                cancelada.MCX_TIP = 14;
-                cancelada.MCX_HIS = QStringLiteral("VENDA CANCELADA SEM FINALIZAR CUPOM FISCAL");
-                cancelada.MCX_FUN = caixa.CXA_FUN;
-                const RecordedCashMovement r = recordCashMovement(t, caixa, cancelada);
-                if (!r.ok)
-                    throw ECancelaMovimento(r.mensagem);
-                executa(t, QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
-                                          "MOV_COD = :MOV"),
-                        {{QStringLiteral("DTA"), r.MCX_DTA},
-                         {QStringLiteral("PER"), r.MCX_PER},
-                         {QStringLiteral("MCX"), r.MCX_COD},
-                         {QStringLiteral("MOV"), Movimento}});
-            }
-            // The coupon's registers as cancelled, with their digests renewed for "S".
-            for (const QVariantMap &r04 : linhas(t, QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL from "
-                                                                   "RELATORIOR04 where R04_MOV = :MOV"),
-                                                 mov)) {
-                const QString nfe = r04.value(QStringLiteral("R04_NFE")).toString();
-                const int cro = r04.value(QStringLiteral("R04_CRO")).toInt();
-                const int coo = r04.value(QStringLiteral("R04_COO")).toInt();
-                executa(t, QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
-                                          "R04_COO = :COO"),
-                        {{QStringLiteral("MD5"), PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
-                                                                dinheiro(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
-                         {QStringLiteral("NFE"), nfe},
-                         {QStringLiteral("COO"), coo}});
-                for (const QVariantMap &r05 : linhas(t, QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
-                                                                       "R05_PRU, R05_CTP from RELATORIOR05 where R05_NFE = "
-                                                                       ":NFE and R05_COO = :COO"),
-                                                     {{QStringLiteral("NFE"), nfe}, {QStringLiteral("COO"), coo}}))
-                    executa(t, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = :MD5 where R05_NFE = :NFE "
-                                              "and R05_COO = :COO and R05_ITE = :ITE"),
-                            {{QStringLiteral("MD5"),
-                              PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
-                                             r05.value(QStringLiteral("R05_NCD")).toInt(),
-                                             r05.value(QStringLiteral("R05_PRO")).toInt(),
-                                             dinheiro(r05.value(QStringLiteral("R05_QTD"))),
-                                             dinheiro(r05.value(QStringLiteral("R05_PRU"))),
-                                             r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
-                             {QStringLiteral("NFE"), nfe},
-                             {QStringLiteral("COO"), coo},
-                             {QStringLiteral("ITE"), r05.value(QStringLiteral("R05_ITE"))}});
-            }
-            // Stock digests from the product rows as the items' trigger left them.
-            for (const int pro : produtosSaos) {
-                const QVariantMap p = linha(t, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
-                                                              "PRO_VLR, PRO_QTD, PRO_DEM from PRODUTO where PRO_COD = :COD"),
-                                            {{QStringLiteral("COD"), pro}});
-                executa(t, QStringLiteral("update PRODUTO set PRO_MD5 = :MD5 where PRO_COD = :COD"),
-                        {{QStringLiteral("MD5"), digestoProduto(p)}, {QStringLiteral("COD"), pro}});
-            }
-        }
-        guard.commit();
+                guard.commit();
+            },
+            m_conflitos);
     } catch (...) {
         if (m_transacao.isActive())
             m_transacao.rollback();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/transactionguard.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -133,6 +134,8 @@ public:
     void setContrato(const QString &contrato) { m_contrato = contrato; }
     // Attempts of the printer's cancel command while it keeps the coupon open.
     void setTentativasCancelamento(int n) { m_tentativas = n; }
+    // How the reversal in the database is tried again when it meets another till's write.
+    void setConflitos(const ConflictRetry &c) { m_conflitos = c; }
 
     int PodeCancelarCupom(bool ECF, int Movimento);
     void ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const QString &Motivo, int Movimento, int Erro);
@@ -171,5 +174,7 @@ private:
     OnlineStoreService *m_online = nullptr;
     QString m_contrato;
     int m_tentativas = 3;
+    // The printer has cancelled already: its sale must follow, so the reversal is patient.
+    ConflictRetry m_conflitos{12, 10, 150};
     Cashback m_cashbackPendente;
 };

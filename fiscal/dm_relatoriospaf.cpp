@@ -445,7 +445,10 @@ void PafRegisters::RelatorioR05(int Item, int PRO_COD, Currency PRO_QTD, Currenc
             st.execute();
             GravaControlePAF(t, QStringLiteral("R05"), 1);
         });
-    } catch (...) {
+    } catch (const std::exception &e) {
+        // Another till's write is no failure to show: the item road writes the whole item again.
+        if (isConflictError(e))
+            throw;
         Messages::information(QStringLiteral("Erro ao Gravar RelatorioR05.\rCOO: %1\rCRO: %2\rItem:%3\r%4")
                                   .arg(NumCOO)
                                   .arg(NumCRO)

@@ -474,17 +474,20 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
             const QString s = estado();
             if (s != kLivre || ecf->NumCupom().toInt() != inteiro(cab, "MOV_ECF"))
                 throw EPdvECFError(QStringLiteral("Cupom fiscal não foi fechado. Estado da impressora: ") + s);
-            {
-                TransactionGuard g(m_dm.writeTransaction());
-                PafRegisters paf(g.transaction(), *ecf, m_venda.NumeroSerie());
-                paf.setModeloImpressora(m_estacao.pImpECF());
-                const Currency acr = Pagamento ? Pagamento->Frete() + Pagamento->Acrescimo() : Currency();
-                const Currency des = Pagamento ? Pagamento->Desconto() : Currency();
-                paf.RelatorioR04(1, des, acr, Pagamento ? Pagamento->NomeCliente() : QString(),
-                                 Pagamento ? Pagamento->Colaborador() : QString(), inteiro(cab, "MOV_COD"),
-                                 moeda(cab, "MOV_TOP"), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
-                g.commit();
-            }
+            retryOnConflict(
+                m_dm.writeTransaction(),
+                [&] {
+                    TransactionGuard g(m_dm.writeTransaction());
+                    PafRegisters paf(g.transaction(), *ecf, m_venda.NumeroSerie());
+                    paf.setModeloImpressora(m_estacao.pImpECF());
+                    const Currency acr = Pagamento ? Pagamento->Frete() + Pagamento->Acrescimo() : Currency();
+                    const Currency des = Pagamento ? Pagamento->Desconto() : Currency();
+                    paf.RelatorioR04(1, des, acr, Pagamento ? Pagamento->NomeCliente() : QString(),
+                                     Pagamento ? Pagamento->Colaborador() : QString(), inteiro(cab, "MOV_COD"),
+                                     moeda(cab, "MOV_TOP"), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
+                    g.commit();
+                },
+                ConflitosGravacao);
             if (GravaGrandeTotal)
                 GravaGrandeTotal();
             break;
@@ -587,6 +590,16 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         return TFimPagamento::GravacaoRecusada;
     } catch (const std::exception &e) {
         libera();
+        if (isConflictError(e)) {
+            // Another till kept meeting this write: the printed, paid coupon stays, the sale stays
+            // unfinished in the database, and F8 again writes it (the printer is not asked again).
+            qWarning().noquote() << "Venda: gravação não concluída por conflito com outro caixa:" << mov
+                                 << mensagemDe(e);
+            Messages::information(kErroGravacao);
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            return TFimPagamento::GravacaoRecusada;
+        }
         erroFechamento(mensagemDe(e));
         return TFimPagamento::Erro;
     }
@@ -644,8 +657,6 @@ void TMovVendaFechamento::erroFechamento(const QString &t)
 
 void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    TClientDataSet &parc = m_venda.CDSParcelas();
     const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
     if (!caixa.aberto)
         throw std::runtime_error("Não existe caixa aberto!");
@@ -653,22 +664,18 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
         tr.rollback();
-    TransactionGuard g(tr);
-    const auto exec = [&g](const QString &sql, const QVariantList &params) {
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-    };
-    const auto proximo = [&g](const QString &sql, const QVariantList &params) {
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        return st.next() ? st.value(0).toInt() : 1;
-    };
+    // The header is completed once: the discount split reads what it writes.
+    completaCabecalho();
+    // The coupon is closed and paid: a conflict with another till never cancels it. The whole
+    // write runs again in a new transaction; when the tries are spent the sale stays unfinished
+    // for the operator to finish again (the caller says so).
+    retryOnConflict(tr, [&] { gravaTransacao(caixa, ecf); }, ConflitosGravacao);
+    m_venda.mOcorrenciaSenha.Clear();
+}
 
-    // Header completion.
+void TMovVendaFechamento::completaCabecalho()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
     if (cab.State() == dsBrowse)
         cab.Edit();
     const QString fpa = texto(cab, "MOV_FPA").trimmed();
@@ -698,7 +705,8 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
         } else {
             const Currency dsp = (pds / 100 * base).roundTo(2);
             poe("MOV_DSP", dsp);
-            FbStatement st(g.transaction(), QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+            FbStatement st(m_dm.Conexao().readTransaction(),
+                           QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
             st.setParam(0, inteiro(cab, "MOV_CDP"));
             st.setParam(1, inteiro(cab, "MOV_FLJ"));
             st.execute();
@@ -722,6 +730,29 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
             }
         }
     }
+    // Net item values, written with the header.
+    TVendaValorLiquido::CalculaValorLiquido(cab, m_venda.CDSItens(), prop("PRS_TDPP") == QLatin1String("S"));
+}
+
+void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &parc = m_venda.CDSParcelas();
+    TransactionGuard g(m_dm.writeTransaction());
+    const auto exec = [&g](const QString &sql, const QVariantList &params) {
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+    };
+    const auto proximo = [&g](const QString &sql, const QVariantList &params) {
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        return st.next() ? st.value(0).toInt() : 1;
+    };
+    const QString fpa = texto(cab, "MOV_FPA").trimmed();
 
     PONTO_TESTE("transacao");
     // Tender totals.
@@ -764,9 +795,6 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
         }
     }
 
-    // Net item values, written with the header below.
-    TVendaValorLiquido::CalculaValorLiquido(cab, m_venda.CDSItens(), prop("PRS_TDPP") == QLatin1String("S"));
-
     // PAF registers of the coupon's payments.
     const int ccf = ecf.NumCCF().toInt(), gnf = ecf.NumGNF().toInt(), cro = ecf.NumCRO().toInt();
     PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
@@ -808,11 +836,10 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
               + (texto(cab, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("(AT) ") : QStringLiteral("(VR) "));
     mv.MCX_HIS = (his + texto(cab, "COL_RAZ")).left(40);
     mv.MCX_FUN = m_venda.mOperador;
-    const RecordedCashMovement r = recordCashMovement(g.transaction(), caixa, mv);
-    if (!r.ok)
-        throw std::runtime_error(r.mensagem.toStdString());
-    m_mcx = r.MCX_COD;
-    PONTO_TESTE("caixa");
+    // The entry's code now, its row at the end: the row's trigger moves the till's totals, one row
+    // that every till of the shop writes on every sale, so it is held only for the last writes.
+    mv.MCX_COD = proximo(QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"), {});
+    m_mcx = mv.MCX_COD;
     const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
     const QString maxRec = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
                                           "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
@@ -896,32 +923,20 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
     campo(cab, "MOV_MCF")->SetAsInteger(m_mcx);
     // The goods taken back and the customer credits used, in the same transaction.
     GravaDevolucaoCreditos(m_dm, g.transaction(), m_venda, caixa, m_mcx);
-    cab.Post();
-    QString recusa;
-    const auto anterior = cab.OnReconcileError;
-    cab.OnReconcileError = [&recusa](TClientDataSet &, TUpdateKind, const EDatabaseError &e) {
-        if (recusa.isEmpty())
-            recusa = e.message();
-        return raAbort;
-    };
-    const int pendentes = cab.ChangeCount();
-    const int erros = pendentes > 0 ? cab.ApplyUpdates(0) : 1;
-    cab.OnReconcileError = anterior;
-    if (erros > 0) {
-        qWarning().noquote() << "Venda: cabeçalho recusado:" << mov << recusa;
-        throw GravacaoRecusada();
-    }
-
-    PONTO_TESTE("cabecalho gravado");
-    // Customer updates.
+    // The customer updates, the occurrences and the cash entry before the header: its apply is
+    // then the last write another till can meet, so a try that met one leaves the header's
+    // change log to send again.
     const QString incTxt = texto(cab, "MOV_INC").trimmed(), tpcTxt = texto(cab, "MOV_TPC").trimmed();
     if (fpa != QLatin1String("6") && !incTxt.isEmpty() && !texto(cab, "MOV_ING").trimmed().isEmpty()
         && (prop("PRS_GUI") == QLatin1String("S") || prop("PRS_GUI") == QLatin1String("O"))) {
-        // The guide is a convenience for the next sale: its refusal must not undo this one.
+        // The guide is a convenience for the next sale: its refusal must not undo this one
+        // (a conflict is no refusal: the whole write is tried again).
         try {
             exec(QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
                  {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
         } catch (const std::exception &e) {
+            if (isConflictError(e))
+                throw;
             qWarning().noquote() << "Venda: guia do cliente não gravada:" << mov << mensagemDe(e);
         }
     }
@@ -933,7 +948,19 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
     }
     if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
         GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
-    m_venda.mOcorrenciaSenha.Clear();
+    const RecordedCashMovement r = recordCashMovement(g.transaction(), caixa, mv);
+    if (!r.ok)
+        throw std::runtime_error(r.mensagem.toStdString());
+    PONTO_TESTE("caixa");
+    try {
+        m_venda.AplicaVenda(false);
+    } catch (const EVendaRecusada &e) {
+        if (isConflictError(e))
+            throw;
+        qWarning().noquote() << "Venda: cabeçalho recusado:" << mov << e.message();
+        throw GravacaoRecusada();
+    }
+    PONTO_TESTE("cabecalho gravado");
     PONTO_TESTE("antes do commit");
     g.commit();
 }

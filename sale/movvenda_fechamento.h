@@ -3,6 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/transactionguard.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -18,6 +19,7 @@ class TMovVendaRules;
 class TPdvECF;
 class TPdvTEFD;
 struct EcfStationCodes;
+struct OpenTill;
 
 // What the condition dialog gives the payment side and what the operator chose.
 struct TParametroCondicaoPagamento {
@@ -192,6 +194,9 @@ public:
     int LeiturasEstado = 20;
     // Attempts of an outside service's post after the commit.
     int TentativasPost = 3;
+    // The closing write of a printed coupon that meets another till's write is done again in a
+    // new transaction, more patiently than an item: the coupon is paid and stays so.
+    ConflictRetry ConflitosGravacao{12, 10, 150};
     // The customer checker: shows why the customer is barred for a sale of `valor` and answers
     // those reasons (empty: nothing bars); and the customer's history screen.
     std::function<QString(const QString &tpc, const QString &inc, const QString &titulo, const Currency &valor)>
@@ -228,6 +233,9 @@ private:
     void fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos);
     QString observacao();
     void gravaVenda(TPdvECF &ecf);
+    void completaCabecalho();
+    // The whole closing transaction, from its start to its commit.
+    void gravaTransacao(const OpenTill &caixa, TPdvECF &ecf);
     void aposCommit(int mov);
     void verificaCliente();
     bool comprovantesTef(bool fechado);

@@ -86,6 +86,12 @@ struct TMovVendaItens::Trabalho {
     {
         return std::any_of(r05.begin(), r05.end(), [](const LinhaR05 &l) { return l.gravado; });
     }
+    // The transaction that held the rows is gone: they are written again by the next one.
+    void foraDaTransacao()
+    {
+        for (LinhaR05 &l : r05)
+            l.gravado = false;
+    }
 };
 
 bool &TMovVendaItens::DescricaoItemComCor()
@@ -583,11 +589,18 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                     numerado = true;
                 }
                 FbTransaction &tr = m_dm.writeTransaction();
-                if (tr.isActive() && !t.r05NaTransacao())
-                    tr.commit();
-                if (!tr.isActive())
-                    tr.start();
-                gravaR05(t, tr);
+                retryOnConflict(
+                    tr,
+                    [&] {
+                        if (tr.isActive() && !t.r05NaTransacao())
+                            tr.commit();
+                        if (!tr.isActive()) {
+                            t.foraDaTransacao();
+                            tr.start();
+                        }
+                        gravaR05(t, tr);
+                    },
+                    Conflitos);
                 r05 = true;
             }
         } catch (const std::exception &e) {
@@ -662,54 +675,49 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
 
     FbTransaction &tr = m_dm.writeTransaction();
     try {
-        // The transaction holding this call's R05 rows is the one that stores the lines.
-        if (tr.isActive() && !t.r05NaTransacao())
-            tr.commit();
-        TransactionGuard g(tr);
-        gravaR05(t, g.transaction());
-        c.Post();
-        // A refused row ends the store like any database error: the item is cancelled on the
-        // printer and the operator is told why (the screen's handlers still show their texts).
-        QString recusa;
-        const auto capturaC = c.OnReconcileError, capturaI = it.OnReconcileError;
-        const auto captura = [&recusa](const auto &anterior) {
-            return [&recusa, anterior](TClientDataSet &ds, TUpdateKind k, const EDatabaseError &e) {
-                if (recusa.isEmpty())
-                    recusa = e.message();
-                return anterior ? anterior(ds, k, e) : raAbort;
-            };
-        };
-        c.OnReconcileError = captura(capturaC);
-        it.OnReconcileError = captura(capturaI);
-        const int erros = c.ApplyUpdates(0);
-        c.OnReconcileError = capturaC;
-        it.OnReconcileError = capturaI;
-        if (erros > 0)
-            throw EDatabaseError(recusa);
-        const int mov = CamposVenda::inteiro(c, QStringLiteral("MOV_COD"));
-        if (t.p.FRFID == QLatin1String("S")) {
-            FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, MOE_MOI) "
-                                                           "values (?, ?, 'S', ?)"));
-            st.setParam(0, mov);
-            st.setParam(1, t.p.FEPC.trimmed());
-            st.setParam(2, t.ultimoMOI);
-            st.execute();
-        }
-        if (t.p.FCodigoUnico == QLatin1String("S")) {
-            FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, "
-                                                           "MOB_MOI) values (?, ?, 'S', ?)"));
-            st.setParam(0, mov);
-            st.setParam(1, t.p.FCodigoBarras);
-            st.setParam(2, t.ultimoMOI);
-            st.execute();
-        }
-        // The digest follows the row as the stock trigger left it, in the same commit.
-        if (m_venda.mAtualizaMd5)
-            atualizaMd5(CamposVenda::inteiro(*t.produto, QStringLiteral("PRO_COD")));
-        PONTO_TESTE("item antes do commit");
-        g.commit();
-        if (tr.isActive())
-            tr.commit();
+        // R05, lines, header and their links in one unit: a conflict with another till runs the
+        // whole of it again in a new transaction.
+        retryOnConflict(
+            tr,
+            [&] {
+                // The transaction holding this call's R05 rows is the one that stores the lines.
+                if (tr.isActive() && !t.r05NaTransacao())
+                    tr.commit();
+                if (!tr.isActive())
+                    t.foraDaTransacao();
+                TransactionGuard g(tr);
+                gravaR05(t, g.transaction());
+                // A refused row ends the store like any database error: the item is cancelled on
+                // the printer and the operator is told why (the screen's handlers still show their
+                // texts). A change log taken as written by a try that was then undone is nothing
+                // pending for the next one: a refusal too, never an item silently missing.
+                m_venda.AplicaVenda();
+                const int mov = CamposVenda::inteiro(c, QStringLiteral("MOV_COD"));
+                if (t.p.FRFID == QLatin1String("S")) {
+                    FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOEPC (MOE_MOV, MOE_CEC, MOE_SIT, "
+                                                                   "MOE_MOI) values (?, ?, 'S', ?)"));
+                    st.setParam(0, mov);
+                    st.setParam(1, t.p.FEPC.trimmed());
+                    st.setParam(2, t.ultimoMOI);
+                    st.execute();
+                }
+                if (t.p.FCodigoUnico == QLatin1String("S")) {
+                    FbStatement st(g.transaction(), QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, "
+                                                                   "MOB_SIT, MOB_MOI) values (?, ?, 'S', ?)"));
+                    st.setParam(0, mov);
+                    st.setParam(1, t.p.FCodigoBarras);
+                    st.setParam(2, t.ultimoMOI);
+                    st.execute();
+                }
+                // The digest follows the row as the stock trigger left it, in the same commit.
+                if (m_venda.mAtualizaMd5)
+                    atualizaMd5(CamposVenda::inteiro(*t.produto, QStringLiteral("PRO_COD")));
+                PONTO_TESTE("item antes do commit");
+                g.commit();
+                if (tr.isActive())
+                    tr.commit();
+            },
+            Conflitos);
         PONTO_TESTE("item gravado");
         // The lines in memory are the stored ones (the applied change log): no reload of the sale.
         mostraUltimoItem();
@@ -798,8 +806,22 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
     // Lines the printer had cancelled already go in as cancelled too (no printer call for them).
     linhas << t.canceladas;
     bloqueia(false);
-    Messages::error(QStringLiteral("Ocorreu um erro durante a gravação do item!\rO cupom nº ") + QString::number(coo)
-                    + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ") + erro);
+    // Only the items go, the coupon stays open: the message names them, not the coupon.
+    QList<int> numeros;
+    for (const auto &[moi, item] : std::as_const(linhas))
+        if (item > 0 && !numeros.contains(item))
+            numeros << item;
+    std::sort(numeros.begin(), numeros.end());
+    QStringList itens;
+    for (int n : std::as_const(numeros))
+        itens << QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    const QString quais = itens.size() > 1 ? QStringLiteral("Os itens nº ") + itens.join(QStringLiteral(", "))
+                                                 + QStringLiteral(" do cupom nº ") + QString::number(coo)
+                                                 + QStringLiteral(" serão cancelados.")
+                                           : QStringLiteral("O item nº ") + itens.value(0) + QStringLiteral(" do cupom nº ")
+                                                 + QString::number(coo) + QStringLiteral(" será cancelado.");
+    Messages::error(QStringLiteral("Ocorreu um erro durante a gravação do item!\r") + quais + QStringLiteral("\r")
+                    + QStringLiteral("Erro: ") + erro);
     if (MostraStatusCupom)
         MostraStatusCupom(estado());
     registraFalhas(coo, cro, linhas);
@@ -834,7 +856,7 @@ void TMovVendaItens::registraFalhas(int COO, int CRO, const QList<std::pair<int,
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
         tr.rollback();
-    {
+    retryOnConflict(tr, [&] {
         TransactionGuard g(tr);
         for (const auto &[moi, Item] : linhas) {
             FbStatement up(g.transaction(), QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'C', MOI_DTE = null "
@@ -869,7 +891,7 @@ void TMovVendaItens::registraFalhas(int COO, int CRO, const QList<std::pair<int,
             r05.execute();
         }
         g.commit();
-    }
+    }, Conflitos);
     cab().CancelUpdates();
     m_venda.RecarregaVenda();
 }
@@ -1205,11 +1227,44 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
     try {
         if (tr.isActive())
             tr.commit();
-        TransactionGuard g(tr);
-        c.Append();
-        c.Post();
-        if (c.ChangeCount() == 0 || c.ApplyUpdates(0) > 0) {
-            g.rollback();
+        bool recusado = false;
+        // Header and R04 in one unit: a conflict with another till runs it again in a new transaction.
+        retryOnConflict(
+            tr,
+            [&] {
+                // The header of a failed try (pending, or taken as written and then undone) makes
+                // way for a new one: nothing of it is in the database.
+                c.CancelUpdates();
+                if (!c.IsEmpty())
+                    c.EmptyDataSet();
+                TransactionGuard g(tr);
+                c.Append();
+                c.Post();
+                try {
+                    m_venda.AplicaVenda();
+                } catch (const EVendaRecusada &e) {
+                    if (isConflictError(e))
+                        throw;
+                    recusado = true;
+                    return;
+                }
+                bool ok = false;
+                m_venda.pNumCOO = ecf.NumCupom().toInt();
+                m_venda.pNumCRO = ecf.NumCRO().toInt();
+                m_venda.pNumCCF = ecf.NumCCF().toInt(&ok);
+                if (!ok)
+                    m_venda.pNumCCF = 0;
+                PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
+                paf.setModeloImpressora(m_estacao.pImpECF());
+                paf.RelatorioR04(0, Currency(), Currency(), QString(), QString(),
+                                 CamposVenda::inteiro(c, QStringLiteral("MOV_COD")), Currency(), m_venda.pNumCCF,
+                                 m_venda.pNumCOO, m_venda.pNumCRO);
+                g.commit();
+            },
+            Conflitos);
+        if (recusado) {
+            if (tr.isActive())
+                tr.rollback();
             // The refused header must not stay on the screen: it would pass for the open
             // coupon just cancelled, and the next item would be sold on a printer without one.
             c.CancelUpdates();
@@ -1220,17 +1275,6 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
                 HabilitaBotao(est);
             return false;
         }
-        bool ok = false;
-        m_venda.pNumCOO = ecf.NumCupom().toInt();
-        m_venda.pNumCRO = ecf.NumCRO().toInt();
-        m_venda.pNumCCF = ecf.NumCCF().toInt(&ok);
-        if (!ok)
-            m_venda.pNumCCF = 0;
-        PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
-        paf.setModeloImpressora(m_estacao.pImpECF());
-        paf.RelatorioR04(0, Currency(), Currency(), QString(), QString(), CamposVenda::inteiro(c, QStringLiteral("MOV_COD")),
-                         Currency(), m_venda.pNumCCF, m_venda.pNumCOO, m_venda.pNumCRO);
-        g.commit();
         PONTO_TESTE("cabecalho da venda");
     } catch (const std::exception &e) {
         if (tr.isActive())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/transactionguard.h>
 #include <fiscal/dm_conciliacupom.h>
 #include <sale/movvenda_rules.h>
 
@@ -147,6 +148,9 @@ public:
     static bool &DescricaoItemComCor();
     // How many times a printer step is tried before the road gives up.
     int MaxTentativas = 5;
+    // A write that meets another till's (the stock of the same product, a shared counter) is
+    // done again in a new transaction before anything is undone on the printer.
+    ConflictRetry Conflitos;
 
 private:
     struct Trabalho;

@@ -1,6 +1,7 @@
 #include <sale/movvenda_rules.h>
 #include <sale/camposvenda.h>
 
+#include <core/databaseerror.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -268,6 +269,52 @@ void TMovVendaRules::montaSelectCabecalho()
                          "left join CANALVENDA on CNV_COD = MOV_CNV "
                          "left join FORMAPAGTO on FPA_COD = MOV_FPA "
                          "left join PAUTA on EPT_PAT = MOV_EPT ");
+}
+
+void TMovVendaRules::AplicaVenda(bool mostraRecusa)
+{
+    TClientDataSet &c = *m_cdsCadastro;
+    if (c.State() == dsEdit || c.State() == dsInsert)
+        c.Post();
+    if (c.ChangeCount() == 0)
+        throw EVendaRecusada(QStringLiteral("Não há alterações da venda para gravar."));
+    // The header and every detail written with it (items, instalments).
+    std::vector<TClientDataSet *> conjuntos{&c};
+    for (size_t i = 0; i < conjuntos.size(); ++i)
+        for (TClientDataSet *d : conjuntos[i]->Details())
+            conjuntos.push_back(d);
+    using Tratador = std::function<TReconcileAction(TClientDataSet &, TUpdateKind, const EDatabaseError &)>;
+    std::vector<Tratador> anteriores;
+    QString recusa;
+    QList<qint64> codigos;
+    for (TClientDataSet *ds : conjuntos) {
+        anteriores.push_back(ds->OnReconcileError);
+        ds->OnReconcileError = [&recusa, &codigos, anterior = ds->OnReconcileError,
+                                mostraRecusa](TClientDataSet &d, TUpdateKind k, const EDatabaseError &e) {
+            if (recusa.isEmpty()) {
+                recusa = e.message();
+                codigos = e.gdsCodes();
+            }
+            // Another till's write is no refusal to show: the caller tries the whole write again.
+            if (!mostraRecusa || FbError::isConflict(e.gdsCodes()))
+                return raAbort;
+            return anterior ? anterior(d, k, e) : raAbort;
+        };
+    }
+    const auto devolve = [&] {
+        for (size_t i = 0; i < conjuntos.size(); ++i)
+            conjuntos[i]->OnReconcileError = anteriores[i];
+    };
+    int erros = 0;
+    try {
+        erros = c.ApplyUpdates(0);
+    } catch (...) {
+        devolve();
+        throw;
+    }
+    devolve();
+    if (erros > 0)
+        throw EVendaRecusada(recusa, codigos);
 }
 
 void TMovVendaRules::RecarregaVenda()

@@ -4,6 +4,7 @@
 
 #include <core/clientdataset.h>
 #include <core/currency.h>
+#include <core/databaseerror.h>
 #include <core/dm_rules.h>
 #include <fiscal/dm_conciliacupom.h>
 #include <shell/geraocorrenciasenha.h>
@@ -54,6 +55,12 @@ struct TSaidaVenda {
 // the sale screen. It never opens a box: rules answer texts and the screen shows them; the
 // operations of other parts of the sale (item entry, coupon, payment, cancelling a coupon) are
 // the hooks below, which those parts fill in. Database and printer errors reach the caller.
+// The database refused a record of the sale while its change log was written (AplicaVenda).
+class EVendaRecusada : public EDatabaseError {
+public:
+    using EDatabaseError::EDatabaseError;
+};
+
 class TMovVendaRules {
 public:
     TMovVendaRules(TFrmDM &dm, EcfStation &estacao);
@@ -85,6 +92,12 @@ public:
     QString RetomaVenda();
     // Opens the header select again (after every write of the sale).
     void RecarregaVenda();
+    // Writes the header's change log (items and instalments with it) inside the open write
+    // transaction. A refused record throws EVendaRecusada with the first refusal's text and the
+    // engine's codes (a conflict with another till can then be tried again). With mostraRecusa the
+    // datasets' own reconcile handlers still see every refusal but a conflict. Nothing pending
+    // counts as a refusal.
+    void AplicaVenda(bool mostraRecusa = true);
     // The header select, with :SERIE for the printer serial.
     QString pSQLEntradaVenda;
     // The first 20 characters of the printer serial of the PAF auxiliary file.

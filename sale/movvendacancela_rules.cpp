@@ -188,13 +188,14 @@ bool TMovVendaCancelaRules::CancelaItem(int ItemCupom, int MOI_COD, int MOV_COD,
         return false;
     }
     // From here the printer has the item cancelled: the database follows at once and on its own
-    // commit, tried a second time before the operator is told it could not.
+    // commit, tried a second time before the operator is told it could not (and, when it meets
+    // another till's write, again in a new transaction as often as a close would).
     QString falha;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         try {
             g.coo = ecf->NumCupom().toInt();
             g.cro = ecf->NumCRO().toInt();
-            gravaCancelamento(g);
+            retryOnConflict(m_dm.writeTransaction(), [&] { gravaCancelamento(g); }, ConflictRetry{12, 10, 150});
             return true;
         } catch (const std::exception &e) {
             falha = QString::fromUtf8(e.what());
