@@ -10,6 +10,8 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A shop's server flushes every commit to disk: so does the run it is measured against.
+    TestSupport::setForcedWrites(true);
     const int vendas = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 500;
     QTextStream out(stdout);
     const ResultadoDoisCaixas r = rodaDoisCaixas(QStringLiteral(CAIXA_CONCORRENTE), vendas);
