@@ -5,6 +5,7 @@
 
 #include <core/currency.h>
 #include <core/fbdatabase.h>
+#include <core/pafcontrol.h>
 #include <tests/sale/caixateste.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/templatedatabase.h>
@@ -140,6 +141,13 @@ inline ResultadoDoisCaixas rodaDoisCaixas(const QString &caixaConcorrente, int v
     confere(QStringLiteral("caixa igual às vendas"),
             valor(QStringLiteral("select cast(sum(MCX_VLR) * 100 as bigint) from MOVIMENTOCAIXA where MCX_TIP = 8")),
             valor(QStringLiteral("select cast(sum(MOV_TOT) * 100 as bigint) from MOVIMENTO where MOV_MOT = 1")));
+    {
+        // The PAF counts equal full counts of their tables.
+        FbTransaction tr(db, true, true);
+        for (const char *tipo : {"R04", "R05", "R07", "A02"})
+            confere(QStringLiteral("contagem %1 do PAF").arg(QLatin1String(tipo)),
+                    ValorControlePAF(tr, QLatin1String(tipo)), ContaRegistrosPAF(tr, QLatin1String(tipo)));
+    }
     db.detach();
     QFile::remove(path);
     return r;

@@ -81,12 +81,12 @@ private slots:
         QTest::addColumn<QString>("evento");
         QTest::newRow("abertura: cabeçalho") << "abertura" << "MOVIMENTO" << "insert";
         QTest::newRow("abertura: R04") << "abertura" << "RELATORIOR04" << "insert";
-        QTest::newRow("abertura: contador do PAF") << "abertura" << "CONTROLEPAF" << "insert or update";
+        QTest::newRow("abertura: contador do PAF") << "abertura" << "CONTROLEPAFMOV" << "insert";
         QTest::newRow("item: R05") << "item" << "RELATORIOR05" << "insert";
         QTest::newRow("item: linha") << "item" << "MOVIMENTOITENS" << "insert";
         QTest::newRow("item: estoque do produto") << "item" << "PRODUTO" << "update";
         QTest::newRow("item: total do cabeçalho") << "item" << "MOVIMENTO" << "update";
-        QTest::newRow("item: contador do PAF") << "item" << "CONTROLEPAF" << "update";
+        QTest::newRow("item: contador do PAF") << "item" << "CONTROLEPAFMOV" << "insert";
         QTest::newRow("fechamento: R04") << "fechamento" << "RELATORIOR04" << "update";
         QTest::newRow("fechamento: R07") << "fechamento" << "RELATORIOR07" << "insert";
         QTest::newRow("fechamento: A02") << "fechamento" << "RELATORIOA02" << "insert";
@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("fechamento: itens") << "fechamento" << "MOVIMENTOITENS" << "update";
         QTest::newRow("fechamento: estoque") << "fechamento" << "PRODUTO" << "update";
         QTest::newRow("fechamento: cabeçalho") << "fechamento" << "MOVIMENTO" << "update";
-        QTest::newRow("fechamento: contador do PAF") << "fechamento" << "CONTROLEPAF" << "update";
+        QTest::newRow("fechamento: contador do PAF") << "fechamento" << "CONTROLEPAFMOV" << "insert";
     }
     void conflitoUmaVez()
     {
