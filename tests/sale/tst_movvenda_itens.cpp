@@ -286,8 +286,8 @@ private slots:
 
         const QStringList erros = msgs.texts(MessageKind::Error);
         QCOMPARE(erros.size(), 1);
-        QVERIFY2(erros.first().startsWith(QStringLiteral("Ocorreu um erro durante a gravação do item!\rO cupom nº %1 "
-                                                         "será cancelado.\rErro: ")
+        QVERIFY2(erros.first().startsWith(QStringLiteral("Ocorreu um erro durante a gravação do item!\rO item nº 002 do "
+                                                         "cupom nº %1 será cancelado.\rErro: ")
                                               .arg(coo)),
                  qPrintable(erros.first()));
         // The printer cancelled its second item; the database knows it as cancelled.
