@@ -182,6 +182,16 @@ void fillDpb(Status &st, IXpbBuilder *dpb, const FbConnectParams &params)
     if (!params.role.isEmpty())
         dpb->insertString(&st, isc_dpb_sql_role_name, params.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, (params.charset.isEmpty() ? QStringLiteral("ISO8859_1") : params.charset).toLatin1().constData());
+    // The engine sees a wait on its own attachment (an autonomous transaction of a trigger
+    // waiting on its parent) as a deadlock only after this many seconds: the tests that raise
+    // such conflicts shorten it (PDV_FB_DEADLOCK_TIMEOUT, 1 to 60; unset keeps the engine's).
+    static const QByteArray deadlockTimeout = [] {
+        bool ok = false;
+        const int s = qEnvironmentVariableIntValue("PDV_FB_DEADLOCK_TIMEOUT", &ok);
+        return ok && s >= 1 && s <= 60 ? QByteArray("DeadlockTimeout = ") + QByteArray::number(s) : QByteArray();
+    }();
+    if (!deadlockTimeout.isEmpty())
+        dpb->insertString(&st, isc_dpb_config, deadlockTimeout.constData());
 }
 
 QByteArray buildTransactionParams(bool readOnly)

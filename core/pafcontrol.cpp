@@ -4,6 +4,8 @@
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
 
+#include <ibase.h>
+
 #include <QtCore/QHash>
 #include <QtCore/QMap>
 
@@ -93,7 +95,17 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
         int base = 0;
         if (!storedBase(transacao, tipo, &base)) {
             // The first write of a register: its count starts from the table as it is.
-            insertBase(transacao, tipo, ContaRegistrosPAF(transacao, tipo));
+            try {
+                insertBase(transacao, tipo, ContaRegistrosPAF(transacao, tipo));
+            } catch (const FbError &e) {
+                // Another till stored the first count meanwhile: a conflict like any other, so
+                // the writer's whole unit runs again and then appends its increment to that count.
+                if (!e.hasGds(isc_unique_key_violation) && !e.hasGds(isc_no_dup))
+                    throw;
+                QList<qint64> codes = e.gdsCodes();
+                codes.prepend(isc_update_conflict);
+                throw FbError(e.message(), codes, e.sqlCode());
+            }
             return;
         }
         if (incremento == 0)

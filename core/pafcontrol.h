@@ -22,7 +22,8 @@ int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo);
 // own transaction, with the number of rows it inserted. The first call for a code
 // stores the table's full count; later calls add `incremento` to the expected count,
 // so a count that went wrong outside the program stays wrong for the integrity test
-// to report. An increment of 0 writes nothing. On any failure the transaction is
+// to report. When another till stored the first count of the code at the same time,
+// the failure is a conflict (FbError::isConflict) for the writer to run its unit again. An increment of 0 writes nothing. On any failure the transaction is
 // rolled back (the writer's whole work is undone) and the error is thrown again.
 void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int incremento);
 

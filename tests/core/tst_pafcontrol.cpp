@@ -2,6 +2,7 @@
 
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <core/transactionguard.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
 
@@ -218,6 +219,43 @@ private slots:
         QVERIFY(ConsolidaControlePAF(*m_tillA) >= 0);
         QCOMPARE(pendingIncrements(*m_tillA), 0);
         QCOMPARE(baseCount(*m_tillA, r05) - real(*m_tillA, r05), diferenca);
+    }
+
+    // Both tills write the first count of a code at the same time: the second meets the
+    // first one's row as a conflict, runs its sale again, and the count is still the full one.
+    void primeiraContagemDeDoisCaixas()
+    {
+        const QString r04 = QStringLiteral("R04");
+        {
+            FbTransaction tr(*m_tillA);
+            addRows(tr, r04, 2);
+            tr.commit();
+        }
+        FbTransaction a(*m_tillA);
+        write(a, r04, 1);
+        int tentativas = 0;
+        bool conflito = false;
+        std::thread b([&] {
+            FbTransaction tr(*m_tillB);
+            try {
+                retryOnConflict(tr, [&] {
+                    ++tentativas;
+                    TransactionGuard g(tr);
+                    write(g.transaction(), r04, 3);
+                    g.commit();
+                });
+            } catch (const std::exception &) {
+                conflito = true;
+            }
+        });
+        // B waits on A's uncommitted row until A commits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        a.commit();
+        b.join();
+        QVERIFY(!conflito);
+        QCOMPARE(tentativas, 2);
+        QCOMPARE(real(*m_tillB, r04), 6);
+        QCOMPARE(expected(*m_tillB, r04), 6);
     }
 
     // 500 sales (an R04 and three R05 each, one in eight undone) on two tills at once,

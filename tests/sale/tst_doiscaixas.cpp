@@ -16,7 +16,8 @@ private slots:
                                : 40;
         const ResultadoDoisCaixas r = rodaDoisCaixas(QStringLiteral(CAIXA_CONCORRENTE), vendas);
         qInfo("%d vendas em %lld ms, %d conflitos tentados de novo", r.vendas, r.ms, r.conflitos);
-        QVERIFY2(r.falhas.isEmpty(), qPrintable(r.falhas.join(QLatin1Char('\n'))));
+        // The boxes the tills showed tell why a check failed.
+        QVERIFY2(r.falhas.isEmpty(), qPrintable((r.falhas + r.mensagens).join(QLatin1Char('\n'))));
         QVERIFY2(r.mensagens.isEmpty(), qPrintable(r.mensagens.join(QLatin1Char('\n'))));
     }
 };

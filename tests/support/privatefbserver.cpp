@@ -373,7 +373,8 @@ bool PrivateFbServer::launch(int port)
                                         "ServerMode = %2\n"
                                         "SecurityDatabase = %3/security3.fdb\n"
                                         "TempDirectories = %3/tmp\n"
-                                        "UdfAccess = None\n")
+                                        "UdfAccess = None\n"
+                                        "DeadlockTimeout = 1\n")
                              .arg(port).arg(QLatin1String(mode), root);
     if (!writeFile(root + QStringLiteral("/firebird.conf"), conf.toUtf8())) {
         m_error = QStringLiteral("cannot write firebird.conf");

@@ -12,6 +12,9 @@ void useTestLockFolder()
     const QString folder = tempRoot() + QStringLiteral("/firebird-lock");
     QDir().mkpath(folder);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    // The injected conflicts wait on their own attachment: a second, not the engine's ten.
+    if (!qEnvironmentVariableIsSet("PDV_FB_DEADLOCK_TIMEOUT"))
+        qputenv("PDV_FB_DEADLOCK_TIMEOUT", "1");
 }
 
 TempDatabase::TempDatabase(const QString &fileName)
