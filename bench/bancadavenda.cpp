@@ -1,4 +1,5 @@
 #include "bancadavenda.h"
+#include "anoloja.h"
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -17,7 +18,7 @@
 const QString BancadaVenda::Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
 const QString BancadaVenda::Serie = QStringLiteral("EM010000000000000001");
 
-bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out)
+bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, bool ano)
 {
     TestSupport::useTestLockFolder();
     TestSupport::setForcedWrites(true);
@@ -27,12 +28,15 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out)
         qputenv(QByteArray("PDV_") + QByteArray(r).toUpper() + "_ROOT", QFile::encodeName(caminho(QString::fromLatin1(r))));
     }
     const QString banco = caminho(QStringLiteral("pdv.fdb"));
+    const QString memoria = caminho(QStringLiteral("ecf"));
     QString erro;
-    if (!TestSupport::TemplateDatabase::copyTo(banco, &erro)) {
+    if (ano) {
+        if (!AnoLoja::copia(banco, memoria, out))
+            return false;
+    } else if (!TestSupport::TemplateDatabase::copyTo(banco, &erro)) {
         out << "template: " << erro << "\n";
         return false;
     }
-    const QString memoria = caminho(QStringLiteral("ecf"));
     TFrmDM::Factories().ecf = [this, memoria]() -> std::unique_ptr<TPdvECF> {
         auto e = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria);
         m_ecf = e.get();
@@ -42,8 +46,8 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out)
     m_dm->Conectar(banco);
     {
         FbTransaction tr(db());
-        FbStatement st(tr, QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_QTD, "
-                                          "PRO_UND) values (?, ?, ?, 'S', 9.90, 100000, 'UN')"));
+        FbStatement st(tr, QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, "
+                                          "PRO_QTD, PRO_UND) values (?, ?, ?, 'S', 9.90, 100000, 'UN') matching (PRO_COD)"));
         for (int i = 1; i <= produtos; ++i) {
             st.setParam(0, i);
             st.setParam(1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));

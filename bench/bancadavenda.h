@@ -22,9 +22,10 @@ public:
     static const QString Chave;
     static const QString Serie;
 
-    // Builds everything with `produtos` products coded 1..n ("000001"...); false (with the reason
-    // written to `out`) when the template database cannot be copied. Throws on database errors.
-    bool prepara(const QString &nome, int produtos, QTextStream &out);
+    // Builds everything with `produtos` products coded 1..n ("000001"...), on the empty
+    // template database or (ano) on a shop's year of sales and its printer memory; false (with
+    // the reason written to `out`) when the database cannot be copied. Throws on database errors.
+    bool prepara(const QString &nome, int produtos, QTextStream &out, bool ano = false);
 
     QString caminho(const QString &arquivo) const { return m_raiz->filePath(arquivo); }
     FbDatabase &db() { return m_dm->Conexao(); }

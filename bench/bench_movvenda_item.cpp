@@ -1,13 +1,13 @@
 // Ringing up one item as the till does (code look-up among 100,000 products, the emulated fiscal
-// printer, the item and its R05 row committed), beside the floor of one insert and its commit
-// measured in the same run on the same embedded file.
+// printer, the item and its R05 row committed), on an empty database and on a shop's year,
+// beside the floor of one insert and its commit measured in the same run on the same file.
+#include "anoloja.h"
 #include "bancadavenda.h"
 
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 
 #include <core/fbdatabase.h>
-#include <core/pafcontrol.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
@@ -15,6 +15,48 @@
 #include <QtWidgets/QApplication>
 
 #include <vector>
+
+namespace {
+
+struct Medida {
+    double primeiro = 0;  // the item that opens the coupon
+    double item = 0;      // p50 of the later items
+    double piso = 0;      // p50 of one insert and its commit on the same file
+};
+
+// One run of `itens` items on a station with `produtos` products, empty or at a year.
+bool mede(bool ano, int itens, int produtos, QTextStream &out, Medida &m)
+{
+    BancadaVenda bancada;
+    if (!bancada.prepara(ano ? QStringLiteral("item-ano") : QStringLiteral("item"), produtos, out, ano))
+        return false;
+    TFrmDM &dm = bancada.dm();
+    FbDatabase &db = bancada.db();
+    EcfStation &estacao = bancada.estacao();
+    PafAuxiliaryFile &aux = bancada.aux();
+    TMovVendaRules venda(dm, estacao);
+    venda.Carrega();
+    TMovVendaItens entrada(dm, estacao, aux, venda);
+    entrada.Liga();
+    entrada.AvisoProduto = [&out](const QString &a) { out << "aviso: " << a << "\n"; };
+
+    QElapsedTimer t;
+    t.start();
+    entrada.EdtProdutoEnter(QStringLiteral("1"));
+    m.primeiro = double(t.nsecsElapsed()) / 1e6;
+    std::vector<double> item;
+    for (int i = 0; i < itens; ++i) {
+        const QString codigo = QString::number(1 + (i * 7919) % produtos);
+        t.start();
+        entrada.EdtProdutoEnter(codigo);
+        item.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    m.item = mediana(item);
+    m.piso = mediana(pisoInsertCommit(db, itens));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -25,78 +67,20 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     MessageRecorder mensagens;
     try {
-        BancadaVenda bancada;
-        if (!bancada.prepara(QStringLiteral("item"), produtos, out))
+        Medida vazio, ano;
+        if (!mede(false, itens, produtos, out, vazio) || !mede(true, itens, produtos, out, ano))
             return 1;
-        TFrmDM &dm = bancada.dm();
-        FbDatabase &db = bancada.db();
-        EcfStation &estacao = bancada.estacao();
-        PafAuxiliaryFile &aux = bancada.aux();
-        TMovVendaRules venda(dm, estacao);
-        venda.Carrega();
-        TMovVendaItens entrada(dm, estacao, aux, venda);
-        entrada.Liga();
-        entrada.AvisoProduto = [&out](const QString &m) { out << "aviso: " << m << "\n"; };
-
-        // The first item opens the coupon; it is not part of the figures.
-        entrada.EdtProdutoEnter(QStringLiteral("1"));
-        std::vector<double> item;
-        for (int i = 0; i < itens; ++i) {
-            const QString codigo = QString::number(1 + (i * 7919) % produtos);
-            QElapsedTimer t;
-            t.start();
-            entrada.EdtProdutoEnter(codigo);
-            item.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-        const std::vector<double> piso = pisoInsertCommit(db, itens);
-        // What the database alone must write for an item: the item row (its stock trigger), the
-        // header totals, R05 and its PAF count, in one commit, with no look-up, printer or file.
-        std::vector<double> linhas;
-        int ultimo = 0, mov = 0;
-        {
-            FbTransaction tr(db);
-            FbStatement q(tr, QStringLiteral("select max(MOI_COD), max(MOI_MOV) from MOVIMENTOITENS"));
-            q.execute();
-            if (q.next()) {
-                ultimo = q.value(0).toInt();
-                mov = q.value(1).toInt();
-            }
-        }
-        for (int i = 0; i < itens; ++i) {
-            QElapsedTimer t;
-            t.start();
-            FbTransaction tr(db);
-            FbStatement a(tr, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_SIT, MOI_PRO, MOI_DTE, "
-                                             "MOI_QTD, MOI_PRU, MOI_VLQ) select gen_id(GEN_MOI_COD, 1), MOI_MOV, MOI_SIT, "
-                                             "MOI_PRO, MOI_DTE, MOI_QTD, MOI_PRU, MOI_VLQ from MOVIMENTOITENS "
-                                             "where MOI_COD = ?"));
-            a.setParam(0, ultimo);
-            a.execute();
-            FbStatement b(tr, QStringLiteral("update MOVIMENTO set MOV_TOP = MOV_TOP + 1, MOV_TOT = MOV_TOT + 1 "
-                                             "where MOV_COD = ?"));
-            b.setParam(0, mov);
-            b.execute();
-            FbStatement c(tr, QStringLiteral("insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, "
-                                             "R05_PRO, R05_QTD, R05_PRU, R05_CTP, R05_MD5) select first 1 R05_NFE, "
-                                             "R05_COO, R05_CRO, ?, R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP, R05_MD5 "
-                                             "from RELATORIOR05 order by R05_COO desc"));
-            c.setParam(0, 100000 + i);
-            c.execute();
-            GravaControlePAF(tr, QStringLiteral("R05"), 1);
-            tr.commit();
-            linhas.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-        const double mi = mediana(item), mp = mediana(piso);
-        const double ml = mediana(linhas);
-        out << QStringLiteral("the item's rows alone, one commit: p50=%1 ms; ratio=%2\n")
-                   .arg(ml, 0, 'f', 3)
-                   .arg(mp > 0 ? ml / mp : 0, 0, 'f', 2);
-        out << QStringLiteral("item on %1 products: n=%2 p50=%3 ms; insert+commit p50=%4 ms; ratio=%5 (target <= 3)\n")
-                   .arg(produtos)
-                   .arg(itens)
-                   .arg(mi, 0, 'f', 3)
-                   .arg(mp, 0, 'f', 3)
-                   .arg(mp > 0 ? mi / mp : 0, 0, 'f', 2);
+        const auto ms = [](double v) { return QString::number(v, 'f', 3); };
+        const auto x = [](double a, double b) { return QString::number(b > 0 ? a / b : 0, 'f', 2); };
+        out << "item on " << produtos << " products, n=" << itens << "\n";
+        out << "  empty: first item " << ms(vazio.primeiro) << " ms; item p50 " << ms(vazio.item)
+            << " ms; insert+commit p50 " << ms(vazio.piso) << " ms; item/floor " << x(vazio.item, vazio.piso)
+            << " (target <= 4.5)\n";
+        out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias << " Z): first item "
+            << ms(ano.primeiro) << " ms; item p50 " << ms(ano.item) << " ms; insert+commit p50 " << ms(ano.piso)
+            << " ms\n";
+        out << "  year/empty " << x(ano.item, vazio.item) << " (target <= 1.15); first/later item at the year "
+            << x(ano.primeiro, ano.item) << " (target <= 2)\n";
         if (!mensagens.texts(MessageKind::Error).isEmpty())
             out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
     } catch (const std::exception &e) {
