@@ -2,6 +2,8 @@
 #include "anoloja.h"
 
 #include <core/clientdataset.h>
+#include <core/currency.h>
+#include <core/formats.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <platform/ecf/ecfemulator.h>
@@ -69,10 +71,13 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, 
                     QStringLiteral("S"), QStringLiteral("S")});
     m_ecf->Ativar();
     {
+        // The file as the last coupon left it: the printer's grand total, which is that of
+        // the year's coupons when the memory is the year's.
+        const QString grandeTotal = CurrToStr(Currency::fromDouble(m_ecf->GrandeTotal()).roundTo(2));
         QFile f(caminho(QStringLiteral("ArquivoAuxiliar.aax")));
         f.open(QIODevice::WriteOnly);
         for (int i = 1; i <= 25; ++i)
-            f.write((EmbaralhaTexto(i == 20 ? Serie : i == 21 ? QStringLiteral("0") : QStringLiteral("x"), Chave, 0, 1)
+            f.write((EmbaralhaTexto(i == 20 ? Serie : i == 21 ? grandeTotal : QStringLiteral("x"), Chave, 0, 1)
                      + QStringLiteral("\r\n")).toLatin1());
     }
     m_aux = std::make_unique<PafAuxiliaryFile>(caminho(QStringLiteral("ArquivoAuxiliar.aax")), caminho(QStringLiteral("e.ini")));
