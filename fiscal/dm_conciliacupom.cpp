@@ -263,26 +263,8 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
     };
     // The R05 row of a cancelled item carries the mark and its digest renewed with it.
     const auto marcaR05 = [&](FbTransaction &t, int item) {
-        FbStatement st(t, QStringLiteral("select R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP from RELATORIOR05 "
-                                         "where R05_NFE = ? and R05_COO = ? and R05_ITE = ?"));
-        st.setParam(0, m_serie);
-        st.setParam(1, l.coo);
-        st.setParam(2, item);
-        st.execute();
-        if (!st.next())
-            return;
-        const QString md5 = PafDigest::R05(m_serie, l.cro, l.coo, st.value(0).toInt(), st.value(1).toInt(),
-                                           moeda(st.value(2)), moeda(st.value(3)), st.value(4).toString(),
-                                           QStringLiteral("S"));
-        st.close();
-        FbStatement up(t, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = ? where R05_NFE = ? and "
-                                         "R05_COO = ? and R05_ITE = ?"));
-        up.setParam(0, md5);
-        up.setParam(1, m_serie);
-        up.setParam(2, l.coo);
-        up.setParam(3, item);
-        up.execute();
-        r05.insert(item, QStringLiteral("S"));
+        if (PafRegisters::MarcaR05Cancelado(t, m_serie, l.coo, l.cro, item))
+            r05.insert(item, QStringLiteral("S"));
     };
 
     if (!motivo.isEmpty()) {

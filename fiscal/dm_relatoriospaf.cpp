@@ -543,3 +543,36 @@ void PafRegisters::RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, 
         GravaControlePAF(t, QStringLiteral("A02"), 1);
     });
 }
+
+bool PafRegisters::MarcaR05Cancelado(FbTransaction &transacao, const QString &serie20, int NumCOO, int NumCRO, int Item)
+{
+    const auto moeda = [](const QVariant &v) {
+        if (v.isNull())
+            return Currency();
+        if (v.userType() == qMetaTypeId<Currency>())
+            return v.value<Currency>();
+        return Currency::fromDouble(v.toDouble());
+    };
+    FbStatement st(transacao, QStringLiteral("select R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP from RELATORIOR05 "
+                                             "where R05_NFE = ? and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
+    st.setParam(0, serie20);
+    st.setParam(1, NumCOO);
+    st.setParam(2, NumCRO);
+    st.setParam(3, Item);
+    st.execute();
+    if (!st.next())
+        return false;
+    const QString md5 = PafDigest::R05(serie20, NumCRO, NumCOO, st.value(0).toInt(), st.value(1).toInt(),
+                                       moeda(st.value(2)), moeda(st.value(3)), st.value(4).toString(),
+                                       QStringLiteral("S"));
+    st.close();
+    FbStatement up(transacao, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = ? where R05_NFE = ? "
+                                             "and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
+    up.setParam(0, md5);
+    up.setParam(1, serie20);
+    up.setParam(2, NumCOO);
+    up.setParam(3, NumCRO);
+    up.setParam(4, Item);
+    up.execute();
+    return true;
+}

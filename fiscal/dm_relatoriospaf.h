@@ -77,6 +77,10 @@ public:
     // Tributacao "FF", "II", "NN" or a percentage with a decimal comma ("18,00").
     void RelatorioR05(int Item, int PRO_COD, Currency PRO_QTD, Currency PRO_PRU, const QString &Tributacao,
                       int NumCOO, int NumCCF, int NumCRO);
+    // Marks the R05 row of a cancelled item of a coupon and renews its digest with the mark, so
+    // the integrity check does not take the row for one changed outside the program. False
+    // when the coupon has no such row.
+    static bool MarcaR05Cancelado(FbTransaction &transacao, const QString &serie20, int NumCOO, int NumCRO, int Item);
     // DEN "CN", "NC", "CC" or "RG"; a null mDataBase is the zero date of "no cash movement".
     void RelatorioR06(int NumCOO, int NumGNF, int NumGRG, int NumCDC, int NumCRO, const QString &DEN,
                       const QDate &mDataBase, int mPer, int mCod, bool Transacao);

@@ -882,13 +882,7 @@ void TMovVendaItens::registraFalhas(int COO, int CRO, const QList<std::pair<int,
                     ins.setParam(5 + s, CamposVenda::inteiro(it, QStringLiteral("MOI_Q") + pos2(s)));
                 ins.execute();
             }
-            FbStatement r05(g.transaction(), QStringLiteral("update RELATORIOR05 set R05_IDC = 'S' where R05_NFE = ? "
-                                                            "and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
-            r05.setParam(0, m_venda.NumeroSerie());
-            r05.setParam(1, COO);
-            r05.setParam(2, CRO);
-            r05.setParam(3, Item);
-            r05.execute();
+            PafRegisters::MarcaR05Cancelado(g.transaction(), m_venda.NumeroSerie(), COO, CRO, Item);
         }
         g.commit();
     }, Conflitos);

@@ -258,32 +258,8 @@ void TMovVendaCancelaRules::gravaCancelamento(const Gravacao &g)
             up.execute();
         }
     }
-    {
-        const QString serie = m_venda.NumeroSerie();
-        FbStatement st(t, QStringLiteral("select R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP from RELATORIOR05 "
-                                         "where R05_NFE = ? and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
-        st.setParam(0, serie);
-        st.setParam(1, g.coo);
-        st.setParam(2, g.cro);
-        st.setParam(3, g.item);
-        st.execute();
-        if (st.next()) {
-            const QString md5 = PafDigest::R05(serie, g.cro, g.coo, st.value(0).toInt(), st.value(1).toInt(),
-                                               moeda(st.value(2)), moeda(st.value(3)), st.value(4).toString(),
-                                               QStringLiteral("S"));
-            st.close();
-            FbStatement up(t, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = ? where R05_NFE = ? "
-                                             "and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
-            up.setParam(0, md5);
-            up.setParam(1, serie);
-            up.setParam(2, g.coo);
-            up.setParam(3, g.cro);
-            up.setParam(4, g.item);
-            up.execute();
-        } else {
-            qWarning().noquote() << "Venda: item cancelado sem R05:" << g.coo << g.item;
-        }
-    }
+    if (!PafRegisters::MarcaR05Cancelado(t, m_venda.NumeroSerie(), g.coo, g.cro, g.item))
+        qWarning().noquote() << "Venda: item cancelado sem R05:" << g.coo << g.item;
     guard.commit();
 }
 

@@ -6,6 +6,8 @@
 
 #include <core/screenhelpers.h>
 #include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <fiscal/dm_relatoriospaf.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
@@ -298,6 +300,18 @@ private slots:
         QVERIFY(valor(QStringLiteral("select MOI_DTE from MOVIMENTOITENS where MOI_PRO = 1234")).isNull());
         QCOMPARE(valor(QStringLiteral("select R05_IDC from RELATORIOR05 where R05_ITE = 2")).toString(), QStringLiteral("S"));
         QCOMPARE(valor(QStringLiteral("select R05_IDC from RELATORIOR05 where R05_ITE = 1")).toString(), QStringLiteral("N"));
+        // Its digest follows the mark: the integrity check must not take the row for a changed one.
+        {
+            FbTransaction t(m_dm->Conexao());
+            FbStatement st(t, QStringLiteral("select R05_CRO, R05_COO, R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP, "
+                                             "R05_MD5 from RELATORIOR05 where R05_ITE = 2"));
+            st.execute();
+            QVERIFY(st.next());
+            QCOMPARE(st.value(7).toString(),
+                     PafDigest::R05(Serie, st.value(0).toInt(), st.value(1).toInt(), st.value(2).toInt(),
+                                    st.value(3).toInt(), st.value(4).value<Currency>(), st.value(5).value<Currency>(),
+                                    st.value(6).toString(), QStringLiteral("S")));
+        }
         // The sale stays open and the next item is sold normally.
         exec(QStringLiteral("drop trigger TR_TESTE"));
         msgs.clear();
