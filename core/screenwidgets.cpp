@@ -197,3 +197,35 @@ void CopiaAreaTransferencia(const QString &Texto)
     if (QClipboard *c = QGuiApplication::clipboard())
         c->setText(Texto);
 }
+
+void RetomaFoco(QWidget *Edit)
+{
+    if (!Edit || !Edit->isVisible())
+        return;
+    Edit->setEnabled(true);
+    Edit->activateWindow();
+    Edit->setFocus(Qt::OtherFocusReason);
+}
+
+void AjustaATela(QWidget *Form)
+{
+    if (!Form)
+        return;
+    const QScreen *tela = Form->screen() ? Form->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QRect area = tela->availableGeometry();
+    // The desktop's frame around the window: its title bar and borders.
+    const QSize moldura = Form->isVisible() ? Form->frameGeometry().size() - Form->size() : QSize(8, 32);
+    QSize tamanho = Form->testAttribute(Qt::WA_Resized) ? Form->size() : Form->sizeHint();
+    tamanho = tamanho.boundedTo(area.size() - moldura).expandedTo(Form->minimumSize().boundedTo(area.size() - moldura));
+    if (tamanho != Form->size())
+        Form->resize(tamanho);
+    if (!Form->isVisible())
+        return;
+    QRect g = Form->frameGeometry();
+    g.moveLeft(qBound(area.left(), g.left(), qMax(area.left(), area.right() - g.width() + 1)));
+    g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
+    if (g.topLeft() != Form->frameGeometry().topLeft())
+        Form->move(g.topLeft());
+}

@@ -45,3 +45,11 @@ void ExibePopupMenu(QMenu *Menu, QWidget *Controle, int Deslocamento, bool Acima
 void AjustaLarguraCombo(QComboBox *Combo);
 
 void CopiaAreaTransferencia(const QString &Texto);
+
+// Keeps a window on its screen: no larger than the screen's free area (a 1366 x 768 till screen
+// included) and, once shown, moved back inside it.
+void AjustaATela(QWidget *Form);
+
+// Gives the focus back to the edit after a box closed: the box's window going away leaves no
+// window active on a desktop without a window manager, and the next scan would be lost.
+void RetomaFoco(QWidget *Edit);

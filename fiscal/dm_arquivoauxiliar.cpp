@@ -4,6 +4,7 @@
 #include <fiscal/dm_ecf.h>
 
 #include <core/clientdataset.h>
+#include <core/files.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/inifile.h>
@@ -15,6 +16,7 @@
 #include <platform/ecf/pdvecf.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
@@ -410,4 +412,39 @@ TInformacaoFilial PafAuxiliaryFile::InformacaoFilial(FbDatabase &conexao, const 
 QString PafAuxiliaryFile::DiretorioPAFECF()
 {
     return TSistema::GetInstance()->GetDiretorioOk(QCoreApplication::applicationDirPath());
+}
+
+QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvECF &ecf, const QString &executavel,
+                            const QString &versao, const QString &laudo)
+{
+    if (QFileInfo::exists(arquivo))
+        return QStringLiteral("O arquivo auxiliar já existe: ") + arquivo;
+    const QFileInfo programa(executavel);
+    if (!programa.isFile())
+        return QStringLiteral("Programa não encontrado: ") + executavel;
+    TArquivoAuxiliar r;
+    try {
+        if (!ecf.Ativo())
+            ecf.Ativar();
+        r.NumeroSerie = ecf.NumSerie();
+        r.GrandeTotal = CurrToStr(Currency::fromDouble(ecf.GrandeTotal()).roundTo(2));
+        r.VersaoSBECF = ecf.NumVersao();
+        r.ModeloECF = ecf.SubModeloECF();
+    } catch (const EPdvECFError &e) {
+        return e.mensagem();
+    }
+    r.NumLaudo = laudo;
+    r.Aplicativo = programa.completeBaseName();
+    r.Versao = versao;
+    r.MD5 = CalculaMD5(programa.absoluteFilePath(), false).toLower();
+    r.TipoECF = QStringLiteral("ECF-IF");
+    r.MarcaECF = r.ModeloECF;
+    QStringList lines;
+    for (int linha = 1; linha < kLinhas; ++linha)
+        lines << EmbaralhaTexto(*r.lineField(linha), chave, 0, 1);
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QString erro;
+    if (!writeLines(arquivo, lines, &erro))
+        return QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + erro;
+    return {};
 }

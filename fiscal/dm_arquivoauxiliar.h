@@ -175,3 +175,11 @@ private:
 // Reads the auxiliary file into a record without any message: lines trimmed and
 // unscrambled with the key; false when the file cannot be read.
 bool LeArquivoAuxiliar(const QString &arquivo, const QString &chave, TArquivoAuxiliar &registro);
+
+// The installation's step that stands in for the maker's installer on a station whose printer
+// is the emulator: writes the auxiliary file with the program's identity (name, version, MD5 of
+// the executable, certification report) and the printer's (serial, basic software, grand total),
+// 24 scrambled lines; the main frame adds the MD5 list's digest at its next start. An existing
+// file is never replaced. Empty when written, else why not.
+QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvECF &ecf, const QString &executavel,
+                            const QString &versao, const QString &laudo);

@@ -131,6 +131,11 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     LblTotalCupom = new QLabel(QStringLiteral("TOTAL CUPOM"), this);
     LblTotalCupom->setObjectName(QStringLiteral("LblTotalCupom"));
     PnlTotalCupom = painel(this, QStringLiteral("PnlTotalCupom"));
+    LblTroco = new QLabel(QStringLiteral("TROCO"), this);
+    LblTroco->setObjectName(QStringLiteral("LblTroco"));
+    PnlTroco = painel(this, QStringLiteral("PnlTroco"));
+    LblTroco->hide();
+    PnlTroco->hide();
     MmCupom = new QPlainTextEdit(this);
     MmCupom->setObjectName(QStringLiteral("MmCupom"));
     MmCupom->setReadOnly(true);
@@ -206,9 +211,11 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     grade->addWidget(PnlPrecoTotal, 5, 0);
     grade->addWidget(LblTotalCupom, 6, 0);
     grade->addWidget(PnlTotalCupom, 7, 0);
-    grade->addWidget(LblQtdVenda, 8, 0);
-    grade->addWidget(LblQtdDevolucao, 9, 0);
-    grade->setRowStretch(10, 1);
+    grade->addWidget(LblTroco, 8, 0);
+    grade->addWidget(PnlTroco, 9, 0);
+    grade->addWidget(LblQtdVenda, 10, 0);
+    grade->addWidget(LblQtdDevolucao, 11, 0);
+    grade->setRowStretch(12, 1);
     auto *centro = new QHBoxLayout;
     centro->addWidget(MmCupom, 1);
     centro->addLayout(grade, 1);
@@ -228,6 +235,12 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     raiz->addLayout(centro, 1);
     raiz->addLayout(botoes);
     raiz->addLayout(rodape);
+
+    // Long texts are cut at the window's edge; they never widen the screen past the buttons.
+    for (QLabel *l : {LblCaixa, LblMensagem, LblDescricao, LblCliente}) {
+        l->setMinimumWidth(0);
+        l->setSizePolicy(QSizePolicy::Ignored, l->sizePolicy().verticalPolicy());
+    }
 
     TmMensagem = new QTimer(this);
     TmMensagem->setObjectName(QStringLiteral("TmMensagem"));
@@ -302,8 +315,9 @@ void TFrmMovVenda::AjustaTela()
                        static_cast<QWidget *>(PnlPrecoTotal)})
         fonte(w, paineis);
     fonte(PnlTotalCupom, total);
+    fonte(PnlTroco, total);
     for (QWidget *w : {static_cast<QWidget *>(LblDescricao), static_cast<QWidget *>(LblGrade),
-                       static_cast<QWidget *>(LblTotalCupom)})
+                       static_cast<QWidget *>(LblTotalCupom), static_cast<QWidget *>(LblTroco)})
         fonte(w, descricao);
     for (QWidget *w : {static_cast<QWidget *>(LblUnidade), static_cast<QWidget *>(LblQtdVenda),
                        static_cast<QWidget *>(LblQtdDevolucao), static_cast<QWidget *>(LblMensagem),
@@ -432,6 +446,14 @@ void TFrmMovVenda::AtualizaTotais()
         LblCaixa->clear();
 }
 
+void TFrmMovVenda::MostraTroco(Currency troco)
+{
+    const bool mostra = troco > Currency();
+    PnlTroco->setText(mostra ? texto(troco) : QString());
+    LblTroco->setVisible(mostra);
+    PnlTroco->setVisible(mostra);
+}
+
 void TFrmMovVenda::BtnRemoveClienteClick()
 {
     const QString recusa = m_rules->RemoveCliente();
@@ -468,22 +490,38 @@ void TFrmMovVenda::FormKeyDown(QKeyEvent *event)
     }
     if (key == Qt::Key_Escape) {
         event->accept();
-        if (!Messages::confirm(QStringLiteral("Deseja sair da venda?")))
-            return;
-        const TSaidaVenda s = m_rules->SaidaVenda();
-        if (!s.estado.isEmpty())
-            LblStatusCupom->setText(s.estado);
-        if (!s.mensagem.isEmpty())
-            Messages::warning(s.mensagem);
-        if (s.fecha)
+        if (saiDaVenda())
             close();
         return;
     }
     TFrmlibFormZelto::FormKeyDown(event);
 }
 
+bool TFrmMovVenda::saiDaVenda()
+{
+    if (!Messages::confirm(QStringLiteral("Deseja sair da venda?")))
+        return false;
+    const TSaidaVenda s = m_rules->SaidaVenda();
+    if (!s.estado.isEmpty())
+        LblStatusCupom->setText(s.estado);
+    if (!s.mensagem.isEmpty())
+        Messages::warning(s.mensagem);
+    m_saidaConfirmada = s.fecha;
+    return s.fecha;
+}
+
 void TFrmMovVenda::closeEvent(QCloseEvent *event)
 {
+    // The close box in the middle of a sale leaves it the way Esc does, never with the coupon
+    // forgotten on the printer.
+    const TClientDataSet &cab = m_rules->CDSCadastro();
+    const QString estado = LblStatusCupom->text();
+    const bool vendaAberta = (cab.Active() && !cab.IsEmpty()) || estado == QLatin1String("VENDA")
+                             || estado == QLatin1String("PAGAMENTO");
+    if (!m_saidaConfirmada && vendaAberta && !saiDaVenda()) {
+        event->ignore();
+        return;
+    }
     m_rules->GravaOcorrenciasVenda();
     opcoesVenda({MenF2, MenChequeTerceiro, MenDefaultAtacado, MenPautaPadrao}, true);
     TmMensagem->stop();

@@ -49,6 +49,8 @@ public:
     void LimpaTela();
     // The panels of the current sale (totals and counters).
     void AtualizaTotais();
+    // Shows the change due of the sale just closed; 0 hides it.
+    void MostraTroco(Currency troco);
 
     QLineEdit *EdtProduto;
     QFrame *PnlDescricao;
@@ -60,6 +62,9 @@ public:
     QLabel *PnlPrecoTotal;
     QLabel *LblTotalCupom;
     QLabel *PnlTotalCupom;
+    // The change due of the sale just closed, until the next item.
+    QLabel *LblTroco;
+    QLabel *PnlTroco;
     QPlainTextEdit *MmCupom;
     QLabel *LblMensagem;
     QLabel *LblStatusCupom;
@@ -101,12 +106,16 @@ private slots:
 private:
     void AjustaTela();
     void limpaCliente();
+    // Esc and the window's close box: asks "Deseja sair da venda?" and leaves the sale as the
+    // rules say; true when the screen may close.
+    bool saiDaVenda();
 
     std::unique_ptr<EcfStation> m_estacaoPropria;
     EcfStation *m_estacao = nullptr;
     std::unique_ptr<TMovVendaRules> m_rules;
     EcfSaleScreen m_telaEcf;
     bool m_mostrada = false;
+    bool m_saidaConfirmada = false;
 };
 
 // Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens

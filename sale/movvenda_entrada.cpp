@@ -20,6 +20,7 @@
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/screenhelpers.h>
+#include <core/screenwidgets.h>
 #include <platform/ecf/pdvecf.h>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QApplication>
@@ -85,6 +86,7 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     i.MostraStatusCupom = [this](const QString &estado) { m_tela.LblStatusCupom->setText(estado); };
     i.MostraQtdVenda = [this](const QString &) { m_tela.AtualizaTotais(); };
     i.MostraItem = [this](const TItemMostrado &m) {
+        m_tela.MostraTroco(Currency());
         m_tela.LblDescricao->setText(m.descricao);
         m_tela.LblGrade->clear();
         m_tela.LblUnidade->setText(m.unidade);
@@ -196,14 +198,14 @@ void TMovVendaEntrada::EdtProdutoKeyPress()
     edt->setEnabled(false);
     m_itens->EdtProdutoEnter(codigo);
     edt->clear();
-    edt->setEnabled(true);
-    edt->setFocus();
+    RetomaFoco(edt);
 }
 
 void TMovVendaEntrada::BtnIncluiCodigoBarrasClick()
 {
     TFrmMovVendaCodigoBarras janela(&m_tela, [this](const QString &codigo) { m_itens->EdtProdutoEnter(codigo); });
     Messages::execModal(&janela);
+    RetomaFoco(m_tela.EdtProduto);
 }
 
 void TMovVendaEntrada::BtnRFIDClick()
@@ -257,8 +259,7 @@ void TMovVendaEntrada::BtnIncluiClick()
         BloqueiaEntradaUsuario(false);
         Messages::error(QString::fromUtf8(e.what()));
     }
-    m_tela.EdtProduto->setEnabled(true);
-    m_tela.EdtProduto->setFocus();
+    RetomaFoco(m_tela.EdtProduto);
 }
 
 void TMovVendaEntrada::MenPautaPadraoClick()

@@ -85,10 +85,38 @@ bool TPagamentoSimples::Condicao(const TParametroCondicaoPagamento &parametro, T
     return true;
 }
 
+QString TPagamentoSimples::RecusaTotal(const QList<TPagamentoLinha> &linhas, Currency aPagar)
+{
+    Currency total, crediario;
+    for (const TPagamentoLinha &l : linhas) {
+        total += l.MOP_VLR.roundTo(2);
+        if (l.MOP_FPA == 4)
+            crediario += l.MOP_VLR.roundTo(2);
+    }
+    if (total < aPagar.roundTo(2))
+        return QStringLiteral("Total pago não pode ser inferior ao total da venda!");
+    if (crediario > aPagar.roundTo(2))
+        return QStringLiteral("Total pago com crediário não pode ser superior ao total da venda!");
+    return {};
+}
+
+Currency TPagamentoSimples::TotalPagar(const TMovVendaRules &venda)
+{
+    const TClientDataSet &cab = venda.CDSCadastro();
+    const TField *f = cab.FindField(QStringLiteral("TOTALPAGAR"));
+    if (f && !f->IsNull())
+        return f->AsCurrency();
+    return moeda(cab, "MOV_TOT");
+}
+
 bool TPagamentoSimples::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
 {
     if (cancelaPagamento)
         return false;
+    if (const QString recusa = RecusaTotal(linhas, TotalPagar(venda)); !recusa.isEmpty()) {
+        Messages::information(recusa);
+        return false;
+    }
     TClientDataSet &cab = venda.CDSCadastro();
     TClientDataSet &p = venda.CDSParcelas();
     if (cab.State() == dsBrowse)
@@ -400,6 +428,9 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
         {m_parcelas.Agregado(QStringLiteral("AgrCRT")),
          texto(cab, "MOV_TEF") == QLatin1String("S") ? c.TEFCartaoECF : c.CartaoPOSECF},
     };
+    // A coupon an earlier F8 left paid in full only needs its close: the printer refuses more payments.
+    if (pagos == 0 && ecf.TotalPago() > 0 && ecf.TotalPago() + 0.005 >= ecf.Subtotal())
+        pagos = int(pagamentos.size());
     // A new attempt sends only what the printer has not taken yet: it refuses a payment twice.
     for (int i = pagos; i < int(pagamentos.size()); ++i) {
         const auto &[valor, codigo] = pagamentos.at(i);
@@ -437,17 +468,13 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
             // A close that returned with the coupon still open counts too, or the loop never ends.
             if (fechou && ++leituras > LeiturasEstado)
                 throw EPdvECFError(QStringLiteral("Estado da impressora: ") + s);
-            try {
-                fechou = false;
-                ecf.FechaCupom(obs);
-                fechou = true;
-                PONTO_TESTE("cupom impresso");
-                estoqueDiario();
-            } catch (const EPdvECFError &e) {
-                Messages::error(e.mensagem() + QStringLiteral("   fecha cupom"));
-                if (++leituras > LeiturasEstado)
-                    throw;
-            }
+            // A close the printer refuses goes straight to the attempt's question: asking the
+            // operator once beats repeating the printer's refusal until the reads run out.
+            fechou = false;
+            ecf.FechaCupom(obs);
+            fechou = true;
+            PONTO_TESTE("cupom impresso");
+            estoqueDiario();
         } else if (++leituras > LeiturasEstado) {
             throw EPdvECFError(QStringLiteral("Estado da impressora: ") + s);
         }
@@ -525,6 +552,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     FechaTela = false;
+    m_troco = Currency();
     if (!cab.Active() || cab.IsEmpty())
         return TFimPagamento::Parado;
     if (!verificaAntes())
@@ -537,6 +565,8 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     // Input stays blocked from here to the end of the finish, free around every box.
     const TBloqueioEntrada bloqueio(BloqueiaEntrada);
     m_totalPagar = moeda(cab, "TOTALPAGAR");
+    const Currency troco = moeda(cab, "Troco").roundTo(2);
+    m_troco = inteiro(cab, "MOV_TTC") != 2 && troco > Currency() ? troco : Currency();
     // The printer is looked up once: every later step of the close works on this one.
     TPdvECF *ecf = m_dm.ECF();
     if (!ecf || !VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal(*ecf))

@@ -81,7 +81,16 @@ public:
     bool cancelaPagamento = false;
 
     bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
+    // Refuses (with the message, answering false) tenders that do not pay the sale's TOTALPAGAR,
+    // so a short payment never reaches the printer.
     bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
+
+    // Why the tenders cannot pay aPagar, empty when they can: short of it, "Total pago não pode
+    // ser inferior ao total da venda!"; store credit above it, "Total pago com crediário não pode
+    // ser superior ao total da venda!" (change is given only on cash and cheques). Cents count.
+    static QString RecusaTotal(const QList<TPagamentoLinha> &linhas, Currency aPagar);
+    // What the sale's header asks the tenders to pay.
+    static Currency TotalPagar(const TMovVendaRules &venda);
 };
 
 // A service outside the database that moves money or credit for the sale (gift card,
@@ -220,6 +229,8 @@ public:
 
     // The cash entry of the last sale written.
     int UltimoMCX() const { return m_mcx; }
+    // The change in cash the customer gets back from the last payment (0 when kept as credit).
+    Currency UltimoTroco() const { return m_troco; }
 
 private:
     bool verificaAntes();
@@ -254,6 +265,7 @@ private:
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
     Currency m_totalPagar;
+    Currency m_troco;
     int m_mcx = 0;
     bool m_reservado = false;
 };

@@ -1,10 +1,13 @@
 #include <sale/movvenda_finaliza.h>
 
 #include <core/clientdataset.h>
+#include <core/currencyedit.h>
+#include <core/formats.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
+#include <core/screenwidgets.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/movvenda.h>
@@ -33,6 +36,7 @@ public:
     bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
     {
         TClientDataSet &cab = venda.CDSCadastro();
+        const Currency aPagar = TotalPagar(venda);
         QDialog d(m_dono);
         d.setObjectName(QStringLiteral("FrmMovVendaPagto"));
         d.setWindowTitle(QStringLiteral("Pagamento"));
@@ -42,36 +46,56 @@ public:
         forma->addItem(QStringLiteral("Dinheiro"), 1);
         forma->addItem(QStringLiteral("Cheque"), 2);
         forma->addItem(QStringLiteral("Crediário"), 4);
-        auto *valor = new QLineEdit(&d);
+        auto *valor = new TCurrencyEdit(&d);
         valor->setObjectName(QStringLiteral("EdtValor"));
-        const QVariant total = cab.FieldByName(QStringLiteral("TOTALPAGAR"))->Value();
-        valor->setText(QLocale(QLocale::Portuguese, QLocale::Brazil)
-                           .toString(total.isNull() ? 0.0 : total.value<Currency>().toDouble(), 'f', 2));
+        valor->setDecimals(2);
+        valor->setMaximum(999999999.99);
+        valor->SetCurrency(aPagar);
+        auto *troco = new QLabel(&d);
+        troco->setObjectName(QStringLiteral("LblTroco"));
         auto *credito = new QCheckBox(QStringLiteral("Troco como crédito"), &d);
         credito->setObjectName(QStringLiteral("ChkTrocoCredito"));
         auto *botoes = new QDialogButtonBox(&d);
-        botoes->addButton(QStringLiteral("F8-Confirma"), QDialogButtonBox::AcceptRole);
+        botoes->addButton(QStringLiteral("F8-Confirma"), QDialogButtonBox::AcceptRole)->setShortcut(Qt::Key_F8);
         botoes->addButton(QStringLiteral("Cancela"), QDialogButtonBox::RejectRole);
-        QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        const auto linhaDigitada = [&] {
+            TPagamentoLinha l;
+            l.MOP_FPA = forma->currentData().toInt();
+            l.MOP_VLR = valor->AsCurrency();
+            if (l.MOP_FPA != 1)
+                l.MOP_DTV = cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate().addDays(30);
+            return l;
+        };
+        // The cashier sees what is missing or the change while typing.
+        const auto mostraTroco = [&] {
+            const Currency diferenca = valor->AsCurrency() - aPagar.roundTo(2);
+            troco->setText((diferenca < Currency() ? QStringLiteral("Falta: ") : QStringLiteral("Troco: "))
+                           + FormatCurrencyBR(diferenca.abs()));
+        };
+        mostraTroco();
+        QObject::connect(valor, &QDoubleSpinBox::valueChanged, &d, mostraTroco);
+        QObject::connect(botoes, &QDialogButtonBox::accepted, &d, [&] {
+            valor->interpretText();
+            const QString recusa = RecusaTotal({linhaDigitada()}, aPagar);
+            if (recusa.isEmpty()) {
+                d.accept();
+                return;
+            }
+            Messages::information(recusa);
+            valor->setFocus();
+            valor->selectAll();
+        });
         QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
         layout->addRow(QStringLiteral("Forma Pagto"), forma);
         layout->addRow(QStringLiteral("Valor"), valor);
+        layout->addRow(troco);
         layout->addRow(credito);
         layout->addRow(botoes);
+        valor->setFocus();
+        valor->selectAll();
         if (Messages::execModal(&d) != QDialog::Accepted)
             return false;
-        bool ok = false;
-        const double v = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(valor->text(), &ok);
-        if (!ok || v <= 0) {
-            Messages::information(QStringLiteral("Valor inválido!"));
-            return false;
-        }
-        TPagamentoLinha l;
-        l.MOP_FPA = forma->currentData().toInt();
-        l.MOP_VLR = Currency::fromDouble(v).roundTo(2);
-        if (l.MOP_FPA != 1)
-            l.MOP_DTV = cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate().addDays(30);
-        linhas = {l};
+        linhas = {linhaDigitada()};
         trocoComo = credito->isChecked() ? 2 : 1;
         return TPagamentoSimples::Pagamento(venda, parcelas);
     }
@@ -144,8 +168,9 @@ void TMovVendaFinaliza::BtnPagamentoClick()
                                                                      : std::make_unique<TPagamentoDialogo>(&m_tela);
     m_fechamento->Pagamento = pagamento.get();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFimPagamento fim = TFimPagamento::Parado;
     try {
-        m_fechamento->BtnPagamentoClick();
+        fim = m_fechamento->BtnPagamentoClick();
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         m_fechamento->Pagamento = nullptr;
@@ -158,6 +183,8 @@ void TMovVendaFinaliza::BtnPagamentoClick()
     m_tela.AtualizaTotais();
     fimPagamento();
     m_tela.HabilitaBotao(QString());
+    m_tela.MostraTroco(fim == TFimPagamento::Gravada ? m_fechamento->UltimoTroco() : Currency());
+    RetomaFoco(m_tela.EdtProduto);
     // A TEF sale whose coupon could not be closed ends the screen.
     if (m_fechamento->FechaTela)
         m_tela.close();

@@ -68,6 +68,9 @@ struct TMovVendaItens::Trabalho {
     std::array<int, 14> q{};
     int linhasVendidas = 0;
     int ultimoMOI = 0;
+    // The price was looked up (and the promotional value asked) before the coupon opened.
+    bool precoAntecipado = false;
+    Currency promocaoAntecipada;
     // R05 rows of the lines the printer sold in this call. They go into the write transaction
     // that stores the lines, so an item costs one commit; 'gravado' = in that transaction now.
     struct LinhaR05 {
@@ -375,8 +378,36 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         if (!VerificaEstoque(QStringLiteral("S"), posGrade, PRO_COD, q))
             return false;
     }
-    if (!Parametro.FEcfAbreCupom && !AbreCupom(false))
-        return false;
+    // The price of a single line is checked once the sale's price list is known and before the
+    // coupon opens, so an item without price is refused before anything reaches the printer.
+    const bool porTamanho = propriedade("PRS_PPDT") == QLatin1String("S") && grade > 0;
+    std::function<bool()> confere;
+    if (!porTamanho && !ItemDialogo && !DavImportando)
+        confere = [this, &t, &prod, posicao] {
+            if (!precoPorTabela(t, posicao >= 1 && posicao <= 14 ? posicao : 0))
+                return false;
+            t.precoAntecipado = true;
+            if (t.p.FValor.isZero() && ValorPromocaoItem)
+                t.promocaoAntecipada = ValorPromocaoItem(campoTexto(prod, QStringLiteral("PRO_NOM")), t.preco);
+            if (t.preco.isZero() && t.promocaoAntecipada.isZero()) {
+                bloqueia(false);
+                aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
+                return false;
+            }
+            return true;
+        };
+    if (Parametro.FEcfAbreCupom) {
+        if (confere && !confere())
+            return false;
+    } else {
+        struct Limpa {
+            std::function<bool()> &f;
+            ~Limpa() { f = nullptr; }
+        } limpa{m_confereAntesDeAbrir};
+        m_confereAntesDeAbrir = confere;
+        if (!AbreCupom(false))
+            return false;
+    }
 
     if (m_venda.mProdutoBip && propriedade("PRS_OCV") == QLatin1String("S")
         && campoTexto(cab(), QStringLiteral("MOV_INC")).isEmpty()) {
@@ -430,6 +461,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         if (!registraItem(t, posicao) && t.linhasVendidas == 0)
             return false;
     } else {
+        // Looked up again on the header the coupon opening wrote; the promotional value stays asked.
         if (!precoPorTabela(t, posicao >= 1 && posicao <= 14 ? posicao : 0))
             return false;
         if (DavImportando)
@@ -454,12 +486,19 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
         m_venda.LibProdutoPreco = lib;
     }
     TSQLQuery &prod = *t.produto;
-    lib->SetCodigoPauta(CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT")));
+    // Before the coupon opens the sale has no header yet: the price list is the one just chosen.
+    const bool temCabecalho = cab().Active() && !cab().IsEmpty();
+    int ept = temCabecalho ? CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT")) : m_venda.mPautaRetorno.CodigoPauta;
+    const QString vav = temCabecalho ? campoTexto(cab(), QStringLiteral("MOV_VAV")) : m_venda.mPautaRetorno.Pauta;
+    if (!temCabecalho && m_venda.TipoPauta == QLatin1String("S"))
+        ept = Propriedades(m_dm.QryPropriedade())
+                  .inteiro(vav == QLatin1String("V") ? QStringLiteral("PRS_PAT") : QStringLiteral("PRS_PTA"));
+    lib->SetCodigoPauta(ept);
     lib->SetCodigoProduto(CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
     lib->SetGrade(CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD")));
     lib->SetPosicaoGrade(posicao > 0 ? pos2(posicao) : QString());
     lib->SetValor(t.p.FValor);
-    lib->SetPautaVarejoAtacado(campoTexto(cab(), QStringLiteral("MOV_VAV")));
+    lib->SetPautaVarejoAtacado(vav);
     const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib->GetValor();
     if (!r || r->ProdutoPauta() == rtNao) {
         if (LimpaCodigo)
@@ -481,7 +520,10 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
 {
     TSQLQuery &prod = *t.produto;
     Currency preco = t.preco;
-    if (t.p.FValor.isZero() && ValorPromocaoItem) {
+    if (t.precoAntecipado) {
+        if (t.promocaoAntecipada > Currency())
+            preco = t.promocaoAntecipada;
+    } else if (t.p.FValor.isZero() && ValorPromocaoItem) {
         const Currency promo = ValorPromocaoItem(campoTexto(prod, QStringLiteral("PRO_NOM")), preco);
         if (promo > Currency())
             preco = promo;
@@ -1145,13 +1187,15 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
     if (vendaAntigaCancelada)
         m_venda.RecarregaVenda();
     if (cab().Active() && !cab().IsEmpty())
-        return true;
+        return !m_confereAntesDeAbrir || m_confereAntesDeAbrir();
 
     if (!Consignado) {
         m_venda.mPautaRetorno = EscolhePauta();
         if (m_venda.mPautaRetorno.Pauta == QLatin1String("C"))
             return false;
     }
+    if (m_confereAntesDeAbrir && !m_confereAntesDeAbrir())
+        return false;
     bloqueia(true);
     est = estado();
     if (est == kVenda || est == kPagamento) {

@@ -176,6 +176,8 @@ private:
     TClientDataSet &cab() const;
     TClientDataSet &itens() const;
 
+    // While an item is being added: its checks that must pass before a coupon is opened for it.
+    std::function<bool()> m_confereAntesDeAbrir;
     TFrmDM &m_dm;
     EcfStation &m_estacao;
     PafAuxiliaryFile &m_auxiliar;

@@ -496,7 +496,8 @@ TBotoesVenda TMovVendaRules::HabilitaBotao(const QString &Estado)
     b.inclui = (e == kLivre || e == kVenda || e == kPagamento) && caixaAberto;
     b.cancelaItem = e == kVenda && temItens;
     b.devolucao = e == kVenda;
-    b.pagamento = e == kVenda && temItens && top > Currency();
+    // A coupon left in payment by a close that failed is finished with F8 again.
+    b.pagamento = (e == kVenda || e == kPagamento) && temItens && top > Currency();
     b.dav = e == kLivre && !temItens;
     b.clienteVisivel = e == kVenda && !inc.isEmpty();
     b.removeCliente = !inc.isEmpty() && ori != 3;

@@ -1,10 +1,11 @@
 #include <sale/movvendaproduto.h>
 
 #include <core/messages.h>
+#include <core/screenwidgets.h>
 
 #include <QtCore/QEvent>
 #include <QtGui/QScreen>
-#include <QtWidgets/QDoubleSpinBox>
+#include <core/currencyedit.h>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -23,7 +24,7 @@ Currency moeda(const QDoubleSpinBox *e) { return Currency::fromDouble(e->value()
 
 QDoubleSpinBox *valor(QWidget *pai, const QString &nome, double maximo, int decimais)
 {
-    auto *e = new QDoubleSpinBox(pai);
+    auto *e = new TCurrencyEdit(pai);
     e->setObjectName(nome);
     e->setButtonSymbols(QAbstractSpinBox::NoButtons);
     e->setDecimals(decimais);
@@ -122,6 +123,7 @@ void TFrmMovVendaProduto::FormShow()
         const QRect area = tela->availableGeometry();
         move(area.left(), area.bottom() - frameGeometry().height());
     }
+    AjustaATela(this);
     focaPrimeiro();
 }
 

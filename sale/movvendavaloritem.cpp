@@ -3,7 +3,7 @@
 #include <core/messages.h>
 
 #include <QtGui/QKeyEvent>
-#include <QtWidgets/QDoubleSpinBox>
+#include <core/currencyedit.h>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>
@@ -14,7 +14,7 @@ namespace {
 
 QDoubleSpinBox *campo(QWidget *pai, const QString &nome, double maximo)
 {
-    auto *e = new QDoubleSpinBox(pai);
+    auto *e = new TCurrencyEdit(pai);
     e->setObjectName(nome);
     e->setButtonSymbols(QAbstractSpinBox::NoButtons);
     e->setDecimals(2);

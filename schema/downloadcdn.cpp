@@ -11,6 +11,7 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -155,7 +156,10 @@ ProgramUpdateSettings ProgramUpdateSettings::fromSystem()
     out.commonDataFolder = s->GetPathData();
     out.programFolder = s->GetPathSistema();
     out.systemName = s->GetNomeSistemaMinusculo();
-    out.executablePath = s->GetPathSistema() + s->GetPathNomeSistema();
+    // The running executable wherever it was started from: the program root may be set to a
+    // folder of the program's files that does not hold the executable itself.
+    out.executablePath = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
+                                                      : s->GetPathSistema() + s->GetPathNomeSistema();
     out.auxiliaryFile = s->GetPathUserSistema() + QStringLiteral("ArquivoAuxiliar.aax");
     out.laudo = QStringLiteral(PDV_LAUDO_PAF);
     return out;

@@ -38,7 +38,10 @@ TFrmProgressoVersao::TFrmProgressoVersao(TVersao &engine, const QString &Paramer
     LblVersaoNova->setObjectName(QStringLiteral("LblVersaoNova"));
     ImgProgresso = new QProgressBar(right);
     ImgProgresso->setObjectName(QStringLiteral("ImgProgresso"));
-    ImgProgresso->setRange(0, 0);  // turning indicator
+    // The bar follows the steps as the percentage does: empty at 0%, full when done.
+    ImgProgresso->setRange(0, 1);
+    ImgProgresso->setValue(0);
+    ImgProgresso->setTextVisible(false);
     LblEmProcesso = new QLabel(m_run.rules().emProcesso(), right);
     LblEmProcesso->setObjectName(QStringLiteral("LblEmProcesso"));
     LblEmProcesso->setAlignment(Qt::AlignCenter);
@@ -104,6 +107,8 @@ void TFrmProgressoVersao::refresh()
     Gauge1->setValue(qMin(r.progress().stepsPosition, Gauge1->maximum()));
     Gauge2->setMaximum(qMax(1, r.progress().itemsMaximum));
     Gauge2->setValue(qMin(r.progress().itemsPosition, Gauge2->maximum()));
+    ImgProgresso->setRange(0, Gauge1->maximum());
+    ImgProgresso->setValue(Gauge1->value());
     LblProcesso->setText(r.progress().positionText);
     LblTotalProcesso->setText(r.progress().maximumText);
     if (r.completed()) {

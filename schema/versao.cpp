@@ -409,6 +409,7 @@ int TVersao::Atualiza(const QString &PathBanco, FbDatabase *conexao, std::functi
     m_liberaEmprestada = {};
     EnsureOnline();
     FreeConexao();
+    m_bancoCriado = false;
     return result;
 }
 
@@ -440,7 +441,7 @@ int TVersao::atualizaChecada()
         GeraLog(QStringLiteral("Atualização de build"));
         pergunta = QStringLiteral("Nova versão do sistema, atualizar agora?");
     }
-    if (!m_interaction || !m_interaction->confirm(pergunta))
+    if (!m_interaction || (!m_bancoCriado && !m_interaction->confirm(pergunta)))
         return 4;
 
     GeraLog(QStringLiteral("Confirma a atualização"));
@@ -460,7 +461,9 @@ int TVersao::atualizaChecada()
             return 4;
         }
         GeraLog(QStringLiteral("59"));
-        GetVersaoSistema();
+        // What changed since the last version means nothing to a database made just now.
+        if (!m_bancoCriado)
+            GetVersaoSistema();
         GeraLog(QStringLiteral("60"));
         CloseConexao();
         return 3;

@@ -82,6 +82,10 @@ public:
     // upgrade needs the database to itself.
     int Atualiza(const QString &PathBanco, FbDatabase *conexao = nullptr,
                  std::function<void()> liberaConexao = {});
+    // The next Atualiza runs on a database the program has just created: nobody else can be
+    // using it, so it is brought to the current version without the question, and no version
+    // history follows.
+    void SetBancoCriado(bool criado) { m_bancoCriado = criado; }
 
     void setInteraction(VersaoInteraction *interaction) { m_interaction = interaction; }
     VersaoInteraction *interaction() const { return m_interaction; }
@@ -204,5 +208,6 @@ private:
     VersaoSenhas m_senhas;
     VersaoProgresso m_progress;
     bool m_shutdownPending = false;
+    bool m_bancoCriado = false;
     QString m_ipMaquina;
 };

@@ -231,11 +231,11 @@ QString TAcessoRules::versaoNoBanco(bool *ok) const
 
 // --- the start sequence ---------------------------------------------------------------------
 
-void TAcessoRules::criaBancoPadrao(const QString &banco)
+bool TAcessoRules::criaBancoPadrao(const QString &banco)
 {
     // Only the program's own default database is made on the spot; a mistyped location is an error.
     if (QDir::cleanPath(banco) != QDir::cleanPath(bancoPadrao()) || QFileInfo::exists(banco))
-        return;
+        return false;
     try {
         FbDatabase::prepareEmbeddedEnvironment();
         QDir().mkpath(QFileInfo(banco).absolutePath());
@@ -245,9 +245,11 @@ void TAcessoRules::criaBancoPadrao(const QString &banco)
         p.password = TSistema::GetInstance()->SenhaSYSDBA();
         db.create(p);
         db.detach();
+        return true;
     } catch (const FbError &e) {
         qWarning("TAcessoRules: cannot create the default database: %s", qPrintable(e.message()));
     }
+    return false;
 }
 
 bool TAcessoRules::conecta(const QString &banco)
@@ -373,7 +375,7 @@ AcessoResultado TAcessoRules::BtnOk()
         return AcessoResultado::Fica;
     const QString banco = m_cdsConexao->FieldByName(QStringLiteral("Banco"))->AsString();
 
-    criaBancoPadrao(banco);
+    const bool criado = criaBancoPadrao(banco);
     if (!conecta(banco))
         return AcessoResultado::Fica;
 
@@ -391,8 +393,10 @@ AcessoResultado TAcessoRules::BtnOk()
     // The check runs on this attachment, which then serves the session; only an upgrade lets
     // it go, and the session attaches again after it.
     int resultado = 1;
-    if (TVersaoPAF *versao = m_dm.Versao())
+    if (TVersaoPAF *versao = m_dm.Versao()) {
+        versao->SetBancoCriado(criado);
         resultado = versao->Atualiza(banco, &m_dm.Conexao(), [this] { m_dm.Desconectar(); });
+    }
     if (resultado == 4)
         return AcessoResultado::Fica;
     if (!m_dm.Conectado())

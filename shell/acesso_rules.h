@@ -126,7 +126,8 @@ public:
 
 private:
     bool conecta(const QString &banco);
-    void criaBancoPadrao(const QString &banco);
+    // True when the default database did not exist and was made now.
+    bool criaBancoPadrao(const QString &banco);
     AcessoResultado atualizaBase(const QString &banco);
     AcessoResultado verificaAtualizacao();
     bool filialDaPropriedade(int *codigo, QString *inscricao);

@@ -12,6 +12,7 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/screenwidgets.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
@@ -26,6 +27,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollArea>
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
@@ -66,15 +68,26 @@ TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, const QString &iniEstaca
     Carrega();
     PgcPropriedade->setCurrentIndex(0);
     CBImpressoraChequeSelect();
+    int largura = 0;
+    for (int i = 0; i < PgcPropriedade->count(); ++i)
+        if (auto *pagina = qobject_cast<QScrollArea *>(PgcPropriedade->widget(i)))
+            largura = qMax(largura, pagina->widget()->sizeHint().width());
+    resize(largura + 80, 640);
+    AjustaATela(this);
 }
 
 TFrmCadPropriedade::~TFrmCadPropriedade() { delete m_vinculos; }
 
 QWidget *TFrmCadPropriedade::pagina(const QString &titulo)
 {
-    auto *w = new QWidget(PgcPropriedade);
+    // Each page scrolls, so the screen fits a 1366 x 768 till with its buttons in view.
+    auto *rolagem = new QScrollArea(PgcPropriedade);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    auto *w = new QWidget(rolagem);
     new QFormLayout(w);
-    PgcPropriedade->addTab(w, titulo);
+    rolagem->setWidget(w);
+    PgcPropriedade->addTab(rolagem, titulo);
     return w;
 }
 
@@ -508,7 +521,8 @@ void TFrmCadPropriedade::BtnConfirmaClick()
     int marcadas = 0;
     for (QCheckBox *c : consultas)
         marcadas += c->isChecked() ? 1 : 0;
-    const auto recusa = CadPropriedadeRules::Valida(EdtViasDAV->value(), ChkChekExpress->isChecked(),
+    const auto recusa = CadPropriedadeRules::Valida(CBImpressaoDAV->currentIndex(), EdtViasDAV->value(),
+                                                    ChkChekExpress->isChecked(),
                                                     EdtLogonCheckExpress->text(), EdtSenhaCheckExpress->text(), marcadas);
     if (!recusa.mensagem.isEmpty()) {
         for (int i = 0; i < PgcPropriedade->count(); ++i)

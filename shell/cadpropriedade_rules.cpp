@@ -46,10 +46,11 @@ int CadPropriedadeRules::TimeOutBlocoX(const QString &texto)
     return ok ? v : 5000;
 }
 
-CadPropriedadeRules::Recusa CadPropriedadeRules::Valida(int viasDAV, bool checkExpress, const QString &logon,
-                                                        const QString &senha, int consultasMarcadas)
+CadPropriedadeRules::Recusa CadPropriedadeRules::Valida(int impressaoDAV, int viasDAV, bool checkExpress,
+                                                        const QString &logon, const QString &senha,
+                                                        int consultasMarcadas)
 {
-    if (viasDAV <= 0)
+    if (impressaoDAV != 0 && viasDAV <= 0)
         return {QStringLiteral("Favor definir o número de vias para impressão do DAV!"), QStringLiteral("Geral")};
     if (checkExpress) {
         if (logon.isEmpty() && senha.isEmpty())

@@ -30,13 +30,14 @@ public:
     // "TimeOut": a text that is not a number is 5000.
     static int TimeOutBlocoX(const QString &texto);
 
-    // The checks of "F8-Confirma"; empty when it may write, else the message and the page.
+    // The checks of "F8-Confirma"; empty when it may write, else the message and the page. The
+    // DAV copies count only when the DAV is printed (impressaoDAV 0 is "Não Imprime").
     struct Recusa {
         QString mensagem;
         QString pagina;
     };
-    static Recusa Valida(int viasDAV, bool checkExpress, const QString &logon, const QString &senha,
-                         int consultasMarcadas);
+    static Recusa Valida(int impressaoDAV, int viasDAV, bool checkExpress, const QString &logon,
+                         const QString &senha, int consultasMarcadas);
 
     // Writes every row in one transaction (a transaction left open is rolled back first);
     // database errors reach the caller after the rollback, and nothing is half-written.

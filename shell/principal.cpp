@@ -89,6 +89,15 @@ QColor corWindows(int cor)
     return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF);
 }
 
+// A side panel floats over the frame below the tool bar: the first one as tall as the frame, the
+// others as tall as their items, never past the frame's bottom.
+void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int alturaJanela)
+{
+    const int livre = qMax(120, alturaJanela - topo);
+    const int altura = inteiro ? livre : qMin(livre, painel->sizeHint().height());
+    painel->setGeometry(esquerda, topo, painel->width(), altura);
+}
+
 } // namespace
 
 TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent)
@@ -110,6 +119,7 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent)
     menuBtn->setObjectName(QStringLiteral("BtnMenuGlobal"));
     menuBtn->setText(QStringLiteral("☰"));
     connect(menuBtn, &QToolButton::clicked, this, [this] {
+        colocaPainel(SplitView1, 0, true, pnlferramentas->height(), height());
         SplitView1->setVisible(!SplitView1->isVisible());
         SplitView1->raise();
     });
@@ -1236,7 +1246,7 @@ void TFrmPrincipalPAF::MontaMenuContexto(int Indice)
         return;
     }
     enchePainel(SplitView2, m_principal[Indice].filhos, QStringLiteral("Act"));
-    SplitView2->move(SplitView1->isVisible() ? 180 : 65, pnlferramentas->height());
+    colocaPainel(SplitView2, SplitView1->isVisible() ? 180 : 65, false, pnlferramentas->height(), height());
     SplitView2->show();
     SplitView2->raise();
     ActiveMenu = Indice;
@@ -1252,7 +1262,7 @@ void TFrmPrincipalPAF::MontaMenuFiscal()
         return;
     }
     enchePainel(SplitView2, nfce ? m_fiscalNfce : m_fiscal, QStringLiteral("Act"));
-    SplitView2->move(SplitView1->isVisible() ? 180 : 65, pnlferramentas->height());
+    colocaPainel(SplitView2, SplitView1->isVisible() ? 180 : 65, false, pnlferramentas->height(), height());
     SplitView2->show();
     SplitView2->raise();
     ActiveMenu = 5;
@@ -1269,7 +1279,7 @@ void TFrmPrincipalPAF::MontaMenuSair()
     s.caption = QStringLiteral("Sair");
     sair = {r, s};
     enchePainel(SplitView2, sair, QStringLiteral("Act"));
-    SplitView2->move(SplitView1->isVisible() ? 180 : 65, pnlferramentas->height());
+    colocaPainel(SplitView2, SplitView1->isVisible() ? 180 : 65, false, pnlferramentas->height(), height());
     SplitView2->show();
     SplitView2->raise();
     ActiveMenu = 0;
@@ -1285,7 +1295,7 @@ void TFrmPrincipalPAF::MontaSubMenuContexto(int Indice)
         return;
     }
     enchePainel(SplitView3, topo[Indice].filhos, QStringLiteral("Act"));
-    SplitView3->move(SplitView1->isVisible() ? 455 : 340, pnlferramentas->height());
+    colocaPainel(SplitView3, SplitView1->isVisible() ? 455 : 340, false, pnlferramentas->height(), height());
     SplitView3->show();
     SplitView3->raise();
     ActiveSubMenu = Indice;

@@ -431,6 +431,70 @@ private slots:
     // Written only when the printer reads "LIVRE" with this sale's coupon as its last: a close that
     // returns with the coupon still open is retried a bounded number of times, then the operator
     // is asked; neither case stores the sale.
+    // Tenders that do not pay the sale, or store credit above it, are refused before the printer
+    // hears of them; the change of a sale paid over in cash is the screen's to show.
+    void totalDoPagamento_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QString>("pagamento");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<QString>("troco");
+        QTest::newRow("dinheiro a menos") << "189.60" << "1:100" << "Total pago não pode ser inferior ao total da venda!"
+                                          << "0";
+        QTest::newRow("um centavo a menos") << "189.60" << "1:100,2:89.59"
+                                            << "Total pago não pode ser inferior ao total da venda!" << "0";
+        QTest::newRow("crediário acima do total") << "100" << "4:120"
+                                                  << "Total pago com crediário não pode ser superior ao total da venda!"
+                                                  << "0";
+        QTest::newRow("dinheiro com troco") << "189.60" << "1:200" << QString() << "10.40";
+        QTest::newRow("crediário exato") << "100" << "4:100" << QString() << "0";
+    }
+    void totalDoPagamento()
+    {
+        QFETCH(QString, total);
+        QFETCH(QString, pagamento);
+        QFETCH(QString, recusa);
+        QFETCH(QString, troco);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        QCOMPARE(TPagamentoSimples::RecusaTotal(linhas(pagamento), Currency::fromString(total)), recusa);
+        vendaNoCupom(Currency::fromString(total));
+        m_pagto.linhas = linhas(pagamento);
+        const int antes = int(m_f.ecf().tape().size());
+        const TFimPagamento fim = m_fecha->BtnPagamentoClick();
+        if (recusa.isEmpty()) {
+            QCOMPARE(fim, TFimPagamento::Gravada);
+            QCOMPARE(m_fecha->UltimoTroco(), Currency::fromString(troco));
+            return;
+        }
+        QCOMPARE(fim, TFimPagamento::Parado);
+        QCOMPARE(msgs.texts(MessageKind::Information), QStringList{recusa});
+        QCOMPARE(m_f.ecf().tape().size(), antes);
+        QCOMPARE(estadoEcf(), QStringLiteral("VENDA"));
+        QCOMPARE(m_fecha->UltimoTroco(), Currency());
+    }
+
+    // A close the printer refuses asks once whether to try again; answered no, the coupon stays in
+    // payment with F8 ready, and F8 then finishes the same sale without paying it twice.
+    void fechamentoRecusadoPerguntaUmaVez()
+    {
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        for (int n = 1; n <= 5; ++n)
+            m_f.ecf().failCommand(QStringLiteral("FechaCupom"), QStringLiteral("Erro de comunicação"), n);
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::CupomAberto);
+        QCOMPARE(msgs.texts(MessageKind::Confirmation).size(), 1);
+        QVERIFY(msgs.texts(MessageKind::Error).filter(QStringLiteral("fecha cupom")).isEmpty());
+        QCOMPARE(estadoEcf(), QStringLiteral("PAGAMENTO"));
+        QVERIFY(m_venda->HabilitaBotao(QString()).pagamento);
+        m_f.ecf().clearFailures();
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(estadoEcf(), QStringLiteral("LIVRE"));
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 1);
+    }
+
     void cupomNaoFechado_data()
     {
         QTest::addColumn<int>("modo");

@@ -477,8 +477,8 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select R04_COO from RELATORIOR04")).toInt(), m_ecf->NumCupom().toInt());
     }
 
-    // A product that comes without price is not sold; the promotional price, when the operator
-    // gives one, takes its place. Either way the coupon opened for it stays open.
+    // A product that comes without price is not sold, and no coupon is opened for it; the
+    // promotional price, when the operator gives one, takes its place.
     void produtoSemValor_data()
     {
         QTest::addColumn<QString>("promocao"); // the promotional dialog's answer, empty = no dialog
@@ -506,8 +506,8 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), itens);
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR05")).toInt(), itens);
         QCOMPARE(m_venda->CDSItens().RecordCount(), itens);
-        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), 1);
-        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO")).toInt(), itens);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), itens ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
         if (itens)
             QCOMPARE(valor(QStringLiteral("select cast(MOI_PRU * 100 as integer) from MOVIMENTOITENS")).toInt(), 1200);
         QVERIFY(msgs.texts(MessageKind::Error).isEmpty());

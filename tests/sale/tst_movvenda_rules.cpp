@@ -136,6 +136,8 @@ private slots:
                                                     << "ICV....";
         QTest::newRow("venda sem caixa") << "VENDA" << false << QStringList{QStringLiteral("10")} << "10" << ".CVP...";
         QTest::newRow("pagamento") << "PAGAMENTO" << true << QStringList() << "0" << "I......";
+        QTest::newRow("pagamento deixado por um fechamento que falhou")
+            << "PAGAMENTO" << true << QStringList{QStringLiteral("10")} << "10" << "I..P...";
     }
     void botoes()
     {

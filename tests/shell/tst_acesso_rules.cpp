@@ -502,16 +502,19 @@ private slots:
         QVERIFY(m_versao.confirms.isEmpty());
     }
 
+    // The database made on the first start is nobody else's yet: it is upgraded without the
+    // question of a new version (answered no here, it would stop the start).
     void primeiroInicioCriaEAtualizaOBancoPadrao()
     {
-        m_versao.answer = true;
+        m_versao.answer = false;
         MessageRecorder rec;
         TAcessoRules r(*m_dm, servicos());
         r.CriaListaConexao();
         QCOMPARE(r.CDSConexao().FieldByName(QStringLiteral("Banco"))->AsString(), bancoPadrao());
         QCOMPARE(r.BtnOk(), AcessoResultado::Ok);
         QVERIFY(QFile::exists(bancoPadrao()));
-        QCOMPARE(m_versao.confirms.size(), 1);
+        QVERIFY2(m_versao.confirms.isEmpty(), qPrintable(m_versao.confirms.join(QLatin1Char('|'))));
+        QCOMPARE(m_versao.progressRuns, 1);
         QVERIFY(m_versao.errors.isEmpty());
         QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('\n'))));
         bool ok = false;

@@ -134,27 +134,31 @@ private slots:
 
     void validacao_data()
     {
+        QTest::addColumn<int>("impressao");
         QTest::addColumn<int>("vias");
         QTest::addColumn<bool>("checkExpress");
         QTest::addColumn<QString>("logon");
         QTest::addColumn<int>("consultas");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("sem vias do DAV") << 0 << false << QString() << 0
-                                         << QStringLiteral("Favor definir o número de vias para impressão do DAV!");
-        QTest::newRow("check express sem logon") << 1 << true << QString() << 1
+        QTest::newRow("sem vias do DAV impresso") << 1 << 0 << false << QString() << 0
+                                                  << QStringLiteral("Favor definir o número de vias para impressão do DAV!");
+        QTest::newRow("sem vias com DAV não impresso") << 0 << 0 << false << QString() << 0 << QString();
+        QTest::newRow("check express sem logon") << 1 << 1 << true << QString() << 1
                                                  << QStringLiteral("Favor informar logon ou senha para consulta!");
-        QTest::newRow("check express sem consulta") << 1 << true << QStringLiteral("loja") << 0
+        QTest::newRow("check express sem consulta") << 1 << 1 << true << QStringLiteral("loja") << 0
                                                     << QStringLiteral("Favor informar um tipo de consulta de check express!");
-        QTest::newRow("tudo certo") << 2 << true << QStringLiteral("loja") << 1 << QString();
+        QTest::newRow("tudo certo") << 1 << 2 << true << QStringLiteral("loja") << 1 << QString();
     }
     void validacao()
     {
+        QFETCH(int, impressao);
         QFETCH(int, vias);
         QFETCH(bool, checkExpress);
         QFETCH(QString, logon);
         QFETCH(int, consultas);
         QFETCH(QString, mensagem);
-        QCOMPARE(CadPropriedadeRules::Valida(vias, checkExpress, logon, QString(), consultas).mensagem, mensagem);
+        QCOMPARE(CadPropriedadeRules::Valida(impressao, vias, checkExpress, logon, QString(), consultas).mensagem,
+                 mensagem);
     }
 
     void timeOutESenha()

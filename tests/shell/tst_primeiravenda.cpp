@@ -1,0 +1,446 @@
+// A cashier's first day on the real program, offscreen: empty data folders, the installation's
+// auxiliary file, the first start that creates and upgrades the database, the settings, an open
+// till, three items typed at the keyboard (the code field keeps the focus, a price typed with a
+// comma), a short payment refused, the payment, the closed coupon with its change on the screen.
+// Then the database rows, the printer's tape and the auxiliary file's grand total are checked.
+// The program's own main runs; a timer plays the cashier on whatever window is in front.
+#include <sale/movvenda.h>
+#include <sale/movvenda_rules.h>
+#include <shell/principal.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/scrambler.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <platform/ecf/ecfemulator.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
+
+#include <cstdio>
+#include <functional>
+
+int vezidazozoMain(int argc, char *argv[]);
+
+namespace {
+
+QStringList g_falhas;
+QStringList g_caixas;   // every message box, "kind: text"
+QString g_pasta;
+
+void falha(const QString &texto)
+{
+    g_falhas << texto;
+    std::fprintf(stderr, "FALHA: %s\n", qPrintable(texto));
+}
+
+void passo(const QString &texto)
+{
+    std::fprintf(stderr, "passo: %s\n", qPrintable(texto));
+}
+
+template <typename T> T *janela(const char *nome)
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) {
+            if (w->objectName() == QLatin1String(nome))
+                if (auto *t = qobject_cast<T *>(w))
+                    return t;
+            if (auto *t = w->findChild<T *>(QLatin1String(nome)); t && t->isVisible())
+                return t;
+        }
+    return nullptr;
+}
+
+TFrmPrincipalPAF *principal()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TFrmPrincipalPAF *>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+// Keys go where the focus is, as a keyboard's do.
+void digita(const QString &texto)
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco) {
+        falha(QStringLiteral("sem foco para digitar \"%1\"").arg(texto));
+        return;
+    }
+    QTest::keyClicks(foco, texto);
+}
+
+void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QWidget *foco = QApplication::focusWidget();
+    QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
+}
+
+void executaSql(const QString &sql, const QVariantList &params = {})
+{
+    TransactionGuard g(FrmDM->Conexao());
+    FbStatement st(g.transaction(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    g.commit();
+}
+
+// The message boxes: the cashier reads each and answers it. Only the question about leaving the
+// sale or the session is answered yes; a question about a new version must never come.
+bool respondeCaixa()
+{
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->isVisible())
+        return false;
+    const QString texto = box->text();
+    const QString tipo = box->icon() == QMessageBox::Critical ? QStringLiteral("erro")
+                         : box->icon() == QMessageBox::Warning ? QStringLiteral("aviso")
+                         : box->icon() == QMessageBox::Question ? QStringLiteral("pergunta")
+                                                                 : QStringLiteral("informação");
+    g_caixas << tipo + QStringLiteral(": ") + texto;
+    passo(QStringLiteral("caixa %1: %2").arg(tipo, texto));
+    if (texto.startsWith(QLatin1String("Nova versão do sistema")))
+        falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
+    const bool sim = texto.startsWith(QLatin1String("Deseja sair da venda?"))
+                     || texto.startsWith(QLatin1String("Abandonar sessão do sistema?"))
+                     || texto.startsWith(QLatin1String("Nova versão do sistema"));
+    QAbstractButton *escolha = nullptr;
+    for (QAbstractButton *b : box->buttons()) {
+        const QMessageBox::ButtonRole r = box->buttonRole(b);
+        if ((sim && r == QMessageBox::YesRole) || (!sim && r == QMessageBox::NoRole))
+            escolha = b;
+        if (!escolha && r == QMessageBox::AcceptRole)
+            escolha = b;
+    }
+    if (!escolha && !box->buttons().isEmpty())
+        escolha = box->buttons().first();
+    QTimer::singleShot(0, escolha, &QAbstractButton::click);
+    return true;
+}
+
+// The cashier's day as steps: each waits for its window and acts once; a step that waits too
+// long ends the run.
+struct Passo {
+    QString nome;
+    std::function<bool()> pronto;
+    std::function<void()> age;
+};
+
+QList<Passo> roteiro();
+
+class Caixa : public QObject {
+public:
+    Caixa() : m_roteiro(roteiro())
+    {
+        m_timer.setInterval(50);
+        connect(&m_timer, &QTimer::timeout, this, &Caixa::tick);
+        m_timer.start();
+        m_relogio.start();
+    }
+
+private:
+    void tick()
+    {
+        if (m_agindo)
+            return;
+        if (respondeCaixa())
+            return;
+        if (m_atual >= m_roteiro.size())
+            return;
+        if (m_relogio.elapsed() > 120000) {
+            falha(QStringLiteral("o passo \"%1\" não aconteceu").arg(m_roteiro.at(m_atual).nome));
+            for (const QString &c : std::as_const(g_caixas))
+                std::fprintf(stderr, "  %s\n", qPrintable(c));
+            std::fflush(stderr);
+            std::_Exit(2);
+        }
+        const Passo &p = m_roteiro.at(m_atual);
+        if (!p.pronto())
+            return;
+        passo(p.nome);
+        ++m_atual;
+        m_relogio.restart();
+        // The action may open a modal window: it runs from the event loop, never inside this tick.
+        QTimer::singleShot(0, this, [this, age = p.age] {
+            m_agindo = false;
+            age();
+        });
+        m_agindo = true;
+    }
+
+    QList<Passo> m_roteiro;
+    qsizetype m_atual = 0;
+    QTimer m_timer;
+    QElapsedTimer m_relogio;
+    bool m_agindo = false;
+};
+
+TFrmMovVenda *venda() { return janela<TFrmMovVenda>("FrmMovVenda"); }
+
+bool focoNoCodigo()
+{
+    TFrmMovVenda *v = venda();
+    return v && !QApplication::activeModalWidget() && QApplication::focusWidget() == v->EdtProduto;
+}
+
+int itensNaVenda()
+{
+    TFrmMovVenda *v = venda();
+    if (!v || !v->Rules().CDSItens().Active())
+        return 0;
+    return v->Rules().CDSItens().RecordCount();
+}
+
+int caixasCom(const QString &texto)
+{
+    return int(g_caixas.filter(texto).size());
+}
+
+QList<Passo> roteiro()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    const auto clica = [](const char *janelaNome, const char *botao) {
+        return [janelaNome, botao] {
+            QWidget *m = QApplication::activeModalWidget();
+            auto *b = m && m->objectName() == QLatin1String(janelaNome) ? m->findChild<QAbstractButton *>(QLatin1String(botao))
+                                                                        : nullptr;
+            if (!b)
+                falha(QStringLiteral("%1 sem %2").arg(QLatin1String(janelaNome), QLatin1String(botao)));
+            else
+                b->click();
+        };
+    };
+    const auto itens = [](int n) { return [n] { return itensNaVenda() == n && focoNoCodigo(); }; };
+    return {
+        {QStringLiteral("tela inicial: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+        {QStringLiteral("quadro principal aberto: caixa do dia aberto"),
+         [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+         [] {
+             // The till screen and the product registration come with their own screens; until
+             // then the day's till and the products go in as the shop's back office would put them.
+             const QDate hoje = QDate::currentDate();
+             executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM')"));
+             executaSql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                       "values (?, 1, 1, ?, 1)"),
+                        {hoje, QDateTime(hoje, QTime(0, 0, 1))});
+             for (const auto &[cod, ccp, nome, valor] :
+                  std::initializer_list<std::tuple<int, const char *, const char *, const char *>>{
+                      {1, "000001", "CAMISETA BASICA", "59.90"},
+                      {2, "000002", "CALCA JEANS", "89.80"},
+                      {3, "000003", "BERMUDA", "49.90"}})
+                 executaSql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                           "PRO_QTD, PRO_UND, PRO_CFI) values (?, ?, ?, 'S', 0, ?, 100, 'UN', '61091000')"),
+                            {cod, QString::fromLatin1(ccp), QString::fromLatin1(nome),
+                             QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
+             FrmDM->CDSCaixa().Open();
+             principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
+         }},
+        {QStringLiteral("configurações: F8-Confirma"), modal("FrmCadPropriedade"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             if (m->frameGeometry().height() > 768 || m->frameGeometry().width() > 1366)
+                 falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
+                           .arg(m->frameGeometry().width())
+                           .arg(m->frameGeometry().height()));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("configurações gravadas: abre a venda"),
+         [] { return principal() && !QApplication::activeModalWidget() && !janela<QWidget>("FrmCadPropriedade"); },
+         [] {
+             if (caixasCom(QStringLiteral("vias para impressão do DAV")))
+                 falha(QStringLiteral("Configurações pediu vias do DAV sem impressão do DAV"));
+             principal()->acao(QStringLiteral("MenMovVenda"))->trigger();
+         }},
+        {QStringLiteral("venda aberta: bipa o código 1"), [] { return focoNoCodigo(); },
+         [] {
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("um item: bipa um código que não existe"), itens(1),
+         [] {
+             digita(QStringLiteral("999"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("produto não encontrado: o código segue com o foco; bipa o código 2"),
+         [] { return caixasCom(QStringLiteral("Produto não encontrado!")) == 1 && focoNoCodigo(); },
+         [] {
+             digita(QStringLiteral("2"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("dois itens: F2 abre o Item da Venda"), itens(2), [] { tecla(Qt::Key_F2); }},
+        {QStringLiteral("item da venda: código 3 e preço 39,90 digitado"), modal("FrmMovVendaProduto"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             const QRect tela = m->screen()->availableGeometry();
+             if (!tela.contains(m->frameGeometry()))
+                 falha(QStringLiteral("Item da Venda fora da tela"));
+             digita(QStringLiteral("3"));
+             tecla(Qt::Key_Tab);
+             while (QApplication::focusWidget() && QApplication::focusWidget()->objectName() != QLatin1String("CEValor")
+                    && QApplication::focusWidget()->parentWidget()->objectName() != QLatin1String("CEValor"))
+                 tecla(Qt::Key_Tab);
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("39,90"));
+             tecla(Qt::Key_Tab);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("três itens: F8 pagamento"), itens(3), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("pagamento: 100,00 em dinheiro não paga a venda"), modal("FrmMovVendaPagto"),
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("100,00"));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("pagamento recusado antes da impressora: 200,00"),
+         [] {
+             return caixasCom(QStringLiteral("Total pago não pode ser inferior ao total da venda!")) == 1
+                    && QApplication::activeModalWidget()
+                    && QApplication::activeModalWidget()->objectName() == QLatin1String("FrmMovVendaPagto");
+         },
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("200,00"));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("cupom fechado com o troco na tela: Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return v && !QApplication::activeModalWidget() && v->LblStatusCupom->text() == QLatin1String("LIVRE")
+                    && v->PnlTroco->isVisible();
+         },
+         [] {
+             TFrmMovVenda *v = venda();
+             if (v->PnlTroco->text() != QLatin1String("10,40"))
+                 falha(QStringLiteral("troco na tela: \"%1\"").arg(v->PnlTroco->text()));
+             if (v->frameGeometry().width() > 1366)
+                 falha(QStringLiteral("a venda passou da largura da tela: %1").arg(v->frameGeometry().width()));
+             tecla(Qt::Key_Escape);
+         }},
+        {QStringLiteral("venda fechada: encerra o programa"), [] { return principal() && !venda(); },
+         [] { principal()->close(); }},
+    };
+}
+
+// Runs when the program makes its QApplication: a machine whose own locale is the US one.
+void comeca()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    new Caixa;
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(comeca)
+
+int main(int argc, char *argv[])
+{
+    TestSupport::useTestLockFolder();
+    QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/primeiravenda-XXXXXX"));
+    g_pasta = raiz.path();
+    for (const char *r : {"data", "user", "docs", "program"}) {
+        QDir().mkpath(raiz.filePath(QString::fromLatin1(r)));
+        qputenv(QByteArray("PDV_") + (QByteArray(r) == "docs" ? QByteArray("DOCUMENTS") : QByteArray(r).toUpper())
+                    + "_ROOT",
+                QFile::encodeName(raiz.filePath(QString::fromLatin1(r))));
+    }
+    qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+    qputenv("TMPDIR", QFile::encodeName(raiz.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QPA_OFFSCREEN_SCREENS", "1366x768");
+
+    // The installation's step, as scripts/pdv runs it before the program.
+    {
+        QCoreApplication instalacao(argc, argv);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral(PDV_INSTALA), {QCoreApplication::applicationFilePath()});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            falha(QStringLiteral("a instalação não criou o arquivo auxiliar"));
+    }
+
+    const int rc = vezidazozoMain(argc, argv);
+    if (rc != 0)
+        falha(QStringLiteral("o programa terminou com %1").arg(rc));
+
+    // What the day left behind.
+    QCoreApplication fim(argc, argv);
+    const QString banco = raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"));
+    try {
+        FbDatabase db;
+        FbConnectParams params;
+        params.database = banco;
+        db.attach(params);
+        FbTransaction tr(db);
+        FbStatement st(tr, QStringLiteral("select count(*), max(MOV_TOT), max(MOV_ECF) from MOVIMENTO "
+                                          "where MOV_MOT = 1 and MOV_DTF is not null"));
+        st.execute();
+        st.next();
+        if (st.value(0).toInt() != 1)
+            falha(QStringLiteral("vendas fechadas na base: %1").arg(st.value(0).toInt()));
+        if (st.value(1).value<Currency>() != Currency::fromString(QStringLiteral("189.60")))
+            falha(QStringLiteral("total da venda: %1").arg(st.value(1).toString()));
+        FbStatement it(tr, QStringLiteral("select count(*), sum(MOI_QTD * MOI_PRU) from MOVIMENTOITENS"));
+        it.execute();
+        it.next();
+        if (it.value(0).toInt() != 3)
+            falha(QStringLiteral("itens na base: %1").arg(it.value(0).toInt()));
+        FbStatement pa(tr, QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS"));
+        pa.execute();
+        pa.next();
+        if (pa.value(0).toInt() != 1 || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
+            falha(QStringLiteral("pagamento na base: %1 parcelas, %2").arg(pa.value(0).toInt()).arg(pa.value(1).toString()));
+        tr.commit();
+        db.detach();
+    } catch (const std::exception &e) {
+        falha(QStringLiteral("base: ") + QString::fromUtf8(e.what()));
+    }
+
+    EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
+    const QString fita = ecf.tape().join(QLatin1Char('\n'));
+    for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "189,60", "DINHEIRO", "TROCO"})
+        if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
+            falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
+    ecf.Ativar();
+    TArquivoAuxiliar aux;
+    if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), aux))
+        falha(QStringLiteral("arquivo auxiliar ilegível"));
+    else if (Currency::fromString(aux.GrandeTotal.replace(QLatin1Char(','), QLatin1Char('.')))
+             != Currency::fromDouble(ecf.GrandeTotal()).roundTo(2))
+        falha(QStringLiteral("grande total do arquivo auxiliar %1, da impressora %2")
+                  .arg(aux.GrandeTotal)
+                  .arg(ecf.GrandeTotal()));
+    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("189.60")))
+        falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
+
+    std::fprintf(stderr, "caixas vistas:\n");
+    for (const QString &c : std::as_const(g_caixas))
+        std::fprintf(stderr, "  %s\n", qPrintable(c));
+    if (!g_falhas.isEmpty()) {
+        std::fprintf(stderr, "%d falha(s)\n", int(g_falhas.size()));
+        return 1;
+    }
+    std::fprintf(stderr, "primeira venda: tudo certo\n");
+    return 0;
+}
