@@ -18,6 +18,7 @@
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 #include <cstdio>
@@ -102,8 +104,24 @@ void executaSql(const QString &sql, const QVariantList &params = {})
 
 // The message boxes: the cashier reads each and answers it. Only the question about leaving the
 // sale or the session is answered yes; a question about a new version must never come.
+QPointer<QWidget> g_respondida;   // the box being answered: read once
+
 bool respondeCaixa()
 {
+    if (g_respondida && g_respondida->isVisible() && g_respondida == QApplication::activeModalWidget())
+        return true;
+    // The product warning of the sale: its own window, read and closed with OK (the Enter key).
+    if (QWidget *m = QApplication::activeModalWidget(); m && m->objectName() == QLatin1String("FrmFerAvisoProduto")) {
+        if (!m->isVisible())
+            return false;
+        auto *texto = m->findChild<QPlainTextEdit *>(QStringLiteral("LblMensagem"));
+        g_caixas << QStringLiteral("aviso do produto: ") + (texto ? texto->toPlainText() : QString());
+        passo(g_caixas.last());
+        g_respondida = m;
+        if (auto *ok = m->findChild<QAbstractButton *>(QStringLiteral("BtnOk")))
+            QTimer::singleShot(0, ok, &QAbstractButton::click);
+        return true;
+    }
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return false;
@@ -129,6 +147,7 @@ bool respondeCaixa()
     }
     if (!escolha && !box->buttons().isEmpty())
         escolha = box->buttons().first();
+    g_respondida = box;
     QTimer::singleShot(0, escolha, &QAbstractButton::click);
     return true;
 }
@@ -239,6 +258,15 @@ QList<Passo> roteiro()
              // The till screen and the product registration come with their own screens; until
              // then the day's till and the products go in as the shop's back office would put them.
              const QDate hoje = QDate::currentDate();
+             executaSql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) "
+                                       "values (3550308, 'SAO PAULO', 'SP') matching (MUN_COD)"));
+             executaSql(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_APE, FIL_INF, FIL_MUN) "
+                                       "values (1, 'LOJA EMULADA LTDA', 'LOJA', '11222333000181', 3550308) "
+                                       "matching (FIL_COD)"));
+             for (const char *chave : {"PRS_COD", "PRS_DVL"})
+                 executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_INT) values (?, 'I', 1) "
+                                           "matching (PRP_COD)"),
+                            {QString::fromLatin1(chave)});
              executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM')"));
              executaSql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
                                        "values (?, 1, 1, ?, 1)"),
@@ -296,8 +324,10 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("Item da Venda fora da tela"));
              digita(QStringLiteral("3"));
              tecla(Qt::Key_Tab);
-             while (QApplication::focusWidget() && QApplication::focusWidget()->objectName() != QLatin1String("CEValor")
-                    && QApplication::focusWidget()->parentWidget()->objectName() != QLatin1String("CEValor"))
+             for (int i = 0; i < 10 && QApplication::focusWidget()
+                             && QApplication::focusWidget()->objectName() != QLatin1String("CEValor")
+                             && QApplication::focusWidget()->parentWidget()->objectName() != QLatin1String("CEValor");
+                  ++i)
                  tecla(Qt::Key_Tab);
              tecla(Qt::Key_A, Qt::ControlModifier);
              digita(QStringLiteral("39,90"));
@@ -341,13 +371,16 @@ QList<Passo> roteiro()
     };
 }
 
-// Runs when the program makes its QApplication: a machine whose own locale is the US one.
+// Runs when the program makes its QApplication; the cashier starts once its loop runs.
 void comeca()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    new Caixa;
+    QTimer::singleShot(0, [] {
+        static bool comecou = false;
+        if (!comecou && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            comecou = true;
+            new Caixa;
+        }
+    });
 }
 
 } // namespace
@@ -368,6 +401,9 @@ int main(int argc, char *argv[])
     qputenv("PDV_SYSTEM_NAME", "vezidazozo");
     qputenv("TMPDIR", QFile::encodeName(raiz.path()));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A machine whose own locale is the US one.
+    qputenv("LC_ALL", "en_US.UTF-8");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qputenv("QT_QPA_OFFSCREEN_SCREENS", "1366x768");
 
     // The installation's step, as scripts/pdv runs it before the program.
