@@ -2,6 +2,7 @@
 
 #include <core/formats.h>
 
+#include <QtCore/QPointer>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -19,10 +20,29 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }
 
+// On a desktop without a window manager nothing activates the window under a box that closed,
+// and the keys typed next reach no window: the box hands the activation back to it.
+class DevolveAtivacao {
+public:
+    DevolveAtivacao()
+        : m_antes(QApplication::activeWindow() ? QApplication::activeWindow() : QApplication::activeModalWidget())
+    {
+    }
+    ~DevolveAtivacao()
+    {
+        if (m_antes && m_antes->isVisible() && QApplication::activeWindow() != m_antes)
+            m_antes->activateWindow();
+    }
+
+private:
+    QPointer<QWidget> m_antes;
+};
+
 } // namespace
 
 MessageReply MessageDialogs::show(const MessageRequest &request)
 {
+    const DevolveAtivacao devolve;
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(titleOr(request.title));
     box.setText(request.text);
@@ -69,6 +89,7 @@ MessageReply MessageDialogs::show(const MessageRequest &request)
 
 InputReply MessageDialogs::input(const InputRequest &request)
 {
+    const DevolveAtivacao devolve;
     QDialog dialog(QApplication::activeWindow());
     dialog.setWindowTitle(titleOr(request.caption));
     auto *layout = new QVBoxLayout(&dialog);
@@ -115,5 +136,6 @@ InputReply MessageDialogs::input(const InputRequest &request)
 
 int MessageDialogs::execModal(QDialog *form)
 {
+    const DevolveAtivacao devolve;
     return form ? form->exec() : QDialog::Rejected;
 }

@@ -494,6 +494,12 @@ void TFrmMovVenda::FormKeyDown(QKeyEvent *event)
             close();
         return;
     }
+    // Enter in the code field has registered the item; it must not move the focus on as Enter
+    // does in other fields, or the next scan lands on the tape.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && focusWidget() == EdtProduto) {
+        event->accept();
+        return;
+    }
     TFrmlibFormZelto::FormKeyDown(event);
 }
 

@@ -30,9 +30,15 @@
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
 
+#include <core/sqlquery.h>
+
 #include <QtCore/QProcess>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -75,6 +81,52 @@ void instalaFabricas()
     ServicosFiscais::instalaFabricas();
 }
 
+// The price-list choice of a sale opening a coupon: the shop's lists, the station's default one
+// preselected, so Enter takes it. The price-list registration is not built yet; this choice
+// stands for its selection mode until it is.
+bool escolheListaPreco(FbDatabase &db, int padrao, int &EPT_PAT, QString &EPT_SIT)
+{
+    QDialog d(TFrmMovVenda::Instancia());
+    d.setObjectName(QStringLiteral("FrmEscolhePauta"));
+    d.setWindowTitle(QStringLiteral("Pauta"));
+    auto *lista = new QListWidget(&d);
+    lista->setObjectName(QStringLiteral("LstPauta"));
+    TSQLQuery q(db);
+    q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM, EPT_SIT from PAUTA order by EPT_PAT"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int pat = q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger();
+        const QString sit = q.FieldByName(QStringLiteral("EPT_SIT"))->AsString().trimmed();
+        auto *item = new QListWidgetItem(QStringLiteral("%1 - %2%3")
+                                             .arg(pat)
+                                             .arg(q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed(),
+                                                  sit == QLatin1String("A") ? QString() : QStringLiteral(" (inativa)")),
+                                         lista);
+        item->setData(Qt::UserRole, pat);
+        item->setData(Qt::UserRole + 1, sit);
+        if (pat == padrao || lista->count() == 1)
+            lista->setCurrentItem(item);
+    }
+    q.Close();
+    if (lista->count() == 0) {
+        Messages::information(QStringLiteral("Nenhuma pauta cadastrada!"));
+        return false;
+    }
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(lista, &QListWidget::itemActivated, &d, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&d);
+    layout->addWidget(lista);
+    layout->addWidget(botoes);
+    lista->setFocus();
+    if (Messages::execModal(&d) != QDialog::Accepted || !lista->currentItem())
+        return false;
+    EPT_PAT = lista->currentItem()->data(Qt::UserRole).toInt();
+    EPT_SIT = lista->currentItem()->data(Qt::UserRole + 1).toString();
+    return true;
+}
+
 // Screens of the libraries above the shell, and the hooks through which they reach the gate and
 // the printer station without depending on the shell.
 void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
@@ -104,6 +156,9 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
     TMovVendaEntrada::TServicos &entrada = TMovVendaEntrada::Servicos();
     entrada.arquivoAuxiliar = &fiscais.arquivoAuxiliar();
+    entrada.escolheListaPreco = [&dm](int padrao, int &pat, QString &sit) {
+        return escolheListaPreco(dm.Conexao(), padrao, pat, sit);
+    };
     entrada.pedeSenhaGerente = [&dm](const QString &titulo) {
         return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);
     };

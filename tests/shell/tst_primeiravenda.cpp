@@ -28,6 +28,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -122,6 +123,21 @@ bool respondeCaixa()
             QTimer::singleShot(0, ok, &QAbstractButton::click);
         return true;
     }
+    // What the coupon's opening asks: the price list offered is taken with Enter, the buyer's
+    // CPF of the state's invoice programme is left empty with F8.
+    if (QWidget *m = QApplication::activeModalWidget();
+        m && (m->objectName() == QLatin1String("FrmEscolhePauta") || m->objectName() == QLatin1String("FrmMovVendaNf"))) {
+        if (!m->isVisible())
+            return false;
+        const bool pauta = m->objectName() == QLatin1String("FrmEscolhePauta");
+        auto *lista = m->findChild<QListWidget *>(QStringLiteral("LstPauta"));
+        g_caixas << (pauta ? QStringLiteral("pauta: ") + (lista && lista->currentItem() ? lista->currentItem()->text() : QString())
+                           : QStringLiteral("documento do comprador"));
+        passo(g_caixas.last());
+        g_respondida = m;
+        QTimer::singleShot(0, m, [pauta] { tecla(pauta ? Qt::Key_Return : Qt::Key_F8); });
+        return true;
+    }
     auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
     if (!box || !box->isVisible())
         return false;
@@ -132,11 +148,11 @@ bool respondeCaixa()
                                                                  : QStringLiteral("informação");
     g_caixas << tipo + QStringLiteral(": ") + texto;
     passo(QStringLiteral("caixa %1: %2").arg(tipo, texto));
-    if (texto.startsWith(QLatin1String("Nova versão do sistema")))
+    if (texto.startsWith(QStringLiteral("Nova versão do sistema")))
         falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
     const bool sim = texto.startsWith(QLatin1String("Deseja sair da venda?"))
-                     || texto.startsWith(QLatin1String("Abandonar sessão do sistema?"))
-                     || texto.startsWith(QLatin1String("Nova versão do sistema"));
+                     || texto.startsWith(QStringLiteral("Abandonar sessão do sistema?"))
+                     || texto.startsWith(QStringLiteral("Nova versão do sistema"));
     QAbstractButton *escolha = nullptr;
     for (QAbstractButton *b : box->buttons()) {
         const QMessageBox::ButtonRole r = box->buttonRole(b);
@@ -179,15 +195,32 @@ private:
             return;
         if (respondeCaixa())
             return;
-        if (m_atual >= m_roteiro.size())
-            return;
         if (m_relogio.elapsed() > 120000) {
-            falha(QStringLiteral("o passo \"%1\" não aconteceu").arg(m_roteiro.at(m_atual).nome));
+            falha(m_atual < m_roteiro.size()
+                      ? QStringLiteral("o passo \"%1\" não aconteceu").arg(m_roteiro.at(m_atual).nome)
+                      : QStringLiteral("o programa não terminou"));
             for (const QString &c : std::as_const(g_caixas))
                 std::fprintf(stderr, "  %s\n", qPrintable(c));
+            // Where the program stood: its windows and the focus.
+            const QWidget *foco = QApplication::focusWidget();
+            std::fprintf(stderr, "  foco: %s (%s); janela ativa: %s; modal: %s\n",
+                         foco ? qPrintable(foco->objectName()) : "-", foco ? foco->metaObject()->className() : "-",
+                         QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "-",
+                         QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName())
+                                                           : "-");
+            if (const auto *v = janela<TFrmMovVenda>("FrmMovVenda"))
+                std::fprintf(stderr, "  venda: estado \"%s\", troco %s \"%s\", itens %d\n", qPrintable(v->LblStatusCupom->text()),
+                             v->PnlTroco->isVisible() ? "visível" : "oculto", qPrintable(v->PnlTroco->text()),
+                             v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : -1);
+            for (const QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    std::fprintf(stderr, "  janela: %s (%s) \"%s\"\n", qPrintable(w->objectName()),
+                                 w->metaObject()->className(), qPrintable(w->windowTitle()));
             std::fflush(stderr);
             std::_Exit(2);
         }
+        if (m_atual >= m_roteiro.size())
+            return;
         const Passo &p = m_roteiro.at(m_atual);
         if (!p.pronto())
             return;
@@ -211,10 +244,16 @@ private:
 
 TFrmMovVenda *venda() { return janela<TFrmMovVenda>("FrmMovVenda"); }
 
+// The sale screen is itself modal: nothing stands in front of it.
+bool vendaNaFrente(const TFrmMovVenda *v)
+{
+    return v && (!QApplication::activeModalWidget() || QApplication::activeModalWidget() == v);
+}
+
 bool focoNoCodigo()
 {
     TFrmMovVenda *v = venda();
-    return v && !QApplication::activeModalWidget() && QApplication::focusWidget() == v->EdtProduto;
+    return vendaNaFrente(v) && QApplication::focusWidget() == v->EdtProduto;
 }
 
 int itensNaVenda()
@@ -263,10 +302,16 @@ QList<Passo> roteiro()
              executaSql(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_APE, FIL_INF, FIL_MUN) "
                                        "values (1, 'LOJA EMULADA LTDA', 'LOJA', '11222333000181', 3550308) "
                                        "matching (FIL_COD)"));
-             for (const char *chave : {"PRS_COD", "PRS_DVL"})
-                 executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_INT) values (?, 'I', 1) "
+             // The branch, the product codes of six digits (so "1" is the code "000001").
+             for (const auto &[chave, valor] :
+                  std::initializer_list<std::pair<const char *, int>>{{"PRS_COD", 1}, {"PRS_DVL", 1}, {"PRS_DCS", 6}})
+                 executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_INT) values (?, 'I', ?) "
                                            "matching (PRP_COD)"),
-                            {QString::fromLatin1(chave)});
+                            {QString::fromLatin1(chave), valor});
+             // Sales priced by the shop's price list.
+             executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) "
+                                       "values ('PRS_TPTA', 'C', 'M') matching (PRP_COD)"));
+             executaSql(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
              executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM')"));
              executaSql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
                                        "values (?, 1, 1, ?, 1)"),
@@ -275,11 +320,15 @@ QList<Passo> roteiro()
                   std::initializer_list<std::tuple<int, const char *, const char *, const char *>>{
                       {1, "000001", "CAMISETA BASICA", "59.90"},
                       {2, "000002", "CALCA JEANS", "89.80"},
-                      {3, "000003", "BERMUDA", "49.90"}})
+                      {3, "000003", "BERMUDA", "49.90"}}) {
                  executaSql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
                                            "PRO_QTD, PRO_UND, PRO_CFI) values (?, ?, ?, 'S', 0, ?, 100, 'UN', '61091000')"),
                             {cod, QString::fromLatin1(ccp), QString::fromLatin1(nome),
                              QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
+                 executaSql(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
+                                           "values (1, ?, ?, 0)"),
+                            {cod, QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
+             }
              FrmDM->CDSCaixa().Open();
              principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
          }},
@@ -290,6 +339,18 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
                            .arg(m->frameGeometry().width())
                            .arg(m->frameGeometry().height()));
+             // The "ECF" page: the printer's payment methods the till pays with.
+             for (const auto &[campo, codigo] : std::initializer_list<std::pair<const char *, const char *>>{
+                      {"EdtDinheiroECF", "01"}, {"EdtChequeECF", "02"}, {"EdtCartaoPOSECF", "03"},
+                      {"EdtCrediarioECF", "04"}, {"EdtDevolucaoECF", "01"}}) {
+                 auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
+                 if (!e) {
+                     falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
+                     continue;
+                 }
+                 e->clear();
+                 QTest::keyClicks(e, QLatin1String(codigo));
+             }
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("configurações gravadas: abre a venda"),
@@ -345,7 +406,9 @@ QList<Passo> roteiro()
          [] {
              return caixasCom(QStringLiteral("Total pago não pode ser inferior ao total da venda!")) == 1
                     && QApplication::activeModalWidget()
-                    && QApplication::activeModalWidget()->objectName() == QLatin1String("FrmMovVendaPagto");
+                    && QApplication::activeModalWidget()->objectName() == QLatin1String("FrmMovVendaPagto")
+                    && QApplication::focusWidget()
+                    && QApplication::activeModalWidget()->isAncestorOf(QApplication::focusWidget());
          },
          [] {
              tecla(Qt::Key_A, Qt::ControlModifier);
@@ -355,7 +418,7 @@ QList<Passo> roteiro()
         {QStringLiteral("cupom fechado com o troco na tela: Esc sai da venda"),
          [] {
              TFrmMovVenda *v = venda();
-             return v && !QApplication::activeModalWidget() && v->LblStatusCupom->text() == QLatin1String("LIVRE")
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE")
                     && v->PnlTroco->isVisible();
          },
          [] {
@@ -385,10 +448,56 @@ void comeca()
 
 } // namespace
 
+// The database rows of the day, read by a fresh process: the program's exit has shut the
+// embedded engine of this one down.
+int confereBase(const QString &banco)
+{
+    try {
+        FbDatabase::prepareEmbeddedEnvironment();
+        FbDatabase db;
+        FbConnectParams params;
+        params.database = banco;
+        db.attach(params);
+        FbTransaction tr(db);
+        // The statements end before their transaction and attachment do.
+        {
+            FbStatement st(tr, QStringLiteral("select count(*), max(MOV_TOT), max(MOV_ECF) from MOVIMENTO "
+                                              "where MOV_MOT = 1 and MOV_DTF is not null"));
+            st.execute();
+            st.next();
+            if (st.value(0).toInt() != 1)
+                falha(QStringLiteral("vendas fechadas na base: %1").arg(st.value(0).toInt()));
+            if (st.value(1).value<Currency>() != Currency::fromString(QStringLiteral("189.60")))
+                falha(QStringLiteral("total da venda: %1").arg(st.value(1).toString()));
+            FbStatement it(tr, QStringLiteral("select count(*), sum(MOI_QTD * MOI_PRU) from MOVIMENTOITENS"));
+            it.execute();
+            it.next();
+            if (it.value(0).toInt() != 3)
+                falha(QStringLiteral("itens na base: %1").arg(it.value(0).toInt()));
+            FbStatement pa(tr, QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS"));
+            pa.execute();
+            pa.next();
+            if (pa.value(0).toInt() != 1 || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
+                falha(QStringLiteral("pagamento na base: %1 parcelas, %2").arg(pa.value(0).toInt()).arg(pa.value(1).toString()));
+        }
+        tr.commit();
+        db.detach();
+    } catch (const std::exception &e) {
+        falha(QStringLiteral("base: ") + QString::fromUtf8(e.what()));
+    }
+
+    return g_falhas.isEmpty() ? 0 : 1;
+}
+
 Q_COREAPP_STARTUP_FUNCTION(comeca)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 3 && qstrcmp(argv[1], "--base") == 0) {
+        TestSupport::useTestLockFolder();
+        QCoreApplication app(argc, argv);
+        return confereBase(QString::fromLocal8Bit(argv[2]));
+    }
     TestSupport::useTestLockFolder();
     QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/primeiravenda-XXXXXX"));
     g_pasta = raiz.path();
@@ -422,37 +531,14 @@ int main(int argc, char *argv[])
 
     // What the day left behind.
     QCoreApplication fim(argc, argv);
-    const QString banco = raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"));
-    try {
-        FbDatabase db;
-        FbConnectParams params;
-        params.database = banco;
-        db.attach(params);
-        FbTransaction tr(db);
-        FbStatement st(tr, QStringLiteral("select count(*), max(MOV_TOT), max(MOV_ECF) from MOVIMENTO "
-                                          "where MOV_MOT = 1 and MOV_DTF is not null"));
-        st.execute();
-        st.next();
-        if (st.value(0).toInt() != 1)
-            falha(QStringLiteral("vendas fechadas na base: %1").arg(st.value(0).toInt()));
-        if (st.value(1).value<Currency>() != Currency::fromString(QStringLiteral("189.60")))
-            falha(QStringLiteral("total da venda: %1").arg(st.value(1).toString()));
-        FbStatement it(tr, QStringLiteral("select count(*), sum(MOI_QTD * MOI_PRU) from MOVIMENTOITENS"));
-        it.execute();
-        it.next();
-        if (it.value(0).toInt() != 3)
-            falha(QStringLiteral("itens na base: %1").arg(it.value(0).toInt()));
-        FbStatement pa(tr, QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS"));
-        pa.execute();
-        pa.next();
-        if (pa.value(0).toInt() != 1 || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
-            falha(QStringLiteral("pagamento na base: %1 parcelas, %2").arg(pa.value(0).toInt()).arg(pa.value(1).toString()));
-        tr.commit();
-        db.detach();
-    } catch (const std::exception &e) {
-        falha(QStringLiteral("base: ") + QString::fromUtf8(e.what()));
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--base"), raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"))});
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            falha(QStringLiteral("a base não tem a venda"));
     }
-
     EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
     const QString fita = ecf.tape().join(QLatin1Char('\n'));
     for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "189,60", "DINHEIRO", "TROCO"})
