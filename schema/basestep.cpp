@@ -162,13 +162,6 @@ const QStringList &baseStatements()
             CST_COD VARCHAR(3) NOT NULL COLLATE PT_PT,
             CST_NOM VARCHAR(100) COLLATE PT_PT,
             CONSTRAINT PK_CST_COD PRIMARY KEY (CST_COD)))"),
-        // The published CEST codes by NCM prefix; the coupon prints the code of a taxed-in-advance item.
-        QStringLiteral(R"(CREATE TABLE CEST (
-            CES_COD VARCHAR(7) NOT NULL COLLATE PT_PT,
-            CES_NCM VARCHAR(8) NOT NULL COLLATE PT_PT,
-            CES_DES VARCHAR(512) COLLATE PT_PT,
-            CES_CAT INTEGER,
-            CONSTRAINT PK_CES_COD PRIMARY KEY (CES_COD, CES_NCM)))"),
         QStringLiteral(R"(CREATE TABLE CFOP (
             CFO_COD VARCHAR(5) NOT NULL COLLATE PT_PT,
             CFO_NOM VARCHAR(100) COLLATE PT_PT,
