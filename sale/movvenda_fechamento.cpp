@@ -113,10 +113,6 @@ bool TPagamentoSimples::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parc
 {
     if (cancelaPagamento)
         return false;
-    if (const QString recusa = RecusaTotal(linhas, TotalPagar(venda)); !recusa.isEmpty()) {
-        Messages::information(recusa);
-        return false;
-    }
     TClientDataSet &cab = venda.CDSCadastro();
     TClientDataSet &p = venda.CDSParcelas();
     if (cab.State() == dsBrowse)

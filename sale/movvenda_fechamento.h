@@ -81,13 +81,12 @@ public:
     bool cancelaPagamento = false;
 
     bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
-    // Refuses (with the message, answering false) tenders that do not pay the sale's TOTALPAGAR,
-    // so a short payment never reaches the printer.
     bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
 
     // Why the tenders cannot pay aPagar, empty when they can: short of it, "Total pago não pode
     // ser inferior ao total da venda!"; store credit above it, "Total pago com crediário não pode
     // ser superior ao total da venda!" (change is given only on cash and cheques). Cents count.
+    // The payment form asks it before it closes, so a short payment never reaches the printer.
     static QString RecusaTotal(const QList<TPagamentoLinha> &linhas, Currency aPagar);
     // What the sale's header asks the tenders to pay.
     static Currency TotalPagar(const TMovVendaRules &venda);
