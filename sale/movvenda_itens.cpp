@@ -1199,12 +1199,21 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
     bloqueia(true);
     est = estado();
     if (est == kVenda || est == kPagamento) {
+        // A coupon the printer holds for no stored sale goes before the new one, and the
+        // operator learns which one and why.
+        const QString aberto = ecf.NumCupom();
         try {
             ecf.CancelaCupom();
         } catch (const std::exception &e) {
             bloqueia(false);
             throw std::runtime_error((QStringLiteral("Informe ao suporte: ") + QString::fromUtf8(e.what())).toStdString());
         }
+        bloqueia(false);
+        Messages::information(QStringLiteral("O cupom nº %1 estava aberto na impressora sem venda gravada e foi "
+                                             "cancelado.")
+                                  .arg(aberto.toInt()));
+        bloqueia(true);
+        est = estado();
     }
     if (LimpaTela)
         LimpaTela();

@@ -256,6 +256,22 @@ private slots:
         QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
     }
 
+    // A coupon the printer holds for no stored sale: cancelled before the new one, never without a word.
+    void cupomAbertoSemVendaCanceladoComAviso()
+    {
+        m_ecf->AbreCupom();
+        const int aberto = m_ecf->NumCupom().toInt();
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QCOMPARE(msgs.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("O cupom nº %1 estava aberto na impressora sem venda gravada e foi cancelado.")
+                                 .arg(aberto)});
+        QVERIFY(m_ecf->NumCupom().toInt() > aberto);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));
+        QCOMPARE(valor(QStringLiteral("select R04_COO from RELATORIOR04")).toInt(), m_ecf->NumCupom().toInt());
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 1);
+    }
+
     void aliquota_data()
     {
         QTest::addColumn<QString>("tri");
