@@ -111,12 +111,25 @@ private slots:
         QTest::addColumn<bool>("consignada");
         QTest::addColumn<MessageReply>("cancela");
         QTest::addColumn<QString>("pergunta");
-        QTest::addColumn<bool>("fechada");
-        QTest::newRow("venda") << false << MessageReply::Yes << "Confirma o cancelamento da venda?" << true;
+        QTest::addColumn<bool>("fechada");    // the sale screen closed
+        QTest::addColumn<bool>("cancelada");  // the sale and its coupon cancelled
+        QTest::addColumn<bool>("peloX");      // the window's close box instead of Esc
+        QTest::newRow("venda") << false << MessageReply::Yes << "Confirma o cancelamento da venda?" << true << true << false;
         QTest::newRow("consignada não cancelada fica")
             << true << MessageReply::No
             << "Existe uma venda consignada. Para sair da tela deve ser cancelada! \rConfirma o cancelamento da venda?"
-            << false;
+            << false << false << false;
+        // Declined, the screen goes and the sale stays open with its coupon, to be taken up again.
+        QTest::newRow("venda não cancelada") << false << MessageReply::No << "Confirma o cancelamento da venda?" << true
+                                            << false << false;
+        QTest::newRow("venda pelo X") << false << MessageReply::Yes << "Confirma o cancelamento da venda?" << true << true
+                                      << true;
+        QTest::newRow("venda pelo X não cancelada") << false << MessageReply::No << "Confirma o cancelamento da venda?"
+                                                    << true << false << true;
+        QTest::newRow("consignada pelo X fica")
+            << true << MessageReply::No
+            << "Existe uma venda consignada. Para sair da tela deve ser cancelada! \rConfirma o cancelamento da venda?"
+            << false << false << true;
     }
     void escComCupomCancelaPeloPrincipal()
     {
@@ -150,16 +163,21 @@ private slots:
         rec.clear();
         rec.queueReply(MessageReply::Yes);
         rec.queueReply(cancela);
-        QTest::keyClick(tela.get(), Qt::Key_Escape);
+        QFETCH(bool, peloX);
+        if (peloX)
+            tela->close();
+        else
+            QTest::keyClick(tela.get(), Qt::Key_Escape);
         QFETCH(QString, pergunta);
         QVERIFY2(rec.texts(MessageKind::Confirmation).contains(pergunta),
                  qPrintable(rec.texts().join(QLatin1Char('|'))));
         QFETCH(bool, fechada);
         QCOMPARE(tela->isVisible(), !fechada);
         // A confirmed cancel leaves the sale cancelled and the printer free; a declined one both as they were.
-        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 81")).toInt(), fechada ? 7 : 1);
+        QFETCH(bool, cancelada);
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 81")).toInt(), cancelada ? 7 : 1);
         QCOMPARE(EstadoECFDescricao(m_f.dm->ECF()->Estado()).toUpper(),
-                 fechada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
+                 cancelada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
     }
 
     void pagamentoCancelaAoMostrar()
