@@ -2,6 +2,8 @@
 #include <platform/ecf/ecfemulator.h>
 #include <platform/roots.h>
 
+#include <sys/stat.h>
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -751,6 +753,23 @@ void EcfEmulator::load()
     // New lines must not follow a cut one; a long journal is folded into the memory file.
     if (cut || lines >= JournalLimit)
         save();
+    else
+        m_memoryStamp = memoryStamp();
+}
+
+std::pair<EcfEmulator::FileStamp, EcfEmulator::FileStamp> EcfEmulator::memoryStamp() const
+{
+    const auto stamp = [](const QString &path) {
+        FileStamp f;
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            f.size = st.st_size;
+            f.inode = qint64(st.st_ino);
+            f.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        }
+        return f;
+    };
+    return {stamp(memoryFile()), stamp(journalFile())};
 }
 
 void EcfEmulator::save()
@@ -784,6 +803,7 @@ void EcfEmulator::save()
     // a program ended before this removal is passed over.
     QFile::remove(journalFile());
     m_journalLines = 0;
+    m_memoryStamp = memoryStamp();
 }
 
 void EcfEmulator::saveChange(const Memory &before)
@@ -808,6 +828,7 @@ void EcfEmulator::saveChange(const Memory &before)
     f.close();
     ++m_seq;
     ++m_journalLines;
+    m_memoryStamp = memoryStamp();
 }
 
 void EcfEmulator::loadTape() const
@@ -1111,10 +1132,10 @@ void EcfEmulator::Ativar()
     if (!m_poweredOn)
         fail(QStringLiteral("ECF não responde. Verifique se está ligado e conectado à porta %1.").arg(Porta()));
     recoverMemoryFile();
-    if (QFile::exists(memoryFile()))
-        load();
-    else
+    if (!QFile::exists(memoryFile()))
         save();
+    else if (!m_memoryStamp || *m_memoryStamp != memoryStamp())
+        load();
     m_active = true;
 }
 

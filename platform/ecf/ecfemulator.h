@@ -5,6 +5,9 @@
 
 #include <QtCore/QHash>
 
+#include <optional>
+#include <utility>
+
 // EcfEmulator behaves like a fiscal printer: it keeps its fiscal memory (counters, grand
 // total, serial, tables, the open document with its items and payments, the day's totals,
 // the Z reductions, the movement date and its clock) in "memoria.json" in its folder,
@@ -285,5 +288,13 @@ private:
     // lines the journal holds.
     qint64 m_seq = 0;
     int m_journalLines = 0;
+    // The memory and journal files as this emulator last read or wrote them: reactivating
+    // reads them again only when another program changed them.
+    struct FileStamp {
+        qint64 size = -1, inode = 0, mtimeNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    std::pair<FileStamp, FileStamp> memoryStamp() const;
+    std::optional<std::pair<FileStamp, FileStamp>> m_memoryStamp;
     TPdvECFDadosReducaoZ m_dadosReducaoZ;
 };

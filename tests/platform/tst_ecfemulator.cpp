@@ -398,6 +398,29 @@ private slots:
     }
 
     // Reconnecting keeps the tape it wrote, and reads it again when someone else changed it.
+    // Reactivated, the printer takes up what another program did with its memory meanwhile,
+    // and keeps its own when nobody did.
+    void reconnectReadsMemoryChangedElsewhere()
+    {
+        auto ecf = printer();
+        sellTwoItems(*ecf);
+        ecf->Desativar();
+        ecf->Ativar();
+        QCOMPARE(ecf->NumUltItem(), 2);
+        ecf->Desativar();
+        {
+            auto outro = printer();
+            outro->SubtotalizaCupom();
+            outro->EfetuaPagamento(QStringLiteral("01"), 100);
+            outro->FechaCupom();
+        }
+        ecf->Ativar();
+        QCOMPARE(ecf->Estado(), TPdvECFEstado::estLivre);
+        QCOMPARE(ecf->GrandeTotal(), 25.5);
+        ecf->AbreCupom();
+        QCOMPARE(ecf->NumCupom(), QStringLiteral("000002"));
+    }
+
     void reconnectReadsTapeChangedElsewhere()
     {
         auto ecf = printer();
