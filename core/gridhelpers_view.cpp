@@ -4,6 +4,9 @@
 #include <core/datasetmodel.h>
 #include <core/gridhelpers.h>
 
+#include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 
@@ -51,4 +54,58 @@ bool OrdenaGrid(QTableView &grid, const QString &campo, int posicaoExtra, const 
     grid.viewport()->update();
     ds.SetTag(coluna);
     return true;
+}
+
+bool SelecaoMarcada(const TClientDataSet &DataSet, int linha, const QString &Campo, int Tipo)
+{
+    try {
+        if (!DataSet.Active() || linha < 0 || linha >= DataSet.viewRowCount())
+            return false;
+        const TField *f = DataSet.FindField(Campo);
+        if (!f)
+            return false;
+        const QVariant v = DataSet.valueAt(linha, f->Index());
+        if (v.isNull())
+            return false;
+        if (Tipo == 3) {
+            bool ok = false;
+            const qint64 n = v.toString().trimmed().toLongLong(&ok);
+            return ok && n == 1;
+        }
+        if (Tipo == 1) {
+            const QString t = v.toString();
+            return t == QLatin1String("S") || t == QLatin1String("X") || t == QLatin1String("A");
+        }
+    } catch (...) {
+        // Drawing never stops on a value.
+    }
+    return false;
+}
+
+void DesenhaSelecaoGrid(const QString &Campo, const TClientDataSet &DataSet, int Tipo, QPainter &painter,
+                        const QStyleOptionViewItem &option, const QString &campoColuna, int linha,
+                        const std::function<void(const QStyleOptionViewItem &)> &desenhaPadrao)
+{
+    const bool marcada = SelecaoMarcada(DataSet, linha, Campo, Tipo);
+    QStyleOptionViewItem opt(option);
+    if (marcada) {
+        opt.palette.setColor(QPalette::Text, QColor(0xFF, 0x00, 0xFF));
+        opt.palette.setColor(QPalette::HighlightedText, QColor(0xFF, 0x00, 0xFF));
+    }
+    if (campoColuna.toUpper() != Campo) {
+        desenhaPadrao(opt);
+        return;
+    }
+    const bool selecionada = opt.state & QStyle::State_Selected;
+    painter.fillRect(opt.rect, selecionada ? opt.palette.highlight() : opt.palette.base());
+    QStyle *style = opt.widget ? opt.widget->style() : QApplication::style();
+    QStyleOptionViewItem caixa(opt);
+    const int lado = style->pixelMetric(QStyle::PM_IndicatorWidth, &opt, opt.widget);
+    caixa.rect = QRect(opt.rect.left() + 2, opt.rect.top() + 1, lado, std::min(lado, opt.rect.height() - 1));
+    caixa.state = (opt.state & QStyle::State_Enabled) | QStyle::State_Off;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &caixa, &painter, opt.widget);
+    if (marcada) {
+        caixa.state = (opt.state & QStyle::State_Enabled) | QStyle::State_On;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &caixa, &painter, opt.widget);
+    }
 }

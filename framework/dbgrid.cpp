@@ -1,9 +1,39 @@
 #include <framework/dbgrid.h>
 
 #include <core/clientdataset.h>
+#include <core/gridhelpers_view.h>
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyledItemDelegate>
+
+namespace {
+
+class SelecaoDelegate : public QStyledItemDelegate {
+public:
+    SelecaoDelegate(TDBGrid *grid, const QString &campo, int tipo)
+        : QStyledItemDelegate(grid), m_grid(grid), m_campo(campo.toUpper()), m_tipo(tipo)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        TClientDataSet *ds = m_grid->DataSource();
+        const TField *f = m_grid->ColumnField(index.column());
+        if (!ds) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        DesenhaSelecaoGrid(m_campo, *ds, m_tipo, *painter, option, f ? f->FieldName() : QString(), index.row(),
+                           [&](const QStyleOptionViewItem &o) { QStyledItemDelegate::paint(painter, o, index); });
+    }
+
+private:
+    TDBGrid *m_grid;
+    QString m_campo;
+    int m_tipo;
+};
+
+} // namespace
 
 TDBGridModel::TDBGridModel(TDBGrid *grid) : QAbstractTableModel(grid), m_grid(grid) {}
 
@@ -191,4 +221,12 @@ void TDBGrid::applyWidths()
         m_columns[c].Width = w;
     }
     m_applying = false;
+}
+
+void TDBGrid::SetSelecao(const QString &campo, int tipo)
+{
+    QAbstractItemDelegate *anterior = itemDelegate();
+    setItemDelegate(new SelecaoDelegate(this, campo, tipo));
+    if (anterior && anterior->parent() == this)
+        anterior->deleteLater();
 }

@@ -65,6 +65,10 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    // Rows marked by the flag column `campo` (DesenhaSelecaoGrid's kinds: 3 integer 1, 1 text
+    // 'S'/'X'/'A') are drawn in fuchsia and that column as a tick box.
+    void SetSelecao(const QString &campo, int tipo);
+
 signals:
     void titleClicked(int column);
     void dataDoubleClicked();

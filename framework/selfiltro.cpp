@@ -213,6 +213,8 @@ void TFrmSelFiltro::colunas(TDBGrid *grid)
             cols << TColumn{f->FieldName(), f->DisplayLabel(), 0, true};
     }
     grid->SetColumns(cols);
+    if (ds->FindField(QStringLiteral("NMARCA")))
+        grid->SetSelecao(QStringLiteral("NMARCA"), 3);
 }
 
 void TFrmSelFiltro::FormShow()

@@ -185,6 +185,50 @@ private slots:
         QVERIFY(!OrdenaDataSet(fechado, QStringLiteral("X"), 0, QString(), 0));
     }
 
+    // Which rows the selection box marks; values that are no flag leave the row unmarked.
+    void selecaoMarcada_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<bool>("marcada");
+        QTest::newRow("inteiro 1") << "NMARCA" << 3 << QVariant(1) << true;
+        QTest::newRow("inteiro 0") << "NMARCA" << 3 << QVariant(0) << false;
+        QTest::newRow("inteiro 2") << "NMARCA" << 3 << QVariant(2) << false;
+        QTest::newRow("inteiro nulo") << "NMARCA" << 3 << QVariant() << false;
+        QTest::newRow("texto S") << "FLAG" << 1 << QVariant(QStringLiteral("S")) << true;
+        QTest::newRow("texto X") << "FLAG" << 1 << QVariant(QStringLiteral("X")) << true;
+        QTest::newRow("texto A") << "FLAG" << 1 << QVariant(QStringLiteral("A")) << true;
+        QTest::newRow("texto N") << "FLAG" << 1 << QVariant(QStringLiteral("N")) << false;
+        QTest::newRow("texto minusculo") << "FLAG" << 1 << QVariant(QStringLiteral("s")) << false;
+        QTest::newRow("texto nulo") << "FLAG" << 1 << QVariant() << false;
+        QTest::newRow("texto 1 como inteiro") << "FLAG" << 3 << QVariant(QStringLiteral("1")) << true;
+        QTest::newRow("texto que nao e numero") << "FLAG" << 3 << QVariant(QStringLiteral("S")) << false;
+        QTest::newRow("inteiro 1 como texto") << "NMARCA" << 1 << QVariant(1) << false;
+        QTest::newRow("outro tipo") << "FLAG" << 2 << QVariant(QStringLiteral("S")) << false;
+        QTest::newRow("coluna ausente") << "OUTRA" << 3 << QVariant(1) << false;
+    }
+    void selecaoMarcada()
+    {
+        QFETCH(QString, campo);
+        QFETCH(int, tipo);
+        QFETCH(QVariant, valor);
+        QFETCH(bool, marcada);
+        TClientDataSet ds;
+        ds.AddField(QStringLiteral("NMARCA"), ftInteger);
+        ds.AddField(QStringLiteral("FLAG"), ftString, 1);
+        ds.CreateDataSet();
+        ds.Append();
+        ds.FieldByName(campo == QLatin1String("OUTRA") ? QStringLiteral("NMARCA") : campo)->SetValue(valor);
+        ds.Post();
+        QCOMPARE(SelecaoMarcada(ds, 0, campo, tipo), marcada);
+        // Rows that are not there, and a closed dataset, are never marked.
+        QVERIFY(!SelecaoMarcada(ds, 1, campo, tipo));
+        QVERIFY(!SelecaoMarcada(ds, -1, campo, tipo));
+        ds.Close();
+        QVERIFY(!SelecaoMarcada(ds, 0, campo, tipo));
+    }
+
     void exportaHtml()
     {
         QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/html-XXXXXX"));

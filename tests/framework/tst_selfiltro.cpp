@@ -55,6 +55,62 @@ private slots:
         QVERIFY(botao.font().bold());
     }
 
+    // A marked row is written in fuchsia and its "S" cell shows the ticked box; the other rows
+    // keep the grid's text colour and the empty box.
+    void marcaNaGrade()
+    {
+        MessageRecorder recorder;
+        TButtonSelecaoPDV botao;
+        TFiltroParametro *cor = botao.Filtros()->Cor();
+        cor->SetCampoSelecao(QStringLiteral("PRO_COR"));
+        TFrmSelFiltroPDV dialogo(&botao, m_db->db());
+        dialogo.resize(700, 500);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        TDBGrid *grid = dialogo.Grid(cor);
+        QVERIFY(grid);
+        QCOMPARE(grid->Columns().first().Title, QStringLiteral("S"));
+        TClientDataSet *ds = dialogo.Rules().CDS(cor);
+        QTest::keyClick(grid, '5');
+        QTest::keyClick(grid, Qt::Key_F6);
+        const int marcada = ds->currentViewRow();
+        QCOMPARE(ds->FieldByName(QStringLiteral("COR_COD"))->AsInteger(), 5);
+        const int outra = marcada == 0 ? 1 : 0;
+        // Away from the current cell, so no highlight sits under the text.
+        int coluna = -1;
+        for (int c = 1; c < grid->ColumnCount(); ++c)
+            if (grid->ColumnField(c) && grid->ColumnField(c)->FieldName() == QLatin1String("COR_NOM"))
+                coluna = c;
+        QVERIFY(coluna > 0);
+        grid->setCurrentIndex(grid->model()->index(marcada, 0));
+        QApplication::processEvents();
+        const QImage imagem = grid->viewport()->grab().toImage();
+        const auto celula = [&](int linha, int col) {
+            return imagem.copy(grid->visualRect(grid->model()->index(linha, col)));
+        };
+        const auto fucsia = [](const QImage &i) {
+            int n = 0;
+            for (int y = 0; y < i.height(); ++y)
+                for (int x = 0; x < i.width(); ++x) {
+                    const QColor c = i.pixelColor(x, y);
+                    n += c.red() > 180 && c.blue() > 180 && c.green() < 100;
+                }
+            return n;
+        };
+        QVERIFY(fucsia(celula(marcada, coluna)) > 0);
+        QCOMPARE(fucsia(celula(outra, coluna)), 0);
+        // The "S" cells of two unmarked rows look alike, the marked one does not.
+        int terceira = 0;
+        while (terceira == marcada || terceira == outra)
+            ++terceira;
+        grid->setCurrentIndex(grid->model()->index(marcada, coluna));
+        QApplication::processEvents();
+        const QImage depois = grid->viewport()->grab().toImage();
+        const auto caixa = [&](int linha) { return depois.copy(grid->visualRect(grid->model()->index(linha, 0))); };
+        QCOMPARE(caixa(outra), caixa(terceira));
+        QVERIFY(caixa(marcada) != caixa(outra));
+    }
+
     void cancelarDevolveOQueHavia()
     {
         MessageRecorder recorder;
