@@ -5,6 +5,7 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/lookupsql.h>
+#include <core/nfecomponents.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
 
@@ -129,10 +130,10 @@ TFrmDM::TFrmDM(QObject *parent)
         make(m_tefApi, f.tefApi);
         make(m_pdvPAF, f.pdvPAF, PafWriterSettings());
         make(m_pdvBlocoX, f.pdvBlocoX, BlocoXSettings());
-        make(m_zovNFe, f.zovNFe);
-        make(m_zovNFeDataSets, f.zovNFeDataSets);
-        make(m_zovNFCe, f.zovNFCe);
-        make(m_zovNFCeDataSets, f.zovNFCeDataSets);
+        make(m_zovNFe, f.zovNFe, NfeDesignSettings());
+        make(m_zovNFeDataSets, f.zovNFeDataSets, NfeDataSetsDesignSettings());
+        make(m_zovNFCe, f.zovNFCe, NfceDesignSettings());
+        make(m_zovNFCeDataSets, f.zovNFCeDataSets, NfeDataSetsDesignSettings());
 
         // Timers.
         m_tmTefReq.setObjectName(QStringLiteral("TmTefReq"));

@@ -32,6 +32,9 @@ class TServerFTP;
 class TLibProdutoPreco;
 class TLibIBPT;
 class TzovNFeDataSets;
+struct NfeDesignSettings;
+struct NfceDesignSettings;
+struct NfeDataSetsDesignSettings;
 class TzovNFCeDataSets;
 class TArquivoAuxiliar;
 class TInformacaoFilial;
@@ -51,10 +54,10 @@ struct TFrmDMFactories {
     std::function<std::shared_ptr<TefApiComponent>()> tefApi;
     std::function<std::shared_ptr<PafWriterComponent>(const PafWriterSettings &)> pdvPAF;
     std::function<std::shared_ptr<BlocoXComponent>(const BlocoXSettings &)> pdvBlocoX;
-    std::function<std::shared_ptr<NFeComponent>()> zovNFe;
-    std::function<std::shared_ptr<TzovNFeDataSets>()> zovNFeDataSets;
-    std::function<std::shared_ptr<NFCeComponent>()> zovNFCe;
-    std::function<std::shared_ptr<TzovNFCeDataSets>()> zovNFCeDataSets;
+    std::function<std::shared_ptr<NFeComponent>(const NfeDesignSettings &)> zovNFe;
+    std::function<std::shared_ptr<TzovNFeDataSets>(const NfeDataSetsDesignSettings &)> zovNFeDataSets;
+    std::function<std::shared_ptr<NFCeComponent>(const NfceDesignSettings &)> zovNFCe;
+    std::function<std::shared_ptr<TzovNFCeDataSets>(const NfeDataSetsDesignSettings &)> zovNFCeDataSets;
 
     // Creation steps.
     std::function<void()> criaNfeConfigIni;

@@ -25,6 +25,75 @@ enum class AmbienteNfe { Producao, Homologacao };
 enum class TipoCertificado { Arquivo, CartaoInteligente };
 enum class ModoOperacaoNfe { Normal, Epec };
 
+// What the data module gives the two components and their datasets when it creates them; the
+// same for every note, LoadConfig never changes them.
+struct NfeDanfeDesignSettings {
+    QString fraseContingencia = QStringLiteral("Danfe em contingência - Impresso em decorrência de problemas técnicos");
+    QString fraseHomologacao = QStringLiteral("SEM VALOR FISCAL");
+    bool imprimeVolume = false;
+    bool unidadeTributavel = false;
+    bool observacaoContribuinte = false;
+    bool frenteVerso = false;
+    bool quebraLinhaInfCpl = false;
+    bool totalSimplificado = false;
+    bool mensagemIcmsDesonerado = false;
+    bool mensagemIcmsMonofasico = false;
+    bool acrescimoDesconto = false;
+    bool localRetiradaEntrega = true;
+    bool mensagemPartilhaIcms = true;
+    bool mensagemFcp = true;
+};
+struct NfeDesignSettings {   // "zovNFe"
+    NfeDanfeDesignSettings danfe;
+    QString caracteresSemAcento = QStringLiteral("áéíóúàèìòùâêîôûäëïöüãõñçÁÉÍÓÚÀÈÌÒÙÂÊÎÔÛÄËÏÖÜÃÕÑÇºª");
+    bool ignoraCertificadoInvalido = true;
+    bool conexaoSegura = true;
+    bool atualizaServidores = true;
+    bool modoDiagnostico = true;
+    int timeOut = 0;   // the component's own
+    int tamanhoMaximoLote = 500;
+    ModoOperacaoNfe modoOperacao = ModoOperacaoNfe::Normal;
+    bool enviaXmlPorEmail = true;
+    QString diretorioTemporario = QStringLiteral("C:\\ProgramData\\");
+};
+// Roll-printer settings, used only where ESC/POS printing is switched on.
+struct EscPosSettings {
+    int modelo = 1;
+    int colunas = 48;
+    int espacoEntreLinhas = 10;
+    int linhasEntreCupons = 3;
+    bool cortaPapel = true;
+    int paginaCodigo = 2;
+    int copias = 1;
+    bool resumido = false;
+};
+struct NfceDanfceDesignSettings {
+    QString fraseContingencia = QStringLiteral("Danfce em contingência - Impresso em decorrência de problemas técnicos");
+    QString fraseHomologacao = QStringLiteral("SEM VALOR FISCAL");
+    bool formatoNormal = true;
+    bool exibirDetalhamento = false;
+    bool acrescimoDesconto = false;
+    bool frete = false;
+    bool freteItem = false;
+    bool issqnItem = false;
+    bool imprimeAutorizados = false;
+    bool mensagemIcmsMonofasico = false;
+};
+struct NfceDesignSettings {  // "zovNFCe"
+    NfceDanfceDesignSettings danfce;
+    QString secaoIni = QStringLiteral("NFCE");
+    bool ignoraCertificadoInvalido = true;
+    bool atualizaServidores = true;
+    bool modoDiagnostico = true;
+    bool conexaoSegura = false;
+    bool impressaoEscPos = false;
+    EscPosSettings escPos;
+};
+struct NfeDataSetsDesignSettings {   // "zovNFeDataSets", "zovNFCeDataSets"
+    bool validaRegrasNegocio = false;
+    bool validaRegrasKit = false;
+};
+
 class NfeEmailSettings {
 public:
     virtual ~NfeEmailSettings();

@@ -2,6 +2,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
+#include <core/nfecomponents.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/pdvecf.h>
@@ -118,10 +119,16 @@ private slots:
             g_calls << "pdvBlocoX " + s.versaoEsquema + " " + s.uf;
             return std::shared_ptr<BlocoXComponent>();
         };
-        f.zovNFe = [] { g_calls << "zovNFe"; return std::make_shared<FakeNFe>(); };
-        f.zovNFeDataSets = recorder<TzovNFeDataSets>("zovNFeDataSets");
-        f.zovNFCe = [] { g_calls << "zovNFCe"; return std::make_shared<FakeNFCe>(); };
-        f.zovNFCeDataSets = recorder<TzovNFCeDataSets>("zovNFCeDataSets");
+        f.zovNFe = [](const NfeDesignSettings &) { g_calls << "zovNFe"; return std::make_shared<FakeNFe>(); };
+        f.zovNFeDataSets = [](const NfeDataSetsDesignSettings &) {
+            g_calls << "zovNFeDataSets";
+            return std::shared_ptr<TzovNFeDataSets>();
+        };
+        f.zovNFCe = [](const NfceDesignSettings &) { g_calls << "zovNFCe"; return std::make_shared<FakeNFCe>(); };
+        f.zovNFCeDataSets = [](const NfeDataSetsDesignSettings &) {
+            g_calls << "zovNFCeDataSets";
+            return std::shared_ptr<TzovNFCeDataSets>();
+        };
         f.criaNfeConfigIni = [] { g_calls << "criaNfeConfigIni"; };
         f.versao = [](const QString &v) { g_calls << "versao " + v; return std::shared_ptr<TVersaoPAF>(); };
         f.servidorFTP = recorder<TServerFTP>("servidorFTP");
@@ -150,6 +157,69 @@ private slots:
         file.close();
         dm.ECF()->AssinaArquivoComEAD(file.fileName());
         QCOMPARE(g_calls.last(), QStringLiteral("EAD registro.txt"));
+    }
+
+    // The fixed settings the module hands the fiscal-note components, as every note uses them.
+    void fiscalNoteDesignSettings()
+    {
+        TFrmDMFactories &f = TFrmDM::Factories();
+        f = TFrmDMFactories();
+        NfeDesignSettings nfe;
+        NfceDesignSettings nfce;
+        QList<NfeDataSetsDesignSettings> dataSets;
+        // Nothing the defaults already hold, so a value the module drops shows.
+        nfe.tamanhoMaximoLote = -1;
+        nfce.secaoIni.clear();
+        f.zovNFe = [&nfe](const NfeDesignSettings &s) { nfe = s; return std::make_shared<FakeNFe>(); };
+        f.zovNFCe = [&nfce](const NfceDesignSettings &s) { nfce = s; return std::make_shared<FakeNFCe>(); };
+        f.zovNFeDataSets = [&dataSets](const NfeDataSetsDesignSettings &s) {
+            dataSets << s;
+            return std::shared_ptr<TzovNFeDataSets>();
+        };
+        f.zovNFCeDataSets = [&dataSets](const NfeDataSetsDesignSettings &s) {
+            dataSets << s;
+            return std::shared_ptr<TzovNFCeDataSets>();
+        };
+        {
+            TFrmDM dm;
+        }
+        f = TFrmDMFactories();
+
+        QCOMPARE(nfe.danfe.fraseContingencia,
+                 QStringLiteral("Danfe em contingência - Impresso em decorrência de problemas técnicos"));
+        QCOMPARE(nfe.danfe.fraseHomologacao, QStringLiteral("SEM VALOR FISCAL"));
+        const NfeDanfeDesignSettings &d = nfe.danfe;
+        QCOMPARE((QList<bool>{d.imprimeVolume, d.unidadeTributavel, d.observacaoContribuinte, d.frenteVerso,
+                              d.quebraLinhaInfCpl, d.totalSimplificado, d.mensagemIcmsDesonerado,
+                              d.mensagemIcmsMonofasico, d.acrescimoDesconto}),
+                 QList<bool>(9, false));
+        QVERIFY(d.localRetiradaEntrega && d.mensagemPartilhaIcms && d.mensagemFcp);
+        QCOMPARE(nfe.caracteresSemAcento, QStringLiteral("áéíóúàèìòùâêîôûäëïöüãõñçÁÉÍÓÚÀÈÌÒÙÂÊÎÔÛÄËÏÖÜÃÕÑÇºª"));
+        QVERIFY(nfe.ignoraCertificadoInvalido && nfe.conexaoSegura && nfe.atualizaServidores && nfe.modoDiagnostico);
+        QCOMPARE(nfe.timeOut, 0);
+        QCOMPARE(nfe.tamanhoMaximoLote, 500);
+        QCOMPARE(nfe.modoOperacao, ModoOperacaoNfe::Normal);
+        QVERIFY(nfe.enviaXmlPorEmail);
+        QCOMPARE(nfe.diretorioTemporario, QStringLiteral("C:\\ProgramData\\"));
+
+        const NfceDanfceDesignSettings &c = nfce.danfce;
+        QCOMPARE(c.fraseContingencia, QStringLiteral("Danfce em contingência - Impresso em decorrência de problemas técnicos"));
+        QCOMPARE(c.fraseHomologacao, QStringLiteral("SEM VALOR FISCAL"));
+        QVERIFY(c.formatoNormal);
+        QCOMPARE((QList<bool>{c.exibirDetalhamento, c.acrescimoDesconto, c.frete, c.freteItem, c.issqnItem,
+                              c.imprimeAutorizados, c.mensagemIcmsMonofasico}),
+                 QList<bool>(7, false));
+        QCOMPARE(nfce.secaoIni, QStringLiteral("NFCE"));
+        QVERIFY(nfce.ignoraCertificadoInvalido && nfce.atualizaServidores && nfce.modoDiagnostico);
+        QVERIFY(!nfce.conexaoSegura && !nfce.impressaoEscPos);
+        const EscPosSettings &e = nfce.escPos;
+        QCOMPARE((QList<int>{e.modelo, e.colunas, e.espacoEntreLinhas, e.linhasEntreCupons, e.paginaCodigo, e.copias}),
+                 (QList<int>{1, 48, 10, 3, 2, 1}));
+        QVERIFY(e.cortaPapel && !e.resumido);
+
+        QCOMPARE(dataSets.size(), 2);
+        for (const NfeDataSetsDesignSettings &s : std::as_const(dataSets))
+            QVERIFY(!s.validaRegrasNegocio && !s.validaRegrasKit);
     }
 
     void signingWithoutSignerSaysSo()
