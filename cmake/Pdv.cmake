@@ -27,6 +27,31 @@ function(pdv_add_library name)
   set_target_properties(pdv_${name} PROPERTIES UNITY_BUILD ${PDV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
+# pdv_moc_sources(target source ...)
+# A test keeps its QObject classes in its own source and includes "<source>.moc". AUTOMOC would run
+# moc with every include path of the target, so moc reads all of Qt's headers (seconds a test), and
+# would compile an empty collection file with the large test header. moc needs no headers for these
+# classes: it runs on the source alone, and nothing else is generated.
+function(pdv_moc_sources target)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  foreach(_src ${ARGN})
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    file(STRINGS ${_abs} _inc REGEX "^#include \"[^\"]+\\.moc\"")
+    if(_inc)
+      get_filename_component(_base ${_abs} NAME_WE)
+      add_custom_command(OUTPUT ${_dir}/${_base}.moc
+        COMMAND Qt6::moc -o ${_dir}/${_base}.moc ${_abs}
+        DEPENDS ${_abs} Qt6::moc
+        COMMENT "moc ${_base}.cpp"
+        VERBATIM)
+      target_sources(${target} PRIVATE ${_dir}/${_base}.moc)
+      set_source_files_properties(${_dir}/${_base}.moc PROPERTIES HEADER_FILE_ONLY ON)
+    endif()
+  endforeach()
+  target_include_directories(${target} PRIVATE ${_dir})
+endfunction()
+
 # pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server])
 # One QtTest executable per rules class or helper, offscreen, registered with CTest.
 function(pdv_add_test name)
@@ -35,6 +60,7 @@ function(pdv_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} pdv_test_support pdv_qt_test)
   # One precompiled header for every test program (QtTest, widgets, the shared fixtures).
   target_precompile_headers(${name} REUSE_FROM pdv_test_pch)
+  pdv_moc_sources(${name} ${ARG_SOURCES})
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
