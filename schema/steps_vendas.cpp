@@ -168,6 +168,16 @@ void addVendasSteps(StepBuilder &b)
         .guarded(QStringLiteral("CREATE INDEX IDX_MOV_DTE ON MOVIMENTO (MOV_DTE)"))
         .guarded(QStringLiteral("CREATE DESCENDING INDEX IDX_MOV_MOT_SEQ ON MOVIMENTO (MOV_MOT, MOV_SEQ)"))
         .guarded(QStringLiteral("CREATE DESCENDING INDEX IDX_REC_COD ON RECEBER (REC_COD)"));
+
+    // The sale's items are read in their order: on the item alone the engine walked the whole
+    // primary key of MOVIMENTOITENS to sort them. The open sale of the till is found by one
+    // index instead of crossing the day's one with every sale of the kind. The indexes they
+    // replace are their first column and would only cost every write.
+    b.step(QStringLiteral("2501343"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_MOI_MOV_COD ON MOVIMENTOITENS (MOI_MOV, MOI_COD)"))
+        .guarded(QStringLiteral("DROP INDEX IDX_MOI_MOV"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_MOV_DTF_MOT ON MOVIMENTO (MOV_DTF, MOV_MOT, MOV_NFE)"))
+        .guarded(QStringLiteral("DROP INDEX IDX_MOV_DTF"));
 }
 
 } // namespace Schema

@@ -1308,6 +1308,7 @@ const QList<StepRow> &rows()
         {"2501340", RecordForm::C, 0, nullptr, {}},
         {"2501341", RecordForm::C, 0, nullptr, {}},
         {"2501342", RecordForm::C, 0, nullptr, {}},
+        {"2501343", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
