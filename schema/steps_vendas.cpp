@@ -171,13 +171,15 @@ void addVendasSteps(StepBuilder &b)
 
     // The sale's items are read in their order: on the item alone the engine walked the whole
     // primary key of MOVIMENTOITENS to sort them. The open sale of the till is found by one
-    // index instead of crossing the day's one with every sale of the kind. The indexes they
-    // replace are their first column and would only cost every write.
+    // index instead of crossing the day's one with every sale of the kind, and the open till
+    // without reading every day's till. The indexes they replace are their first column and
+    // would only cost every write.
     b.step(QStringLiteral("2501343"))
         .guarded(QStringLiteral("CREATE INDEX IDX_MOI_MOV_COD ON MOVIMENTOITENS (MOI_MOV, MOI_COD)"))
         .guarded(QStringLiteral("DROP INDEX IDX_MOI_MOV"))
         .guarded(QStringLiteral("CREATE INDEX IDX_MOV_DTF_MOT ON MOVIMENTO (MOV_DTF, MOV_MOT, MOV_NFE)"))
-        .guarded(QStringLiteral("DROP INDEX IDX_MOV_DTF"));
+        .guarded(QStringLiteral("DROP INDEX IDX_MOV_DTF"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_CXA_DHF ON CAIXA (CXA_DHF)"));
 }
 
 } // namespace Schema

@@ -88,6 +88,7 @@ void TstVendas::saleReadIndexes_data()
     QTest::addColumn<int>("descendente");
     QTest::newRow("itens da venda em ordem") << "IDX_MOI_MOV_COD" << "MOVIMENTOITENS" << "MOI_MOV,MOI_COD" << 0;
     QTest::newRow("venda aberta do caixa") << "IDX_MOV_DTF_MOT" << "MOVIMENTO" << "MOV_DTF,MOV_MOT,MOV_NFE" << 0;
+    QTest::newRow("caixa aberto") << "IDX_CXA_DHF" << "CAIXA" << "CXA_DHF" << 0;
     QTest::newRow("vendas do dia") << "IDX_MOV_DTE" << "MOVIMENTO" << "MOV_DTE" << 0;
     QTest::newRow("próximo número do tipo") << "IDX_MOV_MOT_SEQ" << "MOVIMENTO" << "MOV_MOT,MOV_SEQ" << 1;
     QTest::newRow("próximo título") << "IDX_REC_COD" << "RECEBER" << "REC_COD" << 1;
