@@ -91,6 +91,63 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, 
     return true;
 }
 
+FechamentoBancada::FechamentoBancada(BancadaVenda &bancada, TMovVendaRules &venda)
+    : m_parcelas(venda), m_fecha(bancada.dm(), bancada.estacao(), venda, m_parcelas)
+{
+    {
+        QFile ini(bancada.caminho(QStringLiteral("e.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
+                  "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
+    }
+    bancada.estacao().VerificaECF();
+    m_parcelas.Liga();
+    m_fecha.Pagamento = &pagto;
+    PafAuxiliaryFile *aux = &bancada.aux();
+    EcfEmulator *ecf = &bancada.ecf();
+    m_fecha.GravaGrandeTotal = [aux, ecf] {
+        aux->ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
+        aux->ArquivoAuxiliar(1, Currency());
+    };
+}
+
+int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf)
+{
+    const QDate hoje = QDate::currentDate();
+    FbStatement cab(tr, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, "
+                                       "MOV_TOT, MOV_FUN, MOV_ECF, MOV_SEQ) values (gen_id(GEN_MOV_COD, 1), 1, 'S', ?, ?, 0, 0, "
+                                       "1, ?, 0) returning MOV_COD"));
+    cab.setParam(0, hoje);
+    cab.setParam(1, BancadaVenda::Serie);
+    cab.setParam(2, coo);
+    cab.execute();
+    cab.next();
+    const int mov = cab.value(0).toInt();
+    FbStatement r04(tr, QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, "
+                                       "R04_MOV) values (?, ?, ?, ?, ?, ?, ?)"));
+    r04.setParam(0, BancadaVenda::Serie);
+    r04.setParam(1, coo);
+    r04.setParam(2, cro);
+    r04.setParam(3, ccf);
+    r04.setParam(4, hoje);
+    r04.setParam(5, QTime(10, 0));
+    r04.setParam(6, mov);
+    r04.execute();
+    return mov;
+}
+
+std::vector<double> cronometra(int vezes, const std::function<void(int)> &passo)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer t;
+        t.start();
+        passo(i);
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return ms;
+}
+
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

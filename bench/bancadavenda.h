@@ -6,16 +6,21 @@
 #include <core/dm.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_pagamento.h>
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class EcfEmulator;
 class FbDatabase;
+class FbTransaction;
 class QTextStream;
+class TMovVendaRules;
 
 class BancadaVenda {
 public:
@@ -42,7 +47,27 @@ private:
     std::unique_ptr<EcfStation> m_estacao;
 };
 
+// F8 on the station: the printer's tender codes in the station file, the payment lines the
+// benchmark sets in `pagto`, the grand total written to the auxiliary file.
+class FechamentoBancada {
+public:
+    FechamentoBancada(BancadaVenda &bancada, TMovVendaRules &venda);
+    TFimPagamento fecha() { return m_fecha.BtnPagamentoClick(); }
+
+    TPagamentoSimples pagto;
+
+private:
+    TMovVendaParcelas m_parcelas;
+    TMovVendaFechamento m_fecha;
+};
+
+// The rows a coupon's opening stores, by plain statements in `tr`: the sale's header (its
+// trigger numbers it among the sales) and the coupon's R04 row. Gives the header's code.
+int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf);
+
 double mediana(std::vector<double> v);
+// Milliseconds of each of `vezes` runs of `passo(i)`.
+std::vector<double> cronometra(int vezes, const std::function<void(int)> &passo);
 void exec(FbDatabase &db, const QString &sql, const QVariantList &params = {});
 // One insert of three parameters and its commit, `vezes` times on a new table: the floor.
 std::vector<double> pisoInsertCommit(FbDatabase &db, int vezes);

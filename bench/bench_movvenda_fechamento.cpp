@@ -1,20 +1,19 @@
 // Closing a sale of 10 items paid in two tenders (cash and cheque) as F8 does: the coupon closed
 // on the emulated printer and the one closing transaction committed, on an empty database and
-// on a shop's year, beside the floor of one insert and its commit in the same run.
+// on a shop's year, beside two floors in the same run: one insert and its commit, and the rows
+// the close must store written by plain statements in the close's two commits.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
-#include <sale/movvenda_fechamento.h>
-#include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/scrambler.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QFile>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
 
@@ -22,18 +21,108 @@
 
 namespace {
 
-int gerador(FbDatabase &db, const char *nome)
+// A coupon as its items leave it: the opening's header and R04 row, and 10 items. Gives the
+// header's code and the items' codes.
+int vendaAberta(FbDatabase &db, int coo, int cro, int ccf, QList<int> &itens)
 {
     FbTransaction tr(db);
-    FbStatement st(tr, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(QLatin1String(nome)));
+    const int mov = abreCupomNoBanco(tr, coo, cro, ccf);
+    FbStatement st(tr, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
+                                      "values (gen_id(GEN_MOI_COD, 1), ?, ?, 'S', 1, 9.90) returning MOI_COD"));
+    for (int i = 1; i <= 10; ++i) {
+        st.setParam(0, mov);
+        st.setParam(1, i);
+        st.execute();
+        st.next();
+        itens << st.value(0).toInt();
+    }
+    FbStatement total(tr, QStringLiteral("update MOVIMENTO set MOV_TOP = 99, MOV_TOT = 99 where MOV_COD = ?"));
+    total.setParam(0, mov);
+    total.execute();
+    tr.commit();
+    return mov;
+}
+
+void roda(FbStatement &st, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
     st.execute();
-    st.next();
-    return st.value(0).toInt();
+}
+
+// The rows one close of this benchmark stores, by prepared statements and no reads: the R04
+// totals in a commit of their own, then the two tenders' R07 and A02 with their PAF counts,
+// the cash entry (its trigger moves the till), the cheque, the items' net values, the
+// header's closing fields and the instalments, in one commit.
+std::vector<double> pisoEscritas(FbDatabase &db, int vezes)
+{
+    const QDate hoje = QDate::currentDate();
+    const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
+    const QString md5 = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+    const QVariant zero = QVariant::fromValue(Currency());
+    const QVariant total = QVariant::fromValue(Currency::fromString(QStringLiteral("99")));
+    const QVariant din = QVariant::fromValue(Currency::fromString(QStringLiteral("50")));
+    const QVariant chq = QVariant::fromValue(Currency::fromString(QStringLiteral("49")));
+    const QVariant vlq = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")));
+    std::vector<double> ms;
+    for (int v = 0; v < vezes; ++v) {
+        const int coo = 900000 + v;
+        QList<int> itens;
+        const int mov = vendaAberta(db, coo, 1, coo, itens);
+        QElapsedTimer t;
+        t.start();
+        {
+            FbTransaction tr(db);
+            FbStatement r04(tr, QStringLiteral("update RELATORIOR04 set R04_DST = ?, R04_AST = ?, R04_NOM = ?, "
+                                               "R04_INC = ?, R04_STD = ?, R04_VTL = ?, R04_MD5 = ? "
+                                               "where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"));
+            roda(r04, {zero, zero, QString(), QString(), total, total, md5, BancadaVenda::Serie, 1, coo});
+            tr.commit();
+        }
+        {
+            FbTransaction tr(db);
+            FbStatement r07(tr, QStringLiteral("insert into RELATORIOR07 (R07_NFE, R07_CRO, R07_COO, R07_FPA, R07_MOV, "
+                                               "R07_CCF, R07_GNF, R07_VLR, R07_MD5) values (?, 1, ?, ?, ?, ?, 0, ?, ?)"));
+            FbStatement a02(tr, QStringLiteral("insert into RELATORIOA02 (A02_COD, A02_DTE, A02_FPA, A02_TIP, A02_VLR, "
+                                               "A02_MD5) values (gen_id(GEN_A02_COD, 1), ?, ?, '1', ?, ?)"));
+            FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values (?, ?)"));
+            for (const auto &[fpa, vlr] : {std::pair{1, din}, std::pair{2, chq}}) {
+                roda(r07, {BancadaVenda::Serie, coo, fpa, mov, coo, vlr, md5});
+                roda(conta, {QStringLiteral("R07"), um});
+                roda(a02, {hoje, QString::number(fpa), vlr, md5});
+                roda(conta, {QStringLiteral("A02"), um});
+            }
+            FbStatement caixa(tr, QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_DHE, MCX_TIP, "
+                                                 "MCX_VLR, MCX_DIN, MCX_CHQ, MCX_HIS, MCX_FUN) values (?, 1, "
+                                                 "gen_id(GEN_MCX_COD, 1), ?, 8, ?, ?, ?, 'VENDA', 1) returning MCX_COD"));
+            roda(caixa, {hoje, QDateTime::currentDateTime(), total, din, chq});
+            caixa.next();
+            const int mcx = caixa.value(0).toInt();
+            FbStatement cheque(tr, QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_DTE, "
+                                                  "CHQ_ORI, CHQ_FUN, CHQ_BCO, CHQ_VLT, CHQ_VLR, CHQ_DTV, CHQ_TIF) "
+                                                  "values (?, 1, ?, 2, ?, 6, 1, '001', ?, ?, ?, 1)"));
+            roda(cheque, {hoje, mcx, hoje, chq, chq, hoje.addDays(30)});
+            FbStatement item(tr, QStringLiteral("update MOVIMENTOITENS set MOI_VLQ = ? where MOI_COD = ?"));
+            for (int moi : itens)
+                roda(item, {vlq, moi});
+            FbStatement parcela(tr, QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, "
+                                                   "MOP_FPA) values (?, ?, ?, ?, ?)"));
+            roda(parcela, {mov, 1, hoje, din, 1});
+            roda(parcela, {mov, 2, hoje.addDays(30), chq, 2});
+            FbStatement cab(tr, QStringLiteral("update MOVIMENTO set MOV_DTF = ?, MOV_PEF = 1, MOV_MCF = ?, MOV_TIC = '1', "
+                                               "MOV_TTC = 1, MOV_TEF = 'N' where MOV_COD = ?"));
+            roda(cab, {hoje, mcx, mov});
+            tr.commit();
+        }
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return ms;
 }
 
 struct Medida {
-    double fecha = 0;  // p50 of the close
-    double piso = 0;   // p50 of one insert and its commit on the same file
+    double fecha = 0;    // p50 of the close
+    double piso = 0;     // p50 of one insert and its commit on the same file
+    double escritas = 0; // p50 of the close's rows alone, in its two commits
     FbActivity soma;
 };
 
@@ -44,57 +133,34 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
     BancadaVenda bancada;
     if (!bancada.prepara(ano ? QStringLiteral("fecha-ano") : QStringLiteral("fecha"), produtos, out, ano))
         return false;
-    TFrmDM &dm = bancada.dm();
     FbDatabase &db = bancada.db();
     EcfEmulator *ecf = &bancada.ecf();
-    EcfStation &estacao = bancada.estacao();
-    PafAuxiliaryFile &aux = bancada.aux();
-    const QString Serie = BancadaVenda::Serie;
-    {
-        QFile ini(bancada.caminho(QStringLiteral("e.ini")));
-        ini.open(QIODevice::WriteOnly);
-        ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
-                  "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
-    }
-    estacao.VerificaECF();
-    TMovVendaRules venda(dm, estacao);
+    TMovVendaRules venda(bancada.dm(), bancada.estacao());
     venda.Carrega();
-    TMovVendaParcelas parcelas(venda);
-    parcelas.Liga();
-    TMovVendaFechamento fecha(dm, estacao, venda, parcelas);
-    TPagamentoSimples pagto;
+    FechamentoBancada fecha(bancada, venda);
     TPagamentoLinha dinheiro, cheque;
     dinheiro.MOP_VLR = Currency::fromString(QStringLiteral("50"));
     cheque.MOP_FPA = 2;
     cheque.MOP_VLR = Currency::fromString(QStringLiteral("49"));
     cheque.MOP_DTV = QDate::currentDate().addDays(30);
     cheque.CHQ_BCO = QStringLiteral("001");
-    pagto.linhas = {dinheiro, cheque};
-    fecha.Pagamento = &pagto;
-    fecha.GravaGrandeTotal = [&aux, ecf] {
-        aux.ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
-        aux.ArquivoAuxiliar(1, Currency());
-    };
+    fecha.pagto.linhas = {dinheiro, cheque};
 
     std::vector<double> venda10;
     for (int v = 0; v < vendas; ++v) {
-        const int mov = gerador(db, "GEN_MOV_COD");
         ecf->AbreCupom();
-        exec(db, QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
-                                "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, 99, 99, 1, ?)"),
-             {mov, QDate::currentDate(), Serie, ecf->NumCupom().toInt()});
-        for (int i = 1; i <= 10; ++i) {
+        for (int i = 1; i <= 10; ++i)
             ecf->VendeItem(QString::number(i), QStringLiteral("PRODUTO"), QStringLiteral("FF"), 1, 9.90);
-            exec(db, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
-                                    "values (gen_id(GEN_MOI_COD, 1), ?, ?, 'S', 1, 9.90)"),
-                 {mov, i});
-        }
-        venda.RecarregaVenda();
         venda.pNumCOO = ecf->NumCupom().toInt();
+        venda.pNumCRO = ecf->NumCRO().toInt();
+        venda.pNumCCF = ecf->NumCCF().toInt();
+        QList<int> itens;
+        const int mov = vendaAberta(db, venda.pNumCOO, venda.pNumCRO, venda.pNumCCF, itens);
+        venda.RecarregaVenda();
         const FbActivity antes = db.activity();
         QElapsedTimer t;
         t.start();
-        const TFimPagamento fim = fecha.BtnPagamentoClick();
+        const TFimPagamento fim = fecha.fecha();
         venda10.push_back(double(t.nsecsElapsed()) / 1e6);
         const FbActivity &depois = db.activity();
         m.soma.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
@@ -111,6 +177,7 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
     }
     m.fecha = mediana(venda10);
     m.piso = mediana(pisoInsertCommit(db, vendas));
+    m.escritas = mediana(pisoEscritas(db, vendas));
     return true;
 }
 
@@ -131,10 +198,14 @@ int main(int argc, char *argv[])
         const auto x = [](double a, double b) { return QString::number(b > 0 ? a / b : 0, 'f', 2); };
         out << "close of a 10-item sale, 2 tenders, n=" << vendas << "\n";
         out << "  empty: close p50 " << ms(vazio.fecha) << " ms; insert+commit p50 " << ms(vazio.piso)
-            << " ms; close/floor " << x(vazio.fecha, vazio.piso) << " (target <= 6)\n";
+            << " ms; required writes p50 " << ms(vazio.escritas) << " ms; close/floor " << x(vazio.fecha, vazio.piso)
+            << " (target <= 6); close/required-floor " << x(vazio.fecha, vazio.escritas) << "\n";
         out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias
-            << " Z): close p50 " << ms(ano.fecha) << " ms; insert+commit p50 " << ms(ano.piso) << " ms\n";
-        out << "  year/empty " << x(ano.fecha, vazio.fecha) << " (target <= 1.15)\n";
+            << " Z): close p50 " << ms(ano.fecha) << " ms; insert+commit p50 " << ms(ano.piso)
+            << " ms; required writes p50 " << ms(ano.escritas) << " ms; close/floor " << x(ano.fecha, ano.piso)
+            << "; close/required-floor " << x(ano.fecha, ano.escritas) << "\n";
+        out << "  year/empty " << x(ano.fecha, vazio.fecha) << " (target <= 1.15); required writes year/empty "
+            << x(ano.escritas, vazio.escritas) << "\n";
         const auto porVenda = [vendas](qint64 n) { return QString::number(double(n) / vendas, 'f', 1); };
         const FbActivity &soma = vazio.soma;
         out << "  per close (empty): " << porVenda(soma.readWriteStarts) << " read-write transactions, "

@@ -1,6 +1,7 @@
-// Ringing up one item as the till does (code look-up among 100,000 products, the emulated fiscal
-// printer, the item and its R05 row committed), on an empty database and on a shop's year,
-// beside the floor of one insert and its commit measured in the same run on the same file.
+// Ringing up items as the till does (code look-up among 100,000 products, the emulated fiscal
+// printer, the item and its R05 row committed) over several coupons, each closed by F8, on an
+// empty database and on a shop's year, beside two floors measured in the same run on the same
+// file: one insert and its commit, and the rows an item must store in its one commit.
 #include "anoloja.h"
 #include "bancadavenda.h"
 
@@ -8,6 +9,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <core/fbdatabase.h>
+#include <core/scrambler.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
@@ -19,40 +21,128 @@
 namespace {
 
 struct Medida {
-    double primeiro = 0;  // the item that opens the coupon
+    double primeiro = 0;  // p50 of the items that open a coupon
     double item = 0;      // p50 of the later items
     double piso = 0;      // p50 of one insert and its commit on the same file
+    double escritas = 0;  // p50 of an item's rows alone in one commit
+    double escritasAbertura = 0;  // p50 of a coupon opening's rows alone in one commit
+    FbActivity abertura;  // summed over the first items
+    FbActivity seguintes; // summed over the later items
+    int cupons = 0;
 };
 
-// One run of `itens` items on a station with `produtos` products, empty or at a year.
-bool mede(bool ano, int itens, int produtos, QTextStream &out, Medida &m)
+void soma(FbActivity &s, const FbActivity &antes, const FbActivity &depois)
+{
+    s.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
+    s.readOnlyStarts += depois.readOnlyStarts - antes.readOnlyStarts;
+    s.commits += depois.commits - antes.commits;
+    s.rollbacks += depois.rollbacks - antes.rollbacks;
+    s.prepares += depois.prepares - antes.prepares;
+    s.executes += depois.executes - antes.executes;
+    s.startCommitNs += depois.startCommitNs - antes.startCommitNs;
+}
+
+// The rows one item stores, by prepared statements and no reads, in one commit: the item (its
+// trigger moves the product's stock), the header's totals, R05 and its PAF count. The coupon's
+// opening is written first, once.
+std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos)
+{
+    const QDate hoje = QDate::currentDate();
+    int mov = 0;
+    {
+        FbTransaction tr(db);
+        mov = abreCupomNoBanco(tr, 900000, 1, 900000);
+        tr.commit();
+    }
+    const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
+    const QVariant preco = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")));
+    return cronometra(vezes, [&](int i) {
+        const QVariant total = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")) * (i + 1));
+        const int produto = 1 + (i * 7919) % produtos;
+        FbTransaction tr(db);
+        FbStatement item(tr, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
+                                            "MOI_PRU, MOI_DTE) values (gen_id(GEN_MOI_COD, 1), ?, ?, 'S', 1, ?, ?)"));
+        item.setParam(0, mov);
+        item.setParam(1, produto);
+        item.setParam(2, preco);
+        item.setParam(3, hoje);
+        item.execute();
+        FbStatement cab(tr, QStringLiteral("update MOVIMENTO set MOV_TOT = ?, MOV_TOP = ? where MOV_COD = ?"));
+        cab.setParam(0, total);
+        cab.setParam(1, total);
+        cab.setParam(2, mov);
+        cab.execute();
+        FbStatement r05(tr, QStringLiteral("insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, "
+                                           "R05_QTD, R05_PRU, R05_CTP, R05_MD5) values (?, 900000, 1, ?, 900000, ?, 1, ?, "
+                                           "'F1', '0123456789ABCDEF0123456789ABCDEF')"));
+        r05.setParam(0, BancadaVenda::Serie);
+        r05.setParam(1, i + 1);
+        r05.setParam(2, QStringLiteral("%1").arg(produto, 6, 10, QLatin1Char('0')));
+        r05.setParam(3, preco);
+        r05.execute();
+        FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R05', ?)"));
+        conta.setParam(0, um);
+        conta.execute();
+        tr.commit();
+    });
+}
+
+// The rows a coupon's opening stores before its first item, with R04's PAF count, in their own
+// commit.
+std::vector<double> pisoAbertura(FbDatabase &db, int vezes)
+{
+    const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
+    return cronometra(vezes, [&](int i) {
+        FbTransaction tr(db);
+        abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i);
+        FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
+        conta.setParam(0, um);
+        conta.execute();
+        tr.commit();
+    });
+}
+
+// `cupons` coupons of `porCupom` items on a station with `produtos` products, empty or at a
+// year. Each coupon is paid in cash and closed by F8 (not timed).
+bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, MessageRecorder &mensagens, Medida &m)
 {
     BancadaVenda bancada;
     if (!bancada.prepara(ano ? QStringLiteral("item-ano") : QStringLiteral("item"), produtos, out, ano))
         return false;
-    TFrmDM &dm = bancada.dm();
     FbDatabase &db = bancada.db();
-    EcfStation &estacao = bancada.estacao();
-    PafAuxiliaryFile &aux = bancada.aux();
-    TMovVendaRules venda(dm, estacao);
+    TMovVendaRules venda(bancada.dm(), bancada.estacao());
     venda.Carrega();
-    TMovVendaItens entrada(dm, estacao, aux, venda);
+    TMovVendaItens entrada(bancada.dm(), bancada.estacao(), bancada.aux(), venda);
     entrada.Liga();
     entrada.AvisoProduto = [&out](const QString &a) { out << "aviso: " << a << "\n"; };
+    FechamentoBancada fecha(bancada, venda);
 
-    QElapsedTimer t;
-    t.start();
-    entrada.EdtProdutoEnter(QStringLiteral("1"));
-    m.primeiro = double(t.nsecsElapsed()) / 1e6;
-    std::vector<double> item;
-    for (int i = 0; i < itens; ++i) {
-        const QString codigo = QString::number(1 + (i * 7919) % produtos);
-        t.start();
-        entrada.EdtProdutoEnter(codigo);
-        item.push_back(double(t.nsecsElapsed()) / 1e6);
+    std::vector<double> primeiro, item;
+    int n = 0;
+    for (int c = 0; c < cupons; ++c) {
+        for (int i = 0; i < porCupom; ++i, ++n) {
+            const QString codigo = QString::number(1 + (n * 7919) % produtos);
+            const FbActivity antes = db.activity();
+            QElapsedTimer t;
+            t.start();
+            entrada.EdtProdutoEnter(codigo);
+            (i == 0 ? primeiro : item).push_back(double(t.nsecsElapsed()) / 1e6);
+            soma(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
+        }
+        TPagamentoLinha dinheiro;
+        dinheiro.MOP_VLR = TPagamentoSimples::TotalPagar(venda);
+        fecha.pagto.linhas = {dinheiro};
+        if (fecha.fecha() != TFimPagamento::Gravada) {
+            out << "coupon " << c << " not closed: " << mensagens.texts().join(QLatin1Char('|')) << "\n";
+            return false;
+        }
     }
+    m.cupons = cupons;
+    m.primeiro = mediana(primeiro);
     m.item = mediana(item);
-    m.piso = mediana(pisoInsertCommit(db, itens));
+    m.piso = mediana(pisoInsertCommit(db, n));
+    m.escritas = mediana(pisoEscritas(db, n, produtos));
+    m.escritasAbertura = mediana(pisoAbertura(db, cupons));
     return true;
 }
 
@@ -62,25 +152,42 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int itens = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 100;
+    const int itens = argc > 1 ? qMax(2, QByteArray(argv[1]).toInt()) : 100;
     const int produtos = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 100000;
+    const int cupons = qBound(1, argc > 3 ? QByteArray(argv[3]).toInt() : 10, itens / 2);
+    const int porCupom = itens / cupons;
     QTextStream out(stdout);
     MessageRecorder mensagens;
     try {
         Medida vazio, ano;
-        if (!mede(false, itens, produtos, out, vazio) || !mede(true, itens, produtos, out, ano))
+        if (!mede(false, cupons, porCupom, produtos, out, mensagens, vazio)
+            || !mede(true, cupons, porCupom, produtos, out, mensagens, ano))
             return 1;
         const auto ms = [](double v) { return QString::number(v, 'f', 3); };
         const auto x = [](double a, double b) { return QString::number(b > 0 ? a / b : 0, 'f', 2); };
-        out << "item on " << produtos << " products, n=" << itens << "\n";
-        out << "  empty: first item " << ms(vazio.primeiro) << " ms; item p50 " << ms(vazio.item)
-            << " ms; insert+commit p50 " << ms(vazio.piso) << " ms; item/floor " << x(vazio.item, vazio.piso)
-            << " (target <= 4.5)\n";
-        out << "  year (" << AnoLoja::Dias * AnoLoja::CuponsPorDia << " coupons, " << AnoLoja::Dias << " Z): first item "
-            << ms(ano.primeiro) << " ms; item p50 " << ms(ano.item) << " ms; insert+commit p50 " << ms(ano.piso)
-            << " ms\n";
-        out << "  year/empty " << x(ano.item, vazio.item) << " (target <= 1.15); first/later item at the year "
-            << x(ano.primeiro, ano.item) << " (target <= 2)\n";
+        out << "item on " << produtos << " products, " << cupons << " coupons of " << porCupom << " items\n";
+        const auto linha = [&](const char *nome, const Medida &m) {
+            out << "  " << nome << ": first item p50 " << ms(m.primeiro) << " ms; item p50 " << ms(m.item)
+                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 " << ms(m.escritas)
+                << " ms; item/floor " << x(m.item, m.piso) << "; item/required-floor " << x(m.item, m.escritas)
+                << "; first/later item " << x(m.primeiro, m.item) << "; opening writes p50 " << ms(m.escritasAbertura)
+                << " ms, first item/(opening + item writes) " << x(m.primeiro, m.escritasAbertura + m.escritas) << "\n";
+        };
+        linha("empty", vazio);
+        linha(qPrintable(QStringLiteral("year (%1 coupons, %2 Z)").arg(AnoLoja::Dias * AnoLoja::CuponsPorDia).arg(AnoLoja::Dias)),
+              ano);
+        out << "  targets: item/floor empty " << x(vazio.item, vazio.piso) << " (<= 4.5); year/empty "
+            << x(ano.item, vazio.item) << " (<= 1.15); first/later item at the year " << x(ano.primeiro, ano.item)
+            << " (<= 2)\n";
+        const auto porItem = [](const FbActivity &a, int n) {
+            const auto d = [n](qint64 v) { return QString::number(double(v) / qMax(1, n), 'f', 1); };
+            return d(a.commits) + QStringLiteral(" commits, ") + d(a.executes) + QStringLiteral(" statements, ")
+                   + d(a.prepares) + QStringLiteral(" prepared, ")
+                   + QString::number(double(a.startCommitNs) / qMax(1, n) / 1e6, 'f', 3)
+                   + QStringLiteral(" ms starting and committing");
+        };
+        out << "  per first item (year): " << porItem(ano.abertura, ano.cupons) << "\n";
+        out << "  per later item (year): " << porItem(ano.seguintes, ano.cupons * (porCupom - 1)) << "\n";
         if (!mensagens.texts(MessageKind::Error).isEmpty())
             out << "errors: " << mensagens.texts(MessageKind::Error).join(QLatin1Char('|')) << "\n";
     } catch (const std::exception &e) {
