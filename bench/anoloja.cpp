@@ -7,6 +7,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -175,6 +176,14 @@ bool copia(const QString &banco, const QString &ecf, QTextStream &out)
         return false;
     }
     QFile(banco).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The copy writes as the caller asked, whichever program filled the year.
+    try {
+        FbServices(QString(), QStringLiteral("SYSDBA"), QStringLiteral("masterkey"))
+            .setForcedWrites(banco, TestSupport::forcedWrites());
+    } catch (const FbError &e) {
+        out << "forced writes of " << banco << ": " << e.message() << "\n";
+        return false;
+    }
     return true;
 }
 
