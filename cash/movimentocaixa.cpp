@@ -161,14 +161,12 @@ CashMovement CashMovement::negated() const
     return r;
 }
 
-RecordedCashMovement recordCashMovement(FbTransaction &transaction, const OpenTill &till,
-                                        const CashMovement &movement, const QDateTime &agora)
+Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, const OpenTill &till,
+                                                const CashMovement &movement, const QDateTime &agora)
 {
+    if (!till.aberto)
+        return Failure(NoOpenTillError::text());
     RecordedCashMovement result;
-    if (!till.aberto) {
-        result.mensagem = QStringLiteral("Não existe caixa aberto!");
-        return result;
-    }
 
     // Drawn inside the writer's transaction, right before the insert, so the code is
     // never taken by a movement that was not written.
@@ -215,6 +213,5 @@ RecordedCashMovement recordCashMovement(FbTransaction &transaction, const OpenTi
     ins.setParam(QStringLiteral("FUN"), nullWhenZero(movement.MCX_FUN));
     ins.setParam(QStringLiteral("MCX"), nullWhenZero(movement.MCX_MCX));
     ins.execute();
-    result.ok = true;
     return result;
 }

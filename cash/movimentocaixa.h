@@ -3,6 +3,8 @@
 #pragma once
 
 #include <core/currency.h>
+#include <core/result.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -44,6 +46,13 @@ struct CashTenderColumn {
 // Folha, Boleto, Depósito, Pix, Cartão presente, Créd. dev., Créd. manual, Créd. troco.
 const QList<CashTenderColumn> &cashTenderColumns();
 
+// A write that needs the open till found none: "Não existe caixa aberto!".
+class NoOpenTillError : public PdvError {
+public:
+    NoOpenTillError() : PdvError(text()) {}
+    static QString text() { return QStringLiteral("Não existe caixa aberto!"); }
+};
+
 // The till that is open now: the CAIXA row with a null CXA_DHF. `aberto` false when
 // there is none (the database lets at most one exist).
 struct OpenTill {
@@ -83,8 +92,6 @@ struct CashMovement {
 
 // Where a recorded movement landed.
 struct RecordedCashMovement {
-    bool ok = false;
-    QString mensagem; // the refusal shown to the operator when ok is false
     QDate MCX_DTA;
     int MCX_PER = 0;
     int MCX_COD = 0;
@@ -97,8 +104,8 @@ struct RecordedCashMovement {
 // MCX_COD), the moment of
 // the workstation, the history cut to 50 characters; one parameterised insert. The
 // database adds the totals itself. No open till: nothing is written and the result
-// carries "Não existe caixa aberto!". A refusal of the database (its triggers) throws
+// is the refusal NoOpenTillError::text(). A refusal of the database (its triggers) throws
 // FbError with the engine's text; the writer rolls back and shows it.
-RecordedCashMovement recordCashMovement(FbTransaction &transaction, const OpenTill &till,
-                                        const CashMovement &movement,
-                                        const QDateTime &agora = QDateTime::currentDateTime());
+Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, const OpenTill &till,
+                                                const CashMovement &movement,
+                                                const QDateTime &agora = QDateTime::currentDateTime());

@@ -1,11 +1,11 @@
 #include "databaseerror.h"
 
 EDatabaseError::EDatabaseError(const QString &message, QList<qint64> gdsCodes)
-    : std::runtime_error(message.toStdString()), m_message(message), m_gdsCodes(std::move(gdsCodes))
+    : PdvError(message), m_gdsCodes(std::move(gdsCodes))
 {
 }
 
-EAbort::EAbort() : std::runtime_error("Operation aborted") {}
+EAbort::EAbort() : PdvError(QStringLiteral("Operation aborted")) {}
 
 namespace DatabaseTexts {
 

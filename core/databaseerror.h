@@ -3,26 +3,24 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 // A dataset or field refused an operation ("Field 'X' must have a value",
 // "Key violation.", ...) or the database rejected a change while applying it;
 // message() is the text unchanged, so error handlers can search it. A refusal of the
 // database keeps the engine's status codes (FbError::isConflict reads them).
-class EDatabaseError : public std::runtime_error {
+class EDatabaseError : public PdvError {
 public:
     explicit EDatabaseError(const QString &message, QList<qint64> gdsCodes = {});
-    QString message() const { return m_message; }
     const QList<qint64> &gdsCodes() const { return m_gdsCodes; }
 
 private:
-    QString m_message;
     QList<qint64> m_gdsCodes;
 };
 
 // The silent exception: ends an operation without any message (a handler that
 // chose "abort", a post error handler returning abort).
-class EAbort : public std::runtime_error {
+class EAbort : public PdvError {
 public:
     EAbort();
 };

@@ -514,8 +514,7 @@ struct FbStatementCache {
 // ---------------------------------------------------------------------------
 
 FbError::FbError(const QString &message, QList<qint64> gdsCodes, int sqlCode)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+    : PdvError(message)
     , m_gdsCodes(std::move(gdsCodes))
     , m_sqlCode(sqlCode)
 {

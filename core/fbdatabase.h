@@ -10,7 +10,7 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <memory>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 namespace Firebird {
 class IAttachment;
@@ -23,10 +23,9 @@ class IMessageMetadata;
 // A failure reported by the database engine (or by this layer). message() is the
 // engine's own text, unchanged, so callers can match on "KEY VIOLATION", custom
 // exception names or "must have a value"; gdsCodes() holds the status vector codes.
-class FbError : public std::runtime_error {
+class FbError : public PdvError {
 public:
     explicit FbError(const QString &message, QList<qint64> gdsCodes = {}, int sqlCode = 0);
-    QString message() const { return m_message; }
     const QList<qint64> &gdsCodes() const { return m_gdsCodes; }
     int sqlCode() const { return m_sqlCode; }
     bool hasGds(qint64 code) const { return m_gdsCodes.contains(code); }
@@ -36,7 +35,6 @@ public:
     static bool isConflict(const QList<qint64> &gdsCodes);
 
 private:
-    QString m_message;
     QList<qint64> m_gdsCodes;
     int m_sqlCode = 0;
 };

@@ -69,11 +69,6 @@ QString entryTarget(const QDir &folder, const QString &name)
 
 } // namespace
 
-EFOpenError::EFOpenError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 qint64 TamanhoArquivoKB(const QString &arquivo)
 {
     QFile file(arquivo);

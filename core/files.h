@@ -2,16 +2,12 @@
 #pragma once
 
 #include <QtCore/QString>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 // A file could not be opened: "Cannot open file "<name>". <reason>".
-class EFOpenError : public std::runtime_error {
+class EFOpenError : public PdvError {
 public:
-    explicit EFOpenError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using PdvError::PdvError;
 };
 
 // Size in KB (bytes div 1024). A missing or unreadable file throws EFOpenError.

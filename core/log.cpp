@@ -8,8 +8,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QMutex>
 #include <QtCore/QSaveFile>
+#include <QtCore/QSysInfo>
 
+#include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -86,4 +90,108 @@ void TLog::ClearLog()
         }
     } catch (...) {
     }
+}
+
+namespace {
+
+const char *levelName(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return "debug";
+    case QtInfoMsg: return "info";
+    case QtWarningMsg: return "warning";
+    case QtCriticalMsg: return "critical";
+    case QtFatalMsg: return "fatal";
+    }
+    return "message";
+}
+
+struct ProgramLogState {
+    QMutex mutex;
+    std::unique_ptr<TLog> log;
+    QtMessageHandler previous = nullptr;
+    bool installed = false;
+};
+
+ProgramLogState &state()
+{
+    static ProgramLogState s;
+    return s;
+}
+
+// Set while this thread writes a line, so a message raised by the writing itself goes only to
+// the previous handler instead of coming back here.
+thread_local bool writing = false;
+
+void handler(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    ProgramLogState &s = state();
+    if (type != QtDebugMsg && !writing) {
+        writing = true;
+        QString line = ProgramLog::station() + QLatin1Char(' ') + QLatin1String(levelName(type))
+                       + QStringLiteral(": ") + text;
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" | "));
+        line.replace(QLatin1Char('\r'), QStringLiteral(" | "));
+        line.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        if (context.file)
+            line += QStringLiteral(" (%1:%2)").arg(QString::fromUtf8(context.file)).arg(context.line);
+        {
+            QMutexLocker lock(&s.mutex);
+            try {
+                if (s.log)
+                    s.log->GeraLog(line);
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "PDV.log: %s\n", e.what());
+            }
+        }
+        writing = false;
+    }
+    if (s.previous)
+        s.previous(type, context, text);
+}
+
+} // namespace
+
+void ProgramLog::install()
+{
+    ProgramLogState &s = state();
+    std::unique_ptr<TLog> log;
+    try {
+        log = std::make_unique<TLog>(QString::fromLatin1(FileName), true, true);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "PDV.log: %s\n", e.what());
+    }
+    {
+        QMutexLocker lock(&s.mutex);
+        s.log = std::move(log);
+    }
+    if (!s.installed) {
+        s.previous = qInstallMessageHandler(handler);
+        s.installed = true;
+    }
+}
+
+void ProgramLog::uninstall()
+{
+    ProgramLogState &s = state();
+    if (!s.installed)
+        return;
+    qInstallMessageHandler(s.previous);
+    s.installed = false;
+    s.previous = nullptr;
+    QMutexLocker lock(&s.mutex);
+    s.log.reset();
+}
+
+QString ProgramLog::path()
+{
+    ProgramLogState &s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.installed && s.log ? s.log->path() : QString();
+}
+
+QString ProgramLog::station()
+{
+    static const QString name = QSysInfo::machineHostName();
+    return name;
 }

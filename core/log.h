@@ -1,4 +1,5 @@
-// The small request-and-answer log of the cloud clients and the Bloco X transmission.
+// The small request-and-answer log of the cloud clients and the Bloco X transmission, and the
+// program's own log that every warning and every failure after a commit reaches.
 #pragma once
 
 #include <QtCore/QString>
@@ -34,4 +35,27 @@ private:
     QString m_path;
     bool m_loadFromFile = false;
     bool m_clearFile = false;
+};
+
+// ProgramLog: the till's own log, "PDV.log" in the log folder's "Log/" (a continued TLog). Once
+// installed (main, at start-up) every qInfo, qWarning, qCritical and qFatal of any thread is
+// written there as "<station> <level>: <text>", after TLog's time stamp, line breaks of the text
+// turned into " | ", the source file and line added when Qt gives them; the handler that was
+// there before (the console, or QtTest's) still gets every message, and qDebug only goes there.
+// A shop's till is audited from this file: rules warn through qWarning, failures after a commit
+// and errors shown to the operator are logged so. A log that cannot be written never stops the
+// program: the message still reaches the previous handler.
+class ProgramLog {
+public:
+    static constexpr const char *FileName = "PDV.log";
+
+    // Opens the log in the system's log folder and installs the handler; a second call moves the
+    // log to the folder that the system's roots name now.
+    static void install();
+    // Puts back the handler that was there before install.
+    static void uninstall();
+    // The file being written; empty while not installed.
+    static QString path();
+    // The name the lines carry for this machine.
+    static QString station();
 };

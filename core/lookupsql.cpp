@@ -14,11 +14,6 @@
 
 #include <limits>
 
-LookupSqlError::LookupSqlError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 namespace {
 
 const QString kLocatePrefix = QStringLiteral("Erro no LocateSQL: ");

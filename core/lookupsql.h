@@ -5,20 +5,16 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 class FbDatabase;
 class TSQLQuery;
 
 // A look-up that could not run; message() starts with "Erro no LocateSQL: " or
 // "Erro no MaxCodigo: " followed by the engine's (or the name check's) text.
-class LookupSqlError : public std::runtime_error {
+class LookupSqlError : public PdvError {
 public:
-    explicit LookupSqlError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using PdvError::PdvError;
 };
 
 // How the pairs are written (Campos[i] = Valores[i], joined with " AND "): a date as

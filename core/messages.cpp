@@ -1,5 +1,7 @@
 #include "messages.h"
 
+#include <platform/pdverror.h>
+
 #include <QtCore/QDebug>
 
 #include <atomic>
@@ -94,6 +96,13 @@ void Messages::warning(const QString &text, const QString &title)
 void Messages::error(const QString &text, const QString &title)
 {
     showBox(MessageKind::Error, text, title, MessageButtons::Ok, MessageReply::Ok);
+}
+
+void Messages::caughtError(const QString &prefix)
+{
+    const QString text = prefix + errorText();
+    qWarning().noquote() << "Erro mostrado ao operador:" << text;
+    error(text);
 }
 
 bool Messages::confirm(const QString &text, const QString &title, MessageReply defaultReply)

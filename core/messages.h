@@ -63,6 +63,9 @@ public:
     static void information(const QString &text, const QString &title = QString());
     static void warning(const QString &text, const QString &title = QString());
     static void error(const QString &text, const QString &title = QString());
+    // Inside a catch: the failure being handled shown as an error box, prefix + its text
+    // (platform/pdverror.h errorText), and written to the program's log as a warning.
+    static void caughtError(const QString &prefix = QString());
     // A Yes/No confirmation; true on Yes.
     static bool confirm(const QString &text, const QString &title = QString(),
                         MessageReply defaultReply = MessageReply::Yes);

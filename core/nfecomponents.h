@@ -7,18 +7,13 @@
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
 #include <QtCore/QVariantMap>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 // An error the component raises (an unknown schema package, a chip card that is not there);
 // the text is the component's own.
-class NfeComponentError : public std::runtime_error {
+class NfeComponentError : public PdvError {
 public:
-    explicit NfeComponentError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using PdvError::PdvError;
 };
 
 enum class AmbienteNfe { Producao, Homologacao };

@@ -336,7 +336,7 @@ bool PafAuxiliaryFile::VerificaNumSerie()
             return true;
         mensagem(MessageKind::Information, QStringLiteral("Número de série cadastrado não confere com o ECF."));
     } catch (const EPdvECFError &e) {
-        mensagem(MessageKind::Error, e.mensagem());
+        mensagem(MessageKind::Error, e.message());
     } catch (const std::exception &e) {
         mensagem(MessageKind::Error, QString::fromUtf8(e.what()));
     }
@@ -363,7 +363,7 @@ bool PafAuxiliaryFile::VerificaGrandeTotal()
                      + QStringLiteral(" difere do último cupom emitido ")
                      + FormatarMoeda(QStringLiteral(",0.00"), 0, true, armazenado) + QLatin1Char('!'));
     } catch (const EPdvECFError &e) {
-        mensagem(MessageKind::Error, e.mensagem());
+        mensagem(MessageKind::Error, e.message());
     } catch (const std::exception &e) {
         mensagem(MessageKind::Error, QString::fromUtf8(e.what()));
     }
@@ -431,7 +431,7 @@ QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvEC
         r.VersaoSBECF = ecf.NumVersao();
         r.ModeloECF = ecf.SubModeloECF();
     } catch (const EPdvECFError &e) {
-        return e.mensagem();
+        return e.message();
     }
     r.NumLaudo = laudo;
     r.Aplicativo = programa.completeBaseName();

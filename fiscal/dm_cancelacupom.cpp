@@ -12,6 +12,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QVariantMap>
@@ -20,11 +21,6 @@ GiftCardService::~GiftCardService() = default;
 CashbackService::~CashbackService() = default;
 MallSalesService::~MallSalesService() = default;
 OnlineStoreService::~OnlineStoreService() = default;
-
-ECancelaMovimento::ECancelaMovimento(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
-{
-}
 
 namespace {
 
@@ -84,23 +80,6 @@ Currency dinheiro(const QVariant &v)
                                           : Currency::fromDouble(v.toDouble()));
 }
 
-QString textoErro(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const ECancelaMovimento &c) {
-        return c.mensagem();
-    } catch (const FbError &f) {
-        return f.message();
-    } catch (const EPdvECFError &p) {
-        return p.mensagem();
-    } catch (const std::exception &s) {
-        return QString::fromUtf8(s.what());
-    } catch (...) {
-        return {};
-    }
-}
-
 // A post after the commit that the service refused or could not take: the sale stays
 // cancelled, the operator sees the service's own text, and the log keeps it for support.
 void avisaPosterior(const QString &servico, const ServiceAnswer &r)
@@ -117,7 +96,7 @@ void posta(const QString &servico, Post post)
     try {
         avisaPosterior(servico, post());
     } catch (...) {
-        avisaPosterior(servico, ServiceAnswer{false, textoErro(std::current_exception())});
+        avisaPosterior(servico, ServiceAnswer{false, errorText()});
     }
 }
 
@@ -314,7 +293,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         try {
             r = m_cashback->VerificaCancelamento(programa, atc, motivoMaiusculo(motivo));
         } catch (...) {
-            r = {false, textoErro(std::current_exception())};
+            r = {false, errorText()};
         }
         if (!r.Sucesso) {
             if (m_hooks.mostraCashback)
@@ -329,7 +308,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     try {
         cancelado = CancelaCupom(motivo, venda);
     } catch (...) {
-        Messages::error(textoErro(std::current_exception()));
+        Messages::caughtError();
     }
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
@@ -396,7 +375,7 @@ bool CouponCancellation::verificaCartaoPresente(int movimento)
     try {
         r = m_giftCard->VerificaMovimentoCartaoPresente(mov);
     } catch (...) {
-        r = {false, textoErro(std::current_exception())};
+        r = {false, errorText()};
     }
     if (!r.Sucesso) {
         BloqueiaEntradaUsuario(false);
@@ -433,14 +412,14 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
             erro.clear();
             break;
         } catch (const EPdvECFError &e) {
-            erro = e.mensagem();
+            erro = e.message();
         }
         QString agora;
         try {
             agora = estado();
         } catch (const EPdvECFError &e) {
             agora = QString();
-            erro = e.mensagem();
+            erro = e.message();
         }
         BloqueiaEntradaUsuario(false);
         Messages::error(erro + QStringLiteral("   Cancela cupom"));
@@ -639,9 +618,9 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                             estorno.MCX_TIP = 7;
                             estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString()).left(40);
                             estorno.MCX_FUN = v.value(QStringLiteral("MOV_FUN")).toInt();
-                            const RecordedCashMovement r = recordCashMovement(t, caixa, estorno);
-                            if (!r.ok)
-                                throw ECancelaMovimento(r.mensagem);
+                            const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
+                            if (!r)
+                                throw ECancelaMovimento(r.message());
                             executa(t, QStringLiteral("delete from RECEBERPAGTO where PRE_DTB = :DTA and PRE_PEB = :PER and "
                                                       "PRE_MCB = :MCX"),
                                     {{QStringLiteral("DTA"), credito.value(QStringLiteral("MCX_DTA"))},
@@ -661,14 +640,14 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                         cancelada.MCX_TIP = 14;
                         cancelada.MCX_HIS = QStringLiteral("VENDA CANCELADA SEM FINALIZAR CUPOM FISCAL");
                         cancelada.MCX_FUN = caixa.CXA_FUN;
-                        const RecordedCashMovement r = recordCashMovement(t, caixa, cancelada);
-                        if (!r.ok)
-                            throw ECancelaMovimento(r.mensagem);
+                        const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, cancelada);
+                        if (!r)
+                            throw ECancelaMovimento(r.message());
                         executa(t, QStringLiteral("update MOVIMENTO set MOV_DTF = :DTA, MOV_PEF = :PER, MOV_MCF = :MCX where "
                                                   "MOV_COD = :MOV"),
-                                {{QStringLiteral("DTA"), r.MCX_DTA},
-                                 {QStringLiteral("PER"), r.MCX_PER},
-                                 {QStringLiteral("MCX"), r.MCX_COD},
+                                {{QStringLiteral("DTA"), r->MCX_DTA},
+                                 {QStringLiteral("PER"), r->MCX_PER},
+                                 {QStringLiteral("MCX"), r->MCX_COD},
                                  {QStringLiteral("MOV"), Movimento}});
                     }
                     // The coupon's registers as cancelled, with their digests renewed for "S".
@@ -718,7 +697,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
             m_transacao.rollback();
         m_cashbackPendente = {};
         throw ECancelaMovimento(QStringLiteral("Ocorreu um erro ao cancelar o movimento.\r")
-                                + textoErro(std::current_exception()));
+                                + errorText());
     }
 
     // Outside services hear of the cancellation only now that it is stored.
@@ -738,7 +717,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                     Messages::error(r.Erro, QStringLiteral("Cashback"));
             }
         } catch (...) {
-            avisaPosterior(QStringLiteral("cashback"), {false, textoErro(std::current_exception())});
+            avisaPosterior(QStringLiteral("cashback"), {false, errorText()});
         }
     }
     if (avisaShopping && m_mall)
@@ -770,7 +749,7 @@ void CouponCancellation::UpdateVendaCartao()
         if (m_transacao.isActive())
             m_transacao.rollback();
         throw ECancelaMovimento(QStringLiteral("Ocorreu um erro ao atualizar o movimento.\r")
-                                + textoErro(std::current_exception()));
+                                + errorText());
     }
 }
 

@@ -10,7 +10,7 @@
 #include <QtCore/QString>
 
 #include <functional>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 class FbTransaction;
 class TClientDataSet;
@@ -104,13 +104,9 @@ struct CouponCancelHooks {
 };
 
 // The failure of CancelaMovimento: "Ocorreu um erro ao cancelar o movimento.\r" + the cause.
-class ECancelaMovimento : public std::runtime_error {
+class ECancelaMovimento : public PdvError {
 public:
-    explicit ECancelaMovimento(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
+    using PdvError::PdvError;
 };
 
 // CouponCancellation is TFrmDM.PodeCancelarCupom, ConfirmaCancelaMentoCupomFiscal, CancelaCupom,

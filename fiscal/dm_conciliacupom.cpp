@@ -466,14 +466,14 @@ void ConciliacaoCupom::cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QStr
         try {
             cancelado = cancelamento.CancelaCupom(QString(), l.MOV_COD);
         } catch (const ECancelaMovimento &e) {
-            qWarning().noquote() << "Cancelamento do cupom" << l.coo << ":" << e.mensagem();
+            qWarning().noquote() << "Cancelamento do cupom" << l.coo << ":" << e.message();
         }
     } else {
         try {
             m_ecf.CancelaCupom();
             cancelado = true;
         } catch (const EPdvECFError &e) {
-            qWarning().noquote() << "Cancelamento do cupom" << l.coo << ":" << e.mensagem();
+            qWarning().noquote() << "Cancelamento do cupom" << l.coo << ":" << e.message();
         }
     }
     r.cupomCancelado = cancelado;

@@ -10,6 +10,7 @@
 #include <core/textutils.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <cmath>
 #include <stdexcept>
@@ -139,21 +140,6 @@ bool existe(FbTransaction &t, const QString &sql, const QVariantList &chave)
         st.setParam(i, chave.at(i));
     st.execute();
     return st.next();
-}
-
-QString textoErro(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const FbError &f) {
-        return f.message();
-    } catch (const EPdvECFError &p) {
-        return p.mensagem();
-    } catch (const std::exception &s) {
-        return QString::fromUtf8(s.what());
-    } catch (...) {
-        return {};
-    }
 }
 
 } // namespace
@@ -334,8 +320,7 @@ void PafRegisters::RelatorioR03UpdateAliquota(int NumCRZ, int NumCRO)
             GravaControlePAF(t, QStringLiteral("R03"), 0);
         });
     } catch (...) {
-        Messages::error(QStringLiteral("Erro ao atualizar a redução Z, informe o erro para suporte: ")
-                        + textoErro(std::current_exception()));
+        Messages::caughtError(QStringLiteral("Erro ao atualizar a redução Z, informe o erro para suporte: "));
         throw;
     }
 }
@@ -453,7 +438,7 @@ void PafRegisters::RelatorioR05(int Item, int PRO_COD, Currency PRO_QTD, Currenc
                                   .arg(NumCOO)
                                   .arg(NumCRO)
                                   .arg(Item)
-                                  .arg(textoErro(std::current_exception())));
+                                  .arg(errorText()));
         throw;
     }
 }
@@ -499,7 +484,7 @@ void PafRegisters::RelatorioR06(int NumCOO, int NumGNF, int NumGRG, int NumCDC, 
             GravaControlePAF(t, QStringLiteral("R06"), 1);
         });
     } catch (...) {
-        Messages::error(QStringLiteral("Erro ao Gravar relatorio R6.\r") + textoErro(std::current_exception()));
+        Messages::caughtError(QStringLiteral("Erro ao Gravar relatorio R6.\r"));
         throw;
     }
 }

@@ -99,11 +99,6 @@ qsizetype eadStart(const QByteArray &content)
 
 } // namespace
 
-EPdvEADException::EPdvEADException(const QString &mensagem)
-    : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
-{
-}
-
 QString TPdvEAD::CalcularEADArquivo(const QString &NomeArquivo)
 {
     const QByteArray content = readAll(NomeArquivo);

@@ -8,15 +8,11 @@
 #include <QtCore/QString>
 
 #include <functional>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
-class EPdvEADException : public std::runtime_error {
+class EPdvEADException : public PdvError {
 public:
-    explicit EPdvEADException(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
+    using PdvError::PdvError;
 };
 
 // TPdvEAD signs and checks files for the data module ("PdvEAD"); the fiscal printer signs

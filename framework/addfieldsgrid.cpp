@@ -239,8 +239,8 @@ void TFrmAddFieldsGrid::BtnGravaClick()
     CDSCadastro->Cancel();
     try {
         m_rules->GravaCampo(campo, EdtTitulo->text());
-    } catch (const FbError &e) {
-        Messages::error(e.message());
+    } catch (const FbError &) {
+        Messages::caughtError();
     }
     mostraCampos();
     SetPaginaPesquisa();
@@ -422,8 +422,8 @@ void TFrmAddFieldsGrid::FormClose()
         m_gravou = true;
         try {
             m_rules->Grava();
-        } catch (const FbError &e) {
-            Messages::error(e.message());
+        } catch (const FbError &) {
+            Messages::caughtError();
         }
     }
     TFrmCadastro::FormClose();

@@ -6,7 +6,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 class FbDatabase;
 class TClientDataSet;
@@ -43,13 +43,9 @@ struct TRootFieldsGrid {
 };
 
 // A stored text that is no JSON object ("The input value is not a valid Object").
-class EConvertError : public std::runtime_error {
+class EConvertError : public PdvError {
 public:
-    explicit EConvertError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using PdvError::PdvError;
 };
 
 namespace GridFieldsJson {

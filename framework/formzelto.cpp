@@ -256,8 +256,8 @@ void TFormZelto::GravaLayouts()
                 .Grava(nomeClasse(this), grid->objectName(), usuario,
                        GridLayout::EscreveJson(GridLayout::ElementosDasColunas(grid->Columns())),
                        registro->fOrdemDefault, registro->fIndexGrid);
-        } catch (const FbError &e) {
-            Messages::error(e.message());
+        } catch (const FbError &) {
+            Messages::caughtError();
         }
     }
     m_listGrid.clear();

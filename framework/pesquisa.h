@@ -8,7 +8,7 @@
 #include <QtCore/QVariant>
 #include <functional>
 #include <memory>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 class FbDatabase;
 class QLabel;
@@ -20,13 +20,9 @@ enum TPesquisaTipo { ptNenhum, ptColaborador, ptCliente, ptFornecedor, ptFuncion
 enum TPesquisaSistema { psDideDuvu, psViduRID };
 
 // A type the descriptor cannot take, with the system's text.
-class EPesquisa : public std::runtime_error {
+class EPesquisa : public PdvError {
 public:
-    explicit EPesquisa(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
-    QString message() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
+    using PdvError::PdvError;
 };
 
 // TPesquisa: setting Tipo configures the descriptor of an edit box from the type's table (a

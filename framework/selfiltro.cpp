@@ -238,8 +238,8 @@ void TFrmSelFiltro::PagSelecaoChange()
     BtnCadastro->setVisible(p->NomeComponente() == QLatin1String("Cor"));
     try {
         m_rules->AbreTab(p);
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
         return;
     }
     if (p == m_filtro->Municipio())

@@ -361,16 +361,16 @@ void TFrmMovVenda::FormShow()
     m_estacao->setSaleScreen(&m_telaEcf);
     try {
         m_estacao->VerificaECF();
-    } catch (const EPdvECFError &e) {
-        Messages::error(e.mensagem());
+    } catch (const EPdvECFError &) {
+        Messages::caughtError();
     }
     HabilitaBotao(QString());
     try {
         const QString aviso = m_rules->RetomaVenda();
         if (!aviso.isEmpty())
             Messages::information(aviso);
-    } catch (const EPdvECFError &e) {
-        Messages::error(e.mensagem());
+    } catch (const EPdvECFError &) {
+        Messages::caughtError();
     }
     HabilitaBotao(QString());
     AtualizaTotais();
@@ -456,9 +456,9 @@ void TFrmMovVenda::MostraTroco(Currency troco)
 
 void TFrmMovVenda::BtnRemoveClienteClick()
 {
-    const QString recusa = m_rules->RemoveCliente();
-    if (!recusa.isEmpty()) {
-        Messages::information(recusa);
+    const Result<> removido = m_rules->RemoveCliente();
+    if (!removido) {
+        Messages::information(removido.message());
         return;
     }
     limpaCliente();

@@ -114,9 +114,9 @@ void TMovVendaIncluiAPartirTela::IncluiAPartir(int modo)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_rules->IncluiAPartir(modo);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         QApplication::restoreOverrideCursor();
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         m_tela.HabilitaBotao(QString());
         return;
     }
@@ -130,9 +130,9 @@ void TMovVendaIncluiAPartirTela::BtnDAVClick()
     try {
         if (!m_rules->ImportaDav(m))
             return;
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         return;
     }
     m_tela.LblDescricao->setText(m.descricao);

@@ -30,12 +30,12 @@ void TMovVendaConsignado::BtnConsignadoClick()
         Cursor(true);
     try {
         executa();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         if (BloqueiaEntrada)
             BloqueiaEntrada(false);
         if (Cursor)
             Cursor(false);
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
     }
     if (BloqueiaEntrada)
         BloqueiaEntrada(false);

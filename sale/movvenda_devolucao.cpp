@@ -536,9 +536,9 @@ void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda
         mv.MCX_HIS = (QStringLiteral("ABATIMENTO DE CREDITO ") + texto(cab, "COL_RAZ")).left(40);
         mv.MCX_FUN = venda.mOperador;
         mv.MCX_MCX = MCX_COD;
-        const RecordedCashMovement abatimento = recordCashMovement(tr, caixa, mv);
-        if (!abatimento.ok)
-            throw std::runtime_error(abatimento.mensagem.toStdString());
+        const Result<RecordedCashMovement> abatimento = recordCashMovement(tr, caixa, mv);
+        if (!abatimento)
+            throw PdvError(abatimento.message());
         TClientDataSet &abt = venda.CDSAbtDevolucao();
         if (abt.Active() && abt.FindField(QStringLiteral("NMARCA"))) {
             for (abt.First(); !abt.Eof(); abt.Next()) {

@@ -168,9 +168,9 @@ void TMovVendaDevolucaoTela::BtnDevolucaoClick()
 {
     try {
         m_devolucao->BtnDevolucaoClick();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         cursor(false);
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
     }
     m_tela.HabilitaBotao(QString());
 }

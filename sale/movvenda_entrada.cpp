@@ -222,9 +222,9 @@ void TMovVendaEntrada::BtnRFIDClick()
             BloqueiaEntradaUsuario(false);
             return;
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         return;
     }
     BloqueiaEntradaUsuario(false);
@@ -243,9 +243,9 @@ void TMovVendaEntrada::BtnRFIDClick()
     if (Messages::execModal(&leitor) == QDialog::Accepted) {
         try {
             m_itens->IncluiEtiquetas(leitor.Rules().CDSValidas());
-        } catch (const std::exception &e) {
+        } catch (const std::exception &) {
             BloqueiaEntradaUsuario(false);
-            Messages::error(QString::fromUtf8(e.what()));
+            Messages::caughtError();
         }
     }
     BloqueiaEntradaUsuario(false);
@@ -255,9 +255,9 @@ void TMovVendaEntrada::BtnIncluiClick()
 {
     try {
         m_inclusao->BtnIncluiClick();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
     }
     RetomaFoco(m_tela.EdtProduto);
 }

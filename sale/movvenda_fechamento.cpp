@@ -16,6 +16,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <sale/bloqueioentrada.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_devolucao.h>
@@ -49,13 +50,6 @@ using CamposVenda::moeda;
 using CamposVenda::texto;
 QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
 QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
-
-QString mensagemDe(const std::exception &e)
-{
-    if (const auto *ecf = dynamic_cast<const EPdvECFError *>(&e))
-        return ecf->mensagem();
-    return QString::fromUtf8(e.what());
-}
 
 // The working totals of the close, by payment code and by credit origin.
 struct Totais {
@@ -296,7 +290,7 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
             }
         }
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: formas de pagamento do ECF:" << mensagemDe(e);
+        qWarning().noquote() << "Venda: formas de pagamento do ECF:" << errorText(e);
         mensagem(QStringLiteral("Forma de pagamento não cadastrada"));
         return false;
     }
@@ -400,7 +394,7 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
         } catch (const EPdvECFError &e) {
             if (GravaGrandeTotal)
                 GravaGrandeTotal();
-            Messages::error(e.mensagem() + QStringLiteral("   subtotaliza cupom"));
+            Messages::error(e.message() + QStringLiteral("   subtotaliza cupom"));
         }
     }
     if (GravaGrandeTotal)
@@ -515,7 +509,7 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
                 GravaGrandeTotal();
             break;
         } catch (const std::exception &e) {
-            const QString t = mensagemDe(e);
+            const QString t = errorText(e);
             const QString u = t.toUpper();
             const bool papel = u.contains(QLatin1String("FIM DE PAPEL")) || u.contains(QLatin1String("SEMPAPEL"))
                                || u.contains(QLatin1String("SEM PAPEL")) || u.contains(QLatin1String("FALTOUPAPEL"));
@@ -597,7 +591,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     } catch (const std::exception &e) {
         // Only the card receipts get here: the coupon is closed and the sale is not written.
         libera();
-        erroFechamento(mensagemDe(e));
+        erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
     if (fechado != 0) {
@@ -620,13 +614,13 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
             // Another till kept meeting this write: the printed, paid coupon stays, the sale stays
             // unfinished in the database, and F8 again writes it (the printer is not asked again).
             qWarning().noquote() << "Venda: gravação não concluída por conflito com outro caixa:" << mov
-                                 << mensagemDe(e);
+                                 << errorText(e);
             Messages::information(kErroGravacao);
             if (cab.State() == dsBrowse)
                 cab.Edit();
             return TFimPagamento::GravacaoRecusada;
         }
-        erroFechamento(mensagemDe(e));
+        erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
     // The post carries the sale's code, so trying it again cannot post twice. A service that stays
@@ -639,7 +633,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
                 falha.clear();
                 break;
             } catch (const std::exception &e) {
-                falha = mensagemDe(e);
+                falha = errorText(e);
             }
         }
         if (!falha.isEmpty()) {
@@ -654,7 +648,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
             if (s == Cashback)
                 retornoCashback(mov, s->Retorno());
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << mov << mensagemDe(e);
+            qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << mov << errorText(e);
         }
     }
     PONTO_TESTE("postada");
@@ -685,7 +679,7 @@ void TMovVendaFechamento::gravaVenda(TPdvECF &ecf)
 {
     const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
     if (!caixa.aberto)
-        throw std::runtime_error("Não existe caixa aberto!");
+        throw NoOpenTillError();
 
     FbTransaction &tr = m_dm.writeTransaction();
     if (tr.isActive())
@@ -963,7 +957,7 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
         } catch (const std::exception &e) {
             if (isConflictError(e))
                 throw;
-            qWarning().noquote() << "Venda: guia do cliente não gravada:" << mov << mensagemDe(e);
+            qWarning().noquote() << "Venda: guia do cliente não gravada:" << mov << errorText(e);
         }
     }
     if (!incTxt.isEmpty() && !tpcTxt.isEmpty()) {
@@ -974,9 +968,9 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     }
     if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
         GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
-    const RecordedCashMovement r = recordCashMovement(g.transaction(), caixa, mv);
-    if (!r.ok)
-        throw std::runtime_error(r.mensagem.toStdString());
+    const Result<RecordedCashMovement> r = recordCashMovement(g.transaction(), caixa, mv);
+    if (!r)
+        throw PdvError(r.message());
     PONTO_TESTE("caixa");
     try {
         m_venda.AplicaVenda(false);
@@ -998,7 +992,7 @@ void TMovVendaFechamento::aposCommit(int mov)
         try {
             fn();
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: após a gravação," << nome << mov << mensagemDe(e);
+            qWarning().noquote() << "Venda: após a gravação," << nome << mov << errorText(e);
         }
     };
     const QString fpa = texto(m_venda.CDSCadastro(), "MOV_FPA").trimmed();

@@ -10,6 +10,7 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <platform/tef/pdvtefd.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
@@ -115,9 +116,8 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
         n.numero = doc.toInt();
         GeraNotaFiscal(n);
     } catch (const std::exception &e) {
-        const auto *ecfErro = dynamic_cast<const EPdvECFError *>(&e);
         Messages::warning(QStringLiteral("Não foi possível gerar / imprimir a nota fiscal para esta venda.\r")
-                          + (ecfErro ? ecfErro->mensagem() : QString::fromUtf8(e.what())));
+                          + errorText(e));
     }
 }
 

@@ -171,10 +171,10 @@ void TMovVendaFinaliza::BtnPagamentoClick()
     TFimPagamento fim = TFimPagamento::Parado;
     try {
         fim = m_fechamento->BtnPagamentoClick();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         QApplication::restoreOverrideCursor();
         m_fechamento->Pagamento = nullptr;
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         m_tela.HabilitaBotao(QString());
         return;
     }

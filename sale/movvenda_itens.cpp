@@ -176,10 +176,10 @@ bool TMovVendaItens::EdtProdutoEnter(const QString &texto)
             bloqueia(false);
             aviso(QStringLiteral("Produto não encontrado!"));
         }
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         bloqueia(false);
         m_venda.mProdutoBip = false;
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
     }
     bloqueia(false);
     m_venda.mProdutoBip = false;

@@ -103,7 +103,7 @@ QString TMovVendaRules::estadoECF()
         return m_estacao.VerificaEstadoECF();
     } catch (const EPdvECFError &e) {
         // A printer that does not answer leaves every sale button off.
-        qWarning().noquote() << "Venda: estado do ECF:" << e.mensagem();
+        qWarning().noquote() << "Venda: estado do ECF:" << e.message();
         return kNaoInicializada;
     }
 }
@@ -467,8 +467,8 @@ bool TMovVendaRules::cancelaCupomPadrao(int movimento)
     CouponCancellation cancelamento(m_dm.writeTransaction(), *ecf, m_dm.QryPropriedade(), NumeroSerie());
     try {
         return cancelamento.CancelaCupom(QString(), movimento);
-    } catch (const ECancelaMovimento &e) {
-        Messages::error(e.mensagem());
+    } catch (const ECancelaMovimento &) {
+        Messages::caughtError();
         return false;
     }
 }
@@ -680,14 +680,14 @@ TSaidaVenda TMovVendaRules::SaidaVenda()
     return s;
 }
 
-QString TMovVendaRules::RemoveCliente()
+Result<> TMovVendaRules::RemoveCliente()
 {
     const TClientDataSet &dev = *m_cdsDevolucao;
     if (dev.Active() && !dev.IsEmpty() && propriedade("PRS_BDEV") != QLatin1String("N")
         && propriedade("PRS_VDVI") == QLatin1String("S"))
-        return QStringLiteral("Não é possível alterar o cliente com devoluções informadas!");
+        return Failure(QStringLiteral("Não é possível alterar o cliente com devoluções informadas!"));
     if (pAdverteCliente.isEmpty())
-        return QString();
+        return {};
     TClientDataSet &cab = *m_cdsCadastro;
     cab.Edit();
     cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
@@ -697,7 +697,7 @@ QString TMovVendaRules::RemoveCliente()
     cab.Post();
     pAdverteCliente.clear();
     pSenhaLimiteDias = false;
-    return QString();
+    return {};
 }
 
 QString TMovVendaRules::GetResumoVenda() const

@@ -6,6 +6,7 @@
 #include <core/currency.h>
 #include <core/databaseerror.h>
 #include <core/dm_rules.h>
+#include <core/result.h>
 #include <fiscal/dm_conciliacupom.h>
 #include <shell/geraocorrenciasenha.h>
 
@@ -112,8 +113,8 @@ public:
     void CalculaTotalVenda();
     // After "Deseja sair da venda?" was answered Yes.
     TSaidaVenda SaidaVenda();
-    // "Remove cliente": the refusal text, or empty when done (or nothing to do).
-    QString RemoveCliente();
+    // "Remove cliente": done (also when there is nothing to do), or the refusal to show.
+    Result<> RemoveCliente();
     QString GetResumoVenda() const;
     // The transient message: start it, and one timer tick (true: empty the label now).
     void MensagemSistema() { mSegMensagem = 0; }

@@ -104,8 +104,8 @@ TFrmMovVendaCancela::TFrmMovVendaCancela(QWidget *aOwner, TMovVendaCancelaRules 
     try {
         m_rules.CarregaLista(Parametro.toInt());
         ok = true;
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
     const bool rfid =
         Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_RFID")).trimmed() == QLatin1String("S");
@@ -198,9 +198,9 @@ void TFrmMovVendaCancela::BtnGravaClick()
     int cancelados = 0;
     try {
         cancelados = m_rules.Confirma();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
     }
     // The items cancelled before a refusal are committed: the sale screen reloads for them too.
     done(cancelados > 0 ? QDialog::Accepted : QDialog::Rejected);
@@ -297,9 +297,9 @@ void TMovVendaCancela::MenExcluiClick()
         if (Messages::execModal(&dialogo) == QDialog::Accepted) {
             try {
                 mostra(m_rules->AtualizaAposDialogo());
-            } catch (const std::exception &e) {
+            } catch (const std::exception &) {
                 BloqueiaEntradaUsuario(false);
-                Messages::error(QString::fromUtf8(e.what()));
+                Messages::caughtError();
             }
         }
     }
@@ -320,8 +320,8 @@ void TMovVendaCancela::MenExcluiCUniClick()
     try {
         if (m_rules->CancelaCodigoUnico(resposta.text, p))
             mostra(p);
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
     m_tela.AtualizaTotais();
     m_tela.LblQtdVenda->setText(m_itens.AtualizaQtdVenda());

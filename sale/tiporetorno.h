@@ -3,15 +3,14 @@
 
 #include <QtCore/QString>
 
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 enum TRetorno { rtSim, rtNao };
 
 // A setting that is neither "S" nor "N" nor empty: "Tipo não definido!".
-class ETipoNaoDefinido : public std::runtime_error {
+class ETipoNaoDefinido : public PdvError {
 public:
-    ETipoNaoDefinido() : std::runtime_error("Tipo não definido!") {}
-    static QString mensagem() { return QStringLiteral("Tipo não definido!"); }
+    ETipoNaoDefinido() : PdvError(QStringLiteral("Tipo não definido!")) {}
 };
 
 // "S" is rtSim, "N" rtNao. An empty setting (a row never written) reads as rtNao, so a shop

@@ -3,8 +3,12 @@
 // (steps_dados.cpp).
 #include <schema/steplibrary.h>
 
+#include <core/check.h>
 #include <core/currency.h>
 #include <core/fbdatabase.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace Schema {
 
@@ -130,12 +134,13 @@ const char *const kAgain1400101[] = {
     "PRS_TPV", "PRS_TPD", "PRS_ECN", "PRS_RCUC", "PRS_IEQ", "PRS_ISB",
 };
 
-const PrsColumn &column(const QString &name)
+// Null for a name the table above lacks: a fault of this file, logged; the step goes on without it.
+const PrsColumn *column(const QString &name)
 {
-    for (const PrsColumn &c : kColumns)
-        if (name == QLatin1String(c.name))
-            return c;
-    qFatal("unknown settings column %s", qPrintable(name));
+    const auto found = std::find_if(std::begin(kColumns), std::end(kColumns),
+                                    [&name](const PrsColumn &c) { return name == QLatin1String(c.name); });
+    PDV_CHECK(found != std::end(kColumns), return nullptr);
+    return found;
 }
 
 QString addColumn(const PrsColumn &c, const char *definition = nullptr)
@@ -164,14 +169,17 @@ void addFirst(StepBuilder &b, const char *step)
         for (const QStringList &group : kTogether)
             if (group.contains(names.first()))
                 names = group;
-        QStringList parts;
+        QList<const PrsColumn *> cols;
         for (const QString &n : names)
-            parts << QStringLiteral("ADD %1 %2").arg(n, QString::fromLatin1(column(n).definition));
+            if (const PrsColumn *col = column(n))
+                cols << col;
+        QStringList parts;
+        for (const PrsColumn *col : cols)
+            parts << QStringLiteral("ADD %1 %2").arg(QLatin1String(col->name), QString::fromLatin1(col->definition));
         b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ") + parts.join(QStringLiteral(", ")));
-        for (const QString &n : names) {
-            describe(b, column(n));
-            done << n;
-        }
+        for (const PrsColumn *col : cols)
+            describe(b, *col);
+        done << names;
     }
 }
 
@@ -243,7 +251,8 @@ void addPropSistemaSteps(StepBuilder &b)
 
     b.step(QStringLiteral("1400101"));
     for (const char *name : kAgain1400101)
-        b.guarded(addColumn(column(QString::fromLatin1(name))));
+        if (const PrsColumn *c = column(QString::fromLatin1(name)))
+            b.guarded(addColumn(*c));
 }
 
 } // namespace Schema

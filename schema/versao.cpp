@@ -5,6 +5,7 @@
 #include <schema/steplibrary.h>
 
 #include <core/fbdatabase.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -18,13 +19,6 @@
 namespace {
 
 const QString kSemVersao = QStringLiteral("0000000");
-
-QString errorText(const std::exception &e)
-{
-    if (auto fb = dynamic_cast<const FbError *>(&e))
-        return fb->message();
-    return QString::fromUtf8(e.what());
-}
 
 // Runs fn on the application's thread, waiting for it when called from a worker.
 void onUiThread(const std::function<void()> &fn)

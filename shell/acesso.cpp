@@ -144,8 +144,8 @@ void TFrmAcesso::FormShow()
         m_rules.CriaListaConexao();
         preencheLista();
         mostraConexao(m_rules.PosicionaConexao(m_conexaoText));
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 
@@ -200,10 +200,10 @@ void TFrmAcesso::BtnOkClick()
     AcessoResultado r = AcessoResultado::Fica;
     try {
         r = m_rules.BtnOk();
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         // What the program's error handler would show; the screen stays.
         QApplication::restoreOverrideCursor();
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         return;
     }
     QApplication::restoreOverrideCursor();
@@ -234,8 +234,8 @@ void TFrmAcesso::BtnConexaoClick()
         preencheLista();
         mostraConexao(cds.IsEmpty() ? QString() : cds.FieldByName(QStringLiteral("Nome"))->AsString());
         m_rules.SalvaListaConexao();
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 

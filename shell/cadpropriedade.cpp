@@ -579,8 +579,8 @@ void TFrmCadPropriedade::BtnConfirmaClick()
     try {
         if (FrmDM)
             CadPropriedadeRules::Grava(FrmDM->Conexao(), valores);
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
         reject();
         return;
     }

@@ -141,11 +141,6 @@ void carregaFilial(FbTransaction &tr, TClientDataSet &cds)
 
 } // namespace
 
-ErroPropriedades::ErroPropriedades(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 void TPropriedades::Carrega(FbDatabase &Conexao, TClientDataSet &CDSPropriedade, bool CarregaFilial)
 {
     try {

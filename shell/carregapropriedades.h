@@ -4,20 +4,16 @@
 
 #include <QtCore/QString>
 #include <QtCore/QVariant>
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 class FbDatabase;
 class FbTransaction;
 class TClientDataSet;
 
 // The one failure of a load: "Erro ao ler as propriedades!" + CR + what went wrong.
-class ErroPropriedades : public std::runtime_error {
+class ErroPropriedades : public PdvError {
 public:
-    explicit ErroPropriedades(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    using PdvError::PdvError;
 };
 
 // The value column a setting is written to.

@@ -200,8 +200,8 @@ void TFrmFerMenu::BtnGravaClick()
         return;
     try {
         MenuBotoes::GravaLinha(m_principal.CDSMenu()[l], FrmDM->Conexao());
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
     m_editando = false;
     mostraLinha();

@@ -15,27 +15,13 @@
 #include <fiscal/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <exception>
 
 namespace {
 
 const QString kSecao = QStringLiteral("Propriedade Sistema");
-
-QString textoErro(std::exception_ptr e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const EPdvECFError &x) {
-        return x.mensagem();
-    } catch (const ECancelaMovimento &x) {
-        return x.mensagem();
-    } catch (const std::exception &x) {
-        return QString::fromUtf8(x.what());
-    } catch (...) {
-        return QStringLiteral("erro desconhecido");
-    }
-}
 
 } // namespace
 
@@ -171,7 +157,7 @@ void InicializacaoPDV::TimerTefTimer()
         verificacoesECF();
     } catch (...) {
         // A failure past the printer steps (the database, mostly) must not leave the till locked.
-        const QString erro = textoErro(std::current_exception());
+        const QString erro = errorText();
         registra(QStringLiteral("Verificações de início interrompidas: ") + erro);
         bloqueia(false);
         Messages::error(erro);
@@ -193,7 +179,7 @@ void InicializacaoPDV::verificacoesECF()
     try {
         m_estacao.VerificaECF();
     } catch (...) {
-        registra(QStringLiteral("Impressora fiscal não ativada: ") + textoErro(std::current_exception()));
+        registra(QStringLiteral("Impressora fiscal não ativada: ") + errorText());
     }
     bloqueia(true);
     try {
@@ -217,7 +203,7 @@ void InicializacaoPDV::verificacoesECF()
             if (m_passos.montaEstoqueDiario)
                 m_passos.montaEstoqueDiario(m_ecf.DataHora());
         } catch (...) {
-            registra(QStringLiteral("Relatório gerencial não fechado: ") + textoErro(std::current_exception()));
+            registra(QStringLiteral("Relatório gerencial não fechado: ") + errorText());
         }
     }
     habilita(estadoInicial);
@@ -241,7 +227,7 @@ void InicializacaoPDV::verificacoesECF()
                 bloqueia(true);
             }
         } catch (...) {
-            registra(QStringLiteral("Conferência do cupom aberto com a venda: ") + textoErro(std::current_exception()));
+            registra(QStringLiteral("Conferência do cupom aberto com a venda: ") + errorText());
         }
         estadoInicial = estado();
         habilita(estadoInicial);
@@ -253,7 +239,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             m_auxiliar.ArquivoAuxiliar(0, Currency::fromDouble(m_ecf.GrandeTotal()));
         } catch (...) {
-            registra(QStringLiteral("Grande total não gravado: ") + textoErro(std::current_exception()));
+            registra(QStringLiteral("Grande total não gravado: ") + errorText());
         }
         m_auxiliar.ArquivoAuxiliar(1, Currency());
         try {
@@ -263,7 +249,7 @@ void InicializacaoPDV::verificacoesECF()
             // No coupon left to cancel: the sale goes all the same.
             registra(QStringLiteral("Cancelamento do cupom da venda %1 na impressora: %2")
                          .arg(mov)
-                         .arg(textoErro(std::current_exception())));
+                         .arg(errorText()));
         }
         CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20());
         bool cancelada = false;
@@ -271,7 +257,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             cancelada = cancela.CancelaMovimento(QString(), mov);
         } catch (...) {
-            falha = textoErro(std::current_exception());
+            falha = errorText();
         }
         bloqueia(false);
         if (cancelada) {

@@ -10,6 +10,7 @@
 #include <shell/servicosfiscais.h>
 
 #include <core/dm.h>
+#include <core/log.h>
 #include <core/messagedialogs.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -145,8 +146,8 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
                                         dm.pArquivoAuxiliar()->NumeroSerie20());
         try {
             return cancelamento.CancelaMovimento(estorno.motivo, estorno.movCod);
-        } catch (const ECancelaMovimento &e) {
-            Messages::error(QString::fromUtf8(e.what()));
+        } catch (const ECancelaMovimento &) {
+            Messages::caughtError();
             return false;
         }
     };
@@ -189,8 +190,8 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
                                         dm.pArquivoAuxiliar()->NumeroSerie20());
         try {
             return cancelamento.CancelaCupom(motivo, movimento);
-        } catch (const ECancelaMovimento &e) {
-            Messages::error(e.mensagem());
+        } catch (const ECancelaMovimento &) {
+            Messages::caughtError();
             return false;
         }
     };
@@ -204,8 +205,8 @@ void ligaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
                                         dm.pArquivoAuxiliar()->NumeroSerie20());
         try {
             cancelamento.CancelaCupom(QString(), movimento);
-        } catch (const ECancelaMovimento &e) {
-            Messages::error(e.mensagem());
+        } catch (const ECancelaMovimento &) {
+            Messages::caughtError();
         }
     };
     finaliza.gravaOcorrencias = [](FbTransaction &tr, const TListaOcorrencia &lista, int periodo, const QDate &data,
@@ -247,8 +248,8 @@ int executa(QApplication &app, bool &reiniciar)
     std::unique_ptr<TFrmDM> dm;
     try {
         dm = std::make_unique<TFrmDM>();
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
         return 1;
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
@@ -281,6 +282,8 @@ int executa(QApplication &app, bool &reiniciar)
 int main(int argc, char *argv[])
 {
     TAplicacaoPDV app(argc, argv);
+    // From here on every warning and every failure after a commit lands in the till's log file.
+    ProgramLog::install();
     MessageDialogs dialogs;
     Messages::setService(&dialogs);
     bool reiniciar = false;

@@ -319,8 +319,8 @@ void TFrmPrincipalPAF::FormShow()
             if (!aviso.isEmpty())
                 Messages::information(aviso);
             InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), GetMacAddress());
-        } catch (const std::exception &e) {
-            Messages::error(QString::fromUtf8(e.what()));
+        } catch (const std::exception &) {
+            Messages::caughtError();
         }
     }
 }
@@ -471,8 +471,8 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
         return;
     try {
         recarrega();
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 
@@ -656,8 +656,8 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
     cancelamento.setHooks(h);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 
@@ -672,8 +672,8 @@ void TFrmPrincipalPAF::MenCancelaCupomNaoFiscalClick()
         // Not a non-fiscal document: the managerial report is what stays open.
         try {
             ecf.FechaRelatorio();
-        } catch (const std::exception &e) {
-            Messages::error(QString::fromUtf8(e.what()));
+        } catch (const std::exception &) {
+            Messages::caughtError();
         }
     }
     LblStatusCupom->setText(VerificaEstadoECF());
@@ -692,10 +692,10 @@ void TFrmPrincipalPAF::MenLXClick()
         UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
         // The till has no daily stock screen to open when the day's stock is missing.
         DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(ecf.DataHora(), {});
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
         LblStatusCupom->setText(VerificaEstadoECF());
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         return;
     }
     LblStatusCupom->setText(VerificaEstadoECF());
@@ -708,8 +708,8 @@ void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
         return;
     try {
         InicializacaoPDV::LiberaReservaDAV(FrmDM->Conexao(), QString());
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 
@@ -1058,8 +1058,8 @@ void TFrmPrincipalPAF::MontaMenuBotoes()
     if (FrmDM && FrmDM->Conectado()) {
         try {
             MenuBotoes::AplicaTabela(m_cdsMenu, FrmDM->Conexao());
-        } catch (const std::exception &e) {
-            Messages::error(QString::fromUtf8(e.what()));
+        } catch (const std::exception &) {
+            Messages::caughtError();
         }
     }
     std::vector<QGridLayout *> grupos;
@@ -1107,8 +1107,8 @@ void TFrmPrincipalPAF::GravaMenuBotoes()
     }
     try {
         MenuBotoes::GravaPosicoes(m_cdsMenu, FrmDM->Conexao());
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 
@@ -1130,8 +1130,8 @@ void TFrmPrincipalPAF::abreEditorMenu()
         TFrmFerMenu editor(*this, this);
         try {
             Messages::execModal(&editor);
-        } catch (const std::exception &e) {
-            Messages::error(QString::fromUtf8(e.what()));
+        } catch (const std::exception &) {
+            Messages::caughtError();
         }
     }
     MontaMenuBotoes();

@@ -197,8 +197,8 @@ void TFrmSolicitaAutorizacao::TimerTimer()
     LblStatus->setText(QStringLiteral("Consultando autorização..."));
     try {
         m_rules.Consulta();
-    } catch (const std::exception &e) {
-        Messages::error(QString::fromUtf8(e.what()));
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
     mostraEstado();
     if (m_rules.estado() == TSolicitaAutorizacaoRules::Estado::Aguardando && !m_fechando)

@@ -91,12 +91,12 @@ void TFrmTrocaSenha::BtnGravaClick()
     ResultadoTrocaSenha r;
     try {
         r = m_rules.Grava(EdtVendedor->text(), EdtSenha->text(), EdtNova->text(), EdtConfirma->text());
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         // The change was rolled back; the error goes to the user as the program's handler would.
         EdtSenha->clear();
         EdtNova->clear();
         EdtConfirma->clear();
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         return;
     }
     Messages::information(r.mensagem);

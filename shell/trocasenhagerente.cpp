@@ -72,12 +72,12 @@ void TFrmTrocaSenhaGerente::BtnGravaClick()
     ResultadoTrocaSenha r;
     try {
         r = m_rules.Grava(EdtSenha->text(), EdtNova->text(), EdtConfirma->text());
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
         // The change was rolled back; the error goes to the user as the program's handler would.
         EdtSenha->clear();
         EdtNova->clear();
         EdtConfirma->clear();
-        Messages::error(QString::fromUtf8(e.what()));
+        Messages::caughtError();
         return;
     }
     Messages::information(r.mensagem);

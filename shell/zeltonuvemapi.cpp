@@ -2,6 +2,7 @@
 
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -85,8 +86,8 @@ QString TZeltoNuvemAPI::BaseURL(const QString &Contrato)
         const TSistema *sistema = TSistema::GetInstance();
         return BaseURL(Contrato, NuvemHubConfig::daInstalacao(), sistema->SetorDesenvolvimento(),
                        sistema->GetVerificaSetorTeste(QStringLiteral("1")));
-    } catch (const std::runtime_error &e) {
-        const QString texto = QString::fromUtf8(e.what());
+    } catch (const std::exception &e) {
+        const QString texto = errorText(e);
         if (texto.startsWith(QStringLiteral("Não foi possível definir a url")))
             throw;
         throw std::runtime_error((QStringLiteral("Não foi possível definir a url") + QStringLiteral("\r\n") + texto)

@@ -1,11 +1,6 @@
 // State names, model table and the settings part of the fiscal printer driver.
 #include <platform/ecf/pdvecf.h>
 
-EPdvECFError::EPdvECFError(const QString &mensagem)
-    : m_mensagem(mensagem), m_utf8(mensagem.toUtf8())
-{
-}
-
 QString EstadoECFDescricao(TPdvECFEstado estado)
 {
     switch (estado) {

@@ -2,6 +2,8 @@
 // non-fiscal, report and reading commands, and the tape mirror.
 #pragma once
 
+#include <platform/pdverror.h>
+
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -146,15 +148,9 @@ enum class TPdvECFTipoContador { tpcCOO, tpcCRZ };
 
 // The driver's way of failing: the text is the printer's or the driver's own, shown to
 // the operator followed by the step that failed ("   Cancela cupom").
-class EPdvECFError : public std::exception {
+class EPdvECFError : public PdvError {
 public:
-    explicit EPdvECFError(const QString &mensagem);
-    QString mensagem() const { return m_mensagem; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_mensagem;
-    QByteArray m_utf8;
+    using PdvError::PdvError;
 };
 
 // TPdvECF is the data module's fiscal printer component ("ECF"). Screens never talk to a

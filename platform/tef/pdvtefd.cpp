@@ -91,7 +91,7 @@ void TefEmulator::ImprimirTransacoesPendentes()
         if (!m_falha.isEmpty()) {
             const QString t = m_falha;
             m_falha.clear();
-            throw ETefError(t.toStdString());
+            throw ETefError(t);
         }
         const TTefTransacao t = m_pendentes.first();
         if (m_ecf)

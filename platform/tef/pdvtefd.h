@@ -7,7 +7,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <stdexcept>
+#include <platform/pdverror.h>
 
 class TPdvECF;
 
@@ -30,9 +30,9 @@ public:
     virtual void CancelarTransacoesPendentes() = 0;
 };
 
-class ETefError : public std::runtime_error {
+class ETefError : public PdvError {
 public:
-    using std::runtime_error::runtime_error;
+    using PdvError::PdvError;
 };
 
 // TefEmulator keeps its transactions in a file of its folder, as the client keeps its pending

@@ -57,11 +57,11 @@ class TstMovimentoCaixa : public QObject {
                  st.value(3).value<Currency>()};
         return t;
     }
-    RecordedCashMovement record(const CashMovement &m, const QDateTime &agora = QDateTime::currentDateTime())
+    Result<RecordedCashMovement> record(const CashMovement &m, const QDateTime &agora = QDateTime::currentDateTime())
     {
         FbTransaction tr(m_db);
         const OpenTill till = readOpenTill(tr);
-        RecordedCashMovement r = recordCashMovement(tr, till, m, agora);
+        Result<RecordedCashMovement> r = recordCashMovement(tr, till, m, agora);
         tr.commit();
         return r;
     }
@@ -140,10 +140,10 @@ private slots:
         m.MCX_VLR = din + chq + crt + crd + pix;
         m.MCX_HIS = QStringLiteral("MOVIMENTO DE TESTE");
         m.MCX_FUN = 7;
-        const RecordedCashMovement r = record(m);
-        QVERIFY(r.ok);
-        QCOMPARE(r.MCX_DTA, dia);
-        QCOMPARE(r.MCX_PER, 1);
+        const Result<RecordedCashMovement> r = record(m);
+        QVERIFY(r.ok());
+        QCOMPARE(r->MCX_DTA, dia);
+        QCOMPARE(r->MCX_PER, 1);
 
         const Totals t = totals(dia, 1);
         const Currency zero;
@@ -166,22 +166,22 @@ private slots:
         pagamento.MCX_HIS = QString(60, QLatin1Char('X'));
         pagamento.MCX_PLA = 12;
         const QDateTime agora(dia, QTime(10, 15, 30));
-        const RecordedCashMovement r = record(pagamento, agora);
-        QVERIFY(r.ok);
+        const Result<RecordedCashMovement> r = record(pagamento, agora);
+        QVERIFY(r.ok());
         QCOMPARE(totals(dia, 1).din, Currency(-10));
 
         CashMovement estorno = pagamento.negated();
         estorno.MCX_TIP = CashKind::EstornoRecebimentoPagamentoFiscal;
         estorno.MCX_HIS = QStringLiteral("ESTORNO");
-        const RecordedCashMovement e = record(estorno);
-        QVERIFY(e.ok);
-        QVERIFY(e.MCX_COD > r.MCX_COD);
+        const Result<RecordedCashMovement> e = record(estorno);
+        QVERIFY(e.ok());
+        QVERIFY(e->MCX_COD > r->MCX_COD);
         QCOMPARE(totals(dia, 1).din, Currency(0));
 
         FbTransaction tr(m_db);
         FbStatement st(tr, QStringLiteral("select MCX_VLR, MCX_DIN, MCX_HIS, MCX_DHE, MCX_PLA, MCX_MCX, MCX_FUN "
                                           "from MOVIMENTOCAIXA where MCX_COD = ?"));
-        st.setParam(0, r.MCX_COD);
+        st.setParam(0, r->MCX_COD);
         st.execute();
         QVERIFY(st.next());
         QCOMPARE(st.value(0).value<Currency>(), Currency(-10));
@@ -202,16 +202,16 @@ private slots:
         CashMovement recebimento;
         recebimento.MCX_TIP = CashKind::RecebimentoManual;
         recebimento.MCX_VLR = recebimento.MCX_DIN = Currency(25);
-        QVERIFY(record(recebimento).ok);
+        QVERIFY(record(recebimento).ok());
         closeTill(ontem, 2);
         openTill(hoje, 1);
 
         CashMovement estorno = recebimento.negated();
         estorno.MCX_TIP = CashKind::EstornoRecebimentoPagamentoFiscal;
-        const RecordedCashMovement e = record(estorno);
-        QVERIFY(e.ok);
-        QCOMPARE(e.MCX_DTA, hoje);
-        QCOMPARE(e.MCX_PER, 1);
+        const Result<RecordedCashMovement> e = record(estorno);
+        QVERIFY(e.ok());
+        QCOMPARE(e->MCX_DTA, hoje);
+        QCOMPARE(e->MCX_PER, 1);
         QCOMPARE(totals(ontem, 2).din, Currency(25));
         QCOMPARE(totals(hoje, 1).din, Currency(-25));
     }
@@ -224,9 +224,9 @@ private slots:
         CashMovement m;
         m.MCX_TIP = CashKind::RecebimentoManual;
         m.MCX_VLR = m.MCX_DIN = Currency(5);
-        const RecordedCashMovement r = record(m);
-        QVERIFY(!r.ok);
-        QCOMPARE(r.mensagem, QStringLiteral("Não existe caixa aberto!"));
+        const Result<RecordedCashMovement> r = record(m);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message(), QStringLiteral("Não existe caixa aberto!"));
         QCOMPARE(movementCount(), 0);
     }
 
@@ -259,10 +259,10 @@ private slots:
         venda.MCX_PIX = Currency(20);
         venda.MCX_CRP = Currency(5);
         venda.MCX_VLR = Currency(100); // 15.00 of change given
-        const RecordedCashMovement r = record(venda);
+        const Result<RecordedCashMovement> r = record(venda);
         FbTransaction tr(m_db);
         FbStatement st(tr, QStringLiteral("select MCX_RCB from MOVIMENTOCAIXA where MCX_COD = ?"));
-        st.setParam(0, r.MCX_COD);
+        st.setParam(0, r->MCX_COD);
         st.execute();
         QVERIFY(st.next());
         QCOMPARE(st.value(0).value<Currency>(), Currency(55));

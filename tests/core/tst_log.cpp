@@ -1,6 +1,10 @@
+#include <core/check.h>
+#include <core/fbdatabase.h>
 #include <core/log.h>
+#include <core/messages.h>
 #include <core/sistema.h>
 
+#include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QDir>
@@ -190,6 +194,119 @@ private slots:
         QVERIFY(!QFile::exists(folder + QStringLiteral("MAIUSCULO.LOG")));
         QVERIFY(QFile::exists(folder + QStringLiteral("trinta.log")));
         QVERIFY(QFile::exists(folder + QStringLiteral("antigo.txt")));
+    }
+
+    // The program's log: what its handler keeps, with time and station, in this test's folder.
+    void programLogKeepsMessages_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept"); // empty: not written
+        QTest::newRow("aviso das regras") << int(QtWarningMsg)
+                                          << QStringLiteral("Venda: post do serviço após a gravação: 71 recusado")
+                                          << QStringLiteral("warning: Venda: post do serviço após a gravação: 71 recusado");
+        QTest::newRow("falha crítica") << int(QtCriticalMsg) << QStringLiteral("banco indisponível")
+                                       << QStringLiteral("critical: banco indisponível");
+        QTest::newRow("informação") << int(QtInfoMsg) << QStringLiteral("caixa aberto")
+                                    << QStringLiteral("info: caixa aberto");
+        QTest::newRow("texto em várias linhas") << int(QtWarningMsg) << QStringLiteral("Erro ao ler\r\nlinha 2\rlinha 3")
+                                                << QStringLiteral("warning: Erro ao ler | linha 2 | linha 3");
+        QTest::newRow("depuração fica fora") << int(QtDebugMsg) << QStringLiteral("rastro") << QString();
+    }
+    void programLogKeepsMessages()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        ProgramLog::install();
+        const QString path = ProgramLog::path();
+        QCOMPARE(path, m_folder + QStringLiteral("Log/PDV.log"));
+        QFile::remove(path);
+        if (type != QtDebugMsg)
+            QTest::ignoreMessage(QtMsgType(type), qPrintable(text));
+        const QDateTime before = QDateTime::currentDateTime();
+        QMessageLogger logger;
+        switch (QtMsgType(type)) {
+        case QtWarningMsg: logger.warning("%s", qUtf8Printable(text)); break;
+        case QtCriticalMsg: logger.critical("%s", qUtf8Printable(text)); break;
+        case QtInfoMsg: logger.info("%s", qUtf8Printable(text)); break;
+        default: logger.debug("%s", qUtf8Printable(text)); break;
+        }
+        ProgramLog::uninstall();
+        const QStringList got = lines(path);
+        if (kept.isEmpty()) {
+            QVERIFY2(got.isEmpty() || !got.join(QLatin1Char('\n')).contains(text), qPrintable(got.join(QLatin1Char('\n'))));
+            return;
+        }
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(textOf(got.at(0)), ProgramLog::station() + QLatin1Char(' ') + kept);
+        QVERIFY(!ProgramLog::station().isEmpty());
+        const QDateTime stamp = QDateTime::fromString(got.at(0).left(19), QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        QVERIFY(qAbs(stamp.secsTo(before)) <= 2);
+    }
+
+    void programLogKeepsEarlierLines()
+    {
+        ProgramLog::install();
+        const QString path = ProgramLog::path();
+        QFile::remove(path);
+        QTest::ignoreMessage(QtWarningMsg, "primeira");
+        qWarning("primeira");
+        ProgramLog::uninstall();
+        ProgramLog::install();
+        QTest::ignoreMessage(QtWarningMsg, "segunda");
+        qWarning("segunda");
+        ProgramLog::uninstall();
+        const QStringList got = lines(path);
+        QCOMPARE(got.size(), 2);
+        QVERIFY(got.at(0).contains(QStringLiteral("warning: primeira")));
+        QVERIFY(got.at(1).contains(QStringLiteral("warning: segunda")));
+        // Not installed: nothing more is written.
+        QTest::ignoreMessage(QtWarningMsg, "terceira");
+        qWarning("terceira");
+        QCOMPARE(lines(path).size(), 2);
+        QCOMPARE(ProgramLog::path(), QString());
+    }
+
+    void caughtErrorShownIsLogged()
+    {
+        MessageRecorder recorder;
+        ProgramLog::install();
+        const QString path = ProgramLog::path();
+        QFile::remove(path);
+        const QString shown = QStringLiteral("Erro ao Gravar relatorio R6.\rviolation of PRIMARY or UNIQUE KEY");
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(QStringLiteral("Erro mostrado ao operador: ") + shown));
+        try {
+            throw FbError(QStringLiteral("violation of PRIMARY or UNIQUE KEY"), {335544665});
+        } catch (const std::exception &) {
+            Messages::caughtError(QStringLiteral("Erro ao Gravar relatorio R6.\r"));
+        }
+        ProgramLog::uninstall();
+        QCOMPARE(recorder.texts(MessageKind::Error), QStringList{shown});
+        const QStringList got = lines(path);
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(got.at(0).contains(QStringLiteral("warning: Erro mostrado ao operador: Erro ao Gravar relatorio R6. | "
+                                                   "violation of PRIMARY or UNIQUE KEY")),
+                 qPrintable(got.at(0)));
+    }
+
+    void failedCheckLogsWhereAndRecovers()
+    {
+        ProgramLog::install();
+        const QString path = ProgramLog::path();
+        QFile::remove(path);
+        const auto metade = [](int n) {
+            PDV_CHECK(n % 2 == 0, return -1);
+            return n / 2;
+        };
+        QCOMPARE(metade(4), 2);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^check failed: n % 2 == 0 \\(.*tst_log\\.cpp:\\d+\\)$")));
+        QCOMPARE(metade(3), -1);
+        ProgramLog::uninstall();
+        const QStringList got = lines(path);
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(textOf(got.at(0)).contains(QRegularExpression(QStringLiteral("critical: check failed: n % 2 == 0 \\(.*tst_log\\.cpp:\\d+\\)$"))),
+                 qPrintable(got.at(0)));
     }
 };
 

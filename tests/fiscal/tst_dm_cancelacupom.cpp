@@ -305,7 +305,7 @@ private slots:
         try {
             c.CancelaCupom(QStringLiteral("troca"), 9);
         } catch (const ECancelaMovimento &e) {
-            lancou = e.mensagem().startsWith(QStringLiteral("Ocorreu um erro ao cancelar o movimento.\r"));
+            lancou = e.message().startsWith(QStringLiteral("Ocorreu um erro ao cancelar o movimento.\r"));
         }
         QVERIFY(lancou);
         QCOMPARE(retrato(), antes);

@@ -97,7 +97,7 @@ private slots:
             e.AssinarArquivoComEAD(path, true);
             QFAIL("signed without a key");
         } catch (const EPdvEADException &x) {
-            QCOMPARE(x.mensagem(), QStringLiteral("Erro ao ler a Chave"));
+            QCOMPARE(x.message(), QStringLiteral("Erro ao ler a Chave"));
         }
         QCOMPARE(read(path), QByteArray("N1\r\n"));
     }

@@ -19,7 +19,7 @@ QString driverText(const std::function<void()> &command)
     try {
         command();
     } catch (const EPdvECFError &e) {
-        return e.mensagem();
+        return e.message();
     }
     return QString();
 }

@@ -136,7 +136,7 @@ struct CaixaTeste {
             try {
                 cancelamento.CancelaCupom(QString(), movimento);
             } catch (const ECancelaMovimento &e) {
-                Messages::error(e.mensagem());
+                Messages::error(e.message());
             }
         };
     }

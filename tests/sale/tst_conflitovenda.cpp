@@ -210,8 +210,8 @@ private slots:
             try {
                 cancelado = c.CancelaCupom(QStringLiteral("TESTE"), mov);
             } catch (const ECancelaMovimento &e) {
-                QVERIFY2(e.mensagem().startsWith(QStringLiteral("Ocorreu um erro ao cancelar o movimento.\r")),
-                         qPrintable(e.mensagem()));
+                QVERIFY2(e.message().startsWith(QStringLiteral("Ocorreu um erro ao cancelar o movimento.\r")),
+                         qPrintable(e.message()));
             }
         }
         QCOMPARE(cancelado, vezes == 1);

@@ -373,9 +373,14 @@ private slots:
         r->pAdverteCliente = QStringLiteral("12345678909");
         r->CDSDevolucao().CreateDataSet();
         r->CDSDevolucao().AppendRecord({1});
-        QCOMPARE(r->RemoveCliente(), QStringLiteral("Não é possível alterar o cliente com devoluções informadas!"));
+        const Result<> recusado = r->RemoveCliente();
+        QVERIFY(!recusado.ok());
+        QCOMPARE(recusado.message(), QStringLiteral("Não é possível alterar o cliente com devoluções informadas!"));
+        QVERIFY(!r->CDSCadastro().FieldByName(QStringLiteral("MOV_INC"))->IsNull());
         setting("PRS_VDVI", QStringLiteral("N"));
-        QCOMPARE(r->RemoveCliente(), QString());
+        const Result<> removido = r->RemoveCliente();
+        QVERIFY(removido.ok());
+        QCOMPARE(removido.message(), QString());
         QVERIFY(r->CDSCadastro().FieldByName(QStringLiteral("MOV_INC"))->IsNull());
         QVERIFY(r->pAdverteCliente.isEmpty());
     }
