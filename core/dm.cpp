@@ -10,6 +10,7 @@
 #include <core/sqlquery.h>
 
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDebug>
 #include <stdexcept>
@@ -121,7 +122,7 @@ TFrmDM::TFrmDM(QObject *parent)
             // The printer signs through whatever signer the PAF files' owner installed.
             m_ecf->SetEAD([this](const QString &arquivo) {
                 if (!m_pdvEAD)
-                    throw std::runtime_error(kEadNaoConfigurado.toStdString());
+                    throw PdvError(kEadNaoConfigurado);
                 m_pdvEAD->AssinaArquivo(arquivo);
             });
         }
@@ -185,7 +186,7 @@ void TFrmDM::DataModuleCreate()
     make(m_formulario, f.formulario);
 
     if (!m_ecf || !m_ecf->TemEAD())
-        throw std::runtime_error(kEadNaoConfigurado.toStdString());
+        throw PdvError(kEadNaoConfigurado);
 
     pLiberadoListaNegra.clear();
 }

@@ -3,6 +3,7 @@
 #include <core/files.h>
 #include <core/formats.h>
 #include <core/sistema.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -39,7 +40,7 @@ void writeLines(const QString &path, const QStringList &lines)
         bytes += line.toUtf8() + "\r\n";
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()).toStdString());
+        throw PdvError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
 } // namespace
@@ -51,7 +52,7 @@ TLog::TLog(const QString &fileName, bool loadFromFile, bool pathLog)
     if (pathLog)
         folder += QStringLiteral("Log/");
     if (!QDir().mkpath(folder))
-        throw std::runtime_error(QStringLiteral("Unable to create directory \"%1\"").arg(folder).toStdString());
+        throw PdvError(QStringLiteral("Unable to create directory \"%1\"").arg(folder));
     m_path = folder + fileName;
 }
 

@@ -3,6 +3,7 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
+#include <platform/pdverror.h>
 
 #include <ibase.h>
 
@@ -39,7 +40,7 @@ QString scrambled(int n)
 {
     const QString text = EmbaralhaTexto(QString::number(n), chaveEmbaralhamento(), 0, 1);
     if (text.isEmpty())
-        throw std::runtime_error("A chave de embaralhamento da instalação é inválida.");
+        throw PdvError(QStringLiteral("A chave de embaralhamento da instalação é inválida."));
     return text;
 }
 

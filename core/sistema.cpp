@@ -5,6 +5,7 @@
 #include <core/inifile.h>
 #include <core/machineaddress.h>
 #include <core/scrambler.h>
+#include <platform/pdverror.h>
 #include <platform/processes.h>
 #include <platform/roots.h>
 
@@ -159,7 +160,7 @@ TSistema *TSistema::GetInstance()
 
 void TSistema::Create(const QString &msg)
 {
-    throw std::runtime_error((QStringLiteral("Para criar o objeto utilise a função [GetInstance]") + msg).toStdString());
+    throw PdvError(QStringLiteral("Para criar o objeto utilise a função [GetInstance]") + msg);
 }
 
 QString TSistema::SenhaSYSDBA() const
@@ -294,7 +295,7 @@ QString TSistema::GetDiretorioOk(const QString &diretorio) const
 {
     const QString path = withSlash(GetFormatPath(diretorio));
     if (!QDir().mkpath(path))
-        throw std::runtime_error("Erro ao criar o diretório!");
+        throw PdvError(QStringLiteral("Erro ao criar o diretório!"));
     return path;
 }
 
@@ -405,7 +406,7 @@ void TSistema::AtualizaZeltoBackup() const
                 KillProcess(QStringLiteral("ZeltoBackup.exe"));
             if (QFileInfo::exists(installed)) {
                 if (!QFile::rename(installed, old) || !QFile::rename(delivered, installed))
-                    throw std::runtime_error("backup program not replaced");
+                    throw PdvError(QStringLiteral("backup program not replaced"));
             } else {
                 QFile::remove(delivered);
             }

@@ -14,6 +14,7 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -276,7 +277,7 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         }
         QStringList lines;
         if (!linhas(&lines))
-            throw std::runtime_error(QFile(m_arquivo).errorString().toStdString());
+            throw PdvError(QFile(m_arquivo).errorString());
         if (Valor > Currency(0)) {
             // A total already stored is left alone: a close writes it more than once, and every
             // rewrite costs a flush to the disk.

@@ -10,6 +10,7 @@
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -262,7 +263,7 @@ QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
         if (!d.ausente.isEmpty())
             throw ArquivoAusente{QStringLiteral("Arquivo ") + d.ausente + QStringLiteral(" não encontrado no diretorio padrão!")};
         if (d.falhou)
-            throw std::runtime_error("program file not readable");
+            throw PdvError(QStringLiteral("program file not readable"));
         const QString exe = md5Exe();
         const QString cnpj = cnpj14(registro.CNPJZelto);
         QStringList linhas;
@@ -284,10 +285,10 @@ QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
             m_atualiza();
         QFile file(m_arquivo);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw std::runtime_error(file.errorString().toStdString());
+            throw PdvError(file.errorString());
         const QByteArray dados = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
         if (file.write(dados) != dados.size())
-            throw std::runtime_error(file.errorString().toStdString());
+            throw PdvError(file.errorString());
         file.close();
         assina();
         return CalculaMD5(m_arquivo, false);

@@ -19,6 +19,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_relatoriospaf.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <sale/camposvenda.h>
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvendaproduto_rules.h>
@@ -1206,7 +1207,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
             ecf.CancelaCupom();
         } catch (const std::exception &e) {
             bloqueia(false);
-            throw std::runtime_error((QStringLiteral("Informe ao suporte: ") + QString::fromUtf8(e.what())).toStdString());
+            throw PdvError(QStringLiteral("Informe ao suporte: ") + errorText(e));
         }
         bloqueia(false);
         Messages::information(QStringLiteral("O cupom nº %1 estava aberto na impressora sem venda gravada e foi "

@@ -6,6 +6,7 @@
 #include <schema/versaosistema.h>
 
 #include <core/fbdatabase.h>
+#include <core/files.h>
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/scrambler.h>
@@ -132,7 +133,7 @@ QString fileMd5(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()).toStdString());
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(&f);
     return QString::fromLatin1(hash.result().toHex());
@@ -522,10 +523,10 @@ void TProgramUpdate::UpdatingArquivoAuxiliar(const QString &versaoMascarada)
     lines[14] = EmbaralhaTexto(versaoMascarada, key, 0, 1);
     QSaveFile out(m_settings.auxiliaryFile);
     if (!out.open(QIODevice::WriteOnly))
-        throw std::runtime_error(out.errorString().toStdString());
+        throw PdvError(out.errorString());
     out.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
     if (!out.commit())
-        throw std::runtime_error(out.errorString().toStdString());
+        throw PdvError(out.errorString());
 }
 
 void TProgramUpdate::AtualizaMD5(TVersao &engine)

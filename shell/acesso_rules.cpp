@@ -10,6 +10,7 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
+#include <platform/pdverror.h>
 #include <platform/processes.h>
 #include <schema/downloadcdn.h>
 #include <schema/versaosistema.h>
@@ -287,7 +288,7 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
     QString versao = atual;
     try {
         if (!m_servicos.atualizacao)
-            throw std::runtime_error("no update service");
+            throw PdvError(QStringLiteral("no update service"));
         AzureAtualizacao pedido;
         filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
         pedido.sistema = kSistemaBase;

@@ -1,5 +1,7 @@
 #include <shell/kelopdvautorizacao.h>
 
+#include <platform/pdverror.h>
+
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -187,14 +189,14 @@ std::vector<TVOAutorizacao> TEndpointAutorizacao::Listagem(const TVOAutorizacao 
         const RespostaHttp r = TUtilEndpoint::DoRequestZelto("GET", endereco + KeloPdvJson::consulta(Parametro, pagina),
                                                              QByteArray(), m_config.timeoutMs);
         if (r.status == 0)
-            throw std::runtime_error(r.erro.toStdString());
+            throw PdvError(r.erro);
         if (r.status >= 400)
-            throw std::runtime_error(textoErroHttp(r).toStdString());
+            throw PdvError(textoErroHttp(r));
         if (r.status != 200 && r.status != 201)
             break;
         int total = 0;
         if (!KeloPdvJson::leListagem(r.corpo, m_fuso, &lista, &total))
-            throw std::runtime_error("resposta inválida do servidor");
+            throw PdvError(QStringLiteral("resposta inválida do servidor"));
         if (total - pagina * RegistrosPorPagina <= 0)
             break;
     }

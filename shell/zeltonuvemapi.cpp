@@ -90,8 +90,7 @@ QString TZeltoNuvemAPI::BaseURL(const QString &Contrato)
         const QString texto = errorText(e);
         if (texto.startsWith(QStringLiteral("Não foi possível definir a url")))
             throw;
-        throw std::runtime_error((QStringLiteral("Não foi possível definir a url") + QStringLiteral("\r\n") + texto)
-                                     .toStdString());
+        throw PdvError(QStringLiteral("Não foi possível definir a url") + QStringLiteral("\r\n") + texto);
     }
 }
 
@@ -108,7 +107,7 @@ QString TZeltoNuvemAPI::BaseURL(const QString &Contrato, const NuvemHubConfig &c
             url = config.urlProducao;
     }
     if (url.trimmed().isEmpty())
-        throw std::runtime_error(QStringLiteral("Não foi possível definir a url").toStdString());
+        throw PdvError(QStringLiteral("Não foi possível definir a url"));
     while (url.endsWith(QLatin1Char('/')))
         url.chop(1);
     return url;

@@ -5,6 +5,7 @@
 #include <core/nfecomponents.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
+#include <platform/pdverror.h>
 #include <platform/ecf/pdvecf.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
@@ -242,7 +243,7 @@ private slots:
         try {
             TFrmDM dm;
             QFAIL("created");
-        } catch (const std::runtime_error &e) {
+        } catch (const PdvError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("EAD não configurado no ECF. Favor verificar!"));
         }
         QCOMPARE(FrmDM, nullptr);

@@ -3,6 +3,7 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
+#include <platform/pdverror.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
 
@@ -378,7 +379,7 @@ private slots:
         qputenv("PDV_TEXT_KEY", "0123");
         FbTransaction tr(db());
         addRows(tr, QStringLiteral("R04"), 1);
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, GravaControlePAF(tr, QStringLiteral("R04"), 1));
+        QVERIFY_THROWS_EXCEPTION(PdvError, GravaControlePAF(tr, QStringLiteral("R04"), 1));
         qunsetenv("PDV_TEXT_KEY");
         QVERIFY(!tr.isActive());
         QCOMPARE(pendingIncrements(db()), 0);

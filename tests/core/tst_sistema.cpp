@@ -2,6 +2,7 @@
 #include <core/scrambler.h>
 #include <core/sistema.h>
 
+#include <platform/pdverror.h>
 #include <platform/processes.h>
 #include <tests/support/testsupport.h>
 
@@ -66,7 +67,7 @@ private slots:
         try {
             TSistema::Create(QStringLiteral(" (tela)"));
             QFAIL("Create must throw");
-        } catch (const std::runtime_error &e) {
+        } catch (const PdvError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Para criar o objeto utilise a função [GetInstance] (tela)"));
         }
     }
@@ -141,7 +142,7 @@ private slots:
         QVERIFY(QFileInfo(wanted).isDir());
 
         writeFile(m_dir.filePath(QStringLiteral("arquivo")));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, s->GetDiretorioOk(m_dir.filePath(QStringLiteral("arquivo/sub"))));
+        QVERIFY_THROWS_EXCEPTION(PdvError, s->GetDiretorioOk(m_dir.filePath(QStringLiteral("arquivo/sub"))));
     }
 
     void withoutMarkersOnlyValidarVersaoBD()

@@ -6,6 +6,7 @@
 #include <core/fbdatabase.h>
 #include <core/screenhelpers.h>
 #include <framework/parametro.h>
+#include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/templatedatabase.h>
@@ -226,7 +227,7 @@ private slots:
         QString erro;
         QVERIFY(endpoint.Gravar(TVOAutorizacao(), &erro).isEmpty());
         QVERIFY2(erro.startsWith(QStringLiteral("Erro: ")), qPrintable(erro));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, endpoint.Listagem(TVOAutorizacao()));
+        QVERIFY_THROWS_EXCEPTION(PdvError, endpoint.Listagem(TVOAutorizacao()));
     }
 
     void resposta_data()
@@ -317,7 +318,7 @@ private slots:
         TSolicitaAutorizacaoRules rules(m_db, servicos(), nullptr);
         aguardando(rules);
         m_hub->getStatus = 503;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, rules.Consulta());
+        QVERIFY_THROWS_EXCEPTION(PdvError, rules.Consulta());
         QCOMPARE(rules.estado(), TSolicitaAutorizacaoRules::Estado::Aguardando);
         m_hub->getStatus = 200;
         m_hub->status = QStringLiteral("L");
@@ -378,7 +379,7 @@ private slots:
         try {
             TZeltoNuvemAPI::BaseURL(QStringLiteral("1"), NuvemHubConfig(), false, false);
             QFAIL("no address");
-        } catch (const std::runtime_error &e) {
+        } catch (const PdvError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Não foi possível definir a url"));
         }
     }
