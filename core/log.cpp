@@ -13,6 +13,7 @@
 #include <QtCore/QSaveFile>
 #include <QtCore/QSysInfo>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -110,7 +111,7 @@ const char *levelName(QtMsgType type)
 struct ProgramLogState {
     QMutex mutex;
     std::unique_ptr<TLog> log;
-    QtMessageHandler previous = nullptr;
+    std::atomic<QtMessageHandler> previous{nullptr};
     bool installed = false;
 };
 
@@ -147,8 +148,8 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &t
         }
         writing = false;
     }
-    if (s.previous)
-        s.previous(type, context, text);
+    if (const QtMessageHandler previous = s.previous.load())
+        previous(type, context, text);
 }
 
 } // namespace
@@ -162,10 +163,8 @@ void ProgramLog::install()
     } catch (const std::exception &e) {
         std::fprintf(stderr, "PDV.log: %s\n", e.what());
     }
-    {
-        QMutexLocker lock(&s.mutex);
-        s.log = std::move(log);
-    }
+    QMutexLocker lock(&s.mutex);
+    s.log = std::move(log);
     if (!s.installed) {
         s.previous = qInstallMessageHandler(handler);
         s.installed = true;
@@ -175,12 +174,12 @@ void ProgramLog::install()
 void ProgramLog::uninstall()
 {
     ProgramLogState &s = state();
+    QMutexLocker lock(&s.mutex);
     if (!s.installed)
         return;
+    // The previous handler stays known: a thread still inside ours passes its message on.
     qInstallMessageHandler(s.previous);
     s.installed = false;
-    s.previous = nullptr;
-    QMutexLocker lock(&s.mutex);
     s.log.reset();
 }
 

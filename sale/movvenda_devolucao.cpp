@@ -554,7 +554,7 @@ void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda
                                     "PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
                                     "values (?, ?, ?, ?, ?, 0, 0, 0, ?, ?, ?, ?, ?)"),
                      chave + QVariantList{cod, dinheiro(Currency() - moeda(abt, "VALOR_SEL")), QDate::currentDate(),
-                                          caixa.CXA_DTA, caixa.CXA_PER, abatimento.MCX_COD});
+                                          caixa.CXA_DTA, caixa.CXA_PER, abatimento->MCX_COD});
             }
             abt.First();
         }
