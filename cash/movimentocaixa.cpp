@@ -173,11 +173,7 @@ Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, cons
     if (movement.MCX_COD > 0) {
         result.MCX_COD = movement.MCX_COD;
     } else {
-        FbStatement gen(transaction, QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"));
-        gen.execute();
-        gen.next();
-        result.MCX_COD = int(gen.value(0).toLongLong());
-        gen.close();
+        result.MCX_COD = int(transaction.generatorValue(QStringLiteral("GEN_MCX_COD")));
     }
     result.MCX_DTA = till.CXA_DTA;
     result.MCX_PER = till.CXA_PER;

@@ -35,18 +35,7 @@ bool isText(const QVariant &v)
 // Delphi's Round: halves go to the even neighbour.
 qint64 bankersRound(double d) { return qint64(std::nearbyint(d)); }
 
-qint64 bankersRound(Currency c)
-{
-    const qint64 raw = c.raw();
-    qint64 q = raw / Currency::Scale;
-    const qint64 r = raw % Currency::Scale;
-    const qint64 half = Currency::Scale / 2;
-    if (r > half || (r == half && (q % 2) != 0))
-        ++q;
-    else if (r < -half || (r == -half && (q % 2) != 0))
-        --q;
-    return q;
-}
+qint64 bankersRound(Currency c) { return c.roundHalfEven(); }
 
 QDate parseDate(const QString &text, bool *ok)
 {

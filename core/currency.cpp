@@ -1,6 +1,7 @@
 #include "currency.h"
 
 #include <QtCore/QRegularExpression>
+#include <QtCore/QVariant>
 #include <cmath>
 
 namespace {
@@ -106,6 +107,29 @@ Currency Currency::roundTo(int decimals) const
         return *this;
     const int64_t unit = pow10(4 - (decimals < 0 ? 0 : decimals));
     return fromRaw(divRound(m_value, unit) * unit);
+}
+
+int64_t Currency::roundHalfEven() const
+{
+    int64_t q = m_value / Scale;
+    const int64_t r = m_value % Scale;
+    const int64_t half = Scale / 2;
+    if (r > half || (r == half && (q % 2) != 0))
+        ++q;
+    else if (r < -half || (r == -half && (q % 2) != 0))
+        --q;
+    return q;
+}
+
+Currency Currency::fromVariant(const QVariant &v)
+{
+    if (v.isNull())
+        return Currency();
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (v.metaType() == QMetaType::fromType<double>())
+        return fromDouble(v.toDouble());
+    return fromString(v.toString());
 }
 
 Currency Currency::truncTo(int decimals) const

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <compare>
 
+class QVariant;
+
 // Currency holds an amount as ten-thousandths. Arithmetic is exact; conversions
 // from double round half away from zero to four decimals. Rounding to cents
 // (roundTo / truncTo) is explicit, because the rules of the till differ on it.
@@ -23,6 +25,10 @@ public:
     static Currency fromDecimal(int64_t value, int scale);
     // Parses "1234.56", "1.234,56" or "-0,05"; ok is false on anything else.
     static Currency fromString(const QString &text, bool *ok = nullptr);
+    // A value as the database layer or a dataset hands it back: money as it is, a double
+    // rounded as fromDouble, anything else read as text (fromString); null and unreadable text
+    // read as zero.
+    static Currency fromVariant(const QVariant &value);
 
     constexpr int64_t raw() const { return m_value; }
     double toDouble() const { return double(m_value) / Scale; }
@@ -31,6 +37,8 @@ public:
 
     // Half away from zero to the given number of decimals (0..4).
     Currency roundTo(int decimals = 2) const;
+    // Delphi's Round: to whole units, halves to the even neighbour (2.5 -> 2, 3.5 -> 4).
+    int64_t roundHalfEven() const;
     // Drops the digits past the given number of decimals.
     Currency truncTo(int decimals = 2) const;
     Currency abs() const { return fromRaw(m_value < 0 ? -m_value : m_value); }

@@ -301,16 +301,13 @@ QString TFrmDM::SQLCaixa()
 int TFrmDM::ValorGenerator(const QString &Generator)
 {
     LookupSql::checkName(Generator, QString());
-    const QString sql = QStringLiteral("select Gen_ID(") + Generator + QStringLiteral(",1) as GEN from RDB$DataBase");
-    LookupSql::setLastStatement(sql);
+    LookupSql::setLastStatement(FbTransaction::generatorStatement(Generator));
     // Generators stand outside transactions: outside the write transaction the kept read
     // transaction serves, without the disk write a transaction of its own costs.
     FbTransaction *tr = m_writeTransaction.get();
     if (!tr->isActive())
         tr = &m_conexao->readTransaction();
-    FbStatement st(*tr, sql);
-    st.execute();
-    return int(st.value(QStringLiteral("GEN")).toLongLong());
+    return int(tr->generatorValue(Generator));
 }
 
 QString TFrmDM::BancoDados() { return g_bancoDados; }

@@ -667,15 +667,8 @@ QString FbDatabase::engineVersion()
 
 qint64 FbDatabase::generatorValue(const QString &generator, int step)
 {
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!identifier.match(generator).hasMatch())
-        throw FbError(QStringLiteral("Nome de gerador inválido: \"%1\".").arg(shortened(generator)));
     FbTransaction transaction(*this);
-    FbStatement q(transaction, QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE").arg(generator).arg(step));
-    q.execute();
-    q.next();
-    const qint64 value = q.value(0).toLongLong();
-    q.close();
+    const qint64 value = transaction.generatorValue(generator, step);
     transaction.commit();
     return value;
 }
@@ -756,6 +749,22 @@ FbTransaction::~FbTransaction()
         m_transaction = nullptr;
         transactionEnded(this, false);
     }
+}
+
+QString FbTransaction::generatorStatement(const QString &generator, int step)
+{
+    return QStringLiteral("select Gen_ID(%1,%2) as GEN from RDB$DataBase").arg(generator).arg(step);
+}
+
+qint64 FbTransaction::generatorValue(const QString &generator, int step)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!identifier.match(generator).hasMatch())
+        throw FbError(QStringLiteral("Nome de gerador inválido: \"%1\".").arg(shortened(generator)));
+    FbStatement q(*this, generatorStatement(generator, step));
+    q.execute();
+    q.next();
+    return q.value(0).toLongLong();
 }
 
 void FbTransaction::start()

@@ -141,6 +141,11 @@ public:
     void rollbackRetaining();
     bool isActive() const { return m_transaction != nullptr; }
     FbDatabase &database() const { return m_db; }
+    // GEN_ID(generator, step) run here. Generators stand outside transactions: the value is
+    // taken even when this transaction rolls back. A name that is no plain identifier throws FbError.
+    qint64 generatorValue(const QString &generator, int step = 1);
+    // The statement generatorValue runs.
+    static QString generatorStatement(const QString &generator, int step = 1);
     Firebird::ITransaction *handle() const { return m_transaction; }
 
 private:

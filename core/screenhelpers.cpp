@@ -114,7 +114,7 @@ ReconcileMessage reconcileErrorText(TUpdateKind updateKind, const QString &msg)
         return {QStringLiteral("Atenção") + kBreak
                     + QStringLiteral("Não é possivel movimentar custo com data inferior ao saldo inicial, favor verificar!"),
                 false};
-    const QString head = QStringLiteral("Não foi possível ") + verbo(updateKind) + QStringLiteral(" os dados.") + kBreak;
+    const QString head = cannotApplyText(updateKind) + kBreak;
     const qsizetype at = upper.indexOf(QLatin1String("EX_GERAL"));
     if (at >= 0)
         return {head + msg.mid(at + 9), true};
@@ -131,19 +131,28 @@ TReconcileAction TrataReconcileError(TClientDataSet &, TUpdateKind UpdateKind, c
     return UpdateKind == ukDelete ? raCancel : raAbort;
 }
 
-QStringList postErrorTexts(const QString &msg)
+QString cannotApplyText(TUpdateKind updateKind)
 {
+    return QStringLiteral("Não foi possível ") + verbo(updateKind) + QStringLiteral(" os dados.");
+}
+
+QStringList postErrorTexts(const QString &msg, PostErrorWording wording)
+{
+    const bool sale = wording == PostErrorWording::Sale;
     const QString upper = msg.toUpper();
     if (upper.contains(QLatin1String("MUST HAVE A VALUE"))) {
         const qsizetype open = msg.indexOf(QLatin1Char('\''));
         const qsizetype close = open < 0 ? -1 : msg.indexOf(QLatin1Char('\''), open + 1);
         const QString campo = close < 0 ? QString() : msg.mid(open + 1, close - open - 1);
-        return {QStringLiteral("O campo ") + campo + QStringLiteral(" deve ser preenchido!")};
+        return {QStringLiteral("O campo ") + campo
+                + (sale ? QStringLiteral(" Deve Ser Preenchido!") : QStringLiteral(" deve ser preenchido!"))};
     }
     if (upper.contains(QLatin1String("KEY VIOLATION")))
         return {QStringLiteral("Informação já existente !")};
-    if (upper.contains(QLatin1String("FIELD VALUE REQUIRED")))
-        return {msg, QStringLiteral("Existem campos obrigatórios não preenchidos, verifique!")};
+    if (upper.contains(QLatin1String("FIELD VALUE REQUIRED"))) {
+        const QString text = QStringLiteral("Existem campos obrigatórios não preenchidos, verifique!");
+        return sale ? QStringList{text} : QStringList{msg, text};
+    }
     if (upper.contains(QLatin1String("IS NOT A VALID DATE")))
         return {QStringLiteral("Data inválida!")};
     return {msg};

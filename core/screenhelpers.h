@@ -30,8 +30,14 @@ ReconcileMessage reconcileErrorText(TUpdateKind updateKind, const QString &datab
 
 // A post the dataset refused: shows the user's text(s) in information boxes and answers daAbort.
 TDataAction TrataPostError(TClientDataSet &DataSet, const EDatabaseError &E);
-// The texts TrataPostError shows, in order.
-QStringList postErrorTexts(const QString &databaseMessage);
+// Whose wording a refused post is told in: the shared handler's, or the sale screen's own
+// ("O campo %s Deve Ser Preenchido!", and the required-fields text without the database's first).
+enum class PostErrorWording { Shared, Sale };
+// The texts a refused post shows, in order (TrataPostError: the shared wording).
+QStringList postErrorTexts(const QString &databaseMessage, PostErrorWording wording = PostErrorWording::Shared);
+// "Não foi possível alterar os dados." (inserir, excluir by the kind of update): the head of
+// every reconcile text that hands the database's message on.
+QString cannotApplyText(TUpdateKind updateKind);
 
 // Hooks both handlers to the dataset's post and reconcile error events.
 void ligaTratamentoErros(TClientDataSet &dataSet);

@@ -22,15 +22,6 @@
 
 namespace {
 
-Currency moeda(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.userType() == qMetaTypeId<Currency>())
-        return v.value<Currency>();
-    return Currency::fromDouble(v.toDouble());
-}
-
 // A value the printer answered, at the decimals the driver sends it with.
 Currency daImpressora(double v, int decimais) { return Currency::fromDouble(v).roundTo(std::clamp(decimais, 0, 4)); }
 
@@ -175,8 +166,8 @@ TConciliacaoCupom ConciliacaoCupom::Concilia()
             v.MOI_PRO = st.value(1).toInt();
             v.PRO_CCP = st.value(2).toString().trimmed();
             v.MOI_SIT = st.value(3).toString().trimmed();
-            v.qtd = moeda(st.value(4));
-            v.pru = moeda(st.value(5));
+            v.qtd = Currency::fromVariant(st.value(4));
+            v.pru = Currency::fromVariant(st.value(5));
             linhas << v;
         }
         st.close();

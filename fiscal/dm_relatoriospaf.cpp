@@ -159,10 +159,7 @@ QDateTime PafRegisters::agora() const
 
 int PafRegisters::gerador(const char *nome)
 {
-    FbStatement st(m_transacao, QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(QLatin1String(nome)));
-    st.execute();
-    st.next();
-    return int(st.value(0).toLongLong());
+    return int(m_transacao.generatorValue(QLatin1String(nome)));
 }
 
 QString PafRegisters::TextoAliquota(double aliquota)
@@ -531,13 +528,6 @@ void PafRegisters::RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, 
 
 bool PafRegisters::MarcaR05Cancelado(FbTransaction &transacao, const QString &serie20, int NumCOO, int NumCRO, int Item)
 {
-    const auto moeda = [](const QVariant &v) {
-        if (v.isNull())
-            return Currency();
-        if (v.userType() == qMetaTypeId<Currency>())
-            return v.value<Currency>();
-        return Currency::fromDouble(v.toDouble());
-    };
     FbStatement st(transacao, QStringLiteral("select R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP from RELATORIOR05 "
                                              "where R05_NFE = ? and R05_COO = ? and R05_CRO = ? and R05_ITE = ?"));
     st.setParam(0, serie20);
@@ -548,7 +538,7 @@ bool PafRegisters::MarcaR05Cancelado(FbTransaction &transacao, const QString &se
     if (!st.next())
         return false;
     const QString md5 = PafDigest::R05(serie20, NumCRO, NumCOO, st.value(0).toInt(), st.value(1).toInt(),
-                                       moeda(st.value(2)), moeda(st.value(3)), st.value(4).toString(),
+                                       Currency::fromVariant(st.value(2)), Currency::fromVariant(st.value(3)), st.value(4).toString(),
                                        QStringLiteral("S"));
     st.close();
     FbStatement up(transacao, QStringLiteral("update RELATORIOR05 set R05_IDC = 'S', R05_MD5 = ? where R05_NFE = ? "

@@ -16,6 +16,9 @@ inline QString texto(const TClientDataSet &ds, const QString &nome)
     return f ? f->AsString() : QString();
 }
 inline QString texto(const TClientDataSet &ds, const char *nome) { return texto(ds, QLatin1String(nome)); }
+// The text without leading and trailing blanks, as codes and names are compared.
+inline QString aparado(const TClientDataSet &ds, const QString &nome) { return texto(ds, nome).trimmed(); }
+inline QString aparado(const TClientDataSet &ds, const char *nome) { return aparado(ds, QLatin1String(nome)); }
 
 inline int inteiro(const TClientDataSet &ds, const QString &nome)
 {
@@ -32,16 +35,7 @@ inline Currency moeda(const TClientDataSet &ds, const QString &nome)
 inline Currency moeda(const TClientDataSet &ds, const char *nome) { return moeda(ds, QLatin1String(nome)); }
 
 // A value as the database layer or a dataset hands it back: money, a double or text.
-inline Currency moeda(const QVariant &v)
-{
-    if (v.isNull())
-        return Currency();
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    if (v.metaType() == QMetaType::fromType<double>())
-        return Currency::fromDouble(v.toDouble());
-    return Currency::fromString(v.toString());
-}
+inline Currency moeda(const QVariant &v) { return Currency::fromVariant(v); }
 
 // Writes a field the dataset has; a field it lacks is skipped.
 inline void poe(TClientDataSet &ds, const char *nome, const QVariant &v)

@@ -5,6 +5,7 @@
 #include <core/formats.h>
 #include <core/sqlquery.h>
 #include <platform/roots.h>
+#include <sale/camposvenda.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,23 +13,9 @@
 
 #include <array>
 
-namespace {
-
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
-
-QString texto(const TClientDataSet &ds, const QString &campo)
-{
-    TField *f = ds.FindField(campo);
-    return f ? f->AsString().trimmed() : QString();
-}
-
-int inteiro(const TClientDataSet &ds, const QString &campo)
-{
-    TField *f = ds.FindField(campo);
-    return f && !f->IsNull() ? f->AsInteger() : 0;
-}
-
-} // namespace
+using CamposVenda::aparado;
+using CamposVenda::inteiro;
+using CamposVenda::pos2;
 
 // Pieces of one consignment row still free to come back, per size and in total.
 struct TLeitorRFIDRules::SaldoConsignado {
@@ -164,7 +151,7 @@ bool TLeitorRFIDRules::temLink(const QString &epc, const QString &sit) const
     const int atual = ds.RecNo();
     bool achou = false;
     for (ds.First(); !ds.Eof() && !achou; ds.Next())
-        achou = texto(ds, coluna) == epc && (sit.isEmpty() || texto(ds, QStringLiteral("MOE_SIT")) == sit);
+        achou = aparado(ds, coluna) == epc && (sit.isEmpty() || aparado(ds, QStringLiteral("MOE_SIT")) == sit);
     if (atual > 0)
         ds.SetRecNo(atual);
     return achou;
@@ -190,17 +177,17 @@ void TLeitorRFIDRules::LeCodigoEPC(const QString &epcLido)
     } else {
         const int tam = inteiro(q, QStringLiteral("CEC_TAM"));
         codTam = pos2(tam);
-        linha = texto(q, QStringLiteral("CEC_LIN"));
-        produto = MaskApply(GetMascaraProduto(Propriedades(m_prop)), texto(q, QStringLiteral("PRO_CCP"))).trimmed();
-        descricao = texto(q, QStringLiteral("PRO_NOM"));
+        linha = aparado(q, QStringLiteral("CEC_LIN"));
+        produto = MaskApply(GetMascaraProduto(Propriedades(m_prop)), aparado(q, QStringLiteral("PRO_CCP"))).trimmed();
+        descricao = aparado(q, QStringLiteral("PRO_NOM"));
         codPro = inteiro(q, QStringLiteral("CEC_PRO"));
-        situacao = texto(q, QStringLiteral("CEC_SIT"));
+        situacao = aparado(q, QStringLiteral("CEC_SIT"));
         if (inteiro(q, QStringLiteral("PRO_GRD")) > 0) {
             if (tam < 1 || tam > 14) {
                 erro = QStringLiteral("Código de tamanho inválido");
             } else {
-                tamanho = texto(q, QStringLiteral("GRD_G") + codTam);
-                if (texto(q, QStringLiteral("PRO_G") + codTam).isEmpty())
+                tamanho = aparado(q, QStringLiteral("GRD_G") + codTam);
+                if (aparado(q, QStringLiteral("PRO_G") + codTam).isEmpty())
                     erro = QStringLiteral("Tamanho ") + tamanho + QStringLiteral(" não definido para o produto");
             }
         }
@@ -243,7 +230,7 @@ void TLeitorRFIDRules::LeCodigoEPC(const QString &epcLido)
             } else {
                 bool clienteDifere = false;
                 if (!m_cliente.isEmpty()
-                    && (texto(q, QStringLiteral("CEC_TIP")) != m_tipoInscricao || texto(q, QStringLiteral("CEC_CLI")) != m_cliente)) {
+                    && (aparado(q, QStringLiteral("CEC_TIP")) != m_tipoInscricao || aparado(q, QStringLiteral("CEC_CLI")) != m_cliente)) {
                     clienteDifere = true;
                     erro = QStringLiteral("Cliente difere da venda original");
                     permite = QStringLiteral("S");
@@ -285,7 +272,7 @@ QString TLeitorRFIDRules::AlternaSelecao()
     TClientDataSet &inv = *m_invalidas;
     if (inv.IsEmpty())
         return QString();
-    if (texto(inv, QStringLiteral("PERMITE")) != QLatin1String("S"))
+    if (aparado(inv, QStringLiteral("PERMITE")) != QLatin1String("S"))
         return QStringLiteral("EPC sem permissão para liberar!");
     inv.Edit();
     inv.FieldByName(QStringLiteral("SELECAO"))->SetAsInteger(inteiro(inv, QStringLiteral("SELECAO")) ? 0 : 1);
@@ -348,17 +335,17 @@ TExtratoEPC TExtratoEPC::Carrega(FbDatabase &conexao, const QString &epc)
     if (q.IsEmpty())
         return x;
     x.encontrado = true;
-    x.codigo = texto(q, QStringLiteral("CEC_COD"));
-    x.produto = texto(q, QStringLiteral("PRO_CCP"));
-    x.descricao = texto(q, QStringLiteral("PRO_NOM"));
+    x.codigo = aparado(q, QStringLiteral("CEC_COD"));
+    x.produto = aparado(q, QStringLiteral("PRO_CCP"));
+    x.descricao = aparado(q, QStringLiteral("PRO_NOM"));
     const int tam = inteiro(q, QStringLiteral("CEC_TAM"));
-    x.tamanho = tam >= 1 && tam <= 14 ? texto(q, QStringLiteral("GRD_G") + pos2(tam)) : QString();
-    x.linha = texto(q, QStringLiteral("CEC_LIN")) == QLatin1String("2") ? QStringLiteral("2º Linha") : QStringLiteral("1º Linha");
-    x.situacao = texto(q, QStringLiteral("CEC_SIT"));
+    x.tamanho = tam >= 1 && tam <= 14 ? aparado(q, QStringLiteral("GRD_G") + pos2(tam)) : QString();
+    x.linha = aparado(q, QStringLiteral("CEC_LIN")) == QLatin1String("2") ? QStringLiteral("2º Linha") : QStringLiteral("1º Linha");
+    x.situacao = aparado(q, QStringLiteral("CEC_SIT"));
     TField *dtv = q.FindField(QStringLiteral("CEC_DTV"));
     x.ultimaVenda = dtv && !dtv->IsNull() ? FormatDateTime(QStringLiteral("dd/mm/yyyy"), dtv->AsDate()) : QString();
-    x.filial = texto(q, QStringLiteral("CEC_FLV"));
-    const QString tip = texto(q, QStringLiteral("CEC_TIP")), cli = texto(q, QStringLiteral("CEC_CLI"));
+    x.filial = aparado(q, QStringLiteral("CEC_FLV"));
+    const QString tip = aparado(q, QStringLiteral("CEC_TIP")), cli = aparado(q, QStringLiteral("CEC_CLI"));
     q.Close();
     QString nomeCliente;
     if (!cli.isEmpty()) {
@@ -368,7 +355,7 @@ TExtratoEPC TExtratoEPC::Carrega(FbDatabase &conexao, const QString &epc)
         c.SetParam(QStringLiteral("TIP"), tip);
         c.SetParam(QStringLiteral("INF"), cli);
         c.Open();
-        nomeCliente = c.IsEmpty() ? QString() : texto(c, QStringLiteral("CLI_RAZ"));
+        nomeCliente = c.IsEmpty() ? QString() : aparado(c, QStringLiteral("CLI_RAZ"));
     }
     x.cliente = nomeCliente;
     TSQLQuery m(conexao);
@@ -378,10 +365,10 @@ TExtratoEPC TExtratoEPC::Carrega(FbDatabase &conexao, const QString &epc)
     m.Open();
     for (m.First(); !m.Eof(); m.Next()) {
         TExtratoEPCLinha l;
-        l.MOE_SIT = texto(m, QStringLiteral("MOE_SIT"));
+        l.MOE_SIT = aparado(m, QStringLiteral("MOE_SIT"));
         l.MOV_DTE = m.FieldByName(QStringLiteral("MOV_DTE"))->AsDate();
         l.MOV_SEQ = inteiro(m, QStringLiteral("MOV_SEQ"));
-        l.TIPO = Tipo(inteiro(m, QStringLiteral("MOV_MOT")), texto(m, QStringLiteral("MOV_SIT")), nomeCliente);
+        l.TIPO = Tipo(inteiro(m, QStringLiteral("MOV_MOT")), aparado(m, QStringLiteral("MOV_SIT")), nomeCliente);
         x.movimentos << l;
     }
     return x;

@@ -7,17 +7,10 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/validators.h>
+#include <sale/camposvenda.h>
 #include <sale/movvenda_rules.h>
 
-namespace {
-
-QString texto(const TClientDataSet &ds, const char *campo)
-{
-    TField *f = ds.FindField(QLatin1String(campo));
-    return f ? f->AsString().trimmed() : QString();
-}
-
-} // namespace
+using CamposVenda::aparado;
 
 TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda) : m_dm(dm), m_venda(venda) {}
 
@@ -156,8 +149,8 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
     }
     const TClientDataSet &cab = m_venda.CDSCadastro();
     const QString descricao = QStringLiteral("Venda para cliente ")
-                              + MascaraCPFCNPJ(texto(cab, "MOV_INC"), texto(cab, "MOV_TPC")) + QStringLiteral(" ")
-                              + texto(cab, "COL_RAZ") + QStringLiteral(" ") + oque;
+                              + MascaraCPFCNPJ(aparado(cab, "MOV_INC"), aparado(cab, "MOV_TPC")) + QStringLiteral(" ")
+                              + aparado(cab, "COL_RAZ") + QStringLiteral(" ") + oque;
     if (!AutorizaOperacao || !AutorizaOperacao(chave, 0, descricao))
         return true;
     if (letra == QLatin1String("V")) {
@@ -186,7 +179,7 @@ void TMovVendaCliente::MostraClienteVenda()
     const TClientDataSet &cab = m_venda.CDSCadastro();
     if (!cab.Active() || cab.IsEmpty())
         return;
-    const QString tipo = texto(cab, "MOV_TPC"), inscricao = texto(cab, "MOV_INC");
+    const QString tipo = aparado(cab, "MOV_TPC"), inscricao = aparado(cab, "MOV_INC");
     m_venda.pAdverteCliente = inscricao;
     if (inscricao.isEmpty()) {
         if (MostraCliente)
@@ -196,7 +189,7 @@ void TMovVendaCliente::MostraClienteVenda()
     const bool alerta = ListaNegra && ListaNegra(tipo, inscricao);
     const bool adverte = AdverteCrediarioCliente && AdverteCrediarioCliente(tipo, inscricao, alerta);
     if (MostraCliente)
-        MostraCliente(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" ") + texto(cab, "COL_RAZ"), alerta, adverte);
+        MostraCliente(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" ") + aparado(cab, "COL_RAZ"), alerta, adverte);
 }
 
 void TMovVendaCliente::GetConsignadoAberto()
@@ -206,7 +199,7 @@ void TMovVendaCliente::GetConsignadoAberto()
     TSQLQuery q(m_dm.Conexao());
     q.SetCommandText(QStringLiteral("select sum(ETE_QTD) as QTD from ESTOQUETERCEIROS where ETE_TPC = cast(:TPC as varchar(4)) "
                                     "and ETE_INC = :INC"));
-    q.SetParam(QStringLiteral("TPC"), texto(m_venda.CDSCadastro(), "MOV_TPC"));
+    q.SetParam(QStringLiteral("TPC"), aparado(m_venda.CDSCadastro(), "MOV_TPC"));
     q.SetParam(QStringLiteral("INC"), m_venda.pAdverteCliente);
     q.Open();
     TField *f = q.FindField(QStringLiteral("QTD"));

@@ -19,16 +19,7 @@ using namespace CamposVenda;
 
 namespace {
 
-
 TField *campo(const TClientDataSet &ds, const QString &nome) { return ds.FieldByName(nome); }
-Currency moedaDe(const QVariant &v)
-{
-    if (v.isNull())
-        return Currency();
-    if (v.userType() == qMetaTypeId<Currency>())
-        return v.value<Currency>();
-    return Currency::fromString(v.toString());
-}
 QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
 QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 
@@ -309,7 +300,7 @@ bool TMovVendaDevolucao::VerificaDevolucao(const QString &Tipo, const QString &I
             continue;
         const QString produto = QStringLiteral("Produto: ") + mascarado(texto(dev, "DEV_CCP"));
         if (inteiro(dev, "DEV_GRD") <= 0) {
-            if (moeda(dev, "DEV_QTD") > Currency() && moedaDe(l.at(1)) > Currency())
+            if (moeda(dev, "DEV_QTD") > Currency() && moeda(l.at(1)) > Currency())
                 adiciona(produto, false);
             continue;
         }
@@ -386,7 +377,7 @@ std::unique_ptr<TValorDev> TMovVendaDevolucao::CarregaPrecoDevolucao(int mProdut
     const TClientDataSet &cab = m_venda.CDSCadastro();
     const QVariantList l = primeiraLinha(
         m_dm.Conexao(), sql, {texto(cab, "MOV_TPC").trimmed(), texto(cab, "MOV_INC").trimmed(), mProduto});
-    const Currency anterior = l.isEmpty() ? Currency() : moedaDe(l.at(0));
+    const Currency anterior = l.isEmpty() ? Currency() : moeda(l.at(0));
     if (anterior <= Currency()) {
         precoPauta(*r, false, mProduto, mGrade, mTam);
         return r;
@@ -406,7 +397,7 @@ QString TMovVendaDevolucao::AtualizaQtdDevolucao()
     if (!dev.Active())
         return QString();
     const QVariant soma = dev.AggregateValue(QStringLiteral("AgrQtd"));
-    const Currency qtd = moedaDe(soma);
+    const Currency qtd = moeda(soma);
     const QString t = QStringLiteral("Devolução : ")
                       + (qtd > Currency() ? QString::number(qtd.roundTo(0).toDouble(), 'f', 0) : QString());
     if (MostraQtdDevolucao)
@@ -436,7 +427,7 @@ void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda
 
     const Currency devolvido = moeda(cab, "MOV_DEV");
     if (devolvido > Currency()) {
-        const int retorno = valor(QStringLiteral("select gen_id(GEN_MOV_COD, 1) from RDB$DATABASE"), {}).toInt();
+        const int retorno = int(tr.generatorValue(QStringLiteral("GEN_MOV_COD")));
         // The sale's number is the one the insert trigger gave its header.
         const int seq = valor(QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = ?"), {mov}).toInt();
         const QDate dte = campo(cab, QStringLiteral("MOV_DTE"))->AsDate();
@@ -481,7 +472,7 @@ void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda
                     // A row that no longer matches its digest keeps the stored one.
                     if (atual == v[9].toString().trimmed()) {
                         const QString novo = TMovVendaItens::DigestoProduto(
-                            v[0], v[1], v[2], v[3], v[4], v[5], v[6], QVariant::fromValue(moedaDe(v[7]) + qtd),
+                            v[0], v[1], v[2], v[3], v[4], v[5], v[6], QVariant::fromValue(moeda(v[7]) + qtd),
                             v[8].toDateTime());
                         exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"), {novo, produto});
                     }
@@ -489,7 +480,7 @@ void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda
             }
             int moi = inteiro(dev, "DEV_MOI");
             if (moi <= 0)
-                moi = valor(QStringLiteral("select gen_id(GEN_MOI_COD, 1) from RDB$DATABASE"), {}).toInt();
+                moi = int(tr.generatorValue(QStringLiteral("GEN_MOI_COD")));
             const int grd = inteiro(dev, "DEV_GRD");
             QVariantList p{moi, retorno, produto, dte, grd ? QVariant(grd) : QVariant()};
             for (int i = 1; i <= 14; ++i)

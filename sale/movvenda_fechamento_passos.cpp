@@ -9,6 +9,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <core/sqlliteral.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <platform/tef/pdvtefd.h>
@@ -229,8 +230,8 @@ void TMovVendaFechamento::imprimeCarne(int mov)
         if ((imp.carne == 2 || imp.carne == 3) && ImprimeCarnePagamento) {
             if (imp.carne == 3 && !Messages::confirm(QStringLiteral("Deseja imprimir o carnê de pagamento?")))
                 return;
-            const QString itens = QStringLiteral("where REC_DTA = '") + caixa.CXA_DTA.toString(QStringLiteral("MM/dd/yyyy"))
-                                  + QStringLiteral("' ") + QStringLiteral("  and REC_PER = ") + QString::number(caixa.CXA_PER)
+            const QString itens = QStringLiteral("where REC_DTA = ") + SqlLiteral::date(caixa.CXA_DTA)
+                                  + QStringLiteral("   and REC_PER = ") + QString::number(caixa.CXA_PER)
                                   + QStringLiteral("  and REC_MCX = ") + QString::number(m_mcx);
             ImprimeCarnePagamento(itens + QStringLiteral("  and MOV_COD = ") + QString::number(mov), itens);
         }

@@ -6,6 +6,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/lookupsql.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
@@ -27,7 +28,6 @@ const QString kPagamento = QStringLiteral("PAGAMENTO");
 const QString kRelatorio = QStringLiteral("RELATÓRIO");
 const QString kNaoInicializada = QStringLiteral("NÃO INICIALIZADA");
 constexpr int kModeloEscEcf = 13;
-
 
 void poeMoeda(TClientDataSet &ds, const char *campo, Currency v)
 {
@@ -220,7 +220,8 @@ void TMovVendaRules::montaDatasets()
     cab.OnCalcFields = [this](TClientDataSet &ds) { calculaCabecalho(ds); };
 
     const auto erroGravacao = [](TClientDataSet &, const EDatabaseError &e) {
-        Messages::information(TextoErroGravacao(e.message()));
+        for (const QString &t : postErrorTexts(e.message(), PostErrorWording::Sale))
+            Messages::information(t);
         return daAbort;
     };
     const auto erroReconciliacao = [](TClientDataSet &, TUpdateKind kind, const EDatabaseError &e) {
@@ -733,29 +734,8 @@ void TMovVendaRules::GravaOcorrenciasVenda()
     mOcorrenciaSenha.Clear();
 }
 
-QString TMovVendaRules::TextoErroGravacao(const QString &erro)
-{
-    const QString upper = erro.toUpper();
-    if (upper.contains(QLatin1String("MUST HAVE A VALUE"))) {
-        const qsizetype a = erro.indexOf(QLatin1Char('\''));
-        const qsizetype b = a < 0 ? -1 : erro.indexOf(QLatin1Char('\''), a + 1);
-        const QString campo = b < 0 ? QString() : erro.mid(a + 1, b - a - 1);
-        return QStringLiteral("O campo %1 Deve Ser Preenchido!").arg(campo);
-    }
-    if (upper.contains(QLatin1String("KEY VIOLATION")))
-        return QStringLiteral("Informação já existente !");
-    if (upper.contains(QLatin1String("FIELD VALUE REQUIRED")))
-        return QStringLiteral("Existem campos obrigatórios não preenchidos, verifique!");
-    if (upper.contains(QLatin1String("IS NOT A VALID DATE")))
-        return QStringLiteral("Data inválida!");
-    return erro;
-}
-
 QStringList TMovVendaRules::TextosErroReconciliacao(TUpdateKind kind, const QString &erro)
 {
-    const QString verbo = kind == ukModify   ? QStringLiteral("alterar")
-                          : kind == ukInsert ? QStringLiteral("inserir")
-                                             : QStringLiteral("excluir");
-    return {QStringLiteral("Não foi possível %1 os dados.").arg(verbo),
+    return {cannotApplyText(kind),
             QStringLiteral("Mensagem de erro:\r\r") + QStringLiteral("Informe a mensagem abaixo ao suporte!\r\r") + erro};
 }

@@ -123,7 +123,6 @@ public:
     void GravaOcorrenciasVenda();
 
     // --- error texts of the sale's datasets ---
-    static QString TextoErroGravacao(const QString &erro);
     static QStringList TextosErroReconciliacao(TUpdateKind kind, const QString &erro);
 
     // --- fields of the screen ---

@@ -4,7 +4,10 @@
 
 #include <schema/versaosistema.h>
 
+#include <core/currency.h>
+
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDateTime>
 #include <QtCore/QRegularExpression>
 
 namespace Schema {
@@ -101,6 +104,23 @@ bool isDdl(const QString &sql)
                        "SET\\s+STATISTICS)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
+}
+
+QString textForm(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<QDate>())
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.metaType() == QMetaType::fromType<QTime>())
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    if (v.metaType() == QMetaType::fromType<QDateTime>())
+        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return QString::number(v.value<Currency>().toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (v.metaType() == QMetaType::fromType<double>())
+        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return v.toString();
 }
 
 QString dropTriggerWhereItExists(const QString &name)

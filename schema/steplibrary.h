@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 #include <functional>
 
 class FbDatabase;
@@ -105,6 +106,10 @@ QByteArray schemaFingerprint();
 
 // True for statements Firebird applies only at commit (metadata changes).
 bool isDdl(const QString &sql);
+
+// A field's text as a Brazilian station shows it, as the row digests of the upgrade hash it:
+// dates dd/mm/yyyy, times hh:mm:ss, decimals with a comma and no trailing zeros, empty for null.
+QString textForm(const QVariant &v);
 
 // A drop of a trigger that looks first: nothing happens where the trigger is gone, so a
 // step that failed after it can run again.

@@ -18,23 +18,6 @@ namespace Schema {
 
 namespace {
 
-// A field's string form as a Brazilian station shows it: decimals with a comma and no
-// trailing zeros, timestamps dd/mm/yyyy hh:mm:ss, empty for null.
-QString textForm(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<QDate>())
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.metaType() == QMetaType::fromType<QDateTime>())
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return QString::number(v.value<Currency>().toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (v.metaType() == QMetaType::fromType<double>())
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    return v.toString();
-}
-
 // The PAF list of program files is rebuilt by the fiscal code; a stale one must go.
 void removeArqMD5(StepContext &ctx)
 {

@@ -28,7 +28,6 @@ using Texts = ColumnTexts;
 
 const char *const kUseText = "DEFINE SE O CAMPO TEVE ALTERACAO PELO SISTEMA OU POR OUTRO APLICATIVO";
 
-
 // The certification report number of the program (a value of the build).
 QString laudo()
 {
@@ -38,25 +37,6 @@ QString laudo()
 QString versaoMascarada()
 {
     return QString::fromLatin1(kVersaoPrograma);
-}
-
-// Text form of a field as a Brazilian station shows it: dates dd/mm/yyyy, times
-// hh:mm:ss, decimals with a comma and no trailing zeros, empty for null.
-QString textForm(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<QDate>())
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.metaType() == QMetaType::fromType<QTime>())
-        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
-    if (v.metaType() == QMetaType::fromType<QDateTime>())
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return QString::number(v.value<Currency>().toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (v.metaType() == QMetaType::fromType<double>())
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    return v.toString();
 }
 
 void updateAuxiliar(StepContext &ctx)

@@ -12,23 +12,6 @@ namespace Schema {
 
 namespace {
 
-// The text form a field shows on a Brazilian station: dates dd/mm/yyyy, decimals with a
-// comma and no trailing zeros, empty for null.
-QString textForm(const QVariant &v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<QDate>())
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (v.metaType() == QMetaType::fromType<QDateTime>())
-        return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return QString::number(v.value<Currency>().toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    if (v.metaType() == QMetaType::fromType<double>())
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    return v.toString();
-}
-
 // Digest of every fiscal note from the note's values at this moment.
 void digestFiscalNotes(StepContext &ctx)
 {
