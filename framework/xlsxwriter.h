@@ -6,7 +6,7 @@
 #include <QtCore/QString>
 #include <QtCore/QVariant>
 
-// XlsxWriter collects the rows of one worksheet and writes the package with libzip. Numbers
+// XlsxWriter collects the rows of one worksheet and writes the package with libxlsxwriter. Numbers
 // (int, double) become numeric cells; dates become dd/mm/yyyy texts; everything else text.
 class XlsxWriter {
 public:
@@ -24,7 +24,6 @@ private:
         QVariantList celulas;
         bool negrito = false;
     };
-    QByteArray planilhaXml() const;
     QString m_nome = QStringLiteral("Planilha1");
     QList<Linha> m_linhas;
 };

@@ -4,6 +4,8 @@
 #include <framework/formzelto_rules.h>
 #include <framework/xlsxwriter.h>
 
+#include <QtCore/QRegularExpression>
+
 #include <QtTest/QtTest>
 #include <zip.h>
 
@@ -122,8 +124,14 @@ private slots:
         const QString arquivo = dir.filePath(QStringLiteral("cores.xlsx"));
         QVERIFY(planilha.Grava(arquivo));
         const QByteArray folha = parte(arquivo, "xl/worksheets/sheet1.xml");
-        QVERIFY(folha.contains("<c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t xml:space=\"preserve\">Descrição</t>"));
-        QVERIFY(folha.contains("<c r=\"A3\" t=\"inlineStr\"><is><t xml:space=\"preserve\">Camisa &lt;M&gt;</t>"));
+        // Inline texts; the space-keeping mark is optional where a text has no blanks at its ends.
+        const auto texto = [&folha](const char *celula, const char *estilo, const QString &valor) {
+            const QString padrao = QStringLiteral("<c r=\"%1\"%2 t=\"inlineStr\"><is><t( xml:space=\"preserve\")?>%3</t>")
+                                       .arg(QLatin1String(celula), QLatin1String(estilo), QRegularExpression::escape(valor));
+            return QRegularExpression(padrao).match(QString::fromUtf8(folha)).hasMatch();
+        };
+        QVERIFY(texto("A1", " s=\"1\"", QStringLiteral("Descrição")));
+        QVERIFY(texto("A3", "", QStringLiteral("Camisa &lt;M&gt;")));
         QVERIFY(folha.contains("<c r=\"B3\"><v>12.5</v></c>"));
         QVERIFY(parte(arquivo, "xl/workbook.xml").contains("<sheet name=\"Cores\""));
         QVERIFY(parte(arquivo, "[Content_Types].xml").contains("spreadsheetml.sheet.main+xml"));
