@@ -47,7 +47,7 @@ Currency CalculaPercentual(Currency valor, Currency percentual)
 AliquotaEstadoLookup aliquotaEstadoDoBanco(FbDatabase &db)
 {
     return [&db](const QString &uf) {
-        FbTransaction tr(db);
+        FbTransaction &tr = db.readTransaction();
         FbStatement st(tr, QStringLiteral("select  EST_ICM  as ICMS from ESTADO where EST_SIG = :EST_SIG"));
         st.setParam(QStringLiteral("EST_SIG"), uf);
         st.execute();
@@ -58,7 +58,6 @@ AliquotaEstadoLookup aliquotaEstadoDoBanco(FbDatabase &db)
                                                                     : Currency::fromDouble(v.toDouble());
         }
         st.close();
-        tr.commit();
         return rate;
     };
 }

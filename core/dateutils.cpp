@@ -91,13 +91,12 @@ QString AvancaMesAno(const QString &mesAno, bool anterior)
 FeriadoLookup feriadosDoBanco(FbDatabase &db)
 {
     return [&db](const QDate &data) {
-        FbTransaction tr(db);
+        FbTransaction &tr = db.readTransaction();
         FbStatement st(tr, QStringLiteral("select FER_DTA from FERIADO where FER_DTA = :FER_DTA"));
         st.setParam(QStringLiteral("FER_DTA"), data);
         st.execute();
         const bool found = st.next();
         st.close();
-        tr.commit();
         return found;
     };
 }

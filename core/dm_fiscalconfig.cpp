@@ -54,7 +54,7 @@ LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QS
         bool ok = false;
         emissor.codigo = documento.trimmed().toInt(&ok);
         if (ok) {
-            FbTransaction tr(m_db);
+            FbTransaction &tr = m_db.readTransaction();
             FbStatement st(tr, QStringLiteral("select * from DOCUMENTOFISCAL where DOF_COD = :COD"));
             st.setParam(QStringLiteral("COD"), emissor.codigo);
             st.execute();
@@ -70,7 +70,6 @@ LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QS
                 emissor.token = col("DOF_TOK").toString();
                 emissor.logo = col("DOF_LGM").toByteArray();
             }
-            tr.commit();
         }
         if (emissor.modelo == QLatin1String("55"))
             configuraNfe(emissor, cnpj, uf, protocolo, result);

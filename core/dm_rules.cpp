@@ -168,7 +168,7 @@ bool DmRules::GetExibePrecoCusto() const
 void DmRules::GeraParcelas(TClientDataSet &venda, TClientDataSet &parcelas, int forma, Currency total)
 {
     const Propriedades prop(m_propriedade);
-    FbTransaction tr(m_db);
+    FbTransaction &tr = m_db.readTransaction();
 
     const int movCod = venda.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
     const QDate d = venda.FieldByName(QStringLiteral("MOV_DTE"))->AsDate();
@@ -344,7 +344,7 @@ bool DmRules::ValidaCadastroCliente(const QString &cliTip, const QString &cliInf
     if (bcl == QLatin1String("N"))
         return true;
 
-    FbTransaction tr(m_db);
+    FbTransaction &tr = m_db.readTransaction();
     QString lista;
     {
         FbStatement st(tr, QStringLiteral("select TEL_OBG from TELA where TEL_FOR = 'TFrmCadCliente' "));
@@ -397,7 +397,6 @@ bool DmRules::ValidaCadastroCliente(const QString &cliTip, const QString &cliInf
         if (!st.next())
             return true;
     }
-    tr.commit();
 
     const QString mensagem = QStringLiteral("Cliente possui campos obrigatórios não informados.");
     if (bcl == QLatin1String("B")) {
@@ -448,11 +447,10 @@ bool DmRules::ValidaCodigoBarrasUnico(const QString &sentido, const CodigoBarras
 
 void DmRules::MontaEstoqueDiario(const QDateTime &dataHoraECF, const std::function<void(const QDateTime &)> &abreEstoqueDiario)
 {
-    FbTransaction tr(m_db);
+    FbTransaction &tr = m_db.readTransaction();
     FbStatement st(tr, QStringLiteral("select Cast(max(PRO_DEM) as date) as DT from PRODUTO "));
     st.execute();
     const QDate dt = st.next() ? st.value(0).toDate() : QDate();
-    tr.commit();
     const QString formato = QStringLiteral("dd/mm/yyyy");
     if (FormatDateTime(formato, dt) != FormatDateTime(formato, dataHoraECF.date()) && abreEstoqueDiario)
         abreEstoqueDiario(dataHoraECF);
@@ -461,7 +459,7 @@ void DmRules::MontaEstoqueDiario(const QDateTime &dataHoraECF, const std::functi
 QString DmRules::GetVersaoFirebird() const
 {
     try {
-        FbTransaction tr(m_db);
+        FbTransaction &tr = m_db.readTransaction();
         FbStatement st(tr, QStringLiteral(
             "SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') AS Firebird FROM RDB$DATABASE "));
         st.execute();

@@ -378,7 +378,7 @@ TInformacaoFilial PafAuxiliaryFile::InformacaoFilial(FbDatabase &conexao, const 
         const TField *f = propriedade.Active() ? propriedade.FindField(QLatin1String(nome)) : nullptr;
         return f ? f->AsString() : QString();
     };
-    FbTransaction tr(conexao);
+    FbTransaction &tr = conexao.readTransaction();
     FbStatement st(tr, QStringLiteral("select * from FILIAL left outer join MUNICIPIO on MUN_COD = FIL_MUN "
                                       "where FIL_COD = :COD"));
     st.setParam(QStringLiteral("COD"), campoPropriedade("PRS_COD").toInt());
@@ -406,7 +406,6 @@ TInformacaoFilial PafAuxiliaryFile::InformacaoFilial(FbDatabase &conexao, const 
     filial.CNPJFilial = padOrCut(campoPropriedade("FIL_INF"), 14);
     filial.Ok = true;
     st.close();
-    tr.commit();
     return filial;
 }
 

@@ -26,7 +26,7 @@ void AddFieldsGridRules::Carrega()
     tabelas.clear();
     QByteArray json;
     {
-        FbTransaction tr(m_db);
+        FbTransaction &tr = m_db.readTransaction();
         FbStatement q(tr, QStringLiteral("select first 1 TEL_FID from TELA where upper(TEL_FOR) = :TEL_FOR "
                                          "and upper(TEL_GRD) = :TEL_GRD"));
         q.setParam(QStringLiteral("TEL_FOR"), m_nameTela.toUpper());
@@ -34,7 +34,6 @@ void AddFieldsGridRules::Carrega()
         q.execute();
         if (q.next())
             json = q.value(0).toString().toLatin1();
-        tr.commit();
     }
     if (!json.trimmed().isEmpty()) {
         const TRootFieldsGrid root = GridFieldsJson::Le(json);

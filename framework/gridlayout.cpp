@@ -149,7 +149,7 @@ bool PodeConfigurarGrid(bool supervisor, const TClientDataSet *qryAcesso)
 TelaLayoutStore::Linha TelaLayoutStore::Le(const QString &tela, const QString &grid, int usuario) const
 {
     Linha linha;
-    FbTransaction tr(m_db);
+    FbTransaction &tr = m_db.readTransaction();
     FbStatement st(tr, QStringLiteral("Select * from TELA where TEL_FOR = :TEL_FOR   and TEL_GRD = :TEL_GRD "
                                       "  and TEL_USU = :TEL_USU"));
     st.setParam(QStringLiteral("TEL_FOR"), tela);
@@ -166,7 +166,6 @@ TelaLayoutStore::Linha TelaLayoutStore::Le(const QString &tela, const QString &g
         linha.col = col.typeId() == QMetaType::QByteArray ? col.toByteArray() : col.toString().toUtf8();
     }
     st.close();
-    tr.commit();
     return linha;
 }
 

@@ -270,7 +270,7 @@ QString TPesquisaClasseBanco::procura(const QString &coluna, const QString &valo
     sql += QStringLiteral(" where ") + coluna + QStringLiteral(" = :VALOR");
     if (!p.CampoEmpresa().isEmpty() && !p.Empresa().isNull())
         sql += QStringLiteral(" and ") + p.CampoEmpresa() + QStringLiteral(" = :EMPRESA");
-    FbTransaction tr(m_db);
+    FbTransaction &tr = m_db.readTransaction();
     FbStatement st(tr, sql);
     st.setParam(QStringLiteral("VALOR"), valor);
     if (!p.CampoEmpresa().isEmpty() && !p.Empresa().isNull())
@@ -283,6 +283,5 @@ QString TPesquisaClasseBanco::procura(const QString &coluna, const QString &valo
         p.Apelido = st.value(2).toString();
     }
     st.close();
-    tr.commit();
     return codigo;
 }

@@ -195,7 +195,7 @@ QString TAcessoRules::versaoNoBanco(bool *ok) const
 {
     *ok = false;
     try {
-        FbTransaction tr(m_dm.Conexao());
+        FbTransaction &tr = m_dm.Conexao().readTransaction();
         auto conta = [&tr](const QString &sql) {
             FbStatement st(tr, sql);
             st.execute();
@@ -221,7 +221,6 @@ QString TAcessoRules::versaoNoBanco(bool *ok) const
                     versao = v;
             }
         }
-        tr.commit();
         *ok = true;
         return versao;
     } catch (const std::exception &e) {

@@ -148,7 +148,7 @@ void TPropriedades::Carrega(FbDatabase &Conexao, TClientDataSet &CDSPropriedade,
         CDSPropriedade.CreateDataSet();
         CDSPropriedade.Append();
 
-        FbTransaction tr(Conexao);
+        FbTransaction &tr = Conexao.readTransaction();
         {
             FbStatement st(tr, QStringLiteral("select * from PROPRIEDADE "));
             st.execute();
@@ -160,7 +160,6 @@ void TPropriedades::Carrega(FbDatabase &Conexao, TClientDataSet &CDSPropriedade,
         }
         if (CarregaFilial)
             carregaFilial(tr, CDSPropriedade);
-        tr.commit();
         CDSPropriedade.Post();
     } catch (const ErroPropriedades &e) {
         throw ErroPropriedades(kErroLeitura + QLatin1Char('\r') + e.message());

@@ -16,7 +16,7 @@ EscolheFuncionario &escolhaInstalada()
 
 bool Funcionarios::Localiza(FbDatabase &db, int codigo, bool somenteVendedores, QString *nome)
 {
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = :COD and FUN_SIT = 'A'")
                            + (somenteVendedores ? QStringLiteral(" and FUN_VND = 'S'") : QString()));
     st.setParam(QStringLiteral("COD"), codigo);
@@ -30,7 +30,7 @@ bool Funcionarios::Localiza(FbDatabase &db, int codigo, bool somenteVendedores, 
 
 bool Funcionarios::LocalizaVendedor(FbDatabase &db, int codigo, QString *nome)
 {
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = :COD and FUN_VND = 'S'"));
     st.setParam(QStringLiteral("COD"), codigo);
     st.execute();
@@ -43,7 +43,7 @@ bool Funcionarios::LocalizaVendedor(FbDatabase &db, int codigo, QString *nome)
 
 bool Funcionarios::ConfereSenha(FbDatabase &db, int codigo, const QString &senha)
 {
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral(
         "select FUN_COD from FUNCIONARIO where FUN_COD = :COD and FUN_SEN = :SEN and FUN_SIT = 'A'"));
     st.setParam(QStringLiteral("COD"), codigo);
@@ -56,7 +56,7 @@ int Funcionarios::PorSenha(FbDatabase &db, const QString &senha, QString *nome)
 {
     if (senha.isEmpty())
         return 0;
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral(
         "select FUN_COD, FUN_NOM from FUNCIONARIO where FUN_SEN = :SEN and FUN_SIT = 'A' order by FUN_COD"));
     st.setParam(QStringLiteral("SEN"), senha);
@@ -70,7 +70,7 @@ int Funcionarios::PorSenha(FbDatabase &db, const QString &senha, QString *nome)
 
 bool Funcionarios::SenhaAtualConfere(FbDatabase &db, int codigo, const QString &senha)
 {
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral("select FUN_SEN from FUNCIONARIO where FUN_COD = :COD and FUN_VND = 'S'"));
     st.setParam(QStringLiteral("COD"), codigo);
     st.execute();

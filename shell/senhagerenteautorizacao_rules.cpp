@@ -27,7 +27,7 @@ struct Senhas {
 Senhas leSenhas(FbDatabase &db)
 {
     Senhas s;
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, QStringLiteral(
         "select PRP_COD, PRP_STR from PROPRIEDADE where PRP_COD in ('PRS_GSGE', 'PRS_SSPP')"));
     st.execute();
@@ -142,7 +142,7 @@ bool TAutorizacaoRules::AutorizaOperacao(FbDatabase &Conexao, const QString &Pro
     QString gerente;
     QString modo;
     {
-        FbTransaction tr(Conexao);
+        FbTransaction &tr = Conexao.readTransaction();
         FbStatement st(tr, QStringLiteral(
             "select p.PRP_STR as PRS_GSGE, (select s.PRP_CHA from PROPRIEDADE s where s.PRP_COD = :SWITCH) as MODO "
             "from PROPRIEDADE p where p.PRP_COD = 'PRS_GSGE'"));
@@ -186,7 +186,7 @@ bool TAutorizacaoRules::AutorizaVenda(FbDatabase &Conexao, const QString &Titulo
 {
     QHash<QString, QString> valor;
     {
-        FbTransaction tr(Conexao);
+        FbTransaction &tr = Conexao.readTransaction();
         FbStatement st(tr, QStringLiteral(
             "select PRP_COD, PRP_CHA, PRP_STR from PROPRIEDADE "
             "where PRP_COD in ('PRS_GSGE', 'PRS_BEV', 'PRS_BEPV', 'PRS_GSDE')"));
