@@ -382,7 +382,7 @@ bool isIntegerVariant(int typeId)
     }
 }
 
-qint64 pow10(int n)
+qint64 powerOfTen(int n)
 {
     qint64 v = 1;
     while (n-- > 0)
@@ -397,10 +397,10 @@ QVariant scaledInteger(qint64 value, int scale, bool plainInteger, bool isInt64)
     const int decimals = -scale;
     if (decimals <= 4) {
         qint64 raw = 0;
-        if (!__builtin_mul_overflow(value, pow10(4 - decimals), &raw))
+        if (!__builtin_mul_overflow(value, powerOfTen(4 - decimals), &raw))
             return QVariant::fromValue(Currency::fromRaw(raw));
     }
-    return QVariant(double(value) / double(pow10(decimals)));
+    return QVariant(double(value) / double(powerOfTen(decimals)));
 }
 
 } // namespace

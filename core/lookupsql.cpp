@@ -32,7 +32,7 @@ QString upperAscii(QString text)
     return text;
 }
 
-bool isCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
+bool holdsCurrency(const QVariant &v) { return v.metaType() == QMetaType::fromType<Currency>(); }
 
 // The variant as the platform turns it into text.
 QString variantText(const QVariant &v)
@@ -48,7 +48,7 @@ QString variantText(const QVariant &v)
     default:
         break;
     }
-    if (isCurrency(v))
+    if (holdsCurrency(v))
         return CurrToStr(v.value<Currency>());
     return v.toString();
 }
@@ -62,7 +62,7 @@ QString pairText(const QString &campo, const QVariant &valor, Family family)
         written = SqlLiteral::date(d);
     } else if (valor.typeId() == QMetaType::Int) {
         written = QString::number(valor.toInt());
-    } else if (family == Family::Locate && isCurrency(valor)) {
+    } else if (family == Family::Locate && holdsCurrency(valor)) {
         written = CurrToStr(valor.value<Currency>());
         const int comma = int(written.indexOf(QLatin1Char(',')));
         if (comma >= 0)
@@ -210,7 +210,7 @@ bool locateSqlBound(const QString &Tabela, TSQLQuery &DataSet, const QStringList
             LookupSql::checkName(Campos[i], kLocatePrefix);
             QVariant v = Valores[i];
             const bool plain = v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime
-                || v.typeId() == QMetaType::Int || isCurrency(v);
+                || v.typeId() == QMetaType::Int || holdsCurrency(v);
             if (!plain) {
                 const QString text = upperAscii(variantText(v));
                 if (text.isEmpty()) {

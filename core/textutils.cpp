@@ -218,3 +218,8 @@ QString MontaListaIN(const QString &delimitador, const QString &lista)
         quoted.append(QLatin1Char('\'') + item + QLatin1Char('\''));
     return quoted.join(QLatin1Char(','));
 }
+
+void removeFromCommaList(QString &list, const QString &code)
+{
+    list.replace(QLatin1Char(',') + code + QLatin1Char(','), QStringLiteral(","));
+}

@@ -58,3 +58,6 @@ QString ConverteAcentosDOS(const QString &texto);
 int ContaOcorrencias(const QString &subTexto, const QString &texto);
 // 'a','b','c' for "a;b;c" with ";": for lists of column names, never for typed values.
 QString MontaListaIN(const QString &delimitador, const QString &lista);
+
+// Lists of codes kept between commas (",1,7,12,"): takes ",code," out, leaving one comma.
+void removeFromCommaList(QString &list, const QString &code);

@@ -43,7 +43,7 @@ int checkDigit(int sum)
     return dv >= 10 ? 0 : dv;
 }
 
-int digitAt(const QString &digits, int i)
+int asciiDigit(const QString &digits, int i)
 {
     return digits.at(i).unicode() - '0';
 }
@@ -54,12 +54,12 @@ bool cpfDigitsOk(const QString &digits)
         return false;
     int s1 = 0, s2 = 0;
     for (int i = 0; i < 9; ++i) {
-        s1 += digitAt(digits, i) * (10 - i);
-        s2 += digitAt(digits, i) * (11 - i);
+        s1 += asciiDigit(digits, i) * (10 - i);
+        s2 += asciiDigit(digits, i) * (11 - i);
     }
     const int d1 = checkDigit(s1);
     const int d2 = checkDigit(s2 + 2 * d1);
-    return digitAt(digits, 9) == d1 && digitAt(digits, 10) == d2;
+    return asciiDigit(digits, 9) == d1 && asciiDigit(digits, 10) == d2;
 }
 
 // Letters and digits only, letters upper-cased: the alphanumeric company number
@@ -90,7 +90,7 @@ bool cnpjCharactersOk(const QString &chars)
     }
     const int d1 = checkDigit(s1);
     const int d2 = checkDigit(s2 + 2 * d1);
-    return digitAt(chars, 12) == d1 && digitAt(chars, 13) == d2;
+    return asciiDigit(chars, 12) == d1 && asciiDigit(chars, 13) == d2;
 }
 
 bool refuse(bool mostra, QString *mensagem, const QString &text)
@@ -162,8 +162,8 @@ bool ValidarRUC(const QString &ruc, bool mostra, QString *mensagem)
         // modulus so that a long text cannot overflow it.
         int sum = 0;
         for (int i = last - 1, weight = 2; i >= 0; --i, ++weight)
-            sum = (sum + digitAt(digits, i) * (weight % 11)) % 11;
-        if (digitAt(digits, last) == checkDigit(sum))
+            sum = (sum + asciiDigit(digits, i) * (weight % 11)) % 11;
+        if (asciiDigit(digits, last) == checkDigit(sum))
             return true;
     }
     return refuse(mostra, mensagem, QStringLiteral("RUC incorreto, favor verificar!"));

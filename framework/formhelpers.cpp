@@ -5,6 +5,8 @@
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLayout>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 
 namespace {
@@ -56,4 +58,13 @@ void MostraValorCampo(const QString &tipoDocumento, QWidget *form)
         label->move(combo->width() - 190, 2);
         label->show();
     }
+}
+
+QPushButton *botaoBarra(QWidget *pai, QLayout *layout, const QString &nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(b);
+    return b;
 }

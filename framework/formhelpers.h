@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 #include <utility>
 
+class QLayout;
+class QPushButton;
 class QWidget;
 class TSistema;
 
@@ -26,3 +28,7 @@ T *CriaFormulario(Args &&...args)
 // empty). A second call takes the texts away. The switch is one for the whole program.
 void MostraValorCampo(const QString &tipoDocumento, QWidget *form);
 bool MostraValorCampoAtivo();
+
+// A button of a dialog's button row, added to the row: named (objectName) so stored form
+// settings find it, and never taking the focus from the grid the keys are meant for.
+QPushButton *botaoBarra(QWidget *pai, QLayout *layout, const QString &nome, const QString &texto);

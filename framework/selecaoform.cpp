@@ -3,6 +3,7 @@
 #include <core/gridhelpers.h>
 #include <core/messages.h>
 #include <framework/dbgrid.h>
+#include <framework/formhelpers.h>
 #include <framework/gridlayout.h>
 
 #include <QtGui/QKeyEvent>
@@ -14,15 +15,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QPushButton *botao(QWidget *pai, QLayout *layout, const QString &nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(b);
-    return b;
-}
 
 QString nomeGrade(const AbaSelecao &aba)
 {
@@ -121,12 +113,12 @@ TFrmSelecao::TFrmSelecao(QWidget *aOwner, TFiltro *filtro, FbDatabase &db) : TFr
     }
 
     auto *botoes = new QHBoxLayout;
-    BtnLimpa = botao(this, botoes, QStringLiteral("BtnLimpa"), QStringLiteral("F4-Limpa"));
-    BtnLimpaGeral = botao(this, botoes, QStringLiteral("BtnLimpaGeral"), QStringLiteral("F5-Limpa geral"));
-    BtnSelecao = botao(this, botoes, QStringLiteral("BtnSelecao"), QStringLiteral("F6-Seleção"));
-    BtnSelGeral = botao(this, botoes, QStringLiteral("BtnSelGeral"), QStringLiteral("F7-Seleção geral"));
-    BtnConfirma = botao(this, botoes, QStringLiteral("BtnConfirma"), QStringLiteral("F8-Confirma"));
-    BtnCancela = botao(this, botoes, QStringLiteral("BtnCancela"), QStringLiteral("Cancela"));
+    BtnLimpa = botaoBarra(this, botoes, QStringLiteral("BtnLimpa"), QStringLiteral("F4-Limpa"));
+    BtnLimpaGeral = botaoBarra(this, botoes, QStringLiteral("BtnLimpaGeral"), QStringLiteral("F5-Limpa geral"));
+    BtnSelecao = botaoBarra(this, botoes, QStringLiteral("BtnSelecao"), QStringLiteral("F6-Seleção"));
+    BtnSelGeral = botaoBarra(this, botoes, QStringLiteral("BtnSelGeral"), QStringLiteral("F7-Seleção geral"));
+    BtnConfirma = botaoBarra(this, botoes, QStringLiteral("BtnConfirma"), QStringLiteral("F8-Confirma"));
+    BtnCancela = botaoBarra(this, botoes, QStringLiteral("BtnCancela"), QStringLiteral("Cancela"));
     layout->addLayout(botoes);
     connect(BtnLimpa, &QPushButton::clicked, this, &TFrmSelecao::BtnLimpaClick);
     connect(BtnLimpaGeral, &QPushButton::clicked, this, &TFrmSelecao::BtnLimpaGeralClick);

@@ -2,6 +2,7 @@
 
 #include <core/datasetprovider.h>
 #include <core/sqlliteral.h>
+#include <core/textutils.h>
 
 #include <QtCore/QRegularExpression>
 
@@ -9,9 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kMarca = u"MARCSQL"_s;
-
-void tira(QString &lista, const QString &e) { lista.replace(u","_s + e + u","_s, u","_s); }
+const QString kMarcaSql = u"MARCSQL"_s;
 
 QString semPontas(const QString &lista)
 {
@@ -164,7 +163,7 @@ int SelecaoFormRules::Marcados(TipoSelecao tipo) const
     const TClientDataSet *ds = CDS(tipo);
     if (!ds || !ds->Active() || ds->IsEmpty())
         return 0;
-    return ds->Sum(kMarca).toInt();
+    return ds->Sum(kMarcaSql).toInt();
 }
 
 int SelecaoFormRules::Modo(TipoSelecao tipo) const
@@ -319,7 +318,7 @@ void SelecaoFormRules::Cria()
             p.selecionados = l.isEmpty() ? QString() : u","_s + l + u","_s;
             p.cds->AddField(u"FPA_COD"_s, ftInteger);
             p.cds->AddField(u"FPA_NOM"_s, ftString, 20);
-            p.cds->AddField(kMarca, ftInteger);
+            p.cds->AddField(kMarcaSql, ftInteger);
             p.cds->CreateDataSet();
             p.cds->SetLogChanges(false);
             const QStringList nomes{u"DINHEIRO"_s, u"CHEQUE"_s, u"CARTÃO"_s, u"CREDIÁRIO"_s,
@@ -340,7 +339,7 @@ void SelecaoFormRules::Cria()
 void SelecaoFormRules::marcaLinha(TClientDataSet &ds, int valor)
 {
     ds.Edit();
-    ds.FieldByName(kMarca)->SetAsInteger(valor);
+    ds.FieldByName(kMarcaSql)->SetAsInteger(valor);
     ds.Post();
 }
 
@@ -351,7 +350,7 @@ void SelecaoFormRules::marcaSubsDoGrupo(int grupo, int valor)
     const TBookmark bm = m_cdsSub->GetBookmark();
     m_cdsSub->DisableControls();
     for (m_cdsSub->First(); !m_cdsSub->Eof(); m_cdsSub->Next())
-        if (m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger() == grupo && m_cdsSub->FieldByName(kMarca)->AsInteger() != valor)
+        if (m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger() == grupo && m_cdsSub->FieldByName(kMarcaSql)->AsInteger() != valor)
             marcaLinha(*m_cdsSub, valor);
     if (m_cdsSub->BookmarkValid(bm))
         m_cdsSub->GotoBookmark(bm);
@@ -369,19 +368,19 @@ QString SelecaoFormRules::Marca(TipoSelecao tipo)
     const QString e = entrada(*aba, *ds);
     const int c = Marcados(tipo);
     const bool semLimite = tipo == TipoSelecao::Estado;
-    if (ds->FieldByName(kMarca)->AsInteger() == 1) {
+    if (ds->FieldByName(kMarcaSql)->AsInteger() == 1) {
         marcaLinha(*ds, 0);
         if (tipo == TipoSelecao::Estado) {
             pg.selecionados.replace(e + u","_s, QString());
         } else if (tipo == TipoSelecao::Guia) {
             // The whole condition is rebuilt from the marks on F8; the list only mirrors them.
-            tira(pg.selecionados, e);
+            removeFromCommaList(pg.selecionados, e);
         } else {
             // In general-selection mode every unmark is kept, whatever the count, so the result
             // never names a row the user unmarked.
             if (pg.modo == 1)
                 pg.naoSelecionados += e + u","_s;
-            tira(pg.selecionados, e);
+            removeFromCommaList(pg.selecionados, e);
         }
         if (tipo == TipoSelecao::Grupo && ComSubGrupo())
             marcaSubsDoGrupo(ds->FieldByName(u"GRU_COD"_s)->AsInteger(), 0);
@@ -410,18 +409,18 @@ void SelecaoFormRules::MarcaSubGrupo()
     TClientDataSet *grupos = CDS(TipoSelecao::Grupo);
     if (!m_cdsSub || !m_cdsSub->Active() || m_cdsSub->IsEmpty() || !grupos)
         return;
-    marcaLinha(*m_cdsSub, m_cdsSub->FieldByName(kMarca)->AsInteger() == 1 ? 0 : 1);
+    marcaLinha(*m_cdsSub, m_cdsSub->FieldByName(kMarcaSql)->AsInteger() == 1 ? 0 : 1);
     const int grupo = m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger();
     bool algum = false;
     const TBookmark bm = m_cdsSub->GetBookmark();
     m_cdsSub->DisableControls();
     for (m_cdsSub->First(); !m_cdsSub->Eof(); m_cdsSub->Next())
-        if (m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger() == grupo && m_cdsSub->FieldByName(kMarca)->AsInteger() == 1)
+        if (m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger() == grupo && m_cdsSub->FieldByName(kMarcaSql)->AsInteger() == 1)
             algum = true;
     m_cdsSub->GotoBookmark(bm);
     m_cdsSub->EnableControls();
     const TBookmark bg = grupos->GetBookmark();
-    if (grupos->Locate(u"GRU_COD"_s, grupo) && grupos->FieldByName(kMarca)->AsInteger() != (algum ? 1 : 0))
+    if (grupos->Locate(u"GRU_COD"_s, grupo) && grupos->FieldByName(kMarcaSql)->AsInteger() != (algum ? 1 : 0))
         marcaLinha(*grupos, algum ? 1 : 0);
     grupos->GotoBookmark(bg);
 }
@@ -469,14 +468,14 @@ void SelecaoFormRules::Limpa(TipoSelecao tipo)
     if (ds && ds->Active()) {
         ds->DisableControls();
         for (ds->First(); !ds->Eof(); ds->Next())
-            if (ds->FieldByName(kMarca)->AsInteger() != 0)
+            if (ds->FieldByName(kMarcaSql)->AsInteger() != 0)
                 marcaLinha(*ds, 0);
         ds->First();
         ds->EnableControls();
     }
     if (tipo == TipoSelecao::Grupo && m_cdsSub && m_cdsSub->Active()) {
         for (m_cdsSub->First(); !m_cdsSub->Eof(); m_cdsSub->Next())
-            if (m_cdsSub->FieldByName(kMarca)->AsInteger() != 0)
+            if (m_cdsSub->FieldByName(kMarcaSql)->AsInteger() != 0)
                 marcaLinha(*m_cdsSub, 0);
         m_cdsSub->First();
     }
@@ -514,7 +513,7 @@ void SelecaoFormRules::Confirma()
         const TBookmark bm = ds->IsEmpty() ? 0 : ds->GetBookmark();
         ds->DisableControls();
         for (ds->First(); !ds->Eof(); ds->Next())
-            (ds->FieldByName(kMarca)->AsInteger() == 1 ? marcados : livres) << entrada(aba, *ds);
+            (ds->FieldByName(kMarcaSql)->AsInteger() == 1 ? marcados : livres) << entrada(aba, *ds);
         if (bm && ds->BookmarkValid(bm))
             ds->GotoBookmark(bm);
         ds->EnableControls();
@@ -545,7 +544,7 @@ void SelecaoFormRules::Confirma()
         if (!g.IsEmpty()) {
             g.DisableControls();
             for (g.First(); !g.Eof(); g.Next()) {
-                if (g.FieldByName(kMarca)->AsInteger() != 1)
+                if (g.FieldByName(kMarcaSql)->AsInteger() != 1)
                     continue;
                 const int grupo = g.FieldByName(u"GRU_COD"_s)->AsInteger();
                 if (!condicao.isEmpty())
@@ -560,7 +559,7 @@ void SelecaoFormRules::Confirma()
                     for (m_cdsSub->First(); !m_cdsSub->Eof(); m_cdsSub->Next())
                         if (m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger() == grupo) {
                             ++total;
-                            if (m_cdsSub->FieldByName(kMarca)->AsInteger() == 1)
+                            if (m_cdsSub->FieldByName(kMarcaSql)->AsInteger() == 1)
                                 subs << m_cdsSub->FieldByName(u"SGR_COD"_s)->AsString();
                         }
                 if (!subs.isEmpty() && subs.size() < total) {
@@ -591,7 +590,7 @@ void SelecaoFormRules::montaImpressao()
             continue;
         texto += u"\r"_s + aba.cabecalho;
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (ds->FieldByName(kMarca)->AsInteger() != 1)
+            if (ds->FieldByName(kMarcaSql)->AsInteger() != 1)
                 continue;
             texto += ds->FieldByName(aba.codImpressao)->AsString() + u" - "_s + ds->FieldByName(aba.descImpressao)->AsString();
             if (aba.tipo == TipoSelecao::Grupo && ComSubGrupo() && m_cdsSub) {
@@ -599,7 +598,7 @@ void SelecaoFormRules::montaImpressao()
                 const int grupo = ds->FieldByName(u"GRU_COD"_s)->AsInteger();
                 for (m_cdsSub->First(); !m_cdsSub->Eof(); m_cdsSub->Next())
                     if (m_cdsSub->FieldByName(u"SGR_GRU"_s)->AsInteger() == grupo
-                        && m_cdsSub->FieldByName(kMarca)->AsInteger() == 1)
+                        && m_cdsSub->FieldByName(kMarcaSql)->AsInteger() == 1)
                         texto += m_cdsSub->FieldByName(u"SGR_COD"_s)->AsString() + u" - "_s
                             + m_cdsSub->FieldByName(u"SGR_NOM"_s)->AsString() + u"; "_s;
                 texto += u"); "_s;

@@ -5,6 +5,7 @@
 #include <core/gridhelpers.h>
 #include <core/messages.h>
 #include <framework/buttonselecao.h>
+#include <framework/formhelpers.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/gridlayout.h>
@@ -21,15 +22,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QPushButton *botao(QWidget *pai, QLayout *layout, const QString &nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(b);
-    return b;
-}
 
 // The hourglass of the longer actions, restored when an error passes.
 struct Ampulheta {
@@ -139,15 +131,15 @@ void TFrmSelFiltro::monta()
     layout->addLayout(contadores);
 
     auto *botoes = new QHBoxLayout;
-    BtnCadastro = botao(this, botoes, QStringLiteral("BtnCadastro"), QStringLiteral("F3-Cadastro"));
-    BtnAtivaFiltro = botao(this, botoes, QStringLiteral("BtnAtivaFiltro"), QStringLiteral("Ativa Filtro"));
-    BtnCancelaFiltro = botao(this, botoes, QStringLiteral("BtnCancelaFiltro"), QStringLiteral("Cancela Filtro"));
-    BtnLimpa = botao(this, botoes, QStringLiteral("BtnLimpa"), QStringLiteral("F4-Limpa"));
-    BtnLimpaTodos = botao(this, botoes, QStringLiteral("BtnLimpaTodos"), QStringLiteral("F5-Limpa todos"));
-    BtnSelecao = botao(this, botoes, QStringLiteral("BtnSelecao"), QStringLiteral("F6-Seleção"));
-    BtnSelGeral = botao(this, botoes, QStringLiteral("BtnSelGeral"), QStringLiteral("F7-Seleção geral"));
-    BtnConfirma = botao(this, botoes, QStringLiteral("BtnConfirma"), QStringLiteral("F8-Confirma"));
-    BtnCancela = botao(this, botoes, QStringLiteral("BtnCancela"), QStringLiteral("Cancela"));
+    BtnCadastro = botaoBarra(this, botoes, QStringLiteral("BtnCadastro"), QStringLiteral("F3-Cadastro"));
+    BtnAtivaFiltro = botaoBarra(this, botoes, QStringLiteral("BtnAtivaFiltro"), QStringLiteral("Ativa Filtro"));
+    BtnCancelaFiltro = botaoBarra(this, botoes, QStringLiteral("BtnCancelaFiltro"), QStringLiteral("Cancela Filtro"));
+    BtnLimpa = botaoBarra(this, botoes, QStringLiteral("BtnLimpa"), QStringLiteral("F4-Limpa"));
+    BtnLimpaTodos = botaoBarra(this, botoes, QStringLiteral("BtnLimpaTodos"), QStringLiteral("F5-Limpa todos"));
+    BtnSelecao = botaoBarra(this, botoes, QStringLiteral("BtnSelecao"), QStringLiteral("F6-Seleção"));
+    BtnSelGeral = botaoBarra(this, botoes, QStringLiteral("BtnSelGeral"), QStringLiteral("F7-Seleção geral"));
+    BtnConfirma = botaoBarra(this, botoes, QStringLiteral("BtnConfirma"), QStringLiteral("F8-Confirma"));
+    BtnCancela = botaoBarra(this, botoes, QStringLiteral("BtnCancela"), QStringLiteral("Cancela"));
     BtnCancelaFiltro->setVisible(false);
     layout->addLayout(botoes);
 

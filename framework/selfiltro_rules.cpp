@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kMarca = QStringLiteral("NMARCA");
+const QString kMarcaFiltro = QStringLiteral("NMARCA");
 const QString kAgrMarca = QStringLiteral("AgrMarca");
 const QString kZeroMarca = QStringLiteral("0 as NMARCA");
 const QString kCampo = QStringLiteral("%CAMPO%");
@@ -17,7 +17,7 @@ const QString kCampo = QStringLiteral("%CAMPO%");
 // The marked count follows the fields the first opening made.
 void agregaMarcas(TClientDataSet &ds)
 {
-    if (!ds.FindAggregate(kAgrMarca) && ds.FindField(kMarca))
+    if (!ds.FindAggregate(kAgrMarca) && ds.FindField(kMarcaFiltro))
         ds.AddAggregate(kAgrMarca, QStringLiteral("sum(NMARCA)"));
 }
 
@@ -34,8 +34,6 @@ QString semVirgulas(QString s)
 }
 
 QString comVirgulas(const QString &s) { return s.isEmpty() ? s : QLatin1Char(',') + s + QLatin1Char(','); }
-
-void tira(QString &lista, const QString &e) { lista.replace(QLatin1Char(',') + e + QLatin1Char(','), QStringLiteral(",")); }
 
 void poe(QString &lista, const QString &e)
 {
@@ -466,7 +464,7 @@ void SelFiltroRules::AbreTab(TFiltroParametro *p, bool reabre)
     ds.Open();
     ds.SetLogChanges(false);
     agregaMarcas(ds);
-    if (TField *f = ds.FindField(kMarca)) {
+    if (TField *f = ds.FindField(kMarcaFiltro)) {
         f->SetDisplayLabel(QStringLiteral("S"));
         f->SetDisplayWidth(2);
     }
@@ -496,7 +494,7 @@ void SelFiltroRules::AbreSub(TFiltroParametro *p)
     sub.Open();
     sub.SetLogChanges(false);
     agregaMarcas(sub);
-    if (TField *f = sub.FindField(kMarca))
+    if (TField *f = sub.FindField(kMarcaFiltro))
         f->SetDisplayLabel(QStringLiteral("S"));
     sub.First();
 }
@@ -529,7 +527,7 @@ QString SelFiltroRules::impressao(const TFiltroParametro *p, const TClientDataSe
 void SelFiltroRules::marcaLinha(TClientDataSet &ds, int valor)
 {
     ds.Edit();
-    ds.FieldByName(kMarca)->SetAsInteger(valor);
+    ds.FieldByName(kMarcaFiltro)->SetAsInteger(valor);
     ds.Post();
 }
 
@@ -542,13 +540,13 @@ QString SelFiltroRules::MarcaRegistro(TFiltroParametro *p)
         return QString();
     const QString e = entrada(p, ds->FieldByName(p->CampoPadraoRetorno()));
     const int marcados = Marcados(p);
-    if (ds->FieldByName(kMarca)->AsInteger() == 1) {
+    if (ds->FieldByName(kMarcaFiltro)->AsInteger() == 1) {
         // In the everything-marked mode every unmarked code is kept, whatever the count, so the
         // returned sub-query never lists a row that was unmarked while fewer were marked.
         if (p->SelecaoTodos == stSim && !contemCodigo(p->Retornos.CodigoNaoSelecionado, e))
             poe(p->Retornos.CodigoNaoSelecionado, e);
         marcaLinha(*ds, 0);
-        tira(p->Retornos.Codigo, e);
+        removeFromCommaList(p->Retornos.Codigo, e);
         const QString linha = impressao(p, *ds);
         const int at = p->Retornos.Impressao.indexOf(linha);
         if (at >= 0)
@@ -558,7 +556,7 @@ QString SelFiltroRules::MarcaRegistro(TFiltroParametro *p)
             return MensagemLimite();
         marcaLinha(*ds, 1);
         if (p->SelecaoTodos == stSim)
-            tira(p->Retornos.CodigoNaoSelecionado, e);
+            removeFromCommaList(p->Retornos.CodigoNaoSelecionado, e);
         if (p->Retornos.CodigoNaoSelecionado == QLatin1String(","))
             p->Retornos.CodigoNaoSelecionado.clear();
         poe(p->Retornos.Codigo, e);
@@ -582,7 +580,7 @@ void SelFiltroRules::marcaSubRegistros(TFiltroParametro *p)
     const int chave = ds->FieldByName(p->CampoPadraoRetorno())->AsInteger();
     p->ListaSub.remove(chave);
     p->ListaSubImpressao.remove(chave);
-    const bool marcado = ds->FieldByName(kMarca)->AsInteger() == 1;
+    const bool marcado = ds->FieldByName(kMarcaFiltro)->AsInteger() == 1;
     QString lista;
     QString texto;
     sub->DisableControls();
@@ -633,9 +631,9 @@ void SelFiltroRules::MarcaSubRegistro(TFiltroParametro *p)
     const TField *nom = sub->FindField(p->CampoPadraoDescRetornoSub());
     const QString linha = (ccp ? ccp->AsString() : QString()) + QStringLiteral(" - ") + (nom ? nom->AsString() : QString())
         + QStringLiteral("; ");
-    if (sub->FieldByName(kMarca)->AsInteger() == 1) {
+    if (sub->FieldByName(kMarcaFiltro)->AsInteger() == 1) {
         marcaLinha(*sub, 0);
-        tira(lista, e);
+        removeFromCommaList(lista, e);
         const int at = texto.indexOf(linha);
         if (at >= 0)
             texto.remove(at, linha.size());
@@ -647,20 +645,20 @@ void SelFiltroRules::MarcaSubRegistro(TFiltroParametro *p)
     if (lista == QLatin1String(","))
         lista.clear();
     const int subMarcados = sub->AggregateValue(kAgrMarca).toInt();
-    const bool principalMarcado = ds->FieldByName(kMarca)->AsInteger() == 1;
+    const bool principalMarcado = ds->FieldByName(kMarcaFiltro)->AsInteger() == 1;
     const QString ep = entrada(p, ds->FieldByName(p->CampoPadraoRetorno()));
     if (subMarcados == 1 && !principalMarcado) {
         marcaLinha(*ds, 1);
         poe(p->Retornos.Codigo, ep);
         if (p->SelecaoTodos == stSim)
-            tira(p->Retornos.CodigoNaoSelecionado, ep);
+            removeFromCommaList(p->Retornos.CodigoNaoSelecionado, ep);
         if (p->Retornos.Impressao.isEmpty())
             p->Retornos.Impressao = TituloTab(p) + QStringLiteral(": ");
         p->Retornos.Impressao += impressao(p, *ds);
     } else if (subMarcados == 0 && principalMarcado
                && (p->TipoConsulta() == tcClassificacaoModelo || p->TipoConsulta() == tcClassificacaoProduto)) {
         marcaLinha(*ds, 0);
-        tira(p->Retornos.Codigo, ep);
+        removeFromCommaList(p->Retornos.Codigo, ep);
         if (p->Retornos.Codigo == QLatin1String(","))
             p->Retornos.Codigo.clear();
     }
@@ -705,7 +703,7 @@ void SelFiltroRules::LimpaSelecao(TFiltroParametro *p)
         ds->DisableControls();
         const TBookmark bm = ds->GetBookmark();
         for (ds->First(); !ds->Eof(); ds->Next()) {
-            if (ds->FieldByName(kMarca)->AsInteger() != 0)
+            if (ds->FieldByName(kMarcaFiltro)->AsInteger() != 0)
                 marcaLinha(*ds, 0);
             if (p->TipoConsulta() == tcGrade)
                 for (int i = 1; i <= 14; ++i)

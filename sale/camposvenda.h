@@ -44,6 +44,22 @@ inline void poe(TClientDataSet &ds, const char *nome, const QVariant &v)
         f->SetValue(v);
 }
 
+// Writes a field the dataset has, clearing it for a null value; a field it lacks is skipped.
+inline void poeOuLimpa(TClientDataSet &ds, const QString &nome, const QVariant &v)
+{
+    if (TField *f = ds.FindField(nome)) {
+        if (v.isNull())
+            f->Clear();
+        else
+            f->SetValue(v);
+    }
+}
+
+// Money as the sale's columns store it: rounded to cents.
+inline QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
+// A text column's value: null for a blank text.
+inline QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
+
 // Size position as the columns name it: 1 -> "01".
 inline QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 

@@ -19,20 +19,8 @@ using namespace CamposVenda;
 
 namespace {
 
-
-
 QString texto(const QVariantMap &m, const char *c) { return m.value(QLatin1String(c)).toString().trimmed(); }
 int inteiro(const QVariantMap &m, const char *c) { return m.value(QLatin1String(c)).toInt(); }
-
-void poe(TClientDataSet &ds, const QString &campo, const QVariant &v)
-{
-    if (TField *f = ds.FindField(campo)) {
-        if (v.isNull())
-            f->Clear();
-        else
-            f->SetValue(v);
-    }
-}
 
 void edita(TClientDataSet &ds)
 {
@@ -61,7 +49,7 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
     else
         condicao = QStringLiteral("MOV_MOT in (1, 7) and MOV_SIT in ('C', 'S') and MOV_DTF is not null "
                                   "and coalesce(MOV_ECF, 0) > 0 and MOV_PEF is not null");
-    FbTransaction t(db);
+    FbTransaction &t = db.readTransaction();
     {
         FbStatement st(t, QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, "
                                          "CLI_BLQ, coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, "
@@ -198,7 +186,7 @@ void TMovVendaIncluiAPartir::copiaCabecalho(const TDocumentoOrigem &doc)
         for (const char *c : campos) {
             const QString nome = QLatin1String(c);
             if (o.contains(nome))
-                poe(cab, nome, o.value(nome));
+                poeOuLimpa(cab, nome, o.value(nome));
         }
     };
     edita(cab);
@@ -299,18 +287,18 @@ void TMovVendaIncluiAPartir::incluiDevolvidos(int modo, const TDocumentoOrigem &
     for (const TDevolvidoOrigem &d : doc.devolvidos) {
         if (modo == 1) {
             dev.Append();
-            poe(dev, QStringLiteral("DEV_PRO"), d.MOI_PRO);
-            poe(dev, QStringLiteral("DEV_CCP"), d.PRO_CCP);
-            poe(dev, QStringLiteral("PRO_NOM"), d.PRO_NOM);
-            poe(dev, QStringLiteral("DEV_QTD"), QVariant::fromValue(d.MOI_QTD));
-            poe(dev, QStringLiteral("DEV_GRD"), d.MOI_GRD);
+            poeOuLimpa(dev, QStringLiteral("DEV_PRO"), d.MOI_PRO);
+            poeOuLimpa(dev, QStringLiteral("DEV_CCP"), d.PRO_CCP);
+            poeOuLimpa(dev, QStringLiteral("PRO_NOM"), d.PRO_NOM);
+            poeOuLimpa(dev, QStringLiteral("DEV_QTD"), QVariant::fromValue(d.MOI_QTD));
+            poeOuLimpa(dev, QStringLiteral("DEV_GRD"), d.MOI_GRD);
             for (int s = 1; s <= 14; ++s) {
-                poe(dev, QStringLiteral("DEV_Q") + pos2(s), d.MOI_Q[size_t(s - 1)]);
-                poe(dev, QStringLiteral("DEV_G") + pos2(s), d.PRO_G[size_t(s - 1)]);
+                poeOuLimpa(dev, QStringLiteral("DEV_Q") + pos2(s), d.MOI_Q[size_t(s - 1)]);
+                poeOuLimpa(dev, QStringLiteral("DEV_G") + pos2(s), d.PRO_G[size_t(s - 1)]);
             }
-            poe(dev, QStringLiteral("DEV_VLR"), QVariant::fromValue(d.MOI_PRU));
-            poe(dev, QStringLiteral("SUBTOT"), QVariant::fromValue(d.SUBTOTAL));
-            poe(dev, QStringLiteral("PROMO"), d.MOI_PMO);
+            poeOuLimpa(dev, QStringLiteral("DEV_VLR"), QVariant::fromValue(d.MOI_PRU));
+            poeOuLimpa(dev, QStringLiteral("SUBTOT"), QVariant::fromValue(d.SUBTOTAL));
+            poeOuLimpa(dev, QStringLiteral("PROMO"), d.MOI_PMO);
             dev.Post();
         } else {
             // By size at the return price; an item without sizes counts as one line of its quantity.
@@ -333,17 +321,17 @@ void TMovVendaIncluiAPartir::incluiDevolvidos(int modo, const TDocumentoOrigem &
                         dev.FieldByName(coluna)->SetAsInteger(dev.FieldByName(coluna)->AsInteger() + int(q.toDouble()));
                 } else {
                     dev.Append();
-                    poe(dev, QStringLiteral("DEV_PRO"), d.MOI_PRO);
-                    poe(dev, QStringLiteral("DEV_CCP"), d.PRO_CCP);
-                    poe(dev, QStringLiteral("DEV_QTD"), QVariant::fromValue(q));
-                    poe(dev, QStringLiteral("DEV_VLR"), QVariant::fromValue(preco.Valor));
-                    poe(dev, QStringLiteral("PROMO"), preco.Promocao);
-                    poe(dev, QStringLiteral("DEV_GRD"), d.MOI_GRD);
-                    poe(dev, QStringLiteral("PRO_NOM"), d.PRO_NOM);
+                    poeOuLimpa(dev, QStringLiteral("DEV_PRO"), d.MOI_PRO);
+                    poeOuLimpa(dev, QStringLiteral("DEV_CCP"), d.PRO_CCP);
+                    poeOuLimpa(dev, QStringLiteral("DEV_QTD"), QVariant::fromValue(q));
+                    poeOuLimpa(dev, QStringLiteral("DEV_VLR"), QVariant::fromValue(preco.Valor));
+                    poeOuLimpa(dev, QStringLiteral("PROMO"), preco.Promocao);
+                    poeOuLimpa(dev, QStringLiteral("DEV_GRD"), d.MOI_GRD);
+                    poeOuLimpa(dev, QStringLiteral("PRO_NOM"), d.PRO_NOM);
                     if (!coluna.isEmpty())
-                        poe(dev, coluna, int(q.toDouble()));
+                        poeOuLimpa(dev, coluna, int(q.toDouble()));
                     for (int g = 1; g <= 14; ++g)
-                        poe(dev, QStringLiteral("DEV_G") + pos2(g), d.PRO_G[size_t(g - 1)]);
+                        poeOuLimpa(dev, QStringLiteral("DEV_G") + pos2(g), d.PRO_G[size_t(g - 1)]);
                 }
                 dev.FieldByName(QStringLiteral("SUBTOT"))
                     ->SetAsCurrency((dev.FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency()
@@ -394,7 +382,7 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
                 Currency emPoder;
                 std::array<int, 14> emPoderTam{};
                 if (ligaConsignado && item.MOI_ETE > 0) {
-                    FbTransaction t(m_dm.Conexao());
+                    FbTransaction &t = m_dm.Conexao().readTransaction();
                     QString sql = QStringLiteral("select ETE_QTD");
                     for (int s = 1; s <= 14; ++s)
                         sql += QStringLiteral(", ETE_Q") + pos2(s);
@@ -525,7 +513,7 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
     QVariantMap dav;
     QList<Linha> linhas;
     {
-        FbTransaction t(m_dm.Conexao());
+        FbTransaction &t = m_dm.Conexao().readTransaction();
         FbStatement st(t, QStringLiteral("select DAV_TIC, DAV_VAV, DAV_FUN, DAV_TPC, DAV_INC, DAV_OBS from "
                                          "DOCUMENTOAUXILIARVENDA where DAV_COD = ? and DAV_SIT = 'A'"));
         st.setParam(0, DAV_COD);
@@ -559,7 +547,7 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
                                                                  {"MOV_INC", "DAV_INC"}, {"MOV_OBS", "DAV_OBS"}};
         for (const auto &[mov, d] : campos)
             if (!dav.value(QLatin1String(d)).isNull())
-                poe(ds, QLatin1String(mov), dav.value(QLatin1String(d)));
+                poeOuLimpa(ds, QLatin1String(mov), dav.value(QLatin1String(d)));
         return true;
     };
     m_itens.DavImportando = true;

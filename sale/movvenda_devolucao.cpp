@@ -20,13 +20,11 @@ using namespace CamposVenda;
 namespace {
 
 TField *campo(const TClientDataSet &ds, const QString &nome) { return ds.FieldByName(nome); }
-QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
-QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
 
 // The first row of a read on its own transaction; empty when no row came back.
 QVariantList primeiraLinha(FbDatabase &db, const QString &sql, const QVariantList &params)
 {
-    FbTransaction tr(db);
+    FbTransaction &tr = db.readTransaction();
     FbStatement st(tr, sql);
     for (int i = 0; i < params.size(); ++i)
         st.setParam(i, params.at(i));

@@ -24,6 +24,7 @@
 #include <sale/movvenda_rules.h>
 #include <sale/pontoteste.h>
 #include <sale/vendavalorliquido.h>
+#include <sale/estadoecf.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
@@ -34,9 +35,6 @@
 
 namespace {
 
-const QString kLivre = QStringLiteral("LIVRE");
-const QString kVenda = QStringLiteral("VENDA");
-const QString kPagamento = QStringLiteral("PAGAMENTO");
 const QString kFormaNaoCadastrada = QStringLiteral(
     "Forma de pagamento não cadastrada, verificar aba ECF nas configurações e preencher todas as Formas de "
     "pagamento, TEF, Comprovante não fiscal e Relatório gerencial!");
@@ -45,11 +43,11 @@ constexpr int kModeloSemEstadoPagamento = 9;
 
 TField *campo(const TClientDataSet &ds, const char *nome) { return ds.FieldByName(QLatin1String(nome)); }
 
+using CamposVenda::dinheiro;
 using CamposVenda::inteiro;
 using CamposVenda::moeda;
 using CamposVenda::texto;
-QVariant dinheiro(const Currency &c) { return QVariant::fromValue(c.roundTo(2)); }
-QVariant textoOuNulo(const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); }
+using CamposVenda::textoOuNulo;
 
 // The working totals of the close, by payment code and by credit origin.
 struct Totais {

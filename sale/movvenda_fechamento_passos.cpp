@@ -23,7 +23,6 @@ using namespace CamposVenda;
 
 namespace {
 
-
 } // namespace
 
 void TMovVendaFechamento::verificaCliente()
@@ -43,7 +42,7 @@ void TMovVendaFechamento::verificaCliente()
         if (clc == QLatin1String("L")) {
             desconta = prop("PRS_CLUVC") == QLatin1String("S");
         } else if (clc == QLatin1String("M")) {
-            FbTransaction tr(m_dm.Conexao());
+            FbTransaction &tr = m_dm.Conexao().readTransaction();
             FbStatement st(tr, QStringLiteral("select first 1 1 from CLIENTE "
                                               "left outer join CATEGORIAFINANCEIRA on CTF_COD = CLI_CTF "
                                               "where CLI_TIP = ? and CLI_INF = ? and CTF_LCVC = 'S'"));
@@ -99,7 +98,7 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
     try {
         QVariant dof;
         {
-            FbTransaction tr(m_dm.Conexao());
+            FbTransaction &tr = m_dm.Conexao().readTransaction();
             FbStatement st(tr, QStringLiteral("select first 1 DOF_COD from DOCUMENTOFISCAL where DOF_MOD = '02'"));
             st.execute();
             if (st.next())
@@ -241,7 +240,7 @@ void TMovVendaFechamento::imprimeCarne(int mov)
         return;
     if (fpa == QLatin1String("3")) {
         // A TEF card sale has the card receipts instead.
-        FbTransaction tr(m_dm.Conexao());
+        FbTransaction &tr = m_dm.Conexao().readTransaction();
         FbStatement st(tr, QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS = 2"));
         st.execute();
         if (st.next())

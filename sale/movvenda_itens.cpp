@@ -26,6 +26,7 @@
 #include <sale/pontoteste.h>
 #include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
+#include <sale/estadoecf.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
@@ -35,26 +36,10 @@
 
 namespace {
 
-const QString kLivre = QStringLiteral("LIVRE");
-const QString kVenda = QStringLiteral("VENDA");
-const QString kPagamento = QStringLiteral("PAGAMENTO");
-const QString kRelatorio = QStringLiteral("RELATÓRIO");
-constexpr int kModeloEscEcf = 13;
-
 using CamposVenda::pos2;
 
 // A trimmed text of a field, empty when the dataset lacks it.
 QString campoTexto(const TClientDataSet &ds, const QString &nome) { return CamposVenda::texto(ds, nome).trimmed(); }
-
-void poe(TClientDataSet &ds, const QString &nome, const QVariant &v)
-{
-    if (TField *f = ds.FindField(nome)) {
-        if (v.isNull())
-            f->Clear();
-        else
-            f->SetValue(v);
-    }
-}
 
 } // namespace
 
@@ -129,13 +114,13 @@ void TMovVendaItens::Liga()
     TClientDataSet &it = itens();
     it.BeforeInsert = [this](TClientDataSet &) { CDSItensBeforeInsert(); };
     it.AfterInsert = [this](TClientDataSet &ds) {
-        poe(ds, QStringLiteral("MOI_MOV"), CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
-        poe(ds, QStringLiteral("RFID"), QStringLiteral("N"));
-        poe(ds, QStringLiteral("CONSIGNADO"), 0);
-        poe(ds, QStringLiteral("MOI_DAF"), QVariant::fromValue(Currency()));
-        poe(ds, QStringLiteral("MOI_VLQ"), QVariant::fromValue(Currency()));
-        poe(ds, QStringLiteral("PERMITE_DESCONTO"), 0);
-        poe(ds, QStringLiteral("BASE_DESCONTO"), QVariant::fromValue(Currency()));
+        poeOuLimpa(ds, QStringLiteral("MOI_MOV"), CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
+        poeOuLimpa(ds, QStringLiteral("RFID"), QStringLiteral("N"));
+        poeOuLimpa(ds, QStringLiteral("CONSIGNADO"), 0);
+        poeOuLimpa(ds, QStringLiteral("MOI_DAF"), QVariant::fromValue(Currency()));
+        poeOuLimpa(ds, QStringLiteral("MOI_VLQ"), QVariant::fromValue(Currency()));
+        poeOuLimpa(ds, QStringLiteral("PERMITE_DESCONTO"), 0);
+        poeOuLimpa(ds, QStringLiteral("BASE_DESCONTO"), QVariant::fromValue(Currency()));
     };
     it.BeforePost = [this](TClientDataSet &ds) {
         if (ds.State() == dsInsert)
@@ -538,47 +523,47 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
     TClientDataSet &it = itens();
     it.Append();
     const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
-    poe(it, QStringLiteral("MOI_PRO"), CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
-    poe(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+    poeOuLimpa(it, QStringLiteral("MOI_PRO"), CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
+    poeOuLimpa(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
     // The sale is not read back after each item, so the line carries the product's columns as
     // the list's select joins them, and the cost the insert trigger copies.
     for (int i = 0; i < prod.FieldCount(); ++i) {
         const TField *pf = prod.Fields(i);
         const TField *lf = it.FindField(pf->FieldName());
         if (lf && lf->Origin().startsWith(QLatin1String("PRODUTO."), Qt::CaseInsensitive))
-            poe(it, pf->FieldName(), pf->Value());
+            poeOuLimpa(it, pf->FieldName(), pf->Value());
     }
     if (TField *prc = prod.FindField(QStringLiteral("PRO_PRC")))
-        poe(it, QStringLiteral("MOI_PRC"), prc->Value());
+        poeOuLimpa(it, QStringLiteral("MOI_PRC"), prc->Value());
     for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"}) {
         TField *f = prod.FindField(QLatin1String(c));
-        poe(it, QLatin1String(c), f ? f->Value() : QVariant());
+        poeOuLimpa(it, QLatin1String(c), f ? f->Value() : QVariant());
     }
-    poe(it, QStringLiteral("RFID"), t.p.FRFID);
-    poe(it, QStringLiteral("PRO_VLR"), QVariant::fromValue(preco));
-    poe(it, QStringLiteral("MOI_PRU"), QVariant::fromValue(preco));
-    poe(it, QStringLiteral("MOI_PMO"), t.promocao);
-    poe(it, QStringLiteral("MOI_PDP"), t.permiteDesconto);
-    poe(it, QStringLiteral("MOI_SIT"), t.p.FSituacao);
+    poeOuLimpa(it, QStringLiteral("RFID"), t.p.FRFID);
+    poeOuLimpa(it, QStringLiteral("PRO_VLR"), QVariant::fromValue(preco));
+    poeOuLimpa(it, QStringLiteral("MOI_PRU"), QVariant::fromValue(preco));
+    poeOuLimpa(it, QStringLiteral("MOI_PMO"), t.promocao);
+    poeOuLimpa(it, QStringLiteral("MOI_PDP"), t.permiteDesconto);
+    poeOuLimpa(it, QStringLiteral("MOI_SIT"), t.p.FSituacao);
     if (t.p.FSituacao == QLatin1String("V"))
-        poe(it, QStringLiteral("CONSIGNADO"), 1);
+        poeOuLimpa(it, QStringLiteral("CONSIGNADO"), 1);
     if (t.p.FEstoqueTerceiros != 0)
-        poe(it, QStringLiteral("MOI_ETE"), t.p.FEstoqueTerceiros);
-    poe(it, QStringLiteral("MOI_GRD"), grade != 0 ? QVariant(grade) : QVariant());
+        poeOuLimpa(it, QStringLiteral("MOI_ETE"), t.p.FEstoqueTerceiros);
+    poeOuLimpa(it, QStringLiteral("MOI_GRD"), grade != 0 ? QVariant(grade) : QVariant());
     for (int s = 1; s <= 14; ++s) {
         TField *g = prod.FindField(QStringLiteral("PRO_G") + pos2(s));
-        poe(it, QStringLiteral("PRO_G") + pos2(s), g ? g->Value() : QVariant());
-        poe(it, QStringLiteral("MOI_Q") + pos2(s), t.q[size_t(s - 1)]);
+        poeOuLimpa(it, QStringLiteral("PRO_G") + pos2(s), g ? g->Value() : QVariant());
+        poeOuLimpa(it, QStringLiteral("MOI_Q") + pos2(s), t.q[size_t(s - 1)]);
     }
-    poe(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
+    poeOuLimpa(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
     if (preco.isZero()) {
         it.Cancel();
         bloqueia(false);
         aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
         return false;
     }
-    poe(it, QStringLiteral("SUBTOTAL"), QVariant::fromValue((t.quantidade * preco).roundTo(2)));
-    poe(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(Currency()));
+    poeOuLimpa(it, QStringLiteral("SUBTOTAL"), QVariant::fromValue((t.quantidade * preco).roundTo(2)));
+    poeOuLimpa(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(Currency()));
     it.Post();
     t.ultimoMOI = CamposVenda::inteiro(it, QStringLiteral("MOI_COD"));
     return vendeNaImpressora(t);
@@ -681,9 +666,9 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     }
     if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI)) {
         it.Edit();
-        poe(it, QStringLiteral("MOI_SIT"), QStringLiteral("C"));
-        poe(it, QStringLiteral("MOI_DTE"), QVariant());
-        poe(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(-(qtd * pru).roundTo(2)));
+        poeOuLimpa(it, QStringLiteral("MOI_SIT"), QStringLiteral("C"));
+        poeOuLimpa(it, QStringLiteral("MOI_DTE"), QVariant());
+        poeOuLimpa(it, QStringLiteral("SUBTOTALCANCELADO"), QVariant::fromValue(-(qtd * pru).roundTo(2)));
         it.Post();
     }
     Messages::error(QStringLiteral("Não foi possível registrar o item na impressora fiscal!\rErro: ") + ultimoErro);
@@ -711,8 +696,8 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
     const Currency total = canc.isNull() ? subTot : subTot + canc.value<Currency>().roundTo(2);
     if (c.State() != dsEdit && c.State() != dsInsert)
         c.Edit();
-    poe(c, QStringLiteral("MOV_TOP"), QVariant::fromValue(total));
-    poe(c, QStringLiteral("MOV_TOT"), QVariant::fromValue(total));
+    poeOuLimpa(c, QStringLiteral("MOV_TOP"), QVariant::fromValue(total));
+    poeOuLimpa(c, QStringLiteral("MOV_TOT"), QVariant::fromValue(total));
     m_venda.mProduto = campoTexto(it, QStringLiteral("PRO_CCP"));
     m_ultimoItem = t.ultimoMOI;
 
@@ -1482,7 +1467,7 @@ void TMovVendaItens::CarregaEpcVenda()
     e.CreateDataSet();
     if (propriedade("PRS_RFID") != QLatin1String("S"))
         return;
-    FbTransaction t(m_dm.Conexao());
+    FbTransaction &t = m_dm.Conexao().readTransaction();
     FbStatement st(t, QStringLiteral("select MOE_CEC, MOE_MOI, MOE_SIT from MOVIMENTOEPC where MOE_MOV = ?"));
     st.setParam(0, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
     st.execute();
@@ -1497,7 +1482,7 @@ void TMovVendaItens::CarregaCodigoUnicoVenda()
     u.CreateDataSet();
     if (propriedade("PRS_CUNI") != QLatin1String("S"))
         return;
-    FbTransaction t(m_dm.Conexao());
+    FbTransaction &t = m_dm.Conexao().readTransaction();
     FbStatement st(t, QStringLiteral("select MOB_CBA, MOB_MOI, MOB_SIT from MOVIMENTOBARRAS where MOB_MOV = ?"));
     st.setParam(0, CamposVenda::inteiro(cab(), QStringLiteral("MOV_COD")));
     st.execute();

@@ -1,5 +1,6 @@
 #include <sale/movvenda_rules.h>
 #include <sale/camposvenda.h>
+#include <sale/estadoecf.h>
 
 #include <core/databaseerror.h>
 #include <core/datasetprovider.h>
@@ -21,13 +22,6 @@
 using namespace CamposVenda;
 
 namespace {
-
-const QString kLivre = QStringLiteral("LIVRE");
-const QString kVenda = QStringLiteral("VENDA");
-const QString kPagamento = QStringLiteral("PAGAMENTO");
-const QString kRelatorio = QStringLiteral("RELATÓRIO");
-const QString kNaoInicializada = QStringLiteral("NÃO INICIALIZADA");
-constexpr int kModeloEscEcf = 13;
 
 void poeMoeda(TClientDataSet &ds, const char *campo, Currency v)
 {

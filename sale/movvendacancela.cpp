@@ -30,7 +30,7 @@
 
 namespace {
 
-QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
+QPushButton *botaoCancela(QWidget *pai, const QString &nome, const QString &texto)
 {
     auto *b = new QPushButton(texto, pai);
     b->setObjectName(nome);
@@ -85,10 +85,10 @@ TFrmMovVendaCancela::TFrmMovVendaCancela(QWidget *aOwner, TMovVendaCancelaRules 
     GrdCadastro->setSelectionMode(QAbstractItemView::SingleSelection);
     GrdCadastro->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdCadastro->verticalHeader()->hide();
-    BtnMarca = botao(this, QStringLiteral("BtnMarca"), QStringLiteral("F6-Seleciona"));
-    BtnRFID = botao(this, QStringLiteral("BtnRFID"), QStringLiteral("F7-Lê RFID"));
-    BtnGrava = botao(this, QStringLiteral("BtnGrava"), QStringLiteral("F8-Confirma"));
-    BtnFecha = botao(this, QStringLiteral("BtnFecha"), QStringLiteral("Fecha"));
+    BtnMarca = botaoCancela(this, QStringLiteral("BtnMarca"), QStringLiteral("F6-Seleciona"));
+    BtnRFID = botaoCancela(this, QStringLiteral("BtnRFID"), QStringLiteral("F7-Lê RFID"));
+    BtnGrava = botaoCancela(this, QStringLiteral("BtnGrava"), QStringLiteral("F8-Confirma"));
+    BtnFecha = botaoCancela(this, QStringLiteral("BtnFecha"), QStringLiteral("Fecha"));
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(BtnMarca);
     botoes->addWidget(BtnRFID);

@@ -15,6 +15,7 @@
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
+#include <sale/estadoecf.h>
 #include <shell/geraocorrenciasenha.h>
 
 #include <QtCore/QDateTime>
@@ -24,12 +25,9 @@ using namespace CamposVenda;
 
 namespace {
 
-const QString kVenda = QStringLiteral("VENDA");
-
 QString tres(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
 
-
-QString dinheiro(Currency v) { return FormatFloat(QStringLiteral(",0.00"), v) + QStringLiteral(" "); }
+QString dinheiroTexto(Currency v) { return FormatFloat(QStringLiteral(",0.00"), v) + QStringLiteral(" "); }
 
 // The note of a release, stamped with the station's clock (user 0 manager, 1 operator).
 void anota(TListaOcorrencia &lista, const QString &mensagem, TTipoUsuario usuario)
@@ -152,7 +150,7 @@ bool TMovVendaCancelaRules::CancelaItem(int ItemCupom, int MOI_COD, int MOV_COD,
     g.total = TOTAL.roundTo(2);
     QString codigo;
     try {
-        FbTransaction t(m_dm.Conexao());
+        FbTransaction &t = m_dm.Conexao().readTransaction();
         FbStatement st(t, QStringLiteral("select PRO_COD, PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, "
                                          "PRO_VLR, PRO_QTD, PRO_DEM, PRO_MD5 from MOVIMENTOITENS "
                                          "join PRODUTO on PRO_COD = MOI_PRO where MOI_COD = ?"));
@@ -281,7 +279,7 @@ void TMovVendaCancelaRules::CarregaLista(int MOV_COD)
                           "left join GRADE on GRD_COD = MOI_GRD "
                           "left join MOVIMENTOEPC on MOE_MOV = MOI_MOV and MOE_MOI = MOI_COD "
                           "where MOI_MOV = ? order by MOI_COD, MOI_MOV");
-    FbTransaction t(m_dm.Conexao());
+    FbTransaction &t = m_dm.Conexao().readTransaction();
     FbStatement st(t, sql);
     st.setParam(0, MOV_COD);
     st.execute();
@@ -414,11 +412,11 @@ TPaineisCancelamento TMovVendaCancelaRules::paineis(int item, Currency qtd, Curr
         p.descricao = QStringLiteral("CANCELADO ITEM ") + tres(item);
         p.unidade = und.trimmed().left(2);
         p.quantidade = FormatFloat(formato, qtd) + QStringLiteral("  ");
-        p.unitario = dinheiro(pru);
-        p.total = dinheiro(total);
+        p.unitario = dinheiroTexto(pru);
+        p.total = dinheiroTexto(total);
         const TClientDataSet &it = m_venda.CDSItens();
         const QVariant tc = it.Active() ? it.AggregateValue(QStringLiteral("AgrSubTotalCupom")) : QVariant();
-        p.totalCupom = dinheiro(tc.isNull() ? Currency() : tc.value<Currency>());
+        p.totalCupom = dinheiroTexto(tc.isNull() ? Currency() : tc.value<Currency>());
     } else {
         p.descricao = QStringLiteral("CUPOM CANCELADO");
         p.quantidade = QStringLiteral("0  ");

@@ -4,6 +4,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <sale/camposvenda.h>
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QFormLayout>
@@ -17,8 +18,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 
 enum Coluna { ColSelecao, ColRemessa, ColProduto, ColPecas, ColQtd, ColValor };
 
@@ -78,7 +77,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     for (const char *c : {"ETE_PRU", "ETE_QTD", "QTD", "VLR"})
         d.AddField(QLatin1String(c), ftCurrency);
     for (int i = 1; i <= 14; ++i)
-        d.AddField(QStringLiteral("Q") + pos2(i), ftInteger);
+        d.AddField(QStringLiteral("Q") + CamposVenda::pos2(i), ftInteger);
     d.CreateDataSet();
 
     connect(EdtCliente, &QLineEdit::returnPressed, this, [this] {
@@ -115,8 +114,8 @@ bool TFrmMovVendaConsignado::CarregaCliente(const QString &documento)
     m_cliente.clear();
     QStringList qs;
     for (int i = 1; i <= 14; ++i)
-        qs << QStringLiteral("ETE_Q") + pos2(i);
-    FbTransaction tr(m_dm.Conexao());
+        qs << QStringLiteral("ETE_Q") + CamposVenda::pos2(i);
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
     FbStatement st(tr, QStringLiteral("select MOI_MOV, MOV_OB2, MOV_FUN, FUN_NOM, MOV_CNV, CNV_DES, MOV_VAV, MOV_EPT, "
                                       "ETE_COD, ETE_PRO, ETE_GRD, ETE_PRU, ETE_TPC, ETE_INC, ETE_QTD, PRO_CCP, PRO_NOM, "
                                       "CLI_RAZ, ")
@@ -144,7 +143,7 @@ bool TFrmMovVendaConsignado::CarregaCliente(const QString &documento)
         const bool grade = !st.value(10).isNull() && st.value(10).toInt() > 0;
         poe("QTD", st.value(14));
         for (int i = 1; i <= 14; ++i)
-            poe(QStringLiteral("Q%1").arg(pos2(i)).toLatin1().constData(), grade ? st.value(17 + i) : QVariant(0));
+            poe(QStringLiteral("Q%1").arg(CamposVenda::pos2(i)).toLatin1().constData(), grade ? st.value(17 + i) : QVariant(0));
         d.Post();
         m_cliente = st.value(17).toString().trimmed();
 

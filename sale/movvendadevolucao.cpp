@@ -8,6 +8,7 @@
 #include <core/textutils.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_rules.h>
+#include <sale/camposvenda.h>
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
@@ -22,9 +23,7 @@
 
 namespace {
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
-
-QString dinheiro(const Currency &v)
+QString valorTela(const Currency &v)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v.toDouble(), 'f', 2);
 }
@@ -86,10 +85,10 @@ QString TFrmMovVendaDevolucao::IncluiLinha(const QString &codigo, int tamanho, i
     const Propriedades prop(m_dm.QryPropriedade());
     const int dcs = prop.inteiro(QStringLiteral("PRS_DCS"));
     const QString ccp = dcs > 0 ? CompletaZeros(codigo.trimmed(), dcs, QStringLiteral("N")) : codigo.trimmed();
-    FbTransaction tr(m_dm.Conexao());
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
     QStringList grades;
     for (int i = 1; i <= 14; ++i)
-        grades << QStringLiteral("PRO_G%1").arg(pos2(i));
+        grades << QStringLiteral("PRO_G%1").arg(CamposVenda::pos2(i));
     FbStatement st(tr, QStringLiteral("select PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, ") + grades.join(QStringLiteral(", "))
                            + QStringLiteral(" from PRODUTO where PRO_CCP = ?"));
     st.setParam(0, ccp);
@@ -114,9 +113,9 @@ QString TFrmMovVendaDevolucao::IncluiLinha(const QString &codigo, int tamanho, i
     dev.FieldByName(QStringLiteral("PRO_NOM"))->SetAsString(st.value(2).toString().trimmed());
     if (grade > 0) {
         dev.FieldByName(QStringLiteral("DEV_GRD"))->SetAsInteger(grade);
-        dev.FieldByName(QStringLiteral("DEV_Q") + pos2(posicao))->SetAsInteger(quantidade);
+        dev.FieldByName(QStringLiteral("DEV_Q") + CamposVenda::pos2(posicao))->SetAsInteger(quantidade);
         for (int i = 1; i <= 14; ++i)
-            dev.FieldByName(QStringLiteral("DEV_G") + pos2(i))->SetAsString(st.value(3 + i).toString().trimmed());
+            dev.FieldByName(QStringLiteral("DEV_G") + CamposVenda::pos2(i))->SetAsString(st.value(3 + i).toString().trimmed());
     }
     dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(qtd);
     dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(valor);
@@ -176,8 +175,8 @@ void TFrmMovVendaDevolucao::mostraLista()
         const QStringList celulas{dev.FieldByName(QStringLiteral("DEV_CCP"))->AsString(),
                                   dev.FieldByName(QStringLiteral("PRO_NOM"))->AsString(),
                                   QString::number(dev.FieldByName(QStringLiteral("DEV_QTD"))->AsCurrency().toDouble()),
-                                  dinheiro(dev.FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency()),
-                                  dinheiro(dev.FieldByName(QStringLiteral("SUBTOT"))->AsCurrency()),
+                                  valorTela(dev.FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency()),
+                                  valorTela(dev.FieldByName(QStringLiteral("SUBTOT"))->AsCurrency()),
                                   dev.FieldByName(QStringLiteral("ERRO"))->AsString()};
         for (int c = 0; c < celulas.size(); ++c)
             GrdDevolucao->setItem(r, c, new QTableWidgetItem(celulas.at(c)));

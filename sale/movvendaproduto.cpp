@@ -6,6 +6,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QScreen>
 #include <core/currencyedit.h>
+#include <sale/camposvenda.h>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -18,9 +19,7 @@
 
 namespace {
 
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
-
-Currency moeda(const QDoubleSpinBox *e) { return Currency::fromDouble(e->value()).roundTo(4); }
+Currency moedaQuatroCasas(const QDoubleSpinBox *e) { return Currency::fromDouble(e->value()).roundTo(4); }
 
 QDoubleSpinBox *valor(QWidget *pai, const QString &nome, double maximo, int decimais)
 {
@@ -64,9 +63,9 @@ TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVe
     auto *grade = new QGridLayout(grupo);
     for (int s = 1; s <= 14; ++s) {
         auto *l = new QLabel(grupo);
-        l->setObjectName(QStringLiteral("LblGrade") + pos2(s));
+        l->setObjectName(QStringLiteral("LblGrade") + CamposVenda::pos2(s));
         auto *e = new QSpinBox(grupo);
-        e->setObjectName(QStringLiteral("CEGrade") + pos2(s));
+        e->setObjectName(QStringLiteral("CEGrade") + CamposVenda::pos2(s));
         e->setButtonSymbols(QAbstractSpinBox::NoButtons);
         e->setMaximum(99999);
         e->installEventFilter(this);
@@ -208,8 +207,8 @@ void TFrmMovVendaProduto::mostraProduto()
 void TFrmMovVendaProduto::leEdits()
 {
     TItemVendaDialogo &v = m_rules->Valores();
-    v.valor = moeda(CEValor);
-    v.quantidade = moeda(CEQuantidade);
+    v.valor = moedaQuatroCasas(CEValor);
+    v.quantidade = moedaQuatroCasas(CEQuantidade);
     for (size_t i = 0; i < 14; ++i)
         v.grade[i] = CEGrade[i]->value();
 }

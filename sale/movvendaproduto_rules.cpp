@@ -5,10 +5,9 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <sale/produtopreco.h>
+#include <sale/camposvenda.h>
 
 namespace {
-
-QString pos2(int p) { return QStringLiteral("%1").arg(p, 2, 10, QLatin1Char('0')); }
 
 bool valida(int posicao) { return posicao >= 1 && posicao <= 14; }
 
@@ -63,7 +62,7 @@ TMovVendaProdutoRules::Carga TMovVendaProdutoRules::CarregaProduto(int PRO_COD)
     TField *grd = q.FindField(QStringLiteral("PRO_GRD"));
     m_grade = grd && !grd->IsNull() ? grd->AsInteger() : 0;
     for (int s = 1; s <= 14; ++s) {
-        TField *g = q.FindField(QStringLiteral("PRO_G") + pos2(s));
+        TField *g = q.FindField(QStringLiteral("PRO_G") + CamposVenda::pos2(s));
         m_rotulos[size_t(s - 1)] = m_grade > 0 && g ? g->AsString().trimmed() : QString();
     }
     m_precoPorTamanho = m_grade > 0 && Propriedades(m_prop).texto(QStringLiteral("PRS_PPDT")).trimmed() == QLatin1String("S");

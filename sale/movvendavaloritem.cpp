@@ -23,7 +23,7 @@ QDoubleSpinBox *campo(QWidget *pai, const QString &nome, double maximo)
     return e;
 }
 
-Currency moeda(const QDoubleSpinBox *e) { return Currency::fromDouble(e->value()).roundTo(2); }
+Currency moedaCentavos(const QDoubleSpinBox *e) { return Currency::fromDouble(e->value()).roundTo(2); }
 
 } // namespace
 
@@ -61,10 +61,10 @@ TFrmMovVendaValorItem::TFrmMovVendaValorItem(QWidget *parent) : TFrmlibFormZelto
     raiz->addLayout(botoes);
 
     connect(CEDesconto, &QDoubleSpinBox::editingFinished, this, [this] {
-        CEPromocao->setValue(ValorPorPercentual(moeda(CEOriginal), moeda(CEDesconto)).toDouble());
+        CEPromocao->setValue(ValorPorPercentual(moedaCentavos(CEOriginal), moedaCentavos(CEDesconto)).toDouble());
     });
     connect(CEPromocao, &QDoubleSpinBox::editingFinished, this, [this] {
-        CEDesconto->setValue(PercentualPorValor(moeda(CEOriginal), moeda(CEPromocao)).toDouble());
+        CEDesconto->setValue(PercentualPorValor(moedaCentavos(CEOriginal), moedaCentavos(CEPromocao)).toDouble());
     });
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaValorItem::BtnConfirmaClick);
     connect(BtnOk, &QPushButton::clicked, this, &QDialog::reject);
@@ -103,7 +103,7 @@ void TFrmMovVendaValorItem::FormKeyDown(QKeyEvent *event)
 
 void TFrmMovVendaValorItem::BtnConfirmaClick()
 {
-    if (moeda(CEPromocao) <= Currency()) {
+    if (moedaCentavos(CEPromocao) <= Currency()) {
         Messages::information(QStringLiteral("Valor deve ser superior 0,00!"));
         CEPromocao->setFocus();
         return;
@@ -127,5 +127,5 @@ Currency ValorPromocaoItem(QWidget *owner, const QString &nome, Currency preco)
     f.CEPromocao->setValue(preco.toDouble());
     if (Messages::execModal(&f) != QDialog::Accepted)
         return Currency();
-    return moeda(f.CEPromocao);
+    return moedaCentavos(f.CEPromocao);
 }

@@ -123,6 +123,14 @@ QString textForm(const QVariant &v)
     return v.toString();
 }
 
+QString taxRegimeComment()
+{
+    const QChar dash(0x96);
+    return QStringLiteral("1 %1 SIMPLES NACIONAL / 2 %1 SIMPLES NACIONAL %1 EXCESSO DE SUBLIMITE DE RECEITA BRUTA / "
+                          "3 %1 REGIME NORMAL")
+        .arg(dash);
+}
+
 QString dropTriggerWhereItExists(const QString &name)
 {
     return QStringLiteral("EXECUTE BLOCK AS\nBEGIN\n"

@@ -111,6 +111,10 @@ bool isDdl(const QString &sql);
 // dates dd/mm/yyyy, times hh:mm:ss, decimals with a comma and no trailing zeros, empty for null.
 QString textForm(const QVariant &v);
 
+// The comment of the tax-regime columns ("1 – SIMPLES NACIONAL / ..."): its dash is the en
+// dash of the original code page, which the Latin-1 connection holds as the character 0x96.
+QString taxRegimeComment();
+
 // A drop of a trigger that looks first: nothing happens where the trigger is gone, so a
 // step that failed after it can run again.
 QString dropTriggerWhereItExists(const QString &name);

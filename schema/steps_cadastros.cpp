@@ -13,17 +13,6 @@ namespace {
 
 using Texts = ColumnTexts;
 
-
-// The regime text carries the en dash of the original code page, which the Latin-1
-// connection holds as the character 0x96.
-QString regimeText()
-{
-    const QChar dash(0x96);
-    return QStringLiteral("1 %1 SIMPLES NACIONAL / 2 %1 SIMPLES NACIONAL %1 EXCESSO DE SUBLIMITE DE RECEITA BRUTA / "
-                          "3 %1 REGIME NORMAL")
-        .arg(dash);
-}
-
 const char *const kAniversario = R"(ALTER PROCEDURE SP_ANIVERSARIO (DTABASE DATE, DATAINI DATE, DATAFIM DATE)
 RETURNS (STATUS CHAR(1))
 AS
@@ -237,7 +226,7 @@ void addCadastrosSteps(StepBuilder &b)
     describe(b, "CST", {{"CST_COD", "CST / CSOSN  (CST_COD)"}});
     b.guarded(QStringLiteral("ALTER TABLE CST ADD CST_REG CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '3' NOT NULL "
                              "COLLATE PT_PT"));
-    b.run(QStringLiteral("COMMENT ON COLUMN CST.CST_REG IS '%1'").arg(regimeText()));
+    b.run(QStringLiteral("COMMENT ON COLUMN CST.CST_REG IS '%1'").arg(taxRegimeComment()));
     b.guarded(QStringLiteral("ALTER TABLE OPERACAOCOMERCIAL ADD OPC_CSO CHAR(3) CHARACTER SET ISO8859_1 "
                              "DEFAULT '101' NOT NULL COLLATE PT_PT"));
     describe(b, "OPERACAOCOMERCIAL", {{"OPC_CSO", "CSOSN"}});

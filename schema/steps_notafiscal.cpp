@@ -8,17 +8,6 @@ namespace {
 
 using Texts = ColumnTexts;
 
-
-// The regime text carries the en dash of the original code page, which the Latin-1
-// connection holds as the character 0x96.
-QString regimeText()
-{
-    const QChar dash(0x96);
-    return QStringLiteral("1 %1 SIMPLES NACIONAL / 2 %1 SIMPLES NACIONAL %1 EXCESSO DE SUBLIMITE DE RECEITA BRUTA / "
-                          "3 %1 REGIME NORMAL")
-        .arg(dash);
-}
-
 enum class NumberingBody {
     SantaCatarinaWithRelease,  // first body of its release: numbering, state sequence, pre-sale release
     SantaCatarina,             // the same for inserts only
@@ -322,7 +311,7 @@ void addNotaFiscalSteps(StepBuilder &b)
     b.guarded(QStringLiteral("ALTER TABLE NOTAFISCALITENS ALTER NFI_CST TYPE VARCHAR(4) CHARACTER SET ISO8859_1"));
     b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_REG CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '3' "
                              "NOT NULL COLLATE PT_PT"));
-    b.run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_REG IS '%1'").arg(regimeText()));
+    b.run(QStringLiteral("COMMENT ON COLUMN NOTAFISCAL.NFS_REG IS '%1'").arg(taxRegimeComment()));
     b.run(numberingTrigger("ALTER", NumberingBody::Current));
 
     b.step(QStringLiteral("1100501"));

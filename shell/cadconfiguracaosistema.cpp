@@ -16,7 +16,7 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-QColor corWindows(int cor) { return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF); }
+QColor corDoSistema(int cor) { return QColor(cor & 0xFF, (cor >> 8) & 0xFF, (cor >> 16) & 0xFF); }
 int paraWindows(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 } // namespace
 
@@ -87,7 +87,7 @@ TFrmCadConfiguracaoSistema::TFrmCadConfiguracaoSistema(TFrmPrincipalPAF *princip
             FnePathImagemExterna->setText(f);
     });
     connect(PnlFundoImagemExterna, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(corWindows(m_cor), this);
+        const QColor c = QColorDialog::getColor(corDoSistema(m_cor), this);
         if (c.isValid()) {
             m_cor = paraWindows(c);
             marcaAlterado();

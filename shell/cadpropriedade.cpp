@@ -35,7 +35,7 @@
 #include <vector>
 
 namespace {
-const QString kSecao = QStringLiteral("Propriedade Sistema");
+const QString kSecaoEstacao = QStringLiteral("Propriedade Sistema");
 QString simNao(bool v) { return v ? QStringLiteral("S") : QStringLiteral("N"); }
 QString verdade(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 } // namespace
@@ -59,7 +59,7 @@ TFrmCadPropriedade::TFrmCadPropriedade(QWidget *parent, const QString &iniEstaca
     const bool gerente = FrmDM && FrmDM->pUsuariogerente;
     const bool zelto = FrmDM && FrmDM->pUsuarioZelto;
     PgcPropriedade->setTabEnabled(2, gerente);
-    if (TIniFile(m_iniEstacao).ReadInteger(kSecao, QStringLiteral("CbTipoPDV_ItemIndex"), 0) == 1)
+    if (TIniFile(m_iniEstacao).ReadInteger(kSecaoEstacao, QStringLiteral("CbTipoPDV_ItemIndex"), 0) == 1)
         PgcPropriedade->setTabVisible(1, false);
     for (QWidget *w : std::initializer_list<QWidget *>{ChkBlocoX, CBAmbienteBlocoX, EdtBlocoXInicio, EdtBlocoXCertificado,
                                                        BtnBlocoXCertificado, EdtBlocoXSenha, EdtBlocoXTimeOut, CBModo})
@@ -317,9 +317,9 @@ void TFrmCadPropriedade::leArquivos()
     const TIniFile ini(m_iniEstacao);
     for (const Vinculo &v : *m_vinculos) {
         const QString chave = v.controle->objectName() + QLatin1Char('_') + v.propriedade;
-        if (!ini.ValueExists(kSecao, chave))
+        if (!ini.ValueExists(kSecaoEstacao, chave))
             continue;
-        const QString valor = ini.ReadString(kSecao, chave, QString());
+        const QString valor = ini.ReadString(kSecaoEstacao, chave, QString());
         if (auto *e = qobject_cast<QLineEdit *>(v.controle))
             e->setText(valor);
         else if (auto *c = qobject_cast<QComboBox *>(v.controle)) {
@@ -533,7 +533,7 @@ void TFrmCadPropriedade::BtnConfirmaClick()
             EdtViasDAV->setFocus();
         return;
     }
-    const bool soDAV = TIniFile(m_iniEstacao).ReadInteger(kSecao, QStringLiteral("CbTipoPDV_ItemIndex"), 0) == 1;
+    const bool soDAV = TIniFile(m_iniEstacao).ReadInteger(kSecaoEstacao, QStringLiteral("CbTipoPDV_ItemIndex"), 0) == 1;
     if (EdtPortaECF->text().isEmpty() && !soDAV && FrmDM && FrmDM->ECF()) {
         try {
             if (FrmDM->ECF()->AcharPorta(3))
@@ -609,7 +609,7 @@ void TFrmCadPropriedade::gravaEstacao()
             valor = verdade(k->isChecked());
         else if (auto *s = qobject_cast<QSpinBox *>(v.controle))
             valor = QString::number(s->value());
-        ini.WriteString(kSecao, chave, valor);
+        ini.WriteString(kSecaoEstacao, chave, valor);
     }
 }
 

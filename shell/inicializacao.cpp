@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kSecao = QStringLiteral("Propriedade Sistema");
+const QString kSecaoPropriedade = QStringLiteral("Propriedade Sistema");
 
 } // namespace
 
@@ -31,14 +31,14 @@ OpcoesImpressoras OpcoesImpressoras::le(const QString &iniEstacao)
 {
     const TIniFile ini(iniEstacao.isEmpty() ? EcfStation::caminhoIniEstacao() : iniEstacao);
     OpcoesImpressoras o;
-    o.leitoraCMC7 = ini.ReadString(kSecao, QStringLiteral("ChkLeitoraCMC7_Checked"), QStringLiteral("False"))
+    o.leitoraCMC7 = ini.ReadString(kSecaoPropriedade, QStringLiteral("ChkLeitoraCMC7_Checked"), QStringLiteral("False"))
                         .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    o.impressoraCheque = ini.ReadInteger(kSecao, QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
-    o.portaCheque = ini.ReadString(kSecao, QStringLiteral("CBPortaCheque_Text"), QStringLiteral("COM1"));
-    o.velocidadeCheque = ini.ReadString(kSecao, QStringLiteral("CBVelocidadeCheque_Text"), QStringLiteral("2400"));
-    o.intervaloDAV = ini.ReadString(kSecao, QStringLiteral("EdtIntervalo_Text"), QStringLiteral("5")).trimmed().toInt();
-    o.viasTef = ini.ReadInteger(kSecao, QStringLiteral("EdtViasTef_Value"), 1);
-    o.negrito = ini.ReadString(kSecao, QStringLiteral("ChkNegrito_Checked"), QStringLiteral("False"))
+    o.impressoraCheque = ini.ReadInteger(kSecaoPropriedade, QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
+    o.portaCheque = ini.ReadString(kSecaoPropriedade, QStringLiteral("CBPortaCheque_Text"), QStringLiteral("COM1"));
+    o.velocidadeCheque = ini.ReadString(kSecaoPropriedade, QStringLiteral("CBVelocidadeCheque_Text"), QStringLiteral("2400"));
+    o.intervaloDAV = ini.ReadString(kSecaoPropriedade, QStringLiteral("EdtIntervalo_Text"), QStringLiteral("5")).trimmed().toInt();
+    o.viasTef = ini.ReadInteger(kSecaoPropriedade, QStringLiteral("EdtViasTef_Value"), 1);
+    o.negrito = ini.ReadString(kSecaoPropriedade, QStringLiteral("ChkNegrito_Checked"), QStringLiteral("False"))
                     .compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
     return o;
 }

@@ -468,19 +468,19 @@ QByteArray Exportacao(const ListaMenu &principal)
 } // namespace MenuBotoes
 
 namespace {
-const QString kSecao = QStringLiteral("ConfiguracaoSistema");
+const QString kSecaoConfiguracao = QStringLiteral("ConfiguracaoSistema");
 }
 
 ConfiguracaoFundo ConfiguracaoFundo::le(const QString &ini)
 {
     const TIniFile f(ini);
     ConfiguracaoFundo c;
-    c.tipo = f.ReadInteger(kSecao, QStringLiteral("RgTipo_ItemIndex"), 0);
-    c.arquivo = f.ReadString(kSecao, QStringLiteral("FnePathImagemExterna_FileName"), {});
-    c.cor = f.ReadInteger(kSecao, QStringLiteral("PnlFundoImagemExterna_Color"), 0);
-    c.proporcional = f.ReadBool(kSecao, QStringLiteral("CBProporcional_Checked"), false);
-    c.ajustar = f.ReadBool(kSecao, QStringLiteral("CBStrech_Checked"), false);
-    c.centralizar = f.ReadBool(kSecao, QStringLiteral("CBCenter_Checked"), false);
+    c.tipo = f.ReadInteger(kSecaoConfiguracao, QStringLiteral("RgTipo_ItemIndex"), 0);
+    c.arquivo = f.ReadString(kSecaoConfiguracao, QStringLiteral("FnePathImagemExterna_FileName"), {});
+    c.cor = f.ReadInteger(kSecaoConfiguracao, QStringLiteral("PnlFundoImagemExterna_Color"), 0);
+    c.proporcional = f.ReadBool(kSecaoConfiguracao, QStringLiteral("CBProporcional_Checked"), false);
+    c.ajustar = f.ReadBool(kSecaoConfiguracao, QStringLiteral("CBStrech_Checked"), false);
+    c.centralizar = f.ReadBool(kSecaoConfiguracao, QStringLiteral("CBCenter_Checked"), false);
     return c;
 }
 
@@ -488,16 +488,16 @@ bool ConfiguracaoFundo::grava(const QString &ini) const
 {
     TIniFile f(ini);
     auto b = [](bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); };
-    return f.WriteInteger(kSecao, QStringLiteral("RgTipo_ItemIndex"), tipo) &&
-           f.WriteString(kSecao, QStringLiteral("FnePathImagemExterna_FileName"), arquivo) &&
-           f.WriteInteger(kSecao, QStringLiteral("PnlCorFundoImagemExterna_Color"), cor) &&
-           f.WriteInteger(kSecao, QStringLiteral("PnlFundoImagemExterna_Color"), cor) &&
-           f.WriteString(kSecao, QStringLiteral("CBProporcional_Checked"), b(proporcional)) &&
-           f.WriteString(kSecao, QStringLiteral("CBStrech_Checked"), b(ajustar)) &&
-           f.WriteString(kSecao, QStringLiteral("CBCenter_Checked"), b(centralizar)) &&
-           f.WriteString(kSecao, QStringLiteral("Image2_Proportional"), b(proporcional)) &&
-           f.WriteString(kSecao, QStringLiteral("Image2_Stretch"), b(ajustar)) &&
-           f.WriteString(kSecao, QStringLiteral("Image2_Center"), b(centralizar));
+    return f.WriteInteger(kSecaoConfiguracao, QStringLiteral("RgTipo_ItemIndex"), tipo) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("FnePathImagemExterna_FileName"), arquivo) &&
+           f.WriteInteger(kSecaoConfiguracao, QStringLiteral("PnlCorFundoImagemExterna_Color"), cor) &&
+           f.WriteInteger(kSecaoConfiguracao, QStringLiteral("PnlFundoImagemExterna_Color"), cor) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("CBProporcional_Checked"), b(proporcional)) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("CBStrech_Checked"), b(ajustar)) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("CBCenter_Checked"), b(centralizar)) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("Image2_Proportional"), b(proporcional)) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("Image2_Stretch"), b(ajustar)) &&
+           f.WriteString(kSecaoConfiguracao, QStringLiteral("Image2_Center"), b(centralizar));
 }
 
 bool ApagaLogGrande(const QString &arquivo, qint64 limite)

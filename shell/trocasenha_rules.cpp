@@ -5,18 +5,6 @@
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
 
-namespace {
-
-ResultadoTrocaSenha falha(const QString &mensagem, ResultadoTrocaSenha::Foco foco)
-{
-    ResultadoTrocaSenha r;
-    r.mensagem = mensagem;
-    r.foco = foco;
-    return r;
-}
-
-} // namespace
-
 TTrocaSenhaRules::TTrocaSenhaRules(FbTransaction &transacao) : m_transacao(transacao) {}
 
 ResultadoTrocaSenha TTrocaSenhaRules::SaiVendedor(const QString &codigo) const
@@ -28,13 +16,13 @@ ResultadoTrocaSenha TTrocaSenhaRules::SaiVendedor(const QString &codigo) const
         r.ok = true;
         return r;
     }
-    return falha(QStringLiteral("Vendedor não Cadastrado!"), ResultadoTrocaSenha::Foco::Vendedor);
+    return ResultadoTrocaSenha::falha(QStringLiteral("Vendedor não Cadastrado!"), ResultadoTrocaSenha::Foco::Vendedor);
 }
 
 ResultadoTrocaSenha TTrocaSenhaRules::SaiConfirmacao(const QString &nova, const QString &confirmacao)
 {
     if (confirmacao != nova)
-        return falha(QStringLiteral("Nova Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::NovaSenha);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Nova Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::NovaSenha);
     ResultadoTrocaSenha r;
     r.ok = true;
     return r;
@@ -46,14 +34,14 @@ ResultadoTrocaSenha TTrocaSenhaRules::Grava(const QString &codigo, const QString
     bool numero = false;
     const int cod = codigo.trimmed().toInt(&numero);
     if (codigo.trimmed().isEmpty() || !numero)
-        return falha(QStringLiteral("Favor Informar o Vendedor!"), ResultadoTrocaSenha::Foco::Vendedor);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Favor Informar o Vendedor!"), ResultadoTrocaSenha::Foco::Vendedor);
     if (!Funcionarios::SenhaAtualConfere(m_transacao.database(), cod, atual))
-        return falha(QStringLiteral("Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::SenhaAtual);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::SenhaAtual);
     if (nova.isEmpty() && confirmacao.isEmpty())
-        return falha(QStringLiteral("Favor Informar a Nova Senha!"), ResultadoTrocaSenha::Foco::NovaSenha);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Favor Informar a Nova Senha!"), ResultadoTrocaSenha::Foco::NovaSenha);
     // Leaving the confirmation already refuses this; a save by F8 from another field must too.
     if (nova != confirmacao)
-        return falha(QStringLiteral("Nova Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::NovaSenha);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Nova Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::NovaSenha);
 
     if (m_transacao.isActive())
         m_transacao.rollback();
@@ -64,7 +52,7 @@ ResultadoTrocaSenha TTrocaSenhaRules::Grava(const QString &codigo, const QString
     st.setParam(QStringLiteral("FUN_COD"), cod);
     st.execute();
     if (st.rowsAffected() != 1)
-        return falha(QStringLiteral("Vendedor não Cadastrado!"), ResultadoTrocaSenha::Foco::Vendedor);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Vendedor não Cadastrado!"), ResultadoTrocaSenha::Foco::Vendedor);
     guarda.commit();
     ResultadoTrocaSenha r;
     r.ok = true;

@@ -11,6 +11,14 @@ struct ResultadoTrocaSenha {
     bool ok = false;
     QString mensagem;
     Foco foco = Foco::Nenhum;
+    // A refusal: the text shown and the field the focus goes back to.
+    static ResultadoTrocaSenha falha(const QString &mensagem, Foco foco)
+    {
+        ResultadoTrocaSenha r;
+        r.mensagem = mensagem;
+        r.foco = foco;
+        return r;
+    }
 };
 
 // TTrocaSenhaRules: the rules of TFrmTrocaSenha on the program's write transaction. The

@@ -6,18 +6,6 @@
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
 
-namespace {
-
-ResultadoTrocaSenha falha(const QString &mensagem, ResultadoTrocaSenha::Foco foco)
-{
-    ResultadoTrocaSenha r;
-    r.mensagem = mensagem;
-    r.foco = foco;
-    return r;
-}
-
-} // namespace
-
 TTrocaSenhaGerenteRules::TTrocaSenhaGerenteRules(FbTransaction &transacao, const TClientDataSet &propriedade,
                                                  std::function<void()> recarrega)
     : m_transacao(transacao), m_propriedade(propriedade), m_recarrega(std::move(recarrega))
@@ -29,11 +17,11 @@ ResultadoTrocaSenha TTrocaSenhaGerenteRules::Grava(const QString &atual, const Q
 {
     const QString carregada = SenhaGerente::armazenada(Propriedades(m_propriedade).texto(QStringLiteral("PRS_GSGE")));
     if (SenhaGerente::armazenada(atual) != carregada)
-        return falha(QStringLiteral("Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::SenhaAtual);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::SenhaAtual);
     if (nova.isEmpty() && confirmacao.isEmpty())
-        return falha(QStringLiteral("Favor Informar a Nova Senha!"), ResultadoTrocaSenha::Foco::NovaSenha);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Favor Informar a Nova Senha!"), ResultadoTrocaSenha::Foco::NovaSenha);
     if (nova != confirmacao || confirmacao.trimmed().size() > SenhaGerente::Tamanho)
-        return falha(QStringLiteral("Nova Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::NovaSenha);
+        return ResultadoTrocaSenha::falha(QStringLiteral("Nova Senha Inválida! Favor Verificar!"), ResultadoTrocaSenha::Foco::NovaSenha);
 
     if (m_transacao.isActive())
         m_transacao.rollback();
