@@ -50,6 +50,43 @@ private slots:
         QCOMPARE(c.raw(), raw);
     }
 
+    void roundHalfEven_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("meio vai ao par de baixo") << "2.5" << qint64(2);
+        QTest::newRow("meio vai ao par de cima") << "3.5" << qint64(4);
+        QTest::newRow("meio negativo") << "-2.5" << qint64(-2);
+        QTest::newRow("meio negativo ímpar") << "-3.5" << qint64(-4);
+        QTest::newRow("acima do meio") << "2.5001" << qint64(3);
+        QTest::newRow("abaixo do meio negativo") << "-2.4999" << qint64(-2);
+        QTest::newRow("inteiro") << "7" << qint64(7);
+    }
+    void roundHalfEven()
+    {
+        QFETCH(QString, value);
+        QFETCH(qint64, expected);
+        QCOMPARE(qint64(Currency::fromString(value).roundHalfEven()), expected);
+    }
+
+    void fromVariant_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow("nulo") << QVariant() << qint64(0);
+        QTest::newRow("moeda") << QVariant::fromValue(Currency::fromRaw(123456)) << qint64(123456);
+        QTest::newRow("double arredonda a quatro casas") << QVariant(1.23456) << qint64(12346);
+        QTest::newRow("inteiro") << QVariant(qlonglong(42)) << qint64(420000);
+        QTest::newRow("texto com vírgula") << QVariant(QStringLiteral("1.234,5")) << qint64(12345000);
+        QTest::newRow("texto ilegível") << QVariant(QStringLiteral("abc")) << qint64(0);
+    }
+    void fromVariant()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(qint64, raw);
+        QCOMPARE(Currency::fromVariant(value).raw(), raw);
+    }
+
     void arithmeticKeepsFourDecimals()
     {
         const Currency price = Currency::fromString(QStringLiteral("10.99"));

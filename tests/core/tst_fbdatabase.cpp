@@ -555,6 +555,25 @@ private slots:
         QVERIFY(d.engineVersion().startsWith(QLatin1String("3.")));
     }
 
+    // A value drawn in a unit of work stays taken when the unit rolls back, so a number is
+    // never handed out twice; the kept read-only transaction can draw one too.
+    void generatorInsideATransaction_data() { addBackendRows(); }
+    void generatorInsideATransaction()
+    {
+        QFETCH(QString, backend);
+        FbDatabase &d = db(backend);
+        qint64 drawn = 0;
+        {
+            FbTransaction tr(d);
+            drawn = tr.generatorValue(QStringLiteral("GEN_TESTE"));
+            QCOMPARE(tr.generatorValue(QStringLiteral("GEN_TESTE"), 0), drawn);
+            tr.rollback();
+        }
+        QCOMPARE(d.readTransaction().generatorValue(QStringLiteral("GEN_TESTE")), drawn + 1);
+        FbTransaction tr(d);
+        QVERIFY_THROWS_EXCEPTION(FbError, tr.generatorValue(QStringLiteral("GEN_TESTE, 1) FROM RDB$DATABASE --")));
+    }
+
     void serverRefusesWrongPassword()
     {
         FbConnectParams p = m_server->params(m_remotePath);

@@ -97,6 +97,25 @@ private slots:
         QCOMPARE(recorder.texts(MessageKind::Information), expected);
     }
 
+    // The sale screen tells the same refusals in its own words.
+    void salePostTexts_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("campo obrigatorio") << "Field 'MOV_CDP' must have a value"
+                                           << QStringList{"O campo MOV_CDP Deve Ser Preenchido!"};
+        QTest::newRow("campos obrigatorios sem a mensagem do banco") << "Field value required"
+            << QStringList{"Existem campos obrigatórios não preenchidos, verifique!"};
+        QTest::newRow("chave duplicada") << "KEY VIOLATION" << QStringList{"Informação já existente !"};
+        QTest::newRow("outro erro") << "Registro em uso" << QStringList{"Registro em uso"};
+    }
+    void salePostTexts()
+    {
+        QFETCH(QString, message);
+        QFETCH(QStringList, expected);
+        QCOMPARE(postErrorTexts(message, PostErrorWording::Sale), expected);
+    }
+
     // The dataset's own required-field refusal reaches the user as the shop's text.
     void postErrorHookedToDataSet()
     {

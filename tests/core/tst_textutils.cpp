@@ -117,6 +117,25 @@ private slots:
                  QStringLiteral("select * from CLIENTE "));
         QCOMPARE(RetiraClausulaWhere(QStringLiteral("select * from CLIENTE")), QStringLiteral("select * from CLIENTE"));
     }
+
+    void commaList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("do meio") << ",1,7,12," << "7" << ",1,12,";
+        QTest::newRow("o último") << ",1,7," << "7" << ",1,";
+        QTest::newRow("só o código inteiro") << ",17,7," << "1" << ",17,7,";
+        QTest::newRow("ausente") << ",1,2," << "3" << ",1,2,";
+    }
+    void commaList()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, code);
+        QFETCH(QString, expected);
+        removeFromCommaList(list, code);
+        QCOMPARE(list, expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTextUtils)

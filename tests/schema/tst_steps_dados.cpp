@@ -3,6 +3,7 @@
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
 
+#include <core/currency.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
@@ -167,6 +168,8 @@ private slots:
     void stepFailingAfterItsTriggerDropRunsAgain();
     void workStepsFrom2018();
     void receivableBalancesFilled();
+    void digestText_data();
+    void digestText();
 
 private:
     QTemporaryDir m_root{TestSupport::tempRoot() + QStringLiteral("/dados-root-XXXXXX")};
@@ -474,6 +477,29 @@ void TstStepsDados::receivableBalancesFilled()
              (QList<QVariantList>{{QStringLiteral("5|32.00|70.00|2.00|2024-04-10")},
                                   {QStringLiteral("6|50.00|0.00|0.00|-")},
                                   {QStringLiteral("7|50.00|30.00|0.00|-")}}));
+}
+
+// What the row digests of the upgrade hash for each kind of value.
+void TstStepsDados::digestText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("nulo") << QVariant() << QString();
+    QTest::newRow("data") << QVariant(QDate(2024, 3, 1)) << QStringLiteral("01/03/2024");
+    QTest::newRow("hora") << QVariant(QTime(9, 5, 7)) << QStringLiteral("09:05:07");
+    QTest::newRow("data e hora") << QVariant(QDateTime(QDate(2024, 3, 1), QTime(13, 0, 2)))
+                                 << QStringLiteral("01/03/2024 13:00:02");
+    QTest::newRow("moeda sem zeros à direita") << QVariant::fromValue(Currency::fromString(QStringLiteral("12.50")))
+                                              << QStringLiteral("12,5");
+    QTest::newRow("double") << QVariant(0.25) << QStringLiteral("0,25");
+    QTest::newRow("texto") << QVariant(QStringLiteral("ABC")) << QStringLiteral("ABC");
+}
+
+void TstStepsDados::digestText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, expected);
+    QCOMPARE(Schema::textForm(value), expected);
 }
 
 QTEST_GUILESS_MAIN(TstStepsDados)

@@ -43,6 +43,20 @@ private slots:
                                                  "values ") + QLatin1String(l));
     }
 
+    // The operator look-ups only read: the till's kept read-only transaction serves them, so
+    // none makes the engine write a transaction start.
+    void consultasSemTransacaoDeEscrita()
+    {
+        const qint64 antes = m_db.activity().readWriteStarts;
+        QString nome;
+        QVERIFY(Funcionarios::Localiza(m_db, 10, true, &nome));
+        QVERIFY(Funcionarios::LocalizaVendedor(m_db, 30, &nome));
+        QVERIFY(Funcionarios::ConfereSenha(m_db, 10, QStringLiteral("ANA1")));
+        QCOMPARE(Funcionarios::PorSenha(m_db, QStringLiteral("IGUAL"), &nome), 40);
+        QVERIFY(Funcionarios::SenhaAtualConfere(m_db, 10, QStringLiteral("ANA1")));
+        QCOMPARE(m_db.activity().readWriteStarts, antes);
+    }
+
     void localiza_data()
     {
         QTest::addColumn<QString>("paramer");
