@@ -36,10 +36,9 @@
 
 namespace {
 
+using CamposVenda::aparado;
+using CamposVenda::poeOuLimpa;
 using CamposVenda::pos2;
-
-// A trimmed text of a field, empty when the dataset lacks it.
-QString campoTexto(const TClientDataSet &ds, const QString &nome) { return CamposVenda::texto(ds, nome).trimmed(); }
 
 } // namespace
 
@@ -196,13 +195,13 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         if (!q.IsEmpty()) {
             TParametroProduto p;
             p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = campoTexto(q, QStringLiteral("CBA_PRO"));
+            p.FCodigo = aparado(q, QStringLiteral("CBA_PRO"));
             p.FPosicaoGrade = pos2(CamposVenda::inteiro(q, QStringLiteral("CBA_TAM")));
-            QString tipo = campoTexto(q, QStringLiteral("CBA_TIP"));
+            QString tipo = aparado(q, QStringLiteral("CBA_TIP"));
             if (propriedade("PRS_CUNI") == QLatin1String("N"))
                 tipo = QStringLiteral("N");
-            const CodigoBarrasRow linha{campoTexto(q, QStringLiteral("CBA_COD")), campoTexto(q, QStringLiteral("CBA_TIP")),
-                                        campoTexto(q, QStringLiteral("CBA_SIT"))};
+            const CodigoBarrasRow linha{aparado(q, QStringLiteral("CBA_COD")), aparado(q, QStringLiteral("CBA_TIP")),
+                                        aparado(q, QStringLiteral("CBA_SIT"))};
             q.Close();
             if (LimpaCodigo)
                 LimpaCodigo();
@@ -237,7 +236,7 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         if (!q.IsEmpty() && CamposVenda::inteiro(q, QStringLiteral("PRO_GRD")) == 0) {
             TParametroProduto p;
             p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = campoTexto(q, QStringLiteral("PRO_COD"));
+            p.FCodigo = aparado(q, QStringLiteral("PRO_COD"));
             p.FPosicaoGrade = QStringLiteral("00");
             q.Close();
             if (LimpaCodigo)
@@ -288,12 +287,12 @@ void TMovVendaItens::gravaCodigosUnicos()
         del.execute();
         TClientDataSet &u = m_venda.CDSUnico();
         for (u.First(); !u.Eof(); u.Next()) {
-            if (campoTexto(u, QStringLiteral("MOB_SIT")) != QLatin1String("S"))
+            if (aparado(u, QStringLiteral("MOB_SIT")) != QLatin1String("S"))
                 continue;
             FbStatement ins(g.transaction(), QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, "
                                                             "MOB_MOI) values (?, ?, ?, ?)"));
             ins.setParam(0, mov);
-            ins.setParam(1, campoTexto(u, QStringLiteral("MOB_CBA")));
+            ins.setParam(1, aparado(u, QStringLiteral("MOB_CBA")));
             ins.setParam(2, QStringLiteral("S"));
             ins.setParam(3, CamposVenda::inteiro(u, QStringLiteral("MOB_MOI")));
             ins.execute();
@@ -333,7 +332,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     const int PRO_COD = CamposVenda::inteiro(prod, QStringLiteral("PRO_COD"));
     const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
-    m_venda.mProduto = campoTexto(prod, QStringLiteral("PRO_CCP"));
+    m_venda.mProduto = aparado(prod, QStringLiteral("PRO_CCP"));
 
     bloqueia(false);
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
@@ -343,7 +342,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     }
     bloqueia(true);
-    if (propriedade("PRS_BMPI") == QLatin1String("N") && campoTexto(prod, QStringLiteral("PRO_SIT")) == QLatin1String("I")
+    if (propriedade("PRS_BMPI") == QLatin1String("N") && aparado(prod, QStringLiteral("PRO_SIT")) == QLatin1String("I")
         && CamposVenda::moeda(prod, QStringLiteral("PRO_QTD")).isZero()) {
         aviso(QStringLiteral("Produto inativo, favor verificar!"));
         return false;
@@ -351,7 +350,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     const QString posGrade = Parametro.FPosicaoGrade.trimmed();
     const int posicao = posGrade.toInt();
     if (!posGrade.isEmpty() && grade > 0) {
-        if (posicao < 1 || posicao > 14 || campoTexto(prod, QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
+        if (posicao < 1 || posicao > 14 || aparado(prod, QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
             aviso(QStringLiteral("Código de barras com grade inválida, favor verificar!"));
             return false;
         }
@@ -374,7 +373,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
                 return false;
             t.precoAntecipado = true;
             if (t.p.FValor.isZero() && ValorPromocaoItem)
-                t.promocaoAntecipada = ValorPromocaoItem(campoTexto(prod, QStringLiteral("PRO_NOM")), t.preco);
+                t.promocaoAntecipada = ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), t.preco);
             if (t.preco.isZero() && t.promocaoAntecipada.isZero()) {
                 bloqueia(false);
                 aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
@@ -396,13 +395,13 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     }
 
     if (m_venda.mProdutoBip && propriedade("PRS_OCV") == QLatin1String("S")
-        && campoTexto(cab(), QStringLiteral("MOV_INC")).isEmpty()) {
+        && aparado(cab(), QStringLiteral("MOV_INC")).isEmpty()) {
         bloqueia(false);
         Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
         if (!IdentificaCliente || !IdentificaCliente())
             return false;
         if (CarregaSaldoCashback)
-            CarregaSaldoCashback(campoTexto(cab(), QStringLiteral("MOV_INC")));
+            CarregaSaldoCashback(aparado(cab(), QStringLiteral("MOV_INC")));
         bloqueia(true);
     }
 
@@ -475,7 +474,7 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     // Before the coupon opens the sale has no header yet: the price list is the one just chosen.
     const bool temCabecalho = cab().Active() && !cab().IsEmpty();
     int ept = temCabecalho ? CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT")) : m_venda.mPautaRetorno.CodigoPauta;
-    const QString vav = temCabecalho ? campoTexto(cab(), QStringLiteral("MOV_VAV")) : m_venda.mPautaRetorno.Pauta;
+    const QString vav = temCabecalho ? aparado(cab(), QStringLiteral("MOV_VAV")) : m_venda.mPautaRetorno.Pauta;
     if (!temCabecalho && m_venda.TipoPauta == QLatin1String("S"))
         ept = Propriedades(m_dm.QryPropriedade())
                   .inteiro(vav == QLatin1String("V") ? QStringLiteral("PRS_PAT") : QStringLiteral("PRS_PTA"));
@@ -510,7 +509,7 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
         if (t.promocaoAntecipada > Currency())
             preco = t.promocaoAntecipada;
     } else if (t.p.FValor.isZero() && ValorPromocaoItem) {
-        const Currency promo = ValorPromocaoItem(campoTexto(prod, QStringLiteral("PRO_NOM")), preco);
+        const Currency promo = ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), preco);
         if (promo > Currency())
             preco = promo;
     }
@@ -576,13 +575,13 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     TPdvECF &ecf = *m_dm.ECF();
     TClientDataSet &it = itens();
     TSQLQuery &prod = *t.produto;
-    QString descricao = QStringLiteral("#") + campoTexto(prod, QStringLiteral("PRO_CES")) + QStringLiteral("#")
-                        + campoTexto(prod, QStringLiteral("PRO_CFI")) + QStringLiteral("#")
-                        + campoTexto(prod, QStringLiteral("PRO_NOM"));
-    if (DescricaoItemComCor() && !campoTexto(prod, QStringLiteral("COR_NOM")).isEmpty())
-        descricao += QStringLiteral(" - ") + campoTexto(prod, QStringLiteral("COR_NOM"));
+    QString descricao = QStringLiteral("#") + aparado(prod, QStringLiteral("PRO_CES")) + QStringLiteral("#")
+                        + aparado(prod, QStringLiteral("PRO_CFI")) + QStringLiteral("#")
+                        + aparado(prod, QStringLiteral("PRO_NOM"));
+    if (DescricaoItemComCor() && !aparado(prod, QStringLiteral("COR_NOM")).isEmpty())
+        descricao += QStringLiteral(" - ") + aparado(prod, QStringLiteral("COR_NOM"));
     const QString aliquota =
-        AliquotaECF(campoTexto(prod, QStringLiteral("PRO_TRI")), CamposVenda::moeda(prod, QStringLiteral("PRO_ICM")));
+        AliquotaECF(aparado(prod, QStringLiteral("PRO_TRI")), CamposVenda::moeda(prod, QStringLiteral("PRO_ICM")));
     const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
     const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
 
@@ -592,8 +591,8 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     while (!(vendido && auxiliar && r05)) {
         try {
             if (!vendido) {
-                ecf.VendeItem(campoTexto(prod, QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
-                              pru.toDouble(), 0, campoTexto(prod, QStringLiteral("PRO_UND")), QStringLiteral("%"),
+                ecf.VendeItem(aparado(prod, QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
+                              pru.toDouble(), 0, aparado(prod, QStringLiteral("PRO_UND")), QStringLiteral("%"),
                               QStringLiteral("D"), -1);
                 vendido = true;
                 ++t.linhasVendidas;
@@ -698,7 +697,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         c.Edit();
     poeOuLimpa(c, QStringLiteral("MOV_TOP"), QVariant::fromValue(total));
     poeOuLimpa(c, QStringLiteral("MOV_TOT"), QVariant::fromValue(total));
-    m_venda.mProduto = campoTexto(it, QStringLiteral("PRO_CCP"));
+    m_venda.mProduto = aparado(it, QStringLiteral("PRO_CCP"));
     m_ultimoItem = t.ultimoMOI;
 
     FbTransaction &tr = m_dm.writeTransaction();
@@ -949,8 +948,8 @@ void TMovVendaItens::mostraUltimoItem()
     if (!MostraItem || it.IsEmpty())
         return;
     TItemMostrado m;
-    m.descricao = campoTexto(it, QStringLiteral("PRO_NOM")).left(25);
-    m.unidade = campoTexto(it, QStringLiteral("PRO_UND")).left(2);
+    m.descricao = aparado(it, QStringLiteral("PRO_NOM")).left(25);
+    m.unidade = aparado(it, QStringLiteral("PRO_UND")).left(2);
     const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
     const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
     const QString formato = m_venda.mFormatItens.isEmpty() ? QStringLiteral("##0") : m_venda.mFormatItens;
@@ -971,11 +970,11 @@ int TMovVendaItens::IncluiEtiquetas(TClientDataSet &validas)
     for (validas.First(); !validas.Eof(); validas.Next()) {
         TParametroProduto p;
         p.FCampo = QStringLiteral("PRO_COD");
-        p.FCodigo = campoTexto(validas, QStringLiteral("CODPRO"));
-        p.FPosicaoGrade = campoTexto(validas, QStringLiteral("CODTAM"));
+        p.FCodigo = aparado(validas, QStringLiteral("CODPRO"));
+        p.FPosicaoGrade = aparado(validas, QStringLiteral("CODTAM"));
         p.FRFID = QStringLiteral("S");
-        p.FEPC = campoTexto(validas, QStringLiteral("EPC"));
-        p.FLinhaRFID = campoTexto(validas, QStringLiteral("LINHA"));
+        p.FEPC = aparado(validas, QStringLiteral("EPC"));
+        p.FLinhaRFID = aparado(validas, QStringLiteral("LINHA"));
         if (!Produto(p))
             continue;
         epc.AppendRecord({p.FEPC, m_ultimoItem, QStringLiteral("S")});
@@ -999,7 +998,7 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
     if (q.IsEmpty())
         return true;
     const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
-    const QString codigo = MaskApply(mascara, campoTexto(q, QStringLiteral("PRO_CCP"))).trimmed();
+    const QString codigo = MaskApply(mascara, aparado(q, QStringLiteral("PRO_CCP"))).trimmed();
     const bool semGrade = q.FieldByName(QStringLiteral("PRO_GRD"))->IsNull();
     const int p = PosGrade.toInt();
     const QString vqe = propriedade("PRS_VQE");
@@ -1045,18 +1044,18 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
             if (!(estoque < pecas && pecas > 0))
                 continue;
             if (!libera(QStringLiteral("Inclusão de ") + QString::number(pecas) + QStringLiteral(" peça(s) no tamanho ")
-                            + campoTexto(q, QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ")
+                            + aparado(q, QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ")
                             + codigo + QStringLiteral(" sem saldo em estoque"),
                         QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") peças no tamanho (")
-                            + campoTexto(q, QStringLiteral("PRO_G") + pos2(s)) + QStringLiteral(") do código (")
+                            + aparado(q, QStringLiteral("PRO_G") + pos2(s)) + QStringLiteral(") do código (")
                             + codigo + QStringLiteral(") disponível no estoque.")))
                 return false;
         }
         return true;
     }
     const int estoque = CamposVenda::inteiro(q, QStringLiteral("PRO_Q") + pos2(p));
-    const QString grd = campoTexto(q, QStringLiteral("GRD_G") + pos2(p));
-    const QString prg = campoTexto(q, QStringLiteral("PRO_G") + pos2(p));
+    const QString grd = aparado(q, QStringLiteral("GRD_G") + pos2(p));
+    const QString prg = aparado(q, QStringLiteral("PRO_G") + pos2(p));
     if (DavImportando) {
         if (!(MOI_QTD > Currency::fromDecimal(estoque, 0) && MOI_QTD > Currency()))
             return true;
@@ -1228,7 +1227,7 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
             if (est == kLivre) {
                 QString documento;
                 if (DocumentoComprador) {
-                    const QString uf = campoTexto(m_dm.QryPropriedade(), QStringLiteral("MUN_EST"));
+                    const QString uf = aparado(m_dm.QryPropriedade(), QStringLiteral("MUN_EST"));
                     if (uf == QLatin1String("SP") || uf == QLatin1String("RS")) {
                         bloqueia(false);
                         documento = SomenteNumeros(DocumentoComprador(uf));
@@ -1399,21 +1398,21 @@ QStringList TMovVendaItens::RefazBobina()
     for (it.First(); !it.Eof(); it.Next()) {
         ++n;
         QString prefixo = QStringLiteral("#");
-        const QString cfi = campoTexto(it, QStringLiteral("PRO_CFI"));
-        if (campoTexto(it, QStringLiteral("PRO_TRI")) == QLatin1String("S")) {
+        const QString cfi = aparado(it, QStringLiteral("PRO_CFI"));
+        if (aparado(it, QStringLiteral("PRO_TRI")) == QLatin1String("S")) {
             try {
                 TSQLQuery q(m_dm.Conexao());
                 q.SetCommandText(QStringLiteral("select CES_COD from CEST where CES_NCM = :NCM and CES_CAT <> 28"));
                 q.SetParam(QStringLiteral("NCM"), cfi);
                 q.Open();
                 if (!q.IsEmpty())
-                    prefixo += campoTexto(q, QStringLiteral("CES_COD")) + QStringLiteral("#");
+                    prefixo += aparado(q, QStringLiteral("CES_COD")) + QStringLiteral("#");
             } catch (const std::exception &e) {
                 qWarning().noquote() << "Venda: CEST do item na fita:" << e.what();
             }
         }
         prefixo += cfi + QStringLiteral("#");
-        const QString nome = prefixo + campoTexto(it, QStringLiteral("PRO_NOM"));
+        const QString nome = prefixo + aparado(it, QStringLiteral("PRO_NOM"));
         QString descricao;
         if (CamposVenda::inteiro(it, QStringLiteral("MOI_GRD")) < 1) {
             descricao = ajusta(nome, 30);
@@ -1421,19 +1420,19 @@ QStringList TMovVendaItens::RefazBobina()
             QString rotulo;
             for (int s = 1; s <= 14 && rotulo.isEmpty(); ++s)
                 if (CamposVenda::inteiro(it, QStringLiteral("MOI_Q") + pos2(s)) > 0)
-                    rotulo = campoTexto(it, QStringLiteral("PRO_G") + pos2(s));
+                    rotulo = aparado(it, QStringLiteral("PRO_G") + pos2(s));
             descricao = nome.left(25) + QStringLiteral(" (") + rotulo + QStringLiteral(")");
         }
         const QString num = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
-        l << num + QStringLiteral(" ") + ajusta(campoTexto(it, QStringLiteral("PRO_CCP")), 14) + QStringLiteral(" ") + descricao;
+        l << num + QStringLiteral(" ") + ajusta(aparado(it, QStringLiteral("PRO_CCP")), 14) + QStringLiteral(" ") + descricao;
         const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
         const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
         const QString aliquota =
-            AliquotaECF(campoTexto(it, QStringLiteral("PRO_TRI")), CamposVenda::moeda(it, QStringLiteral("PRO_ICM")));
-        l << direita(CurrToStr(qtd), 8) + QStringLiteral(" ") + direita(campoTexto(it, QStringLiteral("PRO_UND")).left(2), 2)
+            AliquotaECF(aparado(it, QStringLiteral("PRO_TRI")), CamposVenda::moeda(it, QStringLiteral("PRO_ICM")));
+        l << direita(CurrToStr(qtd), 8) + QStringLiteral(" ") + direita(aparado(it, QStringLiteral("PRO_UND")).left(2), 2)
                  + QStringLiteral(" x ") + ajusta(FormatFloat(QStringLiteral(",0.00"), pru), 13) + QStringLiteral(" ")
                  + ajusta(aliquota, 6) + QStringLiteral(" ") + direita(FormatFloat(QStringLiteral(",0.00"), qtd * pru), 13);
-        if (campoTexto(it, QStringLiteral("MOI_SIT")) == QLatin1String("C"))
+        if (aparado(it, QStringLiteral("MOI_SIT")) == QLatin1String("C"))
             l << QStringLiteral("CANCELADO ITEM ") + num;
     }
     mostraUltimoItem();
@@ -1450,7 +1449,7 @@ QString TMovVendaItens::AtualizaQtdVenda() const
         TClientDataSet &ds = const_cast<TClientDataSet &>(it);
         const int atual = ds.RecNo();
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            const QString sit = campoTexto(ds, QStringLiteral("MOI_SIT"));
+            const QString sit = aparado(ds, QStringLiteral("MOI_SIT"));
             if (sit == QLatin1String("S") || sit == QLatin1String("V"))
                 soma += CamposVenda::moeda(ds, QStringLiteral("MOI_QTD"));
         }
