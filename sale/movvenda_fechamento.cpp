@@ -259,8 +259,11 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
     if (!aux || !aux->Ok || (VerificaNumSerie && !VerificaNumSerie()))
         return false;
     TPdvECF *ecf = m_dm.ECF();
-    if (!ecf)
+    if (!ecf) {
+        // The serial check says so when it is wired; without it the close must still say why it stops.
+        Messages::error(QStringLiteral("ECF não configurado."));
         return false;
+    }
     const EcfStationCodes &c = m_estacao.codigos();
     const auto ou = [](const QString &codigo, const QString &senao) { return codigo.isEmpty() ? senao : codigo; };
     QStringList codigos{c.DinheiroECF, c.ChequeECF, c.CartaoPOSECF, c.CrediarioECF, c.DevolucaoECF,
@@ -555,9 +558,12 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     m_totalPagar = moeda(cab, "TOTALPAGAR");
     const Currency troco = moeda(cab, "Troco").roundTo(2);
     m_troco = inteiro(cab, "MOV_TTC") != 2 && troco > Currency() ? troco : Currency();
+    // The tender check comes first: it tells the operator when there is no printer at all.
+    if (!VerificaFormasPagamentoECF())
+        return TFimPagamento::CupomAberto;
     // The printer is looked up once: every later step of the close works on this one.
     TPdvECF *ecf = m_dm.ECF();
-    if (!ecf || !VerificaFormasPagamentoECF() || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal(*ecf))
+    if (!ecf || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal(*ecf))
         return TFimPagamento::CupomAberto;
     if (cab.State() == dsBrowse)
         cab.Edit();
