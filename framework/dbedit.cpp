@@ -1,5 +1,10 @@
 #include <framework/dbedit.h>
 
+#include <core/databaseerror.h>
+#include <core/formats.h>
+
+#include <QtGui/QFocusEvent>
+
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::escreve);
@@ -55,4 +60,24 @@ void TDBEdit::escreve(const QString &texto)
     } catch (const EDatabaseError &) {
         // A text the field cannot take waits for the post, which reports it.
     }
+}
+
+void TDBEdit::ValidaEdicao()
+{
+    const TField *f = Field();
+    if (!f || isReadOnly() || !isModified() || f->EditMask().isEmpty())
+        return;
+    if (MaskIsComplete(f->EditMask(), text()))
+        return;
+    selectAll();
+    setFocus();
+    throw EDBEditError(this);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Only moving to another control leaves the edit; a box or another window opening does not.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        ValidaEdicao();
 }

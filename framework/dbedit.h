@@ -21,6 +21,14 @@ public:
     TField *Field() const;
     // Shows the field's current text again.
     void Refresh();
+    // Leaving the edit with typed text that does not fill the field's edit mask raises
+    // EDBEditError and keeps the focus here.
+    void ValidaEdicao();
+    // Gives the focus to the next control of the tab order.
+    void FocaProximo() { focusNextChild(); }
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void escreve(const QString &texto);

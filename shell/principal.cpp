@@ -25,6 +25,8 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
+#include <core/databaseerror.h>
+#include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
@@ -771,7 +773,26 @@ bool TAplicacaoPDV::notify(QObject *receiver, QEvent *event)
 
 void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E)
 {
-    Q_UNUSED(Sender);
+    if (const auto *erro = dynamic_cast<const EDBEditError *>(&E)) {
+        auto *edit = qobject_cast<TDBEdit *>(erro->Edit() ? erro->Edit() : Sender);
+        if (edit && edit->text().isEmpty()) {
+            // An emptied edit gives its field up and lets the operator go on.
+            if (TField *f = edit->Field()) {
+                try {
+                    f->Clear();
+                } catch (const std::exception &e) {
+                    qWarning().noquote() << "Campo não limpo:" << QString::fromUtf8(e.what());
+                }
+            }
+            // Nothing typed is left to check when the focus goes on.
+            edit->setModified(false);
+            edit->FocaProximo();
+            Messages::error(erro->message());
+            return;
+        }
+        Messages::error(QStringLiteral("Valor informado inválido. Tecle <ESC> para cancelar."));
+        return;
+    }
     const QString texto = QString::fromUtf8(E.what());
     qWarning().noquote() << "Falha não tratada:" << texto;
     Messages::error(texto);

@@ -94,7 +94,8 @@ public:
     // The background is hidden while the remote-support tool runs, else applied again.
     void VerificaSuporteRemoto();
     // The handler of what no screen caught: the failure's text in an error box; the program
-    // goes on.
+    // goes on. Text that does not fill a data-bound edit's mask gets the fixed invalid-value
+    // box, and an emptied one clears its field and passes the focus on.
     static void ManipulaExcecoes(QObject *Sender, const std::exception &E);
 
     bool mMensagemSair = true;

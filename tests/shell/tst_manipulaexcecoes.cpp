@@ -1,0 +1,118 @@
+// Failures no screen caught, through the program's own application object to the main frame's
+// handler: the failure's text, or the fixed box for text that does not fill a data-bound edit's
+// mask, and what an emptied edit does with its field and the focus.
+#include <shell/principal.h>
+
+#include <core/clientdataset.h>
+#include <core/databaseerror.h>
+#include <framework/dbedit.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QVBoxLayout>
+#include <QtWidgets/QWidget>
+
+#include <stdexcept>
+
+namespace {
+const QString kValorInvalido = QStringLiteral("Valor informado inválido. Tecle <ESC> para cancelar.");
+const QString kMascaraIncompleta = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
+} // namespace
+
+class TstManipulaExcecoes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void falhaSemEdit_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("outra falha") << 0 << "Não existe caixa aberto!";
+        QTest::newRow("valor que o campo recusa") << 1 << DatabaseTexts::invalidInteger(QStringLiteral("abc"), QStringLiteral("Código"));
+        QTest::newRow("mascara sem edit") << 2 << kValorInvalido;
+    }
+    void falhaSemEdit()
+    {
+        QFETCH(int, tipo);
+        QFETCH(QString, texto);
+        MessageRecorder msgs;
+        if (tipo == 0)
+            TFrmPrincipalPAF::ManipulaExcecoes(nullptr, std::runtime_error(texto.toStdString()));
+        else if (tipo == 1)
+            TFrmPrincipalPAF::ManipulaExcecoes(nullptr, EDatabaseError(texto));
+        else
+            TFrmPrincipalPAF::ManipulaExcecoes(nullptr, EDBEditError(nullptr));
+        QCOMPARE(msgs.texts(), QStringList{texto});
+        QCOMPARE(msgs.texts(MessageKind::Error), QStringList{texto});
+    }
+
+    // The operator types into the first of three edits and clicks the third.
+    void edicaoNoCampo_data()
+    {
+        QTest::addColumn<QString>("mascara");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<QVariant>("campo");
+        QTest::addColumn<int>("foco");
+
+        const QString cpf = QStringLiteral("000.000.000-00;0;_");
+        QTest::newRow("incompleto") << cpf << "123" << kValorInvalido << QVariant(QStringLiteral("123")) << 0;
+        QTest::newRow("apagado") << cpf << "" << kMascaraIncompleta << QVariant() << 1;
+        QTest::newRow("completo") << cpf << "12345678909" << "" << QVariant(QStringLiteral("12345678909")) << 2;
+        QTest::newRow("mascara opcional vazia") << QStringLiteral("999.999.999-99;0;_") << "" << "" << QVariant() << 2;
+        QTest::newRow("sem mascara") << QString() << "abc" << "" << QVariant(QStringLiteral("abc")) << 2;
+    }
+    void edicaoNoCampo()
+    {
+        QFETCH(QString, mascara);
+        QFETCH(QString, digitado);
+        QFETCH(QString, erro);
+        QFETCH(QVariant, campo);
+        QFETCH(int, foco);
+
+        TClientDataSet ds;
+        ds.AddField(QStringLiteral("CLI_INF"), ftString, 14)->SetEditMask(mascara);
+        ds.CreateDataSet();
+        ds.Append();
+
+        QWidget janela;
+        auto *layout = new QVBoxLayout(&janela);
+        auto *edit = new TDBEdit(&janela);
+        edit->SetDataSource(&ds);
+        edit->SetDataField(QStringLiteral("CLI_INF"));
+        QList<QWidget *> controles{edit, new TDBEdit(&janela), new TDBEdit(&janela)};
+        for (QWidget *w : std::as_const(controles))
+            layout->addWidget(w);
+        janela.show();
+        janela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&janela));
+        edit->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+
+        MessageRecorder msgs;
+        // An erased text is a typed one too.
+        QTest::keyClicks(edit, digitado.isEmpty() ? QStringLiteral("1") : digitado);
+        if (digitado.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        controles.at(2)->setFocus(Qt::MouseFocusReason);
+
+        QCOMPARE(msgs.texts(), erro.isEmpty() ? QStringList() : QStringList{erro});
+        QCOMPARE(msgs.texts(MessageKind::Error).size(), erro.isEmpty() ? 0 : 1);
+        const TField *f = ds.FieldByName(QStringLiteral("CLI_INF"));
+        QCOMPARE(f->IsNull(), campo.isNull());
+        if (!campo.isNull())
+            QCOMPARE(f->AsString(), campo.toString());
+        QTRY_VERIFY(controles.at(foco)->hasFocus());
+    }
+};
+
+// The program's application object, so a failure leaving an event handler takes its real road.
+int main(int argc, char **argv)
+{
+    TAplicacaoPDV app(argc, argv);
+    TstManipulaExcecoes t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_manipulaexcecoes.moc"
