@@ -45,8 +45,10 @@ void TDBEdit::Refresh()
         setMaxLength(f->Size());
     m_lendo = true;
     const QString texto = f && (editando || !m_dataSet->IsEmpty()) ? f->Text() : QString();
-    if (text() != texto)
+    if (text() != texto) {
         setText(texto);
+        m_digitado = false;
+    }
     m_lendo = false;
 }
 
@@ -55,6 +57,7 @@ void TDBEdit::escreve(const QString &texto)
     TField *f = Field();
     if (m_lendo || !f || !(m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
         return;
+    m_digitado = true;
     try {
         f->SetAsString(texto);
     } catch (const EDatabaseError &) {
@@ -65,7 +68,7 @@ void TDBEdit::escreve(const QString &texto)
 void TDBEdit::ValidaEdicao()
 {
     const TField *f = Field();
-    if (!f || isReadOnly() || !isModified() || f->EditMask().isEmpty())
+    if (!f || isReadOnly() || !m_digitado || f->EditMask().isEmpty())
         return;
     if (MaskIsComplete(f->EditMask(), text()))
         return;

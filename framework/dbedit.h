@@ -26,6 +26,10 @@ public:
     void ValidaEdicao();
     // Gives the focus to the next control of the tab order.
     void FocaProximo() { focusNextChild(); }
+    // Whether the operator typed since the field's text was last shown (QLineEdit's own flag
+    // is reset whenever the maximum length is set again).
+    bool Digitado() const { return m_digitado; }
+    void SetDigitado(bool digitado) { m_digitado = digitado; }
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
@@ -35,5 +39,6 @@ private:
     QPointer<TClientDataSet> m_dataSet;
     QString m_field;
     bool m_lendo = false;
+    bool m_digitado = false;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -785,7 +785,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
                 }
             }
             // Nothing typed is left to check when the focus goes on.
-            edit->setModified(false);
+            edit->SetDigitado(false);
             edit->FocaProximo();
             Messages::error(erro->message());
             return;
