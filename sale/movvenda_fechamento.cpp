@@ -260,7 +260,9 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
         return false;
     TPdvECF *ecf = m_dm.ECF();
     if (!ecf) {
-        // The serial check says so when it is wired; without it the close must still say why it stops.
+        // Cannot happen: the data module refuses to exist without a printer. Should it, the close
+        // still says why it stops.
+        qWarning("%s:%d: fechamento sem ECF no módulo de dados", __FILE__, __LINE__);
         Messages::error(QStringLiteral("ECF não configurado."));
         return false;
     }

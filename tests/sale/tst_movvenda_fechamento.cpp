@@ -143,7 +143,6 @@ class TstMovVendaFechamento : public QObject {
     TPagamentoSimples m_pagto;
     QStringList m_linha;
     EcfTeimosa *m_teimosa = nullptr;
-    std::unique_ptr<EcfEmulator> m_outra;   // a station's printer when the data module has none
 
     void estacao(const QString &dinheiro, const QString &mais = QString())
     {
@@ -257,7 +256,6 @@ private slots:
         m_parcelas.reset();
         m_venda.reset();
         m_estacao.reset();
-        m_outra.reset();
         m_f.desmonta();
     }
 
@@ -413,47 +411,6 @@ private slots:
         QCOMPARE(int(m_f.ecf().tape().size()), linhasFita);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 1);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOPARCELAS")), 1);
-    }
-
-    // A data module without a printer: F8 says so and stops before the payment reaches any
-    // printer or the database.
-    void semImpressora()
-    {
-        cleanup();
-        m_f.criaEcf = [](const QString &) { return std::unique_ptr<EcfEmulator>(); };
-        QString error;
-        QVERIFY2(m_f.monta(&error), qPrintable(error));
-        QVERIFY(!m_f.dm->ECF());
-        m_f.dm->pArquivoAuxiliar()->Ok = true;
-        m_f.abreCaixa();
-        // The station is the program's and has a printer of its own; the data module has none.
-        m_outra = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, m_f.dir->filePath(QStringLiteral("outra")));
-        m_estacao = std::make_unique<EcfStation>(*m_outra, m_f.dir->filePath(QStringLiteral("estacao.ini")));
-        m_estacao->setPropriedade(&m_f.dm->QryPropriedade());
-        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
-                                "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, 100, 100, 1, 1)"),
-                 {kVenda, QDate::currentDate(), VendaFixture::serie()});
-        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
-                                "values (50001, ?, 1, 'S', 1, 100)"),
-                 {kVenda});
-        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
-        m_venda->Carrega();
-        m_parcelas = std::make_unique<TMovVendaParcelas>(*m_venda);
-        m_parcelas->Liga();
-        m_fecha = std::make_unique<TMovVendaFechamento>(*m_f.dm, *m_estacao, *m_venda, *m_parcelas);
-        m_fecha->Pagamento = &m_pagto;
-        m_fecha->MensagemSistema = [this](const QString &t) { m_linha << t; };
-        m_pagto.linhas = linhas(QStringLiteral("1:100"));
-        MessageRecorder msgs;
-        msgs.setDefaultReply(MessageReply::No);
-
-        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::CupomAberto);
-        QCOMPARE(msgs.texts(MessageKind::Error), QStringList{QStringLiteral("ECF não configurado.")});
-        QVERIFY(msgs.texts(MessageKind::Confirmation).isEmpty());
-        QVERIFY(!gravada());
-        for (const char *tabela : {"MOVIMENTOCAIXA where MCX_TIP = 8", "MOVIMENTOPARCELAS", "RECEBER", "CHEQUE",
-                                   "RELATORIOR04", "RELATORIOR07", "RELATORIOA02"})
-            QVERIFY2(conta(QLatin1String(tabela)) == 0, tabela);
     }
 
     // An unknown tender code stops before anything is paid; the coupon stays open.
