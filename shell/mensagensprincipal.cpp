@@ -1,5 +1,6 @@
 #include "mensagensprincipal.h"
 
+#include <core/databaseerror.h>
 
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QLocalServer>
@@ -41,47 +42,83 @@ QList<RespostaMensagem> MensagensPrincipalRules::ocupadoCartaoPresente()
             {kMsgCartaoPresente, QStringLiteral("TFrmMovCartaoPresente")}};
 }
 
-QString MensagensPrincipalRules::estado() const
+namespace {
+// Delphi's Copy: characters from `inicio` (counted from 1), as many as there are.
+QString copia(const QString &texto, int inicio, int quantos = -1)
 {
-    return m_acoes.estadoECF ? m_acoes.estadoECF() : QStringLiteral("NÃO INICIALIZADA");
+    return texto.mid(inicio - 1, quantos);
+}
+
+qint64 numero(const QString &texto)
+{
+    bool ok = false;
+    const qint64 n = texto.toLongLong(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
+    return n;
+}
+} // namespace
+
+QDate MensagensPrincipalRules::DataCaixa(const QString &digitos)
+{
+    const QString dia = copia(digitos, 7, 2);
+    const QString mes = copia(digitos, 5, 2);
+    const QString ano = copia(digitos, 1, 4);
+    bool okDia = false;
+    bool okMes = false;
+    bool okAno = false;
+    const QDate data(ano.toInt(&okAno), mes.toInt(&okMes), dia.toInt(&okDia));
+    if (!okDia || !okMes || !okAno || !data.isValid())
+        throw std::invalid_argument(DatabaseTexts::invalidDate(dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano)
+                                        .toStdString());
+    return data;
+}
+
+TJSONCartaoPresente MensagensPrincipalRules::CartaoPresente(qint64 WParam, qint64 LParam)
+{
+    const QString w = QString::number(WParam);
+    const QString l = QString::number(LParam);
+    TJSONCartaoPresente r;
+    r.FMCRP_DTA = DataCaixa(w).toString(QStringLiteral("dd/MM/yyyy"));
+    r.FMCRP_PER = int(numero(copia(w, 9, 1)));
+    r.FMCRP_MCX = int(numero(copia(l, 2, 3)));
+    // The leading digit of LParam only keeps the entry's zeros; the balance travels in cents.
+    r.FMCRP_SLD = Currency::fromDecimal(numero(copia(l, 5)), 2);
+    return r;
 }
 
 QList<RespostaMensagem> MensagensPrincipalRules::MsgExtratoCaixa(qint64 WParam, qint64 LParam)
 {
     if (WParam == 0 && LParam == 0) {
+        // The frame keeps whatever part of the reload succeeded.
         try {
-            if (m_acoes.recarrega)
-                m_acoes.recarrega();
+            m_acoes.recarrega();
+        } catch (const std::exception &e) {
+            qWarning("Recarga pedida por outro programa interrompida: %s", e.what());
         } catch (...) {
+            qWarning("Recarga pedida por outro programa interrompida.");
         }
         return {};
     }
-    if (estado() != QLatin1String("LIVRE") || !m_acoes.imprimeExtratoCaixa)
+    if (m_acoes.VerificaEstadoECF() != QLatin1String("LIVRE"))
         return ocupadoExtrato();
-    const QString t = QString::number(WParam);
-    const QDate data = QDate::fromString(t, QStringLiteral("yyyyMMdd"));
-    if (t.size() != 8 || !data.isValid())
-        throw std::invalid_argument("data do caixa inválida");
-    m_acoes.imprimeExtratoCaixa(data, int(LParam));
+    const QDate data = DataCaixa(QString::number(WParam));
+    if (!m_acoes.ImprimeExtratoCaixa(data, int(LParam)))
+        return ocupadoExtrato();
     return {};
 }
 
-QList<RespostaMensagem> MensagensPrincipalRules::MsgCartaoPresente(const QDate &data, int periodo, int lancamento)
+QList<RespostaMensagem> MensagensPrincipalRules::MsgCartaoPresente(qint64 WParam, qint64 LParam)
 {
     try {
-        if (estado() != QLatin1String("LIVRE") || !m_acoes.imprimeRecargaCartaoPresente
-            || !m_acoes.saldoCartaoPresente || !data.isValid())
+        if (m_acoes.VerificaEstadoECF() != QLatin1String("LIVRE"))
             return ocupadoCartaoPresente();
-        const std::optional<Currency> saldo = m_acoes.saldoCartaoPresente(data, periodo, lancamento);
-        if (!saldo)
+        if (!m_acoes.ImprimeRecargaCartaoPresenteECF(CartaoPresente(WParam, LParam).ToJSON()))
             return ocupadoCartaoPresente();
-        TJSONCartaoPresente r;
-        r.FMCRP_DTA = data.toString(QStringLiteral("dd/MM/yyyy"));
-        r.FMCRP_PER = periodo;
-        r.FMCRP_MCX = lancamento;
-        r.FMCRP_SLD = *saldo;
-        m_acoes.imprimeRecargaCartaoPresente(r.ToJSON());
         return {};
+    } catch (const std::exception &e) {
+        qWarning("Recibo de recarga de cartão presente não impresso: %s", e.what());
+        return ocupadoCartaoPresente();
     } catch (...) {
         return ocupadoCartaoPresente();
     }
@@ -90,26 +127,16 @@ QList<RespostaMensagem> MensagensPrincipalRules::MsgCartaoPresente(const QDate &
 QList<RespostaMensagem> MensagensPrincipalRules::processa(const QJsonObject &pedido)
 {
     const int msg = pedido.value(QStringLiteral("msg")).toInt();
-    if (msg == kMsgExtratoCaixa) {
-        // The parameters travel as their decimal text, as the senders always wrote them.
-        bool okW = false;
-        bool okL = false;
-        const qint64 w = pedido.value(QStringLiteral("wparam")).toVariant().toString().toLongLong(&okW);
-        const qint64 l = pedido.value(QStringLiteral("lparam")).toVariant().toString().toLongLong(&okL);
-        if (!okW || !okL)
-            return {};
-        try {
-            return MsgExtratoCaixa(w, l);
-        } catch (const std::exception &e) {
-            qWarning("Pedido de extrato de caixa recusado: %s", e.what());
-            return {};
-        }
-    }
-    if (msg == kMsgCartaoPresente)
-        return MsgCartaoPresente(QDate::fromString(pedido.value(QStringLiteral("data")).toString(), Qt::ISODate),
-                                 pedido.value(QStringLiteral("periodo")).toInt(),
-                                 pedido.value(QStringLiteral("lancamento")).toInt());
-    return {};
+    if (msg != kMsgExtratoCaixa && msg != kMsgCartaoPresente)
+        return {};
+    // The parameters travel as their decimal text, as the senders always wrote them.
+    bool okW = false;
+    bool okL = false;
+    const qint64 w = pedido.value(QStringLiteral("wparam")).toVariant().toString().toLongLong(&okW);
+    const qint64 l = pedido.value(QStringLiteral("lparam")).toVariant().toString().toLongLong(&okL);
+    if (!okW || !okL)
+        return msg == kMsgCartaoPresente ? ocupadoCartaoPresente() : QList<RespostaMensagem>{};
+    return msg == kMsgExtratoCaixa ? MsgExtratoCaixa(w, l) : MsgCartaoPresente(w, l);
 }
 
 bool MesmoUsuario(const QLocalSocket &socket)
@@ -126,8 +153,8 @@ bool MesmoUsuario(const QLocalSocket &socket)
 #endif
 }
 
-MensagensPrincipal::MensagensPrincipal(AcoesMensagens acoes, QObject *parent)
-    : QObject(parent), m_rules(std::move(acoes))
+MensagensPrincipal::MensagensPrincipal(AcoesMensagens &acoes, QObject *parent)
+    : QObject(parent), m_acoes(acoes), m_rules(acoes)
 {
 }
 
@@ -188,9 +215,26 @@ void MensagensPrincipal::le(QLocalSocket *s)
     const QByteArray linha = s->readLine(4096);
     s->disconnect(this);
     const QJsonDocument doc = QJsonDocument::fromJson(linha.trimmed());
-    const QList<RespostaMensagem> respostas = doc.isObject() ? m_rules.processa(doc.object()) : QList<RespostaMensagem>{};
-    for (const RespostaMensagem &r : respostas)
+    QList<RespostaMensagem> respostas;
+    std::exception_ptr falha;
+    try {
+        if (doc.isObject())
+            respostas = m_rules.processa(doc.object());
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    for (const RespostaMensagem &r : std::as_const(respostas))
         s->write(QJsonDocument(r.json()).toJson(QJsonDocument::Compact) + '\n');
     s->flush();
     s->disconnectFromServer();
+    // The sender is let go first: the failure's box may wait for the operator.
+    if (falha) {
+        try {
+            std::rethrow_exception(falha);
+        } catch (const std::exception &e) {
+            m_acoes.falhaPedido(e);
+        } catch (...) {
+            m_acoes.falhaPedido(std::runtime_error("Erro desconhecido."));
+        }
+    }
 }

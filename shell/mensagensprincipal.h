@@ -11,8 +11,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
-#include <functional>
-#include <optional>
+#include <exception>
 
 class QLocalServer;
 class QLocalSocket;
@@ -38,39 +37,55 @@ struct RespostaMensagem {
     QJsonObject json() const;
 };
 
-// What the handlers need of the frame and the rest of the program. Printing the statement and
-// the receipt are the cash register's and the gift card's; until those exist the entries
-// stay empty and the request is answered busy.
-struct AcoesMensagens {
-    std::function<QString()> estadoECF;
-    std::function<void()> recarrega;  // settings, printers, menus, tiles, printer state
-    std::function<void(const QDate &data, int periodo)> imprimeExtratoCaixa;
-    std::function<void(const QString &json)> imprimeRecargaCartaoPresente;
-    // The top-up entry's new card balance; nullopt when the entry does not exist.
-    std::function<std::optional<Currency>(const QDate &data, int periodo, int lancamento)> saldoCartaoPresente;
+// AcoesMensagens: what the requests ask of the main frame, which gives itself when it starts
+// listening. The printouts answer false when nothing was printed: the sender then gets the busy
+// reply, never silence.
+class AcoesMensagens {
+public:
+    virtual ~AcoesMensagens() = default;
+    // "LIVRE" when the fiscal printer is free.
+    virtual QString VerificaEstadoECF() = 0;
+    // The reload request: settings row, printers, menus, tiles, printer state and the
+    // test-environment label.
+    virtual void recarrega() = 0;
+    // The cash statement of the till of that date and period on the fiscal printer, no question asked.
+    virtual bool ImprimeExtratoCaixa(const QDate &data, int periodo) = 0;
+    // The gift-card top-up receipt (the record's JSON text) as a managerial report.
+    virtual bool ImprimeRecargaCartaoPresenteECF(const QString &json) = 0;
+    // A request that failed after the printer check (an undecodable till date): the program's
+    // handler of unhandled failures shows it.
+    virtual void falhaPedido(const std::exception &e) = 0;
 };
 
 // MensagensPrincipalRules: MsgExtratoCaixa and MsgCartaoPresente without a socket. Each answers
-// the replies to send (empty: done). Errors of the reload are swallowed; any error of the
-// gift-card request is answered busy.
+// the replies to send (empty: done). The parameters are the senders' numbers, read as decimal
+// text character by character. Errors of the reload are swallowed; any error of the gift-card
+// request is answered busy.
 class MensagensPrincipalRules {
 public:
-    explicit MensagensPrincipalRules(AcoesMensagens acoes) : m_acoes(std::move(acoes)) {}
+    explicit MensagensPrincipalRules(AcoesMensagens &acoes) : m_acoes(acoes) {}
 
-    // The original two parameters as numbers: both 0 reloads; otherwise WParam is the till date
-    // yyyymmdd and LParam its period. An undecodable date raises std::invalid_argument.
+    // Both 0 reloads; otherwise WParam is the till date yyyymmdd and LParam its period. An
+    // undecodable date throws std::invalid_argument with the date's text.
     QList<RespostaMensagem> MsgExtratoCaixa(qint64 WParam, qint64 LParam);
-    // The top-up by its cash entry; the balance is the database's, never the sender's.
-    QList<RespostaMensagem> MsgCartaoPresente(const QDate &data, int periodo, int lancamento);
+    // WParam: the till date yyyymmdd and its period (9th digit); LParam: a leading digit, the
+    // cash entry (3 digits), the card's new balance in cents.
+    QList<RespostaMensagem> MsgCartaoPresente(qint64 WParam, qint64 LParam);
     // One request line as the socket receives it; a line that is not a request answers nothing.
     QList<RespostaMensagem> processa(const QJsonObject &pedido);
+
+    // Characters 1-4 year, 5-6 month, 7-8 day; a text that makes no date throws
+    // std::invalid_argument "'dd/mm/yyyy' is not a valid date".
+    static QDate DataCaixa(const QString &digitos);
+    // The receipt record of MsgCartaoPresente's parameters; throws std::invalid_argument when a
+    // piece is missing or no number.
+    static TJSONCartaoPresente CartaoPresente(qint64 WParam, qint64 LParam);
 
     static QList<RespostaMensagem> ocupadoExtrato();
     static QList<RespostaMensagem> ocupadoCartaoPresente();
 
 private:
-    QString estado() const;
-    AcoesMensagens m_acoes;
+    AcoesMensagens &m_acoes;
 };
 
 // MensagensPrincipal: the local server the main frame keeps while it lives. Only processes of
@@ -81,7 +96,8 @@ class MensagensPrincipal : public QObject {
 public:
     static QString nomePadrao() { return QStringLiteral("TFrmPrincipalPAF"); }
 
-    explicit MensagensPrincipal(AcoesMensagens acoes, QObject *parent = nullptr);
+    // The actions outlive this server (the frame is both the actions and the parent).
+    explicit MensagensPrincipal(AcoesMensagens &acoes, QObject *parent = nullptr);
     ~MensagensPrincipal() override;
 
     // Listens on that name (an older socket left by a crashed run is removed); false when it
@@ -94,6 +110,7 @@ private:
     void novaConexao();
     void le(QLocalSocket *socket);
 
+    AcoesMensagens &m_acoes;
     MensagensPrincipalRules m_rules;
     QLocalServer *m_servidor = nullptr;
     QString m_erro;

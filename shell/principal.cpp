@@ -215,6 +215,9 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent)
 
 TFrmPrincipalPAF::~TFrmPrincipalPAF()
 {
+    // The socket's handler calls back into this frame: it goes first.
+    delete m_mensagens;
+    m_mensagens = nullptr;
     TFormulario::SetMdiArea(nullptr);
 }
 
@@ -362,9 +365,9 @@ void TFrmPrincipalPAF::InicializaImpressoras()
         Messages::information(erro);
 }
 
-void TFrmPrincipalPAF::recarrega()
+void TFrmPrincipalPAF::recarregaEstacao()
 {
-    // The reload request and the station screen's OK: everything the station settings touch.
+    // Everything the station settings touch.
     if (FrmDM && FrmDM->Conectado())
         TPropriedades::Carrega(FrmDM->Conexao(), FrmDM->QryPropriedade(), true);
     InicializaImpressoras();
@@ -377,14 +380,31 @@ void TFrmPrincipalPAF::recarrega()
     HabilitaBotao(VerificaEstadoECF());
 }
 
+void TFrmPrincipalPAF::recarrega()
+{
+    recarregaEstacao();
+    MostraAmbienteHomologacao();
+}
+
+bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
+{
+    // The statement's printout on the fiscal printer belongs to the cash register, not built yet.
+    qWarning().noquote() << "Extrato do caixa de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "período"
+                         << periodo << "não impresso: o extrato no ECF ainda não existe; respondido ocupado.";
+    return false;
+}
+
+bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
+{
+    // The receipt's printout belongs to the gift card's documents, not built yet.
+    qWarning().noquote() << "Recibo de recarga de cartão presente" << json
+                         << "não impresso: o recibo no ECF ainda não existe; respondido ocupado.";
+    return false;
+}
+
 void TFrmPrincipalPAF::iniciaMensagens()
 {
-    AcoesMensagens acoes;
-    acoes.estadoECF = [this] { return VerificaEstadoECF(); };
-    acoes.recarrega = [this] { recarrega(); };
-    // The statement and the gift-card receipt print through the cash register and the gift
-    // card, still to come: until then those requests are answered busy.
-    m_mensagens = new MensagensPrincipal(acoes, this);
+    m_mensagens = new MensagensPrincipal(*this, this);
     if (!m_mensagens->inicia()) {
         qWarning("Mensagens de outros programas indisponíveis: %s", qPrintable(m_mensagens->erro()));
         delete m_mensagens;
@@ -469,13 +489,15 @@ void TFrmPrincipalPAF::MenCadConfiguraClick()
         TFrmCadPropriedade tela(this);
         resultado = Messages::execModal(&tela);
     }
-    if (resultado != QDialog::Accepted)
-        return;
-    try {
-        recarrega();
-    } catch (const std::exception &) {
-        Messages::caughtError();
+    if (resultado == QDialog::Accepted) {
+        try {
+            recarregaEstacao();
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
     }
+    // Closed either way, the label follows the environment the settings now name.
+    MostraAmbienteHomologacao();
 }
 
 ContextoMenu TFrmPrincipalPAF::contexto() const

@@ -2,6 +2,7 @@
 // menu search, the side panels, the fiscal menus and the password modes.
 #pragma once
 
+#include <shell/mensagensprincipal.h>
 #include <shell/principal_rules.h>
 
 #include <QtWidgets/QApplication>
@@ -13,7 +14,6 @@
 
 class AtalhosPrincipal;
 enum class AtalhoPrincipal;
-class MensagensPrincipal;
 class QAction;
 class QFrame;
 class QLabel;
@@ -38,7 +38,7 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda {
+class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
 public:
     explicit TFrmPrincipalPAF(QWidget *parent = nullptr);
@@ -54,7 +54,7 @@ public:
     void GravaMenuBotoes();
     void HabilitaBotao(const QString &Estado);
     // The printer state through the program's fiscal services; "NÃO INICIALIZADA" without them.
-    QString VerificaEstadoECF();
+    QString VerificaEstadoECF() override;
     void CarregaFundo();
     // Applies a background without storing it (the appearance screen's "Aplicar").
     void aplicaFundo(const ConfiguracaoFundo &configuracao);
@@ -150,7 +150,14 @@ private:
     void preencheBusca();
     QFrame *criaPainelLateral(const QString &nome, int largura);
     void enchePainel(QFrame *painel, const ListaMenu &itens, const QString &prefixo);
-    void recarrega();
+    // The station screen's OK: settings row, printers, menus, tiles and printer state.
+    void recarregaEstacao();
+    // The sibling programs' requests (AcoesMensagens): the reload adds the test-environment label.
+    void recarrega() override;
+    // Neither printout is in the program yet: both answer false, so the sender gets the busy reply.
+    bool ImprimeExtratoCaixa(const QDate &data, int periodo) override;
+    bool ImprimeRecargaCartaoPresenteECF(const QString &json) override;
+    void falhaPedido(const std::exception &e) override { ManipulaExcecoes(this, e); }
     void iniciaMensagens();
     void instalaAtalhos();
     void executaAtalho(AtalhoPrincipal atalho);

@@ -420,6 +420,49 @@ private slots:
         QVERIFY(!cheque.portaAberta());
     }
 
+    // The sibling programs' requests on the program's own frame: the reload reads the settings row
+    // again and names the test environment; with the printer free neither printout exists yet, so
+    // both are answered busy; a till date that makes no date reaches the program's handler.
+    void mensagensComImpressoraLivre()
+    {
+        exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_AAMB', 2)"));
+        exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_CAMB', 1)"));
+        exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT) values (55, '55', '1', 'A')"));
+        setPropriedade(QStringLiteral("PRS_AAMB"), QStringLiteral("1"));
+        QVERIFY(m_ecf);
+        m_ecf->Ativar();
+        escreveAuxiliar();
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        QVERIFY(frame.mensagens());
+        auto *nota = frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"));
+        QVERIFY(nota);
+        frame.MostraAmbienteHomologacao();
+        QCOMPARE(nota->text(), QString());
+
+        const auto pedido = [](int msg, const QString &w, const QString &l) {
+            return QJsonObject{{QStringLiteral("msg"), msg}, {QStringLiteral("wparam"), w}, {QStringLiteral("lparam"), l}};
+        };
+        const auto ocupado = [](int msg, const char *destino) {
+            return QJsonObject{{QStringLiteral("msg"), msg},
+                               {QStringLiteral("wparam"), 1},
+                               {QStringLiteral("lparam"), 0},
+                               {QStringLiteral("destino"), QLatin1String(destino)}};
+        };
+        QCOMPARE(pede(pedido(1024, QStringLiteral("0"), QStringLiteral("0"))), QList<QJsonObject>{});
+        QCOMPARE(nota->text(), QStringLiteral("DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: NF-E; "));
+
+        QCOMPARE(frame.VerificaEstadoECF(), QStringLiteral("LIVRE"));
+        QCOMPARE(pede(pedido(1024, QStringLiteral("20251214"), QStringLiteral("2"))),
+                 QList<QJsonObject>{ocupado(1024, "TFrmMovCaixa")});
+        QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10071999"))),
+                 (QList<QJsonObject>{ocupado(1124, "TFrmMovCartaoPresenteEstorna"), ocupado(1124, "TFrmMovCartaoPresente")}));
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
+        QCOMPARE(pede(pedido(1024, QStringLiteral("20251341"), QStringLiteral("2"))), QList<QJsonObject>{});
+        QTRY_COMPARE(rec.texts(MessageKind::Error), QStringList{QStringLiteral("'41/13/2025' is not a valid date")});
+    }
+
     // The fiscal menu's own actions run on the printer through the frame's menu, with the fiscal
     // checks passing on the station's auxiliary file.
     void acoesDoMenuFiscal_data()
