@@ -3,7 +3,9 @@
 #include <core/databaseerror.h>
 #include <core/formats.h>
 
+#include <QtCore/QDebug>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -57,7 +59,11 @@ void TDBEdit::escreve(const QString &texto)
     TField *f = Field();
     if (m_lendo || !f || !(m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert))
         return;
-    m_digitado = true;
+    if (!m_digitado) {
+        // The value Esc gives back: what the field held before the operator began typing.
+        m_valorAntigo = f->Value();
+        m_digitado = true;
+    }
     try {
         f->SetAsString(texto);
     } catch (const EDatabaseError &) {
@@ -83,4 +89,35 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
     // Only moving to another control leaves the edit; a box or another window opening does not.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         ValidaEdicao();
+}
+
+bool TDBEdit::CancelaEdicao()
+{
+    TField *f = Field();
+    if (!f || isReadOnly() || !m_digitado)
+        return false;
+    try {
+        if (m_valorAntigo.isNull())
+            f->Clear();
+        else
+            f->SetValue(m_valorAntigo);
+    } catch (const EDatabaseError &e) {
+        qWarning().noquote() << "Valor anterior não restaurado:" << e.message();
+    }
+    m_digitado = false;
+    m_lendo = true;
+    setText(f->Text());
+    m_lendo = false;
+    selectAll();
+    return true;
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent *event)
+{
+    // Esc takes back what was typed; with nothing typed it goes on to the screen (which may close).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && CancelaEdicao()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }

@@ -30,9 +30,13 @@ public:
     // is reset whenever the maximum length is set again).
     bool Digitado() const { return m_digitado; }
     void SetDigitado(bool digitado) { m_digitado = digitado; }
+    // Esc: the field gets back the value it held before the operator began typing, the text
+    // is selected; false (nothing done) when nothing was typed.
+    bool CancelaEdicao();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void escreve(const QString &texto);
@@ -40,5 +44,6 @@ private:
     QString m_field;
     bool m_lendo = false;
     bool m_digitado = false;
+    QVariant m_valorAntigo;
     QList<QMetaObject::Connection> m_connections;
 };

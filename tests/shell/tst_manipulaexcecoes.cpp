@@ -1,6 +1,6 @@
 // Failures no screen caught, through the program's own application object to the main frame's
 // handler: the failure's text, or the fixed box for text that does not fill a data-bound edit's
-// mask, and what an emptied edit does with its field and the focus.
+// mask, what an emptied edit does with its field and the focus, and Esc taking back what was typed.
 #include <shell/principal.h>
 
 #include <core/clientdataset.h>
@@ -9,6 +9,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -103,6 +104,69 @@ private slots:
         if (!campo.isNull())
             QCOMPARE(f->AsString(), campo.toString());
         QTRY_VERIFY(controles.at(foco)->hasFocus());
+    }
+
+    // Text that does not fill the mask is refused on leaving; Esc then gives the field its value
+    // from before the typing and the operator can move on. With nothing typed, Esc is the screen's.
+    void escDesfazODigitado_data()
+    {
+        QTest::addColumn<QVariant>("antes");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<bool>("telaFecha");
+        QTest::newRow("valor anterior volta") << QVariant(QStringLiteral("12345678909")) << "123" << false;
+        QTest::newRow("campo vazio volta vazio") << QVariant() << "123" << false;
+        QTest::newRow("sem digitar o Esc fecha a tela") << QVariant(QStringLiteral("12345678909")) << "" << true;
+    }
+    void escDesfazODigitado()
+    {
+        QFETCH(QVariant, antes);
+        QFETCH(QString, digitado);
+        QFETCH(bool, telaFecha);
+
+        TClientDataSet ds;
+        ds.AddField(QStringLiteral("CLI_INF"), ftString, 14)->SetEditMask(QStringLiteral("000.000.000-00;0;_"));
+        ds.CreateDataSet();
+        ds.Append();
+        if (!antes.isNull())
+            ds.FieldByName(QStringLiteral("CLI_INF"))->SetAsString(antes.toString());
+        ds.Post();
+        ds.Edit();
+
+        QDialog tela;
+        auto *layout = new QVBoxLayout(&tela);
+        auto *edit = new TDBEdit(&tela);
+        edit->SetDataSource(&ds);
+        edit->SetDataField(QStringLiteral("CLI_INF"));
+        auto *outro = new TDBEdit(&tela);
+        layout->addWidget(edit);
+        layout->addWidget(outro);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        edit->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(edit->hasFocus());
+        const QString textoAntes = edit->text();
+
+        MessageRecorder msgs;
+        if (!digitado.isEmpty()) {
+            edit->selectAll();
+            QTest::keyClicks(edit, digitado);
+            outro->setFocus(Qt::MouseFocusReason);
+            QCOMPARE(msgs.texts(), QStringList{kValorInvalido});
+            QTRY_VERIFY(edit->hasFocus());
+        }
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(tela.isVisible(), !telaFecha);
+        if (telaFecha)
+            return;
+        const TField *f = ds.FieldByName(QStringLiteral("CLI_INF"));
+        QCOMPARE(f->IsNull(), antes.isNull());
+        if (!antes.isNull())
+            QCOMPARE(f->AsString(), antes.toString());
+        QCOMPARE(edit->text(), textoAntes);
+        outro->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(outro->hasFocus());
+        QCOMPARE(msgs.texts(), QStringList{kValorInvalido});
     }
 };
 
