@@ -5,11 +5,6 @@ EDatabaseError::EDatabaseError(const QString &message, QList<qint64> gdsCodes)
 {
 }
 
-EDBEditError::EDBEditError(QObject *edit)
-    : PdvError(QStringLiteral("Invalid input value.  Use escape key to abandon changes")), m_edit(edit)
-{
-}
-
 EAbort::EAbort() : PdvError(QStringLiteral("Operation aborted")) {}
 
 namespace DatabaseTexts {

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <QtCore/QList>
-#include <QtCore/QObject>
-#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <platform/pdverror.h>
 
@@ -18,17 +16,6 @@ public:
 
 private:
     QList<qint64> m_gdsCodes;
-};
-
-// Text typed into a masked data-bound edit that does not fill its field's edit mask, raised when
-// the edit is left; Edit() is that edit (null once it is gone).
-class EDBEditError : public PdvError {
-public:
-    explicit EDBEditError(QObject *edit);
-    QObject *Edit() const { return m_edit; }
-
-private:
-    QPointer<QObject> m_edit;
 };
 
 // The silent exception: ends an operation without any message (a handler that

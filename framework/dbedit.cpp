@@ -7,6 +7,11 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 
+EDBEditError::EDBEditError(QObject *edit)
+    : PdvError(QStringLiteral("Invalid input value.  Use escape key to abandon changes")), m_edit(edit)
+{
+}
+
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textEdited, this, &TDBEdit::escreve);

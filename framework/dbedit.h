@@ -7,6 +7,20 @@
 
 #include <core/clientdataset.h>
 
+#include <platform/pdverror.h>
+
+// Text typed into a masked data-bound edit that does not fill its field's edit mask, raised when
+// the edit is left; Edit() is that edit (null once it is gone). It lives with the edit that
+// raises it, as in the masked edit of the original.
+class EDBEditError : public PdvError {
+public:
+    explicit EDBEditError(QObject *edit);
+    QObject *Edit() const { return m_edit; }
+
+private:
+    QPointer<QObject> m_edit;
+};
+
 // TDBEdit: bound through SetDataSource/SetDataField, which also set the properties "DataSource"
 // and "DataField" that the required-field frames read. Read-only while the dataset browses.
 class TDBEdit : public QLineEdit {

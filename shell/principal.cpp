@@ -25,7 +25,6 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
-#include <core/databaseerror.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
