@@ -605,6 +605,35 @@ private slots:
         QVERIFY(!atualiza);
     }
 
+    // While the remote-support tool runs the background is plain, on every check; once the tool
+    // has ended the configured background comes back.
+    void suporteRemotoEscondeOFundo()
+    {
+        const QString programa = m_roots->filePath(QStringLiteral("program/divuvivazoz"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programa));
+        MessageRecorder rec;
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.VerificaSuporteRemoto();
+        const QBrush fundo = frame.mdiArea()->background();
+        QVERIFY(fundo != frame.palette().window());
+
+        TSistema *sistema = TSistema::GetInstance();
+        QVERIFY(sistema->Executa(programa, QStringLiteral("30"), false));
+        struct Encerra {
+            QString programa;
+            ~Encerra() { TSistema::GetInstance()->KillProcess(programa); }
+        } encerra{programa};
+        for (int i = 0; i < 2; ++i) {
+            frame.VerificaSuporteRemoto();
+            QCOMPARE(frame.mdiArea()->background(), frame.palette().window());
+        }
+        QVERIFY(sistema->KillProcess(programa));
+        QTRY_VERIFY(!sistema->FindProcess(QStringLiteral("divuvivazoz.exe")));
+        frame.VerificaSuporteRemoto();
+        QCOMPARE(frame.mdiArea()->background(), fundo);
+    }
+
     // The status bar names the kinds of fiscal document whose active registration runs in the
     // test environment.
     void ambienteDeHomologacao_data()
