@@ -11,7 +11,6 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QVBoxLayout>
-#include <QtWidgets/QWidget>
 
 #include <stdexcept>
 
@@ -22,6 +21,25 @@ const QString kMascaraIncompleta = QStringLiteral("Invalid input value.  Use esc
 
 class TstManipulaExcecoes : public QObject {
     Q_OBJECT
+
+    // A screen of `quantos` data-bound edits in tab order, the first on the dataset's CLI_INF,
+    // shown with the focus asked for the first.
+    static QList<TDBEdit *> mostraTela(QDialog &tela, TClientDataSet &ds, int quantos)
+    {
+        auto *layout = new QVBoxLayout(&tela);
+        QList<TDBEdit *> edits;
+        for (int i = 0; i < quantos; ++i) {
+            edits << new TDBEdit(&tela);
+            layout->addWidget(edits.last());
+        }
+        edits.first()->SetDataSource(&ds);
+        edits.first()->SetDataField(QStringLiteral("CLI_INF"));
+        tela.show();
+        tela.activateWindow();
+        if (QTest::qWaitForWindowActive(&tela))
+            edits.first()->setFocus(Qt::MouseFocusReason);
+        return edits;
+    }
 
 private slots:
     void falhaSemEdit_data()
@@ -76,18 +94,9 @@ private slots:
         ds.CreateDataSet();
         ds.Append();
 
-        QWidget janela;
-        auto *layout = new QVBoxLayout(&janela);
-        auto *edit = new TDBEdit(&janela);
-        edit->SetDataSource(&ds);
-        edit->SetDataField(QStringLiteral("CLI_INF"));
-        QList<QWidget *> controles{edit, new TDBEdit(&janela), new TDBEdit(&janela)};
-        for (QWidget *w : std::as_const(controles))
-            layout->addWidget(w);
-        janela.show();
-        janela.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&janela));
-        edit->setFocus(Qt::MouseFocusReason);
+        QDialog janela;
+        const QList<TDBEdit *> controles = mostraTela(janela, ds, 3);
+        TDBEdit *edit = controles.first();
         QTRY_VERIFY(edit->hasFocus());
 
         MessageRecorder msgs;
@@ -133,17 +142,9 @@ private slots:
         ds.Edit();
 
         QDialog tela;
-        auto *layout = new QVBoxLayout(&tela);
-        auto *edit = new TDBEdit(&tela);
-        edit->SetDataSource(&ds);
-        edit->SetDataField(QStringLiteral("CLI_INF"));
-        auto *outro = new TDBEdit(&tela);
-        layout->addWidget(edit);
-        layout->addWidget(outro);
-        tela.show();
-        tela.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&tela));
-        edit->setFocus(Qt::MouseFocusReason);
+        const QList<TDBEdit *> controles = mostraTela(tela, ds, 2);
+        TDBEdit *edit = controles.first();
+        TDBEdit *outro = controles.last();
         QTRY_VERIFY(edit->hasFocus());
         const QString textoAntes = edit->text();
 

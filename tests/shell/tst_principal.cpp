@@ -69,9 +69,12 @@ class TstPrincipal : public QObject {
         st.execute();
         g.commit();
     }
-    // The station's PAF auxiliary file for the emulated printer, its grand total still zero.
+    // The station's PAF auxiliary file for the emulated printer (activated), its grand total
+    // still zero.
     void escreveAuxiliar()
     {
+        QVERIFY(m_ecf);
+        m_ecf->Ativar();
         QFile f(PafAuxiliaryFile::caminhoPadrao());
         QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
         for (int i = 1; i <= 25; ++i) {
@@ -429,8 +432,6 @@ private slots:
         exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_CAMB', 1)"));
         exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT) values (55, '55', '1', 'A')"));
         setPropriedade(QStringLiteral("PRS_AAMB"), QStringLiteral("1"));
-        QVERIFY(m_ecf);
-        m_ecf->Ativar();
         escreveAuxiliar();
         MessageRecorder rec;
         TFrmPrincipalPAF frame;
@@ -485,8 +486,6 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, documento);
         QFETCH(MessageReply, resposta);
-        QVERIFY(m_ecf);
-        m_ecf->Ativar();
         escreveAuxiliar();
         MessageRecorder rec;
         TFrmPrincipalPAF frame;
