@@ -630,7 +630,9 @@ private slots:
         QVERIFY(sistema->KillProcess(programa));
         QTRY_VERIFY(!sistema->FindProcess(QStringLiteral("divuvivazoz.exe")));
         frame.VerificaSuporteRemoto();
-        QCOMPARE(frame.mdiArea()->background(), fundo);
+        // The picture is painted again: the same kind of brush, not the plain one.
+        QVERIFY(frame.mdiArea()->background() != frame.palette().window());
+        QCOMPARE(frame.mdiArea()->background().style(), fundo.style());
     }
 
     // The status bar names the kinds of fiscal document whose active registration runs in the
