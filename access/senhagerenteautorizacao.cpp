@@ -2,7 +2,7 @@
 
 #include <shell/solicitaautorizacao.h>
 
-#include <core/inputboxzelto.h>
+#include <widgets/inputboxzelto.h>
 #include <core/messages.h>
 #include <framework/parametro.h>
 

@@ -4,7 +4,7 @@
 
 #include <shell/solicitaautorizacao_rules.h>
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <QtCore/QTimer>
 

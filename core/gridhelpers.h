@@ -1,6 +1,6 @@
 // What every grid of the till shares: searching while typing in the column of order,
 // sorting by a column, saving the rows as an HTML page, and the page header and printer
-// mapping of text reports. No widgets here: the grid wiring is in core/gridhelpers_view.h.
+// mapping of text reports. No widgets here: the grid wiring is in widgets/gridhelpers_view.h.
 #pragma once
 
 #include <core/clientdataset.h>

@@ -1,5 +1,5 @@
 // The one way the till talks to its user: message boxes, confirmations, input boxes and modal forms.
-// Rules and data code include only this header; the boxes themselves live in core/messagedialogs.h.
+// Rules and data code include only this header; the boxes themselves live in widgets/messagedialogs.h.
 #pragma once
 
 #include <QtCore/QChar>

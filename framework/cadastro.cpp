@@ -22,7 +22,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QProgressBar>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>

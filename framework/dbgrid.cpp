@@ -1,7 +1,7 @@
 #include <framework/dbgrid.h>
 
 #include <core/clientdataset.h>
-#include <core/gridhelpers_view.h>
+#include <widgets/gridhelpers_view.h>
 
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QHeaderView>

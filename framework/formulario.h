@@ -2,7 +2,7 @@
 // data module keeps for the whole run.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QString>

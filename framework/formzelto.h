@@ -4,7 +4,7 @@
 #pragma once
 
 #include <core/clientdataset.h>
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <framework/formzelto_rules.h>
 #include <framework/gridlayout.h>
 

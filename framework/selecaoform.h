@@ -2,7 +2,7 @@
 // kind offered in the caller's TFiltro. Its rules are in selecaoform_rules.h.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <framework/selecaoform_rules.h>
 
 #include <QtCore/QHash>

@@ -2,7 +2,7 @@
 // the grids' "S" column, F3 to F8 and the typed search. Its rules are in selfiltro_rules.h.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <framework/selfiltro_rules.h>
 
 #include <QtCore/QList>

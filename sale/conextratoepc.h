@@ -2,7 +2,7 @@
 // that carried it.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <sale/leitorrfid_rules.h>
 
 class FbDatabase;

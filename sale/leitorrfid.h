@@ -1,7 +1,7 @@
 // The RFID reader dialog ("Leitor RFID") of the sale, return, consignment and stock-count screens.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <sale/leitorrfid_rules.h>
 
 #include <functional>

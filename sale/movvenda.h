@@ -2,7 +2,7 @@
 // tape, the item and coupon totals, the customer strip and the sale buttons by printer state.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <fiscal/dm_ecf.h>
 #include <sale/movvenda_rules.h>
 

@@ -20,7 +20,7 @@
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/screenhelpers.h>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 #include <platform/ecf/pdvecf.h>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QApplication>

@@ -1,13 +1,13 @@
 #include <sale/movvenda_finaliza.h>
 
 #include <core/clientdataset.h>
-#include <core/currencyedit.h>
+#include <widgets/currencyedit.h>
 #include <core/formats.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/movvenda.h>

@@ -6,7 +6,7 @@
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 #include <sale/leitorrfid.h>
 #include <sale/leitorrfid_rules.h>
 #include <sale/movvenda.h>

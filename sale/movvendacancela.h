@@ -2,7 +2,7 @@
 // road, bound to TMovVendaCancelaRules.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <QtCore/QObject>
 

@@ -2,7 +2,7 @@
 // of which the operator marks what the customer keeps.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <sale/movvenda_consignado.h>
 
 #include <memory>

@@ -2,7 +2,7 @@
 // back, typed one product at a time into the sale's return list.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <functional>
 

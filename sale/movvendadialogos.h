@@ -2,7 +2,7 @@
 // window and the customer warning.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <framework/relatorio.h>
 
 #include <functional>

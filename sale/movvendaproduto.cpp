@@ -1,11 +1,11 @@
 #include <sale/movvendaproduto.h>
 
 #include <core/messages.h>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtCore/QEvent>
 #include <QtGui/QScreen>
-#include <core/currencyedit.h>
+#include <widgets/currencyedit.h>
 #include <sale/camposvenda.h>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>

@@ -3,7 +3,7 @@
 #include <core/messages.h>
 
 #include <QtGui/QKeyEvent>
-#include <core/currencyedit.h>
+#include <widgets/currencyedit.h>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLineEdit>

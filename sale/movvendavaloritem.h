@@ -3,7 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 class QDoubleSpinBox;
 class QLineEdit;

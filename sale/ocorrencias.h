@@ -1,7 +1,7 @@
 // The occurrences list ("Ocorrências"): lines to read before going on, with an optional release.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/messages.h>
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractItemView>

@@ -12,7 +12,7 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/messages.h>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>

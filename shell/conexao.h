@@ -2,7 +2,7 @@
 // change and delete connections.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <shell/conexao_rules.h>
 
 class QLineEdit;

@@ -11,7 +11,7 @@
 
 #include <core/dm.h>
 #include <core/log.h>
-#include <core/messagedialogs.h>
+#include <widgets/messagedialogs.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <framework/addcoluna.h>

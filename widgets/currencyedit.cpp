@@ -1,4 +1,4 @@
-#include <core/currencyedit.h>
+#include <widgets/currencyedit.h>
 
 #include <core/formats.h>
 

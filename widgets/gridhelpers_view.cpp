@@ -1,4 +1,4 @@
-#include <core/gridhelpers_view.h>
+#include <widgets/gridhelpers_view.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>

@@ -1,4 +1,4 @@
-#include <core/inputboxzelto.h>
+#include <widgets/inputboxzelto.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>

@@ -1,7 +1,7 @@
 // A one-line text prompt on the base form (the manager password prompt uses it).
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 #include <core/messages.h>
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 #include <core/formats.h>
 

@@ -1,4 +1,4 @@
-#include <core/selcertificadodigital.h>
+#include <widgets/selcertificadodigital.h>
 
 #include <core/messages.h>
 #include <platform/certificados/certificatestore.h>

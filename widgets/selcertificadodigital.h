@@ -1,7 +1,7 @@
 // Choosing or deleting a digital certificate of the fiscal components.
 #pragma once
 
-#include <core/libformzelto.h>
+#include <widgets/libformzelto.h>
 
 class CertificateStore;
 class QListWidget;

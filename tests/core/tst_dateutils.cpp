@@ -1,6 +1,6 @@
 #include <core/dateutils.h>
 #include <core/fbdatabase.h>
-#include <core/mesanoedit.h>
+#include <widgets/mesanoedit.h>
 
 #include <tests/support/tempdatabase.h>
 

@@ -3,7 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
 #include <core/gridhelpers.h>
-#include <core/gridhelpers_view.h>
+#include <widgets/gridhelpers_view.h>
 
 #include <tests/support/testsupport.h>
 

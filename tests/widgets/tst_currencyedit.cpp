@@ -1,5 +1,5 @@
 // The number edit typed at as a cashier does, on a machine whose own locale is the US one.
-#include <core/currencyedit.h>
+#include <widgets/currencyedit.h>
 
 #include <QtTest/QtTest>
 

@@ -1,8 +1,8 @@
 // The base form's placement and keys, the editor highlight, the input box and the
 // certificate chooser, offscreen.
-#include <core/inputboxzelto.h>
-#include <core/libformzelto.h>
-#include <core/selcertificadodigital.h>
+#include <widgets/inputboxzelto.h>
+#include <widgets/libformzelto.h>
+#include <widgets/selcertificadodigital.h>
 #include <platform/certificados/certificatestore.h>
 
 #include <tests/support/messagerecorder.h>

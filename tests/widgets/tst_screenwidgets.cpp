@@ -1,5 +1,5 @@
 #include <core/clientdataset.h>
-#include <core/screenwidgets.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
