@@ -10,7 +10,7 @@
 #include <core/messages.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
-#include <shell/principal_rules.h>
+#include <framework/principaldavenda.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtGui/QCloseEvent>

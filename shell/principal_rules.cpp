@@ -510,23 +510,3 @@ bool ApagaLogGrande(const QString &arquivo, qint64 limite)
     }
     return false;
 }
-
-namespace {
-PrincipalDaVenda *s_principalDaVenda = nullptr;
-}
-
-PrincipalDaVenda *PrincipalDaVenda::Instancia()
-{
-    return s_principalDaVenda;
-}
-
-PrincipalDaVenda::PrincipalDaVenda()
-{
-    s_principalDaVenda = this;
-}
-
-PrincipalDaVenda::~PrincipalDaVenda()
-{
-    if (s_principalDaVenda == this)
-        s_principalDaVenda = nullptr;
-}

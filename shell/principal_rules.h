@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/dm_rules.h>
+#include <framework/principaldavenda.h>
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -68,24 +69,6 @@ inline constexpr const char *kRevisaoPrograma = "65215";
 
 // PrincipalRules: what TFrmPrincipalPAF decides, on the data module's settings row (read at
 // every call, so a reloaded row counts at once). Never opens a box; answers the texts.
-// What the sale screen asks of the main frame it runs in: the frame's "Cancela cupom" (Esc with
-// a coupon in "VENDA" or "PAGAMENTO"), whether that cancellation asked the screen to stay
-// (answered once), and the frame's mirror of the printer state. The main frame is the one
-// implementation and registers itself for its lifetime; the sale screen looks it up per call.
-class PrincipalDaVenda {
-public:
-    static PrincipalDaVenda *Instancia();
-    virtual void CancelaCupomPrincipal() = 0;
-    virtual bool PrincipalPedeFicar() = 0;
-    virtual void HabilitaBotaoPrincipal(const QString &Estado) = 0;
-
-protected:
-    PrincipalDaVenda();
-    virtual ~PrincipalDaVenda();
-    PrincipalDaVenda(const PrincipalDaVenda &) = delete;
-    PrincipalDaVenda &operator=(const PrincipalDaVenda &) = delete;
-};
-
 class PrincipalRules {
 public:
     // (item name, tag) -> allowed: DmRules::VerificaPermissao for the current user.

@@ -1,0 +1,22 @@
+// The main frame as the screens of the areas see it, so they need not link the program's shell.
+#pragma once
+
+#include <QtCore/QString>
+
+// What the sale screen asks of the main frame it runs in: the frame's "Cancela cupom" (Esc with
+// a coupon in "VENDA" or "PAGAMENTO"), whether that cancellation asked the screen to stay
+// (answered once), and the frame's mirror of the printer state. The main frame is the one
+// implementation and registers itself for its lifetime; the sale screen looks it up per call.
+class PrincipalDaVenda {
+public:
+    static PrincipalDaVenda *Instancia();
+    virtual void CancelaCupomPrincipal() = 0;
+    virtual bool PrincipalPedeFicar() = 0;
+    virtual void HabilitaBotaoPrincipal(const QString &Estado) = 0;
+
+protected:
+    PrincipalDaVenda();
+    virtual ~PrincipalDaVenda();
+    PrincipalDaVenda(const PrincipalDaVenda &) = delete;
+    PrincipalDaVenda &operator=(const PrincipalDaVenda &) = delete;
+};
