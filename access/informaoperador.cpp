@@ -1,6 +1,6 @@
-#include <shell/informaoperador.h>
+#include <access/informaoperador.h>
 
-#include <shell/solicitaautorizacao.h>
+#include <access/solicitaautorizacao.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>

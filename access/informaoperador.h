@@ -2,7 +2,7 @@
 // password alone, where the installation says so).
 #pragma once
 
-#include <shell/informaoperador_rules.h>
+#include <access/informaoperador_rules.h>
 
 #include <framework/relatorio.h>
 

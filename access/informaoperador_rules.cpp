@@ -1,6 +1,6 @@
-#include <shell/informaoperador_rules.h>
+#include <access/informaoperador_rules.h>
 
-#include <shell/zeltonuvemapi.h>
+#include <access/zeltonuvemapi.h>
 
 #include <core/fbdatabase.h>
 

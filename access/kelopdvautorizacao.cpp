@@ -1,4 +1,4 @@
-#include <shell/kelopdvautorizacao.h>
+#include <access/kelopdvautorizacao.h>
 
 #include <platform/pdverror.h>
 

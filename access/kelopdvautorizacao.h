@@ -2,7 +2,7 @@
 // the route /kelopdv/autorizacao.
 #pragma once
 
-#include <shell/zeltonuvemapi.h>
+#include <access/zeltonuvemapi.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>

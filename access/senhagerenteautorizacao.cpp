@@ -1,6 +1,6 @@
-#include <shell/senhagerenteautorizacao.h>
+#include <access/senhagerenteautorizacao.h>
 
-#include <shell/solicitaautorizacao.h>
+#include <access/solicitaautorizacao.h>
 
 #include <widgets/inputboxzelto.h>
 #include <core/messages.h>

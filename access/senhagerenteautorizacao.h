@@ -1,7 +1,7 @@
 // The manager-password dialog of the authorization gate, and the gate's program dialogs.
 #pragma once
 
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 
 #include <framework/relatorio.h>
 

@@ -1,6 +1,6 @@
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 
-#include <shell/acesso_rules.h>
+#include <access/senhasuporte.h>
 
 #include <core/dm.h>
 #include <core/dm_rules.h>

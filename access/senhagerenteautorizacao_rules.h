@@ -3,7 +3,7 @@
 // authorization, the sale permission and the spreadsheet export permission.
 #pragma once
 
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QString>
 

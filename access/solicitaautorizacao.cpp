@@ -1,6 +1,6 @@
-#include <shell/solicitaautorizacao.h>
+#include <access/solicitaautorizacao.h>
 
-#include <shell/informaoperador_rules.h>
+#include <access/informaoperador_rules.h>
 
 #include <core/messages.h>
 #include <framework/parametro.h>

@@ -2,7 +2,7 @@
 // cloud hub, the dialog polls until the answer arrives.
 #pragma once
 
-#include <shell/solicitaautorizacao_rules.h>
+#include <access/solicitaautorizacao_rules.h>
 
 #include <widgets/libformzelto.h>
 

@@ -1,8 +1,8 @@
-#include <shell/solicitaautorizacao_rules.h>
+#include <access/solicitaautorizacao_rules.h>
 
-#include <shell/informaoperador_rules.h>
-#include <shell/kelopdvautorizacao.h>
-#include <shell/zeltonuvemapi.h>
+#include <access/informaoperador_rules.h>
+#include <access/kelopdvautorizacao.h>
+#include <access/zeltonuvemapi.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>

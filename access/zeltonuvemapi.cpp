@@ -1,4 +1,4 @@
-#include <shell/zeltonuvemapi.h>
+#include <access/zeltonuvemapi.h>
 
 #include <core/inifile.h>
 #include <core/sistema.h>

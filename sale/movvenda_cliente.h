@@ -2,7 +2,7 @@
 // header, the warnings shown once per customer and the releases of a restricted customer.
 #pragma once
 
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QString>
 

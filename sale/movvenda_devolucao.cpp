@@ -11,7 +11,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <sale/produtopreco.h>
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QDebug>
 

@@ -18,7 +18,7 @@
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/ocorrencias.h>
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>

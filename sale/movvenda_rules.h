@@ -8,7 +8,7 @@
 #include <core/dm_rules.h>
 #include <core/result.h>
 #include <fiscal/dm_conciliacupom.h>
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>

@@ -16,7 +16,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <sale/estadoecf.h>
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <framework/relatorio.h>
-#include <shell/informaoperador_rules.h>
+#include <access/informaoperador_rules.h>
 
 class FbDatabase;
 class QLabel;

@@ -2,7 +2,7 @@
 // the manager password or through the authorization gate.
 #pragma once
 
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <QtCore/QString>
 

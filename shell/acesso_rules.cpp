@@ -1,5 +1,6 @@
 #include "acesso_rules.h"
 
+#include <access/senhasuporte.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -49,22 +50,6 @@ QString contratoInstalacao()
 
 void setAtualizacaoService(AtualizacaoService *service) { g_atualizacao = service; }
 AtualizacaoService *atualizacaoService() { return g_atualizacao; }
-
-bool pedeSenhaSuporteInput(const QString &titulo)
-{
-    InputRequest pedido;
-    pedido.caption = titulo;
-    pedido.prompt = QStringLiteral("Digite a senha da Zelto:");
-    pedido.passwordChar = QLatin1Char('*');
-    const InputReply resposta = Messages::input(pedido);
-    const QString senha = resposta.text.toUpper().left(8).trimmed();
-    const QString esperada = installationCredential(InstallationCredential::SupportPassword).trimmed().toUpper();
-    if (!esperada.isEmpty() && senha == esperada)
-        return true;
-    if (!senha.isEmpty())
-        Messages::information(QStringLiteral("Senha inválida!"));
-    return false;
-}
 
 AcessoServicos AcessoServicos::padrao()
 {

@@ -59,11 +59,6 @@ struct AcessoServicos {
 void setAtualizacaoService(AtualizacaoService *service);
 AtualizacaoService *atualizacaoService();
 
-// The maker-support password prompt: an input box with the caption, "Digite a senha da Zelto:",
-// masked; the answer upper-cased, cut to 8 characters and trimmed must equal the support password
-// setting, which must be set. "Senha inválida!" when something else was typed.
-bool pedeSenhaSuporteInput(const QString &titulo);
-
 // How one press of OK ended.
 enum class AcessoResultado {
     Fica,      // the screen stays open (a message said why, or the user declined)

@@ -3,10 +3,10 @@
 #include <shell/acesso.h>
 #include <shell/carregapropriedades.h>
 #include <shell/docfiscais.h>
-#include <shell/informaoperador.h>
+#include <access/informaoperador.h>
 #include <shell/instancia.h>
 #include <shell/principal.h>
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
 
 #include <core/dm.h>
@@ -21,7 +21,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_md5paf.h>
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
 #include <sale/movvenda_finaliza.h>

@@ -7,7 +7,7 @@
 #include <shell/inicializacao.h>
 #include <shell/mensagensprincipal.h>
 #include <shell/fermenu.h>
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
 

@@ -1,6 +1,6 @@
 #include <shell/trocasenha.h>
 
-#include <shell/solicitaautorizacao.h>
+#include <access/solicitaautorizacao.h>
 
 #include <core/dm.h>
 #include <core/messages.h>

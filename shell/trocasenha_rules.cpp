@@ -1,6 +1,6 @@
 #include <shell/trocasenha_rules.h>
 
-#include <shell/informaoperador_rules.h>
+#include <access/informaoperador_rules.h>
 
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>

@@ -1,7 +1,7 @@
 #include <shell/trocasenhagerente.h>
 
-#include <shell/senhagerenteautorizacao_rules.h>
-#include <shell/solicitaautorizacao.h>
+#include <access/senhagerenteautorizacao_rules.h>
+#include <access/solicitaautorizacao.h>
 
 #include <core/dm.h>
 #include <core/messages.h>

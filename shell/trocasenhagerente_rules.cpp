@@ -1,6 +1,6 @@
 #include <shell/trocasenhagerente_rules.h>
 
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>

@@ -1,4 +1,4 @@
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 
 #include <core/fbdatabase.h>
 #include <tests/support/templatedatabase.h>

@@ -1,5 +1,5 @@
-#include <shell/informaoperador.h>
-#include <shell/informaoperador_rules.h>
+#include <access/informaoperador.h>
+#include <access/informaoperador_rules.h>
 
 #include <core/fbdatabase.h>
 #include <tests/support/messagerecorder.h>

@@ -1,5 +1,5 @@
-#include <shell/senhagerenteautorizacao.h>
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao.h>
+#include <access/senhagerenteautorizacao_rules.h>
 
 #include <core/fbdatabase.h>
 #include <framework/parametro.h>

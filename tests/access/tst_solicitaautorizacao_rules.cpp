@@ -1,7 +1,7 @@
-#include <shell/kelopdvautorizacao.h>
-#include <shell/senhagerenteautorizacao_rules.h>
-#include <shell/solicitaautorizacao.h>
-#include <shell/solicitaautorizacao_rules.h>
+#include <access/kelopdvautorizacao.h>
+#include <access/senhagerenteautorizacao_rules.h>
+#include <access/solicitaautorizacao.h>
+#include <access/solicitaautorizacao_rules.h>
 
 #include <core/fbdatabase.h>
 #include <core/screenhelpers.h>

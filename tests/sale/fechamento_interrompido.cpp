@@ -6,7 +6,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <fiscal/dm_ecf.h>
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 

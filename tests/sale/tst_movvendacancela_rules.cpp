@@ -4,7 +4,7 @@
 #include <sale/movvendacancela_rules.h>
 
 #include <fiscal/dm_relatoriospaf.h>
-#include <shell/geraocorrenciasenha.h>
+#include <access/geraocorrenciasenha.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <tests/sale/vendafixture.h>

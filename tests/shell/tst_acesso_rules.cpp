@@ -1,5 +1,6 @@
 #include <shell/acesso_rules.h>
 #include <shell/carregapropriedades.h>
+#include <access/senhasuporte.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>

@@ -1,5 +1,5 @@
 #include <shell/carregapropriedades.h>
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 #include <shell/trocasenhagerente_rules.h>
 
 #include <core/clientdataset.h>

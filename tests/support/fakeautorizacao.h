@@ -1,7 +1,7 @@
 // A scripted authorization gate for the tests of screens that guard their operations with it.
 #pragma once
 
-#include <shell/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao_rules.h>
 
 #include <QtCore/QList>
 #include <QtCore/QString>
