@@ -1,0 +1,33 @@
+# The check behind tst_widgetfree (pdv_add_widget_free_test): reads the listing written at configure
+# time and fails for every listed library that would bring Qt Widgets to whoever links it.
+include(${PDV_LISTING})
+
+set(failed FALSE)
+foreach(lib IN LISTS PDV_LIBRARIES)
+  # What the build links: names of the closure, each with the library that brought it in.
+  foreach(pair IN LISTS PDV_LINKS_${lib})
+    string(REPLACE "<" ";" pair "${pair}")
+    list(GET pair 0 name)
+    list(GET pair 1 parent)
+    if(name MATCHES "^Qt[0-9]*::Widgets$")
+      message(SEND_ERROR "${lib} links ${name} (through ${parent})")
+      set(failed TRUE)
+    endif()
+  endforeach()
+  # What the built library loads, also through the libraries it needs.
+  if(PDV_FILE_${lib})
+    file(GET_RUNTIME_DEPENDENCIES
+      LIBRARIES ${PDV_FILE_${lib}}
+      RESOLVED_DEPENDENCIES_VAR resolved
+      UNRESOLVED_DEPENDENCIES_VAR unresolved)
+    foreach(dependency IN LISTS resolved unresolved)
+      if(dependency MATCHES "libQt[0-9]*Widgets")
+        message(SEND_ERROR "${PDV_FILE_${lib}} loads ${dependency}")
+        set(failed TRUE)
+      endif()
+    endforeach()
+  endif()
+  if(NOT failed)
+    message(STATUS "${lib}: no Qt Widgets")
+  endif()
+endforeach()
