@@ -2,15 +2,19 @@
 # time and fails for every listed library that would bring Qt Widgets to whoever links it.
 include(${PDV_LISTING})
 
-set(failed FALSE)
 foreach(lib IN LISTS PDV_LIBRARIES)
+  set(failed FALSE)
   # What the build links: names of the closure, each with the library that brought it in.
   foreach(pair IN LISTS PDV_LINKS_${lib})
     string(REPLACE "<" ";" pair "${pair}")
     list(GET pair 0 name)
     list(GET pair 1 parent)
     if(name MATCHES "^Qt[0-9]*::Widgets$")
-      message(SEND_ERROR "${lib} links ${name} (through ${parent})")
+      if(parent STREQUAL lib)
+        message(SEND_ERROR "${lib} links ${name}")
+      else()
+        message(SEND_ERROR "${lib} links ${name} through ${parent}")
+      endif()
       set(failed TRUE)
     endif()
   endforeach()
