@@ -19,7 +19,10 @@ foreach(lib IN LISTS PDV_LIBRARIES)
     endif()
   endforeach()
   # What the built library loads, also through the libraries it needs.
-  if(PDV_FILE_${lib})
+  if(PDV_FILE_${lib} AND NOT EXISTS ${PDV_FILE_${lib}})
+    message(SEND_ERROR "${lib} is not built: ${PDV_FILE_${lib}}")
+    set(failed TRUE)
+  elseif(PDV_FILE_${lib})
     file(GET_RUNTIME_DEPENDENCIES
       LIBRARIES ${PDV_FILE_${lib}}
       RESOLVED_DEPENDENCIES_VAR resolved
