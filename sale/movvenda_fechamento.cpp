@@ -3,6 +3,7 @@
 
 #include <cash/movimentocaixa.h>
 #include <core/calculations.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -259,13 +260,9 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
     if (!aux || !aux->Ok || (VerificaNumSerie && !VerificaNumSerie()))
         return false;
     TPdvECF *ecf = m_dm.ECF();
-    if (!ecf) {
-        // Cannot happen: the data module refuses to exist without a printer. Should it, the close
-        // still says why it stops.
-        qWarning("%s:%d: fechamento sem ECF no módulo de dados", __FILE__, __LINE__);
-        Messages::error(QStringLiteral("ECF não configurado."));
-        return false;
-    }
+    // Cannot happen: the data module refuses to exist without a printer. Should it, the close
+    // still says why it stops.
+    PDV_CHECK(ecf, Messages::error(QStringLiteral("ECF não configurado.")); return false);
     const EcfStationCodes &c = m_estacao.codigos();
     const auto ou = [](const QString &codigo, const QString &senao) { return codigo.isEmpty() ? senao : codigo; };
     QStringList codigos{c.DinheiroECF, c.ChequeECF, c.CartaoPOSECF, c.CrediarioECF, c.DevolucaoECF,

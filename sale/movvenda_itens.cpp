@@ -384,14 +384,8 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     if (Parametro.FEcfAbreCupom) {
         if (confere && !confere())
             return false;
-    } else {
-        struct Limpa {
-            std::function<bool()> &f;
-            ~Limpa() { f = nullptr; }
-        } limpa{m_confereAntesDeAbrir};
-        m_confereAntesDeAbrir = confere;
-        if (!AbreCupom(false))
-            return false;
+    } else if (!AbreCupom(false, confere)) {
+        return false;
     }
 
     if (m_venda.mProdutoBip && propriedade("PRS_OCV") == QLatin1String("S")
@@ -1103,7 +1097,7 @@ TPautaRetorno TMovVendaItens::EscolhePauta()
     return r;
 }
 
-bool TMovVendaItens::AbreCupom(bool Consignado)
+bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &confereAntesDeAbrir)
 {
     TPdvECF *ecfp = m_dm.ECF();
     if (!ecfp)
@@ -1172,14 +1166,14 @@ bool TMovVendaItens::AbreCupom(bool Consignado)
     if (vendaAntigaCancelada)
         m_venda.RecarregaVenda();
     if (cab().Active() && !cab().IsEmpty())
-        return !m_confereAntesDeAbrir || m_confereAntesDeAbrir();
+        return !confereAntesDeAbrir || confereAntesDeAbrir();
 
     if (!Consignado) {
         m_venda.mPautaRetorno = EscolhePauta();
         if (m_venda.mPautaRetorno.Pauta == QLatin1String("C"))
             return false;
     }
-    if (m_confereAntesDeAbrir && !m_confereAntesDeAbrir())
+    if (confereAntesDeAbrir && !confereAntesDeAbrir())
         return false;
     bloqueia(true);
     est = estado();

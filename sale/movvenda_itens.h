@@ -80,7 +80,8 @@ public:
     // True when the inclusion may go on (stock present or shortage released).
     bool VerificaEstoque(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD);
     // Makes sure the sale has an open coupon and a stored header; true = go on with the item.
-    bool AbreCupom(bool Consignado);
+    // confereAntesDeAbrir: the item's checks that must pass before a coupon is opened for it.
+    bool AbreCupom(bool Consignado, const std::function<bool()> &confereAntesDeAbrir = {});
     TPautaRetorno EscolhePauta();
 
     // "FF", "II", "NN", the rate as "00,00" for "T", empty otherwise.
@@ -176,8 +177,6 @@ private:
     TClientDataSet &cab() const;
     TClientDataSet &itens() const;
 
-    // While an item is being added: its checks that must pass before a coupon is opened for it.
-    std::function<bool()> m_confereAntesDeAbrir;
     TFrmDM &m_dm;
     EcfStation &m_estacao;
     PafAuxiliaryFile &m_auxiliar;
