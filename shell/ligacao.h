@@ -1,0 +1,12 @@
+// The program's wiring: the data module's factories and the services the screens of the areas
+// reach the gate, the printer station and the shell through. shell/main.cpp calls both at start;
+// a test that starts the main frame calls the same two, so it runs with the program's own services.
+#pragma once
+
+class TFrmDM;
+class ServicosFiscais;
+
+// Before the data module is made.
+void InstalaFabricas();
+// Once the data module and the fiscal services exist; both outlive every screen.
+void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais);
