@@ -50,12 +50,32 @@ using CamposVenda::moeda;
 using CamposVenda::texto;
 using CamposVenda::textoOuNulo;
 
-// The working totals of the close, by payment code and by credit origin.
-struct Totais {
-    Currency din, chq, crt, crd, crs, flh, bol, dep, pix, presente, credito;
-    Currency origem2, origem4e17, origem5;
-    int linhas = 0;
-};
+// The receivables of one cash entry are numbered from 1 on; the change kept as credit and the
+// instalments take the next free number.
+const QString kProximoReceber = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
+                                               "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
+const QString kInsereReceber = QStringLiteral(
+    "insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, REC_INF, REC_FUN, "
+    "REC_DTE, REC_DTV, REC_ECF, REC_NTF, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_OB1, REC_NTP, REC_CTA, REC_MOP) "
+    "values (?, ?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+void exec(FbTransaction &tr, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+}
+
+// The first column of the statement's first row as a number, 1 when it has none.
+int proximo(FbTransaction &tr, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    return st.next() ? st.value(0).toInt() : 1;
+}
 
 // The header apply was refused: the close rolls back and the operator may press F8 again.
 struct GravacaoRecusada : std::runtime_error {
@@ -63,6 +83,13 @@ struct GravacaoRecusada : std::runtime_error {
 };
 
 } // namespace
+
+// The working totals of the close, by payment code and by credit origin.
+struct TMovVendaFechamento::Totais {
+    Currency din, chq, crt, crd, crs, flh, bol, dep, pix, presente, credito;
+    Currency origem2, origem4e17, origem5;
+    int linhas = 0;
+};
 
 // --- the stand-in payment form ---
 
@@ -710,75 +737,87 @@ void TMovVendaFechamento::completaCabecalho()
         campo(cab, "MOV_TPG")->Clear();
         campo(cab, "MOV_ING")->Clear();
     }
-    if (moeda(cab, "MOV_DES") > Currency()) {
-        // The typed discount split into the price-list/group part, the condition's part and the rest.
-        const Currency d = moeda(cab, "MOV_DES").roundTo(2);
-        const auto poe = [&cab](const char *c, const Currency &v) {
-            if (TField *f = cab.FindField(QLatin1String(c)))
-                f->SetAsCurrency(v);
-        };
-        for (const char *c : {"MOV_PDS", "MOV_DSP", "MOV_PDE", "MOV_DES", "MOV_PDA", "MOV_DAD"})
-            poe(c, Currency());
-        const Currency base = moeda(cab, "MOV_TOP") - moeda(cab, "MOV_DEV");
-        const Currency pds = moeda(cab, "DESPAUTA") + moeda(cab, "GRC_DST");
-        const Currency cdpDes = moeda(cab, "CDP_DES");
-        poe("MOV_PDS", pds);
-        if (cdpDes.isZero()) {
-            poe("MOV_DSP", d);
-        } else {
-            const Currency dsp = (pds / 100 * base).roundTo(2);
-            poe("MOV_DSP", dsp);
-            FbStatement st(m_dm.Conexao().readTransaction(),
-                           QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
-            st.setParam(0, inteiro(cab, "MOV_CDP"));
-            st.setParam(1, inteiro(cab, "MOV_FLJ"));
-            st.execute();
-            const Currency registrado = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
-            if (cdpDes.roundTo(2) <= registrado.roundTo(2)) {
-                poe("MOV_PDE", cdpDes);
-                poe("MOV_DES", d - dsp);
-            } else {
-                poe("MOV_PDE", registrado);
-                const Currency b2 = base + (moeda(cab, "ACRPAUTA") * base / 100).roundTo(2);
-                Currency v = ((b2 - dsp) * registrado / 100).roundTo(2);
-                v = (dsp + v).roundTo(qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDE")), 4));
-                Currency des = v - dsp;
-                if (d > des + dsp) {
-                    poe("MOV_PDA", cdpDes - registrado);
-                    poe("MOV_DAD", d - dsp - des);
-                } else if (d < des + dsp) {
-                    des = d - dsp;
-                }
-                poe("MOV_DES", des);
-            }
-        }
-    }
+    if (moeda(cab, "MOV_DES") > Currency())
+        reparteDesconto();
     // Net item values, written with the header.
     TVendaValorLiquido::CalculaValorLiquido(cab, m_venda.CDSItens(), prop("PRS_TDPP") == QLatin1String("S"));
 }
 
-void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
+void TMovVendaFechamento::reparteDesconto()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
-    TClientDataSet &parc = m_venda.CDSParcelas();
-    TransactionGuard g(m_dm.writeTransaction());
-    const auto exec = [&g](const QString &sql, const QVariantList &params) {
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
+    const Currency d = moeda(cab, "MOV_DES").roundTo(2);
+    const auto poe = [&cab](const char *c, const Currency &v) {
+        if (TField *f = cab.FindField(QLatin1String(c)))
+            f->SetAsCurrency(v);
     };
-    const auto proximo = [&g](const QString &sql, const QVariantList &params) {
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
+    for (const char *c : {"MOV_PDS", "MOV_DSP", "MOV_PDE", "MOV_DES", "MOV_PDA", "MOV_DAD"})
+        poe(c, Currency());
+    const Currency base = moeda(cab, "MOV_TOP") - moeda(cab, "MOV_DEV");
+    const Currency pds = moeda(cab, "DESPAUTA") + moeda(cab, "GRC_DST");
+    const Currency cdpDes = moeda(cab, "CDP_DES");
+    poe("MOV_PDS", pds);
+    if (cdpDes.isZero()) {
+        poe("MOV_DSP", d);
+    } else {
+        const Currency dsp = (pds / 100 * base).roundTo(2);
+        poe("MOV_DSP", dsp);
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+        st.setParam(0, inteiro(cab, "MOV_CDP"));
+        st.setParam(1, inteiro(cab, "MOV_FLJ"));
         st.execute();
-        return st.next() ? st.value(0).toInt() : 1;
-    };
-    const QString fpa = texto(cab, "MOV_FPA").trimmed();
+        const Currency registrado = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
+        if (cdpDes.roundTo(2) <= registrado.roundTo(2)) {
+            poe("MOV_PDE", cdpDes);
+            poe("MOV_DES", d - dsp);
+        } else {
+            poe("MOV_PDE", registrado);
+            const Currency b2 = base + (moeda(cab, "ACRPAUTA") * base / 100).roundTo(2);
+            Currency v = ((b2 - dsp) * registrado / 100).roundTo(2);
+            v = (dsp + v).roundTo(qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDE")), 4));
+            Currency des = v - dsp;
+            if (d > des + dsp) {
+                poe("MOV_PDA", cdpDes - registrado);
+                poe("MOV_DAD", d - dsp - des);
+            } else if (d < des + dsp) {
+                des = d - dsp;
+            }
+            poe("MOV_DES", des);
+        }
+    }
+}
 
+void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
+{
+    TransactionGuard g(m_dm.writeTransaction());
+    FbTransaction &tr = g.transaction();
     PONTO_TESTE("transacao");
-    // Tender totals.
+    const Totais t = totaisPagamento();
+    gravaRegistrosPaf(tr, ecf, t);
+    PONTO_TESTE("registros paf");
+    const CashMovement mv = movimentoCaixa(tr, t);
+    gravaCreditoTroco(tr, caixa);
+    gravaParcelas(tr, caixa, t);
+    PONTO_TESTE("receber");
+    fechaCabecalho(tr, caixa);
+    // The customer updates, the occurrences and the cash entry before the header: its apply is
+    // then the last write another till can meet, so a try that met one leaves the header's
+    // change log to send again.
+    atualizaCliente(tr);
+    if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
+        GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
+    gravaMovimentoCaixa(tr, caixa, mv);
+    PONTO_TESTE("caixa");
+    aplicaCabecalho();
+    PONTO_TESTE("cabecalho gravado");
+    PONTO_TESTE("antes do commit");
+    g.commit();
+}
+
+TMovVendaFechamento::Totais TMovVendaFechamento::totaisPagamento()
+{
+    TClientDataSet &parc = m_venda.CDSParcelas();
     Totais t;
     parc.DisableControls();
     for (parc.First(); !parc.Eof(); parc.Next()) {
@@ -817,10 +856,14 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
                 t.origem5 += v;
         }
     }
+    return t;
+}
 
-    // PAF registers of the coupon's payments.
+void TMovVendaFechamento::gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const Totais &t)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
     const int ccf = ecf.NumCCF().toInt(), gnf = ecf.NumGNF().toInt(), cro = ecf.NumCRO().toInt();
-    PafRegisters paf(g.transaction(), ecf, m_venda.NumeroSerie());
+    PafRegisters paf(tr, ecf, m_venda.NumeroSerie());
     paf.setModeloImpressora(m_estacao.pImpECF());
     const int mov = inteiro(cab, "MOV_COD");
     const QDate dte = campo(cab, "MOV_DTE")->AsDate();
@@ -831,9 +874,11 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
             paf.RelatorioA02(dte, a02, 1, total);
         }
     }
+}
 
-    PONTO_TESTE("registros paf");
-    // The sale's cash movement.
+CashMovement TMovVendaFechamento::movimentoCaixa(FbTransaction &tr, const Totais &t)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
     const Currency troco = moeda(cab, "Troco").abs();
     const int ttc = inteiro(cab, "MOV_TTC");
     CashMovement mv;
@@ -861,28 +906,36 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     mv.MCX_FUN = m_venda.mOperador;
     // The entry's code now, its row at the end: the row's trigger moves the till's totals, one row
     // that every till of the shop writes on every sale, so it is held only for the last writes.
-    mv.MCX_COD = proximo(QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"), {});
+    mv.MCX_COD = proximo(tr, QStringLiteral("select gen_id(GEN_MCX_COD, 1) from RDB$DATABASE"), {});
     m_mcx = mv.MCX_COD;
+    return mv;
+}
+
+void TMovVendaFechamento::gravaCreditoTroco(FbTransaction &tr, const OpenTill &caixa)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const Currency troco = moeda(cab, "Troco").abs();
+    if (inteiro(cab, "MOV_TTC") != 2 || troco.isZero())
+        return;
     const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
-    const QString maxRec = QStringLiteral("select coalesce(max(REC_COD), 0) + 1 from RECEBER "
-                                          "where REC_DTA = ? and REC_PER = ? and REC_MCX = ?");
-    const QString insRec = QStringLiteral(
-        "insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, REC_INF, REC_FUN, "
-        "REC_DTE, REC_DTV, REC_ECF, REC_NTF, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_OB1, REC_NTP, REC_CTA, REC_MOP) "
-        "values (?, ?, ?, ?, 2, ?, ?, ?, ?, ?, ?, ?, null, ?, ?, ?, ?, ?, ?, ?, ?)");
+    const QDate dte = campo(cab, "MOV_DTE")->AsDate();
+    // A credit, not an instalment of the coupon: it carries no coupon number.
+    exec(tr, kInsereReceber,
+         entrada + QVariantList{proximo(tr, kProximoReceber, entrada), 1, textoOuNulo(texto(cab, "MOV_TPC")),
+                                textoOuNulo(texto(cab, "MOV_INC")), inteiro(cab, "MOV_FUN"), dte, dte, QVariant(),
+                                dinheiro(-troco), dinheiro(-troco), 2, QStringLiteral("0"),
+                                QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1, QVariant(), QVariant()});
+}
+
+void TMovVendaFechamento::gravaParcelas(FbTransaction &tr, const OpenTill &caixa, const Totais &t)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &parc = m_venda.CDSParcelas();
+    const QVariantList entrada{caixa.CXA_DTA, caixa.CXA_PER, m_mcx};
+    const QDate dte = campo(cab, "MOV_DTE")->AsDate();
+    const QString fpa = texto(cab, "MOV_FPA").trimmed();
     const QVariant tpc = textoOuNulo(texto(cab, "MOV_TPC")), inc = textoOuNulo(texto(cab, "MOV_INC"));
     const QVariant ecfCupom = campo(cab, "MOV_ECF")->Value();
-
-    // The change kept as the customer's credit.
-    if (ttc == 2 && !troco.isZero()) {
-        // A credit, not an instalment of the coupon: it carries no coupon number.
-        exec(insRec, entrada + QVariantList{proximo(maxRec, entrada), 1, tpc, inc, inteiro(cab, "MOV_FUN"), dte, dte,
-                                            QVariant(), dinheiro(-troco), dinheiro(-troco), 2, QStringLiteral("0"),
-                                            QStringLiteral("CREDITO REFERENTE DEV OU TROCO DE VENDA"), 1, QVariant(),
-                                            QVariant()});
-    }
-
-    // Cheques and receivables of the instalments.
     const QString ucs = prop("PRS_UCS");
     const bool gpcr = prop("PRS_GPCR") == QLatin1String("S");
     const int ntp = t.linhas - (moeda(cab, "MOV_ADT") > Currency() ? 1 : 0);
@@ -891,7 +944,8 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
         const int forma = inteiro(parc, "MOP_FPA");
         const int nro = inteiro(parc, "MOP_NRO");
         if (forma == 2) {
-            exec(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_DTE, CHQ_ORI, CHQ_TPC, "
+            exec(tr,
+                 QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_DTE, CHQ_ORI, CHQ_TPC, "
                                 "CHQ_INF, CHQ_FUN, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLT, CHQ_VLR, CHQ_DTV, "
                                 "CHQ_TER, CHQ_ENO, CHQ_ETI, CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO, CHQ_TIF) "
                                 "values (?, ?, ?, ?, ?, 6, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
@@ -924,68 +978,77 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
         }
         int cod = 1;
         if (!(forma == 5 && ucs != QLatin1String("B"))) {
-            cod = proximo(maxRec, entrada);
+            cod = proximo(tr, kProximoReceber, entrada);
             // Number 1 of the entry stays free for the store-card receivable of the same sale.
             if (cod == 1 && fpa == QLatin1String("5") && forma == 4 && ucs != QLatin1String("B"))
                 ++cod;
         }
         const QVariant cta = forma == 8 && inteiro(parc, "MOP_CTA") > 0 ? QVariant(inteiro(parc, "MOP_CTA")) : QVariant();
-        exec(insRec, entrada + QVariantList{cod, tip, recTpc, recInc, inteiro(cab, "MOV_FUN"), dte,
-                                            campo(parc, "MOP_DTV")->Value(), ecfCupom, dinheiro(vlt),
-                                            dinheiro(moeda(parc, "MOP_VLR")), ctl, std, ob1, ntp, cta, nro});
+        exec(tr, kInsereReceber,
+             entrada + QVariantList{cod, tip, recTpc, recInc, inteiro(cab, "MOV_FUN"), dte,
+                                    campo(parc, "MOP_DTV")->Value(), ecfCupom, dinheiro(vlt),
+                                    dinheiro(moeda(parc, "MOP_VLR")), ctl, std, ob1, ntp, cta, nro});
     }
     parc.First();
     parc.EnableControls();
+}
 
-    PONTO_TESTE("receber");
-    // Header finishing fields and the header itself (with its instalments).
+void TMovVendaFechamento::fechaCabecalho(FbTransaction &tr, const OpenTill &caixa)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
     if (cab.State() == dsBrowse)
         cab.Edit();
     campo(cab, "MOV_DTF")->SetValue(caixa.CXA_DTA);
     campo(cab, "MOV_PEF")->SetAsInteger(caixa.CXA_PER);
     campo(cab, "MOV_MCF")->SetAsInteger(m_mcx);
     // The goods taken back and the customer credits used, in the same transaction.
-    GravaDevolucaoCreditos(m_dm, g.transaction(), m_venda, caixa, m_mcx);
-    // The customer updates, the occurrences and the cash entry before the header: its apply is
-    // then the last write another till can meet, so a try that met one leaves the header's
-    // change log to send again.
+    GravaDevolucaoCreditos(m_dm, tr, m_venda, caixa, m_mcx);
+}
+
+void TMovVendaFechamento::atualizaCliente(FbTransaction &tr)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString fpa = texto(cab, "MOV_FPA").trimmed();
     const QString incTxt = texto(cab, "MOV_INC").trimmed(), tpcTxt = texto(cab, "MOV_TPC").trimmed();
     if (fpa != QLatin1String("6") && !incTxt.isEmpty() && !texto(cab, "MOV_ING").trimmed().isEmpty()
         && (prop("PRS_GUI") == QLatin1String("S") || prop("PRS_GUI") == QLatin1String("O"))) {
         // The guide is a convenience for the next sale: its refusal must not undo this one
         // (a conflict is no refusal: the whole write is tried again).
         try {
-            exec(QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
+            exec(tr, QStringLiteral("update CLIENTE set CLI_TPG = ?, CLI_ING = ? where CLI_TIP = ? and CLI_INF = ?"),
                  {texto(cab, "MOV_TPG"), texto(cab, "MOV_ING"), tpcTxt, incTxt});
         } catch (const std::exception &e) {
             if (isConflictError(e))
                 throw;
-            qWarning().noquote() << "Venda: guia do cliente não gravada:" << mov << errorText(e);
+            qWarning().noquote() << "Venda: guia do cliente não gravada:" << inteiro(cab, "MOV_COD") << errorText(e);
         }
     }
     if (!incTxt.isEmpty() && !tpcTxt.isEmpty()) {
-        exec(QStringLiteral("update CLIENTE set CLI_DTF = null where CLI_TIP = ? and CLI_INF = ?"), {tpcTxt, incTxt});
+        exec(tr, QStringLiteral("update CLIENTE set CLI_DTF = null where CLI_TIP = ? and CLI_INF = ?"), {tpcTxt, incTxt});
         if (prop("PRS_AVC") == QLatin1String("S") && inteiro(cab, "MOV_FUN") > 0)
-            exec(QStringLiteral("update CLIENTE set CLI_FUN = ? where CLI_TIP = ? and CLI_INF = ?"),
+            exec(tr, QStringLiteral("update CLIENTE set CLI_FUN = ? where CLI_TIP = ? and CLI_INF = ?"),
                  {inteiro(cab, "MOV_FUN"), tpcTxt, incTxt});
     }
-    if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
-        GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
-    const Result<RecordedCashMovement> r = recordCashMovement(g.transaction(), caixa, mv);
+}
+
+void TMovVendaFechamento::gravaMovimentoCaixa(FbTransaction &tr, const OpenTill &caixa, const CashMovement &mv)
+{
+    const Result<RecordedCashMovement> r = recordCashMovement(tr, caixa, mv);
     if (!r)
         throw PdvError(r.message());
-    PONTO_TESTE("caixa");
+}
+
+void TMovVendaFechamento::aplicaCabecalho()
+{
     try {
         m_venda.AplicaVenda(false);
     } catch (const EVendaRecusada &e) {
         if (isConflictError(e))
             throw;
-        qWarning().noquote() << "Venda: cabeçalho recusado:" << mov << e.message();
+        qWarning().noquote() << "Venda: cabeçalho recusado:" << inteiro(m_venda.CDSCadastro(), "MOV_COD")
+                             << e.message();
         throw GravacaoRecusada();
     }
-    PONTO_TESTE("cabecalho gravado");
-    PONTO_TESTE("antes do commit");
-    g.commit();
 }
 
 void TMovVendaFechamento::aposCommit(int mov)

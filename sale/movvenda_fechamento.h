@@ -13,6 +13,7 @@
 
 class EcfStation;
 class FbTransaction;
+struct CashMovement;
 class TFrmDM;
 class TMovVendaParcelas;
 class TMovVendaRules;
@@ -244,8 +245,28 @@ private:
     QString observacao();
     void gravaVenda(TPdvECF &ecf);
     void completaCabecalho();
-    // The whole closing transaction, from its start to its commit.
+    // The typed discount split into the price-list/group part, the condition's part and the rest.
+    void reparteDesconto();
+    // The whole closing transaction, from its start to its commit, in these steps and this order.
     void gravaTransacao(const OpenTill &caixa, TPdvECF &ecf);
+    struct Totais;
+    // The tender totals of the instalment lines and the credit origins of the marked receivables.
+    Totais totaisPagamento();
+    // The PAF registers (R07, A02) of the coupon's payments.
+    void gravaRegistrosPaf(FbTransaction &tr, TPdvECF &ecf, const Totais &t);
+    // The sale's cash movement; takes its code from the generator (m_mcx), its row is written last.
+    CashMovement movimentoCaixa(FbTransaction &tr, const Totais &t);
+    // The change the customer keeps as credit, a receivable of its own.
+    void gravaCreditoTroco(FbTransaction &tr, const OpenTill &caixa);
+    // The cheques and receivables of the instalment lines.
+    void gravaParcelas(FbTransaction &tr, const OpenTill &caixa, const Totais &t);
+    // The header's closing fields, the goods taken back and the customer credits used.
+    void fechaCabecalho(FbTransaction &tr, const OpenTill &caixa);
+    // The customer's guide, last purchase and salesperson.
+    void atualizaCliente(FbTransaction &tr);
+    void gravaMovimentoCaixa(FbTransaction &tr, const OpenTill &caixa, const CashMovement &mv);
+    // The header and its instalments; a refusal (not a conflict) is GravacaoRecusada.
+    void aplicaCabecalho();
     void aposCommit(int mov);
     void verificaCliente();
     bool comprovantesTef(bool fechado);
