@@ -2,6 +2,7 @@
 #include <sale/movvenda_entrada.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_finaliza.h>
+#include <sale/totaisvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -420,22 +421,10 @@ void TFrmMovVenda::LimpaTela()
 
 void TFrmMovVenda::AtualizaTotais()
 {
-    const TClientDataSet &itens = m_rules->CDSItens();
-    if (itens.Active() && !itens.IsEmpty()) {
-        const QVariant total = itens.AggregateValue(QStringLiteral("AgrSubTotalCupom"));
-        PnlTotalCupom->setText(texto(total.isNull() ? Currency() : total.value<Currency>()));
-        // Cancelled items stay in the list but are no longer pieces sold.
-        TClientDataSet &ds = const_cast<TClientDataSet &>(itens);
-        const int atual = ds.RecNo();
-        Currency qtd;
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            const QString sit = ds.FieldByName(QStringLiteral("MOI_SIT"))->AsString();
-            if (sit == QLatin1String("S") || sit == QLatin1String("V"))
-                qtd += ds.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency();
-        }
-        if (atual > 0)
-            ds.SetRecNo(atual);
-        LblQtdVenda->setText(QStringLiteral("Produtos    : ") + FormatFloat(QStringLiteral("0"), qtd));
+    const TTotaisVenda totais = TTotaisVenda::Calcula(m_rules->CDSItens());
+    if (totais.temItens) {
+        PnlTotalCupom->setText(texto(totais.totalCupom));
+        LblQtdVenda->setText(totais.TextoQtdVenda());
     }
     const TClientDataSet &caixa = FrmDM->CDSCaixa();
     if (caixa.Active() && !caixa.IsEmpty())

@@ -26,6 +26,7 @@
 #include <sale/pontoteste.h>
 #include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
+#include <sale/totaisvenda.h>
 #include <sale/estadoecf.h>
 
 #include <QtCore/QDate>
@@ -1436,21 +1437,7 @@ QStringList TMovVendaItens::RefazBobina()
 
 QString TMovVendaItens::AtualizaQtdVenda() const
 {
-    const TClientDataSet &it = itens();
-    Currency soma;
-    if (it.Active()) {
-        // Walk a copy of the view so the current row stays where it is.
-        TClientDataSet &ds = const_cast<TClientDataSet &>(it);
-        const int atual = ds.RecNo();
-        for (ds.First(); !ds.Eof(); ds.Next()) {
-            const QString sit = aparado(ds, QStringLiteral("MOI_SIT"));
-            if (sit == QLatin1String("S") || sit == QLatin1String("V"))
-                soma += CamposVenda::moeda(ds, QStringLiteral("MOI_QTD"));
-        }
-        if (atual > 0)
-            ds.SetRecNo(atual);
-    }
-    return QStringLiteral("Produtos    : ") + FormatFloat(QStringLiteral("0"), soma);
+    return TTotaisVenda::Calcula(itens()).TextoQtdVenda();
 }
 
 void TMovVendaItens::CarregaEpcVenda()
