@@ -92,7 +92,7 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, 
 }
 
 FechamentoBancada::FechamentoBancada(BancadaVenda &bancada, TMovVendaRules &venda)
-    : m_parcelas(venda), m_fecha(bancada.dm(), bancada.estacao(), venda, m_parcelas)
+    : m_parcelas(venda), m_fecha(bancada.dm(), bancada.estacao(), venda, m_parcelas, m_servicos, m_servicos)
 {
     {
         QFile ini(bancada.caminho(QStringLiteral("e.ini")));
@@ -105,7 +105,7 @@ FechamentoBancada::FechamentoBancada(BancadaVenda &bancada, TMovVendaRules &vend
     m_fecha.Pagamento = &pagto;
     PafAuxiliaryFile *aux = &bancada.aux();
     EcfEmulator *ecf = &bancada.ecf();
-    m_fecha.GravaGrandeTotal = [aux, ecf] {
+    m_servicos.gravaGrandeTotal = [aux, ecf] {
         aux->ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
         aux->ArquivoAuxiliar(1, Currency());
     };

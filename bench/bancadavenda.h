@@ -8,6 +8,7 @@
 #include <fiscal/dm_ecf.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
+#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QVariantList>
@@ -57,6 +58,7 @@ public:
     TPagamentoSimples pagto;
 
 private:
+    FakeFechamento m_servicos;
     TMovVendaParcelas m_parcelas;
     TMovVendaFechamento m_fecha;
 };

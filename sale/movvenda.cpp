@@ -103,7 +103,8 @@ TFrmMovVenda *TFrmMovVenda::Instancia()
     return s_instancia;
 }
 
-TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOwner)
+TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *, TMovVendaFinaliza::TServicos *fechamento)
+    : TFrmlibFormZelto(aOwner)
 {
     setObjectName(QStringLiteral("FrmMovVenda"));
     setWindowTitle(QStringLiteral("Venda"));
@@ -287,7 +288,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *) : TFrmlibFormZelto(aOw
     HabilitaBotao(m_rules->pEstado);
     AtualizaTotais();
     LigaEntradaItens(*this);
-    LigaPagamento(*this);
+    LigaPagamento(*this, fechamento);
     LigaDevolucao(*this);
 }
 
@@ -523,10 +524,10 @@ void TFrmMovVenda::closeEvent(QCloseEvent *event)
     TFrmlibFormZelto::closeEvent(event);
 }
 
-void RegistraTelasVenda()
+void RegistraTelasVenda(TMovVendaFinaliza::TServicos &fechamento)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVenda"), &TFrmMovVenda::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVenda(owner, parametro);
+                                  [&fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVenda(owner, parametro, &fechamento);
                                   });
 }

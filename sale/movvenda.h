@@ -4,6 +4,7 @@
 
 #include <widgets/libformzelto.h>
 #include <fiscal/dm_ecf.h>
+#include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_rules.h>
 
 #include <functional>
@@ -26,7 +27,8 @@ class TParametro;
 class TFrmMovVenda : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovVenda(QWidget *aOwner, TParametro *parametro = nullptr);
+    // `fechamento`: the program's services of F8; null: F8 refuses (see LigaPagamento).
+    TFrmMovVenda(QWidget *aOwner, TParametro *parametro = nullptr, TMovVendaFinaliza::TServicos *fechamento = nullptr);
     ~TFrmMovVenda() override;
 
     // The program's printer station; null: the screen makes one over FrmDM's printer.
@@ -120,4 +122,4 @@ private:
 
 // Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens
 // "TFrmMovVenda" by name. The program calls it once at start.
-void RegistraTelasVenda();
+void RegistraTelasVenda(TMovVendaFinaliza::TServicos &fechamento);

@@ -101,12 +101,6 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&te
         totalDevolucao(v);
     };
 
-    // The finish asks the returns through this screen.
-    if (auto *finaliza = tela.findChild<TMovVendaFinaliza *>(QStringLiteral("MovVendaFinaliza"),
-                                                             Qt::FindDirectChildrenOnly))
-        finaliza->Fechamento().VerificaDevolucao = [this](const QString &tipo, const QString &inscricao) {
-            return m_devolucao->VerificaDevolucao(tipo, inscricao);
-        };
     TMovVendaConsignado &c = *m_consignado;
     c.CriaAcerto = [this]() -> std::unique_ptr<AcertoConsignado> {
         if (Servicos().acertoConsignado)

@@ -168,8 +168,8 @@ bool TPagamentoSimples::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parc
 // --- the finish ---
 
 TMovVendaFechamento::TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVendaRules &venda,
-                                         TMovVendaParcelas &parcelas)
-    : m_dm(dm), m_estacao(estacao), m_venda(venda), m_parcelas(parcelas)
+                                         TMovVendaParcelas &parcelas, TServicos &servicos, TVisao &visao)
+    : m_dm(dm), m_estacao(estacao), m_venda(venda), m_parcelas(parcelas), m_servicos(servicos), m_visao(visao)
 {
 }
 
@@ -180,8 +180,7 @@ QString TMovVendaFechamento::prop(const char *campoNome) const
 
 void TMovVendaFechamento::mensagem(const QString &t)
 {
-    if (MensagemSistema)
-        MensagemSistema(t);
+    m_visao.MensagemSistema(t);
 }
 
 QString TMovVendaFechamento::estado() { return m_estacao.VerificaEstadoECF(); }
@@ -202,13 +201,14 @@ bool TMovVendaFechamento::verificaAntes()
             Messages::information(msg);
             return false;
         }
-        if (!Autoriza || !Autoriza(QStringLiteral("PRS_PQTD"),
-                                   QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida"))) {
+        if (!m_servicos.Autoriza(QStringLiteral("PRS_PQTD"),
+                                 QStringLiteral("Quantidade de peças na venda menor que a quantidade mínima permitida"),
+                                 m_venda.GetResumoVenda(), m_venda.mOcorrenciaSenha)) {
             Messages::information(msg);
             return false;
         }
         if (pqtd == QLatin1String("G")) {
-            if (!SenhaGerente || !SenhaGerente(QStringLiteral("Quantidade mínima de peças na venda"))) {
+            if (!m_servicos.SenhaGerente(QStringLiteral("Quantidade mínima de peças na venda"))) {
                 Messages::information(msg);
                 return false;
             }
@@ -233,7 +233,7 @@ bool TMovVendaFechamento::verificaAntes()
             cab.Post();
         }
     }
-    if (VerificaDevolucao && !VerificaDevolucao(texto(cab, "MOV_TPC"), texto(cab, "MOV_INC")))
+    if (!m_visao.VerificaDevolucao(texto(cab, "MOV_TPC"), texto(cab, "MOV_INC")))
         return false;
     verificaCliente();
     TClientDataSet &dev = m_venda.CDSDevolucao();
@@ -284,7 +284,7 @@ bool TMovVendaFechamento::condicao(const Currency &valor)
 bool TMovVendaFechamento::VerificaFormasPagamentoECF()
 {
     const TArquivoAuxiliar *aux = m_dm.pArquivoAuxiliar();
-    if (!aux || !aux->Ok || (VerificaNumSerie && !VerificaNumSerie()))
+    if (!aux || !aux->Ok || !m_servicos.VerificaNumSerie())
         return false;
     TPdvECF *ecf = m_dm.ECF();
     // Cannot happen: the data module refuses to exist without a printer. Should it, the close
@@ -356,15 +356,16 @@ QString TMovVendaFechamento::observacao()
     const QString rodape = !rod.isEmpty() && !rod1.isEmpty() ? rod + QLatin1Char('\n') + rod1 : rod + rod1;
     const QString condicao = TextoCondicaoPagamento(m_dm.Conexao(), inteiro(cab, "MOV_CDP"));
     QString imposto;
-    if (Impostometro && m_dm.ECF()) {
+    if (m_dm.ECF()) {
         TPdvECF &ecf = *m_dm.ECF();
         const QVariant sub = m_venda.CDSItens().Active()
                                  ? m_venda.CDSItens().AggregateValue(QStringLiteral("AgrSubTotalCupom"))
                                  : QVariant();
         const Currency ajuste = Pagamento ? Pagamento->Acrescimo() + Pagamento->Frete() - Pagamento->Desconto() : Currency();
-        imposto = Impostometro(ecf.NumSerie(), ecf.NumCRO(), sub.isNull() ? Currency() : sub.value<Currency>(), ajuste,
-                               ecf.NumCupom())
-                  + QLatin1Char('\n');
+        const QString t = m_servicos.Impostometro(ecf.NumSerie(), ecf.NumCRO(),
+                                                  sub.isNull() ? Currency() : sub.value<Currency>(), ajuste, ecf.NumCupom());
+        if (!t.isEmpty())
+            imposto = t + QLatin1Char('\n');
     }
     return QStringLiteral("MD5     : ") + (aux ? aux->MD5TXT : QString()) + QLatin1Char('\n') + m_venda.pNotaFiscalManual
            + QLatin1Char('\n') + frete + aut + dav + operador + vendedor + QLatin1Char('\n') + condicao + imposto + rodape;
@@ -419,13 +420,11 @@ void TMovVendaFechamento::fechaCupom(TPdvECF &ecf, bool &rodapeFeito, int &pagos
             ecf.SubtotalizaCupom(ajuste.toDouble(), QString());
             PONTO_TESTE("cupom subtotalizado");
         } catch (const EPdvECFError &e) {
-            if (GravaGrandeTotal)
-                GravaGrandeTotal();
+            m_servicos.GravaGrandeTotal();
             Messages::error(e.message() + QStringLiteral("   subtotaliza cupom"));
         }
     }
-    if (GravaGrandeTotal)
-        GravaGrandeTotal();
+    m_servicos.GravaGrandeTotal();
     const QString agora = m_estacao.pImpECF() == kModeloSemEstadoPagamento ? kPagamento : estado();
     if (agora != kPagamento)
         return;
@@ -532,8 +531,7 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
                     g.commit();
                 },
                 ConflitosGravacao);
-            if (GravaGrandeTotal)
-                GravaGrandeTotal();
+            m_servicos.GravaGrandeTotal();
             break;
         } catch (const std::exception &e) {
             const QString t = errorText(e);
@@ -547,12 +545,10 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
                 }
                 continue;
             }
-            if (GravaGrandeTotal)
-                GravaGrandeTotal();
+            m_servicos.GravaGrandeTotal();
             if (m_estacao.pImpECF() == kModeloSemEstadoPagamento) {
                 Messages::error(QStringLiteral("Fim do papel!\rInsira o papel na impressora!\rO Cupom fiscal será cancelado."));
-                if (CancelaCupomErro)
-                    CancelaCupomErro(inteiro(cab, "MOV_COD"));
+                m_servicos.CancelaCupomErro(inteiro(cab, "MOV_COD"));
                 comprovantesTef(false);
                 return 1;
             }
@@ -580,7 +576,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
     if (!Pagamento->Pagamento(m_venda, m_parcelas))
         return TFimPagamento::Parado;
     // Input stays blocked from here to the end of the finish, free around every box.
-    const TBloqueioEntrada bloqueio(BloqueiaEntrada);
+    const TBloqueioEntrada bloqueio([this](bool bloquear) { m_visao.BloqueiaEntrada(bloquear); });
     m_totalPagar = moeda(cab, "TOTALPAGAR");
     const Currency troco = moeda(cab, "Troco").roundTo(2);
     m_troco = inteiro(cab, "MOV_TTC") != 2 && troco > Currency() ? troco : Currency();
@@ -604,7 +600,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
             s->Libera();
         reservados.clear();
     };
-    for (ServicoSaldoVenda *s : {CartaoPresente, Cashback}) {
+    for (ServicoSaldoVenda *s : {m_servicos.CartaoPresente(), m_servicos.Cashback()}) {
         if (!s || !usaServico(s))
             continue;
         const QString recusa = s->Reserva(m_venda);
@@ -675,7 +671,7 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
             continue;
         }
         try {
-            if (s == Cashback)
+            if (s == m_servicos.Cashback())
                 retornoCashback(mov, s->Retorno());
         } catch (const std::exception &e) {
             qWarning().noquote() << "Venda: retorno do serviço após a gravação:" << mov << errorText(e);
@@ -699,8 +695,7 @@ void TMovVendaFechamento::erroFechamento(const QString &t)
                     + QStringLiteral("Favor realizar a venda novamente!") + QStringLiteral("\r") + t);
     if (cab.State() == dsEdit || cab.State() == dsInsert)
         cab.Cancel();
-    if (CancelaCupomErro)
-        CancelaCupomErro(mov);
+    m_servicos.CancelaCupomErro(mov);
     m_venda.RecarregaVenda();
     mensagem(t.toUpper());
 }
@@ -805,8 +800,8 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     // then the last write another till can meet, so a try that met one leaves the header's
     // change log to send again.
     atualizaCliente(tr);
-    if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty() && GravaOcorrencias)
-        GravaOcorrencias(caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
+    if (m_mcx > 0 && !m_venda.mOcorrenciaSenha.IsEmpty())
+        m_servicos.GravaOcorrencias(tr, m_venda.mOcorrenciaSenha, caixa.CXA_PER, caixa.CXA_DTA, m_mcx);
     gravaMovimentoCaixa(tr, caixa, mv);
     PONTO_TESTE("caixa");
     aplicaCabecalho();
@@ -1062,9 +1057,9 @@ void TMovVendaFechamento::aposCommit(int mov)
         }
     };
     const QString fpa = texto(m_venda.CDSCadastro(), "MOV_FPA").trimmed();
-    if (DivulgaDigital && !prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency()
+    if (!prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency()
         && fpa != QLatin1String("10") && fpa != QLatin1String("11"))
-        passo("divulgação", [&] { DivulgaDigital(mov); });
+        passo("divulgação", [&] { m_servicos.DivulgaDigital(mov); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
     mensagem(QStringLiteral("Última venda: ")

@@ -9,12 +9,11 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
-#include <functional>
-
 class EcfStation;
 class FbTransaction;
 struct CashMovement;
 class TFrmDM;
+class TListaOcorrencia;
 class TMovVendaParcelas;
 class TMovVendaRules;
 class TPdvECF;
@@ -156,12 +155,72 @@ struct TImpressaoVinculada {
 enum class TFimPagamento { Parado, CupomAberto, Gravada, GravacaoRecusada, Erro };
 
 // TMovVendaFechamento: BtnPagamentoClick of the sale screen, made once per screen with the
-// rules and the instalment rules. Boxes go through the message service; the message line and
-// the screen's refresh through the hooks. It never leaves a half-written sale: every write of
-// the close is in one transaction on the data module's write transaction.
+// rules, the instalment rules, the program's services and the screen's view. Boxes go through the
+// message service; the message line and the screen's refresh through the view. It never leaves a
+// half-written sale: every write of the close is in one transaction on the data module's write
+// transaction.
 class TMovVendaFechamento {
 public:
-    TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVendaRules &venda, TMovVendaParcelas &parcelas);
+    // What the close asks of the program: the gate, the manager password, the occurrence log,
+    // the auxiliary file, the coupon cancel, and the services after the commit. The program's own
+    // is ServicosFechamento (shell/); a service a till has not got says so in the log.
+    class TServicos {
+    public:
+        virtual ~TServicos() = default;
+        // The authorization gate for a property of the sale; a release is noted in `ocorrencias`.
+        virtual bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
+                              TListaOcorrencia &ocorrencias) = 0;
+        // The manager password with a title -> right.
+        virtual bool SenhaGerente(const QString &titulo) = 0;
+        // The sale's release notes, inside the closing transaction: (period, date, cash entry).
+        virtual void GravaOcorrencias(FbTransaction &tr, const TListaOcorrencia &lista, int periodo,
+                                      const QDate &data, int caixa) = 0;
+        // The printer is the one registered in the auxiliary file.
+        virtual bool VerificaNumSerie() = 0;
+        // The printer's grand total written to the auxiliary file and read back.
+        virtual void GravaGrandeTotal() = 0;
+        // The cancel of the last coupon and its sale after an error of the close (no question).
+        virtual void CancelaCupomErro(int MOV_COD) = 0;
+        // The customer checker: shows why the customer is barred for a sale of `valor` and answers
+        // those reasons (empty: nothing bars).
+        virtual QString ListaNegraMsg(const QString &tpc, const QString &inc, const QString &titulo,
+                                      const Currency &valor) = 0;
+        // The approximate-tax text of the coupon: (serial, CRO, total, discount, COO); empty: no line.
+        virtual QString Impostometro(const QString &serie, const QString &cro, const Currency &total,
+                                     const Currency &desconto, const QString &coo) = 0;
+        // After the commit: the digital-marketing post.
+        virtual void DivulgaDigital(int MOV_COD) = 0;
+        // The linked receipt, the promissory notes on the text printer (period, cash entry, till
+        // date) and the payment booklet through the document chooser (where of the fields, of the items).
+        virtual void ImprimeVinculado(const TImpressaoVinculada &impressao) = 0;
+        virtual void ImprimePromissoria(int periodo, int caixa, const QDate &data) = 0;
+        virtual void ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens) = 0;
+        // After the commit: the note record of a manual consumer note and the store-card split.
+        virtual void GeraNotaFiscal(const TNotaFiscalManual &nota) = 0;
+        virtual void DivideCredshop(const TDivisaoCredshop &divisao) = 0;
+        // The outside money services and the TEF client of this till; null: the till has none.
+        virtual ServicoSaldoVenda *CartaoPresente() = 0;
+        virtual ServicoSaldoVenda *Cashback() = 0;
+        virtual TPdvTEFD *Tef() = 0;
+    };
+    // What the close shows on the sale screen and asks of it.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        // The message line of the screen (MensagemSistema) and its repaint.
+        virtual void MensagemSistema(const QString &texto) = 0;
+        // The customer's history screen.
+        virtual void MostraHistorico() = 0;
+        // Blocks (true) and frees (false) keyboard and mouse while the printer and the database work.
+        virtual void BloqueiaEntrada(bool bloquear) = 0;
+        // The "Cashback" dialog with the service's answer.
+        virtual void MostraCashback(const QString &texto) = 0;
+        // Returns of consigned goods of the customer: false stops (it showed its message).
+        virtual bool VerificaDevolucao(const QString &tpc, const QString &inc) = 0;
+    };
+
+    TMovVendaFechamento(TFrmDM &dm, EcfStation &estacao, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+                        TServicos &servicos, TVisao &visao);
 
     TFimPagamento BtnPagamentoClick();
 
@@ -170,33 +229,8 @@ public:
     // 0 when the coupon was closed, 1 otherwise.
     int FinalizaCupomFiscal();
 
-    // --- set by the program ---
+    // The payment side of this F8, set by the screen for the length of the click.
     PagamentoVenda *Pagamento = nullptr;
-    ServicoSaldoVenda *CartaoPresente = nullptr;
-    ServicoSaldoVenda *Cashback = nullptr;
-    // The authorization gate: (property, description) -> released.
-    std::function<bool(const QString &, const QString &)> Autoriza;
-    // The manager password with a title -> right.
-    std::function<bool(const QString &)> SenhaGerente;
-    // Returns of consigned goods of the customer: false stops (it showed its message).
-    std::function<bool(const QString &tpc, const QString &inc)> VerificaDevolucao;
-    // The message line of the screen (MensagemSistema) and its repaint.
-    std::function<void(const QString &)> MensagemSistema;
-    // The printer is the registered one (auxiliary file); unset: not checked.
-    std::function<bool()> VerificaNumSerie;
-    // The grand total written to the auxiliary file and read back.
-    std::function<void()> GravaGrandeTotal;
-    // The cancel of the last coupon and its sale after an error of the close (no question).
-    std::function<void(int MOV_COD)> CancelaCupomErro;
-    // After the commit: the digital-marketing post and the booklet/receipt printing.
-    std::function<void(int MOV_COD)> DivulgaDigital;
-    // The linked receipt, the promissory notes on the text printer (period, cash entry, till
-    // date) and the payment booklet through the document chooser (where of the fields, of the items).
-    std::function<void(const TImpressaoVinculada &)> ImprimeVinculado;
-    std::function<void(int periodo, int caixa, const QDate &data)> ImprimePromissoria;
-    std::function<void(const QString &whereCampos, const QString &whereItens)> ImprimeCarnePagamento;
-    // The occurrence log writer: (period, date, cash entry).
-    std::function<void(int, const QDate &, int)> GravaOcorrencias;
     // Per installation: identify the customer on the coupon before it closes.
     bool IdentificaConsumidorNoCupom = false;
     // Attempts of the closing loop while the printer reads neither "PAGAMENTO" nor "LIVRE".
@@ -206,24 +240,6 @@ public:
     // The closing write of a printed coupon that meets another till's write is done again in a
     // new transaction, more patiently than an item: the coupon is paid and stays so.
     ConflictRetry ConflitosGravacao{12, 10, 150};
-    // The customer checker: shows why the customer is barred for a sale of `valor` and answers
-    // those reasons (empty: nothing bars); and the customer's history screen.
-    std::function<QString(const QString &tpc, const QString &inc, const QString &titulo, const Currency &valor)>
-        ListaNegraMsg;
-    std::function<void()> MostraHistorico;
-    // The approximate-tax text of the coupon: (serial, CRO, total, discount, COO).
-    std::function<QString(const QString &, const QString &, const Currency &, const Currency &, const QString &)>
-        Impostometro;
-    // After the commit: the note record of a manual consumer note and the store-card split.
-    std::function<void(const TNotaFiscalManual &)> GeraNotaFiscal;
-    std::function<void(const TDivisaoCredshop &)> DivideCredshop;
-    // The TEF client whose pending card transactions follow the coupon; unset: no TEF.
-    TPdvTEFD *Tef = nullptr;
-    // Blocks (true) and frees (false) keyboard and mouse while the printer and the database work;
-    // unset: input is not blocked.
-    std::function<void(bool bloquear)> BloqueiaEntrada;
-    // The "Cashback" dialog with the service's answer; unset: an information box.
-    std::function<void(const QString &)> MostraCashback;
     // Set when a TEF sale's coupon could not be closed: the screen closes once F8 returns.
     bool FechaTela = false;
 
@@ -284,6 +300,8 @@ private:
     EcfStation &m_estacao;
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
+    TServicos &m_servicos;
+    TVisao &m_visao;
     Currency m_totalPagar;
     Currency m_troco;
     int m_mcx = 0;

@@ -29,8 +29,7 @@ void TMovVendaFechamento::verificaCliente()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     const QString tpc = texto(cab, "MOV_TPC"), inc = texto(cab, "MOV_INC");
-    if (prop("PRS_LVD") != QLatin1String("S") || inc.trimmed().isEmpty() || prop("PRS_OFF") != QLatin1String("N")
-        || !ListaNegraMsg)
+    if (prop("PRS_LVD") != QLatin1String("S") || inc.trimmed().isEmpty() || prop("PRS_OFF") != QLatin1String("N"))
         return;
     // Consigned pieces leave the value tested against the credit limit when the shop says so.
     Currency consignado;
@@ -61,22 +60,23 @@ void TMovVendaFechamento::verificaCliente()
         }
     }
     // The refusal of a barred customer belongs to the payment form; here the operator is told.
-    const QString motivos = ListaNegraMsg(tpc, inc, QStringLiteral("Cliente"), moeda(cab, "MOV_TOT") - consignado);
-    if (!motivos.isEmpty() && prop("PRS_VHCA") == QLatin1String("S") && MostraHistorico)
-        MostraHistorico();
+    const QString motivos = m_servicos.ListaNegraMsg(tpc, inc, QStringLiteral("Cliente"), moeda(cab, "MOV_TOT") - consignado);
+    if (!motivos.isEmpty() && prop("PRS_VHCA") == QLatin1String("S"))
+        m_visao.MostraHistorico();
 }
 
 bool TMovVendaFechamento::comprovantesTef(bool fechado)
 {
     TPdvECF *ecf = m_dm.ECF();
-    if (!Tef || !ecf || texto(m_venda.CDSCadastro(), "MOV_TEF") != QLatin1String("S"))
+    TPdvTEFD *tef = m_servicos.Tef();
+    if (!tef || !ecf || texto(m_venda.CDSCadastro(), "MOV_TEF") != QLatin1String("S"))
         return true;
     if (fechado) {
         // The card receipts are not part of the sale's tape on the screen.
         const TPdvECF::TapeSink espelho = ecf->MemoBobina();
         ecf->SetMemoBobina({});
         try {
-            Tef->ImprimirTransacoesPendentes();
+            tef->ImprimirTransacoesPendentes();
         } catch (...) {
             ecf->SetMemoBobina(espelho);
             throw;
@@ -84,7 +84,7 @@ bool TMovVendaFechamento::comprovantesTef(bool fechado)
         ecf->SetMemoBobina(espelho);
         return true;
     }
-    Tef->CancelarTransacoesPendentes();
+    tef->CancelarTransacoesPendentes();
     Messages::information(QStringLiteral("Impressora fora de linha ou desligada!"));
     FechaTela = true;
     return false;
@@ -105,7 +105,7 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
                 dof = st.value(0);
         }
         const QString doc = texto(cab, "MOV_DOC").trimmed();
-        if (dof.isNull() || doc.isEmpty() || !GeraNotaFiscal)
+        if (dof.isNull() || doc.isEmpty())
             return;
         TNotaFiscalManual n;
         n.DOF_COD = dof.toInt();
@@ -114,7 +114,7 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
         n.transportador = m_venda.mTransportador;
         n.frete = m_venda.mFrete;
         n.numero = doc.toInt();
-        GeraNotaFiscal(n);
+        m_servicos.GeraNotaFiscal(n);
     } catch (const std::exception &e) {
         Messages::warning(QStringLiteral("Não foi possível gerar / imprimir a nota fiscal para esta venda.\r")
                           + errorText(e));
@@ -123,7 +123,7 @@ void TMovVendaFechamento::notaFiscalManual(int mov)
 
 void TMovVendaFechamento::divideCredshop()
 {
-    if (prop("PRS_UCS") == QLatin1String("B") || prop("PRS_CCCD") != QLatin1String("S") || !DivideCredshop
+    if (prop("PRS_UCS") == QLatin1String("B") || prop("PRS_CCCD") != QLatin1String("S")
         || !(m_parcelas.Agregado(QStringLiteral("AgrCRS")) > Currency()))
         return;
     const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
@@ -135,7 +135,7 @@ void TMovVendaFechamento::divideCredshop()
     d.receber = 1;
     d.dataCaixaAtual = caixa.CXA_DTA;
     d.periodoAtual = caixa.CXA_PER;
-    DivideCredshop(d);
+    m_servicos.DivideCredshop(d);
 }
 
 void TMovVendaFechamento::estoqueDiario()
@@ -192,15 +192,13 @@ void TMovVendaFechamento::imprimeCarne(int mov)
     imp.cupom = texto(cab, "MOV_ECF");
     imp.data = cab.FieldByName(QStringLiteral("MOV_DTF"))->AsDate();
     const auto vinculado = [this, &imp] {
-        if (!ImprimeVinculado)
-            return;
         // The linked receipt is not part of the sale's tape on the screen.
         TPdvECF *ecf = m_dm.ECF();
         const TPdvECF::TapeSink espelho = ecf ? ecf->MemoBobina() : TPdvECF::TapeSink();
         if (ecf)
             ecf->SetMemoBobina({});
         try {
-            ImprimeVinculado(imp);
+            m_servicos.ImprimeVinculado(imp);
         } catch (...) {
             if (ecf)
                 ecf->SetMemoBobina(espelho);
@@ -224,15 +222,15 @@ void TMovVendaFechamento::imprimeCarne(int mov)
         if (fpa != QLatin1String("4"))
             return;
         const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
-        if (imp.promissoria == 2 && ImprimePromissoria)
-            ImprimePromissoria(caixa.CXA_PER, m_mcx, caixa.CXA_DTA);
-        if ((imp.carne == 2 || imp.carne == 3) && ImprimeCarnePagamento) {
+        if (imp.promissoria == 2)
+            m_servicos.ImprimePromissoria(caixa.CXA_PER, m_mcx, caixa.CXA_DTA);
+        if (imp.carne == 2 || imp.carne == 3) {
             if (imp.carne == 3 && !Messages::confirm(QStringLiteral("Deseja imprimir o carnê de pagamento?")))
                 return;
             const QString itens = QStringLiteral("where REC_DTA = ") + SqlLiteral::date(caixa.CXA_DTA)
                                   + QStringLiteral("   and REC_PER = ") + QString::number(caixa.CXA_PER)
                                   + QStringLiteral("  and REC_MCX = ") + QString::number(m_mcx);
-            ImprimeCarnePagamento(itens + QStringLiteral("  and MOV_COD = ") + QString::number(mov), itens);
+            m_servicos.ImprimeCarnePagamento(itens + QStringLiteral("  and MOV_COD = ") + QString::number(mov), itens);
         }
         return;
     }
@@ -262,12 +260,7 @@ void TMovVendaFechamento::retornoCashback(int mov, const ServicoSaldoVenda::TRet
 {
     if (!r.respondeu)
         return;
-    const auto mostra = [this](const QString &t) {
-        if (MostraCashback)
-            MostraCashback(t);
-        else
-            Messages::information(t, QStringLiteral("Cashback"));
-    };
+    const auto mostra = [this](const QString &t) { m_visao.MostraCashback(t); };
     if (!r.erro.isEmpty()) {
         mostra(r.erro);
         return;
@@ -290,9 +283,9 @@ void TMovVendaFechamento::retornoCashback(int mov, const ServicoSaldoVenda::TRet
 bool TMovVendaFechamento::usaServico(const ServicoSaldoVenda *s) const
 {
     const TClientDataSet &cab = m_venda.CDSCadastro();
-    if (s == CartaoPresente)
+    if (s == m_servicos.CartaoPresente())
         return moeda(cab, "MOV_CRP") > Currency();
-    if (s == Cashback)
+    if (s == m_servicos.Cashback())
         return moeda(cab, "LIQUIDO") > Currency()
                && Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0
                && !texto(cab, "MOV_INC").trimmed().isEmpty();

@@ -10,8 +10,11 @@
 #include <widgets/screenwidgets.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/pdvecf.h>
+#include <core/check.h>
+#include <platform/pdverror.h>
 #include <sale/movvenda.h>
-#include <sale/movvenda_entrada.h>
+#include <sale/movvenda_devolucao.h>
+#include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 
@@ -104,68 +107,98 @@ private:
     QWidget *m_dono;
 };
 
+// The services of a sale screen made without the program's: every check refuses and every write
+// of F8 stops before the printer is asked, each said in the log.
+class TServicosRecusados : public TMovVendaFinaliza::TServicos {
+public:
+    bool Autoriza(const QString &propriedade, const QString &, const QString &, TListaOcorrencia &) override
+    {
+        return recusa("autorização", propriedade);
+    }
+    bool SenhaGerente(const QString &titulo) override { return recusa("senha do gerente", titulo); }
+    void GravaOcorrencias(FbTransaction &, const TListaOcorrencia &, int, const QDate &, int) override
+    {
+        throw PdvError(QStringLiteral("Venda sem os serviços do programa: ocorrências não gravadas."));
+    }
+    bool VerificaNumSerie() override { return recusa("número de série da impressora"); }
+    void GravaGrandeTotal() override { recusa("grande total"); }
+    void CancelaCupomErro(int mov) override { recusa("cancelamento do cupom", QString::number(mov)); }
+    QString ListaNegraMsg(const QString &, const QString &inc, const QString &, const Currency &) override
+    {
+        recusa("consulta do cliente", inc);
+        return {};
+    }
+    QString Impostometro(const QString &, const QString &, const Currency &, const Currency &, const QString &) override
+    {
+        return {};
+    }
+    void DivulgaDigital(int mov) override { recusa("divulgação", QString::number(mov)); }
+    void ImprimeVinculado(const TImpressaoVinculada &i) override { recusa("comprovante vinculado", QString::number(i.movimento)); }
+    void ImprimePromissoria(int, int caixa, const QDate &) override { recusa("promissória", QString::number(caixa)); }
+    void ImprimeCarnePagamento(const QString &, const QString &) override { recusa("carnê"); }
+    void GeraNotaFiscal(const TNotaFiscalManual &n) override { recusa("nota fiscal", QString::number(n.MOV_COD)); }
+    void DivideCredshop(const TDivisaoCredshop &d) override { recusa("divisão do cartão da loja", QString::number(d.movimento)); }
+    ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
+    ServicoSaldoVenda *Cashback() override { return nullptr; }
+    TPdvTEFD *Tef() override { return nullptr; }
+    std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &) override
+    {
+        recusa("pagamento");
+        return {};
+    }
+
+private:
+    static bool recusa(const char *o, const QString &detalhe = {})
+    {
+        qCritical().noquote() << "Venda: tela de venda sem os serviços do programa, recusado:" << o << detalhe;
+        return false;
+    }
+};
+
 } // namespace
 
-TMovVendaFinaliza::TServicos &TMovVendaFinaliza::Servicos()
+std::unique_ptr<PagamentoVenda> TMovVendaFinaliza::PagamentoPadrao(TFrmMovVenda &tela)
 {
-    static TServicos s;
-    return s;
+    return std::make_unique<TPagamentoDialogo>(&tela);
 }
 
-TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela)
-    : QObject(&tela), m_tela(tela)
+TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos)
+    : QObject(&tela), m_tela(tela), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("MovVendaFinaliza"));
     m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules());
     m_parcelas->Liga();
-    m_fechamento = std::make_unique<TMovVendaFechamento>(*FrmDM, tela.Estacao(), tela.Rules(), *m_parcelas);
-    TMovVendaFechamento &f = *m_fechamento;
-    const TServicos &s = Servicos();
-    f.CartaoPresente = s.cartaoPresente;
-    f.Cashback = s.cashback;
-    f.CancelaCupomErro = s.cancelaCupomErro;
-    f.DivulgaDigital = s.divulgaDigital;
-    f.ImprimeVinculado = s.imprimeVinculado;
-    f.ImprimePromissoria = s.imprimePromissoria;
-    f.ImprimeCarnePagamento = s.imprimeCarnePagamento;
-    f.Tef = s.tef;
-    f.ListaNegraMsg = s.listaNegraMsg;
-    f.Impostometro = s.impostometro;
-    f.GeraNotaFiscal = s.geraNotaFiscal;
-    f.DivideCredshop = s.divideCredshop;
-    f.BloqueiaEntrada = [](bool bloquear) { BloqueiaEntradaUsuario(bloquear); };
-    if (s.gravaOcorrencias)
-        f.GravaOcorrencias = [this, grava = s.gravaOcorrencias](int periodo, const QDate &data, int caixa) {
-            grava(FrmDM->writeTransaction(), m_tela.Rules().mOcorrenciaSenha, periodo, data, caixa);
-        };
-    f.MostraHistorico = [this] {
-        if (m_tela.BtnHistoricoCliente)
-            m_tela.BtnHistoricoCliente->click();
-    };
-    const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
-    f.Autoriza = [a = TMovVendaEntrada::AutorizaNaVenda(m_tela.Rules())](const QString &chave, const QString &descricao) {
-        return a && a(chave, 0, descricao);
-    };
-    f.SenhaGerente = e.pedeSenhaGerente;
-    if (PafAuxiliaryFile *aux = e.arquivoAuxiliar) {
-        f.VerificaNumSerie = [aux] { return aux->VerificaNumSerie(); };
-        f.GravaGrandeTotal = [aux] {
-            if (TPdvECF *ecf = FrmDM->ECF()) {
-                aux->ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
-                aux->ArquivoAuxiliar(1, Currency());
-            }
-        };
-    }
-    f.MensagemSistema = [this](const QString &t) { m_tela.MensagemSistema(t); };
+    m_fechamento = std::make_unique<TMovVendaFechamento>(*FrmDM, tela.Estacao(), tela.Rules(), *m_parcelas, servicos,
+                                                         static_cast<TMovVendaFechamento::TVisao &>(*this));
     connect(tela.BtnPagamento, &QPushButton::clicked, this, &TMovVendaFinaliza::BtnPagamentoClick);
+}
+
+void TMovVendaFinaliza::MensagemSistema(const QString &texto) { m_tela.MensagemSistema(texto); }
+
+void TMovVendaFinaliza::MostraHistorico()
+{
+    if (m_tela.BtnHistoricoCliente)
+        m_tela.BtnHistoricoCliente->click();
+}
+
+void TMovVendaFinaliza::BloqueiaEntrada(bool bloquear) { BloqueiaEntradaUsuario(bloquear); }
+
+void TMovVendaFinaliza::MostraCashback(const QString &texto) { Messages::information(texto, QStringLiteral("Cashback")); }
+
+bool TMovVendaFinaliza::VerificaDevolucao(const QString &tpc, const QString &inc)
+{
+    // The returns part of the screen is made with it; a screen without it cannot tell the
+    // customer's pending returns, so the close stops.
+    auto *devolucao = m_tela.findChild<TMovVendaDevolucaoTela *>(QString(), Qt::FindDirectChildrenOnly);
+    PDV_CHECK(devolucao, return false);
+    return devolucao->Devolucao().VerificaDevolucao(tpc, inc);
 }
 
 TMovVendaFinaliza::~TMovVendaFinaliza() = default;
 
 void TMovVendaFinaliza::BtnPagamentoClick()
 {
-    std::unique_ptr<PagamentoVenda> pagamento = Servicos().pagamento ? Servicos().pagamento(m_tela)
-                                                                     : std::make_unique<TPagamentoDialogo>(&m_tela);
+    std::unique_ptr<PagamentoVenda> pagamento = m_servicos.Pagamento(m_tela);
     m_fechamento->Pagamento = pagamento.get();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TFimPagamento fim = TFimPagamento::Parado;
@@ -212,8 +245,9 @@ void TMovVendaFinaliza::fimPagamento()
     m_tela.ImgAdverte->hide();
 }
 
-void LigaPagamento(TFrmMovVenda &tela)
+void LigaPagamento(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *servicos)
 {
+    static TServicosRecusados recusados;
     if (!tela.findChild<TMovVendaFinaliza *>(QStringLiteral("MovVendaFinaliza"), Qt::FindDirectChildrenOnly))
-        new TMovVendaFinaliza(tela);
+        new TMovVendaFinaliza(tela, servicos ? *servicos : recusados);
 }

@@ -2,55 +2,33 @@
 // small payment dialog that stands in for the payment form.
 #pragma once
 
-#include <core/currency.h>
+#include <sale/movvenda_fechamento.h>
 
-#include <QtCore/QDate>
 #include <QtCore/QObject>
 
-#include <functional>
 #include <memory>
 
 class TFrmMovVenda;
-class TMovVendaFechamento;
 class TMovVendaParcelas;
 class PagamentoVenda;
-class FbTransaction;
-class ServicoSaldoVenda;
-class TListaOcorrencia;
-class TPdvTEFD;
-struct TDivisaoCredshop;
-struct TImpressaoVinculada;
-struct TNotaFiscalManual;
 
 // TMovVendaFinaliza lives as a child of the sale screen (LigaPagamento) and goes with it. It owns
-// the instalment rules and the finish of that screen; the payment side, the outside money
-// services and the main frame's coupon cancel come from the program through Servicos().
-class TMovVendaFinaliza : public QObject {
+// the instalment rules and the finish of that screen, and is the finish's view of the screen; the
+// payment side, the outside money services and the main frame's coupon cancel come from the
+// program's services given at construction.
+class TMovVendaFinaliza : public QObject, private TMovVendaFechamento::TVisao {
     Q_OBJECT
 public:
-    struct TServicos {
-        // The payment form; unset: the stand-in dialog of this unit.
-        std::function<std::unique_ptr<PagamentoVenda>(TFrmMovVenda &)> pagamento;
-        ServicoSaldoVenda *cartaoPresente = nullptr;
-        ServicoSaldoVenda *cashback = nullptr;
-        std::function<void(int MOV_COD)> cancelaCupomErro;
-        std::function<void(int MOV_COD)> divulgaDigital;
-        std::function<void(const TImpressaoVinculada &)> imprimeVinculado;
-        std::function<void(int periodo, int caixa, const QDate &data)> imprimePromissoria;
-        std::function<void(const QString &whereCampos, const QString &whereItens)> imprimeCarnePagamento;
-        TPdvTEFD *tef = nullptr;
-        std::function<QString(const QString &, const QString &, const QString &, const Currency &)> listaNegraMsg;
-        std::function<QString(const QString &, const QString &, const Currency &, const Currency &, const QString &)>
-            impostometro;
-        std::function<void(const TNotaFiscalManual &)> geraNotaFiscal;
-        std::function<void(const TDivisaoCredshop &)> divideCredshop;
-        // The occurrence log writer, inside the closing transaction it is given.
-        std::function<void(FbTransaction &, const TListaOcorrencia &, int periodo, const QDate &data, int caixa)>
-            gravaOcorrencias;
+    // The close's services and the payment form of each F8.
+    class TServicos : public TMovVendaFechamento::TServicos {
+    public:
+        // The payment form of one F8; the program's is the stand-in dialog (PagamentoPadrao).
+        virtual std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) = 0;
     };
-    static TServicos &Servicos();
+    // The stand-in payment dialog of this unit over the screen.
+    static std::unique_ptr<PagamentoVenda> PagamentoPadrao(TFrmMovVenda &tela);
 
-    explicit TMovVendaFinaliza(TFrmMovVenda &tela);
+    TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos);
     ~TMovVendaFinaliza() override;
 
     TMovVendaParcelas &Parcelas() const { return *m_parcelas; }
@@ -61,11 +39,19 @@ private slots:
 
 private:
     void fimPagamento();
+    // TMovVendaFechamento::TVisao
+    void MensagemSistema(const QString &texto) override;
+    void MostraHistorico() override;
+    void BloqueiaEntrada(bool bloquear) override;
+    void MostraCashback(const QString &texto) override;
+    bool VerificaDevolucao(const QString &tpc, const QString &inc) override;
 
     TFrmMovVenda &m_tela;
+    TServicos &m_servicos;
     std::unique_ptr<TMovVendaParcelas> m_parcelas;
     std::unique_ptr<TMovVendaFechamento> m_fechamento;
 };
 
-// Made by TFrmMovVenda once its rules exist.
-void LigaPagamento(TFrmMovVenda &tela);
+// Made by TFrmMovVenda once its rules exist, with the program's services; a screen made without
+// them gets services that refuse every check and write of F8 and say so in the log.
+void LigaPagamento(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *servicos);

@@ -2,9 +2,9 @@
 #include <shell/ligacao.h>
 
 #include <shell/carregapropriedades.h>
+#include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
 
-#include <access/geraocorrenciasenha.h>
 #include <access/informaoperador.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
@@ -19,7 +19,6 @@
 #include <framework/selfiltro.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_entrada.h>
-#include <sale/movvenda_finaliza.h>
 #include <sale/movvendacancela.h>
 #include <sale/produtoinativo.h>
 #include <schema/downloadcdn.h>
@@ -106,9 +105,9 @@ void InstalaFabricas()
 
 // Screens of the libraries above the shell, and the hooks through which they reach the gate and
 // the printer station without depending on the shell.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
+void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosFechamento &fechamento)
 {
-    RegistraTelasVenda();
+    RegistraTelasVenda(fechamento);
     RegistraTelaPesVenda();
     TFrmPesVenda::Servicos pesVenda;
     pesVenda.autorizaVenda = [&dm](const QString &titulo, const QString &tipo) {
@@ -171,22 +170,6 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais)
             return false;
         }
     };
-    // A close that fails after the coupon was printed cancels it through the main frame's cancel;
-    // the sale's release notes are written inside the closing transaction.
-    TMovVendaFinaliza::TServicos &finaliza = TMovVendaFinaliza::Servicos();
-    finaliza.cancelaCupomErro = [&dm](int movimento) {
-        if (!dm.ECF() || !dm.pArquivoAuxiliar())
-            return;
-        CouponCancellation cancelamento(dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
-                                        dm.pArquivoAuxiliar()->NumeroSerie20());
-        try {
-            cancelamento.CancelaCupom(QString(), movimento);
-        } catch (const ECancelaMovimento &) {
-            Messages::caughtError();
-        }
-    };
-    finaliza.gravaOcorrencias = [](FbTransaction &tr, const TListaOcorrencia &lista, int periodo, const QDate &data,
-                                   int caixa) { GravaOcorrencias(tr, lista, periodo, data, caixa); };
     ProdutoInativoPortao &portao = ProdutoInativoPortao::instalado();
     portao.pedeSenhaGerente = [&dm](const QString &titulo) {
         return Autorizacao::instance().PedeSenhaGerente(dm.Conexao(), titulo);

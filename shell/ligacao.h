@@ -4,9 +4,10 @@
 #pragma once
 
 class TFrmDM;
+class ServicosFechamento;
 class ServicosFiscais;
 
 // Before the data module is made.
 void InstalaFabricas();
-// Once the data module and the fiscal services exist; both outlive every screen.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais);
+// Once the data module, the fiscal services and the close's services exist; all outlive every screen.
+void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosFechamento &fechamento);

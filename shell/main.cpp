@@ -5,6 +5,7 @@
 #include <shell/docfiscais.h>
 #include <shell/instancia.h>
 #include <shell/ligacao.h>
+#include <shell/servicosfechamento.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
 
@@ -70,7 +71,8 @@ int executa(QApplication &app, bool &reiniciar)
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
-    LigaTelas(*dm, fiscais);
+    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar());
+    LigaTelas(*dm, fiscais, fechamento);
     // The program files' digests are read while the operator looks at the start screen.
     if (fiscais.arquivoAuxiliar().TipoPDV() == 0)
         fiscais.md5().PreparaDigestos();

@@ -18,6 +18,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
+#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -55,6 +56,7 @@ struct CaixaTeste {
     std::unique_ptr<TMovVendaRules> venda;
     std::unique_ptr<TMovVendaItens> itens;
     std::unique_ptr<TMovVendaParcelas> parcelas;
+    FakeFechamento falso;
     std::unique_ptr<TMovVendaFechamento> fecha;
     TPagamentoSimples pagto;
 
@@ -123,14 +125,14 @@ struct CaixaTeste {
         itens->Liga();
         parcelas = std::make_unique<TMovVendaParcelas>(*venda);
         parcelas->Liga();
-        fecha = std::make_unique<TMovVendaFechamento>(*dm, *estacao, *venda, *parcelas);
+        fecha = std::make_unique<TMovVendaFechamento>(*dm, *estacao, *venda, *parcelas, falso, falso);
         fecha->Pagamento = &pagto;
-        fecha->GravaGrandeTotal = [this] {
+        falso.gravaGrandeTotal = [this] {
             aux->ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
             aux->ArquivoAuxiliar(1, Currency());
         };
         // The program's hook: the main frame's coupon cancel, its failure shown.
-        fecha->CancelaCupomErro = [this](int movimento) {
+        falso.cancelaCupomErro = [this](int movimento) {
             CouponCancellation cancelamento(dm->writeTransaction(), *ecf, dm->QryPropriedade(),
                                             dm->pArquivoAuxiliar()->NumeroSerie20());
             try {

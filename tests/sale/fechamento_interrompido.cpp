@@ -9,6 +9,7 @@
 #include <access/geraocorrenciasenha.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QCoreApplication>
 
@@ -36,7 +37,8 @@ int main(int argc, char **argv)
         venda.pNumCRO = ecf.NumCRO().toInt();
         TMovVendaParcelas parcelas(venda);
         parcelas.Liga();
-        TMovVendaFechamento fecha(*f.dm, estacao, venda, parcelas);
+        FakeFechamento falso;
+        TMovVendaFechamento fecha(*f.dm, estacao, venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         const QDate hoje = QDate::currentDate();
         TPagamentoLinha dinheiro;
@@ -56,7 +58,7 @@ int main(int argc, char **argv)
         // A released check of the sale: its occurrence belongs to the close.
         AdicionaOcorrencia(venda.mOcorrenciaSenha, QStringLiteral("Venda liberada com senha gerente."), tuGerente,
                            tpVenda, 0);
-        fecha.GravaOcorrencias = [&](int periodo, const QDate &data, int caixa) {
+        falso.gravaOcorrencias = [&](int periodo, const QDate &data, int caixa) {
             GravaOcorrencias(f.dm->writeTransaction(), venda.mOcorrenciaSenha, periodo, data, caixa);
         };
         return fecha.BtnPagamentoClick() == TFimPagamento::Gravada ? 0 : 1;

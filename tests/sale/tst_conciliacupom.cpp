@@ -13,6 +13,7 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
+#include <tests/support/fakefechamento.h>
 
 #include <QtTest/QtTest>
 
@@ -244,7 +245,8 @@ private slots:
         m_estacao->VerificaECF();
         TMovVendaParcelas parcelas(*m_venda);
         parcelas.Liga();
-        TMovVendaFechamento fecha(*m_dm, *m_estacao, *m_venda, parcelas);
+        FakeFechamento falso;
+        TMovVendaFechamento fecha(*m_dm, *m_estacao, *m_venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;
         dinheiro.MOP_VLR = m("31");

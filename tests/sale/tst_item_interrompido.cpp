@@ -14,6 +14,7 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
+#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
@@ -123,7 +124,8 @@ private slots:
         m_f.m_dm->pArquivoAuxiliar()->MD5TXT = QStringLiteral("ABCDEF0123456789");
         TMovVendaParcelas parcelas(venda);
         parcelas.Liga();
-        TMovVendaFechamento fecha(*m_f.m_dm, *m_f.m_estacao, venda, parcelas);
+        FakeFechamento falso;
+        TMovVendaFechamento fecha(*m_f.m_dm, *m_f.m_estacao, venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;
         dinheiro.MOP_VLR = Currency::fromDecimal(1550, 2) * n;

@@ -7,6 +7,7 @@
 #include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
@@ -18,12 +19,13 @@ class TstMovVenda : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
+    FakeFechamento m_servicos;
 
 private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-tela-data")));
-        RegistraTelasVenda();
+        RegistraTelasVenda(m_servicos);
     }
     void init()
     {

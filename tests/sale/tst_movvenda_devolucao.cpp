@@ -14,6 +14,7 @@
 #include <sale/movvenda_itens.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/fakefechamento.h>
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
@@ -535,13 +536,14 @@ private slots:
 
         TMovVendaParcelas parcelas(*m_venda);
         parcelas.Liga();
-        TMovVendaFechamento fecha(*m_f.dm, *m_estacao, *m_venda, parcelas);
+        FakeFechamento falso;
+        TMovVendaFechamento fecha(*m_f.dm, *m_estacao, *m_venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;
         dinheiro.MOP_VLR = c("55");
         pagto.linhas = {dinheiro};
         fecha.Pagamento = &pagto;
-        fecha.VerificaDevolucao = [this](const QString &t, const QString &i) { return m_dev->VerificaDevolucao(t, i); };
+        falso.verificaDevolucao = [this](const QString &t, const QString &i) { return m_dev->VerificaDevolucao(t, i); };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         const int antes = int(ecf.tape().size());

@@ -11,6 +11,7 @@
 #include <core/clientdataset.h>
 #include <core/inifile.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
@@ -30,6 +31,8 @@ const QString kCpf = QStringLiteral("12345678909");
 
 class TstMovVendaDevolucaoTela : public QObject, private VendaItensFixture {
     Q_OBJECT
+
+    FakeFechamento m_fechamento;
 
     // Adds settings the item fixture does not carry, keeping the values it set.
     void propriedades(const QList<QPair<const char *, QString>> &valores)
@@ -74,6 +77,15 @@ private slots:
         TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
         TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
         TMovVendaDevolucaoTela::Servicos() = TMovVendaDevolucaoTela::TServicos();
+        // F8 with the stand-in payment dialog, the printer checked and its grand total kept in the
+        // auxiliary file, as the program's services do.
+        m_fechamento = FakeFechamento();
+        m_fechamento.pagamento = [](TFrmMovVenda &t) { return TMovVendaFinaliza::PagamentoPadrao(t); };
+        m_fechamento.verificaNumSerie = [this] { return m_aux->VerificaNumSerie(); };
+        m_fechamento.gravaGrandeTotal = [this] {
+            m_aux->ArquivoAuxiliar(0, Currency::fromDouble(m_ecf->GrandeTotal()));
+            m_aux->ArquivoAuxiliar(1, Currency());
+        };
         exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'ANA', 'S')"));
         exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"), {kCpf});
     }
@@ -91,7 +103,7 @@ private slots:
                       {"PRS_UEC", QStringLiteral("S")}, {"PRS_ECP", QStringLiteral("S")}});
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -157,7 +169,7 @@ private slots:
         };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -210,7 +222,7 @@ private slots:
 
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnConsignado->isVisible());

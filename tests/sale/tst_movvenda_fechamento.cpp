@@ -11,6 +11,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
@@ -139,6 +140,7 @@ class TstMovVendaFechamento : public QObject {
     std::unique_ptr<EcfStation> m_estacao;
     std::unique_ptr<TMovVendaRules> m_venda;
     std::unique_ptr<TMovVendaParcelas> m_parcelas;
+    FakeFechamento m_falso;
     std::unique_ptr<TMovVendaFechamento> m_fecha;
     TPagamentoSimples m_pagto;
     QStringList m_linha;
@@ -180,9 +182,10 @@ class TstMovVendaFechamento : public QObject {
         m_venda->pNumCRO = ecf.NumCRO().toInt();
         m_parcelas = std::make_unique<TMovVendaParcelas>(*m_venda);
         m_parcelas->Liga();
-        m_fecha = std::make_unique<TMovVendaFechamento>(*m_f.dm, *m_estacao, *m_venda, *m_parcelas);
+        m_falso = FakeFechamento();
+        m_fecha = std::make_unique<TMovVendaFechamento>(*m_f.dm, *m_estacao, *m_venda, *m_parcelas, m_falso, m_falso);
         m_fecha->Pagamento = &m_pagto;
-        m_fecha->MensagemSistema = [this](const QString &t) { m_linha << t; };
+        m_falso.mensagemSistema = [this](const QString &t) { m_linha << t; };
     }
     int conta(const QString &tabela) const { return m_f.scalar(QStringLiteral("select count(*) from ") + tabela).toInt(); }
     Currency soma(const QString &sql) const
@@ -370,7 +373,7 @@ private slots:
         m_pagto.linhas = linhas(QStringLiteral("1:150"));
         m_pagto.trocoComo = 2;
         int cancelado = 0;
-        m_fecha->CancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
+        m_falso.cancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
 
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Erro);
         const QStringList erros = msgs.texts(MessageKind::Error);
@@ -584,7 +587,7 @@ private slots:
                  {kVenda});
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         QString impostoPedido;
-        m_fecha->Impostometro = [&impostoPedido](const QString &serie, const QString &, const Currency &total,
+        m_falso.impostometro = [&impostoPedido](const QString &serie, const QString &, const Currency &total,
                                                  const Currency &, const QString &coo) {
             impostoPedido = serie + QLatin1Char('/') + QString::number(total.toDouble(), 'f', 2) + QLatin1Char('/')
                             + QString::number(coo.toInt());
@@ -641,7 +644,7 @@ private slots:
         ServicoFalso servico;
         servico.f = &m_f;
         servico.recusa = recusa;
-        m_fecha->Cashback = &servico;
+        m_falso.cashback = &servico;
         m_fecha->BtnPagamentoClick();
         QCOMPARE(servico.chamadas, chamadas);
         QCOMPARE(estadoEcf(), estado);
@@ -674,7 +677,7 @@ private slots:
         ServicoFalso servico;
         servico.f = &m_f;
         servico.falhasPost = falhas;
-        m_fecha->Cashback = &servico;
+        m_falso.cashback = &servico;
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
         QCOMPARE(servico.chamadas, chamadas);
         QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
@@ -890,11 +893,11 @@ private slots:
         }
         QStringList pedidos;
         bool abriu = false;
-        m_fecha->ListaNegraMsg = [&](const QString &tpc, const QString &inc, const QString &titulo, const Currency &v) {
+        m_falso.listaNegraMsg = [&](const QString &tpc, const QString &inc, const QString &titulo, const Currency &v) {
             pedidos << tpc + QLatin1Char('/') + inc + QLatin1Char('/') + titulo + QLatin1Char('/') + QString::number(v.toDouble(), 'f', 2);
             return motivo;
         };
-        m_fecha->MostraHistorico = [&abriu] { abriu = true; };
+        m_falso.mostraHistorico = [&abriu] { abriu = true; };
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
 
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
@@ -930,10 +933,10 @@ private slots:
         PagamentoTef pagto;
         pagto.linhas = linhas(QStringLiteral("3:100"));
         m_fecha->Pagamento = &pagto;
-        m_fecha->Tef = &tef;
+        m_falso.tef = &tef;
         m_fecha->LeiturasEstado = 0;
         int cancelado = 0;
-        m_fecha->CancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
+        m_falso.cancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
         if (falha == QLatin1String("cupom"))
             m_f.ecf().failCommand(QStringLiteral("FechaCupom"), QStringLiteral("IMPRESSORA DESLIGADA"));
         else if (falha == QLatin1String("comprovante"))
@@ -1007,12 +1010,12 @@ private slots:
         }
         QStringList notas;
         QList<TDivisaoCredshop> divisoes;
-        m_fecha->GeraNotaFiscal = [&](const TNotaFiscalManual &n) {
+        m_falso.geraNotaFiscal = [&](const TNotaFiscalManual &n) {
             notas << QStringLiteral("%1/%2/%3").arg(n.DOF_COD).arg(n.MOV_COD).arg(n.numero);
             if (falha)
                 throw std::runtime_error("sem série");
         };
-        m_fecha->DivideCredshop = [&](const TDivisaoCredshop &d) {
+        m_falso.divideCredshop = [&](const TDivisaoCredshop &d) {
             divisoes << d;
             if (falha)
                 throw std::runtime_error("sem plano");
@@ -1121,7 +1124,7 @@ private slots:
         cab.Edit();
         cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(movFpa);
         QStringList vinculados, promissorias, carnes;
-        m_fecha->ImprimeVinculado = [&](const TImpressaoVinculada &i) {
+        m_falso.imprimeVinculado = [&](const TImpressaoVinculada &i) {
             QVERIFY(!m_f.dm->ECF()->TemMemoBobina());
             QCOMPARE(i.movimento, kVenda);
             QCOMPARE(i.caixa, m_fecha->UltimoMCX());
@@ -1131,10 +1134,10 @@ private slots:
                               .arg(i.promissoria)
                               .arg(i.carne);
         };
-        m_fecha->ImprimePromissoria = [&](int periodo, int caixa, const QDate &) {
+        m_falso.imprimePromissoria = [&](int periodo, int caixa, const QDate &) {
             promissorias << QStringLiteral("%1/%2").arg(periodo).arg(caixa);
         };
-        m_fecha->ImprimeCarnePagamento = [&](const QString &campos, const QString &itens) {
+        m_falso.imprimeCarnePagamento = [&](const QString &campos, const QString &itens) {
             carnes << campos << itens;
         };
         m_f.dm->ECF()->SetMemoBobina([](const QString &) {});
@@ -1189,9 +1192,9 @@ private slots:
         } servico;
         servico.f = &m_f;
         servico.r = {true, autenticacao, Currency::fromString(gerado), erro};
-        m_fecha->Cashback = &servico;
+        m_falso.cashback = &servico;
         QStringList mostrados;
-        m_fecha->MostraCashback = [&mostrados](const QString &t) { mostrados << t; };
+        m_falso.mostraCashback = [&mostrados](const QString &t) { mostrados << t; };
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
 
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
@@ -1230,7 +1233,7 @@ private slots:
         MessageService *antes = Messages::setService(&caixas);
         vendaNoCupom(c("100"));
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
-        m_fecha->BloqueiaEntrada = [&](bool b) {
+        m_falso.bloqueiaEntrada = [&](bool b) {
             bloqueado = b;
             bloqueios += b ? 1 : 0;
         };
@@ -1299,16 +1302,16 @@ private slots:
         vendaNoCupom(c("100"));
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         QStringList pedidosFeitos;
-        m_fecha->Autoriza = [&](const QString &propriedade, const QString &descricao) {
+        m_falso.autoriza = [&](const QString &propriedade, const QString &descricao) {
             pedidosFeitos << propriedade + QLatin1Char('/') + descricao;
             return libera;
         };
-        m_fecha->SenhaGerente = [&](const QString &t) {
+        m_falso.senhaGerente = [&](const QString &t) {
             pedidosFeitos << QStringLiteral("senha/") + t;
             return senha;
         };
         QStringList ocorrencias;
-        m_fecha->GravaOcorrencias = [&](int, const QDate &, int) {
+        m_falso.gravaOcorrencias = [&](int, const QDate &, int) {
             for (const TOcorrencia &o : m_venda->mOcorrenciaSenha)
                 ocorrencias << o.Mensagem();
         };
@@ -1356,7 +1359,7 @@ private slots:
         vendaNoCupom(c("100"));
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         int cancelado = 0;
-        m_fecha->CancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
+        m_falso.cancelaCupomErro = [&cancelado](int mov) { cancelado = mov; };
         m_f.ecf().failCommand(QStringLiteral("EfetuaPagamento"), erro);
 
         QCOMPARE(int(m_fecha->BtnPagamentoClick()), fim);

@@ -10,6 +10,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
@@ -20,12 +21,13 @@ class TstMovVendaFinaliza : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
+    FakeFechamento m_servicos;
 
 private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-finaliza-data")));
-        RegistraTelasVenda();
+        RegistraTelasVenda(m_servicos);
     }
     void init()
     {
@@ -40,7 +42,7 @@ private slots:
     }
     void cleanup()
     {
-        TMovVendaFinaliza::Servicos() = TMovVendaFinaliza::TServicos();
+        m_servicos = FakeFechamento();
         m_f.desmonta();
     }
 
@@ -66,7 +68,7 @@ private slots:
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TOT = 10, MOV_ECF = ?, MOV_TPC = 'CPF', MOV_INC = '12345678909' "
                                 "where MOV_COD = 81"),
                  {m_f.ecf().NumCupom().toInt()});
-        TMovVendaFinaliza::Servicos().pagamento = [cancela](TFrmMovVenda &) {
+        m_servicos.pagamento = [cancela](TFrmMovVenda &) {
             auto p = std::make_unique<TPagamentoSimples>();
             TPagamentoLinha l;
             l.MOP_VLR = Currency(10);

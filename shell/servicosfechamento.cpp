@@ -1,0 +1,112 @@
+// The program's services of the sale's close.
+#include <shell/servicosfechamento.h>
+
+#include <access/geraocorrenciasenha.h>
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/dm.h>
+#include <core/messages.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <QtCore/QDebug>
+
+namespace {
+
+// A step the shop's settings ask for that this program does not do yet: the sale stays as it is
+// and the log keeps what was left undone.
+void semServico(const char *passo, int movimento)
+{
+    qWarning().noquote() << "Venda: sem serviço para" << passo << "na venda" << movimento;
+}
+
+} // namespace
+
+ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar)
+    : m_dm(dm), m_arquivoAuxiliar(arquivoAuxiliar)
+{
+}
+
+bool ServicosFechamento::Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
+                                  TListaOcorrencia &ocorrencias)
+{
+    return Autorizacao::instance().AutorizaOperacao(m_dm.Conexao(), propriedade, descricao, 0, 0, resumoVenda,
+                                                    &ocorrencias, QString());
+}
+
+bool ServicosFechamento::SenhaGerente(const QString &titulo)
+{
+    return Autorizacao::instance().PedeSenhaGerente(m_dm.Conexao(), titulo);
+}
+
+void ServicosFechamento::GravaOcorrencias(FbTransaction &tr, const TListaOcorrencia &lista, int periodo,
+                                          const QDate &data, int caixa)
+{
+    ::GravaOcorrencias(tr, lista, periodo, data, caixa);
+}
+
+bool ServicosFechamento::VerificaNumSerie() { return m_arquivoAuxiliar.VerificaNumSerie(); }
+
+void ServicosFechamento::GravaGrandeTotal()
+{
+    if (TPdvECF *ecf = m_dm.ECF()) {
+        m_arquivoAuxiliar.ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
+        m_arquivoAuxiliar.ArquivoAuxiliar(1, Currency());
+    }
+}
+
+void ServicosFechamento::CancelaCupomErro(int MOV_COD)
+{
+    if (!m_dm.ECF() || !m_dm.pArquivoAuxiliar()) {
+        qWarning().noquote() << "Venda: cupom da venda" << MOV_COD << "não cancelado: sem impressora ou arquivo auxiliar";
+        return;
+    }
+    CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
+                                    m_dm.pArquivoAuxiliar()->NumeroSerie20());
+    try {
+        cancelamento.CancelaCupom(QString(), MOV_COD);
+    } catch (const ECancelaMovimento &) {
+        Messages::caughtError();
+    }
+}
+
+QString ServicosFechamento::ListaNegraMsg(const QString &, const QString &, const QString &, const Currency &)
+{
+    semServico("a consulta de restrições do cliente", 0);
+    return {};
+}
+
+QString ServicosFechamento::Impostometro(const QString &, const QString &, const Currency &, const Currency &,
+                                         const QString &)
+{
+    return {};
+}
+
+void ServicosFechamento::DivulgaDigital(int MOV_COD) { semServico("a divulgação digital", MOV_COD); }
+
+void ServicosFechamento::ImprimeVinculado(const TImpressaoVinculada &impressao)
+{
+    semServico("o comprovante vinculado", impressao.movimento);
+}
+
+void ServicosFechamento::ImprimePromissoria(int, int caixa, const QDate &)
+{
+    semServico("a promissória do movimento de caixa", caixa);
+}
+
+void ServicosFechamento::ImprimeCarnePagamento(const QString &, const QString &)
+{
+    semServico("o carnê de pagamento", 0);
+}
+
+void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota) { semServico("a nota fiscal manual", nota.MOV_COD); }
+
+void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
+{
+    semServico("a divisão do cartão da loja do movimento de caixa", divisao.movimento);
+}
+
+std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)
+{
+    return TMovVendaFinaliza::PagamentoPadrao(tela);
+}

@@ -1,0 +1,45 @@
+// The program's services of F8 on the sale screen: the gate, the manager password, the
+// occurrence log, the PAF auxiliary file and the coupon cancel of the main frame.
+#pragma once
+
+#include <sale/movvenda_finaliza.h>
+
+class PafAuxiliaryFile;
+class TFrmDM;
+
+// ServicosFechamento: made once by the program after its fiscal services and kept while the
+// sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
+// has no service for yet (the digital-marketing post, the linked receipt and booklet prints, the
+// manual consumer note, the store-card split, the customer checker) is written to the log when a
+// sale's settings ask for it; the sale itself is never held by it.
+class ServicosFechamento : public TMovVendaFinaliza::TServicos {
+public:
+    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar);
+
+    bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
+                  TListaOcorrencia &ocorrencias) override;
+    bool SenhaGerente(const QString &titulo) override;
+    void GravaOcorrencias(FbTransaction &tr, const TListaOcorrencia &lista, int periodo, const QDate &data,
+                          int caixa) override;
+    bool VerificaNumSerie() override;
+    void GravaGrandeTotal() override;
+    void CancelaCupomErro(int MOV_COD) override;
+    QString ListaNegraMsg(const QString &tpc, const QString &inc, const QString &titulo,
+                          const Currency &valor) override;
+    QString Impostometro(const QString &serie, const QString &cro, const Currency &total, const Currency &desconto,
+                         const QString &coo) override;
+    void DivulgaDigital(int MOV_COD) override;
+    void ImprimeVinculado(const TImpressaoVinculada &impressao) override;
+    void ImprimePromissoria(int periodo, int caixa, const QDate &data) override;
+    void ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens) override;
+    void GeraNotaFiscal(const TNotaFiscalManual &nota) override;
+    void DivideCredshop(const TDivisaoCredshop &divisao) override;
+    ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
+    ServicoSaldoVenda *Cashback() override { return nullptr; }
+    TPdvTEFD *Tef() override { return nullptr; }
+    std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
+
+private:
+    TFrmDM &m_dm;
+    PafAuxiliaryFile &m_arquivoAuxiliar;
+};
