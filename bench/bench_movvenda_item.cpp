@@ -10,6 +10,7 @@
 
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
@@ -112,7 +113,10 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     FbDatabase &db = bancada.db();
     TMovVendaRules venda(bancada.dm(), bancada.estacao());
     venda.Carrega();
-    TMovVendaItens entrada(bancada.dm(), bancada.estacao(), bancada.aux(), venda);
+    // No release is asked on the bench: every gate answers as a cancelled box would.
+    FakeServicosVenda servicos;
+    servicos.auxiliar = &bancada.aux();
+    TMovVendaItens entrada(bancada.dm(), bancada.estacao(), bancada.aux(), venda, servicos);
     entrada.Liga();
     entrada.AvisoProduto = [&out](const QString &a) { out << "aviso: " << a << "\n"; };
     FechamentoBancada fecha(bancada, venda);

@@ -1,4 +1,5 @@
 #include <sale/leitorrfid.h>
+#include <sale/servicosvenda.h>
 #include <sale/conextratoepc.h>
 
 #include <core/datasetmodel.h>
@@ -36,10 +37,10 @@ protected:
 
 } // namespace
 
-TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
+TFrmLeitorRFID::TFrmLeitorRFID(QWidget *AOwner, PortaoVenda &Portao, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
                                const TClientDataSet *CDSBAL, bool DevolucaoVenda, const QString &TipoInscricao,
                                const QString &Cliente)
-    : TFrmlibFormZelto(AOwner), m_inicia(Inicia), m_situacao(Situacao)
+    : TFrmlibFormZelto(AOwner), m_portao(Portao), m_inicia(Inicia), m_situacao(Situacao)
 {
     setObjectName(QStringLiteral("FrmLeitorRFID"));
     setWindowTitle(Situacao == QLatin1String("X") ? QStringLiteral("Leitor RFID - Exclusão") : QStringLiteral("Leitor RFID"));
@@ -208,7 +209,7 @@ void TFrmLeitorRFID::BtnFinalizaClick()
 
 void TFrmLeitorRFID::BtnLiberaClick()
 {
-    m_rules->Libera(PedeSenhaGerente);
+    m_rules->Libera([this](const QString &titulo) { return m_portao.pedeSenhaGerente(titulo); });
     atualiza();
 }
 

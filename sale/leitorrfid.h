@@ -4,9 +4,9 @@
 #include <widgets/libformzelto.h>
 #include <sale/leitorrfid_rules.h>
 
-#include <functional>
 #include <memory>
 
+class PortaoVenda;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -14,17 +14,16 @@ class TDataSetModel;
 
 // TFrmLeitorRFID: shown modally by the caller, which takes Rules().CDSValidas() after OK. It binds
 // the buttons to TLeitorRFIDRules and shows the rules' messages; the manager password for a
-// release is the hook PedeSenhaGerente (unset: refused).
+// release is the sale's gate, given at construction.
 class TFrmLeitorRFID : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmLeitorRFID(QWidget *AOwner, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
+    TFrmLeitorRFID(QWidget *AOwner, PortaoVenda &Portao, bool Inicia, const QString &Situacao, const TClientDataSet *CDSEPC,
                    const TClientDataSet *CDSBAL, bool DevolucaoVenda, const QString &TipoInscricao,
                    const QString &Cliente);
     ~TFrmLeitorRFID() override;
 
     TLeitorRFIDRules &Rules() const { return *m_rules; }
-    std::function<bool(const QString &titulo)> PedeSenhaGerente;
 
     QPushButton *BtnInicia;
     QPushButton *BtnFinaliza;
@@ -52,6 +51,7 @@ private:
 
     std::unique_ptr<TLeitorRFIDRules> m_rules;
     std::unique_ptr<TDataSetModel> m_modelValidas, m_modelInvalidas;
+    PortaoVenda &m_portao;
     bool m_inicia = false;
     bool m_iniciou = false;
     QString m_situacao;

@@ -103,8 +103,8 @@ TFrmMovVenda *TFrmMovVenda::Instancia()
     return s_instancia;
 }
 
-TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, TParametro *, TMovVendaFinaliza::TServicos *fechamento)
-    : TFrmlibFormZelto(aOwner)
+TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro *, TMovVendaFinaliza::TServicos *fechamento)
+    : TFrmlibFormZelto(aOwner), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmMovVenda"));
     setWindowTitle(QStringLiteral("Venda"));
@@ -524,10 +524,10 @@ void TFrmMovVenda::closeEvent(QCloseEvent *event)
     TFrmlibFormZelto::closeEvent(event);
 }
 
-void RegistraTelasVenda(TMovVendaFinaliza::TServicos &fechamento)
+void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVenda"), &TFrmMovVenda::staticMetaObject,
-                                  [&fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVenda(owner, parametro, &fechamento);
+                                  [&servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVenda(owner, servicos, parametro, &fechamento);
                                   });
 }

@@ -6,6 +6,7 @@
 #include <fiscal/dm_ecf.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_rules.h>
+#include <sale/servicosvenda.h>
 
 #include <functional>
 #include <memory>
@@ -24,11 +25,13 @@ class TParametro;
 // opener (class name "TFrmMovVenda", see RegistraTelasVenda). It binds its controls to
 // TMovVendaRules, which the payment, return and pre-sale screens reach through Rules(). The
 // printer station is the program's (SetEstacao) or one of its own over the data module's printer.
+// The program's services come at construction and go to the parts that need them.
 class TFrmMovVenda : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     // `fechamento`: the program's services of F8; null: F8 refuses (see LigaPagamento).
-    TFrmMovVenda(QWidget *aOwner, TParametro *parametro = nullptr, TMovVendaFinaliza::TServicos *fechamento = nullptr);
+    TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro *parametro = nullptr,
+                 TMovVendaFinaliza::TServicos *fechamento = nullptr);
     ~TFrmMovVenda() override;
 
     // The program's printer station; null: the screen makes one over FrmDM's printer.
@@ -40,6 +43,7 @@ public:
 
     TMovVendaRules &Rules() const { return *m_rules; }
     EcfStation &Estacao() const { return *m_estacao; }
+    ServicosVenda &Servicos() const { return m_servicos; }
 
     // Public operations of the screen.
     void HabilitaBotao(const QString &Estado);
@@ -112,6 +116,7 @@ private:
     // rules say; true when the screen may close.
     bool saiDaVenda();
 
+    ServicosVenda &m_servicos;
     std::unique_ptr<EcfStation> m_estacaoPropria;
     EcfStation *m_estacao = nullptr;
     std::unique_ptr<TMovVendaRules> m_rules;
@@ -121,5 +126,6 @@ private:
 };
 
 // Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens
-// "TFrmMovVenda" by name. The program calls it once at start.
-void RegistraTelasVenda(TMovVendaFinaliza::TServicos &fechamento);
+// "TFrmMovVenda" by name, each screen made with `servicos` and F8's `fechamento`, which outlive
+// them. The program calls it once at start.
+void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);

@@ -17,12 +17,6 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-TMovVendaIncluiAPartirTela::TServicos &TMovVendaIncluiAPartirTela::Servicos()
-{
-    static TServicos servicos;
-    return servicos;
-}
-
 TMovVendaIncluiAPartirTela::TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovVendaItens &itens)
     : QObject(&tela), m_tela(tela)
 {
@@ -30,15 +24,9 @@ TMovVendaIncluiAPartirTela::TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovV
     m_rules = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, tela.Rules(), itens);
     TMovVendaIncluiAPartir &r = *m_rules;
     r.ConsultaVendas = [this](const QString &letra, QList<TDocumentoOrigem> &documentos) {
-        if (Servicos().consultaVendas)
-            return Servicos().consultaVendas(&m_tela, letra, documentos);
         return consultaSubstituta(letra, documentos);
     };
-    r.TelaDav = [this] {
-        if (Servicos().telaDav)
-            return Servicos().telaDav(m_tela);
-        return davSubstituto();
-    };
+    r.TelaDav = [this] { return davSubstituto(); };
     r.MostraCliente = [this](const QString &rotulo) {
         m_tela.LblCliente->setText(rotulo);
         if (rotulo.isEmpty())

@@ -6,7 +6,6 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -22,13 +21,6 @@ struct TDocumentoOrigem;
 class TMovVendaIncluiAPartirTela : public QObject {
     Q_OBJECT
 public:
-    // What the program may put in place of the stand-ins; unset entries use them.
-    struct TServicos {
-        std::function<bool(QWidget *owner, const QString &letra, QList<TDocumentoOrigem> &documentos)> consultaVendas;
-        std::function<bool(TFrmMovVenda &tela)> telaDav;
-    };
-    static TServicos &Servicos();
-
     TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovVendaItens &itens);
     ~TMovVendaIncluiAPartirTela() override;
 

@@ -9,10 +9,14 @@
 #include <core/validators.h>
 #include <sale/camposvenda.h>
 #include <sale/movvenda_rules.h>
+#include <sale/servicosvenda.h>
 
 using CamposVenda::aparado;
 
-TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda) : m_dm(dm), m_venda(venda) {}
+TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos)
+    : m_dm(dm), m_venda(venda), m_servicos(servicos)
+{
+}
 
 TMovVendaCliente::~TMovVendaCliente() = default;
 
@@ -24,7 +28,7 @@ QString TMovVendaCliente::propriedade(const char *campo) const
 bool TMovVendaCliente::IdentificaCliente()
 {
     TClienteEscolhido c;
-    if (!SelecionaCliente || !SelecionaCliente(m_venda.pAdverteCliente, c))
+    if (!m_servicos.selecionaCliente(m_venda.pAdverteCliente, c))
         return false;
     const QString tipo = c.CLI_TIP.trimmed();
     if (ValidaCadastroCliente && !ValidaCadastroCliente(tipo, c.CLI_INF))
@@ -43,7 +47,7 @@ bool TMovVendaCliente::IdentificaCliente()
         if (!Messages::confirm(QStringLiteral("Venda para cliente ") + c.CLI_TIP
                                + QStringLiteral(" somente com senha de gerente, deseja Continuar?")))
             return false;
-        if (!PedeSenhaGerente || !PedeSenhaGerente(QStringLiteral("Venda para cliente ") + c.CLI_TIP))
+        if (!m_servicos.pedeSenhaGerente(QStringLiteral("Venda para cliente ") + c.CLI_TIP))
             return false;
     }
 
@@ -143,7 +147,7 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
     if (letra == QLatin1String("S"))
         return true;
     if (letra == QLatin1String("L")) {
-        if (!PedeSenhaGerente || !PedeSenhaGerente(QStringLiteral("Cliente ") + oque))
+        if (!m_servicos.pedeSenhaGerente(QStringLiteral("Cliente ") + oque))
             return true;
         ocorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" com senha gerente."), tuGerente);
     }
@@ -151,7 +155,7 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
     const QString descricao = QStringLiteral("Venda para cliente ")
                               + MascaraCPFCNPJ(aparado(cab, "MOV_INC"), aparado(cab, "MOV_TPC")) + QStringLiteral(" ")
                               + aparado(cab, "COL_RAZ") + QStringLiteral(" ") + oque;
-    if (!AutorizaOperacao || !AutorizaOperacao(chave, 0, descricao))
+    if (!m_servicos.autorizaOperacao(chave, 0, descricao, m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
         return true;
     if (letra == QLatin1String("V")) {
         int operador = 0;

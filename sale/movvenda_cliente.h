@@ -10,6 +10,7 @@
 #include <memory>
 
 class DmRules;
+class ServicosVenda;
 class TFrmDM;
 class TMovVendaRules;
 
@@ -21,13 +22,13 @@ struct TClienteEscolhido {
 };
 
 // TMovVendaCliente: IdentificaCliente of one sale screen over its rules' header. The customer
-// screen, the customer checks of the registrations, the manager password, the authorization gate
-// and the operator release are hooks the program fills; an unset screen or release counts as
-// cancelled/refused, an unset check as "nothing to report". Boxes go through the message service.
-// Releases are noted in the sale's occurrence list (mOcorrenciaSenha).
+// screen, the manager password and the authorization gate are the sale screen's services, given at
+// construction. The customer checks of the registrations and the operator release are hooks the
+// screen fills; an unset release counts as refused, an unset check as "nothing to report". Boxes go
+// through the message service. Releases are noted in the sale's occurrence list (mOcorrenciaSenha).
 class TMovVendaCliente {
 public:
-    TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda);
+    TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos);
     ~TMovVendaCliente();
 
     // True when a customer was identified and kept on the sale.
@@ -41,11 +42,7 @@ public:
     void MostraClienteVenda();
 
     // --- screens and checks of other parts ---
-    // The customer registration in selection mode, searching from a document: false unless OK.
-    std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> SelecionaCliente;
     std::function<bool(const QString &tipo, const QString &inscricao)> ValidaCadastroCliente;
-    std::function<bool(const QString &titulo)> PedeSenhaGerente;
-    std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaOperacao;
     // The operator release dialog: false unless OK; fills the operator's number and name.
     std::function<bool(int &operador, QString &nome)> LiberaCliente;
     std::function<bool(const QString &tipo, const QString &inscricao)> ListaNegra;
@@ -72,4 +69,5 @@ private:
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
+    ServicosVenda &m_servicos;
 };

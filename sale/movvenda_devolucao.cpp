@@ -1,4 +1,5 @@
 #include <sale/movvenda_devolucao.h>
+#include <sale/servicosvenda.h>
 #include <sale/camposvenda.h>
 
 #include <cash/movimentocaixa.h>
@@ -40,7 +41,10 @@ QDate data(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
 
 } // namespace
 
-TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda) : m_dm(dm), m_venda(venda) {}
+TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao)
+    : m_dm(dm), m_venda(venda), m_portao(portao)
+{
+}
 
 TMovVendaDevolucao::~TMovVendaDevolucao() = default;
 
@@ -245,13 +249,14 @@ bool TMovVendaDevolucao::ValidaDevolucao()
     if (bdev == QLatin1String("S") || bdev == QLatin1String("B"))
         return false;
     if (bdev == QLatin1String("L") || bdev == QLatin1String("G")) {
-        if (!(PedeSenhaGerente && PedeSenhaGerente(QStringLiteral("Permitir devolução"))))
+        if (!m_portao.pedeSenhaGerente(QStringLiteral("Permitir devolução")))
             return false;
         if (bdev == QLatin1String("L"))
             AdicionaOcorrencia(m_venda.mOcorrenciaSenha, nota, tuGerente, tpDevolucao, 0);
     } else if (bdev == QLatin1String("F") || bdev == QLatin1String("J") || bdev == QLatin1String("A")
                || bdev == QLatin1String("K")) {
-        if (!(AutorizaOperacao && AutorizaOperacao(QStringLiteral("PRS_BDEV"), 3, motivo)))
+        if (!m_portao.autorizaOperacao(QStringLiteral("PRS_BDEV"), 3, motivo, m_venda.GetResumoVenda(),
+                                       &m_venda.mOcorrenciaSenha))
             return false;
     }
     m_venda.pSenhaLimiteDias = true;

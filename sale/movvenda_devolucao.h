@@ -15,6 +15,7 @@
 
 class FbDatabase;
 class FbTransaction;
+class PortaoVenda;
 class TClientDataSet;
 class TFrmDM;
 class TMovVendaRules;
@@ -35,15 +36,18 @@ public:
 // datasets. The return dialog, the payment form and the inclusion from other documents call
 // CarregaPrecoDevolucao, ValidaDevolucao, VerificaDevolucao and AtualizaQtdDevolucao through it.
 // Boxes go through the message service; the screens of other parts (customer, return dialog,
-// manager password, authorization gate, occurrences list, head office) are hooks the screen
-// fills, and an unset screen or release counts as cancelled. It writes nothing to the database.
+// occurrences list, head office) are hooks the screen fills, and an unset screen or release counts
+// as cancelled; the manager password and the gate are the sale's (PortaoVenda, given at
+// construction). It writes nothing to the database.
 class TMovVendaDevolucao {
 public:
-    TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda);
+    TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao);
     ~TMovVendaDevolucao();
     TMovVendaDevolucao(const TMovVendaDevolucao &) = delete;
     TMovVendaDevolucao &operator=(const TMovVendaDevolucao &) = delete;
 
+    // The sale's gate, which the return dialog asks too.
+    PortaoVenda &Portao() const { return m_portao; }
     // Hooks the return list's insert and post events.
     void Liga();
 
@@ -67,8 +71,6 @@ public:
     std::function<void(const QString &plataforma, const QString &inscricao)> CarregaSaldoCashback;
     // The return dialog, shown modally.
     std::function<void()> MostraDialogo;
-    std::function<bool(const QString &titulo)> PedeSenhaGerente;
-    std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaOperacao;
     // The occurrences list: (caption, lines, whether "F7-Libera" is offered) -> released.
     std::function<bool(const QString &titulo, const QString &texto, bool libera)> Ocorrencias;
     // A connection to the head-office database, or none.
@@ -87,6 +89,7 @@ private:
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
+    PortaoVenda &m_portao;
 };
 
 // The closing transaction's rows for the goods taken back in the sale (a return movement with

@@ -18,6 +18,7 @@
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/ocorrencias.h>
+#include <sale/servicosvenda.h>
 #include <access/senhagerenteautorizacao_rules.h>
 
 #include <QtGui/QAction>
@@ -55,27 +56,16 @@ void totalDevolucao(TMovVendaRules &venda)
 
 } // namespace
 
-TMovVendaDevolucaoTela::TServicos &TMovVendaDevolucaoTela::Servicos()
-{
-    static TServicos s;
-    return s;
-}
-
 TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaDevolucao"));
     TMovVendaRules &venda = tela.Rules();
-    m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda);
+    m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda, tela.Servicos());
     m_devolucao->Liga();
     m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda);
-    const TServicos &s = Servicos();
-    const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
     TMovVendaEntrada *entrada = TMovVendaEntrada::De(&tela);
 
     TMovVendaDevolucao &d = *m_devolucao;
-    d.PedeSenhaGerente = e.pedeSenhaGerente;
-    d.AutorizaOperacao = TMovVendaEntrada::AutorizaNaVenda(venda);
-    d.ConectaMatriz = s.conectaMatriz;
     d.Cursor = cursor;
     d.Ocorrencias = [this](const QString &t, const QString &x, bool l) { return ocorrencias(t, x, l); };
     d.MostraQtdDevolucao = [this](const QString &t) { m_tela.LblQtdDevolucao->setText(t); };
@@ -86,25 +76,16 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&te
                 entrada->Itens().CarregaSaldoCashback(inc);
             };
     }
-    if (s.carregaSaldoCashback)
-        d.CarregaSaldoCashback = s.carregaSaldoCashback;
     d.MostraDialogo = [this] {
         TMovVendaRules &v = m_tela.Rules();
-        if (Servicos().dialogoDevolucao) {
-            Servicos().dialogoDevolucao(m_tela, *m_devolucao);
-        } else {
-            TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, v, *m_devolucao);
-            dialogo.Automatico = m_tela.MenF2 && m_tela.MenF2->isChecked();
-            dialogo.PedeSenhaGerente = TMovVendaEntrada::Servicos().pedeSenhaGerente;
-            Messages::execModal(&dialogo);
-        }
+        TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, v, *m_devolucao);
+        dialogo.Automatico = m_tela.MenF2 && m_tela.MenF2->isChecked();
+        Messages::execModal(&dialogo);
         totalDevolucao(v);
     };
 
     TMovVendaConsignado &c = *m_consignado;
     c.CriaAcerto = [this]() -> std::unique_ptr<AcertoConsignado> {
-        if (Servicos().acertoConsignado)
-            return Servicos().acertoConsignado(m_tela);
         return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"));
     };
     if (entrada)
@@ -140,7 +121,7 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
     dialogo.MemOcorrencia->setPlainText(texto);
     dialogo.BtnLibera->setVisible(libera);
     dialogo.BtnContinua->setVisible(!libera);
-    const auto autoriza = TMovVendaEntrada::AutorizaNaVenda(m_tela.Rules());
+    const auto autoriza = TMovVendaEntrada::AutorizaNaVenda(m_tela.Servicos(), m_tela.Rules());
     dialogo.Libera = [this, autoriza] {
         // PRS_PDMC: "L" asks the sale permission first, "V" a salesperson's release; the gate always.
         const QString pdmc =
@@ -153,7 +134,7 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
             if (Messages::execModal(&libera) != QDialog::Accepted)
                 return false;
         }
-        return autoriza && autoriza(QStringLiteral("PRS_PDMC"), 5, QStringLiteral("Devolução de produtos em consignação"));
+        return autoriza(QStringLiteral("PRS_PDMC"), 5, QStringLiteral("Devolução de produtos em consignação"));
     };
     return Messages::execModal(&dialogo) == QDialog::Accepted;
 }

@@ -5,32 +5,18 @@
 
 #include <QtCore/QObject>
 
-#include <functional>
 #include <memory>
 
-class FbDatabase;
 class TFrmMovVenda;
 class TMovVendaConsignado;
 class TMovVendaDevolucao;
-class AcertoConsignado;
 
 // TMovVendaDevolucaoTela lives as a child of the sale screen (LigaDevolucao) and goes with it.
-// The return dialog and the settlement form are this folder's stand-ins unless the program sets
-// others through Servicos(); the head office connection and the cashback balance come from the
-// program too (unset: none).
+// It opens the return dialog and the settlement form of this folder; the gate is the screen's
+// services (TFrmMovVenda::Servicos()).
 class TMovVendaDevolucaoTela : public QObject {
     Q_OBJECT
 public:
-    struct TServicos {
-        // The return dialog; unset: TFrmMovVendaDevolucao.
-        std::function<void(TFrmMovVenda &, TMovVendaDevolucao &)> dialogoDevolucao;
-        // The settlement form in sale mode; unset: TFrmMovVendaConsignado.
-        std::function<std::unique_ptr<AcertoConsignado>(TFrmMovVenda &)> acertoConsignado;
-        std::function<std::unique_ptr<FbDatabase>()> conectaMatriz;
-        std::function<void(const QString &plataforma, const QString &inscricao)> carregaSaldoCashback;
-    };
-    static TServicos &Servicos();
-
     explicit TMovVendaDevolucaoTela(TFrmMovVenda &tela);
     ~TMovVendaDevolucaoTela() override;
 

@@ -7,6 +7,7 @@
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
+#include <sale/servicosvenda.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvenda_inclusao.h>
 #include <sale/movvenda_apartirtela.h>
@@ -33,47 +34,29 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPushButton>
 
-TMovVendaEntrada::TServicos &TMovVendaEntrada::Servicos()
+std::function<bool(const QString &, int, const QString &)> TMovVendaEntrada::AutorizaNaVenda(PortaoVenda &portao,
+                                                                                           TMovVendaRules &venda)
 {
-    static TServicos servicos;
-    return servicos;
-}
-
-std::function<bool(const QString &, int, const QString &)> TMovVendaEntrada::AutorizaNaVenda(TMovVendaRules &venda)
-{
-    const auto &gate = Servicos().autorizaOperacao;
-    if (!gate)
-        return {};
-    return [gate, &venda](const QString &chave, int tipo, const QString &descricao) {
-        return gate(chave, tipo, descricao, venda.GetResumoVenda(), &venda.mOcorrenciaSenha);
+    return [&portao, &venda](const QString &chave, int tipo, const QString &descricao) {
+        return portao.autorizaOperacao(chave, tipo, descricao, venda.GetResumoVenda(), &venda.mOcorrenciaSenha);
     };
 }
 
 TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaEntrada"));
-    const TServicos &s = Servicos();
-    PafAuxiliaryFile *auxiliar = s.arquivoAuxiliar;
-    if (!auxiliar) {
-        m_auxiliarProprio = std::make_unique<PafAuxiliaryFile>();
-        m_auxiliarProprio->setEcf(FrmDM->ECF());
-        m_auxiliarProprio->setPropriedade(&FrmDM->QryPropriedade());
-        m_auxiliarProprio->setDestino(FrmDM->pArquivoAuxiliar());
-        auxiliar = m_auxiliarProprio.get();
-    }
+    ServicosVenda &s = tela.Servicos();
+    PafAuxiliaryFile *auxiliar = &s.arquivoAuxiliar();
     TMovVendaRules &venda = tela.Rules();
-    m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda);
-    m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda);
+    m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda, s);
+    m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda, s);
     m_itens->Liga();
     m_inclusao = std::make_unique<TMovVendaInclusao>(*FrmDM, venda, *m_itens);
-    LigaCancelaItens(tela, *m_itens, *auxiliar, s.pedeSenhaGerente);
+    LigaCancelaItens(tela, *m_itens, *auxiliar);
     LigaIncluiAPartir(tela, *m_itens);
 
     TMovVendaItens &i = *m_itens;
-    i.PedeSenhaGerente = s.pedeSenhaGerente;
-    i.AutorizaOperacao = AutorizaNaVenda(venda);
-    i.EscolheListaPreco = s.escolheListaPreco;
-    i.DocumentoComprador = s.documentoComprador ? s.documentoComprador : [this](const QString &uf) {
+    i.DocumentoComprador = [this](const QString &uf) {
         return TFrmMovVendaNf::Documento(&m_tela, uf);
     };
     i.IdentificaCliente = [this] { return m_cliente->IdentificaCliente(); };
@@ -99,7 +82,7 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
 
     i.ValorPromocaoItem = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(&m_tela, nome, preco); };
     m_inclusao->Automatico = [this] { return m_tela.MenF2 && m_tela.MenF2->isChecked(); };
-    m_inclusao->ItemDialogo = [this, auxiliar](TItemVendaDialogo &valores) {
+    m_inclusao->ItemDialogo = [this](TItemVendaDialogo &valores) {
         TMovVendaRules &v = m_tela.Rules();
         if (!v.LibProdutoPreco) {
             v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
@@ -107,12 +90,12 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
         }
         const TClientDataSet &cab = v.CDSCadastro();
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFrmMovVendaProduto dialogo(&m_tela, std::make_unique<TMovVendaProdutoRules>(
-                                                 FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                                 cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
-                                                 cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()));
-        dialogo.SelecionaProduto = Servicos().selecionaProduto;
-        dialogo.VerificaImpressora = [auxiliar] { return auxiliar->VerificaNumSerie() && auxiliar->VerificaGrandeTotal(); };
+        TFrmMovVendaProduto dialogo(&m_tela,
+                                    std::make_unique<TMovVendaProdutoRules>(
+                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                        cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
+                                        cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()),
+                                    m_tela.Servicos());
         QApplication::restoreOverrideCursor();
         if (Messages::execModal(&dialogo) != QDialog::Accepted)
             return false;
@@ -132,9 +115,6 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     };
 
     TMovVendaCliente &c = *m_cliente;
-    c.SelecionaCliente = s.selecionaCliente;
-    c.PedeSenhaGerente = s.pedeSenhaGerente;
-    c.AutorizaOperacao = AutorizaNaVenda(venda);
     c.MostraCliente = [this](const QString &rotulo, bool alerta, bool adverte) {
         m_tela.LblCliente->setText(rotulo);
         m_tela.IMGAlertaCliente->setVisible(alerta);
@@ -163,8 +143,11 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
             TFrmMovAvisoCliente aviso(&m_tela, mensagem, libera);
             return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
         };
-        d.abreCadastro = Servicos().abreCadastroCliente;
-        d.senhaGerente = Servicos().pedeSenhaGerente;
+        ServicosVenda &servicos = m_tela.Servicos();
+        d.abreCadastro = [&servicos](const QString &tipo, const QString &inscricao) {
+            servicos.abreCadastroCliente(tipo, inscricao);
+        };
+        d.senhaGerente = [&servicos](const QString &titulo) { return servicos.pedeSenhaGerente(titulo); };
         return regras.ValidaCadastroCliente(tipo, inscricao, d);
     };
 
@@ -237,8 +220,8 @@ void TMovVendaEntrada::BtnRFIDClick()
             m_itens->CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmLeitorRFID leitor(&m_tela, false, QStringLiteral("L"), &venda.CDSEpc(), nullptr, false, QString(), QString());
-    leitor.PedeSenhaGerente = Servicos().pedeSenhaGerente;
+    TFrmLeitorRFID leitor(&m_tela, m_tela.Servicos(), false, QStringLiteral("L"), &venda.CDSEpc(), nullptr, false,
+                          QString(), QString());
     QApplication::restoreOverrideCursor();
     if (Messages::execModal(&leitor) == QDialog::Accepted) {
         try {
@@ -271,8 +254,7 @@ void TMovVendaEntrada::MenPautaPadraoClick()
     }
     int pat = 0;
     QString sit;
-    const auto &escolhe = Servicos().escolheListaPreco;
-    if (escolhe && escolhe(PautaPadrao::Le(), pat, sit))
+    if (m_tela.Servicos().escolheListaPreco(PautaPadrao::Le(), pat, sit))
         PautaPadrao::Grava(pat);
 }
 

@@ -8,43 +8,24 @@
 #include <memory>
 
 class PafAuxiliaryFile;
+class PortaoVenda;
 class QPushButton;
 class TFrmMovVenda;
 class TMovVendaCliente;
 class TMovVendaItens;
 class TMovVendaInclusao;
 class TMovVendaRules;
-class TListaOcorrencia;
-struct TClienteEscolhido;
 
 // TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
 // goes with it. It owns the item road and the customer identification of that screen and fills
-// their screen hooks; the hooks of other parts (customer screen, manager password, gate) come
-// from the program through Servicos().
+// their screen hooks; the gate, the PAF auxiliary file and the registration screens are the
+// program's services the screen was made with (TFrmMovVenda::Servicos()).
 class TMovVendaEntrada : public QObject {
     Q_OBJECT
 public:
-    // What the program gives every sale screen: the PAF auxiliary file of the data module and
-    // the screens of the shell and registrations. Unset entries count as cancelled.
-    struct TServicos {
-        PafAuxiliaryFile *arquivoAuxiliar = nullptr;
-        std::function<bool(const QString &titulo)> pedeSenhaGerente;
-        // The gate, given the sale's summary and its occurrence list for the release to join.
-        std::function<bool(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
-                           TListaOcorrencia *ocorrencias)>
-            autorizaOperacao;
-        std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> selecionaCliente;
-        std::function<bool(int codigoPadrao, int &EPT_PAT, QString &EPT_SIT)> escolheListaPreco;
-        std::function<QString(const QString &uf)> documentoComprador;
-        // The customer registration in edit mode on one customer (the warning's "F8-Corrige").
-        std::function<void(const QString &tipo, const QString &inscricao)> abreCadastroCliente;
-        // The product registration in selection mode (the item dialog's "..."): true with PRO_COD.
-        std::function<bool(int &PRO_COD)> selecionaProduto;
-    };
-    static TServicos &Servicos();
     // The gate bound to one sale: releases are kept in its occurrence list, stored with the sale.
     static std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaNaVenda(
-        TMovVendaRules &venda);
+        PortaoVenda &portao, TMovVendaRules &venda);
 
     explicit TMovVendaEntrada(TFrmMovVenda &tela);
     ~TMovVendaEntrada() override;
@@ -67,7 +48,6 @@ private slots:
 
 private:
     TFrmMovVenda &m_tela;
-    std::unique_ptr<PafAuxiliaryFile> m_auxiliarProprio;
     std::unique_ptr<TMovVendaItens> m_itens;
     std::unique_ptr<TMovVendaCliente> m_cliente;
     std::unique_ptr<TMovVendaInclusao> m_inclusao;

@@ -1,4 +1,5 @@
 #include <sale/movvenda_finaliza.h>
+#include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
 #include <widgets/currencyedit.h>

@@ -1,4 +1,5 @@
 #include <sale/movvenda_inclusao.h>
+#include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -43,9 +44,9 @@ int TMovVendaInclusao::BtnIncluiClick()
 bool TMovVendaInclusao::incluiUma(bool &confirmado)
 {
     const QString isb = propriedade("PRS_ISB");
-    if (isb == QLatin1String("S") && (!m_itens.PedeSenhaGerente || !m_itens.PedeSenhaGerente(kTitulo)))
+    if (isb == QLatin1String("S") && !m_itens.Portao().pedeSenhaGerente(kTitulo))
         return false;
-    if (!m_itens.AutorizaOperacao || !m_itens.AutorizaOperacao(QStringLiteral("PRS_ISB"), 0, kTitulo))
+    if (!m_itens.AutorizaNaVenda(QStringLiteral("PRS_ISB"), 0, kTitulo))
         return false;
     if (isb == QLatin1String("A")) {
         Messages::information(QStringLiteral("Inclusão manual não permitida. Favor usar o leitor!"));

@@ -1,4 +1,5 @@
 #include <sale/movvenda_itens.h>
+#include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -89,12 +90,18 @@ bool &TMovVendaItens::DescricaoItemComCor()
     return ligado;
 }
 
-TMovVendaItens::TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda)
-    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda)
+TMovVendaItens::TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda,
+                               ServicosVenda &servicos)
+    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_servicos(servicos)
 {
     m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
     m_dmRules->desbloqueiaEntrada = [] { BloqueiaEntradaUsuario(false); };
     m_dmRules->avisoProduto = [this](const QString &m) { aviso(m); };
+}
+
+bool TMovVendaItens::AutorizaNaVenda(const QString &chave, int tipo, const QString &descricao)
+{
+    return m_servicos.autorizaOperacao(chave, tipo, descricao, m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha);
 }
 
 TMovVendaItens::~TMovVendaItens() = default;
@@ -337,7 +344,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
 
     bloqueia(false);
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
-                                m_venda.GetResumoVenda())) {
+                                m_venda.GetResumoVenda(), m_servicos)) {
         if (LimpaCodigo)
             LimpaCodigo();
         return false;
@@ -1004,9 +1011,9 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         if (vqe != QLatin1String("S")) {
             liberado = true;
             if (vqe == QLatin1String("L"))
-                liberado = PedeSenhaGerente && PedeSenhaGerente(QStringLiteral("Senha"));
+                liberado = m_servicos.pedeSenhaGerente(QStringLiteral("Senha"));
             if (liberado)
-                liberado = AutorizaOperacao && AutorizaOperacao(QStringLiteral("PRS_VQE"), 6, descricao);
+                liberado = AutorizaNaVenda(QStringLiteral("PRS_VQE"), 6, descricao);
         }
         if (!liberado) {
             aviso(recusa);
@@ -1088,7 +1095,7 @@ TPautaRetorno TMovVendaItens::EscolhePauta()
     } else {
         int pat = 0;
         QString sit;
-        if (!EscolheListaPreco || !EscolheListaPreco(PautaPadrao::Le(), pat, sit))
+        if (!m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
             r.Pauta = QStringLiteral("C");
         else if (sit == QLatin1String("A") && pat != CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT"))) {
             r.Pauta = QStringLiteral("P");

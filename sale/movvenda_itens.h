@@ -7,6 +7,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_conciliacupom.h>
 #include <sale/movvenda_rules.h>
+#include <sale/servicosvenda.h>
 
 #include <QtCore/QString>
 
@@ -61,7 +62,8 @@ struct TItemMostrado {
 // the input block.
 class TMovVendaItens {
 public:
-    TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda);
+    TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda,
+                   ServicosVenda &servicos);
     ~TMovVendaItens();
     TMovVendaItens(const TMovVendaItens &) = delete;
     TMovVendaItens &operator=(const TMovVendaItens &) = delete;
@@ -108,6 +110,9 @@ public:
     // the reading becomes an item, and the tags of the items added join the sale's list CDSEpc.
     // Returns the number of items added.
     int IncluiEtiquetas(TClientDataSet &validas);
+    // The gate of this sale: a release is noted in the sale's occurrence list with its summary.
+    bool AutorizaNaVenda(const QString &chave, int tipo, const QString &descricao);
+    PortaoVenda &Portao() const { return m_servicos; }
     // MOI_COD of the last item line added by Produto, 0 when none.
     int UltimoItem() const { return m_ultimoItem; }
 
@@ -116,13 +121,8 @@ public:
     std::function<bool()> IdentificaCliente;
     // Retail/wholesale chooser: preselect wholesale; answers "V", "A" or "C" (cancelled).
     std::function<QString(bool atacado)> EscolheVarejoAtacado;
-    // Price-list chooser positioned on a code: false when closed without OK, else the list.
-    std::function<bool(int codigoPadrao, int &EPT_PAT, QString &EPT_SIT)> EscolheListaPreco;
     // The buyer-document dialog of the branch's state ("SP"/"RS"): the document digits, empty when none.
     std::function<QString(const QString &uf)> DocumentoComprador;
-    std::function<bool(const QString &titulo)> PedeSenhaGerente;
-    // The authorization gate: (switch, kind, description) with the sale's summary and occurrences.
-    std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaOperacao;
     // The product warning (ExibeAvisoProduto with OK only unless set).
     std::function<void(const QString &mensagem)> AvisoProduto;
     // The cashback balance of the customer, fetched after identification.
@@ -181,6 +181,9 @@ private:
     EcfStation &m_estacao;
     PafAuxiliaryFile &m_auxiliar;
     TMovVendaRules &m_venda;
+    // Stock shortages and inactive products are released through its gate, with the sale's
+    // summary and occurrence list; the price list of a new coupon is chosen in its chooser.
+    ServicosVenda &m_servicos;
     std::unique_ptr<DmRules> m_dmRules;
     UsuarioAtual m_usuario;
     int m_ultimoItem = 0;

@@ -15,6 +15,7 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
@@ -440,7 +441,7 @@ QString TMovVendaRules::RetomaVenda()
     } else if (pEstado == kPagamento) {
         const int movimento = m_cdsCadastro->FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
         const int coo = m_dm.ECF() ? m_dm.ECF()->NumCupom().toInt() : 0;
-        const bool cancelado = CancelaCupom ? CancelaCupom(QString(), movimento, QString()) : cancelaCupomPadrao(movimento);
+        const bool cancelado = cancelaCupomPadrao(movimento);
         // The operator learns why the coupon of the sale on the screen is gone.
         avisos << (cancelado ? QStringLiteral("O cupom nº %1 estava em pagamento na impressora e foi cancelado com a "
                                               "venda %2. Registre a venda novamente.")
@@ -722,9 +723,18 @@ void TMovVendaRules::GravaOcorrenciasVenda()
     if (mOcorrenciaSenha.IsEmpty())
         return;
     const TClientDataSet &caixa = m_dm.CDSCaixa();
-    if (GravaOcorrencias && caixa.Active() && !caixa.IsEmpty())
-        GravaOcorrencias(mOcorrenciaSenha, caixa.FieldByName(QStringLiteral("CXA_PER"))->AsInteger(),
-                         caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate(), 1);
+    if (caixa.Active() && !caixa.IsEmpty()) {
+        try {
+            TransactionGuard guard(m_dm.writeTransaction());
+            GravaOcorrencias(guard.transaction(), mOcorrenciaSenha, caixa.FieldByName(QStringLiteral("CXA_PER"))->AsInteger(),
+                             caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate(), 1);
+            guard.commit();
+        } catch (const std::exception &e) {
+            // The screen is closing: the shop finds the lost notes in the log.
+            qWarning().noquote() << "Venda: ocorrências não gravadas:" << errorText(e);
+            return;
+        }
+    }
     mOcorrenciaSenha.Clear();
 }
 

@@ -119,7 +119,9 @@ public:
     // The transient message: start it, and one timer tick (true: empty the label now).
     void MensagemSistema() { mSegMensagem = 0; }
     bool TickMensagem(bool labelComTexto);
-    // The occurrences collected during the sale, written with the open till (close query).
+    // The occurrences collected during the sale, written with the open till in a transaction of
+    // their own (the close of the screen); without an open till they are dropped. A refused
+    // write reaches the log and the list is kept.
     void GravaOcorrenciasVenda();
 
     // --- error texts of the sale's datasets ---
@@ -172,9 +174,6 @@ public:
     // The printer's open coupon brought in step with the database (items the printer registered
     // after the last commit stored, or the coupon cancelled); set by the item road.
     std::function<TConciliacaoCupom()> ConciliaCupom;
-    // TFrmDM.CancelaCupom: the open coupon and its sale. Unset: the printer's cancel and the sale
-    // cancelled here in one transaction.
-    std::function<bool(const QString &motivo, int movimento, const QString &nota)> CancelaCupom;
     // The main frame's "Cancela cupom" (Esc in "VENDA"/"PAGAMENTO").
     std::function<void()> CancelaCupomPrincipal;
     // True once when the main frame's cancellation asked the screen to stay (its tag 99), which
@@ -188,8 +187,6 @@ public:
     std::function<QString(TClientDataSet &cab, TClientDataSet &itens, TClientDataSet &dev, const QString &mascara,
                           TClientDataSet &parcelas)>
         MontaResumoVenda;
-    // GravaOcorrencias of the occurrence log: (list, period, date, cash entry).
-    std::function<void(const TListaOcorrencia &, int, const QDate &, int)> GravaOcorrencias;
     // The pre-sale document being imported copies its header into a new sale; false when none.
     std::function<bool(TClientDataSet &cabecalho)> CopiaCabecalhoDav;
     // The header edit was cancelled: the screen clears the customer strip.

@@ -1,4 +1,5 @@
 #include <sale/movvendacancela.h>
+#include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
@@ -178,8 +179,8 @@ void TFrmMovVendaCancela::BtnMarcaClick()
 void TFrmMovVendaCancela::BtnRFIDClick()
 {
     TFrmMovVenda *venda = TFrmMovVenda::Instancia();
-    TFrmLeitorRFID leitor(this, true, QStringLiteral("X"), venda ? &venda->Rules().CDSEpc() : nullptr, nullptr,
-                          false, QString(), QString());
+    TFrmLeitorRFID leitor(this, m_rules.Servicos(), true, QStringLiteral("X"),
+                          venda ? &venda->Rules().CDSEpc() : nullptr, nullptr, false, QString(), QString());
     if (Messages::execModal(&leitor) != QDialog::Accepted)
         return;
     QStringList epcs;
@@ -231,23 +232,12 @@ void TFrmMovVendaCancela::keyPressEvent(QKeyEvent *event)
 
 // ---------------------------------------------------------------------------------------------
 
-TMovVendaCancela::TServicos &TMovVendaCancela::Servicos()
-{
-    static TServicos servicos;
-    return servicos;
-}
-
-TMovVendaCancela::TMovVendaCancela(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar,
-                                   std::function<bool(const QString &)> pedeSenhaGerente)
+TMovVendaCancela::TMovVendaCancela(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar)
     : QObject(&tela), m_tela(tela), m_itens(itens)
 {
     setObjectName(QStringLiteral("MovVendaCancela"));
-    m_rules = std::make_unique<TMovVendaCancelaRules>(*FrmDM, tela.Estacao(), auxiliar, tela.Rules(), itens);
-    m_rules->PedeSenhaGerente = std::move(pedeSenhaGerente);
-    m_rules->AutorizaOperacao = Servicos().autorizaOperacao;
-    m_rules->InformaOperador = Servicos().informaOperador;
-    if (Servicos().cancelaCupom)
-        tela.Rules().CancelaCupom = Servicos().cancelaCupom;
+    m_rules = std::make_unique<TMovVendaCancelaRules>(*FrmDM, tela.Estacao(), auxiliar, tela.Rules(), itens,
+                                                      tela.Servicos());
 
     PMNExclui = new QMenu(&tela);
     PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
@@ -327,9 +317,8 @@ void TMovVendaCancela::MenExcluiCUniClick()
     m_tela.LblQtdVenda->setText(m_itens.AtualizaQtdVenda());
 }
 
-void LigaCancelaItens(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar,
-                      std::function<bool(const QString &)> pedeSenhaGerente)
+void LigaCancelaItens(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar)
 {
     if (!tela.findChild<TMovVendaCancela *>(QStringLiteral("MovVendaCancela"), Qt::FindDirectChildrenOnly))
-        new TMovVendaCancela(tela, itens, auxiliar, std::move(pedeSenhaGerente));
+        new TMovVendaCancela(tela, itens, auxiliar);
 }

@@ -6,7 +6,6 @@
 
 #include <QtCore/QObject>
 
-#include <functional>
 #include <memory>
 
 class PafAuxiliaryFile;
@@ -17,7 +16,6 @@ class QPushButton;
 class QTableView;
 class TDataSetModel;
 class TFrmMovVenda;
-class TListaOcorrencia;
 class TMovVendaCancelaRules;
 class TMovVendaItens;
 struct TPaineisCancelamento;
@@ -62,19 +60,8 @@ private:
 class TMovVendaCancela : public QObject {
     Q_OBJECT
 public:
-    // What the program gives: the gate with the sale's occurrences and the operator dialog.
-    struct TServicos {
-        std::function<bool(const QString &chave, const QString &descricao, const QString &resumoVenda,
-                           TListaOcorrencia &ocorrencias, int tipo)>
-            autorizaOperacao;
-        std::function<bool(const QString &titulo, QString &operador)> informaOperador;
-        // The data module's cancel of the open coupon and its sale (the screen's CancelaCupom hook).
-        std::function<bool(const QString &motivo, int movimento, const QString &nota)> cancelaCupom;
-    };
-    static TServicos &Servicos();
-
-    TMovVendaCancela(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar,
-                     std::function<bool(const QString &)> pedeSenhaGerente);
+    // The gate and the operator dialog are the screen's services (TFrmMovVenda::Servicos()).
+    TMovVendaCancela(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar);
     ~TMovVendaCancela() override;
 
     TMovVendaCancelaRules &Rules() const { return *m_rules; }
@@ -96,5 +83,4 @@ private:
 };
 
 // Made by the sale screen's item entry once the item road exists.
-void LigaCancelaItens(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar,
-                      std::function<bool(const QString &)> pedeSenhaGerente);
+void LigaCancelaItens(TFrmMovVenda &tela, TMovVendaItens &itens, PafAuxiliaryFile &auxiliar);

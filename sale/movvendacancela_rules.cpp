@@ -1,4 +1,5 @@
 #include <sale/movvendacancela_rules.h>
+#include <sale/servicosvenda.h>
 #include <sale/camposvenda.h>
 
 #include <core/dm.h>
@@ -56,8 +57,8 @@ struct TMovVendaCancelaRules::Gravacao {
 };
 
 TMovVendaCancelaRules::TMovVendaCancelaRules(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar,
-                                             TMovVendaRules &venda, TMovVendaItens &itens)
-    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_itens(itens)
+                                             TMovVendaRules &venda, TMovVendaItens &itens, ServicosVenda &servicos)
+    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_itens(itens), m_servicos(servicos)
 {
     m_lista = std::make_unique<TClientDataSet>();
     m_lista->SetName(QStringLiteral("CDSCadastro"));
@@ -114,7 +115,7 @@ bool TMovVendaCancelaRules::libera(const QString &codigo)
         return false;
     }
     if (beiv == QLatin1String("G")) {
-        if (!PedeSenhaGerente || !PedeSenhaGerente(titulo)) {
+        if (!m_servicos.pedeSenhaGerente(titulo)) {
             informa(QStringLiteral("Exclusão não permitida!"));
             return false;
         }
@@ -122,12 +123,12 @@ bool TMovVendaCancelaRules::libera(const QString &codigo)
               QStringLiteral("Exclusão do produto ") + codigo + QStringLiteral(" da venda liberada com senha gerente."),
               tuGerente);
     }
-    if (!AutorizaOperacao
-        || !AutorizaOperacao(QStringLiteral("PRS_BEIV"), titulo, m_venda.GetResumoVenda(), m_venda.mOcorrenciaSenha, 0))
+    if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_BEIV"), 0, titulo, m_venda.GetResumoVenda(),
+                                     &m_venda.mOcorrenciaSenha))
         return false;
     if (beiv == QLatin1String("V")) {
         QString operador;
-        if (!InformaOperador || !InformaOperador(titulo, operador))
+        if (!m_servicos.informaOperador(titulo, operador))
             return false;
         anota(m_venda.mOcorrenciaSenha,
               QStringLiteral("Exclusão do produto ") + codigo + QStringLiteral(" da venda liberada pelo operador ")

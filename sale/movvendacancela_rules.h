@@ -14,6 +14,7 @@
 
 class EcfStation;
 class PafAuxiliaryFile;
+class ServicosVenda;
 class TFrmDM;
 class TListaOcorrencia;
 class TMovVendaItens;
@@ -35,12 +36,12 @@ struct TPaineisCancelamento {
 // digest). Also the rules of the "Cancela item" dialog: its list, the marks and the confirm walk.
 // Every item cancel is committed right after the printer cancelled it, so the database never
 // lags behind the printer when a later item of the same walk is refused. It never opens a box of
-// its own beyond the messages named here; the screens of other parts are the hooks below, and an
-// unset hook counts as refused.
+// its own beyond the messages named here; the manager password, the gate and the operator dialog
+// are the sale screen's services, given at construction.
 class TMovVendaCancelaRules {
 public:
     TMovVendaCancelaRules(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda,
-                          TMovVendaItens &itens);
+                          TMovVendaItens &itens, ServicosVenda &servicos);
     ~TMovVendaCancelaRules();
     TMovVendaCancelaRules(const TMovVendaCancelaRules &) = delete;
     TMovVendaCancelaRules &operator=(const TMovVendaCancelaRules &) = delete;
@@ -68,6 +69,9 @@ public:
     int Confirma();
     int mRecNo = 0;
 
+    // The sale screen's services (the tag reader's release asks their manager password).
+    ServicosVenda &Servicos() const { return m_servicos; }
+
     // --- the sale screen after a cancel ---
     // "Selecionar item" after the dialog's OK: the sale reloaded, the panels for the item at mRecNo.
     TPaineisCancelamento AtualizaAposDialogo();
@@ -76,12 +80,6 @@ public:
     bool CancelaCodigoUnico(const QString &codigo, TPaineisCancelamento &paineis);
 
     // --- screens and services of other parts ---
-    std::function<bool(const QString &titulo)> PedeSenhaGerente;
-    std::function<bool(const QString &chave, const QString &descricao, const QString &resumoVenda,
-                       TListaOcorrencia &ocorrencias, int tipo)>
-        AutorizaOperacao;
-    // The operator dialog with a caption: true and the operator number typed when confirmed.
-    std::function<bool(const QString &titulo, QString &operador)> InformaOperador;
     // Information box; unset: the message service.
     std::function<void(const QString &mensagem)> Informacao;
     // The product warning; unset: ExibeAvisoProduto.
@@ -104,6 +102,7 @@ private:
     PafAuxiliaryFile &m_auxiliar;
     TMovVendaRules &m_venda;
     TMovVendaItens &m_itens;
+    ServicosVenda &m_servicos;
     std::unique_ptr<TClientDataSet> m_lista;
     int m_moiAtual = 0;
 };

@@ -1,4 +1,5 @@
 #include <sale/movvendadevolucao.h>
+#include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -123,7 +124,7 @@ QString TFrmMovVendaDevolucao::IncluiLinha(const QString &codigo, int tamanho, i
     dev.FieldByName(QStringLiteral("PROMO"))->SetAsString(preco->Promocao);
     dev.Post();
     if (dev.FieldByName(QStringLiteral("NR"))->AsInteger() == 1) {
-        if (PedeSenhaGerente && PedeSenhaGerente(QStringLiteral("Permitir devolução"))) {
+        if (m_devolucao.Portao().pedeSenhaGerente(QStringLiteral("Permitir devolução"))) {
             dev.Edit();
             dev.FieldByName(QStringLiteral("LIBERADA"))->SetAsString(QStringLiteral("S"));
             dev.FieldByName(QStringLiteral("NR"))->SetAsInteger(0);

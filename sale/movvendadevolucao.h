@@ -17,7 +17,7 @@ class TMovVendaRules;
 // TFrmMovVendaDevolucao: a small stand-in for the return dialogs of the returns subsystem, owned
 // by the sale screen. "F8-Confirma" looks the typed code up, prices it with the sale's return
 // price and records the row (the list's own events mark what needs a release); a row that needs
-// one asks the manager password and is dropped when it is refused. "Exclui" removes the current
+// one asks the manager password of the sale's gate and is dropped when it is refused. "Exclui" removes the current
 // row. With "F2-Automático" ticked the code field takes the next product at once.
 class TFrmMovVendaDevolucao : public TFrmlibFormZelto {
     Q_OBJECT
@@ -35,7 +35,6 @@ public:
     QPushButton *BtnExclui;
     QPushButton *BtnFecha;
     bool Automatico = true;
-    std::function<bool(const QString &titulo)> PedeSenhaGerente;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

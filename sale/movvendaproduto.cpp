@@ -1,6 +1,8 @@
 #include <sale/movvendaproduto.h>
 
 #include <core/messages.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <sale/servicosvenda.h>
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QEvent>
@@ -34,8 +36,9 @@ QDoubleSpinBox *valor(QWidget *pai, const QString &nome, double maximo, int deci
 
 } // namespace
 
-TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVendaProdutoRules> rules)
-    : TFrmRelatorio(aOwner), m_rules(std::move(rules))
+TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVendaProdutoRules> rules,
+                                         ServicosVenda &servicos)
+    : TFrmRelatorio(aOwner), m_rules(std::move(rules)), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("FrmMovVendaProduto"));
     setWindowTitle(QStringLiteral("Item da Venda"));
@@ -158,7 +161,7 @@ void TFrmMovVendaProduto::EdtProdutoExit()
 void TFrmMovVendaProduto::BtnProdutoClick()
 {
     int cod = 0;
-    if (!SelecionaProduto || !SelecionaProduto(cod)) {
+    if (!m_servicos.selecionaProduto(cod)) {
         EdtProduto->setFocus();
         return;
     }
@@ -246,7 +249,8 @@ void TFrmMovVendaProduto::focaPrimeiro()
 
 void TFrmMovVendaProduto::BtnGravaClick()
 {
-    if (VerificaImpressora && !VerificaImpressora())
+    PafAuxiliaryFile &auxiliar = m_servicos.arquivoAuxiliar();
+    if (!auxiliar.VerificaNumSerie() || !auxiliar.VerificaGrandeTotal())
         return;
     leEdits();
     const TMovVendaProdutoRules::Confirmacao c = m_rules->Carregado() ? m_rules->Confirma()

@@ -6,7 +6,6 @@
 #include <sale/movvendaproduto_rules.h>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 class QDoubleSpinBox;
@@ -14,23 +13,19 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 class QToolButton;
+class ServicosVenda;
 
 // TFrmMovVendaProduto: created by the sale screen over its price list and shown modally; after
 // OK the registration reads Rules().Valores() while the dialog still exists. The product chooser
-// ("...") and the printer checks of the confirmation are hooks: an unset chooser counts as
-// cancelled, unset checks as passed.
+// ("...") and the printer checks of the confirmation (serial number and grand total against the
+// PAF auxiliary file) are the sale screen's services.
 class TFrmMovVendaProduto : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVendaProdutoRules> rules);
+    TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVendaProdutoRules> rules, ServicosVenda &servicos);
     ~TFrmMovVendaProduto() override;
 
     TMovVendaProdutoRules &Rules() const { return *m_rules; }
-
-    // The product registration in selection mode: true with the chosen PRO_COD.
-    std::function<bool(int &PRO_COD)> SelecionaProduto;
-    // The printer's serial number and grand total against the auxiliary file.
-    std::function<bool()> VerificaImpressora;
 
     QLineEdit *EdtProduto;
     QToolButton *BtnProduto;
@@ -62,5 +57,6 @@ private:
     QWidget *primeiroTamanho() const;
 
     std::unique_ptr<TMovVendaProdutoRules> m_rules;
+    ServicosVenda &m_servicos;
     bool m_mostrando = false;
 };

@@ -4,18 +4,13 @@
 #include <core/formats.h>
 #include <core/sqlquery.h>
 #include <sale/feravisoproduto_rules.h>
+#include <sale/servicosvenda.h>
 
 #include <QtCore/QDateTime>
 
-ProdutoInativoPortao &ProdutoInativoPortao::instalado()
-{
-    static ProdutoInativoPortao portao;
-    return portao;
-}
-
 bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Propriedade, int Produto, QString *EdtObs,
                             TListaOcorrencia *Ocorrencias, const QString &Descricao,
-                            const ProdutoInativoPortao &Portao)
+                            PortaoVenda &Portao)
 {
     TSQLQuery q(Conexao);
     q.SetCommandText(QStringLiteral("select PRO_CCP, PRO_NOM, PRO_SIT from PRODUTO where PRO_COD = :PRO"));
@@ -37,7 +32,7 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
     if (modo == QLatin1String("S")) {
         liberado = false;
     } else if (modo == QLatin1String("G")) {
-        liberado = Portao.pedeSenhaGerente && Portao.pedeSenhaGerente(QStringLiteral("Movimentação de produto inativo"));
+        liberado = Portao.pedeSenhaGerente(QStringLiteral("Movimentação de produto inativo"));
         if (liberado) {
             if (Ocorrencias) {
                 TOcorrencia o;
@@ -54,11 +49,10 @@ bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Proprieda
         }
     } else {
         TListaOcorrencia propria;
-        liberado = Portao.autorizaOperacao
-                   && Portao.autorizaOperacao(QStringLiteral("PRS_BMPI"),
-                                              QStringLiteral("Movimentação do produto ") + codigo + QStringLiteral(" - ")
-                                                  + nome + QStringLiteral(" inativo"),
-                                              Descricao, propria);
+        liberado = Portao.autorizaOperacao(QStringLiteral("PRS_BMPI"), 0,
+                                           QStringLiteral("Movimentação do produto ") + codigo + QStringLiteral(" - ")
+                                               + nome + QStringLiteral(" inativo"),
+                                           Descricao, &propria);
         if (liberado && !propria.IsEmpty() && !propria.Items(0).Mensagem().isEmpty()) {
             if (Ocorrencias)
                 Ocorrencias->Add(propria.Items(0));

@@ -6,28 +6,14 @@
 
 #include <QtCore/QString>
 
-#include <functional>
-
 class FbDatabase;
+class PortaoVenda;
 class TClientDataSet;
 
-// What the check needs of the authorization gate. The program points these at its gate at
-// start (PedeSenhaGerente / AutorizaOperacao on the data module's connection); unset, a
-// release is refused, so nothing inactive moves without a gate.
-struct ProdutoInativoPortao {
-    std::function<bool(const QString &titulo)> pedeSenhaGerente;
-    // (switch, description, sale summary, the gate's own occurrence list) -> released.
-    std::function<bool(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
-                       TListaOcorrencia &ocorrencias)>
-        autorizaOperacao;
-
-    static ProdutoInativoPortao &instalado();
-};
-
-// VerificaProdutoInativo: true when product PRO_COD may be moved. A release is added to
-// Ocorrencias and appended to *EdtObs when they are given. A refusal shows the product warning
+// VerificaProdutoInativo: true when product PRO_COD may be moved. A release goes through Portao
+// (the manager password, or the gate for PRS_BMPI with the sale summary Descricao); it is added
+// to Ocorrencias and appended to *EdtObs when they are given. A refusal shows the product warning
 // "Produto <code> - <name> inativo, favor verificar!" and answers false. The code is PRO_CCP
 // through the product-code mask of the settings row. Database errors reach the caller.
 bool VerificaProdutoInativo(FbDatabase &Conexao, const TClientDataSet &Propriedade, int Produto, QString *EdtObs,
-                            TListaOcorrencia *Ocorrencias, const QString &Descricao,
-                            const ProdutoInativoPortao &Portao = ProdutoInativoPortao::instalado());
+                            TListaOcorrencia *Ocorrencias, const QString &Descricao, PortaoVenda &Portao);

@@ -6,8 +6,10 @@
 class TFrmDM;
 class ServicosFechamento;
 class ServicosFiscais;
+class ServicosVenda;
 
 // Before the data module is made.
 void InstalaFabricas();
-// Once the data module, the fiscal services and the close's services exist; all outlive every screen.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosFechamento &fechamento);
+// Once the data module, the fiscal services, the sale's and the close's services exist; all outlive
+// every screen.
+void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento);

@@ -8,6 +8,7 @@
 #include <shell/servicosfechamento.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
+#include <shell/servicosvenda.h>
 
 #include <core/dm.h>
 #include <core/log.h>
@@ -71,8 +72,9 @@ int executa(QApplication &app, bool &reiniciar)
     }
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
+    ServicosVendaPrograma venda(*dm, fiscais);
     ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar());
-    LigaTelas(*dm, fiscais, fechamento);
+    LigaTelas(*dm, fiscais, venda, fechamento);
     // The program files' digests are read while the operator looks at the start screen.
     if (fiscais.arquivoAuxiliar().TipoPDV() == 0)
         fiscais.md5().PreparaDigestos();

@@ -19,6 +19,7 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -52,6 +53,8 @@ struct CaixaTeste {
     EcfEmulator *ecf = nullptr;
     std::unique_ptr<TFrmDM> dm;
     std::unique_ptr<PafAuxiliaryFile> aux;
+    // The gate of the items: every release refused, as no operator is there.
+    FakeServicosVenda servicos;
     std::unique_ptr<EcfStation> estacao;
     std::unique_ptr<TMovVendaRules> venda;
     std::unique_ptr<TMovVendaItens> itens;
@@ -121,7 +124,7 @@ struct CaixaTeste {
 
         venda = std::make_unique<TMovVendaRules>(*dm, *estacao);
         venda->Carrega();
-        itens = std::make_unique<TMovVendaItens>(*dm, *estacao, *aux, *venda);
+        itens = std::make_unique<TMovVendaItens>(*dm, *estacao, *aux, *venda, servicos);
         itens->Liga();
         parcelas = std::make_unique<TMovVendaParcelas>(*venda);
         parcelas->Liga();

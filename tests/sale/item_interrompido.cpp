@@ -23,7 +23,7 @@ int main(int argc, char **argv)
         f.abre(args.at(1));
         TMovVendaRules venda(*f.m_dm, *f.m_estacao);
         venda.Carrega();
-        TMovVendaItens itens(*f.m_dm, *f.m_estacao, *f.m_aux, venda);
+        TMovVendaItens itens(*f.m_dm, *f.m_estacao, *f.m_aux, venda, f.m_servicos);
         itens.Liga();
         const int antes = args.at(3).toInt();
         for (int i = 0; i < antes; ++i)

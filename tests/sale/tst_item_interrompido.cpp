@@ -100,7 +100,7 @@ private slots:
         m_f.m_estacao->VerificaECF();
         TMovVendaRules venda(*m_f.m_dm, *m_f.m_estacao);
         venda.Carrega();
-        TMovVendaItens itens(*m_f.m_dm, *m_f.m_estacao, *m_f.m_aux, venda);
+        TMovVendaItens itens(*m_f.m_dm, *m_f.m_estacao, *m_f.m_aux, venda, m_f.m_servicos);
         itens.Liga();
         venda.RefazBobina = [&itens] { itens.RefazBobina(); };
         QVERIFY(venda.RetomaVenda().isEmpty());

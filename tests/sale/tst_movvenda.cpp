@@ -8,6 +8,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
@@ -19,16 +20,20 @@ class TstMovVenda : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
-    FakeFechamento m_servicos;
+    // The services of every sale screen the opener makes; answered anew for each test.
+    FakeServicosVenda m_servicos;
+    // F8's services of those screens.
+    FakeFechamento m_fechamento;
 
 private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-tela-data")));
-        RegistraTelasVenda(m_servicos);
+        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
+        m_servicos = FakeServicosVenda();
         QString error;
         // The till takes movements of its opening day.
         m_f.camposTexto = {QStringLiteral("PRS_DVL")};

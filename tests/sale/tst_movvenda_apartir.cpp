@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(monta(QStringLiteral("apartir"), &erro), qPrintable(erro));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
         m_itens->Liga();
         m_itens->AvisoProduto = [](const QString &m) { QFAIL(qPrintable(m)); };
         m_inclui = std::make_unique<TMovVendaIncluiAPartir>(*m_dm, *m_venda, *m_itens);

@@ -27,7 +27,7 @@ private slots:
         QVERIFY2(monta(QStringLiteral("cliente"), &erro), qPrintable(erro));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
         m_venda->Carrega();
-        m_cliente = std::make_unique<TMovVendaCliente>(*m_dm, *m_venda);
+        m_cliente = std::make_unique<TMovVendaCliente>(*m_dm, *m_venda, m_servicos);
     }
 
     void cleanup()
@@ -63,11 +63,11 @@ private slots:
         setProp(QStringLiteral("PRS_ECNP"), ecnp);
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::Yes);
-        m_cliente->SelecionaCliente = [&](const QString &, TClienteEscolhido &c) {
+        m_servicos.cliente = [&](const QString &, TClienteEscolhido &c) {
             c = {tipo, inscricao, QStringLiteral("CLIENTE")};
             return true;
         };
-        m_cliente->PedeSenhaGerente = [&](const QString &) { return senha; };
+        m_servicos.senhaGerente = [&](const QString &) { return senha; };
         QCOMPARE(m_cliente->IdentificaCliente(), aceito);
         QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         TClientDataSet &cab = m_venda->CDSCadastro();
@@ -79,7 +79,7 @@ private slots:
     {
         setProp(QStringLiteral("PRS_BLC"), QStringLiteral("S"));
         MessageRecorder msgs;
-        m_cliente->SelecionaCliente = [](const QString &, TClienteEscolhido &c) {
+        m_servicos.cliente = [](const QString &, TClienteEscolhido &c) {
             c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
             return true;
         };
@@ -95,14 +95,14 @@ private slots:
         setProp(QStringLiteral("PRS_BLC"), QStringLiteral("L"));
         MessageRecorder msgs;
         int avisos = 0;
-        m_cliente->SelecionaCliente = [](const QString &, TClienteEscolhido &c) {
+        m_servicos.cliente = [](const QString &, TClienteEscolhido &c) {
             c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
             return true;
         };
         m_cliente->ListaNegra = [](const QString &, const QString &) { return true; };
         m_cliente->ListaNegraMsg = [&](const QString &) { ++avisos; };
-        m_cliente->PedeSenhaGerente = [](const QString &t) { return t == QStringLiteral("Cliente com restrições"); };
-        m_cliente->AutorizaOperacao = [](const QString &, int, const QString &) { return true; };
+        m_servicos.senhaGerente = [](const QString &t) { return t == QStringLiteral("Cliente com restrições"); };
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
         QVERIFY(m_cliente->IdentificaCliente());
         QCOMPARE(ocorrencias(), QStringList{QStringLiteral("Venda para cliente com restrições com senha gerente.")});
         // The same customer again: header and flags, no second warning.
@@ -115,12 +115,12 @@ private slots:
     {
         setProp(QStringLiteral("PRS_BLC"), QStringLiteral("V"));
         MessageRecorder msgs;
-        m_cliente->SelecionaCliente = [](const QString &, TClienteEscolhido &c) {
+        m_servicos.cliente = [](const QString &, TClienteEscolhido &c) {
             c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
             return true;
         };
         m_cliente->ListaNegra = [](const QString &, const QString &) { return true; };
-        m_cliente->AutorizaOperacao = [](const QString &, int, const QString &) { return true; };
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
         bool libera = false;
         m_cliente->LiberaCliente = [&](int &operador, QString &nome) {
             operador = 5;

@@ -13,6 +13,7 @@
 #include <fiscal/dm_ecf.h>
 #include <sale/movvenda_itens.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/fakefechamento.h>
 
@@ -34,6 +35,8 @@ class TstMovVendaDevolucao : public QObject {
     VendaFixture m_f;
     std::unique_ptr<EcfStation> m_estacao;
     std::unique_ptr<TMovVendaRules> m_venda;
+    // The sale's gate: every release refused unless a test answers.
+    FakeServicosVenda m_portao;
     std::unique_ptr<TMovVendaDevolucao> m_dev;
     const QDate m_hoje = QDate::currentDate();
 
@@ -89,7 +92,7 @@ class TstMovVendaDevolucao : public QObject {
         m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
         m_venda->Carrega();
         m_venda->CDSDevolucao().CreateDataSet();
-        m_dev = std::make_unique<TMovVendaDevolucao>(*m_f.dm, *m_venda);
+        m_dev = std::make_unique<TMovVendaDevolucao>(*m_f.dm, *m_venda, m_portao);
         m_dev->Liga();
         m_dev->Hoje = [this] { return m_hoje; };
     }
@@ -143,6 +146,7 @@ private slots:
     }
     void init()
     {
+        m_portao = FakeServicosVenda();
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         propriedades({});
@@ -297,11 +301,12 @@ private slots:
         cliente(diasCompra < 0 ? QVariant() : QVariant(m_hoje.addDays(-diasCompra)));
         abreVenda();
         QStringList pedidos;
-        m_dev->PedeSenhaGerente = [&](const QString &titulo) {
+        m_portao.senhaGerente = [&](const QString &titulo) {
             pedidos << QStringLiteral("senha");
             return titulo == QStringLiteral("Permitir devolução") && senha;
         };
-        m_dev->AutorizaOperacao = [&](const QString &chave, int tipo, const QString &motivo) {
+        m_portao.autoriza = [&](const QString &chave, int tipo, const QString &motivo, const QString &,
+                                TListaOcorrencia *) {
             pedidos << QStringLiteral("portao");
             return chave == QLatin1String("PRS_BDEV") && tipo == 3
                    && motivo == QStringLiteral("Devolução acima do prazo de 30 dias") && senha;

@@ -12,6 +12,7 @@
 #include <core/inifile.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
@@ -74,9 +75,6 @@ private slots:
             ini.WriteString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QLatin1String(valor));
         m_aux->ArquivoAuxiliar(1, Currency());
         TFrmMovVenda::SetEstacao(m_estacao.get());
-        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
-        TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
-        TMovVendaDevolucaoTela::Servicos() = TMovVendaDevolucaoTela::TServicos();
         // F8 with the stand-in payment dialog, the printer checked and its grand total kept in the
         // auxiliary file, as the program's services do.
         m_fechamento = FakeFechamento();
@@ -93,7 +91,6 @@ private slots:
     void cleanup()
     {
         TFrmMovVenda::SetEstacao(nullptr);
-        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
         desmonta();
     }
 
@@ -103,7 +100,7 @@ private slots:
                       {"PRS_UEC", QStringLiteral("S")}, {"PRS_ECP", QStringLiteral("S")}});
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -161,15 +158,15 @@ private slots:
              {kCpf});
         QStringList pedidos;
         TListaOcorrencia *listaDoPortao = nullptr;
-        TMovVendaEntrada::Servicos().autorizaOperacao = [&](const QString &chave, int tipo, const QString &descricao,
-                                                           const QString &, TListaOcorrencia *ocorrencias) {
+        m_servicos.autoriza = [&](const QString &chave, int tipo, const QString &descricao, const QString &,
+                                   TListaOcorrencia *ocorrencias) {
             pedidos << chave + QLatin1Char('/') + QString::number(tipo) + QLatin1Char('/') + descricao;
             listaDoPortao = ocorrencias;
             return libera;
         };
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         digita(tela, "7891000000003");
@@ -222,7 +219,7 @@ private slots:
 
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
-        TFrmMovVenda tela(nullptr, nullptr, &m_fechamento);
+        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnConsignado->isVisible());

@@ -13,6 +13,7 @@
 
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
@@ -38,14 +39,11 @@ private slots:
         QString erro;
         QVERIFY2(monta(QStringLiteral("entrada"), &erro), qPrintable(erro));
         TFrmMovVenda::SetEstacao(m_estacao.get());
-        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
-        TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
     }
 
     void cleanup()
     {
         TFrmMovVenda::SetEstacao(nullptr);
-        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
         PromocaoItemSemValor() = false;
         desmonta();
     }
@@ -53,7 +51,7 @@ private slots:
     void tresItensNaFita()
     {
         MessageRecorder msgs;
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         for (const char *codigo : {"12", "1000012340035", "7891000000003"}) {
@@ -95,7 +93,7 @@ private slots:
             invalidas = leitor->Rules().CDSInvalidas().RecordCount();
             return leitor->BtnConfirma->isEnabled() ? int(QDialog::Accepted) : 0;
         });
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         auto *entrada = TMovVendaEntrada::De(&tela);
@@ -111,7 +109,7 @@ private slots:
     {
         MessageRecorder msgs;
         {
-            TFrmMovVenda tela(nullptr);
+            TFrmMovVenda tela(nullptr, m_servicos);
             tela.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tela));
             for (const char *codigo : {"12", "7891000000003"}) {
@@ -120,7 +118,7 @@ private slots:
             }
         }
         // The screen opens again on the coupon still open on the printer.
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         const QStringList fita = tela.MmCupom->toPlainText().split(QLatin1Char('\n'));
@@ -138,7 +136,7 @@ private slots:
     {
         MessageRecorder msgs;
         {
-            TFrmMovVenda tela(nullptr);
+            TFrmMovVenda tela(nullptr, m_servicos);
             tela.show();
             QVERIFY(QTest::qWaitForWindowExposed(&tela));
             QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
@@ -146,7 +144,7 @@ private slots:
         }
         exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA')"));
         exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '52998224725'"));
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QCOMPARE(tela.LblCliente->text(), QStringLiteral("529.982.247-25 MARIA"));
@@ -157,8 +155,7 @@ private slots:
 
     void f2IncluiPeloDialogoDoItem()
     {
-        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &, const QString &,
-                                                          TListaOcorrencia *) { return true; };
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
         MessageRecorder msgs;
         QString titulo;
         msgs.queueForm([&](QDialog *d) {
@@ -172,7 +169,7 @@ private slots:
             f->BtnGrava->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         tela.MenF2->setChecked(false);
@@ -202,9 +199,8 @@ private slots:
         QFETCH(int, tamanho);
         QFETCH(int, produto);
         QFETCH(int, quantidade);
-        TMovVendaEntrada::Servicos().autorizaOperacao = [](const QString &, int, const QString &, const QString &,
-                                                          TListaOcorrencia *) { return true; };
-        TMovVendaEntrada::Servicos().selecionaProduto = [](int &cod) {
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
+        m_servicos.produto = [](int &cod) {
             cod = 10;
             return true;
         };
@@ -223,7 +219,7 @@ private slots:
             f->BtnGrava->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         tela.MenF2->setChecked(false);
@@ -268,7 +264,7 @@ private slots:
             f->BtnGrava->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
@@ -293,7 +289,7 @@ private slots:
             f->BtnConfirma->click();
             return f->result();
         });
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QTest::keyClicks(tela.EdtProduto, QStringLiteral("12"));
@@ -307,13 +303,13 @@ private slots:
         MessageRecorder msgs;
         bool escolhe = false;
         int posicionada = -1;
-        TMovVendaEntrada::Servicos().escolheListaPreco = [&](int codigo, int &pat, QString &sit) {
+        m_servicos.listaPreco = [&](int codigo, int &pat, QString &sit) {
             posicionada = codigo;
             pat = 7;
             sit = QStringLiteral("A");
             return escolhe;
         };
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.MenPautaPadrao->setVisible(true);
         tela.MenPautaPadrao->setChecked(false);
         PautaPadrao::Grava(3);
@@ -348,7 +344,7 @@ private slots:
                    << x->DBGMovimentos->item(0, 2)->text().trimmed();
             return 0;
         });
-        TFrmLeitorRFID leitor(nullptr, false, QStringLiteral("S"), nullptr, nullptr, false, QString(), QString());
+        TFrmLeitorRFID leitor(nullptr, m_servicos, false, QStringLiteral("S"), nullptr, nullptr, false, QString(), QString());
         leitor.Rules().LeCodigoEPC(QStringLiteral("E28011700000020A0000A001"));
         QTableView *grade = leitor.GrdInvalidas;
         int epc = -1, outra = -1;

@@ -11,6 +11,7 @@
 #include <framework/parametro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
@@ -21,19 +22,27 @@ class TstMovVendaFinaliza : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
-    FakeFechamento m_servicos;
+    // The services of every sale screen the opener makes and F8's; answered anew for each test, with
+    // an auxiliary file that matches the printer, so the close's checks pass.
+    FakeServicosVenda m_servicos;
+    std::unique_ptr<PafAuxiliaryFile> m_aux;
+    FakeFechamento m_fechamento;
 
 private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/venda-finaliza-data")));
-        RegistraTelasVenda(m_servicos);
+        RegistraTelasVenda(m_servicos, m_fechamento);
     }
     void init()
     {
+        m_servicos = FakeServicosVenda();
         QString error;
         QVERIFY2(m_f.monta(&error), qPrintable(error));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
+        m_aux = m_f.arquivoAuxiliar();
+        QVERIFY(m_aux);
+        m_servicos.auxiliar = m_aux.get();
         QFile ini(EcfStation::caminhoIniEstacao());
         QDir().mkpath(QFileInfo(ini).path());
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -42,7 +51,9 @@ private slots:
     }
     void cleanup()
     {
-        m_servicos = FakeFechamento();
+        m_fechamento = FakeFechamento();
+        m_servicos.auxiliar = nullptr;
+        m_aux.reset();
         m_f.desmonta();
     }
 
@@ -68,7 +79,7 @@ private slots:
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TOT = 10, MOV_ECF = ?, MOV_TPC = 'CPF', MOV_INC = '12345678909' "
                                 "where MOV_COD = 81"),
                  {m_f.ecf().NumCupom().toInt()});
-        m_servicos.pagamento = [cancela](TFrmMovVenda &) {
+        m_fechamento.pagamento = [cancela](TFrmMovVenda &) {
             auto p = std::make_unique<TPagamentoSimples>();
             TPagamentoLinha l;
             l.MOP_VLR = Currency(10);

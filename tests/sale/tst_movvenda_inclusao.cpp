@@ -59,17 +59,17 @@ private slots:
         QVERIFY2(monta(QStringLiteral("inclusao"), &erro), qPrintable(erro));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
         m_itens->Liga();
         m_avisos.clear();
         m_senhas.clear();
         m_portao.clear();
         m_itens->AvisoProduto = [this](const QString &m) { m_avisos << m; };
-        m_itens->PedeSenhaGerente = [this](const QString &titulo) {
+        m_servicos.senhaGerente = [this](const QString &titulo) {
             m_senhas << titulo;
             return true;
         };
-        m_itens->AutorizaOperacao = [this](const QString &chave, int, const QString &descricao) {
+        m_servicos.autoriza = [this](const QString &chave, int, const QString &descricao, const QString &, TListaOcorrencia *) {
             m_portao << chave + QLatin1Char(':') + descricao;
             return true;
         };
@@ -111,11 +111,11 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(QStringList, notas);
         setProp(QStringLiteral("PRS_ISB"), isb);
-        m_itens->PedeSenhaGerente = [&](const QString &t) {
+        m_servicos.senhaGerente = [&](const QString &t) {
             m_senhas << t;
             return senha;
         };
-        m_itens->AutorizaOperacao = [&](const QString &, int, const QString &) { return portao; };
+        m_servicos.autoriza = [&](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return portao; };
         int aberturas = 0;
         m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
             ++aberturas;
@@ -317,11 +317,11 @@ private slots:
             v = dialogo(codigo, quantidade, QStringLiteral("80"), g);
             return true;
         };
-        m_itens->PedeSenhaGerente = [&](const QString &) { return senha; };
+        m_servicos.senhaGerente = [&](const QString &) { return senha; };
         MessageRecorder msgs;
         m_portao.clear();
         // The gate of the inclusion itself is not part of the stock release.
-        m_itens->AutorizaOperacao = [this](const QString &chave, int, const QString &descricao) {
+        m_servicos.autoriza = [this](const QString &chave, int, const QString &descricao, const QString &, TListaOcorrencia *) {
             if (chave == QLatin1String("PRS_VQE"))
                 m_portao << chave + QLatin1Char(':') + descricao;
             return true;

@@ -36,7 +36,7 @@ private slots:
         QVERIFY2(monta(QStringLiteral("itens"), &erro), qPrintable(erro));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
         m_itens->Liga();
         m_avisos.clear();
         m_itens->AvisoProduto = [this](const QString &m) { m_avisos << m; };
@@ -114,12 +114,12 @@ private slots:
         exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000004', 1234, 1, 'N')"));
         setProp(QStringLiteral("PRS_VQE"), vqe);
         QStringList pedido;
-        m_itens->PedeSenhaGerente = [&](const QString &) {
+        m_servicos.senhaGerente = [&](const QString &) {
             pedido << QStringLiteral("senha");
             return senha;
         };
         QString descricao;
-        m_itens->AutorizaOperacao = [&](const QString &, int, const QString &d) {
+        m_servicos.autoriza = [&](const QString &, int, const QString &d, const QString &, TListaOcorrencia *) {
             pedido << QStringLiteral("portao");
             descricao = d;
             return portao;

@@ -384,6 +384,36 @@ private slots:
         QVERIFY(r->CDSCadastro().FieldByName(QStringLiteral("MOV_INC"))->IsNull());
         QVERIFY(r->pAdverteCliente.isEmpty());
     }
+
+    // The releases of the sale reach the till's occurrence log when the screen closes, with the
+    // till open; without one they are dropped.
+    void ocorrenciasDaVenda_data()
+    {
+        QTest::addColumn<bool>("caixaAberto");
+        QTest::addColumn<int>("gravadas");
+        QTest::newRow("caixa aberto") << true << 2;
+        QTest::newRow("sem caixa") << false << 0;
+    }
+    void ocorrenciasDaVenda()
+    {
+        QFETCH(bool, caixaAberto);
+        QFETCH(int, gravadas);
+        if (caixaAberto)
+            abreCaixa();
+        auto r = tela();
+        AdicionaOcorrencia(r->mOcorrenciaSenha, QStringLiteral("Exclusão do produto 1 da venda liberada com senha gerente."),
+                           tuGerente, tpVenda, 0);
+        AdicionaOcorrencia(r->mOcorrenciaSenha, QStringLiteral("Venda para cliente inativo com senha gerente."),
+                           tuGerente, tpVenda, 0);
+        r->GravaOcorrenciasVenda();
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from MOVIMENTOCAIXAOCORRENCIA")).toInt(), gravadas);
+        QVERIFY(r->mOcorrenciaSenha.IsEmpty());
+        if (gravadas > 0)
+            QCOMPARE(m_f.scalar(QStringLiteral("select MXO_DES from MOVIMENTOCAIXAOCORRENCIA order by MXO_COD rows 1"))
+                         .toString()
+                         .trimmed(),
+                     QStringLiteral("Exclusão do produto 1 da venda liberada com senha gerente."));
+    }
 };
 
 QTEST_MAIN(TstMovVendaRules)

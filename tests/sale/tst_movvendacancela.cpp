@@ -8,6 +8,7 @@
 
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
@@ -37,27 +38,23 @@ private slots:
         QString erro;
         QVERIFY2(monta(QStringLiteral("cancelatela"), &erro), qPrintable(erro));
         TFrmMovVenda::SetEstacao(m_estacao.get());
-        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
-        TMovVendaEntrada::Servicos().arquivoAuxiliar = m_aux.get();
-        TMovVendaCancela::Servicos() = TMovVendaCancela::TServicos();
-        TMovVendaCancela::Servicos().autorizaOperacao = [](const QString &, const QString &, const QString &,
-                                                           TListaOcorrencia &, int) { return true; };
-        TMovVendaIncluiAPartirTela::Servicos() = TMovVendaIncluiAPartirTela::TServicos();
+        // The item cancel's gate releases; the other gates of the sale refuse.
+        m_servicos.autoriza = [](const QString &chave, int, const QString &, const QString &, TListaOcorrencia *) {
+            return chave == QLatin1String("PRS_BEIV");
+        };
         setProp(QStringLiteral("PRS_BEIV"), QStringLiteral("N"));
     }
 
     void cleanup()
     {
         TFrmMovVenda::SetEstacao(nullptr);
-        TMovVendaEntrada::Servicos() = TMovVendaEntrada::TServicos();
-        TMovVendaCancela::Servicos() = TMovVendaCancela::TServicos();
         desmonta();
     }
 
     void f4CancelaItemMarcado()
     {
         MessageRecorder msgs;
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         ringUp(tela, QStringLiteral("12"));
@@ -99,7 +96,7 @@ private slots:
                             "values (5001, 500, 10, 'S', 2, 14.90)"));
         MessageRecorder msgs;
         msgs.queueInput(QStringLiteral("500"));
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnIncluiAPartir->isEnabled());
@@ -122,7 +119,7 @@ private slots:
                             "values (1, 40, 10, 3, 14)"));
         MessageRecorder msgs;
         msgs.queueInput(QStringLiteral("40"));
-        TFrmMovVenda tela(nullptr);
+        TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
         QVERIFY(tela.BtnDAV->isEnabled());

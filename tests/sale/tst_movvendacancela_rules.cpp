@@ -50,26 +50,26 @@ private slots:
         setProp(QStringLiteral("PRS_BEIV"), QStringLiteral("N"));
         m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
         m_itens->Liga();
         m_itens->AvisoProduto = [this](const QString &m) { m_avisos << QStringLiteral("item:") + m; };
-        m_cancela = std::make_unique<TMovVendaCancelaRules>(*m_dm, *m_estacao, *m_aux, *m_venda, *m_itens);
+        m_cancela = std::make_unique<TMovVendaCancelaRules>(*m_dm, *m_estacao, *m_aux, *m_venda, *m_itens, m_servicos);
         m_chamadas.clear();
         m_senhas.clear();
         m_portao = true;
         m_operador = true;
         m_avisos.clear();
-        m_cancela->PedeSenhaGerente = [this](const QString &titulo) {
+        m_servicos.senhaGerente = [this](const QString &titulo) {
             m_chamadas << QStringLiteral("senha:") + titulo;
             return m_senhas.isEmpty() ? true : m_senhas.takeFirst();
         };
-        m_cancela->AutorizaOperacao = [this](const QString &chave, const QString &descricao, const QString &,
-                                             TListaOcorrencia &lista, int) {
+        m_servicos.autoriza = [this](const QString &chave, int, const QString &descricao, const QString &,
+                                     TListaOcorrencia *lista) {
             m_chamadas << QStringLiteral("portao:") + chave + QStringLiteral(":") + descricao + QStringLiteral(":")
-                              + QString::number(lista.Count());
+                              + QString::number(lista->Count());
             return m_portao;
         };
-        m_cancela->InformaOperador = [this](const QString &titulo, QString &operador) {
+        m_servicos.operador = [this](const QString &titulo, QString &operador) {
             m_chamadas << QStringLiteral("operador:") + titulo;
             operador = QStringLiteral("5");
             return m_operador;

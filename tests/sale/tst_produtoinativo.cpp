@@ -4,6 +4,7 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -84,20 +85,20 @@ private slots:
         prop.AppendRecord({modo, QStringLiteral("N"), 0, 3, 3, 0});
 
         QStringList pedidos;
-        ProdutoInativoPortao gate;
-        gate.pedeSenhaGerente = [&](const QString &titulo) {
+        FakeServicosVenda gate;
+        gate.senhaGerente = [&](const QString &titulo) {
             pedidos << titulo;
             return portao != 0;
         };
-        gate.autorizaOperacao = [&](const QString &propriedade, const QString &descricao, const QString &resumo,
-                                    TListaOcorrencia &lista) {
+        gate.autoriza = [&](const QString &propriedade, int, const QString &descricao, const QString &resumo,
+                            TListaOcorrencia *lista) {
             pedidos << propriedade + QLatin1Char('|') + descricao + QLatin1Char('|') + resumo;
             if (portao == 2) {
                 TOcorrencia o;
                 o.SetMensagem(QStringLiteral("AUTORIZADO 55"));
                 o.SetUsuario(tuAutorizacao);
                 o.SetProtocolo(55);
-                lista.Add(o);
+                lista->Add(o);
             }
             return portao != 0;
         };
@@ -125,7 +126,7 @@ private slots:
             QCOMPARE(pedidos, QStringList{QStringLiteral("PRS_BMPI|Movimentação do produto 123.456 - CAMISA inativo|RESUMO")});
     }
 
-    // Without a gate installed nothing inactive moves.
+    // A gate that answers nothing (every box cancelled) moves nothing inactive.
     void semPortao()
     {
         TClientDataSet prop;
@@ -133,7 +134,8 @@ private slots:
         prop.CreateDataSet();
         prop.AppendRecord({QStringLiteral("G")});
         MessageRecorder rec;
-        QVERIFY(!VerificaProdutoInativo(m_db, prop, 1, nullptr, nullptr, QString(), ProdutoInativoPortao()));
+        FakeServicosVenda semResposta;
+        QVERIFY(!VerificaProdutoInativo(m_db, prop, 1, nullptr, nullptr, QString(), semResposta));
         QCOMPARE(rec.shown().size(), 1);
     }
 };

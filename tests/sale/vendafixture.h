@@ -5,6 +5,7 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/formats.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
@@ -16,6 +17,7 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -117,6 +119,29 @@ struct VendaFixture {
     }
 
     EcfEmulator &ecf() const { return *static_cast<EcfEmulator *>(dm->ECF()); }
+    // A PAF auxiliary file in the test folder that matches the printer now (serial, grand total),
+    // over the data module's settings row and auxiliary record.
+    std::unique_ptr<PafAuxiliaryFile> arquivoAuxiliar() const
+    {
+        const QString chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
+        QFile f(dir->filePath(QStringLiteral("ArquivoAuxiliar.aax")));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return nullptr;
+        // A printer not switched on yet has sold nothing.
+        const Currency total = ecf().Ativo() ? Currency::fromDouble(ecf().GrandeTotal()) : Currency();
+        const QString gt = FormatFloat(QStringLiteral("0.00"), total);
+        for (int i = 1; i <= 25; ++i) {
+            const QString v = i == 20 ? serie() : i == 21 ? gt : QStringLiteral("valor %1").arg(i);
+            f.write((EmbaralhaTexto(v, chave, 0, 1) + QStringLiteral("\r\n")).toLatin1());
+        }
+        f.close();
+        auto aux = std::make_unique<PafAuxiliaryFile>(f.fileName(), dir->filePath(QStringLiteral("ViduRID_PAF_ECF.ini")));
+        aux->setChave(chave);
+        aux->setEcf(dm->ECF());
+        aux->setPropriedade(&dm->QryPropriedade());
+        aux->setDestino(dm->pArquivoAuxiliar());
+        return aux;
+    }
 
     void exec(const QString &sql, const QVariantList &params = {}) const
     {
@@ -210,6 +235,8 @@ public:
     EcfEmulator *m_ecf = nullptr;
     std::unique_ptr<EcfStation> m_estacao;
     std::unique_ptr<PafAuxiliaryFile> m_aux;
+    // The program's services as the sale screen and its rules see them; points at m_aux.
+    FakeServicosVenda m_servicos;
 
     QString dir(const char *nome) const { return QDir(m_pasta).filePath(QString::fromLatin1(nome)); }
     // The digest the product row has now, as the sale computes it.
@@ -307,6 +334,8 @@ public:
         m_aux->setPropriedade(&p);
         m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(m_aux->ArquivoAuxiliar(1, Currency())));
         m_aux->setDestino(m_dm->pArquivoAuxiliar());
+        m_servicos = FakeServicosVenda();
+        m_servicos.auxiliar = m_aux.get();
         m_estacao = std::make_unique<EcfStation>(*m_ecf, dir("ViduRID_PAF_ECF.ini"));
         m_estacao->setPropriedade(&p);
         if (m_dm->CDSCaixa().Active())

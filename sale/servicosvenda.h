@@ -1,0 +1,44 @@
+// What the sale screen needs of the program: the gate on the data module's connection, the PAF
+// auxiliary file, the operator dialog and the choosers of the registrations.
+#pragma once
+
+#include <QtCore/QString>
+
+class PafAuxiliaryFile;
+class TListaOcorrencia;
+struct TClienteEscolhido;
+
+// PortaoVenda: the authorization gate as the sale's rules reach it. The program's is the access
+// gate on the data module's connection; tests give a scripted one. A rules class takes it at
+// construction and asks it every time; there is no "no gate" case.
+class PortaoVenda {
+public:
+    virtual ~PortaoVenda() = default;
+
+    // The manager password box; true when the right password was typed.
+    virtual bool pedeSenhaGerente(const QString &titulo) = 0;
+    // The gate for switch `chave`; a release is noted in *ocorrencias when given (the sale's
+    // list, stored with the sale), with `resumo` the sale's summary sent to a remote release.
+    virtual bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
+                                  TListaOcorrencia *ocorrencias) = 0;
+};
+
+// ServicosVenda: the program's services of one run, built once in shell/ and handed to the sale
+// screen's constructor (RegistraTelasVenda), which hands it to its parts. It outlives every sale
+// screen. A chooser whose registration screen the program lacks answers "cancelled" and says so in
+// the log; it never lets the sale go on as if the operator had chosen.
+class ServicosVenda : public PortaoVenda {
+public:
+    // The PAF auxiliary file of the data module (serial and grand total checks, R05 writes).
+    virtual PafAuxiliaryFile &arquivoAuxiliar() = 0;
+    // The operator identification dialog: true with the operator typed.
+    virtual bool informaOperador(const QString &titulo, QString &operador) = 0;
+    // The customer registration in selection mode, searching from a document: false unless OK.
+    virtual bool selecionaCliente(const QString &busca, TClienteEscolhido &escolhido) = 0;
+    // The price-list chooser positioned on `padrao`: false when closed without OK.
+    virtual bool escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT) = 0;
+    // The customer registration in edit mode on one customer (the warning's "F8-Corrige").
+    virtual void abreCadastroCliente(const QString &tipo, const QString &inscricao) = 0;
+    // The product registration in selection mode (the item dialog's "..."): true with PRO_COD.
+    virtual bool selecionaProduto(int &PRO_COD) = 0;
+};

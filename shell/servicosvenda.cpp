@@ -1,0 +1,111 @@
+#include <shell/servicosvenda.h>
+
+#include <shell/servicosfiscais.h>
+
+#include <access/informaoperador.h>
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/dm.h>
+#include <core/messages.h>
+#include <core/sqlquery.h>
+#include <sale/movvenda.h>
+
+#include <QtCore/QDebug>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QVBoxLayout>
+
+ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
+
+bool ServicosVendaPrograma::pedeSenhaGerente(const QString &titulo)
+{
+    return Autorizacao::instance().PedeSenhaGerente(m_dm.Conexao(), titulo);
+}
+
+bool ServicosVendaPrograma::autorizaOperacao(const QString &chave, int tipo, const QString &descricao,
+                                             const QString &resumo, TListaOcorrencia *ocorrencias)
+{
+    return Autorizacao::instance().AutorizaOperacao(m_dm.Conexao(), chave, descricao, tipo, 0, resumo, ocorrencias,
+                                                    QString());
+}
+
+PafAuxiliaryFile &ServicosVendaPrograma::arquivoAuxiliar()
+{
+    return m_fiscais.arquivoAuxiliar();
+}
+
+bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &operador)
+{
+    TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), QString(), QString(), &m_dm.Conexao());
+    dialogo.setWindowTitle(titulo);
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return false;
+    operador = dialogo.EdtOperador->text().trimmed();
+    return true;
+}
+
+// The price-list choice of a sale opening a coupon: the shop's lists, the station's default one
+// preselected, so Enter takes it. The price-list registration is not built yet; this choice
+// stands for its selection mode until it is.
+bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT)
+{
+    QDialog d(TFrmMovVenda::Instancia());
+    d.setObjectName(QStringLiteral("FrmEscolhePauta"));
+    d.setWindowTitle(QStringLiteral("Pauta"));
+    auto *lista = new QListWidget(&d);
+    lista->setObjectName(QStringLiteral("LstPauta"));
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM, EPT_SIT from PAUTA order by EPT_PAT"));
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int pat = q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger();
+        const QString sit = q.FieldByName(QStringLiteral("EPT_SIT"))->AsString().trimmed();
+        auto *item = new QListWidgetItem(QStringLiteral("%1 - %2%3")
+                                             .arg(pat)
+                                             .arg(q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed(),
+                                                  sit == QLatin1String("A") ? QString() : QStringLiteral(" (inativa)")),
+                                         lista);
+        item->setData(Qt::UserRole, pat);
+        item->setData(Qt::UserRole + 1, sit);
+        if (pat == padrao || lista->count() == 1)
+            lista->setCurrentItem(item);
+    }
+    q.Close();
+    if (lista->count() == 0) {
+        Messages::information(QStringLiteral("Nenhuma pauta cadastrada!"));
+        return false;
+    }
+    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    QObject::connect(lista, &QListWidget::itemActivated, &d, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&d);
+    layout->addWidget(lista);
+    layout->addWidget(botoes);
+    lista->setFocus();
+    if (Messages::execModal(&d) != QDialog::Accepted || !lista->currentItem())
+        return false;
+    EPT_PAT = lista->currentItem()->data(Qt::UserRole).toInt();
+    EPT_SIT = lista->currentItem()->data(Qt::UserRole + 1).toString();
+    return true;
+}
+
+// The registrations below are not in the program yet: the sale goes on without a customer or
+// with the product typed, and the log tells why the choice did not open.
+bool ServicosVendaPrograma::selecionaCliente(const QString &, TClienteEscolhido &)
+{
+    qWarning() << "Venda: a seleção de clientes não está disponível neste programa.";
+    return false;
+}
+
+void ServicosVendaPrograma::abreCadastroCliente(const QString &, const QString &)
+{
+    qWarning() << "Venda: o cadastro de clientes não está disponível neste programa.";
+}
+
+bool ServicosVendaPrograma::selecionaProduto(int &)
+{
+    qWarning() << "Venda: a seleção de produtos não está disponível neste programa.";
+    return false;
+}

@@ -1,0 +1,65 @@
+// Scripted sale services for the tests of the sale screen and its rules.
+#pragma once
+
+#include <core/dm.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <sale/servicosvenda.h>
+
+#include <QtCore/QString>
+
+#include <functional>
+#include <memory>
+
+// Every answer is a function the test sets; an unset one answers what a cancelled box would
+// (refused, nothing chosen). arquivoAuxiliar() is the file the test points `auxiliar` at, else
+// one over FrmDM's printer, settings row and auxiliary record, made at the first call.
+class FakeServicosVenda : public ServicosVenda {
+public:
+    std::function<bool(const QString &titulo)> senhaGerente;
+    std::function<bool(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
+                       TListaOcorrencia *ocorrencias)>
+        autoriza;
+    std::function<bool(const QString &titulo, QString &operador)> operador;
+    std::function<bool(const QString &busca, TClienteEscolhido &escolhido)> cliente;
+    std::function<bool(int padrao, int &EPT_PAT, QString &EPT_SIT)> listaPreco;
+    std::function<void(const QString &tipo, const QString &inscricao)> cadastroCliente;
+    std::function<bool(int &PRO_COD)> produto;
+    PafAuxiliaryFile *auxiliar = nullptr;
+
+    bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
+    bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
+                          TListaOcorrencia *ocorrencias) override
+    {
+        return autoriza && autoriza(chave, tipo, descricao, resumo, ocorrencias);
+    }
+    PafAuxiliaryFile &arquivoAuxiliar() override
+    {
+        if (auxiliar)
+            return *auxiliar;
+        if (!m_proprio) {
+            m_proprio = std::make_unique<PafAuxiliaryFile>();
+            m_proprio->setEcf(FrmDM->ECF());
+            m_proprio->setPropriedade(&FrmDM->QryPropriedade());
+            m_proprio->setDestino(FrmDM->pArquivoAuxiliar());
+        }
+        return *m_proprio;
+    }
+    bool informaOperador(const QString &titulo, QString &op) override { return operador && operador(titulo, op); }
+    bool selecionaCliente(const QString &busca, TClienteEscolhido &escolhido) override
+    {
+        return cliente && cliente(busca, escolhido);
+    }
+    bool escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT) override
+    {
+        return listaPreco && listaPreco(padrao, EPT_PAT, EPT_SIT);
+    }
+    void abreCadastroCliente(const QString &tipo, const QString &inscricao) override
+    {
+        if (cadastroCliente)
+            cadastroCliente(tipo, inscricao);
+    }
+    bool selecionaProduto(int &PRO_COD) override { return produto && produto(PRO_COD); }
+
+private:
+    std::unique_ptr<PafAuxiliaryFile> m_proprio;
+};
