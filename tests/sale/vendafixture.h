@@ -24,10 +24,26 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
 #include <functional>
 #include <memory>
+
+// The 25 scrambled lines of a PAF auxiliary file: the printer serial on line 20, the grand total
+// on line 21, filler elsewhere.
+inline bool escreveArquivoAuxiliar(const QString &arquivo, const QString &chave, const QString &serie,
+                                   const QString &grandeTotal)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (int i = 1; i <= 25; ++i) {
+        const QString v = i == 20 ? serie : i == 21 ? grandeTotal : QStringLiteral("valor %1").arg(i);
+        f.write((EmbaralhaTexto(v, chave, 0, 1) + QStringLiteral("\r\n")).toLatin1());
+    }
+    return true;
+}
 
 // The sale screen as the program's screen opener makes it, not shown yet.
 inline TFrmMovVenda *abreTelaVenda()
@@ -124,18 +140,12 @@ struct VendaFixture {
     std::unique_ptr<PafAuxiliaryFile> arquivoAuxiliar() const
     {
         const QString chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
-        QFile f(dir->filePath(QStringLiteral("ArquivoAuxiliar.aax")));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return nullptr;
+        const QString arquivo = dir->filePath(QStringLiteral("ArquivoAuxiliar.aax"));
         // A printer not switched on yet has sold nothing.
         const Currency total = ecf().Ativo() ? Currency::fromDouble(ecf().GrandeTotal()) : Currency();
-        const QString gt = FormatFloat(QStringLiteral("0.00"), total);
-        for (int i = 1; i <= 25; ++i) {
-            const QString v = i == 20 ? serie() : i == 21 ? gt : QStringLiteral("valor %1").arg(i);
-            f.write((EmbaralhaTexto(v, chave, 0, 1) + QStringLiteral("\r\n")).toLatin1());
-        }
-        f.close();
-        auto aux = std::make_unique<PafAuxiliaryFile>(f.fileName(), dir->filePath(QStringLiteral("ViduRID_PAF_ECF.ini")));
+        if (!escreveArquivoAuxiliar(arquivo, chave, serie(), FormatFloat(QStringLiteral("0.00"), total)))
+            return nullptr;
+        auto aux = std::make_unique<PafAuxiliaryFile>(arquivo, dir->filePath(QStringLiteral("ViduRID_PAF_ECF.ini")));
         aux->setChave(chave);
         aux->setEcf(dm->ECF());
         aux->setPropriedade(&dm->QryPropriedade());
@@ -382,13 +392,6 @@ public:
     }
     bool escreveAuxiliar(const QString &grandeTotal) const
     {
-        QFile f(dir("ArquivoAuxiliar.aax"));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        for (int i = 1; i <= 25; ++i) {
-            const QString v = i == 20 ? serie() : i == 21 ? grandeTotal : QStringLiteral("valor %1").arg(i);
-            f.write((EmbaralhaTexto(v, chave(), 0, 1) + QStringLiteral("\r\n")).toLatin1());
-        }
-        return true;
+        return escreveArquivoAuxiliar(dir("ArquivoAuxiliar.aax"), chave(), serie(), grandeTotal);
     }
 };
