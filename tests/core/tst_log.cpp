@@ -308,6 +308,29 @@ private slots:
         QVERIFY2(textOf(got.at(0)).contains(QRegularExpression(QStringLiteral("critical: check failed: n % 2 == 0 \\(.*tst_log\\.cpp:\\d+\\)$"))),
                  qPrintable(got.at(0)));
     }
+
+    // A service the wiring did not give: the log names it and where, the caller gets the
+    // operator's text and can tell it apart from the other failures.
+    void servicoAusenteLogaERecusa()
+    {
+        ProgramLog::install();
+        const QString path = ProgramLog::path();
+        QFile::remove(path);
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^service not wired: NFC-e \\(.*tst_log\\.cpp:\\d+\\)$")));
+        QString texto, servico;
+        try {
+            PDV_SERVICO_AUSENTE("NFC-e");
+        } catch (const ServicoAusente &e) {
+            texto = errorText(e);
+            servico = e.servico();
+        }
+        ProgramLog::uninstall();
+        QCOMPARE(servico, QStringLiteral("NFC-e"));
+        QCOMPARE(texto, QStringLiteral("Serviço não configurado nesta instalação do sistema: NFC-e."));
+        const QStringList got = lines(path);
+        QCOMPARE(got.size(), 1);
+        QVERIFY2(textOf(got.at(0)).contains(QStringLiteral("critical: service not wired: NFC-e (")), qPrintable(got.at(0)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLog)
