@@ -4,6 +4,7 @@
 #include <shell/carregapropriedades.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
+#include <shell/trocasenha.h>
 
 #include <access/informaoperador.h>
 #include <access/geraocorrenciasenha.h>
@@ -50,6 +51,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
 {
     RegistraTelasVenda(venda, fechamento);
     RegistraTelaPesVenda();
+    RegistraTelaTrocaSenha();
     TFrmPesVenda::Servicos pesVenda;
     pesVenda.autorizaVenda = [&dm](const QString &titulo, const QString &tipo) {
         return Autorizacao::instance().AutorizaVenda(dm.Conexao(), titulo, tipo);

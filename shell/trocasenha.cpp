@@ -4,6 +4,7 @@
 
 #include <core/dm.h>
 #include <core/messages.h>
+#include <framework/formulario.h>
 
 #include <QtGui/QIntValidator>
 #include <QtWidgets/QFormLayout>
@@ -104,4 +105,10 @@ void TFrmTrocaSenha::BtnGravaClick()
         done(QDialog::Accepted);
     else
         foca(r.foco);
+}
+
+void RegistraTelaTrocaSenha()
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmTrocaSenha"), &TFrmTrocaSenha::staticMetaObject,
+                                  [](QWidget *owner, TParametro *) -> QWidget * { return new TFrmTrocaSenha(owner); });
 }

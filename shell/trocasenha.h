@@ -36,3 +36,7 @@ private:
     void foca(ResultadoTrocaSenha::Foco foco);
     TTrocaSenhaRules m_rules;
 };
+
+// Makes "TFrmTrocaSenha" known to the screen opener, on the data module's write transaction;
+// call once at start.
+void RegistraTelaTrocaSenha();

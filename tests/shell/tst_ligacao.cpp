@@ -1,0 +1,500 @@
+// The main frame started as the program starts it: the program's factories, the data module on a
+// copy of the upgraded database with the emulated printer, the fiscal services and the program's
+// wiring. Each built screen opens through its menu item as a cashier would open it, each pending
+// one shows its notice, and every service the screens' rules reach is there: a service the wiring
+// left out fails here, not at a shop's till.
+#include <shell/carregapropriedades.h>
+#include <shell/ligacao.h>
+#include <shell/principal.h>
+#include <shell/servicosfiscais.h>
+#include <shell/telaspendentes.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/scrambler.h>
+#include <core/sistema.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <framework/formulario.h>
+#include <platform/ecf/ecfemulator.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_entrada.h>
+#include <sale/movvenda_finaliza.h>
+#include <sale/movvenda_rules.h>
+#include <sale/movvendacancela.h>
+#include <sale/produtoinativo.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
+#include <QtGui/QScreen>
+#include <QtTest/QtTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// What the wiring refused ("service not wired: ..."), caught on its way to the log.
+QStringList g_recusas;
+QtMessageHandler g_anterior = nullptr;
+
+void capturaRecusas(QtMsgType tipo, const QMessageLogContext &contexto, const QString &texto)
+{
+    if (texto.startsWith(QLatin1String("service not wired: ")))
+        g_recusas << texto;
+    if (g_anterior)
+        g_anterior(tipo, contexto, texto);
+}
+
+// Every item of the frame's three menus that names a screen, with its caption.
+void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
+{
+    for (const ItemMenu &i : lista) {
+        if (!i.tela.isEmpty())
+            saida << &i;
+        itensComTela(i.filhos, saida);
+    }
+}
+
+// One entry of a service table the sale's rules call: its name and whether the wiring set it.
+struct EntradaServico {
+    const char *nome;
+    bool ligada;
+};
+
+// The sale's service tables as the program's wiring leaves them. While the sale's rules still
+// read these tables, this is the one place that names their entries; once the screens take
+// their services at construction, what the constructors require replaces it.
+QList<EntradaServico> servicosDaVenda()
+{
+    const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
+    const TMovVendaCancela::TServicos &c = TMovVendaCancela::Servicos();
+    const TMovVendaFinaliza::TServicos &f = TMovVendaFinaliza::Servicos();
+    const ProdutoInativoPortao &p = ProdutoInativoPortao::instalado();
+    return {
+        {"entrada.arquivoAuxiliar", e.arquivoAuxiliar != nullptr},
+        {"entrada.pedeSenhaGerente", bool(e.pedeSenhaGerente)},
+        {"entrada.autorizaOperacao", bool(e.autorizaOperacao)},
+        {"entrada.selecionaCliente", bool(e.selecionaCliente)},
+        {"entrada.escolheListaPreco", bool(e.escolheListaPreco)},
+        {"entrada.documentoComprador", bool(e.documentoComprador)},
+        {"entrada.abreCadastroCliente", bool(e.abreCadastroCliente)},
+        {"entrada.selecionaProduto", bool(e.selecionaProduto)},
+        {"cancela.autorizaOperacao", bool(c.autorizaOperacao)},
+        {"cancela.informaOperador", bool(c.informaOperador)},
+        {"cancela.cancelaCupom", bool(c.cancelaCupom)},
+        {"finaliza.pagamento", bool(f.pagamento)},
+        {"finaliza.cartaoPresente", f.cartaoPresente != nullptr},
+        {"finaliza.cashback", f.cashback != nullptr},
+        {"finaliza.cancelaCupomErro", bool(f.cancelaCupomErro)},
+        {"finaliza.divulgaDigital", bool(f.divulgaDigital)},
+        {"finaliza.imprimeVinculado", bool(f.imprimeVinculado)},
+        {"finaliza.imprimePromissoria", bool(f.imprimePromissoria)},
+        {"finaliza.imprimeCarnePagamento", bool(f.imprimeCarnePagamento)},
+        {"finaliza.tef", f.tef != nullptr},
+        {"finaliza.listaNegraMsg", bool(f.listaNegraMsg)},
+        {"finaliza.impostometro", bool(f.impostometro)},
+        {"finaliza.geraNotaFiscal", bool(f.geraNotaFiscal)},
+        {"finaliza.divideCredshop", bool(f.divideCredshop)},
+        {"finaliza.gravaOcorrencias", bool(f.gravaOcorrencias)},
+        {"portao.pedeSenhaGerente", bool(p.pedeSenhaGerente)},
+        {"portao.autorizaOperacao", bool(p.autorizaOperacao)},
+    };
+}
+
+// Entries whose implementation comes with an area still to be built, and that area. Each is an
+// expected failure below: wiring one makes its row pass unexpectedly, and its line goes.
+const QHash<QString, QString> &servicosPendentes()
+{
+    static const QHash<QString, QString> pendentes{
+        {"entrada.selecionaCliente", "cadastro de clientes"},
+        {"entrada.documentoComprador", "a tela do documento do comprador é o padrão da venda"},
+        {"entrada.abreCadastroCliente", "cadastro de clientes"},
+        {"entrada.selecionaProduto", "cadastro de produtos"},
+        {"finaliza.pagamento", "pagamento"},
+        {"finaliza.cartaoPresente", "pagamento (cartão presente)"},
+        {"finaliza.cashback", "pagamento (cashback)"},
+        {"finaliza.divulgaDigital", "divulgação digital"},
+        {"finaliza.imprimeVinculado", "pagamento (comprovante vinculado)"},
+        {"finaliza.imprimePromissoria", "contas a receber"},
+        {"finaliza.imprimeCarnePagamento", "contas a receber"},
+        {"finaliza.tef", "TEF"},
+        {"finaliza.listaNegraMsg", "consultas (lista negra)"},
+        {"finaliza.impostometro", "impostômetro"},
+        {"finaliza.geraNotaFiscal", "notas fiscais"},
+        {"finaliza.divideCredshop", "pagamento (Credshop)"},
+    };
+    return pendentes;
+}
+
+// The menu items whose screen or function the program has, and what the cashier meets first
+// when choosing one: the form (closed at once), or the question (answered no) or notice.
+// `preparo` is what the item needs to be on: "suporte" the maker-support mode, "dav" the pre-sale
+// documents in use, "relatorio" a managerial report open on the printer.
+struct TelaConstruida {
+    const char *linha;
+    const char *item;
+    const char *mostrado;
+    const char *preparo = "";
+};
+
+const QList<TelaConstruida> &telasConstruidas()
+{
+    static const QList<TelaConstruida> lista{
+        {"troca de senha", "MenTrocaSenha", "tela: FrmTrocaSenha"},
+        {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
+        {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
+        {"atualiza MAC no DAV", "MenFerAtualizaMACDAV", "", "suporte"},
+        {"atualizações", "MenAtualizacoes", "confirmação: Necessário estar conectado na internet, deseja continuar?"},
+        {"menu", "MenMenu", "tela: FrmFerMenu"},
+        {"sobre", "MenAjuSobre", "tela: FrmSobre"},
+        {"senha gerente", "MenAjuSenhaGerente", "pergunta: Digite a senha do gerente:"},
+        {"senha zelto", "MenAjuSenhaZelto", "pergunta: Digite a senha da Zelto:"},
+        {"suporte remoto", "MenAjuSuporteRemoto", "informação: Suporte remoto não foi encontrado no local padrão!"},
+        {"LX", "MenLX", "confirmação: Deseja imprimir a Leitura X (LX)?"},
+        {"cancela cupom sem cupom", "MenCancelaCupom",
+         "informação: É Permitido cancelar apenas o último documento emitido!"},
+        {"cancela relatório gerencial", "MenCancelaCupomNaoFiscal", "", "relatorio"},
+        {"índice técnico", "MenTabIndiceTecnicoProducao",
+         "informação: Este PAF-ECF não executa funções de baixa de estoque com \rbase em índices técnicos de "
+         "produção, não podendo ser \rutilizado por estabelecimento que necessite deste recurso."},
+        {"DAVs emitidos", "MenDAVEmitidos", "informação: Função não suportada pelo modelo de ECF utilizado", "dav"},
+    };
+    return lista;
+}
+
+} // namespace
+
+class TstLigacao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_roots;
+    std::unique_ptr<TFrmDM> m_dm;
+    std::unique_ptr<ServicosFiscais> m_fiscais;
+    QString m_raiz;
+    std::optional<QByteArray> m_tmpdir;
+
+    QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
+    QString banco() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
+
+    void exec(const QString &sql, const QVariantList &params = {})
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        g.commit();
+    }
+    int inteiro(const QString &sql)
+    {
+        TransactionGuard g(m_dm->Conexao());
+        FbStatement st(g.transaction(), sql);
+        st.execute();
+        return st.next() ? st.value(0).toInt() : -1;
+    }
+    void setPropriedade(const QString &campo, const QString &valor)
+    {
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(campo)->SetAsString(valor);
+        p.Post();
+    }
+    EcfEmulator *ecf() const { return dynamic_cast<EcfEmulator *>(m_dm->ECF()); }
+
+    // The station as a shop has it before the first sale: the auxiliary file naming this printer,
+    // the day's till open, one product, the tax tables' folder.
+    void preparaEstacao()
+    {
+        EcfEmulator *e = ecf();
+        QVERIFY(e);
+        e->Ativar();
+        {
+            QFile f(PafAuxiliaryFile::caminhoPadrao());
+            QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(f.fileName()));
+            for (int i = 1; i <= 25; ++i) {
+                const QString v = i == 20 ? e->NumSerie() : i == 21 ? QStringLiteral("0") : QStringLiteral("valor %1").arg(i);
+                f.write((EmbaralhaTexto(v, chaveEmbaralhamento(), 0, 1) + QStringLiteral("\r\n")).toLatin1());
+            }
+        }
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (3550308, 'SAO PAULO', 'SP') "
+                            "matching (MUN_COD)"));
+        exec(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_APE, FIL_INF, FIL_MUN) "
+                            "values (1, 'LOJA EMULADA LTDA', 'LOJA', '11222333000181', 3550308) matching (FIL_COD)"));
+        setPropriedade(QStringLiteral("PRS_COD"), QStringLiteral("1"));
+        exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM')"));
+        exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 1, ?, 1)"),
+             {hoje, QDateTime(hoje, QTime(0, 0, 1))});
+        exec(QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                            "PRO_UND) values (1, '1', 'CAMISETA BASICA', 'S', 0, 59.90, 100, 'UN') matching (PRO_COD)"));
+        // Sales priced by the shop's price list, chosen when the coupon opens.
+        setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("M"));
+        exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
+        exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 1, 59.90, 0)"));
+        m_dm->CDSCaixa().Open();
+        QDir().mkpath(TSistema::GetInstance()->GetPathDataIBPT());
+    }
+
+    // What the cashier sees for one menu item: the first form or box, as "kind: text".
+    static QString primeiroMostrado(const MessageRecorder &rec)
+    {
+        if (rec.shown().isEmpty())
+            return QString();
+        const MessageRecorder::Shown &s = rec.shown().first();
+        switch (s.kind) {
+        case MessageKind::Form: return QStringLiteral("tela: ") + s.title;
+        case MessageKind::Input: return QStringLiteral("pergunta: ") + s.text;
+        case MessageKind::Confirmation: return QStringLiteral("confirmação: ") + s.text;
+        case MessageKind::Error: return QStringLiteral("erro: ") + s.text;
+        case MessageKind::Warning: return QStringLiteral("aviso: ") + s.text;
+        case MessageKind::Information: return QStringLiteral("informação: ") + s.text;
+        }
+        return QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_raiz = TestSupport::tempRoot();
+        if (qEnvironmentVariableIsSet("TMPDIR"))
+            m_tmpdir = qgetenv("TMPDIR");
+        qputenv("PDV_TEST_TMP", QFile::encodeName(m_raiz));
+        g_anterior = qInstallMessageHandler(capturaRecusas);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(g_anterior); }
+
+    void init()
+    {
+        m_roots = std::make_unique<QTemporaryDir>(m_raiz + QStringLiteral("/ligacao-XXXXXX"));
+        for (const char *raiz : {"data", "user", "program"}) {
+            QDir().mkpath(m_roots->filePath(QString::fromLatin1(raiz)));
+            qputenv(QByteArray("PDV_") + QByteArray(raiz).toUpper() + "_ROOT",
+                    QFile::encodeName(m_roots->filePath(QString::fromLatin1(raiz))));
+        }
+        QDir().mkpath(m_roots->filePath(QStringLiteral("docs")));
+        qputenv("PDV_DOCUMENTS_ROOT", QFile::encodeName(m_roots->filePath(QStringLiteral("docs"))));
+        qputenv("PDV_SYSTEM_NAME", "vezidazozo");
+        qputenv("TMPDIR", QFile::encodeName(m_roots->path()));
+        QDir().mkpath(pastaDados());
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco(), &erro), qPrintable(erro));
+
+        // As shell/main.cpp: factories, module, fiscal services, the screens' wiring.
+        TFrmDM::Factories() = TFrmDMFactories();
+        InstalaFabricas();
+        m_dm = std::make_unique<TFrmDM>();
+        TPropriedades::DefineCampos(m_dm->QryPropriedade());
+        m_dm->Conectar(banco());
+        m_dm->CarregaPropriedades(true);
+        if (m_dm->QryPropriedade().IsEmpty()) {
+            m_dm->QryPropriedade().Append();
+            m_dm->QryPropriedade().Post();
+        }
+        setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("N"));
+        // The day's till takes the day's movements.
+        setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
+        m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
+        LigaTelas(*m_dm, *m_fiscais);
+        preparaEstacao();
+        g_recusas.clear();
+    }
+    void cleanup()
+    {
+        QVERIFY2(g_recusas.isEmpty(), qPrintable(g_recusas.join(QLatin1Char('\n'))));
+        m_fiscais.reset();
+        m_dm.reset();
+        TFrmDM::Factories() = TFrmDMFactories();
+        if (m_tmpdir)
+            qputenv("TMPDIR", *m_tmpdir);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+    // The items whose screen or function the program has, and what the cashier meets first when
+    // choosing each (a question answered no, a form closed at once).
+    void telasConstruidasAbremPeloMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("preparo");
+        for (const TelaConstruida &t : telasConstruidas())
+            QTest::newRow(t.linha) << QString::fromLatin1(t.item) << QString::fromUtf8(t.mostrado)
+                                   << QString::fromLatin1(t.preparo);
+    }
+    void telasConstruidasAbremPeloMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, preparo);
+        if (preparo == QLatin1String("suporte"))
+            m_dm->pUsuarioZelto = true;
+        else if (preparo == QLatin1String("dav"))
+            setPropriedade(QStringLiteral("PRS_ECP"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("relatorio"))
+            ecf()->AbreRelatorioGerencial();
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        rec.clear();
+        QAction *a = frame.acao(item);
+        QVERIFY2(a, qPrintable(item));
+        QVERIFY2(a->isEnabled(), qPrintable(item));
+        a->trigger();
+        QCOMPARE(primeiroMostrado(rec), mostrado);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
+        QVERIFY2(!primeiroMostrado(rec).contains(QStringLiteral("ainda não está disponível")), qPrintable(item));
+    }
+
+    // Every menu item that names a screen is either built (above) or shows the pending notice.
+    void telasPendentesAvisam()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        QList<const ItemMenu *> itens;
+        const ListaMenu fiscal = PmnFiscalPadrao();
+        const ListaMenu fiscalNfce = PmnFiscalNfcePadrao();
+        itensComTela(frame.menuPrincipal(), itens);
+        itensComTela(fiscal, itens);
+        itensComTela(fiscalNfce, itens);
+        QStringList construidas;
+        int pendentes = 0;
+        for (const ItemMenu *i : std::as_const(itens)) {
+            if (!TelasPendentes::pendente(i->tela)) {
+                construidas << i->nome;
+                continue;
+            }
+            QAction *a = frame.acao(i->nome);
+            if (!a || !a->isEnabled())
+                continue;   // hidden or off in this printer state: its notice is the frame's test
+            rec.clear();
+            a->trigger();
+            ++pendentes;
+            QCOMPARE(rec.texts(), QStringList{TelasPendentes::aviso(semAtalho(i->caption))});
+        }
+        QVERIFY(pendentes > 20);
+        // The built ones are the rows of the table above.
+        QStringList tabela;
+        for (const TelaConstruida &t : telasConstruidas())
+            tabela << QString::fromLatin1(t.item);
+        for (const QString &c : std::as_const(construidas))
+            QVERIFY2(tabela.contains(c), qPrintable(c + " está construída: ponha-a na tabela das telas construídas"));
+    }
+
+    // The entries of the sale's service tables the program's wiring sets; those of areas still to
+    // come are expected failures naming the area.
+    void servicosDaVendaLigados_data()
+    {
+        QTest::addColumn<bool>("ligada");
+        for (const EntradaServico &e : servicosDaVenda())
+            QTest::newRow(e.nome) << e.ligada;
+    }
+    void servicosDaVendaLigados()
+    {
+        QFETCH(bool, ligada);
+        const QString nome = QString::fromLatin1(QTest::currentDataTag());
+        if (servicosPendentes().contains(nome))
+            QEXPECT_FAIL("", qPrintable(QStringLiteral("vem com: ") + servicosPendentes().value(nome)), Continue);
+        QVERIFY2(ligada, qPrintable(nome + " não foi ligado por LigaTelas"));
+    }
+
+    // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
+    // coupon's first item.
+    void caixaVendeUmItemPeloMenu()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame;
+        frame.mMensagemSair = false;
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        int itens = -1;
+        QString status, descricao;
+        bool vista = false;
+        rec.queueForm([&](QDialog *form) {
+            auto *venda = qobject_cast<TFrmMovVenda *>(form);
+            if (!venda)
+                return int(QDialog::Rejected);
+            venda->show();
+            vista = QTest::qWaitForWindowExposed(venda)
+                    && QTest::qWaitFor([&] { return QApplication::focusWidget() == venda->EdtProduto; }, 5000);
+            if (!vista)
+                return int(QDialog::Rejected);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            const bool item = QTest::qWaitFor(
+                [&] { return venda->Rules().CDSItens().Active() && venda->Rules().CDSItens().RecordCount() > 0; }, 5000);
+            Q_UNUSED(item);   // the count below says it
+            itens = venda->Rules().CDSItens().Active() ? venda->Rules().CDSItens().RecordCount() : 0;
+            status = venda->LblStatusCupom->text();
+            descricao = venda->LblDescricao->text();
+            venda->hide();
+            return int(QDialog::Rejected);
+        });
+        // The price list of the coupon, offered with the program's chooser: Enter takes it.
+        QString pauta;
+        rec.queueForm([&](QDialog *form) {
+            pauta = form->objectName();
+            return int(QDialog::Accepted);
+        });
+        // A product warning would stand between the code and the item: its text is the failure.
+        QString aviso;
+        rec.queueForm([&](QDialog *form) {
+            if (auto *texto = form->findChild<QPlainTextEdit *>(QStringLiteral("LblMensagem")))
+                aviso = texto->toPlainText();
+            return int(QDialog::Rejected);
+        });
+        frame.acao(QStringLiteral("MenMovVenda"))->trigger();
+        QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+        QCOMPARE(pauta, QStringLiteral("FrmEscolhePauta"));
+        QVERIFY2(vista, qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
+        QVERIFY2(itens == 1, qPrintable(QStringLiteral("itens %1; mostrado: ").arg(itens) + rec.texts().join(QLatin1Char('|'))
+                                        + QStringLiteral("; formulários: ") + [&] {
+                                              QStringList f;
+                                              for (const auto &m : rec.shown())
+                                                  if (m.kind == MessageKind::Form)
+                                                      f << m.title;
+                                              return f.join(QLatin1Char(','));
+                                          }()));
+        QCOMPARE(status, QStringLiteral("VENDA"));
+        QCOMPARE(descricao, QStringLiteral("CAMISETA BASICA"));
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from MOVIMENTOITENS")), 1);
+        QVERIFY(ecf()->tape().join(QLatin1Char('\n')).contains(QStringLiteral("CAMISETA BASICA")));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The till's screen: the offscreen platform with one 1366x768 screen.
+    QTemporaryDir pasta(TestSupport::tempRoot() + QStringLiteral("/tela-XXXXXX"));
+    const QString configuracao = pasta.filePath(QStringLiteral("tela.json"));
+    {
+        QFile f(configuracao);
+        if (!f.open(QIODevice::WriteOnly))
+            return 2;
+        f.write(R"({"screens": [{"name": "caixa", "x": 0, "y": 0, "width": 1366, "height": 768,
+                    "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(configuracao));
+    TAplicacaoPDV app(argc, argv);
+    TstLigacao t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "tst_ligacao.moc"
