@@ -2,6 +2,7 @@
 #include <fiscal/dm_cancelacupom.h>
 
 #include <cash/movimentocaixa.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
@@ -102,9 +103,40 @@ void posta(const QString &servico, Post post)
 
 } // namespace
 
+CouponCancelView::~CouponCancelView() = default;
+
+void CouponCancelView::MostraCashback(const QString &texto)
+{
+    Messages::error(texto, QStringLiteral("Cashback"));
+}
+
+namespace {
+
+// No screen in front: the printer answers for itself, nothing is open, and what needs the
+// frame's or the screen's answer is refused loudly instead of passing.
+class CancelamentoSemTela : public CouponCancelView {
+public:
+    QString VerificaEstadoECF(TPdvECF &ecf) override { return EstadoECFNome(ecf.Estado()); }
+    bool ValidaCaixaMovimento(bool, const QDate &) override { PDV_SERVICO_AUSENTE("conferência do caixa"); }
+    bool AutorizaVenda(const QString &, const QString &) override { PDV_SERVICO_AUSENTE("autorização de venda"); }
+    int TagCancelaCupom() override { return 0; }
+    bool TelaVendaAberta() override { return false; }
+    bool TefTemPendentes() override { return false; }
+    void TefCancelarPendentes() override { PDV_SERVICO_AUSENTE("TEF"); }
+    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+};
+
+} // namespace
+
+CouponCancelView &CouponCancelView::semTela()
+{
+    static CancelamentoSemTela tela;
+    return tela;
+}
+
 CouponCancellation::CouponCancellation(FbTransaction &transacao, TPdvECF &ecf, const TClientDataSet &propriedade,
-                                       const QString &serie20)
-    : m_transacao(transacao), m_ecf(ecf), m_prop(propriedade), m_serie(serie20.left(20))
+                                       const QString &serie20, CouponCancelView &tela)
+    : m_transacao(transacao), m_ecf(ecf), m_prop(propriedade), m_serie(serie20.left(20)), m_tela(tela)
 {
 }
 
@@ -116,9 +148,7 @@ QString CouponCancellation::prop(const char *campo) const
 
 QString CouponCancellation::estado()
 {
-    if (m_hooks.verificaEstadoECF)
-        return m_hooks.verificaEstadoECF();
-    return EstadoECFNome(m_ecf.Estado());
+    return m_tela.VerificaEstadoECF(m_ecf);
 }
 
 QString CouponCancellation::motivoMaiusculo(const QString &motivo)
@@ -207,7 +237,7 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
         return recusa(QStringLiteral("Exite nota fiscal viculada ao cupom fiscal, efetue o cancelamento pela nota fiscal!"));
     guard.commit();
     if (dtf.isValid() && prop("PRS_BEV") == QStringLiteral("E")
-        && !(m_hooks.autorizaVenda && m_hooks.autorizaVenda(QStringLiteral("Cancelamento de vendas"), QStringLiteral("VENDA"))))
+        && !m_tela.AutorizaVenda(QStringLiteral("Cancelamento de vendas"), QStringLiteral("VENDA")))
         return 0;
     return cod;
 }
@@ -222,10 +252,8 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
             e = estado();
         } catch (...) {
         }
-        if (m_hooks.habilitaBotao)
-            m_hooks.habilitaBotao(e);
-        if (m_hooks.setTagCancelaCupom)
-            m_hooks.setTagCancelaCupom(0);
+        m_tela.HabilitaBotao(e);
+        m_tela.SetTagCancelaCupom(0);
     };
     const int venda = NotaFiscal == 0 ? PodeCancelarCupom(true, 0) : Movimento;
     if (venda == 0)
@@ -242,13 +270,13 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     const QDate dte = v.value(QStringLiteral("MOV_DTE")).toDate();
     const bool finalizada = v.value(QStringLiteral("MOV_DTF")).toDate().isValid();
     auto validaCaixa = [&] {
-        return !m_hooks.validaCaixaMovimento || m_hooks.validaCaixaMovimento(true, dte);
+        return m_tela.ValidaCaixaMovimento(true, dte);
     };
     auto limpaCupom = [&] {
-        if (m_hooks.telaVendaAberta && m_hooks.telaVendaAberta() && m_hooks.limpaMmCupom)
-            m_hooks.limpaMmCupom();
+        if (m_tela.TelaVendaAberta())
+            m_tela.LimpaMmCupom();
     };
-    if (m_hooks.tagCancelaCupom && m_hooks.tagCancelaCupom() != 0) {
+    if (m_tela.TagCancelaCupom() != 0) {
         if (validaCaixa()) {
             limpaCupom();
             CancelaCupom(QString(), venda);
@@ -261,8 +289,8 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
                                                              "cancelada! \rConfirma o cancelamento da venda?")
                                             : QStringLiteral("Confirma o cancelamento da venda?");
         if (!Messages::confirm(pergunta)) {
-            if (consignado && m_hooks.setTagPrincipal)
-                m_hooks.setTagPrincipal(99);
+            if (consignado)
+                m_tela.SetTagPrincipal(99);
             return fim();
         }
     }
@@ -296,10 +324,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
             r = {false, errorText()};
         }
         if (!r.Sucesso) {
-            if (m_hooks.mostraCashback)
-                m_hooks.mostraCashback(r.Erro);
-            else
-                Messages::error(r.Erro, QStringLiteral("Cashback"));
+            m_tela.MostraCashback(r.Erro);
             return fim();
         }
         m_cashbackPendente = {true, programa, atc, motivoMaiusculo(motivo)};
@@ -325,9 +350,14 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
                                  {{QStringLiteral("MOV"), venda}});
                 guard.commit();
             }
-            for (const QVariantMap &c : cartoes)
-                if (m_hooks.tefAdm)
-                    m_hooks.tefAdm(c.value(QStringLiteral("CTC_GER")).toString());
+            // The coupon is cancelled already: a TEF that cannot cancel the receipt says so and
+            // the frame still gets its state back.
+            try {
+                for (const QVariantMap &c : cartoes)
+                    m_tela.TefAdm(c.value(QStringLiteral("CTC_GER")).toString());
+            } catch (...) {
+                Messages::caughtError();
+            }
         }
     }
     fim();
@@ -450,11 +480,10 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
         BloqueiaEntradaUsuario(false);
         throw;
     }
-    if (m_hooks.telaVendaAberta && m_hooks.telaVendaAberta()) {
-        if (m_hooks.mostraCupomCancelado)
-            m_hooks.mostraCupomCancelado();
-        if (m_hooks.tefTemPendentes && m_hooks.tefTemPendentes() && m_hooks.tefCancelarPendentes)
-            m_hooks.tefCancelarPendentes();
+    if (m_tela.TelaVendaAberta()) {
+        m_tela.MostraCupomCancelado();
+        if (m_tela.TefTemPendentes())
+            m_tela.TefCancelarPendentes();
     }
     BloqueiaEntradaUsuario(false);
     return true;
@@ -711,10 +740,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
             const ServiceAnswer r = m_cashback->Cancela(c.programa, c.venda, c.motivo);
             if (!r.Sucesso) {
                 qWarning("Cancelamento de venda: cashback não confirmou: %s", qUtf8Printable(r.Erro));
-                if (m_hooks.mostraCashback)
-                    m_hooks.mostraCashback(r.Erro);
-                else
-                    Messages::error(r.Erro, QStringLiteral("Cashback"));
+                m_tela.MostraCashback(r.Erro);
             }
         } catch (...) {
             avisaPosterior(QStringLiteral("cashback"), {false, errorText()});
@@ -726,10 +752,9 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
         for (const OnlineOrderRelease &p : pedidos)
             posta(QStringLiteral("loja virtual"), [&] { return m_online->PedidoLiberado(p); });
 
-    if (m_hooks.cancelaEntradaProduto)
-        m_hooks.cancelaEntradaProduto();
-    if (m_hooks.telaVendaAberta && m_hooks.telaVendaAberta() && m_hooks.recarregaVendasInterrompidas)
-        m_hooks.recarregaVendasInterrompidas(QStringLiteral("where MOV_MOT = 1   and MOV_DTF is null   and MOV_NFE = %1")
+    m_tela.CancelaEntradaProduto();
+    if (m_tela.TelaVendaAberta())
+        m_tela.RecarregaVendasInterrompidas(QStringLiteral("where MOV_MOT = 1   and MOV_DTF is null   and MOV_NFE = %1")
                                                  .arg(SqlLiteral::quote(m_serie)));
     return true;
 }

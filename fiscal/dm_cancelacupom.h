@@ -9,7 +9,6 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
-#include <functional>
 #include <platform/pdverror.h>
 
 class FbTransaction;
@@ -82,25 +81,37 @@ public:
     virtual ServiceAnswer PedidoLiberado(const OnlineOrderRelease &pedido) = 0;
 };
 
-// What the main frame, the sale screen and the TEF component do around a cancellation. Every
-// entry may stay empty (the screen is closed, the component is not in use).
-struct CouponCancelHooks {
-    std::function<QString()> verificaEstadoECF;            // printer state by name
-    std::function<bool(bool verificaData, const QDate &data)> validaCaixaMovimento;
-    std::function<bool(const QString &titulo, const QString &tipo)> autorizaVenda;
-    std::function<int()> tagCancelaCupom;                  // main frame's "Cancela cupom" tag
-    std::function<void(int)> setTagCancelaCupom;
-    std::function<void(int)> setTagPrincipal;
-    std::function<void(const QString &estado)> habilitaBotao;
-    std::function<bool()> telaVendaAberta;
-    std::function<void()> limpaMmCupom;
-    std::function<void()> mostraCupomCancelado;            // panels, labels and buttons of the sale screen
-    std::function<void(const QString &sql)> recarregaVendasInterrompidas;
-    std::function<void()> cancelaEntradaProduto;
-    std::function<void(const QString &texto)> mostraCashback; // the "Cashback" form with the platform's text
-    std::function<bool()> tefTemPendentes;
-    std::function<void()> tefCancelarPendentes;
-    std::function<void(const QString &gerenciador)> tefAdm;
+// CouponCancelView: what the main frame, the sale screen and the TEF component answer and show
+// around a cancellation, given at construction by whoever starts it. The questions have no
+// default: an answer that would skip a check is never assumed. semTela() is the view of callers
+// with no screen in front (the start-up checks, the reconciliation, the sale's own cancel of an
+// unfinished coupon): the printer's own state, no frame tag, no sale screen, and a refusal
+// (ServicoAusente) for what only a screen can answer.
+class CouponCancelView {
+public:
+    virtual ~CouponCancelView();
+    static CouponCancelView &semTela();
+
+    // Questions.
+    virtual QString VerificaEstadoECF(TPdvECF &ecf) = 0;  // printer state by name
+    virtual bool ValidaCaixaMovimento(bool verificaData, const QDate &data) = 0;
+    virtual bool AutorizaVenda(const QString &titulo, const QString &tipo) = 0;
+    virtual int TagCancelaCupom() = 0;                     // main frame's "Cancela cupom" tag
+    virtual bool TelaVendaAberta() = 0;
+    virtual bool TefTemPendentes() = 0;
+    // The TEF's own work: the pending transactions of the open sale, the card receipt's cancel.
+    virtual void TefCancelarPendentes() = 0;
+    virtual void TefAdm(const QString &gerenciador) = 0;
+    // What is shown; the main frame and the sale screen show it, nobody else has to.
+    virtual void SetTagCancelaCupom(int) {}
+    virtual void SetTagPrincipal(int) {}
+    virtual void HabilitaBotao(const QString &) {}
+    virtual void LimpaMmCupom() {}
+    virtual void MostraCupomCancelado() {}   // panels, labels and buttons of the sale screen
+    virtual void RecarregaVendasInterrompidas(const QString &) {}
+    virtual void CancelaEntradaProduto() {}
+    // The "Cashback" form with the platform's text; by default an error box with that caption.
+    virtual void MostraCashback(const QString &texto);
 };
 
 // The failure of CancelaMovimento: "Ocorreu um erro ao cancelar o movimento.\r" + the cause.
@@ -119,9 +130,8 @@ public:
 class CouponCancellation {
 public:
     CouponCancellation(FbTransaction &transacao, TPdvECF &ecf, const TClientDataSet &propriedade,
-                       const QString &serie20);
+                       const QString &serie20, CouponCancelView &tela = CouponCancelView::semTela());
 
-    void setHooks(const CouponCancelHooks &hooks) { m_hooks = hooks; }
     void setGiftCard(GiftCardService *s) { m_giftCard = s; }
     void setCashback(CashbackService *s) { m_cashback = s; }
     void setMall(MallSalesService *s) { m_mall = s; }
@@ -163,7 +173,7 @@ private:
     TPdvECF &m_ecf;
     const TClientDataSet &m_prop;
     QString m_serie;
-    CouponCancelHooks m_hooks;
+    CouponCancelView &m_tela;
     GiftCardService *m_giftCard = nullptr;
     CashbackService *m_cashback = nullptr;
     MallSalesService *m_mall = nullptr;

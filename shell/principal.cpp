@@ -12,6 +12,7 @@
 #include <shell/telaspendentes.h>
 
 #include <core/clientdataset.h>
+#include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -656,27 +657,42 @@ bool TFrmPrincipalPAF::verificacoesFiscais()
     return aux.ArquivoAuxiliar(1, Currency()).Ok && aux.VerificaNumSerie() && aux.VerificaGrandeTotal();
 }
 
+// The frame's side of "Cancela cupom": its printer state, the till check, the sale permission,
+// its tags and items. The sale screen, when open, cancels with a view of its own.
+class TFrmPrincipalPAF::CancelamentoPrincipal : public CouponCancelView {
+public:
+    explicit CancelamentoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    QString VerificaEstadoECF(TPdvECF &) override { return m_frame.VerificaEstadoECF(); }
+    bool ValidaCaixaMovimento(bool verificaData, const QDate &data) override
+    {
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
+    }
+    bool AutorizaVenda(const QString &titulo, const QString &tipo) override
+    {
+        return Autorizacao::instance().AutorizaVenda(FrmDM->Conexao(), titulo, tipo);
+    }
+    int TagCancelaCupom() override { return m_frame.TagCancelaCupom; }
+    bool TelaVendaAberta() override { return false; }
+    bool TefTemPendentes() override { return false; }
+    // The TEF's administrative functions are not in the program yet.
+    void TefCancelarPendentes() override { PDV_SERVICO_AUSENTE("TEF"); }
+    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+    void SetTagCancelaCupom(int tag) override { m_frame.TagCancelaCupom = tag; }
+    void SetTagPrincipal(int tag) override { m_frame.Tag = tag; }
+    void HabilitaBotao(const QString &estado) override { m_frame.HabilitaBotao(estado); }
+
+private:
+    TFrmPrincipalPAF &m_frame;
+};
+
 void TFrmPrincipalPAF::MenCancelaCupomClick()
 {
     if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
+    CancelamentoPrincipal tela(*this);
     CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20());
-    CouponCancelHooks h;
-    h.verificaEstadoECF = [this] { return VerificaEstadoECF(); };
-    h.validaCaixaMovimento = [](bool verificaData, const QDate &data) {
-        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)
-            .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
-    };
-    h.autorizaVenda = [](const QString &titulo, const QString &tipo) {
-        return Autorizacao::instance().AutorizaVenda(FrmDM->Conexao(), titulo, tipo);
-    };
-    h.tagCancelaCupom = [this] { return TagCancelaCupom; };
-    h.setTagCancelaCupom = [this](int tag) { TagCancelaCupom = tag; };
-    h.setTagPrincipal = [this](int tag) { Tag = tag; };
-    h.habilitaBotao = [this](const QString &estado) { HabilitaBotao(estado); };
-    cancelamento.setHooks(h);
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {

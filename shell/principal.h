@@ -131,6 +131,7 @@ private slots:
     void MenAtualizacoesClick();
 
 private:
+    class CancelamentoPrincipal;
     // The fiscal checks of the menu items: the PAF auxiliary file, the printer's serial number
     // and grand total; false (the checks said why) ends the click.
     bool verificacoesFiscais();
