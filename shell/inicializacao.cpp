@@ -1,7 +1,9 @@
 #include "inicializacao.h"
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/currency.h>
+#include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
@@ -89,29 +91,42 @@ void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
 
 InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                                    PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
-                                   const TClientDataSet &propriedade, TInformacaoFilial *infFilial)
+                                   const TClientDataSet &propriedade, PassosInicio &passos,
+                                   TInformacaoFilial *infFilial)
     : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
-      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial)
+      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos)
 {
 }
 
-void InicializacaoPDV::bloqueia(bool bloquear)
+PassosInicio::~PassosInicio() = default;
+
+void PassosInicio::BloqueiaEntrada(bool bloquear)
 {
-    if (m_passos.bloqueiaEntrada)
-        m_passos.bloqueiaEntrada(bloquear);
-    else
-        BloqueiaEntradaUsuario(bloquear);
+    BloqueiaEntradaUsuario(bloquear);
 }
 
-void InicializacaoPDV::registra(const QString &linha)
+void PassosInicio::Registra(const QString &linha)
 {
-    if (m_passos.log)
-        return m_passos.log(linha);
     try {
         TLog(QStringLiteral("InicializacaoPDV.log"), true, true).GeraLog(linha);
     } catch (const std::exception &e) {
         qWarning("Log de inicialização: %s", e.what());
     }
+}
+
+void PassosInicio::PostaVendaCartao(int, CouponCancellation &cancelamento)
+{
+    cancelamento.UpdateVendaCartao();
+}
+
+void InicializacaoPDV::bloqueia(bool bloquear)
+{
+    m_passos.BloqueiaEntrada(bloquear);
+}
+
+void InicializacaoPDV::registra(const QString &linha)
+{
+    m_passos.Registra(linha);
 }
 
 QString InicializacaoPDV::estado()
@@ -145,8 +160,16 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
 void InicializacaoPDV::TimerTefTimer()
 {
     if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
-        if (m_passos.habilitaVenda)
-            m_passos.habilitaVenda();
+        m_passos.HabilitaVenda();
+        // The electronic-note mode is set but this program has no NFC-e kit: the shop is told
+        // at once, not at the first sale.
+        if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) == QLatin1String("S") && !TFrmDM::Factories().zovNFCe) {
+            try {
+                PDV_SERVICO_AUSENTE("NFC-e");
+            } catch (const ServicoAusente &) {
+                Messages::caughtError();
+            }
+        }
         try {
             m_auxiliar.ArquivoAuxiliar(1, Currency());
         } catch (...) {
@@ -167,10 +190,7 @@ void InicializacaoPDV::TimerTefTimer()
 
 void InicializacaoPDV::verificacoesECF()
 {
-    auto habilita = [this](const QString &e) {
-        if (m_passos.habilitaBotao)
-            m_passos.habilitaBotao(e);
-    };
+    auto habilita = [this](const QString &e) { m_passos.HabilitaBotao(e); };
     bloqueia(true);
     if (m_infFilial)
         *m_infFilial = PafAuxiliaryFile::InformacaoFilial(m_conexao, m_prop);
@@ -192,16 +212,14 @@ void InicializacaoPDV::verificacoesECF()
     } catch (...) {
     }
 
-    if (m_passos.inicializaTEF)
-        m_passos.inicializaTEF();
+    m_passos.InicializaTEF();
 
     QString estadoInicial = estado();
     if (estadoInicial == QLatin1String("RELATÓRIO")) {
         try {
             m_ecf.FechaRelatorio();
             registra(QStringLiteral("Relatório gerencial aberto fechado na impressora."));
-            if (m_passos.montaEstoqueDiario)
-                m_passos.montaEstoqueDiario(m_ecf.DataHora());
+            m_passos.MontaEstoqueDiario(m_ecf.DataHora());
         } catch (...) {
             registra(QStringLiteral("Relatório gerencial não fechado: ") + errorText());
         }
@@ -268,44 +286,33 @@ void InicializacaoPDV::verificacoesECF()
             registra(QStringLiteral("Venda %1 não cancelada: ").arg(mov) + falha);
             Messages::error(falha);
         }
-        if (m_passos.statusCupom)
-            m_passos.statusCupom(estado());
+        m_passos.StatusCupom(estado());
     }
     bloqueia(true);
 
     if (const int mov = vendaPendente(true, nullptr); mov > 0 && !emVenda) {
         registra(QStringLiteral("Venda em cartão %1 sem lançamento no caixa: lançada no início.").arg(mov));
-        if (m_passos.postaVendaCartao) {
-            m_passos.postaVendaCartao(mov);
-        } else {
-            CouponCancellation(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20()).UpdateVendaCartao();
-        }
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20());
+        m_passos.PostaVendaCartao(mov, cancelamento);
     }
 
     bloqueia(false);
     m_auxiliar.VerificaNumSerie();
     m_auxiliar.VerificaGrandeTotal();
 
-    auto mostraBlocoX = [this](const QString &texto) {
-        if (m_passos.blocoX)
-            m_passos.blocoX(texto);
-    };
+    auto mostraBlocoX = [this](const QString &texto) { m_passos.BlocoX(texto); };
     try {
         mostraBlocoX(QStringLiteral("Bloco X - Estoque"));
-        if (m_passos.etapaBlocoX)
-            m_passos.etapaBlocoX(QStringLiteral("Estoque"));
+        m_passos.EtapaBlocoX(QStringLiteral("Estoque"));
         mostraBlocoX(QStringLiteral("Bloco X - Redução Z"));
-        if (m_passos.etapaBlocoX) {
-            m_passos.etapaBlocoX(QStringLiteral("ReducaoZ"));
-            m_passos.etapaBlocoX(QStringLiteral("Pendencias"));
-        }
+        m_passos.EtapaBlocoX(QStringLiteral("ReducaoZ"));
+        m_passos.EtapaBlocoX(QStringLiteral("Pendencias"));
     } catch (...) {
         mostraBlocoX(QString());
         throw;
     }
     mostraBlocoX(QString());
-    if (m_passos.gravaUltimaReducaoZ)
-        m_passos.gravaUltimaReducaoZ();
+    m_passos.GravaUltimaReducaoZ();
 }
 
 void InicializacaoPDV::LiberaReservaDAV(FbDatabase &conexao, const QString &MAC)

@@ -5,9 +5,8 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
-#include <functional>
-
 class ChequePrinterPorts;
+class CouponCancellation;
 class EcfStation;
 class FbDatabase;
 class FbTransaction;
@@ -41,27 +40,33 @@ QString AbrePortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &opc
 // Closes the port of the configured type (the frame's close).
 void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &opcoes);
 
-// What the start-up checks do outside the database and the printer: the frame's labels and
-// items, the input block, and the parts of the program still to come. Every entry may stay
-// empty; the defaults say what happens then.
-struct PassosInicio {
-    std::function<void(bool bloquear)> bloqueiaEntrada;            // default BloqueiaEntradaUsuario
-    std::function<void(const QString &estado)> habilitaBotao;
-    std::function<void(const QString &estado)> statusCupom;        // LblStatusCupom
-    std::function<void(const QString &texto)> blocoX;              // LblBlocoX, repainted at once
-    std::function<void()> habilitaVenda;                           // MenMovVenda enabled
-    std::function<void()> inicializaTEF;
-    // The day's stock for the printer's date and time.
-    std::function<void(const QDateTime &dataHora)> montaEstoqueDiario;
-    // Posts to the till a card sale whose posting was lost; default: the data module's
-    // UpdateVendaCartao. The sale finish replaces it with its own posting.
-    std::function<void(int movimento)> postaVendaCartao;
+// PassosInicio: what the start-up checks do outside the database and the printer, given at
+// construction by the main frame: its labels and items (nothing shown unless the frame shows
+// it), the input block and the start-up log (the program's own unless a test keeps them), the
+// card-sale posting, and the steps of the parts of the program still to come (TEF, the daily
+// stock screen, Bloco X), which do nothing until those parts arrive.
+class PassosInicio {
+public:
+    virtual ~PassosInicio();
+
+    virtual void BloqueiaEntrada(bool bloquear);   // BloqueiaEntradaUsuario
+    // One line of the start-up log: InicializacaoPDV.log in the log folder.
+    virtual void Registra(const QString &linha);
+    // Posts to the till a card sale whose posting was lost: the cancellation's UpdateVendaCartao.
+    virtual void PostaVendaCartao(int movimento, CouponCancellation &cancelamento);
+
+    virtual void HabilitaBotao(const QString &) {}
+    virtual void StatusCupom(const QString &) {}   // LblStatusCupom
+    virtual void BlocoX(const QString &) {}        // LblBlocoX, repainted at once
+    virtual void HabilitaVenda() {}                // MenMovVenda enabled
+
+    virtual void InicializaTEF() {}
+    // The day's stock screen for the printer's date and time.
+    virtual void MontaEstoqueDiario(const QDateTime &) {}
     // The Bloco X driver's three steps ("Estoque", "ReducaoZ", "Pendencias") and the last
     // Z reduction; nothing runs until the Bloco X files exist.
-    std::function<void(const QString &etapa)> etapaBlocoX;
-    std::function<void()> gravaUltimaReducaoZ;
-    // One line of the start-up log; default InicializacaoPDV.log in the log folder.
-    std::function<void(const QString &linha)> log;
+    virtual void EtapaBlocoX(const QString &) {}
+    virtual void GravaUltimaReducaoZ() {}
 };
 
 // InicializacaoPDV: TimerTefTimer of the main frame, run once per run by the frame's one-shot
@@ -74,9 +79,7 @@ class InicializacaoPDV {
 public:
     InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                      PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro, const TClientDataSet &propriedade,
-                     TInformacaoFilial *infFilial = nullptr);
-
-    void setPassos(const PassosInicio &passos) { m_passos = passos; }
+                     PassosInicio &passos, TInformacaoFilial *infFilial = nullptr);
 
     void TimerTefTimer();
 
@@ -102,5 +105,5 @@ private:
     TArquivoAuxiliar &m_registro;
     const TClientDataSet &m_prop;
     TInformacaoFilial *m_infFilial;
-    PassosInicio m_passos;
+    PassosInicio &m_passos;
 };

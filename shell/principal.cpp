@@ -330,30 +330,41 @@ void TFrmPrincipalPAF::FormShow()
     }
 }
 
+// The start-up checks on the frame: its items by the printer state, the coupon and Bloco X labels.
+class TFrmPrincipalPAF::PassosPrincipal : public PassosInicio {
+public:
+    explicit PassosPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    void HabilitaBotao(const QString &estado) override { m_frame.HabilitaBotao(estado); }
+    void StatusCupom(const QString &estado) override
+    {
+        m_frame.LblStatusCupom->setText(estado);
+        m_frame.LblStatusCupom->repaint();
+    }
+    void BlocoX(const QString &texto) override
+    {
+        m_frame.LblBlocoX->setText(texto);
+        m_frame.LblBlocoX->repaint();
+    }
+    void HabilitaVenda() override
+    {
+        if (QAction *a = m_frame.acao(QStringLiteral("MenMovVenda")))
+            a->setEnabled(true);
+    }
+
+private:
+    TFrmPrincipalPAF &m_frame;
+};
+
 void TFrmPrincipalPAF::TimerTefTimer()
 {
     TimerTef->stop();
     ServicosFiscais *fiscal = ServicosFiscais::instance();
     if (!FrmDM || !FrmDM->Conectado() || !fiscal || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
+    PassosPrincipal passos(*this);
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
-                            fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(),
+                            fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
                             FrmDM->pInfFilial());
-    PassosInicio passos;
-    passos.habilitaBotao = [this](const QString &estado) { HabilitaBotao(estado); };
-    passos.statusCupom = [this](const QString &estado) {
-        LblStatusCupom->setText(estado);
-        LblStatusCupom->repaint();
-    };
-    passos.blocoX = [this](const QString &texto) {
-        LblBlocoX->setText(texto);
-        LblBlocoX->repaint();
-    };
-    passos.habilitaVenda = [this] {
-        if (QAction *a = acao(QStringLiteral("MenMovVenda")))
-            a->setEnabled(true);
-    };
-    inicio.setPassos(passos);
     inicio.TimerTefTimer();
 }
 

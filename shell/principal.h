@@ -132,6 +132,7 @@ private slots:
 
 private:
     class CancelamentoPrincipal;
+    class PassosPrincipal;
     // The fiscal checks of the menu items: the PAF auxiliary file, the printer's serial number
     // and grand total; false (the checks said why) ends the click.
     bool verificacoesFiscais();

@@ -9,6 +9,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QProcess>
@@ -140,12 +141,9 @@ private slots:
                                   m_f.dir->filePath(QStringLiteral("estacao.ini")));
         TArquivoAuxiliar registro;
         registro.NumeroSerie = VendaFixture::serie();
+        FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
-                                registro, m_f.dm->QryPropriedade());
-        PassosInicio passos;
-        passos.bloqueiaEntrada = [](bool) {};
-        passos.log = [](const QString &) {};
-        inicio.setPassos(passos);
+                                registro, m_f.dm->QryPropriedade(), passos);
         inicio.TimerTefTimer();
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
                  QStringLiteral("C"));

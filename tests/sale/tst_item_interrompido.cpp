@@ -12,6 +12,7 @@
 #include <fiscal/dm_ecf.h>
 #include <shell/inicializacao.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 #include <tests/support/fakefechamento.h>
@@ -84,12 +85,9 @@ private slots:
         msgs.setDefaultReply(MessageReply::No);
         TArquivoAuxiliar registro;
         registro.NumeroSerie = VendaItensFixture::serie();
+        FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.m_dm->Conexao(), m_f.m_dm->writeTransaction(), ecf, *m_f.m_estacao, *m_f.m_aux,
-                                registro, m_f.m_dm->QryPropriedade());
-        PassosInicio passos;
-        passos.bloqueiaEntrada = [](bool) {};
-        passos.log = [](const QString &) {};
-        inicio.setPassos(passos);
+                                registro, m_f.m_dm->QryPropriedade(), passos);
         inicio.TimerTefTimer();
         const QStringList avisos = msgs.texts();
         QVERIFY2(!avisos.join(u'|').contains(QLatin1String("Grande total")), qPrintable(avisos.join(u'|')));

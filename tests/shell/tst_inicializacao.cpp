@@ -15,6 +15,7 @@
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
+#include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -68,14 +69,13 @@ class TstInicializacao : public QObject {
     }
     void roda()
     {
+        FakePassosInicio p;
+        p.anotaPostagens = true;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), m_dm->pInfFilial());
-        PassosInicio p;
-        p.bloqueiaEntrada = [](bool) {};
-        p.log = [this](const QString &l) { m_log << l; };
-        p.postaVendaCartao = [this](int mov) { m_postadas << QString::number(mov); };
-        inicio.setPassos(p);
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p, m_dm->pInfFilial());
         inicio.TimerTefTimer();
+        m_log << p.log;
+        m_postadas << p.postadas;
     }
 
 private slots:
@@ -193,18 +193,18 @@ private slots:
         p.FieldByName(QStringLiteral("PRS_NFCE"))->SetAsString(QStringLiteral("S"));
         p.Post();
         venda(701, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27));
-        bool habilitou = false;
-        QStringList blocoX;
+        FakePassosInicio passos;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade());
-        PassosInicio passos;
-        passos.habilitaVenda = [&] { habilitou = true; };
-        passos.etapaBlocoX = [&](const QString &e) { blocoX << e; };
-        inicio.setPassos(passos);
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos);
         MessageRecorder rec;
         inicio.TimerTefTimer();
+        const bool habilitou = passos.habilitouVenda;
+        const QStringList blocoX = passos.etapasBlocoX;
         QVERIFY(habilitou);
         QVERIFY(blocoX.isEmpty());
+        // No NFC-e kit in this program: said at the start.
+        QVERIFY2(rec.texts(MessageKind::Error).contains(QStringLiteral("Serviço não configurado nesta instalação do sistema: NFC-e.")),
+                 qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 701")).toInt(), 1);
     }
 
