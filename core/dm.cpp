@@ -1,5 +1,6 @@
 #include "dm.h"
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
@@ -283,7 +284,7 @@ void TFrmDM::CarregaPropriedades(bool filial)
 {
     const TFrmDMFactories &f = Factories();
     if (!f.carregaPropriedades)
-        throw std::logic_error("CarregaPropriedades: no settings loader installed");
+        PDV_SERVICO_AUSENTE("carga das propriedades");
     f.carregaPropriedades(*m_conexao, *m_qryPropriedade, filial);
 }
 

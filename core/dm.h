@@ -42,7 +42,8 @@ class dodedadorezevSoap;
 
 // How the module makes what other libraries own. The program fills these before it creates the
 // module (each library its own entries); an entry left empty leaves its holder empty, so the
-// module can be created by any program or test. Factories run in the module's creation order.
+// module can be created by any program or test, and what needs that holder refuses
+// (ServicoAusente, core/check.h) where it needs it. Factories run in the module's creation order.
 struct TFrmDMFactories {
     // The program's version with its points, "25.013.35".
     QString versaoPrograma;
