@@ -30,12 +30,6 @@
 
 namespace {
 
-TFrmPesVenda::Servicos &servicos()
-{
-    static TFrmPesVenda::Servicos s;
-    return s;
-}
-
 // The current row in the inactive-caption colour when PRS_GSCL is "S", the focused cell in the
 // active-caption colour; the text keeps its own colour.
 class LinhaAtualDelegate : public QStyledItemDelegate {
@@ -117,17 +111,16 @@ QString itensSQL(const QString &where)
 
 } // namespace
 
-void TFrmPesVenda::SetServicos(Servicos s) { servicos() = std::move(s); }
-
-TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, TParametro *parametro, Servicos &servicos)
+    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
 {
     monta();
     CriaTela();
 }
 
-TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, const QString &whereOrigem, const QString &parametro,
+TFrmPesVenda::TFrmPesVenda(QWidget *aOwner, Servicos &servicos, const QString &whereOrigem, const QString &parametro,
                            const QString &parametro2, bool retorna)
-    : TFrmCadastro(aOwner, retorna, parametro, parametro2, whereOrigem)
+    : TFrmCadastro(aOwner, retorna, parametro, parametro2, whereOrigem), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -683,17 +676,7 @@ void TFrmPesVenda::BtnEstornaClick()
     auto f = [this](const char *n) { return CDSCadastro->FieldByName(QLatin1String(n)); };
     const PesVendaChave chave{f("MOV_DTF")->AsDate(), f("MOV_PEF")->AsInteger(), f("MOV_MCF")->AsInteger(),
                               f("MOV_DTE")->AsDate()};
-    PesVendaRules::Passos passos;
-    passos.autoriza = [] {
-        return servicos().autorizaVenda && servicos().autorizaVenda(QStringLiteral("Estorno de vendas"), QStringLiteral("VENDA"));
-    };
-    passos.validaCaixa = [](const QDate &data) {
-        if (servicos().validaCaixa)
-            return servicos().validaCaixa(data);
-        const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, data);
-    };
-    if (PesVendaRules(FrmDM->Conexao()).Estorna(chave, propriedade("PRS_BEV"), passos, &mMotivoCancel))
+    if (PesVendaRules(FrmDM->Conexao()).Estorna(chave, propriedade("PRS_BEV"), m_servicos, &mMotivoCancel))
         done(1);
 }
 
@@ -733,30 +716,30 @@ void TFrmPesVenda::CBXTipoClienteChange(int index)
 
 bool TFrmPesVenda::EstornaVenda()
 {
-    if (!servicos().estornaVenda || !CDSCadastro->Active() || CDSCadastro->IsEmpty())
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return false;
     PesVendaEstorno e;
     e.movCod = CDSCadastro->FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
     e.tpc = CDSCadastro->FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
     e.inc = CDSCadastro->FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
     e.motivo = mMotivoCancel;
-    return servicos().estornaVenda(e);
+    return m_servicos.estornaVenda(e);
 }
 
-int TFrmPesVenda::Executa(QWidget *owner, const QString &whereOrigem, const QString &parametro,
+int TFrmPesVenda::Executa(QWidget *owner, Servicos &servicos, const QString &whereOrigem, const QString &parametro,
                           const QString &parametro2, bool retorna)
 {
-    TFrmPesVenda tela(owner, whereOrigem, parametro, parametro2, retorna);
+    TFrmPesVenda tela(owner, servicos, whereOrigem, parametro, parametro2, retorna);
     const int resultado = Messages::execModal(&tela);
     if (resultado == 1)
         tela.EstornaVenda();
     return resultado;
 }
 
-void RegistraTelaPesVenda()
+void RegistraTelaPesVenda(TFrmPesVenda::Servicos &servicos)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmPesVenda"), &TFrmPesVenda::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmPesVenda(owner, parametro);
+                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmPesVenda(owner, parametro, servicos);
                                   });
 }

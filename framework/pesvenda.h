@@ -6,21 +6,13 @@
 #include <core/currency.h>
 #include <core/datasetprovider.h>
 #include <framework/cadastro.h>
+#include <framework/pesvenda_rules.h>
 
 #include <QtCore/QDate>
-#include <functional>
 
 class QComboBox;
 class QLabel;
 class QTableWidget;
-
-// What a confirmed reversal hands to the program, which cancels the sale (and its coupon).
-struct PesVendaEstorno {
-    int movCod = 0;     // MOV_COD
-    QString tpc;        // MOV_TPC
-    QString inc;        // MOV_INC
-    QString motivo;     // the reason typed
-};
 
 // TFrmPesVenda: opened modally by the screen behind a record that has a sale, with the where
 // clause of that sale. It checks the reversal rules (PesVendaRules), asks the reason and the
@@ -30,25 +22,19 @@ struct PesVendaEstorno {
 class TFrmPesVenda : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmPesVenda(QWidget *aOwner, TParametro *parametro);
-    TFrmPesVenda(QWidget *aOwner, const QString &whereOrigem, const QString &parametro = QStringLiteral("1"),
-                 const QString &parametro2 = QString(), bool retorna = true);
+    using Servicos = PesVendaServicos;
 
-    // The program's side: the sale permission, the cash-register check for a date and the
-    // reversal itself (the fiscal library's coupon cancellation). Unset: permission refused,
-    // the data module's register check, no reversal.
-    struct Servicos {
-        std::function<bool(const QString &titulo, const QString &tipo)> autorizaVenda;
-        std::function<bool(const QDate &data)> validaCaixa;
-        std::function<bool(const PesVendaEstorno &estorno)> estornaVenda;
-    };
-    static void SetServicos(Servicos servicos);
+    TFrmPesVenda(QWidget *aOwner, TParametro *parametro, Servicos &servicos);
+    TFrmPesVenda(QWidget *aOwner, Servicos &servicos, const QString &whereOrigem,
+                 const QString &parametro = QStringLiteral("1"), const QString &parametro2 = QString(),
+                 bool retorna = true);
 
     // Opens the look-up modally for the sale of the where clause and, after a confirmed
     // reversal, runs the program's reversal. The modal result.
-    static int Executa(QWidget *owner, const QString &whereOrigem, const QString &parametro = QStringLiteral("1"),
-                       const QString &parametro2 = QString(), bool retorna = true);
-    // The program's reversal for the current sale and mMotivoCancel; false when none is set.
+    static int Executa(QWidget *owner, Servicos &servicos, const QString &whereOrigem,
+                       const QString &parametro = QStringLiteral("1"), const QString &parametro2 = QString(),
+                       bool retorna = true);
+    // The program's reversal for the current sale and mMotivoCancel; false without a sale.
     bool EstornaVenda();
 
     // Change given: the instalments' total minus the sale's total (0 without instalments).
@@ -110,10 +96,12 @@ private:
     void carregaCheques();
     QString propriedade(const char *campo) const;
 
+    Servicos &m_servicos;
     std::unique_ptr<TDataSetProvider> m_dspItens, m_dspParcelas, m_dspDevolucao, m_dspCheque;
     Currency m_troco;
     int m_casasQtd = 0;
 };
 
-// Makes "TFrmPesVenda" known to the screen opener; call once at start.
-void RegistraTelaPesVenda();
+// Makes "TFrmPesVenda" known to the screen opener, its screens made with these services, which
+// outlive them; call once at start.
+void RegistraTelaPesVenda(TFrmPesVenda::Servicos &servicos);

@@ -65,9 +65,13 @@ QString PesVendaRules::WhereCaixa(const QDate &data, int periodo, int movimento)
         + QStringLiteral("   and MOV_MOT = 1 ");
 }
 
-bool PesVendaRules::Estorna(const PesVendaChave &chave, const QString &prsBev, const Passos &passos, QString *motivo) const
+PesVendaServicos::~PesVendaServicos() = default;
+
+bool PesVendaRules::Estorna(const PesVendaChave &chave, const QString &prsBev, PesVendaServicos &servicos,
+                            QString *motivo) const
 {
-    if (prsBev == QLatin1String("E") && !(passos.autoriza && passos.autoriza()))
+    if (prsBev == QLatin1String("E")
+        && !servicos.autorizaVenda(QStringLiteral("Estorno de vendas"), QStringLiteral("VENDA")))
         return false;
     const QString impedimento = ImpedimentoEstorno(chave);
     if (!impedimento.isEmpty()) {
@@ -88,5 +92,5 @@ bool PesVendaRules::Estorna(const PesVendaChave &chave, const QString &prsBev, c
     }
     if (!Messages::confirm(PerguntaConfirma()))
         return false;
-    return !passos.validaCaixa || passos.validaCaixa(chave.dte);
+    return servicos.validaCaixa(chave.dte);
 }

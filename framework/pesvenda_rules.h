@@ -5,9 +5,27 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
-#include <functional>
 
 class FbDatabase;
+
+// What a confirmed reversal hands to the program, which cancels the sale (and its coupon).
+struct PesVendaEstorno {
+    int movCod = 0;     // MOV_COD
+    QString tpc;        // MOV_TPC
+    QString inc;        // MOV_INC
+    QString motivo;     // the reason typed
+};
+
+// PesVendaServicos: the program's side of the look-up, given to it at construction: the sale
+// permission, the cash-register check for a date and the reversal itself (the fiscal library's
+// coupon cancellation).
+class PesVendaServicos {
+public:
+    virtual ~PesVendaServicos();
+    virtual bool autorizaVenda(const QString &titulo, const QString &tipo) = 0;
+    virtual bool validaCaixa(const QDate &data) = 0;
+    virtual bool estornaVenda(const PesVendaEstorno &estorno) = 0;
+};
 
 // What the enabling rules read: the header row, how the look-up was opened and two settings.
 struct PesVendaEstado {
@@ -57,12 +75,9 @@ public:
 
     // The whole F8 path: permission when PRS_BEV is "E", the checks, the reason and the
     // confirmation, then the register check for the emission date. True when the look-up closes
-    // confirmed; *motivo gets the reason typed.
-    struct Passos {
-        std::function<bool()> autoriza;                      // AutorizaVenda("Estorno de vendas", "VENDA")
-        std::function<bool(const QDate &)> validaCaixa;      // ValidaCaixaMovimento with date checking
-    };
-    bool Estorna(const PesVendaChave &chave, const QString &prsBev, const Passos &passos, QString *motivo) const;
+    // confirmed; *motivo gets the reason typed. The permission is AutorizaVenda("Estorno de
+    // vendas", "VENDA").
+    bool Estorna(const PesVendaChave &chave, const QString &prsBev, PesVendaServicos &servicos, QString *motivo) const;
 
 private:
     FbDatabase &m_db;

@@ -4,6 +4,7 @@
 #include <shell/carregapropriedades.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
+#include <shell/servicospesvenda.h>
 #include <shell/trocasenha.h>
 
 #include <access/informaoperador.h>
@@ -22,6 +23,8 @@
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
+
+#include <memory>
 
 void InstalaFabricas()
 {
@@ -50,26 +53,13 @@ void InstalaFabricas()
 void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento)
 {
     RegistraTelasVenda(venda, fechamento);
-    RegistraTelaPesVenda();
+    // The look-up's services live as long as the screens the opener makes with them: until the
+    // program wires again (a test's next frame) or ends.
+    static std::unique_ptr<ServicosPesVenda> pesVenda;
+    auto novo = std::make_unique<ServicosPesVenda>(dm);
+    RegistraTelaPesVenda(*novo);
+    pesVenda = std::move(novo);
     RegistraTelaTrocaSenha();
-    TFrmPesVenda::Servicos pesVenda;
-    pesVenda.autorizaVenda = [&dm](const QString &titulo, const QString &tipo) {
-        return Autorizacao::instance().AutorizaVenda(dm.Conexao(), titulo, tipo);
-    };
-    // The look-up's reversal: the last coupon of this printer and its sale, in one transaction.
-    pesVenda.estornaVenda = [&dm](const PesVendaEstorno &estorno) {
-        if (!dm.ECF() || !dm.pArquivoAuxiliar())
-            return false;
-        CouponCancellation cancelamento(dm.writeTransaction(), *dm.ECF(), dm.QryPropriedade(),
-                                        dm.pArquivoAuxiliar()->NumeroSerie20());
-        try {
-            return cancelamento.CancelaMovimento(estorno.motivo, estorno.movCod);
-        } catch (const ECancelaMovimento &) {
-            Messages::caughtError();
-            return false;
-        }
-    };
-    TFrmPesVenda::SetServicos(pesVenda);
     TFrmAddColuna::Instala();
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());

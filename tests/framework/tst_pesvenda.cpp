@@ -9,6 +9,7 @@
 #include <framework/pesvenda.h>
 #include <framework/vendaibasi.h>
 
+#include <tests/support/fakepesvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/tempdatabase.h>
@@ -49,6 +50,7 @@ class TstPesVenda : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TFrmDM> m_dm;
     MallFake m_mall;
+    FakePesVendaServicos m_servicos;
 
     FbDatabase &db() { return m_dm->Conexao(); }
     void sql(const QString &s) { db().executeImmediate(s); }
@@ -92,7 +94,7 @@ class TstPesVenda : public QObject {
 
     std::unique_ptr<TFrmPesVenda> abre()
     {
-        auto tela = std::make_unique<TFrmPesVenda>(nullptr, QStringLiteral(" where MOV_COD = 1"));
+        auto tela = std::make_unique<TFrmPesVenda>(nullptr, m_servicos, QStringLiteral(" where MOV_COD = 1"));
         tela->show();
         return tela;
     }
@@ -122,15 +124,11 @@ private slots:
         sql(QStringLiteral("DELETE FROM PRODUTO WHERE PRO_COD = 1"));
         sql(QStringLiteral("INSERT INTO PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) VALUES (1, '000001', 'CAMISA POLO')"));
         TVendaIbasi::SetCliente(&m_mall);
-        TFrmPesVenda::Servicos s;
-        s.validaCaixa = [](const QDate &) { return true; };
-        TFrmPesVenda::SetServicos(s);
     }
 
     void cleanupTestCase()
     {
         TVendaIbasi::SetCliente(nullptr);
-        TFrmPesVenda::SetServicos({});
     }
 
     void init()
@@ -214,14 +212,7 @@ private slots:
     {
         MessageRecorder recorder;
         gravaVenda({});
-        PesVendaEstorno recebido;
-        TFrmPesVenda::Servicos s;
-        s.validaCaixa = [](const QDate &) { return true; };
-        s.estornaVenda = [&recebido](const PesVendaEstorno &e) {
-            recebido = e;
-            return true;
-        };
-        TFrmPesVenda::SetServicos(s);
+        m_servicos.estorna = true;
         recorder.queueInput(QStringLiteral("   "));
         auto tela = abre();
         tela->BtnEstorna->click();
@@ -234,11 +225,13 @@ private slots:
         QCOMPARE(tela->result(), 1);
         QCOMPARE(tela->mMotivoCancel, QStringLiteral("cliente desistiu"));
         QVERIFY(tela->EstornaVenda());
+        QCOMPARE(m_servicos.estornos.size(), 1);
+        const PesVendaEstorno recebido = m_servicos.estornos.first();
         QCOMPARE(recebido.movCod, 1);
         QCOMPARE(recebido.inc, QStringLiteral("12345678909"));
         QCOMPARE(recebido.motivo, QStringLiteral("cliente desistiu"));
-        s.estornaVenda = nullptr;
-        TFrmPesVenda::SetServicos(s);
+        m_servicos.estorna = false;
+        m_servicos.estornos.clear();
     }
 
     void autenticaNoShopping()
@@ -280,7 +273,7 @@ private slots:
 
     void registradaNoAbridorDeTelas()
     {
-        RegistraTelaPesVenda();
+        RegistraTelaPesVenda(m_servicos);
         QVERIFY(TFormulario::FabricaRegistrada(QStringLiteral("TFrmPesVenda")));
     }
 };

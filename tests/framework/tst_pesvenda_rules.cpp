@@ -2,6 +2,7 @@
 #include <core/fbdatabase.h>
 #include <framework/pesvenda_rules.h>
 
+#include <tests/support/fakepesvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 
@@ -116,15 +117,11 @@ private slots:
         recorder.queueInput(motivo);
         recorder.queueReply(confirma ? MessageReply::Yes : MessageReply::No);
         PesVendaRules rules(m_db->db());
-        QDate caixa;
-        PesVendaRules::Passos passos;
-        passos.validaCaixa = [&caixa](const QDate &d) {
-            caixa = d;
-            return true;
-        };
+        FakePesVendaServicos passos;
         QString lido;
         const PesVendaChave chave{m_dia, 1, 7, QDate(2024, 5, 9)};
         QCOMPARE(rules.Estorna(chave, QString(), passos, &lido), resultado);
+        const QDate caixa = passos.caixaPedido;
         QCOMPARE(recorder.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
         if (resultado) {
             QCOMPARE(lido, motivo);
@@ -136,8 +133,8 @@ private slots:
     {
         MessageRecorder recorder;
         PesVendaRules rules(m_db->db());
-        PesVendaRules::Passos passos;
-        passos.autoriza = [] { return false; };
+        FakePesVendaServicos passos;
+        passos.autoriza = false;
         QVERIFY(!rules.Estorna(PesVendaChave{m_dia, 1, 7, m_dia}, QStringLiteral("E"), passos, nullptr));
         QVERIFY(recorder.shown().isEmpty());
     }

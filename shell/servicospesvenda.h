@@ -1,0 +1,22 @@
+// The program's side of the sale look-up: the permission through the gate, the data module's
+// cash-register check and the reversal through the coupon cancellation.
+#pragma once
+
+#include <framework/pesvenda_rules.h>
+
+class TFrmDM;
+
+// ServicosPesVenda: made once by the program's wiring on its data module and handed to every
+// look-up the screen opener makes; it outlives them.
+class ServicosPesVenda : public PesVendaServicos {
+public:
+    explicit ServicosPesVenda(TFrmDM &dm) : m_dm(dm) {}
+
+    bool autorizaVenda(const QString &titulo, const QString &tipo) override;
+    bool validaCaixa(const QDate &data) override;
+    // The last coupon of this printer and its sale, in one transaction; a failure is shown.
+    bool estornaVenda(const PesVendaEstorno &estorno) override;
+
+private:
+    TFrmDM &m_dm;
+};
