@@ -34,12 +34,8 @@ QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto, const QRect
 
 } // namespace
 
-TFrmAcesso::TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos servicos)
-    : QDialog(parent), m_dm(dm), m_tag(tag), m_rules(dm, [this, &servicos] {
-          if (!servicos.balao)
-              servicos.balao = [this](const QString &t, const QString &x) { balao(t, x); };
-          return std::move(servicos);
-      }())
+TFrmAcesso::TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent, AcessoServicos &servicos)
+    : QDialog(parent), m_dm(dm), m_tag(tag), m_servicos(servicos, *this), m_rules(dm, m_servicos)
 {
     setObjectName(QStringLiteral("FrmAcesso"));
     setWindowTitle(QStringLiteral("Acessando..."));

@@ -21,7 +21,7 @@ class TFrmDM;
 class TFrmAcesso : public QDialog {
     Q_OBJECT
 public:
-    TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent = nullptr, AcessoServicos servicos = AcessoServicos::padrao());
+    TFrmAcesso(TFrmDM &dm, int tag, QWidget *parent = nullptr, AcessoServicos &servicos = AcessoServicos::padrao());
     ~TFrmAcesso() override;
 
     int Tag() const { return m_tag; }
@@ -52,6 +52,28 @@ private:
 
     TFrmDM &m_dm;
     int m_tag = 0;
+    // The services given, with the new version's balloon shown on this screen.
+    class Servicos : public AcessoServicos {
+    public:
+        Servicos(AcessoServicos &base, TFrmAcesso &tela) : m_base(base), m_tela(tela) {}
+        AtualizacaoService *atualizacao() override { return m_base.atualizacao(); }
+        bool pedeSenhaSuporte(const QString &titulo) override { return m_base.pedeSenhaSuporte(titulo); }
+        bool downloadBase(const QString &versao, const QString &programa) override
+        {
+            return m_base.downloadBase(versao, programa);
+        }
+        bool executa(const QString &programa, const QStringList &argumentos) override
+        {
+            return m_base.executa(programa, argumentos);
+        }
+        QString contrato() override { return m_base.contrato(); }
+        void balao(const QString &titulo, const QString &texto) override { m_tela.balao(titulo, texto); }
+
+    private:
+        AcessoServicos &m_base;
+        TFrmAcesso &m_tela;
+    };
+    Servicos m_servicos;
     TAcessoRules m_rules;
     bool m_encerrar = false;
     bool m_mostrada = false;

@@ -1,6 +1,7 @@
 #include "acesso_rules.h"
 
 #include <access/senhasuporte.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -46,29 +47,50 @@ QString contratoInstalacao()
     return ini.ReadString(QStringLiteral("Credenciais"), QStringLiteral("CONTRATO"), QString());
 }
 
+// The update service, or the failure of a query without one.
+AtualizacaoService &servicoAtualizacao(AcessoServicos &servicos)
+{
+    AtualizacaoService *s = servicos.atualizacao();
+    if (!s)
+        throw PdvError(QStringLiteral("no update service"));
+    return *s;
+}
+
 } // namespace
 
 void setAtualizacaoService(AtualizacaoService *service) { g_atualizacao = service; }
 AtualizacaoService *atualizacaoService() { return g_atualizacao; }
 
-AcessoServicos AcessoServicos::padrao()
-{
-    AcessoServicos s;
-    s.atualizacao = atualizacaoService();
-    s.pedeSenhaSuporte = pedeSenhaSuporteInput;
-    s.downloadBase = [](const QString &versao, const QString &programa) {
+AcessoServicos::~AcessoServicos() = default;
+
+namespace {
+
+class ServicosPrograma : public AcessoServicos {
+public:
+    AtualizacaoService *atualizacao() override { return atualizacaoService(); }
+    bool pedeSenhaSuporte(const QString &titulo) override { return pedeSenhaSuporteInput(titulo); }
+    bool downloadBase(const QString &versao, const QString &programa) override
+    {
         return runDownloadDialog(ProgramUpdateSettings::fromSystem(), versao, programa,
                                  QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    };
-    s.executa = [](const QString &programa, const QStringList &argumentos) {
+    }
+    bool executa(const QString &programa, const QStringList &argumentos) override
+    {
         return PlatformProcesses::startDetached(programa, argumentos) != 0;
-    };
-    s.contrato = contratoInstalacao;
-    return s;
+    }
+    QString contrato() override { return contratoInstalacao(); }
+};
+
+} // namespace
+
+AcessoServicos &AcessoServicos::padrao()
+{
+    static ServicosPrograma servicos;
+    return servicos;
 }
 
-TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos servicos)
-    : m_dm(dm), m_servicos(std::move(servicos)), m_cdsConexao(std::make_unique<TClientDataSet>())
+TAcessoRules::TAcessoRules(TFrmDM &dm, AcessoServicos &servicos)
+    : m_dm(dm), m_servicos(servicos), m_cdsConexao(std::make_unique<TClientDataSet>())
 {
     m_cdsConexao->SetName(QStringLiteral("CDSConexao"));
 }
@@ -156,10 +178,18 @@ bool TAcessoRules::PodeEditarConexao() const
 {
     if (TSistema::GetInstance()->SetorDesenvolvimento())
         return true;
-    return m_servicos.pedeSenhaSuporte && m_servicos.pedeSenhaSuporte(QStringLiteral("Senha"));
+    return m_servicos.pedeSenhaSuporte(QStringLiteral("Senha"));
 }
 
 // --- versions ------------------------------------------------------------------------------
+
+TVersaoPAF &TAcessoRules::versaoPAF() const
+{
+    // Without the version engine no database would be upgraded nor checked.
+    if (!m_dm.Versao())
+        PDV_SERVICO_AUSENTE("atualização da base de dados");
+    return *m_dm.Versao();
+}
 
 QString TAcessoRules::versaoPrograma() const
 {
@@ -271,13 +301,11 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
     const QString atual = versaoPrograma();
     QString versao = atual;
     try {
-        if (!m_servicos.atualizacao)
-            throw PdvError(QStringLiteral("no update service"));
         AzureAtualizacao pedido;
         filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
         pedido.sistema = kSistemaBase;
         pedido.parametroVersao = atual;
-        versao = m_servicos.atualizacao->GetAtualizacao(pedido).retornoVersao;
+        versao = servicoAtualizacao(m_servicos).GetAtualizacao(pedido).retornoVersao;
     } catch (const std::exception &e) {
         qWarning("TAcessoRules: base program version query failed: %s", e.what());
         versao = atual;
@@ -289,11 +317,10 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
                            QStringLiteral("!") + QLatin1Char('\r') + QStringLiteral("Deseja atualizar agora?")))
         return AcessoResultado::Fica;
 
-    if (m_dm.Versao())
-        m_dm.Versao()->SetUrlConexao(banco);
-    if (m_servicos.downloadBase && m_servicos.downloadBase(versao, QStringLiteral("vidurid"))) {
+    versaoPAF().SetUrlConexao(banco);
+    if (m_servicos.downloadBase(versao, QStringLiteral("vidurid"))) {
         const QString instalador = pastaDadosSistema() + nomeInstalador(QStringLiteral("vidurid"), versao);
-        if (m_servicos.executa && m_servicos.executa(instalador, {QStringLiteral("/SILENT")}))
+        if (m_servicos.executa(instalador, {QStringLiteral("/SILENT")}))
             return AcessoResultado::Encerra;
     }
     Messages::error(QStringLiteral("Não foi possível realizar o download da versão, tente novamente!"));
@@ -307,14 +334,13 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
                                    QStringLiteral("True")) == QLatin1String("True");
     AzureAtualizacao resposta;
     try {
-        if (!m_servicos.atualizacao)
-            return AcessoResultado::Ok;
+        AtualizacaoService &servico = servicoAtualizacao(m_servicos);
         AzureAtualizacao pedido;
         filialDaPropriedade(&pedido.filial.codigo, &pedido.filial.inscricao);
-        pedido.filial.contrato = m_servicos.contrato ? m_servicos.contrato() : QString();
+        pedido.filial.contrato = m_servicos.contrato();
         pedido.sistema = kSistemaPrograma;
         pedido.parametroVersao = versaoPrograma();
-        resposta = m_servicos.atualizacao->GetAtualizacao(pedido);
+        resposta = servico.GetAtualizacao(pedido);
     } catch (const std::exception &e) {
         // Without the service the till starts as if it were up to date.
         qWarning("TAcessoRules: update query failed: %s", e.what());
@@ -324,18 +350,15 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
         return AcessoResultado::Ok;
 
     mNovaVersao = resposta.retornoVersao;
-    TVersaoPAF *versao = m_dm.Versao();
+    TVersaoPAF &versao = versaoPAF();
     m_ofertando = true;
     if (resposta.retornoTipoAtualizacao == QLatin1String("O")) {
-        if (versao)
-            versao->AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), true);
+        versao.AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), true);
         m_ofertando = false;
         return AcessoResultado::Fica;
     }
-    if (m_servicos.balao)
-        m_servicos.balao(TSistema::GetInstance()->GetNomeSistema(), QStringLiteral("Nova Versão Disponível em Nosso Site."));
-    if (versao)
-        versao->AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
+    m_servicos.balao(TSistema::GetInstance()->GetNomeSistema(), QStringLiteral("Nova Versão Disponível em Nosso Site."));
+    versao.AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
     m_ofertando = false;
     return AcessoResultado::Ok;
 }
@@ -377,11 +400,9 @@ AcessoResultado TAcessoRules::BtnOk()
 
     // The check runs on this attachment, which then serves the session; only an upgrade lets
     // it go, and the session attaches again after it.
-    int resultado = 1;
-    if (TVersaoPAF *versao = m_dm.Versao()) {
-        versao->SetBancoCriado(criado);
-        resultado = versao->Atualiza(banco, &m_dm.Conexao(), [this] { m_dm.Desconectar(); });
-    }
+    TVersaoPAF &versao = versaoPAF();
+    versao.SetBancoCriado(criado);
+    const int resultado = versao.Atualiza(banco, &m_dm.Conexao(), [this] { m_dm.Desconectar(); });
     if (resultado == 4)
         return AcessoResultado::Fica;
     if (!m_dm.Conectado())
@@ -402,9 +423,9 @@ void TAcessoRules::FormActivate()
         return;
     mAtualiza = false;
     // Nothing to offer when the service named no newer version.
-    if (mNovaVersao.isEmpty() || !m_dm.Versao())
+    if (mNovaVersao.isEmpty())
         return;
     m_ofertando = true;
-    m_dm.Versao()->AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
+    versaoPAF().AtualizaExecutavel(mNovaVersao, mensagemAtualizacao(), false);
     m_ofertando = false;
 }

@@ -5,11 +5,11 @@
 
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <functional>
 #include <memory>
 
 class TClientDataSet;
 class TFrmDM;
+class TVersaoPAF;
 
 // Request and answer of the maker's update service.
 struct AzureAtualizacao {
@@ -33,26 +33,30 @@ public:
     virtual AzureAtualizacao GetAtualizacao(const AzureAtualizacao &pedido) = 0;
 };
 
-// What the start sequence uses besides the data module and the message service.
-struct AcessoServicos {
-    // The update service; none: every query fails, which the start ignores.
-    AtualizacaoService *atualizacao = nullptr;
+// AcessoServicos: what the start sequence uses besides the data module and the message service,
+// given at construction; padrao() is the program's own (the installed update service, the
+// input-box password prompt, the download dialog, the platform's processes, the contract from
+// the settings: PDV_CONTRATO, else key CONTRATO of [Credenciais] in "Credenciais.ini" of the
+// data folder).
+class AcessoServicos {
+public:
+    virtual ~AcessoServicos();
+    static AcessoServicos &padrao();
+
+    // The maker's update service; null while none is installed, which fails every query: the
+    // start logs it and goes on as if up to date.
+    virtual AtualizacaoService *atualizacao() = 0;
     // The maker-support password prompt with its caption; true when the password was right.
-    std::function<bool(const QString &titulo)> pedeSenhaSuporte;
+    virtual bool pedeSenhaSuporte(const QString &titulo) = 0;
     // The download dialog for a base-program installer (version, program word); true when the
     // file arrived whole in the program's data folder.
-    std::function<bool(const QString &versao, const QString &programa)> downloadBase;
+    virtual bool downloadBase(const QString &versao, const QString &programa) = 0;
     // Starts an installer without waiting; false when it could not start.
-    std::function<bool(const QString &programa, const QStringList &argumentos)> executa;
-    // The tray balloon of a new version (title, text).
-    std::function<void(const QString &titulo, const QString &texto)> balao;
+    virtual bool executa(const QString &programa, const QStringList &argumentos) = 0;
     // The installation's contract number sent to the update service.
-    std::function<QString()> contrato;
-
-    // The program's own: the installed update service, the input-box password prompt, the
-    // download dialog, the platform's processes, no balloon, the contract from the settings
-    // (PDV_CONTRATO, else key CONTRATO of [Credenciais] in "Credenciais.ini" of the data folder).
-    static AcessoServicos padrao();
+    virtual QString contrato() = 0;
+    // The tray balloon of a new version (title, text), shown by the start screen.
+    virtual void balao(const QString &, const QString &) {}
 };
 
 // The update service the program installed (not owned), or none.
@@ -73,7 +77,7 @@ enum class AcessoResultado {
 // register reach the caller (the screen shows them and stays). Never touches a widget.
 class TAcessoRules {
 public:
-    explicit TAcessoRules(TFrmDM &dm, AcessoServicos servicos = AcessoServicos::padrao());
+    explicit TAcessoRules(TFrmDM &dm, AcessoServicos &servicos = AcessoServicos::padrao());
     ~TAcessoRules();
     TAcessoRules(const TAcessoRules &) = delete;
     TAcessoRules &operator=(const TAcessoRules &) = delete;
@@ -120,6 +124,8 @@ public:
     static QString mensagemAtualizacao();
 
 private:
+    // The data module's version engine; refused loudly when the program made none.
+    TVersaoPAF &versaoPAF() const;
     bool conecta(const QString &banco);
     // True when the default database did not exist and was made now.
     bool criaBancoPadrao(const QString &banco);
@@ -129,7 +135,7 @@ private:
     void carregaSessao(const QString &banco);
 
     TFrmDM &m_dm;
-    AcessoServicos m_servicos;
+    AcessoServicos &m_servicos;
     std::unique_ptr<TClientDataSet> m_cdsConexao;
     bool m_ofertando = false;
 };

@@ -27,12 +27,15 @@ class TstAcesso : public QObject {
     TestSupport::VersaoRecorder m_versao;
 
     QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
-    AcessoServicos servicos() const
-    {
-        AcessoServicos s;
-        s.pedeSenhaSuporte = [](const QString &) { return true; };
-        return s;
-    }
+    // No update service, the support password right, nothing downloaded or started.
+    struct Servicos : AcessoServicos {
+        AtualizacaoService *atualizacao() override { return nullptr; }
+        bool pedeSenhaSuporte(const QString &) override { return true; }
+        bool downloadBase(const QString &, const QString &) override { return false; }
+        bool executa(const QString &, const QStringList &) override { return false; }
+        QString contrato() override { return QString(); }
+    } m_servicos;
+    AcessoServicos &servicos() { return m_servicos; }
 
 private slots:
     void initTestCase() { TestSupport::useTestLockFolder(); }

@@ -54,23 +54,30 @@ class TstAcessoRules : public QObject {
     bool m_downloadOk = true;
     bool m_senhaOk = false;
 
-    AcessoServicos servicos()
-    {
-        AcessoServicos s;
-        s.atualizacao = &m_servico;
-        s.pedeSenhaSuporte = [this](const QString &) { return m_senhaOk; };
-        s.downloadBase = [this](const QString &v, const QString &p) {
-            m_downloads << p + QLatin1Char(' ') + v;
-            return m_downloadOk;
-        };
-        s.executa = [this](const QString &prog, const QStringList &args) {
-            m_execucoes << prog + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+    // The update service of the test, the support password as m_senhaOk says, downloads and
+    // starts and balloons noted.
+    struct Servicos : AcessoServicos {
+        explicit Servicos(TstAcessoRules &teste) : t(teste) {}
+        AtualizacaoService *atualizacao() override { return &t.m_servico; }
+        bool pedeSenhaSuporte(const QString &) override { return t.m_senhaOk; }
+        bool downloadBase(const QString &v, const QString &p) override
+        {
+            t.m_downloads << p + QLatin1Char(' ') + v;
+            return t.m_downloadOk;
+        }
+        bool executa(const QString &prog, const QStringList &args) override
+        {
+            t.m_execucoes << prog + QLatin1Char(' ') + args.join(QLatin1Char(' '));
             return true;
-        };
-        s.balao = [this](const QString &t, const QString &x) { m_baloes << t + QStringLiteral(": ") + x; };
-        s.contrato = [] { return QStringLiteral("C123"); };
-        return s;
-    }
+        }
+        void balao(const QString &titulo, const QString &texto) override
+        {
+            t.m_baloes << titulo + QStringLiteral(": ") + texto;
+        }
+        QString contrato() override { return QStringLiteral("C123"); }
+        TstAcessoRules &t;
+    } m_servicos{*this};
+    AcessoServicos &servicos() { return m_servicos; }
     QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
     QString bancoPadrao() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
     void marcador(const QString &nome)
