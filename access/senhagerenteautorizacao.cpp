@@ -15,10 +15,12 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-AutorizacaoDialogos AutorizacaoDialogos::padrao()
-{
-    AutorizacaoDialogos d;
-    d.senhaGerente = [](FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) {
+namespace {
+
+class DialogosPrograma : public AutorizacaoDialogos {
+public:
+    ResultadoAutorizacao senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override
+    {
         TParametroSenhaGerenteAutorizacao payload = p;
         TParametro parametro;
         parametro.SubParametro = &payload;
@@ -28,8 +30,9 @@ AutorizacaoDialogos AutorizacaoDialogos::padrao()
         r.protocolo = form.mProtocolo;
         r.retorno = form.mRetorno;
         return r;
-    };
-    d.solicitaAutorizacao = [](FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) {
+    }
+    ResultadoAutorizacao solicitaAutorizacao(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override
+    {
         TParametroSenhaGerenteAutorizacao payload = p;
         TParametro parametro;
         parametro.SubParametro = &payload;
@@ -39,14 +42,22 @@ AutorizacaoDialogos AutorizacaoDialogos::padrao()
         r.protocolo = form.mProtocolo();
         r.retorno = form.mRetorno();
         return r;
-    };
-    d.inputBoxZelto = [](const QString &caption, const QString &descricao) {
+    }
+    QString inputBoxZelto(const QString &caption, const QString &descricao) override
+    {
         QString resposta;
         if (!InputBoxZelto(caption, descricao, QString(), resposta, QLatin1Char('*'), InputCharCase::Upper))
             return QString();
         return resposta;
-    };
-    return d;
+    }
+};
+
+} // namespace
+
+AutorizacaoDialogos &AutorizacaoDialogos::padrao()
+{
+    static DialogosPrograma dialogos;
+    return dialogos;
 }
 
 TFrmSenhaGerenteAutorizacao::TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db)

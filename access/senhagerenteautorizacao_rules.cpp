@@ -89,7 +89,9 @@ Autorizacao *Autorizacao::setInstance(Autorizacao *autorizacao)
     return anterior;
 }
 
-TAutorizacaoRules::TAutorizacaoRules(AutorizacaoDialogos dialogos) : m_dialogos(std::move(dialogos)) {}
+AutorizacaoDialogos::~AutorizacaoDialogos() = default;
+
+TAutorizacaoRules::TAutorizacaoRules(AutorizacaoDialogos &dialogos) : m_dialogos(dialogos) {}
 
 bool TAutorizacaoRules::ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha)
 {
@@ -118,7 +120,7 @@ bool TAutorizacaoRules::PedeSenhaGerente(FbDatabase &Conexao, const QString &Tit
         pedido.maxLength = SenhaGerente::Tamanho;
         const InputReply resposta = Messages::input(pedido);
         senha = SenhaGerente::normaliza(resposta.accepted ? resposta.text : QString());
-    } else if (m_dialogos.inputBoxZelto) {
+    } else {
         // The long title reads as the description; the same length limit as every prompt.
         senha = SenhaGerente::normaliza(m_dialogos.inputBoxZelto(QStringLiteral("Digite a sua senha:"), Titulo));
     }
@@ -158,9 +160,8 @@ bool TAutorizacaoRules::AutorizaOperacao(FbDatabase &Conexao, const QString &Pro
     bool resultado = true;
 
     if (modo == QStringLiteral("F") || (devolucao && modo == QStringLiteral("A"))) {
-        ResultadoAutorizacao r;
-        if (m_dialogos.solicitaAutorizacao)
-            r = m_dialogos.solicitaAutorizacao(Conexao, payload(0, Descricao, Funcionario, ResumoVenda, DescricaoJson));
+        const ResultadoAutorizacao r =
+            m_dialogos.solicitaAutorizacao(Conexao, payload(0, Descricao, Funcionario, ResumoVenda, DescricaoJson));
         resultado = r.ok;
         // A refusal has a protocol too and is noted as well.
         if (r.protocolo != 0 && Ocorrencias)
@@ -170,9 +171,8 @@ bool TAutorizacaoRules::AutorizaOperacao(FbDatabase &Conexao, const QString &Pro
     if (modo == QStringLiteral("J") || (devolucao && modo == QStringLiteral("K"))) {
         if (gerente.trimmed().isEmpty())
             return true;
-        ResultadoAutorizacao r;
-        if (m_dialogos.senhaGerente)
-            r = m_dialogos.senhaGerente(Conexao, payload(Tipo, Descricao, Funcionario, ResumoVenda, DescricaoJson));
+        const ResultadoAutorizacao r =
+            m_dialogos.senhaGerente(Conexao, payload(Tipo, Descricao, Funcionario, ResumoVenda, DescricaoJson));
         resultado = r.ok;
         if (r.protocolo != 0 && Ocorrencias)
             AdicionaOcorrencia(*Ocorrencias, nota + r.retorno, tuAutorizacao, tpVenda, r.protocolo);
@@ -280,9 +280,4 @@ bool VerificaPermissaoExcel()
         return false;
     const Propriedades prop(FrmDM->QryPropriedade());
     return Autorizacao::instance().VerificaPermissaoExcel(FrmDM->Conexao(), prop.texto(QStringLiteral("PRS_EXCEL")));
-}
-
-std::function<bool(const QString &titulo)> ganchoSenhaGerente()
-{
-    return [](const QString &titulo) { return FrmDM && PedeSenhaGerente(FrmDM->Conexao(), titulo); };
 }

@@ -7,8 +7,6 @@
 
 #include <QtCore/QString>
 
-#include <functional>
-
 class FbDatabase;
 class TParametroSenhaGerenteAutorizacao;
 
@@ -20,18 +18,21 @@ struct ResultadoAutorizacao {
     QString retorno;
 };
 
-// The dialogs the gate opens. padrao() gives the program's own (the widget file makes them);
-// tests of the gate give scripted ones or run the real ones through the message recorder.
-struct AutorizacaoDialogos {
+// AutorizacaoDialogos: the dialogs the gate opens, given to it at construction. padrao() is the
+// program's own (the widget file makes them); tests of the gate give scripted ones or run the
+// real ones through the message recorder.
+class AutorizacaoDialogos {
+public:
+    virtual ~AutorizacaoDialogos();
+    static AutorizacaoDialogos &padrao();
+
     // TFrmSenhaGerenteAutorizacao, modally.
-    std::function<ResultadoAutorizacao(FbDatabase &, const TParametroSenhaGerenteAutorizacao &)> senhaGerente;
+    virtual ResultadoAutorizacao senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) = 0;
     // TFrmSolicitaAutorizacao, modally, without owner.
-    std::function<ResultadoAutorizacao(FbDatabase &, const TParametroSenhaGerenteAutorizacao &)> solicitaAutorizacao;
+    virtual ResultadoAutorizacao solicitaAutorizacao(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) = 0;
     // InputBoxZelto with a caption, a description, "*" and upper case: the text typed, empty when
     // cancelled.
-    std::function<QString(const QString &caption, const QString &descricao)> inputBoxZelto;
-
-    static AutorizacaoDialogos padrao();
+    virtual QString inputBoxZelto(const QString &caption, const QString &descricao) = 0;
 };
 
 namespace SenhaGerente {
@@ -83,7 +84,7 @@ public:
 // TAutorizacaoRules: the program's gate over its dialogs.
 class TAutorizacaoRules : public Autorizacao {
 public:
-    explicit TAutorizacaoRules(AutorizacaoDialogos dialogos = AutorizacaoDialogos::padrao());
+    explicit TAutorizacaoRules(AutorizacaoDialogos &dialogos = AutorizacaoDialogos::padrao());
 
     bool ConfereSenhaGerente(FbDatabase &Conexao, const QString &Senha) override;
     bool PedeSenhaGerente(FbDatabase &Conexao, const QString &Titulo) override;
@@ -95,7 +96,7 @@ public:
     bool VerificaPermissaoExcel(FbDatabase &Conexao, const QString &PermissaoExcel) override;
 
 private:
-    AutorizacaoDialogos m_dialogos;
+    AutorizacaoDialogos &m_dialogos;
 };
 
 // The routines as the screens call them, on the installed gate.
@@ -108,7 +109,3 @@ bool AutorizaOperacao(FbDatabase &Conexao, const QString &Propriedade, const QSt
 bool AutorizaVenda(FbDatabase &Conexao, const QString &Titulo, const QString &Tipo);
 // On the data module's connection and settings row; false without a data module.
 bool VerificaPermissaoExcel();
-
-// The manager-password hook of the data module's rules (DmRules' ClienteIncompletoDialogos and
-// the like): PedeSenhaGerente on the data module's connection.
-std::function<bool(const QString &titulo)> ganchoSenhaGerente();

@@ -16,30 +16,30 @@
 namespace {
 
 // The gate's dialogs as a script: what they were asked and what they answer.
-struct DialogosRoteiro {
+struct DialogosRoteiro : AutorizacaoDialogos {
     QStringList abertos;
     QList<int> tipos;
     ResultadoAutorizacao resposta;
     QString digitadoZelto;
 
-    AutorizacaoDialogos dialogos()
+    AutorizacaoDialogos &dialogos() { return *this; }
+
+    ResultadoAutorizacao senhaGerente(FbDatabase &, const TParametroSenhaGerenteAutorizacao &p) override
     {
-        AutorizacaoDialogos d;
-        d.senhaGerente = [this](FbDatabase &, const TParametroSenhaGerenteAutorizacao &p) {
-            abertos << QStringLiteral("senha");
-            tipos << int(p.Tipo);
-            return resposta;
-        };
-        d.solicitaAutorizacao = [this](FbDatabase &, const TParametroSenhaGerenteAutorizacao &p) {
-            abertos << QStringLiteral("remota");
-            tipos << int(p.Tipo);
-            return resposta;
-        };
-        d.inputBoxZelto = [this](const QString &caption, const QString &) {
-            abertos << caption;
-            return digitadoZelto;
-        };
-        return d;
+        abertos << QStringLiteral("senha");
+        tipos << int(p.Tipo);
+        return resposta;
+    }
+    ResultadoAutorizacao solicitaAutorizacao(FbDatabase &, const TParametroSenhaGerenteAutorizacao &p) override
+    {
+        abertos << QStringLiteral("remota");
+        tipos << int(p.Tipo);
+        return resposta;
+    }
+    QString inputBoxZelto(const QString &caption, const QString &) override
+    {
+        abertos << caption;
+        return digitadoZelto;
     }
 };
 

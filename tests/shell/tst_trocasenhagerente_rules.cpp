@@ -94,7 +94,7 @@ private slots:
         TTrocaSenhaGerenteRules rules(transacao, m_prop, [this] { recarrega(); });
         QVERIFY(rules.Grava(QStringLiteral("VELHA"), QStringLiteral("NOVA1"), QStringLiteral("NOVA1")).ok);
         QCOMPARE(m_prop.FieldByName(QStringLiteral("PRS_GSGE"))->AsString().trimmed(), QStringLiteral("NOVA1"));
-        TAutorizacaoRules gate(AutorizacaoDialogos{});
+        TAutorizacaoRules gate;
         QVERIFY(gate.ConfereSenhaGerente(m_db, QStringLiteral("nova1")));
         QVERIFY(!gate.ConfereSenhaGerente(m_db, QStringLiteral("VELHA")));
         // A second change checks against the reloaded row.
@@ -110,7 +110,7 @@ private slots:
         const ResultadoTrocaSenha r = rules.Grava(QString(), QStringLiteral("PRIMEIRA"), QStringLiteral("PRIMEIRA"));
         QVERIFY(r.ok);
         QCOMPARE(gravada().toString(), QStringLiteral("PRIMEIRA"));
-        TAutorizacaoRules gate(AutorizacaoDialogos{});
+        TAutorizacaoRules gate;
         QVERIFY(gate.ConfereSenhaGerente(m_db, QStringLiteral("PRIMEIRA")));
     }
 };
