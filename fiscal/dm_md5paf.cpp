@@ -168,10 +168,12 @@ QByteArray chavePublicaEAD()
     }
 }
 
-PafMd5List::PafMd5List()
+RenovacaoArquivoAuxiliar::~RenovacaoArquivoAuxiliar() = default;
+
+PafMd5List::PafMd5List(RenovacaoArquivoAuxiliar &renovacao)
     : m_arquivo(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt")),
       m_pasta(QCoreApplication::applicationDirPath()),
-      m_executavel(QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+      m_executavel(QFileInfo(QCoreApplication::applicationFilePath()).fileName()), m_renovacao(renovacao)
 {
 }
 
@@ -281,8 +283,7 @@ QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
         if (registro.MD5 == exe && linhasSemAssinatura(m_arquivo) == linhas)
             return CalculaMD5(m_arquivo, false);
 
-        if (m_atualiza)
-            m_atualiza();
+        m_renovacao.AtualizaArquivoAuxiliar();
         QFile file(m_arquivo);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw PdvError(file.errorString());

@@ -37,6 +37,15 @@ struct DigestosPrograma {
     bool falhou = false;     // a file that exists could not be read
 };
 
+// What the version engine does before a new list is written: lines 1, 14 and 15 of the auxiliary
+// file (report number, executable digest, version) brought up to date. The program's is the
+// program update's UpdatingArquivoAuxiliar; tests count the calls.
+class RenovacaoArquivoAuxiliar {
+public:
+    virtual ~RenovacaoArquivoAuxiliar();
+    virtual void AtualizaArquivoAuxiliar() = 0;
+};
+
 // PafMd5List is TFrmDM.GeraMD5PAFECF with the data module's two EAD key handlers. The N3
 // lines list the program's own files: the libraries given (by default every shared library
 // in the program's folder and the project's own libraries the program has loaded, by name)
@@ -48,7 +57,7 @@ struct DigestosPrograma {
 // only when it is written.
 class PafMd5List {
 public:
-    PafMd5List();
+    explicit PafMd5List(RenovacaoArquivoAuxiliar &renovacao);
     ~PafMd5List();
     PafMd5List(PafMd5List &&) = default;
 
@@ -63,8 +72,6 @@ public:
     // The executable's digest as the version engine keeps it (lower-case hexadecimal);
     // unset: the MD5 of the executable file.
     void setMd5Exe(std::function<QString()> md5Exe) { m_md5Exe = std::move(md5Exe); }
-    // The version engine's renewal of lines 1, 14 and 15 of the auxiliary file.
-    void setAtualizaArquivoAuxiliar(std::function<void()> atualiza) { m_atualiza = std::move(atualiza); }
     // The signer: the printer's AssinaArquivoComEAD when it has one, else the EAD directly.
     void setEcf(TPdvECF *ecf) { m_ecf = ecf; }
     void setEad(TPdvEAD *ead) { m_ead = ead; }
@@ -100,7 +107,7 @@ private:
     std::function<QString()> m_md5Exe;
     QFuture<DigestosPrograma> m_digestos;
     std::optional<DigestosPrograma> m_resultado;
-    std::function<void()> m_atualiza;
+    RenovacaoArquivoAuxiliar &m_renovacao;
     std::function<void()> m_encerra;
     TPdvECF *m_ecf = nullptr;
     TPdvEAD *m_ead = nullptr;

@@ -6,10 +6,22 @@
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/pdvead.h>
 #include <platform/ecf/pdvecf.h>
+#include <schema/downloadcdn.h>
+#include <schema/versao.h>
 
 namespace {
 ServicosFiscais *g_instancia = nullptr;
 }
+
+// Before a new list of the program's files, the version engine's lines of the auxiliary file
+// (report number, executable digest, this version) are brought up to date.
+class ServicosFiscais::RenovacaoPrograma : public RenovacaoArquivoAuxiliar {
+public:
+    void AtualizaArquivoAuxiliar() override
+    {
+        TProgramUpdate(ProgramUpdateSettings::fromSystem()).UpdatingArquivoAuxiliar(TVersao::mascara(TFrmDM::VersaoSistema()));
+    }
+};
 
 void ServicosFiscais::instalaFabricas()
 {
@@ -34,7 +46,8 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_estacao->setPropriedade(&dm.QryPropriedade());
     m_estacao->setInfFilial(dm.pInfFilial());
 
-    m_md5 = std::make_unique<PafMd5List>();
+    m_renovacao = std::make_unique<RenovacaoPrograma>();
+    m_md5 = std::make_unique<PafMd5List>(*m_renovacao);
     m_md5->setEcf(&ecf);
     m_md5->setEad(dynamic_cast<TPdvEAD *>(dm.PdvEAD()));
 

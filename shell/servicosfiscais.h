@@ -31,7 +31,9 @@ public:
     PafMd5List &md5() { return *m_md5; }
 
 private:
+    class RenovacaoPrograma;
     std::unique_ptr<EcfStation> m_estacao;
+    std::unique_ptr<RenovacaoPrograma> m_renovacao;
     std::unique_ptr<PafMd5List> m_md5;
     std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
     ServicosFiscais *m_anterior = nullptr;

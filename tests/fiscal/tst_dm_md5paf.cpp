@@ -58,18 +58,23 @@ class TstDmMd5Paf : public QObject {
     TPdvEAD m_ead;
     int m_encerrou = 0;
     int m_atualizou = 0;
+    // The version engine's renewal of the auxiliary file's lines, counted.
+    struct Renovacao : RenovacaoArquivoAuxiliar {
+        int &vezes;
+        explicit Renovacao(int &contador) : vezes(contador) {}
+        void AtualizaArquivoAuxiliar() override { ++vezes; }
+    } m_renovacao{m_atualizou};
 
     QString pasta() const { return m_dir->filePath(QStringLiteral("programa")); }
     QString lista() const { return m_dir->filePath(QStringLiteral("ArqMD5.txt")); }
     PafMd5List md5List()
     {
-        PafMd5List l;
+        PafMd5List l(m_renovacao);
         l.setArquivo(lista());
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
         l.setBibliotecas({QStringLiteral("libzelto.so"), QStringLiteral("DllInscE32.so")});
         l.setMd5Exe([] { return Md5Exe; });
-        l.setAtualizaArquivoAuxiliar([this] { ++m_atualizou; });
         l.setEad(&m_ead);
         l.setEncerraPrograma([this] { ++m_encerrou; });
         return l;
@@ -206,7 +211,7 @@ private slots:
     void bibliotecasDaPasta()
     {
         writeFile(pasta() + QStringLiteral("/leiame.txt"), "nao listado");
-        PafMd5List l;
+        PafMd5List l(m_renovacao);
         l.setArquivo(lista());
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
@@ -244,7 +249,7 @@ private slots:
         QVERIFY(QFile::copy(origem, copia));
         void *h = dlopen(QFile::encodeName(copia).constData(), RTLD_NOW | RTLD_LOCAL);
         QVERIFY(h);
-        PafMd5List l;
+        PafMd5List l(m_renovacao);
         l.setArquivo(lista());
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
