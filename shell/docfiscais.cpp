@@ -43,22 +43,34 @@ QString md5DoBuild(int tipo)
 
 } // namespace
 
-DocFiscaisAmbiente DocFiscaisAmbiente::padrao()
-{
-    static PlatformKitProcessos processos;
-    const TSistema *s = TSistema::GetInstance();
-    DocFiscaisAmbiente a;
-    a.pastaKit = s->GetPathSistema();
-    a.pastaDados = s->GetPathData();
-    a.md5Esperado = md5DoBuild;
-    a.download = [](const QString &instalador) {
+DocFiscaisAmbiente::~DocFiscaisAmbiente() = default;
+
+namespace {
+
+class AmbientePrograma : public DocFiscaisAmbiente {
+public:
+    QString pastaKit() override { return TSistema::GetInstance()->GetPathSistema(); }
+    QString pastaDados() override { return TSistema::GetInstance()->GetPathData(); }
+    QString md5Esperado(int tipo) override { return md5DoBuild(tipo); }
+    bool download(const QString &instalador) override
+    {
         return runDownloadDialog(ProgramUpdateSettings::fromSystem(), instalador, QString(), QString());
-    };
-    a.processos = &processos;
-    return a;
+    }
+    KitProcessos &processos() override { return m_processos; }
+
+private:
+    PlatformKitProcessos m_processos;
+};
+
+} // namespace
+
+DocFiscaisAmbiente &DocFiscaisAmbiente::padrao()
+{
+    static AmbientePrograma ambiente;
+    return ambiente;
 }
 
-TDocFiscais::TDocFiscais(DocFiscaisAmbiente ambiente) : m_ambiente(std::move(ambiente)) {}
+TDocFiscais::TDocFiscais(DocFiscaisAmbiente &ambiente) : m_ambiente(ambiente) {}
 
 std::optional<KitFiscal> TDocFiscais::entrada(int tipo)
 {
@@ -96,37 +108,35 @@ bool TDocFiscais::validaVersao(const QList<int> &TipoDocto)
 
 std::optional<bool> TDocFiscais::valida(const KitFiscal &kit)
 {
-    const QString esperado = m_ambiente.md5Esperado ? m_ambiente.md5Esperado(kit.tipo) : QString();
+    const QString esperado = m_ambiente.md5Esperado(kit.tipo);
     if (esperado.isEmpty())
         return std::nullopt;
 
     const TSistema *s = TSistema::GetInstance();
-    const QString biblioteca = m_ambiente.pastaKit + kit.biblioteca;
+    const QString biblioteca = m_ambiente.pastaKit() + kit.biblioteca;
     const QString md5 = QFileInfo::exists(biblioteca) ? s->MD5(biblioteca, 0) : QString();
     if (!md5.isEmpty() && md5 == esperado)
         return std::nullopt;
 
-    const QString instalador = m_ambiente.pastaDados + kit.instalador;
+    const QString instalador = m_ambiente.pastaDados() + kit.instalador;
     if (!QFileInfo::exists(instalador) || s->tamanhoArquivo(instalador) == 0) {
-        if (!m_ambiente.download || !m_ambiente.download(kit.instalador)) {
+        if (!m_ambiente.download(kit.instalador)) {
             Messages::error(QStringLiteral("Arquivo ") + kit.instalador +
                             QStringLiteral(" corrompido, favor baixar novamente!"));
             QFile::remove(instalador);
             return false;
         }
-        if (m_ambiente.processos && m_ambiente.processos->executando(kit.instalador))
+        if (m_ambiente.processos().executando(kit.instalador))
             return false;
     }
 
     Messages::information(kit.descricao + QStringLiteral(", será atualizada! ") + QLatin1Char('\r') +
-                          QStringLiteral("Diretório Windows = ") + m_ambiente.pastaKit + QLatin1Char('\r') +
+                          QStringLiteral("Diretório Windows = ") + m_ambiente.pastaKit() + QLatin1Char('\r') +
                           QStringLiteral("Arquivo de validação = ") + kit.biblioteca);
 
     if (!QFileInfo::exists(instalador))
         return std::nullopt;
-    if (m_ambiente.processos) {
-        m_ambiente.processos->start(instalador, {QStringLiteral("/SILENT")});
-        m_ambiente.processos->espera(1000);
-    }
+    m_ambiente.processos().start(instalador, {QStringLiteral("/SILENT")});
+    m_ambiente.processos().espera(1000);
     return false;
 }

@@ -6,7 +6,6 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
-#include <functional>
 #include <optional>
 
 // One kit entry, chosen by its kind code.
@@ -27,21 +26,24 @@ public:
     virtual void espera(int ms) = 0;
 };
 
-// Where the check looks and what it uses. padrao(): the kit lives in the program's own folder,
-// installers in the data folder, the expected digests come with the build (CMake cache
-// entries PDV_KIT_NFE_MD5, PDV_KIT_NFCE_MD5, PDV_KIT_CFE_MD5), the download is the download
-// dialog and the processes are the platform's.
-struct DocFiscaisAmbiente {
-    QString pastaKit;
-    QString pastaDados;
+// DocFiscaisAmbiente: where the check looks and what it uses, given at construction. padrao():
+// the kit lives in the program's own folder, installers in the data folder, the expected digests
+// come with the build (CMake cache entries PDV_KIT_NFE_MD5, PDV_KIT_NFCE_MD5, PDV_KIT_CFE_MD5),
+// the download is the download dialog and the processes are the platform's.
+class DocFiscaisAmbiente {
+public:
+    virtual ~DocFiscaisAmbiente();
+    static DocFiscaisAmbiente &padrao();
+
+    // Both folders end with the separator.
+    virtual QString pastaKit() = 0;
+    virtual QString pastaDados() = 0;
     // The expected digest of a kind, 32 upper-case hexadecimal digits; empty when this build
     // ships no kit of that kind (nothing is checked then).
-    std::function<QString(int tipo)> md5Esperado;
+    virtual QString md5Esperado(int tipo) = 0;
     // Fetches the installer into pastaDados; true when it arrived whole.
-    std::function<bool(const QString &instalador)> download;
-    KitProcessos *processos = nullptr;
-
-    static DocFiscaisAmbiente padrao();
+    virtual bool download(const QString &instalador) = 0;
+    virtual KitProcessos &processos() = 0;
 };
 
 // TDocFiscais: run once by the program's entry with the kinds 1 and 2. It only reads the kit
@@ -50,7 +52,7 @@ struct DocFiscaisAmbiente {
 // this copy ends. Messages go through the message service.
 class TDocFiscais {
 public:
-    explicit TDocFiscais(DocFiscaisAmbiente ambiente = DocFiscaisAmbiente::padrao());
+    explicit TDocFiscais(DocFiscaisAmbiente &ambiente = DocFiscaisAmbiente::padrao());
 
     // Checks each kind in the order given. False when the program must end now: the installer was
     // started, it is already running, or its download failed (after telling the user). A failure
@@ -63,5 +65,5 @@ private:
     // nullopt: go on with the next kind; a value: the program must end (false) or not.
     std::optional<bool> valida(const KitFiscal &kit);
 
-    DocFiscaisAmbiente m_ambiente;
+    DocFiscaisAmbiente &m_ambiente;
 };

@@ -46,24 +46,33 @@ class TstDocFiscais : public QObject {
     bool m_downloadOk = true;
     QByteArray m_baixado = QByteArrayLiteral("instalador");
 
-    DocFiscaisAmbiente ambiente()
-    {
-        DocFiscaisAmbiente a;
-        a.pastaKit = m_dir->filePath(QStringLiteral("programa")) + QLatin1Char('/');
-        a.pastaDados = m_dir->filePath(QStringLiteral("dados")) + QLatin1Char('/');
-        a.md5Esperado = [](int tipo) {
-            return tipo == 1 ? QString::fromLatin1(QCryptographicHash::hash(kBiblioteca, QCryptographicHash::Md5).toHex().toUpper())
-                             : QString();
-        };
-        a.download = [this, a](const QString &instalador) {
-            m_downloads << instalador;
-            if (m_downloadOk)
-                escreve(a.pastaDados + instalador, m_baixado);
-            return m_downloadOk;
-        };
-        a.processos = &m_processos;
-        return a;
-    }
+    // The kit and data folders of the test, the digest of kind 1 only (unless semDigesto), the
+    // download noted and written as m_downloadOk says (or failing outright with falhaDownload).
+    struct Ambiente : DocFiscaisAmbiente {
+        explicit Ambiente(TstDocFiscais &teste) : t(teste) {}
+        QString pastaKit() override { return t.m_dir->filePath(QStringLiteral("programa")) + QLatin1Char('/'); }
+        QString pastaDados() override { return t.m_dir->filePath(QStringLiteral("dados")) + QLatin1Char('/'); }
+        QString md5Esperado(int tipo) override
+        {
+            return tipo == 1 && !semDigesto
+                       ? QString::fromLatin1(QCryptographicHash::hash(kBiblioteca, QCryptographicHash::Md5).toHex().toUpper())
+                       : QString();
+        }
+        bool download(const QString &instalador) override
+        {
+            if (falhaDownload)
+                throw std::runtime_error("sem rede");
+            t.m_downloads << instalador;
+            if (t.m_downloadOk)
+                escreve(pastaDados() + instalador, t.m_baixado);
+            return t.m_downloadOk;
+        }
+        KitProcessos &processos() override { return t.m_processos; }
+        TstDocFiscais &t;
+        bool semDigesto = false;
+        bool falhaDownload = false;
+    } m_ambiente{*this};
+    DocFiscaisAmbiente &ambiente() { return m_ambiente; }
     QString kit() const { return m_dir->filePath(QStringLiteral("programa/zovNfeLibUNICODE.dll")); }
     QString instalador() const { return m_dir->filePath(QStringLiteral("dados/NFE_v4.00_14.exe")); }
 
@@ -76,6 +85,8 @@ private slots:
         m_processos = ProcessosGravados();
         m_downloads.clear();
         m_downloadOk = true;
+        m_ambiente.semDigesto = false;
+        m_ambiente.falhaDownload = false;
     }
 
     void tabelaDoKit()
@@ -160,9 +171,8 @@ private slots:
     void semDigestoNoBuildNadaVerifica()
     {
         MessageRecorder rec;
-        DocFiscaisAmbiente a = ambiente();
-        a.md5Esperado = [](int) { return QString(); };
-        TDocFiscais doc(a);
+        m_ambiente.semDigesto = true;
+        TDocFiscais doc(ambiente());
         QVERIFY(doc.validaVersao({1, 2, 3, 7}));
         QVERIFY(m_downloads.isEmpty());
         QVERIFY(rec.shown().isEmpty());
@@ -171,9 +181,8 @@ private slots:
     void falhaDaVerificacaoNaoImpedeOInicio()
     {
         MessageRecorder rec;
-        DocFiscaisAmbiente a = ambiente();
-        a.download = [](const QString &) -> bool { throw std::runtime_error("sem rede"); };
-        TDocFiscais doc(a);
+        m_ambiente.falhaDownload = true;
+        TDocFiscais doc(ambiente());
         QVERIFY(doc.validaVersao({1}));
         QVERIFY(m_processos.iniciados.isEmpty());
     }
