@@ -25,6 +25,7 @@
 #include <sale/movvendacancela.h>
 #include <sale/produtoinativo.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -185,22 +186,8 @@ class TstLigacao : public QObject {
     QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
     QString banco() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        g.commit();
-    }
-    int inteiro(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        return st.next() ? st.value(0).toInt() : -1;
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_dm->Conexao(), sql, params); }
+    int inteiro(const QString &sql) { return TestSupport::valorSql(m_dm->Conexao(), sql).toInt(); }
     void setPropriedade(const QString &campo, const QString &valor)
     {
         TClientDataSet &p = m_dm->QryPropriedade();
