@@ -6,7 +6,9 @@
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
 #include <shell/principal.h>
+#include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
+#include <shell/servicosvenda.h>
 #include <shell/telaspendentes.h>
 
 #include <core/clientdataset.h>
@@ -19,11 +21,7 @@
 #include <framework/formulario.h>
 #include <platform/ecf/ecfemulator.h>
 #include <sale/movvenda.h>
-#include <sale/movvenda_entrada.h>
-#include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_rules.h>
-#include <sale/movvendacancela.h>
-#include <sale/produtoinativo.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
@@ -63,77 +61,6 @@ void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
             saida << &i;
         itensComTela(i.filhos, saida);
     }
-}
-
-// One entry of a service table the sale's rules call: its name and whether the wiring set it.
-struct EntradaServico {
-    const char *nome;
-    bool ligada;
-};
-
-// The sale's service tables as the program's wiring leaves them. While the sale's rules still
-// read these tables, this is the one place that names their entries; once the screens take
-// their services at construction, what the constructors require replaces it.
-QList<EntradaServico> servicosDaVenda()
-{
-    const TMovVendaEntrada::TServicos &e = TMovVendaEntrada::Servicos();
-    const TMovVendaCancela::TServicos &c = TMovVendaCancela::Servicos();
-    const TMovVendaFinaliza::TServicos &f = TMovVendaFinaliza::Servicos();
-    const ProdutoInativoPortao &p = ProdutoInativoPortao::instalado();
-    return {
-        {"entrada.arquivoAuxiliar", e.arquivoAuxiliar != nullptr},
-        {"entrada.pedeSenhaGerente", bool(e.pedeSenhaGerente)},
-        {"entrada.autorizaOperacao", bool(e.autorizaOperacao)},
-        {"entrada.selecionaCliente", bool(e.selecionaCliente)},
-        {"entrada.escolheListaPreco", bool(e.escolheListaPreco)},
-        {"entrada.documentoComprador", bool(e.documentoComprador)},
-        {"entrada.abreCadastroCliente", bool(e.abreCadastroCliente)},
-        {"entrada.selecionaProduto", bool(e.selecionaProduto)},
-        {"cancela.autorizaOperacao", bool(c.autorizaOperacao)},
-        {"cancela.informaOperador", bool(c.informaOperador)},
-        {"cancela.cancelaCupom", bool(c.cancelaCupom)},
-        {"finaliza.pagamento", bool(f.pagamento)},
-        {"finaliza.cartaoPresente", f.cartaoPresente != nullptr},
-        {"finaliza.cashback", f.cashback != nullptr},
-        {"finaliza.cancelaCupomErro", bool(f.cancelaCupomErro)},
-        {"finaliza.divulgaDigital", bool(f.divulgaDigital)},
-        {"finaliza.imprimeVinculado", bool(f.imprimeVinculado)},
-        {"finaliza.imprimePromissoria", bool(f.imprimePromissoria)},
-        {"finaliza.imprimeCarnePagamento", bool(f.imprimeCarnePagamento)},
-        {"finaliza.tef", f.tef != nullptr},
-        {"finaliza.listaNegraMsg", bool(f.listaNegraMsg)},
-        {"finaliza.impostometro", bool(f.impostometro)},
-        {"finaliza.geraNotaFiscal", bool(f.geraNotaFiscal)},
-        {"finaliza.divideCredshop", bool(f.divideCredshop)},
-        {"finaliza.gravaOcorrencias", bool(f.gravaOcorrencias)},
-        {"portao.pedeSenhaGerente", bool(p.pedeSenhaGerente)},
-        {"portao.autorizaOperacao", bool(p.autorizaOperacao)},
-    };
-}
-
-// Entries whose implementation comes with an area still to be built, and that area. Each is an
-// expected failure below: wiring one makes its row pass unexpectedly, and its line goes.
-const QHash<QString, QString> &servicosPendentes()
-{
-    static const QHash<QString, QString> pendentes{
-        {"entrada.selecionaCliente", "cadastro de clientes"},
-        {"entrada.documentoComprador", "a tela do documento do comprador é o padrão da venda"},
-        {"entrada.abreCadastroCliente", "cadastro de clientes"},
-        {"entrada.selecionaProduto", "cadastro de produtos"},
-        {"finaliza.pagamento", "pagamento"},
-        {"finaliza.cartaoPresente", "pagamento (cartão presente)"},
-        {"finaliza.cashback", "pagamento (cashback)"},
-        {"finaliza.divulgaDigital", "divulgação digital"},
-        {"finaliza.imprimeVinculado", "pagamento (comprovante vinculado)"},
-        {"finaliza.imprimePromissoria", "contas a receber"},
-        {"finaliza.imprimeCarnePagamento", "contas a receber"},
-        {"finaliza.tef", "TEF"},
-        {"finaliza.listaNegraMsg", "consultas (lista negra)"},
-        {"finaliza.impostometro", "impostômetro"},
-        {"finaliza.geraNotaFiscal", "notas fiscais"},
-        {"finaliza.divideCredshop", "pagamento (Credshop)"},
-    };
-    return pendentes;
 }
 
 // The menu items whose screen or function the program has, and what the cashier meets first
@@ -180,6 +107,10 @@ class TstLigacao : public QObject {
     std::unique_ptr<QTemporaryDir> m_roots;
     std::unique_ptr<TFrmDM> m_dm;
     std::unique_ptr<ServicosFiscais> m_fiscais;
+    // The sale screens' services and F8's: the screens take them at construction, so one missing
+    // is a screen that cannot be made; what they refuse at run time is caught as a refusal.
+    std::unique_ptr<ServicosVendaPrograma> m_venda;
+    std::unique_ptr<ServicosFechamento> m_fechamento;
     QString m_raiz;
     std::optional<QByteArray> m_tmpdir;
 
@@ -291,13 +222,17 @@ private slots:
         // The day's till takes the day's movements.
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
-        LigaTelas(*m_dm, *m_fiscais);
+        m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, *m_fiscais);
+        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar());
+        LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento);
         preparaEstacao();
         g_recusas.clear();
     }
     void cleanup()
     {
         QVERIFY2(g_recusas.isEmpty(), qPrintable(g_recusas.join(QLatin1Char('\n'))));
+        m_fechamento.reset();
+        m_venda.reset();
         m_fiscais.reset();
         m_dm.reset();
         TFrmDM::Factories() = TFrmDMFactories();
@@ -380,23 +315,6 @@ private slots:
             tabela << QString::fromLatin1(t.item);
         for (const QString &c : std::as_const(construidas))
             QVERIFY2(tabela.contains(c), qPrintable(c + " está construída: ponha-a na tabela das telas construídas"));
-    }
-
-    // The entries of the sale's service tables the program's wiring sets; those of areas still to
-    // come are expected failures naming the area.
-    void servicosDaVendaLigados_data()
-    {
-        QTest::addColumn<bool>("ligada");
-        for (const EntradaServico &e : servicosDaVenda())
-            QTest::newRow(e.nome) << e.ligada;
-    }
-    void servicosDaVendaLigados()
-    {
-        QFETCH(bool, ligada);
-        const QString nome = QString::fromLatin1(QTest::currentDataTag());
-        if (servicosPendentes().contains(nome))
-            QEXPECT_FAIL("", qPrintable(QStringLiteral("vem com: ") + servicosPendentes().value(nome)), Continue);
-        QVERIFY2(ligada, qPrintable(nome + " não foi ligado por LigaTelas"));
     }
 
     // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
