@@ -14,6 +14,7 @@
 #include <QtCore/QTextStream>
 #include <QtCore/QtDebug>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <cmath>
 #include <cstdio>
@@ -140,14 +141,17 @@ struct EcfEmulator::Memory {
         QString indice, descricao;
         bool vinculado = false;
         qint64 total = 0;
+        bool operator==(const Form &) const = default;
     };
     struct Cnf {
         QString indice, descricao;
         qint64 total = 0;
+        bool operator==(const Cnf &) const = default;
     };
     struct Rg {
         QString indice, descricao;
         int contador = 0;
+        bool operator==(const Rg &) const = default;
     };
     struct Item {
         int numero = 0;
@@ -160,6 +164,7 @@ struct EcfEmulator::Memory {
     struct Payment {
         QString indice;
         qint64 valor = 0;
+        bool operator==(const Payment &) const = default;
     };
     struct Document {
         DocKind kind = DocKind::None;
@@ -434,116 +439,193 @@ Memory::Z zFrom(const QJsonValue &v)
     return z;
 }
 
-// The whole memory, or (whole = false) all but the lists that only grow or belong to one
-// document: the Z reductions and the items of the two documents.
-QJsonObject memoryJson(const Memory &m, bool whole = true)
+// The document's own fields, all but its items.
+bool sameHeader(const Memory::Document &a, const Memory::Document &b)
 {
-    QJsonArray forms, cnfs, rgs, zs;
-    for (const Memory::Form &f : m.forms)
-        forms.append(QJsonObject{{"indice", f.indice}, {"descricao", f.descricao}, {"vinculado", f.vinculado},
-                                 {"total", double(f.total)}});
-    for (const Memory::Cnf &c : m.cnfs)
-        cnfs.append(QJsonObject{{"indice", c.indice}, {"descricao", c.descricao}, {"total", double(c.total)}});
-    for (const Memory::Rg &r : m.rgs)
-        rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
-    if (whole)
+    return a.kind == b.kind && a.coo == b.coo && a.ccf == b.ccf && a.subtotalled == b.subtotalled
+           && a.adjust == b.adjust && a.payments == b.payments && a.linkedUsed == b.linkedUsed
+           && a.consDoc == b.consDoc && a.consNome == b.consNome && a.consEnd == b.consEnd && a.indice == b.indice
+           && a.linkedCoo == b.linkedCoo && a.cancelled == b.cancelled;
+}
+
+auto dayTotals(const Memory &m)
+{
+    return std::tie(m.vb, m.can, m.dt, m.at, m.ff, m.ii, m.nn, m.opnf, m.troco);
+}
+
+// The whole memory, or (whole = false) all but the lists that only grow or belong to one
+// document: the Z reductions and the items of the two documents. Given `before`, only the
+// keys whose value differs from it: one command changes a few counters, and writing the
+// tables, the identity and the documents again on every item would cost the till more than
+// the item itself.
+QJsonObject memoryJson(const Memory &m, bool whole = true, const Memory *before = nullptr)
+{
+    QJsonObject o;
+    const auto put = [&](const char *key, bool same, auto &&value) {
+        if (!before || !same)
+            o.insert(QLatin1String(key), value());
+    };
+    const Memory &b = before ? *before : m;
+    const auto field = [&](const char *key, const auto Memory::*f) {
+        put(key, b.*f == m.*f, [&] { return QJsonValue(m.*f); });
+    };
+    const auto amount = [&](const char *key, qint64 Memory::*f) {
+        put(key, b.*f == m.*f, [&] { return QJsonValue(double(m.*f)); });
+    };
+    const auto date = [&](const char *key, QDate Memory::*f) {
+        put(key, b.*f == m.*f, [&] { return QJsonValue(isoDate(m.*f)); });
+    };
+    const auto moment = [&](const char *key, QDateTime Memory::*f) {
+        put(key, b.*f == m.*f, [&] { return QJsonValue(isoDateTime(m.*f)); });
+    };
+    if (!before)
+        o.insert(QStringLiteral("versao"), 1);
+    field("numSerie", &Memory::numSerie);
+    field("numEcf", &Memory::numEcf);
+    field("cnpj", &Memory::cnpj);
+    field("ie", &Memory::ie);
+    field("im", &Memory::im);
+    put("cliche", b.cliche == m.cliche, [&] { return QJsonArray::fromStringList(m.cliche); });
+    field("subModelo", &Memory::subModelo);
+    field("numVersao", &Memory::numVersao);
+    moment("dataHoraSB", &Memory::dataHoraSB);
+    field("coo", &Memory::coo);
+    field("cro", &Memory::cro);
+    field("ccf", &Memory::ccf);
+    field("gnf", &Memory::gnf);
+    field("crz", &Memory::crz);
+    field("grg", &Memory::grg);
+    field("cdc", &Memory::cdc);
+    amount("gt", &Memory::gt);
+    date("dataMovimento", &Memory::dataMovimento);
+    date("bloqueadaEm", &Memory::blockedDate);
+    field("arredonda", &Memory::rounds);
+    field("exigeLeituraX", &Memory::requiresX);
+    field("leituraXPendente", &Memory::xPending);
+    put("dia", dayTotals(b) == dayTotals(m), [&] {
+        return QJsonObject{{"vb", double(m.vb)}, {"can", double(m.can)}, {"dt", double(m.dt)},
+                           {"at", double(m.at)}, {"ff", double(m.ff)}, {"ii", double(m.ii)},
+                           {"nn", double(m.nn)}, {"opnf", double(m.opnf)}, {"troco", double(m.troco)}};
+    });
+    put("aliquotas", b.rates == m.rates, [&] { return ratesJson(m.rates); });
+    put("formas", b.forms == m.forms, [&] {
+        QJsonArray forms;
+        for (const Memory::Form &f : m.forms)
+            forms.append(QJsonObject{{"indice", f.indice}, {"descricao", f.descricao}, {"vinculado", f.vinculado},
+                                     {"total", double(f.total)}});
+        return forms;
+    });
+    put("comprovantes", b.cnfs == m.cnfs, [&] {
+        QJsonArray cnfs;
+        for (const Memory::Cnf &c : m.cnfs)
+            cnfs.append(QJsonObject{{"indice", c.indice}, {"descricao", c.descricao}, {"total", double(c.total)}});
+        return cnfs;
+    });
+    put("gerenciais", b.rgs == m.rgs, [&] {
+        QJsonArray rgs;
+        for (const Memory::Rg &r : m.rgs)
+            rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
+        return rgs;
+    });
+    put("aberto", sameHeader(b.open, m.open), [&] { return documentJson(m.open, whole); });
+    put("ultimo", sameHeader(b.last, m.last), [&] { return documentJson(m.last, whole); });
+    field("ultimoAindaUltimo", &Memory::lastStillLast);
+    amount("relogioOffsetMs", &Memory::clockOffsetMs);
+    moment("relogioFixo", &Memory::frozenClock);
+    if (whole) {
+        QJsonArray zs;
         for (const Memory::Z &z : m.zs)
             zs.append(zJson(z));
-    QJsonObject o{{"versao", 1},
-            {"numSerie", m.numSerie},
-            {"numEcf", m.numEcf},
-            {"cnpj", m.cnpj},
-            {"ie", m.ie},
-            {"im", m.im},
-            {"cliche", QJsonArray::fromStringList(m.cliche)},
-            {"subModelo", m.subModelo},
-            {"numVersao", m.numVersao},
-            {"dataHoraSB", isoDateTime(m.dataHoraSB)},
-            {"coo", m.coo},
-            {"cro", m.cro},
-            {"ccf", m.ccf},
-            {"gnf", m.gnf},
-            {"crz", m.crz},
-            {"grg", m.grg},
-            {"cdc", m.cdc},
-            {"gt", double(m.gt)},
-            {"dataMovimento", isoDate(m.dataMovimento)},
-            {"bloqueadaEm", isoDate(m.blockedDate)},
-            {"arredonda", m.rounds},
-            {"exigeLeituraX", m.requiresX},
-            {"leituraXPendente", m.xPending},
-            {"dia", QJsonObject{{"vb", double(m.vb)}, {"can", double(m.can)}, {"dt", double(m.dt)},
-                                {"at", double(m.at)}, {"ff", double(m.ff)}, {"ii", double(m.ii)},
-                                {"nn", double(m.nn)}, {"opnf", double(m.opnf)}, {"troco", double(m.troco)}}},
-            {"aliquotas", ratesJson(m.rates)},
-            {"formas", forms},
-            {"comprovantes", cnfs},
-            {"gerenciais", rgs},
-            {"aberto", documentJson(m.open, whole)},
-            {"ultimo", documentJson(m.last, whole)},
-            {"ultimoAindaUltimo", m.lastStillLast},
-            {"relogioOffsetMs", double(m.clockOffsetMs)},
-            {"relogioFixo", isoDateTime(m.frozenClock)}};
-    if (whole)
         o.insert(QStringLiteral("reducoes"), zs);
+    }
     return o;
 }
 
+// Sets what the object holds and leaves the rest: a journal line names only what its
+// command changed, the memory file everything.
 void memoryFrom(const QJsonObject &o, Memory &m)
 {
-    m.numSerie = o["numSerie"].toString();
-    m.numEcf = o["numEcf"].toInt(1);
-    m.cnpj = o["cnpj"].toString();
-    m.ie = o["ie"].toString();
-    m.im = o["im"].toString();
-    m.cliche.clear();
-    for (const QJsonValue &v : o["cliche"].toArray())
-        m.cliche.append(v.toString());
-    m.subModelo = o["subModelo"].toString();
-    m.numVersao = o["numVersao"].toString();
-    m.dataHoraSB = QDateTime::fromString(o["dataHoraSB"].toString(), Qt::ISODate);
-    m.coo = o["coo"].toInt();
-    m.cro = o["cro"].toInt(1);
-    m.ccf = o["ccf"].toInt();
-    m.gnf = o["gnf"].toInt();
-    m.crz = o["crz"].toInt();
-    m.grg = o["grg"].toInt();
-    m.cdc = o["cdc"].toInt();
-    m.gt = qint64(o["gt"].toDouble());
-    m.dataMovimento = QDate::fromString(o["dataMovimento"].toString(), Qt::ISODate);
-    m.blockedDate = QDate::fromString(o["bloqueadaEm"].toString(), Qt::ISODate);
-    m.rounds = o["arredonda"].toBool();
-    m.requiresX = o["exigeLeituraX"].toBool();
-    m.xPending = o["leituraXPendente"].toBool();
-    const QJsonObject dia = o["dia"].toObject();
-    m.vb = qint64(dia["vb"].toDouble());
-    m.can = qint64(dia["can"].toDouble());
-    m.dt = qint64(dia["dt"].toDouble());
-    m.at = qint64(dia["at"].toDouble());
-    m.ff = qint64(dia["ff"].toDouble());
-    m.ii = qint64(dia["ii"].toDouble());
-    m.nn = qint64(dia["nn"].toDouble());
-    m.opnf = qint64(dia["opnf"].toDouble());
-    m.troco = qint64(dia["troco"].toDouble());
-    m.rates = ratesFrom(o["aliquotas"].toArray());
-    m.forms.clear();
-    for (const QJsonValue &v : o["formas"].toArray())
-        m.forms.append({v["indice"].toString(), v["descricao"].toString(), v["vinculado"].toBool(),
-                        qint64(v["total"].toDouble())});
-    m.cnfs.clear();
-    for (const QJsonValue &v : o["comprovantes"].toArray())
-        m.cnfs.append({v["indice"].toString(), v["descricao"].toString(), qint64(v["total"].toDouble())});
-    m.rgs.clear();
-    for (const QJsonValue &v : o["gerenciais"].toArray())
-        m.rgs.append({v["indice"].toString(), v["descricao"].toString(), v["contador"].toInt()});
-    m.open = documentFrom(o["aberto"].toObject());
-    m.last = documentFrom(o["ultimo"].toObject());
-    m.lastStillLast = o["ultimoAindaUltimo"].toBool();
-    m.zs.clear();
-    for (const QJsonValue &v : o["reducoes"].toArray())
-        m.zs.append(zFrom(v));
-    m.clockOffsetMs = qint64(o["relogioOffsetMs"].toDouble());
-    m.frozenClock = QDateTime::fromString(o["relogioFixo"].toString(), Qt::ISODate);
+    const auto get = [&o](const char *key, auto &&set) {
+        const auto it = o.constFind(QLatin1String(key));
+        if (it != o.constEnd())
+            set(*it);
+    };
+    const auto text = [&](const char *key, QString &f) { get(key, [&](const QJsonValue &v) { f = v.toString(); }); };
+    const auto number = [&](const char *key, int &f) { get(key, [&](const QJsonValue &v) { f = v.toInt(); }); };
+    const auto amount = [&](const char *key, qint64 &f) {
+        get(key, [&](const QJsonValue &v) { f = qint64(v.toDouble()); });
+    };
+    const auto flag = [&](const char *key, bool &f) { get(key, [&](const QJsonValue &v) { f = v.toBool(); }); };
+    const auto date = [&](const char *key, QDate &f) {
+        get(key, [&](const QJsonValue &v) { f = QDate::fromString(v.toString(), Qt::ISODate); });
+    };
+    const auto moment = [&](const char *key, QDateTime &f) {
+        get(key, [&](const QJsonValue &v) { f = QDateTime::fromString(v.toString(), Qt::ISODate); });
+    };
+    text("numSerie", m.numSerie);
+    get("numEcf", [&](const QJsonValue &v) { m.numEcf = v.toInt(1); });
+    text("cnpj", m.cnpj);
+    text("ie", m.ie);
+    text("im", m.im);
+    get("cliche", [&](const QJsonValue &v) {
+        m.cliche.clear();
+        for (const QJsonValue &l : v.toArray())
+            m.cliche.append(l.toString());
+    });
+    text("subModelo", m.subModelo);
+    text("numVersao", m.numVersao);
+    moment("dataHoraSB", m.dataHoraSB);
+    number("coo", m.coo);
+    get("cro", [&](const QJsonValue &v) { m.cro = v.toInt(1); });
+    number("ccf", m.ccf);
+    number("gnf", m.gnf);
+    number("crz", m.crz);
+    number("grg", m.grg);
+    number("cdc", m.cdc);
+    amount("gt", m.gt);
+    date("dataMovimento", m.dataMovimento);
+    date("bloqueadaEm", m.blockedDate);
+    flag("arredonda", m.rounds);
+    flag("exigeLeituraX", m.requiresX);
+    flag("leituraXPendente", m.xPending);
+    get("dia", [&](const QJsonValue &dia) {
+        m.vb = qint64(dia["vb"].toDouble());
+        m.can = qint64(dia["can"].toDouble());
+        m.dt = qint64(dia["dt"].toDouble());
+        m.at = qint64(dia["at"].toDouble());
+        m.ff = qint64(dia["ff"].toDouble());
+        m.ii = qint64(dia["ii"].toDouble());
+        m.nn = qint64(dia["nn"].toDouble());
+        m.opnf = qint64(dia["opnf"].toDouble());
+        m.troco = qint64(dia["troco"].toDouble());
+    });
+    get("aliquotas", [&](const QJsonValue &v) { m.rates = ratesFrom(v.toArray()); });
+    get("formas", [&](const QJsonValue &a) {
+        m.forms.clear();
+        for (const QJsonValue &v : a.toArray())
+            m.forms.append({v["indice"].toString(), v["descricao"].toString(), v["vinculado"].toBool(),
+                            qint64(v["total"].toDouble())});
+    });
+    get("comprovantes", [&](const QJsonValue &a) {
+        m.cnfs.clear();
+        for (const QJsonValue &v : a.toArray())
+            m.cnfs.append({v["indice"].toString(), v["descricao"].toString(), qint64(v["total"].toDouble())});
+    });
+    get("gerenciais", [&](const QJsonValue &a) {
+        m.rgs.clear();
+        for (const QJsonValue &v : a.toArray())
+            m.rgs.append({v["indice"].toString(), v["descricao"].toString(), v["contador"].toInt()});
+    });
+    get("aberto", [&](const QJsonValue &v) { m.open = documentFrom(v.toObject()); });
+    get("ultimo", [&](const QJsonValue &v) { m.last = documentFrom(v.toObject()); });
+    flag("ultimoAindaUltimo", m.lastStillLast);
+    get("reducoes", [&](const QJsonValue &a) {
+        m.zs.clear();
+        for (const QJsonValue &v : a.toArray())
+            m.zs.append(zFrom(v));
+    });
+    amount("relogioOffsetMs", m.clockOffsetMs);
+    moment("relogioFixo", m.frozenClock);
 }
 
 // Length of the beginning two lists share.
@@ -568,7 +650,7 @@ QJsonObject itemsChange(const QList<Memory::Item> &before, const QList<Memory::I
 // memory holds.
 QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq)
 {
-    QJsonObject e{{"seq", double(seq)}, {"m", memoryJson(after, false)}};
+    QJsonObject e{{"seq", double(seq)}, {"m", memoryJson(after, false, &before)}};
     if (!after.open.items.isSharedWith(before.open.items))
         e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
     if (!after.last.items.isSharedWith(before.last.items)) {

@@ -32,7 +32,39 @@ void sellTwoItems(TPdvECF &ecf)
     ecf.VendeItem(QStringLiteral("2"), QStringLiteral("FEIJAO"), QStringLiteral("18,00"), 1, 5.5);
 }
 
+// What a program can read of the printer's memory, in one text: counters, totals, tables,
+// the document in course (or the last one) and the day.
+QString memoryPicture(TPdvECF &ecf)
+{
+    const auto n = [](double v) { return QString::number(v, 'f', 2); };
+    QStringList s{ecf.NumCupom(), ecf.NumCRO(), ecf.NumCCF(), ecf.NumGNF(), ecf.NumCRZ(), ecf.NumGRG(), ecf.NumCDC(),
+                  n(ecf.GrandeTotal()), n(ecf.VendaBruta()), n(ecf.TotalDescontos()), n(ecf.TotalAcrescimos()),
+                  n(ecf.TotalCancelamentos()), n(ecf.TotalSubstituicaoTributaria()), n(ecf.TotalIsencao()),
+                  n(ecf.TotalNaoTributado()), n(ecf.TotalNaoFiscal()), n(ecf.Subtotal()), n(ecf.TotalPago()),
+                  n(ecf.TotalTroco()), QString::number(int(ecf.Estado())), QString::number(ecf.NumUltItem()),
+                  ecf.DataHora().toString(Qt::ISODate), ecf.DataMovimento().toString(Qt::ISODate),
+                  QString::number(ecf.Arredonda())};
+    for (const TPdvECFAliquota &a : ecf.Aliquotas())
+        s << a.Indice + u' ' + n(a.Aliquota) + a.Tipo + u' ' + n(a.Total);
+    for (const TPdvECFFormaPagamento &f : ecf.FormasPagamento())
+        s << f.Indice + u' ' + f.Descricao + u' ' + n(f.Total);
+    for (const TPdvECFComprovanteNaoFiscal &c : ecf.ComprovantesNaoFiscais())
+        s << c.Indice + u' ' + c.Descricao + u' ' + n(c.Total);
+    for (const TPdvECFRelatorioGerencial &r : ecf.RelatoriosGerenciais())
+        s << r.Indice + u' ' + r.Descricao + u' ' + QString::number(r.Contador);
+    for (int i = 1; i <= ecf.NumUltItem(); ++i) {
+        const TPdvECFItemCupom item = ecf.ItemCupom(i);
+        s << item.Codigo + u' ' + n(item.ValorBruto) + u' ' + n(item.Desconto) + u' ' + n(item.Acrescimo)
+                 + (item.Cancelado ? u'C' : u' ');
+    }
+    return s.join(u'|');
+}
+
+using Comandos = QList<std::function<void(EcfEmulator &)>>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Comandos)
 
 class TstEcfEmulator : public QObject {
     Q_OBJECT
@@ -619,6 +651,69 @@ private slots:
         QCOMPARE(driverText([&] { ecf->CancelaNaoFiscal(); }),
                  QStringLiteral("Cancelamento permitido apenas do último comprovante não fiscal emitido."));
         QCOMPARE(ecf->GrandeTotal(), 0.0);
+    }
+
+    // Each command is kept by a journal line naming only what it changed: a program started
+    // after any of them reads the memory as the one that ran it left it.
+    void journalKeepsEveryChange_data()
+    {
+        QTest::addColumn<Comandos>("comandos");
+        const auto doisItens = [](EcfEmulator &e) { sellTwoItems(e); };
+        QTest::newRow("cupom com desconto, cancelamento e troco") << Comandos{
+            doisItens,
+            [](EcfEmulator &e) { e.DescontoAcrescimoItemAnterior(1.5, QStringLiteral("D"), QStringLiteral("$")); },
+            [](EcfEmulator &e) { e.CancelaItemVendido(1); },
+            [](EcfEmulator &e) { e.SubtotalizaCupom(-0.5); },
+            [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("01"), 10); },
+            [](EcfEmulator &e) { e.FechaCupom(); }};
+        QTest::newRow("cupom identificado, vinculado e cancelado") << Comandos{
+            doisItens,
+            [](EcfEmulator &e) { e.IdentificaConsumidor(QStringLiteral("12345678909"), QStringLiteral("MARIA")); },
+            [](EcfEmulator &e) { e.SubtotalizaCupom(); },
+            [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("03"), 25.5); },
+            [](EcfEmulator &e) { e.FechaCupom(); },
+            [](EcfEmulator &e) {
+                e.CupomVinculado(1, QStringLiteral("03"), QString(), 25.5, {QStringLiteral("COMPROVANTE TEF")});
+            },
+            [](EcfEmulator &e) { e.CancelaCupom(1); }};
+        QTest::newRow("não fiscal, suprimento e gerencial") << Comandos{
+            [](EcfEmulator &e) { e.AbreNaoFiscal(); },
+            [](EcfEmulator &e) { e.RegistraItemNaoFiscal(QStringLiteral("03"), 30); },
+            [](EcfEmulator &e) { e.SubtotalizaNaoFiscal(); },
+            [](EcfEmulator &e) { e.EfetuaPagamentoNaoFiscal(QStringLiteral("02"), 40); },
+            [](EcfEmulator &e) { e.FechaNaoFiscal(); },
+            [](EcfEmulator &e) { e.Suprimento(20, QStringLiteral("troco")); },
+            [](EcfEmulator &e) { e.RelatorioGerencial({QStringLiteral("LINHA")}); }};
+        QTest::newRow("tabelas, relógio, leitura X e redução Z") << Comandos{
+            [](EcfEmulator &e) { e.ProgramaFormaPagamento(QStringLiteral("Vale Troca"), false); },
+            [](EcfEmulator &e) { e.ProgramaAliquota(18, u'S'); },
+            [](EcfEmulator &e) { e.setRounds(true); },
+            doisItens,
+            [](EcfEmulator &e) { e.SubtotalizaCupom(); },
+            [](EcfEmulator &e) { e.EfetuaPagamento(QStringLiteral("07"), 25.5); },
+            [](EcfEmulator &e) { e.FechaCupom(); },
+            [](EcfEmulator &e) { e.LeituraX(); },
+            [](EcfEmulator &e) { e.advanceClock(3600); },
+            [](EcfEmulator &e) { e.ReducaoZ(); }};
+        QTest::newRow("cupom aberto após intervenção") << Comandos{
+            doisItens,
+            [](EcfEmulator &e) { e.technicalIntervention(); },
+            [](EcfEmulator &e) { e.AbreCupom(QStringLiteral("12345678909")); },
+            [](EcfEmulator &e) {
+                e.VendeItem(QStringLiteral("3"), QStringLiteral("OLEO"), QStringLiteral("NN"), 1.5, 7.99);
+            }};
+    }
+    void journalKeepsEveryChange()
+    {
+        QFETCH(Comandos, comandos);
+        auto ecf = printer();
+        for (qsizetype i = 0; i < comandos.size(); ++i) {
+            comandos.at(i)(*ecf);
+            auto lido = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, m_dir->path());
+            lido->Ativar();
+            QVERIFY2(memoryPicture(*lido) == memoryPicture(*ecf), qPrintable(QStringLiteral("comando %1").arg(i)));
+        }
+        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("memoria.jrn"))));
     }
 
     void tablesAndSigning()
