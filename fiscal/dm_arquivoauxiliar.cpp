@@ -224,9 +224,23 @@ bool PafAuxiliaryFile::lido(TArquivoAuxiliar &registro) const
 
 void PafAuxiliaryFile::escrito(const QStringList &lines)
 {
-    m_copia = Copia();
-    m_copia.linhas = lines;
-    m_copia.marca = marca(m_arquivo);
+    // A rewrite changes one line (the grand total after every item, or the list's digest): the
+    // record read before stays, with only the lines that differ unscrambled again.
+    Copia copia;
+    copia.linhas = lines;
+    copia.marca = marca(m_arquivo);
+    if (!m_copia.chave.isEmpty() && m_copia.chave == chave()) {
+        copia.chave = m_copia.chave;
+        copia.registro = m_copia.registro;
+        for (int i = 0; i < kLinhas; ++i) {
+            const QString antes = i < m_copia.linhas.size() ? m_copia.linhas.at(i) : QString();
+            const QString agora = i < lines.size() ? lines.at(i) : QString();
+            if (antes != agora)
+                *copia.registro.lineField(i + 1) = i < lines.size() ? DesembaralhaTexto(agora.trimmed(), copia.chave)
+                                                                    : QString();
+        }
+    }
+    m_copia = std::move(copia);
 }
 
 QString PafAuxiliaryFile::propriedade(const char *campo) const

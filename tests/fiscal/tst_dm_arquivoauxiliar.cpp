@@ -153,6 +153,44 @@ private slots:
         QVERIFY(recorder.texts().isEmpty());
     }
 
+    // The reading after a rewrite is the file as written, line for line, also when the
+    // rewrite added the last line or the file was read with another key before.
+    void leituraAposRegravacao_data()
+    {
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("chaveAntes");
+        QTest::addColumn<QString>("totalAntes");  // written first; empty: none
+        QTest::newRow("grande total") << 25 << "12345.6" << QString(Chave) << QString();
+        QTest::newRow("dois grandes totais seguidos") << 25 << "12345.61" << QString(Chave) << "99";
+        QTest::newRow("md5 acrescenta a linha 25") << 24 << "0" << QString(Chave) << QString();
+        QTest::newRow("lido antes com outra chave") << 25 << "77.7" << QStringLiteral("OUTRACHAVE123456") << QString();
+    }
+    void leituraAposRegravacao()
+    {
+        QFETCH(int, linhas);
+        QFETCH(QString, valor);
+        QFETCH(QString, chaveAntes);
+        QFETCH(QString, totalAntes);
+        writeAax(linhas);
+        PafAuxiliaryFile a = arquivo();
+        a.setGeraMD5([](const TArquivoAuxiliar &) { return QStringLiteral("ABCDEF0123456789ABCDEF0123456789"); });
+        MessageRecorder recorder;
+        a.setChave(chaveAntes);
+        QVERIFY(a.ArquivoAuxiliar(1, Currency(0)).Ok);
+        a.setChave(Chave);
+        QVERIFY(a.ArquivoAuxiliar(1, Currency(0)).Ok);
+        if (!totalAntes.isEmpty())
+            QVERIFY(a.ArquivoAuxiliar(0, Currency::fromString(totalAntes)).Ok);
+        QVERIFY(a.ArquivoAuxiliar(0, Currency::fromString(valor)).Ok);
+        TArquivoAuxiliar lido = a.ArquivoAuxiliar(1, Currency(0));
+        TArquivoAuxiliar doArquivo;
+        QVERIFY(LeArquivoAuxiliar(aax(), Chave, doArquivo));
+        for (int n = 1; n <= 25; ++n)
+            QCOMPARE(*lido.lineField(n), *doArquivo.lineField(n));
+        QVERIFY(recorder.texts().isEmpty());
+    }
+
     // The stored total again leaves the file as it is; another total is written.
     void mesmoGrandeTotalNaoRegrava()
     {
