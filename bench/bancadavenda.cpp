@@ -17,6 +17,11 @@
 
 #include <algorithm>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define PDV_CALLGRIND 1
+#endif
+
 const QString BancadaVenda::Chave = QStringLiteral("5F0K8RZ2WD7QM1XA");
 const QString BancadaVenda::Serie = QStringLiteral("EM010000000000000001");
 
@@ -136,14 +141,40 @@ int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf)
     return mov;
 }
 
-std::vector<double> cronometra(int vezes, const std::function<void(int)> &passo)
+void contaInstrucoes()
+{
+#ifdef PDV_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+        CALLGRIND_ZERO_STATS;
+        CALLGRIND_TOGGLE_COLLECT;
+    }
+#endif
+}
+
+void fimInstrucoes(const char *passo)
+{
+#ifdef PDV_CALLGRIND
+    if (RUNNING_ON_VALGRIND) {
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(passo);
+    }
+#else
+    Q_UNUSED(passo);
+#endif
+}
+
+std::vector<double> cronometra(int vezes, const std::function<void(int)> &passo, const char *instrucoes)
 {
     std::vector<double> ms;
     for (int i = 0; i < vezes; ++i) {
+        if (instrucoes)
+            contaInstrucoes();
         QElapsedTimer t;
         t.start();
         passo(i);
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (instrucoes)
+            fimInstrucoes(instrucoes);
     }
     return ms;
 }

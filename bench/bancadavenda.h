@@ -68,8 +68,14 @@ private:
 int abreCupomNoBanco(FbTransaction &tr, int coo, int cro, int ccf);
 
 double mediana(std::vector<double> v);
-// Milliseconds of each of `vezes` runs of `passo(i)`.
-std::vector<double> cronometra(int vezes, const std::function<void(int)> &passo);
+// Instructions of one step, counted when the benchmark runs under callgrind started with
+// --collect-atstart=no: each step between the two calls goes into a dump of its own named
+// `passo`, which bench/instrucoes.sh sums up. Outside valgrind both do nothing.
+void contaInstrucoes();
+void fimInstrucoes(const char *passo);
+// Milliseconds of each of `vezes` runs of `passo(i)`; with `instrucoes`, each run is also a
+// step of that name for callgrind.
+std::vector<double> cronometra(int vezes, const std::function<void(int)> &passo, const char *instrucoes = nullptr);
 void exec(FbDatabase &db, const QString &sql, const QVariantList &params = {});
 // One insert of three parameters and its commit, `vezes` times on a new table: the floor.
 std::vector<double> pisoInsertCommit(FbDatabase &db, int vezes);

@@ -54,7 +54,7 @@ void roda(FbStatement &st, const QVariantList &params)
 // totals in a commit of their own, then the two tenders' R07 and A02 with their PAF counts,
 // the cash entry (its trigger moves the till), the cheque, the items' net values, the
 // header's closing fields and the instalments, in one commit.
-std::vector<double> pisoEscritas(FbDatabase &db, int vezes)
+std::vector<double> pisoEscritas(FbDatabase &db, int vezes, const char *instrucoes)
 {
     const QDate hoje = QDate::currentDate();
     const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
@@ -69,6 +69,7 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes)
         const int coo = 900000 + v;
         QList<int> itens;
         const int mov = vendaAberta(db, coo, 1, coo, itens);
+        contaInstrucoes();
         QElapsedTimer t;
         t.start();
         {
@@ -115,6 +116,7 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes)
             tr.commit();
         }
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        fimInstrucoes(instrucoes);
     }
     return ms;
 }
@@ -158,10 +160,12 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
         const int mov = vendaAberta(db, venda.pNumCOO, venda.pNumCRO, venda.pNumCCF, itens);
         venda.RecarregaVenda();
         const FbActivity antes = db.activity();
+        contaInstrucoes();
         QElapsedTimer t;
         t.start();
         const TFimPagamento fim = fecha.fecha();
         venda10.push_back(double(t.nsecsElapsed()) / 1e6);
+        fimInstrucoes(ano ? "close year" : "close empty");
         const FbActivity &depois = db.activity();
         m.soma.readWriteStarts += depois.readWriteStarts - antes.readWriteStarts;
         m.soma.readOnlyStarts += depois.readOnlyStarts - antes.readOnlyStarts;
@@ -177,7 +181,7 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
     }
     m.fecha = mediana(venda10);
     m.piso = mediana(pisoInsertCommit(db, vendas));
-    m.escritas = mediana(pisoEscritas(db, vendas));
+    m.escritas = mediana(pisoEscritas(db, vendas, ano ? "close required writes year" : "close required writes empty"));
     return true;
 }
 

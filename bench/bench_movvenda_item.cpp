@@ -46,7 +46,7 @@ void soma(FbActivity &s, const FbActivity &antes, const FbActivity &depois)
 // The rows one item stores, by prepared statements and no reads, in one commit: the item (its
 // trigger moves the product's stock), the header's totals, R05 and its PAF count. The coupon's
 // opening is written first, once.
-std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos)
+std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos, const char *instrucoes)
 {
     const QDate hoje = QDate::currentDate();
     int mov = 0;
@@ -85,7 +85,7 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos)
         conta.setParam(0, um);
         conta.execute();
         tr.commit();
-    });
+    }, instrucoes);
 }
 
 // The rows a coupon's opening stores before its first item, with R04's PAF count, in their own
@@ -127,10 +127,13 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
         for (int i = 0; i < porCupom; ++i, ++n) {
             const QString codigo = QString::number(1 + (n * 7919) % produtos);
             const FbActivity antes = db.activity();
+            contaInstrucoes();
             QElapsedTimer t;
             t.start();
             entrada.EdtProdutoEnter(codigo);
             (i == 0 ? primeiro : item).push_back(double(t.nsecsElapsed()) / 1e6);
+            fimInstrucoes(i == 0 ? (ano ? "item year first" : "item empty first")
+                                 : (ano ? "item year later" : "item empty later"));
             soma(i == 0 ? m.abertura : m.seguintes, antes, db.activity());
         }
         TPagamentoLinha dinheiro;
@@ -145,7 +148,7 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     m.primeiro = mediana(primeiro);
     m.item = mediana(item);
     m.piso = mediana(pisoInsertCommit(db, n));
-    m.escritas = mediana(pisoEscritas(db, n, produtos));
+    m.escritas = mediana(pisoEscritas(db, n, produtos, ano ? "item required writes year" : "item required writes empty"));
     m.escritasAbertura = mediana(pisoAbertura(db, cupons));
     return true;
 }
