@@ -34,6 +34,8 @@
 #include <QtCore/QDebug>
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -57,6 +59,9 @@ struct TMovVendaItens::Trabalho {
     int ultimoMOI = 0;
     // The price was looked up (and the promotional value asked) before the coupon opened.
     bool precoAntecipado = false;
+    // Price list, retail/wholesale and size of the last price found: asked again for the same
+    // three (an item of a coupon already open), the price is the one found.
+    std::optional<std::tuple<int, QString, int>> precoDe;
     Currency promocaoAntecipada;
     // R05 rows of the lines the printer sold in this call. They go into the write transaction
     // that stores the lines, so an item costs one commit; 'gravado' = in that transaction now.
@@ -194,23 +199,25 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
     FbDatabase &db = m_dm.Conexao();
     const QString codigo = Prod.trimmed();
 
-    // Barcode table first; the scanned text is always bound.
+    // Barcode table first; the scanned text is always bound. Both look-ups of the code are
+    // plain statements: a dataset per look-up costs more than the look-up, on every item.
     {
-        TSQLQuery q(db);
-        q.SetCommandText(QStringLiteral("select * from CODIGOBARRAS where CBA_COD = :COD"));
-        q.SetParam(QStringLiteral("COD"), codigo);
-        q.Open();
-        if (!q.IsEmpty()) {
+        FbStatement q(db.readTransaction(),
+                      QStringLiteral("select CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP, CBA_SIT from CODIGOBARRAS "
+                                     "where CBA_COD = :COD"));
+        q.setParam(QStringLiteral("COD"), codigo);
+        q.execute();
+        if (q.next()) {
+            const auto texto = [&q](int i) { return q.isNull(i) ? QString() : q.value(i).toString().trimmed(); };
             TParametroProduto p;
             p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = aparado(q, QStringLiteral("CBA_PRO"));
-            p.FPosicaoGrade = pos2(CamposVenda::inteiro(q, QStringLiteral("CBA_TAM")));
-            QString tipo = aparado(q, QStringLiteral("CBA_TIP"));
+            p.FCodigo = texto(1);
+            p.FPosicaoGrade = pos2(q.isNull(2) ? 0 : q.value(2).toInt());
+            QString tipo = texto(3);
             if (propriedade("PRS_CUNI") == QLatin1String("N"))
                 tipo = QStringLiteral("N");
-            const CodigoBarrasRow linha{aparado(q, QStringLiteral("CBA_COD")), aparado(q, QStringLiteral("CBA_TIP")),
-                                        aparado(q, QStringLiteral("CBA_SIT"))};
-            q.Close();
+            const CodigoBarrasRow linha{texto(0), texto(3), texto(4)};
+            q.close();
             if (LimpaCodigo)
                 LimpaCodigo();
             bloqueia(false);
@@ -237,16 +244,15 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
             const qint64 n = ccp.toLongLong(&ok);
             ccp = PreencherZeros(dcs, true, ok ? n : 0);
         }
-        TSQLQuery q(db);
-        q.SetCommandText(QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO where PRO_CCP = :CCP"));
-        q.SetParam(QStringLiteral("CCP"), ccp);
-        q.Open();
-        if (!q.IsEmpty() && CamposVenda::inteiro(q, QStringLiteral("PRO_GRD")) == 0) {
+        FbStatement q(db.readTransaction(), QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO where PRO_CCP = :CCP"));
+        q.setParam(QStringLiteral("CCP"), ccp);
+        q.execute();
+        if (q.next() && (q.isNull(1) || q.value(1).toInt() == 0)) {
             TParametroProduto p;
             p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = aparado(q, QStringLiteral("PRO_COD"));
+            p.FCodigo = q.value(0).toString().trimmed();
             p.FPosicaoGrade = QStringLiteral("00");
-            q.Close();
+            q.close();
             if (LimpaCodigo)
                 LimpaCodigo();
             Produto(p);
@@ -480,6 +486,9 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     if (!temCabecalho && m_venda.TipoPauta == QLatin1String("S"))
         ept = Propriedades(m_dm.QryPropriedade())
                   .inteiro(vav == QLatin1String("V") ? QStringLiteral("PRS_PAT") : QStringLiteral("PRS_PTA"));
+    const std::tuple<int, QString, int> de{ept, vav, posicao};
+    if (t.precoDe == de)
+        return true;
     lib->SetCodigoPauta(ept);
     lib->SetCodigoProduto(CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
     lib->SetGrade(CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD")));
@@ -500,6 +509,7 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
         if (!t.p.FPromocao.trimmed().isEmpty())
             t.promocao = t.p.FPromocao.trimmed();
     }
+    t.precoDe = de;
     return true;
 }
 
@@ -993,15 +1003,31 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
 {
     if (Situacao != QLatin1String("S"))
         return true;
-    TSQLQuery q(m_dm.Conexao());
-    q.SetCommandText(QStringLiteral("select * from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD where PRO_COD = :COD"));
-    q.SetParam(QStringLiteral("COD"), PRO_COD);
-    q.Open();
-    if (q.IsEmpty())
+    // Only the stock columns, read by a statement: a dataset of the product's whole row and its
+    // size chart cost more than the rest of the check, on every item.
+    static const QString sql = [] {
+        QString colunas = QStringLiteral("PRO_CCP, PRO_GRD, PRO_QTD");
+        for (int s = 1; s <= 14; ++s)
+            colunas += QStringLiteral(", PRO_Q%1, PRO_G%1, GRD_G%1").arg(pos2(s));
+        return QStringLiteral("select ") + colunas
+               + QStringLiteral(" from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD where PRO_COD = :COD");
+    }();
+    FbStatement q(m_dm.Conexao().readTransaction(), sql);
+    q.setParam(QStringLiteral("COD"), PRO_COD);
+    q.execute();
+    if (!q.next())
         return true;
+    // Taken out before any box: a release may ask the manager and the gate meanwhile.
+    QHash<QString, QVariant> linha;
+    for (int i = 0; i < q.columnCount(); ++i)
+        linha.insert(q.columns().at(i).name, q.isNull(i) ? QVariant() : q.value(i));
+    q.close();
+    const auto coluna = [&linha](const QString &nome) { return linha.value(nome); };
+    const auto texto = [&](const QString &nome) { return coluna(nome).toString().trimmed(); };
+    const auto inteiro = [&](const QString &nome) { return coluna(nome).toInt(); };
     const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
-    const QString codigo = MaskApply(mascara, aparado(q, QStringLiteral("PRO_CCP"))).trimmed();
-    const bool semGrade = q.FieldByName(QStringLiteral("PRO_GRD"))->IsNull();
+    const QString codigo = MaskApply(mascara, texto(QStringLiteral("PRO_CCP"))).trimmed();
+    const bool semGrade = coluna(QStringLiteral("PRO_GRD")).isNull();
     const int p = PosGrade.toInt();
     const QString vqe = propriedade("PRS_VQE");
     // One shortage: released by the manager password and/or the gate, or refused with its text.
@@ -1028,7 +1054,7 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         return true;
     };
     if (semGrade) {
-        const Currency estoque = CamposVenda::moeda(q, QStringLiteral("PRO_QTD"));
+        const Currency estoque = CamposVenda::moeda(coluna(QStringLiteral("PRO_QTD")));
         if (!(estoque < MOI_QTD && MOI_QTD > Currency()))
             return true;
         return libera(QStringLiteral("Inclusão de ") + CurrToStr(MOI_QTD) + QStringLiteral(" peça(s) do produto ")
@@ -1042,22 +1068,22 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         // The item dialog's pieces, size by size; the first refused size ends the check.
         for (int s = 1; s <= 14; ++s) {
             const int pecas = ItemDialogo->grade[size_t(s - 1)];
-            const int estoque = CamposVenda::inteiro(q, QStringLiteral("PRO_Q") + pos2(s));
+            const int estoque = inteiro(QStringLiteral("PRO_Q") + pos2(s));
             if (!(estoque < pecas && pecas > 0))
                 continue;
             if (!libera(QStringLiteral("Inclusão de ") + QString::number(pecas) + QStringLiteral(" peça(s) no tamanho ")
-                            + aparado(q, QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ")
+                            + texto(QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ")
                             + codigo + QStringLiteral(" sem saldo em estoque"),
                         QStringLiteral("Há (") + QString::number(estoque) + QStringLiteral(") peças no tamanho (")
-                            + aparado(q, QStringLiteral("PRO_G") + pos2(s)) + QStringLiteral(") do código (")
+                            + texto(QStringLiteral("PRO_G") + pos2(s)) + QStringLiteral(") do código (")
                             + codigo + QStringLiteral(") disponível no estoque.")))
                 return false;
         }
         return true;
     }
-    const int estoque = CamposVenda::inteiro(q, QStringLiteral("PRO_Q") + pos2(p));
-    const QString grd = aparado(q, QStringLiteral("GRD_G") + pos2(p));
-    const QString prg = aparado(q, QStringLiteral("PRO_G") + pos2(p));
+    const int estoque = inteiro(QStringLiteral("PRO_Q") + pos2(p));
+    const QString grd = texto(QStringLiteral("GRD_G") + pos2(p));
+    const QString prg = texto(QStringLiteral("PRO_G") + pos2(p));
     if (DavImportando) {
         if (!(MOI_QTD > Currency::fromDecimal(estoque, 0) && MOI_QTD > Currency()))
             return true;
