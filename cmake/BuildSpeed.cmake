@@ -1,15 +1,21 @@
 # What keeps the build's cost growing with the code rather than with tests x code.
 #
 # - The project's libraries are shared, so a test program links only its own objects.
+# - The tests of a folder are one program (tests/support/testmain.h), linked once.
+# - Each library's and each test folder's sources compile in batches of eight, so the Qt headers
+#   are read once a batch.
 # - Line tables and function names by default (-g1): a debugger still shows functions and lines;
 #   PDV_FULL_DEBUG=ON brings back variables and types.
 # - mold (or lld) when installed: linking is most of a no-change rebuild.
 # - ccache with paths taken relative to the checkout, so a clone in another folder (CI) hits what the
-#   developer's build compiled, precompiled headers included.
+#   developer's build compiled.
 
 option(PDV_SHARED_LIBS "Build the project's libraries as shared libraries" ON)
 option(PDV_FULL_DEBUG "Full debug information instead of line tables" OFF)
-option(PDV_UNITY_BUILD "Compile each library's sources in batches" OFF)
+# Batches cost less than precompiled headers here: a library file with the precompiled header paid
+# about as much system time mapping it as compiling, and ccache hashed the whole header on each hit.
+option(PDV_UNITY_BUILD "Compile each library's and each test folder's sources in batches" ON)
+option(PDV_PRECOMPILED_HEADERS "Precompiled headers for the libraries and the test programs" OFF)
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 

@@ -22,7 +22,9 @@ function(pdv_add_library name)
   target_include_directories(pdv_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(pdv_${name} PUBLIC ${ARG_DEPENDS})
   target_compile_options(pdv_${name} PRIVATE -Wall -Wextra)
-  target_precompile_headers(pdv_${name} PRIVATE ${PDV_PCH_HEADERS})
+  if(PDV_PRECOMPILED_HEADERS)
+    target_precompile_headers(pdv_${name} PRIVATE ${PDV_PCH_HEADERS})
+  endif()
   # Sources are compiled a few at a time, so Qt's headers are read once per batch.
   set_target_properties(pdv_${name} PROPERTIES UNITY_BUILD ${PDV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
@@ -52,16 +54,49 @@ function(pdv_moc_sources target)
   target_include_directories(${target} PRIVATE ${_dir})
 endfunction()
 
-# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server])
-# One QtTest executable per rules class or helper, offscreen, registered with CTest.
+# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s])
+# One QtTest class per rules class or helper, offscreen, registered with CTest under its own name.
+# The tests of a folder are one program, tests_<folder> (see tests/support/testmain.h), so a folder
+# links once and its sources compile in batches; CTest runs each test as "tests_<folder> <name>".
+# A test with a main() of its own stays a program of its own, named after the test.
 function(pdv_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} pdv_test_support pdv_qt_test)
-  # One precompiled header for every test program (QtTest, widgets, the shared fixtures).
-  target_precompile_headers(${name} REUSE_FROM pdv_test_pch)
-  pdv_moc_sources(${name} ${ARG_SOURCES})
-  add_test(NAME ${name} COMMAND ${name})
+  set(_own_main FALSE)
+  foreach(_src ${ARG_SOURCES})
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    file(STRINGS ${_abs} _main REGEX "^int main\\(")
+    if(_main)
+      set(_own_main TRUE)
+    endif()
+  endforeach()
+  if(_own_main)
+    set(_program ${name})
+    add_executable(${_program} ${ARG_SOURCES})
+    target_link_libraries(${_program} PRIVATE pdv_test_support pdv_qt_test)
+    if(PDV_PRECOMPILED_HEADERS)
+      target_precompile_headers(${_program} REUSE_FROM pdv_test_pch)
+    endif()
+    add_test(NAME ${name} COMMAND ${_program})
+  else()
+    get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(_program tests_${_folder})
+    if(NOT TARGET ${_program})
+      add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
+      target_link_libraries(${_program} PRIVATE pdv_test_support pdv_qt_test)
+      set_target_properties(${_program} PROPERTIES UNITY_BUILD ${PDV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+      # A test class keeping a fixture of its file's anonymous namespace is fine in a program of tests;
+      # in a batch the compiler would warn about it for every file but the first.
+      target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
+      if(PDV_PRECOMPILED_HEADERS)
+        target_precompile_headers(${_program} REUSE_FROM pdv_test_pch)
+      endif()
+    endif()
+    target_sources(${_program} PRIVATE ${ARG_SOURCES})
+    add_test(NAME ${name} COMMAND ${_program} ${name})
+  endif()
+  target_link_libraries(${_program} PRIVATE ${ARG_DEPENDS})
+  pdv_moc_sources(${_program} ${ARG_SOURCES})
+  set_property(GLOBAL PROPERTY PDV_TEST_PROGRAM_${name} ${_program})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -69,6 +104,29 @@ function(pdv_add_test name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp"
     LABELS "${ARG_LABELS}")
+endfunction()
+
+# pdv_test_program(name out): the program a test runs in, for what a test needs at build time
+# (a definition naming a helper program, a dependency on it).
+function(pdv_test_program name out)
+  get_property(_program GLOBAL PROPERTY PDV_TEST_PROGRAM_${name})
+  if(NOT _program)
+    message(FATAL_ERROR "pdv_test_program: no test ${name}")
+  endif()
+  set(${out} ${_program} PARENT_SCOPE)
+endfunction()
+
+# pdv_test_definitions(name DEF=value ...): definitions for one test's source alone (<name>.cpp in
+# the calling folder); such a source compiles on its own, outside the folder's batches.
+function(pdv_test_definitions name)
+  pdv_test_program(${name} _program)
+  set_property(SOURCE ${name}.cpp APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+endfunction()
+
+# pdv_test_depends(name target ...): programs a test starts, built before its program.
+function(pdv_test_depends name)
+  pdv_test_program(${name} _program)
+  add_dependencies(${_program} ${ARGN})
 endfunction()
 
 # Everything a target brings at link and load time: what it links (also privately, since a shared

@@ -19,6 +19,11 @@
 #include <cmath>
 #include <cstdio>
 
+// Named, not anonymous: the memory's documents keep it, and the memory is a class with linkage.
+namespace EcfEmulatorDocKind {
+enum class DocKind { None, Coupon, NonFiscal, Managerial, Linked };
+}
+
 namespace {
 
 constexpr int TapeWidth = 48;
@@ -28,7 +33,7 @@ const QString JournalFileName = QStringLiteral("memoria.jrn");
 // Commands appended to the journal before the memory is written whole again.
 constexpr int JournalLimit = 1000;
 
-enum class DocKind { None, Coupon, NonFiscal, Managerial, Linked };
+using EcfEmulatorDocKind::DocKind;
 
 // Money is kept in cents, quantities and unit prices in thousandths, as the device does.
 qint64 toCents(double v)

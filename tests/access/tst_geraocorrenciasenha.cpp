@@ -6,6 +6,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstGeraOcorrenciaSenha : public QObject {
     Q_OBJECT
@@ -163,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGeraOcorrenciaSenha)
+PDV_TEST_MAIN(TstGeraOcorrenciaSenha)
 #include "tst_geraocorrenciasenha.moc"

@@ -8,6 +8,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 
@@ -151,5 +152,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstInformaOperadorRules)
+PDV_TEST_MAIN(TstInformaOperadorRules)
 #include "tst_informaoperador_rules.moc"

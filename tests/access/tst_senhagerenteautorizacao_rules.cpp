@@ -10,6 +10,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -391,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSenhaGerenteAutorizacaoRules)
+PDV_TEST_MAIN(TstSenhaGerenteAutorizacaoRules)
 #include "tst_senhagerenteautorizacao_rules.moc"

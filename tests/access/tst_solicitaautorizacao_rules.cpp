@@ -17,6 +17,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUrlQuery>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSolicitaAutorizacaoRules)
+PDV_TEST_MAIN(TstSolicitaAutorizacaoRules)
 #include "tst_solicitaautorizacao_rules.moc"

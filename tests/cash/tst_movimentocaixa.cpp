@@ -8,6 +8,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 
 namespace {
@@ -282,5 +283,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMovimentoCaixa)
+PDV_TEST_GUILESS_MAIN(TstMovimentoCaixa)
 #include "tst_movimentocaixa.moc"

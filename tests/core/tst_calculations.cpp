@@ -4,12 +4,11 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
+#include <tests/support/testsupport.h>
 
 namespace {
-Currency money(const QString &text)
-{
-    return Currency::fromString(text);
-}
+using TestSupport::money;
 } // namespace
 
 class TstCalculations : public QObject {
@@ -140,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCalculations)
+PDV_TEST_GUILESS_MAIN(TstCalculations)
 #include "tst_calculations.moc"

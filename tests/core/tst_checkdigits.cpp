@@ -3,6 +3,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstCheckDigits : public QObject {
     Q_OBJECT
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCheckDigits)
+PDV_TEST_GUILESS_MAIN(TstCheckDigits)
 #include "tst_checkdigits.moc"

@@ -8,11 +8,12 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 namespace {
 
-Currency money(const char *text) { return Currency::fromString(QString::fromLatin1(text)); }
+using TestSupport::money;
 
 // Instalment lines as the payment screens keep them.
 std::unique_ptr<TClientDataSet> makeParcelas()
@@ -719,5 +720,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstClientDataSet)
+PDV_TEST_GUILESS_MAIN(TstClientDataSet)
 #include "tst_clientdataset.moc"

@@ -1,6 +1,7 @@
 #include <core/currency.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstCurrency : public QObject {
     Q_OBJECT
@@ -97,5 +98,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCurrency)
+PDV_TEST_GUILESS_MAIN(TstCurrency)
 #include "tst_currency.moc"

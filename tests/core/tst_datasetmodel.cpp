@@ -4,6 +4,7 @@
 #include <core/datasetmodel.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTableView>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDataSetModel)
+PDV_TEST_MAIN(TstDataSetModel)
 #include "tst_datasetmodel.moc"

@@ -9,6 +9,8 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
+#include <tests/support/testsupport.h>
 #include <memory>
 
 using TestSupport::TempDatabase;
@@ -44,7 +46,7 @@ QVariant scalar(FbDatabase &db, const QString &sql)
     return v;
 }
 
-Currency money(const char *text) { return Currency::fromString(QString::fromLatin1(text)); }
+using TestSupport::money;
 
 } // namespace
 
@@ -387,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDataSetProvider)
+PDV_TEST_GUILESS_MAIN(TstDataSetProvider)
 #include "tst_datasetprovider.moc"

@@ -5,6 +5,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
@@ -100,5 +101,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDateUtils)
+PDV_TEST_MAIN(TstDateUtils)
 #include "tst_dateutils.moc"

@@ -11,6 +11,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 using TestSupport::TempDatabase;
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmFiscalConfig)
+PDV_TEST_GUILESS_MAIN(TstDmFiscalConfig)
 #include "tst_dm_fiscalconfig.moc"

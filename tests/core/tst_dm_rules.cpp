@@ -10,6 +10,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 using TestSupport::TempDatabase;
@@ -532,5 +533,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmRules)
+PDV_TEST_GUILESS_MAIN(TstDmRules)
 #include "tst_dm_rules.moc"

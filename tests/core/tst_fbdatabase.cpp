@@ -7,6 +7,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <ibase.h>
 #include <iberror.h>
 
@@ -23,7 +24,7 @@ namespace {
 const char *const Embedded = "embutido";
 const char *const Server = "servidor";
 
-const char *const Schema[] = {
+const char *const EsquemaFb[] = {
     "CREATE TABLE TEXTO (ID INTEGER NOT NULL PRIMARY KEY, V VARCHAR(60), C CHAR(20), B BLOB SUB_TYPE 1)",
     "CREATE TABLE VALOR (ID INTEGER NOT NULL PRIMARY KEY, N152 NUMERIC(15,2), N142 NUMERIC(14,2),"
     " N62 NUMERIC(6,2), N184 NUMERIC(18,4))",
@@ -98,7 +99,7 @@ private slots:
         m_remote = std::make_unique<FbDatabase>();
         m_remote->create(m_server->params(m_remotePath));
         for (FbDatabase *d : {&m_embedded->db(), m_remote.get()})
-            for (const char *sql : Schema)
+            for (const char *sql : EsquemaFb)
                 d->executeImmediate(QString::fromLatin1(sql));
     }
 
@@ -910,5 +911,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFbDatabase)
+PDV_TEST_GUILESS_MAIN(TstFbDatabase)
 #include "tst_fbdatabase.moc"

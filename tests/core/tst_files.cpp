@@ -6,6 +6,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <zip.h>
 
@@ -217,5 +218,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(TstFiles)
+PDV_TEST_GUILESS_MAIN(TstFiles)
 #include "tst_files.moc"

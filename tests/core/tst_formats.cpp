@@ -1,6 +1,7 @@
 #include <core/formats.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstFormats : public QObject {
     Q_OBJECT
@@ -256,5 +257,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFormats)
+PDV_TEST_GUILESS_MAIN(TstFormats)
 #include "tst_formats.moc"

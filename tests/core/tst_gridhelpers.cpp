@@ -8,6 +8,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableView>
 #include <memory>
@@ -312,5 +313,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstGridHelpers)
+PDV_TEST_MAIN(TstGridHelpers)
 #include "tst_gridhelpers.moc"

@@ -3,6 +3,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <tests/support/testsupport.h>
 
@@ -216,5 +217,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstIniFile)
+PDV_TEST_GUILESS_MAIN(TstIniFile)
 #include "tst_inifile.moc"

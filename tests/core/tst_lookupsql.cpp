@@ -5,6 +5,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstLookupSql : public QObject {
     Q_OBJECT
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstLookupSql)
+PDV_TEST_GUILESS_MAIN(TstLookupSql)
 #include "tst_lookupsql.moc"

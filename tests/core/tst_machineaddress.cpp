@@ -4,6 +4,7 @@
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QHostInfo>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstMachineAddress : public QObject {
     Q_OBJECT
@@ -29,5 +30,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstMachineAddress)
+PDV_TEST_GUILESS_MAIN(TstMachineAddress)
 #include "tst_machineaddress.moc"

@@ -1,6 +1,7 @@
 #include <core/messages.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>
 
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMessages)
+PDV_TEST_MAIN(TstMessages)
 #include "tst_messages.moc"

@@ -3,12 +3,11 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
+#include <tests/support/testsupport.h>
 
 namespace {
-Currency money(const char *text)
-{
-    return Currency::fromString(QString::fromLatin1(text));
-}
+using TestSupport::money;
 } // namespace
 
 class TstNumberWords : public QObject {
@@ -101,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstNumberWords)
+PDV_TEST_GUILESS_MAIN(TstNumberWords)
 #include "tst_numberwords.moc"

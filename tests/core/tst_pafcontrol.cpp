@@ -8,6 +8,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <atomic>
 #include <stdexcept>
@@ -386,5 +387,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPafControl)
+PDV_TEST_GUILESS_MAIN(TstPafControl)
 #include "tst_pafcontrol.moc"

@@ -6,6 +6,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImageReader>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstPictures : public QObject {
     Q_OBJECT
@@ -99,5 +100,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(TstPictures)
+PDV_TEST_GUILESS_MAIN(TstPictures)
 #include "tst_pictures.moc"

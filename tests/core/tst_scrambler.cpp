@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 const QString chave = QStringLiteral("0123456789ABCDEF");
@@ -144,5 +145,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstScrambler)
+PDV_TEST_GUILESS_MAIN(TstScrambler)
 #include "tst_scrambler.moc"

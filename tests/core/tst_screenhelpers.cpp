@@ -7,6 +7,7 @@
 
 #include <QtCore/QTimer>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 // A QObject with the property kinds the setter knows and one it does not.
 class Alvo : public QObject {
@@ -284,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstScreenHelpers)
+PDV_TEST_GUILESS_MAIN(TstScreenHelpers)
 #include "tst_screenhelpers.moc"

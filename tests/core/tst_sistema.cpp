@@ -11,6 +11,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <functional>
 
@@ -473,5 +474,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSistema)
+PDV_TEST_GUILESS_MAIN(TstSistema)
 #include "tst_sistema.moc"

@@ -2,6 +2,7 @@
 
 #include <QtCore/QDate>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstSqlLiteral : public QObject {
     Q_OBJECT
@@ -41,5 +42,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstSqlLiteral)
+PDV_TEST_GUILESS_MAIN(TstSqlLiteral)
 #include "tst_sqlliteral.moc"

@@ -4,6 +4,7 @@
 #include <QtNetwork/QSslCertificate>
 #include <QtNetwork/QTcpSocket>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <tests/support/stubserver.h>
 #include <tests/support/testsupport.h>
@@ -234,5 +235,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstStubServer)
+PDV_TEST_GUILESS_MAIN(TstStubServer)
 #include "tst_stubserver.moc"

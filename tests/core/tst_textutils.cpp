@@ -1,6 +1,7 @@
 #include <core/textutils.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstTextUtils : public QObject {
     Q_OBJECT
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTextUtils)
+PDV_TEST_GUILESS_MAIN(TstTextUtils)
 #include "tst_textutils.moc"

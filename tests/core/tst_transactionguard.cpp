@@ -9,6 +9,7 @@
 #include <iberror.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstTransactionGuard : public QObject {
     Q_OBJECT
@@ -197,5 +198,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstTransactionGuard)
+PDV_TEST_GUILESS_MAIN(TstTransactionGuard)
 #include "tst_transactionguard.moc"

@@ -7,6 +7,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstValidators : public QObject {
     Q_OBJECT
@@ -323,5 +324,5 @@ private:
     std::unique_ptr<QTemporaryDir> m_data;
 };
 
-QTEST_GUILESS_MAIN(TstValidators)
+PDV_TEST_GUILESS_MAIN(TstValidators)
 #include "tst_validators.moc"

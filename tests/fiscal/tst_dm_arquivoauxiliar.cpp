@@ -12,6 +12,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -393,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmArquivoAuxiliar)
+PDV_TEST_GUILESS_MAIN(TstDmArquivoAuxiliar)
 #include "tst_dm_arquivoauxiliar.moc"

@@ -10,11 +10,12 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
-const QString Serie = QStringLiteral("EM010000000000000001");
-const QDate Dia(2024, 3, 5);
+const QString SerieCancela = QStringLiteral("EM010000000000000001");
+const QDate DiaCancela(2024, 3, 5);
 
 class FakeGiftCard : public GiftCardService {
 public:
@@ -90,7 +91,7 @@ class TstDmCancelaCupom : public QObject {
     }
     CouponCancellation cancelamento()
     {
-        CouponCancellation c(*m_tr, *m_ecf, *m_prop, Serie);
+        CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela);
         c.setContrato(QStringLiteral("CONTRATO-1"));
         return c;
     }
@@ -116,7 +117,7 @@ private slots:
         m_prop->Post();
 
         m_ecf = std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
-        m_ecf->setClock(QDateTime(Dia, QTime(10, 0)));
+        m_ecf->setClock(QDateTime(DiaCancela, QTime(10, 0)));
         m_ecf->Ativar();
         m_ecf->AbreCupom();
         m_ecf->VendeItem(QStringLiteral("1"), QStringLiteral("CALCA"), QStringLiteral("FF"), 1, 100);
@@ -128,21 +129,21 @@ private slots:
 
         // One open till with the finished sale 9: its till row, a receivable and a cheque.
         sql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA) values (?, 1, 1, ?)"),
-            {Dia, QDateTime(Dia, QTime(8, 0))});
+            {DiaCancela, QDateTime(DiaCancela, QTime(8, 0))});
         sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, MCX_HIS) "
                            "values (?, 1, 50, 8, 100, 100, 'VENDA')"),
-            {Dia});
+            {DiaCancela});
         sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_NFE, MOV_ECF, MOV_DTE, MOV_DTF, "
                            "MOV_PEF, MOV_MCF, MOV_TOT, MOV_DEV) values (9, 1, 'S', ?, ?, ?, ?, 1, 50, 100, 0)"),
-            {Serie, m_coo, Dia, Dia});
+            {SerieCancela, m_coo, DiaCancela, DiaCancela});
         sql(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, R04_MOV, "
                            "R04_VTL, R04_STD) values (?, ?, ?, 1, ?, '10:00:00', 9, 100, 100)"),
-            {Serie, m_coo, cro, Dia});
+            {SerieCancela, m_coo, cro, DiaCancela});
         sql(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_VLR, REC_SLD) "
                            "values (1, ?, 1, 50, 10, 10)"),
-            {Dia});
+            {DiaCancela});
         sql(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_STS) values (?, 1, 50, 1, 1)"),
-            {Dia});
+            {DiaCancela});
     }
     void cleanup()
     {
@@ -171,7 +172,7 @@ private slots:
         QFETCH(int, resposta);
         QFETCH(QString, mensagem);
         if (fechaCaixa)
-            sql(QStringLiteral("update CAIXA set CXA_DHF = ? where CXA_PER = 1"), {QDateTime(Dia, QTime(18, 0))});
+            sql(QStringLiteral("update CAIXA set CXA_DHF = ? where CXA_PER = 1"), {QDateTime(DiaCancela, QTime(18, 0))});
         MessageRecorder msgs;
         QCOMPARE(cancelamento().PodeCancelarCupom(true, movimento), resposta);
         QCOMPARE(msgs.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
@@ -188,7 +189,7 @@ private slots:
         QVERIFY(c.CancelaCupom(QStringLiteral(" troca "), 9));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 9")).toInt(), 7);
         QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(), QStringLiteral("C"));
-        QCOMPARE(valor(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = 9")).toDate(), Dia);
+        QCOMPARE(valor(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = 9")).toDate(), DiaCancela);
         QCOMPARE(valor(QStringLiteral("select MCX_TIP from MOVIMENTOCAIXA where MCX_COD = 50")).toInt(), 14);
         QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_COD = 50")).toString(),
                  QStringLiteral("VENDA CANCEL (TROCA)"));
@@ -209,20 +210,20 @@ private slots:
         sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM) values (1, 'CALCA')"));
         sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_NFE, MOV_ECF, MOV_DTE, MOV_DTF, "
                            "MOV_TOT, MOV_DEV) values (8, 1, 'S', ?, ?, ?, ?, 50, 0)"),
-            {Serie, m_coo - 1, Dia, Dia});
+            {SerieCancela, m_coo - 1, DiaCancela, DiaCancela});
         sql(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, R04_MOV, "
                            "R04_VTL, R04_STD) values (?, ?, ?, 1, ?, '09:00:00', 8, 50, 50)"),
-            {Serie, m_coo - 1, cro, Dia});
+            {SerieCancela, m_coo - 1, cro, DiaCancela});
         const QString item = QStringLiteral(
             "insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, R05_QTD, R05_PRU, R05_CTP, "
             "R05_IDC, R05_MD5) values (?, ?, ?, ?, 1, 1, ?, ?, 'F01', 'N', ?)");
         const auto digesto = [&](int coo, int qtd, int pru, const char *idc) {
-            return PafDigest::R05(Serie, cro, coo, 1, 1, Currency::fromDecimal(qtd, 0), Currency::fromDecimal(pru, 0),
+            return PafDigest::R05(SerieCancela, cro, coo, 1, 1, Currency::fromDecimal(qtd, 0), Currency::fromDecimal(pru, 0),
                                   QStringLiteral("F01"), QString::fromLatin1(idc));
         };
-        sql(item, {Serie, m_coo, cro, 1, 1, 60, digesto(m_coo, 1, 60, "N")});
-        sql(item, {Serie, m_coo, cro, 2, 2, 20, digesto(m_coo, 2, 20, "N")});
-        sql(item, {Serie, m_coo - 1, cro, 1, 1, 50, digesto(m_coo - 1, 1, 50, "N")});
+        sql(item, {SerieCancela, m_coo, cro, 1, 1, 60, digesto(m_coo, 1, 60, "N")});
+        sql(item, {SerieCancela, m_coo, cro, 2, 2, 20, digesto(m_coo, 2, 20, "N")});
+        sql(item, {SerieCancela, m_coo - 1, cro, 1, 1, 50, digesto(m_coo - 1, 1, 50, "N")});
 
         QVERIFY(cancelamento().CancelaCupom(QStringLiteral("troca"), 9));
         const auto registro = [&](int coo, int ite) {
@@ -294,10 +295,10 @@ private slots:
         FakeMall mall;
         setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
         sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '77' where MOV_COD = 9"));
-        sql(QStringLiteral("update CAIXA set CXA_DHF = ? where CXA_PER = 1"), {QDateTime(Dia, QTime(18, 0))});
+        sql(QStringLiteral("update CAIXA set CXA_DHF = ? where CXA_PER = 1"), {QDateTime(DiaCancela, QTime(18, 0))});
         // No open till: the reversal of the store credit has nowhere to go.
         sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
-            {Dia});
+            {DiaCancela});
         const QString antes = retrato();
         CouponCancellation c = cancelamento();
         c.setMall(&mall);
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmCancelaCupom)
+PDV_TEST_GUILESS_MAIN(TstDmCancelaCupom)
 #include "tst_dm_cancelacupom.moc"

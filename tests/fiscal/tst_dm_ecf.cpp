@@ -12,6 +12,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -314,5 +315,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmEcf)
+PDV_TEST_GUILESS_MAIN(TstDmEcf)
 #include "tst_dm_ecf.moc"

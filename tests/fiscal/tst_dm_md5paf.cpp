@@ -12,6 +12,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <dlfcn.h>
 
@@ -19,7 +20,7 @@ namespace {
 
 const QString Md5Exe = QStringLiteral("0123456789abcdef0123456789abcdef");
 
-QStringList readLines(const QString &path)
+QStringList readAllLines(const QString &path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -110,7 +111,7 @@ private slots:
         QCOMPARE(m_atualizou, 1);
         QVERIFY(recorder.texts().isEmpty());
 
-        const QStringList linhas = readLines(lista());
+        const QStringList linhas = readAllLines(lista());
         QCOMPARE(linhas.size(), 7);
         QCOMPARE(linhas.at(0), QStringLiteral("N1") + QStringLiteral("01234567000190") + QStringLiteral("110042490114  ")
                                    + QStringLiteral("4455          ")
@@ -152,7 +153,7 @@ private slots:
         r.RazaoSocialZelto = QString(60, QLatin1Char('R'));
         PafMd5List l = md5List();
         l.GeraMD5PAFECF(r);
-        const QString n1 = readLines(lista()).at(0);
+        const QString n1 = readAllLines(lista()).at(0);
         QCOMPARE(n1.mid(2, 14), QStringLiteral("00000000000000"));
         QCOMPARE(n1.size(), 2 + 14 + 14 + 14 + 50);
         QCOMPARE(n1.mid(44), QString(50, QLatin1Char('R')));
@@ -173,11 +174,11 @@ private slots:
         const QString trocada = md5List().GeraMD5PAFECF(atual);
         QCOMPARE(m_atualizou, 2);
         QVERIFY(trocada != primeiro);
-        QCOMPARE(readLines(lista()).at(2).mid(52), CalculaMD5(pasta() + QStringLiteral("/libzelto.so"), false));
+        QCOMPARE(readAllLines(lista()).at(2).mid(52), CalculaMD5(pasta() + QStringLiteral("/libzelto.so"), false));
         QVERIFY(m_ead.VerificarEADArquivo(lista()));
 
         // A list edited by hand, or deleted, is written again.
-        QStringList linhas = readLines(lista());
+        QStringList linhas = readAllLines(lista());
         linhas[3].replace(52, 4, QStringLiteral("0000"));
         writeFile(lista(), linhas.join(QStringLiteral("\r\n")).toLatin1());
         QCOMPARE(md5List().GeraMD5PAFECF(atual), trocada);
@@ -220,7 +221,7 @@ private slots:
         QVERIFY(!l.GeraMD5PAFECF(registro()).isEmpty());
         // Besides them, only the project's own libraries this test has loaded.
         QStringList nomes;
-        const QStringList linhas = readLines(lista());
+        const QStringList linhas = readAllLines(lista());
         for (const QString &linha : linhas)
             if (linha.startsWith(QLatin1String("N3")))
                 nomes << linha.mid(2, 50).trimmed();
@@ -260,7 +261,7 @@ private slots:
         QCOMPARE(d.md5.at(i), CalculaMD5(copia, false));
         QVERIFY(d.nomes.contains(QStringLiteral("libzelto.so")));
         QVERIFY(!l.GeraMD5PAFECF(registro()).isEmpty());
-        QVERIFY(readLines(lista()).contains(QStringLiteral("N3") + QStringLiteral("libpdv_prova.so").leftJustified(50)
+        QVERIFY(readAllLines(lista()).contains(QStringLiteral("N3") + QStringLiteral("libpdv_prova.so").leftJustified(50)
                                             + CalculaMD5(copia, false)));
         dlclose(h);
     }
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(lido.Ok);
         QCOMPARE(lido.MD5TXT, CalculaMD5(lista(), false));
         QCOMPARE(destino.MD5TXT, lido.MD5TXT);
-        QCOMPARE(readLines(lista()).at(4).mid(52), CalculaMD5(exe.fileName(), false).toLower());
+        QCOMPARE(readAllLines(lista()).at(4).mid(52), CalculaMD5(exe.fileName(), false).toLower());
         QCOMPARE(m_atualizou, 1);
     }
 
@@ -351,5 +352,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmMd5Paf)
+PDV_TEST_GUILESS_MAIN(TstDmMd5Paf)
 #include "tst_dm_md5paf.moc"

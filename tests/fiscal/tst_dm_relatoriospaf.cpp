@@ -14,6 +14,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 const QString Serie = QStringLiteral("EM010000000000000001");
@@ -238,5 +239,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDmRelatoriosPaf)
+PDV_TEST_GUILESS_MAIN(TstDmRelatoriosPaf)
 #include "tst_dm_relatoriospaf.moc"

@@ -4,6 +4,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstPdvEAD : public QObject {
     Q_OBJECT
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPdvEAD)
+PDV_TEST_GUILESS_MAIN(TstPdvEAD)
 #include "tst_pdvead.moc"

@@ -15,6 +15,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QToolButton>
 #include <memory>
@@ -184,5 +185,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAddColuna)
+PDV_TEST_MAIN(TstAddColuna)
 #include "tst_addcoluna.moc"

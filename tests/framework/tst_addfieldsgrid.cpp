@@ -13,6 +13,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableWidget>
@@ -223,5 +224,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAddFieldsGrid)
+PDV_TEST_MAIN(TstAddFieldsGrid)
 #include "tst_addfieldsgrid.moc"

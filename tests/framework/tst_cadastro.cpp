@@ -14,6 +14,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
@@ -390,5 +391,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCadastro)
+PDV_TEST_MAIN(TstCadastro)
 #include "tst_cadastro.moc"

@@ -2,6 +2,7 @@
 #include <framework/colunasrules.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 ListaColunasRules tres(ListaColunasRules::Modo modo)
@@ -98,5 +99,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstColunasRules)
+PDV_TEST_MAIN(TstColunasRules)
 #include "tst_colunasrules.moc"

@@ -7,6 +7,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 namespace {
@@ -174,5 +175,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFieldsConf)
+PDV_TEST_MAIN(TstFieldsConf)
 #include "tst_fieldsconf.moc"

@@ -6,6 +6,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFiltroComponente)
+PDV_TEST_MAIN(TstFiltroComponente)
 #include "tst_filtrocomponente.moc"

@@ -2,6 +2,7 @@
 #include <framework/filtrogrid.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 
@@ -52,5 +53,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFiltroGrid)
+PDV_TEST_MAIN(TstFiltroGrid)
 #include "tst_filtrogrid.moc"

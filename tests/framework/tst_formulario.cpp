@@ -9,6 +9,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -193,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFormulario)
+PDV_TEST_MAIN(TstFormulario)
 #include "tst_formulario.moc"

@@ -7,6 +7,7 @@
 #include <QtCore/QRegularExpression>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <zip.h>
 
 namespace {
@@ -183,5 +184,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstFormZeltoRules)
+PDV_TEST_GUILESS_MAIN(TstFormZeltoRules)
 #include "tst_formzelto_rules.moc"

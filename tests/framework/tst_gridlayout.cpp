@@ -6,6 +6,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -162,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstGridLayout)
+PDV_TEST_GUILESS_MAIN(TstGridLayout)
 #include "tst_gridlayout.moc"

@@ -6,6 +6,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 
 class TstPesquisa : public QObject {
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPesquisa)
+PDV_TEST_MAIN(TstPesquisa)
 #include "tst_pesquisa.moc"

@@ -15,6 +15,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -278,5 +279,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPesVenda)
+PDV_TEST_MAIN(TstPesVenda)
 #include "tst_pesvenda.moc"

@@ -7,6 +7,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 Q_DECLARE_METATYPE(PesVendaEstado)
@@ -146,5 +147,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPesVendaRules)
+PDV_TEST_MAIN(TstPesVendaRules)
 #include "tst_pesvenda_rules.moc"

@@ -3,6 +3,7 @@
 #include <framework/selecao.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstSelecao : public QObject {
     Q_OBJECT
@@ -198,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelecao)
+PDV_TEST_MAIN(TstSelecao)
 #include "tst_selecao.moc"

@@ -7,6 +7,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QTabWidget>
 #include <memory>
 
@@ -55,5 +56,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelecaoForm)
+PDV_TEST_MAIN(TstSelecaoForm)
 #include "tst_selecaoform.moc"

@@ -7,6 +7,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 class TstSelecaoFormRules : public QObject {
@@ -248,5 +249,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelecaoFormRules)
+PDV_TEST_MAIN(TstSelecaoFormRules)
 #include "tst_selecaoform_rules.moc"

@@ -9,6 +9,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <memory>
@@ -170,5 +171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelFiltro)
+PDV_TEST_MAIN(TstSelFiltro)
 #include "tst_selfiltro.moc"

@@ -8,6 +8,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 namespace {
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstSelFiltroRules)
+PDV_TEST_MAIN(TstSelFiltroRules)
 #include "tst_selfiltro_rules.moc"

@@ -6,6 +6,7 @@
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstCertificateStore : public QObject {
     Q_OBJECT
@@ -93,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCertificateStore)
+PDV_TEST_GUILESS_MAIN(TstCertificateStore)
 #include "tst_certificatestore.moc"

@@ -3,6 +3,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -742,5 +743,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstEcfEmulator)
+PDV_TEST_GUILESS_MAIN(TstEcfEmulator)
 #include "tst_ecfemulator.moc"

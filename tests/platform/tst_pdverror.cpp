@@ -2,6 +2,7 @@
 #include <platform/pdverror.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <stdexcept>
 
@@ -50,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPdvError)
+PDV_TEST_GUILESS_MAIN(TstPdvError)
 #include "tst_pdverror.moc"

@@ -1,6 +1,7 @@
 #include <platform/roots.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstRoots : public QObject {
     Q_OBJECT
@@ -44,5 +45,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRoots)
+PDV_TEST_GUILESS_MAIN(TstRoots)
 #include "tst_roots.moc"

@@ -16,6 +16,7 @@
 #include <tests/support/fakefechamento.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -263,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConciliaCupom)
+PDV_TEST_MAIN(TstConciliaCupom)
 #include "tst_conciliacupom.moc"

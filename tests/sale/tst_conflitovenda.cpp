@@ -12,6 +12,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstConflitoVenda : public QObject {
     Q_OBJECT
@@ -277,5 +278,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstConflitoVenda)
+PDV_TEST_MAIN(TstConflitoVenda)
 #include "tst_conflitovenda.moc"

@@ -4,6 +4,7 @@
 #include <tests/sale/doiscaixas.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstDoisCaixas : public QObject {
     Q_OBJECT
@@ -22,5 +23,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstDoisCaixas)
+PDV_TEST_GUILESS_MAIN(TstDoisCaixas)
 #include "tst_doiscaixas.moc"

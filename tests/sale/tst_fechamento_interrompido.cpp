@@ -14,10 +14,11 @@
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
-constexpr int kVenda = 700;
+constexpr int kVendaInterrompida = 700;
 
 } // namespace
 
@@ -44,13 +45,13 @@ class TstFechamentoInterrompido : public QObject {
         const Currency total = Currency::fromDecimal(100, 0);
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
                                 "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, ?, ?, 1, ?)"),
-                 {kVenda, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
+                 {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
         int n = 0;
         for (int preco : {60, 40})
             m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
                                     "MOI_PDP, MOI_PMO) values (?, ?, 1, 'S', 1, ?, 'S', 'N')"),
-                     {kVenda * 100 + (++n), kVenda, QVariant::fromValue(Currency::fromDecimal(preco, 0))});
+                     {kVendaInterrompida * 100 + (++n), kVendaInterrompida, QVariant::fromValue(Currency::fromDecimal(preco, 0))});
     }
 
 private slots:
@@ -106,7 +107,7 @@ private slots:
 
         // The restart: the same database and printer memory.
         m_f.abre(pasta);
-        const QString venda = QString::number(kVenda);
+        const QString venda = QString::number(kVendaInterrompida);
         const bool fechada =
             !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = ") + venda).isNull();
         QCOMPARE(fechada, gravada);
@@ -152,5 +153,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFechamentoInterrompido)
+PDV_TEST_MAIN(TstFechamentoInterrompido)
 #include "tst_fechamento_interrompido.moc"

@@ -8,6 +8,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstFerAvisoProduto)
+PDV_TEST_MAIN(TstFerAvisoProduto)
 #include "tst_feravisoproduto.moc"

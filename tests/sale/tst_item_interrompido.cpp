@@ -19,6 +19,7 @@
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstItemInterrompido : public QObject {
     Q_OBJECT
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstItemInterrompido)
+PDV_TEST_MAIN(TstItemInterrompido)
 #include "tst_item_interrompido.moc"

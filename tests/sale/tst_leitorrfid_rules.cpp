@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstLeitorRFIDRules : public QObject {
     Q_OBJECT
@@ -510,5 +511,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLeitorRFIDRules)
+PDV_TEST_MAIN(TstLeitorRFIDRules)
 #include "tst_leitorrfid_rules.moc"

@@ -12,6 +12,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVenda)
+PDV_TEST_MAIN(TstMovVenda)
 #include "tst_movvenda.moc"

@@ -12,6 +12,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 Q_DECLARE_METATYPE(QList<int>)
 
@@ -382,5 +383,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaApartir)
+PDV_TEST_MAIN(TstMovVendaApartir)
 #include "tst_movvenda_apartir.moc"

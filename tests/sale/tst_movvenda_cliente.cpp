@@ -9,6 +9,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstMovVendaCliente : public QObject, private VendaItensFixture {
     Q_OBJECT
@@ -139,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaCliente)
+PDV_TEST_MAIN(TstMovVendaCliente)
 #include "tst_movvenda_cliente.moc"

@@ -11,11 +11,12 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
-constexpr int kVenda = 500;
-const QString kCpf = QStringLiteral("12345678909");
+constexpr int kVendaConsignado = 500;
+const QString kCpfConsignado = QStringLiteral("12345678909");
 
 // The settlement form as a list the test fills; "120:1:2" is shipment 120, seller 1, 2 pieces;
 // "120:1:01=2/03=1" a gridded line with 2 pieces of size 01 and 1 of size 03; a trailing
@@ -57,7 +58,7 @@ public:
             poe("ETE_PRO", 10);
             poe("ETE_PRU", QVariant::fromValue(Currency::fromString(QStringLiteral("25.90"))));
             poe("ETE_TPC", QStringLiteral("CPF"));
-            poe("ETE_INC", kCpf);
+            poe("ETE_INC", kCpfConsignado);
             if (p.at(2).contains(QLatin1Char('='))) {
                 poe("ETE_GRD", 1);
                 for (const QString &t : p.at(2).split(QLatin1Char('/')))
@@ -102,8 +103,8 @@ private slots:
             m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (?, ?, 'S')"),
                      {f, QStringLiteral("VENDEDOR %1").arg(f)});
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA DA SILVA')"),
-                 {kCpf});
-        m_f.vendaAberta(kVenda, VendaFixture::serie(), Currency());
+                 {kCpfConsignado});
+        m_f.vendaAberta(kVendaConsignado, VendaFixture::serie(), Currency());
     }
     void cleanup()
     {
@@ -154,7 +155,7 @@ private slots:
         QFETCH(QStringList, linhas);
         QFETCH(QString, tipoPauta);
         m_f.setting("PRS_TPTA", tipoPauta);
-        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_FUN = 1 where MOV_COD = ?"), {kVenda});
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_FUN = 1 where MOV_COD = ?"), {kVendaConsignado});
         m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
         m_venda->Carrega();
         QStringList abertas, feitas, vistas;
@@ -194,18 +195,18 @@ private slots:
         QFETCH(QString, observacoes);
         QCOMPARE(vistas.join(QLatin1Char('|')), observacoes);
         QCOMPARE(cliente, QStringLiteral("123.456.789-09 MARIA DA SILVA"));
-        QCOMPARE(m_venda->pAdverteCliente, kCpf);
+        QCOMPARE(m_venda->pAdverteCliente, kCpfConsignado);
 
         QFETCH(QString, ob3);
         QFETCH(int, vendedor);
         const QString gravado = m_f.scalar(QStringLiteral("select MOV_OB3 || '|' || MOV_ORI || '|' || MOV_FUN || '|' || "
                                                           "MOV_TPC || '|' || MOV_INC || '|' || MOV_VAV from MOVIMENTO "
-                                                          "where MOV_COD = %1").arg(kVenda))
+                                                          "where MOV_COD = %1").arg(kVendaConsignado))
                                     .toString();
         QCOMPARE(gravado, QStringLiteral("%1|3|%2|CPF|%3|%4")
                               .arg(ob3)
                               .arg(vendedor)
-                              .arg(kCpf, tipoPauta == QLatin1String("M") ? QStringLiteral("P") : QStringLiteral("V")));
+                              .arg(kCpfConsignado, tipoPauta == QLatin1String("M") ? QStringLiteral("P") : QStringLiteral("V")));
     }
 
     // A write another screen left open is not committed by F11: the header joins it, is stored
@@ -240,7 +241,7 @@ private slots:
         QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QVERIFY(tr.isActive());
         const QString outra = QStringLiteral("select count(*) from FUNCIONARIO where FUN_COD = 3");
-        const QString ob3 = QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVenda);
+        const QString ob3 = QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVendaConsignado);
         QCOMPARE(m_f.scalar(outra).toInt(), 0);
         QVERIFY(m_f.scalar(ob3).isNull());
 
@@ -272,9 +273,9 @@ private slots:
         f11.Produto = [&](const TParametroProduto &) { return ++produtos > 0; };
         f11.BtnConsignadoClick();
         QCOMPARE(produtos, 0);
-        QVERIFY(m_f.scalar(QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QVERIFY(m_f.scalar(QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVendaConsignado)).isNull());
     }
 };
 
-QTEST_GUILESS_MAIN(TstMovVendaConsignado)
+PDV_TEST_GUILESS_MAIN(TstMovVendaConsignado)
 #include "tst_movvenda_consignado.moc"

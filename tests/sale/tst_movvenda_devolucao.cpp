@@ -19,11 +19,12 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
-constexpr int kVenda = 500;
-const QString kCpf = QStringLiteral("12345678909");
+constexpr int kVendaDevolucao = 500;
+const QString kCpfDevolucao = QStringLiteral("12345678909");
 
 Currency c(const char *t) { return Currency::fromString(QString::fromLatin1(t)); }
 
@@ -80,11 +81,11 @@ class TstMovVendaDevolucao : public QObject {
     // The open sale of this printer, loaded as the screen loads it, with the customer on it.
     void abreVenda(bool comCliente = true)
     {
-        m_f.vendaAberta(kVenda, VendaFixture::serie(), c("100"), {QStringLiteral("100")});
-        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_VAV = 'V' where MOV_COD = ?"), {kVenda});
+        m_f.vendaAberta(kVendaDevolucao, VendaFixture::serie(), c("100"), {QStringLiteral("100")});
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_VAV = 'V' where MOV_COD = ?"), {kVendaDevolucao});
         if (comCliente)
             m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = ? where MOV_COD = ?"),
-                     {kCpf, kVenda});
+                     {kCpfDevolucao, kVendaDevolucao});
         carregaVenda();
     }
     void carregaVenda()
@@ -102,7 +103,7 @@ class TstMovVendaDevolucao : public QObject {
         const QDate d = m_hoje.addDays(-dias);
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
                                 "MOV_FUN, MOV_TOP, MOV_TOT) values (?, 1, 'S', ?, ?, 'CPF', ?, 1, 100, 100)"),
-                 {cod, d, d, kCpf});
+                 {cod, d, d, kCpfDevolucao});
         for (int p : produtos)
             m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
                                     "MOI_VLQ) values (?, ?, ?, 'S', 1, ?, ?)"),
@@ -122,7 +123,7 @@ class TstMovVendaDevolucao : public QObject {
     void cliente(const QVariant &duc)
     {
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DUC) values ('CPF', ?, 'MARIA', ?)"),
-                 {kCpf, duc});
+                 {kCpfDevolucao, duc});
     }
     // A typed return row of one product; the list's events run as in the return dialog.
     void linha(int produto, const Currency &qtd, const QString &liberada = QStringLiteral("N"))
@@ -198,7 +199,7 @@ private slots:
         compra(103, 5, {30});
         m_f.exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO, CEC_DTV, CEC_TIP, CEC_CLI) "
                                 "values ('E280000000000000000000AA', 40, ?, 'CPF', ?)"),
-                 {m_hoje.addDays(-3), kCpf});
+                 {m_hoje.addDays(-3), kCpfDevolucao});
         // The open sale holds product 30 too and is the customer's latest movement.
         abreVenda();
         linha(produto, c("1"), liberada);
@@ -236,7 +237,7 @@ private slots:
             db.executeImmediate(QStringLiteral("alter table MOVIMENTO add MOV_COL integer"));
             TransactionGuard g(db);
             for (const QString &sql :
-                 {QStringLiteral("insert into COLABORADOR (COL_COD, COL_TIP, COL_INF) values (3, 'CPF', '%1')").arg(kCpf),
+                 {QStringLiteral("insert into COLABORADOR (COL_COD, COL_TIP, COL_INF) values (3, 'CPF', '%1')").arg(kCpfDevolucao),
                   QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_FUN, MOV_COL) "
                                  "values (1, 4, 'S', current_date - 3, current_date - 3, 1, 3)"),
                   QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
@@ -370,7 +371,7 @@ private slots:
             TClientDataSet &cab = m_venda->CDSCadastro();
             cab.Edit();
             cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
-            cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpf);
+            cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpfDevolucao);
             cab.Post();
             return true;
         };
@@ -384,7 +385,7 @@ private slots:
         QCOMPARE(m_dev->BtnDevolucaoClick(), abriu);
         QCOMPARE(mostrou, abriu);
         QCOMPARE(pediu, pediuCliente);
-        QCOMPARE(saldo, identifica ? kCpf : QString());
+        QCOMPARE(saldo, identifica ? kCpfDevolucao : QString());
         QCOMPARE(contador, comLinha ? QStringLiteral("Devolução : 2") : QStringLiteral("Devolução : "));
     }
 
@@ -465,7 +466,7 @@ private slots:
         produto(20, QStringLiteral("000020"));
         m_f.exec(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, ETE_GRD, ETE_Q01, "
                                 "ETE_QTD) values ('CPF', ?, 10, current_date, ?, ?, 2)"),
-                 {kCpf, grade ? QVariant(1) : QVariant(), grade ? 2 : 0});
+                 {kCpfDevolucao, grade ? QVariant(1) : QVariant(), grade ? 2 : 0});
         abreVenda();
         TClientDataSet &d = m_venda->CDSDevolucao();
         for (int p : {10, 20}) {
@@ -488,7 +489,7 @@ private slots:
             return libera;
         };
         QFETCH(bool, esperado);
-        QCOMPARE(m_dev->VerificaDevolucao(QStringLiteral("CPF"), kCpf), esperado);
+        QCOMPARE(m_dev->VerificaDevolucao(QStringLiteral("CPF"), kCpfDevolucao), esperado);
         QFETCH(QString, texto);
         QCOMPARE(mostrado, texto);
         QVERIFY(ofereceu);
@@ -528,13 +529,13 @@ private slots:
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, 100);
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
                                 "MOV_FUN, MOV_ECF, MOV_TPC, MOV_INC) values (?, 1, 'S', ?, ?, 100, 100, 1, ?, 'CPF', ?)"),
-                 {kVenda, m_hoje, VendaFixture::serie(), ecf.NumCupom().toInt(), kCpf});
+                 {kVendaDevolucao, m_hoje, VendaFixture::serie(), ecf.NumCupom().toInt(), kCpfDevolucao});
         m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
                                 "values (50001, ?, 20, 'S', 1, 100)"),
-                 {kVenda});
+                 {kVendaDevolucao});
         carregaVenda();
         m_venda->pNumCOO = ecf.NumCupom().toInt();
-        const int seq = m_f.scalar(QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = %1").arg(kVenda)).toInt();
+        const int seq = m_f.scalar(QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = %1").arg(kVendaDevolucao)).toInt();
         linha(10, c("2"));
         const int moi = m_venda->CDSDevolucao().FieldByName(QStringLiteral("DEV_MOI"))->AsInteger();
         linha(20, c("1"));
@@ -568,7 +569,7 @@ private slots:
         QCOMPARE(linhaRetorno, QStringLiteral("E|DEVOLUCAO REF. VENDA (%1)|45.00|45.00|%2|%3")
                                    .arg(seq)
                                    .arg(fecha.UltimoMCX())
-                                   .arg(kCpf));
+                                   .arg(kCpfDevolucao));
         QCOMPARE(conta(QStringLiteral("MOVIMENTOITENS I join MOVIMENTO M on M.MOV_COD = I.MOI_MOV "
                                       "where M.MOV_MOT = 8 and I.MOI_SIT = 'E'")),
                  2);
@@ -580,7 +581,7 @@ private slots:
                  md5Depois);
         QCOMPARE(m_f.scalar(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = 20")).toString().trimmed(),
                  QStringLiteral("ALTERADO"));
-        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_DEV from MOVIMENTO where MOV_COD = %1").arg(kVenda)).value<Currency>(),
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_DEV from MOVIMENTO where MOV_COD = %1").arg(kVendaDevolucao)).value<Currency>(),
                  c("45"));
     }
 
@@ -607,7 +608,7 @@ private slots:
         cliente(QVariant());
         m_f.exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO) values ('E2800000000000000000VEND', 10)"));
         m_f.exec(QStringLiteral("insert into MOVIMENTOBARRAS (MOB_MOV, MOB_CBA, MOB_SIT, MOB_MOI) "
-                                "values (%1, 'UNICO-DEVOLVIDO', 'E', 1)").arg(kVenda));
+                                "values (%1, 'UNICO-DEVOLVIDO', 'E', 1)").arg(kVendaDevolucao));
         abreVenda();
         if (devolvido > Currency())
             linha(10, c("1"));
@@ -651,10 +652,10 @@ private slots:
         QFETCH(int, baixas);
         QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 8")), retornos);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOEPC where MOE_SIT = 'E' and MOE_MOI = 77")), epc);
-        QCOMPARE(conta(QStringLiteral("CODIGOEPC where CEC_MOV = %1 and CEC_CLI = '%2' and CEC_FLV = 1").arg(kVenda).arg(kCpf)),
+        QCOMPARE(conta(QStringLiteral("CODIGOEPC where CEC_MOV = %1 and CEC_CLI = '%2' and CEC_FLV = 1").arg(kVendaDevolucao).arg(kCpfDevolucao)),
                  epc);
-        QCOMPARE(conta(QStringLiteral("MOVIMENTOBARRAS where MOB_SIT = 'E' and MOB_MOV <> %1").arg(kVenda)), barras);
-        QCOMPARE(conta(QStringLiteral("MOVIMENTOBARRAS where MOB_MOV = %1").arg(kVenda)), 1 - barras);
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOBARRAS where MOB_SIT = 'E' and MOB_MOV <> %1").arg(kVendaDevolucao)), barras);
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOBARRAS where MOB_MOV = %1").arg(kVendaDevolucao)), 1 - barras);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 6 and MCX_MCX = 99 and MCX_FUN = 7 "
                                       "and MCX_HIS = 'ABATIMENTO DE CREDITO MARIA'")),
                  abatimentos);
@@ -666,5 +667,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaDevolucao)
+PDV_TEST_MAIN(TstMovVendaDevolucao)
 #include "tst_movvenda_devolucao.moc"

@@ -17,6 +17,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -26,7 +27,7 @@
 
 namespace {
 
-const QString kCpf = QStringLiteral("12345678909");
+const QString kCpfTela = QStringLiteral("12345678909");
 
 } // namespace
 
@@ -85,7 +86,7 @@ private slots:
             m_aux->ArquivoAuxiliar(1, Currency());
         };
         exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'ANA', 'S')"));
-        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"), {kCpf});
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"), {kCpfTela});
     }
 
     void cleanup()
@@ -155,7 +156,7 @@ private slots:
                       {"PRS_PDMC", QStringLiteral("S")}});
         exec(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, ETE_QTD) "
                             "values ('CPF', ?, 10, current_date, 2)"),
-             {kCpf});
+             {kCpfTela});
         QStringList pedidos;
         TListaOcorrencia *listaDoPortao = nullptr;
         m_servicos.autoriza = [&](const QString &chave, int tipo, const QString &descricao, const QString &,
@@ -173,7 +174,7 @@ private slots:
         TClientDataSet &cab = tela.Rules().CDSCadastro();
         cab.Edit();
         cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
-        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpf);
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpfTela);
         cab.Post();
         msgs.queueForm([](QDialog *d) {
             auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
@@ -211,7 +212,7 @@ private slots:
         // Shipment 120 lent the customer three pairs of socks.
         exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_TPC, MOV_INC, "
                             "MOV_OB2, MOV_VAV) values (120, 10, 'S', current_date, 1, 'CPF', ?, 'PAGAR NA SEXTA', 'V')"),
-             {kCpf});
+             {kCpfTela});
         exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_DTE) "
                             "values (12001, 120, 10, 'R', 3, 15.50, current_date)"));
         const int ete = valor(QStringLiteral("select ETE_COD from ESTOQUETERCEIROS where ETE_MOI = 12001")).toInt();
@@ -228,7 +229,7 @@ private slots:
         QString titulo;
         msgs.queueForm([&titulo](QDialog *d) {
             auto *f = dynamic_cast<TFrmMovVendaConsignado *>(d);
-            if (!f || !f->CarregaCliente(kCpf) || f->GrdRemessas->rowCount() != 1)
+            if (!f || !f->CarregaCliente(kCpfTela) || f->GrdRemessas->rowCount() != 1)
                 return 0;
             titulo = f->windowTitle() + QLatin1Char('|') + f->BtnGrava->text();
             f->GrdRemessas->item(0, 0)->setCheckState(Qt::Checked);
@@ -257,10 +258,10 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select MOV_OB3 || '|' || MOV_ORI || '|' || MOV_INC from MOVIMENTO "
                                       "where MOV_MOT = 1 and MOV_DTF is null"))
                      .toString(),
-                 QStringLiteral("REF REMESSA(S): 120|3|") + kCpf);
+                 QStringLiteral("REF REMESSA(S): 120|3|") + kCpfTela);
         QCOMPARE(tela.LblCliente->text(), QStringLiteral("123.456.789-09 MARIA"));
     }
 };
 
-QTEST_MAIN(TstMovVendaDevolucaoTela)
+PDV_TEST_MAIN(TstMovVendaDevolucaoTela)
 #include "tst_movvenda_devolucaotela.moc"

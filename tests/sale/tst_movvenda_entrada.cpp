@@ -18,6 +18,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtGui/QAction>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGroupBox>
@@ -365,5 +366,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaEntrada)
+PDV_TEST_MAIN(TstMovVendaEntrada)
 #include "tst_movvenda_entrada.moc"

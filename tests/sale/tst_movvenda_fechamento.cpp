@@ -16,12 +16,13 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <stdexcept>
 
 namespace {
 
-constexpr int kVenda = 500;
+constexpr int kVendaFechamento = 500;
 const QString kFormaNaoCadastrada = QStringLiteral(
     "Forma de pagamento não cadastrada, verificar aba ECF nas configurações e preencher todas as Formas de "
     "pagamento, TEF, Comprovante não fiscal e Relatório gerencial!");
@@ -170,11 +171,11 @@ class TstMovVendaFechamento : public QObject {
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CAMISA"), QStringLiteral("FF"), 1, total.toDouble());
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
                                 "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, ?, ?, 1, ?)"),
-                 {kVenda, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
+                 {kVendaFechamento, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
         m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
                                 "values (50001, ?, 1, 'S', 1, ?)"),
-                 {kVenda, QVariant::fromValue(total)});
+                 {kVendaFechamento, QVariant::fromValue(total)});
         m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
         m_venda->Carrega();
         m_venda->pNumCOO = ecf.NumCupom().toInt();
@@ -208,7 +209,7 @@ class TstMovVendaFechamento : public QObject {
     // The stored sale's customer, read back with its name as the sale screen shows it.
     void clienteDaVenda(const QString &tpc, const QString &inc)
     {
-        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = ?, MOV_INC = ? where MOV_COD = ?"), {tpc, inc, kVenda});
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = ?, MOV_INC = ? where MOV_COD = ?"), {tpc, inc, kVendaFechamento});
         m_venda->RecarregaVenda();
     }
     // A CPF customer typed on the screen, not stored yet.
@@ -222,7 +223,7 @@ class TstMovVendaFechamento : public QObject {
     }
     bool gravada() const
     {
-        return !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull();
+        return !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull();
     }
 
 private slots:
@@ -305,9 +306,9 @@ private slots:
         QCOMPARE(estadoEcf(), QStringLiteral("LIVRE"));
         QVERIFY(m_linha.contains(QStringLiteral("Última venda: 100,00")));
 
-        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
         const int mcx = m_fecha->UltimoMCX();
-        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MCF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).toInt(), mcx);
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MCF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).toInt(), mcx);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOPARCELAS")), int(m_pagto.linhas.size()));
         QFETCH(Currency, vlr);
         QFETCH(Currency, din);
@@ -379,13 +380,13 @@ private slots:
         const QStringList erros = msgs.texts(MessageKind::Error);
         QCOMPARE(erros.size(), 1);
         QVERIFY(erros.first().startsWith(QStringLiteral("Ocorreu um erro ao finalizar o cupom fiscal. \rO cupom fiscal número ")));
-        QCOMPARE(cancelado, kVenda);
+        QCOMPARE(cancelado, kVendaFechamento);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
         QCOMPARE(conta(QStringLiteral("RELATORIOR07")), 0);
         QCOMPARE(conta(QStringLiteral("RELATORIOA02")), 0);
         QCOMPARE(conta(QStringLiteral("RECEBER")), 0);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOPARCELAS")), 0);
-        QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
     }
 
     // A refused header apply rolls back, keeps the closed coupon, and F8 again writes the sale
@@ -518,7 +519,7 @@ private slots:
         QCOMPARE(perguntas.size(), 1);
         QVERIFY2(perguntas.first().startsWith(QStringLiteral("Verifique a impressora! \rDeseja tentar novamente?\r")),
                  qPrintable(perguntas.first()));
-        QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QVERIFY(m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
         QCOMPARE(conta(QStringLiteral("RELATORIOR07")), 0);
     }
@@ -584,7 +585,7 @@ private slots:
         m_venda->mOperador = 1;
         m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_MOV) "
                                 "values (1, 1, 42, current_date, 1, ?)"),
-                 {kVenda});
+                 {kVendaFechamento});
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
         QString impostoPedido;
         m_falso.impostometro = [&impostoPedido](const QString &serie, const QString &, const Currency &total,
@@ -680,7 +681,7 @@ private slots:
         m_falso.cashback = &servico;
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
         QCOMPARE(servico.chamadas, chamadas);
-        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
         const QStringList avisos = msgs.texts(MessageKind::Warning);
         QCOMPARE(avisos.size(), aviso ? 1 : 0);
         if (aviso)
@@ -959,11 +960,11 @@ private slots:
         QCOMPARE(msgs.texts(MessageKind::Information).contains(QStringLiteral("Impressora fora de linha ou desligada!")),
                  fechaTela);
         if (fim == int(TFimPagamento::Gravada))
-            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_TEF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).toString(),
+            QCOMPARE(m_f.scalar(QStringLiteral("select MOV_TEF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).toString(),
                      QStringLiteral("S"));
         else
             QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
-        QCOMPARE(cancelado, fim == int(TFimPagamento::Erro) ? kVenda : 0);
+        QCOMPARE(cancelado, fim == int(TFimPagamento::Erro) ? kVendaFechamento : 0);
     }
 
     // After the commit: the note record of a manual consumer note and the store-card split run
@@ -1023,7 +1024,7 @@ private slots:
         m_pagto.linhas = linhas(pagto);
 
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
-        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVenda)).isNull());
+        QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
         QCOMPARE(notas, notaGerada.isEmpty() ? QStringList() : QStringList{notaGerada});
         const QStringList avisos = msgs.texts(MessageKind::Warning);
         QCOMPARE(avisos.size(), falha && !notaGerada.isEmpty() ? 1 : 0);
@@ -1051,7 +1052,7 @@ private slots:
         m_f.exec(QStringLiteral("update MOVIMENTOITENS set MOI_PDP = 'S', MOI_PMO = 'N'"));
         m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_PDP) "
                                 "values (50002, ?, 1, 'S', 1, 0, 'N')"),
-                 {kVenda});
+                 {kVendaFechamento});
         m_venda->RecarregaVenda();
         TClientDataSet &cab = m_venda->CDSCadastro();
         cab.Edit();
@@ -1126,7 +1127,7 @@ private slots:
         QStringList vinculados, promissorias, carnes;
         m_falso.imprimeVinculado = [&](const TImpressaoVinculada &i) {
             QVERIFY(!m_f.dm->ECF()->TemMemoBobina());
-            QCOMPARE(i.movimento, kVenda);
+            QCOMPARE(i.movimento, kVendaFechamento);
             QCOMPARE(i.caixa, m_fecha->UltimoMCX());
             vinculados << QStringLiteral("%1/%2/%3/%4")
                               .arg(i.forma)
@@ -1151,7 +1152,7 @@ private slots:
         const QString onde = QStringLiteral("where REC_DTA = '%1'   and REC_PER = 1  and REC_MCX = %2")
                                  .arg(QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")))
                                  .arg(mcx);
-        const QStringList carneEsperado{onde + QStringLiteral("  and MOV_COD = %1").arg(kVenda), onde};
+        const QStringList carneEsperado{onde + QStringLiteral("  and MOV_COD = %1").arg(kVendaFechamento), onde};
         QCOMPARE(carnes, carne ? carneEsperado : QStringList());
         QCOMPARE(msgs.texts(MessageKind::Confirmation).contains(QStringLiteral("Deseja imprimir o carnê de pagamento?")),
                  pergunta);
@@ -1184,7 +1185,7 @@ private slots:
         msgs.setDefaultReply(MessageReply::No);
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'MARIA SILVA')"));
         vendaNoCupom(c("100"));
-        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '12345678909' where MOV_COD = ?"), {kVenda});
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '12345678909' where MOV_COD = ?"), {kVendaFechamento});
         m_venda->RecarregaVenda();
         struct Cashback : ServicoFalso {
             TRetornoPost r;
@@ -1198,7 +1199,7 @@ private slots:
         m_pagto.linhas = linhas(QStringLiteral("1:100"));
 
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
-        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = %1").arg(kVenda)).toString(), atc);
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).toString(), atc);
         QCOMPARE(mostrados, mostrado.isEmpty() ? QStringList() : QStringList{mostrado});
     }
 
@@ -1365,7 +1366,7 @@ private slots:
         QCOMPARE(int(m_fecha->BtnPagamentoClick()), fim);
         QCOMPARE(msgs.texts(MessageKind::Error), aviso.isEmpty() ? QStringList() : QStringList{aviso});
         QCOMPARE(msgs.texts(MessageKind::Confirmation).size(), aviso.isEmpty() ? 1 : 0);
-        QCOMPARE(cancelado, modelo == 9 ? kVenda : 0);
+        QCOMPARE(cancelado, modelo == 9 ? kVendaFechamento : 0);
         const bool vendeu = fim == int(TFimPagamento::Gravada);
         QCOMPARE(gravada(), vendeu);
         QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), vendeu ? 1 : 0);
@@ -1473,7 +1474,7 @@ private slots:
         vendaNoCupom(c("100"));
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPG = ?, MOV_ING = ? where MOV_COD = ?"),
                  {ing.isEmpty() ? QVariant() : QVariant(QStringLiteral("F")), ing.isEmpty() ? QVariant() : QVariant(ing),
-                  kVenda});
+                  kVendaFechamento});
         clienteDaVenda(QStringLiteral("CPF"), QStringLiteral("12345678909"));
         TClientDataSet &cab = m_venda->CDSCadastro();
         cab.Edit();
@@ -1605,5 +1606,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaFechamento)
+PDV_TEST_MAIN(TstMovVendaFechamento)
 #include "tst_movvenda_fechamento.moc"

@@ -15,6 +15,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -106,5 +107,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaFinaliza)
+PDV_TEST_MAIN(TstMovVendaFinaliza)
 #include "tst_movvenda_finaliza.moc"

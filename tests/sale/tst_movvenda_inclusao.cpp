@@ -12,6 +12,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -381,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaInclusao)
+PDV_TEST_MAIN(TstMovVendaInclusao)
 #include "tst_movvenda_inclusao.moc"

@@ -13,6 +13,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -710,5 +711,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaItens)
+PDV_TEST_MAIN(TstMovVendaItens)
 #include "tst_movvenda_itens.moc"

@@ -16,6 +16,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -416,5 +417,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaRules)
+PDV_TEST_MAIN(TstMovVendaRules)
 #include "tst_movvenda_rules.moc"

@@ -15,6 +15,7 @@
 
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -134,5 +135,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaCancela)
+PDV_TEST_MAIN(TstMovVendaCancela)
 #include "tst_movvendacancela.moc"

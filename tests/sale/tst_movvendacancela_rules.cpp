@@ -12,6 +12,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstMovVendaCancelaRules : public QObject, private VendaItensFixture {
     Q_OBJECT
@@ -349,5 +350,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaCancelaRules)
+PDV_TEST_MAIN(TstMovVendaCancelaRules)
 #include "tst_movvendacancela_rules.moc"

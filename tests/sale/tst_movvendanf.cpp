@@ -4,6 +4,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLineEdit>
 
 class TstMovVendaNf : public QObject {
@@ -38,5 +39,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaNf)
+PDV_TEST_MAIN(TstMovVendaNf)
 #include "tst_movvendanf.moc"

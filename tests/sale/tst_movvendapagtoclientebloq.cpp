@@ -7,6 +7,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -59,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaPagtoClienteBloq)
+PDV_TEST_MAIN(TstMovVendaPagtoClienteBloq)
 #include "tst_movvendapagtoclientebloq.moc"

@@ -10,6 +10,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstMovVendaProdutoRules : public QObject, private VendaItensFixture {
     Q_OBJECT
@@ -133,5 +134,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaProdutoRules)
+PDV_TEST_MAIN(TstMovVendaProdutoRules)
 #include "tst_movvendaproduto_rules.moc"

@@ -5,6 +5,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -89,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMovVendaValorItem)
+PDV_TEST_MAIN(TstMovVendaValorItem)
 #include "tst_movvendavaloritem.moc"

@@ -11,6 +11,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -140,5 +141,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstProdutoInativo)
+PDV_TEST_MAIN(TstProdutoInativo)
 #include "tst_produtoinativo.moc"

@@ -9,6 +9,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -261,5 +262,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstProdutoPreco)
+PDV_TEST_MAIN(TstProdutoPreco)
 #include "tst_produtopreco.moc"

@@ -6,6 +6,7 @@
 #include <core/currency.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -101,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstVendaValorLiquido)
+PDV_TEST_MAIN(TstVendaValorLiquido)
 #include "tst_vendavalorliquido.moc"

@@ -1,6 +1,7 @@
 // The movement header triggers on the upgraded schema: the stock-count date guard, the
 // number per kind (also under two tills at once), the cancellation cascade and the
 // loyalty card.
+#include <tests/support/testmain.h>
 #include "schemafixture.h"
 
 #include "../support/privatefbserver.h"
@@ -276,5 +277,5 @@ void TstCabecalhoMovimento::loyaltyUntouched()
     QCOMPARE(f.number(QStringLiteral("select count(*) from CLIENTECARTAOFIDELIDADE")), 0);
 }
 
-QTEST_GUILESS_MAIN(TstCabecalhoMovimento)
+PDV_TEST_GUILESS_MAIN(TstCabecalhoMovimento)
 #include "tst_cabecalhomovimento.moc"

@@ -1,5 +1,6 @@
 // Registration columns, the loyalty-card table, the birthday procedure and the seed rows
 // of the fiscal code tables on the upgraded schema.
+#include <tests/support/testmain.h>
 #include "schemafixture.h"
 
 #include <QtCore/QDirIterator>
@@ -149,5 +150,5 @@ private:
     SchemaFixture f;
 };
 
-QTEST_GUILESS_MAIN(TstCadastros)
+PDV_TEST_GUILESS_MAIN(TstCadastros)
 #include "tst_cadastros.moc"

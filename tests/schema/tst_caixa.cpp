@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -301,5 +302,5 @@ void TstCaixa::titleBalanceFollowsItsPayments()
              QStringLiteral("-30.00"));
 }
 
-QTEST_GUILESS_MAIN(TstCaixa)
+PDV_TEST_GUILESS_MAIN(TstCaixa)
 #include "tst_caixa.moc"

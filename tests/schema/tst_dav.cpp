@@ -5,6 +5,7 @@
 
 #include <QtCore/QDate>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -146,5 +147,5 @@ void TstDav::itemDateFilledFromTheHeader()
     QCOMPARE(d.value(QStringLiteral("select DAI_DTE from DOCUMENTOAUXILIARVENDAITENS")).toDate(), QDate(2024, 5, 10));
 }
 
-QTEST_GUILESS_MAIN(TstDav)
+PDV_TEST_GUILESS_MAIN(TstDav)
 #include "tst_dav.moc"

@@ -16,6 +16,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 
@@ -457,5 +458,5 @@ void TstDownloadCDN::atualizaMD5AoFimDaAtualizacao()
     tr.commit();
 }
 
-QTEST_MAIN(TstDownloadCDN)
+PDV_TEST_MAIN(TstDownloadCDN)
 #include "tst_downloadcdn.moc"

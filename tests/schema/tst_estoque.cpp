@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -436,5 +437,5 @@ void TstEstoque::countLineOfGridProductMustAddUp()
     QCOMPARE(shop.failure(QStringLiteral("update BALANCOPRODUTO set BLP_Q02 = 1 where BPR_COD = 2")), QString());
 }
 
-QTEST_GUILESS_MAIN(TstEstoque)
+PDV_TEST_GUILESS_MAIN(TstEstoque)
 #include "tst_estoque.moc"

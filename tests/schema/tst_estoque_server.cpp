@@ -9,6 +9,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 #include <atomic>
 #include <chrono>
@@ -92,5 +93,5 @@ void TstEstoqueServer::concurrentTillsKeepExactStock()
     qInfo("update conflicts retried: %d", conflicts.load());
 }
 
-QTEST_GUILESS_MAIN(TstEstoqueServer)
+PDV_TEST_GUILESS_MAIN(TstEstoqueServer)
 #include "tst_estoque_server.moc"

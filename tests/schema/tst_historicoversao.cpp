@@ -4,6 +4,7 @@
 #include <schema/historicoversao_form.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPushButton>
@@ -193,5 +194,5 @@ void TstHistoricoVersao::consultaPelaTela()
              QStringLiteral("Não foi possível recuperar o histórico da versão.\nVerifique a conexão com a internet."));
 }
 
-QTEST_MAIN(TstHistoricoVersao)
+PDV_TEST_MAIN(TstHistoricoVersao)
 #include "tst_historicoversao.moc"

@@ -1,5 +1,6 @@
 // The fiscal-note tables and triggers on the upgraded schema: numbering from the
 // fiscal-document record, the "to be sent" mark, the pre-sale release and deletes.
+#include <tests/support/testmain.h>
 #include "schemafixture.h"
 
 class TstNotaFiscalSchema : public QObject {
@@ -123,5 +124,5 @@ private:
     SchemaFixture f;
 };
 
-QTEST_GUILESS_MAIN(TstNotaFiscalSchema)
+PDV_TEST_GUILESS_MAIN(TstNotaFiscalSchema)
 #include "tst_notafiscalschema.moc"

@@ -1,4 +1,5 @@
 // The PAF-ECF register tables and the PAF control tables on the upgraded schema.
+#include <tests/support/testmain.h>
 #include "schemafixture.h"
 
 class TstPaf : public QObject {
@@ -84,5 +85,5 @@ private:
     SchemaFixture f;
 };
 
-QTEST_GUILESS_MAIN(TstPaf)
+PDV_TEST_GUILESS_MAIN(TstPaf)
 #include "tst_paf.moc"

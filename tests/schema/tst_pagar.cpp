@@ -1,4 +1,5 @@
 // Payables and their settlements on the upgraded schema: the balance kept by the triggers.
+#include <tests/support/testmain.h>
 #include "schemafixture.h"
 
 class TstPagar : public QObject {
@@ -71,5 +72,5 @@ private:
     SchemaFixture f;
 };
 
-QTEST_GUILESS_MAIN(TstPagar)
+PDV_TEST_GUILESS_MAIN(TstPagar)
 #include "tst_pagar.moc"

@@ -7,6 +7,7 @@
 
 #include <QtCore/QDate>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -180,5 +181,5 @@ void TstPropSistema::carriedCashFromTheNewestRegister()
     QCOMPARE(d.value(QStringLiteral("select PRS_SCD from PROPSISTEMA")).value<Currency>().toDouble(), expected);
 }
 
-QTEST_GUILESS_MAIN(TstPropSistema)
+PDV_TEST_GUILESS_MAIN(TstPropSistema)
 #include "tst_propsistema.moc"

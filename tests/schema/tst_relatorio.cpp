@@ -5,6 +5,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -142,5 +143,5 @@ void TstRelatorio::shopAccountUsesTheDictionary()
              5);
 }
 
-QTEST_GUILESS_MAIN(TstRelatorio)
+PDV_TEST_GUILESS_MAIN(TstRelatorio)
 #include "tst_relatorio.moc"

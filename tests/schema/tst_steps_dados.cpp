@@ -16,6 +16,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -502,5 +503,5 @@ void TstStepsDados::digestText()
     QCOMPARE(Schema::textForm(value), expected);
 }
 
-QTEST_GUILESS_MAIN(TstStepsDados)
+PDV_TEST_GUILESS_MAIN(TstStepsDados)
 #include "tst_steps_dados.moc"

@@ -3,6 +3,7 @@
 #include "stepfixture.h"
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstVendas : public QObject {
     Q_OBJECT
@@ -140,5 +141,5 @@ void TstVendas::catchUpStepKeepsWhatIsThere()
              1);
 }
 
-QTEST_GUILESS_MAIN(TstVendas)
+PDV_TEST_GUILESS_MAIN(TstVendas)
 #include "tst_vendas.moc"

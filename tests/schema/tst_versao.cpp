@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 using TestSupport::VersaoRecorder;
 
@@ -523,5 +524,5 @@ void TstVersao::scriptFileFailsTheStep()
     engine.ExecutaScriptArq(dir.filePath(QStringLiteral("nao-existe.sql")));
 }
 
-QTEST_GUILESS_MAIN(TstVersao)
+PDV_TEST_GUILESS_MAIN(TstVersao)
 #include "tst_versao.moc"

@@ -10,6 +10,7 @@
 
 #include <QtCore/QFile>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -113,5 +114,5 @@ void TstVersaoServer::emptyDatabaseOnServer()
     QCOMPARE(value(other, QStringLiteral("select first 1 PRS_ECP from PROPSISTEMA")).toString(), QStringLiteral("S"));
 }
 
-QTEST_GUILESS_MAIN(TstVersaoServer)
+PDV_TEST_GUILESS_MAIN(TstVersaoServer)
 #include "tst_versao_server.moc"

@@ -14,6 +14,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAcesso)
+PDV_TEST_MAIN(TstAcesso)
 #include "tst_acesso.moc"

@@ -17,6 +17,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -35,7 +36,7 @@ struct ServicoFalso : AtualizacaoService {
     }
 };
 
-const QString kCR = QStringLiteral("\r");
+const QString kRetorno = QStringLiteral("\r");
 const QString kVersao = QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.'));
 
 } // namespace
@@ -317,8 +318,8 @@ private slots:
         QCOMPARE(r.BtnOk(), AcessoResultado::Fica);
         const QStringList textos = rec.texts(MessageKind::Information);
         QCOMPARE(textos.size(), 1);
-        const QString inicio = QStringLiteral("Não foi possível conectar o banco de dados!") + kCR +
-                               QStringLiteral("Verifique a configuração da conexão.") + kCR;
+        const QString inicio = QStringLiteral("Não foi possível conectar o banco de dados!") + kRetorno +
+                               QStringLiteral("Verifique a configuração da conexão.") + kRetorno;
         QVERIFY2(textos.first().startsWith(inicio) && textos.first().size() > inicio.size(), qPrintable(textos.first()));
         QVERIFY(!QFile::exists(m_roots->filePath(QStringLiteral("nada/loja.fdb"))));
         QVERIFY(!m_dm->Conectado());
@@ -494,7 +495,7 @@ private slots:
         r.CriaListaConexao();
         QCOMPARE(int(r.BtnOk()), resultado);
         QCOMPARE(rec.texts(MessageKind::Confirmation),
-                 QStringList{QStringLiteral("Favor atualizar o VIDURID para a versão ") + versao + QStringLiteral("!") + kCR +
+                 QStringList{QStringLiteral("Favor atualizar o VIDURID para a versão ") + versao + QStringLiteral("!") + kRetorno +
                              QStringLiteral("Deseja atualizar agora?")});
         QCOMPARE(m_servico.pedidos.size(), 1);
         QCOMPARE(m_servico.pedidos.first().sistema, 6);
@@ -546,5 +547,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstAcessoRules)
+PDV_TEST_MAIN(TstAcessoRules)
 #include "tst_acesso_rules.moc"

@@ -3,6 +3,7 @@
 #include <shell/atalhosprincipal.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 Q_DECLARE_METATYPE(AtalhoPrincipal)
 
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstAtalhosPrincipal)
+PDV_TEST_GUILESS_MAIN(TstAtalhosPrincipal)
 #include "tst_atalhosprincipal.moc"

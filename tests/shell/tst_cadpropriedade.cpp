@@ -9,6 +9,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -172,5 +173,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCadPropriedade)
+PDV_TEST_MAIN(TstCadPropriedade)
 #include "tst_cadpropriedade.moc"

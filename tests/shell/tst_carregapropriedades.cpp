@@ -8,6 +8,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -213,5 +214,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstCarregaPropriedades)
+PDV_TEST_GUILESS_MAIN(TstCarregaPropriedades)
 #include "tst_carregapropriedades.moc"

@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <memory>
 
 namespace {
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstConexaoRules)
+PDV_TEST_GUILESS_MAIN(TstConexaoRules)
 #include "tst_conexao_rules.moc"

@@ -22,6 +22,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstInicializacao : public QObject {
     Q_OBJECT
@@ -316,5 +317,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstInicializacao)
+PDV_TEST_MAIN(TstInicializacao)
 #include "tst_inicializacao.moc"

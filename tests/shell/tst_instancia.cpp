@@ -8,6 +8,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstInstancia : public QObject {
     Q_OBJECT
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstInstancia)
+PDV_TEST_GUILESS_MAIN(TstInstancia)
 #include "tst_instancia.moc"

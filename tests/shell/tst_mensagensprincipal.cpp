@@ -7,6 +7,7 @@
 #include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 // The frame's side of the requests: a printer state, printouts that succeed or not, a log.
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMensagensPrincipal)
+PDV_TEST_MAIN(TstMensagensPrincipal)
 #include "tst_mensagensprincipal.moc"

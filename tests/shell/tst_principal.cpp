@@ -35,6 +35,7 @@
 #include <QtGui/QAction>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
@@ -669,5 +670,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstPrincipal)
+PDV_TEST_MAIN(TstPrincipal)
 #include "tst_principal.moc"

@@ -13,6 +13,7 @@
 #include <QtCore/QDirIterator>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 namespace {
 
@@ -317,5 +318,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstPrincipalRules)
+PDV_TEST_GUILESS_MAIN(TstPrincipalRules)
 #include "tst_principal_rules.moc"

@@ -6,6 +6,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstTrocaSenhaRules : public QObject {
     Q_OBJECT
@@ -112,5 +113,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTrocaSenhaRules)
+PDV_TEST_MAIN(TstTrocaSenhaRules)
 #include "tst_trocasenha_rules.moc"

@@ -9,6 +9,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstTrocaSenhaGerenteRules : public QObject {
     Q_OBJECT
@@ -115,5 +116,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTrocaSenhaGerenteRules)
+PDV_TEST_MAIN(TstTrocaSenhaGerenteRules)
 #include "tst_trocasenhagerente_rules.moc"

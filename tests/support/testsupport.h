@@ -1,6 +1,8 @@
 // Fixtures shared by the tests.
 #pragma once
 
+#include <core/currency.h>
+
 #include <QtCore/QString>
 
 namespace TestSupport {
@@ -13,5 +15,11 @@ QString tempRoot();
 // flush. Benchmarks turn it on, since they measure what a shop's till pays.
 void setForcedWrites(bool on);
 bool forcedWrites();
+
+// An amount written as the tests write it, "12.34".
+inline Currency money(const QString &text)
+{
+    return Currency::fromString(text);
+}
 
 } // namespace TestSupport

@@ -2,6 +2,7 @@
 #include <widgets/currencyedit.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstCurrencyEdit : public QObject {
     Q_OBJECT
@@ -103,5 +104,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstCurrencyEdit)
+PDV_TEST_MAIN(TstCurrencyEdit)
 #include "tst_currencyedit.moc"

@@ -9,6 +9,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -202,5 +203,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstLibFormZelto)
+PDV_TEST_MAIN(TstLibFormZelto)
 #include "tst_libformzelto.moc"

@@ -9,6 +9,7 @@
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstScreenWidgets : public QObject {
     Q_OBJECT
@@ -96,5 +97,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstScreenWidgets)
+PDV_TEST_MAIN(TstScreenWidgets)
 #include "tst_screenwidgets.moc"
