@@ -25,8 +25,95 @@ function(pdv_add_library name)
   if(PDV_PRECOMPILED_HEADERS)
     target_precompile_headers(pdv_${name} PRIVATE ${PDV_PCH_HEADERS})
   endif()
-  # Sources are compiled a few at a time, so Qt's headers are read once per batch.
-  set_target_properties(pdv_${name} PROPERTIES UNITY_BUILD ${PDV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+  pdv_moc_headers(pdv_${name} ${ARG_SOURCES})
+  pdv_batch_sources(pdv_${name})
+endfunction()
+
+# pdv_batch_sources(target)
+# With PDV_UNITY_BUILD, the target's C++ sources compile eight to a file, so Qt's headers are read
+# once a batch. CMake's own unity files include each source by its absolute path, which differs in
+# every clone and so misses the compile cache; these include it by its path from the checkout (or,
+# for generated sources, from the build folder), so a clone elsewhere compiles the same text.
+function(pdv_batch_sources target)
+  if(NOT PDV_UNITY_BUILD)
+    return()
+  endif()
+  get_target_property(_sources ${target} SOURCES)
+  get_target_property(_source_dir ${target} SOURCE_DIR)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches)
+  set(_batch)
+  set(_count 0)
+  set(_index 0)
+  set(_files)
+  list(REMOVE_DUPLICATES _sources)
+  list(APPEND _sources "")  # flushes the last batch
+  foreach(_src IN LISTS _sources)
+    if(_src)
+      if(NOT _src MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(IS_ABSOLUTE ${_src})
+        set(_abs ${_src})
+      else()
+        set(_abs ${_source_dir}/${_src})
+      endif()
+      cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${_abs} NORMALIZE _generated)
+      if(_generated)
+        file(RELATIVE_PATH _rel ${CMAKE_BINARY_DIR} ${_abs})
+      else()
+        file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_abs})
+      endif()
+      string(APPEND _batch "#include \"${_rel}\"\n")
+      set_source_files_properties(${_abs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+      math(EXPR _count "${_count} + 1")
+    endif()
+    if(_count EQUAL 8 OR (NOT _src AND _count GREATER 0))
+      set(_file ${_dir}/batch_${_index}.cpp)
+      set(_text "// Generated: sources of ${target} compiled together.\n${_batch}")
+      if(EXISTS ${_file})
+        file(READ ${_file} _old)
+      else()
+        set(_old "")
+      endif()
+      if(NOT _old STREQUAL _text)
+        file(WRITE ${_file} "${_text}")
+      endif()
+      list(APPEND _files ${_file})
+      set(_batch)
+      set(_count 0)
+      math(EXPR _index "${_index} + 1")
+    endif()
+  endforeach()
+  target_sources(${target} PRIVATE ${_files})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+endfunction()
+
+# pdv_moc_headers(target source ...)
+# moc for the headers beside the sources that declare QObject or gadget classes, run on the header
+# alone: AUTOMOC hands moc every include path, so moc reads Qt's headers for each library again on
+# every build (nothing caches it), while these classes need no other header to be understood. The
+# generated files include their header by its path from the checkout, so they compile (and hit the
+# compile cache) the same from any folder.
+function(pdv_moc_headers target)
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_moc)
+  foreach(_src ${ARGN})
+    get_filename_component(_abs ${_src} ABSOLUTE)
+    string(REGEX REPLACE "\\.cpp$" ".h" _header ${_abs})
+    if(EXISTS ${_header})
+      file(STRINGS ${_header} _qobject REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(_qobject)
+        file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_header})
+        get_filename_component(_base ${_header} NAME_WE)
+        add_custom_command(OUTPUT ${_dir}/moc_${_base}.cpp
+          COMMAND Qt6::moc -f${_rel} -o ${_dir}/moc_${_base}.cpp ${_header}
+          DEPENDS ${_header} Qt6::moc
+          COMMENT "moc ${_rel}"
+          VERBATIM)
+        target_sources(${target} PRIVATE ${_dir}/moc_${_base}.cpp)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # pdv_moc_sources(target source ...)
@@ -83,7 +170,8 @@ function(pdv_add_test name)
     if(NOT TARGET ${_program})
       add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
       target_link_libraries(${_program} PRIVATE pdv_test_support pdv_qt_test)
-      set_target_properties(${_program} PROPERTIES UNITY_BUILD ${PDV_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
+      # The folder's sources are batched once every test of the folder is added.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]])")
       # A test class keeping a fixture of its file's anonymous namespace is fine in a program of tests;
       # in a batch the compiler would warn about it for every file but the first.
       target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
@@ -116,11 +204,11 @@ function(pdv_test_program name out)
   set(${out} ${_program} PARENT_SCOPE)
 endfunction()
 
-# pdv_test_definitions(name DEF=value ...): definitions for one test's source alone (<name>.cpp in
-# the calling folder); such a source compiles on its own, outside the folder's batches.
-function(pdv_test_definitions name)
+# pdv_test_environment(name VAR=value ...): what one test reads from its environment
+# (TestSupport::buildPath), such as the path of a helper program it starts.
+function(pdv_test_environment name)
   pdv_test_program(${name} _program)
-  set_property(SOURCE ${name}.cpp APPEND PROPERTY COMPILE_DEFINITIONS ${ARGN})
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ARGN})
 endfunction()
 
 # pdv_test_depends(name target ...): programs a test starts, built before its program.

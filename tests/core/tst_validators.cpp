@@ -288,7 +288,7 @@ private slots:
     {
         // The loadable library, installed under the name the program looks for.
         QDir().mkpath(QFileInfo(inscricaoEstadualLibraryPath()).absolutePath());
-        QVERIFY(QFile::copy(QStringLiteral(DLLINSCE32_MODULE), inscricaoEstadualLibraryPath()));
+        QVERIFY(QFile::copy(TestSupport::buildPath("DLLINSCE32_MODULE"), inscricaoEstadualLibraryPath()));
         QString mensagem;
         QCOMPARE(ValidaInscricaoEstadual(QStringLiteral("110042490114"), QStringLiteral("SP"), QStringLiteral("N"), mensagem),
                  InscricaoEstadualResultado::Aceita);

@@ -5,6 +5,7 @@
 
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
+#include <tests/support/testsupport.h>
 
 class TstDoisCaixas : public QObject {
     Q_OBJECT
@@ -15,7 +16,7 @@ private slots:
         const int vendas = qEnvironmentVariableIsSet("PDV_DOIS_CAIXAS_VENDAS")
                                ? qEnvironmentVariableIntValue("PDV_DOIS_CAIXAS_VENDAS")
                                : 40;
-        const ResultadoDoisCaixas r = rodaDoisCaixas(QStringLiteral(CAIXA_CONCORRENTE), vendas);
+        const ResultadoDoisCaixas r = rodaDoisCaixas(TestSupport::buildPath("CAIXA_CONCORRENTE"), vendas);
         qInfo("%d vendas em %lld ms, %d conflitos tentados de novo", r.vendas, r.ms, r.conflitos);
         // The boxes the tills showed tell why a check failed.
         QVERIFY2(r.falhas.isEmpty(), qPrintable((r.falhas + r.mensagens).join(QLatin1Char('\n'))));

@@ -11,6 +11,7 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
 
 #include <QtCore/QProcess>
 #include <QtTest/QtTest>
@@ -96,7 +97,7 @@ private slots:
         env.insert(QStringLiteral("PDV_MATA_EM"), ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(FECHAMENTO_INTERROMPIDO), {pasta});
+        p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta});
         QVERIFY(p.waitForFinished(60000));
         if (ponto.isEmpty()) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);

@@ -66,7 +66,7 @@ private slots:
 
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(ITEM_INTERROMPIDO), {pasta, ponto, QString::number(antes)});
+        p.start(TestSupport::buildPath("ITEM_INTERROMPIDO"), {pasta, ponto, QString::number(antes)});
         QVERIFY(p.waitForFinished(60000));
         if (ponto.isEmpty()) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);

@@ -4,6 +4,7 @@
 
 #include <schema/steplibrary.h>
 
+#include <core/currency.h>
 #include <core/fbdatabase.h>
 
 #include "../support/tempdatabase.h"
@@ -157,5 +158,13 @@ private:
     QString m_path;
     std::unique_ptr<FbDatabase> m_db;
 };
+
+// A value read back as a number, money or not.
+inline double toNumber(const QVariant &v)
+{
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toDouble();
+    return v.toDouble();
+}
 
 } // namespace SchemaTest

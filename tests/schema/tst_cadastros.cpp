@@ -1,6 +1,7 @@
 // Registration columns, the loyalty-card table, the birthday procedure and the seed rows
 // of the fiscal code tables on the upgraded schema.
 #include <tests/support/testmain.h>
+#include <tests/support/testsupport.h>
 #include "schemafixture.h"
 
 #include <QtCore/QDirIterator>
@@ -84,7 +85,7 @@ private slots:
             QStringLiteral("\\b(?:from|join|into|update(?!\\s+or\\s+insert))\\s+([A-Za-z_][A-Za-z0-9_$]*)"),
             QRegularExpression::CaseInsensitiveOption);
         QMap<QString, QString> named;  // table -> first source naming it
-        const QString root = QStringLiteral(PDV_SOURCE_DIR);
+        const QString root = TestSupport::buildPath("PDV_SOURCE_DIR");
         QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();

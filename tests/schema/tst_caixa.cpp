@@ -14,12 +14,7 @@ namespace {
 const QString kAberto = QStringLiteral("Existe um Caixa em Aberto! Favor Verificar!");
 const QString kExtorno = QStringLiteral("Existe um Caixa em Aberto! Extorno do Caixa não pode ser Efetuado!");
 
-double toNumber(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
+using SchemaTest::toNumber;
 
 class Till : public SchemaTest::Database {
 public:

@@ -16,12 +16,7 @@ const QString kNegativo = QStringLiteral("Estoque de terceiros não pode ficar n
 const QString kGradeTerceiros = QStringLiteral("Total da Grade Difere da Quantidade Total (Estoque de Terceiros)!");
 const QString kBalanco = QStringLiteral("Quantidade total difere da soma da grade!");
 
-double toNumber(const QVariant &v)
-{
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toDouble();
-    return v.toDouble();
-}
+using SchemaTest::toNumber;
 
 // A shop with two products without grid (stock 100 and 50), one with a grid (sizes 2, 5
 // and 0, stock 7, cost 12.50), a customer and one movement of each kind the tests use.

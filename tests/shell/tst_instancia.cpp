@@ -100,7 +100,7 @@ private slots:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.remove(QStringLiteral("PDV_SYSTEM_NAME"));
         programa.setProcessEnvironment(env);
-        programa.start(QStringLiteral(PDV_PROGRAMA), {});
+        programa.start(TestSupport::buildPath("PDV_PROGRAMA"), {});
         QVERIFY(programa.waitForStarted(10000));
         QVERIFY(trazer.wait(20000));
         // It may have ended already while the raise request was awaited.

@@ -520,7 +520,7 @@ int main(int argc, char *argv[])
         QCoreApplication instalacao(argc, argv);
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QStringLiteral(PDV_INSTALA), {QCoreApplication::applicationFilePath()});
+        p.start(TestSupport::buildPath("PDV_INSTALA"), {QCoreApplication::applicationFilePath()});
         if (!p.waitForFinished(60000) || p.exitCode() != 0)
             falha(QStringLiteral("a instalação não criou o arquivo auxiliar"));
     }

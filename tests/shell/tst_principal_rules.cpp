@@ -275,13 +275,15 @@ private slots:
         const QRegularExpression funcao(
             QStringLiteral("(?:^|\\s)(?:void|bool|int|QString)\\s+([A-Z]\\w+)\\s*\\("),
             QRegularExpression::MultilineOption);
-        QDirIterator it(QStringLiteral(PDV_SOURCE_DIR), {QStringLiteral("*.h")}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        const QDir raiz(TestSupport::buildPath("PDV_SOURCE_DIR"));
+        QDirIterator it(raiz.path(), {QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
-            const QString caminho = it.next();
-            if (caminho.contains(QStringLiteral("/build")) || caminho.contains(QStringLiteral("/tests/")))
+            // Judged by the path inside the checkout: the checkout's own folder may be named anything.
+            const QString arquivo = it.next();
+            const QString caminho = QLatin1Char('/') + raiz.relativeFilePath(arquivo);
+            if (caminho.startsWith(QStringLiteral("/build")) || caminho.startsWith(QStringLiteral("/tests/")))
                 continue;
-            QFile f(caminho);
+            QFile f(arquivo);
             if (!f.open(QIODevice::ReadOnly))
                 continue;
             const QString texto = QString::fromUtf8(f.readAll());

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 
 namespace TestSupport {
@@ -11,6 +12,14 @@ QString tempRoot()
         root = QDir::tempPath();
     QDir().mkpath(root);
     return root;
+}
+
+QString buildPath(const char *variable)
+{
+    const QString path = qEnvironmentVariable(variable);
+    if (path.isEmpty())
+        qWarning("%s is not set: run this test through ctest, which sets it", variable);
+    return path;
 }
 
 namespace {

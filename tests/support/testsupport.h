@@ -16,6 +16,10 @@ QString tempRoot();
 void setForcedWrites(bool on);
 bool forcedWrites();
 
+// A path the build gives a test through CTest's environment (a helper program, the source
+// folder): absolute paths kept out of the compile lines, so a clone elsewhere hits the cache.
+QString buildPath(const char *variable);
+
 // An amount written as the tests write it, "12.34".
 inline Currency money(const QString &text)
 {
