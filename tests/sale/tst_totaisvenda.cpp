@@ -12,6 +12,7 @@
 
 #include <QtTest/QSignalSpy>
 #include <QtTest/QtTest>
+#include <tests/support/testmain.h>
 
 class TstTotaisVenda : public QObject, private VendaItensFixture {
     Q_OBJECT
@@ -142,5 +143,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstTotaisVenda)
+PDV_TEST_MAIN(TstTotaisVenda)
 #include "tst_totaisvenda.moc"

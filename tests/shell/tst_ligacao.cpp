@@ -24,6 +24,7 @@
 #include <sale/movvenda_rules.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
