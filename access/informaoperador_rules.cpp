@@ -4,15 +4,7 @@
 
 #include <core/fbdatabase.h>
 
-namespace {
-
-EscolheFuncionario &escolhaInstalada()
-{
-    static EscolheFuncionario escolhe;
-    return escolhe;
-}
-
-} // namespace
+#include <QtCore/QDebug>
 
 bool Funcionarios::Localiza(FbDatabase &db, int codigo, bool somenteVendedores, QString *nome)
 {
@@ -79,15 +71,10 @@ bool Funcionarios::SenhaAtualConfere(FbDatabase &db, int codigo, const QString &
     return st.value(0).toString().trimmed() == senha;
 }
 
-void setEscolheFuncionario(EscolheFuncionario escolhe)
+bool escolheFuncionario(bool, int *, QString *)
 {
-    escolhaInstalada() = std::move(escolhe);
-}
-
-bool escolheFuncionario(bool somenteVendedores, int *codigo, QString *nome)
-{
-    const EscolheFuncionario &escolhe = escolhaInstalada();
-    return escolhe && escolhe(somenteVendedores, codigo, nome);
+    qWarning() << "Operador: a seleção de funcionários não está disponível neste programa.";
+    return false;
 }
 
 bool identificaOperadorPorSenha()

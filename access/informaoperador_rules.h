@@ -24,11 +24,9 @@ int PorSenha(FbDatabase &db, const QString &senha, QString *nome);
 bool SenhaAtualConfere(FbDatabase &db, int codigo, const QString &senha);
 } // namespace Funcionarios
 
-// The salesperson chooser (the registration screen in selection mode), which the registrations
-// install: somenteVendedores lists salespeople only; true with the chosen code and name. Unset,
-// the chooser counts as cancelled.
-using EscolheFuncionario = std::function<bool(bool somenteVendedores, int *codigo, QString *nome)>;
-void setEscolheFuncionario(EscolheFuncionario escolhe);
+// The salesperson chooser (the employee registration in selection mode): somenteVendedores lists
+// salespeople only; true with the chosen code and name. The employee registration is not in this
+// program yet, so the choice is refused and the log says so.
 bool escolheFuncionario(bool somenteVendedores, int *codigo, QString *nome);
 
 // The installation's choice of identifying the operator by the password alone (setting

@@ -10,6 +10,7 @@
 #include <access/informaoperador.h>
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
+#include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -23,6 +24,7 @@
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
+#include <widgets/libformzelto.h>
 
 #include <memory>
 
@@ -60,6 +62,17 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaPesVenda(*novo);
     pesVenda = std::move(novo);
     RegistraTelaTrocaSenha();
+    // The focused editor's colour on every screen: PRS_CSE of the settings row (0 when it is not a
+    // number), the base form's own while the row is closed.
+    TFrmlibFormZelto::SetCorDestaque([&dm]() -> std::optional<qint64> {
+        TClientDataSet &propriedades = dm.QryPropriedade();
+        if (!propriedades.Active())
+            return std::nullopt;
+        const TField *cor = propriedades.FindField(QStringLiteral("PRS_CSE"));
+        bool numero = false;
+        const qint64 valor = cor ? cor->AsString().trimmed().toLongLong(&numero) : 0;
+        return numero ? valor : 0;
+    });
     TFrmAddColuna::Instala();
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());

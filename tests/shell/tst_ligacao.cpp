@@ -330,6 +330,9 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         frame.HabilitaBotao(frame.VerificaEstadoECF());
+        // The focused editor takes the shop's colour (PRS_CSE, a BGR number: red).
+        setPropriedade(QStringLiteral("PRS_CSE"), QStringLiteral("255"));
+        QColor corDoFoco;
         int itens = -1;
         QString status, descricao;
         bool vista = false;
@@ -342,6 +345,7 @@ private slots:
                     && QTest::qWaitFor([&] { return QApplication::focusWidget() == venda->EdtProduto; }, 5000);
             if (!vista)
                 return int(QDialog::Rejected);
+            corDoFoco = venda->EdtProduto->palette().color(QPalette::Base);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             const bool item = QTest::qWaitFor(
@@ -368,6 +372,7 @@ private slots:
         });
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
         QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
+        QCOMPARE(corDoFoco, QColor(Qt::red));
         QCOMPARE(pauta, QStringLiteral("FrmEscolhePauta"));
         QVERIFY2(vista, qPrintable(rec.texts().join(QLatin1Char('|'))));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
