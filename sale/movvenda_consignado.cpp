@@ -16,46 +16,34 @@
 
 using namespace CamposVenda;
 
-namespace {
-
-
-
-} // namespace
-
-TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda) : m_dm(dm), m_venda(venda) {}
+TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda, TVisao &visao)
+    : m_dm(dm), m_venda(venda), m_visao(visao)
+{
+}
 
 void TMovVendaConsignado::BtnConsignadoClick()
 {
-    if (Cursor)
-        Cursor(true);
+    m_visao.Cursor(true);
     try {
         executa();
     } catch (const std::exception &) {
-        if (BloqueiaEntrada)
-            BloqueiaEntrada(false);
-        if (Cursor)
-            Cursor(false);
+        m_visao.BloqueiaEntrada(false);
+        m_visao.Cursor(false);
         Messages::caughtError();
     }
-    if (BloqueiaEntrada)
-        BloqueiaEntrada(false);
-    if (Cursor)
-        Cursor(false);
+    m_visao.BloqueiaEntrada(false);
+    m_visao.Cursor(false);
 }
 
 void TMovVendaConsignado::executa()
 {
-    if (!CriaAcerto)
-        return;
-    const std::unique_ptr<AcertoConsignado> acerto = CriaAcerto();
+    const std::unique_ptr<AcertoConsignado> acerto = m_visao.CriaAcerto();
     if (!acerto)
         return;
-    if (Cursor)
-        Cursor(false);
+    m_visao.Cursor(false);
     if (!acerto->Executa(TAcertoVendaTextos()))
         return;
-    if (Cursor)
-        Cursor(true);
+    m_visao.Cursor(true);
     TClientDataSet &lista = acerto->CDSCadastro();
     TClientDataSet &cab = m_venda.CDSCadastro();
     const auto selecionada = [&lista] { return inteiro(lista, QStringLiteral("SELECAO")) == 1; };
@@ -65,12 +53,10 @@ void TMovVendaConsignado::executa()
         if (selecionada() && !texto(lista, QStringLiteral("MOV_OB2")).trimmed().isEmpty())
             obs << QStringLiteral("REMESSA ") + texto(lista, QStringLiteral("MOV_COD")) + QStringLiteral(": ")
                        + texto(lista, QStringLiteral("MOV_OB2"));
-    if (!obs.isEmpty() && Ocorrencias) {
-        if (Cursor)
-            Cursor(false);
-        Ocorrencias(QStringLiteral("Observações das remessas selecionadas"), obs.join(QLatin1Char('\n')), false);
-        if (Cursor)
-            Cursor(true);
+    if (!obs.isEmpty()) {
+        m_visao.Cursor(false);
+        m_visao.Ocorrencias(QStringLiteral("Observações das remessas selecionadas"), obs.join(QLatin1Char('\n')), false);
+        m_visao.Cursor(true);
     }
 
     lista.First();
@@ -118,8 +104,7 @@ void TMovVendaConsignado::executa()
         p.FEstoqueTerceiros = inteiro(lista, QStringLiteral("ETE_COD"));
         if (inteiro(lista, QStringLiteral("ETE_GRD")) < 1) {
             p.FQuantidade = moeda(lista, QStringLiteral("QTD"));
-            if (Produto)
-                Produto(p);
+            m_visao.Produto(p);
         } else {
             for (int i = 1; i <= 14; ++i) {
                 const int q = inteiro(lista, QStringLiteral("Q%1").arg(pos2(i)));
@@ -127,8 +112,7 @@ void TMovVendaConsignado::executa()
                     continue;
                 p.FPosicaoGrade = pos2(i);
                 p.FQuantidade = Currency::fromDecimal(q, 0);
-                if (Produto)
-                    Produto(p);
+                m_visao.Produto(p);
             }
         }
         tpc = texto(lista, QStringLiteral("ETE_TPC")).trimmed();
@@ -143,8 +127,7 @@ void TMovVendaConsignado::executa()
         poe(cab, "MOV_TPC", tpc);
         poe(cab, "MOV_INC", inc);
         poe(cab, "COL_RAZ", acerto->LblSelecao());
-        if (MostraCliente)
-            MostraCliente(MascaraCPFCNPJ(inc, tpc) + QLatin1Char(' ') + acerto->LblSelecao());
+        m_visao.MostraCliente(MascaraCPFCNPJ(inc, tpc) + QLatin1Char(' ') + acerto->LblSelecao());
         m_venda.pAdverteCliente = inc;
         if (umVendedor) {
             poe(cab, "MOV_FUN", vendedor ? QVariant(vendedor) : QVariant());
@@ -174,8 +157,6 @@ void TMovVendaConsignado::executa()
         else
             g.commit();
     }
-    if (AtualizaQtdVenda)
-        AtualizaQtdVenda();
-    if (HabilitaBotao)
-        HabilitaBotao();
+    m_visao.AtualizaQtdVenda();
+    m_visao.HabilitaBotao();
 }

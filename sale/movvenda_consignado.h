@@ -4,7 +4,6 @@
 
 #include <QtCore/QString>
 
-#include <functional>
 #include <memory>
 
 class TClientDataSet;
@@ -38,28 +37,35 @@ public:
 };
 
 // TMovVendaConsignado: BtnConsignadoClick of one sale screen over its rules' header. Items go
-// through the item road (Produto), which stores each one on its own; the header is stored here
-// in its own transaction. Errors are shown as error boxes; it never leaves the input blocked.
+// through the item road (TVisao::Produto), which stores each one on its own; the header is stored
+// here in its own transaction. Errors are shown as error boxes; it never leaves the input blocked.
 class TMovVendaConsignado {
 public:
-    TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda);
+    // What F11 asks of the sale screen: the settlement form, the item road, the occurrences list
+    // and what the screen shows. Given at construction; it outlives this object.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        virtual std::unique_ptr<AcertoConsignado> CriaAcerto() = 0;
+        // One settled line into the sale through the item road; true when the item went in.
+        virtual bool Produto(const TParametroProduto &p) = 0;
+        // The occurrences list: (caption, text, whether "F7-Libera" is offered) -> released.
+        virtual bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) = 0;
+        virtual void MostraCliente(const QString &rotulo) = 0;
+        virtual void AtualizaQtdVenda() = 0;
+        virtual void HabilitaBotao() = 0;
+        virtual void BloqueiaEntrada(bool bloqueia) = 0;
+        virtual void Cursor(bool ampulheta) = 0;
+    };
+
+    TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda, TVisao &visao);
 
     void BtnConsignadoClick();
-
-    // --- screens and services of other parts ---
-    std::function<std::unique_ptr<AcertoConsignado>()> CriaAcerto;
-    std::function<bool(const TParametroProduto &)> Produto;
-    // The occurrences list: (caption, text, whether "F7-Libera" is offered) -> released.
-    std::function<bool(const QString &titulo, const QString &texto, bool libera)> Ocorrencias;
-    std::function<void(const QString &rotulo)> MostraCliente;
-    std::function<void()> AtualizaQtdVenda;
-    std::function<void()> HabilitaBotao;
-    std::function<void(bool)> BloqueiaEntrada;
-    std::function<void(bool ampulheta)> Cursor;
 
 private:
     void executa();
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
+    TVisao &m_visao;
 };

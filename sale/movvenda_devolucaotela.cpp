@@ -1,5 +1,6 @@
 #include <sale/movvenda_devolucaotela.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -62,7 +63,7 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&te
     TMovVendaRules &venda = tela.Rules();
     m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda, tela.Servicos());
     m_devolucao->Liga();
-    m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda);
+    m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda, *this);
     TMovVendaEntrada *entrada = TMovVendaEntrada::De(&tela);
 
     TMovVendaDevolucao &d = *m_devolucao;
@@ -83,22 +84,6 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&te
         Messages::execModal(&dialogo);
         totalDevolucao(v);
     };
-
-    TMovVendaConsignado &c = *m_consignado;
-    c.CriaAcerto = [this]() -> std::unique_ptr<AcertoConsignado> {
-        return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"));
-    };
-    if (entrada)
-        c.Produto = [entrada](const TParametroProduto &p) { return entrada->Itens().Produto(p); };
-    c.Ocorrencias = [this](const QString &t, const QString &x, bool l) { return ocorrencias(t, x, l); };
-    c.MostraCliente = [this](const QString &rotulo) {
-        m_tela.LblCliente->setText(rotulo);
-        m_tela.PnlCli->setVisible(!rotulo.isEmpty());
-    };
-    c.AtualizaQtdVenda = [this] { m_tela.AtualizaTotais(); };
-    c.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
-    c.BloqueiaEntrada = [](bool b) { BloqueiaEntradaUsuario(b); };
-    c.Cursor = cursor;
 
     connect(tela.BtnDevolucao, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnDevolucaoClick);
     connect(tela.BtnConsignado, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnConsignadoClick);
@@ -137,6 +122,50 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
         return autoriza(QStringLiteral("PRS_PDMC"), 5, QStringLiteral("Devolução de produtos em consignação"));
     };
     return Messages::execModal(&dialogo) == QDialog::Accepted;
+}
+
+std::unique_ptr<AcertoConsignado> TMovVendaDevolucaoTela::CriaAcerto()
+{
+    return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"));
+}
+
+bool TMovVendaDevolucaoTela::Produto(const TParametroProduto &p)
+{
+    TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela);
+    if (!entrada)
+        PDV_SERVICO_AUSENTE("entrada de itens da venda");
+    return entrada->Itens().Produto(p);
+}
+
+bool TMovVendaDevolucaoTela::Ocorrencias(const QString &titulo, const QString &texto, bool libera)
+{
+    return ocorrencias(titulo, texto, libera);
+}
+
+void TMovVendaDevolucaoTela::MostraCliente(const QString &rotulo)
+{
+    m_tela.LblCliente->setText(rotulo);
+    m_tela.PnlCli->setVisible(!rotulo.isEmpty());
+}
+
+void TMovVendaDevolucaoTela::AtualizaQtdVenda()
+{
+    m_tela.AtualizaTotais();
+}
+
+void TMovVendaDevolucaoTela::HabilitaBotao()
+{
+    m_tela.HabilitaBotao(QString());
+}
+
+void TMovVendaDevolucaoTela::BloqueiaEntrada(bool bloqueia)
+{
+    BloqueiaEntradaUsuario(bloqueia);
+}
+
+void TMovVendaDevolucaoTela::Cursor(bool ampulheta)
+{
+    cursor(ampulheta);
 }
 
 void TMovVendaDevolucaoTela::BtnDevolucaoClick()

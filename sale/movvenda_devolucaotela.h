@@ -3,18 +3,19 @@
 // finish (F8). Other roads reach the return price through De(tela)->Devolucao().
 #pragma once
 
+#include <sale/movvenda_consignado.h>
+
 #include <QtCore/QObject>
 
 #include <memory>
 
 class TFrmMovVenda;
-class TMovVendaConsignado;
 class TMovVendaDevolucao;
 
 // TMovVendaDevolucaoTela lives as a child of the sale screen (LigaDevolucao) and goes with it.
 // It opens the return dialog and the settlement form of this folder; the gate is the screen's
 // services (TFrmMovVenda::Servicos()).
-class TMovVendaDevolucaoTela : public QObject {
+class TMovVendaDevolucaoTela : public QObject, public TMovVendaConsignado::TVisao {
     Q_OBJECT
 public:
     explicit TMovVendaDevolucaoTela(TFrmMovVenda &tela);
@@ -31,6 +32,16 @@ private slots:
 
 private:
     bool ocorrencias(const QString &titulo, const QString &texto, bool libera);
+
+    // F11's view: the settlement form, the item road and the screen's labels.
+    std::unique_ptr<AcertoConsignado> CriaAcerto() override;
+    bool Produto(const TParametroProduto &p) override;
+    bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) override;
+    void MostraCliente(const QString &rotulo) override;
+    void AtualizaQtdVenda() override;
+    void HabilitaBotao() override;
+    void BloqueiaEntrada(bool bloqueia) override;
+    void Cursor(bool ampulheta) override;
 
     TFrmMovVenda &m_tela;
     std::unique_ptr<TMovVendaDevolucao> m_devolucao;

@@ -10,6 +10,9 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
+
+#include <functional>
+#include <utility>
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
 
@@ -79,6 +82,32 @@ public:
     }
     TClientDataSet &CDSCadastro() override { return lista; }
     QString LblSelecao() const override { return QStringLiteral("MARIA DA SILVA"); }
+};
+
+// The sale screen as F11 sees it: hands over the settlement form once, records what is shown,
+// and lets the test answer the item road and the occurrences list.
+class VisaoConsignadoFalsa : public TMovVendaConsignado::TVisao {
+public:
+    AcertoConsignado *acerto = nullptr;
+    std::function<bool(const TParametroProduto &)> produto = [](const TParametroProduto &) { return true; };
+    std::function<bool(const QString &, const QString &, bool)> ocorrencias = [](const QString &, const QString &,
+                                                                                 bool) { return true; };
+    QString cliente;
+
+    std::unique_ptr<AcertoConsignado> CriaAcerto() override
+    {
+        return std::unique_ptr<AcertoConsignado>(std::exchange(acerto, nullptr));
+    }
+    bool Produto(const TParametroProduto &p) override { return produto(p); }
+    bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) override
+    {
+        return ocorrencias(titulo, texto, libera);
+    }
+    void MostraCliente(const QString &rotulo) override { cliente = rotulo; }
+    void AtualizaQtdVenda() override {}
+    void HabilitaBotao() override {}
+    void BloqueiaEntrada(bool) override {}
+    void Cursor(bool) override {}
 };
 
 } // namespace
@@ -164,11 +193,11 @@ private slots:
             abertas << QString::number(consignado ? 1 : 0);
             return true;
         };
-        TMovVendaConsignado f11(*m_f.dm, *m_venda);
-        AcertoFalso *acerto = new AcertoFalso(linhas);
-        f11.CriaAcerto = [acerto] { return std::unique_ptr<AcertoConsignado>(acerto); };
+        VisaoConsignadoFalsa visao;
+        TMovVendaConsignado f11(*m_f.dm, *m_venda, visao);
+        visao.acerto = new AcertoFalso(linhas);
         QStringList problemas;
-        f11.Produto = [&](const TParametroProduto &p) {
+        visao.produto = [&](const TParametroProduto &p) {
             if (p.FEcfEstoque || p.FCampo != QLatin1String("PRO_COD") || p.FCodigo != QLatin1String("10")
                 || p.FValor != Currency::fromString(QStringLiteral("25.90")) || p.FEstoqueTerceiros <= 0)
                 problemas << QStringLiteral("parâmetro");
@@ -176,15 +205,15 @@ private slots:
                           + (p.FPosicaoGrade.isEmpty() ? QStringLiteral("-") : p.FPosicaoGrade);
             return true;
         };
-        f11.Ocorrencias = [&](const QString &titulo, const QString &texto, bool libera) {
+        visao.ocorrencias = [&](const QString &titulo, const QString &texto, bool libera) {
             if (titulo != QStringLiteral("Observações das remessas selecionadas") || libera)
                 problemas << QStringLiteral("observações");
             vistas << texto;
             return true;
         };
-        f11.MostraCliente = [&](const QString &r) { cliente = r; };
         MessageRecorder msgs;
         f11.BtnConsignadoClick();
+        cliente = visao.cliente;
         QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char(','))));
 
@@ -231,11 +260,9 @@ private slots:
                                               "values (3, 'DA OUTRA TELA', 'S')"));
             st.execute();
         }
-        TMovVendaConsignado f11(*m_f.dm, *m_venda);
-        AcertoFalso *acerto = new AcertoFalso({QStringLiteral("120:1:2")});
-        f11.CriaAcerto = [acerto] { return std::unique_ptr<AcertoConsignado>(acerto); };
-        f11.Produto = [](const TParametroProduto &) { return true; };
-        f11.Ocorrencias = [](const QString &, const QString &, bool) { return true; };
+        VisaoConsignadoFalsa visao;
+        TMovVendaConsignado f11(*m_f.dm, *m_venda, visao);
+        visao.acerto = new AcertoFalso({QStringLiteral("120:1:2")});
         MessageRecorder msgs;
         f11.BtnConsignadoClick();
         QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
@@ -265,12 +292,13 @@ private slots:
     {
         m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
         m_venda->Carrega();
-        TMovVendaConsignado f11(*m_f.dm, *m_venda);
+        VisaoConsignadoFalsa visao;
+        TMovVendaConsignado f11(*m_f.dm, *m_venda, visao);
         AcertoFalso *acerto = new AcertoFalso({QStringLiteral("120:1:2")});
         acerto->confirma = false;
-        f11.CriaAcerto = [acerto] { return std::unique_ptr<AcertoConsignado>(acerto); };
+        visao.acerto = acerto;
         int produtos = 0;
-        f11.Produto = [&](const TParametroProduto &) { return ++produtos > 0; };
+        visao.produto = [&](const TParametroProduto &) { return ++produtos > 0; };
         f11.BtnConsignadoClick();
         QCOMPARE(produtos, 0);
         QVERIFY(m_f.scalar(QStringLiteral("select MOV_OB3 from MOVIMENTO where MOV_COD = %1").arg(kVendaConsignado)).isNull());
