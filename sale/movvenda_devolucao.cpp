@@ -16,6 +16,8 @@
 
 #include <QtCore/QDebug>
 
+#include <utility>
+
 using namespace CamposVenda;
 
 namespace {
@@ -41,8 +43,9 @@ QDate data(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
 
 } // namespace
 
-TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao)
-    : m_dm(dm), m_venda(venda), m_portao(portao)
+TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao, TVisao &visao,
+                                       std::function<QDate()> hoje)
+    : m_dm(dm), m_venda(venda), m_portao(portao), m_visao(visao), m_hoje(std::move(hoje))
 {
 }
 
@@ -71,28 +74,23 @@ bool TMovVendaDevolucao::BtnDevolucaoClick()
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (!dev.Active())
         dev.CreateDataSet();
-    if (Cursor)
-        Cursor(true);
+    m_visao.Cursor(true);
     bool mostrado = false;
     bool segue = true;
     if (texto(cab, "MOV_INC").trimmed().isEmpty()) {
         if (!(propriedade("PRS_DCV") == QLatin1String("N") && propriedade("PRS_BDEV") == QLatin1String("N"))) {
-            if (Cursor)
-                Cursor(false);
-            segue = IdentificaCliente && IdentificaCliente();
-            if (Cursor)
-                Cursor(true);
+            m_visao.Cursor(false);
+            segue = m_visao.IdentificaCliente();
+            m_visao.Cursor(true);
         }
         const QString inc = texto(cab, "MOV_INC").trimmed();
-        if (segue && !inc.isEmpty() && CarregaSaldoCashback)
-            CarregaSaldoCashback(propriedade("PRS_PCSB"), inc);
+        if (segue && !inc.isEmpty())
+            m_visao.CarregaSaldoCashback(propriedade("PRS_PCSB"), inc);
     }
     // The check may ask for a password and the dialog waits for the operator: no hourglass there.
-    if (Cursor)
-        Cursor(false);
+    m_visao.Cursor(false);
     if (segue && (!dev.IsEmpty() || ValidaDevolucao())) {
-        if (MostraDialogo)
-            MostraDialogo();
+        m_visao.MostraDialogo();
         mostrado = true;
     }
     AtualizaQtdDevolucao();
@@ -140,10 +138,8 @@ QDate TMovVendaDevolucao::ultimaCompraLocal(int produto, const QString &tpc, con
 QDate TMovVendaDevolucao::ultimaCompraMatriz(int produto, const QString &tpc, const QString &inc, bool &achou)
 {
     achou = false;
-    if (!ConectaMatriz)
-        return {};
     try {
-        std::unique_ptr<FbDatabase> matriz = ConectaMatriz();
+        std::unique_ptr<FbDatabase> matriz = m_visao.ConectaMatriz();
         if (!matriz || !matriz->isAttached())
             return {};
         const QVariantList linha = primeiraLinha(
@@ -177,7 +173,7 @@ void TMovVendaDevolucao::CDSDevolucaoBeforePost(TClientDataSet &ds)
         return;
     const int produto = inteiro(ds, "DEV_PRO");
     const int limite = propriedadeInteiro("PRS_LDPD");
-    const QDate hoje = Hoje();
+    const QDate hoje = m_hoje();
     bool achou = false;
     QDate ultima;
     const auto dentro = [&] { return achou && (limite <= 0 || ultima.daysTo(hoje) <= limite); };
@@ -237,7 +233,7 @@ bool TMovVendaDevolucao::ValidaDevolucao()
         motivo = QStringLiteral("Devolução sem registro de compra");
         nota = QStringLiteral("Devolução sem registro de compra liberada com senha gerente.");
     } else {
-        if (duc.daysTo(Hoje()) <= limite)
+        if (duc.daysTo(m_hoje()) <= limite)
             return true;
         Messages::information(QStringLiteral("Última compra em ") + duc.toString(QStringLiteral("dd/MM/yyyy"))
                               + QStringLiteral(" acima do limite de ") + QString::number(limite)
@@ -318,7 +314,7 @@ bool TMovVendaDevolucao::VerificaDevolucao(const QString &Tipo, const QString &I
     dev.EnableControls();
     if (!cabecalho)
         return true;
-    return Ocorrencias && Ocorrencias(QString(), corpo, true);
+    return m_visao.Ocorrencias(QString(), corpo, true);
 }
 
 void TMovVendaDevolucao::precoPauta(TValorDev &r, bool achouAntes, int mProduto, int mGrade, int mTam)
@@ -403,8 +399,7 @@ QString TMovVendaDevolucao::AtualizaQtdDevolucao()
     const Currency qtd = moeda(soma);
     const QString t = QStringLiteral("Devolução : ")
                       + (qtd > Currency() ? QString::number(qtd.roundTo(0).toDouble(), 'f', 0) : QString());
-    if (MostraQtdDevolucao)
-        MostraQtdDevolucao(t);
+    m_visao.MostraQtdDevolucao(t);
     return t;
 }
 

@@ -36,12 +36,31 @@ public:
 // datasets. The return dialog, the payment form and the inclusion from other documents call
 // CarregaPrecoDevolucao, ValidaDevolucao, VerificaDevolucao and AtualizaQtdDevolucao through it.
 // Boxes go through the message service; the screens of other parts (customer, return dialog,
-// occurrences list, head office) are hooks the screen fills, and an unset screen or release counts
-// as cancelled; the manager password and the gate are the sale's (PortaoVenda, given at
-// construction). It writes nothing to the database.
+// occurrences list, head office) are the sale screen's (TVisao) and the manager password and the
+// gate are the sale's (PortaoVenda), both given at construction. It writes nothing to the database.
 class TMovVendaDevolucao {
 public:
-    TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao);
+    // What the returns ask of the sale screen. Given at construction; it outlives this object.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        // The customer identification; true with a customer on the header.
+        virtual bool IdentificaCliente() = 0;
+        // Reads the customer's cashback balance (PRS_PCSB, MOV_INC) into the screen.
+        virtual void CarregaSaldoCashback(const QString &plataforma, const QString &inscricao) = 0;
+        // The return dialog, shown modally.
+        virtual void MostraDialogo() = 0;
+        // The occurrences list: (caption, lines, whether "F7-Libera" is offered) -> released.
+        virtual bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) = 0;
+        // A connection to the head-office database, or none when the station works without one.
+        virtual std::unique_ptr<FbDatabase> ConectaMatriz() = 0;
+        virtual void MostraQtdDevolucao(const QString &texto) = 0;
+        virtual void Cursor(bool ampulheta) = 0;
+    };
+
+    // `hoje` is the day the checks count from.
+    TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao, TVisao &visao,
+                       std::function<QDate()> hoje = [] { return QDate::currentDate(); });
     ~TMovVendaDevolucao();
     TMovVendaDevolucao(const TMovVendaDevolucao &) = delete;
     TMovVendaDevolucao &operator=(const TMovVendaDevolucao &) = delete;
@@ -65,21 +84,6 @@ public:
     // "Devolução : " and the pieces, shown through MostraQtdDevolucao.
     QString AtualizaQtdDevolucao();
 
-    // --- screens and services of other parts ---
-    std::function<bool()> IdentificaCliente;
-    // Reads the customer's cashback balance (PRS_PCSB, MOV_INC) into the screen.
-    std::function<void(const QString &plataforma, const QString &inscricao)> CarregaSaldoCashback;
-    // The return dialog, shown modally.
-    std::function<void()> MostraDialogo;
-    // The occurrences list: (caption, lines, whether "F7-Libera" is offered) -> released.
-    std::function<bool(const QString &titulo, const QString &texto, bool libera)> Ocorrencias;
-    // A connection to the head-office database, or none.
-    std::function<std::unique_ptr<FbDatabase>()> ConectaMatriz;
-    std::function<void(const QString &texto)> MostraQtdDevolucao;
-    std::function<void(bool ampulheta)> Cursor;
-    // The day the checks count from; tests set it.
-    std::function<QDate()> Hoje = [] { return QDate::currentDate(); };
-
 private:
     QString propriedade(const char *campo) const;
     int propriedadeInteiro(const char *campo) const;
@@ -90,6 +94,8 @@ private:
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     PortaoVenda &m_portao;
+    TVisao &m_visao;
+    const std::function<QDate()> m_hoje;
 };
 
 // The closing transaction's rows for the goods taken back in the sale (a return movement with

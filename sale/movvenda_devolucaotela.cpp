@@ -61,29 +61,9 @@ TMovVendaDevolucaoTela::TMovVendaDevolucaoTela(TFrmMovVenda &tela) : QObject(&te
 {
     setObjectName(QStringLiteral("MovVendaDevolucao"));
     TMovVendaRules &venda = tela.Rules();
-    m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda, tela.Servicos());
+    m_devolucao = std::make_unique<TMovVendaDevolucao>(*FrmDM, venda, tela.Servicos(), *this);
     m_devolucao->Liga();
     m_consignado = std::make_unique<TMovVendaConsignado>(*FrmDM, venda, *this);
-    TMovVendaEntrada *entrada = TMovVendaEntrada::De(&tela);
-
-    TMovVendaDevolucao &d = *m_devolucao;
-    d.Cursor = cursor;
-    d.Ocorrencias = [this](const QString &t, const QString &x, bool l) { return ocorrencias(t, x, l); };
-    d.MostraQtdDevolucao = [this](const QString &t) { m_tela.LblQtdDevolucao->setText(t); };
-    if (entrada) {
-        d.IdentificaCliente = [entrada] { return entrada->Cliente().IdentificaCliente(); };
-        if (entrada->Itens().CarregaSaldoCashback)
-            d.CarregaSaldoCashback = [entrada](const QString &, const QString &inc) {
-                entrada->Itens().CarregaSaldoCashback(inc);
-            };
-    }
-    d.MostraDialogo = [this] {
-        TMovVendaRules &v = m_tela.Rules();
-        TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, v, *m_devolucao);
-        dialogo.Automatico = m_tela.MenF2 && m_tela.MenF2->isChecked();
-        Messages::execModal(&dialogo);
-        totalDevolucao(v);
-    };
 
     connect(tela.BtnDevolucao, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnDevolucaoClick);
     connect(tela.BtnConsignado, &QPushButton::clicked, this, &TMovVendaDevolucaoTela::BtnConsignadoClick);
@@ -122,6 +102,43 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
         return autoriza(QStringLiteral("PRS_PDMC"), 5, QStringLiteral("Devolução de produtos em consignação"));
     };
     return Messages::execModal(&dialogo) == QDialog::Accepted;
+}
+
+bool TMovVendaDevolucaoTela::IdentificaCliente()
+{
+    TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela);
+    if (!entrada)
+        PDV_SERVICO_AUSENTE("entrada de itens da venda");
+    return entrada->Cliente().IdentificaCliente();
+}
+
+void TMovVendaDevolucaoTela::CarregaSaldoCashback(const QString &, const QString &inscricao)
+{
+    // The balance the payment uses is the item road's; where it has no reader none is shown.
+    TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela);
+    if (entrada && entrada->Itens().CarregaSaldoCashback)
+        entrada->Itens().CarregaSaldoCashback(inscricao);
+}
+
+void TMovVendaDevolucaoTela::MostraDialogo()
+{
+    TMovVendaRules &v = m_tela.Rules();
+    TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, v, *m_devolucao);
+    dialogo.Automatico = m_tela.MenF2 && m_tela.MenF2->isChecked();
+    Messages::execModal(&dialogo);
+    totalDevolucao(v);
+}
+
+std::unique_ptr<FbDatabase> TMovVendaDevolucaoTela::ConectaMatriz()
+{
+    // The program has no head-office connection yet: the purchase check of a return row is
+    // refused there, logged, and the local answer stands.
+    PDV_SERVICO_AUSENTE("conexão com a matriz");
+}
+
+void TMovVendaDevolucaoTela::MostraQtdDevolucao(const QString &texto)
+{
+    m_tela.LblQtdDevolucao->setText(texto);
 }
 
 std::unique_ptr<AcertoConsignado> TMovVendaDevolucaoTela::CriaAcerto()

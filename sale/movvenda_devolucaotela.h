@@ -4,18 +4,20 @@
 #pragma once
 
 #include <sale/movvenda_consignado.h>
+#include <sale/movvenda_devolucao.h>
 
 #include <QtCore/QObject>
 
 #include <memory>
 
 class TFrmMovVenda;
-class TMovVendaDevolucao;
 
 // TMovVendaDevolucaoTela lives as a child of the sale screen (LigaDevolucao) and goes with it.
 // It opens the return dialog and the settlement form of this folder; the gate is the screen's
 // services (TFrmMovVenda::Servicos()).
-class TMovVendaDevolucaoTela : public QObject, public TMovVendaConsignado::TVisao {
+class TMovVendaDevolucaoTela : public QObject,
+                               public TMovVendaDevolucao::TVisao,
+                               public TMovVendaConsignado::TVisao {
     Q_OBJECT
 public:
     explicit TMovVendaDevolucaoTela(TFrmMovVenda &tela);
@@ -33,9 +35,17 @@ private slots:
 private:
     bool ocorrencias(const QString &titulo, const QString &texto, bool libera);
 
+    // F6's view: the customer, the return dialog, the head office and the counter.
+    bool IdentificaCliente() override;
+    void CarregaSaldoCashback(const QString &plataforma, const QString &inscricao) override;
+    void MostraDialogo() override;
+    std::unique_ptr<FbDatabase> ConectaMatriz() override;
+    void MostraQtdDevolucao(const QString &texto) override;
+
     // F11's view: the settlement form, the item road and the screen's labels.
     std::unique_ptr<AcertoConsignado> CriaAcerto() override;
     bool Produto(const TParametroProduto &p) override;
+    // Both: the occurrences list and the hourglass.
     bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) override;
     void MostraCliente(const QString &rotulo) override;
     void AtualizaQtdVenda() override;

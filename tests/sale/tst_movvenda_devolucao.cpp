@@ -18,6 +18,9 @@
 #include <tests/support/fakefechamento.h>
 
 #include <QtCore/QFile>
+
+#include <functional>
+#include <memory>
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
 
@@ -27,6 +30,41 @@ constexpr int kVendaDevolucao = 500;
 const QString kCpfDevolucao = QStringLiteral("12345678909");
 
 Currency c(const char *t) { return Currency::fromString(QString::fromLatin1(t)); }
+
+// The sale screen as the returns see it: every answer is a function the test sets; an unset one
+// answers as a cancelled screen would, and the station works without head office.
+class VisaoDevolucaoFalsa : public TMovVendaDevolucao::TVisao {
+public:
+    std::function<bool()> identificaCliente;
+    std::function<void(const QString &plataforma, const QString &inscricao)> carregaSaldoCashback;
+    std::function<void()> mostraDialogo;
+    std::function<bool(const QString &titulo, const QString &texto, bool libera)> ocorrencias;
+    std::function<std::unique_ptr<FbDatabase>()> conectaMatriz;
+    std::function<void(const QString &texto)> mostraQtdDevolucao;
+
+    bool IdentificaCliente() override { return identificaCliente && identificaCliente(); }
+    void CarregaSaldoCashback(const QString &plataforma, const QString &inscricao) override
+    {
+        if (carregaSaldoCashback)
+            carregaSaldoCashback(plataforma, inscricao);
+    }
+    void MostraDialogo() override
+    {
+        if (mostraDialogo)
+            mostraDialogo();
+    }
+    bool Ocorrencias(const QString &titulo, const QString &texto, bool libera) override
+    {
+        return ocorrencias && ocorrencias(titulo, texto, libera);
+    }
+    std::unique_ptr<FbDatabase> ConectaMatriz() override { return conectaMatriz ? conectaMatriz() : nullptr; }
+    void MostraQtdDevolucao(const QString &texto) override
+    {
+        if (mostraQtdDevolucao)
+            mostraQtdDevolucao(texto);
+    }
+    void Cursor(bool) override {}
+};
 
 } // namespace
 
@@ -38,6 +76,7 @@ class TstMovVendaDevolucao : public QObject {
     std::unique_ptr<TMovVendaRules> m_venda;
     // The sale's gate: every release refused unless a test answers.
     FakeServicosVenda m_portao;
+    VisaoDevolucaoFalsa m_visao;
     std::unique_ptr<TMovVendaDevolucao> m_dev;
     const QDate m_hoje = QDate::currentDate();
 
@@ -93,9 +132,9 @@ class TstMovVendaDevolucao : public QObject {
         m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
         m_venda->Carrega();
         m_venda->CDSDevolucao().CreateDataSet();
-        m_dev = std::make_unique<TMovVendaDevolucao>(*m_f.dm, *m_venda, m_portao);
+        m_visao = VisaoDevolucaoFalsa();
+        m_dev = std::make_unique<TMovVendaDevolucao>(*m_f.dm, *m_venda, m_portao, m_visao, [this] { return m_hoje; });
         m_dev->Liga();
-        m_dev->Hoje = [this] { return m_hoje; };
     }
     // A finished sale to the customer, `dias` days ago, with the given products.
     void compra(int cod, int dias, const QList<int> &produtos, const QString &preco = QStringLiteral("10"))
@@ -250,7 +289,7 @@ private slots:
         }
         abreVenda();
         int conexoes = 0;
-        m_dev->ConectaMatriz = [&]() {
+        m_visao.conectaMatriz = [&]() {
             ++conexoes;
             auto db = std::make_unique<FbDatabase>();
             FbConnectParams p = m_f.dm->Conexao().params();
@@ -364,7 +403,7 @@ private slots:
             linha(10, c("2"));
         bool pediu = false, mostrou = false;
         QString saldo;
-        m_dev->IdentificaCliente = [&] {
+        m_visao.identificaCliente = [&] {
             pediu = true;
             if (!identifica)
                 return false;
@@ -375,10 +414,10 @@ private slots:
             cab.Post();
             return true;
         };
-        m_dev->CarregaSaldoCashback = [&](const QString &, const QString &inc) { saldo = inc; };
-        m_dev->MostraDialogo = [&] { mostrou = true; };
+        m_visao.carregaSaldoCashback = [&](const QString &, const QString &inc) { saldo = inc; };
+        m_visao.mostraDialogo = [&] { mostrou = true; };
         QString contador;
-        m_dev->MostraQtdDevolucao = [&](const QString &t) { contador = t; };
+        m_visao.mostraQtdDevolucao = [&](const QString &t) { contador = t; };
         MessageRecorder msgs;
         QFETCH(bool, pediuCliente);
         QFETCH(bool, abriu);
@@ -483,7 +522,7 @@ private slots:
         }
         QString mostrado;
         bool ofereceu = false;
-        m_dev->Ocorrencias = [&](const QString &, const QString &t, bool liberavel) {
+        m_visao.ocorrencias = [&](const QString &, const QString &t, bool liberavel) {
             mostrado = t;
             ofereceu = liberavel;
             return libera;
