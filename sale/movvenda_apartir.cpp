@@ -131,8 +131,9 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
     return QString();
 }
 
-TMovVendaIncluiAPartir::TMovVendaIncluiAPartir(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens)
-    : m_dm(dm), m_venda(venda), m_itens(itens)
+TMovVendaIncluiAPartir::TMovVendaIncluiAPartir(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens,
+                                               TVisao &visao)
+    : m_dm(dm), m_venda(venda), m_itens(itens), m_visao(visao)
 {
 }
 
@@ -208,8 +209,7 @@ void TMovVendaIncluiAPartir::copiaCabecalho(const TDocumentoOrigem &doc)
     const QString rotulo = rotuloCliente();
     if (rotulo.isEmpty())
         m_venda.pAdverteCliente.clear();
-    if (MostraCliente)
-        MostraCliente(rotulo);
+    m_visao.MostraCliente(rotulo);
 }
 
 bool TMovVendaIncluiAPartir::registra(int modo, const TItemOrigem &item, const QString &situacao, Currency quantidade,
@@ -235,9 +235,7 @@ bool TMovVendaIncluiAPartir::registra(int modo, const TItemOrigem &item, const Q
 
 TPrecoDevolucao TMovVendaIncluiAPartir::precoDevolucao(int pro, int grd, int tamanho)
 {
-    if (CarregaPrecoDevolucao)
-        return CarregaPrecoDevolucao(pro, grd, tamanho);
-    return PrecoPauta(pro, grd, tamanho);
+    return m_visao.CarregaPrecoDevolucao(pro, grd, tamanho);
 }
 
 TPrecoDevolucao TMovVendaIncluiAPartir::PrecoPauta(int pro, int grd, int tamanho)
@@ -348,16 +346,14 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
 {
     const QString letra = LetraOrigemInclusao(modo);
     QList<TDocumentoOrigem> documentos;
-    if (letra.isEmpty() || !ConsultaVendas || !ConsultaVendas(letra, documentos)) {
-        if (HabilitaBotao)
-            HabilitaBotao();
+    if (letra.isEmpty() || !m_visao.ConsultaVendas(letra, documentos)) {
+        m_visao.HabilitaBotao();
         return false;
     }
     bool incluiu = false;
     try {
         if (!m_itens.AbreCupom(false)) {
-            if (HabilitaBotao)
-                HabilitaBotao();
+            m_visao.HabilitaBotao();
             return false;
         }
         TClientDataSet &cab = m_venda.CDSCadastro();
@@ -435,13 +431,11 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
         m_venda.CalculaTotalVenda();
     } catch (...) {
         BloqueiaEntradaUsuario(false);
-        if (HabilitaBotao)
-            HabilitaBotao();
+        m_visao.HabilitaBotao();
         throw;
     }
     BloqueiaEntradaUsuario(false);
-    if (HabilitaBotao)
-        HabilitaBotao();
+    m_visao.HabilitaBotao();
     return incluiu;
 }
 
@@ -450,7 +444,7 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
 
 bool TMovVendaIncluiAPartir::ImportaDav(TItemMostrado &m)
 {
-    if (!TelaDav || !TelaDav())
+    if (!m_visao.TelaDav())
         return false;
     TClientDataSet &cab = m_venda.CDSCadastro();
     cab.CancelUpdates();
@@ -487,19 +481,16 @@ bool TMovVendaIncluiAPartir::ImportaDav(TItemMostrado &m)
             cab.Post();
         }
     }
-    if (HabilitaBotao)
-        HabilitaBotao();
+    m_visao.HabilitaBotao();
     if (!cab.IsEmpty()) {
         // The header stays in edit and is stored with the sale.
         edita(cab);
         cab.FieldByName(QStringLiteral("MOV_ORI"))->SetAsInteger(2);
         m_venda.pAdverteCliente = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
-        if (MostraCliente)
-            MostraCliente(rotuloCliente());
+        m_visao.MostraCliente(rotuloCliente());
         m_venda.CalculaTotalVenda();
     }
-    if (AtualizaQtdDevolucao)
-        AtualizaQtdDevolucao();
+    m_visao.AtualizaQtdDevolucao();
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include <QtCore/QVariantMap>
 
 #include <array>
-#include <functional>
 
 class FbDatabase;
 class TFrmDM;
@@ -68,11 +67,27 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
 // TMovVendaIncluiAPartir: "Inclui a partir" and "F10-DAV" of one sale screen, beside TMovVendaRules
 // (whose header and return list it fills) and TMovVendaItens (every item goes through Produto,
 // which sells it on the printer and stores it). The query screen and the DAV screen of other parts
-// are the hooks below; an unset hook counts as cancelled. Errors while registering items surface
+// are the sale screen's (TVisao, given at construction). Errors while registering items surface
 // through Produto; items registered before an error stay in the sale.
 class TMovVendaIncluiAPartir {
 public:
-    TMovVendaIncluiAPartir(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens);
+    // What the inclusion asks of the sale screen. Given at construction; it outlives this object.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        // The sales query in selection mode: false when not confirmed, else the marked documents in order.
+        virtual bool ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos) = 0;
+        // The DAV screen in its "turn into a sale" mode; true on its OK.
+        virtual bool TelaDav() = 0;
+        // The return price of the sale's returns part (PrecoPauta where the shop has no rule).
+        virtual TPrecoDevolucao CarregaPrecoDevolucao(int MOI_PRO, int MOI_GRD, int tamanho) = 0;
+        // The customer strip: the label, empty to clear it (and its pictures).
+        virtual void MostraCliente(const QString &rotulo) = 0;
+        virtual void AtualizaQtdDevolucao() = 0;
+        virtual void HabilitaBotao() = 0;
+    };
+
+    TMovVendaIncluiAPartir(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens, TVisao &visao);
 
     // 0 "DC", 1 "A", 2 "P", 3 "DV", 4 "E"; any other mode no letter.
     static QString LetraOrigemInclusao(int modo);
@@ -94,18 +109,6 @@ public:
     // The product's price in the sale's price list (the return price where no rule is given).
     TPrecoDevolucao PrecoPauta(int MOI_PRO, int MOI_GRD, int tamanho);
 
-    // --- screens and services of other parts ---
-    // The sales query in selection mode: false when not confirmed, else the marked documents in order.
-    std::function<bool(const QString &letra, QList<TDocumentoOrigem> &documentos)> ConsultaVendas;
-    // The DAV screen in its "turn into a sale" mode; true on its OK.
-    std::function<bool()> TelaDav;
-    // The return-price rule; unset: the product's price-list price.
-    std::function<TPrecoDevolucao(int MOI_PRO, int MOI_GRD, int tamanho)> CarregaPrecoDevolucao;
-    // The customer strip: the label, empty to clear it (and its pictures).
-    std::function<void(const QString &rotulo)> MostraCliente;
-    std::function<void()> AtualizaQtdDevolucao;
-    std::function<void()> HabilitaBotao;
-
 private:
     void copiaCabecalho(const TDocumentoOrigem &doc);
     bool registra(int modo, const TItemOrigem &item, const QString &situacao, Currency quantidade, int tamanho);
@@ -117,4 +120,5 @@ private:
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     TMovVendaItens &m_itens;
+    TVisao &m_visao;
 };

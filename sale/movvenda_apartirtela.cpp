@@ -21,37 +21,7 @@ TMovVendaIncluiAPartirTela::TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovV
     : QObject(&tela), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaIncluiAPartir"));
-    m_rules = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, tela.Rules(), itens);
-    TMovVendaIncluiAPartir &r = *m_rules;
-    r.ConsultaVendas = [this](const QString &letra, QList<TDocumentoOrigem> &documentos) {
-        return consultaSubstituta(letra, documentos);
-    };
-    r.TelaDav = [this] { return davSubstituto(); };
-    r.MostraCliente = [this](const QString &rotulo) {
-        m_tela.LblCliente->setText(rotulo);
-        if (rotulo.isEmpty())
-            for (QLabel *l : {m_tela.IMGAlertaCliente, m_tela.ImgAdverte, m_tela.ImgPreVenda})
-                l->hide();
-    };
-    r.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
-    // The returns part is bound after this one: it is looked up when a price is needed.
-    r.CarregaPrecoDevolucao = [this](int pro, int grd, int tamanho) {
-        TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela);
-        if (!devolucao)
-            return m_rules->PrecoPauta(pro, grd, tamanho);
-        TPrecoDevolucao p;
-        if (const std::unique_ptr<TValorDev> v = devolucao->Devolucao().CarregaPrecoDevolucao(pro, grd, tamanho)) {
-            p.Valor = v->Valor;
-            p.Promocao = v->Promocao;
-            p.Retorno = v->Retorno;
-        }
-        return p;
-    };
-    r.AtualizaQtdDevolucao = [this] {
-        if (TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela))
-            devolucao->Devolucao().AtualizaQtdDevolucao();
-        m_tela.AtualizaTotais();
-    };
+    m_rules = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, tela.Rules(), itens, *this);
 
     PMNInclui = new QMenu(&tela);
     PMNInclui->setObjectName(QStringLiteral("PMNInclui"));
@@ -133,7 +103,7 @@ void TMovVendaIncluiAPartirTela::BtnDAVClick()
     m_tela.LblGrade->clear();
 }
 
-bool TMovVendaIncluiAPartirTela::consultaSubstituta(const QString &letra, QList<TDocumentoOrigem> &documentos)
+bool TMovVendaIncluiAPartirTela::ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos)
 {
     // Several documents only for the two kinds of return.
     const bool varios = letra == QLatin1String("DC") || letra == QLatin1String("DV");
@@ -163,7 +133,7 @@ bool TMovVendaIncluiAPartirTela::consultaSubstituta(const QString &letra, QList<
     return !documentos.isEmpty();
 }
 
-bool TMovVendaIncluiAPartirTela::davSubstituto()
+bool TMovVendaIncluiAPartirTela::TelaDav()
 {
     InputRequest pedido;
     pedido.caption = QStringLiteral("Documento auxiliar de venda (DAV)");
@@ -178,6 +148,41 @@ bool TMovVendaIncluiAPartirTela::davSubstituto()
         return false;
     }
     return true;
+}
+
+TPrecoDevolucao TMovVendaIncluiAPartirTela::CarregaPrecoDevolucao(int pro, int grd, int tamanho)
+{
+    // The returns part is bound after this one: it is looked up when a price is needed.
+    TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela);
+    if (!devolucao)
+        return m_rules->PrecoPauta(pro, grd, tamanho);
+    TPrecoDevolucao p;
+    if (const std::unique_ptr<TValorDev> v = devolucao->Devolucao().CarregaPrecoDevolucao(pro, grd, tamanho)) {
+        p.Valor = v->Valor;
+        p.Promocao = v->Promocao;
+        p.Retorno = v->Retorno;
+    }
+    return p;
+}
+
+void TMovVendaIncluiAPartirTela::MostraCliente(const QString &rotulo)
+{
+    m_tela.LblCliente->setText(rotulo);
+    if (rotulo.isEmpty())
+        for (QLabel *l : {m_tela.IMGAlertaCliente, m_tela.ImgAdverte, m_tela.ImgPreVenda})
+            l->hide();
+}
+
+void TMovVendaIncluiAPartirTela::AtualizaQtdDevolucao()
+{
+    if (TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela))
+        devolucao->Devolucao().AtualizaQtdDevolucao();
+    m_tela.AtualizaTotais();
+}
+
+void TMovVendaIncluiAPartirTela::HabilitaBotao()
+{
+    m_tela.HabilitaBotao(QString());
 }
 
 void LigaIncluiAPartir(TFrmMovVenda &tela, TMovVendaItens &itens)

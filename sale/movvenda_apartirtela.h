@@ -2,6 +2,8 @@
 // bound to TMovVendaIncluiAPartir, with small stand-ins of the sales query and the DAV screen.
 #pragma once
 
+#include <sale/movvenda_apartir.h>
+
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -11,21 +13,19 @@
 class QAction;
 class QMenu;
 class TFrmMovVenda;
-class TMovVendaIncluiAPartir;
 class TMovVendaItens;
-struct TDocumentoOrigem;
 
 // TMovVendaIncluiAPartirTela lives as a child of the sale screen (LigaIncluiAPartir). Until the
 // sales query and the DAV screen exist, their places are taken by input boxes: the movement
 // codes (checked against what the query would list for the entry) and the DAV number.
-class TMovVendaIncluiAPartirTela : public QObject {
+class TMovVendaIncluiAPartirTela : public QObject, public TMovVendaIncluiAPartir::TVisao {
     Q_OBJECT
 public:
     TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovVendaItens &itens);
     ~TMovVendaIncluiAPartirTela() override;
 
     TMovVendaIncluiAPartir &Rules() const { return *m_rules; }
-    // The one of the open sale screen (the returns part fills its return-price rule), else null.
+    // The one of the open sale screen, else null.
     static TMovVendaIncluiAPartirTela *De(TFrmMovVenda *tela);
     QMenu *PMNInclui;
     QAction *MenIncluiDevConsignado;
@@ -40,8 +40,15 @@ private slots:
 
 private:
     void IncluiAPartir(int modo);
-    bool consultaSubstituta(const QString &letra, QList<TDocumentoOrigem> &documentos);
-    bool davSubstituto();
+
+    // The inclusion's view: the stand-ins of the sales query and the DAV screen, the returns
+    // part's price and the screen's labels.
+    bool ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos) override;
+    bool TelaDav() override;
+    TPrecoDevolucao CarregaPrecoDevolucao(int MOI_PRO, int MOI_GRD, int tamanho) override;
+    void MostraCliente(const QString &rotulo) override;
+    void AtualizaQtdDevolucao() override;
+    void HabilitaBotao() override;
 
     TFrmMovVenda &m_tela;
     std::unique_ptr<TMovVendaIncluiAPartir> m_rules;

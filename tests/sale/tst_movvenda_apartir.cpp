@@ -12,6 +12,8 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+
+#include <functional>
 #include <tests/support/testmain.h>
 
 Q_DECLARE_METATYPE(QList<int>)
@@ -56,6 +58,34 @@ TDevolvidoOrigem devolvido(int pro, const QString &qtd, const QString &pru, int 
     return d;
 }
 
+// The sale screen as the inclusion sees it: every answer is a function the test sets; an unset
+// query or DAV screen counts as cancelled, and an unset return price is the price list's.
+class VisaoAPartirFalsa : public TMovVendaIncluiAPartir::TVisao {
+public:
+    TMovVendaIncluiAPartir *regras = nullptr;
+    std::function<bool(const QString &letra, QList<TDocumentoOrigem> &documentos)> consultaVendas;
+    std::function<bool()> telaDav;
+    std::function<TPrecoDevolucao(int MOI_PRO, int MOI_GRD, int tamanho)> carregaPrecoDevolucao;
+    std::function<void(const QString &rotulo)> mostraCliente;
+
+    bool ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos) override
+    {
+        return consultaVendas && consultaVendas(letra, documentos);
+    }
+    bool TelaDav() override { return telaDav && telaDav(); }
+    TPrecoDevolucao CarregaPrecoDevolucao(int pro, int grd, int tamanho) override
+    {
+        return carregaPrecoDevolucao ? carregaPrecoDevolucao(pro, grd, tamanho) : regras->PrecoPauta(pro, grd, tamanho);
+    }
+    void MostraCliente(const QString &rotulo) override
+    {
+        if (mostraCliente)
+            mostraCliente(rotulo);
+    }
+    void AtualizaQtdDevolucao() override {}
+    void HabilitaBotao() override {}
+};
+
 } // namespace
 
 class TstMovVendaApartir : public QObject, private VendaItensFixture {
@@ -63,6 +93,7 @@ class TstMovVendaApartir : public QObject, private VendaItensFixture {
 
     std::unique_ptr<TMovVendaRules> m_venda;
     std::unique_ptr<TMovVendaItens> m_itens;
+    VisaoAPartirFalsa m_visao;
     std::unique_ptr<TMovVendaIncluiAPartir> m_inclui;
     QList<TDocumentoOrigem> m_documentos;
     QString m_letra;
@@ -113,10 +144,12 @@ private slots:
         m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
         m_itens->Liga();
         m_itens->AvisoProduto = [](const QString &m) { QFAIL(qPrintable(m)); };
-        m_inclui = std::make_unique<TMovVendaIncluiAPartir>(*m_dm, *m_venda, *m_itens);
+        m_visao = VisaoAPartirFalsa();
+        m_inclui = std::make_unique<TMovVendaIncluiAPartir>(*m_dm, *m_venda, *m_itens, m_visao);
+        m_visao.regras = m_inclui.get();
         m_documentos.clear();
         m_letra.clear();
-        m_inclui->ConsultaVendas = [this](const QString &letra, QList<TDocumentoOrigem> &docs) {
+        m_visao.consultaVendas = [this](const QString &letra, QList<TDocumentoOrigem> &docs) {
             m_letra = letra;
             docs = m_documentos;
             return !docs.isEmpty();
@@ -278,7 +311,7 @@ private slots:
     {
         MessageRecorder msgs;
         QStringList pedidos;
-        m_inclui->CarregaPrecoDevolucao = [&pedidos](int pro, int grd, int tam) {
+        m_visao.carregaPrecoDevolucao = [&pedidos](int pro, int grd, int tam) {
             pedidos << QStringLiteral("%1/%2/%3").arg(pro).arg(grd).arg(tam);
             TPrecoDevolucao p;
             p.Valor = Currency::fromString(pro == 10 ? QStringLiteral("14") : QStringLiteral("60"));
@@ -309,7 +342,7 @@ private slots:
     {
         MessageRecorder msgs;
         QString rotulo = QStringLiteral("nada");
-        m_inclui->MostraCliente = [&rotulo](const QString &r) { rotulo = r; };
+        m_visao.mostraCliente = [&rotulo](const QString &r) { rotulo = r; };
         TDocumentoOrigem d;
         d.cabecalho.insert(QStringLiteral("MOV_TPC"), QStringLiteral("CPF"));
         d.cabecalho.insert(QStringLiteral("MOV_INC"), QStringLiteral("12345678909"));
@@ -365,9 +398,9 @@ private slots:
         exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_GRD, DAI_Q03, "
                               "DAI_QTD, DAI_PRU) values (2, 40, 1234, 1, 2, 2, 75)"));
         QString rotulo;
-        m_inclui->MostraCliente = [&rotulo](const QString &r) { rotulo = r; };
+        m_visao.mostraCliente = [&rotulo](const QString &r) { rotulo = r; };
         QVERIFY(!m_inclui->ImportaDavPorCodigo(41));
-        m_inclui->TelaDav = [this] { return m_inclui->ImportaDavPorCodigo(40); };
+        m_visao.telaDav = [this] { return m_inclui->ImportaDavPorCodigo(40); };
         TItemMostrado m;
         QVERIFY(m_inclui->ImportaDav(m));
         QCOMPARE(linhas(), (QStringList{QStringLiteral("10:S:2:0:14"), QStringLiteral("1234:S:2:3:75")}));
