@@ -51,7 +51,7 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda, s);
     m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda, s);
     m_itens->Liga();
-    m_inclusao = std::make_unique<TMovVendaInclusao>(*FrmDM, venda, *m_itens);
+    m_inclusao = std::make_unique<TMovVendaInclusao>(*FrmDM, venda, *m_itens, *this);
     LigaCancelaItens(tela, *m_itens, *auxiliar);
     LigaIncluiAPartir(tela, *m_itens);
 
@@ -81,28 +81,6 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     };
 
     i.ValorPromocaoItem = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(&m_tela, nome, preco); };
-    m_inclusao->Automatico = [this] { return m_tela.MenF2 && m_tela.MenF2->isChecked(); };
-    m_inclusao->ItemDialogo = [this](TItemVendaDialogo &valores) {
-        TMovVendaRules &v = m_tela.Rules();
-        if (!v.LibProdutoPreco) {
-            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
-            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
-        }
-        const TClientDataSet &cab = v.CDSCadastro();
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFrmMovVendaProduto dialogo(&m_tela,
-                                    std::make_unique<TMovVendaProdutoRules>(
-                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
-                                        cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
-                                        cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()),
-                                    m_tela.Servicos());
-        QApplication::restoreOverrideCursor();
-        if (Messages::execModal(&dialogo) != QDialog::Accepted)
-            return false;
-        valores = dialogo.Rules().Valores();
-        return true;
-    };
-
     i.LinhasFita = [this] {
         return m_tela.MmCupom->toPlainText().isEmpty() ? 0 : m_tela.MmCupom->document()->blockCount();
     };
@@ -232,6 +210,33 @@ void TMovVendaEntrada::BtnRFIDClick()
         }
     }
     BloqueiaEntradaUsuario(false);
+}
+
+bool TMovVendaEntrada::Automatico()
+{
+    return m_tela.MenF2 && m_tela.MenF2->isChecked();
+}
+
+bool TMovVendaEntrada::ItemDialogo(TItemVendaDialogo &valores)
+{
+    TMovVendaRules &v = m_tela.Rules();
+    if (!v.LibProdutoPreco) {
+        v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+        v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+    }
+    const TClientDataSet &cab = v.CDSCadastro();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmMovVendaProduto dialogo(&m_tela,
+                                std::make_unique<TMovVendaProdutoRules>(
+                                    FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                    cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(),
+                                    cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()),
+                                m_tela.Servicos());
+    QApplication::restoreOverrideCursor();
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return false;
+    valores = dialogo.Rules().Valores();
+    return true;
 }
 
 void TMovVendaEntrada::BtnIncluiClick()

@@ -2,6 +2,8 @@
 // chooser and the item panels of TFrmMovVenda to the item road and the customer identification.
 #pragma once
 
+#include <sale/movvenda_inclusao.h>
+
 #include <QtCore/QObject>
 
 #include <functional>
@@ -13,14 +15,13 @@ class QPushButton;
 class TFrmMovVenda;
 class TMovVendaCliente;
 class TMovVendaItens;
-class TMovVendaInclusao;
 class TMovVendaRules;
 
 // TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
 // goes with it. It owns the item road and the customer identification of that screen and fills
 // their screen hooks; the gate, the PAF auxiliary file and the registration screens are the
 // program's services the screen was made with (TFrmMovVenda::Servicos()).
-class TMovVendaEntrada : public QObject {
+class TMovVendaEntrada : public QObject, public TMovVendaInclusao::TVisao {
     Q_OBJECT
 public:
     // The gate bound to one sale: releases are kept in its occurrence list, stored with the sale.
@@ -47,6 +48,10 @@ private slots:
     void MenPautaPadraoClick();
 
 private:
+    // F2's view: the item dialog and the screen's "F2-Automático".
+    bool ItemDialogo(TItemVendaDialogo &valores) override;
+    bool Automatico() override;
+
     TFrmMovVenda &m_tela;
     std::unique_ptr<TMovVendaItens> m_itens;
     std::unique_ptr<TMovVendaCliente> m_cliente;

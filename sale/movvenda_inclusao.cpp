@@ -18,8 +18,8 @@ const QString kTitulo = QStringLiteral("Inclusão manual de produtos na venda");
 
 } // namespace
 
-TMovVendaInclusao::TMovVendaInclusao(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens)
-    : m_dm(dm), m_venda(venda), m_itens(itens)
+TMovVendaInclusao::TMovVendaInclusao(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens, TVisao &visao)
+    : m_dm(dm), m_venda(venda), m_itens(itens), m_visao(visao)
 {
 }
 
@@ -37,7 +37,7 @@ int TMovVendaInclusao::BtnIncluiClick()
         if (incluiUma(confirmado))
             ++incluidos;
         // With "F2-Automático" and free inclusion the dialog comes back until it is cancelled.
-    } while (confirmado && Automatico && Automatico() && propriedade("PRS_ISB") == QLatin1String("N"));
+    } while (confirmado && m_visao.Automatico() && propriedade("PRS_ISB") == QLatin1String("N"));
     return incluidos;
 }
 
@@ -81,7 +81,7 @@ bool TMovVendaInclusao::incluiUma(bool &confirmado)
         return false;
 
     TItemVendaDialogo valores;
-    if (!ItemDialogo || !ItemDialogo(valores))
+    if (!m_visao.ItemDialogo(valores))
         return false;
     confirmado = true;
     m_venda.mProduto = valores.codigo;

@@ -12,6 +12,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+
+#include <functional>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -33,6 +35,17 @@ TItemVendaDialogo dialogo(const QString &codigo, const QString &quantidade, cons
     return v;
 }
 
+// The sale screen as F2 sees it: the dialog the test answers (unset: closed without OK) and
+// "F2-Automático" off unless the test turns it on.
+class VisaoInclusaoFalsa : public TMovVendaInclusao::TVisao {
+public:
+    std::function<bool(TItemVendaDialogo &valores)> itemDialogo;
+    std::function<bool()> automatico;
+
+    bool ItemDialogo(TItemVendaDialogo &valores) override { return itemDialogo && itemDialogo(valores); }
+    bool Automatico() override { return automatico && automatico(); }
+};
+
 } // namespace
 
 class TstMovVendaInclusao : public QObject, private VendaItensFixture {
@@ -40,6 +53,7 @@ class TstMovVendaInclusao : public QObject, private VendaItensFixture {
 
     std::unique_ptr<TMovVendaRules> m_venda;
     std::unique_ptr<TMovVendaItens> m_itens;
+    VisaoInclusaoFalsa m_visao;
     std::unique_ptr<TMovVendaInclusao> m_inclusao;
     QStringList m_avisos;
     QStringList m_senhas;
@@ -74,7 +88,8 @@ private slots:
             m_portao << chave + QLatin1Char(':') + descricao;
             return true;
         };
-        m_inclusao = std::make_unique<TMovVendaInclusao>(*m_dm, *m_venda, *m_itens);
+        m_visao = VisaoInclusaoFalsa();
+        m_inclusao = std::make_unique<TMovVendaInclusao>(*m_dm, *m_venda, *m_itens, m_visao);
         setProp(QStringLiteral("PRS_ISB"), QStringLiteral("N"));
     }
 
@@ -118,7 +133,7 @@ private slots:
         };
         m_servicos.autoriza = [&](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return portao; };
         int aberturas = 0;
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             ++aberturas;
             v = dialogo(QStringLiteral("000012"), QStringLiteral("1"), QStringLiteral("15.50"));
             return true;
@@ -166,7 +181,7 @@ private slots:
         std::array<int, 14> g{};
         for (int i = 0; i < grade.size(); ++i)
             g[size_t(i)] = grade.at(i).toInt();
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             v = dialogo(codigo, quantidade, preco, g, {"10", "12", "14"});
             return true;
         };
@@ -193,7 +208,7 @@ private slots:
     void poucoPapelAvisaNaAbertura()
     {
         m_ecf->setLowPaper(true);
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             v = dialogo(QStringLiteral("000012"), QStringLiteral("1"), QStringLiteral("15.50"));
             return true;
         };
@@ -216,7 +231,7 @@ private slots:
         exec(QStringLiteral("create exception E_TESTE 'falha injetada'"));
         exec(QStringLiteral("create trigger TR_TESTE for MOVIMENTOITENS active before insert position 99 as "
                             "begin if (new.MOI_SIT = 'S') then exception E_TESTE; end"));
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             v = dialogo(QStringLiteral("001234"), QStringLiteral("4"), QStringLiteral("80"), {1, 2, 1}, {"10", "12", "14"});
             return true;
         };
@@ -247,7 +262,7 @@ private slots:
                             "begin if (new.R05_ITE = 3) then exception E_TESTE; end"));
         exec(QStringLiteral("create trigger TR_TESTE for MOVIMENTOITENS active before insert position 99 as "
                             "begin if (new.MOI_SIT = 'S') then exception E_TESTE; end"));
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             v = dialogo(QStringLiteral("001234"), QStringLiteral("4"), QStringLiteral("80"), {1, 2, 1}, {"10", "12", "14"});
             return true;
         };
@@ -314,7 +329,7 @@ private slots:
         std::array<int, 14> g{};
         for (int i = 0; i < grade.size(); ++i)
             g[size_t(i)] = grade.at(i).toInt();
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             v = dialogo(codigo, quantidade, QStringLiteral("80"), g);
             return true;
         };
@@ -349,9 +364,9 @@ private slots:
         QFETCH(bool, automatico);
         QFETCH(int, aberturas);
         setProp(QStringLiteral("PRS_ISB"), isb);
-        m_inclusao->Automatico = [&] { return automatico; };
+        m_visao.automatico = [&] { return automatico; };
         int vezes = 0;
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &v) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &v) {
             if (++vezes > 2)
                 return false;
             v = dialogo(QStringLiteral("000012"), QStringLiteral("1"), QStringLiteral("15.50"));
@@ -367,7 +382,7 @@ private slots:
     {
         setProp(QStringLiteral("PRS_OCV"), QStringLiteral("S"));
         bool abriu = false;
-        m_inclusao->ItemDialogo = [&](TItemVendaDialogo &) {
+        m_visao.itemDialogo = [&](TItemVendaDialogo &) {
             abriu = true;
             return false;
         };
