@@ -86,22 +86,23 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
     dialogo.MemOcorrencia->setPlainText(texto);
     dialogo.BtnLibera->setVisible(libera);
     dialogo.BtnContinua->setVisible(!libera);
-    const auto autoriza = TMovVendaEntrada::AutorizaNaVenda(m_tela.Servicos(), m_tela.Rules());
-    dialogo.Libera = [this, autoriza] {
-        // PRS_PDMC: "L" asks the sale permission first, "V" a salesperson's release; the gate always.
-        const QString pdmc =
-            Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_PDMC")).trimmed();
-        if (pdmc == QLatin1String("L")
-            && !AutorizaVenda(FrmDM->Conexao(), QStringLiteral("Cliente com restrições"), QStringLiteral("VENDA")))
+    const int escolha = Messages::execModal(&dialogo);
+    if (escolha != TFrmOcorrencias::Liberar)
+        return escolha == QDialog::Accepted;
+    // PRS_PDMC: "L" asks the sale permission first, "V" a salesperson's release; the gate always.
+    const QString pdmc = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_PDMC")).trimmed();
+    if (pdmc == QLatin1String("L")
+        && !AutorizaVenda(FrmDM->Conexao(), QStringLiteral("Cliente com restrições"), QStringLiteral("VENDA")))
+        return false;
+    if (pdmc == QLatin1String("V")) {
+        TFrmMovVendaPagtoClienteBloq liberacao(&m_tela, FrmDM->Conexao());
+        if (Messages::execModal(&liberacao) != QDialog::Accepted)
             return false;
-        if (pdmc == QLatin1String("V")) {
-            TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
-            if (Messages::execModal(&libera) != QDialog::Accepted)
-                return false;
-        }
-        return autoriza(QStringLiteral("PRS_PDMC"), 5, QStringLiteral("Devolução de produtos em consignação"));
-    };
-    return Messages::execModal(&dialogo) == QDialog::Accepted;
+    }
+    TMovVendaRules &venda = m_tela.Rules();
+    return m_tela.Servicos().autorizaOperacao(QStringLiteral("PRS_PDMC"), 5,
+                                              QStringLiteral("Devolução de produtos em consignação"),
+                                              venda.GetResumoVenda(), &venda.mOcorrenciaSenha);
 }
 
 bool TMovVendaDevolucaoTela::IdentificaCliente()

@@ -34,14 +34,6 @@
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QPushButton>
 
-std::function<bool(const QString &, int, const QString &)> TMovVendaEntrada::AutorizaNaVenda(PortaoVenda &portao,
-                                                                                           TMovVendaRules &venda)
-{
-    return [&portao, &venda](const QString &chave, int tipo, const QString &descricao) {
-        return portao.autorizaOperacao(chave, tipo, descricao, venda.GetResumoVenda(), &venda.mOcorrenciaSenha);
-    };
-}
-
 TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(tela)
 {
     setObjectName(QStringLiteral("MovVendaEntrada"));

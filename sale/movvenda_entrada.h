@@ -6,16 +6,13 @@
 
 #include <QtCore/QObject>
 
-#include <functional>
 #include <memory>
 
 class PafAuxiliaryFile;
-class PortaoVenda;
 class QPushButton;
 class TFrmMovVenda;
 class TMovVendaCliente;
 class TMovVendaItens;
-class TMovVendaRules;
 
 // TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
 // goes with it. It owns the item road and the customer identification of that screen and fills
@@ -24,10 +21,6 @@ class TMovVendaRules;
 class TMovVendaEntrada : public QObject, public TMovVendaInclusao::TVisao {
     Q_OBJECT
 public:
-    // The gate bound to one sale: releases are kept in its occurrence list, stored with the sale.
-    static std::function<bool(const QString &chave, int tipo, const QString &descricao)> AutorizaNaVenda(
-        PortaoVenda &portao, TMovVendaRules &venda);
-
     explicit TMovVendaEntrada(TFrmMovVenda &tela);
     ~TMovVendaEntrada() override;
 

@@ -38,10 +38,7 @@ TFrmOcorrencias::TFrmOcorrencias(QWidget *parent) : TFrmlibFormZelto(parent)
 
 void TFrmOcorrencias::BtnLiberaClick()
 {
-    if (Libera && Libera())
-        accept();
-    else
-        reject();
+    done(Liberar);
 }
 
 void TFrmOcorrencias::keyPressEvent(QKeyEvent *event)
