@@ -156,7 +156,7 @@ void TMovVendaEntrada::EdtProdutoKeyPress()
 
 void TMovVendaEntrada::BtnIncluiCodigoBarrasClick()
 {
-    TFrmMovVendaCodigoBarras janela(&m_tela, [this](const QString &codigo) { m_itens->EdtProdutoEnter(codigo); });
+    TFrmMovVendaCodigoBarras janela(&m_tela, *m_itens);
     Messages::execModal(&janela);
     RetomaFoco(m_tela.EdtProduto);
 }

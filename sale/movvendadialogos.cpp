@@ -1,6 +1,7 @@
 #include <sale/movvendadialogos.h>
 
 #include <core/messages.h>
+#include <sale/movvenda_itens.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QGroupBox>
@@ -70,8 +71,8 @@ QString TFrmMovVendaPauta::Escolhe(bool atacado, QWidget *parent)
 
 // ---------------------------------------------------------------------------------------------
 
-TFrmMovVendaCodigoBarras::TFrmMovVendaCodigoBarras(QWidget *parent, std::function<void(const QString &)> localiza)
-    : TFrmRelatorio(parent), m_localiza(std::move(localiza))
+TFrmMovVendaCodigoBarras::TFrmMovVendaCodigoBarras(QWidget *parent, TMovVendaItens &itens)
+    : TFrmRelatorio(parent), m_itens(itens)
 {
     setObjectName(QStringLiteral("FrmMovVendaCodigoBarras"));
     setWindowTitle(QStringLiteral("Informe o código de barras"));
@@ -97,8 +98,7 @@ void TFrmMovVendaCodigoBarras::EdtCodigoReturnPressed()
         return;
     EdtCodigo->setEnabled(false);
     try {
-        if (m_localiza)
-            m_localiza(codigo);
+        m_itens.EdtProdutoEnter(codigo);
     } catch (const std::exception &) {
         // The look-up told the operator already; the window stays ready for the next code.
     }

@@ -5,13 +5,12 @@
 #include <widgets/libformzelto.h>
 #include <framework/relatorio.h>
 
-#include <functional>
-
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TMovVendaItens;
 
 // TFrmMovVendaPauta ("Pauta"): "Varejo" (index 0) or "Atacado" (index 1); OK confirms.
 class TFrmMovVendaPauta : public TFrmlibFormZelto {
@@ -38,8 +37,9 @@ protected:
 class TFrmMovVendaCodigoBarras : public TFrmRelatorio {
     Q_OBJECT
 public:
-    // localiza: the sale's code-field handler (look-up, "Produto não encontrado!", input block).
-    TFrmMovVendaCodigoBarras(QWidget *parent, std::function<void(const QString &codigo)> localiza);
+    // itens: the sale's item road, whose code-field handler does the look-up, "Produto não
+    // encontrado!" and the input block.
+    TFrmMovVendaCodigoBarras(QWidget *parent, TMovVendaItens &itens);
 
     QLineEdit *EdtCodigo;
 
@@ -47,7 +47,7 @@ private slots:
     void EdtCodigoReturnPressed();
 
 private:
-    std::function<void(const QString &)> m_localiza;
+    TMovVendaItens &m_itens;
 };
 
 // TFrmMovAvisoCliente ("Clientes"): the customer-record warning; pTipo 1 release, 2 correct.

@@ -6,6 +6,8 @@
 #include <sale/conextratoepc.h>
 #include <sale/leitorrfid.h>
 #include <sale/movvenda_itens.h>
+#include <sale/feravisoproduto.h>
+#include <sale/movvendadialogos.h>
 #include <sale/movvendanf.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendavaloritem.h>
@@ -70,6 +72,44 @@ private slots:
         QCOMPARE(tela.LblDescricao->text(), QStringLiteral("CAMISA POLO"));
         QCOMPARE(tela.PnlTotalCupom->text().trimmed(), QStringLiteral("175,50"));
         QCOMPARE(tela.LblStatusCupom->text().isEmpty(), false);
+    }
+
+    // "Cód. barras": each code read in the window goes through the item road and the window stays
+    // open for the next one; a code the shop does not know leaves the window ready.
+    void janelaDeCodigoDeBarras()
+    {
+        MessageRecorder msgs;
+        QStringList depoisDeCada;
+        msgs.queueForm([&](QDialog *d) {
+            auto *janela = qobject_cast<TFrmMovVendaCodigoBarras *>(d);
+            if (!janela)
+                return 0;
+            for (const char *codigo : {"12", "999999", "7891000000003"}) {
+                QTest::keyClicks(janela->EdtCodigo, QString::fromLatin1(codigo));
+                QTest::keyClick(janela->EdtCodigo, Qt::Key_Return);
+                depoisDeCada << QStringLiteral("%1:%2").arg(janela->EdtCodigo->text().isEmpty()).arg(
+                    janela->EdtCodigo->isEnabled());
+            }
+            return int(QDialog::Rejected);
+        });
+        QString aviso;
+        msgs.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmFerAvisoProduto *>(d);
+            if (!f)
+                return 0;
+            aviso = f->LblMensagem->toPlainText();
+            return int(QDialog::Accepted);
+        });
+        TFrmMovVenda tela(nullptr, m_servicos);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        tela.BtnCodigoBarras->click();
+        QCOMPARE(depoisDeCada, (QStringList{QStringLiteral("1:1"), QStringLiteral("1:1"), QStringLiteral("1:1")}));
+        QCOMPARE(aviso, QStringLiteral("Produto não encontrado!"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOITENS where MOI_SIT = 'S'")).toInt(), 2);
+        const QString fita = tela.MmCupom->toPlainText();
+        QVERIFY2(fita.contains(QStringLiteral("MEIA SOQUETE")) && fita.contains(QStringLiteral("CAMISA POLO")),
+                 qPrintable(fita));
     }
 
     void leitorRfidIncluiEtiquetas()
