@@ -89,18 +89,12 @@ QString TMovVendaCancelaRules::propriedade(const char *campo) const
 
 void TMovVendaCancelaRules::informa(const QString &m)
 {
-    if (Informacao)
-        Informacao(m);
-    else
-        Messages::information(m);
+    Messages::information(m);
 }
 
 void TMovVendaCancelaRules::erro(const QString &m)
 {
-    if (Erro)
-        Erro(m);
-    else
-        Messages::error(m);
+    Messages::error(m);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,10 +448,7 @@ bool TMovVendaCancelaRules::CancelaCodigoUnico(const QString &codigo, TPaineisCa
         return false;
     TClientDataSet &u = m_venda.CDSUnico();
     if (!u.Active() || !u.Locate(QStringLiteral("MOB_CBA;MOB_SIT"), {cba, QStringLiteral("S")})) {
-        if (AvisoProduto)
-            AvisoProduto(QStringLiteral("Código de barras único não informado no movimento!"));
-        else
-            ExibeAvisoProduto(QStringLiteral("Código de barras único não informado no movimento!"), 0);
+        ExibeAvisoProduto(QStringLiteral("Código de barras único não informado no movimento!"), 0);
         return false;
     }
     const int moi = u.FieldByName(QStringLiteral("MOB_MOI"))->AsInteger();

@@ -9,7 +9,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
 #include <memory>
 
 class EcfStation;
@@ -78,14 +77,6 @@ public:
     // "Leitura código único": empty code ends silently; a code not in the sale gives the product
     // warning. Answers true when the piece was cancelled (panels filled).
     bool CancelaCodigoUnico(const QString &codigo, TPaineisCancelamento &paineis);
-
-    // --- screens and services of other parts ---
-    // Information box; unset: the message service.
-    std::function<void(const QString &mensagem)> Informacao;
-    // The product warning; unset: ExibeAvisoProduto.
-    std::function<void(const QString &mensagem)> AvisoProduto;
-    // Error box; unset: the message service.
-    std::function<void(const QString &mensagem)> Erro;
 
 private:
     struct Gravacao;

@@ -5,6 +5,7 @@
 
 #include <fiscal/dm_relatoriospaf.h>
 #include <access/geraocorrenciasenha.h>
+#include <sale/feravisoproduto.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <tests/sale/vendafixture.h>
@@ -13,6 +14,7 @@
 
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
+#include <QtWidgets/QPlainTextEdit>
 
 class TstMovVendaCancelaRules : public QObject, private VendaItensFixture {
     Q_OBJECT
@@ -75,7 +77,6 @@ private slots:
             operador = QStringLiteral("5");
             return m_operador;
         };
-        m_cancela->AvisoProduto = [this](const QString &m) { m_avisos << m; };
     }
 
     void cleanup()
@@ -330,6 +331,12 @@ private slots:
         m_itens->CarregaCodigoUnicoVenda();
         TPaineisCancelamento p;
 
+        // The product warning the cancel shows is read off its window.
+        msgs.queueForm([this](QDialog *d) {
+            if (auto *aviso = qobject_cast<TFrmFerAvisoProduto *>(d))
+                m_avisos << aviso->LblMensagem->toPlainText();
+            return int(QDialog::Accepted);
+        });
         QVERIFY(!m_cancela->CancelaCodigoUnico(QStringLiteral("   "), p));
         QVERIFY(m_avisos.isEmpty());
         QVERIFY(!m_cancela->CancelaCodigoUnico(QStringLiteral("U9999"), p));
