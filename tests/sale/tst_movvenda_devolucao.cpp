@@ -7,6 +7,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <cash/movimentocaixa.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
@@ -301,6 +302,35 @@ private slots:
         QCOMPARE(conexoes, 1);
         QFETCH(QString, erro);
         QCOMPARE(m_venda->CDSDevolucao().FieldByName(QStringLiteral("ERRO"))->AsString(), erro);
+    }
+
+    // A station without head office, or a program that has no connection to it, leaves the local
+    // answer: the row bought nowhere here is marked, and a missing connection is in the log.
+    void semMatriz_data()
+    {
+        QTest::addColumn<bool>("servicoAusente");
+        QTest::newRow("estacao sem matriz") << false;
+        QTest::newRow("conexao nao configurada") << true;
+    }
+    void semMatriz()
+    {
+        QFETCH(bool, servicoAusente);
+        propriedades({{"PRS_RFID", QStringLiteral("S")}, {"PRS_BDEV", QStringLiteral("S")}});
+        produto(40, QStringLiteral("000040"));
+        abreVenda();
+        int pedidos = 0;
+        m_visao.conectaMatriz = [&]() -> std::unique_ptr<FbDatabase> {
+            ++pedidos;
+            if (servicoAusente)
+                PDV_SERVICO_AUSENTE("conexão com a matriz");
+            return nullptr;
+        };
+        if (servicoAusente)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^service not wired: conexão com a matriz")));
+        linha(40, c("1"));
+        QCOMPARE(pedidos, 1);
+        QCOMPARE(m_venda->CDSDevolucao().FieldByName(QStringLiteral("ERRO"))->AsString(), QStringLiteral("S/Compra"));
+        QCOMPARE(m_venda->CDSDevolucao().FieldByName(QStringLiteral("NR"))->AsInteger(), 1);
     }
 
     // The customer-level check at F6: the message, the release by PRS_BDEV and its occurrence.
