@@ -13,8 +13,8 @@
 class TFrmMovVenda;
 
 // TMovVendaDevolucaoTela lives as a child of the sale screen (LigaDevolucao) and goes with it.
-// It opens the return dialog and the settlement form of this folder; the gate is the screen's
-// services (TFrmMovVenda::Servicos()).
+// It is the view of the returns and of F11: it opens the return dialog, the settlement form and
+// the occurrences list of this folder; the gate is the screen's services (TFrmMovVenda::Servicos()).
 class TMovVendaDevolucaoTela : public QObject,
                                public TMovVendaDevolucao::TVisao,
                                public TMovVendaConsignado::TVisao {
