@@ -17,7 +17,7 @@ class TMovVendaItens;
 // TMovVendaEntrada lives as a child of the sale screen from its creation (LigaEntradaItens) and
 // goes with it. It owns the item road and the customer identification of that screen and fills
 // their screen hooks; the gate, the PAF auxiliary file and the registration screens are the
-// program's services the screen was made with (TFrmMovVenda::Servicos()).
+// program's services the screen was made with (TFrmMovVenda::Servicos()). It is F2's view too.
 class TMovVendaEntrada : public QObject, public TMovVendaInclusao::TVisao {
     Q_OBJECT
 public:
