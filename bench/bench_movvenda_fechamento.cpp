@@ -11,6 +11,8 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/fakeservicosvenda.h>
+#include <tests/support/fakevisaovenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
@@ -137,7 +139,9 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
         return false;
     FbDatabase &db = bancada.db();
     EcfEmulator *ecf = &bancada.ecf();
-    TMovVendaRules venda(bancada.dm(), bancada.estacao());
+    FakeServicosVenda servicos;
+    FakeVisaoVenda visaoVenda;
+    TMovVendaRules venda(bancada.dm(), bancada.estacao(), servicos, visaoVenda);
     venda.Carrega();
     FechamentoBancada fecha(bancada, venda);
     TPagamentoLinha dinheiro, cheque;

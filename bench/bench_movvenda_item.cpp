@@ -11,6 +11,7 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <tests/support/fakeservicosvenda.h>
+#include <tests/support/fakevisaovenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
@@ -111,14 +112,16 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     if (!bancada.prepara(ano ? QStringLiteral("item-ano") : QStringLiteral("item"), produtos, out, ano))
         return false;
     FbDatabase &db = bancada.db();
-    TMovVendaRules venda(bancada.dm(), bancada.estacao());
-    venda.Carrega();
     // No release is asked on the bench: every gate answers as a cancelled box would.
     FakeServicosVenda servicos;
     servicos.auxiliar = &bancada.aux();
-    TMovVendaItens entrada(bancada.dm(), bancada.estacao(), bancada.aux(), venda, servicos);
+    FakeVisaoVenda visaoVenda;
+    FakeVisaoItens visaoItens;
+    visaoItens.avisoProduto = [&out](const QString &a) { out << "aviso: " << a << "\n"; };
+    TMovVendaRules venda(bancada.dm(), bancada.estacao(), servicos, visaoVenda);
+    venda.Carrega();
+    TMovVendaItens entrada(bancada.dm(), bancada.estacao(), bancada.aux(), venda, servicos, visaoItens);
     entrada.Liga();
-    entrada.AvisoProduto = [&out](const QString &a) { out << "aviso: " << a << "\n"; };
     FechamentoBancada fecha(bancada, venda);
 
     std::vector<double> primeiro, item;

@@ -2,6 +2,11 @@
 #include <sale/movvenda_entrada.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_finaliza.h>
+#include <sale/feravisoproduto_rules.h>
+#include <sale/movvendadialogos.h>
+#include <sale/movvendanf.h>
+#include <sale/movvendapagtoclientebloq.h>
+#include <sale/movvendavaloritem.h>
 #include <sale/totaisvenda.h>
 
 #include <core/clientdataset.h>
@@ -11,10 +16,17 @@
 #include <core/messages.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/check.h>
+#include <core/dm_rules.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/tef/pdvtefd.h>
 
+#include <QtCore/QDebug>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QTextDocument>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QAction>
@@ -88,6 +100,203 @@ QString texto(const Currency &v)
 
 } // namespace
 
+// The screen's side of the coupon cancels the sale makes itself (a coupon left in payment, an
+// old sale found when a coupon opens): the cancelled coupon on the panels, the pending card
+// transactions given up, the interrupted sales read again.
+class TFrmMovVenda::CancelamentoVenda : public CouponCancelView {
+public:
+    CancelamentoVenda(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *fechamento)
+        : m_tela(tela), m_fechamento(fechamento)
+    {
+    }
+
+    QString VerificaEstadoECF(TPdvECF &ecf) override { return EstadoECFNome(ecf.Estado()); }
+    bool ValidaCaixaMovimento(bool verificaData, const QDate &data) override
+    {
+        const UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)
+            .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
+    }
+    bool AutorizaVenda(const QString &titulo, const QString &tipo) override
+    {
+        return ::AutorizaVenda(FrmDM->Conexao(), titulo, tipo);
+    }
+    int TagCancelaCupom() override { return 0; }
+    bool TelaVendaAberta() override { return true; }
+    bool TefTemPendentes() override
+    {
+        TPdvTEFD *tef = m_fechamento ? m_fechamento->Tef() : nullptr;
+        return tef && tef->TemTransacoesPendentes();
+    }
+    void TefCancelarPendentes() override
+    {
+        TPdvTEFD *tef = m_fechamento ? m_fechamento->Tef() : nullptr;
+        if (!tef)
+            PDV_SERVICO_AUSENTE("TEF");
+        tef->CancelarTransacoesPendentes();
+    }
+    // The TEF's administrative functions are not in the program yet.
+    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+    void HabilitaBotao(const QString &estado) override { m_tela.HabilitaBotao(estado); }
+    void LimpaMmCupom() override { m_tela.MmCupom->clear(); }
+    void MostraCupomCancelado() override
+    {
+        m_tela.LblDescricao->setText(QStringLiteral("CUPOM CANCELADO"));
+        m_tela.LblUnidade->clear();
+        m_tela.PnlQtde->setText(QStringLiteral("0  "));
+        m_tela.PnlUnitario->setText(QStringLiteral("0,00  "));
+        m_tela.PnlPrecoTotal->setText(QStringLiteral("0,00  "));
+        m_tela.PnlTotalCupom->setText(QStringLiteral("0,00 "));
+        m_tela.LblQtdVenda->setText(QStringLiteral("Produtos    : "));
+        m_tela.LblQtdDevolucao->setText(QStringLiteral("Devolução : "));
+        m_tela.HabilitaBotao(QString());
+    }
+    // The header select of this printer's interrupted sales is the rules' own.
+    void RecarregaVendasInterrompidas(const QString &) override
+    {
+        TClientDataSet &cab = m_tela.Rules().CDSCadastro();
+        if (cab.Active())
+            cab.CancelUpdates();
+        m_tela.Rules().RecarregaVenda();
+    }
+
+private:
+    TFrmMovVenda &m_tela;
+    TMovVendaFinaliza::TServicos *m_fechamento;
+};
+
+// The rules' questions to the screen and to the main frame, which is looked up at the time of the
+// call: it may go before the screen.
+class TFrmMovVenda::VisaoVenda : public TMovVendaRules::TVisao {
+public:
+    VisaoVenda(TFrmMovVenda &tela, TMovVendaFinaliza::TServicos *fechamento)
+        : m_tela(tela), m_cancelamento(tela, fechamento)
+    {
+    }
+
+    void CancelaCupomPrincipal() override
+    {
+        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
+            p->CancelaCupomPrincipal();
+        else
+            qWarning() << "Venda: sem tela principal para cancelar o cupom aberto.";
+    }
+    bool PrincipalPedeFicar() override
+    {
+        PrincipalDaVenda *p = PrincipalDaVenda::Instancia();
+        return p && p->PrincipalPedeFicar();
+    }
+    void HabilitaBotaoPrincipal(const QString &estado) override
+    {
+        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
+            p->HabilitaBotaoPrincipal(estado);
+    }
+    void AposCancelarCabecalho() override { m_tela.limpaCliente(); }
+    CouponCancelView &TelaCancelamento() override { return m_cancelamento; }
+
+private:
+    TFrmMovVenda &m_tela;
+    CancelamentoVenda m_cancelamento;
+};
+
+// The item road's dialogs and panels on this screen; the customer is the screen's identification.
+class TFrmMovVenda::VisaoItensTela : public TMovVendaItens::TVisao {
+public:
+    explicit VisaoItensTela(TFrmMovVenda &tela) : m_tela(tela) {}
+
+    bool IdentificaCliente() override
+    {
+        TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela);
+        return entrada && entrada->Cliente().IdentificaCliente();
+    }
+    QString EscolheVarejoAtacado(bool) override
+    {
+        return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado->isChecked(), &m_tela);
+    }
+    QString DocumentoComprador(const QString &uf) override { return TFrmMovVendaNf::Documento(&m_tela, uf); }
+    void AvisoProduto(const QString &mensagem) override { ExibeAvisoProduto(mensagem, 0); }
+    Currency ValorPromocaoItem(const QString &nome, Currency preco) override
+    {
+        return ::ValorPromocaoItem(&m_tela, nome, preco);
+    }
+    int LinhasFita() override
+    {
+        return m_tela.MmCupom->toPlainText().isEmpty() ? 0 : m_tela.MmCupom->document()->blockCount();
+    }
+    void MostraBobina(const QStringList &linhas) override
+    {
+        m_tela.MmCupom->clear();
+        for (const QString &l : linhas)
+            m_tela.MmCupom->appendPlainText(l);
+        if (TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela))
+            entrada->Cliente().MostraClienteVenda();
+    }
+    void MostraItem(const TItemMostrado &m) override
+    {
+        m_tela.MostraTroco(Currency());
+        m_tela.LblDescricao->setText(m.descricao);
+        m_tela.LblGrade->clear();
+        m_tela.LblUnidade->setText(m.unidade);
+        m_tela.PnlQtde->setText(m.quantidade);
+        m_tela.PnlPrecoTotal->setText(m.total);
+        m_tela.PnlUnitario->setText(m.unitario);
+        m_tela.AtualizaTotais();
+        m_tela.PnlTotalCupom->setText(m.totalCupom);
+    }
+    void MostraStatusCupom(const QString &estado) override { m_tela.LblStatusCupom->setText(estado); }
+    void MostraQtdVenda(const QString &) override { m_tela.AtualizaTotais(); }
+    void LimpaCodigo() override { m_tela.EdtProduto->clear(); }
+    void LimpaTela() override { m_tela.LimpaTela(); }
+    void HabilitaBotao(const QString &estado) override { m_tela.HabilitaBotao(estado); }
+
+private:
+    TFrmMovVenda &m_tela;
+};
+
+// The customer identification's dialogs and strip on this screen.
+class TFrmMovVenda::VisaoClienteTela : public TMovVendaCliente::TVisao {
+public:
+    explicit VisaoClienteTela(TFrmMovVenda &tela) : m_tela(tela) {}
+
+    int AvisoCliente(const QString &mensagem, bool liberaVisivel) override
+    {
+        TFrmMovAvisoCliente aviso(&m_tela, mensagem, liberaVisivel);
+        return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
+    }
+    bool LiberaCliente(int &operador, QString &nome) override
+    {
+        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+        if (Messages::execModal(&libera) != QDialog::Accepted)
+            return false;
+        operador = libera.Operador();
+        nome = libera.PnlOperador->text();
+        return true;
+    }
+    // The customer's history is whatever the screen's history button opens.
+    void MostraHistorico() override { m_tela.BtnHistoricoCliente->click(); }
+    void MostraCliente(const QString &rotulo, bool alerta, bool adverte) override
+    {
+        m_tela.LblCliente->setText(rotulo);
+        m_tela.IMGAlertaCliente->setVisible(alerta);
+        m_tela.ImgAdverte->setVisible(adverte);
+        m_tela.PnlCli->setVisible(!rotulo.isEmpty());
+    }
+    void HabilitaBotao() override { m_tela.HabilitaBotao(QString()); }
+
+private:
+    TFrmMovVenda &m_tela;
+};
+
+TMovVendaItens::TVisao &TFrmMovVenda::VisaoItens() const
+{
+    return *m_visaoItens;
+}
+
+TMovVendaCliente::TVisao &TFrmMovVenda::VisaoCliente() const
+{
+    return *m_visaoCliente;
+}
+
 void TFrmMovVenda::SetEstacao(EcfStation *estacao)
 {
     s_estacao = estacao;
@@ -104,7 +313,8 @@ TFrmMovVenda *TFrmMovVenda::Instancia()
 }
 
 TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro *, TMovVendaFinaliza::TServicos *fechamento)
-    : TFrmlibFormZelto(aOwner), m_servicos(servicos)
+    : TFrmlibFormZelto(aOwner), m_servicos(servicos), m_visaoVenda(std::make_unique<VisaoVenda>(*this, fechamento)),
+      m_visaoItens(std::make_unique<VisaoItensTela>(*this)), m_visaoCliente(std::make_unique<VisaoClienteTela>(*this))
 {
     setObjectName(QStringLiteral("FrmMovVenda"));
     setWindowTitle(QStringLiteral("Venda"));
@@ -257,21 +467,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
         m_estacaoPropria->setPropriedade(&FrmDM->QryPropriedade());
         m_estacao = m_estacaoPropria.get();
     }
-    m_rules = std::make_unique<TMovVendaRules>(*FrmDM, *m_estacao);
-    m_rules->AposCancelarCabecalho = [this] { limpaCliente(); };
-    // The main frame is looked up at the time of the call: it may go before the screen.
-    m_rules->CancelaCupomPrincipal = [] {
-        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-            p->CancelaCupomPrincipal();
-    };
-    m_rules->PrincipalPedeFicar = [] {
-        PrincipalDaVenda *p = PrincipalDaVenda::Instancia();
-        return p && p->PrincipalPedeFicar();
-    };
-    m_rules->HabilitaBotaoPrincipal = [](const QString &estado) {
-        if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
-            p->HabilitaBotaoPrincipal(estado);
-    };
+    m_rules = std::make_unique<TMovVendaRules>(*FrmDM, *m_estacao, m_servicos, *m_visaoVenda);
     s_instancia = this;
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });
@@ -294,6 +490,8 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
 
 TFrmMovVenda::~TFrmMovVenda()
 {
+    // The item road gives itself back to the rules when it goes: it goes while they stand.
+    delete TMovVendaEntrada::De(this);
     if (m_estacao)
         m_estacao->setSaleScreen(nullptr);
     if (s_instancia == this)

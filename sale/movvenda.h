@@ -4,7 +4,9 @@
 
 #include <widgets/libformzelto.h>
 #include <fiscal/dm_ecf.h>
+#include <sale/movvenda_cliente.h>
 #include <sale/movvenda_finaliza.h>
+#include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
 
@@ -42,6 +44,9 @@ public:
     static TFrmMovVenda *Instancia();
 
     TMovVendaRules &Rules() const { return *m_rules; }
+    // What the item road and the customer identification of this screen ask and show through it.
+    TMovVendaItens::TVisao &VisaoItens() const;
+    TMovVendaCliente::TVisao &VisaoCliente() const;
     EcfStation &Estacao() const { return *m_estacao; }
     ServicosVenda &Servicos() const { return m_servicos; }
 
@@ -110,6 +115,11 @@ private slots:
     void TmMensagemTimer();
 
 private:
+    class CancelamentoVenda;
+    class VisaoVenda;
+    class VisaoItensTela;
+    class VisaoClienteTela;
+
     void AjustaTela();
     void limpaCliente();
     // Esc and the window's close box: asks "Deseja sair da venda?" and leaves the sale as the
@@ -117,6 +127,10 @@ private:
     bool saiDaVenda();
 
     ServicosVenda &m_servicos;
+    // Made before the rules and the parts that ask through them, and gone after them.
+    std::unique_ptr<VisaoVenda> m_visaoVenda;
+    std::unique_ptr<VisaoItensTela> m_visaoItens;
+    std::unique_ptr<VisaoClienteTela> m_visaoCliente;
     std::unique_ptr<EcfStation> m_estacaoPropria;
     EcfStation *m_estacao = nullptr;
     std::unique_ptr<TMovVendaRules> m_rules;

@@ -13,8 +13,8 @@
 
 using CamposVenda::aparado;
 
-TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos)
-    : m_dm(dm), m_venda(venda), m_servicos(servicos)
+TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos, TVisao &visao)
+    : m_dm(dm), m_venda(venda), m_servicos(servicos), m_visao(visao)
 {
 }
 
@@ -31,7 +31,7 @@ bool TMovVendaCliente::IdentificaCliente()
     if (!m_servicos.selecionaCliente(m_venda.pAdverteCliente, c))
         return false;
     const QString tipo = c.CLI_TIP.trimmed();
-    if (ValidaCadastroCliente && !ValidaCadastroCliente(tipo, c.CLI_INF))
+    if (!validaCadastroCliente(tipo, c.CLI_INF))
         return false;
     if (propriedade("PRS_VINF") == QLatin1String("S") && !ValidaCPFouCNPJ(c.CLI_INF)) {
         Messages::information(c.CLI_TIP + QStringLiteral(" inválido, favor Verificar!"));
@@ -85,12 +85,11 @@ bool TMovVendaCliente::IdentificaCliente()
     cab.Post();
 
     const QString rotulo = MascaraCPFCNPJ(c.CLI_INF, tipo) + QStringLiteral(" ") + c.CLI_RAZ;
-    mClienteBloqueado = ListaNegra && ListaNegra(tipo, c.CLI_INF);
-    mClienteEncAtividades = ClienteEncerramentoAtividades && ClienteEncerramentoAtividades(tipo, c.CLI_INF);
+    mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF);
+    mClienteEncAtividades = m_servicos.clienteEncerramentoAtividades(tipo, c.CLI_INF);
     const bool alerta = mClienteBloqueado || mClienteEncAtividades || mClienteInativo;
-    const bool adverte = AdverteCrediarioCliente && AdverteCrediarioCliente(tipo, c.CLI_INF, alerta);
-    if (MostraCliente)
-        MostraCliente(rotulo, alerta, adverte);
+    const bool adverte = m_servicos.adverteCrediarioCliente(tipo, c.CLI_INF, alerta);
+    m_visao.MostraCliente(rotulo, alerta, adverte);
 
     bool ok = true;
     if (c.CLI_INF != m_venda.pAdverteCliente) {
@@ -98,10 +97,9 @@ bool TMovVendaCliente::IdentificaCliente()
         if (ImgPreVendaVisivel)
             Messages::information(QStringLiteral("Cliente com pré-venda em aberto!"));
         if (alerta) {
-            if (ListaNegraMsg)
-                ListaNegraMsg(QStringLiteral("Cliente"));
-            if (propriedade("PRS_VHCA") == QLatin1String("S") && MostraHistorico)
-                MostraHistorico();
+            m_servicos.listaNegraMsg(tipo, c.CLI_INF, QStringLiteral("Cliente"));
+            if (propriedade("PRS_VHCA") == QLatin1String("S"))
+                m_visao.MostraHistorico();
             bool recusado = false;
             if (mClienteBloqueado)
                 recusado = LiberaClienteRestrito(QStringLiteral("PRS_BLC"));
@@ -115,13 +113,11 @@ bool TMovVendaCliente::IdentificaCliente()
             }
         }
         if (ok) {
-            if (ValidaChequeDevolvidoCliente)
-                ValidaChequeDevolvidoCliente(tipo, c.CLI_INF);
+            m_servicos.validaChequeDevolvidoCliente(tipo, c.CLI_INF);
             GetConsignadoAberto();
         }
     }
-    if (HabilitaBotao)
-        HabilitaBotao();
+    m_visao.HabilitaBotao();
     return ok;
 }
 
@@ -134,8 +130,7 @@ void TMovVendaCliente::limpaCliente()
         cab.FieldByName(QLatin1String(c))->Clear();
     cab.Post();
     m_venda.pAdverteCliente.clear();
-    if (MostraCliente)
-        MostraCliente(QString(), false, false);
+    m_visao.MostraCliente(QString(), false, false);
 }
 
 bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
@@ -160,7 +155,7 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
     if (letra == QLatin1String("V")) {
         int operador = 0;
         QString nome;
-        if (!LiberaCliente || !LiberaCliente(operador, nome))
+        if (!m_visao.LiberaCliente(operador, nome))
             return true;
         TClientDataSet &c = m_venda.CDSCadastro();
         c.Edit();
@@ -171,6 +166,17 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
                    tuVendedor);
     }
     return false;
+}
+
+bool TMovVendaCliente::validaCadastroCliente(const QString &tipo, const QString &inscricao)
+{
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario);
+    ClienteIncompletoDialogos d;
+    d.aviso = [this](const QString &mensagem, bool libera) { return m_visao.AvisoCliente(mensagem, libera); };
+    d.abreCadastro = [this](const QString &t, const QString &i) { m_servicos.abreCadastroCliente(t, i); };
+    d.senhaGerente = [this](const QString &titulo) { return m_servicos.pedeSenhaGerente(titulo); };
+    return regras.ValidaCadastroCliente(tipo, inscricao, d);
 }
 
 void TMovVendaCliente::ocorrencia(const QString &mensagem, TTipoUsuario usuario)
@@ -186,14 +192,12 @@ void TMovVendaCliente::MostraClienteVenda()
     const QString tipo = aparado(cab, "MOV_TPC"), inscricao = aparado(cab, "MOV_INC");
     m_venda.pAdverteCliente = inscricao;
     if (inscricao.isEmpty()) {
-        if (MostraCliente)
-            MostraCliente(QString(), false, false);
+        m_visao.MostraCliente(QString(), false, false);
         return;
     }
-    const bool alerta = ListaNegra && ListaNegra(tipo, inscricao);
-    const bool adverte = AdverteCrediarioCliente && AdverteCrediarioCliente(tipo, inscricao, alerta);
-    if (MostraCliente)
-        MostraCliente(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" ") + aparado(cab, "COL_RAZ"), alerta, adverte);
+    const bool alerta = m_servicos.listaNegra(tipo, inscricao);
+    const bool adverte = m_servicos.adverteCrediarioCliente(tipo, inscricao, alerta);
+    m_visao.MostraCliente(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" ") + aparado(cab, "COL_RAZ"), alerta, adverte);
 }
 
 void TMovVendaCliente::GetConsignadoAberto()

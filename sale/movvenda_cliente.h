@@ -6,7 +6,6 @@
 
 #include <QtCore/QString>
 
-#include <functional>
 #include <memory>
 
 class DmRules;
@@ -22,13 +21,29 @@ struct TClienteEscolhido {
 };
 
 // TMovVendaCliente: IdentificaCliente of one sale screen over its rules' header. The customer
-// screen, the manager password and the authorization gate are the sale screen's services, given at
-// construction. The customer checks of the registrations and the operator release are hooks the
-// screen fills; an unset release counts as refused, an unset check as "nothing to report". Boxes go
-// through the message service. Releases are noted in the sale's occurrence list (mOcorrenciaSenha).
+// screen, the customer checks of the registrations, the manager password and the authorization gate
+// are the sale screen's services; the dialogs and the customer strip are the screen's view (TVisao).
+// Both come at construction, so every check runs for every customer. Boxes go through the message
+// service. Releases are noted in the sale's occurrence list (mOcorrenciaSenha).
 class TMovVendaCliente {
 public:
-    TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos);
+    // What the identification asks of the sale screen and shows on it.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        // The customer warning dialog: 0 closed, 1 "F7-Libera", 2 "F8-Corrige".
+        virtual int AvisoCliente(const QString &mensagem, bool liberaVisivel) = 0;
+        // The operator release dialog ("Libera cliente"): false unless OK; fills the operator's number and name.
+        virtual bool LiberaCliente(int &operador, QString &nome) = 0;
+        // The customer's history (the screen's history button).
+        virtual void MostraHistorico() = 0;
+        // The customer strip: label text, alert picture, warning picture.
+        virtual void MostraCliente(const QString &rotulo, bool alerta, bool adverte) = 0;
+        // The sale buttons by the printer state.
+        virtual void HabilitaBotao() = 0;
+    };
+
+    TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos, TVisao &visao);
     ~TMovVendaCliente();
 
     // True when a customer was identified and kept on the sale.
@@ -41,19 +56,6 @@ public:
     // taken as warned, its label and pictures.
     void MostraClienteVenda();
 
-    // --- screens and checks of other parts ---
-    std::function<bool(const QString &tipo, const QString &inscricao)> ValidaCadastroCliente;
-    // The operator release dialog: false unless OK; fills the operator's number and name.
-    std::function<bool(int &operador, QString &nome)> LiberaCliente;
-    std::function<bool(const QString &tipo, const QString &inscricao)> ListaNegra;
-    std::function<void(const QString &titulo)> ListaNegraMsg;
-    std::function<bool(const QString &tipo, const QString &inscricao)> ClienteEncerramentoAtividades;
-    std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> AdverteCrediarioCliente;
-    std::function<void(const QString &tipo, const QString &inscricao)> ValidaChequeDevolvidoCliente;
-    std::function<void()> MostraHistorico;
-    // The customer strip: label text, alert picture, warning picture.
-    std::function<void(const QString &rotulo, bool alerta, bool adverte)> MostraCliente;
-    std::function<void()> HabilitaBotao;
     // Shown by the screen; the identification only reads it.
     bool ImgPreVendaVisivel = false;
 
@@ -67,7 +69,11 @@ private:
     // A release note in the sale's occurrence list.
     void ocorrencia(const QString &mensagem, TTipoUsuario usuario);
 
+    // The registration check of mandatory fields (PRS_BCL), answered through the screen's dialogs.
+    bool validaCadastroCliente(const QString &tipo, const QString &inscricao);
+
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     ServicosVenda &m_servicos;
+    TVisao &m_visao;
 };

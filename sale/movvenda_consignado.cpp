@@ -73,7 +73,7 @@ void TMovVendaConsignado::executa()
         if (!selecionada())
             continue;
         const int ept = inteiro(lista, QStringLiteral("MOV_EPT"));
-        if (!m_venda.AbreCupom || !m_venda.AbreCupom(porPauta ? ept > 0 : true))
+        if (!m_venda.AbreCupom(porPauta ? ept > 0 : true))
             break;
         if (cab.State() == dsBrowse)
             cab.Edit();

@@ -115,10 +115,7 @@ bool TMovVendaDevolucaoTela::IdentificaCliente()
 
 void TMovVendaDevolucaoTela::CarregaSaldoCashback(const QString &, const QString &inscricao)
 {
-    // The balance the payment uses is the item road's; where it has no reader none is shown.
-    TMovVendaEntrada *entrada = TMovVendaEntrada::De(&m_tela);
-    if (entrada && entrada->Itens().CarregaSaldoCashback)
-        entrada->Itens().CarregaSaldoCashback(inscricao);
+    m_tela.Servicos().carregaSaldoCashback(inscricao);
 }
 
 void TMovVendaDevolucaoTela::MostraDialogo()

@@ -40,86 +40,13 @@ TMovVendaEntrada::TMovVendaEntrada(TFrmMovVenda &tela) : QObject(&tela), m_tela(
     ServicosVenda &s = tela.Servicos();
     PafAuxiliaryFile *auxiliar = &s.arquivoAuxiliar();
     TMovVendaRules &venda = tela.Rules();
-    m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda, s);
-    m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda, s);
+    m_itens = std::make_unique<TMovVendaItens>(*FrmDM, tela.Estacao(), *auxiliar, venda, s, tela.VisaoItens());
+    m_cliente = std::make_unique<TMovVendaCliente>(*FrmDM, venda, s, tela.VisaoCliente());
     m_itens->Liga();
     m_inclusao = std::make_unique<TMovVendaInclusao>(*FrmDM, venda, *m_itens, *this);
     LigaCancelaItens(tela, *m_itens, *auxiliar);
     LigaIncluiAPartir(tela, *m_itens);
 
-    TMovVendaItens &i = *m_itens;
-    i.DocumentoComprador = [this](const QString &uf) {
-        return TFrmMovVendaNf::Documento(&m_tela, uf);
-    };
-    i.IdentificaCliente = [this] { return m_cliente->IdentificaCliente(); };
-    i.EscolheVarejoAtacado = [this](bool) {
-        return TFrmMovVendaPauta::Escolhe(m_tela.MenDefaultAtacado && m_tela.MenDefaultAtacado->isChecked(), &m_tela);
-    };
-    i.LimpaCodigo = [this] { m_tela.EdtProduto->clear(); };
-    i.LimpaTela = [this] { m_tela.LimpaTela(); };
-    i.HabilitaBotao = [this](const QString &estado) { m_tela.HabilitaBotao(estado); };
-    i.MostraStatusCupom = [this](const QString &estado) { m_tela.LblStatusCupom->setText(estado); };
-    i.MostraQtdVenda = [this](const QString &) { m_tela.AtualizaTotais(); };
-    i.MostraItem = [this](const TItemMostrado &m) {
-        m_tela.MostraTroco(Currency());
-        m_tela.LblDescricao->setText(m.descricao);
-        m_tela.LblGrade->clear();
-        m_tela.LblUnidade->setText(m.unidade);
-        m_tela.PnlQtde->setText(m.quantidade);
-        m_tela.PnlPrecoTotal->setText(m.total);
-        m_tela.PnlUnitario->setText(m.unitario);
-        m_tela.AtualizaTotais();
-        m_tela.PnlTotalCupom->setText(m.totalCupom);
-    };
-
-    i.ValorPromocaoItem = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(&m_tela, nome, preco); };
-    i.LinhasFita = [this] {
-        return m_tela.MmCupom->toPlainText().isEmpty() ? 0 : m_tela.MmCupom->document()->blockCount();
-    };
-    venda.RefazBobina = [this] {
-        const QStringList linhas = m_itens->RefazBobina();
-        m_tela.MmCupom->clear();
-        for (const QString &l : linhas)
-            m_tela.MmCupom->appendPlainText(l);
-        m_cliente->MostraClienteVenda();
-    };
-
-    TMovVendaCliente &c = *m_cliente;
-    c.MostraCliente = [this](const QString &rotulo, bool alerta, bool adverte) {
-        m_tela.LblCliente->setText(rotulo);
-        m_tela.IMGAlertaCliente->setVisible(alerta);
-        m_tela.ImgAdverte->setVisible(adverte);
-        m_tela.PnlCli->setVisible(!rotulo.isEmpty());
-    };
-    c.HabilitaBotao = [this] { m_tela.HabilitaBotao(QString()); };
-    // The customer's history is whatever the screen's history button opens.
-    c.MostraHistorico = [this] {
-        if (m_tela.BtnHistoricoCliente)
-            m_tela.BtnHistoricoCliente->click();
-    };
-    c.LiberaCliente = [this](int &operador, QString &nome) {
-        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
-        if (Messages::execModal(&libera) != QDialog::Accepted)
-            return false;
-        operador = libera.Operador();
-        nome = libera.PnlOperador->text();
-        return true;
-    };
-    c.ValidaCadastroCliente = [this](const QString &tipo, const QString &inscricao) {
-        const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        DmRules regras(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario);
-        ClienteIncompletoDialogos d;
-        d.aviso = [this](const QString &mensagem, bool libera) {
-            TFrmMovAvisoCliente aviso(&m_tela, mensagem, libera);
-            return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
-        };
-        ServicosVenda &servicos = m_tela.Servicos();
-        d.abreCadastro = [&servicos](const QString &tipo, const QString &inscricao) {
-            servicos.abreCadastroCliente(tipo, inscricao);
-        };
-        d.senhaGerente = [&servicos](const QString &titulo) { return servicos.pedeSenhaGerente(titulo); };
-        return regras.ValidaCadastroCliente(tipo, inscricao, d);
-    };
 
     connect(tela.EdtProduto, &QLineEdit::returnPressed, this, &TMovVendaEntrada::EdtProdutoKeyPress);
     connect(tela.BtnCodigoBarras, &QPushButton::clicked, this, &TMovVendaEntrada::BtnIncluiCodigoBarrasClick);
@@ -186,8 +113,7 @@ void TMovVendaEntrada::BtnRFIDClick()
         Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
         if (!m_cliente->IdentificaCliente())
             return;
-        if (m_itens->CarregaSaldoCashback)
-            m_itens->CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
+        m_itens->CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TFrmLeitorRFID leitor(&m_tela, m_tela.Servicos(), false, QStringLiteral("L"), &venda.CDSEpc(), nullptr, false,

@@ -142,12 +142,10 @@ void TMovVendaFechamento::estoqueDiario()
 {
     // The day's stock snapshot after the close; its failure must not make a closed coupon
     // look open to the closing loop.
-    if (!m_venda.AbreEstoqueDiario || !m_dm.ECF())
+    if (!m_dm.ECF())
         return;
     try {
-        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
-        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
-            .MontaEstoqueDiario(m_dm.ECF()->DataHora(), m_venda.AbreEstoqueDiario);
+        m_venda.MontaEstoqueDiario(m_dm.ECF()->DataHora());
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: estoque diário após o cupom:" << e.what();
     }

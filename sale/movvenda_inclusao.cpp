@@ -71,10 +71,9 @@ bool TMovVendaInclusao::incluiUma(bool &confirmado)
         && cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed().isEmpty()) {
         BloqueiaEntradaUsuario(false);
         Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
-        if (!m_itens.IdentificaCliente || !m_itens.IdentificaCliente())
+        if (!m_itens.IdentificaCliente())
             return false;
-        if (m_itens.CarregaSaldoCashback)
-            m_itens.CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
+        m_itens.CarregaSaldoCashback(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed());
     }
     BloqueiaEntradaUsuario(false);
     if (cab.IsEmpty())

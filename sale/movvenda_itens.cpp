@@ -22,7 +22,6 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <sale/camposvenda.h>
-#include <sale/feravisoproduto_rules.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/pontoteste.h>
 #include <sale/produtoinativo.h>
@@ -96,9 +95,10 @@ bool &TMovVendaItens::DescricaoItemComCor()
 }
 
 TMovVendaItens::TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda,
-                               ServicosVenda &servicos)
-    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_servicos(servicos)
+                               ServicosVenda &servicos, TVisao &visao)
+    : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_servicos(servicos), m_visao(visao)
 {
+    m_venda.LigaItens(this);
     m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
     m_dmRules->desbloqueiaEntrada = [] { BloqueiaEntradaUsuario(false); };
     m_dmRules->avisoProduto = [this](const QString &m) { aviso(m); };
@@ -109,20 +109,13 @@ bool TMovVendaItens::AutorizaNaVenda(const QString &chave, int tipo, const QStri
     return m_servicos.autorizaOperacao(chave, tipo, descricao, m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha);
 }
 
-TMovVendaItens::~TMovVendaItens() = default;
+TMovVendaItens::~TMovVendaItens()
+{
+    m_venda.LigaItens(nullptr);
+}
 
 void TMovVendaItens::Liga()
 {
-    m_venda.AbreCupom = [this](bool consignado) { return AbreCupom(consignado); };
-    m_venda.LocalizaProduto = [this](const QString &prod) { return LocalizaProduto(prod); };
-    m_venda.VerificaEstoque = [this](const QString &s, const QString &p, int pro, Currency q) {
-        return VerificaEstoque(s, p, pro, q);
-    };
-    m_venda.CarregaEpcUnico = [this] {
-        CarregaEpcVenda();
-        CarregaCodigoUnicoVenda();
-    };
-    m_venda.ConciliaCupom = [this] { return ConciliaCupom(); };
     TClientDataSet &it = itens();
     it.BeforeInsert = [this](TClientDataSet &) { CDSItensBeforeInsert(); };
     it.AfterInsert = [this](TClientDataSet &ds) {
@@ -150,10 +143,7 @@ QString TMovVendaItens::propriedade(const char *campo) const
 
 void TMovVendaItens::aviso(const QString &mensagem)
 {
-    if (AvisoProduto)
-        AvisoProduto(mensagem);
-    else
-        ExibeAvisoProduto(mensagem, 0);
+    m_visao.AvisoProduto(mensagem);
 }
 
 void TMovVendaItens::bloqueia(bool b) { BloqueiaEntradaUsuario(b); }
@@ -218,8 +208,7 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
                 tipo = QStringLiteral("N");
             const CodigoBarrasRow linha{texto(0), texto(3), texto(4)};
             q.close();
-            if (LimpaCodigo)
-                LimpaCodigo();
+            m_visao.LimpaCodigo();
             bloqueia(false);
             if (!m_dmRules->ValidaCodigoBarrasUnico(QStringLiteral("S"), linha, m_venda.CDSUnico()))
                 return 0;
@@ -253,13 +242,11 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
             p.FCodigo = q.value(0).toString().trimmed();
             p.FPosicaoGrade = QStringLiteral("00");
             q.close();
-            if (LimpaCodigo)
-                LimpaCodigo();
+            m_visao.LimpaCodigo();
             Produto(p);
             return 0;
         }
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
     }
 
     if (codigo.size() == 13 && (dcs + dmd > 0 || propriedade("PRS_OFF") == QLatin1String("N"))) {
@@ -278,13 +265,11 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
                 p.FCodigo = QStringLiteral(" ");
         }
         p.FPosicaoGrade = codigo.mid(10, 2);
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
         Produto(p);
         return 0;
     }
-    if (LimpaCodigo)
-        LimpaCodigo();
+    m_visao.LimpaCodigo();
     return 1;
 }
 
@@ -351,8 +336,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     bloqueia(false);
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
                                 m_venda.GetResumoVenda(), m_servicos)) {
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
         return false;
     }
     bloqueia(true);
@@ -386,8 +370,8 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
             if (!precoPorTabela(t, posicao >= 1 && posicao <= 14 ? posicao : 0))
                 return false;
             t.precoAntecipado = true;
-            if (t.p.FValor.isZero() && ValorPromocaoItem)
-                t.promocaoAntecipada = ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), t.preco);
+            if (t.p.FValor.isZero())
+                t.promocaoAntecipada = m_visao.ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), t.preco);
             if (t.preco.isZero() && t.promocaoAntecipada.isZero()) {
                 bloqueia(false);
                 aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
@@ -406,10 +390,9 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         && aparado(cab(), QStringLiteral("MOV_INC")).isEmpty()) {
         bloqueia(false);
         Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
-        if (!IdentificaCliente || !IdentificaCliente())
+        if (!m_visao.IdentificaCliente())
             return false;
-        if (CarregaSaldoCashback)
-            CarregaSaldoCashback(aparado(cab(), QStringLiteral("MOV_INC")));
+        CarregaSaldoCashback(aparado(cab(), QStringLiteral("MOV_INC")));
         bloqueia(true);
     }
 
@@ -497,8 +480,7 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     lib->SetPautaVarejoAtacado(vav);
     const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib->GetValor();
     if (!r || r->ProdutoPauta() == rtNao) {
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
         return false;
     }
     t.preco = r->Valor();
@@ -520,8 +502,8 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
     if (t.precoAntecipado) {
         if (t.promocaoAntecipada > Currency())
             preco = t.promocaoAntecipada;
-    } else if (t.p.FValor.isZero() && ValorPromocaoItem) {
-        const Currency promo = ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), preco);
+    } else if (t.p.FValor.isZero()) {
+        const Currency promo = m_visao.ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), preco);
         if (promo > Currency())
             preco = promo;
     }
@@ -651,8 +633,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
             bloqueia(true);
         }
     }
-    if (MostraQtdVenda)
-        MostraQtdVenda(AtualizaQtdVenda());
+    m_visao.MostraQtdVenda(AtualizaQtdVenda());
     if (vendido && auxiliar && r05)
         return true;
 
@@ -760,8 +741,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         PONTO_TESTE("item gravado");
         // The lines in memory are the stored ones (the applied change log): no reload of the sale.
         mostraUltimoItem();
-        if (HabilitaBotao)
-            HabilitaBotao(kVenda);
+        m_visao.HabilitaBotao(kVenda);
         return true;
     } catch (const std::exception &e) {
         if (tr.isActive())
@@ -861,11 +841,9 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
                                                  + QString::number(coo) + QStringLiteral(" será cancelado.");
     Messages::error(QStringLiteral("Ocorreu um erro durante a gravação do item!\r") + quais + QStringLiteral("\r")
                     + QStringLiteral("Erro: ") + erro);
-    if (MostraStatusCupom)
-        MostraStatusCupom(estado());
+    m_visao.MostraStatusCupom(estado());
     registraFalhas(coo, cro, linhas);
-    if (HabilitaBotao)
-        HabilitaBotao(kVenda);
+    m_visao.HabilitaBotao(kVenda);
 }
 
 TConciliacaoCupom TMovVendaItens::ConciliaCupom()
@@ -955,9 +933,8 @@ void TMovVendaItens::mostraUltimoItem()
 {
     TClientDataSet &it = itens();
     it.Last();
-    if (MostraQtdVenda)
-        MostraQtdVenda(AtualizaQtdVenda());
-    if (!MostraItem || it.IsEmpty())
+    m_visao.MostraQtdVenda(AtualizaQtdVenda());
+    if (it.IsEmpty())
         return;
     TItemMostrado m;
     m.descricao = aparado(it, QStringLiteral("PRO_NOM")).left(25);
@@ -970,7 +947,7 @@ void TMovVendaItens::mostraUltimoItem()
     m.unitario = FormatFloat(QStringLiteral(",0.00"), pru) + QStringLiteral(" ");
     const QVariant tc = it.AggregateValue(QStringLiteral("AgrSubTotalCupom"));
     m.totalCupom = tc.isNull() ? QStringLiteral("0.00") : FormatFloat(QStringLiteral(",0.00"), tc.value<Currency>()) + QStringLiteral(" ");
-    MostraItem(m);
+    m_visao.MostraItem(m);
 }
 
 int TMovVendaItens::IncluiEtiquetas(TClientDataSet &validas)
@@ -1113,7 +1090,7 @@ TPautaRetorno TMovVendaItens::EscolhePauta()
         const bool upv = propriedade("PRS_UPV") == QLatin1String("S");
         const bool upa = propriedade("PRS_UPA") == QLatin1String("S");
         if (upv && upa)
-            r.Pauta = EscolheVarejoAtacado ? EscolheVarejoAtacado(false) : QStringLiteral("C");
+            r.Pauta = m_visao.EscolheVarejoAtacado(false);
         else if (upv)
             r.Pauta = QStringLiteral("V");
         else if (upa)
@@ -1140,32 +1117,26 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
     QString est = estado();
     if (est == kRelatorio) {
         ecf.FechaRelatorio();
-        m_dmRules->MontaEstoqueDiario(ecf.DataHora(), [this](const QDateTime &d) {
-            if (m_venda.AbreEstoqueDiario)
-                m_venda.AbreEstoqueDiario(d);
-        });
+        m_venda.MontaEstoqueDiario(ecf.DataHora());
     }
     // An open coupon whose serial and grand total the look-up of this code has just matched
     // cannot have changed since: the file is not read twice per item.
     const bool conferido = m_auxiliarConferido && est == kVenda && cab().Active() && !cab().IsEmpty();
     if (!conferido && !m_auxiliar.VerificaNumSerie()) {
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
         return false;
     }
     // The stored grand total is compared with the printer's first; a coupon left in payment
     // brings the file up to date only once the check has passed, or the check would compare
     // the printer with itself.
     if (!conferido && !m_auxiliar.VerificaGrandeTotal()) {
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
         return false;
     }
     if (est == kPagamento)
         relerAuxiliar(Currency::fromDouble(ecf.GrandeTotal()), true);
     if (!m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
-        if (LimpaCodigo)
-            LimpaCodigo();
+        m_visao.LimpaCodigo();
         bloqueia(false);
         return false;
     }
@@ -1188,7 +1159,8 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
             if (tr.isActive())
                 tr.commit();
             // The whole cancel of a sale: items back to stock, registers marked, digests renewed.
-            CouponCancellation cancelamento(tr, ecf, m_dm.QryPropriedade(), m_venda.NumeroSerie());
+            CouponCancellation cancelamento(tr, ecf, m_dm.QryPropriedade(), m_venda.NumeroSerie(),
+                                            m_venda.TelaCancelamento());
             const bool bloqueada = entradaUsuarioBloqueada();
             vendaAntigaCancelada = cancelamento.CancelaMovimento(QString(), mov);
             // The cancel frees input on its way out; the coupon opening goes on as it was.
@@ -1228,8 +1200,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
         bloqueia(true);
         est = estado();
     }
-    if (LimpaTela)
-        LimpaTela();
+    m_visao.LimpaTela();
     if (!abreCupomImpressora(est))
         return false;
     return gravaCabecalho(est);
@@ -1254,13 +1225,11 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
                 return true;
             if (est == kLivre) {
                 QString documento;
-                if (DocumentoComprador) {
-                    const QString uf = aparado(m_dm.QryPropriedade(), QStringLiteral("MUN_EST"));
-                    if (uf == QLatin1String("SP") || uf == QLatin1String("RS")) {
-                        bloqueia(false);
-                        documento = SomenteNumeros(DocumentoComprador(uf));
-                        bloqueia(true);
-                    }
+                const QString uf = aparado(m_dm.QryPropriedade(), QStringLiteral("MUN_EST"));
+                if (uf == QLatin1String("SP") || uf == QLatin1String("RS")) {
+                    bloqueia(false);
+                    documento = SomenteNumeros(m_visao.DocumentoComprador(uf));
+                    bloqueia(true);
                 }
                 ecf.AbreCupom(documento);
                 PONTO_TESTE("cupom aberto");
@@ -1329,10 +1298,8 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
             // coupon just cancelled, and the next item would be sold on a printer without one.
             c.CancelUpdates();
             ecf.CancelaCupom();
-            if (LimpaCodigo)
-                LimpaCodigo();
-            if (HabilitaBotao)
-                HabilitaBotao(est);
+            m_visao.LimpaCodigo();
+            m_visao.HabilitaBotao(est);
             return false;
         }
         PONTO_TESTE("cabecalho da venda");
@@ -1354,8 +1321,7 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         } catch (const std::exception &e2) {
             qWarning().noquote() << "Venda: cancelamento do cupom após falha de gravação:" << e2.what();
         }
-        if (HabilitaBotao)
-            HabilitaBotao(est);
+        m_visao.HabilitaBotao(est);
         bloqueia(false);
         Messages::error(QStringLiteral("Ocorreu um erro durante a gravação!\rO cupom nº ") + QString::number(coo)
                         + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ")
@@ -1363,10 +1329,9 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         throw;
     }
     m_venda.RecarregaVenda();
-    if (HabilitaBotao)
-        HabilitaBotao(est);
-    if (m_venda.RefazBobina && (!LinhasFita || LinhasFita() < 2))
-        m_venda.RefazBobina();
+    m_visao.HabilitaBotao(est);
+    if (m_visao.LinhasFita() < 2)
+        RefazBobinaTela();
     return true;
 }
 
@@ -1385,6 +1350,17 @@ QString TMovVendaItens::AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM)
     if (tri == QLatin1String("T"))
         return FormatFloat(QStringLiteral("00.00"), PRO_ICM);
     return QString();
+}
+
+void TMovVendaItens::RefazBobinaTela()
+{
+    m_visao.MostraBobina(RefazBobina());
+}
+
+void TMovVendaItens::CarregaEpcUnico()
+{
+    CarregaEpcVenda();
+    CarregaCodigoUnicoVenda();
 }
 
 QStringList TMovVendaItens::RefazBobina()

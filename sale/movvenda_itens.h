@@ -53,23 +53,47 @@ struct TItemMostrado {
 };
 
 // TMovVendaItens: the item road of one sale screen, beside TMovVendaRules (whose datasets it
-// fills) over the data module's connection and printer, the printer station and the PAF
-// auxiliary file. Liga() puts its operations into the rules' hooks so the payment, DAV and
-// consignment roads reach them through the sale. Boxes go through the message service; screens
-// of other parts (customer, price lists, manager password, authorization gate, buyer document)
-// are the hooks below, and an unset hook counts as cancelled. It never loops on the printer
-// without end: a step that keeps failing gives up after MaxTentativas, tells why and releases
-// the input block.
-class TMovVendaItens {
+// fills and to which it gives itself as the sale's item road, TMovVendaRules::TItens) over the data
+// module's connection and printer, the printer station and the PAF auxiliary file. The program's
+// services (gate, manager password, price lists, cashback) and the screen's view (customer, price
+// kind, buyer document, product warning, the panels and the tape) come at construction. Boxes go
+// through the message service. It never loops on the printer without end: a step that keeps
+// failing gives up after MaxTentativas, tells why and releases the input block.
+class TMovVendaItens : public TMovVendaRules::TItens {
 public:
+    // What the item road asks of the sale screen and shows on it.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        // Customer identification of the sale (true when a customer was set).
+        virtual bool IdentificaCliente() = 0;
+        // Retail/wholesale chooser: preselect wholesale; answers "V", "A" or "C" (cancelled).
+        virtual QString EscolheVarejoAtacado(bool atacado) = 0;
+        // The buyer-document dialog of the branch's state ("SP"/"RS"): the document, empty when none.
+        virtual QString DocumentoComprador(const QString &uf) = 0;
+        // The product warning, OK only.
+        virtual void AvisoProduto(const QString &mensagem) = 0;
+        // The promotional-price dialog (installation option PromocaoItemSemValor): 0 when none.
+        virtual Currency ValorPromocaoItem(const QString &nome, Currency preco) = 0;
+        // Lines the tape memo shows now; the tape is rebuilt after a coupon opens when below 2.
+        virtual int LinhasFita() = 0;
+        // The tape memo filled with these lines, and the customer strip of the sale shown again.
+        virtual void MostraBobina(const QStringList &linhas) = 0;
+        virtual void MostraItem(const TItemMostrado &item) = 0;
+        virtual void MostraStatusCupom(const QString &estado) = 0;
+        virtual void MostraQtdVenda(const QString &texto) = 0;
+        virtual void LimpaCodigo() = 0;
+        virtual void LimpaTela() = 0;
+        virtual void HabilitaBotao(const QString &estado) = 0;
+    };
+
     TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile &auxiliar, TMovVendaRules &venda,
-                   ServicosVenda &servicos);
-    ~TMovVendaItens();
+                   ServicosVenda &servicos, TVisao &visao);
+    ~TMovVendaItens() override;
     TMovVendaItens(const TMovVendaItens &) = delete;
     TMovVendaItens &operator=(const TMovVendaItens &) = delete;
 
-    // Fills AbreCupom, LocalizaProduto, VerificaEstoque, CarregaEpcUnico and ConciliaCupom of the rules and
-    // hooks the item list's insert events.
+    // Hooks the item list's insert events.
     void Liga();
 
     // Enter in the code field: "Produto não encontrado!" when the code was not recognised; the
@@ -83,19 +107,24 @@ public:
     bool VerificaEstoque(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD);
     // Makes sure the sale has an open coupon and a stored header; true = go on with the item.
     // confereAntesDeAbrir: the item's checks that must pass before a coupon is opened for it.
-    bool AbreCupom(bool Consignado, const std::function<bool()> &confereAntesDeAbrir = {});
+    bool AbreCupom(bool Consignado, const std::function<bool()> &confereAntesDeAbrir);
+    bool AbreCupom(bool Consignado) override { return AbreCupom(Consignado, {}); }
     TPautaRetorno EscolhePauta();
 
     // "FF", "II", "NN", the rate as "00,00" for "T", empty otherwise.
     static QString AliquotaECF(const QString &PRO_TRI, Currency PRO_ICM);
     // The printer's open coupon reconciled with this printer's open sale (ConciliacaoCupom).
-    TConciliacaoCupom ConciliaCupom();
+    TConciliacaoCupom ConciliaCupom() override;
     // The item sold on the printer whose database write failed, already cancelled there.
     void RegistraFalhaItem(int COO, int CRO, int Item);
     // The on-screen copy of the printed tape of the open sale, rebuilt from its item lines:
     // header of the branch, then two lines per item (and the cancel note of a cancelled one).
     // Also sets the printer's tape item counter and shows the last item.
     QStringList RefazBobina();
+    // The tape of RefazBobina shown on the screen.
+    void RefazBobinaTela() override;
+    // The sale's RFID tags and unique codes (CarregaEpcVenda, CarregaCodigoUnicoVenda).
+    void CarregaEpcUnico() override;
     // "Produtos    : " and the pieces sold (items 'S' and 'V').
     QString AtualizaQtdVenda() const;
     void CarregaEpcVenda();
@@ -116,28 +145,10 @@ public:
     // MOI_COD of the last item line added by Produto, 0 when none.
     int UltimoItem() const { return m_ultimoItem; }
 
-    // --- screens and services of other parts ---
-    // Customer identification of the sale (true when a customer was set).
-    std::function<bool()> IdentificaCliente;
-    // Retail/wholesale chooser: preselect wholesale; answers "V", "A" or "C" (cancelled).
-    std::function<QString(bool atacado)> EscolheVarejoAtacado;
-    // The buyer-document dialog of the branch's state ("SP"/"RS"): the document digits, empty when none.
-    std::function<QString(const QString &uf)> DocumentoComprador;
-    // The product warning (ExibeAvisoProduto with OK only unless set).
-    std::function<void(const QString &mensagem)> AvisoProduto;
+    // Customer identification through the screen (the item entry, the manual inclusion).
+    bool IdentificaCliente() { return m_visao.IdentificaCliente(); }
     // The cashback balance of the customer, fetched after identification.
-    std::function<void(const QString &inscricao)> CarregaSaldoCashback;
-    // Screen updates.
-    std::function<void(const TItemMostrado &)> MostraItem;
-    std::function<void(const QString &estado)> MostraStatusCupom;
-    std::function<void(const QString &texto)> MostraQtdVenda;
-    std::function<void()> LimpaCodigo;
-    std::function<void()> LimpaTela;
-    std::function<void(const QString &estado)> HabilitaBotao;
-    // Lines the tape memo shows now; the tape is rebuilt after a coupon opens when below 2.
-    std::function<int()> LinhasFita;
-    // The promotional-price dialog (installation option PromocaoItemSemValor).
-    std::function<Currency(const QString &nome, Currency preco)> ValorPromocaoItem;
+    void CarregaSaldoCashback(const QString &inscricao) { m_servicos.carregaSaldoCashback(inscricao); }
 
     // The item dialog of the manual inclusion while it is open: its pieces, prices and flags
     // replace the price look-up and the request's quantity.
@@ -184,6 +195,7 @@ private:
     // Stock shortages and inactive products are released through its gate, with the sale's
     // summary and occurrence list; the price list of a new coupon is chosen in its chooser.
     ServicosVenda &m_servicos;
+    TVisao &m_visao;
     std::unique_ptr<DmRules> m_dmRules;
     UsuarioAtual m_usuario;
     int m_ultimoItem = 0;

@@ -100,7 +100,6 @@ void TMovVendaParcelas::Liga()
             ds.EnableControls();
         }
     };
-    m_venda.TotalParcelas = [this] { TotalParcelas(); };
 }
 
 void TMovVendaParcelas::calcula(TClientDataSet &ds)

@@ -1,7 +1,9 @@
 #include <sale/movvenda_rules.h>
 #include <sale/camposvenda.h>
 #include <sale/estadoecf.h>
+#include <sale/servicosvenda.h>
 
+#include <core/check.h>
 #include <core/databaseerror.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -71,7 +73,8 @@ bool &TMovVendaRules::VendedorUnicoNoCaixa()
     return ligado;
 }
 
-TMovVendaRules::TMovVendaRules(TFrmDM &dm, EcfStation &estacao) : m_dm(dm), m_estacao(estacao)
+TMovVendaRules::TMovVendaRules(TFrmDM &dm, EcfStation &estacao, ServicosVenda &servicos, TVisao &visao)
+    : m_dm(dm), m_estacao(estacao), m_servicos(servicos), m_visao(visao)
 {
     m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
     montaDatasets();
@@ -209,8 +212,7 @@ void TMovVendaRules::montaDatasets()
         ds.CancelUpdates();
         pAdverteCliente.clear();
         pSenhaLimiteDias = false;
-        if (AposCancelarCabecalho)
-            AposCancelarCabecalho();
+        m_visao.AposCancelarCabecalho();
     };
     cab.OnCalcFields = [this](TClientDataSet &ds) { calculaCabecalho(ds); };
 
@@ -376,11 +378,7 @@ QString TMovVendaRules::Carrega()
     pEstado = estadoECF();
     if (pEstado == kRelatorio && m_dm.ECF()) {
         m_dm.ECF()->FechaRelatorio();
-        const QDateTime dataHora = m_dm.ECF()->DataHora();
-        m_dmRules->MontaEstoqueDiario(dataHora, [this](const QDateTime &d) {
-            if (AbreEstoqueDiario)
-                AbreEstoqueDiario(d);
-        });
+        MontaEstoqueDiario(m_dm.ECF()->DataHora());
     }
 
     mFormatItens = QStringLiteral("##0");
@@ -416,8 +414,12 @@ QString TMovVendaRules::Carrega()
 QString TMovVendaRules::RetomaVenda()
 {
     QStringList avisos;
-    if (ConciliaCupom && (pEstado == kVenda || pEstado == kPagamento)) {
-        const TConciliacaoCupom c = ConciliaCupom();
+    const bool cupomAberto = pEstado == kVenda || pEstado == kPagamento;
+    // A sale is never resumed without the item road that keeps it in step with the printer.
+    if (!m_itens && (cupomAberto || !m_cdsCadastro->IsEmpty()))
+        PDV_SERVICO_AUSENTE("itens da venda");
+    if (cupomAberto) {
+        const TConciliacaoCupom c = m_itens->ConciliaCupom();
         if (!c.mensagem.isEmpty())
             avisos << c.mensagem;
         if (c.itensGravados > 0 || c.cancelamentosGravados > 0 || c.cupomCancelado) {
@@ -429,15 +431,13 @@ QString TMovVendaRules::RetomaVenda()
         return avisos.join(QLatin1Char('\r'));
     m_cdsDevolucao->Close();
     m_cdsDevolucao->CreateDataSet();
-    if (CarregaEpcUnico)
-        CarregaEpcUnico();
+    m_itens->CarregaEpcUnico();
     if (pEstado == kVenda && m_dm.ECF()) {
         TPdvECF &ecf = *m_dm.ECF();
         pNumCOO = ecf.NumCupom().toInt();
         pNumCRO = ecf.NumCRO().toInt();
         pNumCCF = ecf.NumCCF().toInt();
-        if (RefazBobina)
-            RefazBobina();
+        m_itens->RefazBobinaTela();
     } else if (pEstado == kPagamento) {
         const int movimento = m_cdsCadastro->FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
         const int coo = m_dm.ECF() ? m_dm.ECF()->NumCupom().toInt() : 0;
@@ -460,7 +460,8 @@ bool TMovVendaRules::cancelaCupomPadrao(int movimento)
     if (!ecf)
         return false;
     // The printer's cancel and then the whole cancel of the sale, as the main frame does it.
-    CouponCancellation cancelamento(m_dm.writeTransaction(), *ecf, m_dm.QryPropriedade(), NumeroSerie());
+    CouponCancellation cancelamento(m_dm.writeTransaction(), *ecf, m_dm.QryPropriedade(), NumeroSerie(),
+                                    m_visao.TelaCancelamento());
     try {
         return cancelamento.CancelaCupom(QString(), movimento);
     } catch (const ECancelaMovimento &) {
@@ -506,8 +507,7 @@ TBotoesVenda TMovVendaRules::HabilitaBotao(const QString &Estado)
                    && m_dmRules->VerificaPermissao(QStringLiteral("FrmMovVenda"), QStringLiteral("BtnConsignado"), 0)
                    && (!m_cdsDevolucao->Active() || m_cdsDevolucao->IsEmpty())
                    && (consignados.isNull() || consignados.toInt() == 0) && uec;
-    if (HabilitaBotaoPrincipal)
-        HabilitaBotaoPrincipal(e);
+    m_visao.HabilitaBotaoPrincipal(e);
     return b;
 }
 
@@ -651,8 +651,7 @@ TSaidaVenda TMovVendaRules::SaidaVenda()
     TSaidaVenda s;
     s.estado = estadoECF();
     if (s.estado == kVenda || s.estado == kPagamento) {
-        if (CancelaCupomPrincipal)
-            CancelaCupomPrincipal();
+        m_visao.CancelaCupomPrincipal();
     }
     const TClientDataSet &cab = *m_cdsCadastro;
     // A reload reads MOV_DEV as 0; the returns typed in this sale still stand in their list.
@@ -670,7 +669,7 @@ TSaidaVenda TMovVendaRules::SaidaVenda()
             return s;
         }
     }
-    if (PrincipalPedeFicar && PrincipalPedeFicar())
+    if (m_visao.PrincipalPedeFicar())
         return s;
     s.fecha = true;
     return s;
@@ -696,11 +695,21 @@ Result<> TMovVendaRules::RemoveCliente()
     return {};
 }
 
+bool TMovVendaRules::AbreCupom(bool Consignado)
+{
+    if (!m_itens)
+        PDV_SERVICO_AUSENTE("itens da venda");
+    return m_itens->AbreCupom(Consignado);
+}
+
+void TMovVendaRules::MontaEstoqueDiario(const QDateTime &dataHoraECF)
+{
+    m_dmRules->MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) { m_servicos.abreEstoqueDiario(d); });
+}
+
 QString TMovVendaRules::GetResumoVenda() const
 {
-    if (!MontaResumoVenda)
-        return QString();
-    return MontaResumoVenda(*m_cdsCadastro, *m_cdsItens, *m_cdsDevolucao,
+    return m_servicos.resumoVenda(*m_cdsCadastro, *m_cdsItens, *m_cdsDevolucao,
                             GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), *m_cdsParcelas);
 }
 

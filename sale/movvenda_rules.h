@@ -10,13 +10,16 @@
 #include <fiscal/dm_conciliacupom.h>
 #include <access/geraocorrenciasenha.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <functional>
 #include <memory>
 
+class CouponCancelView;
 class EcfStation;
+class ServicosVenda;
 class TDataSetProvider;
 class TFrmDM;
 class TLibProdutoPreco;
@@ -50,12 +53,12 @@ struct TSaidaVenda {
     QString mensagem;   // the warning to show, empty when none
 };
 
-// TMovVendaRules: one per open sale screen, made by TFrmMovVenda with the data module and the
-// printer station (tests make it on a database copy and the printer emulator). It owns the
-// sale's datasets, which the payment, return, consignment and pre-sale screens reach through
-// the sale screen. It never opens a box: rules answer texts and the screen shows them; the
-// operations of other parts of the sale (item entry, coupon, payment, cancelling a coupon) are
-// the hooks below, which those parts fill in. Database and printer errors reach the caller.
+// TMovVendaRules: one per open sale screen, made by TFrmMovVenda with the data module, the
+// printer station, the program's sale services and the screen's view (tests make it on a database
+// copy, the printer emulator and fakes). It owns the sale's datasets, which the payment, return,
+// consignment and pre-sale screens reach through the sale screen. It never opens a box: rules
+// answer texts and the screen shows them. The item road (TItens) gives itself when it is made; what
+// needs it before is refused and logged, never skipped. Database and printer errors reach the caller.
 // The database refused a record of the sale while its change log was written (AplicaVenda).
 class EVendaRecusada : public EDatabaseError {
 public:
@@ -64,7 +67,38 @@ public:
 
 class TMovVendaRules {
 public:
-    TMovVendaRules(TFrmDM &dm, EcfStation &estacao);
+    // What the item road does for the rest of the sale (TMovVendaItens).
+    class TItens {
+    public:
+        virtual ~TItens() = default;
+        // Makes sure the sale has an open coupon and a stored header; true = go on.
+        virtual bool AbreCupom(bool Consignado) = 0;
+        // The printer's open coupon brought in step with the database (items the printer registered
+        // after the last commit stored, or the coupon cancelled).
+        virtual TConciliacaoCupom ConciliaCupom() = 0;
+        // The RFID tags and unique codes of a resumed sale.
+        virtual void CarregaEpcUnico() = 0;
+        // The on-screen tape rebuilt from the printer (resumed sale in "VENDA").
+        virtual void RefazBobinaTela() = 0;
+    };
+
+    // What the rules ask of the sale screen and the main frame behind it.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        // The main frame's "Cancela cupom" (Esc in "VENDA"/"PAGAMENTO").
+        virtual void CancelaCupomPrincipal() = 0;
+        // True once when the main frame's cancellation asked the screen to stay.
+        virtual bool PrincipalPedeFicar() = 0;
+        // The main frame's mirror of the printer state.
+        virtual void HabilitaBotaoPrincipal(const QString &estado) = 0;
+        // The header edit was cancelled: the screen clears the customer strip.
+        virtual void AposCancelarCabecalho() = 0;
+        // What the sale's own coupon cancels show on the screen and clean up (TEF).
+        virtual CouponCancelView &TelaCancelamento() = 0;
+    };
+
+    TMovVendaRules(TFrmDM &dm, EcfStation &estacao, ServicosVenda &servicos, TVisao &visao);
     ~TMovVendaRules();
     TMovVendaRules(const TMovVendaRules &) = delete;
     TMovVendaRules &operator=(const TMovVendaRules &) = delete;
@@ -161,36 +195,18 @@ public:
     // The price look-up of the last item.
     std::shared_ptr<TLibProdutoPreco> LibProdutoPreco;
 
-    // --- what other parts of the sale put here ---
-    // The coupon opening and the item operations (item entry and coupon issues).
-    std::function<bool(bool Consignado)> AbreCupom;
-    std::function<int(const QString &Prod)> LocalizaProduto;
-    std::function<bool(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD)> VerificaEstoque;
-    std::function<void()> TotalParcelas;
-    // The on-screen tape rebuilt from the printer (resumed sale in "VENDA").
-    std::function<void()> RefazBobina;
-    // The RFID tags and unique codes of a resumed sale.
-    std::function<void()> CarregaEpcUnico;
-    // The printer's open coupon brought in step with the database (items the printer registered
-    // after the last commit stored, or the coupon cancelled); set by the item road.
-    std::function<TConciliacaoCupom()> ConciliaCupom;
-    // The main frame's "Cancela cupom" (Esc in "VENDA"/"PAGAMENTO").
-    std::function<void()> CancelaCupomPrincipal;
-    // True once when the main frame's cancellation asked the screen to stay (its tag 99), which
-    // it then resets.
-    std::function<bool()> PrincipalPedeFicar;
-    // The main frame's mirror of the printer state.
-    std::function<void(const QString &estado)> HabilitaBotaoPrincipal;
-    // The daily stock snapshot screen for the printer's date and time.
-    std::function<void(const QDateTime &)> AbreEstoqueDiario;
-    // MontaResumoVenda of the queries.
-    std::function<QString(TClientDataSet &cab, TClientDataSet &itens, TClientDataSet &dev, const QString &mascara,
-                          TClientDataSet &parcelas)>
-        MontaResumoVenda;
     // The pre-sale document being imported copies its header into a new sale; false when none.
     std::function<bool(TClientDataSet &cabecalho)> CopiaCabecalhoDav;
-    // The header edit was cancelled: the screen clears the customer strip.
-    std::function<void()> AposCancelarCabecalho;
+
+    // --- the item road ---
+    // Given by TMovVendaItens when it is made over these rules and taken back when it goes.
+    void LigaItens(TItens *itens) { m_itens = itens; }
+    // The coupon opening of the item road (consignment); without one it is refused and logged.
+    bool AbreCupom(bool Consignado);
+    // The screen's side of a coupon cancel made by the sale itself.
+    CouponCancelView &TelaCancelamento() const { return m_visao.TelaCancelamento(); }
+    // The daily stock snapshot for the printer's date and time, when the day has not had one yet.
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF);
 
 private:
     QString propriedade(const char *campo) const;
@@ -204,6 +220,9 @@ private:
 
     TFrmDM &m_dm;
     EcfStation &m_estacao;
+    ServicosVenda &m_servicos;
+    TVisao &m_visao;
+    TItens *m_itens = nullptr;
     UsuarioAtual m_usuario;
     std::unique_ptr<DmRules> m_dmRules;
     std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;

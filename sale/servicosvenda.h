@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 
 class PafAuxiliaryFile;
+class QDateTime;
+class TClientDataSet;
 class TListaOcorrencia;
 struct TClienteEscolhido;
 
@@ -41,4 +43,25 @@ public:
     virtual void abreCadastroCliente(const QString &tipo, const QString &inscricao) = 0;
     // The product registration in selection mode (the item dialog's "..."): true with PRO_COD.
     virtual bool selecionaProduto(int &PRO_COD) = 0;
+
+    // The daily stock snapshot screen for the printer's date and time (the day has none yet).
+    virtual void abreEstoqueDiario(const QDateTime &dataHoraECF) = 0;
+    // The 100-column sale summary "RESUMO DA VENDA" of the sale's datasets, sent with releases;
+    // empty when it cannot be built.
+    virtual QString resumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &itens,
+                                const TClientDataSet &devolucao, const QString &mascara,
+                                const TClientDataSet &parcelas) = 0;
+    // The customer's cashback balance, fetched once the customer is on the sale.
+    virtual void carregaSaldoCashback(const QString &inscricao) = 0;
+
+    // --- the customer checks of the registrations, asked once a customer is on the sale ---
+    // The block list (it also keeps the data module's release note of the list).
+    virtual bool listaNegra(const QString &tipo, const QString &inscricao) = 0;
+    // Why the customer is restricted, shown under `titulo`.
+    virtual void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo) = 0;
+    virtual bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) = 0;
+    // Open credit or alert occurrences of the customer; `alerta`: the restriction picture is shown.
+    virtual bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) = 0;
+    // The customer's returned cheques, with its own message.
+    virtual void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) = 0;
 };

@@ -6,9 +6,11 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
 #include <core/messages.h>
+#include <core/dm_rules.h>
 #include <core/sqlquery.h>
 #include <sale/movvenda.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDialogButtonBox>
@@ -108,4 +110,61 @@ bool ServicosVendaPrograma::selecionaProduto(int &)
 {
     qWarning() << "Venda: a seleção de produtos não está disponível neste programa.";
     return false;
+}
+
+void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
+{
+    qWarning().noquote() << "Venda: o estoque diário de" << dataHoraECF.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                         << "não está disponível neste programa.";
+}
+
+// Releases then go with an empty summary; the gate still names the operation.
+QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &, const TClientDataSet &, const TClientDataSet &,
+                                           const QString &, const TClientDataSet &)
+{
+    qWarning() << "Venda: o resumo da venda não está disponível neste programa.";
+    return {};
+}
+
+// The balance is only wanted where the shop has a cashback platform (PRS_PCSB above 0).
+void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
+{
+    if (Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0)
+        qWarning().noquote() << "Venda: o saldo de cashback do cliente" << inscricao
+                             << "não está disponível neste programa.";
+}
+
+// The customer checks of the registrations: without them a customer is neither blocked nor warned,
+// and the log says which check the sale went without.
+bool ServicosVendaPrograma::listaNegra(const QString &, const QString &inscricao)
+{
+    qWarning().noquote() << "Venda: a consulta de restrições do cliente" << inscricao
+                         << "não está disponível neste programa.";
+    return false;
+}
+
+void ServicosVendaPrograma::listaNegraMsg(const QString &, const QString &inscricao, const QString &)
+{
+    qWarning().noquote() << "Venda: o motivo da restrição do cliente" << inscricao
+                         << "não está disponível neste programa.";
+}
+
+bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const QString &inscricao)
+{
+    qWarning().noquote() << "Venda: a consulta de encerramento de atividades do cliente" << inscricao
+                         << "não está disponível neste programa.";
+    return false;
+}
+
+bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &, const QString &inscricao, bool)
+{
+    qWarning().noquote() << "Venda: a consulta de crediário do cliente" << inscricao
+                         << "não está disponível neste programa.";
+    return false;
+}
+
+void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &, const QString &inscricao)
+{
+    qWarning().noquote() << "Venda: a consulta de cheques devolvidos do cliente" << inscricao
+                         << "não está disponível neste programa.";
 }

@@ -9,8 +9,11 @@ class TFrmDM;
 
 // ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
-// The customer and product registrations are not in the program yet: their choosers answer
-// "cancelled" and write why to the log.
+// The daily stock snapshot, the sale summary and the cashback balance are not in the program yet
+// either: each writes to the log what the sale went without. The customer and product
+// registrations are not in the program yet: their choosers answer
+// "cancelled" and write why to the log, and so do the customer checks of the registrations, which
+// find nothing to report.
 class ServicosVendaPrograma : public ServicosVenda {
 public:
     ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);
@@ -24,6 +27,15 @@ public:
     bool escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT) override;
     void abreCadastroCliente(const QString &tipo, const QString &inscricao) override;
     bool selecionaProduto(int &PRO_COD) override;
+    void abreEstoqueDiario(const QDateTime &dataHoraECF) override;
+    QString resumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &itens, const TClientDataSet &devolucao,
+                        const QString &mascara, const TClientDataSet &parcelas) override;
+    void carregaSaldoCashback(const QString &inscricao) override;
+    bool listaNegra(const QString &tipo, const QString &inscricao) override;
+    void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo) override;
+    bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) override;
+    bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) override;
+    void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) override;
 
 private:
     TFrmDM &m_dm;

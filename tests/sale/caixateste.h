@@ -20,6 +20,7 @@
 #include <sale/movvenda_rules.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
+#include <tests/support/fakevisaovenda.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
@@ -55,6 +56,9 @@ struct CaixaTeste {
     std::unique_ptr<PafAuxiliaryFile> aux;
     // The gate of the items: every release refused, as no operator is there.
     FakeServicosVenda servicos;
+    // The sale screen as the rules and the item road see it: no main frame, nothing shown.
+    FakeVisaoVenda visaoVenda;
+    FakeVisaoItens visaoItens;
     std::unique_ptr<EcfStation> estacao;
     std::unique_ptr<TMovVendaRules> venda;
     std::unique_ptr<TMovVendaItens> itens;
@@ -122,9 +126,9 @@ struct CaixaTeste {
         estacao->VerificaECF();
         dm->CDSCaixa().Open();
 
-        venda = std::make_unique<TMovVendaRules>(*dm, *estacao);
+        venda = std::make_unique<TMovVendaRules>(*dm, *estacao, servicos, visaoVenda);
         venda->Carrega();
-        itens = std::make_unique<TMovVendaItens>(*dm, *estacao, *aux, *venda, servicos);
+        itens = std::make_unique<TMovVendaItens>(*dm, *estacao, *aux, *venda, servicos, visaoItens);
         itens->Liga();
         parcelas = std::make_unique<TMovVendaParcelas>(*venda);
         parcelas->Liga();

@@ -29,7 +29,7 @@ int main(int argc, char **argv)
         EcfStation estacao(*f.dm->ECF(), QDir(pasta).filePath(QStringLiteral("estacao.ini")));
         estacao.setPropriedade(&f.dm->QryPropriedade());
         estacao.VerificaECF();
-        TMovVendaRules venda(*f.dm, estacao);
+        TMovVendaRules venda(*f.dm, estacao, f.servicos, f.visaoVenda);
         venda.Carrega();
         TPdvECF &ecf = *f.dm->ECF();
         venda.pNumCOO = ecf.NumCupom().toInt();

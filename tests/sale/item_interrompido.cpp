@@ -21,9 +21,9 @@ int main(int argc, char **argv)
     try {
         VendaItensFixture f;
         f.abre(args.at(1));
-        TMovVendaRules venda(*f.m_dm, *f.m_estacao);
+        TMovVendaRules venda(*f.m_dm, *f.m_estacao, f.m_servicos, f.m_visaoVenda);
         venda.Carrega();
-        TMovVendaItens itens(*f.m_dm, *f.m_estacao, *f.m_aux, venda, f.m_servicos);
+        TMovVendaItens itens(*f.m_dm, *f.m_estacao, *f.m_aux, venda, f.m_servicos, f.m_visaoItens);
         itens.Liga();
         const int antes = args.at(3).toInt();
         for (int i = 0; i < antes; ++i)

@@ -47,9 +47,9 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("concilia"), &erro), qPrintable(erro));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos, m_visaoItens);
         m_itens->Liga();
         // A sound stock digest, which the item road keeps sound.
         exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {digestoProduto(10)});

@@ -97,11 +97,10 @@ private slots:
 
         // The sale screen resumes the sale with what the printer holds, and one more item goes on.
         m_f.m_estacao->VerificaECF();
-        TMovVendaRules venda(*m_f.m_dm, *m_f.m_estacao);
+        TMovVendaRules venda(*m_f.m_dm, *m_f.m_estacao, m_f.m_servicos, m_f.m_visaoVenda);
         venda.Carrega();
-        TMovVendaItens itens(*m_f.m_dm, *m_f.m_estacao, *m_f.m_aux, venda, m_f.m_servicos);
+        TMovVendaItens itens(*m_f.m_dm, *m_f.m_estacao, *m_f.m_aux, venda, m_f.m_servicos, m_f.m_visaoItens);
         itens.Liga();
-        venda.RefazBobina = [&itens] { itens.RefazBobina(); };
         QVERIFY(venda.RetomaVenda().isEmpty());
         QCOMPARE(venda.CDSItens().Active() ? venda.CDSItens().RecordCount() : 0, retomados);
         QCOMPARE(ecf.NumUltItem(), retomados);

@@ -139,11 +139,11 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("apartir"), &erro), qPrintable(erro));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos, m_visaoItens);
         m_itens->Liga();
-        m_itens->AvisoProduto = [](const QString &m) { QFAIL(qPrintable(m)); };
+        m_visaoItens.avisoProduto = [](const QString &m) { QFAIL(qPrintable(m)); };
         m_visao = VisaoAPartirFalsa();
         m_inclui = std::make_unique<TMovVendaIncluiAPartir>(*m_dm, *m_venda, *m_itens, m_visao);
         m_visao.regras = m_inclui.get();

@@ -26,9 +26,9 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("cliente"), &erro), qPrintable(erro));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        m_cliente = std::make_unique<TMovVendaCliente>(*m_dm, *m_venda, m_servicos);
+        m_cliente = std::make_unique<TMovVendaCliente>(*m_dm, *m_venda, m_servicos, m_visaoCliente);
     }
 
     void cleanup()
@@ -84,7 +84,7 @@ private slots:
             c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
             return true;
         };
-        m_cliente->ListaNegra = [](const QString &, const QString &) { return true; };
+        m_servicos.clienteBloqueado = [](const QString &, const QString &) { return true; };
         QVERIFY(!m_cliente->IdentificaCliente());
         QVERIFY(m_venda->CDSCadastro().FieldByName(QStringLiteral("MOV_INC"))->AsString().isEmpty());
         QVERIFY(m_venda->pAdverteCliente.isEmpty());
@@ -100,8 +100,8 @@ private slots:
             c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
             return true;
         };
-        m_cliente->ListaNegra = [](const QString &, const QString &) { return true; };
-        m_cliente->ListaNegraMsg = [&](const QString &) { ++avisos; };
+        m_servicos.clienteBloqueado = [](const QString &, const QString &) { return true; };
+        m_servicos.motivoBloqueio = [&](const QString &, const QString &, const QString &) { ++avisos; };
         m_servicos.senhaGerente = [](const QString &t) { return t == QStringLiteral("Cliente com restrições"); };
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
         QVERIFY(m_cliente->IdentificaCliente());
@@ -120,10 +120,10 @@ private slots:
             c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
             return true;
         };
-        m_cliente->ListaNegra = [](const QString &, const QString &) { return true; };
+        m_servicos.clienteBloqueado = [](const QString &, const QString &) { return true; };
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) { return true; };
         bool libera = false;
-        m_cliente->LiberaCliente = [&](int &operador, QString &nome) {
+        m_visaoCliente.liberaCliente = [&](int &operador, QString &nome) {
             operador = 5;
             nome = QStringLiteral("ANA");
             return libera;

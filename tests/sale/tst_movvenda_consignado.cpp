@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <fiscal/dm_ecf.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakevisaovenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
@@ -185,11 +186,12 @@ private slots:
         QFETCH(QString, tipoPauta);
         m_f.setting("PRS_TPTA", tipoPauta);
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_FUN = 1 where MOV_COD = ?"), {kVendaConsignado});
-        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
         m_venda->Carrega();
         QStringList abertas, feitas, vistas;
         QString cliente;
-        m_venda->AbreCupom = [&](bool consignado) {
+        FakeItensVenda itensVenda(*m_venda);
+        itensVenda.abreCupom = [&](bool consignado) {
             abertas << QString::number(consignado ? 1 : 0);
             return true;
         };
@@ -249,9 +251,10 @@ private slots:
     void transacaoDeOutraTela()
     {
         QFETCH(bool, donoGrava);
-        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
         m_venda->Carrega();
-        m_venda->AbreCupom = [](bool) { return true; };
+        FakeItensVenda itensVenda(*m_venda);
+        itensVenda.abreCupom = [](bool) { return true; };
         FbTransaction &tr = m_f.dm->writeTransaction();
         if (!tr.isActive())
             tr.start();
@@ -290,7 +293,7 @@ private slots:
     // The form is adapted to the sale, and closing it without OK changes nothing.
     void acertoCancelado()
     {
-        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
         m_venda->Carrega();
         VisaoConsignadoFalsa visao;
         TMovVendaConsignado f11(*m_f.dm, *m_venda, visao);

@@ -130,7 +130,7 @@ class TstMovVendaDevolucao : public QObject {
     }
     void carregaVenda()
     {
-        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
         m_venda->Carrega();
         m_venda->CDSDevolucao().CreateDataSet();
         m_visao = VisaoDevolucaoFalsa();

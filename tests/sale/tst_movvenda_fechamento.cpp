@@ -176,7 +176,7 @@ class TstMovVendaFechamento : public QObject {
         m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
                                 "values (50001, ?, 1, 'S', 1, ?)"),
                  {kVendaFechamento, QVariant::fromValue(total)});
-        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
         m_venda->Carrega();
         m_venda->pNumCOO = ecf.NumCupom().toInt();
         m_venda->pNumCCF = ecf.NumCCF().toInt();

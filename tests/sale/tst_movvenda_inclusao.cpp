@@ -72,14 +72,14 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("inclusao"), &erro), qPrintable(erro));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos, m_visaoItens);
         m_itens->Liga();
         m_avisos.clear();
         m_senhas.clear();
         m_portao.clear();
-        m_itens->AvisoProduto = [this](const QString &m) { m_avisos << m; };
+        m_visaoItens.avisoProduto = [this](const QString &m) { m_avisos << m; };
         m_servicos.senhaGerente = [this](const QString &titulo) {
             m_senhas << titulo;
             return true;
@@ -386,7 +386,7 @@ private slots:
             abriu = true;
             return false;
         };
-        m_itens->IdentificaCliente = [] { return false; };
+        m_visaoItens.identificaCliente = [] { return false; };
         MessageRecorder msgs;
         QCOMPARE(m_inclusao->BtnIncluiClick(), 0);
         QVERIFY(!abriu);

@@ -35,12 +35,12 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("itens"), &erro), qPrintable(erro));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos, m_visaoItens);
         m_itens->Liga();
         m_avisos.clear();
-        m_itens->AvisoProduto = [this](const QString &m) { m_avisos << m; };
+        m_visaoItens.avisoProduto = [this](const QString &m) { m_avisos << m; };
     }
 
     void cleanup()
@@ -511,7 +511,7 @@ private slots:
         exec(QStringLiteral("update PRODUTO set PRO_VLR = 0 where PRO_COD = 10"));
         QStringList perguntas;
         if (!promocao.isEmpty())
-            m_itens->ValorPromocaoItem = [&](const QString &nome, Currency) {
+            m_visaoItens.valorPromocaoItem = [&](const QString &nome, Currency) {
                 perguntas << nome;
                 return Currency::fromString(promocao);
             };
@@ -544,7 +544,7 @@ private slots:
         m_ecf->AbreRelatorioGerencial();
         QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("RELATÓRIO"));
         QList<QDateTime> estoqueDiario;
-        m_venda->AbreEstoqueDiario = [&](const QDateTime &d) { estoqueDiario << d; };
+        m_servicos.estoqueDiario = [&](const QDateTime &d) { estoqueDiario << d; };
         MessageRecorder msgs;
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
         QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts(MessageKind::Error).join(QLatin1Char('|'))));
@@ -675,7 +675,7 @@ private slots:
         QFETCH(int, itens);
         setProp(QStringLiteral("PRS_OCV"), ocv);
         int vezes = 0;
-        m_itens->IdentificaCliente = [&] {
+        m_visaoItens.identificaCliente = [&] {
             ++vezes;
             if (!identifica)
                 return false;
@@ -687,7 +687,7 @@ private slots:
             return true;
         };
         QStringList saldos;
-        m_itens->CarregaSaldoCashback = [&](const QString &inscricao) { saldos << inscricao; };
+        m_servicos.saldoCashback = [&](const QString &inscricao) { saldos << inscricao; };
         MessageRecorder msgs;
         QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
         QCOMPARE(m_estacao->VerificaEstadoECF(), QStringLiteral("VENDA"));

@@ -11,6 +11,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/sale/vendafixture.h>
+#include <tests/support/fakevisaovenda.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -47,7 +48,7 @@ class TstMovVendaRules : public QObject {
     void cupom(const QString &estado) { m_f.cupom(estado); }
     std::unique_ptr<TMovVendaRules> tela()
     {
-        auto r = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao);
+        auto r = std::make_unique<TMovVendaRules>(*m_f.dm, *m_estacao, m_f.servicos, m_f.visaoVenda);
         r->Carrega();
         return r;
     }
@@ -103,7 +104,8 @@ private slots:
         if (carregada)
             QCOMPARE(r->CDSItens().RecordCount(), 1);
         bool bobina = false;
-        r->RefazBobina = [&] { bobina = true; };
+        FakeItensVenda itensVenda(*r);
+        itensVenda.refazBobinaTela = [&] { bobina = true; };
         const QString aviso = r->RetomaVenda();
         // The coupon in payment is never cancelled without the operator being told.
         QCOMPARE(aviso.contains(QLatin1String("estava em pagamento na impressora e foi cancelado com a venda 41")),
@@ -154,7 +156,7 @@ private slots:
             vendaAberta(52, kSerie, m(total), itens);
         auto r = tela();
         QString visto;
-        r->HabilitaBotaoPrincipal = [&](const QString &e) { visto = e; };
+        m_f.visaoVenda.habilitaBotaoPrincipal = [&](const QString &e) { visto = e; };
         const TBotoesVenda b = r->HabilitaBotao(QString());
         QCOMPARE(b.estado, estado);
         QCOMPARE(visto, estado);
@@ -290,8 +292,8 @@ private slots:
         vendaAberta(61, kSerie, m(QStringLiteral("10")), {QStringLiteral("10")});
         auto r = tela();
         int pedidos = 0;
-        r->CancelaCupomPrincipal = [&] { ++pedidos; };   // the operator declined the cancellation
-        r->PrincipalPedeFicar = [&] { return principalPedeFicar; };
+        m_f.visaoVenda.cancelaCupomPrincipal = [&] { ++pedidos; };   // the operator declined the cancellation
+        m_f.visaoVenda.principalPedeFicar = [&] { return principalPedeFicar; };
         TClientDataSet &c = r->CDSCadastro();
         c.Edit();
         c.FieldByName(QStringLiteral("MOV_DEV"))->SetAsCurrency(m(devolucao));

@@ -51,11 +51,11 @@ private slots:
         QString erro;
         QVERIFY2(monta(QStringLiteral("cancela"), &erro), qPrintable(erro));
         setProp(QStringLiteral("PRS_BEIV"), QStringLiteral("N"));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
-        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos);
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos, m_visaoItens);
         m_itens->Liga();
-        m_itens->AvisoProduto = [this](const QString &m) { m_avisos << QStringLiteral("item:") + m; };
+        m_visaoItens.avisoProduto = [this](const QString &m) { m_avisos << QStringLiteral("item:") + m; };
         m_cancela = std::make_unique<TMovVendaCancelaRules>(*m_dm, *m_estacao, *m_aux, *m_venda, *m_itens, m_servicos);
         m_chamadas.clear();
         m_senhas.clear();

@@ -25,7 +25,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("produto"), &erro), qPrintable(erro));
-        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao);
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
         m_venda->Carrega();
         auto preco = TLibProdutoPreco::New(m_dm->Conexao());
         preco->SetTipoPauta(m_venda->TipoPauta);

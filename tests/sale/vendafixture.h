@@ -18,6 +18,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 #include <tests/support/fakeservicosvenda.h>
+#include <tests/support/fakevisaovenda.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -70,6 +71,9 @@ struct VendaFixture {
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TFrmDM> dm;
+    // The program's services and the sale screen as the sale's rules see them.
+    FakeServicosVenda servicos;
+    FakeVisaoVenda visaoVenda;
     // More text settings (20 characters) a test sets; give them before monta().
     QStringList camposTexto;
     // Another printer stand-in on the same memory folder; give it before monta().
@@ -78,6 +82,8 @@ struct VendaFixture {
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
     {
+        servicos = FakeServicosVenda();
+        visaoVenda = FakeVisaoVenda();
         dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/venda-XXXXXX"));
         if (!dir->isValid())
             return false;
@@ -247,6 +253,10 @@ public:
     std::unique_ptr<PafAuxiliaryFile> m_aux;
     // The program's services as the sale screen and its rules see them; points at m_aux.
     FakeServicosVenda m_servicos;
+    // The sale screen as the rules, the item road and the customer identification see it.
+    FakeVisaoVenda m_visaoVenda;
+    FakeVisaoItens m_visaoItens;
+    FakeVisaoCliente m_visaoCliente;
 
     QString dir(const char *nome) const { return QDir(m_pasta).filePath(QString::fromLatin1(nome)); }
     // The digest the product row has now, as the sale computes it.
@@ -345,6 +355,9 @@ public:
         m_dm->SetArquivoAuxiliar(std::make_shared<TArquivoAuxiliar>(m_aux->ArquivoAuxiliar(1, Currency())));
         m_aux->setDestino(m_dm->pArquivoAuxiliar());
         m_servicos = FakeServicosVenda();
+        m_visaoVenda = FakeVisaoVenda();
+        m_visaoItens = FakeVisaoItens();
+        m_visaoCliente = FakeVisaoCliente();
         m_servicos.auxiliar = m_aux.get();
         m_estacao = std::make_unique<EcfStation>(*m_ecf, dir("ViduRID_PAF_ECF.ini"));
         m_estacao->setPropriedade(&p);

@@ -5,13 +5,14 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <sale/servicosvenda.h>
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 
 #include <functional>
 #include <memory>
 
 // Every answer is a function the test sets; an unset one answers what a cancelled box would
-// (refused, nothing chosen). arquivoAuxiliar() is the file the test points `auxiliar` at, else
+// (refused, nothing chosen) and a customer check what a clean customer would (nothing to report). arquivoAuxiliar() is the file the test points `auxiliar` at, else
 // one over FrmDM's printer, settings row and auxiliary record, made at the first call.
 class FakeServicosVenda : public ServicosVenda {
 public:
@@ -24,6 +25,14 @@ public:
     std::function<bool(int padrao, int &EPT_PAT, QString &EPT_SIT)> listaPreco;
     std::function<void(const QString &tipo, const QString &inscricao)> cadastroCliente;
     std::function<bool(int &PRO_COD)> produto;
+    std::function<bool(const QString &tipo, const QString &inscricao)> clienteBloqueado;
+    std::function<void(const QString &tipo, const QString &inscricao, const QString &titulo)> motivoBloqueio;
+    std::function<bool(const QString &tipo, const QString &inscricao)> encerramentoAtividades;
+    std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> adverteCrediario;
+    std::function<void(const QString &tipo, const QString &inscricao)> chequeDevolvido;
+    std::function<void(const QDateTime &dataHoraECF)> estoqueDiario;
+    std::function<QString()> resumo;
+    std::function<void(const QString &inscricao)> saldoCashback;
     PafAuxiliaryFile *auxiliar = nullptr;
 
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
@@ -59,6 +68,43 @@ public:
             cadastroCliente(tipo, inscricao);
     }
     bool selecionaProduto(int &PRO_COD) override { return produto && produto(PRO_COD); }
+    void abreEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        if (estoqueDiario)
+            estoqueDiario(dataHoraECF);
+    }
+    QString resumoVenda(const TClientDataSet &, const TClientDataSet &, const TClientDataSet &, const QString &,
+                        const TClientDataSet &) override
+    {
+        return resumo ? resumo() : QString();
+    }
+    void carregaSaldoCashback(const QString &inscricao) override
+    {
+        if (saldoCashback)
+            saldoCashback(inscricao);
+    }
+    bool listaNegra(const QString &tipo, const QString &inscricao) override
+    {
+        return clienteBloqueado && clienteBloqueado(tipo, inscricao);
+    }
+    void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo) override
+    {
+        if (motivoBloqueio)
+            motivoBloqueio(tipo, inscricao, titulo);
+    }
+    bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) override
+    {
+        return encerramentoAtividades && encerramentoAtividades(tipo, inscricao);
+    }
+    bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) override
+    {
+        return adverteCrediario && adverteCrediario(tipo, inscricao, alerta);
+    }
+    void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) override
+    {
+        if (chequeDevolvido)
+            chequeDevolvido(tipo, inscricao);
+    }
 
 private:
     std::unique_ptr<PafAuxiliaryFile> m_proprio;
