@@ -76,6 +76,58 @@ private slots:
         QCOMPARE(gravado, aceito ? inscricao : QString());
     }
 
+    // The customer's registration must hold the fields the shop made mandatory (PRS_BCL): the
+    // identification always checks it, and asks through the screen's warning, before the customer
+    // goes on the sale.
+    void cadastroIncompleto_data()
+    {
+        QTest::addColumn<QString>("bcl");
+        QTest::addColumn<int>("escolha");     // the warning's answer: 0 closed, 1 "F7-Libera", 2 "F8-Corrige"
+        QTest::addColumn<bool>("aceito");
+        QTest::addColumn<int>("cadastros");   // registration screens opened on the customer
+        QTest::newRow("bloqueia e corrige") << "B" << 2 << false << 1;
+        QTest::newRow("libera com senha de gerente") << "S" << 1 << true << 0;
+        QTest::newRow("fecha o aviso") << "S" << 0 << false << 0;
+    }
+    void cadastroIncompleto()
+    {
+        QFETCH(QString, bcl);
+        QFETCH(int, escolha);
+        QFETCH(bool, aceito);
+        QFETCH(int, cadastros);
+        setProp(QStringLiteral("PRS_BCL"), bcl);
+        exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (1, 'TFrmCadCliente', 'CLI_RAZ;')"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF) values ('CPF', '52998224725')"));
+        MessageRecorder msgs;
+        m_servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
+            return true;
+        };
+        QStringList senhas;
+        m_servicos.senhaGerente = [&](const QString &t) {
+            senhas << t;
+            return true;
+        };
+        int abertos = 0;
+        m_servicos.cadastroCliente = [&](const QString &tipo, const QString &inscricao) {
+            QCOMPARE(tipo + inscricao, QStringLiteral("CPF52998224725"));
+            ++abertos;
+        };
+        QStringList avisos;
+        m_visaoCliente.avisoCliente = [&](const QString &m, bool libera) {
+            avisos << m + (libera ? QStringLiteral(" [libera]") : QString());
+            return escolha;
+        };
+        QCOMPARE(m_cliente->IdentificaCliente(), aceito);
+        const QString aviso = QStringLiteral("Cliente possui campos obrigatórios não informados.");
+        QCOMPARE(avisos, QStringList{aviso + (bcl == QLatin1String("S") ? QStringLiteral(" [libera]") : QString())});
+        QCOMPARE(abertos, cadastros);
+        QCOMPARE(senhas, escolha == 1 ? QStringList{aviso} : QStringList());
+        TClientDataSet &cab = m_venda->CDSCadastro();
+        QCOMPARE(cab.IsEmpty() ? QString() : cab.FieldByName(QStringLiteral("MOV_INC"))->AsString(),
+                 aceito ? QStringLiteral("52998224725") : QString());
+    }
+
     void bloqueadoSemLiberacaoSaiDaVenda()
     {
         setProp(QStringLiteral("PRS_BLC"), QStringLiteral("S"));

@@ -536,6 +536,29 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select R05_PRO from RELATORIOR05 where R05_ITE = %1").arg(itens + 1)).toInt(), 1234);
     }
 
+    // A sale interrupted in "VENDA" comes back on a new screen with its tape: the item road the
+    // rules were made with reconciles the coupon and rebuilds the tape on the screen.
+    void retomadaRefazBobinaNaTela()
+    {
+        MessageRecorder msgs;
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        QVERIFY(m_itens->EdtProdutoEnter(QStringLiteral("12")));
+        const QStringList fita = m_itens->RefazBobina();
+        QCOMPARE(fita.size() > 2, true);
+        m_itens.reset();
+        m_venda.reset();
+
+        m_venda = std::make_unique<TMovVendaRules>(*m_dm, *m_estacao, m_servicos, m_visaoVenda);
+        m_venda->Carrega();
+        m_itens = std::make_unique<TMovVendaItens>(*m_dm, *m_estacao, *m_aux, *m_venda, m_servicos, m_visaoItens);
+        m_itens->Liga();
+        m_visaoItens.bobina.clear();
+        QVERIFY(m_venda->RetomaVenda().isEmpty());
+        QCOMPARE(m_visaoItens.bobina, fita);
+        QCOMPARE(m_venda->pNumCOO, m_ecf->NumCupom().toInt());
+        QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts(MessageKind::Error).join(QLatin1Char('|'))));
+    }
+
     // A managerial report left open on the printer is closed before the coupon is opened, and
     // the daily stock is prepared for the printer's day.
     void relatorioAbertoFechadoAntesDoCupom()

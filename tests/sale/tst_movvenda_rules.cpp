@@ -3,12 +3,15 @@
 // returns, the error texts and the transient message.
 #include <sale/movvenda_rules.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/ecf/pdvecf.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakevisaovenda.h>
@@ -70,6 +73,81 @@ private slots:
     {
         m_estacao.reset();
         m_f.desmonta();
+    }
+
+    // A sale the printer or the database still holds is never resumed without the item road that
+    // keeps it in step with the printer: the rules refuse, name what is missing and touch nothing.
+    void retomadaSemItens_data()
+    {
+        QTest::addColumn<QString>("estado");
+        QTest::addColumn<bool>("carregada");
+        QTest::addColumn<bool>("recusa");
+        QTest::newRow("cupom em VENDA") << "VENDA" << true << true;
+        QTest::newRow("cupom em PAGAMENTO") << "PAGAMENTO" << true << true;
+        QTest::newRow("venda carregada com a impressora livre") << "LIVRE" << true << true;
+        QTest::newRow("nada a retomar") << "LIVRE" << false << false;
+    }
+    void retomadaSemItens()
+    {
+        QFETCH(QString, estado);
+        QFETCH(bool, carregada);
+        QFETCH(bool, recusa);
+        m_f.abreCaixa();
+        cupom(estado);
+        if (carregada)
+            vendaAberta(41, kSerie, m(QStringLiteral("10")), {QStringLiteral("10")});
+        auto r = tela();
+        QString falta;
+        try {
+            r->RetomaVenda();
+        } catch (const ServicoAusente &e) {
+            falta = e.servico();
+        }
+        QCOMPARE(falta, recusa ? QStringLiteral("itens da venda") : QString());
+        if (carregada)
+            QCOMPARE(scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 41")).toInt(), 1);
+        QCOMPARE(m_estacao->VerificaEstadoECF(), estado);
+
+        // The consignment's coupon opening goes through the same road.
+        falta.clear();
+        try {
+            r->AbreCupom(true);
+        } catch (const ServicoAusente &e) {
+            falta = e.servico();
+        }
+        QCOMPARE(falta, QStringLiteral("itens da venda"));
+    }
+
+    // The coupon left in payment is cancelled with the screen's side of the cancel: the panels show
+    // the cancelled coupon, the pending card transactions are given up and this printer's
+    // interrupted sales are read again.
+    void cancelamentoNaTela()
+    {
+        struct TelaCancelamento : CouponCancelView {
+            int mostrado = 0, tefCancelado = 0;
+            QString filtro;
+            QString VerificaEstadoECF(TPdvECF &ecf) override { return EstadoECFNome(ecf.Estado()); }
+            bool ValidaCaixaMovimento(bool, const QDate &) override { return true; }
+            bool AutorizaVenda(const QString &, const QString &) override { return true; }
+            int TagCancelaCupom() override { return 0; }
+            bool TelaVendaAberta() override { return true; }
+            bool TefTemPendentes() override { return true; }
+            void TefCancelarPendentes() override { ++tefCancelado; }
+            void TefAdm(const QString &) override {}
+            void MostraCupomCancelado() override { ++mostrado; }
+            void RecarregaVendasInterrompidas(const QString &where) override { filtro = where; }
+        } telaCancelamento;
+        m_f.visaoVenda.telaCancelamento = &telaCancelamento;
+        m_f.abreCaixa();
+        cupom(QStringLiteral("PAGAMENTO"));
+        vendaAberta(41, kSerie, m(QStringLiteral("10")), {QStringLiteral("10")});
+        auto r = tela();
+        FakeItensVenda itensVenda(*r);
+        QVERIFY(r->RetomaVenda().contains(QLatin1String("foi cancelado com a venda 41")));
+        QCOMPARE(telaCancelamento.mostrado, 1);
+        QCOMPARE(telaCancelamento.tefCancelado, 1);
+        QVERIFY2(telaCancelamento.filtro.contains(kSerie), qPrintable(telaCancelamento.filtro));
+        m_f.visaoVenda.telaCancelamento = nullptr;
     }
 
     // Only this printer's unfinished sale comes back; in "PAGAMENTO" it is cancelled with its coupon

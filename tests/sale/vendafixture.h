@@ -334,7 +334,7 @@ public:
         for (const char *c : {"PRS_NFCE", "PRS_DCS", "PRS_DMD", "PRS_OFF", "PRS_CUNI", "PRS_BMPI", "PRS_PPDT",
                               "PRS_OCV", "PRS_VQE", "PRS_RFID", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_DVL", "PRS_COD",
                               "PRS_PDSL", "PRS_ECNP", "PRS_VINF", "PRS_BLC", "PRS_BLCE", "PRS_BLCI", "PRS_VHCA",
-                              "PRS_ICA", "PRS_ISB", "PRS_CDQ", "PRS_BEIV", "MUN_EST"})
+                              "PRS_ICA", "PRS_ISB", "PRS_CDQ", "PRS_BEIV", "PRS_BCL", "PRS_BCLF", "MUN_EST"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 10);
         p.CreateDataSet();
