@@ -118,11 +118,16 @@ void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
                          << "não está disponível neste programa.";
 }
 
-// Releases then go with an empty summary; the gate still names the operation.
+// Releases then go with an empty summary; the gate still names the operation. Every release
+// asks for it, so the log says it once.
 QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &, const TClientDataSet &, const TClientDataSet &,
                                            const QString &, const TClientDataSet &)
 {
-    qWarning() << "Venda: o resumo da venda não está disponível neste programa.";
+    static bool avisado = false;
+    if (!avisado) {
+        avisado = true;
+        qWarning() << "Venda: o resumo da venda não está disponível neste programa.";
+    }
     return {};
 }
 

@@ -363,6 +363,34 @@ private slots:
         QCOMPARE(lista(QStringLiteral("select A02_FPA from RELATORIOA02 order by A02_FPA")), a02);
     }
 
+    // Once the coupon is closed the day's stock snapshot is taken for the printer's date, unless
+    // the products already carry that day.
+    void estoqueDiarioAposFechar_data()
+    {
+        QTest::addColumn<int>("diasAtras");   // PRO_DEM of the products, days before today
+        QTest::addColumn<int>("aberturas");
+        QTest::newRow("primeiro cupom do dia") << 1 << 1;
+        QTest::newRow("estoque do dia já feito") << 0 << 0;
+    }
+    void estoqueDiarioAposFechar()
+    {
+        QFETCH(int, diasAtras);
+        QFETCH(int, aberturas);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_DEM = ?"),
+                 {QDateTime(m_f.dm->ECF()->DataHora().date().addDays(-diasAtras), QTime(8, 0))});
+        QList<QDateTime> abertos;
+        m_f.servicos.estoqueDiario = [&](const QDateTime &d) { abertos << d; };
+        vendaNoCupom(c("100"));
+        m_pagto.linhas = linhas(QStringLiteral("1:100"));
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(int(abertos.size()), aberturas);
+        if (aberturas > 0)
+            QCOMPARE(abertos.first().date(), m_f.dm->ECF()->DataHora().date());
+        m_f.servicos.estoqueDiario = nullptr;
+    }
+
     // A failure inside the closing transaction leaves no row of the close; the coupon was closed.
     void falhaNaTransacao()
     {
