@@ -141,35 +141,40 @@ void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
 
 // The customer checks of the registrations: without them a customer is neither blocked nor warned,
 // and the log says which check the sale went without.
+namespace {
+
+void semConsultaCliente(const char *consulta, const QString &inscricao)
+{
+    qWarning().noquote() << "Venda: a consulta de" << consulta << "do cliente" << inscricao
+                         << "não está disponível neste programa.";
+}
+
+} // namespace
+
 bool ServicosVendaPrograma::listaNegra(const QString &, const QString &inscricao)
 {
-    qWarning().noquote() << "Venda: a consulta de restrições do cliente" << inscricao
-                         << "não está disponível neste programa.";
+    semConsultaCliente("restrições", inscricao);
     return false;
 }
 
 void ServicosVendaPrograma::listaNegraMsg(const QString &, const QString &inscricao, const QString &)
 {
-    qWarning().noquote() << "Venda: o motivo da restrição do cliente" << inscricao
-                         << "não está disponível neste programa.";
+    semConsultaCliente("motivo da restrição", inscricao);
 }
 
 bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const QString &inscricao)
 {
-    qWarning().noquote() << "Venda: a consulta de encerramento de atividades do cliente" << inscricao
-                         << "não está disponível neste programa.";
+    semConsultaCliente("encerramento de atividades", inscricao);
     return false;
 }
 
 bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &, const QString &inscricao, bool)
 {
-    qWarning().noquote() << "Venda: a consulta de crediário do cliente" << inscricao
-                         << "não está disponível neste programa.";
+    semConsultaCliente("crediário", inscricao);
     return false;
 }
 
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &, const QString &inscricao)
 {
-    qWarning().noquote() << "Venda: a consulta de cheques devolvidos do cliente" << inscricao
-                         << "não está disponível neste programa.";
+    semConsultaCliente("cheques devolvidos", inscricao);
 }
