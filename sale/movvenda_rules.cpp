@@ -710,7 +710,7 @@ void TMovVendaRules::MontaEstoqueDiario(const QDateTime &dataHoraECF)
 QString TMovVendaRules::GetResumoVenda() const
 {
     return m_servicos.resumoVenda(*m_cdsCadastro, *m_cdsItens, *m_cdsDevolucao,
-                            GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), *m_cdsParcelas);
+                                  GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), *m_cdsParcelas);
 }
 
 bool TMovVendaRules::TickMensagem(bool labelComTexto)

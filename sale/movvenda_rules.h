@@ -88,7 +88,8 @@ public:
         virtual ~TVisao() = default;
         // The main frame's "Cancela cupom" (Esc in "VENDA"/"PAGAMENTO").
         virtual void CancelaCupomPrincipal() = 0;
-        // True once when the main frame's cancellation asked the screen to stay.
+        // True once when the main frame's cancellation asked the screen to stay (its tag 99), which
+        // it then resets.
         virtual bool PrincipalPedeFicar() = 0;
         // The main frame's mirror of the printer state.
         virtual void HabilitaBotaoPrincipal(const QString &estado) = 0;
@@ -198,8 +199,8 @@ public:
     // The pre-sale document being imported copies its header into a new sale; false when none.
     std::function<bool(TClientDataSet &cabecalho)> CopiaCabecalhoDav;
 
-    // --- the item road ---
-    // Given by TMovVendaItens when it is made over these rules and taken back when it goes.
+    // --- what the other parts of the sale reach through the rules ---
+    // The item road: given by TMovVendaItens when it is made over these rules, taken back when it goes.
     void LigaItens(TItens *itens) { m_itens = itens; }
     // The coupon opening of the item road (consignment); without one it is refused and logged.
     bool AbreCupom(bool Consignado);
