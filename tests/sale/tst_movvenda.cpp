@@ -201,6 +201,26 @@ private slots:
         QCOMPARE(tela->LblStatusCupom->text(), QStringLiteral("LIVRE"));
         QVERIFY(tela->Rules().CDSCadastro().IsEmpty());
     }
+
+    // The coupon the screen cancels itself shows as cancelled on its panels.
+    void cupomCanceladoNosPaineis()
+    {
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("PAGAMENTO"));
+        m_f.vendaAberta(92, VendaFixture::serie(), Currency(10), {QStringLiteral("10")});
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 92")).toInt(), 7);
+        QCOMPARE(tela->LblDescricao->text(), QStringLiteral("CUPOM CANCELADO"));
+        QCOMPARE(tela->PnlQtde->text(), QStringLiteral("0  "));
+        QCOMPARE(tela->PnlUnitario->text(), QStringLiteral("0,00  "));
+        QCOMPARE(tela->PnlPrecoTotal->text(), QStringLiteral("0,00  "));
+        QCOMPARE(tela->PnlTotalCupom->text(), QStringLiteral("0,00 "));
+        QCOMPARE(tela->LblQtdVenda->text(), QStringLiteral("Produtos    : "));
+        QVERIFY(!tela->BtnPagamento->isEnabled());
+    }
 };
 
 PDV_TEST_MAIN(TstMovVenda)
