@@ -98,7 +98,7 @@ TMovVendaItens::TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile
                                ServicosVenda &servicos, TVisao &visao)
     : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_servicos(servicos), m_visao(visao)
 {
-    m_venda.LigaItens(this);
+    m_venda.LigaItens(*this);
     m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
     m_dmRules->desbloqueiaEntrada = [] { BloqueiaEntradaUsuario(false); };
     m_dmRules->avisoProduto = [this](const QString &m) { aviso(m); };
@@ -111,7 +111,7 @@ bool TMovVendaItens::AutorizaNaVenda(const QString &chave, int tipo, const QStri
 
 TMovVendaItens::~TMovVendaItens()
 {
-    m_venda.LigaItens(nullptr);
+    m_venda.SoltaItens(*this);
 }
 
 void TMovVendaItens::Liga()

@@ -201,7 +201,12 @@ public:
 
     // --- what the other parts of the sale reach through the rules ---
     // The item road: given by TMovVendaItens when it is made over these rules, taken back when it goes.
-    void LigaItens(TItens *itens) { m_itens = itens; }
+    void LigaItens(TItens &itens) { m_itens = &itens; }
+    void SoltaItens(const TItens &itens)
+    {
+        if (m_itens == &itens)
+            m_itens = nullptr;
+    }
     // The coupon opening of the item road (consignment); without one it is refused and logged.
     bool AbreCupom(bool Consignado);
     // The screen's side of a coupon cancel made by the sale itself.

@@ -115,8 +115,8 @@ public:
 // needs nothing. It gives itself to the rules it is made over, as TMovVendaItens does.
 class FakeItensVenda : public TMovVendaRules::TItens {
 public:
-    explicit FakeItensVenda(TMovVendaRules &venda) : m_venda(venda) { m_venda.LigaItens(this); }
-    ~FakeItensVenda() override { m_venda.LigaItens(nullptr); }
+    explicit FakeItensVenda(TMovVendaRules &venda) : m_venda(venda) { m_venda.LigaItens(*this); }
+    ~FakeItensVenda() override { m_venda.SoltaItens(*this); }
     FakeItensVenda(const FakeItensVenda &) = delete;
     FakeItensVenda &operator=(const FakeItensVenda &) = delete;
 
