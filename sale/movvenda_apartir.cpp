@@ -532,15 +532,14 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
         }
     }
     // The new header takes the DAV's; no price-list question and no stock check while it goes in.
-    m_venda.CopiaCabecalhoDav = [dav](TClientDataSet &ds) {
-        const std::pair<const char *, const char *> campos[] = {{"MOV_TIC", "DAV_TIC"}, {"MOV_VAV", "DAV_VAV"},
-                                                                 {"MOV_FUN", "DAV_FUN"}, {"MOV_TPC", "DAV_TPC"},
-                                                                 {"MOV_INC", "DAV_INC"}, {"MOV_OBS", "DAV_OBS"}};
-        for (const auto &[mov, d] : campos)
-            if (!dav.value(QLatin1String(d)).isNull())
-                poeOuLimpa(ds, QLatin1String(mov), dav.value(QLatin1String(d)));
-        return true;
-    };
+    QList<QPair<QString, QVariant>> cabecalho;
+    const std::pair<const char *, const char *> campos[] = {{"MOV_TIC", "DAV_TIC"}, {"MOV_VAV", "DAV_VAV"},
+                                                             {"MOV_FUN", "DAV_FUN"}, {"MOV_TPC", "DAV_TPC"},
+                                                             {"MOV_INC", "DAV_INC"}, {"MOV_OBS", "DAV_OBS"}};
+    for (const auto &[mov, d] : campos)
+        if (!dav.value(QLatin1String(d)).isNull())
+            cabecalho.append({QLatin1String(mov), dav.value(QLatin1String(d))});
+    m_venda.CabecalhoDav = cabecalho;
     m_itens.DavImportando = true;
     int registrados = 0;
     try {
@@ -564,10 +563,10 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
         }
     } catch (...) {
         m_itens.DavImportando = false;
-        m_venda.CopiaCabecalhoDav = nullptr;
+        m_venda.CabecalhoDav.reset();
         throw;
     }
     m_itens.DavImportando = false;
-    m_venda.CopiaCabecalhoDav = nullptr;
+    m_venda.CabecalhoDav.reset();
     return registrados > 0;
 }

@@ -612,7 +612,10 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
             f->SetAsInteger(0);
     }
 
-    if (!(CopiaCabecalhoDav && CopiaCabecalhoDav(ds))) {
+    if (CabecalhoDav) {
+        for (const auto &[campoMov, valor] : *CabecalhoDav)
+            CamposVenda::poeOuLimpa(ds, campoMov, valor);
+    } else {
         campo("MOV_TIC")->SetAsString(QStringLiteral("1"));
         campo("MOV_VAV")->SetAsString(mPautaRetorno.Pauta);
         if (mPautaRetorno.CodigoPauta > 0)

@@ -13,9 +13,11 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CouponCancelView;
 class EcfStation;
@@ -196,8 +198,9 @@ public:
     // The price look-up of the last item.
     std::shared_ptr<TLibProdutoPreco> LibProdutoPreco;
 
-    // The pre-sale document being imported copies its header into a new sale; false when none.
-    std::function<bool(TClientDataSet &cabecalho)> CopiaCabecalhoDav;
+    // The header fields (MOV_ name, value) of the pre-sale document being imported, copied into the
+    // new sale in place of the counter's defaults; empty when no document is being imported.
+    std::optional<QList<QPair<QString, QVariant>>> CabecalhoDav;
 
     // --- what the other parts of the sale reach through the rules ---
     // The item road: given by TMovVendaItens when it is made over these rules, taken back when it goes.
