@@ -715,6 +715,8 @@ TField *TClientDataSet::addField(const QString &name, TFieldType type, int size,
     std::unique_ptr<TField> f(new TField(this, name, type, size, kind));
     f->m_index = int(m_fields.size());
     m_fieldIndex.insert(key, f->m_index);
+    if (kind != fkData)
+        ++m_calcFieldCount;
     m_fields.push_back(std::move(f));
     return m_fields.back().get();
 }
@@ -750,9 +752,18 @@ void TClientDataSet::ClearFields()
     checkInactive();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_calcFieldCount = 0;
 }
 
-int TClientDataSet::fieldIndex(const QString &name) const { return m_fieldIndex.value(name.toUpper(), -1); }
+int TClientDataSet::fieldIndex(const QString &name) const
+{
+    // Names are nearly always written as stored (upper case): found as given, no upper-case
+    // copy is made, which a sale's screen would otherwise pay on every field it reads.
+    const auto it = m_fieldIndex.constFind(name);
+    if (it != m_fieldIndex.constEnd())
+        return it.value();
+    return m_fieldIndex.value(name.toUpper(), -1);
+}
 
 TField *TClientDataSet::FindField(const QString &name) const
 {
@@ -786,13 +797,7 @@ std::vector<int> TClientDataSet::fieldList(const QString &names) const
     return out;
 }
 
-bool TClientDataSet::hasCalcFields() const
-{
-    for (const auto &f : m_fields)
-        if (f->FieldKind() != fkData)
-            return true;
-    return false;
-}
+bool TClientDataSet::hasCalcFields() const { return m_calcFieldCount > 0; }
 
 // ===========================================================================
 // state helpers

@@ -479,6 +479,7 @@ private:
 
     std::vector<std::unique_ptr<TField>> m_fields;
     QHash<QString, int> m_fieldIndex;
+    int m_calcFieldCount = 0;   // fields of another kind than fkData: checked on every field change
     std::vector<std::unique_ptr<TDataRecord>> m_records;   // natural order, not deleted
     std::vector<std::unique_ptr<TDataRecord>> m_deleted;   // deleted, still in the log
     std::vector<TDataRecord *> m_view;                     // shown, in index order

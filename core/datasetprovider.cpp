@@ -3,7 +3,6 @@
 #include "fbdatabase.h"
 #include "transactionguard.h"
 
-#include <QtCore/QRegularExpression>
 #include <map>
 #include <memory>
 
@@ -47,10 +46,17 @@ TFieldType fieldTypeOf(const FbColumn &c, int *size)
 
 // Table and column names go into statement text; they come from the program
 // and the catalogue, but are checked anyway.
+// A letter or '_' first, then letters, digits, '_' or '$' (plain ASCII). Checked for every
+// column of every apply, so by hand rather than by a pattern.
 const QString &checkedIdentifier(const QString &name)
 {
-    static const QRegularExpression rx(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
-    if (!rx.match(name).hasMatch())
+    const auto letra = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    bool ok = !name.isEmpty() && letra(name.front().unicode());
+    for (qsizetype i = 1; ok && i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        ok = letra(c) || (c >= u'0' && c <= u'9') || c == u'$';
+    }
+    if (!ok)
         throw EDatabaseError(QStringLiteral("Invalid table or column name '%1'").arg(name));
     return name;
 }
@@ -236,8 +242,12 @@ struct TDataSetProvider::Writer {
             const TField *f = ds.Fields(i);
             if (f->FieldKind() != fkData)
                 continue;
-            if (anyOrigin && relationOf(f->Origin()).compare(table, Qt::CaseInsensitive) != 0)
-                continue;
+            if (anyOrigin) {
+                const QString &origin = f->Origin();
+                const qsizetype dot = origin.indexOf(QLatin1Char('.'));
+                if (QStringView(origin).left(dot < 0 ? 0 : dot).compare(table, Qt::CaseInsensitive) != 0)
+                    continue;
+            }
             out.push_back(f);
         }
         return out;
