@@ -1146,15 +1146,16 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
     bool vendaAntigaCancelada = false;
     if (estado() != kVenda) {
         const TClientDataSet &caixa = m_dm.CDSCaixa();
-        TSQLQuery q(m_dm.Conexao());
-        q.SetCommandText(QStringLiteral("select MOV_COD from MOVIMENTO where MOV_DTE = :DTE and MOV_MOT = 1 "
-                                        "and MOV_NFE = :SERIE and MOV_DTF is null"));
-        q.SetParam(QStringLiteral("DTE"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate());
-        q.SetParam(QStringLiteral("SERIE"), m_venda.NumeroSerie());
-        q.Open();
-        if (!q.IsEmpty()) {
-            const int mov = CamposVenda::inteiro(q, QStringLiteral("MOV_COD"));
-            q.Close();
+        // One statement, no dataset: it runs at every coupon's opening.
+        FbStatement q(m_dm.Conexao().readTransaction(),
+                      QStringLiteral("select MOV_COD from MOVIMENTO where MOV_DTE = ? and MOV_MOT = 1 "
+                                     "and MOV_NFE = ? and MOV_DTF is null"));
+        q.setParam(0, caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate());
+        q.setParam(1, m_venda.NumeroSerie());
+        q.execute();
+        if (q.next()) {
+            const int mov = q.isNull(0) ? 0 : q.value(0).toInt();
+            q.close();
             FbTransaction &tr = m_dm.writeTransaction();
             if (tr.isActive())
                 tr.commit();

@@ -10,7 +10,6 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
-#include <core/lookupsql.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
@@ -21,6 +20,9 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
+
+#include <functional>
+#include <utility>
 
 using namespace CamposVenda;
 
@@ -563,22 +565,37 @@ void TMovVendaRules::CalculaTotalVenda()
 
 void TMovVendaRules::calculaCabecalho(TClientDataSet &ds)
 {
+    // Runs on every change of a header field: each column is read once.
     const QString vav = ds.FieldByName(QStringLiteral("MOV_VAV"))->AsString();
     ds.FieldByName(QStringLiteral("PAUTA"))
         ->SetAsString(vav == QLatin1String("V")   ? QStringLiteral("VAREJO")
                       : vav == QLatin1String("A") ? QStringLiteral("ATACADO")
                                                   : QString());
-    const Currency liquido = moeda(ds, "MOV_TOP") - moeda(ds, "MOV_DEV");
-    poeMoeda(ds, "LIQUIDO", liquido);
-    poeMoeda(ds, "TOTALPAGAR", moeda(ds, "MOV_ACR") + liquido + moeda(ds, "MOV_VFR") - moeda(ds, "MOV_DES")
-                                   - moeda(ds, "MOV_CSB") - moeda(ds, "MOV_DAD"));
-    poeMoeda(ds, "ACR_DES", moeda(ds, "MOV_DSP") + moeda(ds, "MOV_DES") + moeda(ds, "MOV_DAD") + moeda(ds, "MOV_CSB")
-                                - (moeda(ds, "MOV_VFR") + moeda(ds, "MOV_ACR")));
+    const Currency acr = moeda(ds, QStringLiteral("MOV_ACR")), vfr = moeda(ds, QStringLiteral("MOV_VFR"));
+    const Currency des = moeda(ds, QStringLiteral("MOV_DES")), csb = moeda(ds, QStringLiteral("MOV_CSB"));
+    const Currency dad = moeda(ds, QStringLiteral("MOV_DAD"));
+    const Currency liquido = moeda(ds, QStringLiteral("MOV_TOP")) - moeda(ds, QStringLiteral("MOV_DEV"));
+    ds.FieldByName(QStringLiteral("LIQUIDO"))->SetAsCurrency(liquido);
+    ds.FieldByName(QStringLiteral("TOTALPAGAR"))->SetAsCurrency(acr + liquido + vfr - des - csb - dad);
+    ds.FieldByName(QStringLiteral("ACR_DES"))
+        ->SetAsCurrency(moeda(ds, QStringLiteral("MOV_DSP")) + des + dad + csb - (vfr + acr));
 }
 
 void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
 {
     auto campo = [&ds](const char *nome) { return ds.FieldByName(QLatin1String(nome)); };
+    // The calculated fields are worked out once the new header is filled (the insert does it
+    // right after this handler), not again for each of the forty fields set here. A pre-sale
+    // copy fills the header its own way and keeps them live.
+    struct CalculoAoFim {
+        TClientDataSet &ds;
+        std::function<void(TClientDataSet &)> calcula;
+        ~CalculoAoFim()
+        {
+            if (calcula)
+                ds.OnCalcFields = std::move(calcula);
+        }
+    } calculoAoFim{ds, CopiaCabecalhoDav ? nullptr : std::exchange(ds.OnCalcFields, nullptr)};
     pSenhaLimiteDias = false;
     campo("MOV_MOT")->SetAsInteger(1);
     campo("MOV_ORI")->SetAsInteger(1);
@@ -630,10 +647,17 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
     mSaldoLimite = 0;
     m_cdsAbtDevolucao->Close();
 
-    TSQLQuery q(m_dm.Conexao());
-    if (locateSqlBound(QStringLiteral("CANALVENDA"), q, {QStringLiteral("CNV_COD")}, {1})) {
-        campo("MOV_CNV")->SetAsInteger(q.FieldByName(QStringLiteral("CNV_COD"))->AsInteger());
-        campo("CNV_DES")->SetAsString(q.FieldByName(QStringLiteral("CNV_DES"))->AsString());
+    // The shop's first sales channel, by one statement: a dataset per coupon costs more than the read.
+    FbStatement q(m_dm.Conexao().readTransaction(),
+                  QStringLiteral("select CNV_COD, CNV_DES from CANALVENDA where CNV_COD = ?"));
+    q.setParam(0, 1);
+    q.execute();
+    if (q.next()) {
+        const int cnv = q.value(0).toInt();
+        const QString des = q.isNull(1) ? QString() : q.value(1).toString();
+        q.close();
+        campo("MOV_CNV")->SetAsInteger(cnv);
+        campo("CNV_DES")->SetAsString(des);
     }
 }
 
