@@ -260,19 +260,46 @@ struct TDataSetProvider::Writer {
         return v;
     }
 
+    // A dataset's table, its columns and their names, and its key: the same for each of its
+    // records in one apply (a sale's items are many records of one dataset).
+    struct Shape {
+        QString table;
+        std::vector<const TField *> cols;
+        std::vector<QString> names;   // the column of each of cols
+        std::vector<const TField *> key;
+        bool keyKnown = false;
+    };
+    std::map<const TClientDataSet *, Shape> shapes;
+
+    Shape &shapeOf(TClientDataSet &ds)
+    {
+        const auto it = shapes.find(&ds);
+        if (it != shapes.end())
+            return it->second;
+        Shape s;
+        s.table = checkedIdentifier(tableOf(ds));
+        s.cols = columnsOf(ds, s.table);
+        s.names.reserve(s.cols.size());
+        for (const TField *f : s.cols)
+            s.names.push_back(columnOf(f));
+        return shapes.emplace(&ds, std::move(s)).first->second;
+    }
+
     void apply(TClientDataSet &ds, TDataRecord &rec)
     {
-        const QString table = checkedIdentifier(tableOf(ds));
-        const std::vector<const TField *> cols = columnsOf(ds, table);
+        Shape &shape = shapeOf(ds);
+        const QString &table = shape.table;
+        const std::vector<const TField *> &cols = shape.cols;
         TDataSetProvider *p = providerOf(ds, provider);
         if (rec.status == usInserted) {
             QStringList names, marks;
             QVariantList values;
-            for (const TField *f : cols) {
+            for (size_t c = 0; c < cols.size(); ++c) {
+                const TField *f = cols[c];
                 const QVariant &v = rec.values[size_t(f->Index())];
                 if (!(f->ProviderFlags() & pfInUpdate) || v.isNull())
                     continue;
-                names << checkedIdentifier(columnOf(f));
+                names << checkedIdentifier(shape.names[c]);
                 marks << QStringLiteral("?");
                 values << param(f, v);
             }
@@ -290,11 +317,12 @@ struct TDataSetProvider::Writer {
         QStringList sets;
         QVariantList values;
         if (rec.status == usModified) {
-            for (const TField *f : cols) {
+            for (size_t c = 0; c < cols.size(); ++c) {
+                const TField *f = cols[c];
                 const size_t i = size_t(f->Index());
                 if (!(f->ProviderFlags() & pfInUpdate) || sameValue(rec.values[i], old[i]))
                     continue;
-                sets << checkedIdentifier(columnOf(f)) + QStringLiteral(" = ?");
+                sets << checkedIdentifier(shape.names[c]) + QStringLiteral(" = ?");
                 values << param(f, rec.values[i]);
             }
             if (sets.isEmpty())
@@ -303,20 +331,24 @@ struct TDataSetProvider::Writer {
 
         // Where: the key (flagged, or the table's primary key), plus the other
         // columns the update mode asks for.
-        std::vector<const TField *> key;
-        for (const TField *f : cols)
-            if (f->ProviderFlags() & pfInKey)
-                key.push_back(f);
-        if (key.empty()) {
-            const QStringList pk = p->primaryKey(transaction, table);
-            for (const QString &c : pk)
-                for (const TField *f : cols)
-                    if (columnOf(f).compare(c, Qt::CaseInsensitive) == 0)
-                        key.push_back(f);
-            if (key.size() != size_t(pk.size()))
-                key.clear();
+        if (!shape.keyKnown) {
+            std::vector<const TField *> key;
+            for (const TField *f : cols)
+                if (f->ProviderFlags() & pfInKey)
+                    key.push_back(f);
+            if (key.empty()) {
+                const QStringList pk = p->primaryKey(transaction, table);
+                for (const QString &c : pk)
+                    for (size_t j = 0; j < cols.size(); ++j)
+                        if (shape.names[j].compare(c, Qt::CaseInsensitive) == 0)
+                            key.push_back(cols[j]);
+                if (key.size() != size_t(pk.size()))
+                    key.clear();
+            }
+            shape.key = std::move(key);
+            shape.keyKnown = true;
         }
-        std::vector<const TField *> where = key;
+        std::vector<const TField *> where = shape.key;
         if (p->UpdateMode() != upWhereKeyOnly) {
             for (const TField *f : cols) {
                 if (!(f->ProviderFlags() & pfInWhere) || f->DataType() == ftBlob || f->DataType() == ftMemo)
@@ -363,7 +395,7 @@ TDataSetProvider::ApplyResult TDataSetProvider::applyUpdates(TClientDataSet &roo
         guard = std::make_unique<TransactionGuard>(*m_transaction);
     else
         guard = std::make_unique<TransactionGuard>(m_db);
-    Writer writer{*this, guard->transaction(), {}};
+    Writer writer{*this, guard->transaction(), {}, {}};
     bool stop = false;
 
     auto kindOf = [](const TDataRecord *r) {
