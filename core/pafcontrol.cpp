@@ -53,14 +53,16 @@ int unscrambled(const QString &text)
     return ok ? n : 0;
 }
 
-// The CONTROLEPAF row of a code: false when there is none.
+// The CONTROLEPAF row of a code: false when there is none. Its count is unscrambled only
+// when asked for: a write needs to know the row is there, on every register it writes.
 bool storedBase(FbTransaction &transacao, const QString &tipo, int *value)
 {
     FbStatement find(transacao, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = :CTP_TIP "));
     find.setParam(QStringLiteral("CTP_TIP"), tipo);
     find.execute();
     const bool exists = find.next();
-    *value = exists ? unscrambled(find.value(0).toString()) : 0;
+    if (value)
+        *value = exists ? unscrambled(find.value(0).toString()) : 0;
     find.close();
     return exists;
 }
@@ -93,8 +95,7 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
     try {
         if (tableOf(tipo).isEmpty())
             throw std::invalid_argument("GravaControlePAF: register code without a count: " + tipo.toStdString());
-        int base = 0;
-        if (!storedBase(transacao, tipo, &base)) {
+        if (!storedBase(transacao, tipo, nullptr)) {
             // The first write of a register: its count starts from the table as it is.
             try {
                 insertBase(transacao, tipo, ContaRegistrosPAF(transacao, tipo));
