@@ -513,13 +513,33 @@ QJsonObject memoryJson(const Memory &m, bool whole = true, const Memory *before 
                            {"nn", double(m.nn)}, {"opnf", double(m.opnf)}, {"troco", double(m.troco)}};
     });
     put("aliquotas", b.rates == m.rates, [&] { return ratesJson(m.rates); });
-    put("formas", b.forms == m.forms, [&] {
-        QJsonArray forms;
-        for (const Memory::Form &f : m.forms)
-            forms.append(QJsonObject{{"indice", f.indice}, {"descricao", f.descricao}, {"vinculado", f.vinculado},
-                                     {"total", double(f.total)}});
-        return forms;
-    });
+    // A payment moves one tender's total: a journal line then names the totals that moved
+    // ([position, total]), not the whole table of tenders again.
+    const auto mesmasFormas = [&] {
+        if (b.forms.size() != m.forms.size())
+            return false;
+        for (qsizetype i = 0; i < m.forms.size(); ++i) {
+            const Memory::Form &x = b.forms.at(i), &y = m.forms.at(i);
+            if (x.indice != y.indice || x.descricao != y.descricao || x.vinculado != y.vinculado)
+                return false;
+        }
+        return true;
+    };
+    if (before && b.forms != m.forms && mesmasFormas()) {
+        QJsonArray totais;
+        for (qsizetype i = 0; i < m.forms.size(); ++i)
+            if (b.forms.at(i).total != m.forms.at(i).total)
+                totais.append(QJsonArray{double(i), double(m.forms.at(i).total)});
+        o.insert(QStringLiteral("formasTotais"), totais);
+    } else {
+        put("formas", b.forms == m.forms, [&] {
+            QJsonArray forms;
+            for (const Memory::Form &f : m.forms)
+                forms.append(QJsonObject{{"indice", f.indice}, {"descricao", f.descricao}, {"vinculado", f.vinculado},
+                                         {"total", double(f.total)}});
+            return forms;
+        });
+    }
     put("comprovantes", b.cnfs == m.cnfs, [&] {
         QJsonArray cnfs;
         for (const Memory::Cnf &c : m.cnfs)
@@ -610,6 +630,13 @@ void memoryFrom(const QJsonObject &o, Memory &m)
         for (const QJsonValue &v : a.toArray())
             m.forms.append({v["indice"].toString(), v["descricao"].toString(), v["vinculado"].toBool(),
                             qint64(v["total"].toDouble())});
+    });
+    get("formasTotais", [&](const QJsonValue &a) {
+        for (const QJsonValue &v : a.toArray()) {
+            const qsizetype i = qsizetype(v[0].toDouble(-1));
+            if (i >= 0 && i < m.forms.size())
+                m.forms[i].total = qint64(v[1].toDouble());
+        }
     });
     get("comprovantes", [&](const QJsonValue &a) {
         m.cnfs.clear();
