@@ -241,26 +241,31 @@ void TLibProdutoPreco::tamanhosPauta(TLibProdutoPrecoRetorno &r)
 void TLibProdutoPreco::precoProduto(TLibProdutoPrecoRetorno &r)
 {
     constexpr int N = TLibProdutoPrecoRetorno::Tamanhos;
-    TSQLQuery q(m_db);
-    q.SetCommandText(QStringLiteral("select PRO_VLR, PRO_VPV, PRO_VLA, PRO_VPA, PRO_PDPV, PRO_PDPA, PRO_CLO, CLO_PDE "
-                                    "from PRODUTO left join COLECAO on CLO_COD = PRO_CLO where PRO_COD = :PRO"));
-    q.SetParam(QStringLiteral("PRO"), FCodigoProduto);
-    q.Open();
     const bool varejo = FPautaVarejoAtacado == QLatin1String("V");
-
-    QString permite = texto(q, "PRO_PDPA");
-    if (varejo)
-        permite = texto(q, "PRO_PDPV");
-    if (permite.isEmpty())
-        permite = QStringLiteral("S");
-    if (permite == QLatin1String("S") && inteiro(q, "PRO_CLO") > 0)
-        permite = texto(q, "CLO_PDE");
-    r.FPermiteDesconto = permite;
-
     const bool colunasVarejo = FDiferencaPauta == QLatin1String("P") || varejo;
-    const Currency normal = valor(q, colunasVarejo ? "PRO_VLR" : "PRO_VLA");
-    const Currency promocional = valor(q, colunasVarejo ? "PRO_VPV" : "PRO_VPA");
-    q.Close();
+    QString permite;
+    Currency normal, promocional;
+    {
+        // The product's prices by one statement: every item asks, and a dataset of the row cost
+        // more than the read. A missing product or a null column reads as empty or zero.
+        FbStatement st(m_db.readTransaction(),
+                       QStringLiteral("select PRO_VLR, PRO_VPV, PRO_VLA, PRO_VPA, PRO_PDPV, PRO_PDPA, PRO_CLO, CLO_PDE "
+                                      "from PRODUTO left join COLECAO on CLO_COD = PRO_CLO where PRO_COD = ?"));
+        st.setParam(0, FCodigoProduto);
+        st.execute();
+        const bool linha = st.next();
+        const auto nulo = [&](int i) { return !linha || st.isNull(i); };
+        const auto textoDe = [&](int i) { return nulo(i) ? QString() : st.value(i).toString().trimmed(); };
+        const auto valorDe = [&](int i) { return nulo(i) ? Currency() : Currency::fromVariant(st.value(i)); };
+        permite = textoDe(varejo ? 4 : 5);
+        if (permite.isEmpty())
+            permite = QStringLiteral("S");
+        if (permite == QLatin1String("S") && !nulo(6) && st.value(6).toInt() > 0)
+            permite = textoDe(7);
+        normal = valorDe(colunasVarejo ? 0 : 2);
+        promocional = valorDe(colunasVarejo ? 1 : 3);
+    }
+    r.FPermiteDesconto = permite;
     if (FConsultaPreco == rtSim) {
         r.FValorPromocao = promocional;
         r.FValor = normal;
@@ -273,6 +278,7 @@ void TLibProdutoPreco::precoProduto(TLibProdutoPrecoRetorno &r)
     if (FTrabalhaPrecoPorTamanho != rtSim || FGrade <= 0)
         return;
     const int posicao = posicaoInformada();
+    TSQLQuery q(m_db);
     q.SetCommandText(QStringLiteral("select PMT_TAM, PMT_PRU, PMT_PRP from PRODUTOPAUTATAMANHO "
                                     "where PMT_PRO = :PRO and PMT_PAT = :PAT")
                      + (posicao > 0 ? QStringLiteral(" and PMT_TAM = :TAM") : QString())
