@@ -994,12 +994,26 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
     q.execute();
     if (!q.next())
         return true;
-    // Taken out before any box: a release may ask the manager and the gate meanwhile.
-    QHash<QString, QVariant> linha;
+    // Taken out before any box: a release may ask the manager and the gate meanwhile. By
+    // position; the names are looked up in the select's own list, made once.
+    static const QHash<QString, int> posicoes = [] {
+        QHash<QString, int> h{{QStringLiteral("PRO_CCP"), 0}, {QStringLiteral("PRO_GRD"), 1}, {QStringLiteral("PRO_QTD"), 2}};
+        for (int s = 1; s <= 14; ++s) {
+            h.insert(QStringLiteral("PRO_Q") + pos2(s), 3 * s);
+            h.insert(QStringLiteral("PRO_G") + pos2(s), 3 * s + 1);
+            h.insert(QStringLiteral("GRD_G") + pos2(s), 3 * s + 2);
+        }
+        return h;
+    }();
+    std::vector<QVariant> linha(size_t(q.columnCount()));
     for (int i = 0; i < q.columnCount(); ++i)
-        linha.insert(q.columns().at(i).name, q.isNull(i) ? QVariant() : q.value(i));
+        if (!q.isNull(i))
+            linha[size_t(i)] = q.value(i);
     q.close();
-    const auto coluna = [&linha](const QString &nome) { return linha.value(nome); };
+    const auto coluna = [&linha](const QString &nome) {
+        const int i = posicoes.value(nome, -1);
+        return i >= 0 && size_t(i) < linha.size() ? linha[size_t(i)] : QVariant();
+    };
     const auto texto = [&](const QString &nome) { return coluna(nome).toString().trimmed(); };
     const auto inteiro = [&](const QString &nome) { return coluna(nome).toInt(); };
     const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
