@@ -1136,8 +1136,13 @@ template <typename F> void EcfEmulator::change(const char *command, F &&body)
 
 QDateTime EcfEmulator::now() const
 {
-    QDateTime t = m->frozenClock.isValid() ? m->frozenClock
-                                           : QDateTime::currentDateTime().addMSecs(m->clockOffsetMs);
+    if (!m->frozenClock.isValid()) {
+        // To the second, with one conversion to local time: every tape line asks.
+        qint64 ms = QDateTime::currentMSecsSinceEpoch() + m->clockOffsetMs;
+        ms -= ((ms % 1000) + 1000) % 1000;
+        return QDateTime::fromMSecsSinceEpoch(ms);
+    }
+    QDateTime t = m->frozenClock;
     t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
     return t;
 }
