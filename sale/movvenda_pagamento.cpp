@@ -7,6 +7,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QStringList>
 
 using namespace CamposVenda;
 
@@ -104,11 +105,18 @@ void TMovVendaParcelas::Liga()
 
 void TMovVendaParcelas::calcula(TClientDataSet &ds)
 {
-    for (const char *c : kColunas)
-        ds.FieldByName(QLatin1String(c))->SetAsCurrency(Currency());
+    // Runs on every change of an instalment: the column names are made once.
+    static const QStringList nomes = [] {
+        QStringList l;
+        for (const char *c : kColunas)
+            l << QString::fromLatin1(c);
+        return l;
+    }();
+    for (const QString &c : nomes)
+        ds.FieldByName(c)->SetAsCurrency(Currency());
     const int fpa = ds.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger();
     if (fpa >= 1 && fpa <= 9)
-        ds.FieldByName(QLatin1String(kColunas[fpa - 1]))->SetAsCurrency(moeda(ds, "MOP_VLR"));
+        ds.FieldByName(nomes.at(fpa - 1))->SetAsCurrency(moeda(ds, QStringLiteral("MOP_VLR")));
 }
 
 Currency TMovVendaParcelas::Agregado(const QString &nome) const
