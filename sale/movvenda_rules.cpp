@@ -595,7 +595,7 @@ void TMovVendaRules::novoCabecalho(TClientDataSet &ds)
             if (calcula)
                 ds.OnCalcFields = std::move(calcula);
         }
-    } calculoAoFim{ds, CopiaCabecalhoDav ? nullptr : std::exchange(ds.OnCalcFields, nullptr)};
+    } calculoAoFim{ds, CabecalhoDav ? nullptr : std::exchange(ds.OnCalcFields, nullptr)};
     pSenhaLimiteDias = false;
     campo("MOV_MOT")->SetAsInteger(1);
     campo("MOV_ORI")->SetAsInteger(1);
