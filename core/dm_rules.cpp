@@ -1,9 +1,11 @@
 #include <core/dm_rules.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/sistema.h>
 
 #include <QtCore/QDebug>
@@ -83,8 +85,30 @@ QString GetFormaNfe(FbTransaction &transaction, int forma)
     return st.next() ? st.value(0).toString() : QString();
 }
 
+namespace {
+// The services of a DmRules made for rules that write nothing.
+class SemRegistroCaixa : public DmRules::TServicos {
+public:
+    void RelatorioR01(TClientDataSet &) override { PDV_SERVICO_AUSENTE("registro R01 do caixa"); }
+};
+
+DmRules::TServicos &semRegistroCaixa()
+{
+    static SemRegistroCaixa servicos;
+    return servicos;
+}
+} // namespace
+
+DmRules::TServicos::~TServicos() = default;
+
+DmRules::DmRules(FbDatabase &conexao, const TClientDataSet &propriedade, const UsuarioAtual &usuario,
+                 TServicos &servicos)
+    : m_db(conexao), m_propriedade(propriedade), m_usuario(usuario), m_servicos(servicos)
+{
+}
+
 DmRules::DmRules(FbDatabase &conexao, const TClientDataSet &propriedade, const UsuarioAtual &usuario)
-    : m_db(conexao), m_propriedade(propriedade), m_usuario(usuario)
+    : DmRules(conexao, propriedade, usuario, semRegistroCaixa())
 {
 }
 
@@ -284,8 +308,7 @@ void DmRules::GeraParcelas(TClientDataSet &venda, TClientDataSet &parcelas, int 
 
 bool DmRules::recusaCaixa(const QString &mensagem)
 {
-    if (desbloqueiaEntrada)
-        desbloqueiaEntrada();
+    BloqueiaEntradaUsuario(false);
     Messages::information(mensagem);
     return false;
 }
@@ -327,8 +350,7 @@ bool DmRules::ValidaCaixaMovimento(TClientDataSet &cdsCaixa, bool verificaData, 
                     return recusaCaixa(QStringLiteral("Não é permitido movimentar com data igual ou inferior ao último balanço!"));
             }
         }
-        if (relatorioR01)
-            relatorioR01(cdsCaixa);
+        m_servicos.RelatorioR01(cdsCaixa);
         return true;
     } catch (const FbError &e) {
         return recusaCaixa(QStringLiteral("Erro na verificação do caixa!\r\n") + e.message());
@@ -418,12 +440,13 @@ bool DmRules::ValidaCadastroCliente(const QString &cliTip, const QString &cliInf
 }
 
 bool DmRules::ValidaCodigoBarrasUnico(const QString &sentido, const CodigoBarrasRow &codigoBarras,
-                                      const TClientDataSet &barrasMovimento) const
+                                      const TClientDataSet &barrasMovimento,
+                                      const std::function<void(const QString &mensagem)> &avisoProduto) const
 {
     const QString cuni = Propriedades(m_propriedade).texto(QStringLiteral("PRS_CUNI"));
     if (cuni == QLatin1String("N") || codigoBarras.tipo != QLatin1String("U"))
         return true;
-    const auto recusa = [this](const QString &mensagem) {
+    const auto recusa = [&avisoProduto](const QString &mensagem) {
         if (avisoProduto)
             avisoProduto(mensagem);
         else

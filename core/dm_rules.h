@@ -1,7 +1,7 @@
 // Business services of the data module that many screens share: the rights check,
 // document and product-code masks, instalments of a sale, the movement-date check
 // against the open cash register, customer-record completeness and unique-piece
-// barcodes. No widgets: dialogs of other screens are reached through hooks.
+// barcodes. No widgets: dialogs of other screens come in as arguments of the rule that opens them.
 #pragma once
 
 #include <core/currency.h>
@@ -70,6 +70,18 @@ struct ClienteIncompletoDialogos {
 // once. Rules return their answer; boxes go through the message service.
 class DmRules {
 public:
+    // What the open-till check writes once it has accepted a movement. The program's is
+    // RegistroCaixaPaf (fiscal/registrocaixa.h): the PAF register R01 while the fiscal printer
+    // is in use. A failure it throws refuses the movement.
+    class TServicos {
+    public:
+        virtual ~TServicos();
+        virtual void RelatorioR01(TClientDataSet &cdsCaixa) = 0;
+    };
+
+    DmRules(FbDatabase &conexao, const TClientDataSet &propriedade, const UsuarioAtual &usuario, TServicos &servicos);
+    // For the rules that write nothing: ValidaCaixaMovimento on such an object refuses every
+    // movement (ServicoAusente) rather than accept one without its R01.
     DmRules(FbDatabase &conexao, const TClientDataSet &propriedade, const UsuarioAtual &usuario);
 
     // Whether the current user may use the control named `componente` with tag `tag`.
@@ -87,13 +99,9 @@ public:
     void GeraParcelas(TClientDataSet &venda, TClientDataSet &parcelas, int forma, Currency total);
 
     // Whether a movement dated `data` may be recorded in the open register `cdsCaixa`
-    // (refreshed here). A refusal shows its information box and answers false.
+    // (refreshed here). An accepted one gets its R01 through the services. A refusal releases
+    // the keyboard and mouse block, shows its information box and answers false.
     bool ValidaCaixaMovimento(TClientDataSet &cdsCaixa, bool verificaData, const QDate &data);
-    // Writes the PAF register R01 for an accepted movement while the fiscal printer is in
-    // use; unset when it is not.
-    std::function<void(TClientDataSet &cdsCaixa)> relatorioR01;
-    // Unblocks keyboard and mouse before a refusal is shown.
-    std::function<void()> desbloqueiaEntrada;
 
     // Whether the sale may go on with this customer as far as mandatory fields go
     // (PRS_BCL, the list of TELA 'TFrmCadCliente'). Database errors reach the caller.
@@ -101,10 +109,10 @@ public:
 
     // Unique-piece barcode rules for one code in one movement (`barrasMovimento`: MOB_CBA).
     // `sentido` "-" removes a piece, "S" exit, "E" entry. Refusals go to `avisoProduto`
-    // (the product warning dialog), or to an information box when it is unset.
+    // (the product warning dialog of the screen asking), or to an information box without one.
     bool ValidaCodigoBarrasUnico(const QString &sentido, const CodigoBarrasRow &codigoBarras,
-                                 const TClientDataSet &barrasMovimento) const;
-    std::function<void(const QString &mensagem)> avisoProduto;
+                                 const TClientDataSet &barrasMovimento,
+                                 const std::function<void(const QString &mensagem)> &avisoProduto = {}) const;
 
     // Runs `abreEstoqueDiario` when the daily stock has not been taken for the fiscal
     // printer's date. Database errors reach the caller.
@@ -123,4 +131,5 @@ private:
     FbDatabase &m_db;
     const TClientDataSet &m_propriedade;
     const UsuarioAtual &m_usuario;
+    TServicos &m_servicos;
 };

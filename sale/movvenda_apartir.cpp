@@ -10,6 +10,7 @@
 #include <core/screenhelpers.h>
 #include <core/textutils.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/registrocaixa.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
@@ -163,8 +164,8 @@ QList<int> TMovVendaIncluiAPartir::ModosOferecidos(int PRS_PIVA)
 bool TMovVendaIncluiAPartir::PodeIncluir()
 {
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
-    DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario);
-    regras.desbloqueiaEntrada = [] { BloqueiaEntradaUsuario(false); };
+    RegistroCaixaPaf registro(m_dm);
+    DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
     return regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
 }
 

@@ -99,9 +99,7 @@ TMovVendaItens::TMovVendaItens(TFrmDM &dm, EcfStation &estacao, PafAuxiliaryFile
     : m_dm(dm), m_estacao(estacao), m_auxiliar(auxiliar), m_venda(venda), m_servicos(servicos), m_visao(visao)
 {
     m_venda.LigaItens(*this);
-    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
-    m_dmRules->desbloqueiaEntrada = [] { BloqueiaEntradaUsuario(false); };
-    m_dmRules->avisoProduto = [this](const QString &m) { aviso(m); };
+    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario, m_registroCaixa);
 }
 
 bool TMovVendaItens::AutorizaNaVenda(const QString &chave, int tipo, const QString &descricao)
@@ -210,7 +208,8 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
             q.close();
             m_visao.LimpaCodigo();
             bloqueia(false);
-            if (!m_dmRules->ValidaCodigoBarrasUnico(QStringLiteral("S"), linha, m_venda.CDSUnico()))
+            if (!m_dmRules->ValidaCodigoBarrasUnico(QStringLiteral("S"), linha, m_venda.CDSUnico(),
+                                                    [this](const QString &m) { aviso(m); }))
                 return 0;
             bloqueia(true);
             if (Produto(p) && tipo == QLatin1String("U")) {

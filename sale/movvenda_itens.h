@@ -6,6 +6,7 @@
 #include <core/currency.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_conciliacupom.h>
+#include <fiscal/registrocaixa.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
 
@@ -196,6 +197,7 @@ private:
     // summary and occurrence list; the price list of a new coupon is chosen in its chooser.
     ServicosVenda &m_servicos;
     TVisao &m_visao;
+    RegistroCaixaPaf m_registroCaixa{m_dm};
     std::unique_ptr<DmRules> m_dmRules;
     UsuarioAtual m_usuario;
     int m_ultimoItem = 0;

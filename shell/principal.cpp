@@ -26,6 +26,7 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
+#include <fiscal/registrocaixa.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
@@ -677,7 +678,9 @@ public:
     bool ValidaCaixaMovimento(bool verificaData, const QDate &data) override
     {
         UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
+        RegistroCaixaPaf registro(*FrmDM);
+        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
+            .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
     {
@@ -1003,7 +1006,8 @@ void TFrmPrincipalPAF::MenMovVendaClick()
         return;
     if (FrmDM) {
         UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)
+        RegistroCaixaPaf registro(*FrmDM);
+        if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
                  .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, QDate::currentDate()))
             return;
     }

@@ -7,6 +7,7 @@
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/registrocaixa.h>
 
 bool ServicosPesVenda::autorizaVenda(const QString &titulo, const QString &tipo)
 {
@@ -16,7 +17,8 @@ bool ServicosPesVenda::autorizaVenda(const QString &titulo, const QString &tipo)
 bool ServicosPesVenda::validaCaixa(const QDate &data)
 {
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
-    return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario).ValidaCaixaMovimento(m_dm.CDSCaixa(), true, data);
+    RegistroCaixaPaf registro(m_dm);
+    return DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro).ValidaCaixaMovimento(m_dm.CDSCaixa(), true, data);
 }
 
 bool ServicosPesVenda::estornaVenda(const PesVendaEstorno &estorno)

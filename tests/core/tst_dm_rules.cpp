@@ -5,6 +5,7 @@
 #include <core/datasetprovider.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/screenhelpers.h>
 
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
@@ -12,6 +13,7 @@
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
 #include <memory>
+#include <stdexcept>
 
 using TestSupport::TempDatabase;
 
@@ -29,6 +31,19 @@ Currency c(const char *text) { return Currency::fromString(QLatin1String(text));
 
 } // namespace
 
+// The open-till check's services: counts the R01 writes, or fails them with `falha`.
+class DmRulesRegistroCaixa : public DmRules::TServicos {
+public:
+    int r01 = 0;
+    QString falha;
+    void RelatorioR01(TClientDataSet &) override
+    {
+        if (!falha.isEmpty())
+            throw std::runtime_error(falha.toStdString());
+        ++r01;
+    }
+};
+
 class TstDmRules : public QObject {
     Q_OBJECT
 
@@ -45,7 +60,9 @@ class TstDmRules : public QObject {
         m_prop.Post();
     }
 
-    std::unique_ptr<DmRules> rules() { return std::make_unique<DmRules>(m_db->db(), m_prop, m_usuario); }
+    DmRulesRegistroCaixa m_registro;
+
+    std::unique_ptr<DmRules> rules() { return std::make_unique<DmRules>(m_db->db(), m_prop, m_usuario, m_registro); }
 
     std::unique_ptr<TClientDataSet> venda(const QDate &dte, int cdp, Currency crp = {}, Currency dev = {})
     {
@@ -375,16 +392,48 @@ private slots:
         TClientDataSet cds;
         cds.SetProvider(&provider);
         auto r = rules();
-        int r01 = 0;
-        int desbloqueios = 0;
-        r->relatorioR01 = [&](TClientDataSet &) { ++r01; };
-        r->desbloqueiaEntrada = [&] { ++desbloqueios; };
+        m_registro = {};
         MessageRecorder recorder;
+        BloqueiaEntradaUsuario(true);
         const bool aceito = r->ValidaCaixaMovimento(cds, true, data);
+        const bool bloqueada = entradaUsuarioBloqueada();
+        BloqueiaEntradaUsuario(false);
         QCOMPARE(aceito, mensagem.isEmpty());
         QCOMPARE(recorder.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
-        QCOMPARE(r01, aceito ? 1 : 0);
-        QCOMPARE(desbloqueios, aceito ? 0 : 1);
+        QCOMPARE(m_registro.r01, aceito ? 1 : 0);
+        // Every refusal releases the keyboard and mouse before its box.
+        QCOMPARE(bloqueada, aceito);
+    }
+
+    // An accepted movement without its R01 is refused: the write failed, or nothing can write it.
+    void caixaSemRegistroR01_data()
+    {
+        QTest::addColumn<bool>("comServicos");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("R01 falhou") << true << "Erro na verificação do caixa!\r\nsem impressora";
+        QTest::newRow("sem quem grave o R01")
+            << false << "Erro na verificação do caixa!\r\nServiço não configurado nesta instalação do sistema: registro R01 do caixa.";
+    }
+    void caixaSemRegistroR01()
+    {
+        QFETCH(bool, comServicos);
+        QFETCH(QString, mensagem);
+        exec(QStringLiteral("DELETE FROM CAIXA"));
+        exec(QStringLiteral("INSERT INTO CAIXA VALUES ('2025-03-10', 1, NULL)"));
+        TDataSetProvider provider(m_db->db(), QStringLiteral("select CAIXA.*, cast(null as date) as DATABALANCO from CAIXA"));
+        TClientDataSet cds;
+        cds.SetProvider(&provider);
+        m_registro = {};
+        m_registro.falha = QStringLiteral("sem impressora");
+        auto comRegistro = rules();
+        DmRules semRegistro(m_db->db(), m_prop, m_usuario);
+        DmRules &r = comServicos ? *comRegistro : semRegistro;
+        MessageRecorder recorder;
+        if (!comServicos)
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^service not wired: registro R01")));
+        QVERIFY(!r.ValidaCaixaMovimento(cds, false, QDate(2025, 3, 10)));
+        QCOMPARE(recorder.texts(MessageKind::Information), QStringList{mensagem});
+        m_registro = {};
     }
 
     void caixaSemVerificarData()
@@ -506,8 +555,8 @@ private slots:
         barras.AppendRecord({QStringLiteral("111")});
         auto r = rules();
         QStringList avisos;
-        r->avisoProduto = [&](const QString &m) { avisos << m; };
-        QCOMPARE(r->ValidaCodigoBarrasUnico(sentido, CodigoBarrasRow{codigo, tipo, situacao}, barras), mensagem.isEmpty());
+        const auto aviso = [&](const QString &m) { avisos << m; };
+        QCOMPARE(r->ValidaCodigoBarrasUnico(sentido, CodigoBarrasRow{codigo, tipo, situacao}, barras, aviso), mensagem.isEmpty());
         QCOMPARE(avisos, mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     }
 

@@ -387,6 +387,8 @@ private slots:
         QCOMPARE(status, QStringLiteral("VENDA"));
         QCOMPARE(descricao, QStringLiteral("CAMISETA BASICA"));
         QCOMPARE(inteiro(QStringLiteral("select count(*) from MOVIMENTOITENS")), 1);
+        // The till check that let the sale in wrote the printer's R01 of the day.
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR01 where R01_DTI = current_date")), 1);
         QVERIFY(ecf()->tape().join(QLatin1Char('\n')).contains(QStringLiteral("CAMISETA BASICA")));
     }
 };
