@@ -22,6 +22,41 @@ GiftCardService::~GiftCardService() = default;
 CashbackService::~CashbackService() = default;
 MallSalesService::~MallSalesService() = default;
 OnlineStoreService::~OnlineStoreService() = default;
+CouponCancelServices::~CouponCancelServices() = default;
+
+namespace {
+
+// The payment area's services where a program has none: each refuses by name.
+class CancelamentoSemPagamentos : public CouponCancelServices, GiftCardService, CashbackService, MallSalesService,
+                                  OnlineStoreService {
+public:
+    GiftCardService &CartaoPresente() override { return *this; }
+    CashbackService &Cashback() override { return *this; }
+    MallSalesService &Shopping() override { return *this; }
+    OnlineStoreService &LojaVirtual() override { return *this; }
+
+    ServiceAnswer VerificaMovimentoCartaoPresente(const TMovimentoCartaoPresente &) override
+    {
+        PDV_SERVICO_AUSENTE("cartão presente");
+    }
+    ServiceAnswer GravaMovimentoCartaoPresente(const TMovimentoCartaoPresente &) override
+    {
+        PDV_SERVICO_AUSENTE("cartão presente");
+    }
+    bool VerificaPlataforma(int) override { PDV_SERVICO_AUSENTE("cashback"); }
+    ServiceAnswer VerificaCancelamento(int, const QString &, const QString &) override { PDV_SERVICO_AUSENTE("cashback"); }
+    ServiceAnswer Cancela(int, const QString &, const QString &) override { PDV_SERVICO_AUSENTE("cashback"); }
+    ServiceAnswer EnviaCancelamento(const TCancelaVendaIbasi &) override { PDV_SERVICO_AUSENTE("shopping"); }
+    ServiceAnswer PedidoLiberado(const OnlineOrderRelease &) override { PDV_SERVICO_AUSENTE("loja virtual"); }
+};
+
+} // namespace
+
+CouponCancelServices &CouponCancelServices::ausentes()
+{
+    static CancelamentoSemPagamentos servicos;
+    return servicos;
+}
 
 namespace {
 
@@ -135,8 +170,9 @@ CouponCancelView &CouponCancelView::semTela()
 }
 
 CouponCancellation::CouponCancellation(FbTransaction &transacao, TPdvECF &ecf, const TClientDataSet &propriedade,
-                                       const QString &serie20, CouponCancelView &tela)
-    : m_transacao(transacao), m_ecf(ecf), m_prop(propriedade), m_serie(serie20.left(20)), m_tela(tela)
+                                       const QString &serie20, CouponCancelServices &servicos, CouponCancelView &tela)
+    : m_transacao(transacao), m_ecf(ecf), m_prop(propriedade), m_serie(serie20.left(20)), m_tela(tela),
+      m_servicos(servicos)
 {
 }
 
@@ -316,13 +352,20 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     // is cancelled in the database, so a refusal or a failure later leaves it untouched.
     const QString atc = v.value(QStringLiteral("MOV_ATC")).toString().trimmed();
     const int programa = prop("PRS_PCSB").toInt();
-    if (m_cashback && !atc.isEmpty() && m_cashback->VerificaPlataforma(programa)) {
-        ServiceAnswer r;
+    bool comCashback = false;
+    ServiceAnswer r;
+    if (!atc.isEmpty()) {
         try {
-            r = m_cashback->VerificaCancelamento(programa, atc, motivoMaiusculo(motivo));
+            comCashback = m_servicos.Cashback().VerificaPlataforma(programa);
+            if (comCashback)
+                r = m_servicos.Cashback().VerificaCancelamento(programa, atc, motivoMaiusculo(motivo));
         } catch (...) {
+            // A platform that cannot be asked cannot be told later either: the sale stays.
+            comCashback = true;
             r = {false, errorText()};
         }
+    }
+    if (comCashback) {
         if (!r.Sucesso) {
             m_tela.MostraCashback(r.Erro);
             return fim();
@@ -399,11 +442,11 @@ bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPres
 bool CouponCancellation::verificaCartaoPresente(int movimento)
 {
     TMovimentoCartaoPresente mov;
-    if (!m_giftCard || !montaCartaoPresente(movimento, mov))
+    if (!montaCartaoPresente(movimento, mov))
         return true;
     ServiceAnswer r;
     try {
-        r = m_giftCard->VerificaMovimentoCartaoPresente(mov);
+        r = m_servicos.CartaoPresente().VerificaMovimentoCartaoPresente(mov);
     } catch (...) {
         r = {false, errorText()};
     }
@@ -497,7 +540,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
     bool avisaShopping = false;
     QList<OnlineOrderRelease> pedidos;
     try {
-        if (Movimento > 0 && m_giftCard) {
+        if (Movimento > 0) {
             temCartao = montaCartaoPresente(Movimento, cartao);
             if (temCartao && !verificaCartaoPresente(Movimento))
                 return false;
@@ -732,12 +775,12 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
     // Outside services hear of the cancellation only now that it is stored.
     BloqueiaEntradaUsuario(false);
     if (temCartao)
-        posta(QStringLiteral("cartão presente"), [&] { return m_giftCard->GravaMovimentoCartaoPresente(cartao); });
+        posta(QStringLiteral("cartão presente"), [&] { return m_servicos.CartaoPresente().GravaMovimentoCartaoPresente(cartao); });
     if (m_cashbackPendente.ativo) {
         const Cashback c = m_cashbackPendente;
         m_cashbackPendente = {};
         try {
-            const ServiceAnswer r = m_cashback->Cancela(c.programa, c.venda, c.motivo);
+            const ServiceAnswer r = m_servicos.Cashback().Cancela(c.programa, c.venda, c.motivo);
             if (!r.Sucesso) {
                 qWarning("Cancelamento de venda: cashback não confirmou: %s", qUtf8Printable(r.Erro));
                 m_tela.MostraCashback(r.Erro);
@@ -746,11 +789,10 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
             avisaPosterior(QStringLiteral("cashback"), {false, errorText()});
         }
     }
-    if (avisaShopping && m_mall)
-        posta(QStringLiteral("shopping"), [&] { return m_mall->EnviaCancelamento(shopping); });
-    if (m_online)
-        for (const OnlineOrderRelease &p : pedidos)
-            posta(QStringLiteral("loja virtual"), [&] { return m_online->PedidoLiberado(p); });
+    if (avisaShopping)
+        posta(QStringLiteral("shopping"), [&] { return m_servicos.Shopping().EnviaCancelamento(shopping); });
+    for (const OnlineOrderRelease &p : pedidos)
+        posta(QStringLiteral("loja virtual"), [&] { return m_servicos.LojaVirtual().PedidoLiberado(p); });
 
     m_tela.CancelaEntradaProduto();
     if (m_tela.TelaVendaAberta())

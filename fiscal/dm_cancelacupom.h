@@ -81,6 +81,21 @@ public:
     virtual ServiceAnswer PedidoLiberado(const OnlineOrderRelease &pedido) = 0;
 };
 
+// The outside services a cancellation reverses, given at construction by whoever starts it.
+// They belong to the payment area; until a program has them, ausentes() is what it gives: each
+// service refuses (ServicoAusente), so a sale paid through one is not cancelled as if its
+// reversal had happened, and a post after the commit tells the operator and the log it is missing.
+class CouponCancelServices {
+public:
+    virtual ~CouponCancelServices();
+    static CouponCancelServices &ausentes();
+
+    virtual GiftCardService &CartaoPresente() = 0;
+    virtual CashbackService &Cashback() = 0;
+    virtual MallSalesService &Shopping() = 0;
+    virtual OnlineStoreService &LojaVirtual() = 0;
+};
+
 // CouponCancelView: what the main frame, the sale screen and the TEF component answer and show
 // around a cancellation, given at construction by whoever starts it. The questions have no
 // default: an answer that would skip a check is never assumed. semTela() is the view of callers
@@ -130,12 +145,9 @@ public:
 class CouponCancellation {
 public:
     CouponCancellation(FbTransaction &transacao, TPdvECF &ecf, const TClientDataSet &propriedade,
-                       const QString &serie20, CouponCancelView &tela = CouponCancelView::semTela());
+                       const QString &serie20, CouponCancelServices &servicos,
+                       CouponCancelView &tela = CouponCancelView::semTela());
 
-    void setGiftCard(GiftCardService *s) { m_giftCard = s; }
-    void setCashback(CashbackService *s) { m_cashback = s; }
-    void setMall(MallSalesService *s) { m_mall = s; }
-    void setOnlineStore(OnlineStoreService *s) { m_online = s; }
     // The installation's contract identifier that the gift-card movement carries.
     void setContrato(const QString &contrato) { m_contrato = contrato; }
     // Attempts of the printer's cancel command while it keeps the coupon open.
@@ -174,10 +186,7 @@ private:
     const TClientDataSet &m_prop;
     QString m_serie;
     CouponCancelView &m_tela;
-    GiftCardService *m_giftCard = nullptr;
-    CashbackService *m_cashback = nullptr;
-    MallSalesService *m_mall = nullptr;
-    OnlineStoreService *m_online = nullptr;
+    CouponCancelServices &m_servicos;
     QString m_contrato;
     int m_tentativas = 3;
     // The printer has cancelled already: its sale must follow, so the reversal is patient.

@@ -453,7 +453,7 @@ void ConciliacaoCupom::cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QStr
 {
     bool cancelado = false;
     if (l.MOV_COD > 0) {
-        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_serie);
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_serie, CouponCancelServices::ausentes());
         try {
             cancelado = cancelamento.CancelaCupom(QString(), l.MOV_COD);
         } catch (const ECancelaMovimento &e) {

@@ -9,8 +9,8 @@ class TFrmDM;
 // printer is in use, an accepted movement writes that printer's R01 row of the day (once a
 // day, on the module's write transaction, with the serial of the auxiliary-file record); with
 // the printer out of use it writes nothing. Whoever checks the till through DmRules makes one
-// over the same data module, which outlives it. A failed write reaches the caller, so the
-// check refuses the movement.
+// over the same data module, which outlives it. A conflict with another till's write is tried
+// again; any other failure reaches the caller, so the check refuses the movement.
 class RegistroCaixaPaf : public DmRules::TServicos {
 public:
     explicit RegistroCaixaPaf(TFrmDM &dm) : m_dm(dm) {}

@@ -1174,7 +1174,7 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
                 tr.commit();
             // The whole cancel of a sale: items back to stock, registers marked, digests renewed.
             CouponCancellation cancelamento(tr, ecf, m_dm.QryPropriedade(), m_venda.NumeroSerie(),
-                                            m_venda.TelaCancelamento());
+                                            CouponCancelServices::ausentes(), m_venda.TelaCancelamento());
             const bool bloqueada = entradaUsuarioBloqueada();
             vendaAntigaCancelada = cancelamento.CancelaMovimento(QString(), mov);
             // The cancel frees input on its way out; the coupon opening goes on as it was.

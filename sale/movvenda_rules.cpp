@@ -463,7 +463,7 @@ bool TMovVendaRules::cancelaCupomPadrao(int movimento)
         return false;
     // The printer's cancel and then the whole cancel of the sale, as the main frame does it.
     CouponCancellation cancelamento(m_dm.writeTransaction(), *ecf, m_dm.QryPropriedade(), NumeroSerie(),
-                                    m_visao.TelaCancelamento());
+                                    CouponCancelServices::ausentes(), m_visao.TelaCancelamento());
     try {
         return cancelamento.CancelaCupom(QString(), movimento);
     } catch (const ECancelaMovimento &) {

@@ -269,7 +269,7 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
-        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20());
+        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
         bool cancelada = false;
         QString falha;
         try {
@@ -292,7 +292,7 @@ void InicializacaoPDV::verificacoesECF()
 
     if (const int mov = vendaPendente(true, nullptr); mov > 0 && !emVenda) {
         registra(QStringLiteral("Venda em cartão %1 sem lançamento no caixa: lançada no início.").arg(mov));
-        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20());
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 

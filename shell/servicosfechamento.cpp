@@ -62,7 +62,7 @@ void ServicosFechamento::CancelaCupomErro(int MOV_COD)
         return;
     }
     CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
-                                    m_dm.pArquivoAuxiliar()->NumeroSerie20());
+                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
     try {
         cancelamento.CancelaCupom(QString(), MOV_COD);
     } catch (const ECancelaMovimento &) {

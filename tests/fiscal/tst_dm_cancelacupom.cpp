@@ -43,6 +43,18 @@ public:
     }
 };
 
+// The services a test gives the cancellation: its fakes where set, the program's refusing ones
+// elsewhere.
+class CancelaCupomServicos : public CouponCancelServices {
+public:
+    GiftCardService *giftCard = nullptr;
+    MallSalesService *mall = nullptr;
+    GiftCardService &CartaoPresente() override { return giftCard ? *giftCard : ausentes().CartaoPresente(); }
+    CashbackService &Cashback() override { return ausentes().Cashback(); }
+    MallSalesService &Shopping() override { return mall ? *mall : ausentes().Shopping(); }
+    OnlineStoreService &LojaVirtual() override { return ausentes().LojaVirtual(); }
+};
+
 } // namespace
 
 class TstDmCancelaCupom : public QObject {
@@ -53,6 +65,7 @@ class TstDmCancelaCupom : public QObject {
     std::unique_ptr<FbTransaction> m_tr;
     std::unique_ptr<EcfEmulator> m_ecf;
     std::unique_ptr<TClientDataSet> m_prop;
+    CancelaCupomServicos m_servicos;
     int m_coo = 0;
 
     void sql(const QString &texto, const QVariantList &params = {})
@@ -91,7 +104,7 @@ class TstDmCancelaCupom : public QObject {
     }
     CouponCancellation cancelamento()
     {
-        CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela);
+        CouponCancellation c(*m_tr, *m_ecf, *m_prop, SerieCancela, m_servicos);
         c.setContrato(QStringLiteral("CONTRATO-1"));
         return c;
     }
@@ -147,6 +160,7 @@ private slots:
     }
     void cleanup()
     {
+        m_servicos = {};
         m_tr.reset();
         m_db.reset();
         m_ecf.reset();
@@ -184,8 +198,8 @@ private slots:
         FakeMall mall;
         setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
         sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '77' where MOV_COD = 9"));
+        m_servicos.mall = &mall;
         CouponCancellation c = cancelamento();
-        c.setMall(&mall);
         QVERIFY(c.CancelaCupom(QStringLiteral(" troca "), 9));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 9")).toInt(), 7);
         QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 9")).toString(), QStringLiteral("C"));
@@ -271,8 +285,8 @@ private slots:
                            "values (2, 9, current_date, -5, 1002, 20)"));
         const QString antes = retrato();
         const int cooAntes = m_ecf->NumCupom().toInt();
+        m_servicos.giftCard = &gift;
         CouponCancellation c = cancelamento();
-        c.setGiftCard(&gift);
         QVERIFY(!c.CancelaCupom(QStringLiteral("troca"), 9));
         QCOMPARE(m_ecf->NumCupom().toInt(), cooAntes);
         QCOMPARE(retrato(), antes);
@@ -285,6 +299,41 @@ private slots:
         QCOMPARE(gift.gravados.size(), 1);
         QCOMPARE(gift.gravados.first().FTipoMovimento, QStringLiteral("4"));
         QCOMPARE(gift.gravados.first().FHistorico, QStringLiteral("ESTORNO DA VENDA Nº 9"));
+    }
+
+    // A program without the payment area's services: a sale paid with a gift card is not
+    // cancelled (nothing was reversed), and the mall is not told of a cancellation without the
+    // operator and the log hearing that its service is missing.
+    void servicosAusentesRecusam_data()
+    {
+        QTest::addColumn<QString>("servico");
+        QTest::addColumn<bool>("cancela");
+        QTest::newRow("cartão presente, antes da impressora") << "cartão presente" << false;
+        QTest::newRow("shopping, depois de gravado") << "shopping" << true;
+    }
+    void servicosAusentesRecusam()
+    {
+        QFETCH(QString, servico);
+        QFETCH(bool, cancela);
+        MessageRecorder msgs;
+        if (servico == QStringLiteral("cartão presente")) {
+            setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+            sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                               "values (1, 9, current_date, -5, 1001, 30)"));
+        } else {
+            setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
+            sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '77' where MOV_COD = 9"));
+        }
+        const QString antes = retrato();
+        const int cooAntes = m_ecf->NumCupom().toInt();
+        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^service not wired: ") + servico));
+        if (cancela)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cancelamento de venda: ") + servico));
+        QCOMPARE(cancelamento().CancelaCupom(QStringLiteral("troca"), 9), cancela);
+        QCOMPARE(retrato() == antes, !cancela);
+        QCOMPARE(m_ecf->NumCupom().toInt() == cooAntes, !cancela);
+        QCOMPARE(msgs.texts(MessageKind::Error),
+                 QStringList{QStringLiteral("Serviço não configurado nesta instalação do sistema: %1.").arg(servico)});
     }
 
     // The database refuses after the printer cancelled: the error reaches the caller and
@@ -300,8 +349,8 @@ private slots:
         sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
             {DiaCancela});
         const QString antes = retrato();
+        m_servicos.mall = &mall;
         CouponCancellation c = cancelamento();
-        c.setMall(&mall);
         bool lancou = false;
         try {
             c.CancelaCupom(QStringLiteral("troca"), 9);

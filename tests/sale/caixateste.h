@@ -141,7 +141,7 @@ struct CaixaTeste {
         // The program's hook: the main frame's coupon cancel, its failure shown.
         falso.cancelaCupomErro = [this](int movimento) {
             CouponCancellation cancelamento(dm->writeTransaction(), *ecf, dm->QryPropriedade(),
-                                            dm->pArquivoAuxiliar()->NumeroSerie20());
+                                            dm->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
             try {
                 cancelamento.CancelaCupom(QString(), movimento);
             } catch (const ECancelaMovimento &e) {

@@ -206,7 +206,7 @@ private slots:
         {
             TestSupport::ConflitoInjetado conflito(db(), QStringLiteral("MOVIMENTO"), vezes, QStringLiteral("update"));
             CouponCancellation c(m_caixa->dm->writeTransaction(), *m_caixa->ecf, m_caixa->dm->QryPropriedade(),
-                                 m_caixa->dm->pArquivoAuxiliar()->NumeroSerie20());
+                                 m_caixa->dm->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
             c.setConflitos(ConflictRetry{5, 0, 2});
             try {
                 cancelado = c.CancelaCupom(QStringLiteral("TESTE"), mov);
