@@ -15,53 +15,55 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 
-namespace {
+SolicitaAutorizacaoServicos DialogosAutorizacaoPrograma::servicos() const
+{
+    return m_servicos ? *m_servicos : SolicitaAutorizacaoServicos::padrao();
+}
 
-class DialogosPrograma : public AutorizacaoDialogos {
-public:
-    ResultadoAutorizacao senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override
-    {
-        TParametroSenhaGerenteAutorizacao payload = p;
-        TParametro parametro;
-        parametro.SubParametro = &payload;
-        TFrmSenhaGerenteAutorizacao form(nullptr, &parametro, db);
-        ResultadoAutorizacao r;
-        r.ok = Messages::execModal(&form) == QDialog::Accepted;
-        r.protocolo = form.mProtocolo;
-        r.retorno = form.mRetorno;
-        return r;
-    }
-    ResultadoAutorizacao solicitaAutorizacao(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override
-    {
-        TParametroSenhaGerenteAutorizacao payload = p;
-        TParametro parametro;
-        parametro.SubParametro = &payload;
-        TFrmSolicitaAutorizacao form(nullptr, &parametro, db);
-        ResultadoAutorizacao r;
-        r.ok = Messages::execModal(&form) == QDialog::Accepted;
-        r.protocolo = form.mProtocolo();
-        r.retorno = form.mRetorno();
-        return r;
-    }
-    QString inputBoxZelto(const QString &caption, const QString &descricao) override
-    {
-        QString resposta;
-        if (!InputBoxZelto(caption, descricao, QString(), resposta, QLatin1Char('*'), InputCharCase::Upper))
-            return QString();
-        return resposta;
-    }
-};
+ResultadoAutorizacao DialogosAutorizacaoPrograma::senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p)
+{
+    TParametroSenhaGerenteAutorizacao payload = p;
+    TParametro parametro;
+    parametro.SubParametro = &payload;
+    TFrmSenhaGerenteAutorizacao form(nullptr, &parametro, db, servicos());
+    ResultadoAutorizacao r;
+    r.ok = Messages::execModal(&form) == QDialog::Accepted;
+    r.protocolo = form.mProtocolo;
+    r.retorno = form.mRetorno;
+    return r;
+}
 
-} // namespace
+ResultadoAutorizacao DialogosAutorizacaoPrograma::solicitaAutorizacao(FbDatabase &db,
+                                                                      const TParametroSenhaGerenteAutorizacao &p)
+{
+    TParametroSenhaGerenteAutorizacao payload = p;
+    TParametro parametro;
+    parametro.SubParametro = &payload;
+    TFrmSolicitaAutorizacao form(nullptr, &parametro, db, servicos());
+    ResultadoAutorizacao r;
+    r.ok = Messages::execModal(&form) == QDialog::Accepted;
+    r.protocolo = form.mProtocolo();
+    r.retorno = form.mRetorno();
+    return r;
+}
+
+QString DialogosAutorizacaoPrograma::inputBoxZelto(const QString &caption, const QString &descricao)
+{
+    QString resposta;
+    if (!InputBoxZelto(caption, descricao, QString(), resposta, QLatin1Char('*'), InputCharCase::Upper))
+        return QString();
+    return resposta;
+}
 
 AutorizacaoDialogos &AutorizacaoDialogos::padrao()
 {
-    static DialogosPrograma dialogos;
+    static DialogosAutorizacaoPrograma dialogos;
     return dialogos;
 }
 
-TFrmSenhaGerenteAutorizacao::TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db)
-    : TFrmRelatorio(aOwner, parametro), m_db(db)
+TFrmSenhaGerenteAutorizacao::TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db,
+                                                         SolicitaAutorizacaoServicos servicos)
+    : TFrmRelatorio(aOwner, parametro), m_db(db), m_servicos(std::move(servicos))
 {
     if (auto *p = parametro ? dynamic_cast<TParametroSenhaGerenteAutorizacao *>(parametro->SubParametro) : nullptr) {
         mTipo = int(p->Tipo);
@@ -160,7 +162,7 @@ void TFrmSenhaGerenteAutorizacao::BtnAutorizacaoClick()
     payload.DescricaoJson = mDescricaoJson;
     TParametro parametro;
     parametro.SubParametro = &payload;
-    TFrmSolicitaAutorizacao form(this, &parametro, m_db);
+    TFrmSolicitaAutorizacao form(this, &parametro, m_db, m_servicos);
     if (Messages::execModal(&form) == QDialog::Accepted) {
         mProtocolo = form.mProtocolo();
         mRetorno = form.mRetorno();

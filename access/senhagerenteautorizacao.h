@@ -2,8 +2,11 @@
 #pragma once
 
 #include <access/senhagerenteautorizacao_rules.h>
+#include <access/solicitaautorizacao_rules.h>
 
 #include <framework/relatorio.h>
+
+#include <optional>
 
 class FbDatabase;
 class QLabel;
@@ -18,7 +21,9 @@ class TParametro;
 class TFrmSenhaGerenteAutorizacao : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db);
+    // `servicos`: those of the remote request its "Solicita autorização" opens.
+    TFrmSenhaGerenteAutorizacao(QWidget *aOwner, TParametro *parametro, FbDatabase &db,
+                                SolicitaAutorizacaoServicos servicos = SolicitaAutorizacaoServicos::padrao());
 
     int mTipo = 0;
     QString mDescricao;
@@ -48,4 +53,23 @@ protected slots:
 
 private:
     FbDatabase &m_db;
+    SolicitaAutorizacaoServicos m_servicos;
+};
+
+// DialogosAutorizacaoPrograma: the gate's dialogs on real windows (AutorizacaoDialogos::padrao()
+// is one). The remote request runs with the services given here, or, without them, with the
+// installation's as they are when it opens (hub, contract, the settings row's branch).
+class DialogosAutorizacaoPrograma : public AutorizacaoDialogos {
+public:
+    DialogosAutorizacaoPrograma() = default;
+    explicit DialogosAutorizacaoPrograma(SolicitaAutorizacaoServicos servicos) : m_servicos(std::move(servicos)) {}
+
+    ResultadoAutorizacao senhaGerente(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override;
+    ResultadoAutorizacao solicitaAutorizacao(FbDatabase &db, const TParametroSenhaGerenteAutorizacao &p) override;
+    QString inputBoxZelto(const QString &caption, const QString &descricao) override;
+
+private:
+    SolicitaAutorizacaoServicos servicos() const;
+
+    std::optional<SolicitaAutorizacaoServicos> m_servicos;
 };

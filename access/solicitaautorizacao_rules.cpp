@@ -20,21 +20,8 @@ QString quando(const QDateTime &d)
 
 } // namespace
 
-static std::function<SolicitaAutorizacaoServicos()> &fabricaServicos()
-{
-    static std::function<SolicitaAutorizacaoServicos()> fabrica;
-    return fabrica;
-}
-
-void SolicitaAutorizacaoServicos::setFabrica(std::function<SolicitaAutorizacaoServicos()> fabrica)
-{
-    fabricaServicos() = std::move(fabrica);
-}
-
 SolicitaAutorizacaoServicos SolicitaAutorizacaoServicos::padrao()
 {
-    if (fabricaServicos())
-        return fabricaServicos()();
     static TEndpointAutorizacao endpoint;
     SolicitaAutorizacaoServicos s;
     s.hub = &endpoint;

@@ -28,8 +28,6 @@ struct SolicitaAutorizacaoServicos {
     // The installation's hub client, contract and poll interval, the branch of the data module's
     // settings row, the station's address and clock.
     static SolicitaAutorizacaoServicos padrao();
-    // Replaces what padrao() gives (tests point the hub at a local server); empty restores it.
-    static void setFabrica(std::function<SolicitaAutorizacaoServicos()> fabrica);
 };
 
 // TSolicitaAutorizacaoRules: the request dialog without widgets. States: typing -> waiting

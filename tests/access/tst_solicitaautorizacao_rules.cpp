@@ -1,5 +1,6 @@
 #include <access/kelopdvautorizacao.h>
 #include <access/senhagerenteautorizacao_rules.h>
+#include <access/senhagerenteautorizacao.h>
 #include <access/solicitaautorizacao.h>
 #include <access/solicitaautorizacao_rules.h>
 
@@ -135,7 +136,6 @@ private slots:
     }
     void cleanup()
     {
-        SolicitaAutorizacaoServicos::setFabrica({});
         m_endpoint.reset();
         m_hub.reset();
     }
@@ -393,8 +393,7 @@ private slots:
         m_db.executeImmediate(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) "
                                              "values ('PRS_BCR', 'C', 'F') matching (PRP_COD)"));
         m_hub->status = QStringLiteral("L");
-        SolicitaAutorizacaoServicos s = servicos();
-        SolicitaAutorizacaoServicos::setFabrica([s] { return s; });
+        DialogosAutorizacaoPrograma dialogos(servicos());
         MessageRecorder recorder;
         recorder.queueForm([](QDialog *form) {
             auto *dlg = qobject_cast<TFrmSolicitaAutorizacao *>(form);
@@ -413,7 +412,7 @@ private slots:
             dlg->BtnOk->click();
             return dlg->result();
         });
-        TAutorizacaoRules gate;
+        TAutorizacaoRules gate(dialogos);
         TListaOcorrencia lista;
         QVERIFY(gate.AutorizaOperacao(m_db, QStringLiteral("PRS_BCR"), QStringLiteral("Cliente com crediário"), 3, 0,
                                       QString(), &lista, QString()));
