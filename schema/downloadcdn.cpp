@@ -363,12 +363,9 @@ TProgramUpdate::TProgramUpdate(const ProgramUpdateSettings &settings, InstallerP
 {
 }
 
-void TProgramUpdate::install(TVersaoPAF &engine)
+bool TProgramUpdate::ofereceAtualizacao(TVersaoPAF &engine, const QString &versao, const QString &mensagem)
 {
-    engine.setUpdateHook([this, &engine](const QString &versao, const QString &mensagem) {
-        return AtualizaExecutavel(versao, mensagem, engine.GetIPBanco(), true, engine.GetVersaoAtual());
-    });
-    engine.setAtualizaMD5Hook([this, &engine] { AtualizaMD5(engine); });
+    return AtualizaExecutavel(versao, mensagem, engine.GetIPBanco(), true, engine.GetVersaoAtual());
 }
 
 void TProgramUpdate::deleteOldInstallers() const

@@ -3,6 +3,8 @@
 // recording the executable's digest and version in the PAF control data.
 #pragma once
 
+#include <schema/versaosistema.h>
+
 #include <QtCore/QObject>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -13,7 +15,6 @@
 
 class FbTransaction;
 class TVersao;
-class TVersaoPAF;
 
 // Where the update comes from and goes to. fromSystem() takes the folders and names of
 // TSistema and the installation settings PDV_UPDATE_BASE_URL (the update server's HTTPS
@@ -147,7 +148,7 @@ private:
 // the user-interface thread but for AtualizaMD5, which runs at the end of the upgrade on
 // the engine's worker. Never starts a file it could not check: the length must be the
 // announced one and a digest published by the update server must match.
-class TProgramUpdate {
+class TProgramUpdate : public TVersaoPAF::TAtualizacao {
 public:
     using DownloadDialog =
         std::function<bool(const QString &versao, const QString &sistema, const QString &versaoUso)>;
@@ -155,9 +156,9 @@ public:
 
     explicit TProgramUpdate(const ProgramUpdateSettings &settings, InstallerProcesses *processes = nullptr);
 
-    // Sets the engine's update and digest hooks; the file server is the database host
-    // the engine's version row names.
-    void install(TVersaoPAF &engine);
+    // The engine's side: the file server is the database host the engine's version row names.
+    bool ofereceAtualizacao(TVersaoPAF &engine, const QString &versao, const QString &mensagem) override;
+    void atualizaDigesto(TVersaoPAF &engine) override { AtualizaMD5(engine); }
 
     // Asks, fetches and starts the installer of VersaoNova and ends the program; false
     // when it returns. fileServerHost empty: no file server to ask.

@@ -60,10 +60,33 @@ int registeredItems(const QString &number)
 
 } // namespace
 
-TVersaoPAF::TVersaoPAF(const QString &NovaVersao)
+namespace {
+class VersaoSemPrograma : public TVersaoPAF::TAtualizacao {
+public:
+    bool ofereceAtualizacao(TVersaoPAF &, const QString &versao, const QString &) override
+    {
+        qWarning("Banco na versão %s, mais nova que o programa: sem atualização do programa nesta execução",
+                 qUtf8Printable(versao));
+        return false;
+    }
+    void atualizaDigesto(TVersaoPAF &) override {}
+};
+} // namespace
+
+TVersaoPAF::TAtualizacao::~TAtualizacao() = default;
+
+TVersaoPAF::TAtualizacao &TVersaoPAF::TAtualizacao::semPrograma()
+{
+    static VersaoSemPrograma atualizacao;
+    return atualizacao;
+}
+
+TVersaoPAF::TVersaoPAF(const QString &NovaVersao) : TVersaoPAF(NovaVersao, TAtualizacao::semPrograma()) {}
+
+TVersaoPAF::TVersaoPAF(const QString &NovaVersao, TAtualizacao &atualizacao)
     : TVersao(NovaVersao.isEmpty() ? QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')) : NovaVersao,
               GetTotalVersoes(), true),
-      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE))
+      m_codigoBlocoX(QStringLiteral(PDV_BLOCOX_CODE)), m_atualizacao(atualizacao)
 {
 }
 
@@ -86,7 +109,7 @@ void TVersaoPAF::GetVersaoSistema()
 bool TVersaoPAF::AtualizaExecutavel(const QString &VersaoNova, const QString &Mensagem, bool AtualizadoBanco)
 {
     Q_UNUSED(AtualizadoBanco);
-    return m_updateHook ? m_updateHook(VersaoNova, Mensagem) : false;
+    return m_atualizacao.ofereceAtualizacao(*this, VersaoNova, Mensagem);
 }
 
 bool TVersaoPAF::AtualizaNFe(const QString &Arquivo)
@@ -118,8 +141,7 @@ void TVersaoPAF::SetVersaoSistema()
         }
         i = end;
     }
-    if (m_md5Hook)
-        m_md5Hook();
+    m_atualizacao.atualizaDigesto(*this);
 }
 
 void TVersaoPAF::runBaseStep()

@@ -45,7 +45,24 @@ bool forcedCycle(const QString &number);
 // gates and steps in order, then the executable digest hook.
 class TVersaoPAF : public TVersao {
 public:
+    // The program's side of the upgrade, given at construction: the program update offered for
+    // a database newer than the program, and the executable's digest after every catalogue run.
+    // The program's is TProgramUpdate (schema/downloadcdn.h).
+    class TAtualizacao {
+    public:
+        virtual ~TAtualizacao();
+        // Receives the database version and "O sistema será atualizado para versão " + masked;
+        // true when the update started (the program ends).
+        virtual bool ofereceAtualizacao(TVersaoPAF &engine, const QString &versao, const QString &mensagem) = 0;
+        virtual void atualizaDigesto(TVersaoPAF &engine) = 0;
+        // For an engine run outside the program (the tests' template database, benches): it has
+        // no executable to digest, and a newer database is refused with a log line.
+        static TAtualizacao &semPrograma();
+    };
+
     explicit TVersaoPAF(const QString &NovaVersao = QString());
+    TVersaoPAF(const QString &NovaVersao, TAtualizacao &atualizacao);
+    TAtualizacao &atualizacao() const { return m_atualizacao; }
 
     static int GetTotalVersoes();
 
@@ -55,12 +72,6 @@ public:
                             bool AtualizadoBanco) override;
     bool AtualizaNFe(const QString &Arquivo) override;
 
-    // Program update for a newer database (filled by the program-update code):
-    // receives the database version and "O sistema será atualizado para versão " + masked.
-    using UpdateHook = std::function<bool(const QString &versao, const QString &mensagem)>;
-    void setUpdateHook(UpdateHook hook) { m_updateHook = std::move(hook); }
-    // Runs at the end of every catalogue run (the executable's digest).
-    void setAtualizaMD5Hook(std::function<void()> hook) { m_md5Hook = std::move(hook); }
     void setCodigoBlocoX(const QString &code) { m_codigoBlocoX = code; }
     QString codigoBlocoX() const { return m_codigoBlocoX; }
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
@@ -89,8 +100,7 @@ private:
     QString mGetIPMaquinaLocal;
     QString m_codigoBlocoX;
     QString m_programFolder;
-    UpdateHook m_updateHook;
-    std::function<void()> m_md5Hook;
+    TAtualizacao &m_atualizacao;
     std::function<void(const QString &)> m_beforeStep;
     QList<std::function<void()>> m_afterCommit;
 };

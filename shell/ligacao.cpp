@@ -35,14 +35,13 @@ void InstalaFabricas()
     TFrmDMFactories &f = TFrmDM::Factories();
     f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
     f.versao = [](const QString &versao) {
-        auto engine = std::make_shared<TVersaoPAF>(versao);
+        auto engine = std::make_shared<TVersaoPAF>(versao, atualizacao);
         VersaoSenhas senhas;
         senhas.normal = TSistema::GetInstance()->SenhaSYSDBA();
         senhas.autenticada = installationCredential(InstallationCredential::SysdbaPasswordAuthenticated);
         senhas.fallback = installationCredential(InstallationCredential::SysdbaPasswordServer);
         engine->setSenhas(senhas);
         engine->setInteraction(&interacao);
-        atualizacao.install(*engine);
         return engine;
     };
     f.carregaPropriedades = TPropriedades::Carrega;
@@ -51,28 +50,16 @@ void InstalaFabricas()
 }
 
 // Screens of the libraries above the shell and what they reach of the program without depending
-// on the shell: the sale screens get `venda` and F8's `fechamento` at construction.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento)
+// on the shell: the sale screens get `venda` and F8's `fechamento` at construction, the sale
+// look-up `pesVenda`.
+void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
+               ServicosPesVenda &pesVenda)
 {
     RegistraTelasVenda(venda, fechamento);
-    // The look-up's services live as long as the screens the opener makes with them: until the
-    // program wires again (a test's next frame) or ends.
-    static std::unique_ptr<ServicosPesVenda> pesVenda;
-    auto novo = std::make_unique<ServicosPesVenda>(dm);
-    RegistraTelaPesVenda(*novo);
-    pesVenda = std::move(novo);
+    RegistraTelaPesVenda(pesVenda);
     RegistraTelaTrocaSenha();
-    // The focused editor's colour on every screen: PRS_CSE of the settings row (0 when it is not a
-    // number), the base form's own while the row is closed.
-    TFrmlibFormZelto::SetCorDestaque([&dm]() -> std::optional<qint64> {
-        TClientDataSet &propriedades = dm.QryPropriedade();
-        if (!propriedades.Active())
-            return std::nullopt;
-        const TField *cor = propriedades.FindField(QStringLiteral("PRS_CSE"));
-        bool numero = false;
-        const qint64 valor = cor ? cor->AsString().trimmed().toLongLong(&numero) : 0;
-        return numero ? valor : 0;
-    });
+    // The focused editor's colour on every screen: PRS_CSE of the settings row.
+    TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     TFrmAddColuna::Instala();
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());

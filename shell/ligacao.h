@@ -6,10 +6,12 @@
 class TFrmDM;
 class ServicosFechamento;
 class ServicosFiscais;
+class ServicosPesVenda;
 class ServicosVenda;
 
 // Before the data module is made.
 void InstalaFabricas();
-// Once the data module, the fiscal services, the sale's and the close's services exist; all outlive
-// every screen.
-void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento);
+// Once the data module, the fiscal services, the sale's, the close's and the sale look-up's
+// services exist; all outlive every screen.
+void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
+               ServicosPesVenda &pesVenda);

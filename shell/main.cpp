@@ -8,6 +8,7 @@
 #include <shell/servicosfechamento.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
+#include <shell/servicospesvenda.h>
 #include <shell/servicosvenda.h>
 
 #include <core/dm.h>
@@ -74,7 +75,8 @@ int executa(QApplication &app, bool &reiniciar)
     ServicosFiscais fiscais(*dm);
     ServicosVendaPrograma venda(*dm, fiscais);
     ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar());
-    LigaTelas(*dm, fiscais, venda, fechamento);
+    ServicosPesVenda pesVenda(*dm);
+    LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     // The program files' digests are read while the operator looks at the start screen.
     if (fiscais.arquivoAuxiliar().TipoPDV() == 0)
         fiscais.md5().PreparaDigestos();

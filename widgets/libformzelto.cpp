@@ -1,5 +1,6 @@
 #include <widgets/libformzelto.h>
 
+#include <core/clientdataset.h>
 #include <core/formats.h>
 
 #include <QtCore/QPointer>
@@ -15,7 +16,18 @@
 namespace {
 
 QPointer<QWidget> s_mainFrame;
-std::function<std::optional<qint64>()> s_corDestaque;
+const TClientDataSet *s_propriedades = nullptr;
+
+// PRS_CSE of the settings row; nothing while the row is closed.
+std::optional<qint64> corDestaque()
+{
+    if (!s_propriedades || !s_propriedades->Active())
+        return std::nullopt;
+    const TField *cor = s_propriedades->FindField(QStringLiteral("PRS_CSE"));
+    bool numero = false;
+    const qint64 valor = cor ? cor->AsString().trimmed().toLongLong(&numero) : 0;
+    return numero ? valor : 0;
+}
 QMetaObject::Connection s_focusHook;
 QPointer<QWidget> s_hookOwner;
 
@@ -43,7 +55,7 @@ void TFrmlibFormZelto::SetFormStyle(TFormStyle style)
 
 void TFrmlibFormZelto::SetMainFrame(QWidget *mainFrame) { s_mainFrame = mainFrame; }
 QWidget *TFrmlibFormZelto::MainFrame() { return s_mainFrame; }
-void TFrmlibFormZelto::SetCorDestaque(std::function<std::optional<qint64>()> provider) { s_corDestaque = std::move(provider); }
+void TFrmlibFormZelto::SetPropriedades(const TClientDataSet *propriedades) { s_propriedades = propriedades; }
 
 int TFrmlibFormZelto::PosicaoTela(const QRect &monitor, TFormStyle tipo, const std::optional<QRect> &mainFrame,
                                   const QString &situacao, double tamanho)
@@ -114,10 +126,8 @@ void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
     if (!form)
         return;
     QColor destaque = QApplication::palette().color(QPalette::ToolTipBase);
-    if (s_corDestaque) {
-        if (const auto valor = s_corDestaque())
-            destaque = CorDelphi(*valor);
-    }
+    if (const auto valor = corDestaque())
+        destaque = CorDelphi(*valor);
     const QColor janela = QApplication::palette().color(QPalette::Base);
     const auto editores = form->findChildren<QLineEdit *>();
     for (QLineEdit *e : editores) {

@@ -8,10 +8,10 @@
 
 #include <QtCore/QRect>
 #include <QtWidgets/QDialog>
-#include <functional>
 #include <optional>
 
 class QMenu;
+class TClientDataSet;
 
 
 // TFrmlibFormZelto: base of the dialogs and, through TFormZelto, of every data screen.
@@ -30,9 +30,10 @@ public:
     // The main frame of the run, once it exists (normal forms are offset against it).
     static void SetMainFrame(QWidget *mainFrame);
     static QWidget *MainFrame();
-    // The colour of the focused editor: the setting PRS_CSE as a stored colour number, or
-    // nothing while the settings row is closed (the tooltip background is used then).
-    static void SetCorDestaque(std::function<std::optional<qint64>()> provider);
+    // The settings row of the run (the data module's, which outlives every form). The focused
+    // editor takes its PRS_CSE as a stored colour number (0 when it is no number); without the
+    // row, or while it is closed, the tooltip background.
+    static void SetPropriedades(const TClientDataSet *propriedades);
 
     // The coordinate that centres a form: `situacao` "T" gives the top for a height
     // `tamanho`, anything else the left for a width. Halves are truncated; a negative top is 2.

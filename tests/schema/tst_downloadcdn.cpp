@@ -438,10 +438,9 @@ void TstDownloadCDN::atualizaMD5AoFimDaAtualizacao()
         db.executeImmediate(QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF > '2501330'"));
     }
     TestSupport::VersaoRecorder rec;
-    TVersaoPAF engine;
-    engine.setInteraction(&rec);
     TProgramUpdate update(settings());
-    update.install(engine);
+    TVersaoPAF engine(QString(), update);
+    engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(path), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     FbDatabase db;

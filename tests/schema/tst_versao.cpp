@@ -13,6 +13,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/testmain.h>
 
 using TestSupport::VersaoRecorder;
@@ -330,11 +331,14 @@ void TstVersao::olderDatabaseAsks()
     const QList<VersaoRow> before = readVersao(db.path());
     VersaoRecorder rec;
     rec.answer = answer;
-    TVersaoPAF engine;
+    FakeAtualizacaoPrograma atualizacao;
+    TVersaoPAF engine(QString(), atualizacao);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), result);
     QCOMPARE(rec.confirms, QStringList{question});
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
+    // The executable's digest follows every run of the catalogue, and only a run.
+    QCOMPARE(atualizacao.digestos, answer ? 1 : 0);
     const QList<VersaoRow> after = readVersao(db.path());
     if (!answer) {
         QCOMPARE(rec.progressRuns, 0);
@@ -366,15 +370,11 @@ void TstVersao::newerDatabaseGoesToTheUpdateHook()
     exec(db.path(), QStringLiteral("insert into VERSAO (VRS_COD, VRS_PAF, VRS_PAR, VRS_TPA) "
                                    "values ('1000496', '2501390', 1, 1)"));
     VersaoRecorder rec;
-    TVersaoPAF engine;
+    FakeAtualizacaoPrograma atualizacao;
+    TVersaoPAF engine(QString(), atualizacao);
     engine.setInteraction(&rec);
-    QStringList calls;
-    engine.setUpdateHook([&](const QString &versao, const QString &mensagem) {
-        calls << versao << mensagem;
-        return false;
-    });
     QCOMPARE(engine.Atualiza(db.path()), 4);
-    QCOMPARE(calls, (QStringList{"2501390", "O sistema será atualizado para versão 25.013.90"}));
+    QCOMPARE(atualizacao.ofertas, QStringList{"2501390|O sistema será atualizado para versão 25.013.90"});
     QVERIFY(rec.confirms.isEmpty());
 }
 

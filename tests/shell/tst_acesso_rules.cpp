@@ -8,6 +8,7 @@
 #include <core/inifile.h>
 #include <core/scrambler.h>
 #include <schema/versaosistema.h>
+#include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -47,7 +48,7 @@ class TstAcessoRules : public QObject {
     std::unique_ptr<QTemporaryDir> m_roots;
     std::unique_ptr<TFrmDM> m_dm;
     TestSupport::VersaoRecorder m_versao;
-    QStringList m_ofertas;  // program updates the engine was asked for
+    FakeAtualizacaoPrograma m_atualizacao;  // program updates the engine was asked for
     ServicoFalso m_servico;
     QStringList m_downloads;
     QStringList m_execucoes;
@@ -134,7 +135,7 @@ private slots:
         qputenv("PDV_SYSTEM_NAME", "vezidazozo");
         m_versao = TestSupport::VersaoRecorder();
         m_versao.answer = false;
-        m_ofertas.clear();
+        m_atualizacao.ofertas.clear();
         m_servico = ServicoFalso();
         m_servico.resposta.retornoAtualizado = QStringLiteral("S");
         m_downloads.clear();
@@ -147,12 +148,8 @@ private slots:
         f = TFrmDMFactories();
         f.versaoPrograma = QString::fromLatin1(kVersaoPrograma);
         f.versao = [this](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v);
+            auto e = std::make_shared<TVersaoPAF>(v, m_atualizacao);
             e->setInteraction(&m_versao);
-            e->setUpdateHook([this](const QString &versao, const QString &mensagem) {
-                m_ofertas << versao + QLatin1Char('|') + mensagem;
-                return false;
-            });
             return e;
         };
         f.carregaPropriedades = TPropriedades::Carrega;
@@ -365,9 +362,9 @@ private slots:
         TAcessoRules r(*m_dm, servicos());
         r.CriaListaConexao();
         QCOMPARE(int(r.BtnOk()), resultado);
-        QCOMPARE(m_ofertas.size(), ofertas);
+        QCOMPARE(m_atualizacao.ofertas.size(), ofertas);
         if (ofertas)
-            QCOMPARE(m_ofertas.first(), QStringLiteral("2601101|") + TAcessoRules::mensagemAtualizacao());
+            QCOMPARE(m_atualizacao.ofertas.first(), QStringLiteral("2601101|") + TAcessoRules::mensagemAtualizacao());
         QCOMPARE(m_baloes.size(), baloes);
         if (baloes)
             QCOMPARE(m_baloes.first(), QStringLiteral("vezidazozo: Nova Versão Disponível em Nosso Site."));
@@ -538,12 +535,12 @@ private slots:
         r.mAtualiza = true;
         r.FormActivate();
         QVERIFY(!r.mAtualiza);
-        QVERIFY(m_ofertas.isEmpty());
+        QVERIFY(m_atualizacao.ofertas.isEmpty());
         r.mAtualiza = true;
         r.mNovaVersao = QStringLiteral("2601101");
         r.FormActivate();
         r.FormActivate();
-        QCOMPARE(m_ofertas, QStringList{QStringLiteral("2601101|") + TAcessoRules::mensagemAtualizacao()});
+        QCOMPARE(m_atualizacao.ofertas, QStringList{QStringLiteral("2601101|") + TAcessoRules::mensagemAtualizacao()});
     }
 };
 

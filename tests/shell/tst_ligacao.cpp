@@ -8,6 +8,7 @@
 #include <shell/principal.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
+#include <shell/servicospesvenda.h>
 #include <shell/servicosvenda.h>
 #include <shell/telaspendentes.h>
 
@@ -22,6 +23,7 @@
 #include <platform/ecf/ecfemulator.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
+#include <schema/downloadcdn.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
@@ -112,6 +114,7 @@ class TstLigacao : public QObject {
     // is a screen that cannot be made; what they refuse at run time is caught as a refusal.
     std::unique_ptr<ServicosVendaPrograma> m_venda;
     std::unique_ptr<ServicosFechamento> m_fechamento;
+    std::unique_ptr<ServicosPesVenda> m_pesVenda;
     QString m_raiz;
     std::optional<QByteArray> m_tmpdir;
 
@@ -225,13 +228,18 @@ private slots:
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
         m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, *m_fiscais);
         m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar());
-        LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento);
+        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm);
+        LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
         preparaEstacao();
+        // The upgrade engine offers updates and digests the executable through the program's update.
+        QVERIFY(m_dm->Versao());
+        QVERIFY(dynamic_cast<TProgramUpdate *>(&m_dm->Versao()->atualizacao()));
         g_recusas.clear();
     }
     void cleanup()
     {
         QVERIFY2(g_recusas.isEmpty(), qPrintable(g_recusas.join(QLatin1Char('\n'))));
+        m_pesVenda.reset();
         m_fechamento.reset();
         m_venda.reset();
         m_fiscais.reset();

@@ -24,6 +24,7 @@
 #include <schema/historicoversao_form.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
+#include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
@@ -538,15 +539,10 @@ private slots:
         base.chop(1);
         qputenv("PDV_MAKER_SITE_URL", base);
         qputenv("PDV_UPDATE_CA_FILE", QFile::encodeName(site.certificatePath()));
-        QString entregue, pergunta;
+        FakeAtualizacaoPrograma atualizacao;
         TFrmDM::Factories().versao = [&](const QString &v) {
-            auto e = std::make_shared<TVersaoPAF>(v);
+            auto e = std::make_shared<TVersaoPAF>(v, atualizacao);
             e->setInteraction(&m_versao);
-            e->setUpdateHook([&](const QString &versao, const QString &mensagem) {
-                entregue = versao;
-                pergunta = mensagem;
-                return false;
-            });
             return e;
         };
         MessageRecorder rec;
@@ -562,10 +558,12 @@ private slots:
         QFETCH(QStringList, avisos);
         QCOMPARE(rec.texts(MessageKind::Information), avisos);
         QFETCH(QString, versaoEntregue);
-        QCOMPARE(entregue, versaoEntregue);
+        QCOMPARE(atualizacao.ofertas.isEmpty() ? QString() : atualizacao.ofertas.last().section(QLatin1Char('|'), 0, 0),
+                 versaoEntregue);
         if (!versaoEntregue.isEmpty())
-            QCOMPARE(pergunta, QStringLiteral("Existe uma versão atualizada do sistema disponível para download!\r"
-                                              "Deseja atualizar agora?"));
+            QCOMPARE(atualizacao.ofertas.last().section(QLatin1Char('|'), 1),
+                     QStringLiteral("Existe uma versão atualizada do sistema disponível para download!\r"
+                                    "Deseja atualizar agora?"));
     }
 
     // The about box shows the versions; its "Versões" opens the release notes in history mode,

@@ -1,5 +1,6 @@
 // The base form's placement and keys, the editor highlight, the input box and the
 // certificate chooser, offscreen.
+#include <core/clientdataset.h>
 #include <widgets/inputboxzelto.h>
 #include <widgets/libformzelto.h>
 #include <widgets/selcertificadodigital.h>
@@ -60,7 +61,11 @@ private slots:
 
     void destaqueRespeitaTag()
     {
-        TFrmlibFormZelto::SetCorDestaque([] { return std::optional<qint64>(0x0000FF); });  // red, stored as BGR
+        TClientDataSet propriedades;
+        propriedades.AddField(QStringLiteral("PRS_CSE"), ftString, 20);
+        propriedades.CreateDataSet();
+        propriedades.AppendRecord({QStringLiteral("255")});  // red, stored as BGR
+        TFrmlibFormZelto::SetPropriedades(&propriedades);
         TFrmlibFormZelto form;
         auto *comum = new QLineEdit(&form);
         auto *outro = new QLineEdit(&form);
@@ -75,7 +80,38 @@ private slots:
         TFrmlibFormZelto::DestacaEditores(&form, marcado);
         QCOMPARE(marcado->palette().color(QPalette::Base), QColor(Qt::green));
         QCOMPARE(comum->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-        TFrmlibFormZelto::SetCorDestaque({});
+        TFrmlibFormZelto::SetPropriedades(nullptr);
+    }
+
+    // The shop's colour from the settings row as it stands when an editor takes the focus.
+    void corDoDestaque_data()
+    {
+        QTest::addColumn<QString>("cse");
+        QTest::addColumn<bool>("aberta");
+        QTest::addColumn<QColor>("cor");
+        const QColor dica = QApplication::palette().color(QPalette::ToolTipBase);
+        QTest::newRow("número BGR") << "16711680" << true << QColor(Qt::blue);
+        QTest::newRow("texto que não é número") << "AZUL" << true << QColor(Qt::black);
+        QTest::newRow("linha fechada") << "255" << false << dica;
+        QTest::newRow("sem linha") << "" << false << dica;
+    }
+    void corDoDestaque()
+    {
+        QFETCH(QString, cse);
+        QFETCH(bool, aberta);
+        QFETCH(QColor, cor);
+        TClientDataSet propriedades;
+        propriedades.AddField(QStringLiteral("PRS_CSE"), ftString, 20);
+        propriedades.CreateDataSet();
+        propriedades.AppendRecord({cse});
+        if (!aberta)
+            propriedades.Close();
+        TFrmlibFormZelto::SetPropriedades(cse.isEmpty() ? nullptr : &propriedades);
+        TFrmlibFormZelto form;
+        auto *editor = new QLineEdit(&form);
+        TFrmlibFormZelto::DestacaEditores(&form, editor);
+        TFrmlibFormZelto::SetPropriedades(nullptr);
+        QCOMPARE(editor->palette().color(QPalette::Base), cor);
     }
 
     void teclas()
