@@ -170,6 +170,8 @@ QByteArray chavePublicaEAD()
 
 RenovacaoArquivoAuxiliar::~RenovacaoArquivoAuxiliar() = default;
 
+void RenovacaoArquivoAuxiliar::EncerraPrograma() { QCoreApplication::quit(); }
+
 PafMd5List::PafMd5List(RenovacaoArquivoAuxiliar &renovacao)
     : m_arquivo(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt")),
       m_pasta(QCoreApplication::applicationDirPath()),
@@ -202,7 +204,7 @@ QFuture<void> PafMd5List::PreparaDigestos()
         promessa->start();
         QThreadPool::globalInstance()->start(
             [promessa, bibliotecas = bibliotecas(), executavel = QDir(m_pasta).filePath(m_executavel),
-             comExecutavel = !m_md5Exe] {
+             comExecutavel = !m_renovacao.Md5Executavel()] {
                 promessa->addResult(calculaDigestos(bibliotecas, executavel, comExecutavel));
                 promessa->finish();
             });
@@ -220,7 +222,9 @@ const DigestosPrograma &PafMd5List::Digestos()
 
 QString PafMd5List::md5Exe()
 {
-    return m_md5Exe ? m_md5Exe() : Digestos().md5Executavel;
+    if (const std::optional<QString> dado = m_renovacao.Md5Executavel())
+        return *dado;
+    return Digestos().md5Executavel;
 }
 
 QList<QPair<QString, QString>> PafMd5List::bibliotecas() const
@@ -302,9 +306,6 @@ QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
         BloqueiaEntradaUsuario(false);
         Messages::error(QString());
     }
-    if (m_encerra)
-        m_encerra();
-    else
-        QCoreApplication::quit();
+    m_renovacao.EncerraPrograma();
     return {};
 }

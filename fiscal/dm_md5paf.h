@@ -8,7 +8,6 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
-#include <functional>
 #include <optional>
 
 class TArquivoAuxiliar;
@@ -37,13 +36,19 @@ struct DigestosPrograma {
     bool falhou = false;     // a file that exists could not be read
 };
 
-// What the version engine does before a new list is written: lines 1, 14 and 15 of the auxiliary
-// file (report number, executable digest, version) brought up to date. The program's is the
-// program update's UpdatingArquivoAuxiliar; tests count the calls.
+// The program around the list, given at construction. Before a new list is written the version
+// engine brings lines 1, 14 and 15 of the auxiliary file (report number, executable digest,
+// version) up to date: the program's is the program update's UpdatingArquivoAuxiliar; tests
+// count the calls. The other two answer as the running program unless a test says otherwise.
 class RenovacaoArquivoAuxiliar {
 public:
     virtual ~RenovacaoArquivoAuxiliar();
     virtual void AtualizaArquivoAuxiliar() = 0;
+    // The executable's digest as the version engine keeps it (lower-case hexadecimal); none:
+    // the MD5 of the executable file, read with the libraries.
+    virtual std::optional<QString> Md5Executavel() { return std::nullopt; }
+    // How the program is asked to end after a list that could not be written.
+    virtual void EncerraPrograma();
 };
 
 // PafMd5List is TFrmDM.GeraMD5PAFECF with the data module's two EAD key handlers. The N3
@@ -69,14 +74,9 @@ public:
     void setExecutavel(const QString &nome) { m_executavel = nome; }
     // The libraries to list, in order; unset: the shared libraries of the program's folder.
     void setBibliotecas(const QStringList &nomes) { m_bibliotecas = nomes; m_bibliotecasDadas = true; }
-    // The executable's digest as the version engine keeps it (lower-case hexadecimal);
-    // unset: the MD5 of the executable file.
-    void setMd5Exe(std::function<QString()> md5Exe) { m_md5Exe = std::move(md5Exe); }
     // The signer: the printer's AssinaArquivoComEAD when it has one, else the EAD directly.
     void setEcf(TPdvECF *ecf) { m_ecf = ecf; }
     void setEad(TPdvEAD *ead) { m_ead = ead; }
-    // How the program is asked to end after a failure; QCoreApplication::quit unless set.
-    void setEncerraPrograma(std::function<void()> encerra) { m_encerra = std::move(encerra); }
 
     // Starts reading the digests of the program's files unless already started; the future
     // finishes when they are in.
@@ -104,11 +104,9 @@ private:
     QString m_executavel;
     QStringList m_bibliotecas;
     bool m_bibliotecasDadas = false;
-    std::function<QString()> m_md5Exe;
     QFuture<DigestosPrograma> m_digestos;
     std::optional<DigestosPrograma> m_resultado;
     RenovacaoArquivoAuxiliar &m_renovacao;
-    std::function<void()> m_encerra;
     TPdvECF *m_ecf = nullptr;
     TPdvEAD *m_ead = nullptr;
 };

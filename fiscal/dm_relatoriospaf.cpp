@@ -441,7 +441,8 @@ void PafRegisters::RelatorioR05(int Item, int PRO_COD, Currency PRO_QTD, Currenc
 }
 
 void PafRegisters::RelatorioR06(int NumCOO, int NumGNF, int NumGRG, int NumCDC, int NumCRO, const QString &DEN,
-                                const QDate &mDataBase, int mPer, int mCod, bool Transacao)
+                                const QDate &mDataBase, int mPer, int mCod, bool Transacao,
+                                const std::function<void(const QDateTime &dataHoraECF)> &montaEstoqueDiario)
 {
     // With Transacao and no work of the caller open, the row commits on its own; inside the
     // caller's transaction it belongs to the caller's work, all or nothing.
@@ -476,8 +477,7 @@ void PafRegisters::RelatorioR06(int NumCOO, int NumGNF, int NumGRG, int NumCDC, 
             else if (DEN == QStringLiteral("CC"))
                 st.setParam(QStringLiteral("CDC"), NumCDC);
             st.execute();
-            if (m_estoqueDiario)
-                m_estoqueDiario(m_ecf.DataHora());
+            montaEstoqueDiario(m_ecf.DataHora());
             GravaControlePAF(t, QStringLiteral("R06"), 1);
         });
     } catch (...) {

@@ -55,8 +55,6 @@ public:
     void setModeloImpressora(int pImpECF) { m_modelo = pImpECF; }
     // The branch's fixed software-basic date and time; a null value uses the printer's.
     void setSoftwareBasicoFixo(const QDateTime &momento) { m_sbFixo = momento; }
-    // The daily stock check R06 runs with the printer's clock (MontaEstoqueDiario).
-    void setMontaEstoqueDiario(std::function<void(const QDateTime &)> monta) { m_estoqueDiario = std::move(monta); }
     // The workstation clock, for the dates and times the rows carry.
     void setRelogio(std::function<QDateTime()> relogio) { m_relogio = std::move(relogio); }
 
@@ -82,8 +80,11 @@ public:
     // when the coupon has no such row.
     static bool MarcaR05Cancelado(FbTransaction &transacao, const QString &serie20, int NumCOO, int NumCRO, int Item);
     // DEN "CN", "NC", "CC" or "RG"; a null mDataBase is the zero date of "no cash movement".
+    // `montaEstoqueDiario` is the daily stock check (DmRules::MontaEstoqueDiario), run with the
+    // printer's clock once the row is in.
     void RelatorioR06(int NumCOO, int NumGNF, int NumGRG, int NumCDC, int NumCRO, const QString &DEN,
-                      const QDate &mDataBase, int mPer, int mCod, bool Transacao);
+                      const QDate &mDataBase, int mPer, int mCod, bool Transacao,
+                      const std::function<void(const QDateTime &dataHoraECF)> &montaEstoqueDiario);
     // MOV_COD 0: the payment of a document that is no sale (stored as null).
     void RelatorioR07(int MOV_FPA, int MOV_COD, int NumCOO, int NumCCF, int NumGNF, int NumCRO, Currency MOV_VLR);
     void RelatorioA02(const QDate &MOV_DTE, int MOV_FPA, int MOV_TIP, Currency MOV_VLR);
@@ -102,6 +103,5 @@ private:
     QString m_serie;
     int m_modelo = 0;
     QDateTime m_sbFixo;
-    std::function<void(const QDateTime &)> m_estoqueDiario;
     std::function<QDateTime()> m_relogio;
 };

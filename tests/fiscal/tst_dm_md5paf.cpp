@@ -60,11 +60,17 @@ class TstDmMd5Paf : public QObject {
     int m_encerrou = 0;
     int m_atualizou = 0;
     // The version engine's renewal of the auxiliary file's lines, counted.
+    // The program around the list: the renewal of the auxiliary file's lines and the ends asked
+    // for, counted; the executable's digest as the engine keeps it, when set.
     struct Renovacao : RenovacaoArquivoAuxiliar {
         int &vezes;
-        explicit Renovacao(int &contador) : vezes(contador) {}
+        int &encerrou;
+        std::optional<QString> md5;
+        Renovacao(int &contador, int &encerramentos) : vezes(contador), encerrou(encerramentos) {}
         void AtualizaArquivoAuxiliar() override { ++vezes; }
-    } m_renovacao{m_atualizou};
+        std::optional<QString> Md5Executavel() override { return md5; }
+        void EncerraPrograma() override { ++encerrou; }
+    } m_renovacao{m_atualizou, m_encerrou};
 
     QString pasta() const { return m_dir->filePath(QStringLiteral("programa")); }
     QString lista() const { return m_dir->filePath(QStringLiteral("ArqMD5.txt")); }
@@ -75,9 +81,8 @@ class TstDmMd5Paf : public QObject {
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
         l.setBibliotecas({QStringLiteral("libzelto.so"), QStringLiteral("DllInscE32.so")});
-        l.setMd5Exe([] { return Md5Exe; });
+        m_renovacao.md5 = Md5Exe;
         l.setEad(&m_ead);
-        l.setEncerraPrograma([this] { ++m_encerrou; });
         return l;
     }
 
@@ -99,6 +104,7 @@ private slots:
         writeFile(pasta() + QStringLiteral("/DllInscE32.so"), "biblioteca dois");
         writeFile(pasta() + QStringLiteral("/vezidazozo"), "executavel");
         m_encerrou = m_atualizou = 0;
+        m_renovacao.md5.reset();
     }
 
     void linhasDaLista()
@@ -217,7 +223,6 @@ private slots:
         l.setPastaPrograma(pasta());
         l.setExecutavel(QStringLiteral("vezidazozo"));
         l.setEad(&m_ead);
-        l.setEncerraPrograma([this] { ++m_encerrou; });
         QVERIFY(!l.GeraMD5PAFECF(registro()).isEmpty());
         // Besides them, only the project's own libraries this test has loaded.
         QStringList nomes;
@@ -282,7 +287,7 @@ private slots:
         writeFile(aax, (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1());
 
         PafMd5List l = md5List();
-        l.setMd5Exe({});
+        m_renovacao.md5.reset();
         PafAuxiliaryFile aux(aax, m_dir->filePath(QStringLiteral("sem.ini")));
         TArquivoAuxiliar destino;
         aux.setDestino(&destino);
