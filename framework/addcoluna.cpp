@@ -68,10 +68,3 @@ bool TFrmAddColuna::Executa(QWidget *tela, const QString &tabela, TDBGrid *grid,
     form.ColunasResultado(lista);
     return true;
 }
-
-void TFrmAddColuna::Instala()
-{
-    TFormZelto::SetSeletorColunas([](TFormZelto *tela, const QString &tabela, TDBGrid *grid, TClientDataSet &lista) {
-        return Executa(tela, tabela, grid, lista);
-    });
-}

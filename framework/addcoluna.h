@@ -10,7 +10,7 @@ class ListaColunasWidget;
 class QToolButton;
 class TDBGrid;
 
-// TFrmAddColuna: opened by "Colunas do grid" through TFormZelto::SetSeletorColunas (Instala).
+// TFrmAddColuna: opened by "Colunas do grid" of every data screen (TFormZelto::PopColunaClick).
 // Lists the grid's visible columns and the dataset's other visible fields; on "F8-Confirma" the
 // caller rebuilds the grid from ColunasResultado. Never changes the grid itself.
 class TFrmAddColuna : public TFrmRelatorio {
@@ -18,8 +18,6 @@ class TFrmAddColuna : public TFrmRelatorio {
 public:
     TFrmAddColuna(QWidget *aOwner, TDBGrid *dbGrid, const QString &tableDefault);
 
-    // Makes this chooser the one "Colunas do grid" opens (once, at program start).
-    static void Instala();
     // The chooser run modally for a grid; on OK `lista` holds NOME_CAMPO, DESCRICAO_CAMPO,
     // TAMANHO_CAMPO and ORDEM of the visible columns in order.
     static bool Executa(QWidget *tela, const QString &tabela, TDBGrid *grid, TClientDataSet &lista);

@@ -8,6 +8,7 @@
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
+#include <framework/addcoluna.h>
 #include <framework/dbgrid.h>
 #include <framework/formhelpers.h>
 #include <framework/formulario.h>
@@ -32,12 +33,6 @@ std::function<void(const QString &)> &abreArquivo()
         QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo));
     };
     return abre;
-}
-
-TFormZelto::SeletorColunas &seletorColunas()
-{
-    static TFormZelto::SeletorColunas seletor;
-    return seletor;
 }
 
 const QString kErroRestauracao = QStringLiteral("Houve um erro na restauração da tela!\rTela padrão será carregada.");
@@ -67,7 +62,6 @@ TFormZelto::TFormZelto(QWidget *aOwner, TParametro *parametroTela) : TFrmlibForm
 TFormZelto::~TFormZelto() = default;
 
 void TFormZelto::SetAbreArquivo(std::function<void(const QString &)> abre) { abreArquivo() = std::move(abre); }
-void TFormZelto::SetSeletorColunas(SeletorColunas seletor) { seletorColunas() = std::move(seletor); }
 
 void TFormZelto::criaPopup()
 {
@@ -342,10 +336,10 @@ void TFormZelto::PopTelaPopup()
 void TFormZelto::PopColunaClick()
 {
     TDBGrid *grid = GridAtivo();
-    if (!grid || !seletorColunas())
+    if (!grid)
         return;
     TClientDataSet lista;
-    if (seletorColunas()(this, GetTabelaPadrao(), grid, lista))
+    if (TFrmAddColuna::Executa(this, GetTabelaPadrao(), grid, lista))
         aplicaSeletor(grid, lista);
 }
 

@@ -34,11 +34,6 @@ public:
     // The print dialog ("TFrmImpressao") and the template editor are opened by class name;
     // this is the file opener of exports and HTML copies (the desktop's, by default).
     static void SetAbreArquivo(std::function<void(const QString &arquivo)> abre);
-    // The column chooser of the table's fields: fills `lista` (NOME_CAMPO, DESCRICAO_CAMPO,
-    // TAMANHO_CAMPO) and answers true on OK. Unset, "Colunas do grid" does nothing.
-    using SeletorColunas = std::function<bool(TFormZelto *tela, const QString &tabela, TDBGrid *grid,
-                                              TClientDataSet &lista)>;
-    static void SetSeletorColunas(SeletorColunas seletor);
 
     // --- hooks for descendants ---
     virtual void SetIndiceOrdem(int index);

@@ -16,7 +16,6 @@
 #include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
-#include <framework/addcoluna.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
@@ -60,7 +59,6 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaTrocaSenha();
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
-    TFrmAddColuna::Instala();
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
 }

@@ -42,8 +42,7 @@ ResultadoTrocaSenha TTrocaSenhaGerenteRules::Grava(const QString &atual, const Q
         }
     }
     guarda.commit();
-    if (m_recarrega)
-        m_recarrega();
+    m_recarrega();
     ResultadoTrocaSenha r;
     r.ok = true;
     r.mensagem = QStringLiteral("Nova Senha Atualizada com Sucesso.");

@@ -90,7 +90,6 @@ private slots:
         m_dm = std::make_unique<TFrmDM>();
         m_dm->Conectar(m_db->path());
         m_dm->pUsuarioSupervisor = true;   // may arrange grids
-        TFrmAddColuna::Instala();
     }
 
     void init() { m_db->db().executeImmediate(QStringLiteral("delete from TELA")); }
