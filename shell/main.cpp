@@ -91,7 +91,7 @@ int executa(QApplication &app, bool &reiniciar)
     splash.show();
     splash.repaint();
     QApplication::processEvents();
-    TFrmPrincipalPAF principal;
+    TFrmPrincipalPAF principal(fiscais);
     principal.showMaximized();
     splash.hide();
     const int rc = QApplication::exec();

@@ -103,7 +103,7 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 
 } // namespace
 
-TFrmPrincipalPAF::TFrmPrincipalPAF(QWidget *parent) : QMainWindow(parent)
+TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : QMainWindow(parent), m_fiscais(fiscais)
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -268,8 +268,8 @@ void TFrmPrincipalPAF::FormCreate()
     instalaAtalhos();
     iniciaMensagens();
 
-    if (ordinaria && ServicosFiscais::instance()) {
-        ServicosFiscais &fiscais = *ServicosFiscais::instance();
+    if (ordinaria) {
+        ServicosFiscais &fiscais = m_fiscais;
         PafAuxiliaryFile &aux = fiscais.arquivoAuxiliar();
         aux.ArquivoAuxiliar(1, Currency());
         // The program files' digests are still being read when the operator was quick; the list
@@ -359,8 +359,8 @@ private:
 void TFrmPrincipalPAF::TimerTefTimer()
 {
     TimerTef->stop();
-    ServicosFiscais *fiscal = ServicosFiscais::instance();
-    if (!FrmDM || !FrmDM->Conectado() || !fiscal || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+    ServicosFiscais *fiscal = &m_fiscais;
+    if (!FrmDM || !FrmDM->Conectado() || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
     PassosPrincipal passos(*this);
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
@@ -387,8 +387,7 @@ void TFrmPrincipalPAF::recarregaEstacao()
     MontaMenuBotoes();
     LblStatusCupom->setText(QStringLiteral("NÃO INICIALIZADA"));
     LblStatusCupom->repaint();
-    if (ServicosFiscais *fiscal = ServicosFiscais::instance())
-        fiscal->estacao().VerificaECF();
+    m_fiscais.estacao().VerificaECF();
     HabilitaBotao(VerificaEstadoECF());
 }
 
@@ -636,10 +635,8 @@ void TFrmPrincipalPAF::MontaMenu()
 
 QString TFrmPrincipalPAF::VerificaEstadoECF()
 {
-    if (!ServicosFiscais::instance())
-        return QStringLiteral("NÃO INICIALIZADA");
     try {
-        return ServicosFiscais::instance()->estacao().VerificaEstadoECF();
+        return m_fiscais.estacao().VerificaEstadoECF();
     } catch (const std::exception &) {
         return QStringLiteral("NÃO INICIALIZADA");
     }
@@ -662,10 +659,7 @@ void TFrmPrincipalPAF::HabilitaBotao(const QString &Estado)
 
 bool TFrmPrincipalPAF::verificacoesFiscais()
 {
-    ServicosFiscais *fiscal = ServicosFiscais::instance();
-    if (!fiscal)
-        return true;
-    PafAuxiliaryFile &aux = fiscal->arquivoAuxiliar();
+    PafAuxiliaryFile &aux = m_fiscais.arquivoAuxiliar();
     return aux.ArquivoAuxiliar(1, Currency()).Ok && aux.VerificaNumSerie() && aux.VerificaGrandeTotal();
 }
 
@@ -1028,9 +1022,8 @@ void TFrmPrincipalPAF::MenMovVendaNotaFiscalClick()
 
 void TFrmPrincipalPAF::lancamentoManual(const ItemMenu &item)
 {
-    if (ServicosFiscais *fiscal = ServicosFiscais::instance())
-        if (!fiscal->arquivoAuxiliar().ArquivoAuxiliar(1, Currency()).Ok)
-            return;
+    if (!m_fiscais.arquivoAuxiliar().ArquivoAuxiliar(1, Currency()).Ok)
+        return;
     static const TClientDataSet vazio;
     const QString recusa = PrincipalRules(FrmDM ? FrmDM->QryPropriedade() : vazio).RecusaLancamentoManual();
     if (!recusa.isEmpty())

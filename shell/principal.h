@@ -38,10 +38,13 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
+class ServicosFiscais;
+
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
 public:
-    explicit TFrmPrincipalPAF(QWidget *parent = nullptr);
+    // `fiscais`: the printer station and auxiliary file of the run, which outlive the frame.
+    explicit TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
 
     // The sale screen's calls (PrincipalDaVenda).
@@ -191,6 +194,7 @@ private:
     MensagensPrincipal *m_mensagens = nullptr;
     AtalhosPrincipal *m_atalhos = nullptr;
 
+    ServicosFiscais &m_fiscais;
     ListaMenu m_principal;
     ListaMenu m_fiscal;
     ListaMenu m_fiscalNfce;

@@ -2,7 +2,11 @@
 // coupon panel and totals of a resumed sale, its buttons by printer state, F-keys and Esc.
 #include <sale/movvenda.h>
 #include <shell/principal.h>
+#include <shell/servicosfiscais.h>
 
+#include <core/formats.h>
+#include <core/scrambler.h>
+#include <fiscal/dm_arquivoauxiliar.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <platform/ecf/pdvecf.h>
@@ -158,7 +162,12 @@ private slots:
         // The frame's message socket goes into this test's own folder.
         const QByteArray tmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(m_f.dir->path()));
-        TFrmPrincipalPAF principal;
+        // The frame checks the station's auxiliary file (in this test's user folder) before it cancels.
+        qputenv("PDV_USER_ROOT", QFile::encodeName(m_f.dir->filePath(QStringLiteral("user"))));
+        QVERIFY(escreveArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), VendaFixture::serie(),
+                                       FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
+        ServicosFiscais fiscais(*m_f.dm);
+        TFrmPrincipalPAF principal(fiscais);
         if (tmp.isEmpty())
             qunsetenv("TMPDIR");
         else

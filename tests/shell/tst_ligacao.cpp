@@ -275,7 +275,7 @@ private slots:
             ecf()->AbreRelatorioGerencial();
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame;
+        TFrmPrincipalPAF frame(*m_fiscais);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         rec.clear();
@@ -293,7 +293,7 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame;
+        TFrmPrincipalPAF frame(*m_fiscais);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame;
+        TFrmPrincipalPAF frame(*m_fiscais);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
