@@ -27,6 +27,7 @@
 #include <QtCore/QFile>
 
 #include <memory>
+#include <optional>
 
 struct CaixaTeste {
     static QString chave() { return QStringLiteral("5F0K8RZ2WD7QM1XA"); }
@@ -66,6 +67,8 @@ struct CaixaTeste {
     FakeFechamento falso;
     std::unique_ptr<TMovVendaFechamento> fecha;
     TPagamentoSimples pagto;
+    // Tries of the hook's coupon cancel when it meets another till; unset keeps the program's.
+    std::optional<ConflictRetry> conflitosCancelamento;
 
     ~CaixaTeste() { desmonta(); }
 
@@ -142,6 +145,8 @@ struct CaixaTeste {
         falso.cancelaCupomErro = [this](int movimento) {
             CouponCancellation cancelamento(dm->writeTransaction(), *ecf, dm->QryPropriedade(),
                                             dm->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
+            if (conflitosCancelamento)
+                cancelamento.setConflitos(*conflitosCancelamento);
             try {
                 cancelamento.CancelaCupom(QString(), movimento);
             } catch (const ECancelaMovimento &e) {
