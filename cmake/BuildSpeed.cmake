@@ -2,8 +2,8 @@
 #
 # - The project's libraries are shared, so a test program links only its own objects.
 # - The tests of a folder are one program (tests/support/testmain.h), linked once.
-# - Each library's and each test folder's sources compile in batches of eight, so the Qt headers
-#   are read once a batch.
+# - Each library's sources compile in batches of eight and each test folder's in batches of sixteen,
+#   so the Qt headers are read once a batch; test programs compile at -O0.
 # - Line tables and function names by default (-g1): a debugger still shows functions and lines;
 #   PDV_FULL_DEBUG=ON brings back variables and types.
 # - mold (or lld) when installed: linking is most of a no-change rebuild.
@@ -28,6 +28,9 @@ set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 ${_pdv_g} -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 ${_pdv_g} -DNDEBUG")
 set(CMAKE_C_FLAGS_DEBUG "-O0 ${_pdv_g}")
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 ${_pdv_g}")
+# Test programs compile without optimisation: their time goes in the libraries they call, and the
+# compiler spends less on a test folder at -O0 than at -O2 (the libraries keep -O2).
+set(PDV_TEST_COMPILE_OPTIONS -O0)
 
 find_program(PDV_MOLD mold)
 find_program(PDV_LLD ld.lld)

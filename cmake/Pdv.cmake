@@ -29,14 +29,18 @@ function(pdv_add_library name)
   pdv_batch_sources(pdv_${name})
 endfunction()
 
-# pdv_batch_sources(target)
-# With PDV_UNITY_BUILD, the target's C++ sources compile eight to a file, so Qt's headers are read
-# once a batch. CMake's own unity files include each source by its absolute path, which differs in
+# pdv_batch_sources(target [size])
+# With PDV_UNITY_BUILD, the target's C++ sources compile `size` (eight by default) to a file, so
+# Qt's headers are read once a batch. CMake's own unity files include each source by its absolute path, which differs in
 # every clone and so misses the compile cache; these include it by its path from the checkout (or,
 # for generated sources, from the build folder), so a clone elsewhere compiles the same text.
 function(pdv_batch_sources target)
   if(NOT PDV_UNITY_BUILD)
     return()
+  endif()
+  set(_size 8)
+  if(ARGC GREATER 1)
+    set(_size ${ARGV1})
   endif()
   get_target_property(_sources ${target} SOURCES)
   get_target_property(_source_dir ${target} SOURCE_DIR)
@@ -67,7 +71,7 @@ function(pdv_batch_sources target)
       set_source_files_properties(${_abs} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
       math(EXPR _count "${_count} + 1")
     endif()
-    if(_count EQUAL 8 OR (NOT _src AND _count GREATER 0))
+    if(_count EQUAL _size OR (NOT _src AND _count GREATER 0))
       set(_file ${_dir}/batch_${_index}.cpp)
       set(_text "// Generated: sources of ${target} compiled together.\n${_batch}")
       if(EXISTS ${_file})
@@ -170,8 +174,9 @@ function(pdv_add_test name)
     if(NOT TARGET ${_program})
       add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
       target_link_libraries(${_program} PRIVATE pdv_test_support pdv_qt_test)
-      # The folder's sources are batched once every test of the folder is added.
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]])")
+      # The folder's sources are batched once every test of the folder is added; a test folder's
+      # batches are twice a library's, as its files are small and share the same headers.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]] 16)")
       # A test class keeping a fixture of its file's anonymous namespace is fine in a program of tests;
       # in a batch the compiler would warn about it for every file but the first.
       target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
@@ -183,6 +188,7 @@ function(pdv_add_test name)
     add_test(NAME ${name} COMMAND ${_program} ${name})
   endif()
   target_link_libraries(${_program} PRIVATE ${ARG_DEPENDS})
+  target_compile_options(${_program} PRIVATE ${PDV_TEST_COMPILE_OPTIONS})
   pdv_moc_sources(${_program} ${ARG_SOURCES})
   set_property(GLOBAL PROPERTY PDV_TEST_PROGRAM_${name} ${_program})
   if(NOT ARG_TIMEOUT)

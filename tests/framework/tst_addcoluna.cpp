@@ -22,10 +22,10 @@
 
 namespace {
 
-class TFrmCadGrupo : public TFrmCadastro {
+class TFrmCadGrupoColuna : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmCadGrupo() : TFrmCadastro(nullptr, false)
+    TFrmCadGrupoColuna() : TFrmCadastro(nullptr, false)
     {
         setObjectName(QStringLiteral("FrmCadGrupo"));
         SQLCadastro = QStringLiteral("select GRU_COD, GRU_NOM, GRU_COR from GRUPO");
@@ -70,7 +70,7 @@ class TstAddColuna : public QObject {
         campos << obs << cor;
         TabelaLigacaoEditor t{GridFieldsJson::AliasTabela(tabelaLigacao), QStringLiteral("GRU_COR"), tabelaLigacao,
                               QStringLiteral("COR_COD"), QStringLiteral("COR_NOM")};
-        GravaTelFid(m_db->db(), QStringLiteral("TFrmCadGrupo"), QStringLiteral("DBGPesquisa"),
+        GravaTelFid(m_db->db(), QStringLiteral("TFrmCadGrupoColuna"), QStringLiteral("DBGPesquisa"),
                     GridFieldsJson::Escreve(MontaConfiguracao(campos, {t})));
     }
 
@@ -97,7 +97,7 @@ private slots:
     // "Colunas do grid" opens the chooser; its movers run through the dialog's buttons.
     void seletorPeloMenuDoGrid()
     {
-        TFrmCadGrupo tela;
+        TFrmCadGrupoColuna tela;
         MessageRecorder recorder;
         recorder.queueForm([](QDialog *d) {
             auto *f = qobject_cast<TFrmAddColuna *>(d);
@@ -125,7 +125,7 @@ private slots:
 
     void seletorCanceladoNaoMudaGrid()
     {
-        TFrmCadGrupo tela;
+        TFrmCadGrupoColuna tela;
         MessageRecorder recorder;
         recorder.queueForm(int(QDialog::Rejected));
         const int antes = tela.DBGPesquisa->ColumnCount();
@@ -173,7 +173,7 @@ private slots:
         QFETCH(bool, aplica);
         gravaConfiguracao(tabelaLigacao);
         MessageRecorder recorder;
-        TFrmCadGrupo tela;
+        TFrmCadGrupoColuna tela;
         QCOMPARE(tela.DspCadastro->SQL().contains(QLatin1String("TAB_PRINCIPAL")), aplica);
         QCOMPARE(recorder.texts(MessageKind::Warning).size(), aplica ? 0 : 1);
         if (!aplica)

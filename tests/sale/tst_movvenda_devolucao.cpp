@@ -16,6 +16,7 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
 #include <tests/support/fakefechamento.h>
 
 #include <QtCore/QFile>
@@ -29,8 +30,6 @@ namespace {
 
 constexpr int kVendaDevolucao = 500;
 const QString kCpfDevolucao = QStringLiteral("12345678909");
-
-Currency c(const char *t) { return Currency::fromString(QString::fromLatin1(t)); }
 
 // The sale screen as the returns see it: every answer is a function the test sets; an unset one
 // answers as a cancelled screen would, and the station works without head office.
@@ -121,7 +120,7 @@ class TstMovVendaDevolucao : public QObject {
     // The open sale of this printer, loaded as the screen loads it, with the customer on it.
     void abreVenda(bool comCliente = true)
     {
-        m_f.vendaAberta(kVendaDevolucao, VendaFixture::serie(), c("100"), {QStringLiteral("100")});
+        m_f.vendaAberta(kVendaDevolucao, VendaFixture::serie(), TestSupport::money("100"), {QStringLiteral("100")});
         m_f.exec(QStringLiteral("update MOVIMENTO set MOV_VAV = 'V' where MOV_COD = ?"), {kVendaDevolucao});
         if (comCliente)
             m_f.exec(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = ? where MOV_COD = ?"),
@@ -173,8 +172,8 @@ class TstMovVendaDevolucao : public QObject {
         d.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(produto);
         d.FieldByName(QStringLiteral("DEV_CCP"))->SetAsString(QStringLiteral("%1").arg(produto, 6, 10, QLatin1Char('0')));
         d.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(qtd);
-        d.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(c("15"));
-        d.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(c("15") * qtd);
+        d.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(TestSupport::money("15"));
+        d.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(TestSupport::money("15") * qtd);
         d.FieldByName(QStringLiteral("LIBERADA"))->SetAsString(liberada);
         d.Post();
     }
@@ -242,7 +241,7 @@ private slots:
                  {m_hoje.addDays(-3), kCpfDevolucao});
         // The open sale holds product 30 too and is the customer's latest movement.
         abreVenda();
-        linha(produto, c("1"), liberada);
+        linha(produto, TestSupport::money("1"), liberada);
 
         const TClientDataSet &d = m_venda->CDSDevolucao();
         QFETCH(QString, erro);
@@ -298,7 +297,7 @@ private slots:
             db->attach(p);
             return db;
         };
-        linha(40, c("1"));
+        linha(40, TestSupport::money("1"));
         QCOMPARE(conexoes, 1);
         QFETCH(QString, erro);
         QCOMPARE(m_venda->CDSDevolucao().FieldByName(QStringLiteral("ERRO"))->AsString(), erro);
@@ -327,7 +326,7 @@ private slots:
         };
         if (servicoAusente)
             QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("^service not wired: conexão com a matriz")));
-        linha(40, c("1"));
+        linha(40, TestSupport::money("1"));
         QCOMPARE(pedidos, 1);
         QCOMPARE(m_venda->CDSDevolucao().FieldByName(QStringLiteral("ERRO"))->AsString(), QStringLiteral("S/Compra"));
         QCOMPARE(m_venda->CDSDevolucao().FieldByName(QStringLiteral("NR"))->AsInteger(), 1);
@@ -430,7 +429,7 @@ private slots:
         produto(10, QStringLiteral("000010"));
         abreVenda(comCliente);
         if (comLinha)
-            linha(10, c("2"));
+            linha(10, TestSupport::money("2"));
         bool pediu = false, mostrou = false;
         QString saldo;
         m_visao.identificaCliente = [&] {
@@ -468,13 +467,13 @@ private slots:
         QTest::addColumn<bool>("retorno");
         // Product 10 (PRO_VLR 15,50) sold at 10,00 forty days ago and at 12,00 ten days ago, the
         // later sale with 20,00 freight on 100,00 of goods.
-        QTest::newRow("S a última venda") << "S" << "S" << 0 << c("12") << true;
-        QTest::newRow("L o valor líquido") << "L" << "S" << 0 << c("12") << true;
-        QTest::newRow("F menos o frete") << "F" << "S" << 0 << c("9.60") << true;
-        QTest::newRow("M a menor venda contra a pauta") << "M" << "S" << 0 << c("8") << true;
-        QTest::newRow("N a pauta") << "N" << "S" << 0 << c("15.50") << true;
-        QTest::newRow("tamanho nunca comprado") << "S" << "S" << 3 << c("15.50") << false;
-        QTest::newRow("fora da pauta e sem compra") << "N" << "M" << 0 << c("0") << false;
+        QTest::newRow("S a última venda") << "S" << "S" << 0 << TestSupport::money("12") << true;
+        QTest::newRow("L o valor líquido") << "L" << "S" << 0 << TestSupport::money("12") << true;
+        QTest::newRow("F menos o frete") << "F" << "S" << 0 << TestSupport::money("9.60") << true;
+        QTest::newRow("M a menor venda contra a pauta") << "M" << "S" << 0 << TestSupport::money("8") << true;
+        QTest::newRow("N a pauta") << "N" << "S" << 0 << TestSupport::money("15.50") << true;
+        QTest::newRow("tamanho nunca comprado") << "S" << "S" << 3 << TestSupport::money("15.50") << false;
+        QTest::newRow("fora da pauta e sem compra") << "N" << "M" << 0 << TestSupport::money("0") << false;
     }
     void preco()
     {
@@ -542,7 +541,7 @@ private slots:
             d.Append();
             d.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(p);
             d.FieldByName(QStringLiteral("DEV_CCP"))->SetAsString(QStringLiteral("%1").arg(p, 6, 10, QLatin1Char('0')));
-            d.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(c("1"));
+            d.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(TestSupport::money("1"));
             if (grade && p == 10) {
                 d.FieldByName(QStringLiteral("DEV_GRD"))->SetAsInteger(1);
                 d.FieldByName(QStringLiteral("DEV_Q01"))->SetAsInteger(1);
@@ -585,7 +584,7 @@ private slots:
                                                            st.value(8).toDateTime());
         const QString md5Depois = TMovVendaItens::DigestoProduto(
             st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5), st.value(6),
-            QVariant::fromValue(st.value(7).value<Currency>() + c("2")), st.value(8).toDateTime());
+            QVariant::fromValue(st.value(7).value<Currency>() + TestSupport::money("2")), st.value(8).toDateTime());
         st.close();
         ler.commit();
         m_f.exec(QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = 10"), {md5});
@@ -605,9 +604,9 @@ private slots:
         carregaVenda();
         m_venda->pNumCOO = ecf.NumCupom().toInt();
         const int seq = m_f.scalar(QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = %1").arg(kVendaDevolucao)).toInt();
-        linha(10, c("2"));
+        linha(10, TestSupport::money("2"));
         const int moi = m_venda->CDSDevolucao().FieldByName(QStringLiteral("DEV_MOI"))->AsInteger();
-        linha(20, c("1"));
+        linha(20, TestSupport::money("1"));
 
         TMovVendaParcelas parcelas(*m_venda);
         parcelas.Liga();
@@ -615,7 +614,7 @@ private slots:
         TMovVendaFechamento fecha(*m_f.dm, *m_estacao, *m_venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;
-        dinheiro.MOP_VLR = c("55");
+        dinheiro.MOP_VLR = TestSupport::money("55");
         pagto.linhas = {dinheiro};
         fecha.Pagamento = &pagto;
         falso.verificaDevolucao = [this](const QString &t, const QString &i) { return m_dev->VerificaDevolucao(t, i); };
@@ -645,13 +644,13 @@ private slots:
         QCOMPARE(m_f.scalar(QStringLiteral("select MOI_VLQ from MOVIMENTOITENS where MOI_COD = %1").arg(moi)).toDouble(),
                  30.0);
         // The stock came back and the digests followed the rule.
-        QCOMPARE(m_f.scalar(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>(), c("12"));
+        QCOMPARE(m_f.scalar(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 10")).value<Currency>(), TestSupport::money("12"));
         QCOMPARE(m_f.scalar(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = 10")).toString().trimmed(),
                  md5Depois);
         QCOMPARE(m_f.scalar(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = 20")).toString().trimmed(),
                  QStringLiteral("ALTERADO"));
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_DEV from MOVIMENTO where MOV_COD = %1").arg(kVendaDevolucao)).value<Currency>(),
-                 c("45"));
+                 TestSupport::money("45"));
     }
 
     // The close's rows for RFID tags, unique codes and credits used, and nothing without them.
@@ -664,9 +663,9 @@ private slots:
         QTest::addColumn<int>("barras");
         QTest::addColumn<int>("abatimentos");
         QTest::addColumn<int>("baixas");
-        QTest::newRow("sem devolução e sem crédito") << c("0") << c("0") << 0 << 0 << 0 << 0 << 0;
-        QTest::newRow("devolução com etiquetas e códigos") << c("15") << c("0") << 1 << 1 << 1 << 0 << 0;
-        QTest::newRow("créditos usados") << c("0") << c("30") << 0 << 0 << 0 << 1 << 1;
+        QTest::newRow("sem devolução e sem crédito") << TestSupport::money("0") << TestSupport::money("0") << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("devolução com etiquetas e códigos") << TestSupport::money("15") << TestSupport::money("0") << 1 << 1 << 1 << 0 << 0;
+        QTest::newRow("créditos usados") << TestSupport::money("0") << TestSupport::money("30") << 0 << 0 << 0 << 1 << 1;
     }
     void tagsCodigosECreditos()
     {
@@ -680,7 +679,7 @@ private slots:
                                 "values (%1, 'UNICO-DEVOLVIDO', 'E', 1)").arg(kVendaDevolucao));
         abreVenda();
         if (devolvido > Currency())
-            linha(10, c("1"));
+            linha(10, TestSupport::money("1"));
         TClientDataSet &tags = m_venda->CDSEpc();
         tags.AppendRecord({QStringLiteral("E2800000000000000000VEND"), 50001, QStringLiteral("S")});
         tags.AppendRecord({QStringLiteral("E2800000000000000000DEVO"), 77, QStringLiteral("E")});
@@ -695,9 +694,9 @@ private slots:
         abt.AddField(QStringLiteral("VALOR_SEL"), ftCurrency);
         abt.CreateDataSet();
         const QDate antes = m_hoje.addDays(-5);
-        abt.AppendRecord({1, 2, antes, 1, 3, 1, QVariant::fromValue(c("30"))});
-        abt.AppendRecord({1, 1, antes, 1, 3, 2, QVariant::fromValue(c("20"))});
-        abt.AppendRecord({0, 2, antes, 1, 3, 3, QVariant::fromValue(c("10"))});
+        abt.AppendRecord({1, 2, antes, 1, 3, 1, QVariant::fromValue(TestSupport::money("30"))});
+        abt.AppendRecord({1, 1, antes, 1, 3, 2, QVariant::fromValue(TestSupport::money("20"))});
+        abt.AppendRecord({0, 2, antes, 1, 3, 3, QVariant::fromValue(TestSupport::money("10"))});
         m_f.exec(QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_VLP) "
                                 "values (?, 1, 3, 1, 1, -5)"),
                  {antes});
