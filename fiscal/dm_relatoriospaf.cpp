@@ -188,9 +188,20 @@ QString PafRegisters::CodigoTotalizador(int modelo, const QString &indice, doubl
 void PafRegisters::RelatorioR01(int)
 {
     const QDate hoje = agora().date();
+    const QString procura = QStringLiteral("select 1 from RELATORIOR01 where R01_NFE = :NFE and R01_DTI = :DTI");
+    {
+        // Every item asks for the day's row; once it is stored no write transaction is started
+        // (and committed empty) for it.
+        FbStatement st(m_transacao.database().readTransaction(), procura);
+        st.setParam(QStringLiteral("NFE"), m_serie);
+        st.setParam(QStringLiteral("DTI"), hoje);
+        st.execute();
+        if (st.next())
+            return;
+    }
     grava(m_transacao, [&](FbTransaction &t) {
         {
-            FbStatement st(t, QStringLiteral("select 1 from RELATORIOR01 where R01_NFE = :NFE and R01_DTI = :DTI"));
+            FbStatement st(t, procura);
             st.setParam(QStringLiteral("NFE"), m_serie);
             st.setParam(QStringLiteral("DTI"), hoje);
             st.execute();

@@ -141,7 +141,11 @@ private slots:
         PafRegisters w(*m_tr, *m_ecf, Serie);
         w.setRelogio([] { return QDateTime(QDate(2024, 3, 5), QTime(9, 0)); });
         w.RelatorioR01(1);
+        // The day's row stored, the next asks start no write transaction.
+        const FbActivity antes = m_tr->database().activity();
         w.RelatorioR01(1);
+        QCOMPARE(m_tr->database().activity().readWriteStarts, antes.readWriteStarts);
+        QCOMPARE(m_tr->database().activity().commits, antes.commits);
         QCOMPARE(conta(QStringLiteral("select count(*) from RELATORIOR01")), 1);
         QCOMPARE(valor(QStringLiteral("select R01_DSB from RELATORIOR01")).toDate(), m_ecf->DataHoraSB().date());
         QCOMPARE(valor(QStringLiteral("select R01_MD5 from RELATORIOR01")).toString(),
