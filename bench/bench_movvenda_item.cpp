@@ -1,13 +1,15 @@
 // Ringing up items as the till does (code look-up among 100,000 products, the emulated fiscal
 // printer, the item and its R05 row committed) over several coupons, each closed by F8, on an
 // empty database and on a shop's year, beside two floors measured in the same run on the same
-// file: one insert and its commit, and the rows an item must store in its one commit.
+// file: one insert and its commit, and the rows an item must store in its one commit (for a
+// first item, after the coupon's opening in its own).
 #include "anoloja.h"
 #include "bancadavenda.h"
 
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 
+#include <core/currency.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <tests/support/fakeservicosvenda.h>
@@ -27,7 +29,8 @@ struct Medida {
     double item = 0;      // p50 of the later items
     double piso = 0;      // p50 of one insert and its commit on the same file
     double escritas = 0;  // p50 of an item's rows alone in one commit
-    double escritasAbertura = 0;  // p50 of a coupon opening's rows alone in one commit
+    double escritasPrimeiro = 0;  // p50 of a coupon's opening commit and a first item's rows in theirs
+    double escritasAbertura = 0;  // p50 of the opening's commit alone, in the same runs
     FbActivity abertura;  // summed over the first items
     FbActivity seguintes; // summed over the later items
     int cupons = 0;
@@ -44,64 +47,90 @@ void soma(FbActivity &s, const FbActivity &antes, const FbActivity &depois)
     s.startCommitNs += depois.startCommitNs - antes.startCommitNs;
 }
 
-// The rows one item stores, by prepared statements and no reads, in one commit: the item (its
-// trigger moves the product's stock), the header's totals, R05 and its PAF count. The coupon's
-// opening is written first, once.
+// The rows one item stores, by prepared statements and no reads, in `tr`: the item (its trigger
+// moves the product's stock), the header's totals, R05 and its PAF count.
+void escreveItem(FbTransaction &tr, int mov, int coo, int item, int produto, const QString &um)
+{
+    const QVariant preco = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")));
+    const QVariant total = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")) * item);
+    FbStatement linha(tr, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
+                                         "MOI_PRU, MOI_DTE) values (gen_id(GEN_MOI_COD, 1), ?, ?, 'S', 1, ?, ?)"));
+    linha.setParam(0, mov);
+    linha.setParam(1, produto);
+    linha.setParam(2, preco);
+    linha.setParam(3, QDate::currentDate());
+    linha.execute();
+    FbStatement cab(tr, QStringLiteral("update MOVIMENTO set MOV_TOT = ?, MOV_TOP = ? where MOV_COD = ?"));
+    cab.setParam(0, total);
+    cab.setParam(1, total);
+    cab.setParam(2, mov);
+    cab.execute();
+    FbStatement r05(tr, QStringLiteral("insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, "
+                                       "R05_QTD, R05_PRU, R05_CTP, R05_MD5) values (?, ?, 1, ?, ?, ?, 1, ?, "
+                                       "'F1', '0123456789ABCDEF0123456789ABCDEF')"));
+    r05.setParam(0, BancadaVenda::Serie);
+    r05.setParam(1, coo);
+    r05.setParam(2, item);
+    r05.setParam(3, coo);
+    r05.setParam(4, QStringLiteral("%1").arg(produto, 6, 10, QLatin1Char('0')));
+    r05.setParam(5, preco);
+    r05.execute();
+    FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R05', ?)"));
+    conta.setParam(0, um);
+    conta.execute();
+}
+
+QString umEmbaralhado()
+{
+    return EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
+}
+
+// A later item's floor: its rows in one commit, on a coupon opened once beforehand.
 std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos, const char *instrucoes)
 {
-    const QDate hoje = QDate::currentDate();
     int mov = 0;
     {
         FbTransaction tr(db);
         mov = abreCupomNoBanco(tr, 900000, 1, 900000);
         tr.commit();
     }
-    const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
-    const QVariant preco = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")));
+    const QString um = umEmbaralhado();
     return cronometra(vezes, [&](int i) {
-        const QVariant total = QVariant::fromValue(Currency::fromString(QStringLiteral("9.90")) * (i + 1));
-        const int produto = 1 + (i * 7919) % produtos;
         FbTransaction tr(db);
-        FbStatement item(tr, QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, "
-                                            "MOI_PRU, MOI_DTE) values (gen_id(GEN_MOI_COD, 1), ?, ?, 'S', 1, ?, ?)"));
-        item.setParam(0, mov);
-        item.setParam(1, produto);
-        item.setParam(2, preco);
-        item.setParam(3, hoje);
-        item.execute();
-        FbStatement cab(tr, QStringLiteral("update MOVIMENTO set MOV_TOT = ?, MOV_TOP = ? where MOV_COD = ?"));
-        cab.setParam(0, total);
-        cab.setParam(1, total);
-        cab.setParam(2, mov);
-        cab.execute();
-        FbStatement r05(tr, QStringLiteral("insert into RELATORIOR05 (R05_NFE, R05_COO, R05_CRO, R05_ITE, R05_NCD, R05_PRO, "
-                                           "R05_QTD, R05_PRU, R05_CTP, R05_MD5) values (?, 900000, 1, ?, 900000, ?, 1, ?, "
-                                           "'F1', '0123456789ABCDEF0123456789ABCDEF')"));
-        r05.setParam(0, BancadaVenda::Serie);
-        r05.setParam(1, i + 1);
-        r05.setParam(2, QStringLiteral("%1").arg(produto, 6, 10, QLatin1Char('0')));
-        r05.setParam(3, preco);
-        r05.execute();
-        FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R05', ?)"));
-        conta.setParam(0, um);
-        conta.execute();
+        escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
         tr.commit();
     }, instrucoes);
 }
 
-// The rows a coupon's opening stores before its first item, with R04's PAF count, in their own
-// commit.
-std::vector<double> pisoAbertura(FbDatabase &db, int vezes)
+// A first item's floor, in the program's two commits: the opening (the header, numbered by its
+// trigger among the sales, R04, the look-up of R04's PAF count row and the count appended),
+// then the item's rows as above. `abertura` gets the opening's part of each.
+std::vector<double> pisoPrimeiro(FbDatabase &db, int vezes, int produtos, std::vector<double> &abertura,
+                                 const char *instrucoes)
 {
-    const QString um = EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
+    const QString um = umEmbaralhado();
+    abertura.clear();
     return cronometra(vezes, [&](int i) {
+        QElapsedTimer t;
+        t.start();
+        int mov = 0;
+        {
+            FbTransaction tr(db);
+            mov = abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i);
+            FbStatement base(tr, QStringLiteral("select CTP_CPT from CONTROLEPAF where CTP_TIP = 'R04'"));
+            base.execute();
+            base.next();
+            base.close();
+            FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
+            conta.setParam(0, um);
+            conta.execute();
+            tr.commit();
+        }
+        abertura.push_back(double(t.nsecsElapsed()) / 1e6);
         FbTransaction tr(db);
-        abreCupomNoBanco(tr, 910000 + i, 1, 910000 + i);
-        FbStatement conta(tr, QStringLiteral("insert into CONTROLEPAFMOV (CPM_TIP, CPM_CPT) values ('R04', ?)"));
-        conta.setParam(0, um);
-        conta.execute();
+        escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
         tr.commit();
-    });
+    }, instrucoes);
 }
 
 // `cupons` coupons of `porCupom` items on a station with `produtos` products, empty or at a
@@ -152,7 +181,10 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     m.item = mediana(item);
     m.piso = mediana(pisoInsertCommit(db, n));
     m.escritas = mediana(pisoEscritas(db, n, produtos, ano ? "item required writes year" : "item required writes empty"));
-    m.escritasAbertura = mediana(pisoAbertura(db, cupons));
+    std::vector<double> abertura;
+    m.escritasPrimeiro = mediana(pisoPrimeiro(db, n, produtos, abertura,
+                                              ano ? "first item required writes year" : "first item required writes empty"));
+    m.escritasAbertura = mediana(abertura);
     return true;
 }
 
@@ -178,17 +210,18 @@ int main(int argc, char *argv[])
         out << "item on " << produtos << " products, " << cupons << " coupons of " << porCupom << " items\n";
         const auto linha = [&](const char *nome, const Medida &m) {
             out << "  " << nome << ": first item p50 " << ms(m.primeiro) << " ms; item p50 " << ms(m.item)
-                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 " << ms(m.escritas)
+                << " ms; insert+commit p50 " << ms(m.piso) << " ms; required writes p50 first " << ms(m.escritasPrimeiro)
+                << " ms (opening " << ms(m.escritasAbertura) << " ms), later " << ms(m.escritas)
                 << " ms; item/floor " << x(m.item, m.piso) << "; item/required-floor " << x(m.item, m.escritas)
-                << "; first/later item " << x(m.primeiro, m.item) << "; opening writes p50 " << ms(m.escritasAbertura)
-                << " ms, first item/(opening + item writes) " << x(m.primeiro, m.escritasAbertura + m.escritas) << "\n";
+                << "; first item/its required floor " << x(m.primeiro, m.escritasPrimeiro) << "; first/later: sale "
+                << x(m.primeiro, m.item) << ", required floors " << x(m.escritasPrimeiro, m.escritas) << "\n";
         };
         linha("empty", vazio);
         linha(qPrintable(QStringLiteral("year (%1 coupons, %2 Z)").arg(AnoLoja::Dias * AnoLoja::CuponsPorDia).arg(AnoLoja::Dias)),
               ano);
         out << "  targets: item/floor empty " << x(vazio.item, vazio.piso) << " (<= 4.5); year/empty "
             << x(ano.item, vazio.item) << " (<= 1.15); first/later item at the year " << x(ano.primeiro, ano.item)
-            << " (<= 2)\n";
+            << " (<= 2), its required floors " << x(ano.escritasPrimeiro, ano.escritas) << "\n";
         const auto porItem = [](const FbActivity &a, int n) {
             const auto d = [n](qint64 v) { return QString::number(double(v) / qMax(1, n), 'f', 1); };
             return d(a.commits) + QStringLiteral(" commits, ") + d(a.executes) + QStringLiteral(" statements, ")
