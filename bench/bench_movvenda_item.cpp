@@ -17,6 +17,8 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTextStream>
 #include <QtWidgets/QApplication>
 
@@ -85,8 +87,29 @@ QString umEmbaralhado()
     return EmbaralhaTexto(QStringLiteral("1"), chaveEmbaralhamento(), 0, 1);
 }
 
+// The auxiliary file follows every item (its grand total), so each item's floor also rewrites a
+// file of the same bytes the way the program does: a temporary file synced and renamed over.
+struct RegravaAuxiliar {
+    QString arquivo;
+    QByteArray bytes;
+    explicit RegravaAuxiliar(const QString &original) : arquivo(original + QStringLiteral(".piso"))
+    {
+        QFile f(original);
+        if (f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    ~RegravaAuxiliar() { QFile::remove(arquivo); }
+    void regrava() const
+    {
+        QSaveFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            qFatal("floor: auxiliary file copy not written: %s", qPrintable(f.errorString()));
+    }
+};
+
 // A later item's floor: its rows in one commit, on a coupon opened once beforehand.
-std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos, const char *instrucoes)
+std::vector<double> pisoEscritas(FbDatabase &db, const RegravaAuxiliar &auxiliar, int vezes, int produtos,
+                                 const char *instrucoes)
 {
     int mov = 0;
     {
@@ -96,6 +119,7 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos, const 
     }
     const QString um = umEmbaralhado();
     return cronometra(vezes, [&](int i) {
+        auxiliar.regrava();
         FbTransaction tr(db);
         escreveItem(tr, mov, 900000, i + 1, 1 + (i * 7919) % produtos, um);
         tr.commit();
@@ -105,8 +129,8 @@ std::vector<double> pisoEscritas(FbDatabase &db, int vezes, int produtos, const 
 // A first item's floor, in the program's two commits: the opening (the header, numbered by its
 // trigger among the sales, R04, the look-up of R04's PAF count row and the count appended),
 // then the item's rows as above. `abertura` gets the opening's part of each.
-std::vector<double> pisoPrimeiro(FbDatabase &db, int vezes, int produtos, std::vector<double> &abertura,
-                                 const char *instrucoes)
+std::vector<double> pisoPrimeiro(FbDatabase &db, const RegravaAuxiliar &auxiliar, int vezes, int produtos,
+                                 std::vector<double> &abertura, const char *instrucoes)
 {
     const QString um = umEmbaralhado();
     abertura.clear();
@@ -127,6 +151,7 @@ std::vector<double> pisoPrimeiro(FbDatabase &db, int vezes, int produtos, std::v
             tr.commit();
         }
         abertura.push_back(double(t.nsecsElapsed()) / 1e6);
+        auxiliar.regrava();
         FbTransaction tr(db);
         escreveItem(tr, mov, 910000 + i, 1, 1 + (i * 7919) % produtos, um);
         tr.commit();
@@ -180,9 +205,11 @@ bool mede(bool ano, int cupons, int porCupom, int produtos, QTextStream &out, Me
     m.primeiro = mediana(primeiro);
     m.item = mediana(item);
     m.piso = mediana(pisoInsertCommit(db, n));
-    m.escritas = mediana(pisoEscritas(db, n, produtos, ano ? "item required writes year" : "item required writes empty"));
+    const RegravaAuxiliar auxiliar(bancada.aux().arquivo());
+    m.escritas = mediana(pisoEscritas(db, auxiliar, n, produtos,
+                                      ano ? "item required writes year" : "item required writes empty"));
     std::vector<double> abertura;
-    m.escritasPrimeiro = mediana(pisoPrimeiro(db, n, produtos, abertura,
+    m.escritasPrimeiro = mediana(pisoPrimeiro(db, auxiliar, n, produtos, abertura,
                                               ano ? "first item required writes year" : "first item required writes empty"));
     m.escritasAbertura = mediana(abertura);
     return true;
