@@ -1,5 +1,6 @@
 #include <sale/feravisoproduto.h>
 #include <sale/feravisoproduto_rules.h>
+#include <sale/somalerta.h>
 
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -10,12 +11,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-
-std::function<void(const QString &)> &tocaSom()
-{
-    static std::function<void(const QString &)> toca;
-    return toca;
-}
 
 QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int x)
 {
@@ -33,8 +28,9 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto, int 
 
 } // namespace
 
-TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2)
-    : TFrmRelatorio(aOwner, QString()), m_mensagem(Paramer), m_tipo(Paramer2)
+TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2,
+                                         std::unique_ptr<TSomAlerta> som)
+    : TFrmRelatorio(aOwner, QString()), m_mensagem(Paramer), m_tipo(Paramer2), m_player(std::move(som))
 {
     setObjectName(QStringLiteral("FrmFerAvisoProduto"));
     setWindowTitle(QStringLiteral("Aviso"));
@@ -63,6 +59,10 @@ TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer
     connect(BtnNao, &QPushButton::clicked, this, &TFrmFerAvisoProduto::BtnNaoClick);
 
     m_som = AvisoProduto::arquivoSom(TSistema::GetInstance()->GetPathData());
+    if (!m_player)
+        m_player = std::make_unique<TSomAlertaQt>();
+    if (!m_som.isEmpty())
+        m_player->Carrega(m_som);
     // The show handler runs only when the dialog is really shown; fill it now as well so a
     // caller (or a test) that never shows it reads the same state.
     LblMensagem->setPlainText(m_mensagem);
@@ -72,16 +72,13 @@ TFrmFerAvisoProduto::TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer
     BtnNao->setVisible(m_tipo == 1);
 }
 
-void TFrmFerAvisoProduto::SetTocaSom(std::function<void(const QString &)> toca)
-{
-    tocaSom() = std::move(toca);
-}
+TFrmFerAvisoProduto::~TFrmFerAvisoProduto() = default;
 
 void TFrmFerAvisoProduto::FormShow()
 {
     TFrmRelatorio::FormShow();
-    if (!m_som.isEmpty() && tocaSom())
-        tocaSom()(m_som);
+    if (!m_som.isEmpty())
+        m_player->Toca();
     raise();
     activateWindow();
 }

@@ -4,22 +4,22 @@
 
 #include <framework/relatorio.h>
 
-#include <functional>
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
+class TSomAlerta;
 
 // TFrmFerAvisoProduto: created with the message (Paramer) and the kind (Paramer2: 1 asks
 // Sim/Não, anything else shows OK); "OK" and "Sim" close with OK, "Não" and Esc with Cancel.
-// Callers use ExibeAvisoProduto (sale/feravisoproduto_rules.h).
+// Callers use ExibeAvisoProduto (sale/feravisoproduto_rules.h). The alert sound goes through
+// the given player; none given: the station's (TSomAlertaQt).
 class TFrmFerAvisoProduto : public TFrmRelatorio {
     Q_OBJECT
 public:
-    TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2);
-
-    // The player of the alert sound; the build has no audio module, so the program installs
-    // one where the station has it. Unset: no sound.
-    static void SetTocaSom(std::function<void(const QString &arquivo)> toca);
+    TFrmFerAvisoProduto(QWidget *aOwner, const QString &Paramer, int Paramer2,
+                        std::unique_ptr<TSomAlerta> som = nullptr);
+    ~TFrmFerAvisoProduto() override;
 
     QPlainTextEdit *LblMensagem;
     QPushButton *BtnOk;
@@ -40,4 +40,5 @@ private:
     QString m_mensagem;
     int m_tipo = 0;
     QString m_som;
+    std::unique_ptr<TSomAlerta> m_player;
 };

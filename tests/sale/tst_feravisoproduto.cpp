@@ -1,10 +1,16 @@
-// The product warning dialog offscreen: its buttons, keys, message placement and sound file.
+// The product warning dialog offscreen: its buttons, keys, message placement and alert sound.
 #include <sale/feravisoproduto.h>
 #include <sale/feravisoproduto_rules.h>
+#include <sale/somalerta.h>
+
+#include <core/sistema.h>
 
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDataStream>
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -78,25 +84,137 @@ private slots:
         QCOMPARE(uma.size(), QSize(698, 362));
     }
 
-    void som()
+    void arquivoSom()
     {
-        QStringList tocados;
-        TFrmFerAvisoProduto::SetTocaSom([&](const QString &arquivo) { tocados << arquivo; });
         const QString pasta = m_dir.filePath(QStringLiteral("sons"));
         QDir().mkpath(pasta);
         QVERIFY(AvisoProduto::arquivoSom(pasta).isEmpty());
-        {
-            TFrmFerAvisoProduto semSom(nullptr, QStringLiteral("x"), 0);
-            semSom.show();
-            QVERIFY(semSom.ArquivoSom().isEmpty());
-        }
-        QVERIFY(tocados.isEmpty());
         QFile f(QDir(pasta).filePath(QStringLiteral("Erro.wav")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("RIFF");
         f.close();
         QCOMPARE(AvisoProduto::arquivoSom(pasta), f.fileName());
-        TFrmFerAvisoProduto::SetTocaSom({});
+    }
+
+    void som_data()
+    {
+        QTest::addColumn<bool>("comArquivo");
+        QTest::newRow("sem Erro.wav") << false;
+        QTest::newRow("com Erro.wav") << true;
+    }
+    void som()
+    {
+        QFETCH(bool, comArquivo);
+        const QString arquivo = QDir(TSistema::GetInstance()->GetPathData()).filePath(QStringLiteral("Erro.wav"));
+        QFile::remove(arquivo);
+        if (comArquivo)
+            QVERIFY(gravaWav(arquivo));
+        QStringList carregados;
+        int tocados = 0;
+        {
+            TFrmFerAvisoProduto aviso(nullptr, QStringLiteral("x"), 0,
+                                      std::make_unique<SomGravado>(carregados, tocados));
+            QCOMPARE(carregados, comArquivo ? QStringList{arquivo} : QStringList{});
+            QCOMPARE(tocados, 0);
+            aviso.show();
+            QCOMPARE(tocados, comArquivo ? 1 : 0);
+            QCOMPARE(aviso.ArquivoSom(), comArquivo ? arquivo : QString());
+        }
+        QCOMPARE(carregados.size(), comArquivo ? 1 : 0);
+        QFile::remove(arquivo);
+    }
+
+    // The station's player on a machine without a sound card (as here): it neither crashes nor
+    // holds the warning up, with a good file, a broken one, or nothing loaded, nor the warning
+    // after it.
+    void somDaEstacao_data()
+    {
+        QTest::addColumn<QString>("conteudo");   // "wav", "quebrado" or "" (nothing loaded)
+        QTest::newRow("nada carregado") << "";
+        QTest::newRow("wav") << "wav";
+        QTest::newRow("arquivo quebrado") << "quebrado";
+        QTest::newRow("wav depois do quebrado") << "wav";
+    }
+    void somDaEstacao()
+    {
+        QFETCH(QString, conteudo);
+        const QString arquivo = m_dir.filePath(QStringLiteral("estacao-%1.wav").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        if (conteudo == QLatin1String("wav")) {
+            QVERIFY(gravaWav(arquivo));
+        } else if (conteudo == QLatin1String("quebrado")) {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF");
+        }
+        QElapsedTimer relogio;
+        relogio.start();
+        {
+            TSomAlertaQt som;
+            if (!conteudo.isEmpty())
+                som.Carrega(arquivo);
+            som.Toca();
+            som.Toca();   // again at once: stops the first play
+            QTest::qWait(300);
+        }
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+        // A second warning after that one, as the till shows them one after the other.
+        relogio.restart();
+        {
+            TSomAlertaQt outro;
+            if (!conteudo.isEmpty())
+                outro.Carrega(arquivo);
+            outro.Toca();
+            QTest::qWait(100);
+        }
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+    }
+
+    // The dialog with its own player and the data folder's Erro.wav, as the program shows it.
+    void avisoComSomDaEstacao()
+    {
+        const QString arquivo = QDir(TSistema::GetInstance()->GetPathData()).filePath(QStringLiteral("Erro.wav"));
+        QVERIFY(gravaWav(arquivo));
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *form) {
+            form->show();
+            QTest::qWait(100);
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(ExibeAvisoProduto(QStringLiteral("Produto sem estoque!"), 0));
+        QCOMPARE(rec.shown().size(), 1);
+        QFile::remove(arquivo);
+    }
+
+private:
+    // Records what the dialog asks of its player.
+    class SomGravado : public TSomAlerta {
+    public:
+        SomGravado(QStringList &carregados, int &tocados) : m_carregados(carregados), m_tocados(tocados) {}
+        void Carrega(const QString &arquivo) override { m_carregados << arquivo; }
+        void Toca() override { ++m_tocados; }
+
+    private:
+        QStringList &m_carregados;
+        int &m_tocados;
+    };
+
+    // A tenth of a second of 8 kHz mono 16-bit silence.
+    static bool gravaWav(const QString &arquivo)
+    {
+        const quint32 amostras = 800, dados = amostras * 2;
+        QByteArray wav;
+        QDataStream out(&wav, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + dados);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << quint32(8000) << quint32(16000) << quint16(2)
+            << quint16(16);
+        out.writeRawData("data", 4);
+        out << dados;
+        wav.append(QByteArray(int(dados), '\0'));
+        QFile f(arquivo);
+        return f.open(QIODevice::WriteOnly) && f.write(wav) == wav.size();
     }
 };
 
