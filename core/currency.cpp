@@ -158,3 +158,16 @@ Currency Currency::operator/(int64_t n) const
         return {};
     return fromRaw(divRound(m_value, n));
 }
+
+Currency divideCentavos(Currency valor, int n, bool arredonda)
+{
+    const int64_t raw = valor.raw();
+    const int64_t divisor = int64_t(n) * 100; // raw is in ten-thousandths: cents = raw / 100
+    int64_t cents = raw / divisor;
+    if (arredonda) {
+        const int64_t resto = raw % divisor;
+        if ((resto < 0 ? -resto : resto) * 2 >= divisor)
+            cents += raw < 0 ? -1 : 1;
+    }
+    return Currency::fromRaw(cents * 100);
+}

@@ -62,4 +62,9 @@ private:
     int64_t m_value = 0;
 };
 
+// One instalment of `valor` split in n at cents: truncated, or rounded half away from zero when
+// `arredonda`. The caller gives the remainder (valor - (n - 1) x the answer) to the instalment its
+// rule names. n must be above 0.
+Currency divideCentavos(Currency valor, int n, bool arredonda);
+
 Q_DECLARE_METATYPE(Currency)

@@ -131,20 +131,6 @@ void setIfPresent(TClientDataSet &ds, const char *campo, const QVariant &valor)
         f->SetValue(valor);
 }
 
-// Exact quotient of an amount by n at cents: truncated, or rounded half away from zero.
-Currency divideCentavos(Currency valor, int n, bool arredonda)
-{
-    const int64_t raw = valor.raw();
-    const int64_t divisor = int64_t(n) * 100;  // raw is in ten-thousandths: cents = raw / 100
-    int64_t cents = raw / divisor;
-    if (arredonda) {
-        const int64_t resto = raw % divisor;
-        if ((resto < 0 ? -resto : resto) * 2 >= divisor)
-            cents += raw < 0 ? -1 : 1;
-    }
-    return Currency::fromRaw(cents * 100);
-}
-
 } // namespace
 
 bool DmRules::VerificaPermissao(const QString &tela, const QString &componente, int tag) const

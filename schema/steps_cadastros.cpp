@@ -305,6 +305,28 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE DOCUMENTOFISCAL ADD DOF_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' "
                              "COLLATE PT_PT"));
     b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD PRS_CAMB INTEGER DEFAULT 2 NOT NULL"));
+
+    // The payment condition chooser: the conditions of each price list and the condition columns
+    // it lists.
+    b.step(QStringLiteral("2501344"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE PAUTACONDICAO (
+            PTC_COD INTEGER NOT NULL,
+            PTC_PAT INTEGER NOT NULL,
+            PTC_FPA INTEGER DEFAULT 0 NOT NULL,
+            PTC_ACR NUMERIC(6,2) DEFAULT 0 NOT NULL,
+            PTC_DES NUMERIC(6,2) DEFAULT 0 NOT NULL,
+            PTC_LIB NUMERIC(15,2) DEFAULT 0 NOT NULL,
+            PTC_LDV INTEGER DEFAULT 1000 NOT NULL,
+            PTC_TPV CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            PTC_LUV INTEGER,
+            PTC_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_PAUTACONDICAO PRIMARY KEY (PTC_PAT, PTC_COD, PTC_FPA)))"));
+    b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_APE VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_CEN CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
+                             "COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_TAC CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_TPA CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_LUA INTEGER"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

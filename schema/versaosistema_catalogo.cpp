@@ -1309,6 +1309,7 @@ const QList<StepRow> &rows()
         {"2501341", RecordForm::C, 0, nullptr, {}},
         {"2501342", RecordForm::C, 0, nullptr, {}},
         {"2501343", RecordForm::C, 0, nullptr, {}},
+        {"2501344", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

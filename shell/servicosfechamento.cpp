@@ -7,6 +7,7 @@
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtCore/QDebug>
@@ -108,5 +109,6 @@ void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)
 {
-    return TMovVendaFinaliza::PagamentoPadrao(tela);
+    // The condition chooser, then the stand-in payment dialog until the payment form replaces it.
+    return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, TMovVendaFinaliza::PagamentoPadrao(tela));
 }

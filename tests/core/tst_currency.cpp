@@ -29,6 +29,31 @@ private slots:
         QCOMPARE(Currency::fromString(QStringLiteral("-1.239")).truncTo(2).toPlainString(), QStringLiteral("-1.23"));
     }
 
+    void divideCentavos_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("arredonda");
+        QTest::addColumn<QString>("parcela");
+        QTest::newRow("cem em três, truncado") << "100" << 3 << false << "33.33";
+        QTest::newRow("cem em três, arredondado") << "100" << 3 << true << "33.33";
+        QTest::newRow("dois em três: meio centavo acima sobe") << "2" << 3 << true << "0.67";
+        QTest::newRow("dois em três truncado") << "2" << 3 << false << "0.66";
+        QTest::newRow("exatamente meio centavo sobe") << "0.05" << 2 << true << "0.03";
+        QTest::newRow("negativo arredonda para longe do zero") << "-0.05" << 2 << true << "-0.03";
+        QTest::newRow("negativo truncado") << "-2" << 3 << false << "-0.66";
+        QTest::newRow("décimos de centavo do valor contam") << "10,0099" << 1 << true << "10.01";
+        QTest::newRow("uma parcela truncada") << "10,0099" << 1 << false << "10";
+    }
+    void divideCentavos()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, n);
+        QFETCH(bool, arredonda);
+        QFETCH(QString, parcela);
+        QCOMPARE(::divideCentavos(Currency::fromString(valor), n, arredonda).toPlainString(), parcela);
+    }
+
     void parse_data()
     {
         QTest::addColumn<QString>("text");

@@ -127,11 +127,11 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1301);
-    QCOMPARE(steps.size(), 1301);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1302);
+    QCOMPARE(steps.size(), 1302);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501343"));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501344"));
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -147,7 +147,7 @@ void TstVersao::catalogueOrderAndCount()
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1066);
+    QCOMPARE(c, 1067);
 }
 
 void TstVersao::yearGates_data()
@@ -164,7 +164,7 @@ void TstVersao::yearGates_data()
     QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
     QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
     QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
-    QTest::newRow("2025 sem portão") << "25" << 115 << "2500101" << "2501343" << false;
+    QTest::newRow("2025 sem portão") << "25" << 116 << "2500101" << "2501344" << false;
 }
 
 void TstVersao::yearGates()
@@ -315,8 +315,8 @@ void TstVersao::olderDatabaseAsks_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("result");
-    QTest::newRow("build, sim") << "2501301" << true << kBuild << 3;
-    QTest::newRow("build, não") << "2501301" << false << kBuild << 4;
+    QTest::newRow("build, sim") << "2501302" << true << kBuild << 3;
+    QTest::newRow("build, não") << "2501302" << false << kBuild << 4;
     QTest::newRow("versão, sim") << "2401345" << true << kVersao << 3;
     QTest::newRow("versão, não") << "2401345" << false << kVersao << 4;
 }
@@ -380,7 +380,7 @@ void TstVersao::newerDatabaseGoesToTheUpdateHook()
 
 void TstVersao::failingStepKeepsEarlierSteps()
 {
-    VersionedDatabase db(QStringLiteral("2501301"));
+    VersionedDatabase db(QStringLiteral("2501302"));
     VersaoRecorder rec;
     TVersaoPAF engine;
     engine.setInteraction(&rec);
@@ -446,9 +446,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1301);
+    QCOMPARE(rows.size(), 1302);
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1301);
+    QCOMPARE(readVersao(empty.path()).size(), 1302);
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()
@@ -497,7 +497,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     QCOMPARE(result, 3);
     TVersaoPAF reread;
     reread.SetUrlConexao(empty.path());
-    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501343"));
+    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501344"));
     reread.FreeConexao();
 }
 

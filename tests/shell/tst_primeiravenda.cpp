@@ -32,6 +32,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableView>
 
 #include <cstdio>
 #include <functional>
@@ -312,6 +313,10 @@ QList<Passo> roteiro()
              executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) "
                                        "values ('PRS_TPTA', 'C', 'M') matching (PRP_COD)"));
              executaSql(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
+             // Cash on the day, the one condition of the price list.
+             executaSql(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                       "values (1, 'A VISTA', 'F', 1, 0)"));
+             executaSql(QStringLiteral("insert into PAUTACONDICAO (PTC_COD, PTC_PAT, PTC_FPA) values (1, 1, 1)"));
              executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM')"));
              executaSql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
                                        "values (?, 1, 1, ?, 1)"),
@@ -396,6 +401,18 @@ QList<Passo> roteiro()
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("três itens: F8 pagamento"), itens(3), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("condição de pagamento: Enter escolhe A VISTA"), modal("FrmMovVendaCondicao"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             const auto *grade = m->findChild<QTableView *>(QStringLiteral("DBGCadastro"));
+             if (!grade || grade->model()->rowCount() != 1
+                 || grade->model()->index(0, 0).data().toString() != QLatin1String("A VISTA")
+                 || grade->model()->index(0, 5).data().toString() != QLatin1String("189,60"))
+                 falha(QStringLiteral("condições na tela: %1").arg(grade ? grade->model()->rowCount() : -1));
+             if (!m->screen()->geometry().contains(m->frameGeometry()))
+                 falha(QStringLiteral("Condição de Pagto fora da tela"));
+             tecla(Qt::Key_Return);
+         }},
         {QStringLiteral("pagamento: 100,00 em dinheiro não paga a venda"), modal("FrmMovVendaPagto"),
          [] {
              tecla(Qt::Key_A, Qt::ControlModifier);

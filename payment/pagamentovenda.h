@@ -1,0 +1,35 @@
+// The payment side of the counter sale's F8 as the program gives it: the payment screens of
+// this library.
+#pragma once
+
+#include <sale/movvenda_fechamento.h>
+
+#include <memory>
+
+class TFrmDM;
+class TFrmMovVenda;
+
+// TPagamentoVendaTelas: what the program's F8 services hand the close for one F8 of a sale
+// screen. Condicao opens "Condição de Pagto" over the data module and the screen's sale (its date,
+// occurrence list and manager password); the payment itself and what the coupon close reads of it
+// go to `pagamento`, the payment form given at construction.
+class TPagamentoVendaTelas : public PagamentoVenda {
+public:
+    TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela, std::unique_ptr<PagamentoVenda> pagamento);
+    ~TPagamentoVendaTelas() override;
+
+    // False when the operator leaves without a condition; database errors reach the caller.
+    bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
+    Currency Acrescimo() const override;
+    Currency Frete() const override;
+    Currency Desconto() const override;
+    QString NomeCliente() const override;
+    QString Colaborador() const override;
+    bool TransacoesTef() const override;
+
+private:
+    TFrmDM &m_dm;
+    TFrmMovVenda &m_tela;
+    std::unique_ptr<PagamentoVenda> m_pagamento;
+};
