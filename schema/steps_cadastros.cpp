@@ -306,8 +306,8 @@ END)"));
                              "COLLATE PT_PT"));
     b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD PRS_CAMB INTEGER DEFAULT 2 NOT NULL"));
 
-    // The payment condition chooser: the conditions of each price list and the condition columns
-    // it lists.
+    // The payment condition chooser and the payment form: the conditions of each price list, the
+    // condition columns they list and the sales channels in use.
     b.step(QStringLiteral("2501344"));
     b.guarded(QStringLiteral(R"(CREATE TABLE PAUTACONDICAO (
             PTC_COD INTEGER NOT NULL,
@@ -327,6 +327,8 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_TAC CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
     b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_TPA CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
     b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_LUA INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD CNV_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' "
+                             "COLLATE PT_PT"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

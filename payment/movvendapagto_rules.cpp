@@ -1,0 +1,378 @@
+#include <payment/movvendapagto_rules.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/formats.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvenda_rules.h>
+
+#include <algorithm>
+
+namespace {
+
+Currency moedaPagto(const TClientDataSet &ds, const char *campo)
+{
+    return ds.FieldByName(QLatin1String(campo))->AsCurrency();
+}
+
+QString textoPagto(const TClientDataSet &ds, const char *campo)
+{
+    return ds.FieldByName(QLatin1String(campo))->AsString().trimmed();
+}
+
+bool editando(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+
+} // namespace
+
+TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas)
+    : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_cdsTef(std::make_unique<TClientDataSet>())
+{
+    TClientDataSet &t = *m_cdsTef;
+    t.SetName(QStringLiteral("CDSTEF"));
+    t.AddField(QStringLiteral("CRT_PAR"), ftInteger)->SetDisplayLabel(QStringLiteral("Nro"));
+    t.AddField(QStringLiteral("CRT_TPAR"), ftInteger);
+    for (const char *c : {"CRT_RED", "CRT_BAN", "CRT_TRS"})
+        t.AddField(QLatin1String(c), ftString, 40);
+    t.AddField(QStringLiteral("CRT_DVE"), ftDate)->SetDisplayLabel(QStringLiteral("Vencimento"));
+    t.AddField(QStringLiteral("CRT_VLR"), ftCurrency)->SetDisplayLabel(QStringLiteral("Valor"));
+    t.AddField(QStringLiteral("VALOR"), ftCurrency);
+    for (const char *c : {"INTEGRACAO", "AUTORIZACAO", "CRT_NSU", "IDPAGAMENTO", "BANDEIRAMFE", "ADQUIRENTEMFE"})
+        t.AddField(QLatin1String(c), ftString, 60);
+    t.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(CRT_VLR)"));
+    t.SetAggregatesActive(true);
+    t.CreateDataSet();
+}
+
+TMovVendaPagtoRules::~TMovVendaPagtoRules() = default;
+
+QString TMovVendaPagtoRules::prop(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
+}
+
+bool TMovVendaPagtoRules::BaseRestrita() const
+{
+    return (prop("PRS_TPPL") == QLatin1String("S") && prop("PRS_TDPP") == QLatin1String("N")) || m_naoPermiteDesc > 0;
+}
+
+QString TMovVendaPagtoRules::TextoBaseProduto() const
+{
+    return QStringLiteral("Base p/ acr/des: ") + FormatFloat(QStringLiteral(",0.00"), m_baseProduto);
+}
+
+bool TMovVendaPagtoRules::DescontoHabilitado() const
+{
+    const bool liquido = moedaPagto(m_venda.CDSCadastro(), "LIQUIDO") > Currency();
+    return BaseRestrita() ? m_baseProduto > Currency() && liquido : liquido;
+}
+
+void TMovVendaPagtoRules::Cria()
+{
+    m_cdsTef->EmptyDataSet();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    calculaBase();
+    formasPermitidas();
+    m_parcelas.Tag = 0;
+    m_formas.Dinheiro = cab.FieldByName(QStringLiteral("CDP_DIAS"))->AsInteger() == 0;
+    if (!m_formas.Dinheiro && textoPagto(cab, "MOV_FPA") == QLatin1String("1"))
+        cab.FieldByName(QStringLiteral("MOV_FPA"))->Clear();
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+        .GeraParcelas(cab, m_venda.CDSParcelas(), textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT"));
+    if (TipoTrocoVisivel() && moedaPagto(cab, "MOV_DEV") > Currency()) {
+        const QString dsv = prop("PRS_DSV");
+        cab.FieldByName(QStringLiteral("MOV_TTC"))
+            ->SetAsInteger(dsv == QLatin1String("T") ? 1 : dsv == QLatin1String("C") ? 2 : 0);
+    }
+}
+
+bool TMovVendaPagtoRules::TipoTrocoVisivel() const
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString pgct = prop("PRS_PGCT");
+    return pgct == QLatin1String("S")
+        || (pgct == QLatin1String("N") && moedaPagto(cab, "MOV_DEV") > moedaPagto(cab, "MOV_TOP")
+            && prop("PRS_DSV") != QLatin1String("N"));
+}
+
+void TMovVendaPagtoRules::calculaBase()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &itens = m_venda.CDSItens();
+    const bool semPromocao = prop("PRS_TPPL") == QLatin1String("S") && prop("PRS_TDPP") == QLatin1String("N");
+    Currency base;
+    m_naoPermiteDesc = 0;
+    itens.DisableControls();
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        const QString pdp = textoPagto(itens, "MOI_PDP");
+        // Cancelled items count among those refusing a discount, never in the base.
+        if (pdp == QLatin1String("N"))
+            ++m_naoPermiteDesc;
+        if (textoPagto(itens, "MOI_SIT") == QLatin1String("C") || pdp != QLatin1String("S"))
+            continue;
+        if (semPromocao && textoPagto(itens, "MOI_PMO") != QLatin1String("N"))
+            continue;
+        base += moedaPagto(itens, "SUBTOTAL");
+    }
+    itens.First();
+    itens.EnableControls();
+    // The returned goods leave the base in the share the base has of the products.
+    const Currency top = moedaPagto(cab, "MOV_TOP");
+    m_baseDev = top.isZero() ? Currency() : base * 100 / top;
+    base = base - moedaPagto(cab, "MOV_DEV") * m_baseDev / 100;
+    m_baseProduto = std::max(base, Currency());
+    m_venda.mBaseProduto = m_baseProduto;
+    if (!BaseRestrita())
+        return;
+    const Currency des = ((moedaPagto(cab, "CDP_DES") + moedaPagto(cab, "GRC_DST")) * m_baseProduto / 100).roundTo(2);
+    cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(des);
+    cab.FieldByName(QStringLiteral("MOV_TOT"))
+        ->SetAsCurrency(top + moedaPagto(cab, "MOV_ACR") + moedaPagto(cab, "MOV_VFR") - des - moedaPagto(cab, "MOV_CSB"));
+}
+
+bool TMovVendaPagtoRules::contratoTef() const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS = 2"));
+    st.execute();
+    return st.next();
+}
+
+void TMovVendaPagtoRules::formasPermitidas()
+{
+    m_formas = TFormasPagamento();
+    const auto s = [this](const char *campo) { return prop(campo) == QLatin1String("S"); };
+    m_formas.Cartao = s("PRS_UCC");
+    if (m_formas.Cartao && s("PRS_CMV")) {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS <> 3"));
+        st.execute();
+        m_formas.Cartao = st.next();
+    }
+    m_formas.Cheque = s("PRS_TCH");
+    m_formas.Crediario = s("PRS_UCR") && prop("PRS_CRDV") != QLatin1String("N");
+    m_formas.Credshop = prop("PRS_UCS") != QLatin1String("N");
+    m_formas.Folha = s("PRS_UDF");
+    m_formas.Boleto = s("PRS_UBB");
+    m_formas.Deposito = s("PRS_UDB");
+    m_formas.Pix = s("PRS_UPP");
+}
+
+QString TMovVendaPagtoRules::FormasPermitidas() const
+{
+    const bool formas[] = {m_formas.Dinheiro, m_formas.Cheque,  m_formas.Cartao,   m_formas.Crediario, m_formas.Credshop,
+                           m_formas.Folha,    m_formas.Boleto, m_formas.Deposito, m_formas.Pix};
+    QStringList l;
+    for (int k = 0; k < 9; ++k) {
+        if (formas[k])
+            l << QString::number(k + 1);
+    }
+    return l.join(QLatin1Char(','));
+}
+
+TFormasParcela TMovVendaPagtoRules::FormasParcela(const QString &formaDigitada)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString forma = formaDigitada.trimmed();
+    const bool semCredito = moedaPagto(cab, "MOV_DEV") <= Currency() && moedaPagto(cab, "MOV_ABT") <= Currency();
+    const auto s = [this](const char *campo) { return prop(campo) == QLatin1String("S"); };
+    TFormasParcela r;
+    QList<int> &l = r.codigos;
+    const auto creditos = [&] {
+        if (moedaPagto(cab, "MOV_ABT") > Currency())
+            l << -1;
+        if (moedaPagto(cab, "MOV_ADT") > Currency())
+            l << -4;
+        if (moedaPagto(cab, "MOV_CRP") > Currency())
+            l << -5;
+        if (moedaPagto(cab, "MOV_DEV") > Currency())
+            l << 0;
+    };
+    const auto adiantamentos = [&] {
+        if (moedaPagto(cab, "MOV_ADT") > Currency())
+            l << -4;
+        if (moedaPagto(cab, "MOV_CRP") > Currency())
+            l << -5;
+    };
+    TField *fpa = cab.FieldByName(QStringLiteral("MOV_FPA"));
+    static const QStringList comuns{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                                    QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")};
+    if (forma == QLatin1String("1")) {
+        r.somenteLeitura = true;
+        l << 1;
+        if (!semCredito)
+            l << -1 << 0;
+        adiantamentos();
+        fpa->SetAsString(forma);
+    } else if (comuns.contains(forma) || forma == QLatin1String("5")) {
+        l << 1;
+        if (forma == QLatin1String("5"))
+            l << 5;
+        creditos();
+        if (s("PRS_TCH"))
+            l << 2;
+        if (s("PRS_UCC")) {
+            l << 3;
+            if (forma != QLatin1String("5")) {
+                m_possuiTef = contratoTef();
+                if (m_possuiTef)
+                    l << 10;
+            }
+        }
+        if (s("PRS_UCR"))
+            l << 4;
+        if (s("PRS_UBB"))
+            l << 7;
+        if (s("PRS_UDB"))
+            l << 8;
+        if (s("PRS_UPP"))
+            l << 9;
+        fpa->SetAsString(forma);
+    } else if (forma == QLatin1String("6")) {
+        l << 1 << 6;
+        if (!semCredito)
+            l << -1 << 0;
+        if (m_formas.Cheque)
+            l << 2;
+        if (s("PRS_UCC"))
+            l << 3;
+        adiantamentos();
+        fpa->SetAsString(forma);
+    } else {
+        return r;
+    }
+    r.filtrada = true;
+    std::sort(l.begin(), l.end());
+    l.erase(std::unique(l.begin(), l.end()), l.end());
+    return r;
+}
+
+bool TMovVendaPagtoRules::FormaPermitida(const QString &formaDigitada) const
+{
+    const QString forma = formaDigitada.trimmed();
+    bool numero = false;
+    const int codigo = forma.toInt(&numero);
+    if (!numero || !FormasPermitidas().split(QLatin1Char(',')).contains(forma))
+        return false;
+    FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select FPA_NOM from FORMAPAGTO where FPA_COD = ?"));
+    st.setParam(0, codigo);
+    st.execute();
+    return st.next();
+}
+
+bool TMovVendaPagtoRules::FormaFixaPermite(const QString &formaDigitada) const
+{
+    const int fixa = m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger();
+    const QString forma = formaDigitada.trimmed();
+    return fixa <= 0 || forma == QString::number(fixa) || forma == QLatin1String("10") || forma == QLatin1String("11");
+}
+
+void TMovVendaPagtoRules::RefazParcelas()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return;
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+        .GeraParcelas(cab, m_venda.CDSParcelas(), textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT"));
+    m_parcelas.TotalParcelas();
+}
+
+void TMovVendaPagtoRules::EntraGrade() { m_parcelas.Tag = 1; }
+
+Result<> TMovVendaPagtoRules::SaiGrade()
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (editando(p))
+        p.Post();
+    const Currency soma = Currency::fromVariant(p.AggregateValue(QStringLiteral("AgrTotal"))).roundTo(2);
+    if (soma < moedaPagto(m_venda.CDSCadastro(), "MOV_TOT").roundTo(2)) {
+        p.Edit();
+        return Failure(QStringLiteral("O valor da(s) parcela(s) difere do total da venda, favor verificar!"));
+    }
+    m_parcelas.Tag = 0;
+    return {};
+}
+
+bool TMovVendaPagtoRules::PodeDividirEntrada() const
+{
+    return !m_venda.CDSParcelas().Lookup(QStringLiteral("MOP_NRO"), {1}, QStringLiteral("MOP_NRO")).isNull();
+}
+
+bool TMovVendaPagtoRules::DivideEntrada()
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    const TBookmark posicao = p.GetBookmark();
+    if (!p.Locate(QStringLiteral("MOP_NRO"), 1))
+        return false;
+    const Currency entrada = moedaPagto(p, "MOP_VLR");
+    const Currency metade = (entrada / 2).roundTo(2);
+    if (metade <= Currency::fromDecimal(1, 2))
+        return false;
+    const QDate vencimento = p.FieldByName(QStringLiteral("MOP_DTV"))->AsDate();
+    const int forma = p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger();
+    // From the last row back, so a number is never taken twice on the way.
+    for (p.Last(); !p.Bof(); p.Prior()) {
+        const int nro = p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger();
+        if (nro > 1) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(nro + 1);
+            p.Post();
+        } else if (nro == 1) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(entrada - metade);
+            p.Post();
+        }
+        if (p.RecNo() == 1)
+            break;
+    }
+    QString nfe;
+    {
+        FbTransaction tr(m_dm.Conexao());
+        nfe = GetFormaNfe(tr, forma);
+    }
+    p.Append();
+    p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(2);
+    p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(vencimento);
+    p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(forma);
+    p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(metade);
+    p.FieldByName(QStringLiteral("CHQ_TER"))->SetAsString(QStringLiteral("N"));
+    p.FieldByName(QStringLiteral("CHQ_ETI"))->SetAsString(QStringLiteral("CPF"));
+    p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(nfe);
+    p.Post();
+    if (p.BookmarkValid(posicao))
+        p.GotoBookmark(posicao);
+    m_parcelas.TotalParcelas();
+    return true;
+}
+
+Result<> TMovVendaPagtoRules::Retorna() const
+{
+    if (m_cdsTef->Active() && !m_cdsTef->IsEmpty())
+        return Failure(QStringLiteral("Existe pagamento com cartão TEF, não é permitido retornar!"));
+    // A PIX charge already paid is money taken as surely as a TEF card's.
+    TClientDataSet &linhas = m_venda.CDSParcelas();
+    if (!linhas.Active())
+        return {};
+    const TBookmark posicao = linhas.GetBookmark();
+    bool pago = false;
+    for (linhas.First(); !linhas.Eof() && !pago; linhas.Next())
+        pago = !textoPagto(linhas, "MOP_IPX").isEmpty();
+    if (linhas.BookmarkValid(posicao))
+        linhas.GotoBookmark(posicao);
+    if (pago)
+        return Failure(QStringLiteral("Existe pagamento PIX, não é permitido retornar!"));
+    return {};
+}
+
+bool TMovVendaPagtoRules::CanalVendaUnico() const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select count(*) from CANALVENDA where CNV_SIT = 'A'"));
+    st.execute();
+    return st.next() && st.value(0).toInt() == 1;
+}

@@ -1,0 +1,115 @@
+// The rules of the payment form of the counter sale that need no window: the discount base, the
+// methods the sale may use, the instalments rebuilt from the condition, the grid's checks, the
+// down-payment split and whether the form may be left.
+#pragma once
+
+#include <core/currency.h>
+#include <core/result.h>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <memory>
+
+class TClientDataSet;
+class TFrmDM;
+class TMovVendaParcelas;
+class TMovVendaRules;
+
+// The header methods the sale may use (1 cash ... 9 PIX), decided when the form is made.
+struct TFormasPagamento {
+    bool Dinheiro = false, Cheque = false, Cartao = false, Crediario = false, Credshop = false, Folha = false,
+         Boleto = false, Deposito = false, Pix = false;
+};
+
+// The instalment grid's method column for a header method: the codes of its pick list (empty
+// with `filtrada` false: every method), and whether the column is read-only.
+struct TFormasParcela {
+    QList<int> codigos;
+    bool filtrada = false;
+    bool somenteLeitura = false;
+};
+
+// TMovVendaPagtoRules: one per showing of the payment form, over the sale screen's datasets (the
+// header, items and instalments of TMovVendaRules and its instalment rules TMovVendaParcelas) and
+// the data module's settings. It owns the card datasets of this payment (CDSTEF: the TEF card
+// instalments already charged). It never opens a box: refusals are results with the system's
+// text. Database errors reach the caller.
+class TMovVendaPagtoRules {
+public:
+    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas);
+    ~TMovVendaPagtoRules();
+
+    TClientDataSet &CDSTEF() const { return *m_cdsTef; }
+
+    // The creation of the form: the discount base and the header's discount and total when it is
+    // restricted, the methods allowed, the grid's tag cleared, a cash method cleared under a
+    // condition with instalment days, the instalments rebuilt, and the change kind of a sale with
+    // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered.
+    void Cria();
+
+    // The value of the items that accept a discount, less their share of the returned goods.
+    Currency BaseProduto() const { return m_baseProduto; }
+    // Some item refuses a discount, or promotional items are kept out of it (PRS_TPPL "S" with
+    // PRS_TDPP "N").
+    bool BaseRestrita() const;
+    // "Base p/ acr/des: 1.234,56".
+    QString TextoBaseProduto() const;
+    // The discount fields may be typed: a restricted base above 0, or none; always with LIQUIDO
+    // above 0.
+    bool DescontoHabilitado() const;
+
+    const TFormasPagamento &Formas() const { return m_formas; }
+    // The allowed header methods as "1,2,9", in code order; empty when none is.
+    QString FormasPermitidas() const;
+    // The grid's method list for the header method `forma` (as typed); sets MOV_FPA as the form
+    // does and whether TEF card lines (10) are possible.
+    TFormasParcela FormasParcela(const QString &forma);
+    bool PossuiTef() const { return m_possuiTef; }
+    // A typed header method that is a payment method and among the allowed ones; any other opens
+    // the method chooser.
+    bool FormaPermitida(const QString &forma) const;
+    // A header method the condition's fixed method (MOV_FLJ) allows: that one, 10 or 11.
+    bool FormaFixaPermite(const QString &forma) const;
+
+    // Every instalment row again from the condition, the header method and MOV_TOT, then the
+    // paid total and change; only while the header is being edited.
+    void RefazParcelas();
+
+    // Entering the grid: the instalment rules know the operator edits there.
+    void EntraGrade();
+    // Leaving the grid: the row in edit is posted; a sum below MOV_TOT refuses with "O valor
+    // da(s) parcela(s) difere do total da venda, favor verificar!".
+    Result<> SaiGrade();
+    // Instalment 1 exists to be split.
+    bool PodeDividirEntrada() const;
+    // Halves instalment 1 into rows 1 and 2 (the later rows move one number up); a half of 0.01
+    // or less is not split (false).
+    bool DivideEntrada();
+
+    // Esc: refused while money is held by a TEF card charge or a paid PIX charge of this sale.
+    Result<> Retorna() const;
+
+    // The change kind is offered: PRS_PGCT "S", or "N" with returns above the products and
+    // PRS_DSV other than "N".
+    bool TipoTrocoVisivel() const;
+
+    // Exactly one active sales channel: the form hides the channel controls.
+    bool CanalVendaUnico() const;
+
+private:
+    void calculaBase();
+    void formasPermitidas();
+    QString prop(const char *campo) const;
+    bool contratoTef() const;
+
+    TFrmDM &m_dm;
+    TMovVendaRules &m_venda;
+    TMovVendaParcelas &m_parcelas;
+    std::unique_ptr<TClientDataSet> m_cdsTef;
+    TFormasPagamento m_formas;
+    Currency m_baseProduto;
+    Currency m_baseDev;
+    int m_naoPermiteDesc = 0;
+    bool m_possuiTef = false;
+};

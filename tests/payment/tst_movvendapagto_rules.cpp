@@ -1,0 +1,426 @@
+// The payment form's rules on the sale screen's own datasets (a resumed sale of the printer
+// emulator): the instalments rebuilt with the credit rows, the discount base, the methods of the
+// grid, the down-payment split, the grid's sum check and the refusals of Esc.
+#include <payment/movvendapagto_rules.h>
+
+#include <core/clientdataset.h>
+#include <sale/movvenda_finaliza.h>
+#include <sale/movvenda_pagamento.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
+
+#include <QtTest/QtTest>
+
+#include <algorithm>
+#include <tests/support/testmain.h>
+
+class TstMovVendaPagtoRules : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+    FakeServicosVenda m_servicos;
+    FakeFechamento m_fechamento;
+    std::unique_ptr<TFrmMovVenda> m_tela;
+    std::unique_ptr<TMovVendaPagtoRules> m_regras;
+
+    TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
+    TClientDataSet &parcelas() const { return m_tela->Rules().CDSParcelas(); }
+
+    // The sale 81 with items of these prices ("N" after a price: refuses a discount), resumed on
+    // the screen and its header in edit.
+    void abreVenda(const QStringList &itens)
+    {
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        QStringList precos;
+        Currency total;
+        for (const QString &i : itens) {
+            precos << i.section(QLatin1Char(' '), 0, 0);
+            total += Currency::fromString(precos.last());
+        }
+        m_f.vendaAberta(81, VendaFixture::serie(), total, precos);
+        for (int k = 0; k < itens.size(); ++k)
+            m_f.exec(QStringLiteral("update MOVIMENTOITENS set MOI_PDP = ? where MOI_COD = ?"),
+                     {itens.at(k).endsWith(QLatin1String(" N")) ? QStringLiteral("N") : QStringLiteral("S"), 8101 + k});
+        m_tela.reset(abreTelaVenda());
+        QVERIFY(m_tela);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_COD"))->AsInteger(), 81);
+        cab().Edit();
+        auto *finaliza = m_tela->findChild<TMovVendaFinaliza *>();
+        QVERIFY(finaliza);
+        m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), finaliza->Parcelas());
+    }
+    void poe(const char *campo, const QVariant &valor) { cab().FieldByName(QLatin1String(campo))->SetValue(valor); }
+    void poeMoeda(const char *campo, const char *valor)
+    {
+        cab().FieldByName(QLatin1String(campo))->SetAsCurrency(Currency::fromString(QString::fromLatin1(valor)));
+    }
+    // "nro dd/mm/yyyy valor forma" of every instalment row, by number as the grid shows them.
+    QStringList linhas() const
+    {
+        QList<QPair<int, QString>> l;
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next())
+            l << qMakePair(p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger(), QStringLiteral("%1 %2 %3 %4")
+                     .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                          p.FieldByName(QStringLiteral("MOP_DTV"))->AsDate().toString(QStringLiteral("dd/MM/yyyy")),
+                          p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().toPlainString(),
+                          p.FieldByName(QStringLiteral("MOP_FPA"))->AsString()));
+        std::stable_sort(l.begin(), l.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList texto;
+        for (const auto &linha : std::as_const(l))
+            texto << linha.second;
+        return texto;
+    }
+    // The sale paid in cheques on the condition "ENTRADA + 30" (sale date 15/01/2026), the
+    // instalments built for `total`.
+    void vendaEmCheques(const QString &total)
+    {
+        ajustes(QStringLiteral("PRS_GAUP=N;PRS_TCH=S"));
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_DTE", QDate(2026, 1, 15));
+        poe("MOV_CDP", 2);
+        poe("MOV_FLJ", 2);
+        poe("MOV_FPA", QStringLiteral("2"));
+        poe("CDP_DIAS", 30);
+        poeMoeda("MOV_TOT", total.toLatin1().constData());
+        m_regras->Cria();
+    }
+    void ajustes(const QString &lista)
+    {
+        for (const QString &par : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList p = par.split(QLatin1Char('='));
+            m_f.setting(p.at(0).toLatin1().constData(), p.value(1));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/pagto-data")));
+        RegistraTelasVenda(m_servicos, m_fechamento);
+    }
+    void init()
+    {
+        m_servicos = FakeServicosVenda();
+        m_f.camposTexto = {QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_TPPL"), QStringLiteral("PRS_TDPP"),
+                           QStringLiteral("PRS_UCC"),  QStringLiteral("PRS_CMV"),  QStringLiteral("PRS_TCH"),
+                           QStringLiteral("PRS_UCR"),  QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),
+                           QStringLiteral("PRS_UDF"),  QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),
+                           QStringLiteral("PRS_UPP"),  QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_PGCT"),
+                           QStringLiteral("PRS_DSV")};
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.dm->pArquivoAuxiliar()->Ok = true;
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_NRP, CDP_CEN) "
+                                "values (3, 'MENSAL 3', 'M', 4, 3, 'N')"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02) "
+                                "values (2, 'ENTRADA + 30', 'F', 2, 0, 30)"));
+        for (int k = 1; k <= 9; ++k)
+            m_f.exec(QStringLiteral("insert into FORMAPAGTO (FPA_COD, FPA_NOM) values (?, ?)"),
+                     {k, QStringLiteral("FORMA %1").arg(k)});
+    }
+    void cleanup()
+    {
+        m_regras.reset();
+        m_tela.reset();
+        m_f.desmonta();
+    }
+
+    // The credits first, due on the sale date; the rest in the condition's instalments, the first
+    // taking the odd cents with PRS_GAUP "N".
+    void parcelasComCreditos_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("sem entrada: um mês depois da venda")
+            << "N"
+            << QStringList{"-5 15/01/2026 20 -5", "-1 15/01/2026 10 -1", "0 15/01/2026 5 0",
+                           "1 15/02/2026 21.68 4", "2 15/03/2026 21.66 4", "3 15/04/2026 21.66 4"};
+        QTest::newRow("com entrada: a primeira na data da venda")
+            << "S"
+            << QStringList{"-5 15/01/2026 20 -5", "-1 15/01/2026 10 -1", "0 15/01/2026 5 0",
+                           "1 15/01/2026 21.68 4", "2 15/02/2026 21.66 4", "3 15/03/2026 21.66 4"};
+    }
+    void parcelasComCreditos()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QStringList, esperado);
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_CEN = ? where CDP_COD = 3"), {entrada});
+        m_f.setting("PRS_GAUP", QStringLiteral("N"));
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_DTE", QDate(2026, 1, 15));
+        poe("MOV_CDP", 3);
+        poe("MOV_FLJ", 4);
+        poe("MOV_FPA", QStringLiteral("4"));
+        poe("CDP_DIAS", 90);
+        poeMoeda("MOV_TOT", "100");
+        poeMoeda("MOV_CRP", "20");
+        poeMoeda("MOV_ABT", "10");
+        poeMoeda("MOV_DEV", "5");
+        m_regras->Cria();
+        QCOMPARE(linhas(), esperado);
+        // A later method change builds them again from the condition.
+        parcelas().Last();
+        parcelas().Delete();
+        m_regras->RefazParcelas();
+        QCOMPARE(linhas(), esperado);
+    }
+
+    // The discount base: items refusing a discount keep theirs out, returns take their share.
+    void baseDesconto_data()
+    {
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<QString>("devolucao");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("restrita");
+        QTest::addColumn<bool>("descontoHabilitado");
+        QTest::addColumn<QString>("desconto");
+        QTest::newRow("todos sem desconto") << QStringList{"60 N", "40 N"} << "0" << "Base p/ acr/des: 0,00" << true
+                                            << false << "0";
+        QTest::newRow("um sem desconto") << QStringList{"60", "40 N"} << "0" << "Base p/ acr/des: 60,00" << true << true
+                                         << "6";
+        QTest::newRow("devolução tira a parte da base") << QStringList{"60", "40 N"} << "10" << "Base p/ acr/des: 54,00"
+                                                        << true << true << "5.4";
+        QTest::newRow("todos com desconto: base livre") << QStringList{"1200", "34.56"} << "0"
+                                                        << "Base p/ acr/des: 1.234,56" << false << true << "0";
+    }
+    void baseDesconto()
+    {
+        QFETCH(QStringList, itens);
+        QFETCH(QString, devolucao);
+        QFETCH(QString, texto);
+        QFETCH(bool, restrita);
+        QFETCH(bool, descontoHabilitado);
+        QFETCH(QString, desconto);
+        abreVenda(itens);
+        poeMoeda("MOV_DEV", devolucao.toLatin1().constData());
+        poeMoeda("CDP_DES", "10");
+        poeMoeda("MOV_DES", "0");
+        m_regras->Cria();
+        QCOMPARE(m_regras->TextoBaseProduto(), texto);
+        QCOMPARE(m_regras->BaseRestrita(), restrita);
+        QCOMPARE(m_regras->DescontoHabilitado(), descontoHabilitado);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DES"))->AsCurrency().toPlainString(), desconto);
+        QCOMPARE(m_tela->Rules().mBaseProduto, m_regras->BaseProduto());
+        if (restrita)
+            QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency(),
+                     cab().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency() - Currency::fromString(desconto));
+    }
+
+    // The grid's method list by the header method.
+    void formasParcela_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("ajustes");
+        QTest::addColumn<bool>("contratoTef");
+        QTest::addColumn<QString>("devolucao");
+        QTest::addColumn<QList<int>>("codigos");
+        QTest::addColumn<bool>("somenteLeitura");
+        QTest::newRow("dinheiro sem devolução") << "1" << "" << false << "0" << QList<int>{1} << true;
+        QTest::newRow("dinheiro com devolução") << "1" << "" << false << "5" << QList<int>{-1, 0, 1} << true;
+        QTest::newRow("cheque, cartão e contrato TEF") << "2" << "PRS_UCC=S" << true << "0" << QList<int>{1, 3, 10}
+                                                       << false;
+        QTest::newRow("cheque, cartão sem contrato TEF") << "2" << "PRS_UCC=S" << false << "0" << QList<int>{1, 3}
+                                                         << false;
+        QTest::newRow("crediário com todas") << "4" << "PRS_TCH=S;PRS_UCC=S;PRS_UCR=S;PRS_UBB=S;PRS_UDB=S;PRS_UPP=S"
+                                             << false << "5" << QList<int>{0, 1, 2, 3, 4, 7, 8, 9} << false;
+        QTest::newRow("cred shop nunca TEF") << "5" << "PRS_UCC=S" << true << "0" << QList<int>{1, 3, 5} << false;
+        QTest::newRow("folha nunca TEF") << "6" << "PRS_UCC=S" << true << "0" << QList<int>{1, 3, 6} << false;
+        QTest::newRow("folha com devolução") << "6" << "" << false << "5" << QList<int>{-1, 0, 1, 6} << false;
+    }
+    void formasParcela()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, ajustes);
+        QFETCH(bool, contratoTef);
+        QFETCH(QString, devolucao);
+        QFETCH(QList<int>, codigos);
+        QFETCH(bool, somenteLeitura);
+        this->ajustes(ajustes);
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (1, ?)"), {contratoTef ? 2 : 1});
+        abreVenda({QStringLiteral("100")});
+        poeMoeda("MOV_DEV", devolucao.toLatin1().constData());
+        const TFormasParcela r = m_regras->FormasParcela(forma);
+        QVERIFY(r.filtrada);
+        QCOMPARE(r.codigos, codigos);
+        QCOMPARE(r.somenteLeitura, somenteLeitura);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_FPA"))->AsString(), forma);
+    }
+
+    // A typed method outside the allowed list (or unknown) is not taken: the chooser opens; a
+    // method fixed by the condition refuses another one, silently.
+    void formaDigitada_data()
+    {
+        QTest::addColumn<int>("fixa");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<bool>("permitida");
+        QTest::addColumn<bool>("fixaPermite");
+        QTest::newRow("cheque permitido") << 0 << "2" << true << true;
+        QTest::newRow("cartão desligado") << 0 << "3" << false << true;
+        QTest::newRow("código inexistente") << 0 << "12" << false << true;
+        QTest::newRow("texto") << 0 << "x" << false << true;
+        QTest::newRow("condição de cheque recusa cartão") << 2 << "3" << false << false;
+        QTest::newRow("condição de cheque aceita cheque") << 2 << "2" << true << true;
+        QTest::newRow("condição de cheque aceita 10") << 2 << "10" << false << true;
+        QTest::newRow("condição de cheque aceita 11") << 2 << "11" << false << true;
+    }
+    void formaDigitada()
+    {
+        QFETCH(int, fixa);
+        QFETCH(QString, forma);
+        QFETCH(bool, permitida);
+        QFETCH(bool, fixaPermite);
+        ajustes(QStringLiteral("PRS_TCH=S;PRS_UPP=S;PRS_UCS=N"));
+        abreVenda({QStringLiteral("100")});
+        poe("CDP_DIAS", 0);
+        poe("MOV_FLJ", fixa);
+        m_regras->Cria();
+        QCOMPARE(m_regras->FormasPermitidas(), QStringLiteral("1,2,9"));
+        QCOMPARE(m_regras->FormaPermitida(forma), permitida);
+        QCOMPARE(m_regras->FormaFixaPermite(forma), fixaPermite);
+    }
+
+    // A condition with instalment days takes cash out of the allowed methods and clears it.
+    void dinheiroComPrazo()
+    {
+        abreVenda({QStringLiteral("100")});
+        poe("CDP_DIAS", 30);
+        poe("MOV_FPA", QStringLiteral("1"));
+        m_regras->Cria();
+        QVERIFY(!m_regras->Formas().Dinheiro);
+        QVERIFY(cab().FieldByName(QStringLiteral("MOV_FPA"))->IsNull());
+    }
+
+    // F2: the down payment in two halves, the later rows one number up; 0.02 stays whole.
+    void divideEntrada_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("dividida");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("entrada de 100,00")
+            << "200" << true << QStringList{"1 15/01/2026 50 2", "2 15/01/2026 50 2", "3 14/02/2026 100 2"};
+        QTest::newRow("entrada ímpar: a metade arredondada vai para a nova")
+            << "200.02" << true << QStringList{"1 15/01/2026 50 2", "2 15/01/2026 50.01 2", "3 14/02/2026 100.01 2"};
+        QTest::newRow("entrada de 0,02 não divide")
+            << "0.04" << false << QStringList{"1 15/01/2026 0.02 2", "2 14/02/2026 0.02 2"};
+    }
+    void divideEntrada()
+    {
+        QFETCH(QString, total);
+        QFETCH(bool, dividida);
+        QFETCH(QStringList, esperado);
+        vendaEmCheques(total);
+        QVERIFY(m_regras->PodeDividirEntrada());
+        QCOMPARE(m_regras->DivideEntrada(), dividida);
+        QCOMPARE(linhas(), esperado);
+    }
+
+    // Leaving the grid with less than the sale's total refuses and keeps the row in edit.
+    void saiGrade()
+    {
+        vendaEmCheques(QStringLiteral("200"));
+        m_regras->EntraGrade();
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 2));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency::fromString(QStringLiteral("99.99")));
+        const Result<> curto = m_regras->SaiGrade();
+        QVERIFY(!curto);
+        QCOMPARE(curto.message(), QStringLiteral("O valor da(s) parcela(s) difere do total da venda, favor verificar!"));
+        QCOMPARE(p.State(), dsEdit);
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(100));
+        QVERIFY(m_regras->SaiGrade());
+        QCOMPARE(p.State(), dsBrowse);
+        QCOMPARE(m_tela->findChild<TMovVendaFinaliza *>()->Parcelas().Tag, 0);
+    }
+
+    // Esc: held TEF money or a paid PIX charge keep the form open.
+    void retorna_data()
+    {
+        QTest::addColumn<bool>("tef");
+        QTest::addColumn<bool>("pix");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("nada pago") << false << false << QString();
+        QTest::newRow("cartão TEF aprovado") << true << false
+                                             << "Existe pagamento com cartão TEF, não é permitido retornar!";
+        QTest::newRow("PIX pago") << false << true << "Existe pagamento PIX, não é permitido retornar!";
+    }
+    void retorna()
+    {
+        QFETCH(bool, tef);
+        QFETCH(bool, pix);
+        QFETCH(QString, mensagem);
+        ajustes(QStringLiteral("PRS_UPP=S"));
+        abreVenda({QStringLiteral("100")});
+        m_regras->Cria();
+        if (tef)
+            m_regras->CDSTEF().AppendRecord({1, 1, QStringLiteral("REDE"), QStringLiteral("VISA")});
+        TClientDataSet &p = parcelas();
+        p.Append();
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(1);
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(QDate::currentDate());
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(100));
+        if (pix)
+            p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(QStringLiteral("E1234567820260115"));
+        p.Post();
+        const Result<> r = m_regras->Retorna();
+        QCOMPARE(bool(r), mensagem.isEmpty());
+        if (!r)
+            QCOMPARE(r.message(), mensagem);
+    }
+
+    // The change kind of a sale whose returns are above the products.
+    void tipoTroco_data()
+    {
+        QTest::addColumn<QString>("ajustes");
+        QTest::addColumn<QString>("devolucao");
+        QTest::addColumn<bool>("visivel");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("devolução acima, crédito") << "PRS_PGCT=N;PRS_DSV=C" << "150" << true << 2;
+        QTest::newRow("devolução acima, dinheiro") << "PRS_PGCT=N;PRS_DSV=T" << "150" << true << 1;
+        QTest::newRow("devolução acima, sem troco de devolução") << "PRS_PGCT=N;PRS_DSV=N" << "150" << false << -1;
+        QTest::newRow("devolução abaixo") << "PRS_PGCT=N;PRS_DSV=C" << "50" << false << -1;
+        QTest::newRow("sempre pergunta, sem devolução") << "PRS_PGCT=S;PRS_DSV=C" << "0" << true << -1;
+        QTest::newRow("sempre pergunta, outra letra") << "PRS_PGCT=S;PRS_DSV=X" << "50" << true << 0;
+    }
+    void tipoTroco()
+    {
+        QFETCH(QString, ajustes);
+        QFETCH(QString, devolucao);
+        QFETCH(bool, visivel);
+        QFETCH(int, tipo);
+        this->ajustes(ajustes);
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_TTC", -1);
+        poeMoeda("MOV_DEV", devolucao.toLatin1().constData());
+        m_regras->Cria();
+        QCOMPARE(m_regras->TipoTrocoVisivel(), visivel);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TTC"))->AsInteger(), tipo);
+    }
+
+    // Exactly one active sales channel hides the channel controls; none or two keep them.
+    void canalVenda_data()
+    {
+        QTest::addColumn<QStringList>("situacoes");
+        QTest::addColumn<bool>("unico");
+        QTest::newRow("nenhum") << QStringList() << false;
+        QTest::newRow("um ativo e um inativo") << QStringList{"A", "I"} << true;
+        QTest::newRow("dois ativos") << QStringList{"A", "A"} << false;
+    }
+    void canalVenda()
+    {
+        QFETCH(QStringList, situacoes);
+        QFETCH(bool, unico);
+        for (int k = 0; k < situacoes.size(); ++k)
+            m_f.exec(QStringLiteral("insert into CANALVENDA (CNV_COD, CNV_DES, CNV_SIT) values (?, 'CANAL', ?)"),
+                     {k + 1, situacoes.at(k)});
+        abreVenda({QStringLiteral("100")});
+        QCOMPARE(m_regras->CanalVendaUnico(), unico);
+    }
+};
+
+PDV_TEST_MAIN(TstMovVendaPagtoRules)
+#include "tst_movvendapagto_rules.moc"
