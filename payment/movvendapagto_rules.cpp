@@ -1,5 +1,6 @@
 #include <payment/movvendapagto_rules.h>
 
+#include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -7,6 +8,7 @@
 #include <core/formats.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
+#include <sale/servicosvenda.h>
 
 #include <algorithm>
 
@@ -26,8 +28,9 @@ bool editando(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.Stat
 
 } // namespace
 
-TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas)
-    : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_cdsTef(std::make_unique<TClientDataSet>())
+TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+                                         PortaoVenda &portao)
+    : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_portao(portao), m_cdsTef(std::make_unique<TClientDataSet>())
 {
     TClientDataSet &t = *m_cdsTef;
     t.SetName(QStringLiteral("CDSTEF"));
@@ -262,6 +265,25 @@ bool TMovVendaPagtoRules::FormaPermitida(const QString &formaDigitada) const
     st.setParam(0, codigo);
     st.execute();
     return st.next();
+}
+
+bool TMovVendaPagtoRules::LiberaCrediario()
+{
+    if (textoPagto(m_venda.CDSCadastro(), "MOV_FPA") != QLatin1String("4"))
+        return true;
+    const QString modo = prop("PRS_CRDV");
+    if (modo == QLatin1String("N") || modo == QLatin1String("S"))
+        return true;
+    const QString descricao = QStringLiteral("Venda na forma de pagamento crediário");
+    if (modo == QLatin1String("G")) {
+        if (!m_portao.pedeSenhaGerente(descricao))
+            return false;
+        AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                           QStringLiteral("Venda na forma de pagamento crediário liberada com senha gerente."), tuGerente,
+                           tpVendaPagto, 0);
+    }
+    return m_portao.autorizaOperacao(QStringLiteral("PRS_CRDV"), tpVendaPagto, descricao, m_venda.GetResumoVenda(),
+                                     &m_venda.mOcorrenciaSenha);
 }
 
 bool TMovVendaPagtoRules::FormaFixaPermite(const QString &formaDigitada) const

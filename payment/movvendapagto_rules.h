@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class PortaoVenda;
 class TClientDataSet;
 class TFrmDM;
 class TMovVendaParcelas;
@@ -32,12 +33,12 @@ struct TFormasParcela {
 
 // TMovVendaPagtoRules: one per showing of the payment form, over the sale screen's datasets (the
 // header, items and instalments of TMovVendaRules and its instalment rules TMovVendaParcelas) and
-// the data module's settings. It owns the card datasets of this payment (CDSTEF: the TEF card
+// the data module's settings; manager password and gate are the sale screen's. It owns the card datasets of this payment (CDSTEF: the TEF card
 // instalments already charged). It never opens a box: refusals are results with the system's
 // text. Database errors reach the caller.
 class TMovVendaPagtoRules {
 public:
-    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas);
+    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, PortaoVenda &portao);
     ~TMovVendaPagtoRules();
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
@@ -69,6 +70,10 @@ public:
     // A typed header method that is a payment method and among the allowed ones; any other opens
     // the method chooser.
     bool FormaPermitida(const QString &forma) const;
+    // Store credit (header method 4) by PRS_CRDV: "N" or "S" pass; "G" asks the manager password
+    // (noted in the sale's occurrences), then the gate; any other letter the gate "PRS_CRDV".
+    // Other methods pass. False: refused, the form clears the method.
+    bool LiberaCrediario();
     // A header method the condition's fixed method (MOV_FLJ) allows: that one, 10 or 11.
     bool FormaFixaPermite(const QString &forma) const;
 
@@ -106,6 +111,7 @@ private:
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
+    PortaoVenda &m_portao;
     std::unique_ptr<TClientDataSet> m_cdsTef;
     TFormasPagamento m_formas;
     Currency m_baseProduto;

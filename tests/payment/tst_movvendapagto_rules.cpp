@@ -3,6 +3,7 @@
 // grid, the down-payment split, the grid's sum check and the refusals of Esc.
 #include <payment/movvendapagto_rules.h>
 
+#include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
@@ -49,7 +50,7 @@ class TstMovVendaPagtoRules : public QObject {
         cab().Edit();
         auto *finaliza = m_tela->findChild<TMovVendaFinaliza *>();
         QVERIFY(finaliza);
-        m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), finaliza->Parcelas());
+        m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), finaliza->Parcelas(), m_servicos);
     }
     void poe(const char *campo, const QVariant &valor) { cab().FieldByName(QLatin1String(campo))->SetValue(valor); }
     void poeMoeda(const char *campo, const char *valor)
@@ -280,6 +281,61 @@ private slots:
         QCOMPARE(m_regras->FormasPermitidas(), QStringLiteral("1,2,9"));
         QCOMPARE(m_regras->FormaPermitida(forma), permitida);
         QCOMPARE(m_regras->FormaFixaPermite(forma), fixaPermite);
+    }
+
+    // Store credit as the header method, by PRS_CRDV: the manager password and the gate.
+    void liberaCrediario_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<bool>("portao");
+        QTest::addColumn<bool>("liberada");
+        QTest::addColumn<QStringList>("pedidos");
+        QTest::addColumn<int>("ocorrencias");
+        const QString titulo = QStringLiteral("Venda na forma de pagamento crediário");
+        QTest::newRow("sem liberação: N") << "4" << "N" << false << false << true << QStringList() << 0;
+        QTest::newRow("sem liberação: S") << "4" << "S" << false << false << true << QStringList() << 0;
+        QTest::newRow("gerente recusa") << "4" << "G" << false << true << false << QStringList{"senha " + titulo} << 0;
+        QTest::newRow("gerente libera, portão libera")
+            << "4" << "G" << true << true << true << QStringList{"senha " + titulo, "PRS_CRDV 2 " + titulo} << 1;
+        QTest::newRow("gerente libera, portão recusa")
+            << "4" << "G" << true << false << false << QStringList{"senha " + titulo, "PRS_CRDV 2 " + titulo} << 1;
+        QTest::newRow("outra letra: só o portão") << "4" << "J" << true << true << true
+                                                  << QStringList{"PRS_CRDV 2 " + titulo} << 0;
+        QTest::newRow("outra forma não pede nada") << "2" << "G" << false << false << true << QStringList() << 0;
+    }
+    void liberaCrediario()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, modo);
+        QFETCH(bool, senha);
+        QFETCH(bool, portao);
+        QFETCH(bool, liberada);
+        QFETCH(QStringList, pedidos);
+        QFETCH(int, ocorrencias);
+        m_f.setting("PRS_CRDV", modo);
+        QStringList feitos;
+        m_servicos.senhaGerente = [&](const QString &t) {
+            feitos << QStringLiteral("senha ") + t;
+            return senha;
+        };
+        m_servicos.autoriza = [&](const QString &chave, int tipo, const QString &descricao, const QString &,
+                                  TListaOcorrencia *lista) {
+            feitos << QStringLiteral("%1 %2 %3").arg(chave).arg(tipo).arg(descricao);
+            return portao && lista == &m_tela->Rules().mOcorrenciaSenha;
+        };
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_FPA", forma);
+        QCOMPARE(m_regras->LiberaCrediario(), liberada);
+        QCOMPARE(feitos, pedidos);
+        QCOMPARE(m_tela->Rules().mOcorrenciaSenha.Count(), ocorrencias);
+        if (ocorrencias) {
+            const TOcorrencia &o = m_tela->Rules().mOcorrenciaSenha.Items(0);
+            QCOMPARE(o.Mensagem(), QStringLiteral("Venda na forma de pagamento crediário liberada com senha gerente."));
+            QCOMPARE(o.Tipo(), tpVendaPagto);
+            QCOMPARE(o.Usuario(), tuGerente);
+        }
     }
 
     // A condition with instalment days takes cash out of the allowed methods and clears it.
