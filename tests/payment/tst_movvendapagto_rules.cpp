@@ -79,14 +79,20 @@ class TstMovVendaPagtoRules : public QObject {
     void vendaEmCheques(const QString &total)
     {
         ajustes(QStringLiteral("PRS_GAUP=N;PRS_TCH=S"));
+        vendaNaCondicao(2, 2, 30, total);
+        m_regras->Cria();
+    }
+    // The sale 81 of one item of 100 on the condition `cdp` with its method (sale date
+    // 15/01/2026), the total to pay `total`.
+    void vendaNaCondicao(int cdp, int forma, int dias, const QString &total)
+    {
         abreVenda({QStringLiteral("100")});
         poe("MOV_DTE", QDate(2026, 1, 15));
-        poe("MOV_CDP", 2);
-        poe("MOV_FLJ", 2);
-        poe("MOV_FPA", QStringLiteral("2"));
-        poe("CDP_DIAS", 30);
+        poe("MOV_CDP", cdp);
+        poe("MOV_FLJ", forma);
+        poe("MOV_FPA", QString::number(forma));
+        poe("CDP_DIAS", dias);
         poeMoeda("MOV_TOT", total.toLatin1().constData());
-        m_regras->Cria();
     }
     void ajustes(const QString &lista)
     {
@@ -150,13 +156,7 @@ private slots:
         QFETCH(QStringList, esperado);
         m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_CEN = ? where CDP_COD = 3"), {entrada});
         m_f.setting("PRS_GAUP", QStringLiteral("N"));
-        abreVenda({QStringLiteral("100")});
-        poe("MOV_DTE", QDate(2026, 1, 15));
-        poe("MOV_CDP", 3);
-        poe("MOV_FLJ", 4);
-        poe("MOV_FPA", QStringLiteral("4"));
-        poe("CDP_DIAS", 90);
-        poeMoeda("MOV_TOT", "100");
+        vendaNaCondicao(3, 4, 90, QStringLiteral("100"));
         poeMoeda("MOV_CRP", "20");
         poeMoeda("MOV_ABT", "10");
         poeMoeda("MOV_DEV", "5");
