@@ -12,6 +12,7 @@
 #include <openssl/bn.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
@@ -95,68 +96,158 @@ QString CertificateStore::path(const QString &name) const
     return {};
 }
 
-bool CertificateStore::read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error) const
-{
-    const auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    const QString file = path(name);
-    if (file.isEmpty())
-        return fail(QStringLiteral("Certificado não encontrado: ") + name);
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Não foi possível ler o certificado ") + name);
-    const QByteArray bytes = f.readAll();
+namespace {
 
+// What PKCS12_parse hands back, freed together.
+struct Pkcs12Parts {
+    EVP_PKEY *key = nullptr;
+    X509 *cert = nullptr;
+    STACK_OF(X509) *ca = nullptr;
+    Pkcs12Parts() = default;
+    Pkcs12Parts(const Pkcs12Parts &) = delete;
+    Pkcs12Parts &operator=(const Pkcs12Parts &) = delete;
+    ~Pkcs12Parts()
+    {
+        EVP_PKEY_free(key);
+        X509_free(cert);
+        sk_X509_pop_free(ca, X509_free);
+    }
+};
+
+bool failWith(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// Opens the PKCS#12 bytes with the password; old files fall back on the legacy provider.
+// The error texts carry the certificate's label, never the password.
+bool openPkcs12(const QByteArray &bytes, const QByteArray &password, const QString &label, Pkcs12Parts *parts,
+                QString *error)
+{
     BIO *bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
     PKCS12 *p12 = d2i_PKCS12_bio(bio, nullptr);
     BIO_free(bio);
-    if (!p12)
-        return fail(QStringLiteral("Arquivo de certificado inválido: ") + name);
-
+    if (!p12) {
+        ERR_clear_error();
+        return failWith(error, QStringLiteral("Arquivo de certificado inválido: ") + label);
+    }
     const QByteArray pass = password;  // keeps a terminating null for the library
     if (PKCS12_verify_mac(p12, pass.constData(), int(pass.size())) != 1) {
         PKCS12_free(p12);
         ERR_clear_error();
-        return fail(QStringLiteral("Senha do certificado incorreta: ") + name);
+        return failWith(error, QStringLiteral("Senha do certificado incorreta: ") + label);
     }
-    EVP_PKEY *key = nullptr;
-    X509 *cert = nullptr;
-    STACK_OF(X509) *ca = nullptr;
-    int ok = PKCS12_parse(p12, pass.constData(), &key, &cert, &ca);
+    int ok = PKCS12_parse(p12, pass.constData(), &parts->key, &parts->cert, &parts->ca);
     if (ok != 1) {
         ERR_clear_error();
         if (loadLegacyProvider())
-            ok = PKCS12_parse(p12, pass.constData(), &key, &cert, &ca);
+            ok = PKCS12_parse(p12, pass.constData(), &parts->key, &parts->cert, &parts->ca);
     }
     PKCS12_free(p12);
-    if (ok != 1 || !cert) {
+    if (ok != 1 || !parts->cert) {
         ERR_clear_error();
-        EVP_PKEY_free(key);
-        X509_free(cert);
-        sk_X509_pop_free(ca, X509_free);
-        return fail(QStringLiteral("Não foi possível abrir o certificado ") + name);
+        return failWith(error, QStringLiteral("Não foi possível abrir o certificado ") + label);
     }
+    return true;
+}
+
+QByteArray readBio(BIO *bio)
+{
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    QByteArray out(data, int(size));
+    BIO_free(bio);
+    return out;
+}
+
+QByteArray certificateToPem(X509 *cert)
+{
+    BIO *bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, cert);
+    return readBio(bio);
+}
+
+bool toKeyPair(const Pkcs12Parts &parts, const QString &label, CertificateKeyPair *pair, QString *error)
+{
+    if (!parts.key)
+        return failWith(error, QStringLiteral("O certificado não possui chave privada: ") + label);
+    if (!pair)
+        return true;
+    pair->certificatePem = certificateToPem(parts.cert);
+    // The key stays in memory only, unencrypted as the signer reads it; its buffer is wiped.
+    BIO *bio = BIO_new(BIO_s_secmem());
+    PEM_write_bio_PrivateKey(bio, parts.key, nullptr, nullptr, 0, nullptr, nullptr);
+    char *data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    pair->privateKeyPem = QByteArray(data, int(size));
+    BIO_free(bio);
+    pair->chainPem.clear();
+    for (int i = 0; i < sk_X509_num(parts.ca); ++i)
+        pair->chainPem << certificateToPem(sk_X509_value(parts.ca, i));
+    return true;
+}
+
+} // namespace
+
+CertificateKeyPair::~CertificateKeyPair()
+{
+    // A copy still sharing the bytes wipes them when it goes.
+    if (!privateKeyPem.isEmpty() && privateKeyPem.isDetached())
+        OPENSSL_cleanse(privateKeyPem.data(), size_t(privateKeyPem.size()));
+}
+
+bool CertificateStore::read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error) const
+{
+    const QString file = path(name);
+    if (file.isEmpty())
+        return failWith(error, QStringLiteral("Certificado não encontrado: ") + name);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("Não foi possível ler o certificado ") + name);
+    Pkcs12Parts parts;
+    if (!openPkcs12(f.readAll(), password, name, &parts, error))
+        return false;
     if (info) {
         info->nome = name;
-        info->titular = commonName(X509_get_subject_name(cert));
-        info->emissor = commonName(X509_get_issuer_name(cert));
-        if (BIGNUM *bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(cert), nullptr)) {
+        info->titular = commonName(X509_get_subject_name(parts.cert));
+        info->emissor = commonName(X509_get_issuer_name(parts.cert));
+        if (BIGNUM *bn = ASN1_INTEGER_to_BN(X509_get0_serialNumber(parts.cert), nullptr)) {
             char *hex = BN_bn2hex(bn);
             info->serie = QString::fromLatin1(hex);
             OPENSSL_free(hex);
             BN_free(bn);
         }
-        info->validoDe = toDateTime(X509_get0_notBefore(cert));
-        info->validoAte = toDateTime(X509_get0_notAfter(cert));
-        info->temChave = key != nullptr;
+        info->validoDe = toDateTime(X509_get0_notBefore(parts.cert));
+        info->validoAte = toDateTime(X509_get0_notAfter(parts.cert));
+        info->temChave = parts.key != nullptr;
     }
-    EVP_PKEY_free(key);
-    X509_free(cert);
-    sk_X509_pop_free(ca, X509_free);
     return true;
+}
+
+bool CertificateStore::loadKeyPair(const QString &name, const QByteArray &password, CertificateKeyPair *pair,
+                                   QString *error) const
+{
+    const QString file = path(name);
+    if (file.isEmpty())
+        return failWith(error, QStringLiteral("Certificado não encontrado: ") + name);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("Não foi possível ler o certificado ") + name);
+    Pkcs12Parts parts;
+    return openPkcs12(f.readAll(), password, name, &parts, error) && toKeyPair(parts, name, pair, error);
+}
+
+bool CertificateStore::loadKeyPairFromFile(const QString &file, const QByteArray &password, CertificateKeyPair *pair,
+                                           QString *error)
+{
+    const QString label = QFileInfo(file).fileName();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return failWith(error, QStringLiteral("Certificado não encontrado: ") + file);
+    Pkcs12Parts parts;
+    return openPkcs12(f.readAll(), password, label, &parts, error) && toKeyPair(parts, label, pair, error);
 }
 
 bool CertificateStore::remove(const QString &name) const

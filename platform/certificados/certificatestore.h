@@ -4,6 +4,7 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -15,6 +16,19 @@ struct CertificateInfo {
     QDateTime validoDe;
     QDateTime validoAte;
     bool temChave = false;
+};
+
+// A certificate with its private key, both PEM, handed to the signer and to the HTTPS client
+// in memory. The key text is wiped when the object goes.
+struct CertificateKeyPair {
+    QByteArray certificatePem;
+    QByteArray privateKeyPem;
+    QList<QByteArray> chainPem;  // the issuers the file carries, if any
+    CertificateKeyPair() = default;
+    CertificateKeyPair(const CertificateKeyPair &) = default;
+    CertificateKeyPair &operator=(const CertificateKeyPair &) = default;
+    ~CertificateKeyPair();
+    bool isEmpty() const { return certificatePem.isEmpty() || privateKeyPem.isEmpty(); }
 };
 
 // Lists, reads and deletes the certificates of one folder. Old A1 files protected with
@@ -35,6 +49,13 @@ public:
     // False with the reason in *error (wrong password, damaged file, not found).
     bool read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error = nullptr) const;
     bool remove(const QString &name) const;
+    // The certificate and its key in memory, for signing and client authentication. False
+    // with the reason in *error, as read(); a file without a private key is refused.
+    bool loadKeyPair(const QString &name, const QByteArray &password, CertificateKeyPair *pair,
+                     QString *error = nullptr) const;
+    // The same for a PKCS#12 file given by path (the configured certificate file).
+    static bool loadKeyPairFromFile(const QString &file, const QByteArray &password, CertificateKeyPair *pair,
+                                    QString *error = nullptr);
 
 private:
     QString m_folder;

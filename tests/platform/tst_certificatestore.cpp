@@ -2,6 +2,7 @@
 // wrong passwords that never show up in the error, unsafe names and deleting.
 #include <platform/certificados/certificatestore.h>
 
+#include <tests/support/testcertificates.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QProcess>
@@ -13,26 +14,16 @@ class TstCertificateStore : public QObject {
 
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/certstore-XXXXXX")};
 
-    bool openssl(const QStringList &args)
-    {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
-        p.start(QStringLiteral("openssl"), args);
-        return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
-            QSKIP("openssl command not available to make the test certificates");
-        QVERIFY(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "k.pem", "-out", "c.pem", "-days", "30",
-                         "-subj", "/CN=LOJA TESTE LTDA:11222333000181"}));
-        QVERIFY(openssl({"pkcs12", "-export", "-inkey", "k.pem", "-in", "c.pem", "-out", "LOJA NOVA.pfx", "-passout",
-                         "pass:segredo-123"}));
-        QVERIFY(openssl({"pkcs12", "-export", "-legacy", "-inkey", "k.pem", "-in", "c.pem", "-out", "LOJA ANTIGA.p12",
-                         "-passout", "pass:segredo-123"}));
-        QFile::remove(m_dir.filePath(QStringLiteral("k.pem")));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(m_dir.path(), QStringLiteral("LOJA NOVA"), QStringLiteral("LOJA TESTE LTDA:11222333000181"),
+                                         QStringLiteral("segredo-123"), &erro),
+                 qPrintable(erro));
+        // One file of each kind under its own name; the certificate alone is no store entry.
+        QVERIFY(QFile::rename(m_dir.filePath(QStringLiteral("LOJA NOVA-legacy.p12")), m_dir.filePath(QStringLiteral("LOJA ANTIGA.p12"))));
+        QFile::remove(m_dir.filePath(QStringLiteral("LOJA NOVA.crt")));
     }
 
     void lista()
@@ -84,6 +75,36 @@ private slots:
         CertificateStore store(m_dir.path());
         QCOMPARE(store.path(nome), QString());
         QVERIFY(!store.remove(nome));
+    }
+
+    void carregaChave_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QByteArray>("senha");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("arquivo atual") << "LOJA NOVA" << QByteArray("segredo-123") << "";
+        QTest::newRow("arquivo antigo") << "LOJA ANTIGA" << QByteArray("segredo-123") << "";
+        QTest::newRow("senha errada") << "LOJA NOVA" << QByteArray("outra-senha") << "Senha do certificado incorreta: LOJA NOVA";
+        QTest::newRow("inexistente") << "OUTRA" << QByteArray("segredo-123") << "Certificado não encontrado: OUTRA";
+    }
+    void carregaChave()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QByteArray, senha);
+        QFETCH(QString, erro);
+        CertificateStore store(m_dir.path());
+        CertificateKeyPair pair;
+        QString motivo;
+        const bool ok = store.loadKeyPair(nome, senha, &pair, &motivo);
+        QCOMPARE(ok, erro.isEmpty());
+        QCOMPARE(motivo, erro);
+        if (ok) {
+            QVERIFY(pair.certificatePem.startsWith("-----BEGIN CERTIFICATE-----"));
+            QVERIFY(pair.privateKeyPem.startsWith("-----BEGIN PRIVATE KEY-----"));
+        } else {
+            QVERIFY(pair.isEmpty());
+            QVERIFY(!motivo.contains(QString::fromLatin1(senha)));
+        }
     }
 
     void exclui()
