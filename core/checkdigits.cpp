@@ -60,6 +60,18 @@ QString DigitoModulo11(const QString &codigo, bool doisDigitos)
     return QString::number(first) + QString::number(modulo11(digits + QString::number(first)));
 }
 
+QString DigitoModulo10(const QString &codigo)
+{
+    int sum = 0;
+    for (int i = 0; i < codigo.size(); ++i) {
+        int product = digitAt(codigo, i) * (i % 2 == 0 ? 1 : 2);
+        if (product > 9)
+            product = product / 10 + product % 10;
+        sum += product;
+    }
+    return QString::number((10 - sum % 10) % 10);
+}
+
 QString DigitoControleCheque(const QString &campo)
 {
     const QString digits = digitsOnly(campo);

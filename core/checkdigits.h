@@ -11,6 +11,11 @@ QString DigitoEAN13(const QString &codigo);
 // Modulo 11 over the code's digits, weights 9 down to 2 from the right (repeating); a remainder
 // of 0 or 1 gives 0. With doisDigitos a second digit over the digits and the first one.
 QString DigitoModulo11(const QString &codigo, bool doisDigitos = false);
+// Modulo 10 of the IBGE municipality codes (and of the fiscal kits): weights 1, 2, 1, 2... from
+// the left, a product above 9 counting the sum of its digits, 10 - (sum mod 10), 0 for 10. The
+// check digit of a municipality is this over its first six digits. A character that is not a
+// digit throws std::invalid_argument.
+QString DigitoModulo10(const QString &codigo);
 // Control digit of a cheque field: weights n+1 down to 2 from the left, ((S*10) mod 11) mod 10.
 QString DigitoControleCheque(const QString &campo);
 

@@ -97,6 +97,8 @@ template <typename Visit>
 void evalXPath(const XmlDocument &doc, const QString &xpath, const QString &aNamespace, Visit visit)
 {
     xmlXPathContextPtr ctx = xmlXPathNewContext(doc.doc());
+    // Relative paths (".//x") start at the document.
+    ctx->node = reinterpret_cast<xmlNodePtr>(doc.doc());
     static const QRegularExpression decl(QStringLiteral("xmlns:([A-Za-z_][\\w.-]*)\\s*=\\s*[\"']([^\"']*)[\"']"));
     for (auto it = decl.globalMatch(aNamespace); it.hasNext();) {
         const auto m = it.next();

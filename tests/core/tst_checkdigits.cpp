@@ -54,6 +54,22 @@ private slots:
         QCOMPARE(DigitoModulo11(codigo, dois), digito);
     }
 
+    void modulo10_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("digito");
+        QTest::newRow("São Paulo") << "355030" << "8";
+        QTest::newRow("Rio de Janeiro") << "330455" << "7";
+        QTest::newRow("soma múltipla de 10") << "0" << "0";
+    }
+    void modulo10()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(QString, digito);
+        QCOMPARE(DigitoModulo10(codigo), digito);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DigitoModulo10(QStringLiteral("35A030")));
+    }
+
     void cheque()
     {
         // 1x4 + 2x3 + 3x2 = 16; 160 mod 11 = 6.

@@ -6,9 +6,12 @@
 #include <core/validators.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
+
+#include <functional>
 
 using namespace nfce;
 
@@ -209,6 +212,161 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, esperado);
         QCOMPARE(TratarCaracteresEspeciaisXml(texto), esperado);
+    }
+
+    void municipio_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("São Paulo") << "3550308" << true;
+        QTest::newRow("dígito errado") << "3550309" << false;
+        QTest::newRow("exceção da lista") << "2201919" << true;
+        QTest::newRow("vazio") << "" << false;
+        QTest::newRow("não numérico") << "35503A8" << false;
+        QTest::newRow("curto") << "355030" << false;
+    }
+    void municipio()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, valido);
+        QCOMPARE(ValidarCodigoMunicipio(codigo), valido);
+    }
+
+    void datas_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("hora");
+        QTest::newRow("data e hora") << "2024-05-17T10:20:30-03:00" << "17/05/2024 10:20:30" << "10:20:30";
+        QTest::newRow("só data") << "2024-05-17" << "17/05/2024" << "Erro na conversão de horas: hora inválida";
+        QTest::newRow("vazio") << "  " << "" << "";
+        QTest::newRow("formato brasileiro") << "17/05/2024" << "Erro na conversão de datas: ano inválido"
+                                            << "Erro na conversão de horas: hora inválida";
+        QTest::newRow("dia que não é número") << "2024-05-xx" << "Erro na conversão de datas: dia inválido"
+                                              << "Erro na conversão de horas: hora inválida";
+        QTest::newRow("tamanho errado") << "2024-5-17" << "Erro na conversão de datas: data inválida"
+                                        << "Erro na conversão de horas: hora inválida";
+        QTest::newRow("minuto inválido") << "2024-05-17T10:xx:30-03:00" << "17/05/2024 10:xx:30"
+                                         << "Erro na conversão de horas: minuto inválido";
+    }
+    void datas()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QString, data);
+        QFETCH(QString, hora);
+        const auto texto = [](const std::function<QString()> &f) {
+            try {
+                return f();
+            } catch (const EzovNFCeConvertDateException &e) {
+                return e.message();
+            }
+        };
+        QCOMPARE(texto([&] { return ConverterDataXml(entrada); }), data);
+        QCOMPARE(texto([&] { return ConverterHoraXml(entrada); }), hora);
+    }
+
+    void dataParaData_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("válida") << "2024-02-29" << "";
+        QTest::newRow("29 de fevereiro sem bissexto") << "2023-02-29" << "Erro na conversão de datas: data inválida";
+        QTest::newRow("mês 13") << "2024-13-01" << "Erro na conversão de datas: data inválida";
+        QTest::newRow("dia curto") << "2024-05-1" << "Erro na conversão de datas: dia inválido";
+    }
+    void dataParaData()
+    {
+        QFETCH(QString, entrada);
+        QFETCH(QString, erro);
+        try {
+            QCOMPARE(ConverterDataXmlParaDateTime(entrada), QDate(2024, 2, 29));
+            QVERIFY(erro.isEmpty());
+        } catch (const EzovNFCeConvertDateException &e) {
+            QCOMPARE(e.message(), erro);
+        }
+    }
+
+    void dataHoraXml()
+    {
+        QVERIFY(IsDataHoraXml(QStringLiteral("2024-05-17T10:20:30")));
+        QVERIFY(IsDataHoraXml(QStringLiteral("2024-05-17T10:20:30-03:00")));
+        QVERIFY(!IsDataHoraXml(QStringLiteral("2024-05-17 10:20:30")));
+        QCOMPARE(FormatarDataHoraXml(QStringLiteral("17/05/2024 10:20:30")), QStringLiteral("2024-05-17T10:20:30"));
+        QCOMPARE(FormatarDataHoraXml(QStringLiteral(" 2024-05-17T10:20:30-03:00 ")), QStringLiteral("2024-05-17T10:20:30-03:00"));
+        QVERIFY(IsDataHoraXml(FormatarDataHoraXml(QString())));
+        QVERIFY(ValidarDataHora(QString()));
+        QVERIFY(!ValidarDataHora(QStringLiteral("31/02/2024")));
+        QVERIFY_THROWS_EXCEPTION(EzovNFCeConvertDateException, FormatarDataHoraXml(QStringLiteral("ontem")));
+    }
+
+    void pastas()
+    {
+        QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/pastas-XXXXXX"));
+        const QByteArray antes = qgetenv("PDV_PROGRAM_ROOT");
+        qputenv("PDV_PROGRAM_ROOT", dir.path().toUtf8() + '/');
+        QCOMPARE(ExpandirDiretorio(QStringLiteral("Log\\")), dir.path() + QStringLiteral("/Log/"));
+        QCOMPARE(ExpandirDiretorio(QString()), QString());
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Templates/vm60"))));
+        // An existing folder gets its separator.
+        QCOMPARE(ExpandirDiretorio(QStringLiteral("Templates\\vm60")), dir.path() + QStringLiteral("/Templates/vm60/"));
+        QCOMPARE(ExpandirDiretorio(dir.filePath(QStringLiteral("Templates"))), dir.path() + QStringLiteral("/Templates/"));
+        if (antes.isEmpty())
+            qunsetenv("PDV_PROGRAM_ROOT");
+        else
+            qputenv("PDV_PROGRAM_ROOT", antes);
+
+        QString caminho = QStringLiteral("/app/NFCe/Templates/vm50");
+        QCOMPARE(PosVersaoManualDiretorio(caminho), 20);
+        RemoverVersaoDiretorio(caminho);
+        QCOMPARE(caminho, QStringLiteral("/app/NFCe/Templates/"));
+        QCOMPARE(PosVersaoManualDiretorio(QStringLiteral("C:\\app\\Templates\\Vm60\\")), 17);
+        QCOMPARE(PosVersaoManualDiretorio(QStringLiteral("/app/Templates/")), 0);
+    }
+
+    void xmlDaNota()
+    {
+        const QString nota = QStringLiteral(
+            "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe%1\"><ide/></infNFe>"
+            "<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo/><DigestValue>abc=</DigestValue></Signature></NFe>")
+                                 .arg(kUtilsChave);
+        QCOMPARE(GetIdNota(nota), QStringLiteral("NFe") + kUtilsChave);
+        QCOMPARE(GetIdNotaXPath(nota, false), kUtilsChave);
+        QCOMPARE(GetIdNotaXPath(nota, true), QStringLiteral("NFe") + kUtilsChave);
+        QCOMPARE(GetChaveIdInfNFe(nota), kUtilsChave);
+        QVERIFY(GetNotaXPath(0, nota, false, true).startsWith(QStringLiteral("<infNFe")));
+        QVERIFY(GetNotaXPath(1, nota, false, true).isEmpty());
+        QVERIFY(ObterElementoRaiz(nota).startsWith(QStringLiteral("<NFe")));
+        QVERIFY(IsXmlAssinado(nota));
+        QVERIFY(ValidarDigestValue(nota, QStringLiteral("<protNFe><infProt><digVal>abc=</digVal></infProt></protNFe>")));
+        QVERIFY_THROWS_EXCEPTION(EzovNFCeException, GetIdNota(QStringLiteral("<NFe/>")));
+        QCOMPARE(MontarTag(QStringLiteral("xNome"), QString(), false), QString());
+        QCOMPARE(MontarTagCNPJCPF(true, QStringLiteral("11144477735")), QStringLiteral("<CPF>11144477735</CPF>"));
+        QCOMPARE(MontarTagCNPJCPF(true, QStringLiteral("12345678000100")), QStringLiteral("<CNPJ>12345678000100</CNPJ>"));
+        QCOMPARE(RemoverCDATA(QStringLiteral("<q><![cdata[x]]></q>")), QStringLiteral("<q>x</q>"));
+        const QString eventos = QStringLiteral("<envEvento><evento><infEvento Id=\"a\"/></evento><evento><infEvento Id=\"b\"/></evento></envEvento>");
+        QCOMPARE(GetNumInfEventos(eventos), 2);
+        QCOMPARE(GetNumInfEventos(QStringLiteral("<quebrado")), 0);
+        QCOMPARE(GetInfEvento(1, eventos), QStringLiteral("<infEvento Id=\"b\"/>"));
+    }
+
+    void codigos()
+    {
+        QCOMPARE(GetCodigoUF(QStringLiteral("SP")), QStringLiteral("35"));
+        QCOMPARE(GetCodigoUF(QStringLiteral("AN")), QStringLiteral("91"));
+        QCOMPARE(GetCodigoUF(QStringLiteral("XX")), QString());
+        QVERIFY(IsCodigoOrgaoValido(35) && IsCodigoOrgaoValido(91) && !IsCodigoOrgaoValido(34) && !IsCodigoOrgaoValido(18));
+        QVERIFY(IsEnderecoIP(QStringLiteral("192.168.0.10")) && !IsEnderecoIP(QStringLiteral("192.168.0")));
+        QVERIFY(IsUrl(QStringLiteral("https://www.fazenda.sp.gov.br/nfce/qrcode")) && !IsUrl(QStringLiteral("sem url")));
+        QVERIFY(ValidarMascara(QStringLiteral("aB1-"), QStringLiteral("&@#-")) && !ValidarMascara(QStringLiteral("AB1-"), QStringLiteral("&@#-")));
+        QCOMPARE(DividirString(QStringLiteral("a;b,,c"), QStringLiteral(";,")), (QStringList{"a", "b", "", "c"}));
+        QVERIFY(DividirString(QString(), QStringLiteral(";")).isEmpty());
+        QVERIFY(ValorDentroTolerancia(10.01, 10.0, 0.01) && !ValorDentroTolerancia(10.02, 10.0, 0.01));
+        // The older layout's key: nine-digit cNF, no tpEmis.
+        const QString antiga = MontarChaveNFCeSemTpEmis(QStringLiteral("2024-05-17"), QStringLiteral("35"), QStringLiteral("12345678000100"),
+                                                        QStringLiteral("65"), QStringLiteral("1"), QStringLiteral("123"), QStringLiteral("12345678"));
+        QCOMPARE(antiga.size(), 44);
+        QCOMPARE(antiga.mid(34, 9), QStringLiteral("012345678"));
+        QCOMPARE(antiga.right(1), CalcularDigitoModulo11(antiga.left(43)));
     }
 
     void stringParse()

@@ -139,6 +139,9 @@ private slots:
         QStringList chaves = u.XPathSelectNodes(kUdiduLote, QStringLiteral("//n:infProt/n:chNFe"),
                                                 QStringLiteral("xmlns:n=\"http://www.portalfiscal.inf.br/nfe\""), true);
         QCOMPARE(chaves, (QStringList{QStringLiteral("3524"), QStringLiteral("3525")}));
+        QCOMPARE(u.XPathSelectNodes(kUdiduLote, QStringLiteral(".//n:infProt/n:cStat"),
+                                    QStringLiteral("xmlns:n=\"http://www.portalfiscal.inf.br/nfe\""), true),
+                 (QStringList{QStringLiteral("100"), QStringLiteral("110")}));
         QString versao;
         QVERIFY(u.XPathSelectSingleNode(kUdiduLote, QStringLiteral("//@versao"), &versao, {}, true));
         QCOMPARE(versao, QStringLiteral("4.00"));
