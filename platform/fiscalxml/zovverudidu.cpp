@@ -86,7 +86,7 @@ std::shared_ptr<xmlSchema> loadSchema(const QString &path, QStringList *errors)
     xmlSchemaPtr schema = xmlSchemaParse(parser);
     xmlSchemaFreeParserCtxt(parser);
     if (!schema)
-        throw EFiscalXmlError(QStringLiteral("Não foi possível ler o esquema %1").arg(path));
+        throw EFiscalXmlError(QStringLiteral("Não foi possível ler o esquema %1: %2").arg(path, errors->value(0)));
     std::shared_ptr<xmlSchema> shared(schema, xmlSchemaFree);
     cache.schemas.insert(key, shared);
     return shared;
