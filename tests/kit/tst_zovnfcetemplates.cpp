@@ -3,9 +3,11 @@
 // the templates folder for the older manuals.
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcetemplates.h>
+#include <platform/fiscalxml/zovverudidu.h>
 
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
@@ -160,6 +162,33 @@ private slots:
     {
         QCOMPARE(TzovNFCeTemplates::NomesTemplates().size(), 44);
         QCOMPARE(TzovNFCeTemplates::NomesTemplates().last(), QStringLiteral("menufiscal.xml"));
+    }
+
+    void amostrasValidasPeloEsquema()
+    {
+        // The samples around a part under validation must pass the schema once the part is valid.
+        const QString esquema = QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(QStringLiteral("enviNFe_v4.00.xsd"));
+        const QString cabecalho = TzovNFCeTemplates::LoadTemplate(vm60, QStringLiteral("SP"), QStringLiteral("valida_cabecalho.xml"));
+        const QString item = TzovNFCeTemplates::LoadTemplate(vm60, QStringLiteral("SP"), QStringLiteral("valida_item.xml"));
+        QString lote = cabecalho;
+        lote.replace(QStringLiteral("%s"), item);
+        TzovVerUdidu u;
+        try {
+            u.ValidateSchema(lote, QStringLiteral("http://www.portalfiscal.inf.br/nfe"), esquema);
+        } catch (const EFiscalXmlError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        QString infNFe;
+        QVERIFY(u.XPathSelectSingleNode(lote, QStringLiteral("//*[local-name()=\"infNFe\"]"), &infNFe));
+        // The note's element read alone declares its namespace; inside NFe it inherits it.
+        infNFe.replace(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""), QString());
+        QString comNota = TzovNFCeTemplates::LoadTemplate(vm60, QStringLiteral("SP"), QStringLiteral("valida_itemcabec.xml"));
+        comNota.replace(QStringLiteral("%s"), infNFe);
+        try {
+            u.ValidateSchema(comNota, QStringLiteral("http://www.portalfiscal.inf.br/nfe"), esquema);
+        } catch (const EFiscalXmlError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
     }
 
     void arquivosDosManuaisAntigos()
