@@ -1,7 +1,7 @@
 // Cancelling the last fiscal coupon and reversing its sale.
 #include <fiscal/dm_cancelacupom.h>
 
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -2,7 +2,7 @@
 #include <sale/servicosvenda.h>
 #include <sale/camposvenda.h>
 
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>

@@ -1,7 +1,7 @@
 // F8 of the counter sale: from the checks to the committed sale.
 #include <sale/movvenda_fechamento.h>
 
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 #include <core/calculations.h>
 #include <core/check.h>
 #include <core/clientdataset.h>

@@ -3,7 +3,7 @@
 #include <sale/movvenda_fechamento.h>
 #include <sale/camposvenda.h>
 
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>

@@ -172,6 +172,28 @@ void addCaixaSteps(StepBuilder &b)
     for (const char *c : {"REC_VMU", "REC_VJU", "REC_VDE", "REC_VTP"})
         b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD %1 NUMERIC(15,2) DEFAULT 0").arg(QLatin1String(c)));
     b.run(kBalanceTrigger).run(kPaymentTrigger).run(kBalanceFill);
+
+    // The manual till operations: cheques written without status, backup flag or document kind
+    // take them from the table; the chart of accounts their account is chosen from; and the
+    // payment register keyed by the document's COO, so the payment of a document that is no sale
+    // (R07_MOV null) has a row.
+    b.step(QStringLiteral("2501350"));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_BKP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_CMP VARCHAR(3) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_PLA INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ALTER CHQ_STS SET DEFAULT 1"));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ALTER CHQ_TIF SET DEFAULT 2"));
+    b.run(QStringLiteral("UPDATE CHEQUE SET CHQ_BKP = 'N' WHERE CHQ_BKP IS NULL"));
+    b.run(QStringLiteral("UPDATE CHEQUE SET CHQ_STS = 1 WHERE CHQ_STS IS NULL"));
+    b.run(QStringLiteral("UPDATE CHEQUE SET CHQ_TIF = 2 WHERE CHQ_TIF IS NULL"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE PLANODECONTAS (
+            PLA_COD INTEGER NOT NULL,
+            PLA_NOM VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            PLA_TIP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
+            CONSTRAINT PK_PLA_COD PRIMARY KEY (PLA_COD)))"));
+    b.guarded(QStringLiteral("ALTER TABLE RELATORIOR07 DROP CONSTRAINT PK_R07_NFE"));
+    b.run(QStringLiteral("ALTER TABLE RELATORIOR07 ALTER R07_MOV DROP NOT NULL"));
+    b.guarded(QStringLiteral("ALTER TABLE RELATORIOR07 ADD CONSTRAINT PK_R07_NFE PRIMARY KEY (R07_NFE, R07_COO, R07_FPA)"));
 }
 
 } // namespace Schema

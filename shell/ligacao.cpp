@@ -8,6 +8,7 @@
 #include <shell/trocasenha.h>
 
 #include <access/informaoperador.h>
+#include <cash/movopnaofiscal.h>
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
@@ -62,3 +63,5 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
 }
+
+void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

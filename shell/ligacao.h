@@ -4,6 +4,7 @@
 #pragma once
 
 class TFrmDM;
+class ServicosCaixa;
 class ServicosFechamento;
 class ServicosFiscais;
 class ServicosPesVenda;
@@ -15,3 +16,6 @@ void InstalaFabricas();
 // services exist; all outlive every screen.
 void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, ServicosFechamento &fechamento,
                ServicosPesVenda &pesVenda);
+// The till's screens (manual operations, cheques) once the till's services exist; both outlive
+// every screen.
+void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa);

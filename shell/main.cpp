@@ -7,6 +7,7 @@
 #include <shell/ligacao.h>
 #include <shell/servicosfechamento.h>
 #include <shell/principal.h>
+#include <shell/servicoscaixa.h>
 #include <shell/servicosfiscais.h>
 #include <shell/servicospesvenda.h>
 #include <shell/servicosvenda.h>
@@ -77,6 +78,8 @@ int executa(QApplication &app, bool &reiniciar)
     ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar());
     ServicosPesVenda pesVenda(*dm);
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
+    ServicosCaixaPrograma caixa(*dm, fiscais);
+    LigaTelasCaixa(*dm, caixa);
     // The program files' digests are read while the operator looks at the start screen.
     if (fiscais.arquivoAuxiliar().TipoPDV() == 0)
         fiscais.md5().PreparaDigestos();

@@ -11,6 +11,8 @@
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
 
+#include <framework/parametro.h>
+
 #include <core/clientdataset.h>
 #include <core/check.h>
 #include <core/dm.h>
@@ -952,7 +954,7 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
     abreTela(*item);
 }
 
-void TFrmPrincipalPAF::abreTela(const ItemMenu &item)
+void TFrmPrincipalPAF::abreTela(const ItemMenu &item, TParametro *parametro)
 {
     if (item.tela.isEmpty())
         return;
@@ -960,6 +962,7 @@ void TFrmPrincipalPAF::abreTela(const ItemMenu &item)
         QApplication::setOverrideCursor(Qt::WaitCursor);
         TFormulario f;
         f.SetFormClass(item.tela);
+        f.SetParametro(parametro);
         f.SetModal(true);
         f.SetAOwner(this);
         QApplication::restoreOverrideCursor();
@@ -1028,7 +1031,13 @@ void TFrmPrincipalPAF::lancamentoManual(const ItemMenu &item)
     const QString recusa = PrincipalRules(FrmDM ? FrmDM->QryPropriedade() : vazio).RecusaLancamentoManual();
     if (!recusa.isEmpty())
         return Messages::information(recusa);
-    abreTela(item);
+    // The screen tells the four operations apart by their code.
+    TParametro parametro;
+    parametro.Parametro = item.nome.endsWith(QLatin1String("Suprimento")) ? QStringLiteral("SU")
+                          : item.nome.endsWith(QLatin1String("Sangria"))  ? QStringLiteral("SA")
+                          : item.nome.endsWith(QLatin1String("Pagamento")) ? QStringLiteral("PG")
+                                                                           : QStringLiteral("RC");
+    abreTela(item, &parametro);
     HabilitaBotao(VerificaEstadoECF());
 }
 

@@ -39,6 +39,7 @@ public:
 };
 
 class ServicosFiscais;
+class TParametro;
 
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
@@ -145,7 +146,7 @@ private:
     QMenu *criaMenu(ListaMenu &lista, const QString &titulo, QWidget *dono);
     void aplicaVisibilidade(ListaMenu &lista);
     void executaItem(const QString &nome);
-    void abreTela(const ItemMenu &item);
+    void abreTela(const ItemMenu &item, TParametro *parametro = nullptr);
     void lancamentoManual(const ItemMenu &item);
     void abreSobre();
     void AbreConfiguracaoSistema();

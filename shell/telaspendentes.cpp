@@ -17,7 +17,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovNotaFiscal", "notas fiscais"},
     {"TFrmMovVendaDAV", "DAV"},
     {"TFrmMovCaixa", "caixa"},
-    {"TFrmMovOpNaoFiscal", "caixa"},
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.

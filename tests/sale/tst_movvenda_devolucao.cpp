@@ -6,7 +6,7 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

@@ -6,6 +6,7 @@
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
 #include <shell/principal.h>
+#include <shell/servicoscaixa.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
 #include <shell/servicospesvenda.h>
@@ -69,7 +70,8 @@ void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
 // The menu items whose screen or function the program has, and what the cashier meets first
 // when choosing one: the form (closed at once), or the question (answered no) or notice.
 // `preparo` is what the item needs to be on: "suporte" the maker-support mode, "dav" the pre-sale
-// documents in use, "relatorio" a managerial report open on the printer.
+// documents in use, "relatorio" a managerial report open on the printer, "lancamento" manual
+// till operations allowed.
 struct TelaConstruida {
     const char *linha;
     const char *item;
@@ -98,6 +100,10 @@ const QList<TelaConstruida> &telasConstruidas()
          "informação: Este PAF-ECF não executa funções de baixa de estoque com \rbase em índices técnicos de "
          "produção, não podendo ser \rutilizado por estabelecimento que necessite deste recurso."},
         {"DAVs emitidos", "MenDAVEmitidos", "informação: Função não suportada pelo modelo de ECF utilizado", "dav"},
+        {"suprimento", "MenMovSuprimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
+        {"sangria", "MenMovSangria", "tela: FrmMovOpNaoFiscal", "lancamento"},
+        {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
+        {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
     };
     return lista;
 }
@@ -115,6 +121,7 @@ class TstLigacao : public QObject {
     std::unique_ptr<ServicosVendaPrograma> m_venda;
     std::unique_ptr<ServicosFechamento> m_fechamento;
     std::unique_ptr<ServicosPesVenda> m_pesVenda;
+    std::unique_ptr<ServicosCaixaPrograma> m_caixa;
     QString m_raiz;
     std::optional<QByteArray> m_tmpdir;
 
@@ -230,6 +237,8 @@ private slots:
         m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar());
         m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm);
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
+        m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais);
+        LigaTelasCaixa(*m_dm, *m_caixa);
         preparaEstacao();
         // The upgrade engine offers updates and digests the executable through the program's update.
         QVERIFY(m_dm->Versao());
@@ -240,6 +249,7 @@ private slots:
     {
         QVERIFY2(g_recusas.isEmpty(), qPrintable(g_recusas.join(QLatin1Char('\n'))));
         m_pesVenda.reset();
+        m_caixa.reset();
         m_fechamento.reset();
         m_venda.reset();
         m_fiscais.reset();
@@ -273,6 +283,10 @@ private slots:
             setPropriedade(QStringLiteral("PRS_ECP"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
+        else if (preparo == QLatin1String("lancamento")) {
+            setPropriedade(QStringLiteral("PRS_PER"), QStringLiteral("S"));
+            setPropriedade(QStringLiteral("PRS_PEG"), QStringLiteral("S"));
+        }
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
         TFrmPrincipalPAF frame(*m_fiscais);

@@ -1,6 +1,6 @@
 // The till's movement writer against a copy of the upgraded database: what lands where,
 // and which totals the database moves.
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 
 #include <core/fbdatabase.h>
 #include <tests/support/templatedatabase.h>

@@ -1,5 +1,5 @@
 // The till's records: kind names, tender columns, the open till and the movement writer.
-#include <cash/movimentocaixa.h>
+#include <core/movimentocaixa.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>

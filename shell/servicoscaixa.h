@@ -1,0 +1,29 @@
+// The program's services of the till's screens: the printer station and the auxiliary file of
+// the fiscal services, the manager password on the data module's connection.
+#pragma once
+
+#include <cash/servicoscaixa.h>
+
+class ServicosFiscais;
+class TFrmDM;
+
+// ServicosCaixaPrograma: built once by the program beside the fiscal services (shell/main.cpp)
+// and handed to RegistraTelasCaixa through LigaTelasCaixa. The chart of accounts, customer and
+// salesperson registrations are not in the program yet: their choosers tell the operator, write
+// it to the log and answer "cancelled"; the daily stock snapshot writes to the log what was missed.
+class ServicosCaixaPrograma : public ServicosCaixa {
+public:
+    ServicosCaixaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
+
+    EcfStation &estacao() override;
+    PafAuxiliaryFile &arquivoAuxiliar() override;
+    bool pedeSenhaGerente(const QString &titulo) override;
+    void abreEstoqueDiario(const QDateTime &dataHoraECF) override;
+    bool selecionaPlano(QWidget *owner, PlanoEscolhido &escolhido) override;
+    bool selecionaCliente(QWidget *owner, ClienteCheque &escolhido) override;
+    bool selecionaVendedor(QWidget *owner, VendedorEscolhido &escolhido) override;
+
+private:
+    TFrmDM &m_dm;
+    ServicosFiscais &m_fiscais;
+};
