@@ -75,10 +75,12 @@ TFrmMovOpNaoFiscal::TFrmMovOpNaoFiscal(QWidget *owner, TFrmDM &dm, ServicosCaixa
     auto *form = new QFormLayout;
     CEDinheiro = new TCurrencyEdit(this);
     CEDinheiro->setObjectName(QStringLiteral("CEDinheiro"));
+    CEDinheiro->setRange(0, 999999999.99);
     form->addRow(QStringLiteral("Dinheiro"), CEDinheiro);
     auto *linhaCheque = new QHBoxLayout;
     CECheque = new TCurrencyEdit(this);
     CECheque->setObjectName(QStringLiteral("CECheque"));
+    CECheque->setRange(0, 999999999.99);
     CECheque->setReadOnly(true);
     CECheque->setFocusPolicy(Qt::NoFocus);
     BtnCheque = new QPushButton(QStringLiteral("..."), this);
@@ -90,6 +92,7 @@ TFrmMovOpNaoFiscal::TFrmMovOpNaoFiscal(QWidget *owner, TFrmDM &dm, ServicosCaixa
     form->addRow(QStringLiteral("Cheque"), linhaCheque);
     CETotal = new TCurrencyEdit(this);
     CETotal->setObjectName(QStringLiteral("CETotal"));
+    CETotal->setRange(0, 999999999.99);
     CETotal->setReadOnly(true);
     CETotal->setFocusPolicy(Qt::NoFocus);
     form->addRow(QStringLiteral("Total"), CETotal);

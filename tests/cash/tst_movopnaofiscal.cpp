@@ -1,0 +1,120 @@
+// The "Comprovante não fiscal" screen as a cashier uses it: the fields of each operation and a
+// supply typed in Brazilian numbers and confirmed with F8.
+#include <cash/movcheque.h>
+#include <cash/movopnaofiscal.h>
+
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <tests/cash/caixafixture.h>
+#include <tests/support/messagerecorder.h>
+#include <widgets/currencyedit.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <tests/support/testmain.h>
+
+class TstMovOpNaoFiscal : public QObject {
+    Q_OBJECT
+
+    CaixaFixture m_f;
+
+    std::unique_ptr<TFrmMovOpNaoFiscal> tela(const char *codigo)
+    {
+        TParametro p;
+        p.Parametro = QLatin1String(codigo);
+        return std::make_unique<TFrmMovOpNaoFiscal>(nullptr, *m_f.m_dm, m_f.m_servicos, &p);
+    }
+
+private slots:
+    void init()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(QStringLiteral("telanaofiscal"), &erro), qPrintable(erro));
+    }
+    void cleanup() { m_f.desmonta(); }
+
+    void campos_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<int>("historico");
+        QTest::newRow("suprimento") << "SU" << "Suprimento" << 39;
+        QTest::newRow("sangria") << "SA" << "Sangria" << 42;
+        QTest::newRow("pagamento") << "PG" << "Pagamento" << 40;
+        QTest::newRow("recebimento") << "RC" << "Recebimento" << 38;
+    }
+    void campos()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(QString, titulo);
+        QFETCH(int, historico);
+        auto t = tela(codigo.toLatin1().constData());
+        QCOMPARE(t->findChild<QLabel *>(QStringLiteral("LblTitulo"))->text(), titulo);
+        QCOMPARE(t->findChild<QLineEdit *>(QStringLiteral("EdtHistorico"))->maxLength(), historico);
+        QVERIFY(t->findChild<QWidget *>(QStringLiteral("PnlPlano"))->isHidden());
+        // The printer answers: no technical intervention.
+        QVERIFY(t->findChild<QCheckBox *>(QStringLiteral("ChkIntTecnica"))->isHidden());
+    }
+
+    void suprimentoDigitadoEConfirmado()
+    {
+        MessageRecorder rec;
+        auto t = tela("SU");
+        t->show();
+        t->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(t.get()));
+        auto *dinheiro = t->findChild<TCurrencyEdit *>(QStringLiteral("CEDinheiro"));
+        dinheiro->setFocus();
+        QTest::keyClicks(dinheiro, QStringLiteral("1.234,56"));
+        auto *historico = t->findChild<QLineEdit *>(QStringLiteral("EdtHistorico"));
+        historico->setFocus();
+        QTest::keyClicks(historico, QStringLiteral("troco do dia"));
+        QCOMPARE(historico->text(), QStringLiteral("TROCO DO DIA"));
+        QCOMPARE(t->findChild<TCurrencyEdit *>(QStringLiteral("CETotal"))->text(), QStringLiteral("1.234,56"));
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            t->grab().save(qEnvironmentVariable("PDV_TELA_PNG"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Lançamento gravado com sucesso!")});
+        QCOMPARE(m_f.linhas(QStringLiteral("select MCX_VLR, MCX_HIS from MOVIMENTOCAIXA")),
+                 QStringList{QStringLiteral("1234.56|SUPRIMENTO TROCO DO DIA")});
+        QCOMPARE(t->result(), int(QDialog::Accepted));
+    }
+
+    // "Movimento de Cheques" through the screen opener: the open cheques listed, maintenance off
+    // without the edit permission, F12 with "Todos" lists every cheque.
+    void movimentoDeCheques()
+    {
+        const QDate hoje = QDate::currentDate();
+        for (int sts : {1, 2})
+            m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_ORI, CHQ_STS, CHQ_VLR, "
+                                    "CHQ_VLT, CHQ_DTE, CHQ_DTV, CHQ_TPC, CHQ_INF, CHQ_BCO, CHQ_NRO) values (?, 1, ?, 1, 5, ?, "
+                                    "1234.56, 1234.56, ?, ?, 'CPF', '52998224725', '001', 4455)"),
+                     {hoje, sts, sts, hoje, hoje});
+        RegistraTelasCaixa(*m_f.m_dm, m_f.m_servicos);
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmMovCheque"));
+        f.SetAbrirTela(false);
+        std::unique_ptr<TFrmMovCheque> t(qobject_cast<TFrmMovCheque *>(f.Criar()));
+        QVERIFY(t);
+        QCOMPARE(t->linhas(), 1);
+        auto *grade = t->findChild<QTableWidget *>(QStringLiteral("DBGCadastro"));
+        QCOMPARE(grade->item(0, 0)->text(), QStringLiteral("Em Aberto"));
+        QCOMPARE(grade->item(0, 7)->text(), QStringLiteral("1.234,56"));
+        for (const char *b : {"BtnInclui", "BtnAltera", "BtnExclui", "BtnSelecao"})
+            QVERIFY2(!t->findChild<QPushButton *>(QLatin1String(b))->isEnabled(), b);
+        t->findChild<QComboBox *>(QStringLiteral("CbSituacao"))->setCurrentIndex(3);
+        t->show();
+        QTest::keyClick(t.get(), Qt::Key_F12);
+        QCOMPARE(t->linhas(), 2);
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            t->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".cheque.png"));
+    }
+};
+
+PDV_TEST_MAIN(TstMovOpNaoFiscal)
+#include "tst_movopnaofiscal.moc"
