@@ -104,7 +104,10 @@ public:
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
         for (const char *c : {"PRS_NFCE", "PRS_DVL", "PRS_COD", "PRS_IPLL", "PRS_LPD", "PRS_PER", "PRS_PEG",
-                              "PRS_GICV", "PRS_CHQB", "PRS_CHQA", "PRS_CHQC", "PRS_CHQN", "PRS_OPSG", "PRS_GOPS"})
+                              "PRS_GICV", "PRS_CHQB", "PRS_CHQA", "PRS_CHQC", "PRS_CHQN", "PRS_OPSG", "PRS_GOPS",
+                              "PRS_RTCR", "PRS_GSGE", "PRS_SSPP", "PRS_VCAG", "PRS_OFF", "PRS_CHQL", "PRS_UTDS",
+                              "PRS_TCH", "PRS_UCC", "PRS_UCR", "PRS_UCS", "PRS_UDF", "PRS_UBB", "PRS_UDB", "PRS_UCPR",
+                              "PRS_UPP"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 20);
         p.CreateDataSet();

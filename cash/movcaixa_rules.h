@@ -1,0 +1,91 @@
+// The rules of the till screen "Caixas": choosing a till, proving the right to see it, its
+// movements of this printer with the sales and till totals, and cancelling the last manual receipt
+// or payment on the printer with its reversal.
+#pragma once
+
+#include <core/currency.h>
+#include <core/result.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+class ServicosCaixa;
+class TFrmDM;
+
+// The till on display: 0 none for that date and period, 1 none current, 2 open, 3 closed,
+// 4 transmitted.
+struct CaixaEscolhido {
+    int mCaixaAberto = 1;
+    QDate data;
+    int periodo = 1;
+    int funcionario = 0;   // 0: the field is empty
+    QString status() const;
+};
+
+// One listed movement.
+struct LinhaCaixa {
+    QDate MCX_DTA;
+    int MCX_PER = 0;
+    int MCX_COD = 0;
+    QDateTime MCX_DHE;
+    int MCX_TIP = 0;
+    Currency MCX_VLR, MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, CREDSHOP, FOLHA, BOLETO, DEPOSITO, CREDITO_DEVOLUCAO,
+        CREDITO_MANUAL, CREDITO_TROCO, ARECEBER, CARTAOPRESENTE, PIX;
+    QString MCX_HIS;
+    int MCX_MCX = 0;
+    int INFCHEQUE = 0;
+    QString MOV_INC, MOV_ATT;
+    int MOV_FPA = 0;
+    int MOV_COD = 0;
+
+    Currency TROCO() const { return MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
+    bool venda() const { return MCX_TIP == 8; }
+};
+
+// The two rows of the totals grid, in column order: Dinheiro, Cheque, Cartão, Crediário, CredShop,
+// Folha, Boleto, Depósito, Créd. dev., Créd. manual, Créd. troco, Cartão presente, Pix, A receber,
+// Valor. The store credit of "Saldo" is empty (nullopt) when PRS_RTCR is 'S'.
+struct TotaisCaixa {
+    QList<Currency> vendas;
+    QList<std::optional<Currency>> saldo;
+    static QStringList titulos();
+};
+
+// The row colour of the list.
+enum class CorLinhaCaixa { Padrao, Vermelho, Roxo, Marrom };
+
+enum class CampoCaixa { Nenhum, Data, Funcionario, Senha };
+
+// TMovCaixaRules: one per screen, over the data module (connection, settings row, open till, printer,
+// the auxiliary-file record) and the till services. Boxes go through the message service.
+class TMovCaixaRules {
+public:
+    TMovCaixaRules(TFrmDM &dm, ServicosCaixa &servicos);
+
+    // The latest till when the screen opens, against today.
+    CaixaEscolhido Inicial() const;
+    // A date chosen, with or without a period: the highest period of the date when none.
+    CaixaEscolhido SelecionaCaixa(const QDate &data, std::optional<int> periodo, int funcionario) const;
+
+    // F12's checks; the refusal names the field the focus goes to. A manager passes with the
+    // password field empty.
+    CampoCaixa ConfereAcesso(const CaixaEscolhido &caixa, const QString &funcionario, const QString &senha) const;
+
+    QList<LinhaCaixa> CarregaMovimentos(const QDate &data, int periodo) const;
+    TotaisCaixa Totais(const QList<LinhaCaixa> &linhas) const;
+    CorLinhaCaixa Cor(const LinhaCaixa &l) const;
+    // Which totals columns are shown (same order as TotaisCaixa::titulos()).
+    QList<bool> colunasVisiveis() const;
+
+    // F3: cancels the last manual receipt or payment on the printer and reverses it in the open
+    // till; the reason is asked here. True when it was cancelled.
+    bool Cancela(const LinhaCaixa &l, int funcionario);
+
+private:
+    int documentoDe(const LinhaCaixa &l, bool primeiro) const;
+
+    TFrmDM &m_dm;
+    ServicosCaixa &m_servicos;
+};
