@@ -1,6 +1,7 @@
 #include <cash/movopnaofiscal.h>
 
 #include <cash/infcheque.h>
+#include <cash/movcaixa.h>
 #include <cash/movcheque.h>
 #include <cash/servicoscaixa.h>
 
@@ -286,6 +287,10 @@ void RegistraTelasCaixa(TFrmDM &dm, ServicosCaixa &servicos)
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovOpNaoFiscal"), &TFrmMovOpNaoFiscal::staticMetaObject,
                                   [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmMovOpNaoFiscal(owner, dm, servicos, parametro);
+                                  });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovCaixa"), &TFrmMovCaixa::staticMetaObject,
+                                  [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovCaixa(owner, dm, servicos, parametro);
                                   });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovCheque"), &TFrmMovCheque::staticMetaObject,
                                   [&dm, &servicos](QWidget *owner, TParametro *parametro) -> QWidget * {

@@ -62,6 +62,6 @@ private:
     QList<ChequeMarcado> m_baixas;
 };
 
-// Registers "TFrmMovOpNaoFiscal" and "TFrmMovCheque" with the screen opener; `servicos` and
+// Registers "TFrmMovOpNaoFiscal", "TFrmMovCaixa" and "TFrmMovCheque" with the screen opener; `servicos` and
 // `dm` outlive every screen.
 void RegistraTelasCaixa(TFrmDM &dm, ServicosCaixa &servicos);

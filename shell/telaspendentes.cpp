@@ -16,7 +16,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
     {"TFrmMovVendaDAV", "DAV"},
-    {"TFrmMovCaixa", "caixa"},
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.

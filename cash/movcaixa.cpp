@@ -1,0 +1,298 @@
+#include <cash/movcaixa.h>
+
+#include <cash/servicoscaixa.h>
+
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/formats.h>
+#include <core/messages.h>
+#include <core/movimentocaixa.h>
+#include <fiscal/dm_ecf.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <QtGui/QIntValidator>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+const QStringList &titulosLista()
+{
+    static const QStringList t{QStringLiteral("Lancto"),          QStringLiteral("Emissão"),
+                               QStringLiteral("Tipo"),            QStringLiteral("Valor"),
+                               QStringLiteral("Dinheiro"),        QStringLiteral("Cheque"),
+                               QStringLiteral("Cartão"),          QStringLiteral("Crediário"),
+                               QStringLiteral("CredShop"),        QStringLiteral("Folha"),
+                               QStringLiteral("Boleto"),          QStringLiteral("Depósito"),
+                               QStringLiteral("Créd. dev."),      QStringLiteral("Créd. manual"),
+                               QStringLiteral("Créd. troco"),     QStringLiteral("A receber"),
+                               QStringLiteral("Cartão presente"), QStringLiteral("Pix"),
+                               QStringLiteral("Troco"),           QStringLiteral("Histórico")};
+    return t;
+}
+
+QString moedaCaixa(Currency v) { return FormatFloat(QStringLiteral(",0.00"), v); }
+
+QColor corDe(CorLinhaCaixa c)
+{
+    switch (c) {
+    case CorLinhaCaixa::Vermelho:
+        return Qt::red;
+    case CorLinhaCaixa::Roxo:
+        return QColor(128, 0, 128);
+    case CorLinhaCaixa::Marrom:
+        return QColor(176, 80, 0);
+    case CorLinhaCaixa::Padrao:
+        break;
+    }
+    return {};
+}
+
+QLabel *legenda(QWidget *pai, const QString &texto, const QColor &cor)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setStyleSheet(QStringLiteral("color: %1; font-weight: bold").arg(cor.name()));
+    return l;
+}
+
+} // namespace
+
+TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, TParametro *)
+    : TFrmlibFormZelto(owner), m_dm(dm), m_rules(std::make_unique<TMovCaixaRules>(dm, servicos))
+{
+    setObjectName(QStringLiteral("FrmMovCaixa"));
+    setWindowTitle(QStringLiteral("Caixas"));
+    resize(1280, 640);
+    auto *layout = new QVBoxLayout(this);
+    auto *selecao = new QGroupBox(QStringLiteral("Seleção"), this);
+    selecao->setObjectName(QStringLiteral("GRBSelecao"));
+    auto *grade = new QGridLayout(selecao);
+    DEDataBase = new QLineEdit(selecao);
+    DEDataBase->setObjectName(QStringLiteral("DEDataBase"));
+    DEDataBase->setInputMask(QStringLiteral("99/99/9999;_"));
+    DEDataBase->setFixedWidth(100);
+    CBPeriodo = new QComboBox(selecao);
+    CBPeriodo->setObjectName(QStringLiteral("CBPeriodo"));
+    for (int p = 1; p <= 9; ++p)
+        CBPeriodo->addItem(QString::number(p));
+    EdtFuncionario = new QLineEdit(selecao);
+    EdtFuncionario->setObjectName(QStringLiteral("EdtFuncionario"));
+    EdtFuncionario->setValidator(new QIntValidator(0, 999999, EdtFuncionario));
+    EdtFuncionario->setFixedWidth(80);
+    EdtSenha = new QLineEdit(selecao);
+    EdtSenha->setObjectName(QStringLiteral("EdtSenha"));
+    EdtSenha->setEchoMode(QLineEdit::Password);
+    EdtSenha->setFixedWidth(120);
+    EdtStatus = new QLineEdit(selecao);
+    EdtStatus->setObjectName(QStringLiteral("EdtStatus"));
+    EdtStatus->setReadOnly(true);
+    EdtStatus->setFocusPolicy(Qt::NoFocus);
+    BtnConsulta = new QPushButton(QStringLiteral("F12-Consulta"), selecao);
+    BtnConsulta->setObjectName(QStringLiteral("BtnConsulta"));
+    BtnConsulta->setAutoDefault(false);
+    int c = 0;
+    for (auto [rotulo, w] : {std::pair<const char *, QWidget *>{"Data", DEDataBase}, {"Período", CBPeriodo},
+                             {"Funcionário", EdtFuncionario}, {"Senha", EdtSenha}, {"Situação", EdtStatus}}) {
+        grade->addWidget(new QLabel(QString::fromUtf8(rotulo), selecao), 0, c);
+        grade->addWidget(w, 1, c++);
+    }
+    grade->addWidget(BtnConsulta, 1, c++);
+    grade->setColumnStretch(c, 1);
+    layout->addWidget(selecao);
+
+    DBGPesquisa = new QTableWidget(0, int(titulosLista().size()), this);
+    DBGPesquisa->setObjectName(QStringLiteral("DBGPesquisa"));
+    DBGPesquisa->setHorizontalHeaderLabels(titulosLista());
+    DBGPesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGPesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGPesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGPesquisa->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(DBGPesquisa, 1);
+
+    DBGTotais = new QTableWidget(2, 1 + int(TotaisCaixa::titulos().size()), this);
+    DBGTotais->setObjectName(QStringLiteral("DBGTotais"));
+    DBGTotais->setHorizontalHeaderLabels(QStringList{QString()} + TotaisCaixa::titulos());
+    DBGTotais->horizontalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    DBGTotais->verticalHeader()->hide();
+    DBGTotais->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGTotais->setFixedHeight(DBGTotais->horizontalHeader()->sizeHint().height() + 2 * 30 + 4);
+    DBGTotais->setStyleSheet(QStringLiteral("QTableWidget { background: white; }"));
+    const QList<bool> visiveis = m_rules->colunasVisiveis();
+    for (int k = 0; k < visiveis.size(); ++k)
+        DBGTotais->setColumnHidden(k + 1, !visiveis.at(k));
+    layout->addWidget(DBGTotais);
+
+    auto *barra = new QHBoxLayout;
+    barra->addWidget(legenda(this, QStringLiteral("Informação do cheque ou consumidor final"), Qt::red));
+    if (Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_UTDS")) == QLatin1String("3"))
+        barra->addWidget(legenda(this, QStringLiteral("Venda sem autenticação"), QColor(128, 0, 128)));
+    barra->addWidget(legenda(this, QStringLiteral("Movimento estornado"), QColor(176, 80, 0)));
+    barra->addStretch();
+    BtnAltera = new QPushButton(QStringLiteral("F3-Cancela"), this);
+    BtnAltera->setObjectName(QStringLiteral("BtnAltera"));
+    BtnAltera->setAutoDefault(false);
+    auto *fecha = new QPushButton(QStringLiteral("Fecha"), this);
+    fecha->setObjectName(QStringLiteral("BtnFecha"));
+    fecha->setAutoDefault(false);
+    barra->addWidget(BtnAltera);
+    barra->addWidget(fecha);
+    layout->addLayout(barra);
+
+    connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovCaixa::BtnConsultaClick);
+    connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovCaixa::BtnAlteraClick);
+    connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DEDataBase, &QLineEdit::editingFinished, this, [this] {
+        if (QDate::fromString(DEDataBase->text(), QStringLiteral("dd/MM/yyyy")).isValid())
+            return SelecionaCaixa(std::nullopt);
+        Messages::information(QStringLiteral("Favor informar a data do caixa!"));
+        DEDataBase->setFocus();
+    });
+    connect(CBPeriodo, &QComboBox::activated, this, [this](int i) { SelecionaCaixa(i + 1); });
+    connect(DBGPesquisa, &QTableWidget::currentCellChanged, this, [this] { AtualizaAcoes(); });
+
+    TPdvECF *ecf = dm.ECF();
+    bool emLinha = false;
+    try {
+        emLinha = ecf && ecf->EmLinha(1);
+    } catch (const std::exception &) {
+    }
+    mEstado = emLinha ? servicos.estacao().VerificaEstadoECF() : QStringLiteral("NÃO INICIALIZADO");
+    m_caixa = m_rules->Inicial();
+    mostraCaixa();
+    const bool suporte = dm.pUsuarioZelto;
+    EdtFuncionario->setEnabled(!suporte && m_caixa.mCaixaAberto >= 2);
+    EdtSenha->setEnabled(!suporte);
+    limpaLista();
+    DEDataBase->setFocus();
+}
+
+TFrmMovCaixa::~TFrmMovCaixa() = default;
+
+void TFrmMovCaixa::mostraCaixa()
+{
+    DEDataBase->setText(m_caixa.data.isValid() ? m_caixa.data.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    CBPeriodo->setCurrentIndex(qBound(0, m_caixa.periodo - 1, CBPeriodo->count() - 1));
+    EdtStatus->setText(m_caixa.status());
+    EdtFuncionario->setText(m_caixa.funcionario ? QString::number(m_caixa.funcionario) : QString());
+}
+
+void TFrmMovCaixa::SelecionaCaixa(std::optional<int> periodo)
+{
+    const QDate data = QDate::fromString(DEDataBase->text(), QStringLiteral("dd/MM/yyyy"));
+    const int antes = EdtFuncionario->text().toInt();
+    m_caixa = m_rules->SelecionaCaixa(data, periodo, antes);
+    mostraCaixa();
+    if (m_caixa.funcionario != antes || m_caixa.mCaixaAberto == 0)
+        EdtSenha->clear();
+    EdtFuncionario->setEnabled(!m_dm.pUsuarioZelto && m_caixa.mCaixaAberto > 0);
+    limpaLista();
+}
+
+void TFrmMovCaixa::limpaLista()
+{
+    m_linhas.clear();
+    DBGPesquisa->setRowCount(0);
+    for (int r = 0; r < 2; ++r)
+        for (int k = 0; k < DBGTotais->columnCount(); ++k)
+            DBGTotais->setItem(r, k, new QTableWidgetItem(k == 0 ? (r == 0 ? QStringLiteral("Vendas") : QStringLiteral("Saldo"))
+                                                                 : QString()));
+    AtualizaAcoes();
+}
+
+void TFrmMovCaixa::BtnConsultaClick()
+{
+    switch (m_rules->ConfereAcesso(m_caixa, EdtFuncionario->text(), EdtSenha->text())) {
+    case CampoCaixa::Funcionario:
+        return EdtFuncionario->setFocus();
+    case CampoCaixa::Senha:
+        return EdtSenha->setFocus();
+    case CampoCaixa::Data:
+        return DEDataBase->setFocus();
+    case CampoCaixa::Nenhum:
+        break;
+    }
+    m_linhas = m_rules->CarregaMovimentos(m_caixa.data, m_caixa.periodo);
+    mostraMovimentos();
+}
+
+void TFrmMovCaixa::mostraMovimentos()
+{
+    DBGPesquisa->setRowCount(0);
+    for (const LinhaCaixa &l : std::as_const(m_linhas)) {
+        const int r = DBGPesquisa->rowCount();
+        DBGPesquisa->insertRow(r);
+        const QList<Currency> valores{l.MCX_VLR,   l.MCX_DIN,           l.MCX_CHQ,        l.MCX_CRT,
+                                      l.MCX_CRD,   l.CREDSHOP,          l.FOLHA,          l.BOLETO,
+                                      l.DEPOSITO,  l.CREDITO_DEVOLUCAO, l.CREDITO_MANUAL, l.CREDITO_TROCO,
+                                      l.ARECEBER,  l.CARTAOPRESENTE,    l.PIX,            l.TROCO()};
+        QStringList textos{QString::number(l.MCX_COD), l.MCX_DHE.toString(QStringLiteral("dd/MM/yyyy hh:mm")),
+                           cashKindName(l.MCX_TIP)};
+        for (const Currency &v : valores)
+            textos << moedaCaixa(v);
+        textos << l.MCX_HIS;
+        const QColor cor = corDe(m_rules->Cor(l));
+        for (int k = 0; k < textos.size(); ++k) {
+            auto *item = new QTableWidgetItem(textos.at(k));
+            if (k >= 3 && k < textos.size() - 1)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (cor.isValid())
+                item->setForeground(cor);
+            DBGPesquisa->setItem(r, k, item);
+        }
+    }
+    DBGPesquisa->resizeColumnsToContents();
+    if (!m_linhas.isEmpty())
+        DBGPesquisa->selectRow(int(m_linhas.size()) - 1);
+    const TotaisCaixa t = m_rules->Totais(m_linhas);
+    for (int k = 0; k < t.vendas.size(); ++k) {
+        auto *v = new QTableWidgetItem(moedaCaixa(t.vendas.at(k)));
+        v->setForeground(Qt::red);
+        v->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        DBGTotais->setItem(0, k + 1, v);
+        auto *s = new QTableWidgetItem(t.saldo.at(k) ? moedaCaixa(*t.saldo.at(k)) : QString());
+        s->setForeground(Qt::blue);
+        s->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        DBGTotais->setItem(1, k + 1, s);
+    }
+    DBGPesquisa->setFocus();
+    AtualizaAcoes();
+}
+
+void TFrmMovCaixa::AtualizaAcoes()
+{
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    const DmRules dm(m_dm.Conexao(), m_dm.QryPropriedade(), usuario);
+    const bool linhas = !m_linhas.isEmpty() && DBGPesquisa->currentRow() >= 0;
+    BtnAltera->setEnabled(linhas && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnAltera"), 0)
+                          && mEstado == QLatin1String("LIVRE"));
+    BtnConsulta->setEnabled(m_caixa.mCaixaAberto > 0);
+}
+
+void TFrmMovCaixa::BtnAlteraClick()
+{
+    const int r = DBGPesquisa->currentRow();
+    if (r < 0 || r >= m_linhas.size())
+        return;
+    if (m_rules->Cancela(m_linhas.at(r), EdtFuncionario->text().toInt())) {
+        m_linhas = m_rules->CarregaMovimentos(m_caixa.data, m_caixa.periodo);
+        mostraMovimentos();
+    }
+}
+
+void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F12 && BtnConsulta->isEnabled())
+        return BtnConsultaClick();
+    if (event->key() == Qt::Key_F3 && BtnAltera->isEnabled())
+        return BtnAlteraClick();
+    TFrmlibFormZelto::keyPressEvent(event);
+}

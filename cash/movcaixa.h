@@ -1,0 +1,57 @@
+// The till screen "Caixas".
+#pragma once
+
+#include <cash/movcaixa_rules.h>
+
+#include <widgets/libformzelto.h>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class ServicosCaixa;
+class TFrmDM;
+class TParametro;
+
+// TFrmMovCaixa: the till chosen by date and period, F12 with the employee's code and password,
+// the movements of this printer with the totals, and F3 cancelling the last manual receipt or
+// payment. The widget binds the controls to TMovCaixaRules.
+class TFrmMovCaixa : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, TParametro *parametro);
+    ~TFrmMovCaixa() override;
+
+    const CaixaEscolhido &caixa() const { return m_caixa; }
+    const QList<LinhaCaixa> &movimentos() const { return m_linhas; }
+    void SelecionaCaixa(std::optional<int> periodo);
+    void BtnConsultaClick();
+    void BtnAlteraClick();
+    void AtualizaAcoes();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void mostraCaixa();
+    void limpaLista();
+    void mostraMovimentos();
+
+    TFrmDM &m_dm;
+    std::unique_ptr<TMovCaixaRules> m_rules;
+    CaixaEscolhido m_caixa;
+    QString mEstado;
+    QList<LinhaCaixa> m_linhas;
+    QLineEdit *DEDataBase = nullptr;
+    QComboBox *CBPeriodo = nullptr;
+    QLineEdit *EdtFuncionario = nullptr;
+    QLineEdit *EdtSenha = nullptr;
+    QLineEdit *EdtStatus = nullptr;
+    QTableWidget *DBGPesquisa = nullptr;
+    QTableWidget *DBGTotais = nullptr;
+    QPushButton *BtnAltera = nullptr;
+    QPushButton *BtnConsulta = nullptr;
+};
