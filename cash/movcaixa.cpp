@@ -12,6 +12,7 @@
 
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -67,7 +68,7 @@ QLabel *legenda(QWidget *pai, const QString &texto, const QColor &cor)
 } // namespace
 
 TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, TParametro *)
-    : TFrmlibFormZelto(owner), m_dm(dm), m_rules(std::make_unique<TMovCaixaRules>(dm, servicos))
+    : TFrmlibFormZelto(owner), m_dm(dm), m_servicos(servicos), m_rules(std::make_unique<TMovCaixaRules>(dm, servicos))
 {
     setObjectName(QStringLiteral("FrmMovCaixa"));
     setWindowTitle(QStringLiteral("Caixas"));
@@ -159,15 +160,17 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     connect(CBPeriodo, &QComboBox::activated, this, [this](int i) { SelecionaCaixa(i + 1); });
     connect(DBGPesquisa, &QTableWidget::currentCellChanged, this, [this] { AtualizaAcoes(); });
 
-    TPdvECF *ecf = dm.ECF();
-    bool emLinha = false;
-    try {
-        emLinha = ecf && ecf->EmLinha(1);
-    } catch (const std::exception &) {
-    }
-    mEstado = emLinha ? servicos.estacao().VerificaEstadoECF() : QStringLiteral("NÃO INICIALIZADO");
+    leEstado();
     m_caixa = m_rules->Inicial();
     mostraCaixa();
+    if (m_caixa.mCaixaAberto >= 2)
+        dm.pFuncionario = m_caixa.funcionario;
+    connect(EdtFuncionario, &QLineEdit::editingFinished, this, &TFrmMovCaixa::EdtFuncionarioExit);
+    // Entering the selection area empties the list until the next F12.
+    connect(qApp, &QApplication::focusChanged, this, [this, selecao](QWidget *, QWidget *agora) {
+        if (agora && selecao->isAncestorOf(agora) && agora != BtnConsulta && !m_linhas.isEmpty())
+            limpaLista();
+    });
     const bool suporte = dm.pUsuarioZelto;
     EdtFuncionario->setEnabled(!suporte && m_caixa.mCaixaAberto >= 2);
     EdtSenha->setEnabled(!suporte);
@@ -176,6 +179,36 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
 }
 
 TFrmMovCaixa::~TFrmMovCaixa() = default;
+
+void TFrmMovCaixa::leEstado()
+{
+    TPdvECF *ecf = m_dm.ECF();
+    bool emLinha = false;
+    try {
+        emLinha = ecf && ecf->EmLinha(1);
+        mEstado = emLinha ? m_servicos.estacao().VerificaEstadoECF() : QStringLiteral("NÃO INICIALIZADO");
+    } catch (const std::exception &) {
+        mEstado = QStringLiteral("NÃO INICIALIZADO");
+    }
+}
+
+void TFrmMovCaixa::EdtFuncionarioExit()
+{
+    if (EdtFuncionario->text().trimmed().isEmpty())
+        return;
+    if (m_rules->vendedor(EdtFuncionario->text())) {
+        m_dm.pFuncionario = EdtFuncionario->text().toInt();
+        return;
+    }
+    VendedorEscolhido escolhido;
+    if (!m_servicos.selecionaVendedor(this, escolhido)) {
+        EdtFuncionario->setFocus();
+        return;
+    }
+    EdtFuncionario->setText(QString::number(escolhido.FUN_COD));
+    m_dm.pFuncionario = escolhido.FUN_COD;
+    EdtSenha->setFocus();
+}
 
 void TFrmMovCaixa::mostraCaixa()
 {
@@ -221,6 +254,7 @@ void TFrmMovCaixa::BtnConsultaClick()
         break;
     }
     m_linhas = m_rules->CarregaMovimentos(m_caixa.data, m_caixa.periodo);
+    leEstado();
     mostraMovimentos();
 }
 
@@ -282,10 +316,10 @@ void TFrmMovCaixa::BtnAlteraClick()
     const int r = DBGPesquisa->currentRow();
     if (r < 0 || r >= m_linhas.size())
         return;
-    if (m_rules->Cancela(m_linhas.at(r), EdtFuncionario->text().toInt())) {
+    if (m_rules->Cancela(m_linhas.at(r), EdtFuncionario->text().toInt()))
         m_linhas = m_rules->CarregaMovimentos(m_caixa.data, m_caixa.periodo);
-        mostraMovimentos();
-    }
+    leEstado();
+    mostraMovimentos();
 }
 
 void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)

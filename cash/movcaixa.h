@@ -31,6 +31,7 @@ public:
     void BtnConsultaClick();
     void BtnAlteraClick();
     void AtualizaAcoes();
+    void EdtFuncionarioExit();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -40,7 +41,10 @@ private:
     void limpaLista();
     void mostraMovimentos();
 
+    void leEstado();
+
     TFrmDM &m_dm;
+    ServicosCaixa &m_servicos;
     std::unique_ptr<TMovCaixaRules> m_rules;
     CaixaEscolhido m_caixa;
     QString mEstado;

@@ -163,6 +163,21 @@ CampoCaixa TMovCaixaRules::ConfereAcesso(const CaixaEscolhido &caixa, const QStr
     return CampoCaixa::Nenhum;
 }
 
+std::optional<QString> TMovCaixaRules::vendedor(const QString &codigo) const
+{
+    bool ok = false;
+    const int cod = codigo.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"));
+    st.setParam(0, cod);
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    return st.value(0).toString().trimmed();
+}
+
 QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int periodo) const
 {
     const Propriedades p(m_dm.QryPropriedade());

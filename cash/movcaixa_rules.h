@@ -73,6 +73,9 @@ public:
     // password field empty.
     CampoCaixa ConfereAcesso(const CaixaEscolhido &caixa, const QString &funcionario, const QString &senha) const;
 
+    // The salesperson's name (FUN_VND 'S'); nullopt sends the operator to the chooser.
+    std::optional<QString> vendedor(const QString &codigo) const;
+
     QList<LinhaCaixa> CarregaMovimentos(const QDate &data, int periodo) const;
     TotaisCaixa Totais(const QList<LinhaCaixa> &linhas) const;
     CorLinhaCaixa Cor(const LinhaCaixa &l) const;

@@ -117,6 +117,25 @@ private slots:
         QCOMPARE(rec.texts(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
     }
 
+    // A closed till under PRS_VCAG asks the manager once more, unless a reference password was typed.
+    void caixaAnteriorPedeGerente()
+    {
+        m_f.setProp("PRS_VCAG", QStringLiteral("S"));
+        m_f.setProp("PRS_GSGE", QStringLiteral("GERENTE1"));
+        CaixaEscolhido fechado;
+        fechado.mCaixaAberto = 3;
+        MessageRecorder rec;
+        QCOMPARE(int(rules().ConfereAcesso(fechado, QStringLiteral("1"), QStringLiteral("abc123"))), int(CampoCaixa::Data));
+        m_f.m_servicos.senhaGerente = true;
+        QCOMPARE(int(rules().ConfereAcesso(fechado, QStringLiteral("1"), QStringLiteral("abc123"))), int(CampoCaixa::Nenhum));
+        QCOMPARE(m_f.m_servicos.senhasPedidas,
+                 (QStringList{QStringLiteral("Visualizar caixa anterior"), QStringLiteral("Visualizar caixa anterior")}));
+        QCOMPARE(int(rules().ConfereAcesso(fechado, QStringLiteral("1"), QStringLiteral("gerente1"))), int(CampoCaixa::Nenhum));
+        QCOMPARE(m_f.m_servicos.senhasPedidas.size(), 2);
+        QCOMPARE(rules().vendedor(QStringLiteral("1")), std::optional<QString>(QStringLiteral("CAIXA UM")));
+        QCOMPARE(rules().vendedor(QStringLiteral("2")), std::optional<QString>());
+    }
+
     // Kind 5 with every tender 0 and sales of another printer stay out of the list and the totals.
     void listagem()
     {
