@@ -85,6 +85,33 @@ private slots:
         QCOMPARE(t->result(), int(QDialog::Accepted));
     }
 
+    // A receipt of one cheque typed in the cheque-entry dialog: the total follows it and F8 writes it.
+    void recebimentoComChequeDigitado()
+    {
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *d) {
+            d->show();
+            auto *grade = d->findChild<QTableWidget *>(QStringLiteral("DBGCheque"));
+            grade->item(0, 1)->setText(QStringLiteral("529.982.247-25"));
+            grade->item(0, 2)->setText(QStringLiteral("341"));
+            grade->item(0, 5)->setText(QStringLiteral("778"));
+            grade->item(0, 7)->setText(QStringLiteral("1.500,00"));
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+                d->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".infcheque.png"));
+            QTest::keyClick(d, Qt::Key_F8);
+            return d->result();
+        });
+        auto t = tela("RC");
+        t->show();
+        t->findChild<QPushButton *>(QStringLiteral("BtnCheque"))->click();
+        QCOMPARE(t->findChild<TCurrencyEdit *>(QStringLiteral("CETotal"))->text(), QStringLiteral("1.500,00"));
+        t->findChild<QLineEdit *>(QStringLiteral("EdtHistorico"))->setText(QStringLiteral("ACERTO"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Lançamento gravado com sucesso!")});
+        QCOMPARE(m_f.linhas(QStringLiteral("select CHQ_INF, CHQ_BCO, CHQ_NRO, CHQ_VLR, CHQ_ORI, CHQ_FUN from CHEQUE")),
+                 QStringList{QStringLiteral("52998224725|341|778|1500|5|1")});
+    }
+
     // "Movimento de Cheques" through the screen opener: the open cheques listed, maintenance off
     // without the edit permission, F12 with "Todos" lists every cheque.
     void movimentoDeCheques()
