@@ -5,6 +5,7 @@
 #include <cash/pagamentodiario.h>
 
 #include <core/movimentocaixa.h>
+#include <fiscal/dm_cupomnaofiscal.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 
@@ -383,6 +384,23 @@ private slots:
         l.plano = QStringLiteral("11");
         QVERIFY(r.Confirma(l).gravado);
         QCOMPARE(m_f.valor(QStringLiteral("select MCX_PLA from MOVIMENTOCAIXA")).toInt(), 11);
+    }
+
+    // The COO after a linked document lands in the sale's R04; a sale without R04 changes nothing.
+    void gravaVinculado()
+    {
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_FUN) "
+                                "values (500, 1, 'F', ?, ?, 1)"),
+                 {QDate::currentDate(), CaixaFixture::serie()});
+        m_f.exec(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_DTE, R04_HRA, R04_MOV) values (?, 1, ?, ?, 500)"),
+                 {CaixaFixture::serie(), QDate::currentDate(), QTime(10, 0)});
+        m_f.m_ecf->RelatorioGerencial({QStringLiteral("LINHA")});
+        EcfNaoFiscal::GravaVinculado(m_f.m_dm->writeTransaction(), *m_f.m_ecf, 500);
+        QCOMPARE(m_f.valor(QStringLiteral("select R04_CFV from RELATORIOR04 where R04_MOV = 500")).toInt(),
+                 m_f.m_ecf->NumCupom().toInt());
+        EcfNaoFiscal::GravaVinculado(m_f.m_dm->writeTransaction(), *m_f.m_ecf, 501);
+        QVERIFY(!m_f.m_dm->writeTransaction().isActive());
+        QCOMPARE(m_f.conta("RELATORIOR04"), 1);
     }
 };
 
