@@ -349,10 +349,9 @@ bool TMovCaixaRules::Cancela(const LinhaCaixa &l, int funcionario)
     InputRequest pedido;
     pedido.caption = QStringLiteral("Cancelamento de lançamento");
     pedido.prompt = QStringLiteral("Informe o motivo:");
+    // A closed box leaves the reason empty, as a blank one.
     const InputReply motivo = Messages::input(pedido);
-    if (!motivo.accepted)
-        return false;
-    if (motivo.text.trimmed().isEmpty())
+    if (!motivo.accepted || motivo.text.trimmed().isEmpty())
         return recusaCancela(QStringLiteral("Obrigatório informar o motivo do cancelamento!"));
 
     const QString numero = QString::number(documento).rightJustified(6, QLatin1Char('0'));
