@@ -14,6 +14,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -110,6 +112,11 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     grade->setColumnStretch(c, 1);
     layout->addWidget(selecao);
 
+    PagPrincipal = new QTabWidget(this);
+    PagPrincipal->setObjectName(QStringLiteral("PagPrincipal"));
+    auto *tabPesquisa = new QWidget(PagPrincipal);
+    tabPesquisa->setObjectName(QStringLiteral("TabPesquisa"));
+    auto *pesquisa = new QVBoxLayout(tabPesquisa);
     DBGPesquisa = new QTableWidget(0, int(titulosLista().size()), this);
     DBGPesquisa->setObjectName(QStringLiteral("DBGPesquisa"));
     DBGPesquisa->setHorizontalHeaderLabels(titulosLista());
@@ -117,7 +124,7 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     DBGPesquisa->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGPesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGPesquisa->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(DBGPesquisa, 1);
+    pesquisa->addWidget(DBGPesquisa, 1);
 
     DBGTotais = new QTableWidget(2, 1 + int(TotaisCaixa::titulos().size()), this);
     DBGTotais->setObjectName(QStringLiteral("DBGTotais"));
@@ -130,14 +137,42 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     const QList<bool> visiveis = m_rules->colunasVisiveis();
     for (int k = 0; k < visiveis.size(); ++k)
         DBGTotais->setColumnHidden(k + 1, !visiveis.at(k));
-    layout->addWidget(DBGTotais);
+    pesquisa->addWidget(DBGTotais);
+
+    auto *legendas = new QHBoxLayout;
+    legendas->addWidget(legenda(this, QStringLiteral("Informação do cheque ou consumidor final"), Qt::red));
+    if (Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_UTDS")) == QLatin1String("3"))
+        legendas->addWidget(legenda(this, QStringLiteral("Venda sem autenticação"), QColor(128, 0, 128)));
+    legendas->addWidget(legenda(this, QStringLiteral("Movimento estornado"), QColor(176, 80, 0)));
+    legendas->addStretch();
+    pesquisa->addLayout(legendas);
+    PagPrincipal->addTab(tabPesquisa, QStringLiteral("Pesquisa"));
+
+    // The current movement, read only.
+    TabCadastro = new QWidget(PagPrincipal);
+    TabCadastro->setObjectName(QStringLiteral("TabCadastro"));
+    auto *ficha = new QFormLayout(TabCadastro);
+    QStringList campos{QStringLiteral("Emissão"), QStringLiteral("Tipo"), QStringLiteral("Histórico"),
+                       QStringLiteral("Valor"), QStringLiteral("Dinheiro"), QStringLiteral("Cheque"),
+                       QStringLiteral("Cartão"), QStringLiteral("Crediário"), QStringLiteral("Troco")};
+    if (m_rules->planoVisivel())
+        campos << QStringLiteral("Plano de contas");
+    for (const QString &c : campos) {
+        auto *e = new QLineEdit(TabCadastro);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        m_ficha << e;
+        ficha->addRow(c, e);
+    }
+    PagPrincipal->addTab(TabCadastro, QStringLiteral("Cadastro"));
+    layout->addWidget(PagPrincipal, 1);
 
     auto *barra = new QHBoxLayout;
-    barra->addWidget(legenda(this, QStringLiteral("Informação do cheque ou consumidor final"), Qt::red));
-    if (Propriedades(dm.QryPropriedade()).texto(QStringLiteral("PRS_UTDS")) == QLatin1String("3"))
-        barra->addWidget(legenda(this, QStringLiteral("Venda sem autenticação"), QColor(128, 0, 128)));
-    barra->addWidget(legenda(this, QStringLiteral("Movimento estornado"), QColor(176, 80, 0)));
     barra->addStretch();
+    BtnMostra = new QPushButton(QStringLiteral("Mostra folha de dados"), this);
+    BtnMostra->setObjectName(QStringLiteral("BtnMostra"));
+    BtnMostra->setAutoDefault(false);
+    barra->addWidget(BtnMostra);
     BtnAltera = new QPushButton(QStringLiteral("F3-Cancela"), this);
     BtnAltera->setObjectName(QStringLiteral("BtnAltera"));
     BtnAltera->setAutoDefault(false);
@@ -150,6 +185,7 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
 
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovCaixa::BtnConsultaClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovCaixa::BtnAlteraClick);
+    connect(BtnMostra, &QPushButton::clicked, this, &TFrmMovCaixa::BtnMostraClick);
     connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
     connect(DEDataBase, &QLineEdit::editingFinished, this, [this] {
         if (QDate::fromString(DEDataBase->text(), QStringLiteral("dd/MM/yyyy")).isValid())
@@ -297,6 +333,7 @@ void TFrmMovCaixa::mostraMovimentos()
         s->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         DBGTotais->setItem(1, k + 1, s);
     }
+    PagPrincipal->setCurrentIndex(0);
     DBGPesquisa->setFocus();
     AtualizaAcoes();
 }
@@ -309,6 +346,23 @@ void TFrmMovCaixa::AtualizaAcoes()
     BtnAltera->setEnabled(linhas && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnAltera"), 0)
                           && mEstado == QLatin1String("LIVRE"));
     BtnConsulta->setEnabled(m_caixa.mCaixaAberto > 0);
+    BtnMostra->setEnabled(m_rules->mostraHabilitado(m_caixa, linhas));
+}
+
+void TFrmMovCaixa::BtnMostraClick()
+{
+    const int r = DBGPesquisa->currentRow();
+    if (r < 0 || r >= m_linhas.size())
+        return;
+    const LinhaCaixa &l = m_linhas.at(r);
+    QStringList valores{l.MCX_DHE.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), cashKindName(l.MCX_TIP), l.MCX_HIS,
+                        moedaCaixa(l.MCX_VLR), moedaCaixa(l.MCX_DIN), moedaCaixa(l.MCX_CHQ), moedaCaixa(l.MCX_CRT),
+                        moedaCaixa(l.MCX_CRD), moedaCaixa(l.TROCO())};
+    if (m_ficha.size() > valores.size())
+        valores << (l.MCX_PLA ? QStringLiteral("%1 - %2").arg(l.MCX_PLA).arg(l.PLA_NOM) : QString());
+    for (int k = 0; k < m_ficha.size(); ++k)
+        m_ficha.at(k)->setText(valores.value(k));
+    PagPrincipal->setCurrentWidget(TabCadastro);
 }
 
 void TFrmMovCaixa::BtnAlteraClick()
@@ -328,5 +382,8 @@ void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
         return BtnConsultaClick();
     if (event->key() == Qt::Key_F3 && BtnAltera->isEnabled())
         return BtnAlteraClick();
+    // The movement's origin is not in the program yet: F5 shows its details.
+    if (event->key() == Qt::Key_F5 && BtnMostra->isEnabled())
+        return BtnMostraClick();
     TFrmlibFormZelto::keyPressEvent(event);
 }

@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class ServicosCaixa;
 class TFrmDM;
@@ -32,6 +33,8 @@ public:
     void BtnAlteraClick();
     void AtualizaAcoes();
     void EdtFuncionarioExit();
+    // The detail page of the current movement ("Mostra folha de dados").
+    void BtnMostraClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -57,5 +60,9 @@ private:
     QTableWidget *DBGPesquisa = nullptr;
     QTableWidget *DBGTotais = nullptr;
     QPushButton *BtnAltera = nullptr;
+    QPushButton *BtnMostra = nullptr;
+    QTabWidget *PagPrincipal = nullptr;
+    QWidget *TabCadastro = nullptr;
+    QList<QLineEdit *> m_ficha;
     QPushButton *BtnConsulta = nullptr;
 };

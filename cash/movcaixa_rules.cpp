@@ -194,8 +194,9 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
             "(select count(*) from CHEQUE where CHQ_DTA = MCX.MCX_DTA and CHQ_PER = MCX.MCX_PER and CHQ_MCX = MCX.MCX_COD "
             "and (((CHQ_BCO is null or CHQ_BCO = '') and %2 = 'S') or ((CHQ_AGE is null or CHQ_AGE = '') and %3 = 'S') "
             "or ((CHQ_NRO is null or CHQ_NRO = 0) and %4 = 'S') or ((CHQ_CTA is null or CHQ_CTA = '') and %5 = 'S'))), "
-            "MOV.MOV_INC, MOV.MOV_ATT, coalesce(MOV.MOV_FPA, 0), MOV.MOV_COD "
+            "MOV.MOV_INC, MOV.MOV_ATT, coalesce(MOV.MOV_FPA, 0), MOV.MOV_COD, MCX.MCX_PLA, PLA.PLA_NOM "
             "from MOVIMENTOCAIXA MCX "
+            "left outer join PLANODECONTAS PLA on PLA.PLA_COD = MCX.MCX_PLA "
             "left outer join MOVIMENTO MOV on MOV.MOV_DTF = MCX.MCX_DTA and MOV.MOV_PEF = MCX.MCX_PER "
             "and MOV.MOV_MCF = MCX.MCX_COD and MOV.MOV_MOT = 1 "
             "where MCX.MCX_DTA = :D and MCX.MCX_PER = :P "
@@ -244,6 +245,8 @@ QList<LinhaCaixa> TMovCaixaRules::CarregaMovimentos(const QDate &data, int perio
         l.MOV_ATT = st.value(i++).toString().trimmed();
         l.MOV_FPA = st.value(i++).toInt();
         l.MOV_COD = st.value(i++).toInt();
+        l.MCX_PLA = st.value(i++).toInt();
+        l.PLA_NOM = st.value(i++).toString().trimmed();
         linhas << l;
     }
     return linhas;
@@ -307,6 +310,19 @@ QList<bool> TMovCaixaRules::colunasVisiveis() const
     return {true,       s("PRS_TCH"), s("PRS_UCC"), crediario, p.texto(QStringLiteral("PRS_UCS")) != QLatin1String("N"),
             s("PRS_UDF"), s("PRS_UBB"), s("PRS_UDB"), true,     true,
             true,       s("PRS_UCPR"), s("PRS_UPP"), true,      true};
+}
+
+bool TMovCaixaRules::planoVisivel() const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_IPLL")) == QLatin1String("S");
+}
+
+bool TMovCaixaRules::mostraHabilitado(const CaixaEscolhido &caixa, bool linhas) const
+{
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    return linhas && (caixa.mCaixaAberto == 2 || caixa.mCaixaAberto == 3)
+           && DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+                  .VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnMostra"), 0);
 }
 
 int TMovCaixaRules::documentoDe(const LinhaCaixa &l, bool primeiro) const

@@ -39,6 +39,8 @@ struct LinhaCaixa {
     QString MOV_INC, MOV_ATT;
     int MOV_FPA = 0;
     int MOV_COD = 0;
+    int MCX_PLA = 0;
+    QString PLA_NOM;
 
     Currency TROCO() const { return MCX_DIN + MCX_CHQ + MCX_CRT + ARECEBER - MCX_VLR; }
     bool venda() const { return MCX_TIP == 8; }
@@ -81,6 +83,10 @@ public:
     CorLinhaCaixa Cor(const LinhaCaixa &l) const;
     // Which totals columns are shown (same order as TotaisCaixa::titulos()).
     QList<bool> colunasVisiveis() const;
+    // The detail page's account panel (PRS_IPLL 'S').
+    bool planoVisivel() const;
+    // "Mostra folha de dados": an open or closed till with rows and the user's right.
+    bool mostraHabilitado(const CaixaEscolhido &caixa, bool linhas) const;
 
     // F3: cancels the last manual receipt or payment on the printer and reverses it in the open
     // till; the reason is asked here. True when it was cancelled.

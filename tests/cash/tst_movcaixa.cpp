@@ -10,6 +10,7 @@
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <tests/support/testmain.h>
 
@@ -74,6 +75,17 @@ private slots:
         QCOMPARE(lista->item(2, 2)->text(), cashKindName(28));
         if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
             t->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".caixa.png"));
+        // F5 shows the reversal's details.
+        QTest::keyClick(t.get(), Qt::Key_F5);
+        auto *paginas = t->findChild<QTabWidget *>(QStringLiteral("PagPrincipal"));
+        QCOMPARE(paginas->currentWidget()->objectName(), QStringLiteral("TabCadastro"));
+        QStringList ficha;
+        for (QLineEdit *e : paginas->currentWidget()->findChildren<QLineEdit *>())
+            ficha << e->text();
+        QCOMPARE(ficha.mid(1, 5), (QStringList{cashKindName(28), QStringLiteral("ESTORNO REC Nº 002 (LANÇADO ERRADO)"),
+                                               QStringLiteral("-50,00"), QStringLiteral("-50,00"), QStringLiteral("0,00")}));
+        if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+            t->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".caixaficha.png"));
     }
 };
 
