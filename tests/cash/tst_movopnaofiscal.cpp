@@ -112,6 +112,37 @@ private slots:
                  QStringList{QStringLiteral("52998224725|341|778|1500|5|1")});
     }
 
+    // A withdrawal paying out a cheque marked in the write-off selection.
+    void sangriaComChequeMarcado()
+    {
+        const QDate hoje = QDate::currentDate();
+        m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_ORI, CHQ_VLR, CHQ_VLT, "
+                                "CHQ_DTE, CHQ_DTV, CHQ_TPC, CHQ_INF) values (?, 1, 0, 1, 1, 75.5, 75.5, ?, ?, 'CPF', "
+                                "'52998224725')"),
+                 {hoje, hoje, hoje});
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *d) {
+            auto *grade = d->findChild<QTableWidget *>(QStringLiteral("DBGCheque"));
+            emit grade->cellClicked(0, 0);
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG")) {
+                d->show();
+                d->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".baixa.png"));
+            }
+            d->accept();
+            return int(QDialog::Accepted);
+        });
+        auto t = tela("SA");
+        t->show();
+        t->findChild<QPushButton *>(QStringLiteral("BtnCheque"))->click();
+        QCOMPARE(t->findChild<TCurrencyEdit *>(QStringLiteral("CECheque"))->text(), QStringLiteral("75,50"));
+        t->findChild<QLineEdit *>(QStringLiteral("EdtHistorico"))->setText(QStringLiteral("DEPOSITO"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Lançamento gravado com sucesso!")});
+        QCOMPARE(m_f.linhas(QStringLiteral("select CHQ_STS, CHQ_BPE from CHEQUE")), QStringList{QStringLiteral("2|1")});
+        QCOMPARE(m_f.linhas(QStringLiteral("select MCX_TIP, MCX_VLR, MCX_CHQ from MOVIMENTOCAIXA")),
+                 QStringList{QStringLiteral("3|-75.5|-75.5")});
+    }
+
     // "Movimento de Cheques" through the screen opener: the open cheques listed, maintenance off
     // without the edit permission, F12 with "Todos" lists every cheque.
     void movimentoDeCheques()
