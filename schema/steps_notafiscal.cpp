@@ -383,6 +383,10 @@ void addNotaFiscalSteps(StepBuilder &b)
             NFO_ALQ NUMERIC(5,2),
             NFO_VLR NUMERIC(15,2),
             NFO_OUT NUMERIC(15,2)))"));
+
+    // The customer's municipality, read for the recipient's state of a note (SUFRAMA batch file).
+    b.step(QStringLiteral("2501355"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_MUN INTEGER"));
 }
 
 } // namespace Schema

@@ -4,6 +4,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
+#include <fiscal/nfe.h>
 #include <fiscal/pdvead.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
@@ -31,6 +32,7 @@ void ServicosFiscais::instalaFabricas()
         ead->OnGetChavePublica = PafMd5List::PdvEADGetChavePublica;
         return ead;
     };
+    TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
 }
 
 ServicosFiscais::ServicosFiscais(TFrmDM &dm)

@@ -326,6 +326,29 @@ private slots:
             QVERIFY2(tabela.contains(c), qPrintable(c + " está construída: ponha-a na tabela das telas construídas"));
     }
 
+    // The program gives the module its NF-e services, and the main frame's creation clears the
+    // component's logs older than 30 days from the user's log folder.
+    void frameLimpaLogsNfe()
+    {
+        QVERIFY(m_dm->NFe());
+        const QString pasta = TSistema::GetInstance()->GetPathUserSistemaLog();
+        const auto cria = [&](const QString &nome, int dias) {
+            QFile f(pasta + nome);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<x/>");
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-dias), QFileDevice::FileModificationTime));
+        };
+        cria(QStringLiteral("lote-velho.xml"), 45);
+        cria(QStringLiteral("lote-recente.xml"), 2);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
+        QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
+    }
+
     // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
     // coupon's first item.
     void caixaVendeUmItemPeloMenu()
