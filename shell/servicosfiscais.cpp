@@ -5,6 +5,7 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/nfe.h>
+#include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
@@ -33,6 +34,9 @@ void ServicosFiscais::instalaFabricas()
         return ead;
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
+    TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
+        return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
+    };
 }
 
 ServicosFiscais::ServicosFiscais(TFrmDM &dm)

@@ -1,0 +1,410 @@
+// The note header of a stored sale: series numbering (local and through the cloud), refusals,
+// the header columns, the note CFOP and the price factor, over one fixture sale.
+#include <fiscal/documentofiscal.h>
+#include <fiscal/nfe_geranota.h>
+#include <fiscal/webservicenuvem.h>
+
+#include <core/fbdatabase.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/stubserver.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtTest/QtTest>
+#include <tests/support/testmain.h>
+
+namespace {
+
+// Series codes of the fixture.
+constexpr int kSerieNfe = 1;      // model 55, numbered locally
+constexpr int kSerieNfce = 2;     // model 65, numbered locally, last number 41
+constexpr int kSerieManual = 3;   // model 02
+constexpr int kSerieNuvem = 4;    // model 65, numbered by the cloud
+constexpr int kVenda = 9;
+
+QByteArray respostaNuvem(int numero, const QString &erro)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                          "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body>"
+                          "<GetAzureDocumentoFiscalResponse xmlns=\"http://tempuri.org/\"><GetAzureDocumentoFiscalResult>"
+                          "<numeroatual>%1</numeroatual><erro>%2</erro></GetAzureDocumentoFiscalResult>"
+                          "</GetAzureDocumentoFiscalResponse></soap:Body></soap:Envelope>")
+        .arg(numero)
+        .arg(erro)
+        .toUtf8();
+}
+
+} // namespace
+
+class TstNfeGeraNota : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+
+    void sql(const QString &texto, const QVariantList &params = {})
+    {
+        FbTransaction t(*m_db);
+        FbStatement st(t, texto);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        t.commit();
+    }
+    QVariant valor(FbTransaction &t, const QString &texto)
+    {
+        FbStatement st(t, texto);
+        st.execute();
+        return st.next() ? st.value(0) : QVariant();
+    }
+    void propriedade(const char *chave, const QVariant &v)
+    {
+        const bool inteiro = v.typeId() == QMetaType::Int;
+        sql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT, PRP_CHA) values (?, ?, ?) matching (PRP_COD)"),
+            {QLatin1String(chave), inteiro ? v : QVariant(), inteiro ? QVariant() : v});
+    }
+    // Applies "TABLE.COLUMN=value" settings of a table row to the fixture (text values quoted by
+    // the engine as parameters).
+    void ajusta(const QStringList &ajustes)
+    {
+        for (const QString &a : ajustes) {
+            const qsizetype ponto = a.indexOf(QLatin1Char('.'));
+            const qsizetype igual = a.indexOf(QLatin1Char('='));
+            const QString tabela = a.left(ponto);
+            const QString coluna = a.mid(ponto + 1, igual - ponto - 1);
+            const QString v = a.mid(igual + 1);
+            if (tabela == QLatin1String("PROPRIEDADE")) {
+                bool ok = false;
+                const int n = v.toInt(&ok);
+                propriedade(qPrintable(coluna), ok ? QVariant(n) : QVariant(v));
+                continue;
+            }
+            static const QHash<QString, QString> chaves = {
+                {QStringLiteral("MOVIMENTO"), QStringLiteral("MOV_COD = 9")},
+                {QStringLiteral("CLIENTE"), QStringLiteral("CLI_INF = '12345678909'")},
+                {QStringLiteral("MUNICIPIO"), QStringLiteral("MUN_COD = 3304557")},
+                {QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("OPC_COD = 1")},
+                {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("DOF_COD = 1")},
+            };
+            sql(QStringLiteral("update %1 set %2 = ? where %3").arg(tabela, coluna, chaves.value(tabela)),
+                {v == QLatin1String("<null>") ? QVariant() : QVariant(v)});
+        }
+    }
+    TGeraNota gerador(int serie, dodedadorezevSoap *nuvem = nullptr)
+    {
+        TGeraNota g(nuvem);
+        g.DocFiscal = QString::number(serie);
+        g.Movimento = QString::number(kVenda);
+        g.Origem = TOrigem::ToVenda;
+        g.Emissao = QDate(2024, 3, 5);
+        g.Saida = QDate(2024, 3, 5);
+        g.Hora = QStringLiteral("09:05");
+        return g;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/geranota-XXXXXX"));
+        const QString banco = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams p;
+        p.database = banco;
+        m_db->attach(p);
+
+        // A shop in São Paulo; its customer in Rio, a non-contributor with an address.
+        sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (3550308, 'SAO PAULO', 'SP')"));
+        sql(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_SFM) values (3304557, 'RIO', 'RJ', 'N')"));
+        sql(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_VPI) values ('SP', 'SAO PAULO', 'N')"));
+        for (const QVariantList &s : QList<QVariantList>{{kSerieNfe, "55", 0, "N"},
+                                                          {kSerieNfce, "65", 41, "N"},
+                                                          {kSerieManual, "02", 0, "N"},
+                                                          {kSerieNuvem, "65", 7, ""}})
+            sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, "
+                               "DOF_MUN, DOF_OSF) values (?, '11222333000181', ?, '1', ?, ?, 3550308, 'E')"),
+                s);
+        sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'ANA')"));
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN, CLI_ICM, CLI_ICF, CLI_EEN, CLI_ENU, "
+                           "CLI_EPA) values ('CPF', '12345678909', 'MARIA SILVA', 3304557, 'N', '1', 'RUA A', 10, 1058)"));
+        sql(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_CFO, OPC_CFF, OPC_CFX, OPC_ICM) "
+                           "values (1, 'VENDA', '5102', '6102', '7102', 'S')"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_TPC, MOV_INC, "
+                           "MOV_TOP, MOV_ACR, MOV_DES, MOV_TOT) values (9, 1, 'S', ?, 1, 'CPF', '12345678909', 200, 10, "
+                           "30, 180)"),
+            {QDate(2024, 3, 5)});
+        propriedade("PRS_OPV", 1);
+        propriedade("PRS_DAN", QStringLiteral("1"));
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    // Local numbering by the trigger, the model-02 number as typed, and the trigger's refusal of
+    // a number already used.
+    void numeracaoLocal()
+    {
+        MessageRecorder rec;
+        {
+            FbTransaction t(*m_db);
+            TGeraNota g = gerador(kSerieNfce);
+            const Result<int> r = g.GeraCabecalho(t);
+            QVERIFY2(r.ok(), qPrintable(r.message()));
+            QCOMPARE(valor(t, QStringLiteral("select NFS_NRO from NOTAFISCAL where NFS_COD = %1").arg(r.value())).toInt(), 42);
+            QCOMPARE(g.ModNotaGerada(), QStringLiteral("65"));
+        }
+        {
+            FbTransaction t(*m_db);
+            TGeraNota g = gerador(kSerieManual);
+            g.NumNF = 123;
+            g.Origem = TOrigem::ToCupomFiscal;
+            const Result<int> r = g.GeraCabecalho(t);
+            QVERIFY2(r.ok(), qPrintable(r.message()));
+            QCOMPARE(valor(t, QStringLiteral("select NFS_NRO || '|' || NFS_ORI from NOTAFISCAL where NFS_COD = %1")
+                                  .arg(r.value()))
+                         .toString(),
+                     QStringLiteral("123|-1"));
+            QCOMPARE(valor(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 3")).toInt(), 123);
+            t.commit();
+        }
+        // The same number again on another sale: the trigger refuses it.
+        sql(QStringLiteral("update NOTAFISCAL set NFS_MOV = null"));
+        FbTransaction t(*m_db);
+        TGeraNota g = gerador(kSerieManual);
+        g.NumNF = 123;
+        try {
+            (void)g.GeraCabecalho(t);
+            QFAIL("the repeated number was accepted");
+        } catch (const std::exception &e) {
+            QVERIFY2(errorText(e).contains(QStringLiteral("Número da Nota Fiscal já Cadastrado!")), qPrintable(errorText(e)));
+        }
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    // The cloud numbering: the number the service answers is the next note's; an error keeps the
+    // series as it was and writes no note; the token and contract travel in the request.
+    void numeracaoNuvem_data()
+    {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<QString>("erro");
+        QTest::addColumn<int>("nra");
+        QTest::addColumn<int>("nro");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("número 1") << 1 << "" << 0 << 1 << "";
+        QTest::newRow("número 50") << 50 << "" << 49 << 50 << "";
+        QTest::newRow("erro do serviço") << 50 << "Contrato inativo" << 7 << 0
+                                         << "Falha ao obter o número atual do documento fiscal no Azure!\rContrato inativo";
+    }
+    void numeracaoNuvem()
+    {
+        QFETCH(int, numero);
+        QFETCH(QString, erro);
+        QFETCH(int, nra);
+        QFETCH(int, nro);
+        QFETCH(QString, mensagem);
+        qputenv("PDV_CLOUD_TOKEN", "tok-123");
+        qputenv("PDV_CONTRATO", "C-77");
+        StubServer servidor;
+        servidor.route("POST", "/servico.asmx", [&](const StubServer::Request &) {
+            return StubServer::Response::xml(respostaNuvem(numero, erro));
+        });
+        QVERIFY(servidor.start());
+        WebServiceNuvemConfig cfg;
+        cfg.url = QString::fromUtf8(servidor.url("/servico.asmx"));
+        cfg.timeoutMs = 10000;
+        TWebServiceNuvem nuvem(cfg);
+        MessageRecorder rec;
+
+        FbTransaction t(*m_db);
+        TGeraNota g = gerador(kSerieNuvem, &nuvem);
+        const Result<int> r = g.GeraCabecalho(t);
+        QCOMPARE(r.ok(), nro != 0);
+        QCOMPARE(valor(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 4")).toInt(),
+                 nro ? nro : nra);
+        QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), nro ? 1 : 0);
+        if (nro)
+            QCOMPARE(valor(t, QStringLiteral("select NFS_NRO from NOTAFISCAL")).toInt(), nro);
+        QCOMPARE(rec.texts(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+        const QByteArray pedido = servidor.requests().value(0).body;
+        QVERIFY(pedido.contains("<token>tok-123</token>"));
+        QVERIFY(pedido.contains("<contrato>C-77</contrato>"));
+        QVERIFY(pedido.contains("<inscricao>11222333000181</inscricao>"));
+        QVERIFY(pedido.contains("<numeroatual>7</numeroatual>"));
+        qunsetenv("PDV_CLOUD_TOKEN");
+        qunsetenv("PDV_CONTRATO");
+    }
+
+    // A series numbered locally never calls the service; a cloud series without a reachable
+    // service refuses with the failure's text.
+    void numeracaoSemServico()
+    {
+        MessageRecorder rec;
+        FbTransaction t(*m_db);
+        TDocumentoFiscal local(t, nullptr);
+        local.CodigoDocumento = kSerieNfce;
+        QVERIFY(local.AtualizaNumeroAtual());
+        TDocumentoFiscal nuvem(t, nullptr);
+        nuvem.CodigoDocumento = kSerieNuvem;
+        QVERIFY(!nuvem.AtualizaNumeroAtual());
+        WebServiceNuvemConfig cfg;
+        cfg.url = QStringLiteral("http://127.0.0.1:1/servico.asmx");
+        cfg.timeoutMs = 2000;
+        TWebServiceNuvem inalcancavel(cfg);
+        TDocumentoFiscal fora(t, &inalcancavel);
+        fora.CodigoDocumento = kSerieNuvem;
+        QVERIFY(!fora.AtualizaNumeroAtual());
+        QCOMPARE(rec.texts().size(), 2);
+        for (const QString &m : rec.texts())
+            QVERIFY2(m.startsWith(QStringLiteral("Falha ao obter o número atual do documento fiscal!\r")), qPrintable(m));
+        QCOMPARE(valor(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 4")).toInt(), 7);
+    }
+
+    void recusas()
+    {
+        MessageRecorder rec;
+        FbTransaction t(*m_db);
+        TGeraNota primeira = gerador(kSerieNfe);
+        const Result<int> r1 = primeira.GeraCabecalho(t);
+        QVERIFY2(r1.ok(), qPrintable(r1.message()));
+
+        TGeraNota segunda = gerador(kSerieNfe);
+        const Result<int> r2 = segunda.GeraCabecalho(t);
+        QVERIFY(!r2.ok());
+        QCOMPARE(r2.message(), QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! "));
+        QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 1);
+
+        // Referring to the first note: a second one, outside the sale, with the reference CFOP.
+        TGeraNota referida = gerador(kSerieNfe);
+        referida.NFS_NFS = r1.value();
+        referida.CLI_TPC = QStringLiteral("CPF");
+        referida.CLI_INC = QStringLiteral("12345678909");
+        sql(QStringLiteral("update MUNICIPIO set MUN_EST = 'SP' where MUN_COD = 3304557"));
+        const Result<int> r3 = referida.GeraCabecalho(t);
+        QVERIFY2(r3.ok(), qPrintable(r3.message()));
+        QCOMPARE(valor(t, QStringLiteral("select coalesce(NFS_MOV, -1) || '|' || NFS_CFO || '|' || NFS_NFS from "
+                                         "NOTAFISCAL where NFS_COD = %1").arg(r3.value())).toString(),
+                 QStringLiteral("-1|5929|%1").arg(r1.value()));
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    void semOperacao()
+    {
+        propriedade("PRS_OPV", 0);
+        FbTransaction t(*m_db);
+        TGeraNota g = gerador(kSerieNfe);
+        const Result<int> r = g.GeraCabecalho(t);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message(), QStringLiteral("Operação comercial não definida para venda!\r\nNão foi possível gerar a nota fiscal."));
+        QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
+    }
+
+    // The header columns and the note CFOP: one fixture sale, settings varied per row; the
+    // column list is read back as "name=value" (null as <null>).
+    void cabecalho_data()
+    {
+        QTest::addColumn<int>("serie");
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QString>("propriedades"); // Hora|Indicador|Transportador
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("regime E") << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=E"} << "09:05|0|0"
+                                  << QStringList{"NFS_REG=1", "NFS_HRS=0905", "NFS_IPC=1", "NFS_MOD=55"};
+        QTest::newRow("regime S") << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=S"} << "09:05|0|0"
+                                  << QStringList{"NFS_REG=2"};
+        QTest::newRow("regime N") << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N"} << "09:05|0|0"
+                                  << QStringList{"NFS_REG=3"};
+        QTest::newRow("indicador 3") << kSerieNfe << QStringList{} << "18:40|3|0"
+                                     << QStringList{"NFS_IPC=9", "NFS_HRS=1840"};
+        QTest::newRow("endereço de um caractere")
+            << kSerieNfe << QStringList{"CLIENTE.CLI_EEN=R"} << "09:05|0|0"
+            << QStringList{"NFS_EEN=<null>", "NFS_ENU=<null>", "NFS_ECP=<null>", "NFS_EMU=<null>", "NFS_EPA=1"};
+        QTest::newRow("endereço da entrega") << kSerieNfe << QStringList{} << "09:05|0|0"
+                                             << QStringList{"NFS_EEN=RUA A", "NFS_ENU=10", "NFS_EPA=1058"};
+        QTest::newRow("transportador sem endereço")
+            << kSerieNfe << QStringList{} << "09:05|0|5"
+            << QStringList{"NFS_TEN=<null>", "NFS_TNM=TRANSPORTES NORTE", "NFS_FPC=1", "NFS_TUF=SP"};
+        QTest::newRow("sem transportador") << kSerieNfe << QStringList{} << "09:05|0|0"
+                                           << QStringList{"NFS_TNM=<null>", "NFS_TEN=<null>", "NFS_FPC=1"};
+        QTest::newRow("NFC-e sem destinatário")
+            << kSerieNfce << QStringList{} << "09:05|0|0" << QStringList{"NFS_INC=<null>", "NFS_CFO=5102"};
+        QTest::newRow("não contribuinte de outro estado, PRS_CFC T")
+            << kSerieNfe << QStringList{"PROPRIEDADE.PRS_CFC=T"} << "09:05|0|0" << QStringList{"NFS_CFO=6108"};
+        QTest::newRow("PRS_CFC S e CPF") << kSerieNfe << QStringList{"PROPRIEDADE.PRS_CFC=S"} << "09:05|0|0"
+                                         << QStringList{"NFS_CFO=6108"};
+        QTest::newRow("sem PRS_CFC") << kSerieNfe << QStringList{} << "09:05|0|0" << QStringList{"NFS_CFO=6102"};
+        QTest::newRow("SUFRAMA contribuinte")
+            << kSerieNfe << QStringList{"CLIENTE.CLI_ISF=200123456", "MUNICIPIO.MUN_SFM=Z", "CLIENTE.CLI_ICM=S"}
+            << "09:05|0|0" << QStringList{"NFS_CFO=6110"};
+        QTest::newRow("revenda para exterior")
+            << kSerieNfe << QStringList{"MUNICIPIO.MUN_EST=EX", "CLIENTE.CLI_ICM=S", "DOCUMENTOFISCAL.DOF_ERC=S"}
+            << "09:05|0|0" << QStringList{"NFS_CFO=7102"};
+        QTest::newRow("cupom referido") << kSerieNfe << QStringList{"MOVIMENTO.MOV_ECF=15"} << "09:05|0|0"
+                                        << QStringList{"NFS_CFO=6929", "NFS_AD1=VENDA SOBRE O CUPOM: 15"};
+        QTest::newRow("vendedor nos dados") << kSerieNfe << QStringList{"PROPRIEDADE.PRS_ARNF=S"} << "09:05|0|0"
+                                            << QStringList{"NFS_AD2=VENDEDOR: ANA", "NFS_ACR=10", "NFS_DES=30"};
+    }
+    void cabecalho()
+    {
+        QFETCH(int, serie);
+        QFETCH(QStringList, ajustes);
+        QFETCH(QString, propriedades);
+        QFETCH(QStringList, esperado);
+        sql(QStringLiteral("insert into TRANSPORTADORA (TSP_COD, TSP_RAZ, TSP_INF, TSP_MUN) "
+                           "values (5, 'TRANSPORTES NORTE', '44555666000199', 3550308)"));
+        ajusta(ajustes);
+        const QStringList p = propriedades.split(QLatin1Char('|'));
+        FbTransaction t(*m_db);
+        TGeraNota g = gerador(serie);
+        g.Hora = p[0];
+        g.Indicador = p[1].toInt();
+        g.Transportador = p[2].toInt();
+        g.Frete = 1;
+        const Result<int> r = g.GeraCabecalho(t);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        for (const QString &e : esperado) {
+            const QString coluna = e.section(QLatin1Char('='), 0, 0);
+            FbStatement st(t, QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = :COD").arg(coluna));
+            st.setParam(QStringLiteral("COD"), r.value());
+            st.execute();
+            QVERIFY(st.next());
+            const QVariant lido = st.value(0);
+            QString texto = lido.isNull() ? QStringLiteral("<null>") : lido.toString().trimmed();
+            if (lido.typeId() == qMetaTypeId<Currency>())
+                texto = QString::number(lido.value<Currency>().toDouble());
+            QCOMPARE(coluna + QLatin1Char('=') + texto, e);
+        }
+    }
+
+    // The price factor: 1 + (surcharge - discount) / sale total; a factor of 0 or less refuses.
+    void fatorPreco_data()
+    {
+        QTest::addColumn<QString>("desconto");
+        QTest::addColumn<double>("fator");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("30,00") << "30" << 0.9 << "";
+        // The formula gives 0.05 and the note goes on.
+        QTest::newRow("200,00") << "200" << 0.05 << "";
+        QTest::newRow("210,00") << "210" << 0.0
+                                << "Desconto/Devolução igual ou superior ao valor da venda!\r\nNão foi possível gerar a nota fiscal.";
+    }
+    void fatorPreco()
+    {
+        QFETCH(QString, desconto);
+        QFETCH(double, fator);
+        QFETCH(QString, recusa);
+        ajusta({QStringLiteral("MOVIMENTO.MOV_DES=") + desconto});
+        FbTransaction t(*m_db);
+        TGeraNota g = gerador(kSerieNfe);
+        const Result<int> r = g.GeraCabecalho(t);
+        QCOMPARE(r.message(), recusa);
+        if (recusa.isEmpty())
+            QVERIFY2(qAbs(g.FatorPreco() - fator) < 1e-9, qPrintable(QString::number(g.FatorPreco())));
+        else
+            QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
+    }
+};
+
+PDV_TEST_GUILESS_MAIN(TstNfeGeraNota)
+#include "tst_nfe_geranota.moc"
