@@ -90,6 +90,32 @@ class TstNfeGeraNota : public QObject {
                 {v == QLatin1String("<null>") ? QVariant() : QVariant(v)});
         }
     }
+    void produto(int codigo, const QString &nome, const QString &tri = QStringLiteral("T"), int icms = 18)
+    {
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_ORI, PRO_TRI, PRO_ICM, PRO_UND, PRO_VLR, "
+                           "PRO_VLA) values (?, ?, ?, '0', ?, ?, 'UN', 0, 0)"),
+            {codigo, QString::number(codigo), nome, tri, icms});
+    }
+    void item(int codigo, int produtoItem, double quantidade, double preco, const QString &situacao = QStringLiteral("S"),
+              int movimento = kVenda)
+    {
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_DTE, "
+                           "MOI_PDP, MOI_PMO) values (?, ?, ?, ?, ?, ?, ?, 'N', 'N')"),
+            {codigo, movimento, produtoItem, situacao, quantidade, preco, QDate(2024, 3, 5)});
+    }
+    // The fixture sale without surcharge or discount, made of `itens` (product, quantity, price).
+    void venda(const QList<QVariantList> &itens)
+    {
+        sql(QStringLiteral("delete from MOVIMENTOITENS"));
+        double total = 0;
+        int codigo = 1;
+        for (const QVariantList &i : itens) {
+            item(codigo++, i.at(0).toInt(), i.at(1).toDouble(), i.at(2).toDouble());
+            total += i.at(1).toDouble() * i.at(2).toDouble();
+        }
+        sql(QStringLiteral("update MOVIMENTO set MOV_TOP = ?, MOV_TOT = ?, MOV_ACR = 0, MOV_DES = 0 where MOV_COD = 9"),
+            {total, total});
+    }
     TGeraNota gerador(int serie, dodedadorezevSoap *nuvem = nullptr)
     {
         TGeraNota g(nuvem);
@@ -136,6 +162,9 @@ private slots:
             {QDate(2024, 3, 5)});
         propriedade("PRS_OPV", 1);
         propriedade("PRS_DAN", QStringLiteral("1"));
+        // Two pieces of one shirt at 100,00.
+        produto(1, QStringLiteral("CAMISA"));
+        item(1, 1, 2, 100);
     }
     void cleanup()
     {
@@ -151,7 +180,7 @@ private slots:
         {
             FbTransaction t(*m_db);
             TGeraNota g = gerador(kSerieNfce);
-            const Result<int> r = g.GeraCabecalho(t);
+            const Result<int> r = g.GeraNota(t);
             QVERIFY2(r.ok(), qPrintable(r.message()));
             QCOMPARE(valor(t, QStringLiteral("select NFS_NRO from NOTAFISCAL where NFS_COD = %1").arg(r.value())).toInt(), 42);
             QCOMPARE(g.ModNotaGerada(), QStringLiteral("65"));
@@ -161,7 +190,7 @@ private slots:
             TGeraNota g = gerador(kSerieManual);
             g.NumNF = 123;
             g.Origem = TOrigem::ToCupomFiscal;
-            const Result<int> r = g.GeraCabecalho(t);
+            const Result<int> r = g.GeraNota(t);
             QVERIFY2(r.ok(), qPrintable(r.message()));
             QCOMPARE(valor(t, QStringLiteral("select NFS_NRO || '|' || NFS_ORI from NOTAFISCAL where NFS_COD = %1")
                                   .arg(r.value()))
@@ -176,7 +205,7 @@ private slots:
         TGeraNota g = gerador(kSerieManual);
         g.NumNF = 123;
         try {
-            (void)g.GeraCabecalho(t);
+            (void)g.GeraNota(t);
             QFAIL("the repeated number was accepted");
         } catch (const std::exception &e) {
             QVERIFY2(errorText(e).contains(QStringLiteral("Número da Nota Fiscal já Cadastrado!")), qPrintable(errorText(e)));
@@ -220,7 +249,7 @@ private slots:
 
         FbTransaction t(*m_db);
         TGeraNota g = gerador(kSerieNuvem, &nuvem);
-        const Result<int> r = g.GeraCabecalho(t);
+        const Result<int> r = g.GeraNota(t);
         QCOMPARE(r.ok(), nro != 0);
         QCOMPARE(valor(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 4")).toInt(),
                  nro ? nro : nra);
@@ -267,11 +296,11 @@ private slots:
         MessageRecorder rec;
         FbTransaction t(*m_db);
         TGeraNota primeira = gerador(kSerieNfe);
-        const Result<int> r1 = primeira.GeraCabecalho(t);
+        const Result<int> r1 = primeira.GeraNota(t);
         QVERIFY2(r1.ok(), qPrintable(r1.message()));
 
         TGeraNota segunda = gerador(kSerieNfe);
-        const Result<int> r2 = segunda.GeraCabecalho(t);
+        const Result<int> r2 = segunda.GeraNota(t);
         QVERIFY(!r2.ok());
         QCOMPARE(r2.message(), QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! "));
         QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 1);
@@ -282,7 +311,7 @@ private slots:
         referida.CLI_TPC = QStringLiteral("CPF");
         referida.CLI_INC = QStringLiteral("12345678909");
         sql(QStringLiteral("update MUNICIPIO set MUN_EST = 'SP' where MUN_COD = 3304557"));
-        const Result<int> r3 = referida.GeraCabecalho(t);
+        const Result<int> r3 = referida.GeraNota(t);
         QVERIFY2(r3.ok(), qPrintable(r3.message()));
         QCOMPARE(valor(t, QStringLiteral("select coalesce(NFS_MOV, -1) || '|' || NFS_CFO || '|' || NFS_NFS from "
                                          "NOTAFISCAL where NFS_COD = %1").arg(r3.value())).toString(),
@@ -295,7 +324,7 @@ private slots:
         propriedade("PRS_OPV", 0);
         FbTransaction t(*m_db);
         TGeraNota g = gerador(kSerieNfe);
-        const Result<int> r = g.GeraCabecalho(t);
+        const Result<int> r = g.GeraNota(t);
         QVERIFY(!r.ok());
         QCOMPARE(r.message(), QStringLiteral("Operação comercial não definida para venda!\r\nNão foi possível gerar a nota fiscal."));
         QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
@@ -361,7 +390,7 @@ private slots:
         g.Indicador = p[1].toInt();
         g.Transportador = p[2].toInt();
         g.Frete = 1;
-        const Result<int> r = g.GeraCabecalho(t);
+        const Result<int> r = g.GeraNota(t);
         QVERIFY2(r.ok(), qPrintable(r.message()));
         for (const QString &e : esperado) {
             const QString coluna = e.section(QLatin1Char('='), 0, 0);
@@ -397,7 +426,7 @@ private slots:
         ajusta({QStringLiteral("MOVIMENTO.MOV_DES=") + desconto});
         FbTransaction t(*m_db);
         TGeraNota g = gerador(kSerieNfe);
-        const Result<int> r = g.GeraCabecalho(t);
+        const Result<int> r = g.GeraNota(t);
         QCOMPARE(r.message(), recusa);
         if (recusa.isEmpty())
             QVERIFY2(qAbs(g.FatorPreco() - fator) < 1e-9, qPrintable(QString::number(g.FatorPreco())));
