@@ -11,6 +11,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QtTest>
+
+#include <functional>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -126,6 +128,60 @@ class TstNfeGeraNota : public QObject {
         g.Saida = QDate(2024, 3, 5);
         g.Hora = QStringLiteral("09:05");
         return g;
+    }
+
+    // Each row of `select` as "a|b|c" (null as <null>, amounts without trailing zeros).
+    QStringList linhas(FbTransaction &t, const QString &select, const QVariantList &params = {})
+    {
+        FbStatement st(t, select);
+        for (int i = 0; i < params.size(); ++i)
+            st.setParam(i, params.at(i));
+        st.execute();
+        QStringList r;
+        while (st.next()) {
+            QStringList campos;
+            for (int i = 0; i < st.columnCount(); ++i) {
+                const QVariant x = st.value(i);
+                if (x.isNull())
+                    campos << QStringLiteral("<null>");
+                else if (x.typeId() == qMetaTypeId<Currency>())
+                    campos << QString::number(x.value<Currency>().toDouble());
+                else {
+                    QString texto = x.toString();
+                    while (texto.endsWith(QLatin1Char(' ')))
+                        texto.chop(1);
+                    campos << texto;
+                }
+            }
+            r << campos.join(QLatin1Char('|'));
+        }
+        return r;
+    }
+    QStringList itensNota(FbTransaction &t, int nota, const QString &colunas)
+    {
+        return linhas(t, QStringLiteral("select %1 from NOTAFISCALITENS where NFI_NFS = ? order by NFI_COD").arg(colunas),
+                      {nota});
+    }
+    QString cabecalhoNota(FbTransaction &t, int nota, const QString &colunas)
+    {
+        return linhas(t, QStringLiteral("select %1 from NOTAFISCAL where NFS_COD = ?").arg(colunas), {nota}).value(0);
+    }
+    Result<int> gera(FbTransaction &t, int serie, const std::function<void(TGeraNota &)> &ajuste = {})
+    {
+        TGeraNota g = gerador(serie);
+        if (ajuste)
+            ajuste(g);
+        return g.GeraNota(t);
+    }
+    // The normal-regime issuer in São Paulo selling to a contributor in Rio, no rule for the
+    // product's tax class yet.
+    void contribuinteNoRio()
+    {
+        ajusta({QStringLiteral("DOCUMENTOFISCAL.DOF_OSF=N"), QStringLiteral("CLIENTE.CLI_ICM=S")});
+        sql(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_ICM, EST_FCP) values ('RJ', 'RIO', 20, 2)"));
+        sql(QStringLiteral("update ESTADO set EST_ICM = 18 where EST_SIG = 'SP'"));
+        sql(QStringLiteral("insert into TRIBUTACAO (TPC_COD, TPC_DES) values (1, 'NORMAL')"));
+        sql(QStringLiteral("update PRODUTO set PRO_TPC = 1"));
     }
 
 private slots:
@@ -432,6 +488,345 @@ private slots:
             QVERIFY2(qAbs(g.FatorPreco() - fator) < 1e-9, qPrintable(QString::number(g.FatorPreco())));
         else
             QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
+    }
+    // Equal items make one line with the summed quantity and the last item's code.
+    void agrupado()
+    {
+        venda({{1, 1, 50}, {1, 1, 50}});
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_QTD, NFI_TOT, NFI_MOI, NFI_PN1, NFI_IAD")),
+                 QStringList{QStringLiteral("2|100|2|CAMISA|<null>")});
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_TOP, NFS_TON")), QStringLiteral("100|100"));
+    }
+
+    // One line per sale item, less what was returned the same day; a fully returned item none.
+    void porItem()
+    {
+        produto(2, QStringLiteral("BERMUDA"));
+        venda({{1, 3, 10}, {2, 1, 20}});
+        sql(QStringLiteral("update MOVIMENTO set MOV_DTF = ?, MOV_PEF = 1, MOV_MCF = 7 where MOV_COD = 9"), {QDate(2024, 3, 5)});
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF) "
+                           "values (10, 8, 'S', ?, ?, 1, 7)"),
+            {QDate(2024, 3, 5), QDate(2024, 3, 5)});
+        item(20, 1, 1, 10, QStringLiteral("S"), 10);
+        item(21, 2, 1, 20, QStringLiteral("S"), 10);
+        propriedade("PRS_DTNF", QStringLiteral("S"));
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_PRO, NFI_QTD, NFI_TOT, NFI_MOI")),
+                 QStringList{QStringLiteral("1|2|20|1")});
+    }
+
+    // One line per size sold, with colour and size name and the size's marked bar code; a shop
+    // that lists each sale item gets one line per item instead of a failure.
+    void porTamanho_data()
+    {
+        QTest::addColumn<QString>("dtnf");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("por tamanho") << "" << QStringList{"1|100|Cor: AZUL Tam: P|7890000000021",
+                                                          "2|200|Cor: AZUL Tam: GG|<null>"};
+        QTest::newRow("por item com tamanhos") << "S" << QStringList{"3|300|<null>|<null>"};
+    }
+    void porTamanho()
+    {
+        QFETCH(QString, dtnf);
+        QFETCH(QStringList, esperado);
+        sql(QStringLiteral("insert into COR (COR_COD, COR_NOM) values (4, 'AZUL')"));
+        sql(QStringLiteral("update PRODUTO set PRO_COR = 4, PRO_G02 = 'P', PRO_G05 = 'GG' where PRO_COD = 1"));
+        venda({{1, 3, 100}});
+        sql(QStringLiteral("update MOVIMENTOITENS set MOI_GRD = 1, MOI_Q02 = 1, MOI_Q05 = 2"));
+        sql(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_EAN) values ('7890000000021', 1, 2, 'S')"));
+        sql(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_EAN) values ('7890000000052', 1, 5, 'N')"));
+        propriedade("PRS_AGST", QStringLiteral("2"));
+        if (!dtnf.isEmpty())
+            propriedade("PRS_DTNF", dtnf);
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_QTD, NFI_TOT, NFI_IAD, NFI_EAN")), esperado);
+    }
+
+    // Freight spread by value, the cents on the last line; discount and surcharge likewise.
+    void rateio()
+    {
+        produto(2, QStringLiteral("BERMUDA"));
+        produto(3, QStringLiteral("MEIA"));
+        venda({{1, 1, 10}, {2, 1, 10}, {3, 1, 10}});
+        sql(QStringLiteral("update MOVIMENTO set MOV_DES = 1, MOV_ACR = 0.5"));
+        propriedade("PRS_DAN", QStringLiteral("0"));
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe, [](TGeraNota &g) { g.ValorFrete = Currency(10); });
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_TOT, NFI_VLF, NFI_DES, NFI_ACR")),
+                 (QStringList{"10|3.33|0.33|0.16", "10|3.33|0.33|0.16", "10|3.34|0.34|0.18"}));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_VLF, NFS_DES, NFS_ACR, NFS_TOP, NFS_TON")),
+                 QStringLiteral("10|1|0.5|29.5|39.5"));
+    }
+
+    // Substitution inside the shop's price: the line keeps the net value, the header's products
+    // value loses the substituted ICMS and the note total does not.
+    void stEmbutida()
+    {
+        contribuinteNoRio();
+        venda({{1, 1, 100}});
+        sql(QStringLiteral("insert into TRIBUTACAOUF (TRU_TRI, TRU_DES, TRU_REG, TRU_SST, TRU_SAL, TRU_SAS, TRU_SMV, "
+                           "TRU_MSC, TRU_CSC) values (1, 'RJ', '3', '10', 12, 18, 40, '4', '6403')"));
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_CST, NFI_TOT, NFI_VLR, NFI_SVS, NFI_BST, NFI_BAS, NFI_ICV, "
+                                                        "NFI_MSC, NFI_CFO")),
+                 QStringList{QStringLiteral("010|88.34|88.34|11.66|123.68|88.34|10.6|4|6403")});
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_TOP, NFS_TON, NFS_SIC, NFS_SBA, NFS_BAS, NFS_ICM, NFS_OB9")),
+                 QStringLiteral("88.34|100|11.66|123.68|88.34|10.6|ICMS Retido por Substituição Tributária conforme RICMS/RJ"));
+    }
+
+    // The tax situation of a line by model, regime, buyer and rule.
+    void situacaoTributaria_data()
+    {
+        QTest::addColumn<int>("serie");
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QString>("emissao");
+        QTest::addColumn<QString>("colunas");
+        QTest::addColumn<QString>("esperado");
+        const QString icms = QStringLiteral("NFI_CST, NFI_ICP, NFI_BAS, NFI_ICV");
+        QTest::newRow("Simples NFC-e substituído")
+            << kSerieNfce << QStringList{"PRODUTO.PRO_TRI=S"} << "2024-03-05" << icms << "0500|0|0|0";
+        QTest::newRow("Simples NF-e a contribuinte sem regra")
+            << kSerieNfe << QStringList{"CLIENTE.CLI_ICM=S"} << "2024-03-05" << icms << "0101|0|0|0";
+        QTest::newRow("normal a contribuinte de outro estado sem regra")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S"} << "2024-03-05" << icms
+            << "000|12|100|12";
+        QTest::newRow("origem importada")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S", "PRODUTO.PRO_ORI=1"}
+            << "2024-03-05" << icms << "100|4|100|4";
+        QTest::newRow("consumidor final de outro estado em 2018")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "DOCUMENTOFISCAL.DOF_PID=S"} << "2018-06-01"
+            << "NFI_CST, NFI_ICP, NFI_PPAR, NFI_PINT, NFI_PIUD, NFI_PFCP, NFI_VBCD, NFI_VFCP, NFI_VIUD, NFI_VIUO"
+            << "000|12|80|12|20|2|100|2|6.4|1.6";
+        QTest::newRow("consumidor final em 2016")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "DOCUMENTOFISCAL.DOF_PID=S"} << "2016-06-01"
+            << "NFI_PPAR, NFI_VIUD, NFI_VIUO" << "40|3.2|4.8";
+        QTest::newRow("exportação")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "MUNICIPIO.MUN_EST=EX", "CLIENTE.CLI_ICM=S"}
+            << "2024-03-05" << "NFI_CST, NFI_ICP, NFI_TIF, NFI_STP" << "041|0|77|99";
+        QTest::newRow("operação sem ICMS")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "OPERACAOCOMERCIAL.OPC_ICM=N",
+                                        "OPERACAOCOMERCIAL.OPC_CST=41"}
+            << "2024-03-05" << icms << "041|0|0|0";
+        QTest::newRow("PIS e COFINS do regime normal")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S", "OPERACAOCOMERCIAL.OPC_PIT=S",
+                                        "OPERACAOCOMERCIAL.OPC_CFT=S", "OPERACAOCOMERCIAL.OPC_IPI=S"}
+            << "2024-03-05" << "NFI_STP, NFI_PIB, NFI_PIP, NFI_PIV, NFI_STC, NFI_COV, NFI_STI" << "01|100|1.65|1.65|01|7.6|51";
+    }
+    void situacaoTributaria()
+    {
+        QFETCH(int, serie);
+        QFETCH(QStringList, ajustes);
+        QFETCH(QString, emissao);
+        QFETCH(QString, colunas);
+        QFETCH(QString, esperado);
+        venda({{1, 1, 100}});
+        sql(QStringLiteral("insert into ESTADO (EST_SIG, EST_NOM, EST_ICM, EST_FCP) values ('RJ', 'RIO', 20, 2)"));
+        sql(QStringLiteral("update ESTADO set EST_TFE = 77 where EST_SIG = 'SP'"));
+        sql(QStringLiteral("insert into TRIBUTACAO (TPC_COD, TPC_DES, TPC_PIS, TPC_CFS, TPC_STP, TPC_STC) "
+                           "values (1, 'NORMAL', 1.65, 7.6, '01', '01')"));
+        sql(QStringLiteral("update PRODUTO set PRO_TPC = 1"));
+        for (const QString &a : ajustes) {
+            if (a.startsWith(QLatin1String("PRODUTO."))) {
+                const QString coluna = a.section(QLatin1Char('.'), 1).section(QLatin1Char('='), 0, 0);
+                sql(QStringLiteral("update PRODUTO set %1 = ?").arg(coluna), {a.section(QLatin1Char('='), 1)});
+            } else {
+                ajusta({a});
+            }
+        }
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, serie, [&](TGeraNota &g) { g.Emissao = QDate::fromString(emissao, Qt::ISODate); });
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), colunas).value(0), esperado);
+    }
+
+    // The free-trade zone exempts the ICMS of a CST 00 line (stored as 40, the tax it would have
+    // been kept as exempted); a taxed line beside it keeps its ICMS in the header.
+    void suframa()
+    {
+        contribuinteNoRio();
+        ajusta({QStringLiteral("CLIENTE.CLI_ISF=200123456"), QStringLiteral("MUNICIPIO.MUN_SFM=Z")});
+        produto(2, QStringLiteral("BERMUDA"));
+        sql(QStringLiteral("insert into TRIBUTACAO (TPC_COD, TPC_DES) values (2, 'REDUZIDA')"));
+        sql(QStringLiteral("update PRODUTO set PRO_TPC = 2 where PRO_COD = 2"));
+        sql(QStringLiteral("insert into TRIBUTACAOUF (TRU_TRI, TRU_DES, TRU_REG, TRU_SST, TRU_SAL, TRU_SRE) "
+                           "values (2, 'RJ', '3', '20', 12, 10)"));
+        venda({{1, 1, 100}, {2, 1, 50}});
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_CFO")), QStringLiteral("6110"));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_PRO, NFI_CST, NFI_BAS, NFI_ICV, NFI_ICMD")),
+                 (QStringList{"1|040|0|0|12", "2|020|45|5.4|0"}));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_BAS, NFS_ICM, NFS_ICMD, NFS_TON")),
+                 QStringLiteral("45|5.4|12|138"));
+    }
+
+    // The change and the instalments of the note.
+    void parcelas_data()
+    {
+        QTest::addColumn<QString>("parcelas");   // number:method:value:charged, ...
+        QTest::addColumn<bool>("semTroco");
+        QTest::addColumn<QString>("troco");
+        QTest::addColumn<QStringList>("esperado");   // number|value|method
+        QTest::newRow("troco") << "1:1:120:120" << false << "20" << QStringList{"1|120|1"};
+        QTest::newRow("sem troco") << "1:1:120:120" << true << "0" << QStringList{"1|100|1"};
+        QTest::newRow("três parcelas abaixo da nota")
+            << "1:3:30:30,2:3:30:30,3:3:30:30" << false << "0" << QStringList{"1|33.33|3", "2|33.33|3", "3|33.34|3"};
+        QTest::newRow("cartão e crédito do cliente")
+            << "-1:-1:40:40,1:10:60:60" << false << "0" << QStringList{"-1|40|0", "1|60|<null>"};
+    }
+    void parcelas()
+    {
+        QFETCH(QString, parcelas);
+        QFETCH(bool, semTroco);
+        QFETCH(QString, troco);
+        QFETCH(QStringList, esperado);
+        venda({{1, 1, 100}});
+        for (const QString &p : parcelas.split(QLatin1Char(','))) {
+            const QStringList c = p.split(QLatin1Char(':'));
+            sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_FPA, MOP_VLR, MOP_VLC, MOP_NFE) "
+                               "values (9, ?, ?, ?, ?, ?, '01')"),
+                {c[0].toInt(), QDate(2024, 4, 5), c[1].toInt(), c[2].toDouble(), c[3].toDouble()});
+        }
+        if (semTroco)
+            qputenv("PDV_ParcelasSemTroco", "S");
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        qunsetenv("PDV_ParcelasSemTroco");
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_TRC, NFS_NRP")),
+                 troco + QLatin1Char('|') + QString::number(parcelas.count(QLatin1Char(',')) + 1));
+        QCOMPARE(linhas(t, QStringLiteral("select NFP_NRO, NFP_VLR, NFP_FPA from NOTAFISCALPARCELAS where NFP_NFS = ? "
+                                          "order by NFP_NRO"),
+                        {r.value()}),
+                 esperado);
+    }
+
+    // Additional texts: Simples Nacional NF-e with its credit, the operation's text, none on an
+    // NFC-e, which keeps the caller's line 9.
+    void textos_data()
+    {
+        QTest::addColumn<int>("serie");
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QString>("esperado");   // OB1|OB2|OB3|OB4|OBS|OB9
+        QTest::newRow("Simples com crédito")
+            << kSerieNfe << QStringList{"CLIENTE.CLI_ICM=S", "DOCUMENTOFISCAL.DOF_SFI=2.56"}
+            << "DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES| NACIONAL NAO GERA DIREITO A CREDITO FISCAL DE "
+               "IPI.|PERMITE O CREDITO de ICMS no Valor de R$ 1.234,50;|CORRESP. A ALIQUOTA DE 2,56%, NOS TER. DO ART. "
+               "23 DA LC 123|<null>|OBS NOVE";
+        QTest::newRow("Simples sem crédito")
+            << kSerieNfe << QStringList{}
+            << "DOCUMENTO EMITIDO POR ME OU EPP OPTANTE PELO SIMPLES| NACIONAL NAO GERA DIREITO A CREDITO FISCAL DE "
+               "IPI.|<null>|<null>|<null>|OBS NOVE";
+        QTest::newRow("texto da operação")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "OPERACAOCOMERCIAL.OPC_OBS=VENDA A PRAZO"}
+            << "<null>|<null>|<null>|<null>|VENDA A PRAZO|OBS NOVE";
+        QTest::newRow("NFC-e") << kSerieNfce << QStringList{"DOCUMENTOFISCAL.DOF_SFI=2.56"}
+                               << "<null>|<null>|<null>|<null>|<null>|OBS NOVE";
+    }
+    void textos()
+    {
+        QFETCH(int, serie);
+        QFETCH(QStringList, ajustes);
+        QFETCH(QString, esperado);
+        sql(QStringLiteral("update DOCUMENTOFISCAL set DOF_SFI = 2.56 where DOF_COD = 2"));
+        sql(QStringLiteral("update OPERACAOCOMERCIAL set OPC_CSO = '102'"));
+        venda({{1, 1, 48222.66}});
+        ajusta(ajustes);
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, serie, [](TGeraNota &g) { g.Obs9 = QStringLiteral("OBS NOVE"); });
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_OB1, NFS_OB2, NFS_OB3, NFS_OB4, NFS_OBS, NFS_OB9")),
+                 esperado);
+    }
+
+    // A note of a coupon sale refers to the coupon of its register row; without a row, nothing.
+    void referenciaCupom_data()
+    {
+        QTest::addColumn<bool>("registro");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("com registro") << true << QStringList{"1|3|321|BE091234567890123456|<null>"};
+        QTest::newRow("sem registro") << false << QStringList{};
+    }
+    void referenciaCupom()
+    {
+        QFETCH(bool, registro);
+        QFETCH(QStringList, esperado);
+        venda({{1, 1, 100}});
+        ajusta({QStringLiteral("MOVIMENTO.MOV_ECF=321"), QStringLiteral("MUNICIPIO.MUN_EST=SP")});
+        if (registro) {
+            sql(QStringLiteral("insert into RELATORIOR01 (R01_NFE, R01_DTI, R01_DSB, R01_HSB, R01_NSE, R01_VEP) "
+                               "values ('BE091234567890123456', ?, ?, '10:00', 3, '0101')"),
+                {QDate(2024, 1, 1), QDate(2024, 1, 1)});
+            sql(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_DTE, R04_HRA, R04_MOV) "
+                               "values ('BE091234567890123456', 321, ?, '10:00', 9)"),
+                {QDate(2024, 3, 5)});
+        }
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_CFO")), QStringLiteral("5929"));
+        QCOMPARE(linhas(t, QStringLiteral("select NFR_COD, NFR_ECF, NFR_COO, NFR_FAB, NFR_CHA from NOTAFISCALREF "
+                                          "where NFR_NFS = ?"),
+                        {r.value()}),
+                 esperado);
+        if (registro)
+            QCOMPARE(linhas(t, QStringLiteral("select NFR_DTA from NOTAFISCALREF")).value(0), QStringLiteral("2024-03-05"));
+        // Every line carries its digest.
+        QCOMPARE(linhas(t, QStringLiteral("select count(*) from NOTAFISCALITENS where NFI_MD5 is null or "
+                                          "char_length(NFI_MD5) <> 32")),
+                 QStringList{QStringLiteral("0")});
+    }
+
+    // In its own transaction: committed when done; a refusal tells the user and writes nothing;
+    // a failure half-way through the lines leaves no header nor line behind.
+    void transacaoPropria()
+    {
+        produto(2, QStringLiteral("BERMUDA"));
+        venda({{1, 1, 100}, {2, 1, 50}});
+        MessageRecorder rec;
+        {
+            TGeraNota g = gerador(kSerieNfe);
+            const QString codigo = g.GeraNotaFiscal(*m_db);
+            QVERIFY(!codigo.isEmpty());
+            QCOMPARE(g.CodNotaGerada(), codigo.toInt());
+            FbTransaction t(*m_db);
+            QCOMPARE(itensNota(t, codigo.toInt(), QStringLiteral("NFI_PRO")), (QStringList{"1", "2"}));
+        }
+        sql(QStringLiteral("delete from NOTAFISCAL"));
+        sql(QStringLiteral("create exception E_TESTE_LINHA 'linha recusada'"));
+        sql(QStringLiteral("create trigger TR_TESTE_LINHA for NOTAFISCALITENS before insert as begin "
+                           "if (new.NFI_PRO = 2) then exception E_TESTE_LINHA; end"));
+        {
+            TGeraNota g = gerador(kSerieNfe);
+            try {
+                (void)g.GeraNotaFiscal(*m_db);
+                QFAIL("the refused line did not stop the note");
+            } catch (const std::exception &e) {
+                QVERIFY2(errorText(e).contains(QStringLiteral("linha recusada")), qPrintable(errorText(e)));
+            }
+        }
+        sql(QStringLiteral("drop trigger TR_TESTE_LINHA"));
+        sql(QStringLiteral("delete from MOVIMENTOITENS"));
+        {
+            TGeraNota g = gerador(kSerieNfe);
+            QCOMPARE(g.GeraNotaFiscal(*m_db), QString());
+        }
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Não ha itens para geração da Nota Fiscal!")});
+        FbTransaction t(*m_db);
+        QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCAL")).toInt(), 0);
+        QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCALITENS")).toInt(), 0);
+        QCOMPARE(valor(t, QStringLiteral("select DOF_NRA from DOCUMENTOFISCAL where DOF_COD = 1")).toInt(), 1);
     }
 };
 
