@@ -219,7 +219,9 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
         }
     }
     const QString icmsOperacao = t("OPC_ICM");
-    const QString ufCliente = t("MUN_EST");
+    // A sale without a customer (or one without a municipality) is a sale inside the issuer's
+    // state, not an interstate one to nowhere.
+    const QString ufCliente = t("MUN_EST").isEmpty() ? ufEmitente : t("MUN_EST");
     const QString contribuinte = t("CLI_ICM");
 
     // Destination and taxation states.

@@ -418,6 +418,8 @@ private slots:
             << kSerieNfe << QStringList{"PROPRIEDADE.PRS_CFC=T"} << "09:05|0|0" << QStringList{"NFS_CFO=6108"};
         QTest::newRow("PRS_CFC S e CPF") << kSerieNfe << QStringList{"PROPRIEDADE.PRS_CFC=S"} << "09:05|0|0"
                                          << QStringList{"NFS_CFO=6108"};
+        QTest::newRow("venda sem cliente") << kSerieNfe << QStringList{"MOVIMENTO.MOV_INC=<null>"} << "09:05|0|0"
+                                           << QStringList{"NFS_CFO=5102", "NFS_INC=<null>"};
         QTest::newRow("sem PRS_CFC") << kSerieNfe << QStringList{} << "09:05|0|0" << QStringList{"NFS_CFO=6102"};
         QTest::newRow("SUFRAMA contribuinte")
             << kSerieNfe << QStringList{"CLIENTE.CLI_ISF=200123456", "MUNICIPIO.MUN_SFM=Z", "CLIENTE.CLI_ICM=S"}
