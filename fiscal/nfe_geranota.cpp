@@ -534,7 +534,14 @@ struct TGeraNota::Linha {
 QString TGeraNota::GeraNotaFiscal(FbDatabase &conexao)
 {
     TransactionGuard guarda(conexao);
-    const Result<int> r = GeraNota(guarda.transaction());
+    Result<int> r = Failure(QString());
+    try {
+        r = GeraNota(guarda.transaction());
+    } catch (...) {
+        m_codNotaGerada = 0;
+        m_modNotaGerada.clear();
+        throw;
+    }
     if (!r.ok()) {
         guarda.rollback();
         m_codNotaGerada = 0;
@@ -570,7 +577,7 @@ Result<int> TGeraNota::GeraNota(FbTransaction &transacao)
     // one line per item instead.
     const bool porItem = t("PRS_DTNF") == QLatin1String("S");
     const bool porTamanho = t("PRS_AGST") == QLatin1String("2") && !porItem;
-    const QList<QVariantMap> itens = consultaItens(transacao, porTamanho);
+    const QList<QVariantMap> itens = consultaItens(transacao);
     primeiraPassada(itens, porTamanho);
     const Currency parte = Currency(100) - PercDesconto;
     const Currency baseVenda = dinheiro(v("MOV_TOP")) * parte / Currency(100);
@@ -614,7 +621,7 @@ Result<int> TGeraNota::GeraNota(FbTransaction &transacao)
     return codigo;
 }
 
-QList<QVariantMap> TGeraNota::consultaItens(FbTransaction &transacao, bool porTamanho)
+QList<QVariantMap> TGeraNota::consultaItens(FbTransaction &transacao)
 {
     const bool porItem = t("PRS_DTNF") == QLatin1String("S");
     QStringList colunas = {
@@ -694,7 +701,6 @@ QList<QVariantMap> TGeraNota::consultaItens(FbTransaction &transacao, bool porTa
         guardaLinha(st, m);
         itens << m;
     }
-    Q_UNUSED(porTamanho);
     return itens;
 }
 
@@ -933,7 +939,6 @@ void TGeraNota::gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &
     const Currency descontoTotal = m_desconto + m_totalDescontoItens;
     const bool casoPromocional = promocaoSemDesconto && descontoTotal < m_basePromocional;
     const bool restoNoPromocional = casoPromocional && t("PRS_AGST") == QLatin1String("1");
-    const bool contribuinte = t("CLI_ICM") == QLatin1String("S");
     const QString sfm = t("MUN_SFM");
     const bool suframa = sfm == QLatin1String("Z") || sfm == QLatin1String("A");
     Currency somaFrete, somaDesconto, somaAcrescimo, somaOutras, somaDiferencas;
@@ -1253,7 +1258,6 @@ void TGeraNota::gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &
             for (const auto &[nome, valorColuna] : c)
                 ins.setParam(nome, valorColuna);
             ins.execute();
-            Q_UNUSED(contribuinte);
             if (!grade)
                 break;
         }

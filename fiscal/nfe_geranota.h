@@ -96,7 +96,7 @@ private:
     QString t(const char *campo) const { return m_valores.value(QLatin1String(campo)).toString().trimmed(); }
     Result<int> preparaCabecalho(FbTransaction &transacao, bool &notaExistente);
     Result<int> insereCabecalho(FbTransaction &transacao, bool notaExistente, int nroParcelas);
-    QList<QVariantMap> consultaItens(FbTransaction &transacao, bool porTamanho);
+    QList<QVariantMap> consultaItens(FbTransaction &transacao);
     void primeiraPassada(const QList<QVariantMap> &itens, bool porTamanho);
     Currency precoUnitario(const QVariantMap &item, Currency &quantidade, Currency &diferencaPauta) const;
     void tributaLinha(FbTransaction &transacao, const QVariantMap &item, const TNFe &nfe, Linha &l) const;

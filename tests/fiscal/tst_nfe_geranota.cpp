@@ -86,7 +86,7 @@ class TstNfeGeraNota : public QObject {
                 {QStringLiteral("CLIENTE"), QStringLiteral("CLI_INF = '12345678909'")},
                 {QStringLiteral("MUNICIPIO"), QStringLiteral("MUN_COD = 3304557")},
                 {QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("OPC_COD = 1")},
-                {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("DOF_COD = 1")},
+                {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("DOF_COD in (1, 2)")},
             };
             sql(QStringLiteral("update %1 set %2 = ? where %3").arg(tabela, coluna, chaves.value(tabela)),
                 {v == QLatin1String("<null>") ? QVariant() : QVariant(v)});
@@ -372,6 +372,8 @@ private slots:
         QCOMPARE(valor(t, QStringLiteral("select coalesce(NFS_MOV, -1) || '|' || NFS_CFO || '|' || NFS_NFS from "
                                          "NOTAFISCAL where NFS_COD = %1").arg(r3.value())).toString(),
                  QStringLiteral("-1|5929|%1").arg(r1.value()));
+        QCOMPARE(valor(t, QStringLiteral("select count(*) from NOTAFISCALREF where NFR_NFS = %1 and NFR_COD = 1")
+                              .arg(r3.value())).toInt(), 1);
         QVERIFY(rec.texts().isEmpty());
     }
 
@@ -619,6 +621,22 @@ private slots:
             << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "OPERACAOCOMERCIAL.OPC_ICM=N",
                                         "OPERACAOCOMERCIAL.OPC_CST=41"}
             << "2024-03-05" << icms << "041|0|0|0";
+        QTest::newRow("NFC-e do regime normal")
+            << kSerieNfce << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N"} << "2024-03-05" << icms << "000|18|100|18";
+        QTest::newRow("diferimento pela regra do estado")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S", "regra:RJ|51|12|0|50|"}
+            << "2024-03-05" << "NFI_CST, NFI_ICV, NFI_IDP, NFI_IDV" << "051|6|50|6";
+        QTest::newRow("CST 00 em 5403 com a chave ligada")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S", "MUNICIPIO.MUN_EST=SP",
+                                        "regra:SP|00|18|0|0|5403", "env:CST90Em5403"}
+            << "2024-03-05" << "NFI_CST, NFI_CFO" << "090|5403";
+        QTest::newRow("CST 00 em 5403 sem a chave")
+            << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S", "MUNICIPIO.MUN_EST=SP",
+                                        "regra:SP|00|18|0|0|5403"}
+            << "2024-03-05" << "NFI_CST, NFI_CFO" << "000|5403";
+        QTest::newRow("preço de pauta com desconto")
+            << kSerieNfe << QStringList{"PRODUTO.PRO_VLR=120", "MOVIMENTO.MOV_VAV=V", "env:PrecoPautaComDesconto"}
+            << "2024-03-05" << "NFI_VLR, NFI_TOT, NFI_DES" << "120|120|20";
         QTest::newRow("PIS e COFINS do regime normal")
             << kSerieNfe << QStringList{"DOCUMENTOFISCAL.DOF_OSF=N", "CLIENTE.CLI_ICM=S", "OPERACAOCOMERCIAL.OPC_PIT=S",
                                         "OPERACAOCOMERCIAL.OPC_CFT=S", "OPERACAOCOMERCIAL.OPC_IPI=S"}
@@ -637,8 +655,17 @@ private slots:
         sql(QStringLiteral("insert into TRIBUTACAO (TPC_COD, TPC_DES, TPC_PIS, TPC_CFS, TPC_STP, TPC_STC) "
                            "values (1, 'NORMAL', 1.65, 7.6, '01', '01')"));
         sql(QStringLiteral("update PRODUTO set PRO_TPC = 1"));
+        QList<QByteArray> chaves;
         for (const QString &a : ajustes) {
-            if (a.startsWith(QLatin1String("PRODUTO."))) {
+            if (a.startsWith(QLatin1String("env:"))) {
+                chaves << QByteArrayLiteral("PDV_") + a.mid(4).toLatin1();
+                qputenv(chaves.last().constData(), "S");
+            } else if (a.startsWith(QLatin1String("regra:"))) {
+                const QStringList r = a.mid(6).split(QLatin1Char('|'));
+                sql(QStringLiteral("insert into TRIBUTACAOUF (TRU_TRI, TRU_DES, TRU_REG, TRU_SST, TRU_SAL, TRU_SRE, TRU_SAD, "
+                                   "TRU_CSC) values (1, ?, '3', ?, ?, ?, ?, ?)"),
+                    {r[0], r[1], r[2].toDouble(), r[3].toDouble(), r[4].toDouble(), r[5]});
+            } else if (a.startsWith(QLatin1String("PRODUTO."))) {
                 const QString coluna = a.section(QLatin1Char('.'), 1).section(QLatin1Char('='), 0, 0);
                 sql(QStringLiteral("update PRODUTO set %1 = ?").arg(coluna), {a.section(QLatin1Char('='), 1)});
             } else {
@@ -647,6 +674,8 @@ private slots:
         }
         FbTransaction t(*m_db);
         const Result<int> r = gera(t, serie, [&](TGeraNota &g) { g.Emissao = QDate::fromString(emissao, Qt::ISODate); });
+        for (const QByteArray &c : chaves)
+            qunsetenv(c.constData());
         QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(itensNota(t, r.value(), colunas).value(0), esperado);
     }
