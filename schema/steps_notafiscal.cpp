@@ -579,8 +579,6 @@ void addNotaFiscalSteps(StepBuilder &b)
                        "REFERENCES NOTAFISCAL (NFS_COD) ON DELETE CASCADE ON UPDATE CASCADE"),
     });
     b.guarded(QStringLiteral("CREATE GENERATOR GEN_NFI_COD"));
-    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCALITENS ADD CONSTRAINT FK_NFI_NFS FOREIGN KEY (NFI_NFS) "
-                             "REFERENCES NOTAFISCAL (NFS_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
     const char *const colunasItens[] = {
         "ESTADO ADD EST_FCP NUMERIC(6,2) DEFAULT 0",
         "ESTADO ADD EST_TFE INTEGER",

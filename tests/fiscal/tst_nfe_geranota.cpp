@@ -834,6 +834,7 @@ private slots:
             FbTransaction t(*m_db);
             QCOMPARE(itensNota(t, codigo.toInt(), QStringLiteral("NFI_PRO")), (QStringList{"1", "2"}));
         }
+        sql(QStringLiteral("delete from NOTAFISCALITENS"));
         sql(QStringLiteral("delete from NOTAFISCAL"));
         sql(QStringLiteral("create exception E_TESTE_LINHA 'linha recusada'"));
         sql(QStringLiteral("create trigger TR_TESTE_LINHA for NOTAFISCALITENS before insert as begin "
