@@ -570,6 +570,35 @@ private slots:
                  QStringLiteral("10|1|0.5|29.5|39.5"));
     }
 
+    // Promotional prices taking no discount: the discount goes over the items that may take one;
+    // the cents go to the last of them when the shop lists one line per item, else to the last line.
+    void rateioPromocional_data()
+    {
+        QTest::addColumn<QString>("agst");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("resto no último item com desconto") << "1" << QStringList{"0.33", "0.33", "0.34", "0"};
+        QTest::newRow("resto na última linha") << "" << QStringList{"0.33", "0.33", "0.33", "0.01"};
+    }
+    void rateioPromocional()
+    {
+        QFETCH(QString, agst);
+        QFETCH(QStringList, esperado);
+        for (int p = 2; p <= 4; ++p)
+            produto(p, QStringLiteral("PRODUTO %1").arg(p));
+        venda({{1, 1, 10}, {2, 1, 10}, {3, 1, 10}, {4, 1, 100}});
+        sql(QStringLiteral("update MOVIMENTOITENS set MOI_PDP = 'S' where MOI_PRO <= 3"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_DES = 1"));
+        propriedade("PRS_DAN", QStringLiteral("0"));
+        propriedade("PRS_TPPL", QStringLiteral("S"));
+        propriedade("PRS_TDPP", QStringLiteral("N"));
+        if (!agst.isEmpty())
+            propriedade("PRS_AGST", agst);
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfe);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_DES")), esperado);
+    }
+
     // Substitution inside the shop's price: the line keeps the net value, the header's products
     // value loses the substituted ICMS and the note total does not.
     void stEmbutida()
