@@ -1311,6 +1311,9 @@ const QList<StepRow> &rows()
         {"2501343", RecordForm::C, 0, nullptr, {}},
         {"2501344", RecordForm::C, 0, nullptr, {}},
         {"2501350", RecordForm::C, 0, nullptr, {}},
+        {"2501355", RecordForm::C, 0, nullptr, {}},
+        {"2501356", RecordForm::C, 0, nullptr, {}},
+        {"2501357", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -28,6 +28,7 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
+#include <fiscal/nfe.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
@@ -252,6 +253,12 @@ void TFrmPrincipalPAF::FormCreate()
     if (ordinaria && FrmDM && FrmDM->ECF())
         FrmDM->ECF()->SetArqLOG(dados + QStringLiteral("LogEcf.log"));
     ApagaLogGrande(dados + QStringLiteral("LogTef.log"));
+    // The module's NF-e services come with the program's wiring; a module without them only
+    // misses this clean-up, which is logged.
+    if (TNFe *nfe = FrmDM ? FrmDM->NFe() : nullptr)
+        nfe->DeletaLogNfe();
+    else if (FrmDM)
+        pdvCheckFailed("FrmDM->NFe() != nullptr", __FILE__, __LINE__);
     mMensagemSair = true;
 
     if (FrmDM) {

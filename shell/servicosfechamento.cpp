@@ -7,6 +7,7 @@
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/nfe_geranota.h>
 #include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
 
@@ -100,7 +101,21 @@ void ServicosFechamento::ImprimeCarnePagamento(const QString &, const QString &)
     semServico("o carnê de pagamento", 0);
 }
 
-void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota) { semServico("a nota fiscal manual", nota.MOV_COD); }
+// The consumer note of a coupon, numbered by hand, in its own transaction: a refusal has been
+// shown and leaves nothing; a failure rolls it back and reaches the close, which tells the user.
+void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota)
+{
+    TGeraNota gerador(m_dm.WebService());
+    gerador.DocFiscal = QString::number(nota.DOF_COD);
+    gerador.Movimento = QString::number(nota.MOV_COD);
+    if (!nota.MOV_VAV.trimmed().isEmpty())
+        gerador.Pauta = nota.MOV_VAV.trimmed();
+    gerador.Origem = TOrigem::ToCupomFiscal;
+    gerador.Transportador = nota.transportador;
+    gerador.Frete = nota.frete;
+    gerador.NumNF = nota.numero;
+    gerador.GeraNotaFiscal(m_dm.Conexao());
+}
 
 void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 {

@@ -10,8 +10,9 @@ class TFrmDM;
 // ServicosFechamento: made once by the program after its fiscal services and kept while the
 // sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
 // has no service for yet (the digital-marketing post, the linked receipt and booklet prints, the
-// manual consumer note, the store-card split, the customer checker) is written to the log when a
-// sale's settings ask for it; the sale itself is never held by it.
+// store-card split, the customer checker) is written to the log when a sale's settings ask for
+// it; the sale itself is never held by it. The coupon's manual consumer note is made by the
+// fiscal note generator.
 class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
     ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar);

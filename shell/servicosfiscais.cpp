@@ -4,6 +4,8 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
+#include <fiscal/nfe.h>
+#include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
@@ -30,6 +32,10 @@ void ServicosFiscais::instalaFabricas()
         ead->OnGetChavePrivada = PafMd5List::PdvEADGetChavePrivada;
         ead->OnGetChavePublica = PafMd5List::PdvEADGetChavePublica;
         return ead;
+    };
+    TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
+    TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
+        return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
 }
 

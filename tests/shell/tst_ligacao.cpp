@@ -341,8 +341,73 @@ private slots:
             QVERIFY2(tabela.contains(c), qPrintable(c + " está construída: ponha-a na tabela das telas construídas"));
     }
 
+    // The program gives the module its NF-e services, and the main frame's creation clears the
+    // component's logs older than 30 days from the user's log folder.
+    void frameLimpaLogsNfe()
+    {
+        QVERIFY(m_dm->NFe());
+        const QString pasta = TSistema::GetInstance()->GetPathUserSistemaLog();
+        const auto cria = [&](const QString &nome, int dias) {
+            QFile f(pasta + nome);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<x/>");
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addDays(-dias), QFileDevice::FileModificationTime));
+        };
+        cria(QStringLiteral("lote-velho.xml"), 45);
+        cria(QStringLiteral("lote-recente.xml"), 2);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
+        QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
+    }
+
     // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
     // coupon's first item.
+    // The close's consumer note of a coupon sale goes through the program's fiscal note
+    // generator: the note with its line and instalment, numbered as typed; the same sale again is
+    // refused and nothing more is written.
+    void notaFiscalDoCupomPeloFechamento()
+    {
+        const QDate hoje = QDate::currentDate();
+        exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, DOF_MUN, "
+                            "DOF_OSF) values (7, '11222333000181', '02', 'D', 0, 'N', 3550308, 'N')"));
+        exec(QStringLiteral("insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_CFO, OPC_CFF, OPC_CFX, OPC_ICM) "
+                            "values (1, 'VENDA', '5102', '6102', '7102', 'S')"));
+        exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_OPV', 1) matching (PRP_COD)"));
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_TOP, MOV_TOT, "
+                            "MOV_ECF, MOV_VAV) values (500, 1, 'S', ?, 1, 119.80, 119.80, 44, 'V')"),
+             {hoje});
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_DTE) "
+                            "values (500, 500, 1, 'S', 2, 59.90, ?)"),
+             {hoje});
+        exec(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_FPA, MOP_VLR) "
+                            "values (500, 1, ?, 1, 150)"),
+             {hoje});
+        MessageRecorder rec;
+        TNotaFiscalManual nota;
+        nota.DOF_COD = 7;
+        nota.MOV_COD = 500;
+        nota.MOV_VAV = QStringLiteral("V");
+        nota.numero = 123;
+        m_fechamento->GeraNotaFiscal(nota);
+        QCOMPARE(rec.texts(), QStringList());
+        const auto texto = [this](const QString &sql) { return TestSupport::valorSql(m_dm->Conexao(), sql).toString(); };
+        QCOMPARE(texto(QStringLiteral("select NFS_NRO || '|' || trim(NFS_ORI) || '|' || NFS_CFO || '|' || NFS_TON || '|' "
+                                      "|| NFS_TRC || '|' || NFS_STS from NOTAFISCAL where NFS_MOV = 500")),
+                 QStringLiteral("123|-1|5929|119.80|30.20|1"));
+        QCOMPARE(texto(QStringLiteral("select NFI_QTD || '|' || NFI_TOT || '|' || NFI_CST from NOTAFISCALITENS")),
+                 QStringLiteral("2.000|119.80|060"));
+        QCOMPARE(texto(QStringLiteral("select NFP_NRO || '|' || NFP_VLR from NOTAFISCALPARCELAS")), QStringLiteral("1|150.00"));
+
+        m_fechamento->GeraNotaFiscal(nota);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! ")});
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCAL")), 1);
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCALITENS")), 1);
+    }
+
     void caixaVendeUmItemPeloMenu()
     {
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));

@@ -1,0 +1,150 @@
+#include "webservicenuvem.h"
+
+#include <access/zeltonuvemapi.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QXmlStreamReader>
+#include <curl/curl.h>
+
+namespace {
+
+size_t guardaCorpo(char *dados, size_t tamanho, size_t n, void *destino)
+{
+    static_cast<QByteArray *>(destino)->append(dados, qsizetype(tamanho * n));
+    return tamanho * n;
+}
+
+QString elemento(const char *nome, const QString &valor)
+{
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(nome), valor.toHtmlEscaped());
+}
+
+// The texts of the answer's elements by local name (the first of each), and the fault's text.
+struct LeituraSoap {
+    QHash<QString, QString> valores;
+    QString falha;
+};
+
+LeituraSoap le(const QByteArray &xml)
+{
+    LeituraSoap r;
+    QXmlStreamReader x(xml);
+    QString atual;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            atual = x.name().toString();
+        } else if (x.isCharacters() && !atual.isEmpty()) {
+            if (!r.valores.contains(atual))
+                r.valores.insert(atual, x.text().toString());
+            else
+                r.valores[atual] += x.text().toString();
+        } else if (x.isEndElement()) {
+            if (!r.valores.contains(atual) && !atual.isEmpty())
+                r.valores.insert(atual, QString());
+            atual.clear();
+        }
+    }
+    if (x.hasError())
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: %1").arg(x.errorString()));
+    if (r.valores.contains(QStringLiteral("faultstring")))
+        r.falha = r.valores.value(QStringLiteral("faultstring"));
+    return r;
+}
+
+} // namespace
+
+WebServiceNuvemConfig WebServiceNuvemConfig::daInstalacao()
+{
+    WebServiceNuvemConfig c;
+    c.url = configuracaoInstalacao(QStringLiteral("WEBSERVICE_URL")).trimmed();
+    const QString ns = configuracaoInstalacao(QStringLiteral("WEBSERVICE_NAMESPACE")).trimmed();
+    if (!ns.isEmpty())
+        c.namespaceServico = ns;
+    bool ok = false;
+    const int t = configuracaoInstalacao(QStringLiteral("WEBSERVICE_TIMEOUT_MS")).trimmed().toInt(&ok);
+    if (ok && t > 0)
+        c.timeoutMs = t;
+    return c;
+}
+
+TWebServiceNuvem::TWebServiceNuvem(WebServiceNuvemConfig config) : m_config(std::move(config)) {}
+
+QByteArray TWebServiceNuvem::chama(const QString &operacao, const QString &corpo)
+{
+    if (m_config.url.isEmpty())
+        throw PdvError(QStringLiteral("Endereço do serviço em nuvem não configurado (WEBSERVICE_URL)."));
+    const QByteArray envelope =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+                       "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+                       "<soap:Body><%1 xmlns=\"%2\">%3</%1></soap:Body></soap:Envelope>")
+            .arg(operacao, m_config.namespaceServico.toHtmlEscaped(), corpo)
+            .toUtf8();
+    QString acao = m_config.namespaceServico;
+    if (!acao.endsWith(QLatin1Char('/')))
+        acao += QLatin1Char('/');
+    const QByteArray cabecalhoAcao = "SOAPAction: \"" + (acao + operacao).toUtf8() + "\"";
+
+    CURL *curl = curl_easy_init();
+    if (!curl)
+        throw PdvError(QStringLiteral("Não foi possível iniciar o cliente HTTP."));
+    QByteArray resposta;
+    const QByteArray endereco = m_config.url.toUtf8();
+    curl_slist *cabecalhos = nullptr;
+    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: text/xml; charset=utf-8");
+    cabecalhos = curl_slist_append(cabecalhos, cabecalhoAcao.constData());
+    cabecalhos = curl_slist_append(cabecalhos, "Expect:");
+    char erro[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, endereco.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_config.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaCorpo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, envelope.constData());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(envelope.size()));
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    if (rc == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const QString textoErro = rc == CURLE_OK ? QString()
+                              : erro[0]      ? QString::fromUtf8(erro)
+                                             : QString::fromUtf8(curl_easy_strerror(rc));
+    curl_slist_free_all(cabecalhos);
+    curl_easy_cleanup(curl);
+    if (rc != CURLE_OK)
+        throw PdvError(textoErro);
+    // A fault comes with status 500 and its own text.
+    const LeituraSoap lida = le(resposta);
+    if (!lida.falha.isEmpty())
+        throw PdvError(lida.falha);
+    if (status < 200 || status >= 300)
+        throw PdvError(QStringLiteral("O serviço respondeu com o código HTTP %1.").arg(status));
+    return resposta;
+}
+
+AzureDocumentoFiscal TWebServiceNuvem::GetAzureDocumentoFiscal(const AzureDocumentoFiscal &p)
+{
+    const QString corpo = QStringLiteral("<parametro>") + elemento("token", p.token) + elemento("contrato", p.contrato) +
+                          elemento("inscricao", p.inscricao) + elemento("serie", p.serie) +
+                          elemento("subserie", p.subserie) + elemento("numeroatual", QString::number(p.numeroatual)) +
+                          elemento("erro", p.erro) + QStringLiteral("</parametro>");
+    const LeituraSoap lida = le(chama(QStringLiteral("GetAzureDocumentoFiscal"), corpo));
+    AzureDocumentoFiscal r;
+    r.inscricao = lida.valores.value(QStringLiteral("inscricao"));
+    r.serie = lida.valores.value(QStringLiteral("serie"));
+    r.subserie = lida.valores.value(QStringLiteral("subserie"));
+    r.erro = lida.valores.value(QStringLiteral("erro")).trimmed();
+    const QString numero = lida.valores.value(QStringLiteral("numeroatual")).trimmed();
+    bool ok = numero.isEmpty();
+    r.numeroatual = numero.isEmpty() ? 0 : numero.toInt(&ok);
+    if (!ok)
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: numeroatual \"%1\".").arg(numero));
+    return r;
+}

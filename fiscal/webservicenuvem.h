@@ -1,0 +1,28 @@
+// The program's client of the maker's cloud SOAP service: one HTTP POST of a SOAP 1.1 envelope per
+// operation, blocking, with the service's address and namespace from the installation's settings.
+#pragma once
+
+#include <core/webservice.h>
+
+// Address (WEBSERVICE_URL, no default: an installation without it refuses each call), namespace
+// of the operations (WEBSERVICE_NAMESPACE, "http://tempuri.org/") and time-out (WEBSERVICE_TIMEOUT_MS,
+// 60000). The token and contract of a request are never logged nor put into an error text.
+struct WebServiceNuvemConfig {
+    QString url;
+    QString namespaceServico = QStringLiteral("http://tempuri.org/");
+    int timeoutMs = 60000;
+
+    static WebServiceNuvemConfig daInstalacao();
+};
+
+class TWebServiceNuvem : public dodedadorezevSoap {
+public:
+    explicit TWebServiceNuvem(WebServiceNuvemConfig config);
+    AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &parametro) override;
+
+private:
+    // The answer's body element; throws PdvError for a transport failure, an HTTP error or a fault.
+    QByteArray chama(const QString &operacao, const QString &corpo);
+
+    WebServiceNuvemConfig m_config;
+};
