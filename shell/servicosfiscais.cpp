@@ -7,6 +7,7 @@
 #include <fiscal/nfe.h>
 #include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
+#include <kit/nfce/zovnfcefabrica.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
@@ -36,6 +37,9 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
+    };
+    TFrmDM::Factories().zovNFCe = [](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
+        return nfce::CriaComponenteNFCe(design);
     };
 }
 

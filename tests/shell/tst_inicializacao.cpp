@@ -203,8 +203,8 @@ private slots:
         const QStringList blocoX = passos.etapasBlocoX;
         QVERIFY(habilitou);
         QVERIFY(blocoX.isEmpty());
-        // No NFC-e kit in this program: said at the start.
-        QVERIFY2(rec.texts(MessageKind::Error).contains(QStringLiteral("Serviço não configurado nesta instalação do sistema: NFC-e.")),
+        // The program has its NFC-e kit: nothing to say at the start.
+        QVERIFY2(!rec.texts(MessageKind::Error).contains(QStringLiteral("Serviço não configurado nesta instalação do sistema: NFC-e.")),
                  qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QCOMPARE(valor(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 701")).toInt(), 1);
     }

@@ -1,0 +1,190 @@
+// The NFC-e (model 65) component: its configuration and folders, certificates, request templates,
+// the print parameters of the DANFCE, and the road to the tax authority's web services (status,
+// note and receipt queries), or through Ceará's Integrador folders. Synchronous: every call runs
+// on the caller's thread; one object serves one thread at a time.
+#pragma once
+
+#include <core/dmcomponents.h>
+#include <core/nfecomponents.h>
+#include <kit/nfce/zovnfcetype.h>
+#include <platform/certificados/certificatestore.h>
+#include <platform/fiscalxml/zovverudidu.h>
+#include <platform/fiscalxml/zovvira.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+namespace nfce {
+
+class TzovNFCe : public NfeComponent, public NFCeComponent {
+public:
+    explicit TzovNFCe(const CertificateStore &store = CertificateStore());
+    ~TzovNFCe() override;
+    TzovNFCe(const TzovNFCe &) = delete;
+    TzovNFCe &operator=(const TzovNFCe &) = delete;
+
+    // Properties ---------------------------------------------------------------------------------
+    TVersaoManual VersaoManual() const { return fVersaoManual; }
+    void SetVersaoManual(TVersaoManual v);
+    QString UF() const { return FUF; }
+    // A state of the list (any case), stored in upper case.
+    void SetUF(const QString &uf) override;
+    QString CNPJ() const { return FCNPJ; }
+    void SetCNPJ(const QString &cnpj) override { FCNPJ = cnpj; }
+    TAmbienteKind Ambiente() const { return FAmbiente; }
+    void SetAmbiente(TAmbienteKind a) { FAmbiente = a; }
+    QString ArquivoServidoresHom() const;
+    QString ArquivoServidoresProd() const;
+    void SetArquivoServidoresHom(const QString &arquivo) override { FArquivoServidoresHom = arquivo; }
+    void SetArquivoServidoresProd(const QString &arquivo) override { FArquivoServidoresProd = arquivo; }
+    // Empty: the program's folder + "Log/"; always with its final separator.
+    QString DiretorioLog();
+    void SetDiretorioLog(const QString &pasta) override { FDiretorioLog = pasta; }
+    QString DiretorioLogErro() const { return FDiretorioLogErro; }
+    void SetDiretorioLogErro(const QString &pasta) override;
+    // The folder with the current manual's folder ("vm60/") in place of any other.
+    QString DiretorioTemplates();
+    void SetDiretorioTemplates(const QString &pasta) override { FDiretorioTemplates = pasta; }
+    QString DiretorioEsquemas();
+    void SetDiretorioEsquemas(const QString &pasta) override { FDiretorioEsquemas = pasta; }
+    QString GetDiretorioTemplatesUF();
+    QString DiretorioXmlDestinatario();
+    void SetDiretorioXmlDestinatario(const QString &pasta) override;
+    QString DiretorioTemporario();
+    void SetDiretorioTemporario(const QString &pasta);
+    int MaxSizeLoteEnvio = 500;
+    bool SalvarLogsEmDisco = true;
+    bool ValidarEsquemaAntesEnvio = false;
+    bool AtualizarArquivoServidores = true;
+    bool IgnoreInvalidCertificates = false;
+    bool ConexaoSegura = false;
+    int TimeOut = 0;  // milliseconds; 0 keeps the posting service's own
+    QString Proxy, Usuario, Senha, PinCode;
+    QString CaminhoCertificado, SenhaCertificado, HashCertificado;
+    // A CA file the authority's server is verified against, besides the system's store.
+    QString ArquivoCA;
+    QString HttpLibs() const { return FHttpLibs; }
+    void SetHttpLibs(const QString &v) { FHttpLibs = v; }
+    TCertificadoKind TipoCertificado() const { return FTipoCertificado; }
+    QString NomeCertificado();
+    // Pushes the name to the signer and checks a non-empty one (EzovCertStoreException).
+    void SetNomeCertificadoTexto(const QString &nome);
+    QString CNPJSoftwareHouse() const { return FCNPJSoftwareHouse; }
+    QString XMLDicionario() const { return FXMLDicionario; }
+    QString DiretorioDownloads() const { return FDiretorioDownloads; }
+    TVersaoEsquema VersaoEsquema() const { return FVersaoEsquema; }
+    ModoOperacaoNfe ModoOperacao() const { return FModoOperacao; }
+    QStringList ErrosValidador() const { return FErrosValidador; }
+    QStringList PrintSettings() const { return FPrintSettings; }
+    TDanfceSettings &DanfceSettings() { return FDanfceSettings; }
+    TEscPosSettings &EscPosSettings() { return FEscPosSettings; }
+    TzovEmailSettings &EmailSettings() { return FEmailSettings; }
+    TzovIntegrador &Integrador() { return FIntegrador; }
+    QString GetNamespaceNFe() const { return QStringLiteral("http://www.portalfiscal.inf.br/nfe"); }
+    // The state's IBGE code from the list; empty for a state outside it.
+    QString GetCodigoUFLocal() const;
+
+    // Configuration and certificates -------------------------------------------------------------
+    // Raises EzovNFCeCheckParamsException on the first thing missing.
+    void CheckConfig();
+    QStringList ListarCertificados() override;
+    // The same into a list the caller owns; null raises before the store is asked.
+    void ListarCertificados(QStringList *aList);
+    bool RemoverCertificado(const QString &aNome);
+    QDateTime GetVencimentoCertificado();
+    QString GetNomeCertificadoViaCaminho(const QString &aCaminho, const QString &aSenha);
+    // The schema package must belong to the manual version.
+    void ValidarVersaoEsquema(const QString &aNome);
+
+    // Templates and print parameters -------------------------------------------------------------
+    QString LoadTemplate(const QString &aXMLFileName);
+    // "name=value" lines for the DANFCE, also kept in PrintSettings.
+    QStringList MontarPrintSettings();
+    QString EncodeBase64(const QString &aXml) const { return TzovVerUdidu::EncodeBase64(aXml); }
+    QString DecodeBase64(const QString &aXml) const { return TzovVerUdidu::DecodeBase64(aXml); }
+
+    // The web services ---------------------------------------------------------------------------
+    QString StatusDoServico();
+    QString ConsultarNF(const QString &aNotaID);
+    QString ConsultarRecibo(const QString &aNumRecibo);
+    // The authority's element of a reply (or the fault's reason, or the reply itself).
+    QString ExtrairRetorno(const QString &aRetorno);
+    // The address of a service key in the state's section of the current list.
+    QString GetUrlServico(const QString &aChave);
+    // A value of the state's section, or aPadrao when missing or empty.
+    QString GetNomeSoap(const QString &aChave, const QString &aPadrao);
+    QString GetServidoresIni() const;  // the current environment's list file
+
+    // The Integrador -----------------------------------------------------------------------------
+    // Writes the request, waits for the answer of that session and returns it.
+    QString ComunicarIntegrador(const QString &aXml, const QString &aNumeroSessao);
+    QString DesempacotarRespostaIntegrador(const QString &aResposta);
+    QString NomeLogIntegrador(const QString &aSufixo) const { return NomeLogIntegrador(aSufixo, QDateTime::currentDateTime()); }
+    QString NomeLogIntegrador(const QString &aSufixo, const QDateTime &aAgora) const;
+    QString MontarIntegradorEvento(const QString &dados, const QString &versaoDados, const QString &NumeroNFCe,
+                                   const QString &ValorNFCe, const QString &DataHoraNFCeGerado, const QString &cUF);
+    QString MontarIntegradorEnvio(const QString &dados, const QString &versaoDados, const QString &metodo, const QString &NumeroNFCe,
+                                  const QString &ValorNFCe, const QString &DataHoraNFCeGerado, const QString &cUF);
+    QString MontarIntegradorConsulta(const QString &dados, const QString &versaoDados, const QString &metodo);
+    QString MontarIntegradorStatus(const QString &dados, const QString &versaoDados, const QString &cUF, const QString &metodo);
+    static QString DataHoraIntegrador(const QString &aXml);
+
+    // The posting and utility objects, configured on every call.
+    TzovVirA &GetGov();
+    TzovVerUdidu &GetUtils();
+
+    // What the data module sets --------------------------------------------------------------------
+    void SetModoOperacao(ModoOperacaoNfe modo) override { FModoOperacao = modo; }
+    void SetVersaoManual(const QString &versao) override;
+    void SetVersaoEsquema(const QString &pacote, const QString &pastaErro) override;
+    void SetXMLDicionario(const QString &arquivo) override { FXMLDicionario = arquivo; }
+    void SetDiretorioDownloads(const QString &pasta) override { FDiretorioDownloads = pasta; }
+    void SetAmbiente(AmbienteNfe ambiente) override;
+    ::TipoCertificado GetTipoCertificado() const override;
+    void SetTipoCertificado(::TipoCertificado tipo) override;
+    void SetNomeCertificado(const QString &nome) override;
+    NfeEmailSettings &GetEmailSettings() override;
+    NfeDanfeSettings &GetDanfeSettings() override;
+    void ConfigurarSoftwareHouse(const QString &cnpj) override { FCNPJSoftwareHouse = cnpj; }
+
+private:
+    struct Operacao;
+    class EmailAdapter;
+    class DanfeAdapter;
+
+    QString executar(const Operacao &op, const QString &pedido, const QString &id, const QString &prefixoFalha = {});
+    QString viaIntegrador(const Operacao &op, const QString &pedido);
+    void ValidarEsquemaComando(const QString &aXml, const QString &aComando);
+    QString lerServidor(const QString &arquivo, const QString &secao, const QString &chave, const QString &padrao) const;
+    QString pastaComVersao(QString &campo, const QString &padrao);
+    QString lerRespostaIntegrador(const QString &aNome, const QString &aSessao);
+    void ConfigurarGov();
+
+    CertificateStore m_store;
+    std::unique_ptr<TzovVirA> FGov;
+    std::unique_ptr<TzovVerUdidu> FUtils;
+    TVersaoManual fVersaoManual = vm60;
+    TVersaoEsquema FVersaoEsquema = pl_009o;
+    ModoOperacaoNfe FModoOperacao = ModoOperacaoNfe::Normal;
+    QString FUF, FCNPJ, FCNPJSoftwareHouse;
+    TAmbienteKind FAmbiente = akHomologacao;
+    QString FArquivoServidoresHom, FArquivoServidoresProd;
+    QString FDiretorioLog, FDiretorioLogErro, FDiretorioTemplates, FDiretorioEsquemas, fDirTemp;
+    QString fDiretorioXmlDestinatario = QStringLiteral("XmlDestinatario\\");
+    QString FXMLDicionario, FDiretorioDownloads;
+    QString FHttpLibs;
+    TCertificadoKind FTipoCertificado = ckMemory;
+    QString FNomeCertificado;
+    QStringList FErrosValidador, FPrintSettings;
+    TDanfceSettings FDanfceSettings;
+    TEscPosSettings FEscPosSettings;
+    TzovEmailSettings FEmailSettings;
+    TzovIntegrador FIntegrador;
+    std::unique_ptr<EmailAdapter> m_email;
+    std::unique_ptr<DanfeAdapter> m_danfe;
+};
+
+} // namespace nfce

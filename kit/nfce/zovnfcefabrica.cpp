@@ -1,0 +1,33 @@
+#include <kit/nfce/zovnfcefabrica.h>
+
+namespace nfce {
+
+std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
+{
+    auto c = std::make_shared<TzovNFCe>();
+    TDanfceSettings &d = c->DanfceSettings();
+    d.SetFraseContingencia(design.danfce.fraseContingencia);
+    d.SetFraseHomologacao(design.danfce.fraseHomologacao);
+    d.SetFormatoDanfce(design.danfce.formatoNormal ? fdNormal : fdMensagemEletronica);
+    d.SetExibirDetalhamento(design.danfce.exibirDetalhamento);
+    d.SetExibirAcrescimoEDesconto(design.danfce.acrescimoDesconto);
+    d.SetImprimirFrete(design.danfce.frete);
+    d.SetImprimirFreteProduto(design.danfce.freteItem);
+    d.SetImprimirISSQNProduto(design.danfce.issqnItem);
+    d.SetImprimecAut(design.danfce.imprimeAutorizados);
+    d.SetMensagemIcmsMonofasico(design.danfce.mensagemIcmsMonofasico);
+    c->AtualizarArquivoServidores = design.atualizaServidores;
+    c->ConexaoSegura = design.conexaoSegura;
+    TEscPosSettings &e = c->EscPosSettings();
+    e.SetModeloEscPos(design.escPos.modelo);
+    e.SetColunasFonteNormalEscPos(design.escPos.colunas);
+    e.SetEspacoEntreLinhasEscPos(design.escPos.espacoEntreLinhas);
+    e.SetLinhasEntreCuponsEscPos(design.escPos.linhasEntreCupons);
+    e.SetCortaPapelEscPos(design.escPos.cortaPapel);
+    e.SetPaginaDeCodigoEscPos(design.escPos.paginaCodigo);
+    e.SetQtdeCopiasEscPos(design.escPos.copias);
+    e.SetResumidoEscPos(design.escPos.resumido);
+    return c;
+}
+
+} // namespace nfce

@@ -1,0 +1,108 @@
+#include <tests/support/sefazstub.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QMutex>
+#include <QtCore/QRegularExpression>
+
+struct SefazStubState {
+    QMutex mutex;
+    QMap<QString, QByteArray> respostas;  // by action
+};
+
+namespace {
+
+const char *const kNs = "http://www.portalfiscal.inf.br/nfe";
+const char *const kWsdl = "http://www.portalfiscal.inf.br/nfe/wsdl/";
+
+} // namespace
+
+SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_shared<SefazStubState>())
+{
+    const QString w = QLatin1String(kWsdl);
+    resposta(w + QStringLiteral("NfeStatusServico4/nfeStatusServicoNF4"), retConsStatServ());
+    resposta(w + QStringLiteral("NfeStatusServico2/nfeStatusServicoNF2"), retConsStatServ());
+    resposta(w + QStringLiteral("NfeConsulta4/nfceConsultaNF4"), retConsSitNFe(QStringLiteral("35261212345678000100650010000000011123456780")));
+    resposta(w + QStringLiteral("NfeRetAutorizacao4/nfeRetAutorizacaoLote4"), retConsReciNFe(QStringLiteral("351000000000001")));
+    m_server.setRequestClientCertificate(true);
+    std::shared_ptr<SefazStubState> s = m_state;
+    m_server.setFallback([s](const StubServer::Request &r) {
+        QMutexLocker lock(&s->mutex);
+        const QString a = acao(r);
+        if (!s->respostas.contains(a))
+            return StubServer::Response::text("acao desconhecida: " + a.toUtf8(), 500);
+        StubServer::Response resp;
+        resp.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/soap+xml; charset=utf-8"));
+        resp.body = s->respostas.value(a);
+        return resp;
+    });
+}
+
+SefazStub::~SefazStub() = default;
+
+void SefazStub::resposta(const QString &acao, const QString &corpo)
+{
+    respostaBruta(acao, envelope(corpo).toUtf8());
+}
+
+void SefazStub::respostaBruta(const QString &acao, const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->respostas[acao] = bytes;
+}
+
+bool SefazStub::start() { return m_server.start(); }
+
+QString SefazStub::url(const QString &servico) const
+{
+    return QString::fromUtf8(m_server.url("/ws/" + servico.toUtf8() + ".asmx"));
+}
+
+QString SefazStub::acao(const StubServer::Request &r)
+{
+    static const QRegularExpression re(QStringLiteral("action=\"([^\"]*)\""));
+    return re.match(QString::fromUtf8(r.header("Content-Type"))).captured(1);
+}
+
+void SefazStub::escreveServidores(const QString &arquivo, const QString &uf, const QStringList &extras, const QStringList &qrcode) const
+{
+    QStringList linhas{QLatin1Char('[') + uf + QLatin1Char(']')};
+    for (const char *chave : {"NfeStatusServico4", "NfeStatusServico3", "NfeConsulta4", "NfeConsulta3", "NfeRetRecepcao4",
+                              "NfeRetRecepcao3", "NfeRecepcao4", "nfeRecepcaoEvento4", "NfeInutilizacao4"})
+        linhas << QLatin1String(chave) + QLatin1Char('=') + url(QLatin1String(chave));
+    linhas << extras;
+    linhas << QStringLiteral("[URLQRCODE]") << qrcode;
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+}
+
+QString SefazStub::envelope(const QString &corpo)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+                          "<soap:Body><nfeResultMsg xmlns=\"%1\">%2</nfeResultMsg></soap:Body></soap:Envelope>")
+        .arg(QLatin1String(kWsdl) + QStringLiteral("Servico"), corpo);
+}
+
+QString SefazStub::retConsStatServ(const QString &cStat, const QString &cUF)
+{
+    return QStringLiteral("<retConsStatServ xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>"
+                          "<cStat>%2</cStat><xMotivo>Servico em Operacao</xMotivo><cUF>%3</cUF>"
+                          "<dhRecbto>2026-12-14T14:06:46-03:00</dhRecbto><tMed>1</tMed></retConsStatServ>")
+        .arg(QLatin1String(kNs), cStat, cUF);
+}
+
+QString SefazStub::retConsSitNFe(const QString &chave, const QString &cStat)
+{
+    return QStringLiteral("<retConsSitNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>"
+                          "<cStat>%2</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>35</cUF>"
+                          "<dhRecbto>2026-12-14T14:06:46-03:00</dhRecbto><chNFe>%3</chNFe></retConsSitNFe>")
+        .arg(QLatin1String(kNs), cStat, chave);
+}
+
+QString SefazStub::retConsReciNFe(const QString &nRec, const QString &cStat)
+{
+    return QStringLiteral("<retConsReciNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>"
+                          "<nRec>%2</nRec><cStat>%3</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
+                          "<dhRecbto>2026-12-14T14:06:46-03:00</dhRecbto></retConsReciNFe>")
+        .arg(QLatin1String(kNs), nRec, cStat);
+}

@@ -1,0 +1,47 @@
+// The tax authority's web services for the NF-e and NFC-e kits' tests: HTTPS on 127.0.0.1 over
+// StubServer, answering by the SOAP action of each post with a canned reply wrapped in a SOAP 1.2
+// envelope. The canned replies satisfy the authority's schemas; a test may replace any of them.
+#pragma once
+
+#include <tests/support/stubserver.h>
+
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+#include <memory>
+
+struct SefazStubState;
+
+class SefazStub {
+public:
+    SefazStub();
+    ~SefazStub();
+
+    // The reply (the body's content) for an action; a raw reply is sent as it stands (a fault,
+    // a text that is not XML).
+    void resposta(const QString &acao, const QString &corpo);
+    void respostaBruta(const QString &acao, const QByteArray &bytes);
+    bool start();
+
+    // "https://127.0.0.1:port/ws/<servico>.asmx".
+    QString url(const QString &servico) const;
+    QString certificatePath() const { return m_server.certificatePath(); }
+    QList<StubServer::Request> requests() const { return m_server.requests(); }
+    // The action of a recorded post (from its content type).
+    static QString acao(const StubServer::Request &r);
+
+    // A server list with a section for the state: every service key points at this stub, plus
+    // the extra lines given ("SoapActionStatus=..."); a [URLQRCODE] section with the lines given.
+    void escreveServidores(const QString &arquivo, const QString &uf, const QStringList &extras = {},
+                           const QStringList &qrcode = {}) const;
+
+    // The canned replies.
+    static QString retConsStatServ(const QString &cStat = QStringLiteral("107"), const QString &cUF = QStringLiteral("35"));
+    static QString retConsSitNFe(const QString &chave, const QString &cStat = QStringLiteral("100"));
+    static QString retConsReciNFe(const QString &nRec, const QString &cStat = QStringLiteral("104"));
+    static QString envelope(const QString &corpo);
+
+private:
+    StubServer m_server;
+    std::shared_ptr<SefazStubState> m_state;
+};
