@@ -532,6 +532,36 @@ private slots:
         QCOMPARE(c.DesempacotarRespostaIntegrador(resposta), esperado == QLatin1String("*") ? resposta : esperado);
     }
 
+    void desempacotarErroDoServidor()
+    {
+        TzovNFCe c;
+        const QString campo = QStringLiteral("500 Internal Server Error");
+        esperaFalha([&] { c.DesempacotarRespostaIntegrador(QStringLiteral("NF111111|0|1|1|0|Enviado com sucesso + Retorno SEFAZ-CE|") + campo); },
+                    QStringLiteral("Integrador não respondeu corretamente, resposta: ") + campo, "EzovNFCeIntegradorException");
+    }
+
+    void respostaPeloIdentificador()
+    {
+        const QString entrada = p(QStringLiteral("id/input"));
+        const QString saida = p(QStringLiteral("id/output"));
+        IntegradorEmulator emulador(entrada, saida);
+        const QString arquivo = QStringLiteral("<Integrador><Identificador><Valor>222222</Valor></Identificador>"
+                                               "<IntegradorResposta><Codigo>EE</Codigo><Valor>Metodo desconhecido</Valor></IntegradorResposta></Integrador>");
+        IntegradorEmulator::Resposta bruta;
+        bruta.modo = IntegradorEmulator::Resposta::Modo::Bruta;
+        bruta.texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + arquivo;
+        emulador.roteiro(bruta);
+        emulador.start();
+        TzovNFCe c;
+        c.SetDiretorioLog(pastaLog());
+        c.Integrador().Ativar = true;
+        c.Integrador().SetDiretorioEntrada(entrada);
+        c.Integrador().SetDiretorioSaida(saida);
+        QCOMPARE(c.ComunicarIntegrador(QStringLiteral("<Integrador/>"), QStringLiteral("222222")), arquivo);
+        QVERIFY(arquivos(saida).isEmpty());
+        emulador.stop();
+    }
+
     void integradorSemPrograma()
     {
         TzovNFCe c;
