@@ -77,6 +77,9 @@ public:
 
     QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
     void SetDisplayLabel(const QString &label) { m_label = label; }
+    // What to type, quoted when the field is refused.
+    QString Hint() const { return m_hint; }
+    void SetHint(const QString &hint) { m_hint = hint; }
     // The label, or the name when there is none: the name error texts carry.
     QString DisplayName() const { return DisplayLabel(); }
     int DisplayWidth() const { return m_displayWidth; }
@@ -169,6 +172,7 @@ private:
     int m_size;
     int m_index = 0;
     QString m_label;
+    QString m_hint;
     int m_displayWidth = 10;
     QString m_displayFormat;
     QString m_editMask;

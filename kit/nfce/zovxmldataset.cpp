@@ -1,0 +1,288 @@
+#include <kit/nfce/zovxmldataset.h>
+
+#include <kit/nfce/zovnfceexception.h>
+#include <kit/nfce/zovnfceutils.h>
+#include <platform/fiscalxml/zovverudidu.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+namespace nfce {
+
+namespace {
+
+QList<xmlNodePtr> elementosFilhos(xmlNodePtr no)
+{
+    QList<xmlNodePtr> filhos;
+    for (xmlNodePtr c = no ? no->children : nullptr; c; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE)
+            filhos << c;
+    }
+    return filhos;
+}
+
+bool temAtributo(xmlNodePtr no, const char *nome)
+{
+    return xmlHasProp(no, reinterpret_cast<const xmlChar *>(nome)) != nullptr;
+}
+
+QString atributo(xmlNodePtr no, const char *nome)
+{
+    xmlChar *v = xmlGetProp(no, reinterpret_cast<const xmlChar *>(nome));
+    if (!v)
+        return {};
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(v));
+    xmlFree(v);
+    return s;
+}
+
+struct Documento {
+    xmlDocPtr doc = nullptr;
+    ~Documento()
+    {
+        if (doc)
+            xmlFreeDoc(doc);
+    }
+};
+
+} // namespace
+
+// ---- fields -------------------------------------------------------------------------------------
+
+void TXmlFieldNFCe::SetEnum(const QString &Value)
+{
+    fEnum << TzovVerUdidu::ParseString(Value, QStringLiteral(","));
+}
+
+void TXmlFieldNFCe::ValidarConteudo() const
+{
+    const QString valor = m_campo.AsString();
+    if (fEnum.isEmpty() || valor.isEmpty() || fEnum.contains(valor, Qt::CaseInsensitive))
+        return;
+    throw EzovDataSetException::CreateFmt(QStringLiteral("Conteúdo %s é inválido para o campo %s [%s].\r\nDica: %s"),
+                                          {valor, m_campo.FieldName(), m_campo.DisplayLabel(), Dica()}, FDiretorioLogErro);
+}
+
+// ---- group tables -------------------------------------------------------------------------------
+
+TzovNFCeXMLField *TXmlDataSetNFCe::CampoXml(const QString &nome) const
+{
+    for (const auto &c : m_campos) {
+        if (c->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
+            return c.get();
+    }
+    return nullptr;
+}
+
+TzovNFCeXMLField &TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido, const QString &aDiretorioLogErro)
+{
+    TField *f = AddField(nome, ftString, tamanho, requerido);
+    m_campos.push_back(std::make_unique<TzovNFCeXMLField>(*f, aDiretorioLogErro));
+    return *m_campos.back();
+}
+
+// ---- the set ------------------------------------------------------------------------------------
+
+TzovXMLDataSetNFCe::TzovXMLDataSetNFCe() = default;
+TzovXMLDataSetNFCe::~TzovXMLDataSetNFCe() = default;
+
+void TzovXMLDataSetNFCe::SetDiretorioLogErro(const QString &aPasta)
+{
+    fDiretorioLogErro = ExpandirDiretorio(aPasta.isEmpty() ? QStringLiteral("LogErro\\") : aPasta);
+}
+
+void TzovXMLDataSetNFCe::SetXMLDicionario(const QString &aArquivo)
+{
+    fXMLDicionario = aArquivo;
+    if (aArquivo.isEmpty())
+        return;
+    fListDataSets.clear();
+    CarregarDicionario();
+}
+
+void TzovXMLDataSetNFCe::CarregarDicionario()
+{
+    if (!QFileInfo(fXMLDicionario).isFile())
+        throw EzovDataSetFileNotFoundException::CreateFmt(QStringLiteral("Arquivo:  %s não encontrado."), {fXMLDicionario}, fDiretorioLogErro);
+    QFile arquivo(fXMLDicionario);
+    Documento d;
+    if (arquivo.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = arquivo.readAll();
+        d.doc = xmlReadMemory(bytes.constData(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    }
+    if (!d.doc)
+        throw EzovDataSetLoadTemplateException::CreateFmt(QStringLiteral("Erro no arquivo %s ."), {fXMLDicionario}, fDiretorioLogErro);
+
+    QString nome;
+    int tamanho = 0;
+    for (xmlNodePtr g : elementosFilhos(xmlDocGetRootElement(d.doc))) {
+        auto tabela = std::make_unique<TXmlDataSetNFCe>();
+        tabela->SetName(QString::fromUtf8(reinterpret_cast<const char *>(g->name)));
+        const QList<xmlNodePtr> partes = elementosFilhos(g);
+        for (xmlNodePtr f : elementosFilhos(partes.value(0))) {
+            if (temAtributo(f, "nome"))
+                nome = atributo(f, "nome");
+            if (temAtributo(f, "tamanho")) {
+                bool ok = false;
+                tamanho = atributo(f, "tamanho").trimmed().toInt(&ok);
+                if (!ok)
+                    throw EzovDataSetLoadTemplateException::CreateFmt(QStringLiteral("Erro no arquivo %s ."), {fXMLDicionario}, fDiretorioLogErro);
+            }
+            TzovNFCeXMLField &campo =
+                tabela->AdicionarCampo(nome, tamanho, atributo(f, "requerido") == QLatin1String("s"), fDiretorioLogErro);
+            campo.SetGeraTagVazia(atributo(f, "tagvazia") == QLatin1String("s"));
+            campo.Field().SetVisible(atributo(f, "visible") == QLatin1String("s"));
+            if (temAtributo(f, "tpnode"))
+                campo.SetTpNode(atributo(f, "tpnode"));
+            if (temAtributo(f, "enum"))
+                campo.SetEnum(atributo(f, "enum"));
+            if (temAtributo(f, "dica"))
+                campo.SetDica(atributo(f, "dica"));
+            if (temAtributo(f, "display"))
+                campo.Field().SetDisplayLabel(atributo(f, "display"));
+            if (temAtributo(f, "rec"))
+                campo.SetRec(atributo(f, "rec"));
+        }
+        if (partes.size() < 2)
+            throw EzovDataSetLoadTemplateException::CreateFmt(QStringLiteral("Erro no arquivo %s ."), {fXMLDicionario}, fDiretorioLogErro);
+        if (partes.at(1)->properties) {
+            tabela->SetXMLMasterSource(atributo(partes.at(1), "mastersource"));
+            tabela->SetXMLMasterField(atributo(partes.at(1), "masterfield"));
+            tabela->SetXMLKeyField(atributo(partes.at(1), "keyfield"));
+        }
+        tabela->CreateDataSet();
+        TXmlDataSetNFCe *t = tabela.get();
+        t->BeforePost = [this, t](TClientDataSet &) { ValidarCampos(*t); };
+        t->BeforeInsert = [this, t](TClientDataSet &) { AntesIncluir(*t); };
+        t->AfterInsert = [this, t](TClientDataSet &) { AposIncluir(*t); };
+        fListDataSets.push_back(std::move(tabela));
+    }
+    if (fActiveMasterSource)
+        SetActiveMasterSource(true);
+}
+
+void TzovXMLDataSetNFCe::SetActiveMasterSource(bool a)
+{
+    fActiveMasterSource = a;
+    for (const auto &t : fListDataSets) {
+        if (a && !t->XMLMasterSource().isEmpty())
+            t->SetMasterSource(&FindDataSet(t->XMLMasterSource()), t->XMLMasterField(), t->XMLKeyField());
+        else if (!a)
+            t->SetMasterSource(nullptr, {}, {});
+    }
+}
+
+TXmlDataSetNFCe &TzovXMLDataSetNFCe::FindDataSet(const QString &aName) const
+{
+    const QString nome = aName.toUpper();
+    for (const auto &t : fListDataSets) {
+        if (t->Name() == nome)
+            return *t;
+    }
+    throw EzovDataSetException::CreateFmt(QStringLiteral("Parte %s não encontrada."), {nome}, fDiretorioLogErro);
+}
+
+TzovNFCeXMLField &TzovXMLDataSetNFCe::Campo(const QString &aNome) const
+{
+    for (const auto &t : fListDataSets) {
+        if (TzovNFCeXMLField *c = t->CampoXml(aNome))
+            return *c;
+    }
+    throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {aNome}, fDiretorioLogErro);
+}
+
+bool TzovXMLDataSetNFCe::PossuiConteudo(const TXmlDataSetNFCe &T) const
+{
+    for (const auto &c : T.CamposXml()) {
+        const TField &f = c->Field();
+        if (!f.IsNull() && !f.AsString().isEmpty() && f.Visible() && f.FieldName() != QLatin1String("handle")
+            && f.FieldName() != T.XMLMasterField())
+            return true;
+    }
+    return false;
+}
+
+int TzovXMLDataSetNFCe::ProximoHandle(const TXmlDataSetNFCe &T, bool incrementar)
+{
+    int &n = fHandles[T.Name()];
+    if (incrementar)
+        ++n;
+    return n;
+}
+
+void TzovXMLDataSetNFCe::ValidarCampos(TXmlDataSetNFCe &T)
+{
+    for (const auto &c : T.CamposXml()) {
+        const TField &f = c->Field();
+        if (!f.IsNull() && !f.AsString().trimmed().isEmpty())
+            c->ValidarConteudo();
+        else if (f.Required())
+            throw EzovDataSetException::CreateFmt(QStringLiteral("O Campo [%s] referente a [%s] deve ser preenchido.\r\nDica: %s"),
+                                                  {f.FieldName(), f.DisplayLabel(), f.Hint()}, fDiretorioLogErro);
+    }
+}
+
+void TzovXMLDataSetNFCe::AntesIncluir(TXmlDataSetNFCe &T)
+{
+    if ((T.State() == dsInsert || T.State() == dsEdit) && !PossuiConteudo(T))
+        T.Cancel();
+}
+
+void TzovXMLDataSetNFCe::AposIncluir(TXmlDataSetNFCe &T)
+{
+    T.FieldByName(QStringLiteral("handle"))->SetAsString(QString::number(ProximoHandle(T, true)));
+    if (T.XMLMasterSource().isEmpty())
+        return;
+    const TXmlDataSetNFCe &master = FindDataSet(T.XMLMasterSource());
+    T.FieldByName(T.XMLKeyField())->SetAsString(master.FieldByName(T.XMLMasterField())->AsString());
+}
+
+void TzovXMLDataSetNFCe::IncluirPart(const QString &aPartXml)
+{
+    TXmlDataSetNFCe &T = FindDataSet(aPartXml);
+    if (T.State() == dsInsert || T.State() == dsEdit) {
+        if (PossuiConteudo(T))
+            T.Post();
+        else
+            T.Cancel();
+    }
+    T.Append();
+}
+
+void TzovXMLDataSetNFCe::SalvarPart(const QString &aPartXml)
+{
+    TXmlDataSetNFCe &T = FindDataSet(aPartXml);
+    if (T.State() == dsInsert || T.State() == dsEdit)
+        T.Post();
+}
+
+void TzovXMLDataSetNFCe::Incluir()
+{
+    LiberarMemoria();
+    try {
+        for (const auto &t : fListDataSets) {
+            if (t->XMLMasterSource().isEmpty())
+                t->Append();
+        }
+    } catch (const EzovDataSetException &) {
+    }
+}
+
+void TzovXMLDataSetNFCe::LiberarMemoria()
+{
+    for (const auto &t : fListDataSets) {
+        t->Cancel();
+        t->SetMasterSource(nullptr, {}, {});
+        t->EmptyDataSet();
+        if (t->RecordCount() > 0)
+            throw EzovDataSetException::CreateFmt(QStringLiteral("Erro ao Liberar memória para próxima NFCe em (%s) "), {t->Name()},
+                                                  fDiretorioLogErro);
+    }
+    if (fActiveMasterSource)
+        SetActiveMasterSource(true);
+}
+
+} // namespace nfce

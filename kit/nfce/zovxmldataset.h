@@ -1,0 +1,140 @@
+// The group tables of a fiscal note: a field dictionary ("NFCeDataSets.xml" form) becomes one
+// in-memory table per XML group, with sized text fields, labels, hints, required and enumeration
+// checks, record numbering ("handle") and master-detail links. The NF-e kit reads a dictionary of
+// the same form into the same tables.
+#pragma once
+
+#include <core/clientdataset.h>
+
+#include <QtCore/QMap>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace nfce {
+
+// One field of a group table with what the XML writers and the checks need besides its value.
+class TXmlFieldNFCe {
+public:
+    TXmlFieldNFCe(TField &campo, const QString &aDiretorioLogErro) : m_campo(campo), FDiretorioLogErro(aDiretorioLogErro) {}
+    virtual ~TXmlFieldNFCe() = default;
+
+    TField &Field() const { return m_campo; }
+    QString FieldName() const { return m_campo.FieldName(); }
+    QString AsString() const { return m_campo.AsString(); }
+    // Cut to the field's size.
+    void SetAsString(const QString &v) { m_campo.SetAsString(v); }
+    bool IsNull() const { return m_campo.IsNull(); }
+
+    // "elemento" writes an element; anything else an attribute.
+    QString TpNode() const { return FTpNode; }
+    void SetTpNode(const QString &v) { FTpNode = v; }
+    QString TagXml() const { return FTagXML; }
+    void SetTagXml(const QString &v) { FTagXML = v; }
+    bool GeraTagVazia() const { return FGeraTagVazia; }
+    void SetGeraTagVazia(bool v) { FGeraTagVazia = v; }
+    QString Dica() const { return m_campo.Hint(); }
+    void SetDica(const QString &v) { m_campo.SetHint(v); }
+    QString DiretorioLogErro() const { return FDiretorioLogErro; }
+
+    // Appends the comma-separated values to the allowed ones.
+    void SetEnum(const QString &Value);
+    // The allowed values, one a line.
+    QString GetEnumText() const { return fEnum.join(QStringLiteral("\r\n")); }
+    // A value outside the allowed ones raises EzovDataSetException (an empty value passes).
+    void ValidarConteudo() const;
+
+private:
+    TField &m_campo;
+    QStringList fEnum;
+    QString FTpNode;
+    QString FTagXML;
+    bool FGeraTagVazia = false;
+    QString FDiretorioLogErro;
+};
+
+// The field class of the NFC-e layouts: "rec" pairs of group and position.
+class TzovNFCeXMLField : public TXmlFieldNFCe {
+public:
+    using TXmlFieldNFCe::TXmlFieldNFCe;
+    QString Rec() const { return fRec; }
+    void SetRec(const QString &v) { fRec = v; }
+
+private:
+    QString fRec;
+};
+
+// One group table; its name is the group's ("B", "YA", "I05G").
+class TXmlDataSetNFCe : public TClientDataSet {
+public:
+    QString TagXML() const { return FTagXML; }
+    void SetTagXML(const QString &v) { FTagXML = v; }
+    QString XMLMasterSource() const { return FXmlMasterSource; }
+    void SetXMLMasterSource(const QString &v) { FXmlMasterSource = v; }
+    QString XMLMasterField() const { return FXMLMasterField; }
+    void SetXMLMasterField(const QString &v) { FXMLMasterField = v; }
+    QString XMLKeyField() const { return FXMLKeyField; }
+    void SetXMLKeyField(const QString &v) { FXMLKeyField = v; }
+
+    // The fields in dictionary order.
+    const std::vector<std::unique_ptr<TzovNFCeXMLField>> &CamposXml() const { return m_campos; }
+    TzovNFCeXMLField *CampoXml(const QString &nome) const;  // case ignored; null when absent
+    TzovNFCeXMLField &AdicionarCampo(const QString &nome, int tamanho, bool requerido, const QString &aDiretorioLogErro);
+
+private:
+    QString FTagXML, FXMLMasterField, FXmlMasterSource, FXMLKeyField;
+    std::vector<std::unique_ptr<TzovNFCeXMLField>> m_campos;
+};
+
+// The set of group tables read from the dictionary.
+class TzovXMLDataSetNFCe {
+public:
+    TzovXMLDataSetNFCe();
+    virtual ~TzovXMLDataSetNFCe();
+    TzovXMLDataSetNFCe(const TzovXMLDataSetNFCe &) = delete;
+    TzovXMLDataSetNFCe &operator=(const TzovXMLDataSetNFCe &) = delete;
+
+    const std::vector<std::unique_ptr<TXmlDataSetNFCe>> &ListDataSets() const { return fListDataSets; }
+    QString XMLDicionario() const { return fXMLDicionario; }
+    // A non-empty path rebuilds every table (earlier table and field references die); the record
+    // numbers go on.
+    void SetXMLDicionario(const QString &aArquivo);
+    QString DiretorioLogErro() const { return fDiretorioLogErro; }
+    void SetDiretorioLogErro(const QString &aPasta);
+
+    bool GetActiveMasterSource() const { return fActiveMasterSource; }
+    void SetActiveMasterSource(bool a);
+
+    // The group by its name in upper case; "Parte X não encontrada." otherwise.
+    TXmlDataSetNFCe &FindDataSet(const QString &aName) const;
+    // The field of any group by its name, case ignored; "Campo X não encontrado" otherwise.
+    TzovNFCeXMLField &Campo(const QString &aNome) const;
+    // Closes the group's pending record (kept when it has content) and appends a new one.
+    void IncluirPart(const QString &aPartXml);
+    // Posts the group's pending record, checking it.
+    void SalvarPart(const QString &aPartXml);
+    // Empties every table and opens a record in each group without a master.
+    virtual void Incluir();
+    // Empties every table for the next note; the record numbers are not reset.
+    void LiberarMemoria();
+    // Some visible field of the current record other than "handle" and the master field has a value.
+    bool PossuiConteudo(const TXmlDataSetNFCe &T) const;
+    int ProximoHandle(const TXmlDataSetNFCe &T, bool incrementar);
+
+protected:
+    virtual void ValidarCampos(TXmlDataSetNFCe &T);
+    virtual void AntesIncluir(TXmlDataSetNFCe &T);
+    virtual void AposIncluir(TXmlDataSetNFCe &T);
+    void CarregarDicionario();
+
+private:
+    QMap<QString, int> fHandles;
+    std::vector<std::unique_ptr<TXmlDataSetNFCe>> fListDataSets;
+    QString fXMLDicionario;
+    bool fActiveMasterSource = true;
+    QString fDiretorioLogErro;
+};
+
+} // namespace nfce
