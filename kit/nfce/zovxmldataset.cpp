@@ -6,6 +6,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -283,6 +284,98 @@ void TzovXMLDataSetNFCe::LiberarMemoria()
     }
     if (fActiveMasterSource)
         SetActiveMasterSource(true);
+}
+
+// ---- writers ------------------------------------------------------------------------------------
+
+QString TzovXMLDataSetNFCe::EscaparValor(const QString &aValor)
+{
+    static const QRegularExpression referencia(QStringLiteral("^&(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#x[0-9A-Fa-f]+);"));
+    QString r;
+    r.reserve(aValor.size());
+    for (qsizetype i = 0; i < aValor.size(); ++i) {
+        const QChar c = aValor.at(i);
+        if (c == QLatin1Char('&'))
+            r += referencia.match(QStringView(aValor).mid(i)).hasMatch() ? QStringLiteral("&") : QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<'))
+            r += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>'))
+            r += QStringLiteral("&gt;");
+        else if (c == QLatin1Char('"'))
+            r += QStringLiteral("&quot;");
+        else
+            r += c;
+    }
+    return r;
+}
+
+QString TzovXMLDataSetNFCe::ConvCampo(const TzovNFCeXMLField *F) const
+{
+    if (!F)
+        return {};
+    const QString valor = F->AsString();
+    if (valor.toUpper() == QLatin1String("NULL") || !F->Field().Visible())
+        return {};
+    const QString nome = F->FieldName();
+    const qsizetype sep = nome.indexOf(QLatin1Char('_'));
+    const QString tag = sep < 0 ? nome : nome.left(sep);
+    if (!F->GeraTagVazia() && valor.isEmpty())
+        return {};
+    const QString v = EscaparValor(valor);
+    if (F->TpNode() == QLatin1String("elemento"))
+        return QStringLiteral("<%1>%2</%1>").arg(tag, v);
+    return QStringLiteral("%1=\"%2\"").arg(tag, v);
+}
+
+QString TzovXMLDataSetNFCe::ConvCampoPorNome(const TXmlDataSetNFCe &T, const QString &aNome) const
+{
+    return ConvCampo(T.CampoXml(aNome));
+}
+
+QString TzovXMLDataSetNFCe::ConvCampos(const TXmlDataSetNFCe &T, const QStringList &aNomes) const
+{
+    QString r;
+    for (const QString &n : aNomes)
+        r += ConvCampoPorNome(T, n);
+    return r;
+}
+
+QString TzovXMLDataSetNFCe::ConvGrupo(const TXmlDataSetNFCe &T) const
+{
+    bool algum = false;
+    for (const auto &c : T.CamposXml())
+        algum = algum || (c->Field().Visible() && !c->AsString().isEmpty());
+    if (!algum)
+        return {};
+    QString r;
+    for (const auto &c : T.CamposXml())
+        r += ConvCampo(c.get());
+    return T.TagXML().isEmpty() ? r : QStringLiteral("<%1>%2</%1>").arg(T.TagXML(), r);
+}
+
+QString TzovXMLDataSetNFCe::ConvTemplate(const QString &aTemplate) const
+{
+    QString r, nome;
+    QChar grupo;
+    bool dentro = false;
+    for (qsizetype i = 0; i < aTemplate.size(); ++i) {
+        const QChar c = aTemplate.at(i);
+        if (c == QLatin1Char('@')) {
+            dentro = true;
+            grupo = i + 1 < aTemplate.size() ? aTemplate.at(i + 1) : QChar();
+        } else if (c == QLatin1Char(')')) {
+            dentro = false;
+            nome = nome.mid(1).left(100);
+            const TXmlDataSetNFCe &T = FindDataSet(QString(grupo));
+            r += nome == QLatin1String("*") ? ConvGrupo(T) : ConvCampo(T.CampoXml(nome));
+            nome.clear();
+        } else if (dentro && c != QLatin1Char('(')) {
+            nome += c;
+        } else if (!dentro && c != QLatin1Char('(')) {
+            r += c;
+        }
+    }
+    return r;
 }
 
 } // namespace nfce

@@ -123,11 +123,25 @@ public:
     bool PossuiConteudo(const TXmlDataSetNFCe &T) const;
     int ProximoHandle(const TXmlDataSetNFCe &T, bool incrementar);
 
+    // The XML writers. A field is written as its element or attribute, its value escaped (an
+    // entity already there is kept); "null" in any case, an invisible field or an empty one
+    // without GeraTagVazia give nothing; a null field pointer gives nothing.
+    virtual QString ConvCampo(const TzovNFCeXMLField *F) const;
+    QString ConvCampoPorNome(const TXmlDataSetNFCe &T, const QString &aNome) const;
+    QString ConvCampos(const TXmlDataSetNFCe &T, const QStringList &aNomes) const;
+    // Every field of the current record, wrapped in the table's TagXML; nothing when no visible
+    // field holds a value.
+    QString ConvGrupo(const TXmlDataSetNFCe &T) const;
+    // "@c(CNPJ_C02)" a field of group C, "@d(*)" the whole group D; other text as it stands.
+    QString ConvTemplate(const QString &aTemplate) const;
+    // Entity-aware escaping of a value: "&" that starts no reference, "<", ">" and '"'.
+    static QString EscaparValor(const QString &aValor);
+
 protected:
     virtual void ValidarCampos(TXmlDataSetNFCe &T);
     virtual void AntesIncluir(TXmlDataSetNFCe &T);
     virtual void AposIncluir(TXmlDataSetNFCe &T);
-    void CarregarDicionario();
+    virtual void CarregarDicionario();
 
 private:
     QMap<QString, int> fHandles;
