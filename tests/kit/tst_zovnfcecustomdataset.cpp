@@ -114,6 +114,7 @@ private slots:
         QTest::newRow("vazio sem tagvazia") << "infCpl_Z03" << "" << "";
         QTest::newRow("& e < escapados") << "infCpl_Z03" << "Loja & Cia <b>" << "<infCpl>Loja &amp; Cia &lt;b&gt;</infCpl>";
         QTest::newRow("entidade mantida") << "infCpl_Z03" << "A &amp; B &#233;" << "<infCpl>A &amp; B &#233;</infCpl>";
+        QTest::newRow("campo invisível nunca escrito") << "handle" << "5" << "";
         QTest::newRow("aspas no atributo") << "xAtr_Z98" << "a\"b" << "xAtr=\"a&quot;b\"";
     }
     void campos()
