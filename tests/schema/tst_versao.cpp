@@ -131,7 +131,7 @@ void TstVersao::catalogueOrderAndCount()
     QCOMPARE(steps.size(), 1302);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501344"));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501360"));
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -164,7 +164,7 @@ void TstVersao::yearGates_data()
     QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
     QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
     QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
-    QTest::newRow("2025 sem portão") << "25" << 116 << "2500101" << "2501344" << false;
+    QTest::newRow("2025 sem portão") << "25" << 117 << "2500101" << "2501360" << false;
 }
 
 void TstVersao::yearGates()
@@ -497,7 +497,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     QCOMPARE(result, 3);
     TVersaoPAF reread;
     reread.SetUrlConexao(empty.path());
-    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501344"));
+    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501360"));
     reread.FreeConexao();
 }
 

@@ -104,7 +104,7 @@ void TstVersaoServer::emptyDatabaseOnServer()
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(versaoRows(params, &max), 1302);
-    QCOMPARE(max, QStringLiteral("2501344"));
+    QCOMPARE(max, QStringLiteral("2501360"));
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 1);
     QCOMPARE(versaoRows(params), 1302);
     FbDatabase other;

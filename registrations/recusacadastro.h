@@ -1,0 +1,16 @@
+// What a registration rule answers when it refuses: the shop's text, the box it goes in and
+// the control that takes the focus back.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <optional>
+
+struct RecusaCadastro {
+    QString texto;
+    bool erro = false;   // an error box; otherwise an information box
+    QString foco;        // objectName of the control to focus, empty to leave the focus
+};
+
+// Empty when the rule lets the operation go on.
+using Recusa = std::optional<RecusaCadastro>;
