@@ -151,25 +151,30 @@ void TFrmCadProduto::monta()
 void TFrmCadProduto::montaPesquisa()
 {
     GRBSelecao->setVisible(true);
-    auto *ls = static_cast<QHBoxLayout *>(GRBSelecao->layout());
-    int pos = 0;
-    auto poe = [&](QWidget *w) { ls->insertWidget(pos++, w); };
-    poe(new QLabel(QStringLiteral("Situação"), GRBSelecao));
-    CbbSituacao = new QComboBox(GRBSelecao);
+    auto *selecao = new QWidget(GRBSelecao);
+    selecao->setObjectName(QStringLiteral("PnlSelecao"));
+    auto *lsel = new QVBoxLayout(selecao);
+    lsel->setContentsMargins(0, 0, 0, 0);
+    static_cast<QHBoxLayout *>(GRBSelecao->layout())->insertWidget(0, selecao);
+    auto *linha1 = new QHBoxLayout;
+    lsel->addLayout(linha1);
+    linha1->addWidget(new QLabel(QStringLiteral("Situação"), selecao));
+    CbbSituacao = new QComboBox(selecao);
     CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
     CbbSituacao->addItems({QStringLiteral("Ativos"), QStringLiteral("Inativos"), QStringLiteral("Todos")});
-    poe(CbbSituacao);
-    ChkInativosSaldo = new QCheckBox(QStringLiteral("Visualizar inativos com saldo em estoque"), GRBSelecao);
+    linha1->addWidget(CbbSituacao);
+    ChkInativosSaldo = new QCheckBox(QStringLiteral("Visualizar inativos com saldo em estoque"), selecao);
     ChkInativosSaldo->setObjectName(QStringLiteral("ChkInativosSaldo"));
-    poe(ChkInativosSaldo);
-    ChkSomenteSaldo = new QCheckBox(QStringLiteral("Visualizar somente produtos com saldo em estoque"), GRBSelecao);
+    linha1->addWidget(ChkInativosSaldo);
+    ChkSomenteSaldo = new QCheckBox(QStringLiteral("Visualizar somente produtos com saldo em estoque"), selecao);
     ChkSomenteSaldo->setObjectName(QStringLiteral("ChkSomenteSaldo"));
-    poe(ChkSomenteSaldo);
+    linha1->addWidget(ChkSomenteSaldo);
+    linha1->addStretch();
     connect(CbbSituacao, &QComboBox::currentIndexChanged, this,
             [this](int i) { ChkInativosSaldo->setEnabled(i == 0); });
     connect(ChkInativosSaldo, &QCheckBox::clicked, this, &TFrmCadProduto::BtnConsultaClick);
 
-    auto *filtros = new QWidget(TabPesquisa);
+    auto *filtros = new QWidget(selecao);
     filtros->setObjectName(QStringLiteral("PnlFiltros"));
     auto *lf = new QHBoxLayout(filtros);
     lf->setContentsMargins(4, 0, 4, 0);
@@ -200,7 +205,7 @@ void TFrmCadProduto::montaPesquisa()
         connect(b, &QToolButton::clicked, this, [this, e, p, tabela] { abreFiltro(e, p, tabela); });
     }
     lf->addStretch();
-    static_cast<QVBoxLayout *>(TabPesquisa->layout())->insertWidget(1, filtros);
+    lsel->addWidget(filtros);
 
     GrpGrade = new QTableWidget(2, 14, TabPesquisa);
     GrpGrade->setObjectName(QStringLiteral("GrpGrade"));
@@ -408,7 +413,15 @@ void TFrmCadProduto::configuraCampos()
         // Joined and computed columns, and those the database keeps, are never written here.
         if (!nome.startsWith(QLatin1String("PRO_")) || naoGravados.contains(nome) || nome == QLatin1String("PRO_OBS")
             || nome == QLatin1String("PRO_USE"))
-            f->SetProviderFlags(nome == QLatin1String("PRO_COD") ? TProviderFlags(pfInUpdate | pfInWhere | pfInKey) : 0);
+        {
+            if (nome == QLatin1String("PRO_COD")) {
+                f->SetProviderFlags(TProviderFlags(pfInUpdate | pfInWhere | pfInKey));
+                continue;
+            }
+            f->SetProviderFlags(0);
+            // What the database fills or keeps is not asked of the operator.
+            f->SetRequired(false);
+        }
     }
     if (TField *q = ds.FindField(QStringLiteral("PRO_QTD"))) {
         q->SetDisplayFormat(m_layout.mascaraQuantidade);
@@ -438,6 +451,21 @@ void TFrmCadProduto::FormShow()
         BtnFiltro->click();
     if (m_xml)
         Novo();
+}
+
+bool TFrmCadProduto::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing in the selection group fills its filters; back in the grid, typing searches it.
+    const bool entra = event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress;
+    if (entra && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        const int modo = GRBSelecao->isAncestorOf(w) ? 1 : w == DBGPesquisa && event->type() == QEvent::FocusIn ? 0 : -1;
+        if (modo >= 0 && GRBSelecao->property("Tag").toInt() != modo && CDSCadastro->State() == dsBrowse) {
+            GRBSelecao->setProperty("Tag", modo);
+            DSCadastroStateChange();
+        }
+    }
+    return TFrmCadastro::eventFilter(watched, event);
 }
 
 FiltroProduto TFrmCadProduto::filtro() const
@@ -482,6 +510,7 @@ void TFrmCadProduto::BtnConsultaClick()
         return;
     }
     QApplication::restoreOverrideCursor();
+    GRBSelecao->setProperty("Tag", 0);
     DBGPesquisa->setFocus();
     DSCadastroStateChange();
     estados();

@@ -67,6 +67,7 @@ public slots:
 protected:
     void FormCreate() override;
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
     void BtnIncluiClick() override;

@@ -127,8 +127,8 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1302);
-    QCOMPARE(steps.size(), 1302);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1303);
+    QCOMPARE(steps.size(), 1303);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
     QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501360"));
@@ -147,7 +147,7 @@ void TstVersao::catalogueOrderAndCount()
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1067);
+    QCOMPARE(c, 1068);
 }
 
 void TstVersao::yearGates_data()
@@ -446,9 +446,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1302);
+    QCOMPARE(rows.size(), 1303);
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1302);
+    QCOMPARE(readVersao(empty.path()).size(), 1303);
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()
