@@ -178,15 +178,27 @@ void TFrmCadClassificacao::FormCreate()
     const QVariantMap params = m_regras->ParametrosLista();
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         CDSCadastro->SetParam(it.key(), it.value());
-    TFrmCadastro::FormCreate();
-    if (CDSCadastro->Active()) {
-        if (TField *f = CDSCadastro->FindField(d.chave); f && d.chave != d.codigo)
-            f->SetVisible(false);
-        if (TField *f = CDSCadastro->FindField(d.pai))
-            f->SetVisible(false);
-        if (TField *f = CDSCadastro->FindField(QStringLiteral("SITUACAO")))
+    // The list's titles, set as the first rows arrive so the grid's default layout takes them.
+    CDSCadastro->AfterOpen = [this](TClientDataSet &ds) {
+        const ClassificacaoDef &d = m_regras->Def();
+        const QList<QPair<QString, QString>> titulos{{d.codigo, QStringLiteral("Código")},
+                                                     {d.nome, QStringLiteral("Descrição")},
+                                                     {QStringLiteral("SITUACAO"), QStringLiteral("Situação")},
+                                                     {QStringLiteral("CLO_DTV"), QStringLiteral("Validade")},
+                                                     {QStringLiteral("CLO_PDE"), QStringLiteral("Permite desconto (PDV)")},
+                                                     {QStringLiteral("CLO_PMD"), QStringLiteral("Máximo de desconto")}};
+        for (const auto &[campo, titulo] : titulos)
+            if (TField *f = ds.FindField(campo))
+                f->SetDisplayLabel(titulo);
+        for (const QString &oculto : {d.chave == d.codigo ? QString() : d.chave, d.pai, d.situacao})
+            if (TField *f = oculto.isEmpty() ? nullptr : ds.FindField(oculto))
+                f->SetVisible(false);
+        if (TField *f = ds.FindField(QStringLiteral("SITUACAO")))
             f->SetProviderFlags(0);
-    }
+        if (TField *f = ds.FindField(QStringLiteral("CLO_PMD")))
+            f->SetDisplayFormat(QStringLiteral(",0.00"));
+    };
+    TFrmCadastro::FormCreate();
     estadosProprios();
 }
 

@@ -5,6 +5,7 @@
 #include <core/datasetprovider.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/formats.h>
 #include <core/lookupsql.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -209,9 +210,13 @@ void TFrmCadProduto::montaPesquisa()
 
     GrpGrade = new QTableWidget(2, 14, TabPesquisa);
     GrpGrade->setObjectName(QStringLiteral("GrpGrade"));
-    GrpGrade->setFixedHeight(56);
     GrpGrade->horizontalHeader()->setVisible(false);
     GrpGrade->verticalHeader()->setVisible(false);
+    GrpGrade->verticalHeader()->setDefaultSectionSize(20);
+    GrpGrade->horizontalHeader()->setDefaultSectionSize(56);
+    GrpGrade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GrpGrade->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GrpGrade->setFixedHeight(2 * 20 + 2 * GrpGrade->frameWidth());
     GrpGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrpGrade->setFocusPolicy(Qt::NoFocus);
     GrpGrade->setVisible(false);
@@ -243,7 +248,9 @@ void TFrmCadProduto::montaCadastro()
     });
     lc->addWidget(new QLabel(QStringLiteral("Código"), PnlCabecalho), 0, 0);
     lc->addWidget(DBECodigo, 1, 0);
-    lc->addWidget(new QLabel(QStringLiteral("Modelo"), PnlCabecalho), 0, 1);
+    auto *rotuloModelo = new QLabel(QStringLiteral("Modelo"), PnlCabecalho);
+    rotuloModelo->setObjectName(QStringLiteral("LblModelo"));
+    lc->addWidget(rotuloModelo, 0, 1);
     lc->addWidget(DBEModeloCCP, 1, 1);
     lc->addWidget(new QLabel(QStringLiteral("Descrição"), PnlCabecalho), 0, 2);
     lc->addWidget(DBENome, 1, 2);
@@ -447,6 +454,8 @@ void TFrmCadProduto::configuraCampos()
 void TFrmCadProduto::FormShow()
 {
     TFrmCadastro::FormShow();
+    // The list takes the keys first; the selection group is entered on purpose.
+    DBGPesquisa->setFocus();
     if (m_regras->Config().lupa == QLatin1String("S") && BtnFiltro->isEnabled() && BtnFiltro->isVisible())
         BtnFiltro->click();
     if (m_xml)
@@ -572,6 +581,7 @@ void TFrmCadProduto::estados()
         direito(objectName(), QStringLiteral("BtnCondicao")), direito(objectName(), QStringLiteral("BtnBarra")));
     DBECodigo->setVisible(e.codigoVisivel);
     DBEModeloCCP->setVisible(e.modeloVisivel);
+    findChild<QLabel *>(QStringLiteral("LblModelo"))->setVisible(e.modeloVisivel);
     DBEModeloCCP->setEnabled(e.modeloHabilitado);
     TabGeral->setEnabled(e.geralHabilitado);
     PnlCabecalho->setEnabled(e.cabecalhoHabilitado);
@@ -600,7 +610,8 @@ void TFrmCadProduto::linhaMudou()
     }
     if (mMostraQtd) {
         const QVariant total = CDSCadastro->Sum(QStringLiteral("PRO_QTD"));
-        LblTotal->setText(QStringLiteral("Total de Peças: ") + (total.isNull() ? QStringLiteral("0") : total.toString()));
+        LblTotal->setText(QStringLiteral("Total de Peças: ")
+                          + FormatFloat(m_layout.mascaraQuantidade, Currency::fromVariant(total)));
     }
     LblTotal->setVisible(mMostraQtd);
     if (TField *obs = CDSCadastro->FindField(QStringLiteral("PRO_OBS")); obs && temLinha)

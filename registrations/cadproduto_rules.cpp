@@ -385,15 +385,24 @@ void CadProdutoRules::NovoProduto(TClientDataSet &ds)
     ds.FieldByName(QStringLiteral("PRO_FIL"))->SetAsInteger(1);
     ds.FieldByName(QStringLiteral("PRO_ICM"))->SetAsCurrency(AliquotaEstado());
     ds.FieldByName(QStringLiteral("PRO_DEM"))->SetAsDateTime(QDateTime::currentDateTime());
-    if (m_config.codigoProprio()) {
-        QVariant ccp;
-        MaxCodigo(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CCP"), *m_qry, ccp, true);
-        ds.FieldByName(QStringLiteral("PRO_CCP"))->SetAsString(PreencherZeros(m_config.dcs, true, ccp.toLongLong()));
-    } else if (m_config.dma == QLatin1String("N")) {
-        QVariant mdl;
-        MaxCodigo(QStringLiteral("MODELO"), QStringLiteral("MDL_CCP"), *m_qry, mdl, true);
-        ds.FieldByName(QStringLiteral("MDL_CCP"))->SetAsString(PreencherZeros(m_config.dmd, true, mdl.toLongLong()));
-    }
+    if (m_config.codigoProprio())
+        ds.FieldByName(QStringLiteral("PRO_CCP"))->SetAsString(proximoCodigoTexto(false));
+    else if (m_config.dma == QLatin1String("N"))
+        ds.FieldByName(QStringLiteral("MDL_CCP"))->SetAsString(proximoCodigoTexto(true));
+}
+
+QString CadProdutoRules::proximoCodigoTexto(bool modelo)
+{
+    // The highest code by its number, not by its text: "1" sorts after "000041" as text, and
+    // the code proposed after it would be one already in use.
+    m_qry->SetCommandText(modelo ? QStringLiteral("select max(cast(MDL_CCP as bigint)) as CODIGO from MODELO "
+                                                  "where MDL_CCP similar to '[0-9]{1,18}'")
+                                 : QStringLiteral("select max(cast(PRO_CCP as bigint)) as CODIGO from PRODUTO "
+                                                  "where PRO_CCP similar to '[0-9]{1,18}'"));
+    m_qry->Open();
+    const qint64 maior = m_qry->FieldByName(QStringLiteral("CODIGO"))->AsLargeInt();
+    m_qry->Close();
+    return PreencherZeros(modelo ? m_config.dmd : m_config.dcs, true, maior + 1);
 }
 
 bool CadProdutoRules::CodigoAlteravel(int produto)

@@ -158,6 +158,7 @@ public:
                                   bool direitoBarra) const;
 
 private:
+    QString proximoCodigoTexto(bool modelo);
     FbDatabase &m_conexao;
     ConfigProduto m_config;
     ServicosCadProduto &m_servicos;

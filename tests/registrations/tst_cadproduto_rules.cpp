@@ -179,8 +179,12 @@ private slots:
         m_f.exec(QStringLiteral("update or insert into ESTADO (EST_SIG, EST_NOM, EST_ICM) values ('SP', 'SAO PAULO', %1) "
                                 "matching (EST_SIG)")
                      .arg(icmEstado));
+        // Codes of other widths and a code that is no number do not lead to a code in use.
         m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (7, '000041', 'A')"));
+        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (5, '9', 'B')"));
+        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (3, 'X1', 'C')"));
         m_f.exec(QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM) values (1, '00007', 'M')"));
+        m_f.exec(QStringLiteral("insert into MODELO (MDL_COD, MDL_CCP, MDL_NOM) values (2, '3', 'N')"));
         CadProdutoRules regras(m_f.dm->Conexao(),
                                config({{QStringLiteral("PRS_TCP"), tcp}, {QStringLiteral("PRS_DCS"), 6},
                                        {QStringLiteral("PRS_DMD"), 5}, {QStringLiteral("PRS_DMA"), QStringLiteral("N")},
