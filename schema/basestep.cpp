@@ -674,6 +674,16 @@ END)"),
         QStringLiteral("ALTER TABLE COR ADD COR_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT"),
         // A price list ends on its validity date.
         QStringLiteral("ALTER TABLE PAUTA ADD EPT_DTV DATE"),
+        // Fiscal information texts of the notes; codes under 100 belong to the system.
+        QStringLiteral(R"(CREATE TABLE TABINFOFISCAL (
+            TIF_COD INTEGER NOT NULL,
+            TIF_DES VARCHAR(300) COLLATE PT_PT,
+            TIF_EST CHAR(2) COLLATE PT_PT,
+            TIF_SPU VARCHAR(10) COLLATE PT_PT,
+            TIF_IMP CHAR(1) DEFAULT 'S' COLLATE PT_PT,
+            TIF_CPR CHAR(1) DEFAULT 'N' COLLATE PT_PT,
+            TIF_ACP NUMERIC(15,2) DEFAULT 0,
+            CONSTRAINT PK_TIF_COD PRIMARY KEY (TIF_COD)))"),
         // Products the online store keeps stock of: their code no longer changes.
         QStringLiteral(R"(CREATE TABLE ECOMMERCEESTOQUE (
             ECE_PRO INTEGER NOT NULL,

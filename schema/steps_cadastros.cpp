@@ -341,6 +341,10 @@ END)"));
         b.guarded(QStringLiteral("ALTER TABLE %1 ADD %2_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT")
                       .arg(t, prefixo));
     }
+    // The fiscal code tables: withdrawn NCM codes stay as inactive, and each CEST code has its text.
+    b.guarded(QStringLiteral("ALTER TABLE NCM ADD NCM_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"));
+    b.run(QStringLiteral("UPDATE NCM SET NCM_SIT = 'A' WHERE NCM_SIT IS NULL"));
+    b.guarded(QStringLiteral("ALTER TABLE CEST ADD CES_DES VARCHAR(512) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema
