@@ -17,6 +17,7 @@
 #include <framework/parametro.h>
 #include <registrations/cadclassificacao.h>
 #include <registrations/cadgrade.h>
+#include <registrations/fiscalcodes.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QIntValidator>
@@ -694,4 +695,5 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
                                   });
     RegistraTelaGrade();
     RegistraTelasClassificacao();
+    RegistraTelasFiscais();
 }

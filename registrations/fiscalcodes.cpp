@@ -1,0 +1,330 @@
+#include <registrations/fiscalcodes.h>
+
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/inifile.h>
+#include <core/lookupsql.h>
+#include <core/messages.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <framework/dbedit.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <registrations/ferncm.h>
+
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+TDBEdit *editorFiscal(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo)
+{
+    auto *e = new TDBEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->SetDataSource(ds);
+    e->SetDataField(QLatin1String(campo));
+    return e;
+}
+
+QString iniNcm() { return TSistema::GetInstance()->GetPathUserSistemaFileIni(); }
+
+} // namespace
+
+// --- NCM ---
+
+TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadNCM::TFrmCadNCM(QWidget *aOwner, bool modal, const QString &situacao) : TFrmCadastro(aOwner, modal, situacao)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadNCM::~TFrmCadNCM() = default;
+
+void TFrmCadNCM::monta()
+{
+    setObjectName(QStringLiteral("FrmCadNCM"));
+    setWindowTitle(QStringLiteral("NCM"));
+    resize(700, 500);
+    m_regras = std::make_unique<FiscalCodesRules>(FrmDM->Conexao());
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("NCM"));
+    GRBSelecao->setVisible(true);
+    auto *ls = static_cast<QHBoxLayout *>(GRBSelecao->layout());
+    ls->insertWidget(0, new QLabel(QStringLiteral("Código"), GRBSelecao));
+    EdtSelecao = new QLineEdit(GRBSelecao);
+    EdtSelecao->setObjectName(QStringLiteral("EdtSelecao"));
+    EdtSelecao->installEventFilter(this);
+    ls->insertWidget(1, EdtSelecao, 1);
+    BtnExclui->setVisible(false);
+    BtnAtualizaInativos = new QPushButton(QStringLiteral("Atualiza Inativos"), PnlBotao);
+    BtnAtualizaInativos->setObjectName(QStringLiteral("BtnAtualizaInativos"));
+    BtnAtualizaInativos->setAutoDefault(false);
+    static_cast<QHBoxLayout *>(PnlBotao->layout())->insertWidget(0, BtnAtualizaInativos);
+    connect(BtnAtualizaInativos, &QPushButton::clicked, this, &TFrmCadNCM::BtnAtualizaInativosClick);
+
+    auto *form = new QFormLayout(TabCadastro);
+    DBECodigo = editorFiscal(TabCadastro, CDSCadastro, "DBECodigo", "NCM_COD");
+    form->addRow(QStringLiteral("Código"), DBECodigo);
+    DBENome = editorFiscal(TabCadastro, CDSCadastro, "DBENome", "NCM_NOM");
+    form->addRow(QStringLiteral("Descrição"), DBENome);
+    form->addRow(QStringLiteral("Unidade"), editorFiscal(TabCadastro, CDSCadastro, "DBEUnidade", "NCM_UND"));
+    connect(DBENome, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t != t.toUpper())
+            DBENome->setText(t.toUpper()), emit DBENome->textEdited(DBENome->text());
+    });
+    CDSCadastro->OnNewRecord = [](TClientDataSet &ds) {
+        ds.FieldByName(QStringLiteral("NCM_UND"))->SetAsString(QStringLiteral("UN"));
+        ds.FieldByName(QStringLiteral("NCM_SIT"))->SetAsString(QStringLiteral("A"));
+    };
+    CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
+        for (const auto &[campo, titulo] : {std::pair{"NCM_COD", "Código"}, {"NCM_NOM", "Descrição"}, {"NCM_UND", "Unidade"}})
+            if (TField *f = ds.FindField(QLatin1String(campo)))
+                f->SetDisplayLabel(QString::fromUtf8(titulo));
+        if (TField *f = ds.FindField(QStringLiteral("NCM_COD")))
+            f->SetEditMask(QStringLiteral("9999.99.99;0; "));
+        if (TField *f = ds.FindField(QStringLiteral("NCM_SIT")))
+            f->SetVisible(false);
+    };
+    connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estadoInclui(); });
+    connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, [this] { estadoInclui(); });
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { estadoInclui(); });
+}
+
+void TFrmCadNCM::FormCreate()
+{
+    EdtSelecao->setText(TIniFile(iniNcm()).ReadString(QStringLiteral("NCM"), QStringLiteral("EdtSelecao"), QString()));
+    const ListaFiscal l = FiscalCodesRules::SQLNcm(Parametro, EdtSelecao->text());
+    SQLCadastro = l.sql;
+    for (auto it = l.params.cbegin(); it != l.params.cend(); ++it)
+        CDSCadastro->SetParam(it.key(), it.value());
+    TFrmCadastro::FormCreate();
+    estadoInclui();
+}
+
+void TFrmCadNCM::estadoInclui()
+{
+    // New codes come from the published table: only the maker's support adds one here.
+    BtnInclui->setEnabled(BtnInclui->isEnabled() && FrmDM && FrmDM->pUsuarioZelto);
+}
+
+void TFrmCadNCM::abre(const ListaFiscal &l)
+{
+    if (!DspCadastro)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DspCadastro->SetSQL(l.sql);
+        CDSCadastro->ClearParams();
+        for (auto it = l.params.cbegin(); it != l.params.cend(); ++it)
+            CDSCadastro->SetParam(it.key(), it.value());
+        CDSCadastro->Close();
+        CDSCadastro->Open();
+    } catch (const PdvError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool TFrmCadNCM::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdtSelecao && event->type() == QEvent::FocusIn && GRBSelecao->property("Tag").toInt() == 0
+        && CDSCadastro->State() == dsBrowse) {
+        GRBSelecao->setProperty("Tag", 1);
+        abre({QStringLiteral("select * from NCM where NCM_COD is null "), {}});
+        DSCadastroStateChange();
+    }
+    if (watched == EdtSelecao && event->type() == QEvent::KeyPress)
+        GRBSelecao->setProperty("Tag", 1);
+    return TFrmCadastro::eventFilter(watched, event);
+}
+
+void TFrmCadNCM::BtnConsultaClick()
+{
+    TIniFile(iniNcm()).WriteString(QStringLiteral("NCM"), QStringLiteral("EdtSelecao"), EdtSelecao->text());
+    GRBSelecao->setProperty("Tag", 0);
+    abre(FiscalCodesRules::SQLNcm(Parametro, EdtSelecao->text()));
+    DBGPesquisa->setFocus();
+    DSCadastroStateChange();
+    estadoInclui();
+}
+
+void TFrmCadNCM::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBECodigo->setEnabled(true);
+    DBECodigo->setFocus();
+}
+
+void TFrmCadNCM::BtnAlteraClick()
+{
+    TFrmCadastro::BtnAlteraClick();
+    DBENome->setFocus();
+}
+
+void TFrmCadNCM::BtnGravaClick()
+{
+    if (const Recusa r = FiscalCodesRules::ValidaCodigoNcm(CDSCadastro->FieldByName(QStringLiteral("NCM_COD"))->AsString())) {
+        Messages::information(r->texto);
+        DBECodigo->setFocus();
+        return;
+    }
+    TFrmCadastro::BtnGravaClick();
+    estadoInclui();
+}
+
+void TFrmCadNCM::BtnAtualizaInativosClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmFerNCM tela(this);
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(&tela);
+    BtnConsultaClick();
+}
+
+// --- CEST ---
+
+TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadCEST::TFrmCadCEST(QWidget *aOwner, bool modal, const QString &ncm) : TFrmCadastro(aOwner, modal, ncm)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadCEST::~TFrmCadCEST() = default;
+
+void TFrmCadCEST::monta()
+{
+    setObjectName(QStringLiteral("FrmCadCEST"));
+    setWindowTitle(QStringLiteral("CEST"));
+    resize(700, 480);
+    m_regras = std::make_unique<FiscalCodesRules>(FrmDM->Conexao());
+    PnlBotao->setVisible(false);
+    CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
+        for (const char *oculto : {"CES_NCM", "CES_CAT"})
+            if (TField *f = ds.FindField(QLatin1String(oculto)))
+                f->SetVisible(false);
+        if (TField *f = ds.FindField(QStringLiteral("CES_COD"))) {
+            f->SetDisplayLabel(QStringLiteral("CEST"));
+            f->SetEditMask(QStringLiteral("99.999.99;0; "));
+        }
+        if (TField *f = ds.FindField(QStringLiteral("CES_DES")))
+            f->SetDisplayLabel(QStringLiteral("Descrição"));
+    };
+}
+
+void TFrmCadCEST::FormCreate()
+{
+    setWindowTitle(FiscalCodesRules::CaptionCest(Parametro));
+    ListaFiscal l;
+    try {
+        l = m_regras->SQLCest(Parametro);
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        l = {QStringLiteral("select * from CEST where CES_NCM is null"), {}};
+    }
+    SQLCadastro = l.sql;
+    for (auto it = l.params.cbegin(); it != l.params.cend(); ++it)
+        CDSCadastro->SetParam(it.key(), it.value());
+    TFrmCadastro::FormCreate();
+}
+
+// --- CFOP ---
+
+TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro) : TFrmCadastro(aOwner, modal, parametro)
+{
+    monta();
+    CriaTela();
+}
+
+void TFrmCadCfop::monta()
+{
+    setObjectName(QStringLiteral("FrmCadCfop"));
+    setWindowTitle(QStringLiteral("Natureza de operação"));
+    resize(700, 480);
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("CFOP"));
+    BtnExclui->setVisible(false);
+    auto *form = new QFormLayout(TabCadastro);
+    DBECodigo = editorFiscal(TabCadastro, CDSCadastro, "DBECodigo", "CFO_COD");
+    form->addRow(QStringLiteral("Código"), DBECodigo);
+    form->addRow(QStringLiteral("Descrição"), editorFiscal(TabCadastro, CDSCadastro, "DBENome", "CFO_NOM"));
+    CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
+        if (TField *f = ds.FindField(QStringLiteral("CFO_COD")))
+            f->SetDisplayLabel(QStringLiteral("Código"));
+        if (TField *f = ds.FindField(QStringLiteral("CFO_NOM")))
+            f->SetDisplayLabel(QStringLiteral("Descrição"));
+    };
+}
+
+void TFrmCadCfop::FormCreate()
+{
+    const QString estado = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("MUN_EST")) : QString();
+    SQLCadastro = FiscalCodesRules::SQLCfop(Parametro, estado);
+    TFrmCadastro::FormCreate();
+}
+
+void TFrmCadCfop::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBECodigo->setFocus();
+}
+
+void TFrmCadCfop::BtnGravaClick()
+{
+    const QString codigo = CDSCadastro->FieldByName(QStringLiteral("CFO_COD"))->AsString().trimmed();
+    if (codigo.isEmpty()) {
+        Messages::information(QStringLiteral("Favor informar codigo!"));
+        DBECodigo->setFocus();
+        return;
+    }
+    if (CDSCadastro->State() == dsInsert) {
+        try {
+            TSQLQuery q(FrmDM->Conexao());
+            if (locateSqlBound(QStringLiteral("CFOP"), q, {QStringLiteral("CFO_COD")}, {codigo})) {
+                Messages::information(QStringLiteral("Código CFOP já cadastrado!"));
+                DBECodigo->setFocus();
+                return;
+            }
+        } catch (const PdvError &e) {
+            Messages::error(e.message());
+            return;
+        }
+    }
+    TFrmCadastro::BtnGravaClick();
+}
+
+void RegistraTelasFiscais()
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadNCM"), &TFrmCadNCM::staticMetaObject,
+                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadNCM(o, p); });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCEST"), &TFrmCadCEST::staticMetaObject,
+                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCEST(o, p); });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCfop"), &TFrmCadCfop::staticMetaObject,
+                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadCfop(o, p); });
+}

@@ -1,0 +1,82 @@
+// The fiscal code tables other screens pick from: NCM (with the replacement tool), CEST and CFOP.
+#pragma once
+
+#include <framework/cadastro.h>
+#include <registrations/fiscalcodes_rules.h>
+
+#include <memory>
+
+class QLineEdit;
+class TDBEdit;
+
+// TFrmCadNCM ("NCM"): the codes of a situation (first parameter, 'A' when empty) kept to the
+// code prefixes typed in the selection box (kept in the user's INI between sessions). New codes
+// only for the maker's support user; "Atualiza Inativos" opens the replacement tool.
+class TFrmCadNCM : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmCadNCM(QWidget *aOwner, TParametro *parametro);
+    TFrmCadNCM(QWidget *aOwner, bool modal, const QString &situacao = QString());
+    ~TFrmCadNCM() override;
+
+    QLineEdit *EdtSelecao = nullptr;
+    TDBEdit *DBECodigo = nullptr;
+    TDBEdit *DBENome = nullptr;
+    QPushButton *BtnAtualizaInativos = nullptr;
+
+protected:
+    void FormCreate() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnGravaClick() override;
+    void BtnConsultaClick() override;
+    void BtnAtualizaInativosClick();
+
+private:
+    void monta();
+    void abre(const ListaFiscal &lista);
+    void estadoInclui();
+    std::unique_ptr<FiscalCodesRules> m_regras;
+};
+
+// TFrmCadCEST: the CEST codes of the product's NCM (first parameter), a read-only list to pick from.
+class TFrmCadCEST : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmCadCEST(QWidget *aOwner, TParametro *parametro);
+    TFrmCadCEST(QWidget *aOwner, bool modal, const QString &ncm);
+    ~TFrmCadCEST() override;
+
+protected:
+    void FormCreate() override;
+
+private:
+    void monta();
+    std::unique_ptr<FiscalCodesRules> m_regras;
+};
+
+// TFrmCadCfop ("Natureza de operação"): the CFOP codes, narrowed by direction and destination
+// state in the first parameter ("S", "E" followed by the state).
+class TFrmCadCfop : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmCadCfop(QWidget *aOwner, TParametro *parametro);
+    TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro = QString());
+
+    TDBEdit *DBECodigo = nullptr;
+
+protected:
+    void FormCreate() override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnGravaClick() override;
+
+private:
+    void monta();
+};
+
+void RegistraTelasFiscais();

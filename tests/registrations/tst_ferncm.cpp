@@ -1,0 +1,128 @@
+// The NCM screen and the NCM replacement tool offscreen on a copy of the upgraded database: a
+// withdrawn code replaced on every product, the codes only the look-up confirmed, the picker
+// cancelled leaving nothing behind, the NCM code check and the CEST picker's caption.
+#include <registrations/ferncm.h>
+#include <registrations/fiscalcodes.h>
+
+#include <core/clientdataset.h>
+#include <framework/dbedit.h>
+#include <framework/dbgrid.h>
+#include <tests/registrations/cadastrofixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <tests/support/testmain.h>
+
+class TstFerNcm : public QObject {
+    Q_OBJECT
+    CadastroFixture m_f;
+
+private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+    }
+    void cleanupTestCase() { m_f.desmonta(); }
+    void init()
+    {
+        m_f.exec(QStringLiteral("delete from PRODUTO"));
+        m_f.exec(QStringLiteral("delete from NCM where NCM_COD in ('12345678', '87654321', '11112222')"));
+        m_f.exec(QStringLiteral("insert into NCM (NCM_COD, NCM_NOM, NCM_SIT) values ('12345678', 'RETIRADO', 'I')"));
+        m_f.exec(QStringLiteral("insert into NCM (NCM_COD, NCM_NOM, NCM_SIT) values ('87654321', 'VIGENTE', 'A')"));
+        m_f.exec(QStringLiteral("insert into NCM (NCM_COD, NCM_NOM, NCM_SIT) values ('11112222', 'OUTRO RETIRADO', 'I')"));
+        for (int i = 1; i <= 3; ++i)
+            m_f.produto(i, QStringLiteral("PRO_CFI"), QStringLiteral("'12345678'"));
+        m_f.produto(4, QStringLiteral("PRO_CFI"), QStringLiteral("'11112222'"));
+    }
+
+    void substituiCodigoDaLista()
+    {
+        MessageRecorder rec;
+        TFrmFerNCM tela;
+        tela.show();
+        QCOMPARE(tela.CDSNcm->RecordCount(), 2);
+        QVERIFY(tela.CDSNcm->Locate(QStringLiteral("NCM_COD"), QStringLiteral("12345678")));
+        QCOMPARE(tela.CDSNcm->FieldByName(QStringLiteral("ITENS"))->AsInteger(), 3);
+        QTest::keyClicks(tela.EdtNcmNovo, QStringLiteral("87654321"));
+        emit tela.EdtNcmNovo->editingFinished();
+        QCOMPARE(tela.LblNcmNovo->text(), QStringLiteral("VIGENTE"));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Atualização Realizada com Sucesso!")});
+        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '87654321'")), 3);
+        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '11112222'")), 1);
+        QCOMPARE(tela.CDSNcm->RecordCount(), 1);
+        QVERIFY(tela.EdtNcmNovo->text().isEmpty());
+    }
+
+    // A new code that is not active goes to the picker; cancelled, nothing typed survives and
+    // nothing is replaced.
+    void codigosSoConfirmados()
+    {
+        MessageRecorder rec;
+        rec.queueForm(int(QDialog::Rejected));
+        rec.queueForm(int(QDialog::Rejected));
+        TFrmFerNCM tela;
+        tela.show();
+        QTest::keyClicks(tela.EdtNcmNovo, QStringLiteral("11112222"));
+        emit tela.EdtNcmNovo->editingFinished();
+        QVERIFY(tela.EdtNcmNovo->text().isEmpty());
+        tela.ChkPesquisa->setChecked(true);
+        QTest::keyClicks(tela.EdtNcmPesquisa, QStringLiteral("99999999"));
+        emit tela.EdtNcmPesquisa->editingFinished();
+        QVERIFY(tela.EdtNcmPesquisa->text().isEmpty());
+        QCOMPARE(rec.texts(MessageKind::Form).size(), 2);
+        // Typed after the look-up, never confirmed.
+        tela.EdtNcmNovo->setText(QStringLiteral("87654321"));
+        tela.BtnConfirmaClick();
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Favor definir o novo NCM!")});
+        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '12345678'")), 3);
+    }
+
+    void telaNcm()
+    {
+        MessageRecorder rec;
+        TFrmCadNCM tela(nullptr, false);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("NCM_COD"), QStringLiteral("87654321")));
+        QVERIFY(!tela.CDSCadastro->Locate(QStringLiteral("NCM_COD"), QStringLiteral("12345678")));
+        QVERIFY(!tela.BtnInclui->isEnabled());
+        m_f.dm->pUsuarioZelto = true;
+        tela.BtnConsulta->click();
+        QVERIFY(tela.BtnInclui->isEnabled());
+        tela.BtnInclui->click();
+        tela.CDSCadastro->FieldByName(QStringLiteral("NCM_COD"))->SetAsString(QStringLiteral("6109"));
+        tela.CDSCadastro->FieldByName(QStringLiteral("NCM_NOM"))->SetAsString(QStringLiteral("CAMISETAS"));
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Permitido cadastrar NCM com 2 ou 8 dígitos, favor verificar!")});
+        QCOMPARE(tela.CDSCadastro->State(), dsInsert);
+        tela.CDSCadastro->Cancel();
+        m_f.dm->pUsuarioZelto = false;
+        // "Atualiza Inativos" opens the tool.
+        rec.clear();
+        rec.queueForm(int(QDialog::Rejected));
+        tela.BtnAtualizaInativos->click();
+        QCOMPARE(rec.shown().size(), 1);
+        QCOMPARE(rec.shown().first().title, QStringLiteral("FrmFerNCM"));
+    }
+
+    void cest()
+    {
+        m_f.exec(QStringLiteral("delete from CEST"));
+        m_f.exec(QStringLiteral("insert into CEST (CES_COD, CES_NCM, CES_DES) values ('2803800', '6109', 'VESTUARIO')"));
+        MessageRecorder rec;
+        TFrmCadCEST tela(nullptr, true, QStringLiteral("61091000"));
+        tela.show();
+        QCOMPARE(tela.windowTitle(), QStringLiteral("CEST - NCM 6109.10.00"));
+        QCOMPARE(tela.CDSCadastro->RecordCount(), 1);
+        QVERIFY(!tela.PnlBotao->isVisible());
+    }
+};
+
+PDV_TEST_MAIN(TstFerNcm)
+#include "tst_ferncm.moc"
