@@ -9,6 +9,7 @@
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
+#include <core/textutils.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -319,8 +320,155 @@ void TFrmCadCfop::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
+// --- fiscal information ---
+
+TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadInformacaoFiscal::TFrmCadInformacaoFiscal(QWidget *aOwner, bool modal) : TFrmCadastro(aOwner, modal)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadInformacaoFiscal::~TFrmCadInformacaoFiscal() = default;
+
+void TFrmCadInformacaoFiscal::monta()
+{
+    setObjectName(QStringLiteral("FrmCadInformacaoFiscal"));
+    setWindowTitle(QStringLiteral("Informações fiscais"));
+    resize(760, 480);
+    m_regras = std::make_unique<FiscalCodesRules>(FrmDM->Conexao());
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("TABINFOFISCAL"));
+    auto *form = new QFormLayout(TabCadastro);
+    auto *codigo = editorFiscal(TabCadastro, CDSCadastro, "DBECodigo", "TIF_COD");
+    codigo->setEnabled(false);
+    form->addRow(QStringLiteral("Código"), codigo);
+    DBEDescricao = editorFiscal(TabCadastro, CDSCadastro, "DBEDescricao", "TIF_DES");
+    form->addRow(QStringLiteral("Descrição"), DBEDescricao);
+    DBEEstado = editorFiscal(TabCadastro, CDSCadastro, "DBEEstado", "TIF_EST");
+    DBEEstado->setMaximumWidth(60);
+    form->addRow(QStringLiteral("UF destinatário"), DBEEstado);
+    DBEBeneficio = editorFiscal(TabCadastro, CDSCadastro, "DBEBeneficio", "TIF_SPU");
+    form->addRow(QStringLiteral("Código benefício fiscal"), DBEBeneficio);
+    DBEImprime = editorFiscal(TabCadastro, CDSCadastro, "DBEImprime", "TIF_IMP");
+    DBEImprime->setMaximumWidth(40);
+    form->addRow(QStringLiteral("Imprime informações complementares"), DBEImprime);
+    form->addRow(QStringLiteral("Beneficio tipo crédito presumido"),
+                 editorFiscal(TabCadastro, CDSCadastro, "DBECreditoPresumido", "TIF_CPR"));
+    form->addRow(QStringLiteral("Alíquota efetiva"), editorFiscal(TabCadastro, CDSCadastro, "DBEAliquota", "TIF_ACP"));
+    connect(DBEEstado, &QLineEdit::editingFinished, this, [this] {
+        if (CDSCadastro->State() == dsEdit || CDSCadastro->State() == dsInsert)
+            estadoValido();
+    });
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
+        try {
+            ds.FieldByName(QStringLiteral("TIF_COD"))->SetAsInteger(m_regras->ProximoCodigoInformacaoFiscal());
+        } catch (const PdvError &e) {
+            Messages::error(e.message());
+        }
+        ds.FieldByName(QStringLiteral("TIF_IMP"))->SetAsString(QStringLiteral("S"));
+        ds.FieldByName(QStringLiteral("TIF_CPR"))->SetAsString(QStringLiteral("N"));
+        ds.FieldByName(QStringLiteral("TIF_ACP"))->SetAsCurrency(Currency());
+    };
+    CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
+        const std::pair<const char *, const char *> titulos[] = {
+            {"TIF_COD", "Código"}, {"TIF_DES", "Descrição"}, {"TIF_EST", "UF destinatário"},
+            {"TIF_SPU", "Código benefício fiscal"}, {"TIF_IMP", "Imprime informações complementares"},
+            {"TIF_CPR", "Beneficio tipo crédito presumido"}, {"TIF_ACP", "Alíquota efetiva"}};
+        for (const auto &[campo, titulo] : titulos)
+            if (TField *f = ds.FindField(QLatin1String(campo)))
+                f->SetDisplayLabel(QString::fromUtf8(titulo));
+    };
+    connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estados(); });
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { estados(); });
+}
+
+void TFrmCadInformacaoFiscal::FormCreate()
+{
+    SQLCadastro = QStringLiteral("select * from TABINFOFISCAL");
+    TFrmCadastro::FormCreate();
+    estados();
+}
+
+void TFrmCadInformacaoFiscal::estados()
+{
+    const bool editando = CDSCadastro->State() == dsEdit || CDSCadastro->State() == dsInsert;
+    const bool daLoja = CDSCadastro->Active() && CDSCadastro->FieldByName(QStringLiteral("TIF_COD"))->AsInteger() >= 100;
+    DBEEstado->setEnabled(editando && daLoja);
+    DBEImprime->setEnabled(editando && daLoja);
+}
+
+bool TFrmCadInformacaoFiscal::estadoValido()
+{
+    const QString uf = DBEEstado->text().trimmed().toUpper();
+    bool achou = false;
+    try {
+        TSQLQuery q(FrmDM->Conexao());
+        achou = !uf.isEmpty()
+            && locateSqlBound(QStringLiteral("ESTADO"), q, {QStringLiteral("EST_SIG")}, {uf}, QString(),
+                              QStringLiteral(" EST_SIG <> 'EX' "));
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    if (!achou) {
+        Messages::information(QStringLiteral("UF inválida, favor verificar!"));
+        DBEEstado->setFocus();
+    }
+    return achou;
+}
+
+void TFrmCadInformacaoFiscal::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBEDescricao->setFocus();
+}
+
+void TFrmCadInformacaoFiscal::BtnAlteraClick()
+{
+    TFrmCadastro::BtnAlteraClick();
+    DBEBeneficio->setFocus();
+}
+
+void TFrmCadInformacaoFiscal::BtnExcluiClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    if (const Recusa r =
+            FiscalCodesRules::ValidaExclusaoInformacaoFiscal(CDSCadastro->FieldByName(QStringLiteral("TIF_COD"))->AsInteger())) {
+        Messages::information(r->texto);
+        return;
+    }
+    TFrmCadastro::BtnExcluiClick();
+}
+
+void TFrmCadInformacaoFiscal::BtnGravaClick()
+{
+    TField *descricao = CDSCadastro->FieldByName(QStringLiteral("TIF_DES"));
+    if (descricao->AsString().trimmed().isEmpty()) {
+        Messages::information(QStringLiteral("Favor informar a descrição."));
+        DBEDescricao->setFocus();
+        return;
+    }
+    if (CDSCadastro->FieldByName(QStringLiteral("TIF_EST"))->AsString().trimmed().isEmpty()
+        && !Messages::confirm(QStringLiteral("O campo estado não foi informado, deseja prosseguir?."))) {
+        if (DBEEstado->isEnabled())
+            DBEEstado->setFocus();
+        return;
+    }
+    descricao->SetAsString(RetiraCaracteresEspeciais(descricao->AsString(), false, true));
+    TFrmCadastro::BtnGravaClick();
+}
+
 void RegistraTelasFiscais()
 {
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInformacaoFiscal"), &TFrmCadInformacaoFiscal::staticMetaObject,
+                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInformacaoFiscal(o, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadNCM"), &TFrmCadNCM::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadNCM(o, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCEST"), &TFrmCadCEST::staticMetaObject,

@@ -79,4 +79,34 @@ private:
     void monta();
 };
 
+// TFrmCadInformacaoFiscal ("Informações fiscais"): the texts the fiscal notes print; codes under
+// 100 are the system's, kept from deletion and with their state and print flag locked.
+class TFrmCadInformacaoFiscal : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmCadInformacaoFiscal(QWidget *aOwner, TParametro *parametro);
+    explicit TFrmCadInformacaoFiscal(QWidget *aOwner, bool modal = true);
+    ~TFrmCadInformacaoFiscal() override;
+
+    TDBEdit *DBEDescricao = nullptr;
+    TDBEdit *DBEEstado = nullptr;
+    TDBEdit *DBEBeneficio = nullptr;
+    TDBEdit *DBEImprime = nullptr;
+
+protected:
+    void FormCreate() override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnExcluiClick() override;
+    void BtnGravaClick() override;
+
+private:
+    void monta();
+    void estados();
+    bool estadoValido();
+    std::unique_ptr<FiscalCodesRules> m_regras;
+};
+
 void RegistraTelasFiscais();

@@ -111,6 +111,33 @@ private slots:
         QCOMPARE(rec.shown().first().title, QStringLiteral("FrmFerNCM"));
     }
 
+    // The system's fiscal information (under 100) is never deleted; a new one starts at 100.
+    void informacaoFiscal()
+    {
+        m_f.exec(QStringLiteral("delete from TABINFOFISCAL"));
+        m_f.exec(QStringLiteral("insert into TABINFOFISCAL (TIF_COD, TIF_DES) values (60, 'DO SISTEMA')"));
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmCadInformacaoFiscal tela(nullptr, false);
+        tela.show();
+        tela.BtnExclui->click();
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Observação fiscal não permitido excluir")});
+        QCOMPARE(m_f.conta(QStringLiteral("TABINFOFISCAL")), 1);
+        tela.BtnAltera->click();
+        QVERIFY(!tela.DBEEstado->isEnabled());
+        tela.CDSCadastro->Cancel();
+        rec.clear();
+        tela.BtnInclui->click();
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("TIF_COD"))->AsInteger(), 100);
+        QVERIFY(tela.DBEEstado->isEnabled());
+        QTest::keyClicks(tela.DBEDescricao, QStringLiteral("ICMS \"DIFERIDO\""));
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Confirmation),
+                 QStringList{QStringLiteral("O campo estado não foi informado, deseja prosseguir?.")});
+        QCOMPARE(m_f.scalar(QStringLiteral("select TIF_DES from TABINFOFISCAL where TIF_COD = 100")).toString(),
+                 QStringLiteral("ICMS DIFERIDO"));
+    }
+
     void cest()
     {
         m_f.exec(QStringLiteral("delete from CEST"));
