@@ -465,8 +465,114 @@ void TFrmCadInformacaoFiscal::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
+// --- substitute taxpayer registrations ---
+
+TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadInscricaoST::TFrmCadInscricaoST(QWidget *aOwner, bool modal, const QString &cnpj)
+    : TFrmCadastro(aOwner, modal, cnpj)
+{
+    monta();
+    CriaTela();
+}
+
+void TFrmCadInscricaoST::monta()
+{
+    setObjectName(QStringLiteral("FrmCadInscricaoST"));
+    setWindowTitle(QStringLiteral("Inscrições substitutas"));
+    resize(640, 420);
+    // The buttons keep the ordinary rights tags: the rights check and the remote mode hold here too.
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("FILIALINSCRICAOST"));
+    auto *form = new QFormLayout(TabCadastro);
+    DBEEstado = editorFiscal(TabCadastro, CDSCadastro, "DBEEstado", "FST_EST");
+    DBEEstado->setMaximumWidth(60);
+    LblEstado = new QLabel(TabCadastro);
+    LblEstado->setObjectName(QStringLiteral("LblEstado"));
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(DBEEstado);
+    linha->addWidget(LblEstado, 1);
+    form->addRow(QStringLiteral("UF"), linha);
+    DBEInscricao = editorFiscal(TabCadastro, CDSCadastro, "DBEInscricao", "FST_INE");
+    form->addRow(QStringLiteral("Inscrição Estadual"), DBEInscricao);
+    connect(DBEEstado, &QLineEdit::editingFinished, this, &TFrmCadInscricaoST::estadoDeixado);
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
+        ds.FieldByName(QStringLiteral("FST_INF"))->SetAsString(SomenteNumeros(Parametro));
+    };
+    CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
+        if (TField *f = ds.FindField(QStringLiteral("FST_INF")))
+            f->SetVisible(false);
+        for (const auto &[campo, titulo] : {std::pair{"FST_EST", "UF"}, {"EST_NOM", "Estado"}, {"FST_INE", "Inscrição Estadual"}})
+            if (TField *f = ds.FindField(QLatin1String(campo)))
+                f->SetDisplayLabel(QString::fromUtf8(titulo));
+        // Only the registration's own columns are written.
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            if (!ds.Fields(i)->FieldName().startsWith(QLatin1String("FST_")))
+                ds.Fields(i)->SetProviderFlags(0);
+    };
+}
+
+void TFrmCadInscricaoST::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Inscrições ST - CNPJ ") + Parametro);
+    SQLCadastro = QStringLiteral("select * from FILIALINSCRICAOST left join ESTADO on EST_SIG = FST_EST where FST_INF = :INF");
+    CDSCadastro->SetParam(QStringLiteral("INF"), SomenteNumeros(Parametro));
+    TFrmCadastro::FormCreate();
+}
+
+void TFrmCadInscricaoST::estadoDeixado()
+{
+    if (CDSCadastro->State() != dsEdit && CDSCadastro->State() != dsInsert)
+        return;
+    const QString uf = DBEEstado->text().trimmed().toUpper();
+    try {
+        TSQLQuery q(FrmDM->Conexao());
+        if (!uf.isEmpty() && locateSqlBound(QStringLiteral("ESTADO"), q, {QStringLiteral("EST_SIG")}, {uf})) {
+            CDSCadastro->FieldByName(QStringLiteral("FST_EST"))->SetAsString(uf);
+            LblEstado->setText(q.FieldByName(QStringLiteral("EST_NOM"))->AsString());
+            DBEInscricao->setFocus();
+            return;
+        }
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    LblEstado->clear();
+    Messages::information(QStringLiteral("UF inválida, favor verificar!"));
+    DBEEstado->setFocus();
+}
+
+void TFrmCadInscricaoST::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBEEstado->setFocus();
+}
+
+void TFrmCadInscricaoST::BtnAlteraClick()
+{
+    TFrmCadastro::BtnAlteraClick();
+    DBEInscricao->setFocus();
+}
+
+void TFrmCadInscricaoST::BtnGravaClick()
+{
+    if (const Recusa r = FiscalCodesRules::ValidaInscricaoST(CDSCadastro->FieldByName(QStringLiteral("FST_INE"))->AsString(),
+                                                             CDSCadastro->FieldByName(QStringLiteral("FST_EST"))->AsString())) {
+        Messages::information(r->texto);
+        DBEInscricao->setFocus();
+        return;
+    }
+    TFrmCadastro::BtnGravaClick();
+}
+
 void RegistraTelasFiscais()
 {
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
+                                  [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInformacaoFiscal"), &TFrmCadInformacaoFiscal::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInformacaoFiscal(o, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadNCM"), &TFrmCadNCM::staticMetaObject,

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class TDBEdit;
 
@@ -107,6 +108,31 @@ private:
     void estados();
     bool estadoValido();
     std::unique_ptr<FiscalCodesRules> m_regras;
+};
+
+// TFrmCadInscricaoST ("Inscrições ST - CNPJ " + the issuer's CNPJ, first parameter): the
+// issuer's registrations as substitute taxpayer per state; each is checked for its state.
+class TFrmCadInscricaoST : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmCadInscricaoST(QWidget *aOwner, TParametro *parametro);
+    TFrmCadInscricaoST(QWidget *aOwner, bool modal, const QString &cnpj);
+
+    TDBEdit *DBEEstado = nullptr;
+    TDBEdit *DBEInscricao = nullptr;
+    QLabel *LblEstado = nullptr;
+
+protected:
+    void FormCreate() override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnGravaClick() override;
+
+private:
+    void monta();
+    void estadoDeixado();
 };
 
 void RegistraTelasFiscais();

@@ -5,6 +5,7 @@
 #include <core/lookupsql.h>
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
+#include <core/validators.h>
 
 #include <QtCore/QRegularExpression>
 
@@ -99,6 +100,28 @@ Recusa FiscalCodesRules::ValidaExclusaoInformacaoFiscal(int codigo)
     if (codigo >= 100)
         return std::nullopt;
     return RecusaCadastro{QStringLiteral("Observação fiscal não permitido ") + QStringLiteral("excluir")};
+}
+
+Recusa FiscalCodesRules::ValidaInscricaoST(const QString &inscricao, const QString &uf)
+{
+    const QString ie = inscricao.trimmed();
+    if (ie.isEmpty() || uf.trimmed().isEmpty())
+        return std::nullopt;
+    const RecusaCadastro invalida{QStringLiteral("Inscrição estadual inválida!"), false, QStringLiteral("DBEInscricao")};
+    if (ie.compare(QLatin1String("ISENTO"), Qt::CaseInsensitive) == 0)
+        return invalida;
+    QString mensagem;
+    switch (ValidaInscricaoEstadual(ie, uf.trimmed().toUpper(), QStringLiteral("S"), mensagem, false)) {
+    case InscricaoEstadualResultado::Aceita:
+        return std::nullopt;
+    case InscricaoEstadualResultado::Recusada:
+        return invalida;
+    case InscricaoEstadualResultado::NaoVerificada:
+        break;
+    }
+    // A registration nobody could check is not taken as good.
+    return RecusaCadastro{QStringLiteral("Não foi possível validar a inscrição estadual!\r") + mensagem, false,
+                          QStringLiteral("DBEInscricao")};
 }
 
 QString FiscalCodesRules::SQLNcmEmUso(const QString &situacao)

@@ -45,6 +45,11 @@ public:
     int ProximoCodigoInformacaoFiscal();
     static Recusa ValidaExclusaoInformacaoFiscal(int codigo);
 
+    // The substitute taxpayer's state registration before its save: "ISENTO", a number the
+    // state's check refused, and one that could not be checked at all are refused. Empty
+    // registration or state: nothing to check here (the record's required columns say it).
+    static Recusa ValidaInscricaoST(const QString &inscricao, const QString &uf);
+
     // The NCM tool's list: codes in use by products with their count, by situation
     // ('I', 'A' or empty for all).
     static QString SQLNcmEmUso(const QString &situacao);

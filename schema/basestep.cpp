@@ -684,6 +684,12 @@ END)"),
             TIF_CPR CHAR(1) DEFAULT 'N' COLLATE PT_PT,
             TIF_ACP NUMERIC(15,2) DEFAULT 0,
             CONSTRAINT PK_TIF_COD PRIMARY KEY (TIF_COD)))"),
+        // The issuer's state registrations as substitute taxpayer in other states.
+        QStringLiteral(R"(CREATE TABLE FILIALINSCRICAOST (
+            FST_INF VARCHAR(14) NOT NULL COLLATE PT_PT,
+            FST_EST CHAR(2) NOT NULL COLLATE PT_PT,
+            FST_INE VARCHAR(14) NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_FST_INF PRIMARY KEY (FST_INF, FST_EST)))"),
         // Products the online store keeps stock of: their code no longer changes.
         QStringLiteral(R"(CREATE TABLE ECOMMERCEESTOQUE (
             ECE_PRO INTEGER NOT NULL,

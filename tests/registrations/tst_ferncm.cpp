@@ -5,6 +5,7 @@
 #include <registrations/fiscalcodes.h>
 
 #include <core/clientdataset.h>
+#include <core/validators.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <tests/registrations/cadastrofixture.h>
@@ -20,10 +21,13 @@
 class TstFerNcm : public QObject {
     Q_OBJECT
     CadastroFixture m_f;
+    std::unique_ptr<QTemporaryDir> m_dados;
 
 private slots:
     void initTestCase()
     {
+        m_dados = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/ferncm-dados-XXXXXX"));
+        qputenv("PDV_DATA_ROOT", m_dados->path().toUtf8());
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
@@ -136,6 +140,48 @@ private slots:
                  QStringList{QStringLiteral("O campo estado não foi informado, deseja prosseguir?.")});
         QCOMPARE(m_f.scalar(QStringLiteral("select TIF_DES from TABINFOFISCAL where TIF_COD = 100")).toString(),
                  QStringLiteral("ICMS DIFERIDO"));
+    }
+
+    void inscricaoST_data()
+    {
+        QTest::addColumn<QString>("inscricao");
+        QTest::addColumn<bool>("bibliotecaDanificada");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("isento") << "ISENTO" << false << "Inscrição estadual inválida!";
+        QTest::newRow("dígito errado") << "110042490115" << false << "Inscrição estadual inválida!";
+        QTest::newRow("válida") << "110042490114" << false << "";
+        QTest::newRow("biblioteca que não carrega") << "110042490114" << true
+                                                    << "Não foi possível validar a inscrição estadual!\r"
+                                                       "Função Teste de Inscrição Estadual Não Encontrada !";
+    }
+    void inscricaoST()
+    {
+        QFETCH(QString, inscricao);
+        QFETCH(bool, bibliotecaDanificada);
+        QFETCH(QString, mensagem);
+        QFile::remove(inscricaoEstadualLibraryPath());
+        if (bibliotecaDanificada) {
+            QDir().mkpath(QFileInfo(inscricaoEstadualLibraryPath()).absolutePath());
+            QFile f(inscricaoEstadualLibraryPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("não é uma biblioteca");
+        }
+        m_f.exec(QStringLiteral("delete from FILIALINSCRICAOST"));
+        m_f.exec(QStringLiteral("update or insert into ESTADO (EST_SIG, EST_NOM) values ('SP', 'SAO PAULO') matching (EST_SIG)"));
+        MessageRecorder rec;
+        TFrmCadInscricaoST tela(nullptr, false, QStringLiteral("11222333000181"));
+        tela.show();
+        QCOMPARE(tela.windowTitle(), QStringLiteral("Inscrições ST - CNPJ 11222333000181"));
+        tela.BtnInclui->click();
+        QTest::keyClicks(tela.DBEEstado, QStringLiteral("SP"));
+        emit tela.DBEEstado->editingFinished();
+        QCOMPARE(tela.LblEstado->text(), QStringLiteral("SAO PAULO"));
+        QTest::keyClicks(tela.DBEInscricao, inscricao);
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+        QCOMPARE(m_f.conta(QStringLiteral("FILIALINSCRICAOST"), QStringLiteral("FST_INF = '11222333000181'")),
+                 mensagem.isEmpty() ? 1 : 0);
+        QFile::remove(inscricaoEstadualLibraryPath());
     }
 
     void cest()
