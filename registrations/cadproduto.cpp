@@ -621,8 +621,6 @@ void TFrmCadProduto::linhaMudou()
         MmObs->clear();
 }
 
-void TFrmCadProduto::mostraRecusa(const QString &texto) { Messages::error(texto); }
-
 void TFrmCadProduto::BtnIncluiClick()
 {
     const bool proprio = m_regras->Config().codigoProprio();

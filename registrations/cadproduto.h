@@ -87,7 +87,6 @@ private:
     void linhaMudou();
     void filtroDeixado(QLineEdit *edit, QLabel *painel, const QString &tabela);
     void abreFiltro(QLineEdit *edit, QLabel *painel, const QString &tabela);
-    void mostraRecusa(const QString &texto);
 
     ServicosCadProduto &m_servicos;
     std::unique_ptr<CadProdutoRules> m_regras;
