@@ -569,8 +569,208 @@ void TFrmCadInscricaoST::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
 }
 
+// --- simple code tables ---
+
+namespace {
+
+TFrmCadCodigoFiscal::Def defCst()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadCst");
+    d.caption = QStringLiteral("Situação tributária");
+    d.tabela = QStringLiteral("CST");
+    d.codigo = QStringLiteral("CST_COD");
+    d.descricao = QStringLiteral("CST_NOM");
+    d.duplicado = QStringLiteral("Código da situação tributária já cadastrado!");
+    d.somenteLeitura = true;
+    return d;
+}
+
+TFrmCadCodigoFiscal::Def defModFiscal()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadModFiscal");
+    d.caption = QStringLiteral("Modelo de documento fiscal");
+    d.tabela = QStringLiteral("MODFISCAL");
+    d.codigo = QStringLiteral("MDF_COD");
+    d.descricao = QStringLiteral("MDF_NOM");
+    d.duplicado = QStringLiteral("Código do modelo de documento fiscal já cadastrado!");
+    d.focaCodigoNaAlteracao = true;
+    return d;
+}
+
+TFrmCadCodigoFiscal::Def defNatureza()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadNaturezaOperacao");
+    d.caption = QStringLiteral("Natureza da operação");
+    d.tabela = QStringLiteral("NATUREZAOPERACAO");
+    d.codigo = QStringLiteral("NOP_COD");
+    d.descricao = QStringLiteral("NOP_NOM");
+    d.propoeCodigo = true;
+    d.botoesSoLocal = true;
+    return d;
+}
+
+TFrmCadCodigoFiscal::Def defIpi()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadEnquadramentoIPI");
+    d.caption = QStringLiteral("Enquadramento IPI");
+    d.tabela = QStringLiteral("ENQUADRAMENTOIPI");
+    d.codigo = QStringLiteral("IPI_COD");
+    d.descricao = QStringLiteral("IPI_DES");
+    d.somenteLeitura = true;
+    return d;
+}
+
+} // namespace
+
+TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def)
+    : TFrmCadastro(aOwner, parametro), m_def(def)
+{
+    monta();
+}
+
+TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, bool modal, const QString &parametro, const Def &def)
+    : TFrmCadastro(aOwner, modal, parametro), m_def(def)
+{
+    monta();
+}
+
+void TFrmCadCodigoFiscal::monta()
+{
+    setObjectName(m_def.nome);
+    setWindowTitle(m_def.caption);
+    resize(640, 440);
+    if (DspCadastro)
+        DspCadastro->SetTableName(m_def.tabela);
+    BtnExclui->setVisible(!m_def.somenteLeitura && m_def.tabela != QLatin1String("CFOP"));
+    const bool local = FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")) == QLatin1String("S");
+    PnlBotao->setVisible(!m_def.somenteLeitura && (!m_def.botoesSoLocal || local));
+    auto *form = new QFormLayout(TabCadastro);
+    DBECodigo = editorFiscal(TabCadastro, CDSCadastro, "DBECodigo", m_def.codigo.toLatin1().constData());
+    form->addRow(QStringLiteral("Código"), DBECodigo);
+    DBENome = editorFiscal(TabCadastro, CDSCadastro, "DBENome", m_def.descricao.toLatin1().constData());
+    form->addRow(QStringLiteral("Descrição"), DBENome);
+    const Def d = m_def;
+    CDSCadastro->AfterOpen = [d](TClientDataSet &ds) {
+        if (TField *f = ds.FindField(d.codigo))
+            f->SetDisplayLabel(QStringLiteral("Código"));
+        if (TField *f = ds.FindField(d.descricao))
+            f->SetDisplayLabel(QStringLiteral("Descrição"));
+    };
+    if (m_def.propoeCodigo)
+        CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
+            try {
+                TSQLQuery q(FrmDM->Conexao());
+                QVariant v;
+                MaxCodigo(m_def.tabela, m_def.codigo, q, v, true);
+                ds.FieldByName(m_def.codigo)->SetAsInteger(v.toInt());
+            } catch (const PdvError &e) {
+                Messages::error(e.message());
+            }
+        };
+}
+
+QString TFrmCadCodigoFiscal::SQLLista() const { return QStringLiteral("select * from ") + m_def.tabela; }
+
+void TFrmCadCodigoFiscal::FormCreate()
+{
+    SQLCadastro = SQLLista();
+    TFrmCadastro::FormCreate();
+}
+
+void TFrmCadCodigoFiscal::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBECodigo->setEnabled(true);
+    (m_def.propoeCodigo ? DBENome : DBECodigo)->setFocus();
+}
+
+void TFrmCadCodigoFiscal::BtnAlteraClick()
+{
+    TFrmCadastro::BtnAlteraClick();
+    DBECodigo->setEnabled(m_def.focaCodigoNaAlteracao);
+    (m_def.focaCodigoNaAlteracao ? DBECodigo : DBENome)->setFocus();
+}
+
+void TFrmCadCodigoFiscal::BtnGravaClick()
+{
+    const QString codigo = CDSCadastro->FieldByName(m_def.codigo)->AsString().trimmed();
+    if (codigo.isEmpty()) {
+        Messages::information(QStringLiteral("Favor informar codigo!"));
+        DBECodigo->setFocus();
+        return;
+    }
+    if (!m_def.duplicado.isEmpty() && CDSCadastro->State() == dsInsert) {
+        try {
+            TSQLQuery q(FrmDM->Conexao());
+            if (locateSqlBound(m_def.tabela, q, {m_def.codigo}, {codigo})) {
+                Messages::information(m_def.duplicado);
+                DBECodigo->setFocus();
+                return;
+            }
+        } catch (const PdvError &e) {
+            Messages::error(e.message());
+            return;
+        }
+    }
+    TFrmCadastro::BtnGravaClick();
+}
+
+TFrmCadCst::TFrmCadCst(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defCst()) { CriaTela(); }
+TFrmCadCst::TFrmCadCst(QWidget *aOwner, bool modal, const QString &regime)
+    : TFrmCadCodigoFiscal(aOwner, modal, regime, defCst())
+{
+    CriaTela();
+}
+QString TFrmCadCst::SQLLista() const { return FiscalCodesRules::SQLCst(Parametro); }
+
+TFrmCadModFiscal::TFrmCadModFiscal(QWidget *aOwner, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, parametro, defModFiscal())
+{
+    CriaTela();
+}
+TFrmCadModFiscal::TFrmCadModFiscal(QWidget *aOwner, bool modal)
+    : TFrmCadCodigoFiscal(aOwner, modal, QString(), defModFiscal())
+{
+    CriaTela();
+}
+
+TFrmCadNaturezaOperacao::TFrmCadNaturezaOperacao(QWidget *aOwner, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, parametro, defNatureza())
+{
+    CriaTela();
+}
+TFrmCadNaturezaOperacao::TFrmCadNaturezaOperacao(QWidget *aOwner, bool modal)
+    : TFrmCadCodigoFiscal(aOwner, modal, QString(), defNatureza())
+{
+    CriaTela();
+}
+
+TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, parametro, defIpi())
+{
+    CriaTela();
+}
+TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, const QString &situacaoIpi)
+    : TFrmCadCodigoFiscal(aOwner, modal, situacaoIpi, defIpi())
+{
+    CriaTela();
+}
+QString TFrmCadEnquadramentoIPI::SQLLista() const { return FiscalCodesRules::SQLEnquadramentoIpi(Parametro); }
+
 void RegistraTelasFiscais()
 {
+#define PDV_REGISTRA_FISCAL(T)                                                                                     \
+    TFormulario::RegistrarFabrica(QStringLiteral(#T), &T::staticMetaObject,                                        \
+                                  [](QWidget *o, TParametro *p) -> QWidget * { return new T(o, p); })
+    PDV_REGISTRA_FISCAL(TFrmCadCst);
+    PDV_REGISTRA_FISCAL(TFrmCadModFiscal);
+    PDV_REGISTRA_FISCAL(TFrmCadNaturezaOperacao);
+    PDV_REGISTRA_FISCAL(TFrmCadEnquadramentoIPI);
+#undef PDV_REGISTRA_FISCAL
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInformacaoFiscal"), &TFrmCadInformacaoFiscal::staticMetaObject,

@@ -135,4 +135,75 @@ private:
     void estadoDeixado();
 };
 
+// One simple code table: its list statement, its code and description columns, the duplicate
+// text and whether the code is proposed. The lists of ICMS situations ("Situação tributária"),
+// document models, natures of operation and IPI framing are made of it.
+class TFrmCadCodigoFiscal : public TFrmCadastro {
+    Q_OBJECT
+public:
+    struct Def {
+        QString nome;          // objectName
+        QString caption;
+        QString tabela;
+        QString codigo;
+        QString descricao;
+        QString duplicado;     // empty: no test
+        bool propoeCodigo = false;
+        bool somenteLeitura = false;
+        bool botoesSoLocal = false;
+        bool focaCodigoNaAlteracao = false;
+    };
+    TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def);
+    TFrmCadCodigoFiscal(QWidget *aOwner, bool modal, const QString &parametro, const Def &def);
+
+    TDBEdit *DBECodigo = nullptr;
+    TDBEdit *DBENome = nullptr;
+
+protected:
+    void FormCreate() override;
+    // The list statement for the screen's first parameter.
+    virtual QString SQLLista() const;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnGravaClick() override;
+
+private:
+    void monta();
+    Def m_def;
+};
+
+class TFrmCadCst : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadCst(QWidget *aOwner, TParametro *parametro);
+    TFrmCadCst(QWidget *aOwner, bool modal, const QString &regime = QString());
+protected:
+    QString SQLLista() const override;
+};
+
+class TFrmCadModFiscal : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadModFiscal(QWidget *aOwner, TParametro *parametro);
+    explicit TFrmCadModFiscal(QWidget *aOwner, bool modal = true);
+};
+
+class TFrmCadNaturezaOperacao : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadNaturezaOperacao(QWidget *aOwner, TParametro *parametro);
+    explicit TFrmCadNaturezaOperacao(QWidget *aOwner, bool modal = true);
+};
+
+class TFrmCadEnquadramentoIPI : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadEnquadramentoIPI(QWidget *aOwner, TParametro *parametro);
+    TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, const QString &situacaoIpi);
+protected:
+    QString SQLLista() const override;
+};
+
 void RegistraTelasFiscais();

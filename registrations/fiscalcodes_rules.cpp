@@ -87,6 +87,27 @@ QString FiscalCodesRules::SQLCfop(const QString &parametro, const QString &estad
     return sql + QStringLiteral("Cfo_Cod starting with ") + QLatin1String(d);
 }
 
+QString FiscalCodesRules::SQLCst(const QString &parametro)
+{
+    const QString p = parametro.trimmed();
+    if (p.isEmpty())
+        return QStringLiteral("select * from CST ");
+    return QStringLiteral("select * from CST where CST_REG = ") + (p == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("3"));
+}
+
+QString FiscalCodesRules::SQLEnquadramentoIpi(const QString &situacaoIpi)
+{
+    const QString base = QStringLiteral("Select IPI_COD, IPI_DES from ENQUADRAMENTOIPI ");
+    const QString s = situacaoIpi.trimmed();
+    if (s == QLatin1String("02") || s == QLatin1String("52"))
+        return base + QStringLiteral(" where IPI_COD >= 301    and IPI_COD <= 399 ");
+    if (s == QLatin1String("04") || s == QLatin1String("54"))
+        return base + QStringLiteral(" where IPI_COD >= 01    and IPI_COD <= 99 ");
+    if (s == QLatin1String("05") || s == QLatin1String("55"))
+        return base + QStringLiteral(" where IPI_COD >= 101    and IPI_COD <= 199 ");
+    return base + QStringLiteral(" where IPI_COD = 999 ");
+}
+
 int FiscalCodesRules::ProximoCodigoInformacaoFiscal()
 {
     QVariant v;

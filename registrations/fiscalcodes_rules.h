@@ -41,6 +41,12 @@ public:
     // followed by the destination state; `estadoLoja` is the shop's. Only those two are read.
     static QString SQLCfop(const QString &parametro, const QString &estadoLoja);
 
+    // The CST list: '1' the Simples Nacional codes, any other text the normal regime's, empty all.
+    static QString SQLCst(const QString &parametro);
+    // The IPI framing codes of an operation's IPI situation: 02/52, 04/54 and 05/55 have their
+    // ranges, anything else lists only 999.
+    static QString SQLEnquadramentoIpi(const QString &situacaoIpi);
+
     // A new fiscal information code: codes under 100 belong to the system.
     int ProximoCodigoInformacaoFiscal();
     static Recusa ValidaExclusaoInformacaoFiscal(int codigo);

@@ -684,6 +684,15 @@ END)"),
             TIF_CPR CHAR(1) DEFAULT 'N' COLLATE PT_PT,
             TIF_ACP NUMERIC(15,2) DEFAULT 0,
             CONSTRAINT PK_TIF_COD PRIMARY KEY (TIF_COD)))"),
+        // Natures of operation of the fiscal notes, and the published IPI framing codes.
+        QStringLiteral(R"(CREATE TABLE NATUREZAOPERACAO (
+            NOP_COD INTEGER NOT NULL,
+            NOP_NOM VARCHAR(40) COLLATE PT_PT,
+            CONSTRAINT PK_NOP_COD PRIMARY KEY (NOP_COD)))"),
+        QStringLiteral(R"(CREATE TABLE ENQUADRAMENTOIPI (
+            IPI_COD INTEGER NOT NULL,
+            IPI_DES VARCHAR(600) COLLATE PT_PT,
+            CONSTRAINT PK_IPI_COD PRIMARY KEY (IPI_COD)))"),
         // The issuer's state registrations as substitute taxpayer in other states.
         QStringLiteral(R"(CREATE TABLE FILIALINSCRICAOST (
             FST_INF VARCHAR(14) NOT NULL COLLATE PT_PT,

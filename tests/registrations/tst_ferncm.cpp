@@ -184,6 +184,39 @@ private slots:
         QFile::remove(inscricaoEstadualLibraryPath());
     }
 
+    void tabelasSimples()
+    {
+        MessageRecorder rec;
+        m_f.exec(QStringLiteral("delete from NATUREZAOPERACAO"));
+        m_f.exec(QStringLiteral("insert into NATUREZAOPERACAO (NOP_COD, NOP_NOM) values (4, 'VENDA')"));
+        {
+            TFrmCadNaturezaOperacao tela(nullptr, false);
+            tela.show();
+            QVERIFY(tela.PnlBotao->isVisible());
+            tela.BtnInclui->click();
+            QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("NOP_COD"))->AsInteger(), 5);
+            QTest::keyClicks(tela.DBENome, QStringLiteral("REMESSA"));
+            tela.BtnGrava->click();
+            QCOMPARE(m_f.conta(QStringLiteral("NATUREZAOPERACAO")), 2);
+        }
+        m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
+        {
+            TFrmCadNaturezaOperacao tela(nullptr, false);
+            tela.show();
+            QVERIFY(!tela.PnlBotao->isVisible());
+        }
+        m_f.propriedades({});
+        m_f.exec(QStringLiteral("update or insert into MODFISCAL (MDF_COD, MDF_NOM) values ('55', 'NF-E') matching (MDF_COD)"));
+        TFrmCadModFiscal modelo(nullptr, false);
+        modelo.show();
+        modelo.BtnInclui->click();
+        modelo.CDSCadastro->FieldByName(QStringLiteral("MDF_COD"))->SetAsString(QStringLiteral("55"));
+        modelo.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Código do modelo de documento fiscal já cadastrado!")});
+        QCOMPARE(rec.texts(MessageKind::Error), QStringList());
+    }
+
     void cest()
     {
         m_f.exec(QStringLiteral("delete from CEST"));

@@ -115,6 +115,35 @@ private slots:
         QCOMPARE(FiscalCodesRules::SQLCfop(parametro, QStringLiteral("SP")), sql);
     }
 
+    void listasPorParametro_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("CST do Simples") << "CST" << "1" << "select * from CST where CST_REG = 1";
+        QTest::newRow("CST do regime normal") << "CST" << "N" << "select * from CST where CST_REG = 3";
+        QTest::newRow("CST todos") << "CST" << "" << "select * from CST ";
+        QTest::newRow("IPI 52") << "IPI" << "52"
+                                << "Select IPI_COD, IPI_DES from ENQUADRAMENTOIPI  where IPI_COD >= 301    and IPI_COD <= 399 ";
+        QTest::newRow("IPI 04") << "IPI" << "04"
+                                << "Select IPI_COD, IPI_DES from ENQUADRAMENTOIPI  where IPI_COD >= 01    and IPI_COD <= 99 ";
+        QTest::newRow("IPI 55") << "IPI" << "55"
+                                << "Select IPI_COD, IPI_DES from ENQUADRAMENTOIPI  where IPI_COD >= 101    and IPI_COD <= 199 ";
+        QTest::newRow("IPI outro") << "IPI" << "99' or 1=1" << "Select IPI_COD, IPI_DES from ENQUADRAMENTOIPI  where IPI_COD = 999 ";
+    }
+    void listasPorParametro()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, parametro);
+        QFETCH(QString, sql);
+        QCOMPARE(tabela == QLatin1String("CST") ? FiscalCodesRules::SQLCst(parametro)
+                                                : FiscalCodesRules::SQLEnquadramentoIpi(parametro),
+                 sql);
+        TSQLQuery q(m_f.dm->Conexao());
+        q.SetCommandText(sql);
+        q.Open();
+    }
+
     void informacaoFiscal()
     {
         m_f.exec(QStringLiteral("delete from TABINFOFISCAL"));
