@@ -45,6 +45,8 @@ TField *TDBEdit::Field() const { return m_dataSet && m_dataSet->Active() ? m_dat
 
 void TDBEdit::Refresh()
 {
+    if (m_escrevendo)
+        return;
     const TField *f = Field();
     const bool editando = m_dataSet && (m_dataSet->State() == dsEdit || m_dataSet->State() == dsInsert);
     setReadOnly(!editando || !f || f->ReadOnly());
@@ -69,9 +71,14 @@ void TDBEdit::escreve(const QString &texto)
         m_valorAntigo = f->Value();
         m_digitado = true;
     }
+    // The field's own change notice must not put its formatted text back while the operator
+    // types ("1.2" of "1.234,56" would come back as "1,2").
+    m_escrevendo = true;
     try {
         f->SetAsString(texto);
+        m_escrevendo = false;
     } catch (const EDatabaseError &) {
+        m_escrevendo = false;
         // A text the field cannot take waits for the post, which reports it.
     }
 }

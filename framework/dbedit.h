@@ -57,6 +57,7 @@ private:
     QPointer<TClientDataSet> m_dataSet;
     QString m_field;
     bool m_lendo = false;
+    bool m_escrevendo = false;
     bool m_digitado = false;
     QVariant m_valorAntigo;
     QList<QMetaObject::Connection> m_connections;

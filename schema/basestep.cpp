@@ -123,9 +123,11 @@ const QStringList &baseStatements()
             FUN_VND CHAR(1) COLLATE PT_PT,
             CONSTRAINT PK_FUN_COD PRIMARY KEY (FUN_COD)))"),
         QStringLiteral(R"(CREATE TABLE MODELO (
-            MOD_COD INTEGER NOT NULL,
-            MOD_NOM VARCHAR(60) COLLATE PT_PT,
-            CONSTRAINT PK_MOD_COD PRIMARY KEY (MOD_COD)))"),
+            MDL_COD INTEGER NOT NULL,
+            MDL_NOM VARCHAR(120) COLLATE PT_PT,
+            MDL_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT,
+            MDL_CPL VARCHAR(40) COLLATE PT_PT,
+            CONSTRAINT PK_MDL_COD PRIMARY KEY (MDL_COD)))"),
         QStringLiteral(R"(CREATE TABLE PRODUTO (
             PRO_COD INTEGER NOT NULL,
             PRO_CCP VARCHAR(20) COLLATE PT_PT,
@@ -658,6 +660,40 @@ END)"),
                        "ADD PRE_VLP NUMERIC(15,2) DEFAULT 0, ADD PRE_DTP DATE"),
         QStringLiteral("CREATE UNIQUE INDEX UK_PRE_REC ON RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD)"),
         QStringLiteral("ALTER TABLE CODIGOEPC ADD CEC_MOV INTEGER"),
+        // The product registration: the classification codes of a product, its supplier, its
+        // picture flag and observation, and the situation of each classification.
+        QStringLiteral("ALTER TABLE PRODUTO ADD PRO_APE VARCHAR(15) COLLATE PT_PT, "
+                       "ADD PRO_MDL INTEGER, ADD PRO_ATG INTEGER, ADD PRO_GRU INTEGER, ADD PRO_SGR INTEGER, "
+                       "ADD PRO_SCL INTEGER, ADD PRO_MAR INTEGER, ADD PRO_SMR INTEGER, ADD PRO_MLT INTEGER, "
+                       "ADD PRO_LOC INTEGER, ADD PRO_DBC DATE, "
+                       "ADD PRO_CPL VARCHAR(40) COLLATE PT_PT, ADD PRO_IMG CHAR(1) DEFAULT 'N' COLLATE PT_PT, "
+                       "ADD PRO_FIL INTEGER, ADD PRO_TPF VARCHAR(4) COLLATE PT_PT, ADD PRO_INF VARCHAR(14) COLLATE PT_PT, "
+                       "ADD PRO_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80"),
+        QStringLiteral("ALTER TABLE COLECAO ADD CLO_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT, ADD CLO_DTV DATE, "
+                       "ADD CLO_PMD NUMERIC(15,4) DEFAULT 0"),
+        QStringLiteral("ALTER TABLE COR ADD COR_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT"),
+        // A price list ends on its validity date.
+        QStringLiteral("ALTER TABLE PAUTA ADD EPT_DTV DATE"),
+        // Natures of operation of the fiscal notes, and the published IPI framing codes.
+        QStringLiteral(R"(CREATE TABLE NATUREZAOPERACAO (
+            NOP_COD INTEGER NOT NULL,
+            NOP_NOM VARCHAR(40) COLLATE PT_PT,
+            CONSTRAINT PK_NOP_COD PRIMARY KEY (NOP_COD)))"),
+        QStringLiteral(R"(CREATE TABLE ENQUADRAMENTOIPI (
+            IPI_COD INTEGER NOT NULL,
+            IPI_DES VARCHAR(600) COLLATE PT_PT,
+            CONSTRAINT PK_IPI_COD PRIMARY KEY (IPI_COD)))"),
+        // The issuer's state registrations as substitute taxpayer in other states.
+        QStringLiteral(R"(CREATE TABLE FILIALINSCRICAOST (
+            FST_INF VARCHAR(14) NOT NULL COLLATE PT_PT,
+            FST_EST CHAR(2) NOT NULL COLLATE PT_PT,
+            FST_INE VARCHAR(14) NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_FST_INF PRIMARY KEY (FST_INF, FST_EST)))"),
+        // Products the online store keeps stock of: their code no longer changes.
+        QStringLiteral(R"(CREATE TABLE ECOMMERCEESTOQUE (
+            ECE_PRO INTEGER NOT NULL,
+            ECE_ECO INTEGER NOT NULL,
+            CONSTRAINT PK_ECE_PRO PRIMARY KEY (ECE_PRO, ECE_ECO)))"),
     };
     return statements;
 }

@@ -329,6 +329,22 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_LUA INTEGER"));
     b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD CNV_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' "
                              "COLLATE PT_PT"));
+
+    // The classification registrations: the situation of brands, articles and locations, so
+    // one that products use is inactivated instead of deleted.
+    b.step(QStringLiteral("2501360"));
+    for (const char *tabela : {"MARCA", "ARTIGO", "LOCALIZACAO"}) {
+        const QString t = QLatin1String(tabela);
+        const QString prefixo = t == QLatin1String("MARCA") ? QStringLiteral("MAR")
+            : t == QLatin1String("ARTIGO")                   ? QStringLiteral("ATG")
+                                                             : QStringLiteral("LOC");
+        b.guarded(QStringLiteral("ALTER TABLE %1 ADD %2_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT")
+                      .arg(t, prefixo));
+    }
+    // The fiscal code tables: withdrawn NCM codes stay as inactive, and each CEST code has its text.
+    b.guarded(QStringLiteral("ALTER TABLE NCM ADD NCM_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"));
+    b.run(QStringLiteral("UPDATE NCM SET NCM_SIT = 'A' WHERE NCM_SIT IS NULL"));
+    b.guarded(QStringLiteral("ALTER TABLE CEST ADD CES_DES VARCHAR(512) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

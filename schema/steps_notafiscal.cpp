@@ -401,9 +401,15 @@ void addNotaFiscalSteps(StepBuilder &b)
             TSP_MUN INTEGER,
             TSP_INE VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT,
             CONSTRAINT PK_TSP_COD PRIMARY KEY (TSP_COD)))"));
+    // Fiscal information texts of the notes; codes under 100 belong to the system.
     b.guarded(QStringLiteral(R"(CREATE TABLE TABINFOFISCAL (
             TIF_COD INTEGER NOT NULL,
-            TIF_EST CHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            TIF_DES VARCHAR(300) COLLATE PT_PT,
+            TIF_EST CHAR(2) COLLATE PT_PT,
+            TIF_SPU VARCHAR(10) COLLATE PT_PT,
+            TIF_IMP CHAR(1) DEFAULT 'S' COLLATE PT_PT,
+            TIF_CPR CHAR(1) DEFAULT 'N' COLLATE PT_PT,
+            TIF_ACP NUMERIC(15,2) DEFAULT 0,
             CONSTRAINT PK_TIF_COD PRIMARY KEY (TIF_COD)))"));
     b.guarded(QStringLiteral(R"(CREATE TABLE OPERACAOCOMERCIALINF (
             OTF_OPC INTEGER NOT NULL,

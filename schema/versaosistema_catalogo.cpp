@@ -1314,6 +1314,7 @@ const QList<StepRow> &rows()
         {"2501355", RecordForm::C, 0, nullptr, {}},
         {"2501356", RecordForm::C, 0, nullptr, {}},
         {"2501357", RecordForm::C, 0, nullptr, {}},
+        {"2501360", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

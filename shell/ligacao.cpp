@@ -5,6 +5,7 @@
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
 #include <shell/servicospesvenda.h>
+#include <shell/servicoscadastro.h>
 #include <shell/trocasenha.h>
 
 #include <access/informaoperador.h>
@@ -20,6 +21,7 @@
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
+#include <registrations/cadproduto.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
@@ -58,6 +60,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasVenda(venda, fechamento);
     RegistraTelaPesVenda(pesVenda);
     RegistraTelaTrocaSenha();
+    // The registrations reach only the cloud question and the main frame's menu.
+    static ServicosCadastroPrograma cadastro;
+    RegistraTelasCadastro(cadastro);
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();

@@ -10,7 +10,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmCadGuia", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
     {"TFrmCadFilial", "cadastros"},
-    {"TFrmCadProduto", "cadastros"},
     {"TFrmCadContratoCartao", "pagamento"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},

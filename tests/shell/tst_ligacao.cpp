@@ -85,6 +85,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"troca de senha", "MenTrocaSenha", "tela: FrmTrocaSenha"},
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
+        {"produtos", "MenCadProduto", "tela: FrmCadProduto"},
         {"atualiza MAC no DAV", "MenFerAtualizaMACDAV", "", "suporte"},
         {"atualizações", "MenAtualizacoes", "confirmação: Necessário estar conectado na internet, deseja continuar?"},
         {"menu", "MenMenu", "tela: FrmFerMenu"},

@@ -1,0 +1,697 @@
+#include <registrations/cadproduto.h>
+
+#include <access/zeltonuvemapi.h>
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/formats.h>
+#include <core/lookupsql.h>
+#include <core/messages.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <framework/dbedit.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/gridlayout.h>
+#include <framework/parametro.h>
+#include <registrations/cadclassificacao.h>
+#include <registrations/cadgrade.h>
+#include <registrations/fiscalcodes.h>
+
+#include <QtCore/QRegularExpression>
+#include <QtGui/QIntValidator>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+ConfigProduto configuracaoProduto()
+{
+    if (!FrmDM)
+        return {};
+    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+    const bool custo = DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).GetExibePrecoCusto();
+    return ConfigProduto::Le(Propriedades(FrmDM->QryPropriedade()), custo);
+}
+
+bool direito(const QString &tela, const QString &componente)
+{
+    if (!FrmDM)
+        return false;
+    const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+    return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario).VerificaPermissao(tela, componente, 0);
+}
+
+TDBEdit *editorProduto(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int largura = 0)
+{
+    auto *e = new TDBEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->SetDataSource(ds);
+    e->SetDataField(QLatin1String(campo));
+    if (largura > 0)
+        e->setMaximumWidth(largura);
+    return e;
+}
+
+// A combo box bound to a text field by the values of its items.
+QComboBox *combo(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo,
+                 const QList<QPair<QString, QString>> &itens)
+{
+    auto *c = new QComboBox(pai);
+    c->setObjectName(QLatin1String(nome));
+    for (const auto &[valor, texto] : itens)
+        c->addItem(texto, valor);
+    const QString nomeCampo = QLatin1String(campo);
+    auto mostra = [c, ds, nomeCampo] {
+        const bool editando = ds->State() == dsEdit || ds->State() == dsInsert;
+        c->setEnabled(editando);
+        const TField *f = ds->Active() ? ds->FindField(nomeCampo) : nullptr;
+        const QSignalBlocker b(c);
+        c->setCurrentIndex(f && (editando || !ds->IsEmpty()) ? c->findData(f->AsString().trimmed()) : -1);
+    };
+    QObject::connect(ds, &TClientDataSet::stateChanged, c, mostra);
+    QObject::connect(ds, &TClientDataSet::currentChanged, c, mostra);
+    QObject::connect(ds, &TClientDataSet::dataSetChanged, c, mostra);
+    QObject::connect(ds, &TClientDataSet::rowChanged, c, mostra);
+    QObject::connect(c, &QComboBox::activated, c, [c, ds, nomeCampo](int i) {
+        if (ds->State() == dsEdit || ds->State() == dsInsert)
+            ds->FieldByName(nomeCampo)->SetAsString(c->itemData(i).toString());
+    });
+    return c;
+}
+
+QLabel *painel(QWidget *pai, const char *nome)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(QLatin1String(nome));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(140);
+    return l;
+}
+
+} // namespace
+
+TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto &servicos)
+    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadProduto::TFrmCadProduto(QWidget *aOwner, ServicosCadProduto &servicos, bool modal, const QString &parametro,
+                               const QString &parametro2)
+    : TFrmCadastro(aOwner, modal, parametro, parametro2), m_servicos(servicos)
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadProduto::~TFrmCadProduto() = default;
+
+void TFrmCadProduto::monta()
+{
+    setObjectName(QStringLiteral("FrmCadProduto"));
+    setWindowTitle(QStringLiteral("Produtos"));
+    resize(1000, 640);
+    m_regras = std::make_unique<CadProdutoRules>(FrmDM->Conexao(), configuracaoProduto(), m_servicos);
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("PRODUTO"));
+    // A connected store keeps its products at the back office.
+    for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui})
+        b->setProperty("Tag", -9);
+    montaPesquisa();
+    montaCadastro();
+    PMNInclui = new QMenu(this);
+    PMNInclui->setObjectName(QStringLiteral("PMNInclui"));
+    QAction *novo = PMNInclui->addAction(QStringLiteral("Novo"));
+    novo->setObjectName(QStringLiteral("MenNovo"));
+    connect(novo, &QAction::triggered, this, &TFrmCadProduto::Novo);
+
+    CDSCadastro->AfterOpen = [this](TClientDataSet &) { configuraCampos(); };
+    connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estados(); });
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { linhaMudou(); });
+    connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, [this] { linhaMudou(); });
+}
+
+void TFrmCadProduto::montaPesquisa()
+{
+    GRBSelecao->setVisible(true);
+    auto *selecao = new QWidget(GRBSelecao);
+    selecao->setObjectName(QStringLiteral("PnlSelecao"));
+    auto *lsel = new QVBoxLayout(selecao);
+    lsel->setContentsMargins(0, 0, 0, 0);
+    static_cast<QHBoxLayout *>(GRBSelecao->layout())->insertWidget(0, selecao);
+    auto *linha1 = new QHBoxLayout;
+    lsel->addLayout(linha1);
+    linha1->addWidget(new QLabel(QStringLiteral("Situação"), selecao));
+    CbbSituacao = new QComboBox(selecao);
+    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
+    CbbSituacao->addItems({QStringLiteral("Ativos"), QStringLiteral("Inativos"), QStringLiteral("Todos")});
+    linha1->addWidget(CbbSituacao);
+    ChkInativosSaldo = new QCheckBox(QStringLiteral("Visualizar inativos com saldo em estoque"), selecao);
+    ChkInativosSaldo->setObjectName(QStringLiteral("ChkInativosSaldo"));
+    linha1->addWidget(ChkInativosSaldo);
+    ChkSomenteSaldo = new QCheckBox(QStringLiteral("Visualizar somente produtos com saldo em estoque"), selecao);
+    ChkSomenteSaldo->setObjectName(QStringLiteral("ChkSomenteSaldo"));
+    linha1->addWidget(ChkSomenteSaldo);
+    linha1->addStretch();
+    connect(CbbSituacao, &QComboBox::currentIndexChanged, this,
+            [this](int i) { ChkInativosSaldo->setEnabled(i == 0); });
+    connect(ChkInativosSaldo, &QCheckBox::clicked, this, &TFrmCadProduto::BtnConsultaClick);
+
+    auto *filtros = new QWidget(selecao);
+    filtros->setObjectName(QStringLiteral("PnlFiltros"));
+    auto *lf = new QHBoxLayout(filtros);
+    lf->setContentsMargins(4, 0, 4, 0);
+    const struct { const char *titulo; const char *edit; const char *painel; const char *botao; const char *tabela;
+                   QLineEdit **e; QLabel **p; } fs[] = {
+        {"Coleção", "EdtColecao", "PnlColecao", "BtnColecao", "COLECAO", &EdtColecao, &PnlColecao},
+        {"Marca", "EdtMarca", "PnlMarca", "BtnMarca", "MARCA", &EdtMarca, &PnlMarca},
+        {"Grupo", "EdtGrupo", "PnlGrupo", "BtnGrupo", "GRUPO", &EdtGrupo, &PnlGrupo}};
+    for (const auto &f : fs) {
+        lf->addWidget(new QLabel(QString::fromUtf8(f.titulo), filtros));
+        auto *e = new QLineEdit(filtros);
+        e->setObjectName(QLatin1String(f.edit));
+        e->setMaximumWidth(80);
+        e->setMaxLength(8);
+        // Codes only: typed text never reaches the statement.
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), e));
+        auto *p = painel(filtros, f.painel);
+        auto *b = new QToolButton(filtros);
+        b->setObjectName(QLatin1String(f.botao));
+        b->setText(QStringLiteral("..."));
+        lf->addWidget(e);
+        lf->addWidget(b);
+        lf->addWidget(p);
+        *f.e = e;
+        *f.p = p;
+        const QString tabela = QLatin1String(f.tabela);
+        connect(e, &QLineEdit::editingFinished, this, [this, e, p, tabela] { filtroDeixado(e, p, tabela); });
+        connect(b, &QToolButton::clicked, this, [this, e, p, tabela] { abreFiltro(e, p, tabela); });
+    }
+    lf->addStretch();
+    lsel->addWidget(filtros);
+
+    GrpGrade = new QTableWidget(2, 14, TabPesquisa);
+    GrpGrade->setObjectName(QStringLiteral("GrpGrade"));
+    GrpGrade->horizontalHeader()->setVisible(false);
+    GrpGrade->verticalHeader()->setVisible(false);
+    GrpGrade->verticalHeader()->setDefaultSectionSize(20);
+    GrpGrade->horizontalHeader()->setDefaultSectionSize(56);
+    GrpGrade->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GrpGrade->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GrpGrade->setFixedHeight(2 * 20 + 2 * GrpGrade->frameWidth());
+    GrpGrade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrpGrade->setFocusPolicy(Qt::NoFocus);
+    GrpGrade->setVisible(false);
+    static_cast<QVBoxLayout *>(TabPesquisa->layout())->addWidget(GrpGrade);
+    LblTotal = new QLabel(TabPesquisa);
+    LblTotal->setObjectName(QStringLiteral("LblTotal"));
+    static_cast<QVBoxLayout *>(TabPesquisa->layout())->addWidget(LblTotal);
+}
+
+void TFrmCadProduto::montaCadastro()
+{
+    auto *raiz = new QVBoxLayout(TabCadastro);
+    PnlCabecalho = new QWidget(TabCadastro);
+    PnlCabecalho->setObjectName(QStringLiteral("PnlCabecalho"));
+    auto *lc = new QGridLayout(PnlCabecalho);
+    DBECodigo = editorProduto(PnlCabecalho, CDSCadastro, "DBECodigo", "PRO_CCP", 140);
+    DBEModeloCCP = editorProduto(PnlCabecalho, CDSCadastro, "DBEModeloCCP", "MDL_CCP", 120);
+    DBENome = editorProduto(PnlCabecalho, CDSCadastro, "DBENome", "PRO_NOM");
+    auto *apelido = editorProduto(PnlCabecalho, CDSCadastro, "DBEApelido", "PRO_APE", 140);
+    auto *tipo = combo(PnlCabecalho, CDSCadastro, "DBCTipo", "PRO_TER",
+                       {{QStringLiteral("N"), QStringLiteral("Produção do estabelecimento")},
+                        {QStringLiteral("S"), QStringLiteral("Mercadoria de terceiros")},
+                        {QStringLiteral("C"), QStringLiteral("Mercadoria de terceiros em consignação cfop 5115")}});
+    ChkInativo = new QCheckBox(QStringLiteral("Inativo"), PnlCabecalho);
+    ChkInativo->setObjectName(QStringLiteral("ChkInativo"));
+    connect(ChkInativo, &QCheckBox::clicked, this, [this](bool marcado) {
+        if (CDSCadastro->State() == dsEdit || CDSCadastro->State() == dsInsert)
+            CDSCadastro->FieldByName(QStringLiteral("PRO_SIT"))->SetAsString(marcado ? QStringLiteral("I") : QStringLiteral("A"));
+    });
+    lc->addWidget(new QLabel(QStringLiteral("Código"), PnlCabecalho), 0, 0);
+    lc->addWidget(DBECodigo, 1, 0);
+    auto *rotuloModelo = new QLabel(QStringLiteral("Modelo"), PnlCabecalho);
+    rotuloModelo->setObjectName(QStringLiteral("LblModelo"));
+    lc->addWidget(rotuloModelo, 0, 1);
+    lc->addWidget(DBEModeloCCP, 1, 1);
+    lc->addWidget(new QLabel(QStringLiteral("Descrição"), PnlCabecalho), 0, 2);
+    lc->addWidget(DBENome, 1, 2);
+    lc->addWidget(new QLabel(QStringLiteral("Apelido"), PnlCabecalho), 0, 3);
+    lc->addWidget(apelido, 1, 3);
+    lc->addWidget(new QLabel(QStringLiteral("Tipo"), PnlCabecalho), 0, 4);
+    lc->addWidget(tipo, 1, 4);
+    lc->addWidget(ChkInativo, 1, 5);
+    lc->setColumnStretch(2, 1);
+    raiz->addWidget(PnlCabecalho);
+
+    PagDetalhe = new QTabWidget(TabCadastro);
+    PagDetalhe->setObjectName(QStringLiteral("PagDetalhe"));
+    TabGeral = new QWidget;
+    TabGeral->setObjectName(QStringLiteral("TabGeral"));
+    TabOutras = new QWidget;
+    TabOutras->setObjectName(QStringLiteral("TabOutras"));
+    PagDetalhe->addTab(TabGeral, QStringLiteral("Geral"));
+    PagDetalhe->addTab(TabOutras, QStringLiteral("Outras informações"));
+    raiz->addWidget(PagDetalhe, 1);
+
+    auto *lg = new QGridLayout(TabGeral);
+    int linha = 0, coluna = 0;
+    auto poe = [&](const QString &titulo, QWidget *w) {
+        lg->addWidget(new QLabel(titulo, TabGeral), linha, coluna * 2);
+        lg->addWidget(w, linha, coluna * 2 + 1);
+        if (++coluna == 3) {
+            coluna = 0;
+            ++linha;
+        }
+    };
+    poe(QStringLiteral("Unidade"), editorProduto(TabGeral, CDSCadastro, "DBEUnidade", "PRO_UND", 80));
+    poe(QStringLiteral("EAN tributável"), editorProduto(TabGeral, CDSCadastro, "DBEEan", "PRO_EAN", 140));
+    poe(QStringLiteral("Complemento"), editorProduto(TabGeral, CDSCadastro, "DBEComplemento", "PRO_CPL"));
+    poe(QStringLiteral("Peso bruto (kg)"), editorProduto(TabGeral, CDSCadastro, "DBEPesoBruto", "PRO_PSB", 100));
+    poe(QStringLiteral("Peso líquido (kg)"), editorProduto(TabGeral, CDSCadastro, "DBEPesoLiquido", "PRO_PSL", 100));
+    poe(QStringLiteral("Grade"), editorProduto(TabGeral, CDSCadastro, "DBEGrade", "PRO_GRD", 80));
+    poe(QStringLiteral("NCM"), editorProduto(TabGeral, CDSCadastro, "DBENcm", "PRO_CFI", 100));
+    poe(QStringLiteral("CEST"), editorProduto(TabGeral, CDSCadastro, "DBECest", "PRO_CES", 100));
+    poe(QStringLiteral("Base ST"), editorProduto(TabGeral, CDSCadastro, "DBEBaseST", "PRO_BST", 100));
+    poe(QStringLiteral("Situação tributária"),
+        combo(TabGeral, CDSCadastro, "DBCTributacao", "PRO_TRI",
+              {{QStringLiteral("T"), QStringLiteral("Tributado")}, {QStringLiteral("I"), QStringLiteral("Isento")},
+               {QStringLiteral("N"), QStringLiteral("Não Incidente")}, {QStringLiteral("S"), QStringLiteral("Substituição")}}));
+    poe(QStringLiteral("Alíquota ICMS"), editorProduto(TabGeral, CDSCadastro, "DBEIcms", "PRO_ICM", 80));
+    QList<QPair<QString, QString>> origens;
+    for (int i = 0; i <= 8; ++i)
+        origens.append({QString::number(i), QString::number(i)});
+    poe(QStringLiteral("Origem"), combo(TabGeral, CDSCadastro, "DBCOrigem", "PRO_ORI", origens));
+    poe(QStringLiteral("Bloqueio de remessa em consignação"),
+        combo(TabGeral, CDSCadastro, "DBCBloqueio", "PRO_BLC",
+              {{QStringLiteral("N"), QStringLiteral("Não")}, {QStringLiteral("S"), QStringLiteral("Sim")}}));
+    poe(QStringLiteral("Bloqueado para consignado até"), editorProduto(TabGeral, CDSCadastro, "DBEBloqueioData", "PRO_DBC", 100));
+    ++linha;
+    coluna = 0;
+
+    PnlPreco = new QGroupBox(QStringLiteral("Preços"), TabGeral);
+    PnlPreco->setObjectName(QStringLiteral("PnlPreco"));
+    auto *lp = new QGridLayout(PnlPreco);
+    const struct { const char *titulo; const char *nome; const char *campo; } precos[] = {
+        {"Preço varejo", "DBEPrecoVarejo", "PRO_VLR"},
+        {"Preço atacado", "DBEPrecoAtacado", "PRO_VLA"},
+        {"Promocão varejo", "DBEPromocaoVarejo", "PRO_VPV"},
+        {"Promocão atacado", "DBEPromocaoAtacado", "PRO_VPA"}};
+    int c = 0;
+    for (const auto &p : precos) {
+        auto *l = new QLabel(QString::fromUtf8(p.titulo), PnlPreco);
+        l->setObjectName(QStringLiteral("Lbl") + QLatin1String(p.nome).mid(3));
+        lp->addWidget(l, 0, c);
+        lp->addWidget(editorProduto(PnlPreco, CDSCadastro, p.nome, p.campo, 120), 1, c);
+        ++c;
+    }
+    PnlCusto = new QWidget(PnlPreco);
+    PnlCusto->setObjectName(QStringLiteral("PnlCusto"));
+    auto *lcu = new QVBoxLayout(PnlCusto);
+    lcu->setContentsMargins(0, 0, 0, 0);
+    lcu->addWidget(new QLabel(QStringLiteral("Preço de custo"), PnlCusto));
+    lcu->addWidget(editorProduto(PnlCusto, CDSCadastro, "DBECusto", "PRO_PRC", 120));
+    lp->addWidget(PnlCusto, 0, c, 2, 1);
+    lg->addWidget(PnlPreco, linha, 0, 1, 6);
+    lg->setRowStretch(linha + 1, 1);
+
+    auto *lo = new QVBoxLayout(TabOutras);
+    MmObs = new QPlainTextEdit(TabOutras);
+    MmObs->setObjectName(QStringLiteral("MmObs"));
+    MmObs->setReadOnly(true);
+    lo->addWidget(new QLabel(QStringLiteral("Observação"), TabOutras));
+    lo->addWidget(MmObs);
+}
+
+void TFrmCadProduto::FormCreate()
+{
+    m_xml = Parametro2 == QLatin1String("XML");
+    const ConfigProduto &cfg = m_regras->Config();
+    bool malote = true;
+    if (!cfg.precosPorPauta() && cfg.lojaConectada())
+        malote = m_regras->UtilizaMaloteJson(TSistema::GetInstance()->UtilizaMaloteJson());
+    m_layout = m_regras->CalculaLayout(malote);
+    try {
+        m_pautas = m_regras->Pautas();
+        m_ocultos = m_regras->CamposOcultos();
+    } catch (const PdvError &e) {
+        Messages::error(QStringLiteral("Informe a mensagem abaixo ao suporte!\r\r") + e.message());
+    }
+    // Off unless the installation takes the choice per station.
+    const QString porEstacao = configuracaoInstalacao(QStringLiteral("EXIBEQTDPORESTACAO"), QStringLiteral("N"));
+    mMostraQtd = CadProdutoRules::MostraQuantidade(
+        porEstacao.trimmed().toUpper() == QLatin1String("S"), TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    mSQLEntrada = CadProdutoRules::SQLEntrada(m_pautas);
+    const ConsultaProduto c = CadProdutoRules::MontaWhere(filtro());
+    SQLCadastro = mSQLEntrada + c.where;
+    CDSCadastro->ClearParams();
+    for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
+        CDSCadastro->SetParam(it.key(), it.value());
+    aplicaLayout();
+    TFrmCadastro::FormCreate();
+    estados();
+    linhaMudou();
+}
+
+void TFrmCadProduto::aplicaLayout()
+{
+    const LayoutProduto &l = m_layout;
+    DBEModeloCCP->setMaxLength(l.tamanhoModelo);
+    if (!l.mascaraModelo.isEmpty())
+        DBEModeloCCP->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral("\\d{0,%1}").arg(l.tamanhoModelo)), DBEModeloCCP));
+    ChkInativo->setEnabled(l.modeloHabilitado);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabGeral), l.tabGeral);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabOutras), l.tabOutras);
+    if (l.abasPlanas) {
+        PagDetalhe->setDocumentMode(true);
+        PnlCabecalho->setFixedHeight(56);
+    }
+    PagDetalhe->setCurrentWidget(TabGeral);
+    PnlPreco->setVisible(l.pnlPreco);
+    PnlCusto->setVisible(l.custoVisivel);
+    for (const char *n : {"DBEPrecoVarejo", "DBEPromocaoVarejo"})
+        findChild<QWidget *>(QLatin1String(n))->setEnabled(l.varejoHabilitado);
+    for (const char *n : {"DBEPrecoAtacado", "DBEPromocaoAtacado"})
+        findChild<QWidget *>(QLatin1String(n))->setEnabled(l.atacadoHabilitado);
+    for (const char *n : {"DBEPromocaoVarejo", "DBEPromocaoAtacado", "LblPromocaoVarejo", "LblPromocaoAtacado"})
+        findChild<QWidget *>(QLatin1String(n))->setVisible(l.promocaoVisivel);
+    PnlBotao->setVisible(l.pnlBotao);
+    if (l.tamanhoCodigo > 0)
+        DBECodigo->setMaxLength(l.tamanhoCodigo);
+}
+
+void TFrmCadProduto::configuraCampos()
+{
+    if (m_camposProntos)
+        return;
+    m_camposProntos = true;
+    TClientDataSet &ds = *CDSCadastro;
+    const auto grid = CadProdutoRules::ColunasGrid(m_pautas);
+    QStringList noGrid;
+    for (const auto &[campo, titulo] : grid) {
+        noGrid << campo;
+        if (TField *f = ds.FindField(campo))
+            f->SetDisplayLabel(titulo);
+    }
+    const QStringList naoGravados = CadProdutoRules::CamposNaoGravados();
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        TField *f = ds.Fields(i);
+        const QString nome = f->FieldName();
+        f->SetVisible(noGrid.contains(nome) && !m_ocultos.contains(nome));
+        // Joined and computed columns, and those the database keeps, are never written here.
+        if (!nome.startsWith(QLatin1String("PRO_")) || naoGravados.contains(nome) || nome == QLatin1String("PRO_OBS")
+            || nome == QLatin1String("PRO_USE"))
+        {
+            if (nome == QLatin1String("PRO_COD")) {
+                f->SetProviderFlags(TProviderFlags(pfInUpdate | pfInWhere | pfInKey));
+                continue;
+            }
+            f->SetProviderFlags(0);
+            // What the database fills or keeps is not asked of the operator.
+            f->SetRequired(false);
+        }
+    }
+    if (TField *q = ds.FindField(QStringLiteral("PRO_QTD"))) {
+        q->SetDisplayFormat(m_layout.mascaraQuantidade);
+        if (!mMostraQtd)
+            q->SetVisible(false);
+    }
+    if (!m_layout.custoVisivel)
+        if (TField *f = ds.FindField(QStringLiteral("PRO_PRC")))
+            f->SetVisible(false);
+    for (const ColunaPauta &p : m_pautas)
+        for (const QString &n : {p.campoNormal, p.campoPromocao})
+            if (TField *f = ds.FindField(n)) {
+                f->SetDisplayFormat(QStringLiteral(",0.00"));
+                f->SetProviderFlags(0);
+            }
+    if (!m_layout.colunasPrecoOcultas)
+        return;
+    for (const char *n : {"PRO_VLR", "PRO_VLA", "PRO_VPV", "PRO_VPA"})
+        if (TField *f = ds.FindField(QLatin1String(n)))
+            f->SetVisible(false);
+}
+
+void TFrmCadProduto::FormShow()
+{
+    TFrmCadastro::FormShow();
+    // The list takes the keys first; the selection group is entered on purpose.
+    DBGPesquisa->setFocus();
+    if (m_regras->Config().lupa == QLatin1String("S") && BtnFiltro->isEnabled() && BtnFiltro->isVisible())
+        BtnFiltro->click();
+    if (m_xml)
+        Novo();
+}
+
+bool TFrmCadProduto::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing in the selection group fills its filters; back in the grid, typing searches it.
+    const bool entra = event->type() == QEvent::FocusIn || event->type() == QEvent::KeyPress;
+    if (entra && watched->isWidgetType()) {
+        auto *w = static_cast<QWidget *>(watched);
+        const int modo = GRBSelecao->isAncestorOf(w) ? 1 : w == DBGPesquisa && event->type() == QEvent::FocusIn ? 0 : -1;
+        if (modo >= 0 && GRBSelecao->property("Tag").toInt() != modo && CDSCadastro->State() == dsBrowse) {
+            GRBSelecao->setProperty("Tag", modo);
+            DSCadastroStateChange();
+        }
+    }
+    return TFrmCadastro::eventFilter(watched, event);
+}
+
+FiltroProduto TFrmCadProduto::filtro() const
+{
+    FiltroProduto f;
+    switch (CbbSituacao->currentIndex()) {
+    case 1:
+        f.situacao = SituacaoLista::Inativos;
+        break;
+    case 2:
+        f.situacao = SituacaoLista::Todos;
+        break;
+    default:
+        f.situacao = SituacaoLista::Ativos;
+        break;
+    }
+    f.inativosComSaldo = f.situacao == SituacaoLista::Ativos && ChkInativosSaldo->isChecked();
+    f.somenteComSaldo = ChkSomenteSaldo->isChecked();
+    f.colecao = EdtColecao->text();
+    f.marca = EdtMarca->text();
+    f.grupo = EdtGrupo->text();
+    f.parametro = Parametro;
+    return f;
+}
+
+void TFrmCadProduto::BtnConsultaClick()
+{
+    if (!DspCadastro)
+        return;
+    const ConsultaProduto c = CadProdutoRules::MontaWhere(filtro());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DspCadastro->SetSQL(mSQLEntrada + c.where);
+        CDSCadastro->ClearParams();
+        for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
+            CDSCadastro->SetParam(it.key(), it.value());
+        CDSCadastro->Close();
+        CDSCadastro->Open();
+    } catch (const PdvError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    GRBSelecao->setProperty("Tag", 0);
+    DBGPesquisa->setFocus();
+    DSCadastroStateChange();
+    estados();
+}
+
+void TFrmCadProduto::filtroDeixado(QLineEdit *edit, QLabel *painel, const QString &tabela)
+{
+    const QString t = edit->text().trimmed();
+    if (t.isEmpty() || t.toInt() == 0) {
+        painel->clear();
+        return;
+    }
+    const QString prefixo = tabela == QLatin1String("COLECAO") ? QStringLiteral("CLO")
+        : tabela == QLatin1String("MARCA")                      ? QStringLiteral("MAR")
+                                                                : QStringLiteral("GRU");
+    try {
+        TSQLQuery q(FrmDM->Conexao());
+        if (locateSqlBound(tabela, q, {prefixo + QStringLiteral("_COD")}, {t.toInt()})) {
+            painel->setText(q.FieldByName(prefixo + QStringLiteral("_NOM"))->AsString());
+            return;
+        }
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    abreFiltro(edit, painel, tabela);
+}
+
+void TFrmCadProduto::abreFiltro(QLineEdit *edit, QLabel *painel, const QString &tabela)
+{
+    std::unique_ptr<TFrmCadClassificacao> tela;
+    if (tabela == QLatin1String("COLECAO"))
+        tela = std::make_unique<TFrmCadColecao>(this, true);
+    else if (tabela == QLatin1String("MARCA"))
+        tela = std::make_unique<TFrmCadMarca>(this, true);
+    else
+        tela = std::make_unique<TFrmCadGrupo>(this, true);
+    if (Messages::execModal(tela.get()) != QDialog::Accepted) {
+        edit->clear();
+        painel->clear();
+        return;
+    }
+    const ClassificacaoDef &d = tela->Regras().Def();
+    edit->setText(tela->CDSCadastro->FieldByName(d.chave)->AsString());
+    painel->setText(tela->CDSCadastro->FieldByName(d.nome)->AsString());
+    // Collection moves on to brand; brand and group to F12.
+    if (edit == EdtColecao)
+        EdtMarca->setFocus();
+    else
+        BtnConsulta->setFocus();
+}
+
+void TFrmCadProduto::estados()
+{
+    const int estado = CDSCadastro->State();
+    const bool temRegistros = CDSCadastro->Active() && !CDSCadastro->IsEmpty();
+    const EstadosProduto e = m_regras->CalculaEstados(
+        estado, temRegistros, direito(QStringLiteral("FrmPrincipal"), QStringLiteral("MenConEstoqueCentral")),
+        direito(objectName(), QStringLiteral("BtnCondicao")), direito(objectName(), QStringLiteral("BtnBarra")));
+    DBECodigo->setVisible(e.codigoVisivel);
+    DBEModeloCCP->setVisible(e.modeloVisivel);
+    findChild<QLabel *>(QStringLiteral("LblModelo"))->setVisible(e.modeloVisivel);
+    DBEModeloCCP->setEnabled(e.modeloHabilitado);
+    TabGeral->setEnabled(e.geralHabilitado);
+    PnlCabecalho->setEnabled(e.cabecalhoHabilitado);
+    PnlPreco->setEnabled(e.precosHabilitados);
+    MmObs->setReadOnly(true);
+    const QSignalBlocker b(ChkInativo);
+    ChkInativo->setChecked(CDSCadastro->Active() && !CDSCadastro->IsEmpty()
+                           && CDSCadastro->FieldByName(QStringLiteral("PRO_SIT"))->AsString() == QLatin1String("I"));
+}
+
+void TFrmCadProduto::linhaMudou()
+{
+    if (!CDSCadastro->Active())
+        return;
+    const bool temLinha = !CDSCadastro->IsEmpty() || CDSCadastro->State() == dsInsert;
+    const bool comGrade = temLinha && CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->AsInteger() > 0;
+    GrpGrade->setVisible(comGrade && mMostraQtd);
+    if (GrpGrade->isVisibleTo(this)) {
+        for (int i = 1; i <= 14; ++i) {
+            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            const QString rotulo = CDSCadastro->FieldByName(QStringLiteral("GRD_G") + n)->AsString();
+            GrpGrade->setItem(0, i - 1, new QTableWidgetItem(rotulo));
+            GrpGrade->setItem(1, i - 1, new QTableWidgetItem(rotulo.isEmpty() ? QString()
+                                                              : CDSCadastro->FieldByName(QStringLiteral("PRO_Q") + n)->AsString()));
+        }
+    }
+    if (mMostraQtd) {
+        const QVariant total = CDSCadastro->Sum(QStringLiteral("PRO_QTD"));
+        LblTotal->setText(QStringLiteral("Total de Peças: ")
+                          + FormatFloat(m_layout.mascaraQuantidade, Currency::fromVariant(total)));
+    }
+    LblTotal->setVisible(mMostraQtd);
+    if (TField *obs = CDSCadastro->FindField(QStringLiteral("PRO_OBS")); obs && temLinha)
+        MmObs->setPlainText(obs->AsString());
+    else
+        MmObs->clear();
+}
+
+void TFrmCadProduto::BtnIncluiClick()
+{
+    const bool proprio = m_regras->Config().codigoProprio();
+    DBECodigo->setEnabled(proprio);
+    PagDetalhe->setCurrentWidget(TabGeral);
+    // Offscreen and in tests the menu is not run: "Novo" is its only entry.
+    if (!isVisible() || !isActiveWindow()) {
+        Novo();
+        return;
+    }
+    PMNInclui->popup(BtnInclui->mapToGlobal(QPoint(0, BtnInclui->height())));
+}
+
+void TFrmCadProduto::Novo()
+{
+    CancelaFiltro();
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
+        try {
+            m_regras->NovoProduto(ds);
+        } catch (const PdvError &e) {
+            Messages::error(e.message());
+        }
+    };
+    TFrmCadastro::BtnIncluiClick();
+    CDSCadastro->OnNewRecord = nullptr;
+    PagDetalhe->setCurrentWidget(TabGeral);
+    if (m_regras->Config().codigoProprio())
+        DBECodigo->setFocus();
+    else
+        DBEModeloCCP->setFocus();
+}
+
+void TFrmCadProduto::BtnAlteraClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    TFrmCadastro::BtnAlteraClick();
+    mGradeOld = CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->AsInteger();
+    PagDetalhe->setCurrentWidget(TabGeral);
+    DBENome->setFocus();
+    try {
+        DBECodigo->setEnabled(m_regras->CodigoAlteravel(CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger()));
+    } catch (const PdvError &e) {
+        DBECodigo->setEnabled(false);
+        Messages::error(e.message());
+    }
+}
+
+void TFrmCadProduto::BtnGravaClick()
+{
+    TFrmCadastro::BtnGravaClick();
+    if (CDSCadastro->State() == dsBrowse && CDSCadastro->ChangeCount() == 0 && m_xml && Retorna)
+        done(QDialog::Accepted);
+    estados();
+}
+
+void TFrmCadProduto::BtnCancelaClick()
+{
+    TFrmCadastro::BtnCancelaClick();
+    estados();
+}
+
+// --- the program's registration screens ---
+
+void RegistraTelasCadastro(ServicosCadProduto &servicos)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadProduto"), &TFrmCadProduto::staticMetaObject,
+                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadProduto(owner, parametro, servicos);
+                                  });
+    RegistraTelaGrade();
+    RegistraTelasClassificacao();
+    RegistraTelasFiscais();
+}

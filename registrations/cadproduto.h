@@ -1,0 +1,102 @@
+// The product registration "Produtos".
+#pragma once
+
+#include <framework/cadastro.h>
+#include <registrations/cadproduto_rules.h>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QTableWidget;
+class TDBEdit;
+
+// TFrmCadProduto: the search page with its situation, stock and classification filters, the
+// record page with the header and the tabs "Geral" and "Outras informações". It adapts itself
+// to the code mode, the store mode and the price settings (CadProdutoRules) when it is created.
+// Opened with second parameter "XML" it starts a new product and closes with OK once saved.
+class TFrmCadProduto : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmCadProduto(QWidget *aOwner, TParametro *parametro, ServicosCadProduto &servicos);
+    TFrmCadProduto(QWidget *aOwner, ServicosCadProduto &servicos, bool modal = false,
+                   const QString &parametro = QString(), const QString &parametro2 = QString());
+    ~TFrmCadProduto() override;
+
+    CadProdutoRules &Regras() { return *m_regras; }
+    const LayoutProduto &Layout() const { return m_layout; }
+    const QList<ColunaPauta> &Pautas() const { return m_pautas; }
+    // The search select without its WHERE part.
+    QString mSQLEntrada;
+    bool mMostraQtd = true;
+    int mGradeOld = 0;
+
+    QComboBox *CbbSituacao = nullptr;
+    QCheckBox *ChkInativosSaldo = nullptr;
+    QCheckBox *ChkSomenteSaldo = nullptr;
+    QLineEdit *EdtColecao = nullptr;
+    QLineEdit *EdtMarca = nullptr;
+    QLineEdit *EdtGrupo = nullptr;
+    QLabel *PnlColecao = nullptr;
+    QLabel *PnlMarca = nullptr;
+    QLabel *PnlGrupo = nullptr;
+    QTableWidget *GrpGrade = nullptr;
+    QLabel *LblTotal = nullptr;
+
+    QWidget *PnlCabecalho = nullptr;
+    TDBEdit *DBECodigo = nullptr;
+    TDBEdit *DBEModeloCCP = nullptr;
+    TDBEdit *DBENome = nullptr;
+    QCheckBox *ChkInativo = nullptr;
+    QTabWidget *PagDetalhe = nullptr;
+    QWidget *TabGeral = nullptr;
+    QWidget *TabOutras = nullptr;
+    QWidget *PnlPreco = nullptr;
+    QWidget *PnlCusto = nullptr;
+    QPlainTextEdit *MmObs = nullptr;
+    QMenu *PMNInclui = nullptr;
+
+public slots:
+    // "Novo": a new product with its defaults on the record page.
+    void Novo();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnGravaClick() override;
+    void BtnCancelaClick() override;
+    void BtnConsultaClick() override;
+
+private:
+    void monta();
+    void montaPesquisa();
+    void montaCadastro();
+    void aplicaLayout();
+    void configuraCampos();
+    FiltroProduto filtro() const;
+    void estados();
+    void linhaMudou();
+    void filtroDeixado(QLineEdit *edit, QLabel *painel, const QString &tabela);
+    void abreFiltro(QLineEdit *edit, QLabel *painel, const QString &tabela);
+
+    ServicosCadProduto &m_servicos;
+    std::unique_ptr<CadProdutoRules> m_regras;
+    LayoutProduto m_layout;
+    QList<ColunaPauta> m_pautas;
+    QStringList m_ocultos;
+    bool m_camposProntos = false;
+    bool m_xml = false;
+};
+
+// The registration screens with the screen opener: products, size grids and the classifications.
+// The program calls it once at start with its services, which outlive every screen.
+void RegistraTelasCadastro(ServicosCadProduto &servicos);

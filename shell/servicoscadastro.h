@@ -1,0 +1,16 @@
+// The program's side of the registration screens: the cloud question of the product screen and
+// the main frame's product menu item.
+#pragma once
+
+#include <registrations/cadproduto_rules.h>
+
+// ServicosCadastroPrograma: made once by the program's wiring; it outlives every screen.
+class ServicosCadastroPrograma : public ServicosCadProduto {
+public:
+    // The maker's cloud client is not part of this program yet: the question is refused loudly
+    // and the screen takes the refusal as "N".
+    QString UtilizaMaloteJson() override;
+    // The item of the main frame that is open; true when no main frame is (a screen opened
+    // by another program's way).
+    bool MenuProdutoVisivel() const override;
+};
