@@ -1310,6 +1310,7 @@ const QList<StepRow> &rows()
         {"2501342", RecordForm::C, 0, nullptr, {}},
         {"2501343", RecordForm::C, 0, nullptr, {}},
         {"2501344", RecordForm::C, 0, nullptr, {}},
+        {"2501345", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
