@@ -1,0 +1,334 @@
+// "F8-Confirma"'s rules on a resumed sale of the printer emulator: the zero sale first, the
+// customer's open and overdue store credit by its letter (releases noted only after an accepted
+// password), the condition's discount tiers in any stored order, cheques typed twice, the totals,
+// and the payroll sale that skips them.
+#include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/validavenda_rules.h>
+
+#include <access/geraocorrenciasenha.h>
+#include <core/clientdataset.h>
+#include <sale/movvenda_finaliza.h>
+#include <sale/movvenda_pagamento.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QtTest>
+#include <tests/support/testmain.h>
+
+namespace {
+
+const QString kCpfConfirma = QStringLiteral("12345678909");
+
+} // namespace
+
+class TstMovVendaPagtoConfirmaRules : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+    FakeServicosVenda m_servicos;
+    FakeFechamento m_fechamento;
+    std::unique_ptr<TFrmMovVenda> m_tela;
+    std::unique_ptr<TMovVendaPagtoRules> m_regras;
+    std::unique_ptr<TMovVendaPagtoConfirmaRules> m_confirma;
+
+    TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
+    TClientDataSet &parcelas() const { return m_tela->Rules().CDSParcelas(); }
+    TMovVendaParcelas &regrasParcelas() const { return m_tela->findChild<TMovVendaFinaliza *>()->Parcelas(); }
+
+    // The sale 81 of one item of `total` for the CPF customer, on the cash condition (or the
+    // `forma` of a condition with an entry and 30 days), its instalments built by the form.
+    void abreVenda(const QString &total, int forma = 1)
+    {
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency::fromString(total), {total});
+        m_tela.reset(abreTelaVenda());
+        QVERIFY(m_tela);
+        cab().Edit();
+        const auto poe = [this](const char *c, const QVariant &v) { cab().FieldByName(QLatin1String(c))->SetValue(v); };
+        poe("MOV_CDP", forma == 1 ? 1 : 2);
+        poe("MOV_FLJ", forma);
+        poe("MOV_FPA", QString::number(forma));
+        poe("CDP_DIAS", forma == 1 ? 0 : 30);
+        poe("MOV_TPC", QStringLiteral("CPF"));
+        poe("MOV_INC", kCpfConfirma);
+        cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(Currency::fromString(total));
+        m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos);
+        m_regras->Cria();
+        m_confirma = std::make_unique<TMovVendaPagtoConfirmaRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(),
+                                                                   m_servicos, *m_regras);
+    }
+    void chequeNaParcela(int nro, const char *numero)
+    {
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), nro));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("CHQ_BCO"))->SetAsString(QStringLiteral("001"));
+        p.FieldByName(QStringLiteral("CHQ_AGE"))->SetAsString(QStringLiteral("1234"));
+        p.FieldByName(QStringLiteral("CHQ_CTA"))->SetAsString(QStringLiteral("55667"));
+        p.FieldByName(QStringLiteral("CHQ_NRO"))->SetAsInteger(QByteArray(numero).toInt());
+        p.Post();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/confirma-data")));
+        RegistraTelasVenda(m_servicos, m_fechamento);
+    }
+    void init()
+    {
+        m_servicos = FakeServicosVenda();
+        // The gate lets through what its letters do not hold.
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
+                           QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
+                           QStringLiteral("PRS_OFF")};
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.setting("PRS_UCS", QStringLiteral("N"));
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        m_f.setting("PRS_GAUP", QStringLiteral("N"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                "values (1, 'A VISTA', 'F', 1, 0)"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02) "
+                                "values (2, 'ENTRADA + 30', 'F', 2, 0, 30)"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"),
+                 {kCpfConfirma});
+    }
+    void cleanup()
+    {
+        m_confirma.reset();
+        m_regras.reset();
+        m_tela.reset();
+        m_f.desmonta();
+    }
+
+    // A sale with nothing to pay is refused before any other rule looks at it.
+    void vendaZerada()
+    {
+        abreVenda(QStringLiteral("10"));
+        m_f.setting("PRS_BCR", QStringLiteral("B"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_CTL) values (1, 'CPF', ?, 50, 2)"),
+                 {kCpfConfirma});
+        cab().FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(Currency(10));
+        const Result<> r = m_confirma->Confirma();
+        QVERIFY(!r);
+        QCOMPARE(r.message(), QStringLiteral("Venda cupom fiscal deve ter pelo menos uma forma de pagamento com o valor "
+                                             "minimo de R$ 0,01 !"));
+        QCOMPARE(m_confirma->Foco(), QStringLiteral("DBCVenda"));
+    }
+
+    // Store credit in the customer's name: its letter warns, refuses, or asks the password and
+    // notes the release only when the password was accepted.
+    void crediario_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<bool>("vencido");
+        QTest::addColumn<bool>("passa");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QString aberto = QStringLiteral("Não é permitido realizar venda para cliente com crediário em aberto, favor "
+                                              "verificar!");
+        QTest::newRow("em aberto, A avisa e segue") << "PRS_BCR" << "A" << false << false << true
+                                                    << "Cliente com crediário em aberto, favor verificar!" << QStringList();
+        QTest::newRow("em aberto, B recusa") << "PRS_BCR" << "B" << false << false << false << aberto << QStringList();
+        QTest::newRow("em aberto, S com senha") << "PRS_BCR" << "S" << true << false << true << ""
+                                                << QStringList{"Venda para cliente com crediário em aberto liberada com "
+                                                               "senha gerente."};
+        QTest::newRow("em aberto, S sem senha") << "PRS_BCR" << "S" << false << false << false << aberto << QStringList();
+        QTest::newRow("em aberto, N nada") << "PRS_BCR" << "N" << false << false << true << "" << QStringList();
+        QTest::newRow("em atraso, B recusa") << "PRS_BREA" << "B" << false << true << false
+                                             << "Não é permitido realizar venda para cliente com crediário em atraso, "
+                                                "favor verificar!"
+                                             << QStringList();
+        QTest::newRow("a vencer não está em atraso") << "PRS_BREA" << "B" << false << false << true << ""
+                                                     << QStringList();
+    }
+    void crediario()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, letra);
+        QFETCH(bool, senha);
+        QFETCH(bool, vencido);
+        QFETCH(bool, passa);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, ocorrencias);
+        abreVenda(QStringLiteral("100"));
+        m_f.setting(chave.toLatin1().constData(), letra);
+        m_f.setting("PRS_DBRA", QStringLiteral("5"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_CTL, REC_DTV) "
+                                "values (1, 'CPF', ?, 50, 2, ?)"),
+                 {kCpfConfirma, QDate::currentDate().addDays(vencido ? -10 : 10)});
+        QStringList titulos;
+        m_servicos.senhaGerente = [&](const QString &t) {
+            titulos << t;
+            return senha;
+        };
+        QStringList chaves;
+        m_servicos.autoriza = [&](const QString &k, int tipo, const QString &, const QString &, TListaOcorrencia *) {
+            chaves << k + QLatin1Char('/') + QString::number(tipo);
+            return true;
+        };
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(bool(r), passa);
+        if (passa)
+            QCOMPARE(rec.texts(), texto.isEmpty() ? QStringList() : QStringList{texto});
+        else
+            QCOMPARE(r.message(), texto);
+        QCOMPARE(textosOcorrencias(m_tela->Rules().mOcorrenciaSenha), ocorrencias);
+        for (const TOcorrencia &o : m_tela->Rules().mOcorrenciaSenha)
+            QCOMPARE(int(o.Tipo()), int(tpVendaPagto));
+        if (letra == QLatin1String("S"))
+            QCOMPARE(titulos, QStringList{QStringLiteral("Cliente com crediário em aberto.")});
+        if (passa && letra != QLatin1String("N") && (chave == QLatin1String("PRS_BCR") || vencido))
+            QCOMPARE(chaves, QStringList{chave + QStringLiteral("/2")});
+    }
+
+    // A typed document with a quote is a value of the statement, never part of its text.
+    void crediarioDocumentoComAspas()
+    {
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_BCR", QStringLiteral("B"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('EX', 'O''BRIEN', 'X')"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_CTL) "
+                                "values (1, 'EX', 'O''BRIEN', 50, 2)"));
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("EX"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("O'BRIEN"));
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), QStringLiteral("Não é permitido realizar venda para cliente com crediário em aberto, favor "
+                                             "verificar!"));
+    }
+
+    // Tiers 1 000,00 -> 5 % and 3 000,00 -> 10 % on a net of 2 000,00, stored in either order.
+    void faixasDesconto_data()
+    {
+        QTest::addColumn<bool>("invertidas");
+        QTest::addColumn<QString>("liquido");
+        QTest::addColumn<QString>("percentual");
+        QTest::addColumn<QString>("texto");
+        const QString acima = QStringLiteral("Desconto acima de 5,00 % não é permitido. Favor verificar os limites das "
+                                             "condições de pagamento!");
+        const QString nenhum = QStringLiteral("Não é permitido desconto nessa venda. Favor verificar os limites das "
+                                              "condições de pagamento!");
+        QTest::newRow("6 % acima da faixa") << false << "2000" << "6" << acima;
+        QTest::newRow("6 % acima da faixa, gravadas ao contrário") << true << "2000" << "6" << acima;
+        QTest::newRow("5 % na faixa") << false << "2000" << "5" << "";
+        QTest::newRow("5 % na faixa, gravadas ao contrário") << true << "2000" << "5" << "";
+        QTest::newRow("10 % na faixa de cima") << true << "3000" << "10" << "";
+        QTest::newRow("nenhuma faixa alcançada") << false << "900" << "1" << nenhum;
+        QTest::newRow("sem desconto") << false << "900" << "0" << "";
+    }
+    void faixasDesconto()
+    {
+        QFETCH(bool, invertidas);
+        QFETCH(QString, liquido);
+        QFETCH(QString, percentual);
+        QFETCH(QString, texto);
+        QList<QPair<int, int>> faixas{{1000, 5}, {3000, 10}};
+        if (invertidas)
+            std::reverse(faixas.begin(), faixas.end());
+        int cod = 0;
+        for (const auto &[valor, per] : std::as_const(faixas))
+            m_f.exec(QStringLiteral("insert into CONDICAOPAGTOLIMITEDESC (CLD_COD, CLD_CDP, CLD_FLJ, CLD_TIP, CLD_VLR, "
+                                    "CLD_PER) values (?, 3, 4, 'V', ?, ?)"),
+                     {++cod, valor, per});
+        TListaOcorrencia ocorrencias;
+        TValidaVendaRules valida(*m_f.dm, m_servicos, ocorrencias);
+        TDadosVenda dados;
+        dados.Pauta = QStringLiteral("V");
+        dados.Condicao = 3;
+        dados.Forma = 4;
+        dados.VlrLiquido = Currency::fromString(liquido);
+        dados.PercDesconto = Currency::fromString(percentual);
+        const Result<> r = valida.ValidaDesconto(dados);
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        // Another condition has no tiers: any discount.
+        dados.Condicao = 4;
+        QVERIFY(valida.ValidaDesconto(dados));
+    }
+
+    // Two cheques of the same bank, agency, account and number, none stored yet, are one too
+    // many; a payroll sale is settled by the payroll and skips the check and the totals.
+    void chequeDuplicado_data()
+    {
+        QTest::addColumn<QString>("segundo");
+        QTest::addColumn<bool>("folha");
+        QTest::addColumn<bool>("gravado");
+        QTest::addColumn<QString>("texto");
+        const QString dup = QStringLiteral("Pagamento com cheque duplicado, favor verificar");
+        QTest::newRow("dois iguais na venda") << "101" << false << false << dup;
+        QTest::newRow("um já gravado") << "102" << false << true << dup;
+        QTest::newRow("números diferentes") << "102" << false << false << "";
+        QTest::newRow("folha não confere") << "101" << true << false << "";
+    }
+    void chequeDuplicado()
+    {
+        QFETCH(QString, segundo);
+        QFETCH(bool, folha);
+        QFETCH(bool, gravado);
+        QFETCH(QString, texto);
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_TIP, FUN_INF, FUN_SIT) "
+                                "values (9, 'MARIA', 'CPF', ?, 'A')"),
+                 {kCpfConfirma});
+        if (gravado)
+            m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO) "
+                                    "values (1, '001', '1234', '55667', 101)"));
+        abreVenda(QStringLiteral("100"), 2);
+        QCOMPARE(parcelas().RecordCount(), 2);
+        chequeNaParcela(1, gravado ? "102" : "101");
+        chequeNaParcela(2, segundo.toLatin1().constData());
+        if (folha)
+            cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("6"));
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+    }
+
+    // The totals: short of the sale, above it on cards, or with more change than the goods.
+    void totais_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("acrescimo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("pago a menos") << "90" << "0" << "Total pago não pode ser inferior ao total da venda!";
+        QTest::newRow("pago com troco") << "150" << "0" << "";
+        QTest::newRow("acréscimo do tamanho da venda") << "200" << "100"
+                                                       << "Acréscimo não pode ser igual ou superior ao total dos produtos!";
+    }
+    void totais()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, acrescimo);
+        QFETCH(QString, texto);
+        abreVenda(QStringLiteral("100"));
+        cab().FieldByName(QStringLiteral("MOV_ACR"))->SetAsCurrency(Currency::fromString(acrescimo));
+        cab().FieldByName(QStringLiteral("MOV_TTC"))->SetAsInteger(1);
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency::fromString(valor));
+        p.Post();
+        regrasParcelas().TotalParcelas();
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        if (!texto.isEmpty())
+            QCOMPARE(m_confirma->Foco(), acrescimo == QLatin1String("0") ? QStringLiteral("DBGParcelas")
+                                                                          : QStringLiteral("DBEAcrescimo"));
+    }
+};
+
+PDV_TEST_MAIN(TstMovVendaPagtoConfirmaRules)
+#include "tst_movvendapagtoconfirma_rules.moc"
