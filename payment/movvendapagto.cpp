@@ -1,5 +1,6 @@
 #include <payment/movvendapagto.h>
 #include <payment/cadformapagto.h>
+#include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 
@@ -16,6 +17,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
@@ -31,6 +33,9 @@
 #include <algorithm>
 
 namespace {
+
+// The answer "Ignore" of a dialog: the sale finishes without the fiscal printer's document.
+constexpr int kIgnora = 5;
 
 const QStringList kColunasGrade{QStringLiteral("MOP_NRO"), QStringLiteral("CALCDIAS"), QStringLiteral("MOP_DTV"),
                                 QStringLiteral("MOP_VLR"), QStringLiteral("MOP_FPA")};
@@ -808,6 +813,10 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
     Result<> r;
     try {
         r = m_confirma.Confirma();
+        if (r)
+            r = m_confirma.Operador();
+        if (r)
+            r = finaliza();
     } catch (const std::exception &) {
         Messages::caughtError();
         return;
@@ -820,6 +829,16 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
         return;
     }
     accept();
+}
+
+Result<> TFrmMovVendaPagto::finaliza()
+{
+    TFrmMovVendaDocFiscal doc(this, m_confirma.OfereceAutenticacao());
+    const int resultado = Messages::execModal(&doc);
+    // "Finaliza" left without an answer: the cashier stays on the payment.
+    if (resultado != QDialog::Accepted && resultado != kIgnora)
+        return Failure(QString());
+    return m_confirma.Finaliza(resultado == QDialog::Accepted, doc.EdtNF->text(), doc.ChkAutenticaVenda->isChecked());
 }
 
 void TFrmMovVendaPagto::mostraTroco()

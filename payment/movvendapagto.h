@@ -1,6 +1,7 @@
 // "Pagamento": the payment form of the counter sale, over the sale screen's datasets.
 #pragma once
 
+#include <core/result.h>
 #include <widgets/libformzelto.h>
 
 class QComboBox;
@@ -69,6 +70,8 @@ private:
     void mostraTroco();
     void mostraDivide();
     void focaColuna(const QString &campo);
+    // "Finaliza" and the finishing of the tenders.
+    Result<> finaliza();
 
     TMovVendaPagtoRules &m_rules;
     TMovVendaPagtoConfirmaRules &m_confirma;

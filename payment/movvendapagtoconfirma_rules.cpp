@@ -10,12 +10,16 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/validators.h>
+#include <fiscal/registrocaixa.h>
+#include <framework/vendaibasi.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -518,5 +522,155 @@ Result<> TMovVendaPagtoConfirmaRules::totais()
         }
     }
     p.First();
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Operador()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (texto("MOV_FPA") == QLatin1String("3") && prop("PRS_CMV") == QLatin1String("S")) {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 CTC_COD from CONTRATOCARTAO where CTC_STS <> 3 order by CTC_COD"));
+        st.execute();
+        if (st.next()) {
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            cab.FieldByName(QStringLiteral("MOV_ADC"))->SetAsInteger(st.value(0).toInt());
+        }
+    }
+    if (prop("PRS_ISVV") == QLatin1String("S")) {
+        QString operador;
+        if (!m_servicos.informaOperador(QStringLiteral("Informa operador"), operador))
+            return Failure(QString());
+        m_venda.mOperador = operador.trimmed().toInt();
+        return {};
+    }
+    const TClientDataSet &caixa = m_dm.CDSCaixa();
+    m_venda.mOperador = caixa.Active() && !caixa.IsEmpty() ? caixa.FieldByName(QStringLiteral("CXA_FUN"))->AsInteger() : 0;
+    return {};
+}
+
+bool TMovVendaPagtoConfirmaRules::OfereceAutenticacao() const
+{
+    const QString forma = texto("MOV_FPA");
+    return prop("PRS_UTDS") == QLatin1String("3") && !forma.isEmpty() && forma < QLatin1String("7");
+}
+
+void TMovVendaPagtoConfirmaRules::renumera(const std::function<bool(int forma)> &conta)
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    // In the rows' own order: an index on the number would move them while they are renumbered.
+    const QString indice = p.IndexFieldNames();
+    p.SetIndexFieldNames(QString());
+    int nro = 0;
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (!conta(p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger()))
+            continue;
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+        p.Post();
+    }
+    p.SetIndexFieldNames(indice);
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManual, bool autentica)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &p = m_venda.CDSParcelas();
+    {
+        RegistroCaixaPaf registro(m_dm);
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
+        if (!regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate()))
+            return Failure(QString());
+    }
+    const QString nota = notaManual.trimmed();
+    if (!nota.isEmpty() && texto("MOV_INC").isEmpty())
+        return recusa(QStringLiteral("Informe o cliente para nota fiscal manual!"), QStringLiteral("DBEColaborador"));
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    if (!nota.isEmpty())
+        cab.FieldByName(QStringLiteral("MOV_DOC"))->SetAsString(nota);
+    // The rows rewritten here are the form's own, not the cashier's grid.
+    const int tag = m_parcelas.Tag;
+    m_parcelas.Tag = 0;
+    const auto restaura = qScopeGuard([this, tag] { m_parcelas.Tag = tag; });
+    // Cards already charged through TEF are card instalments of the sale.
+    if (m_pagto.CDSTEF().Active() && !m_pagto.CDSTEF().IsEmpty()) {
+        for (p.First(); !p.Eof(); p.Next()) {
+            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 10) {
+                p.Edit();
+                p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+                p.Post();
+            }
+        }
+    }
+    // The generator's one gift-card line becomes one line per card, each with its card.
+    if (moeda("MOV_CRP") > Currency()) {
+        if (p.Locate(QStringLiteral("MOP_FPA"), -5))
+            p.Delete();
+        renumera([](int forma) { return forma != 0 && forma != -1 && forma != -4; });
+        int nro = 0;
+        for (p.First(); !p.Eof(); p.Next())
+            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
+        QString nfe;
+        {
+            FbTransaction tr(m_dm.Conexao());
+            nfe = GetFormaNfe(tr, -5);
+        }
+        TClientDataSet &cartoes = m_venda.CDSCartaoPresente();
+        for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
+            p.Append();
+            p.FieldByName(QStringLiteral("MOP_MOV"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(cartoes.FieldByName(QStringLiteral("MCP_VLR"))->AsCurrency());
+            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(-5);
+            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(nfe);
+            p.FieldByName(QStringLiteral("MOP_CRP"))->SetAsString(cartoes.FieldByName(QStringLiteral("MCP_CRP"))->AsString());
+            p.Post();
+        }
+    }
+    p.First();
+    cab.FieldByName(QStringLiteral("ECF"))->SetAsString(ecf ? QStringLiteral("True") : QStringLiteral("False"));
+    m_venda.pNotaFiscalManual = nota.isEmpty() ? QString() : QStringLiteral("NF      : ") + nota;
+    // The shopping mall authenticates the sale before it is printed.
+    if (prop("PRS_UTDS") == QLatin1String("3") && texto("MOV_FPA").toInt() < 4 && autentica
+        && moeda("TOTALPAGAR") > Currency()) {
+        TVendaIbasi venda;
+        venda.FCodigo = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+        venda.FInscricao = texto("MOV_INC");
+        venda.FEmissao = QDate::currentDate();
+        venda.FVendedor = cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger();
+        venda.FFuncionario = texto("FUN_NOM");
+        venda.FTotal = moeda("MOV_TOT");
+        venda.FDevolucao = moeda("MOV_DEV");
+        venda.FTroco = moeda("Troco");
+        for (p.First(); !p.Eof(); p.Next()) {
+            const auto campo = [&p](const char *c) { return p.FieldByName(QLatin1String(c)); };
+            if (campo("MOP_NRO")->AsInteger() == -1) {
+                venda.FCredito = campo("MOP_VLR")->AsCurrency();
+                continue;
+            }
+            TParcelaIbasi parcela;
+            parcela.FForma = campo("MOP_FPA")->AsInteger();
+            parcela.FNumero = campo("MOP_NRO")->AsInteger();
+            parcela.FValor = campo("MOP_VLR")->AsCurrency();
+            parcela.FVencimento = campo("MOP_DTV")->AsDate();
+            parcela.FBanco = campo("CHQ_BCO")->AsString().trimmed();
+            parcela.FAgencia = campo("CHQ_AGE")->AsString().trimmed();
+            parcela.FConta = campo("CHQ_CTA")->AsString().trimmed();
+            parcela.FCheque = campo("CHQ_NRO")->AsInteger();
+            const bool emitente = !campo("CHQ_EIN")->AsString().trimmed().isEmpty();
+            parcela.FInscricao = emitente ? campo("CHQ_EIN")->AsString().trimmed() : texto("MOV_INC");
+            parcela.FNome = emitente ? campo("CHQ_ENO")->AsString().trimmed() : texto("COL_RAZ");
+            venda.FParcelas << parcela;
+        }
+        p.First();
+        const QString autenticacao = venda.EnviaVenda();
+        if (autenticacao.isEmpty())
+            return recusa(QString(), QStringLiteral("DBEForma"));
+        cab.FieldByName(QStringLiteral("MOV_ATT"))->SetAsString(autenticacao);
+    }
     return {};
 }

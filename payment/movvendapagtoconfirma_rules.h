@@ -34,6 +34,21 @@ public:
     // The control to focus after the last refusal.
     QString Foco() const { return m_foco; }
 
+    // After the rules: the first active card contract on a card sale (PRS_CMV "S"), then the
+    // operator of the sale: typed in the operator dialog with PRS_ISVV "S" (Cancel: Failure with
+    // no text), else the open register's. 
+    Result<> Operador();
+    // "Autenticação da Venda" is offered in "Finaliza": PRS_UTDS "3" and a method sorting before
+    // "7" as text.
+    bool OfereceAutenticacao() const;
+    // What "Finaliza" answered: OK (`ecf`) or Ignore, the manual note number typed and the mall
+    // authentication ticked. The register must take a movement on the sale's date (it explains
+    // a refusal); a manual note needs a customer ("Informe o cliente para nota fiscal manual!");
+    // then the TEF card lines become card instalments, the gift-card line becomes one line per
+    // card, the header learns ECF and the manual note, and the mall is told of the sale when
+    // the shop reports to it (an empty answer refuses, focus on the method).
+    Result<> Finaliza(bool ecf, const QString &notaManual, bool autentica);
+
 private:
     Result<> recusa(const QString &texto, const QString &foco);
     QString prop(const char *campo) const;
@@ -49,6 +64,7 @@ private:
     Result<> descontos();
     Result<> cheques();
     Result<> totais();
+    void renumera(const std::function<bool(int forma)> &conta);
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;

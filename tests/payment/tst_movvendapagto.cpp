@@ -3,6 +3,7 @@
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
 #include <payment/cadformapagto.h>
+#include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
@@ -113,11 +114,13 @@ private slots:
         m_f.camposTexto = {QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_TPPL"), QStringLiteral("PRS_TDPP"),
                            QStringLiteral("PRS_UCC"),  QStringLiteral("PRS_TCH"),  QStringLiteral("PRS_UCR"),
                            QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_PGCT"),
-                           QStringLiteral("PRS_DSV")};
+                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_DVL")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
         m_f.setting("PRS_UCS", QStringLiteral("N"));
+        // The register takes the day's movements.
+        m_f.setting("PRS_DVL", QStringLiteral("1"));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
                                 "values (1, 'A VISTA', 'F', 1, 0)"));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02) "
@@ -409,9 +412,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->DBGParcelas));
         digita(QStringLiteral("2"));
         digita(QStringLiteral("00,00"));
+        // "Finaliza" asks last; F12 finishes the coupon.
+        QString pergunta;
+        rec.queueForm([&pergunta](QDialog *d) {
+            auto *doc = qobject_cast<TFrmMovVendaDocFiscal *>(d);
+            if (!doc)
+                return 0;
+            pergunta = doc->windowTitle();
+            doc->show();
+            QTest::keyClick(doc, Qt::Key_F12);
+            return doc->result();
+        });
         tecla(Qt::Key_F8);
-        QCOMPARE(rec.texts().size(), 1);
+        QCOMPARE(pergunta, QStringLiteral("Finaliza"));
+        QVERIFY2(rec.texts().size() == 1, qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(form->result(), int(QDialog::Accepted));
+        QCOMPARE(cab().FieldByName(QStringLiteral("ECF"))->AsString(), QStringLiteral("True"));
         QCOMPARE(cab().FieldByName(QStringLiteral("Troco"))->AsCurrency(), Currency::fromString(QStringLiteral("10.40")));
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_FUN"))->AsInteger(), 3);
     }
@@ -442,6 +458,7 @@ private slots:
             QTest::keyClick(f->DBGParcelas, Qt::Key_F8);
             return f->result();
         });
+        rec.queueForm(int(QDialog::Accepted));
         QVERIFY(pagamento->Pagamento(m_tela->Rules(), regrasParcelas()));
         QCOMPARE(titulo, QStringLiteral("Pagamento"));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));

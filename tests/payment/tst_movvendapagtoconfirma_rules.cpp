@@ -8,6 +8,7 @@
 
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
+#include <core/formats.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/sale/vendafixture.h>
@@ -89,12 +90,13 @@ private slots:
         };
         m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
                            QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
-                           QStringLiteral("PRS_OFF")};
+                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_UCS", QStringLiteral("N"));
         m_f.setting("PRS_TCH", QStringLiteral("S"));
         m_f.setting("PRS_GAUP", QStringLiteral("N"));
+        m_f.setting("PRS_DVL", QStringLiteral("1"));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
                                 "values (1, 'A VISTA', 'F', 1, 0)"));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02) "
@@ -327,6 +329,104 @@ private slots:
         if (!texto.isEmpty())
             QCOMPARE(m_confirma->Foco(), acrescimo == QLatin1String("0") ? QStringLiteral("DBGParcelas")
                                                                           : QStringLiteral("DBEAcrescimo"));
+    }
+
+    // "Finaliza": OK prints the coupon, Ignore finishes without it; a manual note needs the
+    // customer and goes into the document number.
+    void finaliza_data()
+    {
+        QTest::addColumn<bool>("ecf");
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<bool>("cliente");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("documento");
+        QTest::newRow("F12 finaliza com a impressora") << true << "" << true << "" << "";
+        QTest::newRow("ignorado finaliza sem a impressora") << false << "" << true << "" << "";
+        QTest::newRow("nota manual com cliente") << true << "1234" << true << "" << "1234";
+        QTest::newRow("nota manual sem cliente") << true << "1234" << false
+                                                 << "Informe o cliente para nota fiscal manual!" << "";
+    }
+    void finaliza()
+    {
+        QFETCH(bool, ecf);
+        QFETCH(QString, nota);
+        QFETCH(bool, cliente);
+        QFETCH(QString, texto);
+        QFETCH(QString, documento);
+        abreVenda(QStringLiteral("100"));
+        if (!cliente)
+            cab().FieldByName(QStringLiteral("MOV_INC"))->Clear();
+        MessageRecorder rec;
+        QVERIFY(m_confirma->Operador());
+        QCOMPARE(m_tela->Rules().mOperador, 7);
+        const Result<> r = m_confirma->Finaliza(ecf, nota, false);
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        if (!r) {
+            QCOMPARE(m_confirma->Foco(), QStringLiteral("DBEColaborador"));
+            return;
+        }
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(cab().FieldByName(QStringLiteral("ECF"))->AsString(), ecf ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DOC"))->AsString().trimmed(), documento);
+        QCOMPARE(m_tela->Rules().pNotaFiscalManual, documento.isEmpty() ? QString() : QStringLiteral("NF      : 1234"));
+    }
+
+    // The operator of a sale that asks for one on every sale is the one typed; Cancel stays.
+    void operador()
+    {
+        m_f.setting("PRS_ISVV", QStringLiteral("S"));
+        abreVenda(QStringLiteral("100"));
+        m_servicos.operador = [](const QString &, QString &op) {
+            op = QStringLiteral("12");
+            return true;
+        };
+        QVERIFY(m_confirma->Operador());
+        QCOMPARE(m_tela->Rules().mOperador, 12);
+        m_servicos.operador = [](const QString &, QString &) { return false; };
+        const Result<> r = m_confirma->Operador();
+        QVERIFY(!r);
+        QVERIFY(r.message().isEmpty());
+    }
+
+    // Cards charged through TEF are card instalments when the sale finishes, and the gift-card
+    // line becomes one line per card, the instalments after it numbered again from 1.
+    void reescreveParcelas()
+    {
+        abreVenda(QStringLiteral("100"), 2);
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 2));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(10);
+        p.Post();
+        TClientDataSet &tef = m_regras->CDSTEF();
+        tef.Append();
+        tef.FieldByName(QStringLiteral("CRT_PAR"))->SetAsInteger(1);
+        tef.FieldByName(QStringLiteral("CRT_VLR"))->SetAsCurrency(Currency(50));
+        tef.Post();
+        // Two gift cards paid 30,00 of the sale: the generator's one line of -5 first.
+        TClientDataSet &cartoes = m_tela->Rules().CDSCartaoPresente();
+        cartoes.AppendRecord({QStringLiteral("1001"), QVariant::fromValue(Currency(20)), QVariant::fromValue(Currency(20))});
+        cartoes.AppendRecord({QStringLiteral("1002"), QVariant::fromValue(Currency(10)), QVariant::fromValue(Currency(10))});
+        cab().FieldByName(QStringLiteral("MOV_CRP"))->SetAsCurrency(Currency(30));
+        m_regras->RefazParcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_FPA"), -5));
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 2));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(10);
+        p.Post();
+        MessageRecorder rec;
+        QVERIFY(m_confirma->Finaliza(true, QString(), false));
+        QStringList linhas;
+        for (p.First(); !p.Eof(); p.Next())
+            linhas << QStringLiteral("%1 %2 %3 %4")
+                          .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               FormatFloat(QStringLiteral("0.00"), p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()),
+                               p.FieldByName(QStringLiteral("MOP_CRP"))->AsString().trimmed());
+        linhas.sort();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1 2 35,00 "), QStringLiteral("2 3 35,00 "),
+                                      QStringLiteral("3 -5 20,00 1001"), QStringLiteral("4 -5 10,00 1002")}));
     }
 };
 

@@ -447,6 +447,13 @@ QList<Passo> roteiro()
              digita(QStringLiteral("00,00"));
              tecla(Qt::Key_F8);
          }},
+        {QStringLiteral("finaliza: F12 fecha o cupom fiscal"), modal("FrmMovVendaDocFiscal"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             if (m->windowTitle() != QLatin1String("Finaliza"))
+                 falha(QStringLiteral("Finaliza com o título \"%1\"").arg(m->windowTitle()));
+             tecla(Qt::Key_F12);
+         }},
         {QStringLiteral("cupom fechado com o troco na tela: Esc sai da venda"),
          [] {
              TFrmMovVenda *v = venda();
