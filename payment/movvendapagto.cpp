@@ -267,8 +267,9 @@ QLabel *rotulo(QWidget *pai, const QString &texto, QWidget *para = nullptr)
 } // namespace
 
 TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules,
-                                     TMovVendaPagtoConfirmaRules &confirma, TMovVendaRules &venda)
-    : TFrmlibFormZelto(aOwner), m_rules(rules), m_confirma(confirma), m_venda(venda)
+                                     TMovVendaPagtoConfirmaRules &confirma, TMovVendaRules &venda,
+                                     TDialogoMultiCartao &multiCartao)
+    : TFrmlibFormZelto(aOwner), m_rules(rules), m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
@@ -813,6 +814,8 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
     Result<> r;
     try {
         r = m_confirma.Confirma();
+        if (r)
+            r = m_confirma.Cartoes(m_multiCartao);
         if (r)
             r = m_confirma.Operador();
         if (r)

@@ -12,6 +12,7 @@ class QTableView;
 class QWidget;
 class TDataSetModel;
 class TDBEdit;
+class TDialogoMultiCartao;
 class TMovVendaPagtoConfirmaRules;
 class TMovVendaPagtoRules;
 class TMovVendaRules;
@@ -27,7 +28,7 @@ class TFrmMovVendaPagto : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules, TMovVendaPagtoConfirmaRules &confirma,
-                      TMovVendaRules &venda);
+                      TMovVendaRules &venda, TDialogoMultiCartao &multiCartao);
     ~TFrmMovVendaPagto() override;
 
     QWidget *PnlBotoes, *PnlCondicao, *PnlForma, *PnlVendedor, *PnlCliente, *PnlTotais, *PnlBaseProduto,
@@ -75,6 +76,7 @@ private:
 
     TMovVendaPagtoRules &m_rules;
     TMovVendaPagtoConfirmaRules &m_confirma;
+    TDialogoMultiCartao &m_multiCartao;
     TMovVendaRules &m_venda;
     TDataSetModel *m_modeloParcelas;
     TParcelasPagtoModelo *m_grade;

@@ -61,6 +61,33 @@ TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMov
     t.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(CRT_VLR)"));
     t.SetAggregatesActive(true);
     t.CreateDataSet();
+
+    m_cdsCartao = std::make_unique<TClientDataSet>();
+    TClientDataSet &c = *m_cdsCartao;
+    c.SetName(QStringLiteral("CDSCartao"));
+    for (const char *f : {"REDE", "BANDEIRA", "TRANSACAO"})
+        c.AddField(QLatin1String(f), ftInteger);
+    c.AddField(QStringLiteral("PARCELAS"), ftInteger);
+    c.AddField(QStringLiteral("VALOR"), ftCurrency);
+    for (const char *f : {"TEF", "NSU", "INTEGRACAO", "AUTORIZACAO", "GERENCIADOR", "IDPAGAMENTO", "BANDEIRAMFE",
+                          "ADQUIRENTEMFE"})
+        c.AddField(QLatin1String(f), ftString, 60);
+    c.AddAggregate(QStringLiteral("TOTAL"), QStringLiteral("sum(VALOR)"));
+    c.SetAggregatesActive(true);
+    c.CreateDataSet();
+
+    m_cdsMultiCartao = std::make_unique<TClientDataSet>();
+    TClientDataSet &m = *m_cdsMultiCartao;
+    m.SetName(QStringLiteral("CDSMultiCartao"));
+    for (const char *f : {"CRT_PAR", "CRT_TPAR", "CRT_RED", "CRT_BAN", "CRT_TRS"})
+        m.AddField(QLatin1String(f), ftInteger);
+    m.AddField(QStringLiteral("CRT_DVE"), ftDate);
+    m.AddField(QStringLiteral("CRT_VLR"), ftCurrency);
+    m.AddField(QStringLiteral("VALOR"), ftCurrency);
+    for (const char *f : {"INTEGRACAO", "AUTORIZACAO", "CRT_NSU", "IDPAGAMENTO", "BANDEIRAMFE", "ADQUIRENTEMFE"})
+        m.AddField(QLatin1String(f), ftString, 60);
+    m.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(CRT_VLR)"));
+    m.SetAggregatesActive(true);
 }
 
 TMovVendaPagtoRules::~TMovVendaPagtoRules() = default;

@@ -42,6 +42,10 @@ public:
     ~TMovVendaPagtoRules();
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
+    // The cards to take, one row per card (filled by the multi-card dialog), and their
+    // instalments once the dialog has confirmed them.
+    TClientDataSet &CDSCartao() const { return *m_cdsCartao; }
+    TClientDataSet &CDSMultiCartao() const { return *m_cdsMultiCartao; }
 
     // The creation of the form: the discount base and the header's discount and total when it is
     // restricted, the methods allowed, the grid's tag cleared, a cash method cleared under a
@@ -131,6 +135,8 @@ private:
     TMovVendaParcelas &m_parcelas;
     PortaoVenda &m_portao;
     std::unique_ptr<TClientDataSet> m_cdsTef;
+    std::unique_ptr<TClientDataSet> m_cdsCartao;
+    std::unique_ptr<TClientDataSet> m_cdsMultiCartao;
     TFormasPagamento m_formas;
     Currency m_baseProduto;
     Currency m_baseDev;

@@ -4,6 +4,7 @@
 
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
+#include <core/dateutils.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -595,6 +596,45 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
     const int tag = m_parcelas.Tag;
     m_parcelas.Tag = 0;
     const auto restaura = qScopeGuard([this, tag] { m_parcelas.Tag = tag; });
+    // The cards of the multi-card dialog replace the card instalments typed in the grid.
+    TClientDataSet &multi = m_pagto.CDSMultiCartao();
+    if (multi.Active() && !multi.IsEmpty()) {
+        for (p.First(); !p.Eof();) {
+            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3)
+                p.Delete();
+            else
+                p.Next();
+        }
+        renumera([](int forma) { return forma > 0; });
+        int nro = 0;
+        for (p.First(); !p.Eof(); p.Next())
+            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
+        for (multi.First(); !multi.Eof(); multi.Next()) {
+            const auto m = [&multi](const char *c) { return multi.FieldByName(QLatin1String(c)); };
+            const TTipoCartao tipo = TipoCartao(m("CRT_TRS")->AsInteger(), 0);
+            p.Append();
+            p.FieldByName(QStringLiteral("MOP_MOV"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(m("CRT_VLR")->AsCurrency());
+            if (!m("CRT_DVE")->IsNull())
+                p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(m("CRT_DVE")->AsDate());
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.FieldByName(QStringLiteral("MOP_ADC"))->SetAsInteger(m("CRT_RED")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_BAN"))->SetAsInteger(m("CRT_BAN")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NPC"))->SetAsInteger(m("CRT_PAR")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_TPC"))->SetAsInteger(m("CRT_TPAR")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(m("VALOR")->AsCurrency());
+            p.FieldByName(QStringLiteral("MOP_NSU"))->SetAsString(m("CRT_NSU")->AsString());
+            p.FieldByName(QStringLiteral("MOP_AUT"))->SetAsString(m("AUTORIZACAO")->AsString());
+            const QString integracao = m("INTEGRACAO")->AsString().trimmed();
+            p.FieldByName(QStringLiteral("MOP_INT"))->SetAsString(integracao.isEmpty() ? QStringLiteral("2") : integracao);
+            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(tipo.MOP_NFE);
+            if (tipo.MOP_TCT)
+                p.FieldByName(QStringLiteral("MOP_TCT"))->SetAsInteger(tipo.MOP_TCT);
+            p.FieldByName(QStringLiteral("MOP_CTC"))->SetAsInteger(m("CRT_RED")->AsInteger());
+            p.Post();
+        }
+    }
     // Cards already charged through TEF are card instalments of the sale.
     if (m_pagto.CDSTEF().Active() && !m_pagto.CDSTEF().IsEmpty()) {
         for (p.First(); !p.Eof(); p.Next()) {
@@ -671,6 +711,95 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
         if (autenticacao.isEmpty())
             return recusa(QString(), QStringLiteral("DBEForma"));
         cab.FieldByName(QStringLiteral("MOV_ATT"))->SetAsString(autenticacao);
+    }
+    return {};
+}
+
+TTipoCartao TMovVendaPagtoConfirmaRules::TipoCartao(int transacao, int atual)
+{
+    static const int tipos[] = {10, 11, 12, 20, 21, 22};
+    if (transacao >= 1 && transacao <= 6)
+        return {tipos[transacao - 1], transacao <= 3 ? QStringLiteral("03") : QStringLiteral("04")};
+    return {atual, QStringLiteral("04")};
+}
+
+QDate TMovVendaPagtoConfirmaRules::VencimentoCartao(int transacao, int n, const QDate &hoje)
+{
+    const FeriadoLookup semFeriados = [](const QDate &) { return false; };
+    if (transacao == 4)
+        return ProximoDiaUtil(semFeriados, false, hoje.addDays(1));
+    if (transacao >= 1 && transacao <= 6)
+        return ProximoDiaUtil(semFeriados, false, hoje.addMonths(n - 1).addDays(31));
+    return {};
+}
+
+QList<Currency> TMovVendaPagtoConfirmaRules::ValoresCartao(const Currency &valor, int parcelas, bool arredonda)
+{
+    QList<Currency> l;
+    if (parcelas < 1)
+        return l;
+    const Currency base = arredonda ? (valor / parcelas).roundTo(2) : (valor / parcelas).truncTo(2);
+    for (int n = 0; n < parcelas; ++n)
+        l << base;
+    // The rest of the cents: on the last with rounding, on the first without.
+    l[arredonda ? parcelas - 1 : 0] = valor - base * (parcelas - 1);
+    return l;
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
+{
+    const Currency cartao = agregado("AgrCRT");
+    if (prop("PRS_CMV") != QLatin1String("S") || cartao <= Currency())
+        return {};
+    TClientDataSet &multi = m_pagto.CDSMultiCartao();
+    TClientDataSet &cartoes = m_pagto.CDSCartao();
+    if (!multi.Active())
+        multi.CreateDataSet();
+    if (!multi.IsEmpty()
+        && Currency::fromVariant(multi.AggregateValue(QStringLiteral("AgrTot"))).roundTo(2) != cartao.roundTo(2))
+        multi.EmptyDataSet();
+    if (multi.IsEmpty()) {
+        cartoes.EmptyDataSet();
+        const TClientDataSet &cab = m_venda.CDSCadastro();
+        cartoes.Append();
+        cartoes.FieldByName(QStringLiteral("REDE"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_ADC"))->AsInteger());
+        cartoes.FieldByName(QStringLiteral("BANDEIRA"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_BAN"))->AsInteger());
+        cartoes.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(texto("TRANSACAO").toInt());
+        cartoes.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(1);
+        cartoes.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(cartao);
+        cartoes.FieldByName(QStringLiteral("INTEGRACAO"))->SetAsString(QStringLiteral("2"));
+        cartoes.Post();
+    }
+    const int maximo =
+        prop("PRS_CRLC") == QLatin1String("S") ? m_venda.CDSCadastro().FieldByName(QStringLiteral("CDP_VEZ"))->AsInteger() : 0;
+    if (!dialogo.MultiCartao(cartoes, maximo)) {
+        multi.Close();
+        return recusa(QString(), QStringLiteral("DBGParcelas"));
+    }
+    multi.EmptyDataSet();
+    const bool arredonda = prop("PRS_GAUP") != QLatin1String("N");
+    const QDate hoje = QDate::currentDate();
+    for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
+        const auto campo = [&cartoes](const char *c) { return cartoes.FieldByName(QLatin1String(c)); };
+        const int n = std::max(1, campo("PARCELAS")->AsInteger());
+        const int transacao = campo("TRANSACAO")->AsInteger();
+        const QList<Currency> valores = ValoresCartao(campo("VALOR")->AsCurrency(), n, arredonda);
+        for (int k = 1; k <= n; ++k) {
+            multi.Append();
+            multi.FieldByName(QStringLiteral("CRT_PAR"))->SetAsInteger(k);
+            multi.FieldByName(QStringLiteral("CRT_TPAR"))->SetAsInteger(n);
+            multi.FieldByName(QStringLiteral("CRT_RED"))->SetAsInteger(campo("REDE")->AsInteger());
+            multi.FieldByName(QStringLiteral("CRT_BAN"))->SetAsInteger(campo("BANDEIRA")->AsInteger());
+            multi.FieldByName(QStringLiteral("CRT_TRS"))->SetAsInteger(transacao);
+            multi.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(campo("VALOR")->AsCurrency());
+            multi.FieldByName(QStringLiteral("CRT_NSU"))->SetAsString(campo("NSU")->AsString());
+            multi.FieldByName(QStringLiteral("AUTORIZACAO"))->SetAsString(campo("AUTORIZACAO")->AsString());
+            multi.FieldByName(QStringLiteral("INTEGRACAO"))->SetAsString(campo("INTEGRACAO")->AsString());
+            if (const QDate vence = VencimentoCartao(transacao, k, hoje); vence.isValid())
+                multi.FieldByName(QStringLiteral("CRT_DVE"))->SetValue(vence);
+            multi.FieldByName(QStringLiteral("CRT_VLR"))->SetAsCurrency(valores.at(k - 1));
+            multi.Post();
+        }
     }
     return {};
 }

@@ -5,6 +5,8 @@
 #include <core/currency.h>
 #include <core/result.h>
 
+#include <QtCore/QDate>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 #include <functional>
@@ -15,6 +17,21 @@ class TFrmDM;
 class TMovVendaPagtoRules;
 class TMovVendaParcelas;
 class TMovVendaRules;
+
+// The multi-card dialog: shown on the cards to take (one row per card, its PARCELAS at most
+// `maximoParcelas`, 0 for no limit), it writes one row per card; true on OK.
+class TDialogoMultiCartao {
+public:
+    virtual ~TDialogoMultiCartao() = default;
+    virtual bool MultiCartao(TClientDataSet &cdsCartao, int maximoParcelas) = 0;
+};
+
+// The instalment of a card transaction kind: MOP_TCT (the kind left as it was for an unknown
+// one) and the fiscal payment type MOP_NFE.
+struct TTipoCartao {
+    int MOP_TCT = 0;
+    QString MOP_NFE;
+};
 
 // TMovVendaPagtoConfirmaRules: one per confirmation, over the sale screen's header, items,
 // returns and instalments, the payment form's rules (the discount base) and the program's gate,
@@ -33,6 +50,22 @@ public:
     Result<> Confirma();
     // The control to focus after the last refusal.
     QString Foco() const { return m_foco; }
+
+    // The card kind table: 1, 2, 3 credit (10, 11, 12, "03"), 4, 5, 6 debit (20, 21, 22, "04").
+    static TTipoCartao TipoCartao(int transacao, int atual);
+    // The due date of card instalment `n` of kind `transacao` from `hoje`: a debit at sight the
+    // next business day from tomorrow, the others the next business day from n - 1 months and
+    // 31 days on; an unknown kind none (null).
+    static QDate VencimentoCartao(int transacao, int n, const QDate &hoje);
+    // The card values of one card in `parcelas` instalments: with PRS_GAUP other than "N" each
+    // rounded and the last the rest, with "N" truncated to cents and the first the rest.
+    static QList<Currency> ValoresCartao(const Currency &valor, int parcelas, bool arredonda);
+
+    // Cards through card contracts (PRS_CMV "S" and card instalments): the multi-card dialog
+    // on the card amount, its cards turned into card instalments (CDSMultiCartao). Kept when a
+    // second confirmation finds them for the same amount. Cancel: Failure without a text, focus
+    // on the grid.
+    Result<> Cartoes(TDialogoMultiCartao &dialogo);
 
     // After the rules: the first active card contract on a card sale (PRS_CMV "S"), then the
     // operator of the sale: typed in the operator dialog with PRS_ISVV "S" (Cancel: Failure with

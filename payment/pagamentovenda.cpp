@@ -5,13 +5,28 @@
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/messages.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 
-TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela) : m_dm(dm), m_tela(tela) {}
+namespace {
+
+// The multi-card dialog is not in the program yet: a card sale through card contracts stops
+// at it, saying so, rather than take cards no dialog asked for.
+class TMultiCartaoAusente : public TDialogoMultiCartao {
+public:
+    bool MultiCartao(TClientDataSet &, int) override { PDV_SERVICO_AUSENTE("diálogo de múltiplos cartões"); }
+};
+
+} // namespace
+
+TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela)
+    : m_dm(dm), m_tela(tela), m_multiCartao(std::make_unique<TMultiCartaoAusente>())
+{
+}
 
 TPagamentoVendaTelas::~TPagamentoVendaTelas() = default;
 
@@ -33,7 +48,7 @@ bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &p
 {
     TMovVendaPagtoRules rules(m_dm, venda, parcelas, m_tela.Servicos());
     TMovVendaPagtoConfirmaRules confirma(m_dm, venda, parcelas, m_tela.Servicos(), rules);
-    TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda);
+    TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, *m_multiCartao);
     if (Messages::execModal(&tela) != QDialog::Accepted)
         return false;
     const TClientDataSet &cab = venda.CDSCadastro();

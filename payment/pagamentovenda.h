@@ -4,6 +4,9 @@
 
 #include <sale/movvenda_fechamento.h>
 
+#include <memory>
+
+class TDialogoMultiCartao;
 class TFrmDM;
 class TFrmMovVenda;
 
@@ -33,4 +36,5 @@ private:
     Currency m_acrescimo, m_desconto, m_frete;
     QString m_nomeCliente, m_colaborador;
     bool m_tef = false;
+    std::unique_ptr<TDialogoMultiCartao> m_multiCartao;
 };

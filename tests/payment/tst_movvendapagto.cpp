@@ -27,9 +27,15 @@
 #include <QtWidgets/QTableWidget>
 #include <tests/support/testmain.h>
 
+// The multi-card dialog of these tests: cancelled (no card sale through contracts here).
+struct TstPagtoSemMultiCartao : TDialogoMultiCartao {
+    bool MultiCartao(TClientDataSet &, int) override { return false; }
+};
+
 class TstMovVendaPagto : public QObject {
     Q_OBJECT
 
+    TstPagtoSemMultiCartao m_multiCartao;
     VendaFixture m_f;
     FakeServicosVenda m_servicos;
     FakeFechamento m_fechamento;
@@ -71,7 +77,7 @@ class TstMovVendaPagto : public QObject {
     }
     std::unique_ptr<TFrmMovVendaPagto> mostra()
     {
-        auto form = std::make_unique<TFrmMovVendaPagto>(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules());
+        auto form = std::make_unique<TFrmMovVendaPagto>(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules(), m_multiCartao);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get()))
             return nullptr;

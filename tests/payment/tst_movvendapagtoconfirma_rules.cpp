@@ -9,6 +9,7 @@
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <core/formats.h>
+#include <QtCore/QDate>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/sale/vendafixture.h>
@@ -90,7 +91,7 @@ private slots:
         };
         m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
                            QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
-                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV")};
+                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_UCS", QStringLiteral("N"));
@@ -427,6 +428,116 @@ private slots:
         linhas.sort();
         QCOMPARE(linhas, (QStringList{QStringLiteral("1 2 35,00 "), QStringLiteral("2 3 35,00 "),
                                       QStringLiteral("3 -5 20,00 1001"), QStringLiteral("4 -5 10,00 1002")}));
+    }
+
+    // A card amount in instalments: rounded with the rest on the last, or truncated with the
+    // rest on the first; the kind gives the instalment's type and fiscal payment type.
+    void valoresCartao_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("parcelas");
+        QTest::addColumn<bool>("arredonda");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("100 em 3, PRS_GAUP S") << "100" << 3 << true << QStringList{"33,33", "33,33", "33,34"};
+        QTest::newRow("100 em 3, PRS_GAUP N") << "100" << 3 << false << QStringList{"33,34", "33,33", "33,33"};
+        QTest::newRow("0,05 em 2, PRS_GAUP S") << "0.05" << 2 << true << QStringList{"0,03", "0,02"};
+        QTest::newRow("uma parcela") << "10" << 1 << false << QStringList{"10,00"};
+    }
+    void valoresCartao()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, parcelas);
+        QFETCH(bool, arredonda);
+        QFETCH(QStringList, esperado);
+        QStringList l;
+        for (const Currency &c : TMovVendaPagtoConfirmaRules::ValoresCartao(Currency::fromString(valor), parcelas, arredonda))
+            l << FormatFloat(QStringLiteral("0.00"), c);
+        QCOMPARE(l, esperado);
+    }
+    void tipoCartao_data()
+    {
+        QTest::addColumn<int>("transacao");
+        QTest::addColumn<int>("tct");
+        QTest::addColumn<QString>("nfe");
+        QTest::newRow("crédito à vista") << 1 << 10 << "03";
+        QTest::newRow("crédito parcelado loja") << 2 << 11 << "03";
+        QTest::newRow("débito à vista") << 4 << 20 << "04";
+        QTest::newRow("débito parcelado") << 6 << 22 << "04";
+        QTest::newRow("carteira digital") << 98 << 7 << "04";
+    }
+    void tipoCartao()
+    {
+        QFETCH(int, transacao);
+        QFETCH(int, tct);
+        QFETCH(QString, nfe);
+        const TTipoCartao t = TMovVendaPagtoConfirmaRules::TipoCartao(transacao, 7);
+        QCOMPARE(t.MOP_TCT, tct);
+        QCOMPARE(t.MOP_NFE, nfe);
+        // Debit at sight falls due on the next business day after today; credit a month on.
+        const QDate segunda(2026, 12, 14);
+        QCOMPARE(TMovVendaPagtoConfirmaRules::VencimentoCartao(4, 1, QDate(2026, 12, 18)), segunda.addDays(7));
+        QCOMPARE(TMovVendaPagtoConfirmaRules::VencimentoCartao(2, 2, QDate(2026, 1, 10)), QDate(2026, 3, 13));
+    }
+
+    // The multi-card dialog's cards become the sale's card instalments when it finishes; the
+    // dialog cancelled keeps the form, its focus on the grid.
+    void multiCartao_data()
+    {
+        QTest::addColumn<bool>("confirma");
+        QTest::newRow("cartões confirmados") << true;
+        QTest::newRow("diálogo cancelado") << false;
+    }
+    void multiCartao()
+    {
+        QFETCH(bool, confirma);
+        m_f.setting("PRS_CMV", QStringLiteral("S"));
+        m_f.setting("PRS_GAUP", QStringLiteral("S"));
+        abreVenda(QStringLiteral("100"), 2);
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.Post();
+        }
+        struct Dialogo : TDialogoMultiCartao {
+            bool confirma = true;
+            QString recebido;
+            bool MultiCartao(TClientDataSet &c, int) override
+            {
+                recebido = FormatFloat(QStringLiteral("0.00"), c.FieldByName(QStringLiteral("VALOR"))->AsCurrency());
+                c.Edit();
+                c.FieldByName(QStringLiteral("REDE"))->SetAsInteger(5);
+                c.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(2);
+                c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(3);
+                c.Post();
+                return confirma;
+            }
+        } dialogo;
+        dialogo.confirma = confirma;
+        const Result<> r = m_confirma->Cartoes(dialogo);
+        QCOMPARE(dialogo.recebido, QStringLiteral("100,00"));
+        if (!confirma) {
+            QVERIFY(!r);
+            QVERIFY(r.message().isEmpty());
+            QCOMPARE(m_confirma->Foco(), QStringLiteral("DBGParcelas"));
+            return;
+        }
+        QVERIFY(r);
+        MessageRecorder rec;
+        QVERIFY(m_confirma->Finaliza(true, QString(), false));
+        QStringList linhas;
+        for (p.First(); !p.Eof(); p.Next())
+            linhas << QStringLiteral("%1 %2 %3 %4 %5 %6/%7")
+                          .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               FormatFloat(QStringLiteral("0.00"), p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()),
+                               p.FieldByName(QStringLiteral("MOP_TCT"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_NFE"))->AsString().trimmed(),
+                               p.FieldByName(QStringLiteral("MOP_NPC"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_TPC"))->AsString());
+        linhas.sort();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1 3 33,33 11 03 1/3"), QStringLiteral("2 3 33,33 11 03 2/3"),
+                                      QStringLiteral("3 3 33,34 11 03 3/3")}));
     }
 };
 
