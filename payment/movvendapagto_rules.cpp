@@ -26,6 +26,21 @@ QString textoPagto(const TClientDataSet &ds, const char *campo)
 
 bool editando(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
+// Rows the form itself writes while the cashier is in the grid: the instalment rules refuse new
+// rows typed there (the grid's tag), never the form's.
+class TLinhasDoFormulario {
+public:
+    explicit TLinhasDoFormulario(TMovVendaParcelas &parcelas) : m_parcelas(parcelas), m_tag(parcelas.Tag)
+    {
+        m_parcelas.Tag = 0;
+    }
+    ~TLinhasDoFormulario() { m_parcelas.Tag = m_tag; }
+
+private:
+    TMovVendaParcelas &m_parcelas;
+    int m_tag;
+};
+
 } // namespace
 
 TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
@@ -46,6 +61,33 @@ TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMov
     t.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(CRT_VLR)"));
     t.SetAggregatesActive(true);
     t.CreateDataSet();
+
+    m_cdsCartao = std::make_unique<TClientDataSet>();
+    TClientDataSet &c = *m_cdsCartao;
+    c.SetName(QStringLiteral("CDSCartao"));
+    for (const char *f : {"REDE", "BANDEIRA", "TRANSACAO"})
+        c.AddField(QLatin1String(f), ftInteger);
+    c.AddField(QStringLiteral("PARCELAS"), ftInteger);
+    c.AddField(QStringLiteral("VALOR"), ftCurrency);
+    for (const char *f : {"TEF", "NSU", "INTEGRACAO", "AUTORIZACAO", "GERENCIADOR", "IDPAGAMENTO", "BANDEIRAMFE",
+                          "ADQUIRENTEMFE"})
+        c.AddField(QLatin1String(f), ftString, 60);
+    c.AddAggregate(QStringLiteral("TOTAL"), QStringLiteral("sum(VALOR)"));
+    c.SetAggregatesActive(true);
+    c.CreateDataSet();
+
+    m_cdsMultiCartao = std::make_unique<TClientDataSet>();
+    TClientDataSet &m = *m_cdsMultiCartao;
+    m.SetName(QStringLiteral("CDSMultiCartao"));
+    for (const char *f : {"CRT_PAR", "CRT_TPAR", "CRT_RED", "CRT_BAN", "CRT_TRS"})
+        m.AddField(QLatin1String(f), ftInteger);
+    m.AddField(QStringLiteral("CRT_DVE"), ftDate);
+    m.AddField(QStringLiteral("CRT_VLR"), ftCurrency);
+    m.AddField(QStringLiteral("VALOR"), ftCurrency);
+    for (const char *f : {"INTEGRACAO", "AUTORIZACAO", "CRT_NSU", "IDPAGAMENTO", "BANDEIRAMFE", "ADQUIRENTEMFE"})
+        m.AddField(QLatin1String(f), ftString, 60);
+    m.AddAggregate(QStringLiteral("AgrTot"), QStringLiteral("sum(CRT_VLR)"));
+    m.SetAggregatesActive(true);
 }
 
 TMovVendaPagtoRules::~TMovVendaPagtoRules() = default;
@@ -91,6 +133,7 @@ void TMovVendaPagtoRules::Cria()
         cab.FieldByName(QStringLiteral("MOV_TTC"))
             ->SetAsInteger(dsv == QLatin1String("T") ? 1 : dsv == QLatin1String("C") ? 2 : 0);
     }
+    m_parcelas.TotalParcelas();
 }
 
 bool TMovVendaPagtoRules::TipoTrocoVisivel() const
@@ -293,11 +336,120 @@ bool TMovVendaPagtoRules::FormaFixaPermite(const QString &formaDigitada) const
     return fixa <= 0 || forma == QString::number(fixa) || forma == QLatin1String("10") || forma == QLatin1String("11");
 }
 
+QList<QPair<int, QString>> TMovVendaPagtoRules::FormasEscolha() const
+{
+    QList<QPair<int, QString>> l;
+    const QString permitidas = FormasPermitidas();
+    if (permitidas.isEmpty())
+        return l;
+    const QStringList codigos = permitidas.split(QLatin1Char(','));
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select FPA_COD, FPA_NOM from FORMAPAGTO order by FPA_COD"));
+    st.execute();
+    while (st.next()) {
+        if (codigos.contains(QString::number(st.value(0).toInt())))
+            l << qMakePair(st.value(0).toInt(), st.value(1).toString().trimmed());
+    }
+    return l;
+}
+
+QString TMovVendaPagtoRules::NomeForma(int codigo) const
+{
+    const QVariant nome =
+        m_venda.CDSFormaPagto().Lookup(QStringLiteral("FPA_COD"), {codigo}, QStringLiteral("FPA_NOM"));
+    return nome.isNull() ? QString() : nome.toString().trimmed();
+}
+
+Result<> TMovVendaPagtoRules::ValidaFormaPagamento()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString forma = textoPagto(cab, "MOV_FPA");
+    // The gate and the manager password explain their own refusals.
+    if (!LiberaCrediario())
+        return Failure(QString());
+    const QString tpc = textoPagto(cab, "MOV_TPC");
+    const QString inc = textoPagto(cab, "MOV_INC");
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    if (cab.FieldByName(QStringLiteral("MOV_ORI"))->AsInteger() == 3 && forma == QLatin1String("6")) {
+        FbStatement cli(tr, QStringLiteral("select first 1 1 from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+        cli.setParam(0, tpc);
+        cli.setParam(1, inc);
+        cli.execute();
+        if (!cli.next())
+            return Failure(QStringLiteral("Funcionário não é cliente!"));
+        FbStatement fun(tr, QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_TIP = ? and FUN_INF = ? "
+                                           "and FUN_SIT = 'A'"));
+        fun.setParam(0, tpc);
+        fun.setParam(1, inc);
+        fun.execute();
+        if (!fun.next())
+            return Failure(QStringLiteral("Cliente não é funcionário!"));
+    }
+    if (!FormaFixaPermite(forma))
+        return Failure(QString());
+    Currency grupo;
+    if (!inc.isEmpty() && forma != QLatin1String("10") && forma != QLatin1String("11")) {
+        FbStatement st(tr, QStringLiteral("select GRC_DST from CLIENTE left outer join GRUPOCLIENTE on GRC_COD = CLI_GRC "
+                                          "where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, tpc);
+        st.setParam(1, inc);
+        st.execute();
+        if (st.next() && !st.value(0).isNull())
+            grupo = st.value(0).value<Currency>();
+    }
+    cab.FieldByName(QStringLiteral("GRC_DST"))->SetAsCurrency(grupo);
+    RefazParcelas();
+    return {};
+}
+
+void TMovVendaPagtoRules::RecalculaTotalPagamento()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return;
+    Currency total = moedaPagto(cab, "MOV_TOP") + moedaPagto(cab, "MOV_ACR") - moedaPagto(cab, "MOV_DES")
+                   + moedaPagto(cab, "MOV_VFR") - moedaPagto(cab, "MOV_CSB");
+    cab.FieldByName(QStringLiteral("MOV_PAC"))->SetAsCurrency(moedaPagto(cab, "CDP_ACR") + moedaPagto(cab, "ACRPAUTA"));
+    cab.FieldByName(QStringLiteral("MOV_PDE"))->SetAsCurrency(moedaPagto(cab, "CDP_DES") + moedaPagto(cab, "DESPAUTA"));
+    if (cab.FieldByName(QStringLiteral("MOV_CTF"))->AsInteger() > 0)
+        total -= moedaPagto(cab, "MOV_CCF");
+    cab.FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(total);
+    RefazParcelas();
+}
+
+QString TMovVendaPagtoRules::VendedorAtivo(const QString &codigo) const
+{
+    bool numero = false;
+    const int fun = codigo.trimmed().toInt(&numero);
+    if (!numero)
+        return {};
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S' and FUN_SIT = 'A' "
+                                  "and coalesce(FUN_BRV, 'N') = 'N'"));
+    st.setParam(0, fun);
+    st.execute();
+    return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+QString TMovVendaPagtoRules::CanalVendaAtivo(const QString &codigo) const
+{
+    bool numero = false;
+    const int cnv = codigo.trimmed().toInt(&numero);
+    if (!numero)
+        return {};
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CNV_DES from CANALVENDA where CNV_COD = ? and CNV_SIT = 'A'"));
+    st.setParam(0, cnv);
+    st.execute();
+    return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
 void TMovVendaPagtoRules::RefazParcelas()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (!editando(cab))
         return;
+    const TLinhasDoFormulario linhas(m_parcelas);
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
         .GeraParcelas(cab, m_venda.CDSParcelas(), textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT"));
@@ -331,6 +483,7 @@ bool TMovVendaPagtoRules::DivideEntrada()
     const TBookmark posicao = p.GetBookmark();
     if (!p.Locate(QStringLiteral("MOP_NRO"), 1))
         return false;
+    const TLinhasDoFormulario linhas(m_parcelas);
     const Currency entrada = moedaPagto(p, "MOP_VLR");
     const Currency metade = (entrada / 2).roundTo(2);
     if (metade <= Currency::fromDecimal(1, 2))

@@ -42,6 +42,10 @@ public:
     ~TMovVendaPagtoRules();
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
+    // The cards to take, one row per card (filled by the multi-card dialog), and their
+    // instalments once the dialog has confirmed them.
+    TClientDataSet &CDSCartao() const { return *m_cdsCartao; }
+    TClientDataSet &CDSMultiCartao() const { return *m_cdsMultiCartao; }
 
     // The creation of the form: the discount base and the header's discount and total when it is
     // restricted, the methods allowed, the grid's tag cleared, a cash method cleared under a
@@ -76,6 +80,24 @@ public:
     bool LiberaCrediario();
     // A header method the condition's fixed method (MOV_FLJ) allows: that one, 10 or 11.
     bool FormaFixaPermite(const QString &forma) const;
+    // The allowed header methods with their names, in code order, for the method chooser.
+    QList<QPair<int, QString>> FormasEscolha() const;
+    // The name of a method of the sale's method list, empty when it has none.
+    QString NomeForma(int codigo) const;
+    // The checks after a header method is chosen (MOV_FPA and FPA_NOM set): store credit
+    // released, a consignment settled on payroll only for a customer who is an active employee
+    // ("Funcionário não é cliente!", "Cliente não é funcionário!"), the condition's fixed method
+    // (refused without a text), the customer's economic-group discount, then the instalments
+    // again. A refusal leaves the method for the form to clear; an empty text shows nothing.
+    Result<> ValidaFormaPagamento();
+
+    // The sale total from products, surcharge, discount, freight, cashback and the loyalty
+    // card's discount, the total percentages, and the instalments again for it.
+    void RecalculaTotalPagamento();
+    // The name of an active seller who may sell, empty when the code is none.
+    QString VendedorAtivo(const QString &codigo) const;
+    // The description of an active sales channel, empty when the code is none.
+    QString CanalVendaAtivo(const QString &codigo) const;
 
     // Every instalment row again from the condition, the header method and MOV_TOT, then the
     // paid total and change; only while the header is being edited.
@@ -113,6 +135,8 @@ private:
     TMovVendaParcelas &m_parcelas;
     PortaoVenda &m_portao;
     std::unique_ptr<TClientDataSet> m_cdsTef;
+    std::unique_ptr<TClientDataSet> m_cdsCartao;
+    std::unique_ptr<TClientDataSet> m_cdsMultiCartao;
     TFormasPagamento m_formas;
     Currency m_baseProduto;
     Currency m_baseDev;

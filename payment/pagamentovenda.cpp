@@ -1,15 +1,30 @@
 #include <payment/pagamentovenda.h>
 #include <payment/movvendacondicao.h>
 #include <payment/movvendacondicao_rules.h>
+#include <payment/movvendapagto.h>
+#include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtoconfirma_rules.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/messages.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 
-TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela, std::unique_ptr<PagamentoVenda> pagamento)
-    : m_dm(dm), m_tela(tela), m_pagamento(std::move(pagamento))
+namespace {
+
+// The multi-card dialog is not in the program yet: a card sale through card contracts stops
+// at it, saying so, rather than take cards no dialog asked for.
+class TMultiCartaoAusente : public TDialogoMultiCartao {
+public:
+    bool MultiCartao(TClientDataSet &, int) override { PDV_SERVICO_AUSENTE("diálogo de múltiplos cartões"); }
+};
+
+} // namespace
+
+TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela)
+    : m_dm(dm), m_tela(tela), m_multiCartao(std::make_unique<TMultiCartaoAusente>())
 {
 }
 
@@ -31,12 +46,25 @@ bool TPagamentoVendaTelas::Condicao(const TParametroCondicaoPagamento &parametro
 
 bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
 {
-    return m_pagamento->Pagamento(venda, parcelas);
+    TMovVendaPagtoRules rules(m_dm, venda, parcelas, m_tela.Servicos());
+    TMovVendaPagtoConfirmaRules confirma(m_dm, venda, parcelas, m_tela.Servicos(), rules);
+    TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, *m_multiCartao);
+    if (Messages::execModal(&tela) != QDialog::Accepted)
+        return false;
+    const TClientDataSet &cab = venda.CDSCadastro();
+    const auto moeda = [&cab](const char *campo) { return cab.FieldByName(QLatin1String(campo))->AsCurrency(); };
+    m_acrescimo = moeda("MOV_ACR");
+    m_desconto = moeda("MOV_DES");
+    m_frete = moeda("MOV_VFR");
+    m_nomeCliente = cab.FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed();
+    m_colaborador = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
+    m_tef = rules.CDSTEF().Active() && !rules.CDSTEF().IsEmpty();
+    return true;
 }
 
-Currency TPagamentoVendaTelas::Acrescimo() const { return m_pagamento->Acrescimo(); }
-Currency TPagamentoVendaTelas::Frete() const { return m_pagamento->Frete(); }
-Currency TPagamentoVendaTelas::Desconto() const { return m_pagamento->Desconto(); }
-QString TPagamentoVendaTelas::NomeCliente() const { return m_pagamento->NomeCliente(); }
-QString TPagamentoVendaTelas::Colaborador() const { return m_pagamento->Colaborador(); }
-bool TPagamentoVendaTelas::TransacoesTef() const { return m_pagamento->TransacoesTef(); }
+Currency TPagamentoVendaTelas::Acrescimo() const { return m_acrescimo; }
+Currency TPagamentoVendaTelas::Frete() const { return m_frete; }
+Currency TPagamentoVendaTelas::Desconto() const { return m_desconto; }
+QString TPagamentoVendaTelas::NomeCliente() const { return m_nomeCliente; }
+QString TPagamentoVendaTelas::Colaborador() const { return m_colaborador; }
+bool TPagamentoVendaTelas::TransacoesTef() const { return m_tef; }

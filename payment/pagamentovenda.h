@@ -6,16 +6,18 @@
 
 #include <memory>
 
+class TDialogoMultiCartao;
 class TFrmDM;
 class TFrmMovVenda;
 
 // TPagamentoVendaTelas: what the program's F8 services hand the close for one F8 of a sale
 // screen. Condicao opens "Condição de Pagto" over the data module and the screen's sale (its date,
-// occurrence list and manager password); the payment itself and what the coupon close reads of it
-// go to `pagamento`, the payment form given at construction.
+// occurrence list and manager password); Pagamento opens "Pagamento" on the screen's own datasets,
+// with the screen's gate. What the coupon close reads of the payment is kept from the confirmed
+// form: surcharge, discount, freight, the customer and whether cards were charged through TEF.
 class TPagamentoVendaTelas : public PagamentoVenda {
 public:
-    TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela, std::unique_ptr<PagamentoVenda> pagamento);
+    TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela);
     ~TPagamentoVendaTelas() override;
 
     // False when the operator leaves without a condition; database errors reach the caller.
@@ -31,5 +33,8 @@ public:
 private:
     TFrmDM &m_dm;
     TFrmMovVenda &m_tela;
-    std::unique_ptr<PagamentoVenda> m_pagamento;
+    Currency m_acrescimo, m_desconto, m_frete;
+    QString m_nomeCliente, m_colaborador;
+    bool m_tef = false;
+    std::unique_ptr<TDialogoMultiCartao> m_multiCartao;
 };

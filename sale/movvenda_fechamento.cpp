@@ -91,7 +91,7 @@ struct TMovVendaFechamento::Totais {
     int linhas = 0;
 };
 
-// --- the stand-in payment form ---
+// --- the windowless payment of the tests and benchmarks ---
 
 bool TPagamentoSimples::Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
 {

@@ -42,7 +42,8 @@ struct TCondicaoEscolhida {
 };
 
 // The payment side of the finish: the condition dialog and the payment form. The payment
-// screens fill it; until they exist TPagamentoSimples stands in. Pagamento edits the header
+// library's screens are the program's; TPagamentoSimples pays the tests' and benchmarks' sales
+// without a window. Pagamento edits the header
 // (MOV_TTC, MOV_FPA...) and the instalment lines of the sale and answers true on OK.
 class PagamentoVenda {
 public:
@@ -59,7 +60,7 @@ public:
     virtual bool TransacoesTef() const { return false; }
 };
 
-// One tender of the stand-in payment: cash (1), cheque (2) or store credit (4), and the
+// One tender of the windowless payment: cash (1), cheque (2) or store credit (4), and the
 // cheque's data when it is one.
 struct TPagamentoLinha {
     int MOP_FPA = 1;
@@ -69,7 +70,7 @@ struct TPagamentoLinha {
     int CHQ_NRO = 0;
 };
 
-// TPagamentoSimples: the minimal payment form. The condition is the one given (default: the
+// TPagamentoSimples: the windowless payment of the tests and benchmarks, never the program's. The condition is the one given (default: the
 // sale's own); the tenders become the instalment lines in order; MOV_TTC 1 gives change in cash,
 // 2 as customer credit. Cancelled answers false at the condition or at the payment.
 class TPagamentoSimples : public PagamentoVenda {

@@ -2,7 +2,6 @@
 #include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
-#include <widgets/currencyedit.h>
 #include <core/formats.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -20,93 +19,12 @@
 #include <sale/movvenda_pagamento.h>
 
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QCheckBox>
-#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 namespace {
-
-// The stand-in payment form ("Pagamento"): one tender (cash, cheque or store credit), its amount
-// and, for cash, whether the change is kept as the customer's credit.
-class TPagamentoDialogo : public TPagamentoSimples {
-public:
-    explicit TPagamentoDialogo(QWidget *dono) : m_dono(dono) {}
-
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
-    {
-        TClientDataSet &cab = venda.CDSCadastro();
-        const Currency aPagar = TotalPagar(venda);
-        QDialog d(m_dono);
-        d.setObjectName(QStringLiteral("FrmMovVendaPagto"));
-        d.setWindowTitle(QStringLiteral("Pagamento"));
-        auto *layout = new QFormLayout(&d);
-        auto *forma = new QComboBox(&d);
-        forma->setObjectName(QStringLiteral("CbFormaPagto"));
-        forma->addItem(QStringLiteral("Dinheiro"), 1);
-        forma->addItem(QStringLiteral("Cheque"), 2);
-        forma->addItem(QStringLiteral("Crediário"), 4);
-        auto *valor = new TCurrencyEdit(&d);
-        valor->setObjectName(QStringLiteral("EdtValor"));
-        valor->setDecimals(2);
-        valor->setMaximum(999999999.99);
-        valor->SetCurrency(aPagar);
-        auto *troco = new QLabel(&d);
-        troco->setObjectName(QStringLiteral("LblTroco"));
-        auto *credito = new QCheckBox(QStringLiteral("Troco como crédito"), &d);
-        credito->setObjectName(QStringLiteral("ChkTrocoCredito"));
-        auto *botoes = new QDialogButtonBox(&d);
-        botoes->addButton(QStringLiteral("F8-Confirma"), QDialogButtonBox::AcceptRole)->setShortcut(Qt::Key_F8);
-        botoes->addButton(QStringLiteral("Cancela"), QDialogButtonBox::RejectRole);
-        const auto linhaDigitada = [&] {
-            TPagamentoLinha l;
-            l.MOP_FPA = forma->currentData().toInt();
-            l.MOP_VLR = valor->AsCurrency();
-            if (l.MOP_FPA != 1)
-                l.MOP_DTV = cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate().addDays(30);
-            return l;
-        };
-        // The cashier sees what is missing or the change while typing.
-        const auto mostraTroco = [&] {
-            const Currency diferenca = valor->AsCurrency() - aPagar.roundTo(2);
-            troco->setText((diferenca < Currency() ? QStringLiteral("Falta: ") : QStringLiteral("Troco: "))
-                           + FormatCurrencyBR(diferenca.abs()));
-        };
-        mostraTroco();
-        QObject::connect(valor, &QDoubleSpinBox::valueChanged, &d, mostraTroco);
-        QObject::connect(botoes, &QDialogButtonBox::accepted, &d, [&] {
-            valor->interpretText();
-            const QString recusa = RecusaTotal({linhaDigitada()}, aPagar);
-            if (recusa.isEmpty()) {
-                d.accept();
-                return;
-            }
-            Messages::information(recusa);
-            valor->setFocus();
-            valor->selectAll();
-        });
-        QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-        layout->addRow(QStringLiteral("Forma Pagto"), forma);
-        layout->addRow(QStringLiteral("Valor"), valor);
-        layout->addRow(troco);
-        layout->addRow(credito);
-        layout->addRow(botoes);
-        valor->setFocus();
-        valor->selectAll();
-        if (Messages::execModal(&d) != QDialog::Accepted)
-            return false;
-        linhas = {linhaDigitada()};
-        trocoComo = credito->isChecked() ? 2 : 1;
-        return TPagamentoSimples::Pagamento(venda, parcelas);
-    }
-
-private:
-    QWidget *m_dono;
-};
 
 // The services of a sale screen made without the program's: every check refuses and every write
 // of F8 stops before the printer is asked, each said in the log.
@@ -157,11 +75,6 @@ private:
 };
 
 } // namespace
-
-std::unique_ptr<PagamentoVenda> TMovVendaFinaliza::PagamentoPadrao(TFrmMovVenda &tela)
-{
-    return std::make_unique<TPagamentoDialogo>(&tela);
-}
 
 TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos)
     : QObject(&tela), m_tela(tela), m_servicos(servicos)

@@ -1,5 +1,4 @@
-// F8 of the sale screen: binds BtnPagamento of TFrmMovVenda to the finish of the sale, and the
-// small payment dialog that stands in for the payment form.
+// F8 of the sale screen: binds BtnPagamento of TFrmMovVenda to the finish of the sale.
 #pragma once
 
 #include <sale/movvenda_fechamento.h>
@@ -22,11 +21,9 @@ public:
     // The close's services and the payment form of each F8.
     class TServicos : public TMovVendaFechamento::TServicos {
     public:
-        // The payment form of one F8; the program's is the stand-in dialog (PagamentoPadrao).
+        // The payment screens of one F8 (the program's are the payment library's).
         virtual std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) = 0;
     };
-    // The stand-in payment dialog of this unit over the screen.
-    static std::unique_ptr<PagamentoVenda> PagamentoPadrao(TFrmMovVenda &tela);
 
     TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos);
     ~TMovVendaFinaliza() override;

@@ -13,7 +13,7 @@ class TClientDataSet;
 class TMovVendaRules;
 
 // TMovVendaParcelas: made once per sale screen over its rules; Liga() adds the in-memory and
-// per-tender fields and the aggregates to CDSParcelas and hooks its events. The payment side (the payment form or its stand-in) edits the lines; this
+// per-tender fields and the aggregates to CDSParcelas and hooks its events. The payment side (the payment form) edits the lines; this
 // class never opens a box of its own except the information texts the line checks show.
 class TMovVendaParcelas {
 public:

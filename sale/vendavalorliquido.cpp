@@ -53,7 +53,21 @@ void TVendaValorLiquido::CalculaValorLiquido(TClientDataSet &cab, TClientDataSet
         poe(itens, "BASE_DESCONTO", QVariant::fromValue(participa ? moeda(itens, "SUBTOTAL") : Currency()));
         itens.Post();
     }
-    const QVariant qtd = itens.AggregateValue(QStringLiteral("AgrPERMITE_DESCONTO"));
+    QVariant qtd = itens.AggregateValue(QStringLiteral("AgrPERMITE_DESCONTO"));
+    // With no item taking part, surcharge and freight (or a discount) still belong to the sale:
+    // every item not cancelled takes its share, so the net values add up to the sale's.
+    if ((qtd.isNull() || qtd.toInt() == 0) && !reducao.isZero()) {
+        const TField *situacao = itens.FindField(QStringLiteral("MOI_SIT"));
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            if (situacao && situacao->AsString().trimmed() == QLatin1String("C"))
+                continue;
+            itens.Edit();
+            poe(itens, "PERMITE_DESCONTO", 1);
+            poe(itens, "BASE_DESCONTO", QVariant::fromValue(moeda(itens, "SUBTOTAL")));
+            itens.Post();
+        }
+        qtd = itens.AggregateValue(QStringLiteral("AgrPERMITE_DESCONTO"));
+    }
     const QVariant base = itens.AggregateValue(QStringLiteral("AgrBASE_DESCONTO"));
     const int participantes = qtd.isNull() ? 0 : qtd.toInt();
     const Currency baseTotal = base.isNull() ? Currency() : base.value<Currency>();

@@ -1,5 +1,5 @@
 // The net value of each sale item: the header's discounts, cashback, surcharge and freight
-// spread over the items that accept a discount.
+// spread over the items that accept a discount (over every item not cancelled when none does).
 #pragma once
 
 class TClientDataSet;

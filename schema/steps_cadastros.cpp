@@ -330,6 +330,17 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD CNV_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' "
                              "COLLATE PT_PT"));
 
+    // The discount tiers of a payment condition: from a net value on, the largest discount.
+    b.step(QStringLiteral("2501345"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CONDICAOPAGTOLIMITEDESC (
+            CLD_COD INTEGER NOT NULL,
+            CLD_CDP INTEGER NOT NULL,
+            CLD_FLJ INTEGER DEFAULT 0 NOT NULL,
+            CLD_TIP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'V' NOT NULL COLLATE PT_PT,
+            CLD_VLR NUMERIC(15,2) DEFAULT 0 NOT NULL,
+            CLD_PER NUMERIC(6,2) DEFAULT 0 NOT NULL,
+            CONSTRAINT PK_CONDICAOPAGTOLIMITEDESC PRIMARY KEY (CLD_COD)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CLD_CDP ON CONDICAOPAGTOLIMITEDESC (CLD_CDP, CLD_FLJ, CLD_TIP)"));
     // The classification registrations: the situation of brands, articles and locations, so
     // one that products use is inactivated instead of deleted.
     b.step(QStringLiteral("2501360"));

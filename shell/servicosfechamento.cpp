@@ -124,6 +124,6 @@ void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)
 {
-    // The condition chooser, then the stand-in payment dialog until the payment form replaces it.
-    return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, TMovVendaFinaliza::PagamentoPadrao(tela));
+    // The condition chooser, then the payment form.
+    return std::make_unique<TPagamentoVendaTelas>(m_dm, tela);
 }

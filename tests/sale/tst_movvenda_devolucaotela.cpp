@@ -29,6 +29,17 @@ namespace {
 
 const QString kCpfTela = QStringLiteral("12345678909");
 
+// The payment of these sales: what the header asks, in cash.
+struct TstDevolucaoTelaEmDinheiro : TPagamentoSimples {
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    {
+        TPagamentoLinha dinheiro;
+        dinheiro.MOP_VLR = TotalPagar(venda);
+        linhas = {dinheiro};
+        return TPagamentoSimples::Pagamento(venda, parcelas);
+    }
+};
+
 } // namespace
 
 class TstMovVendaDevolucaoTela : public QObject, private VendaItensFixture {
@@ -76,10 +87,10 @@ private slots:
             ini.WriteString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QLatin1String(valor));
         m_aux->ArquivoAuxiliar(1, Currency());
         TFrmMovVenda::SetEstacao(m_estacao.get());
-        // F8 with the stand-in payment dialog, the printer checked and its grand total kept in the
+        // F8 paying what is due in cash, the printer checked and its grand total kept in the
         // auxiliary file, as the program's services do.
         m_fechamento = FakeFechamento();
-        m_fechamento.pagamento = [](TFrmMovVenda &t) { return TMovVendaFinaliza::PagamentoPadrao(t); };
+        m_fechamento.pagamento = [](TFrmMovVenda &) { return std::make_unique<TstDevolucaoTelaEmDinheiro>(); };
         m_fechamento.verificaNumSerie = [this] { return m_aux->VerificaNumSerie(); };
         m_fechamento.gravaGrandeTotal = [this] {
             m_aux->ArquivoAuxiliar(0, Currency::fromDouble(m_ecf->GrandeTotal()));
@@ -128,7 +139,6 @@ private slots:
                  Currency::fromString(QStringLiteral("31")));
 
         // F8: the rest in cash, and the return movement goes in with the sale.
-        msgs.queueForm(int(QDialog::Accepted));
         tela.BtnPagamento->click();
         QVERIFY2(msgs.texts(MessageKind::Error).isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null")).toInt(), 1);
@@ -195,7 +205,6 @@ private slots:
             o->BtnLibera->click();
             return o->result();
         });
-        msgs.queueForm(int(QDialog::Accepted));
         tela.BtnPagamento->click();
         QCOMPARE(lista, QStringLiteral("Lista de produto(s) que não pode ser devolvido(s).\n\nProduto: 000012\n"));
         QCOMPARE(pedidos, QStringList{QStringLiteral("PRS_PDMC/5/Devolução de produtos em consignação")});

@@ -38,7 +38,9 @@ private slots:
         QTest::newRow("meio centavo de acrescimo sobe") << "MOV_ACR=0.05" << "10:S:N,10:S:N" << false << "-0.02,-0.03";
         QTest::newRow("meio centavo de desconto sobe") << "MOV_DES=0.05" << "10:S:N,10:S:N" << false << "0.03,0.02";
         QTest::newRow("sem reducao") << "" << "10:S:N,5:N:N" << false << "0,0";
-        QTest::newRow("nenhum item participa") << "MOV_DES=10" << "10:N:N,5:N:N" << false << "0,0";
+        // Nothing takes part: the whole sale carries its freight and surcharge, never lost.
+        QTest::newRow("nenhum item participa: todos no rateio") << "MOV_DES=10" << "10:N:N,5:N:N" << false << "6.67,3.33";
+        QTest::newRow("frete sem item com desconto") << "MOV_VFR=3" << "10:N:N,20:N:S" << false << "-1,-2";
     }
     void calcula()
     {

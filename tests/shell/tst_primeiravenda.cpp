@@ -317,7 +317,8 @@ QList<Passo> roteiro()
              executaSql(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
                                        "values (1, 'A VISTA', 'F', 1, 0)"));
              executaSql(QStringLiteral("insert into PAUTACONDICAO (PTC_COD, PTC_PAT, PTC_FPA) values (1, 1, 1)"));
-             executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM')"));
+             executaSql(QStringLiteral("insert into FORMAPAGTO (FPA_COD, FPA_NOM) values (1, 'DINHEIRO')"));
+             executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'CAIXA UM', 'S')"));
              executaSql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
                                        "values (?, 1, 1, ?, 1)"),
                         {hoje, QDateTime(hoje, QTime(0, 0, 1))});
@@ -415,8 +416,22 @@ QList<Passo> roteiro()
          }},
         {QStringLiteral("pagamento: 100,00 em dinheiro não paga a venda"), modal("FrmMovVendaPagto"),
          [] {
+             // The seller first, then F6 to the cash instalment of the whole sale.
+             QWidget *m = QApplication::activeModalWidget();
+             if (!QApplication::focusWidget() || QApplication::focusWidget()->objectName() != QLatin1String("DBEVendedor"))
+                 falha(QStringLiteral("Pagamento sem o foco no vendedor"));
+             if (!m->screen()->geometry().contains(m->frameGeometry()))
+                 falha(QStringLiteral("Pagamento fora da tela"));
              tecla(Qt::Key_A, Qt::ControlModifier);
-             digita(QStringLiteral("100,00"));
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             tecla(Qt::Key_F6);
+             const auto *grade = m->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+             if (!grade || QApplication::focusWidget() != grade || grade->model()->rowCount() != 1
+                 || grade->currentIndex().data().toString() != QLatin1String("189,60"))
+                 falha(QStringLiteral("Pagamento sem a parcela de 189,60 na grade em foco"));
+             digita(QStringLiteral("1"));
+             digita(QStringLiteral("00,00"));
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("pagamento recusado antes da impressora: 200,00"),
@@ -428,9 +443,16 @@ QList<Passo> roteiro()
                     && QApplication::activeModalWidget()->isAncestorOf(QApplication::focusWidget());
          },
          [] {
-             tecla(Qt::Key_A, Qt::ControlModifier);
-             digita(QStringLiteral("200,00"));
+             digita(QStringLiteral("2"));
+             digita(QStringLiteral("00,00"));
              tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("finaliza: F12 fecha o cupom fiscal"), modal("FrmMovVendaDocFiscal"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             if (m->windowTitle() != QLatin1String("Finaliza"))
+                 falha(QStringLiteral("Finaliza com o título \"%1\"").arg(m->windowTitle()));
+             tecla(Qt::Key_F12);
          }},
         {QStringLiteral("cupom fechado com o troco na tela: Esc sai da venda"),
          [] {

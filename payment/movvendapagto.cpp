@@ -1,0 +1,873 @@
+#include <payment/movvendapagto.h>
+#include <payment/cadformapagto.h>
+#include <payment/movvendadocfiscal.h>
+#include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtoconfirma_rules.h>
+
+#include <core/clientdataset.h>
+#include <core/datasetmodel.h>
+#include <core/formats.h>
+#include <core/messages.h>
+#include <framework/dbedit.h>
+#include <sale/movvenda_rules.h>
+
+#include <QtCore/QSortFilterProxyModel>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QScreen>
+#include <QtGui/QShortcut>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The answer "Ignore" of a dialog: the sale finishes without the fiscal printer's document.
+constexpr int kIgnora = 5;
+
+const QStringList kColunasGrade{QStringLiteral("MOP_NRO"), QStringLiteral("CALCDIAS"), QStringLiteral("MOP_DTV"),
+                                QStringLiteral("MOP_VLR"), QStringLiteral("MOP_FPA")};
+
+bool editandoPagto(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+
+QString textoCampo(const TClientDataSet &ds, const char *campo)
+{
+    const TField *f = ds.FindField(QLatin1String(campo));
+    return f ? f->AsString().trimmed() : QString();
+}
+
+} // namespace
+
+// The instalment grid's five columns over the dataset model: number "F6", days, due date,
+// value and the method by name. A row is typed only from number 1 up and never on a TEF card
+// line (10); the method column follows the header method's pick list.
+class TParcelasPagtoModelo : public QSortFilterProxyModel {
+public:
+    TParcelasPagtoModelo(TDataSetModel *fonte, TMovVendaPagtoRules &rules, QObject *dono)
+        : QSortFilterProxyModel(dono), m_fonte(fonte), m_rules(rules)
+    {
+        setDynamicSortFilter(false);
+        setSourceModel(fonte);
+    }
+
+    void SetFormas(const TFormasParcela &formas)
+    {
+        m_formas = formas;
+        if (rowCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+    const TFormasParcela &Formas() const { return m_formas; }
+    int Coluna(const QString &campo) const
+    {
+        const int c = m_fonte->columnOf(campo);
+        return c < 0 ? -1 : mapFromSource(m_fonte->index(0, c)).column();
+    }
+    QString Campo(int coluna) const
+    {
+        return headerData(coluna, Qt::Horizontal, TDataSetModel::FieldNameRole).toString();
+    }
+    QVariant valor(int linha, const QString &campo) const
+    {
+        const int c = m_fonte->columnOf(campo);
+        return c < 0 ? QVariant() : m_fonte->index(linha, c).data(TDataSetModel::ValueRole);
+    }
+
+    QVariant data(const QModelIndex &indice, int role) const override
+    {
+        if (Campo(indice.column()) == QLatin1String("MOP_FPA")) {
+            const int codigo = valor(indice.row(), QStringLiteral("MOP_FPA")).toInt();
+            if (role == Qt::DisplayRole)
+                return m_rules.NomeForma(codigo);
+            if (role == Qt::EditRole)
+                return codigo;
+            if (role == Qt::TextAlignmentRole)
+                return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        }
+        if (role == Qt::DisplayRole && Campo(indice.column()) == QLatin1String("MOP_VLR")) {
+            const QVariant v = valor(indice.row(), QStringLiteral("MOP_VLR"));
+            return v.isNull() ? QString() : FormatFloat(QStringLiteral(",0.00"), v.value<Currency>());
+        }
+        return QSortFilterProxyModel::data(indice, role);
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int role) const override
+    {
+        // The grid's titles are one line of the application font, whatever the dataset model asks.
+        if (o == Qt::Horizontal && role == Qt::SizeHintRole)
+            return QVariant();
+        if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+            static const QStringList titulos{QStringLiteral("F6"), QStringLiteral("Dias"), QStringLiteral("Vencimento"),
+                                             QStringLiteral("Valor"), QStringLiteral("Forma pagamento")};
+            const int k = kColunasGrade.indexOf(Campo(secao));
+            if (k >= 0)
+                return titulos.at(k);
+        }
+        return QSortFilterProxyModel::headerData(secao, o, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex &indice) const override
+    {
+        Qt::ItemFlags f = QSortFilterProxyModel::flags(indice);
+        const QString campo = Campo(indice.column());
+        const bool linhaLivre = valor(indice.row(), QStringLiteral("MOP_NRO")).toInt() >= 1
+                             && valor(indice.row(), QStringLiteral("MOP_FPA")).toInt() != 10;
+        if (!linhaLivre || campo == QLatin1String("MOP_NRO")
+            || (campo == QLatin1String("MOP_FPA") && m_formas.somenteLeitura))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+
+protected:
+    bool filterAcceptsColumn(int coluna, const QModelIndex &) const override
+    {
+        const TField *f = m_fonte->fieldAt(coluna);
+        return f && kColunasGrade.contains(f->FieldName());
+    }
+
+private:
+    TDataSetModel *m_fonte;
+    TMovVendaPagtoRules &m_rules;
+    TFormasParcela m_formas;
+};
+
+namespace {
+
+// The grid's editors: a typed "." is the decimal comma, a "-" is ignored; the method column
+// picks from the header method's list.
+class TParcelasPagtoDelegate : public QStyledItemDelegate {
+public:
+    TParcelasPagtoDelegate(TParcelasPagtoModelo &modelo, TMovVendaPagtoRules &rules, QObject *dono)
+        : QStyledItemDelegate(dono), m_modelo(modelo), m_rules(rules)
+    {
+    }
+
+    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &opcao, const QModelIndex &indice) const override
+    {
+        if (m_modelo.Campo(indice.column()) != QLatin1String("MOP_FPA"))
+            return QStyledItemDelegate::createEditor(pai, opcao, indice);
+        auto *lista = new QComboBox(pai);
+        lista->setObjectName(QStringLiteral("CBFormaParcela"));
+        const TFormasParcela &formas = m_modelo.Formas();
+        QList<int> codigos = formas.codigos;
+        if (!formas.filtrada) {
+            for (int k = -5; k <= 11; ++k)
+                if (!m_rules.NomeForma(k).isEmpty())
+                    codigos << k;
+        }
+        for (int codigo : std::as_const(codigos))
+            lista->addItem(m_rules.NomeForma(codigo).isEmpty() ? QString::number(codigo) : m_rules.NomeForma(codigo),
+                           codigo);
+        return lista;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &indice) const override
+    {
+        if (auto *lista = qobject_cast<QComboBox *>(editor)) {
+            lista->setCurrentIndex(std::max(0, lista->findData(indice.data(Qt::EditRole).toInt())));
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, indice);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *modelo, const QModelIndex &indice) const override
+    {
+        if (auto *lista = qobject_cast<QComboBox *>(editor)) {
+            if (lista->currentIndex() >= 0)
+                modelo->setData(indice, lista->currentData().toInt(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, modelo, indice);
+    }
+
+protected:
+    bool eventFilter(QObject *editor, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto *tecla = static_cast<QKeyEvent *>(event);
+            if (tecla->text() == QLatin1String("-"))
+                return true;
+            if (tecla->text() == QLatin1String(".")) {
+                if (auto *linha = qobject_cast<QLineEdit *>(editor))
+                    linha->insert(QStringLiteral(","));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(editor, event);
+    }
+
+private:
+    TParcelasPagtoModelo &m_modelo;
+    TMovVendaPagtoRules &m_rules;
+};
+
+// A header field shown and never typed, money as ",0.00".
+class TDBTextoPagto : public QLineEdit {
+public:
+    TDBTextoPagto(QWidget *pai, TClientDataSet &ds, const QString &campo) : QLineEdit(pai), m_ds(ds), m_campo(campo)
+    {
+        setReadOnly(true);
+        setFocusPolicy(Qt::NoFocus);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        setPalette(p);
+        const auto mostra = [this] { Mostra(); };
+        connect(&ds, &TClientDataSet::dataSetChanged, this, mostra);
+        connect(&ds, &TClientDataSet::rowChanged, this, mostra);
+        connect(&ds, &TClientDataSet::currentChanged, this, mostra);
+        connect(&ds, &TClientDataSet::stateChanged, this, mostra);
+        Mostra();
+    }
+    void Mostra()
+    {
+        const TField *f = m_ds.Active() ? m_ds.FindField(m_campo) : nullptr;
+        QString texto;
+        if (f && !f->IsNull())
+            texto = f->DataType() == ftCurrency ? FormatFloat(QStringLiteral(",0.00"), f->AsCurrency()) : f->AsString();
+        if (text() != texto)
+            setText(texto);
+    }
+
+private:
+    TClientDataSet &m_ds;
+    QString m_campo;
+};
+
+TDBEdit *campoPagto(QWidget *pai, const char *nome, TClientDataSet &ds, const char *campo)
+{
+    auto *e = new TDBEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->SetDataSource(&ds);
+    e->SetDataField(QLatin1String(campo));
+    return e;
+}
+
+QLineEdit *textoPagto(QWidget *pai, const char *nome, TClientDataSet &ds, const char *campo)
+{
+    auto *e = new TDBTextoPagto(pai, ds, QLatin1String(campo));
+    e->setObjectName(QLatin1String(nome));
+    return e;
+}
+
+QLabel *rotulo(QWidget *pai, const QString &texto, QWidget *para = nullptr)
+{
+    auto *l = new QLabel(texto, pai);
+    if (para)
+        l->setBuddy(para);
+    return l;
+}
+
+} // namespace
+
+TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules,
+                                     TMovVendaPagtoConfirmaRules &confirma, TMovVendaRules &venda,
+                                     TDialogoMultiCartao &multiCartao)
+    : TFrmlibFormZelto(aOwner), m_rules(rules), m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
+{
+    setObjectName(QStringLiteral("FrmMovVendaPagto"));
+    setWindowTitle(QStringLiteral("Pagamento"));
+    TClientDataSet &cab = venda.CDSCadastro();
+
+    // Condition and method.
+    PnlCondicao = new QGroupBox(QStringLiteral("Condição"), this);
+    PnlCondicao->setObjectName(QStringLiteral("PnlCondicao"));
+    DBTCondicao = textoPagto(PnlCondicao, "DBTCondicao", cab, "CDP_NOM");
+    DBTPauta = textoPagto(PnlCondicao, "DBTPauta", cab, "PAUTA");
+    auto *lc = new QHBoxLayout(PnlCondicao);
+    lc->addWidget(DBTCondicao, 3);
+    lc->addWidget(DBTPauta, 1);
+
+    PnlForma = new QGroupBox(QStringLiteral("Forma"), this);
+    PnlForma->setObjectName(QStringLiteral("PnlForma"));
+    DBEForma = campoPagto(PnlForma, "DBEForma", cab, "MOV_FPA");
+    DBEForma->setMaximumWidth(60);
+    BtnForma = new QPushButton(QStringLiteral("..."), PnlForma);
+    BtnForma->setObjectName(QStringLiteral("BtnForma"));
+    BtnForma->setFocusPolicy(Qt::NoFocus);
+    BtnForma->setMaximumWidth(30);
+    DBTForma = textoPagto(PnlForma, "DBTForma", cab, "FPA_NOM");
+    auto *lf = new QHBoxLayout(PnlForma);
+    lf->addWidget(DBEForma);
+    lf->addWidget(BtnForma);
+    lf->addWidget(DBTForma, 1);
+
+    // Seller and sales channel.
+    PnlVendedor = new QGroupBox(QStringLiteral("Vendedor"), this);
+    PnlVendedor->setObjectName(QStringLiteral("PnlVendedor"));
+    DBEVendedor = campoPagto(PnlVendedor, "DBEVendedor", cab, "MOV_FUN");
+    DBEVendedor->setMaximumWidth(60);
+    DBTVendedor = textoPagto(PnlVendedor, "DBTVendedor", cab, "FUN_NOM");
+    LblCanalVenda = rotulo(PnlVendedor, QStringLiteral("Canal venda"));
+    LblCanalVenda->setObjectName(QStringLiteral("LblCanalVenda"));
+    DBECanalVenda = campoPagto(PnlVendedor, "DBECanalVenda", cab, "MOV_CNV");
+    DBECanalVenda->setMaxLength(5);
+    DBECanalVenda->setMaximumWidth(60);
+    DBTCanalVenda = textoPagto(PnlVendedor, "DBTCanalVenda", cab, "CNV_DES");
+    auto *lv = new QHBoxLayout(PnlVendedor);
+    lv->addWidget(DBEVendedor);
+    lv->addWidget(DBTVendedor, 2);
+    lv->addWidget(LblCanalVenda);
+    lv->addWidget(DBECanalVenda);
+    lv->addWidget(DBTCanalVenda, 1);
+
+    // Customer.
+    PnlCliente = new QGroupBox(QStringLiteral("Cliente"), this);
+    PnlCliente->setObjectName(QStringLiteral("PnlCliente"));
+    DBEColaborador = textoPagto(PnlCliente, "DBEColaborador", cab, "MOV_INC");
+    DBCTipoColaborador = textoPagto(PnlCliente, "DBCTipoColaborador", cab, "MOV_TPC");
+    DBCTipoColaborador->setMaximumWidth(60);
+    DBENomeCliente = textoPagto(PnlCliente, "DBENomeCliente", cab, "COL_RAZ");
+    auto *lcl = new QHBoxLayout(PnlCliente);
+    lcl->addWidget(DBEColaborador, 1);
+    lcl->addWidget(DBCTipoColaborador);
+    lcl->addWidget(DBENomeCliente, 3);
+
+    // Totals.
+    PnlTotais = new QGroupBox(this);
+    PnlTotais->setObjectName(QStringLiteral("PnlTotais"));
+    DBCProduto = textoPagto(PnlTotais, "DBCProduto", cab, "LIQUIDO");
+    DBEAcrescimo = campoPagto(PnlTotais, "DBEAcrescimo", cab, "MOV_ACR");
+    DBEPerAcrescimo = textoPagto(PnlTotais, "DBEPerAcrescimo", cab, "CDP_ACR");
+    DBEDesconto = campoPagto(PnlTotais, "DBEDesconto", cab, "MOV_DES");
+    DBEPerDesconto = textoPagto(PnlTotais, "DBEPerDesconto", cab, "CDP_DES");
+    DBEFrete = campoPagto(PnlTotais, "DBEFrete", cab, "MOV_VFR");
+    DBCVenda = textoPagto(PnlTotais, "DBCVenda", cab, "TOTALPAGAR");
+    for (TDBEdit *e : {DBEAcrescimo, DBEDesconto, DBEFrete})
+        e->setAlignment(Qt::AlignRight);
+    for (QLineEdit *e : {DBCProduto, DBEPerAcrescimo, DBEPerDesconto, DBCVenda})
+        e->setAlignment(Qt::AlignRight);
+    QFont grande = DBCVenda->font();
+    grande.setPointSize(grande.pointSize() + 4);
+    grande.setBold(true);
+    DBCVenda->setFont(grande);
+    PnlBaseProduto = new QWidget(PnlTotais);
+    PnlBaseProduto->setObjectName(QStringLiteral("PnlBaseProduto"));
+    LblBaseProduto = new QLabel(PnlBaseProduto);
+    LblBaseProduto->setObjectName(QStringLiteral("LblBaseProduto"));
+    auto *lb = new QHBoxLayout(PnlBaseProduto);
+    lb->setContentsMargins(0, 0, 0, 0);
+    lb->addWidget(LblBaseProduto);
+    auto *lt = new QGridLayout(PnlTotais);
+    lt->addWidget(rotulo(PnlTotais, QStringLiteral("Total dos produtos"), DBCProduto), 0, 0);
+    lt->addWidget(DBCProduto, 0, 1);
+    lt->addWidget(rotulo(PnlTotais, QStringLiteral("(+) Acréscimo"), DBEAcrescimo), 1, 0);
+    lt->addWidget(DBEAcrescimo, 1, 1);
+    lt->addWidget(DBEPerAcrescimo, 1, 2);
+    lt->addWidget(rotulo(PnlTotais, QStringLiteral("(-) Desconto"), DBEDesconto), 2, 0);
+    lt->addWidget(DBEDesconto, 2, 1);
+    lt->addWidget(DBEPerDesconto, 2, 2);
+    lt->addWidget(PnlBaseProduto, 3, 0, 1, 3);
+    lt->addWidget(rotulo(PnlTotais, QStringLiteral("(+) Frete nota"), DBEFrete), 4, 0);
+    lt->addWidget(DBEFrete, 4, 1);
+    lt->addWidget(rotulo(PnlTotais, QStringLiteral("Total a pagar"), DBCVenda), 5, 0);
+    lt->addWidget(DBCVenda, 5, 1, 1, 2);
+    lt->setRowStretch(6, 1);
+
+    // Instalments.
+    PnlParcela = new QGroupBox(this);
+    PnlParcela->setObjectName(QStringLiteral("PnlParcela"));
+    DBGParcelas = new QTableView(PnlParcela);
+    DBGParcelas->setObjectName(QStringLiteral("DBGParcelas"));
+    m_modeloParcelas = new TDataSetModel(&venda.CDSParcelas(), this);
+    m_modeloParcelas->setEditable(true);
+    m_grade = new TParcelasPagtoModelo(m_modeloParcelas, rules, this);
+    DBGParcelas->setModel(m_grade);
+    auto *delegate = new TParcelasPagtoDelegate(*m_grade, rules, this);
+    DBGParcelas->setItemDelegate(delegate);
+    DBGParcelas->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGParcelas->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGParcelas->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                                 | QAbstractItemView::EditKeyPressed);
+    DBGParcelas->verticalHeader()->hide();
+    DBGParcelas->horizontalHeader()->setStretchLastSection(true);
+    // "Dias" follows the number, as the cashier reads the grid; the columns come back on every
+    // rebuild of the instalments.
+    const auto ordena = [this] {
+        QHeaderView *h = DBGParcelas->horizontalHeader();
+        h->setVisible(true);
+        if (const int dias = m_grade->Coluna(QStringLiteral("CALCDIAS")); dias >= 0 && h->visualIndex(dias) != 1)
+            h->moveSection(h->visualIndex(dias), 1);
+        for (const auto &[campo, largura] : std::initializer_list<std::pair<const char *, int>>{
+                 {"MOP_NRO", 40}, {"CALCDIAS", 50}, {"MOP_DTV", 95}, {"MOP_VLR", 95}})
+            if (const int c = m_grade->Coluna(QLatin1String(campo)); c >= 0)
+                h->resizeSection(c, largura);
+    };
+    connect(m_grade, &QAbstractItemModel::modelReset, this, ordena);
+    connect(m_grade, &QAbstractItemModel::columnsInserted, this, ordena);
+    ordena();
+    DBGParcelas->installEventFilter(this);
+    auto *lp = new QVBoxLayout(PnlParcela);
+    lp->addWidget(DBGParcelas);
+
+    // Change.
+    PnlTroco = new QWidget(this);
+    PnlTroco->setObjectName(QStringLiteral("PnlTroco"));
+    LblTroco = new QLabel(QStringLiteral("Troco"), PnlTroco);
+    LblTroco->setObjectName(QStringLiteral("LblTroco"));
+    DBCTroco = textoPagto(PnlTroco, "DBCTroco", cab, "Troco");
+    DBCTroco->setAlignment(Qt::AlignRight);
+    DBCTroco->setFont(grande);
+    DBCTipoTroco = new QComboBox(PnlTroco);
+    DBCTipoTroco->setObjectName(QStringLiteral("DBCTipoTroco"));
+    DBCTipoTroco->addItems({QStringLiteral("0-Não Definido"), QStringLiteral("1-Dinheiro (Caixa)"),
+                            QStringLiteral("2-Crédito")});
+    auto *ltr = new QHBoxLayout(PnlTroco);
+    ltr->setContentsMargins(0, 0, 0, 0);
+    ltr->addWidget(LblTroco);
+    ltr->addWidget(DBCTroco, 1);
+    ltr->addWidget(DBCTipoTroco);
+
+    // Buttons.
+    PnlBotoes = new QWidget(this);
+    PnlBotoes->setObjectName(QStringLiteral("PnlBotoes"));
+    BtnDivide = new QPushButton(QStringLiteral("F2-Divide entrada"), PnlBotoes);
+    BtnDivide->setObjectName(QStringLiteral("BtnDivide"));
+    BtnConfirma = new QPushButton(QStringLiteral("F8-Confirma"), PnlBotoes);
+    BtnConfirma->setObjectName(QStringLiteral("BtnConfirma"));
+    BtnRetorna = new QPushButton(QStringLiteral("Esc-Retorna"), PnlBotoes);
+    BtnRetorna->setObjectName(QStringLiteral("BtnRetorna"));
+    for (QPushButton *b : {BtnDivide, BtnConfirma, BtnRetorna}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    auto *lbt = new QHBoxLayout(PnlBotoes);
+    lbt->setContentsMargins(0, 0, 0, 0);
+    lbt->addWidget(BtnDivide);
+    lbt->addStretch();
+    lbt->addWidget(BtnConfirma);
+    lbt->addWidget(BtnRetorna);
+
+    auto *direita = new QVBoxLayout;
+    direita->addWidget(PnlParcela, 1);
+    direita->addWidget(PnlTroco);
+    auto *meio = new QHBoxLayout;
+    meio->addWidget(PnlTotais, 2);
+    meio->addLayout(direita, 3);
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(PnlCondicao);
+    l->addWidget(PnlForma);
+    l->addWidget(PnlVendedor);
+    l->addWidget(PnlCliente);
+    l->addLayout(meio, 1);
+    l->addWidget(PnlBotoes);
+    resize(860, 600);
+
+    connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
+    connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
+    connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnConfirmaClick);
+    connect(BtnRetorna, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnRetornaClick);
+    connect(DBCTipoTroco, &QComboBox::activated, this, [this](int tipo) {
+        TClientDataSet &c = m_venda.CDSCadastro();
+        if (editandoPagto(c))
+            c.FieldByName(QStringLiteral("MOV_TTC"))->SetAsInteger(tipo);
+    });
+    const auto atalho = [this](Qt::Key tecla, auto acao) {
+        auto *s = new QShortcut(QKeySequence(tecla), this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, acao);
+    };
+    atalho(Qt::Key_F2, [this] {
+        if (BtnDivide->isEnabled() && BtnDivide->isVisible())
+            BtnDivide->click();
+    });
+    atalho(Qt::Key_F6, [this] {
+        if (DBGParcelas->isEnabled() && DBGParcelas->isVisible() && PnlParcela->isVisible())
+            DBGParcelas->setFocus();
+    });
+    atalho(Qt::Key_F8, [this] {
+        if (BtnConfirma->isEnabled() && BtnConfirma->isVisible())
+            BtnConfirma->click();
+    });
+    // Leaving a typed field acts on its value, as the cashier expects from Enter or Tab.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
+        if (!agora || agora->window() != this)
+            return;
+        const auto naGrade = [this](QWidget *w) { return w && (w == DBGParcelas || DBGParcelas->isAncestorOf(w)); };
+        if (naGrade(antes) && !naGrade(agora)) {
+            if (!DBGParcelasExit())
+                return;
+        }
+        // The field left acts before the grid is entered, so its instalments are the
+        // condition's again when the cashier starts typing in them.
+        if (antes == DBEForma)
+            DBEFormaExit();
+        else if (antes == DBEVendedor)
+            DBEVendedorExit();
+        else if (antes == DBECanalVenda)
+            DBECanalVendaExit();
+        else if (antes == DBEAcrescimo || antes == DBEDesconto || antes == DBEFrete)
+            RecalculaTotalPagamento();
+        if (!naGrade(antes) && naGrade(QApplication::focusWidget()))
+            DBGParcelasEnter();
+    });
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint dica) {
+                TClientDataSet &p = m_venda.CDSParcelas();
+                if (dica == QAbstractItemDelegate::RevertModelCache) {
+                    if (editandoPagto(p))
+                        p.Cancel();
+                    return;
+                }
+                try {
+                    if (editandoPagto(p))
+                        p.Post();
+                } catch (const std::exception &) {
+                    Messages::caughtError();
+                    return;
+                }
+                // Enter in an editor is Tab, as anywhere in the grid.
+                if (dica == QAbstractItemDelegate::SubmitModelCache)
+                    QTimer::singleShot(0, this, [this] { proximaColuna(); });
+            });
+    // The grid's current row is the dataset's current instalment, both ways.
+    connect(DBGParcelas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &atual) {
+                TClientDataSet &p = m_venda.CDSParcelas();
+                if (atual.isValid() && p.Active() && p.currentViewRow() != atual.row())
+                    p.moveToViewRow(atual.row());
+                mostraDivide();
+            });
+    connect(&venda.CDSParcelas(), &TClientDataSet::currentChanged, this, [this](int linha) {
+        const QModelIndex atual = DBGParcelas->currentIndex();
+        if (linha >= 0 && (!atual.isValid() || atual.row() != linha))
+            DBGParcelas->setCurrentIndex(
+                m_grade->index(linha, atual.isValid() ? atual.column() : m_grade->Coluna(QStringLiteral("MOP_VLR"))));
+        mostraDivide();
+    });
+    connect(&venda.CDSParcelas(), &TClientDataSet::stateChanged, this, [this](int) { mostraDivide(); });
+    for (auto sinal : {&TClientDataSet::dataSetChanged})
+        connect(&cab, sinal, this, &TFrmMovVendaPagto::mostraTroco);
+    connect(&cab, &TClientDataSet::rowChanged, this, [this](int) { mostraTroco(); });
+
+    // The form's creation: the base, the methods and the instalments.
+    m_rules.Cria();
+    PnlBaseProduto->setVisible(m_rules.BaseRestrita());
+    LblBaseProduto->setText(m_rules.TextoBaseProduto());
+    DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
+    if (m_rules.CanalVendaUnico()) {
+        for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
+                           static_cast<QWidget *>(DBTCanalVenda)})
+            w->hide();
+    }
+    if (const int valor = m_grade->Coluna(QStringLiteral("MOP_VLR")); valor >= 0 && m_grade->rowCount() > 0)
+        DBGParcelas->setCurrentIndex(m_grade->index(0, valor));
+    mostraTroco();
+}
+
+TFrmMovVendaPagto::~TFrmMovVendaPagto() = default;
+
+void TFrmMovVendaPagto::FormShow()
+{
+    // A till's small screen takes the whole form: smaller, and kept inside the screen.
+    if (const QScreen *tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        const QSize moldura = frameGeometry().size() - size();
+        resize(std::min(width(), area.width() - moldura.width()), std::min(height(), area.height() - moldura.height()));
+    }
+    TFrmlibFormZelto::FormShow();
+    if (const QScreen *tela = screen()) {
+        const QRect area = tela->availableGeometry();
+        const QRect f = frameGeometry();
+        move(std::clamp(f.left(), area.left(), std::max(area.left(), area.right() + 1 - f.width())),
+             std::clamp(f.top(), area.top(), std::max(area.top(), area.bottom() + 1 - f.height())));
+    }
+    const bool desconto = m_rules.DescontoHabilitado();
+    DBEDesconto->setEnabled(desconto);
+    DBEPerDesconto->setEnabled(desconto);
+    DBEForma->setEnabled(true);
+    AtualizaFormasPagamento();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!textoCampo(cab, "MOV_FPA").isEmpty()) {
+        DBEFormaExit();
+        if (cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger() > 0) {
+            DBEForma->setEnabled(false);
+            BtnForma->setEnabled(false);
+            DBEVendedor->setFocus();
+        } else {
+            DBEForma->setFocus();
+        }
+    } else {
+        DBEForma->setFocus();
+        // The method list opens once the form is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                BtnForma->click();
+        });
+    }
+}
+
+void TFrmMovVendaPagto::FormKeyPress(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        BtnRetorna->click();
+        return;
+    }
+    TFrmlibFormZelto::FormKeyPress(event);
+}
+
+void TFrmMovVendaPagto::reject() { BtnRetornaClick(); }
+
+void TFrmMovVendaPagto::BtnRetornaClick()
+{
+    const Result<> r = m_rules.Retorna();
+    if (!r) {
+        Messages::information(r.message());
+        return;
+    }
+    TFrmlibFormZelto::reject();
+}
+
+bool TFrmMovVendaPagto::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBGParcelas && event->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter || tecla->key() == Qt::Key_Tab) {
+            // From an open editor the key only comes up here: the editor posts and moves on itself.
+            if (QApplication::focusWidget() != DBGParcelas)
+                return true;
+            // Enter and Tab post the row and move on to the next column, never out of the grid.
+            TClientDataSet &p = m_venda.CDSParcelas();
+            try {
+                if (editandoPagto(p))
+                    p.Post();
+            } catch (const std::exception &) {
+                Messages::caughtError();
+                return true;
+            }
+            proximaColuna();
+            return true;
+        }
+        if (tecla->text() == QLatin1String("-"))
+            return true;
+    }
+    return TFrmlibFormZelto::eventFilter(watched, event);
+}
+
+void TFrmMovVendaPagto::proximaColuna()
+{
+    const QModelIndex atual = DBGParcelas->currentIndex();
+    QHeaderView *h = DBGParcelas->horizontalHeader();
+    const int visual = atual.isValid() ? h->visualIndex(atual.column()) : -1;
+    if (visual + 1 < m_grade->columnCount())
+        DBGParcelas->setCurrentIndex(m_grade->index(std::max(atual.row(), 0), h->logicalIndex(visual + 1)));
+    else if (atual.row() + 1 < m_grade->rowCount())
+        DBGParcelas->setCurrentIndex(m_grade->index(atual.row() + 1, h->logicalIndex(0)));
+}
+
+void TFrmMovVendaPagto::DBGParcelasEnter()
+{
+    // Rebuilt instalments lose the grid's cell: the value is where the cashier types.
+    const QModelIndex atual = DBGParcelas->currentIndex();
+    if (!atual.isValid() || m_grade->Campo(atual.column()) == QLatin1String("MOP_NRO"))
+        DBGParcelas->setCurrentIndex(
+            m_grade->index(atual.isValid() ? atual.row() : 0, m_grade->Coluna(QStringLiteral("MOP_VLR"))));
+    m_naGrade = true;
+    m_rules.EntraGrade();
+}
+
+bool TFrmMovVendaPagto::DBGParcelasExit()
+{
+    if (!m_naGrade)
+        return true;
+    Result<> r;
+    try {
+        r = m_rules.SaiGrade();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        DBGParcelas->setFocus();
+        return false;
+    }
+    if (!r) {
+        Messages::information(r.message());
+        DBGParcelas->setFocus();
+        return false;
+    }
+    m_naGrade = false;
+    return true;
+}
+
+void TFrmMovVendaPagto::DBEFormaExit()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editandoPagto(cab))
+        return;
+    const QString forma = DBEForma->text().trimmed();
+    if (m_rules.FormaPermitida(forma)) {
+        cab.FieldByName(QStringLiteral("FPA_NOM"))->SetAsString(m_rules.NomeForma(forma.toInt()));
+        ValidaFormaPagamento();
+        return;
+    }
+    BtnForma->click();
+}
+
+void TFrmMovVendaPagto::BtnFormaClick()
+{
+    DBEForma->setFocus();
+    TFrmCadFormaPagto escolha(this, m_rules.FormasEscolha());
+    if (Messages::execModal(&escolha) != QDialog::Accepted) {
+        DBEForma->setFocus();
+        return;
+    }
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    const int codigo = escolha.FPA_COD();
+    cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QString::number(codigo));
+    cab.FieldByName(QStringLiteral("FPA_NOM"))->SetAsString(m_rules.NomeForma(codigo));
+    DBEForma->Refresh();
+    ValidaFormaPagamento();
+    DBGParcelas->setFocus();
+}
+
+void TFrmMovVendaPagto::ValidaFormaPagamento()
+{
+    Result<> r;
+    try {
+        r = m_rules.ValidaFormaPagamento();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        cab.FieldByName(QStringLiteral("MOV_FPA"))->Clear();
+        cab.FieldByName(QStringLiteral("FPA_NOM"))->Clear();
+        DBEForma->Refresh();
+        DBEForma->setFocus();
+        return;
+    }
+    AtualizaFormasPagamento();
+}
+
+void TFrmMovVendaPagto::AtualizaFormasPagamento()
+{
+    if (!editandoPagto(m_venda.CDSCadastro()))
+        return;
+    m_grade->SetFormas(m_rules.FormasParcela(DBEForma->text()));
+    PnlParcela->setEnabled(true);
+    mostraDivide();
+}
+
+void TFrmMovVendaPagto::RecalculaTotalPagamento()
+{
+    try {
+        m_rules.RecalculaTotalPagamento();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraTroco();
+}
+
+void TFrmMovVendaPagto::DBEVendedorExit()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editandoPagto(cab))
+        return;
+    const QString codigo = DBEVendedor->text().trimmed();
+    const QString nome = codigo.isEmpty() ? QString() : m_rules.VendedorAtivo(codigo);
+    // A code that is no seller's is not kept: the confirmation asks for one.
+    if (nome.isEmpty())
+        cab.FieldByName(QStringLiteral("MOV_FUN"))->Clear();
+    cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(nome);
+}
+
+void TFrmMovVendaPagto::DBECanalVendaExit()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editandoPagto(cab))
+        return;
+    const QString codigo = DBECanalVenda->text().trimmed();
+    const QString descricao = codigo.isEmpty() ? QString() : m_rules.CanalVendaAtivo(codigo);
+    if (descricao.isEmpty())
+        cab.FieldByName(QStringLiteral("MOV_CNV"))->Clear();
+    cab.FieldByName(QStringLiteral("CNV_DES"))->SetAsString(descricao);
+}
+
+void TFrmMovVendaPagto::BtnDivideClick()
+{
+    if (!m_rules.PodeDividirEntrada()
+        || !Messages::confirm(QStringLiteral("Deseja dividir a entrada?")))
+        return;
+    try {
+        m_rules.DivideEntrada();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    focaColuna(QStringLiteral("MOP_FPA"));
+}
+
+void TFrmMovVendaPagto::BtnConfirmaClick()
+{
+    // A value still in the grid's editor is the cashier's last word: it goes in first.
+    if (QWidget *foco = QApplication::focusWidget(); foco && foco != DBGParcelas && DBGParcelas->isAncestorOf(foco))
+        DBGParcelas->setFocus();
+    Result<> r;
+    try {
+        r = m_confirma.Confirma();
+        if (r)
+            r = m_confirma.Cartoes(m_multiCartao);
+        if (r)
+            r = m_confirma.Operador();
+        if (r)
+            r = finaliza();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        if (auto *foco = findChild<QWidget *>(m_confirma.Foco()); foco && foco->isEnabled() && foco->isVisible())
+            foco->setFocus();
+        return;
+    }
+    accept();
+}
+
+Result<> TFrmMovVendaPagto::finaliza()
+{
+    TFrmMovVendaDocFiscal doc(this, m_confirma.OfereceAutenticacao());
+    const int resultado = Messages::execModal(&doc);
+    // "Finaliza" left without an answer: the cashier stays on the payment.
+    if (resultado != QDialog::Accepted && resultado != kIgnora)
+        return Failure(QString());
+    return m_confirma.Finaliza(resultado == QDialog::Accepted, doc.EdtNF->text(), doc.ChkAutenticaVenda->isChecked());
+}
+
+void TFrmMovVendaPagto::mostraTroco()
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const TField *troco = cab.Active() ? cab.FindField(QStringLiteral("Troco")) : nullptr;
+    LblTroco->setText(troco && troco->AsCurrency() < Currency() ? QStringLiteral("Falta") : QStringLiteral("Troco"));
+    const TField *ttc = cab.Active() ? cab.FindField(QStringLiteral("MOV_TTC")) : nullptr;
+    const int tipo = ttc ? ttc->AsInteger() : 0;
+    if (tipo >= 0 && tipo < DBCTipoTroco->count() && DBCTipoTroco->currentIndex() != tipo)
+        DBCTipoTroco->setCurrentIndex(tipo);
+}
+
+void TFrmMovVendaPagto::mostraDivide()
+{
+    const TClientDataSet &p = m_venda.CDSParcelas();
+    const TField *fpa = p.Active() && !p.IsEmpty() ? p.FindField(QStringLiteral("MOP_FPA")) : nullptr;
+    const int forma = fpa ? fpa->AsInteger() : 0;
+    BtnDivide->setEnabled(p.State() == dsBrowse && forma >= 2 && forma <= 9);
+}
+
+void TFrmMovVendaPagto::focaColuna(const QString &campo)
+{
+    const int coluna = m_grade->Coluna(campo);
+    const QModelIndex atual = DBGParcelas->currentIndex();
+    if (coluna >= 0)
+        DBGParcelas->setCurrentIndex(m_grade->index(atual.isValid() ? atual.row() : 0, coluna));
+    DBGParcelas->setFocus();
+}

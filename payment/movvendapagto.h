@@ -1,0 +1,84 @@
+// "Pagamento": the payment form of the counter sale, over the sale screen's datasets.
+#pragma once
+
+#include <core/result.h>
+#include <widgets/libformzelto.h>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+class TDataSetModel;
+class TDBEdit;
+class TDialogoMultiCartao;
+class TMovVendaPagtoConfirmaRules;
+class TMovVendaPagtoRules;
+class TMovVendaRules;
+class TParcelasPagtoModelo;
+
+// TFrmMovVendaPagto: made by the payment side of F8 with the sale screen as owner and shown
+// modally; it binds its controls to the sale screen's header and instalments and asks
+// TMovVendaPagtoRules for every rule. Made: the base, the methods and the instalments (Cria).
+// Shown: the discount fields, the method list, the method's checks or the method chooser.
+// F8-Confirma runs the confirmation's rules (TMovVendaPagtoConfirmaRules) and ends with OK; Esc ("Esc-Retorna") with Cancel, refused while card or PIX money
+// is held. It never writes to the database: the sale screen stores the sale after OK.
+class TFrmMovVendaPagto : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules, TMovVendaPagtoConfirmaRules &confirma,
+                      TMovVendaRules &venda, TDialogoMultiCartao &multiCartao);
+    ~TFrmMovVendaPagto() override;
+
+    QWidget *PnlBotoes, *PnlCondicao, *PnlForma, *PnlVendedor, *PnlCliente, *PnlTotais, *PnlBaseProduto,
+        *PnlParcela, *PnlTroco;
+    QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma;
+    // Typed by the cashier.
+    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEAcrescimo, *DBEDesconto, *DBEFrete;
+    // Shown from the header, never typed here.
+    QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBEColaborador,
+        *DBCTipoColaborador, *DBENomeCliente, *DBCProduto, *DBEPerAcrescimo, *DBEPerDesconto, *DBCVenda, *DBCTroco;
+    QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
+    QComboBox *DBCTipoTroco;
+    QTableView *DBGParcelas;
+
+public slots:
+    void reject() override;
+
+protected:
+    void FormShow() override;
+    void FormKeyPress(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void BtnFormaClick();
+    void BtnDivideClick();
+    void BtnConfirmaClick();
+    void BtnRetornaClick();
+
+private:
+    void DBEFormaExit();
+    void DBEVendedorExit();
+    void DBECanalVendaExit();
+    void ValidaFormaPagamento();
+    void AtualizaFormasPagamento();
+    void RecalculaTotalPagamento();
+    // False when the operator must stay in the grid (the instalments do not add up).
+    bool DBGParcelasExit();
+    void DBGParcelasEnter();
+    void proximaColuna();
+    void mostraTroco();
+    void mostraDivide();
+    void focaColuna(const QString &campo);
+    // "Finaliza" and the finishing of the tenders.
+    Result<> finaliza();
+
+    TMovVendaPagtoRules &m_rules;
+    TMovVendaPagtoConfirmaRules &m_confirma;
+    TDialogoMultiCartao &m_multiCartao;
+    TMovVendaRules &m_venda;
+    TDataSetModel *m_modeloParcelas;
+    TParcelasPagtoModelo *m_grade;
+    bool m_naGrade = false;
+};

@@ -1,0 +1,805 @@
+#include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/movvendapagto_rules.h>
+#include <payment/validavenda_rules.h>
+
+#include <access/geraocorrenciasenha.h>
+#include <core/clientdataset.h>
+#include <core/dateutils.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/formats.h>
+#include <core/messages.h>
+#include <core/validators.h>
+#include <fiscal/registrocaixa.h>
+#include <framework/vendaibasi.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvenda_rules.h>
+#include <sale/servicosvenda.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QScopeGuard>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+bool editandoConfirma(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+
+} // namespace
+
+TMovVendaPagtoConfirmaRules::TMovVendaPagtoConfirmaRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+                                                         ServicosVenda &servicos, const TMovVendaPagtoRules &pagto)
+    : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_servicos(servicos), m_pagto(pagto)
+{
+}
+
+Result<> TMovVendaPagtoConfirmaRules::recusa(const QString &textoRecusa, const QString &foco)
+{
+    m_foco = foco;
+    return Failure(textoRecusa);
+}
+
+QString TMovVendaPagtoConfirmaRules::prop(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
+}
+
+Currency TMovVendaPagtoConfirmaRules::propMoeda(const char *campo) const
+{
+    return Currency::fromVariant(Propriedades(m_dm.QryPropriedade()).valor(QLatin1String(campo)));
+}
+
+Currency TMovVendaPagtoConfirmaRules::agregado(const char *nome) const { return m_parcelas.Agregado(QLatin1String(nome)); }
+
+Currency TMovVendaPagtoConfirmaRules::moeda(const char *campo) const
+{
+    const TField *f = m_venda.CDSCadastro().FindField(QLatin1String(campo));
+    return f ? f->AsCurrency() : Currency();
+}
+
+QString TMovVendaPagtoConfirmaRules::texto(const char *campo) const
+{
+    const TField *f = m_venda.CDSCadastro().FindField(QLatin1String(campo));
+    return f ? f->AsString().trimmed() : QString();
+}
+
+bool TMovVendaPagtoConfirmaRules::devolucao() const
+{
+    const TClientDataSet &d = m_venda.CDSDevolucao();
+    return d.Active() && !d.IsEmpty();
+}
+
+bool TMovVendaPagtoConfirmaRules::funcionarioAtivo(const QString &tpc, const QString &inc) const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_TIP = ? and FUN_INF = ? and FUN_SIT = 'A'"));
+    st.setParam(0, tpc);
+    st.setParam(1, inc);
+    st.execute();
+    return st.next();
+}
+
+bool TMovVendaPagtoConfirmaRules::parcelaCom(int forma, const std::function<bool(const TClientDataSet &)> &condicao) const
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active())
+        return false;
+    const TBookmark posicao = p.GetBookmark();
+    bool achou = false;
+    for (p.First(); !p.Eof() && !achou; p.Next())
+        achou = p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == forma && condicao(p);
+    if (p.BookmarkValid(posicao))
+        p.GotoBookmark(posicao);
+    return achou;
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Confirma()
+{
+    m_foco.clear();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &parcelas = m_venda.CDSParcelas();
+    if (editandoConfirma(parcelas))
+        parcelas.Post();
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    const QString tpc = texto("MOV_TPC");
+    const QString inc = texto("MOV_INC");
+    const QString forma = texto("MOV_FPA");
+    const QString fun = texto("MOV_FUN");
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+
+    // 1. Something must be paid.
+    if ((moeda("LIQUIDO") + moeda("MOV_ACR") + moeda("MOV_VFR") - moeda("MOV_DES") - moeda("MOV_CCF") + moeda("MOV_DEV"))
+            .isZero())
+        return recusa(QStringLiteral("Venda cupom fiscal deve ter pelo menos uma forma de pagamento com o valor minimo "
+                                     "de R$ 0,01 !"),
+                      QStringLiteral("DBCVenda"));
+    // 2. The customer's own seller.
+    if (prop("PRS_AVC") == QLatin1String("N") && !inc.isEmpty()) {
+        FbStatement st(tr, QStringLiteral("select CLI_FUN from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, tpc);
+        st.setParam(1, inc);
+        st.execute();
+        if (st.next()) {
+            const int vendedor = st.value(0).toInt();
+            if (vendedor != 0 && vendedor != cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger())
+                return recusa(QStringLiteral("Vendedor diferente do informado no cadastro do cliente, favor verificar!"),
+                              QStringLiteral("DBEColaborador"));
+        }
+    }
+    // 3. Companies only.
+    const QString ecnp = prop("PRS_ECNP");
+    if (!ecnp.isEmpty() && ecnp != QLatin1String("N") && tpc != QLatin1String("CNPJ")) {
+        if (ecnp == QLatin1String("G")
+            && m_servicos.pedeSenhaGerente(QStringLiteral("Venda não permitida para cliente com ") + tpc)) {
+            AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                               QStringLiteral("Venda para cliente ") + tpc + QStringLiteral(" liberada com senha gerente."),
+                               tuGerente, tpVendaPagto, 0);
+        } else {
+            return recusa(QStringLiteral("Venda não permitida para cliente ") + tpc + QStringLiteral(", favor verificar!"),
+                          QStringLiteral("DBEColaborador"));
+        }
+    }
+    // 4. Cashback needs a seller with a valid document.
+    if (Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0) {
+        FbStatement st(tr, QStringLiteral("select FUN_INF from FUNCIONARIO where FUN_COD = ?"));
+        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
+        st.execute();
+        if (!st.next() || !ValidaCPFouCNPJ(st.value(0).toString().trimmed()))
+            return recusa(QStringLiteral("Vendedor não pode ter cpf inválido para venda com cashback, favor verificar!"),
+                          QStringLiteral("DBEVendedor"));
+    }
+    // 5, 6. Open and overdue store credit.
+    if (Result<> r = crediario(false); !r)
+        return r;
+    if (Result<> r = crediario(true); !r)
+        return r;
+    // 8. No discount above the items that take one.
+    if (m_pagto.BaseRestrita() && moeda("MOV_DES") > m_pagto.BaseProduto())
+        return recusa(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
+                      QStringLiteral("DBEDesconto"));
+    // 9-11. Employees buy on payroll, never on store credit.
+    if (forma == QLatin1String("4") && prop("PRS_PCF") == QLatin1String("N") && funcionarioAtivo(tpc, inc))
+        return recusa(QStringLiteral("Não é permitido realizar venda para funcionário no crediário, favor utilizar a "
+                                     "opção 6.Folha!"),
+                      QStringLiteral("DBEForma"));
+    if (forma == QLatin1String("6") && prop("PRS_OFF") == QLatin1String("N") && tpc == QLatin1String("EX"))
+        return recusa(QStringLiteral("Não é Permitido realizar venda para funcionário EX, favor verificar!"),
+                      QStringLiteral("DBEColaborador"));
+    if (forma == QLatin1String("6") && !funcionarioAtivo(tpc, inc))
+        return recusa(QStringLiteral("Não é permitido realizar venda para funcionário inativo, favor verificar!"),
+                      QStringLiteral("DBEColaborador"));
+    // 12. A consignment is settled by its customer.
+    if (cab.FieldByName(QStringLiteral("MOV_ORI"))->AsInteger() == 3 && inc.isEmpty())
+        return recusa(QStringLiteral("Favor informar o cliente para venda do consignado!"), QStringLiteral("DBEForma"));
+    // 14-17. Returned goods.
+    if (devolucao()) {
+        if (prop("PRS_PDVD") == QLatin1String("N") && !moeda("MOV_DES").isZero())
+            return recusa(QStringLiteral("Não é permitido desconto para venda com devolução!"),
+                          QStringLiteral("DBEPerDesconto"));
+        if (inc.isEmpty() && prop("PRS_OCDV") == QLatin1String("S"))
+            return recusa(QStringLiteral("Cliente obrigatório para venda com devolução!"), QStringLiteral("DBEColaborador"));
+        if (inc.left(11) == QLatin1String("00000000000") && prop("PRS_OIC") == QLatin1String("S")
+            && prop("PRS_NFS") == QLatin1String("S"))
+            return recusa(QStringLiteral("Consumidor final não permitido para venda com devolução!"),
+                          QStringLiteral("DBEColaborador"));
+        if (tpc == QLatin1String("EX") && prop("PRS_OIC") == QLatin1String("S"))
+            return recusa(QStringLiteral("Cliente EX não permitido para venda com devolução!"),
+                          QStringLiteral("DBEColaborador"));
+    }
+    // 19. Cheques have a customer.
+    if (agregado("AgrCHQ") > Currency() && inc.isEmpty())
+        return recusa(QStringLiteral("Cliente obrigatório para venda com cheque!"), QStringLiteral("DBEColaborador"));
+    // 20. A seller barred from selling.
+    {
+        FbStatement st(tr, QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_COD = ? and FUN_BRV = 'S'"));
+        st.setParam(0, cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger());
+        st.execute();
+        if (st.next())
+            return recusa(QStringLiteral("Vendedor não permitido para realizar venda!"), QStringLiteral("DBEVendedor"));
+    }
+    // 21, 22. Methods that need a customer.
+    if (prop("PRS_OCCD") == QLatin1String("S") && inc.isEmpty() && forma == QLatin1String("1"))
+        return recusa(QStringLiteral("Cliente obrigatório para venda em dinheiro!"), QStringLiteral("DBEColaborador"));
+    const bool creditoCliente = agregado("AgrCRD") > Currency() || agregado("AgrFLH") > Currency()
+                             || agregado("AgrBOL") > Currency() || agregado("AgrDEP") > Currency()
+                             || agregado("AgrPIX") > Currency();
+    if ((creditoCliente || agregado("AgrCRS") > Currency() || moeda("TOTALPAGAR") < Currency()) && inc.isEmpty()) {
+        if (creditoCliente)
+            return recusa(QStringLiteral("Cliente obrigatório para venda!"), QStringLiteral("DBEColaborador"));
+        if (forma == QLatin1String("5")) {
+            const QString cccs = prop("PRS_CCCS");
+            if (cccs == QLatin1String("S")
+                || (cccs == QLatin1String("N") && texto("COL_RAZ").isEmpty()))
+                return recusa(QStringLiteral("Cliente obrigatório para venda crediário shopping!"),
+                              cccs == QLatin1String("N") ? QStringLiteral("DBENomeCliente") : QStringLiteral("DBEColaborador"));
+            if (prop("PRS_UCS") == QLatin1String("S") && prop("PRS_ICC").isEmpty())
+                return recusa(QStringLiteral("Cliente crediário shopping não parametrizado!"), QString());
+        }
+    }
+    // 23, 24. Deposits and PIX go to an account.
+    const auto semConta = [](const TClientDataSet &p) { return p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger() == 0; };
+    if (prop("PRS_OUDB") == QLatin1String("S") && parcelaCom(8, semConta))
+        return recusa(QStringLiteral("Favor informar a conta do depósito bancário!"), QStringLiteral("DBGParcelas"));
+    if (parcelaCom(9, semConta))
+        return recusa(QStringLiteral("Favor informar a conta para o pix!"), QStringLiteral("DBGParcelas"));
+    // 25. Cheques with their issuer.
+    if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
+        && parcelaCom(2, [](const TClientDataSet &p) { return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty(); }))
+        return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), QStringLiteral("DBEColaborador"));
+    // 32. A seller.
+    if (fun.isEmpty() || fun == QLatin1String("0"))
+        return recusa(QStringLiteral("Informe o vendedor!"), QStringLiteral("DBEVendedor"));
+    // 33. The store card network.
+    if (forma == QLatin1String("5") && prop("PRS_UCS") == QLatin1String("S")) {
+        if (tpc == prop("PRS_TCC") && inc == prop("PRS_ICC"))
+            return recusa(QStringLiteral("Não é permitido utilizar cliente definido para cred shop!"),
+                          QStringLiteral("DBEColaborador"));
+        int rede = 0;
+        bool crediario = false;
+        for (parcelas.First(); !parcelas.Eof(); parcelas.Next()) {
+            const int f = parcelas.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger();
+            rede += f == 5 ? 1 : 0;
+            crediario = crediario || f == 4;
+        }
+        parcelas.First();
+        if (inc.isEmpty() && crediario)
+            return recusa(QStringLiteral("Cliente obrigatório para venda em crediário!"), QStringLiteral("DBGParcelas"));
+        if (rede > 1)
+            return recusa(QStringLiteral("Permitido apenas uma parcela para cred shop!"), QStringLiteral("DBGParcelas"));
+        if (rede == 0)
+            return recusa(QStringLiteral("Favor informar uma parcela cred shop!"), QStringLiteral("DBGParcelas"));
+    }
+    // 34. A guide.
+    if ((prop("PRS_GUI") == QLatin1String("O") || prop("PRS_GUI") == QLatin1String("B")) && texto("MOV_ING").isEmpty())
+        return recusa(QStringLiteral("Informe o guia!"), QStringLiteral("DBEGuia"));
+    // 35-38. Discount limits.
+    if (Result<> r = descontos(); !r)
+        return r;
+    // 40. No instalment of nothing.
+    for (parcelas.First(); !parcelas.Eof(); parcelas.Next()) {
+        if (parcelas.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().isZero()) {
+            parcelas.First();
+            return recusa(QStringLiteral("Parcela com valor zerado, favor verificar!"), QStringLiteral("DBGParcelas"));
+        }
+    }
+    parcelas.First();
+    // 41. The change's kind.
+    if (moeda("Troco") > Currency() && cab.FieldByName(QStringLiteral("MOV_TTC"))->AsInteger() == 0)
+        return recusa(QStringLiteral("Favor informar o tipo do troco!"), QStringLiteral("DBCTipoTroco"));
+    if (cab.FieldByName(QStringLiteral("MOV_TTC"))->AsInteger() == 2 && inc.isEmpty())
+        return recusa(QStringLiteral("Favor informar cliente para gerar o crédito!"), QStringLiteral("DBEColaborador"));
+    // 42. Cheque data.
+    if (Result<> r = cheques(); !r)
+        return r;
+    // 44. Totals; a payroll sale is settled by the payroll itself.
+    if (forma != QLatin1String("6"))
+        return totais();
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::crediario(bool atraso)
+{
+    const QString modo = prop(atraso ? "PRS_BREA" : "PRS_BCR");
+    if (modo.isEmpty() || modo == QLatin1String("N"))
+        return {};
+    if (!atraso && moeda("TOTALPAGAR") <= Currency())
+        return {};
+    // The customer's document is bound, never written into the statement.
+    QString sql = QStringLiteral("select sum(REC_SLD) as EMABERTO from RECEBER where REC_TPC = ? and REC_INF = ? "
+                                 "and REC_CTL = 2");
+    if (atraso)
+        sql += QStringLiteral(" and REC_DTV <= ?");
+    FbStatement st(m_dm.Conexao().readTransaction(), sql);
+    st.setParam(0, texto("MOV_TPC"));
+    st.setParam(1, texto("MOV_INC"));
+    if (atraso)
+        st.setParam(2, QDate::currentDate().addDays(-Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DBRA"))));
+    st.execute();
+    const Currency aberto = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
+    if (aberto <= Currency())
+        return {};
+    const QString situacao = atraso ? QStringLiteral("em atraso") : QStringLiteral("em aberto");
+    const QString foco = QStringLiteral("DBEColaborador");
+    const QString recusado = QStringLiteral("Não é permitido realizar venda para cliente com crediário ") + situacao
+                           + QStringLiteral(", favor verificar!");
+    if (modo == QLatin1String("A"))
+        Messages::information(QStringLiteral("Cliente com crediário ") + situacao + QStringLiteral(", favor verificar!"));
+    else if (modo == QLatin1String("B"))
+        return recusa(recusado, foco);
+    else if (modo == QLatin1String("S")) {
+        if (!m_servicos.pedeSenhaGerente(QStringLiteral("Cliente com crediário ") + situacao + QLatin1Char('.')))
+            return recusa(recusado, foco);
+        AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                           QStringLiteral("Venda para cliente com crediário ") + situacao
+                               + QStringLiteral(" liberada com senha gerente."),
+                           tuGerente, tpVendaPagto, 0);
+    }
+    if (!m_servicos.autorizaOperacao(QLatin1String(atraso ? "PRS_BREA" : "PRS_BCR"), tpVendaPagto,
+                                     QStringLiteral("Venda para cliente com crediário ") + situacao,
+                                     m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
+        return recusa(QStringLiteral("Não é Permitido realizar venda para cliente com crediário ") + situacao
+                          + QStringLiteral(", favor verificar!"),
+                      foco);
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::descontos()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString tpc = texto("MOV_TPC");
+    const QString inc = texto("MOV_INC");
+    const QString forma = texto("MOV_FPA");
+    const Currency percentual = moeda("DESPAUTA") + moeda("CDP_DES");
+    const QString foco = QStringLiteral("DBEPerDesconto");
+    TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
+    // 35. Employees have their own maximum; it replaces the customers' and the condition's.
+    const Currency maximoFuncionario = propMoeda("PRS_PMDF");
+    const int digito = forma.toInt() - 1;
+    if (maximoFuncionario > Currency() && digito >= 0 && prop("PRS_FDMF").contains(QString::number(digito))
+        && funcionarioAtivo(tpc, inc)) {
+        if (percentual > maximoFuncionario && !valida.LiberaDescontoFuncionario(m_venda.GetResumoVenda()))
+            return recusa(QStringLiteral("Desconto acima do máximo permitido para funcionário ")
+                              + FormatFloat(QStringLiteral(",0.00 %"), maximoFuncionario) + QStringLiteral(", favor verificar."),
+                          foco);
+    } else {
+        // 36. The customers' maximum.
+        const Currency maximo = propMoeda("PRS_PMD");
+        if (maximo > Currency() && moeda("MOV_DES") > Currency() && percentual > maximo) {
+            const QString m = FormatFloat(QStringLiteral(",0.00 %"), maximo);
+            const QString recusado = QStringLiteral("Desconto acima do máximo permitido para cliente ") + m
+                                   + QStringLiteral(", favor verificar.");
+            const QString modo = prop("PRS_BPMD");
+            if (modo == QLatin1String("S"))
+                return recusa(recusado, foco);
+            if (modo == QLatin1String("L")) {
+                if (!m_servicos.pedeSenhaGerente(QStringLiteral("Desconto acima do máximo permitido para cliente")))
+                    return recusa(recusado, foco);
+                const QString t = QStringLiteral("Desconto acima do máximo permitido liberado com senha gerente.");
+                AdicionaOcorrencia(m_venda.mOcorrenciaSenha, t, tuGerente, tpVendaPagto, 0);
+                cab.FieldByName(QStringLiteral("MOV_OB2"))->SetAsString(t);
+            } else if (modo == QLatin1String("V")) {
+                QString operador;
+                if (!m_servicos.informaOperador(QStringLiteral("Desconto acima do máximo permitido para cliente"), operador))
+                    return recusa(recusado, foco);
+                const QString t = QStringLiteral("Desconto acima do máximo permitido liberado pelo operador ") + operador;
+                cab.FieldByName(QStringLiteral("MOV_OB2"))->SetAsString(t);
+                AdicionaOcorrencia(m_venda.mOcorrenciaSenha, t + QLatin1Char('.'), tuVendedor, tpVendaPagto, 0);
+            }
+            if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_BPMD"), tpVendaPagto,
+                                             QStringLiteral("Desconto acima do máximo permitido para cliente ") + m,
+                                             m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
+                return recusa(recusado, foco);
+        }
+        // 37. The condition's own discount plus the shop's tolerance.
+        const Currency tolerancia = propMoeda("PRS_LDMP");
+        if (tolerancia > Currency() && tolerancia > maximo) {
+            FbStatement st(m_dm.Conexao().readTransaction(),
+                           QStringLiteral("select CDP_DES, CDP_DEA from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+            st.setParam(0, cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger());
+            st.setParam(1, cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger());
+            st.execute();
+            if (st.next()) {
+                const Currency daCondicao = st.value(texto("MOV_VAV") == QLatin1String("V") ? 0 : 1).value<Currency>();
+                const Currency limite = (daCondicao + tolerancia).roundTo(2);
+                if (limite < moeda("CDP_DES").roundTo(2))
+                    return recusa(QStringLiteral("Desconto acima de ") + FormatFloat(QStringLiteral(",0.00 %"), limite)
+                                      + QStringLiteral(" não é permitido, favor verificar!"),
+                                  foco);
+            }
+        }
+        // 38. The condition's tiers by net value.
+        TDadosVenda dados;
+        dados.Pauta = texto("MOV_VAV");
+        dados.VlrLiquido = moeda("LIQUIDO");
+        dados.PercDesconto = moeda("CDP_DES");
+        dados.Condicao = cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger();
+        dados.Forma = cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger();
+        if (Result<> r = valida.ValidaDesconto(dados); !r)
+            return recusa(r.message(), foco);
+    }
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::cheques()
+{
+    if (agregado("AgrCHQ") <= Currency())
+        return {};
+    TClientDataSet &p = m_venda.CDSParcelas();
+    const bool exige = prop("PRS_GICV") == QLatin1String("S");
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() != 2)
+            continue;
+        const auto vazio = [&p](const char *c) { return p.FieldByName(QLatin1String(c))->AsString().trimmed().isEmpty(); };
+        if (exige) {
+            if (prop("PRS_CHQB") == QLatin1String("S") && vazio("CHQ_BCO"))
+                return recusa(QStringLiteral("Favor informar o banco do cheque!"), QStringLiteral("DBEBanco"));
+            if (prop("PRS_CHQA") == QLatin1String("S") && vazio("CHQ_AGE"))
+                return recusa(QStringLiteral("favor informar a agência do cheque!"), QStringLiteral("DBEAgencia"));
+            if (prop("PRS_CHQC") == QLatin1String("S") && vazio("CHQ_CTA"))
+                return recusa(QStringLiteral("Favor informar a conta do cheque!"), QStringLiteral("DBEConta"));
+            if (prop("PRS_CHQN") == QLatin1String("S") && p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger() == 0)
+                return recusa(QStringLiteral("Favor informar o número do cheque!"), QStringLiteral("DBENumero"));
+        }
+        // The header's issuer signs the cheques that have none of their own.
+        if (p.FieldByName(QStringLiteral("CHQ_TER"))->AsString().trimmed() == QLatin1String("N") && !texto("MOV_INE").isEmpty()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("CHQ_TER"))->SetAsString(QStringLiteral("S"));
+            p.FieldByName(QStringLiteral("CHQ_ENO"))->SetAsString(texto("MOV_NME"));
+            p.FieldByName(QStringLiteral("CHQ_ETI"))->SetAsString(texto("MOV_TPE"));
+            p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(texto("MOV_INE"));
+            p.Post();
+        }
+    }
+    p.First();
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::totais()
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    // The same cheque twice: already stored, or twice in this sale.
+    QStringList vistos;
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() != 2)
+            continue;
+        const QString bco = p.FieldByName(QStringLiteral("CHQ_BCO"))->AsString().trimmed();
+        const QString age = p.FieldByName(QStringLiteral("CHQ_AGE"))->AsString().trimmed();
+        const QString cta = p.FieldByName(QStringLiteral("CHQ_CTA"))->AsString().trimmed();
+        const int nro = p.FieldByName(QStringLiteral("CHQ_NRO"))->AsInteger();
+        if (bco.isEmpty() || age.isEmpty() || cta.isEmpty() || nro == 0)
+            continue;
+        const QString chave = bco + QLatin1Char('|') + age + QLatin1Char('|') + cta + QLatin1Char('|') + QString::number(nro);
+        bool duplicado = vistos.contains(chave);
+        if (!duplicado) {
+            FbStatement st(m_dm.Conexao().readTransaction(),
+                           QStringLiteral("select first 1 1 from CHEQUE where CHQ_BCO = ? and CHQ_AGE = ? and CHQ_CTA = ? "
+                                          "and CHQ_NRO = ?"));
+            st.setParam(0, bco);
+            st.setParam(1, age);
+            st.setParam(2, cta);
+            st.setParam(3, nro);
+            st.execute();
+            duplicado = st.next();
+        }
+        if (duplicado) {
+            p.First();
+            return recusa(QStringLiteral("Pagamento com cheque duplicado, favor verificar"), QStringLiteral("DBEBanco"));
+        }
+        vistos << chave;
+    }
+    p.First();
+    const QString grade = QStringLiteral("DBGParcelas");
+    const Currency top = moeda("MOV_TOP").roundTo(2);
+    const Currency tot = moeda("MOV_TOT").roundTo(2);
+    const Currency liquido = moeda("LIQUIDO").roundTo(2);
+    const Currency troco = moeda("Troco").roundTo(2);
+    const int ttc = m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_TTC"))->AsInteger();
+    if (moeda("MOV_ACR").roundTo(2) >= top)
+        return recusa(QStringLiteral("Acréscimo não pode ser igual ou superior ao total dos produtos!"),
+                      QStringLiteral("DBEAcrescimo"));
+    if (moeda("TOTALPAGAR") < Currency()) {
+        const QString dsv = prop("PRS_DSV");
+        if (dsv == QLatin1String("N") || liquido >= Currency())
+            return recusa(QStringLiteral("Total da venda não pode ser inferior a R$ 0.00!"), grade);
+        if (troco > -liquido)
+            return recusa(QStringLiteral("Troco não pode ser superior ao total dos produtos!"), grade);
+        const QString forma = QStringLiteral("DBEForma");
+        if (dsv == QLatin1String("T") && ttc != 1)
+            return recusa(QStringLiteral("Troco somente em dinheiro, favor verificar o tipo do troco informado!"), forma);
+        if (dsv == QLatin1String("C") && ttc != 2)
+            return recusa(QStringLiteral("Troco somente em crédito no crediário/folha, favor verificar o tipo do troco "
+                                         "informado!"),
+                          forma);
+        if (dsv == QLatin1String("S") && ttc == 0)
+            return recusa(QStringLiteral("Troco somente em dinheiro ou crédito no crediário/folha, favor verificar o tipo "
+                                         "do troco informado!"),
+                          forma);
+        if (dsv == QLatin1String("P") && ttc != 2)
+            return recusa(QStringLiteral("Troca somente em crédito no cred shop, favor verificar o tipo do troco informado!"),
+                          forma);
+    }
+    const Currency des = moeda("MOV_DES").roundTo(2);
+    if (des > Currency() && des > (moeda("LIQUIDO") + moeda("MOV_ACR") + moeda("MOV_VFR") - moeda("MOV_CSB")).roundTo(2))
+        return recusa(QStringLiteral("Desconto não pode ser superior ao total dos produtos!"), QStringLiteral("DBEDesconto"));
+    const int forma = texto("MOV_FPA").toInt();
+    const Currency crt = agregado("AgrCRT").roundTo(2);
+    const Currency crd = agregado("AgrCRD").roundTo(2);
+    if (forma == 3 && crt > tot)
+        return recusa(QStringLiteral("Total pago com cartão não pode ser superior ao total da venda!"), grade);
+    if (!p.IsEmpty() && agregado("AgrTotal").roundTo(2) < tot)
+        return recusa(QStringLiteral("Total pago não pode ser inferior ao total da venda!"), grade);
+    if (forma >= 4 && forma <= 8 && crd > tot)
+        return recusa(QStringLiteral("Total pago com crediário não pode ser superior ao total da venda!"), grade);
+    if (crt + crd > tot)
+        return recusa(QStringLiteral("Total pago com cartão + crediário não pode ser superior ao total da venda!"), grade);
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(Currency());
+            p.Post();
+        }
+    }
+    p.First();
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Operador()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (texto("MOV_FPA") == QLatin1String("3") && prop("PRS_CMV") == QLatin1String("S")) {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 CTC_COD from CONTRATOCARTAO where CTC_STS <> 3 order by CTC_COD"));
+        st.execute();
+        if (st.next()) {
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            cab.FieldByName(QStringLiteral("MOV_ADC"))->SetAsInteger(st.value(0).toInt());
+        }
+    }
+    if (prop("PRS_ISVV") == QLatin1String("S")) {
+        QString operador;
+        if (!m_servicos.informaOperador(QStringLiteral("Informa operador"), operador))
+            return Failure(QString());
+        m_venda.mOperador = operador.trimmed().toInt();
+        return {};
+    }
+    const TClientDataSet &caixa = m_dm.CDSCaixa();
+    m_venda.mOperador = caixa.Active() && !caixa.IsEmpty() ? caixa.FieldByName(QStringLiteral("CXA_FUN"))->AsInteger() : 0;
+    return {};
+}
+
+bool TMovVendaPagtoConfirmaRules::OfereceAutenticacao() const
+{
+    const QString forma = texto("MOV_FPA");
+    return prop("PRS_UTDS") == QLatin1String("3") && !forma.isEmpty() && forma < QLatin1String("7");
+}
+
+void TMovVendaPagtoConfirmaRules::renumera(const std::function<bool(int forma)> &conta)
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    // In the rows' own order: an index on the number would move them while they are renumbered.
+    const QString indice = p.IndexFieldNames();
+    p.SetIndexFieldNames(QString());
+    int nro = 0;
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (!conta(p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger()))
+            continue;
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+        p.Post();
+    }
+    p.SetIndexFieldNames(indice);
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManual, bool autentica)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &p = m_venda.CDSParcelas();
+    {
+        RegistroCaixaPaf registro(m_dm);
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        DmRules regras(m_dm.Conexao(), m_dm.QryPropriedade(), usuario, registro);
+        if (!regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate()))
+            return Failure(QString());
+    }
+    const QString nota = notaManual.trimmed();
+    if (!nota.isEmpty() && texto("MOV_INC").isEmpty())
+        return recusa(QStringLiteral("Informe o cliente para nota fiscal manual!"), QStringLiteral("DBEColaborador"));
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    if (!nota.isEmpty())
+        cab.FieldByName(QStringLiteral("MOV_DOC"))->SetAsString(nota);
+    // The rows rewritten here are the form's own, not the cashier's grid.
+    const int tag = m_parcelas.Tag;
+    m_parcelas.Tag = 0;
+    const auto restaura = qScopeGuard([this, tag] { m_parcelas.Tag = tag; });
+    // The cards of the multi-card dialog replace the card instalments typed in the grid.
+    TClientDataSet &multi = m_pagto.CDSMultiCartao();
+    if (multi.Active() && !multi.IsEmpty()) {
+        for (p.First(); !p.Eof();) {
+            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 3)
+                p.Delete();
+            else
+                p.Next();
+        }
+        renumera([](int forma) { return forma > 0; });
+        int nro = 0;
+        for (p.First(); !p.Eof(); p.Next())
+            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
+        for (multi.First(); !multi.Eof(); multi.Next()) {
+            const auto m = [&multi](const char *c) { return multi.FieldByName(QLatin1String(c)); };
+            const TTipoCartao tipo = TipoCartao(m("CRT_TRS")->AsInteger(), 0);
+            p.Append();
+            p.FieldByName(QStringLiteral("MOP_MOV"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(m("CRT_VLR")->AsCurrency());
+            if (!m("CRT_DVE")->IsNull())
+                p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(m("CRT_DVE")->AsDate());
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.FieldByName(QStringLiteral("MOP_ADC"))->SetAsInteger(m("CRT_RED")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_BAN"))->SetAsInteger(m("CRT_BAN")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NPC"))->SetAsInteger(m("CRT_PAR")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_TPC"))->SetAsInteger(m("CRT_TPAR")->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(m("VALOR")->AsCurrency());
+            p.FieldByName(QStringLiteral("MOP_NSU"))->SetAsString(m("CRT_NSU")->AsString());
+            p.FieldByName(QStringLiteral("MOP_AUT"))->SetAsString(m("AUTORIZACAO")->AsString());
+            const QString integracao = m("INTEGRACAO")->AsString().trimmed();
+            p.FieldByName(QStringLiteral("MOP_INT"))->SetAsString(integracao.isEmpty() ? QStringLiteral("2") : integracao);
+            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(tipo.MOP_NFE);
+            if (tipo.MOP_TCT)
+                p.FieldByName(QStringLiteral("MOP_TCT"))->SetAsInteger(tipo.MOP_TCT);
+            p.FieldByName(QStringLiteral("MOP_CTC"))->SetAsInteger(m("CRT_RED")->AsInteger());
+            p.Post();
+        }
+    }
+    // Cards already charged through TEF are card instalments of the sale.
+    if (m_pagto.CDSTEF().Active() && !m_pagto.CDSTEF().IsEmpty()) {
+        for (p.First(); !p.Eof(); p.Next()) {
+            if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 10) {
+                p.Edit();
+                p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+                p.Post();
+            }
+        }
+    }
+    // The generator's one gift-card line becomes one line per card, each with its card.
+    if (moeda("MOV_CRP") > Currency()) {
+        if (p.Locate(QStringLiteral("MOP_FPA"), -5))
+            p.Delete();
+        renumera([](int forma) { return forma != 0 && forma != -1 && forma != -4; });
+        int nro = 0;
+        for (p.First(); !p.Eof(); p.Next())
+            nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
+        QString nfe;
+        {
+            FbTransaction tr(m_dm.Conexao());
+            nfe = GetFormaNfe(tr, -5);
+        }
+        TClientDataSet &cartoes = m_venda.CDSCartaoPresente();
+        for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
+            p.Append();
+            p.FieldByName(QStringLiteral("MOP_MOV"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(cartoes.FieldByName(QStringLiteral("MCP_VLR"))->AsCurrency());
+            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(-5);
+            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(nfe);
+            p.FieldByName(QStringLiteral("MOP_CRP"))->SetAsString(cartoes.FieldByName(QStringLiteral("MCP_CRP"))->AsString());
+            p.Post();
+        }
+    }
+    p.First();
+    cab.FieldByName(QStringLiteral("ECF"))->SetAsString(ecf ? QStringLiteral("True") : QStringLiteral("False"));
+    m_venda.pNotaFiscalManual = nota.isEmpty() ? QString() : QStringLiteral("NF      : ") + nota;
+    // The shopping mall authenticates the sale before it is printed.
+    if (prop("PRS_UTDS") == QLatin1String("3") && texto("MOV_FPA").toInt() < 4 && autentica
+        && moeda("TOTALPAGAR") > Currency()) {
+        TVendaIbasi venda;
+        venda.FCodigo = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+        venda.FInscricao = texto("MOV_INC");
+        venda.FEmissao = QDate::currentDate();
+        venda.FVendedor = cab.FieldByName(QStringLiteral("MOV_FUN"))->AsInteger();
+        venda.FFuncionario = texto("FUN_NOM");
+        venda.FTotal = moeda("MOV_TOT");
+        venda.FDevolucao = moeda("MOV_DEV");
+        venda.FTroco = moeda("Troco");
+        for (p.First(); !p.Eof(); p.Next()) {
+            const auto campo = [&p](const char *c) { return p.FieldByName(QLatin1String(c)); };
+            if (campo("MOP_NRO")->AsInteger() == -1) {
+                venda.FCredito = campo("MOP_VLR")->AsCurrency();
+                continue;
+            }
+            TParcelaIbasi parcela;
+            parcela.FForma = campo("MOP_FPA")->AsInteger();
+            parcela.FNumero = campo("MOP_NRO")->AsInteger();
+            parcela.FValor = campo("MOP_VLR")->AsCurrency();
+            parcela.FVencimento = campo("MOP_DTV")->AsDate();
+            parcela.FBanco = campo("CHQ_BCO")->AsString().trimmed();
+            parcela.FAgencia = campo("CHQ_AGE")->AsString().trimmed();
+            parcela.FConta = campo("CHQ_CTA")->AsString().trimmed();
+            parcela.FCheque = campo("CHQ_NRO")->AsInteger();
+            const bool emitente = !campo("CHQ_EIN")->AsString().trimmed().isEmpty();
+            parcela.FInscricao = emitente ? campo("CHQ_EIN")->AsString().trimmed() : texto("MOV_INC");
+            parcela.FNome = emitente ? campo("CHQ_ENO")->AsString().trimmed() : texto("COL_RAZ");
+            venda.FParcelas << parcela;
+        }
+        p.First();
+        const QString autenticacao = venda.EnviaVenda();
+        if (autenticacao.isEmpty())
+            return recusa(QString(), QStringLiteral("DBEForma"));
+        cab.FieldByName(QStringLiteral("MOV_ATT"))->SetAsString(autenticacao);
+    }
+    return {};
+}
+
+TTipoCartao TMovVendaPagtoConfirmaRules::TipoCartao(int transacao, int atual)
+{
+    static const int tipos[] = {10, 11, 12, 20, 21, 22};
+    if (transacao >= 1 && transacao <= 6)
+        return {tipos[transacao - 1], transacao <= 3 ? QStringLiteral("03") : QStringLiteral("04")};
+    return {atual, QStringLiteral("04")};
+}
+
+QDate TMovVendaPagtoConfirmaRules::VencimentoCartao(int transacao, int n, const QDate &hoje)
+{
+    const FeriadoLookup semFeriados = [](const QDate &) { return false; };
+    if (transacao == 4)
+        return ProximoDiaUtil(semFeriados, false, hoje.addDays(1));
+    if (transacao >= 1 && transacao <= 6)
+        return ProximoDiaUtil(semFeriados, false, hoje.addMonths(n - 1).addDays(31));
+    return {};
+}
+
+QList<Currency> TMovVendaPagtoConfirmaRules::ValoresCartao(const Currency &valor, int parcelas, bool arredonda)
+{
+    QList<Currency> l;
+    if (parcelas < 1)
+        return l;
+    const Currency base = arredonda ? (valor / parcelas).roundTo(2) : (valor / parcelas).truncTo(2);
+    for (int n = 0; n < parcelas; ++n)
+        l << base;
+    // The rest of the cents: on the last with rounding, on the first without.
+    l[arredonda ? parcelas - 1 : 0] = valor - base * (parcelas - 1);
+    return l;
+}
+
+Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
+{
+    const Currency cartao = agregado("AgrCRT");
+    if (prop("PRS_CMV") != QLatin1String("S") || cartao <= Currency())
+        return {};
+    TClientDataSet &multi = m_pagto.CDSMultiCartao();
+    TClientDataSet &cartoes = m_pagto.CDSCartao();
+    if (!multi.Active())
+        multi.CreateDataSet();
+    if (!multi.IsEmpty()
+        && Currency::fromVariant(multi.AggregateValue(QStringLiteral("AgrTot"))).roundTo(2) != cartao.roundTo(2))
+        multi.EmptyDataSet();
+    if (multi.IsEmpty()) {
+        cartoes.EmptyDataSet();
+        const TClientDataSet &cab = m_venda.CDSCadastro();
+        cartoes.Append();
+        cartoes.FieldByName(QStringLiteral("REDE"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_ADC"))->AsInteger());
+        cartoes.FieldByName(QStringLiteral("BANDEIRA"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_BAN"))->AsInteger());
+        cartoes.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(texto("TRANSACAO").toInt());
+        cartoes.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(1);
+        cartoes.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(cartao);
+        cartoes.FieldByName(QStringLiteral("INTEGRACAO"))->SetAsString(QStringLiteral("2"));
+        cartoes.Post();
+    }
+    const int maximo =
+        prop("PRS_CRLC") == QLatin1String("S") ? m_venda.CDSCadastro().FieldByName(QStringLiteral("CDP_VEZ"))->AsInteger() : 0;
+    if (!dialogo.MultiCartao(cartoes, maximo)) {
+        multi.Close();
+        return recusa(QString(), QStringLiteral("DBGParcelas"));
+    }
+    multi.EmptyDataSet();
+    const bool arredonda = prop("PRS_GAUP") != QLatin1String("N");
+    const QDate hoje = QDate::currentDate();
+    for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
+        const auto campo = [&cartoes](const char *c) { return cartoes.FieldByName(QLatin1String(c)); };
+        const int n = std::max(1, campo("PARCELAS")->AsInteger());
+        const int transacao = campo("TRANSACAO")->AsInteger();
+        const QList<Currency> valores = ValoresCartao(campo("VALOR")->AsCurrency(), n, arredonda);
+        for (int k = 1; k <= n; ++k) {
+            multi.Append();
+            multi.FieldByName(QStringLiteral("CRT_PAR"))->SetAsInteger(k);
+            multi.FieldByName(QStringLiteral("CRT_TPAR"))->SetAsInteger(n);
+            multi.FieldByName(QStringLiteral("CRT_RED"))->SetAsInteger(campo("REDE")->AsInteger());
+            multi.FieldByName(QStringLiteral("CRT_BAN"))->SetAsInteger(campo("BANDEIRA")->AsInteger());
+            multi.FieldByName(QStringLiteral("CRT_TRS"))->SetAsInteger(transacao);
+            multi.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(campo("VALOR")->AsCurrency());
+            multi.FieldByName(QStringLiteral("CRT_NSU"))->SetAsString(campo("NSU")->AsString());
+            multi.FieldByName(QStringLiteral("AUTORIZACAO"))->SetAsString(campo("AUTORIZACAO")->AsString());
+            multi.FieldByName(QStringLiteral("INTEGRACAO"))->SetAsString(campo("INTEGRACAO")->AsString());
+            if (const QDate vence = VencimentoCartao(transacao, k, hoje); vence.isValid())
+                multi.FieldByName(QStringLiteral("CRT_DVE"))->SetValue(vence);
+            multi.FieldByName(QStringLiteral("CRT_VLR"))->SetAsCurrency(valores.at(k - 1));
+            multi.Post();
+        }
+    }
+    return {};
+}

@@ -1,0 +1,108 @@
+// "F8-Confirma" of the payment form: the rules a counter sale must pass, in their order, before
+// its tenders are finished and the form closes with OK.
+#pragma once
+
+#include <core/currency.h>
+#include <core/result.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <functional>
+
+class ServicosVenda;
+class TClientDataSet;
+class TFrmDM;
+class TMovVendaPagtoRules;
+class TMovVendaParcelas;
+class TMovVendaRules;
+
+// The multi-card dialog: shown on the cards to take (one row per card, its PARCELAS at most
+// `maximoParcelas`, 0 for no limit), it writes one row per card; true on OK.
+class TDialogoMultiCartao {
+public:
+    virtual ~TDialogoMultiCartao() = default;
+    virtual bool MultiCartao(TClientDataSet &cdsCartao, int maximoParcelas) = 0;
+};
+
+// The instalment of a card transaction kind: MOP_TCT (the kind left as it was for an unknown
+// one) and the fiscal payment type MOP_NFE.
+struct TTipoCartao {
+    int MOP_TCT = 0;
+    QString MOP_NFE;
+};
+
+// TMovVendaPagtoConfirmaRules: one per confirmation, over the sale screen's header, items,
+// returns and instalments, the payment form's rules (the discount base) and the program's gate,
+// manager password and operator dialog. Each rule passes, refuses with the system's text and the
+// control that takes the focus (Foco(), the control's name; empty: none), or is released by its
+// setting's letter; releases are noted in the sale's occurrences as payment releases and stay
+// there when a later rule refuses. It writes nothing to the database; the one warning that lets
+// the sale go on (open store credit under "A") goes through the message service.
+class TMovVendaPagtoConfirmaRules {
+public:
+    TMovVendaPagtoConfirmaRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+                                ServicosVenda &servicos, const TMovVendaPagtoRules &pagto);
+
+    // Every rule in order; the first refusal ends them. A refusal with an empty text was
+    // explained by the gate, the password or the operator dialog.
+    Result<> Confirma();
+    // The control to focus after the last refusal.
+    QString Foco() const { return m_foco; }
+
+    // The card kind table: 1, 2, 3 credit (10, 11, 12, "03"), 4, 5, 6 debit (20, 21, 22, "04").
+    static TTipoCartao TipoCartao(int transacao, int atual);
+    // The due date of card instalment `n` of kind `transacao` from `hoje`: a debit at sight the
+    // next business day from tomorrow, the others the next business day from n - 1 months and
+    // 31 days on; an unknown kind none (null).
+    static QDate VencimentoCartao(int transacao, int n, const QDate &hoje);
+    // The card values of one card in `parcelas` instalments: with PRS_GAUP other than "N" each
+    // rounded and the last the rest, with "N" truncated to cents and the first the rest.
+    static QList<Currency> ValoresCartao(const Currency &valor, int parcelas, bool arredonda);
+
+    // Cards through card contracts (PRS_CMV "S" and card instalments): the multi-card dialog
+    // on the card amount, its cards turned into card instalments (CDSMultiCartao). Kept when a
+    // second confirmation finds them for the same amount. Cancel: Failure without a text, focus
+    // on the grid.
+    Result<> Cartoes(TDialogoMultiCartao &dialogo);
+
+    // After the rules: the first active card contract on a card sale (PRS_CMV "S"), then the
+    // operator of the sale: typed in the operator dialog with PRS_ISVV "S" (Cancel: Failure with
+    // no text), else the open register's. 
+    Result<> Operador();
+    // "Autenticação da Venda" is offered in "Finaliza": PRS_UTDS "3" and a method sorting before
+    // "7" as text.
+    bool OfereceAutenticacao() const;
+    // What "Finaliza" answered: OK (`ecf`) or Ignore, the manual note number typed and the mall
+    // authentication ticked. The register must take a movement on the sale's date (it explains
+    // a refusal); a manual note needs a customer ("Informe o cliente para nota fiscal manual!");
+    // then the TEF card lines become card instalments, the gift-card line becomes one line per
+    // card, the header learns ECF and the manual note, and the mall is told of the sale when
+    // the shop reports to it (an empty answer refuses, focus on the method).
+    Result<> Finaliza(bool ecf, const QString &notaManual, bool autentica);
+
+private:
+    Result<> recusa(const QString &texto, const QString &foco);
+    QString prop(const char *campo) const;
+    Currency propMoeda(const char *campo) const;
+    Currency agregado(const char *nome) const;
+    Currency moeda(const char *campo) const;
+    QString texto(const char *campo) const;
+    bool devolucao() const;
+    bool funcionarioAtivo(const QString &tpc, const QString &inc) const;
+    bool parcelaCom(int forma, const std::function<bool(const TClientDataSet &)> &condicao) const;
+    // Open (atraso false) or overdue store credit of the customer, by PRS_BCR / PRS_BREA.
+    Result<> crediario(bool atraso);
+    Result<> descontos();
+    Result<> cheques();
+    Result<> totais();
+    void renumera(const std::function<bool(int forma)> &conta);
+
+    TFrmDM &m_dm;
+    TMovVendaRules &m_venda;
+    TMovVendaParcelas &m_parcelas;
+    ServicosVenda &m_servicos;
+    const TMovVendaPagtoRules &m_pagto;
+    QString m_foco;
+};

@@ -1,0 +1,545 @@
+// "F8-Confirma"'s rules on a resumed sale of the printer emulator: the zero sale first, the
+// customer's open and overdue store credit by its letter (releases noted only after an accepted
+// password), the condition's discount tiers in any stored order, cheques typed twice, the totals,
+// and the payroll sale that skips them.
+#include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/validavenda_rules.h>
+
+#include <access/geraocorrenciasenha.h>
+#include <core/clientdataset.h>
+#include <core/formats.h>
+#include <QtCore/QDate>
+#include <sale/movvenda_finaliza.h>
+#include <sale/movvenda_pagamento.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/fakefechamento.h>
+#include <tests/support/fakeservicosvenda.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QtTest>
+#include <tests/support/testmain.h>
+
+namespace {
+
+const QString kCpfConfirma = QStringLiteral("12345678909");
+
+} // namespace
+
+class TstMovVendaPagtoConfirmaRules : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+    FakeServicosVenda m_servicos;
+    FakeFechamento m_fechamento;
+    std::unique_ptr<TFrmMovVenda> m_tela;
+    std::unique_ptr<TMovVendaPagtoRules> m_regras;
+    std::unique_ptr<TMovVendaPagtoConfirmaRules> m_confirma;
+
+    TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
+    TClientDataSet &parcelas() const { return m_tela->Rules().CDSParcelas(); }
+    TMovVendaParcelas &regrasParcelas() const { return m_tela->findChild<TMovVendaFinaliza *>()->Parcelas(); }
+
+    // The sale 81 of one item of `total` for the CPF customer, on the cash condition (or the
+    // `forma` of a condition with an entry and 30 days), its instalments built by the form.
+    void abreVenda(const QString &total, int forma = 1)
+    {
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency::fromString(total), {total});
+        m_tela.reset(abreTelaVenda());
+        QVERIFY(m_tela);
+        cab().Edit();
+        const auto poe = [this](const char *c, const QVariant &v) { cab().FieldByName(QLatin1String(c))->SetValue(v); };
+        poe("MOV_CDP", forma == 1 ? 1 : 2);
+        poe("MOV_FLJ", forma);
+        poe("MOV_FPA", QString::number(forma));
+        poe("CDP_DIAS", forma == 1 ? 0 : 30);
+        poe("MOV_TPC", QStringLiteral("CPF"));
+        poe("MOV_INC", kCpfConfirma);
+        cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(Currency::fromString(total));
+        m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos);
+        m_regras->Cria();
+        m_confirma = std::make_unique<TMovVendaPagtoConfirmaRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(),
+                                                                   m_servicos, *m_regras);
+    }
+    void chequeNaParcela(int nro, const char *numero)
+    {
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), nro));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("CHQ_BCO"))->SetAsString(QStringLiteral("001"));
+        p.FieldByName(QStringLiteral("CHQ_AGE"))->SetAsString(QStringLiteral("1234"));
+        p.FieldByName(QStringLiteral("CHQ_CTA"))->SetAsString(QStringLiteral("55667"));
+        p.FieldByName(QStringLiteral("CHQ_NRO"))->SetAsInteger(QByteArray(numero).toInt());
+        p.Post();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/confirma-data")));
+        RegistraTelasVenda(m_servicos, m_fechamento);
+    }
+    void init()
+    {
+        m_servicos = FakeServicosVenda();
+        // The gate lets through what its letters do not hold.
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
+                           QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
+                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV")};
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.setting("PRS_UCS", QStringLiteral("N"));
+        m_f.setting("PRS_TCH", QStringLiteral("S"));
+        m_f.setting("PRS_GAUP", QStringLiteral("N"));
+        m_f.setting("PRS_DVL", QStringLiteral("1"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                "values (1, 'A VISTA', 'F', 1, 0)"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02) "
+                                "values (2, 'ENTRADA + 30', 'F', 2, 0, 30)"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"),
+                 {kCpfConfirma});
+    }
+    void cleanup()
+    {
+        m_confirma.reset();
+        m_regras.reset();
+        m_tela.reset();
+        m_f.desmonta();
+    }
+
+    // A sale with nothing to pay is refused before any other rule looks at it.
+    void vendaZerada()
+    {
+        abreVenda(QStringLiteral("10"));
+        m_f.setting("PRS_BCR", QStringLiteral("B"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_CTL) values (1, 'CPF', ?, 50, 2)"),
+                 {kCpfConfirma});
+        cab().FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(Currency(10));
+        const Result<> r = m_confirma->Confirma();
+        QVERIFY(!r);
+        QCOMPARE(r.message(), QStringLiteral("Venda cupom fiscal deve ter pelo menos uma forma de pagamento com o valor "
+                                             "minimo de R$ 0,01 !"));
+        QCOMPARE(m_confirma->Foco(), QStringLiteral("DBCVenda"));
+    }
+
+    // Store credit in the customer's name: its letter warns, refuses, or asks the password and
+    // notes the release only when the password was accepted.
+    void crediario_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<bool>("vencido");
+        QTest::addColumn<bool>("passa");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QString aberto = QStringLiteral("Não é permitido realizar venda para cliente com crediário em aberto, favor "
+                                              "verificar!");
+        QTest::newRow("em aberto, A avisa e segue") << "PRS_BCR" << "A" << false << false << true
+                                                    << "Cliente com crediário em aberto, favor verificar!" << QStringList();
+        QTest::newRow("em aberto, B recusa") << "PRS_BCR" << "B" << false << false << false << aberto << QStringList();
+        QTest::newRow("em aberto, S com senha") << "PRS_BCR" << "S" << true << false << true << ""
+                                                << QStringList{"Venda para cliente com crediário em aberto liberada com "
+                                                               "senha gerente."};
+        QTest::newRow("em aberto, S sem senha") << "PRS_BCR" << "S" << false << false << false << aberto << QStringList();
+        QTest::newRow("em aberto, N nada") << "PRS_BCR" << "N" << false << false << true << "" << QStringList();
+        QTest::newRow("em atraso, B recusa") << "PRS_BREA" << "B" << false << true << false
+                                             << "Não é permitido realizar venda para cliente com crediário em atraso, "
+                                                "favor verificar!"
+                                             << QStringList();
+        QTest::newRow("a vencer não está em atraso") << "PRS_BREA" << "B" << false << false << true << ""
+                                                     << QStringList();
+    }
+    void crediario()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, letra);
+        QFETCH(bool, senha);
+        QFETCH(bool, vencido);
+        QFETCH(bool, passa);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, ocorrencias);
+        abreVenda(QStringLiteral("100"));
+        m_f.setting(chave.toLatin1().constData(), letra);
+        m_f.setting("PRS_DBRA", QStringLiteral("5"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_CTL, REC_DTV) "
+                                "values (1, 'CPF', ?, 50, 2, ?)"),
+                 {kCpfConfirma, QDate::currentDate().addDays(vencido ? -10 : 10)});
+        QStringList titulos;
+        m_servicos.senhaGerente = [&](const QString &t) {
+            titulos << t;
+            return senha;
+        };
+        QStringList chaves;
+        m_servicos.autoriza = [&](const QString &k, int tipo, const QString &, const QString &, TListaOcorrencia *) {
+            chaves << k + QLatin1Char('/') + QString::number(tipo);
+            return true;
+        };
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(bool(r), passa);
+        if (passa)
+            QCOMPARE(rec.texts(), texto.isEmpty() ? QStringList() : QStringList{texto});
+        else
+            QCOMPARE(r.message(), texto);
+        QCOMPARE(textosOcorrencias(m_tela->Rules().mOcorrenciaSenha), ocorrencias);
+        for (const TOcorrencia &o : m_tela->Rules().mOcorrenciaSenha)
+            QCOMPARE(int(o.Tipo()), int(tpVendaPagto));
+        if (letra == QLatin1String("S"))
+            QCOMPARE(titulos, QStringList{QStringLiteral("Cliente com crediário em aberto.")});
+        if (passa && letra != QLatin1String("N") && (chave == QLatin1String("PRS_BCR") || vencido))
+            QCOMPARE(chaves, QStringList{chave + QStringLiteral("/2")});
+    }
+
+    // A typed document with a quote is a value of the statement, never part of its text.
+    void crediarioDocumentoComAspas()
+    {
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_BCR", QStringLiteral("B"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('EX', 'O''BRIEN', 'X')"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_CTL) "
+                                "values (1, 'EX', 'O''BRIEN', 50, 2)"));
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("EX"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("O'BRIEN"));
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), QStringLiteral("Não é permitido realizar venda para cliente com crediário em aberto, favor "
+                                             "verificar!"));
+    }
+
+    // Tiers 1 000,00 -> 5 % and 3 000,00 -> 10 % on a net of 2 000,00, stored in either order.
+    void faixasDesconto_data()
+    {
+        QTest::addColumn<bool>("invertidas");
+        QTest::addColumn<QString>("liquido");
+        QTest::addColumn<QString>("percentual");
+        QTest::addColumn<QString>("texto");
+        const QString acima = QStringLiteral("Desconto acima de 5,00 % não é permitido. Favor verificar os limites das "
+                                             "condições de pagamento!");
+        const QString nenhum = QStringLiteral("Não é permitido desconto nessa venda. Favor verificar os limites das "
+                                              "condições de pagamento!");
+        QTest::newRow("6 % acima da faixa") << false << "2000" << "6" << acima;
+        QTest::newRow("6 % acima da faixa, gravadas ao contrário") << true << "2000" << "6" << acima;
+        QTest::newRow("5 % na faixa") << false << "2000" << "5" << "";
+        QTest::newRow("5 % na faixa, gravadas ao contrário") << true << "2000" << "5" << "";
+        QTest::newRow("10 % na faixa de cima") << true << "3000" << "10" << "";
+        QTest::newRow("nenhuma faixa alcançada") << false << "900" << "1" << nenhum;
+        QTest::newRow("sem desconto") << false << "900" << "0" << "";
+    }
+    void faixasDesconto()
+    {
+        QFETCH(bool, invertidas);
+        QFETCH(QString, liquido);
+        QFETCH(QString, percentual);
+        QFETCH(QString, texto);
+        QList<QPair<int, int>> faixas{{1000, 5}, {3000, 10}};
+        if (invertidas)
+            std::reverse(faixas.begin(), faixas.end());
+        int cod = 0;
+        for (const auto &[valor, per] : std::as_const(faixas))
+            m_f.exec(QStringLiteral("insert into CONDICAOPAGTOLIMITEDESC (CLD_COD, CLD_CDP, CLD_FLJ, CLD_TIP, CLD_VLR, "
+                                    "CLD_PER) values (?, 3, 4, 'V', ?, ?)"),
+                     {++cod, valor, per});
+        TListaOcorrencia ocorrencias;
+        TValidaVendaRules valida(*m_f.dm, m_servicos, ocorrencias);
+        TDadosVenda dados;
+        dados.Pauta = QStringLiteral("V");
+        dados.Condicao = 3;
+        dados.Forma = 4;
+        dados.VlrLiquido = Currency::fromString(liquido);
+        dados.PercDesconto = Currency::fromString(percentual);
+        const Result<> r = valida.ValidaDesconto(dados);
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        // Another condition has no tiers: any discount.
+        dados.Condicao = 4;
+        QVERIFY(valida.ValidaDesconto(dados));
+    }
+
+    // Two cheques of the same bank, agency, account and number, none stored yet, are one too
+    // many; a payroll sale is settled by the payroll and skips the check and the totals.
+    void chequeDuplicado_data()
+    {
+        QTest::addColumn<QString>("segundo");
+        QTest::addColumn<bool>("folha");
+        QTest::addColumn<bool>("gravado");
+        QTest::addColumn<QString>("texto");
+        const QString dup = QStringLiteral("Pagamento com cheque duplicado, favor verificar");
+        QTest::newRow("dois iguais na venda") << "101" << false << false << dup;
+        QTest::newRow("um já gravado") << "102" << false << true << dup;
+        QTest::newRow("números diferentes") << "102" << false << false << "";
+        QTest::newRow("folha não confere") << "101" << true << false << "";
+    }
+    void chequeDuplicado()
+    {
+        QFETCH(QString, segundo);
+        QFETCH(bool, folha);
+        QFETCH(bool, gravado);
+        QFETCH(QString, texto);
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_TIP, FUN_INF, FUN_SIT) "
+                                "values (9, 'MARIA', 'CPF', ?, 'A')"),
+                 {kCpfConfirma});
+        if (gravado)
+            m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO) "
+                                    "values (1, '001', '1234', '55667', 101)"));
+        abreVenda(QStringLiteral("100"), 2);
+        QCOMPARE(parcelas().RecordCount(), 2);
+        chequeNaParcela(1, gravado ? "102" : "101");
+        chequeNaParcela(2, segundo.toLatin1().constData());
+        if (folha)
+            cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("6"));
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+    }
+
+    // The totals: short of the sale, above it on cards, or with more change than the goods.
+    void totais_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("acrescimo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("pago a menos") << "90" << "0" << "Total pago não pode ser inferior ao total da venda!";
+        QTest::newRow("pago com troco") << "150" << "0" << "";
+        QTest::newRow("acréscimo do tamanho da venda") << "200" << "100"
+                                                       << "Acréscimo não pode ser igual ou superior ao total dos produtos!";
+    }
+    void totais()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, acrescimo);
+        QFETCH(QString, texto);
+        abreVenda(QStringLiteral("100"));
+        cab().FieldByName(QStringLiteral("MOV_ACR"))->SetAsCurrency(Currency::fromString(acrescimo));
+        cab().FieldByName(QStringLiteral("MOV_TTC"))->SetAsInteger(1);
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency::fromString(valor));
+        p.Post();
+        regrasParcelas().TotalParcelas();
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        if (!texto.isEmpty())
+            QCOMPARE(m_confirma->Foco(), acrescimo == QLatin1String("0") ? QStringLiteral("DBGParcelas")
+                                                                          : QStringLiteral("DBEAcrescimo"));
+    }
+
+    // "Finaliza": OK prints the coupon, Ignore finishes without it; a manual note needs the
+    // customer and goes into the document number.
+    void finaliza_data()
+    {
+        QTest::addColumn<bool>("ecf");
+        QTest::addColumn<QString>("nota");
+        QTest::addColumn<bool>("cliente");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("documento");
+        QTest::newRow("F12 finaliza com a impressora") << true << "" << true << "" << "";
+        QTest::newRow("ignorado finaliza sem a impressora") << false << "" << true << "" << "";
+        QTest::newRow("nota manual com cliente") << true << "1234" << true << "" << "1234";
+        QTest::newRow("nota manual sem cliente") << true << "1234" << false
+                                                 << "Informe o cliente para nota fiscal manual!" << "";
+    }
+    void finaliza()
+    {
+        QFETCH(bool, ecf);
+        QFETCH(QString, nota);
+        QFETCH(bool, cliente);
+        QFETCH(QString, texto);
+        QFETCH(QString, documento);
+        abreVenda(QStringLiteral("100"));
+        if (!cliente)
+            cab().FieldByName(QStringLiteral("MOV_INC"))->Clear();
+        MessageRecorder rec;
+        QVERIFY(m_confirma->Operador());
+        QCOMPARE(m_tela->Rules().mOperador, 7);
+        const Result<> r = m_confirma->Finaliza(ecf, nota, false);
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        if (!r) {
+            QCOMPARE(m_confirma->Foco(), QStringLiteral("DBEColaborador"));
+            return;
+        }
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(cab().FieldByName(QStringLiteral("ECF"))->AsString(), ecf ? QStringLiteral("True") : QStringLiteral("False"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DOC"))->AsString().trimmed(), documento);
+        QCOMPARE(m_tela->Rules().pNotaFiscalManual, documento.isEmpty() ? QString() : QStringLiteral("NF      : 1234"));
+    }
+
+    // The operator of a sale that asks for one on every sale is the one typed; Cancel stays.
+    void operador()
+    {
+        m_f.setting("PRS_ISVV", QStringLiteral("S"));
+        abreVenda(QStringLiteral("100"));
+        m_servicos.operador = [](const QString &, QString &op) {
+            op = QStringLiteral("12");
+            return true;
+        };
+        QVERIFY(m_confirma->Operador());
+        QCOMPARE(m_tela->Rules().mOperador, 12);
+        m_servicos.operador = [](const QString &, QString &) { return false; };
+        const Result<> r = m_confirma->Operador();
+        QVERIFY(!r);
+        QVERIFY(r.message().isEmpty());
+    }
+
+    // Cards charged through TEF are card instalments when the sale finishes, and the gift-card
+    // line becomes one line per card, the instalments after it numbered again from 1.
+    void reescreveParcelas()
+    {
+        abreVenda(QStringLiteral("100"), 2);
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 2));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(10);
+        p.Post();
+        TClientDataSet &tef = m_regras->CDSTEF();
+        tef.Append();
+        tef.FieldByName(QStringLiteral("CRT_PAR"))->SetAsInteger(1);
+        tef.FieldByName(QStringLiteral("CRT_VLR"))->SetAsCurrency(Currency(50));
+        tef.Post();
+        // Two gift cards paid 30,00 of the sale: the generator's one line of -5 first.
+        TClientDataSet &cartoes = m_tela->Rules().CDSCartaoPresente();
+        cartoes.AppendRecord({QStringLiteral("1001"), QVariant::fromValue(Currency(20)), QVariant::fromValue(Currency(20))});
+        cartoes.AppendRecord({QStringLiteral("1002"), QVariant::fromValue(Currency(10)), QVariant::fromValue(Currency(10))});
+        cab().FieldByName(QStringLiteral("MOV_CRP"))->SetAsCurrency(Currency(30));
+        m_regras->RefazParcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_FPA"), -5));
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 2));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(10);
+        p.Post();
+        MessageRecorder rec;
+        QVERIFY(m_confirma->Finaliza(true, QString(), false));
+        QStringList linhas;
+        for (p.First(); !p.Eof(); p.Next())
+            linhas << QStringLiteral("%1 %2 %3 %4")
+                          .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               FormatFloat(QStringLiteral("0.00"), p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()),
+                               p.FieldByName(QStringLiteral("MOP_CRP"))->AsString().trimmed());
+        linhas.sort();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1 2 35,00 "), QStringLiteral("2 3 35,00 "),
+                                      QStringLiteral("3 -5 20,00 1001"), QStringLiteral("4 -5 10,00 1002")}));
+    }
+
+    // A card amount in instalments: rounded with the rest on the last, or truncated with the
+    // rest on the first; the kind gives the instalment's type and fiscal payment type.
+    void valoresCartao_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<int>("parcelas");
+        QTest::addColumn<bool>("arredonda");
+        QTest::addColumn<QStringList>("esperado");
+        QTest::newRow("100 em 3, PRS_GAUP S") << "100" << 3 << true << QStringList{"33,33", "33,33", "33,34"};
+        QTest::newRow("100 em 3, PRS_GAUP N") << "100" << 3 << false << QStringList{"33,34", "33,33", "33,33"};
+        QTest::newRow("0,05 em 2, PRS_GAUP S") << "0.05" << 2 << true << QStringList{"0,03", "0,02"};
+        QTest::newRow("uma parcela") << "10" << 1 << false << QStringList{"10,00"};
+    }
+    void valoresCartao()
+    {
+        QFETCH(QString, valor);
+        QFETCH(int, parcelas);
+        QFETCH(bool, arredonda);
+        QFETCH(QStringList, esperado);
+        QStringList l;
+        for (const Currency &c : TMovVendaPagtoConfirmaRules::ValoresCartao(Currency::fromString(valor), parcelas, arredonda))
+            l << FormatFloat(QStringLiteral("0.00"), c);
+        QCOMPARE(l, esperado);
+    }
+    void tipoCartao_data()
+    {
+        QTest::addColumn<int>("transacao");
+        QTest::addColumn<int>("tct");
+        QTest::addColumn<QString>("nfe");
+        QTest::newRow("crédito à vista") << 1 << 10 << "03";
+        QTest::newRow("crédito parcelado loja") << 2 << 11 << "03";
+        QTest::newRow("débito à vista") << 4 << 20 << "04";
+        QTest::newRow("débito parcelado") << 6 << 22 << "04";
+        QTest::newRow("carteira digital") << 98 << 7 << "04";
+    }
+    void tipoCartao()
+    {
+        QFETCH(int, transacao);
+        QFETCH(int, tct);
+        QFETCH(QString, nfe);
+        const TTipoCartao t = TMovVendaPagtoConfirmaRules::TipoCartao(transacao, 7);
+        QCOMPARE(t.MOP_TCT, tct);
+        QCOMPARE(t.MOP_NFE, nfe);
+        // Debit at sight falls due on the next business day after today; credit a month on.
+        const QDate segunda(2026, 12, 14);
+        QCOMPARE(TMovVendaPagtoConfirmaRules::VencimentoCartao(4, 1, QDate(2026, 12, 18)), segunda.addDays(7));
+        QCOMPARE(TMovVendaPagtoConfirmaRules::VencimentoCartao(2, 2, QDate(2026, 1, 10)), QDate(2026, 3, 13));
+    }
+
+    // The multi-card dialog's cards become the sale's card instalments when it finishes; the
+    // dialog cancelled keeps the form, its focus on the grid.
+    void multiCartao_data()
+    {
+        QTest::addColumn<bool>("confirma");
+        QTest::newRow("cartões confirmados") << true;
+        QTest::newRow("diálogo cancelado") << false;
+    }
+    void multiCartao()
+    {
+        QFETCH(bool, confirma);
+        m_f.setting("PRS_CMV", QStringLiteral("S"));
+        m_f.setting("PRS_GAUP", QStringLiteral("S"));
+        abreVenda(QStringLiteral("100"), 2);
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.Post();
+        }
+        struct Dialogo : TDialogoMultiCartao {
+            bool confirma = true;
+            QString recebido;
+            bool MultiCartao(TClientDataSet &c, int) override
+            {
+                recebido = FormatFloat(QStringLiteral("0.00"), c.FieldByName(QStringLiteral("VALOR"))->AsCurrency());
+                c.Edit();
+                c.FieldByName(QStringLiteral("REDE"))->SetAsInteger(5);
+                c.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(2);
+                c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(3);
+                c.Post();
+                return confirma;
+            }
+        } dialogo;
+        dialogo.confirma = confirma;
+        const Result<> r = m_confirma->Cartoes(dialogo);
+        QCOMPARE(dialogo.recebido, QStringLiteral("100,00"));
+        if (!confirma) {
+            QVERIFY(!r);
+            QVERIFY(r.message().isEmpty());
+            QCOMPARE(m_confirma->Foco(), QStringLiteral("DBGParcelas"));
+            return;
+        }
+        QVERIFY(r);
+        MessageRecorder rec;
+        QVERIFY(m_confirma->Finaliza(true, QString(), false));
+        QStringList linhas;
+        for (p.First(); !p.Eof(); p.Next())
+            linhas << QStringLiteral("%1 %2 %3 %4 %5 %6/%7")
+                          .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               FormatFloat(QStringLiteral("0.00"), p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()),
+                               p.FieldByName(QStringLiteral("MOP_TCT"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_NFE"))->AsString().trimmed(),
+                               p.FieldByName(QStringLiteral("MOP_NPC"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_TPC"))->AsString());
+        linhas.sort();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1 3 33,33 11 03 1/3"), QStringLiteral("2 3 33,33 11 03 2/3"),
+                                      QStringLiteral("3 3 33,34 11 03 3/3")}));
+    }
+};
+
+PDV_TEST_MAIN(TstMovVendaPagtoConfirmaRules)
+#include "tst_movvendapagtoconfirma_rules.moc"
