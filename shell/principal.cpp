@@ -1,5 +1,6 @@
 #include "principal.h"
 
+#include <fiscal/movestoquediario.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -359,6 +360,13 @@ public:
     {
         if (QAction *a = m_frame.acao(QStringLiteral("MenMovVenda")))
             a->setEnabled(true);
+    }
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
+        });
     }
 
 private:
@@ -746,8 +754,9 @@ void TFrmPrincipalPAF::MenLXClick()
     try {
         ecf.LeituraX();
         UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        // The till has no daily stock screen to open when the day's stock is missing.
-        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(ecf.DataHora(), {});
+        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(ecf.DataHora(), [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(this, d, FrmDM->writeTransaction());
+        });
     } catch (const std::exception &) {
         BloqueiaEntradaUsuario(false);
         LblStatusCupom->setText(VerificaEstadoECF());

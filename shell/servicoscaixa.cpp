@@ -1,4 +1,6 @@
 #include <shell/servicoscaixa.h>
+#include <fiscal/movestoquediario.h>
+#include <QtWidgets/QApplication>
 
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
@@ -29,8 +31,7 @@ bool ServicosCaixaPrograma::pedeSenhaGerente(const QString &titulo) { return Ped
 
 void ServicosCaixaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
 {
-    qWarning().noquote() << "Caixa: o estoque diário de" << dataHoraECF.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                         << "não está disponível neste programa.";
+    TFrmMovEstoqueDiario::Executa(QApplication::activeWindow(), dataHoraECF, m_dm.writeTransaction());
 }
 
 bool ServicosCaixaPrograma::selecionaPlano(QWidget *, PlanoEscolhido &)

@@ -10,7 +10,7 @@ class TFrmDM;
 // ServicosCaixaPrograma: built once by the program beside the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasCaixa through LigaTelasCaixa. The chart of accounts, customer and
 // salesperson registrations are not in the program yet: their choosers tell the operator, write
-// it to the log and answer "cancelled"; the daily stock snapshot writes to the log what was missed.
+// it to the log and answer "cancelled".
 class ServicosCaixaPrograma : public ServicosCaixa {
 public:
     ServicosCaixaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}

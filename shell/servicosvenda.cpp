@@ -1,4 +1,6 @@
 #include <shell/servicosvenda.h>
+#include <fiscal/movestoquediario.h>
+#include <QtWidgets/QApplication>
 
 #include <shell/servicosfiscais.h>
 
@@ -114,8 +116,7 @@ bool ServicosVendaPrograma::selecionaProduto(int &)
 
 void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
 {
-    qWarning().noquote() << "Venda: o estoque diário de" << dataHoraECF.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                         << "não está disponível neste programa.";
+    TFrmMovEstoqueDiario::Executa(QApplication::activeWindow(), dataHoraECF, m_dm.writeTransaction());
 }
 
 // Releases then go with an empty summary; the gate still names the operation. Every release

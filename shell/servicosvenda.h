@@ -9,8 +9,8 @@ class TFrmDM;
 
 // ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
-// The daily stock snapshot, the sale summary and the cashback balance are not in the program yet
-// either: each writes to the log what the sale went without. The customer and product
+// The sale summary and the cashback balance are not in the program yet either: each writes to
+// the log what the sale went without. The customer and product
 // registrations are not in the program yet: their choosers answer
 // "cancelled" and write why to the log, and so do the customer checks of the registrations, which
 // find nothing to report.
