@@ -138,6 +138,25 @@ int ValorControlePAF(FbTransaction &transacao, const QString &tipo, bool *existe
     return value;
 }
 
+int RestauraControlePAF(FbTransaction &transacao, const QString &tipo, bool criaQuandoFalta)
+{
+    const int real = ContaRegistrosPAF(transacao, tipo);
+    FbStatement drop(transacao, QStringLiteral("delete from CONTROLEPAFMOV where CPM_TIP = :CPM_TIP"));
+    drop.setParam(QStringLiteral("CPM_TIP"), tipo);
+    drop.execute();
+    if (!storedBase(transacao, tipo, nullptr)) {
+        if (!criaQuandoFalta)
+            return -1;
+        insertBase(transacao, tipo, real);
+        return real;
+    }
+    FbStatement update(transacao, QStringLiteral("UPDATE CONTROLEPAF SET CTP_CPT = :CTP_CPT where CTP_TIP = :CTP_TIP "));
+    update.setParam(QStringLiteral("CTP_CPT"), scrambled(real));
+    update.setParam(QStringLiteral("CTP_TIP"), tipo);
+    update.execute();
+    return real;
+}
+
 int ConsolidaControlePAF(FbDatabase &db)
 {
     try {

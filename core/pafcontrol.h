@@ -32,6 +32,11 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
 // yet folded. `existe` (optional) tells whether the code has its CONTROLEPAF row.
 int ValorControlePAF(FbTransaction &transacao, const QString &tipo, bool *existe = nullptr);
 
+// Sets the expected count of a code to the table's real count and drops its increments not yet
+// folded, inside the caller's transaction. A code without its CONTROLEPAF row gets one only with
+// `criaQuandoFalta`. Returns the count stored (-1 when the row is missing and was left so).
+int RestauraControlePAF(FbTransaction &transacao, const QString &tipo, bool criaQuandoFalta);
+
 // Folds the appended increments into CONTROLEPAF in a transaction of its own; rows
 // that other tills append meanwhile stay for a later fold. Returns the number of
 // increments folded; a failure (another till folding at the same moment) is logged,

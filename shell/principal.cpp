@@ -1,5 +1,6 @@
 #include "principal.h"
 
+#include <fiscal/dm_integridadepaf.h>
 #include <fiscal/movestoquediario.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
@@ -179,6 +180,11 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
     rodape->addWidget(LblMD5TXT);
     rodape->addWidget(LblStatusNota);
     rodape->addStretch();
+    BtnRestaura = new QPushButton(QStringLiteral("Restaura"), pnlBarra);
+    BtnRestaura->setObjectName(QStringLiteral("BtnRestaura"));
+    BtnRestaura->hide();
+    rodape->addWidget(BtnRestaura);
+    connect(BtnRestaura, &QPushButton::clicked, this, &TFrmPrincipalPAF::BtnRestauraClick);
     fundo->addWidget(pnlBarra);
     PnlFundo->lower();
 
@@ -741,6 +747,21 @@ void TFrmPrincipalPAF::MenCancelaCupomNaoFiscalClick()
         }
     }
     LblStatusCupom->setText(VerificaEstadoECF());
+}
+
+void TFrmPrincipalPAF::BtnRestauraClick()
+{
+    if (!FrmDM || !FrmDM->Conectado())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        PafIntegridade(FrmDM->writeTransaction()).Restaura();
+    } catch (const std::exception &) {
+        QApplication::restoreOverrideCursor();
+        Messages::caughtError();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmPrincipalPAF::MenLXClick()

@@ -21,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QMdiArea;
 class QMenu;
+class QPushButton;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -131,6 +132,7 @@ private slots:
     void MenCancelaCupomClick();
     void MenCancelaCupomNaoFiscalClick();
     void MenLXClick();
+    void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();
 
@@ -179,6 +181,8 @@ private:
     QLabel *LblBlocoX = nullptr;
     QLabel *LblMD5TXT = nullptr;
     QLabel *LblStatusNota = nullptr;
+    // Maintenance: renews every PAF digest and control count; hidden from the operator.
+    QPushButton *BtnRestaura = nullptr;
     QLabel *LblSerie = nullptr;
     QLineEdit *EdtBuscaMenu = nullptr;
     QFrame *PnlMenu = nullptr;
