@@ -3,7 +3,6 @@
 #include "movestoquediario_rules.h"
 
 #include <core/fbdatabase.h>
-#include <core/messages.h>
 #include <core/screenhelpers.h>
 
 #include <QtCore/QTimer>
@@ -46,7 +45,11 @@ TFrmMovEstoqueDiario::TFrmMovEstoqueDiario(QWidget *aOwner, const QDateTime &dat
 bool TFrmMovEstoqueDiario::Executa(QWidget *aOwner, const QDateTime &dataHoraECF, FbTransaction &transacao)
 {
     TFrmMovEstoqueDiario dlg(aOwner, dataHoraECF, transacao);
-    return dlg.exec() == QDialog::Accepted;
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    // Inside the caller's work a failed snapshot has rolled that work back: its step must fail too.
+    if (dlg.m_falha)
+        std::rethrow_exception(dlg.m_falha);
+    return ok;
 }
 
 void TFrmMovEstoqueDiario::FormShow()
@@ -60,9 +63,9 @@ void TFrmMovEstoqueDiario::Timer1Timer()
     Timer1->stop();
     try {
         MontaEstoque(m_dataHoraECF);
-    } catch (const std::exception &) {
+    } catch (...) {
         BloqueiaEntradaUsuario(false);
-        Messages::caughtError();
+        m_falha = std::current_exception();
         reject();
         return;
     }

@@ -145,6 +145,20 @@ private slots:
         QCOMPARE(passos, (QList<QPair<int, int>>{{0, 0}}));
     }
 
+    // A snapshot that fails inside the caller's work takes that work down and says so.
+    void failureInsideOpenWorkReachesTheCaller()
+    {
+        sql(QStringLiteral("create exception E_PRODUTO_TRAVADO 'produto travado'"));
+        sql(QStringLiteral("create trigger TR_TESTE_TRAVA for PRODUTO active before update position 9 as "
+                           "begin if (new.PRO_COD = 3) then exception E_PRODUTO_TRAVADO; end"));
+        m_tr->start();
+        FbStatement(*m_tr, QStringLiteral("update PRODUTO set PRO_NOM = 'CALCA' where PRO_COD = 4")).execute();
+        QVERIFY_THROWS_EXCEPTION(std::exception, TFrmMovEstoqueDiario::Executa(nullptr, DiaEcf, *m_tr));
+        QVERIFY(!m_tr->isActive());
+        QCOMPARE(linha(4)[6].toString(), QStringLiteral("MEIA"));
+        QCOMPARE(linha(1)[0].toDateTime(), DiaAnterior);
+    }
+
     void dialogOncePerPrinterDay()
     {
         QCOMPARE(aberturasNoDia(DiaEcf), 1);
