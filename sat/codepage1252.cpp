@@ -30,8 +30,11 @@ QByteArray encode(const QString &texto)
 {
     QByteArray bytes;
     bytes.reserve(texto.size());
-    for (QChar c : texto) {
-        const int b = cp1252Byte(c.unicode());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        // A character beyond the first plane is one "?", not one for each half.
+        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
+            ++i;
+        const int b = cp1252Byte(texto.at(i).unicode());
         bytes.append(b < 0 ? '?' : char(b));
     }
     return bytes;
@@ -53,12 +56,7 @@ QString decode(const QByteArray &bytes)
 
 QString narrow(const QString &texto)
 {
-    QString resultado = texto;
-    for (QChar &c : resultado) {
-        if (cp1252Byte(c.unicode()) < 0)
-            c = QLatin1Char('?');
-    }
-    return resultado;
+    return decode(encode(texto));
 }
 
 } // namespace CodePage1252

@@ -243,6 +243,7 @@ private slots:
         QTest::newRow("dois espaços viram um") << "a  b" << true << "" << "a b";
         QTest::newRow("muitos espaços viram um") << "a      b" << true << "" << "a b";
         QTest::newRow("símbolo fora da página de código") << "ok ✓" << false << "" << "ok ?";
+        QTest::newRow("emoji vira uma interrogação") << "ok 😀!" << false << "" << "ok ?!";
         QTest::newRow("euro vira espaço sem acentos") << "5 € x" << true << "" << "5 x";
         QTest::newRow("tabulação vira espaço") << "a\tb" << true << "" << "a b";
         QTest::newRow("letras especiais") << "ÆØßÞ ñÿ÷" << true << "" << "A0Bb ny/";
