@@ -14,7 +14,7 @@
 
 namespace {
 
-QVariant dinheiro(const QVariant &v) { return QVariant::fromValue(Currency::fromVariant(v)); }
+QVariant valorRestauro(const QVariant &v) { return QVariant::fromValue(Currency::fromVariant(v)); }
 
 // One register table of the restore: the columns read, the digest over them, and the row's key
 // (the last `chaves` columns read, in the update's order).
@@ -38,13 +38,13 @@ QList<TabelaRestauro> tabelas()
                         "R02_NFE, R02_CRO, R02_CRZ from RELATORIOR02"),
          QStringLiteral("update RELATORIOR02 set R02_MD5 = ? where R02_NFE = ? and R02_CRO = ? and R02_CRZ = ?"), 3,
          [=](const L &v) {
-             return PafDigest::md5({v[0], i(v[1]), i(v[2]), i(v[3]), v[4], v[5], v[6], dinheiro(v[7])});
+             return PafDigest::md5({v[0], i(v[1]), i(v[2]), i(v[3]), v[4], v[5], v[6], valorRestauro(v[7])});
          }},
         {QStringLiteral("select R03_NFE, R03_CRZ, R03_CTP, R03_VAT, R03_NFE, R03_CRO, R03_CRZ, R03_CTP "
                         "from RELATORIOR03"),
          QStringLiteral("update RELATORIOR03 set R03_MD5 = ? where R03_NFE = ? and R03_CRO = ? and R03_CRZ = ? "
                         "and R03_CTP = ?"), 4,
-         [=](const L &v) { return PafDigest::md5({v[0], i(v[1]), v[2], dinheiro(v[3])}); }},
+         [=](const L &v) { return PafDigest::md5({v[0], i(v[1]), v[2], valorRestauro(v[3])}); }},
         {QStringLiteral("select R04_NFE, R04_CRO, R04_COO, R04_CDE, R04_VTL, R04_IDC, R04_NFE, R04_CRO, R04_COO "
                         "from RELATORIOR04"),
          QStringLiteral("update RELATORIOR04 set R04_MD5 = ? where R04_NFE = ? and R04_CRO = ? and R04_COO = ?"), 3,
@@ -70,7 +70,7 @@ QList<TabelaRestauro> tabelas()
          [=](const L &v) { return PafDigest::md5({v[0], i(v[1]), i(v[2]), i(v[3]), i(v[4])}); }},
         {QStringLiteral("select A02_DTE, A02_FPA, A02_TIP, A02_VLR, A02_COD from RELATORIOA02"),
          QStringLiteral("update RELATORIOA02 set A02_MD5 = ? where A02_COD = ?"), 1,
-         [=](const L &v) { return PafDigest::md5({v[0], i(v[1]), i(v[2]), dinheiro(v[3])}); }},
+         [=](const L &v) { return PafDigest::md5({v[0], i(v[1]), i(v[2]), valorRestauro(v[3])}); }},
         {QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_DEM, "
                         "PRO_COD from PRODUTO"),
          QStringLiteral("update PRODUTO set PRO_QEM = PRO_QTD, PRO_MD5 = ? where PRO_COD = ?"), 1,
@@ -129,7 +129,7 @@ bool PafIntegridade::GeraInterrogacaoA2(const QDate &mDTE, int mTipo, const QStr
     st.setParam(1, mTipo);
     st.execute();
     while (st.next()) {
-        const QString md5 = PafDigest::md5({st.value(0), st.value(1).toInt(), st.value(2).toInt(), dinheiro(st.value(3))});
+        const QString md5 = PafDigest::md5({st.value(0), st.value(1).toInt(), st.value(2).toInt(), valorRestauro(st.value(3))});
         if (md5 != st.value(4).toString().trimmed())
             return false;
     }
