@@ -102,7 +102,7 @@ private slots:
         tela.BtnGrava->click();
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
-        QCOMPARE(m_f.scalar(QStringLiteral("select PRO_NOM || '|' || PRO_VLR || '|' || PRO_BST || '|' || PRO_UND || '|' || "
+        QCOMPARE(m_f.scalar(QStringLiteral("select PRO_NOM || '|' || PRO_VLR || '|' || cast(PRO_BST as numeric(15,2)) || '|' || PRO_UND || '|' || "
                                            "PRO_TRI || '|' || PRO_ICM from PRODUTO where PRO_CCP = '000042'"))
                      .toString(),
                  QStringLiteral("CAMISA POLO|1234.56|99.90|UND|T|18.00"));
