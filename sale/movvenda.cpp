@@ -19,6 +19,7 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/check.h>
 #include <core/dm_rules.h>
+#include <fiscal/registrocaixa.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <framework/principaldavenda.h>
 #include <platform/ecf/pdvecf.h>
@@ -114,7 +115,9 @@ public:
     bool ValidaCaixaMovimento(bool verificaData, const QDate &data) override
     {
         const UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
-        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u)
+        // The check writes the day's R01 like every other till check.
+        RegistroCaixaPaf registro(*FrmDM);
+        return DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u, registro)
             .ValidaCaixaMovimento(FrmDM->CDSCaixa(), verificaData, data);
     }
     bool AutorizaVenda(const QString &titulo, const QString &tipo) override
