@@ -14,6 +14,7 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <registrations/ferncm.h>
+#include <registrations/tributacao.h>
 
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
@@ -624,6 +625,18 @@ TFrmCadCodigoFiscal::Def defIpi()
     return d;
 }
 
+TFrmCadCodigoFiscal::Def defEstado()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadEstado");
+    d.caption = QStringLiteral("Estados");
+    d.tabela = QStringLiteral("ESTADO");
+    d.codigo = QStringLiteral("EST_SIG");
+    d.descricao = QStringLiteral("EST_NOM");
+    d.somenteLeitura = true;
+    return d;
+}
+
 } // namespace
 
 TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def)
@@ -761,6 +774,15 @@ TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, co
 }
 QString TFrmCadEnquadramentoIPI::SQLLista() const { return FiscalCodesRules::SQLEnquadramentoIpi(Parametro); }
 
+TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defEstado())
+{
+    CriaTela();
+}
+TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, bool modal) : TFrmCadCodigoFiscal(aOwner, modal, QString(), defEstado())
+{
+    CriaTela();
+}
+
 void RegistraTelasFiscais()
 {
 #define PDV_REGISTRA_FISCAL(T)                                                                                     \
@@ -770,6 +792,8 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadModFiscal);
     PDV_REGISTRA_FISCAL(TFrmCadNaturezaOperacao);
     PDV_REGISTRA_FISCAL(TFrmCadEnquadramentoIPI);
+    PDV_REGISTRA_FISCAL(TFrmCadEstado);
+    PDV_REGISTRA_FISCAL(TFrmCadTributacao);
 #undef PDV_REGISTRA_FISCAL
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });

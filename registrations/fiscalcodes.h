@@ -206,4 +206,12 @@ protected:
     QString SQLLista() const override;
 };
 
+// TFrmCadEstado ("Estados"): the states to pick from, read-only until the state registration exists.
+class TFrmCadEstado : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadEstado(QWidget *aOwner, TParametro *parametro);
+    explicit TFrmCadEstado(QWidget *aOwner, bool modal = true);
+};
+
 void RegistraTelasFiscais();

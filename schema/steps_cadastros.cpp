@@ -356,6 +356,22 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE NCM ADD NCM_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"));
     b.run(QStringLiteral("UPDATE NCM SET NCM_SIT = 'A' WHERE NCM_SIT IS NULL"));
     b.guarded(QStringLiteral("ALTER TABLE CEST ADD CES_DES VARCHAR(512) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+
+    // The tax table's state rows: the entry line and the ST unit values, and the rows go with
+    // their tax table.
+    b.step(QStringLiteral("2501361"));
+    for (const char *coluna : {"TRU_SVS NUMERIC(15,2) DEFAULT 0", "TRU_NVS NUMERIC(15,2) DEFAULT 0",
+                               "TRU_EST VARCHAR(3) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "TRU_EAL NUMERIC(6,2) DEFAULT 0", "TRU_ERE NUMERIC(6,2) DEFAULT 0",
+                               "TRU_EAD NUMERIC(8,4) DEFAULT 0",
+                               "TRU_MEN CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '6' COLLATE PT_PT",
+                               "TRU_EAS NUMERIC(6,2) DEFAULT 0", "TRU_EMV NUMERIC(6,2) DEFAULT 0",
+                               "TRU_EVS NUMERIC(15,2) DEFAULT 0", "TRU_ETF INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE TRIBUTACAOUF ADD ") + QLatin1String(coluna));
+    b.guarded(QStringLiteral("ALTER TABLE TRIBUTACAOUF ADD CONSTRAINT FK_TRU_TRI FOREIGN KEY (TRU_TRI) "
+                             "REFERENCES TRIBUTACAO (TPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
+    b.guarded(QStringLiteral("ALTER TABLE TRIBUTACAOBENEFICIO ADD CONSTRAINT FK_TBF_TRI FOREIGN KEY (TBF_TRI) "
+                             "REFERENCES TRIBUTACAO (TPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1316,6 +1316,7 @@ const QList<StepRow> &rows()
         {"2501356", RecordForm::C, 0, nullptr, {}},
         {"2501357", RecordForm::C, 0, nullptr, {}},
         {"2501360", RecordForm::C, 0, nullptr, {}},
+        {"2501361", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -1,0 +1,205 @@
+#include <registrations/tributacao_rules.h>
+
+#include <core/calculations.h>
+#include <core/lookupsql.h>
+#include <core/sqlquery.h>
+
+namespace {
+
+bool em(const QString &c, std::initializer_list<const char *> lista)
+{
+    for (const char *x : lista)
+        if (c == QLatin1String(x))
+            return true;
+    return false;
+}
+
+const Currency cem = Currency::fromDouble(100);
+
+QString letra(LinhaTributacao l)
+{
+    switch (l) {
+    case LinhaTributacao::Saida: return QStringLiteral("S");
+    case LinhaTributacao::NaoContribuinte: return QStringLiteral("N");
+    case LinhaTributacao::Entrada: break;
+    }
+    return QStringLiteral("E");
+}
+
+Recusa recusa(const char *texto, LinhaTributacao l, const char *campo)
+{
+    return RecusaCadastro(QString::fromUtf8(texto), false, letra(l) + QLatin1Char(':') + QLatin1String(campo));
+}
+
+const char *const kAliquota = "Para situação tributária informada obrigatório informar a alíquota do ICMS!";
+const char *const kZero = "Para situação tributária informada a alíquota do ICMS deve ser 0 (zero)!";
+const char *const kCem = "Para situação tributária informada a redução da base deve ser 100%!";
+const char *const kModalidade = "Para situação tributária informada favor definir a modalidade!";
+
+} // namespace
+
+QString TributacaoRules::RegimeDaOpcao(const QString &dofOsf, bool achado)
+{
+    const QString o = dofOsf.trimmed().toUpper();
+    return achado && (o == QLatin1String("N") || o == QLatin1String("S")) ? QStringLiteral("3") : QStringLiteral("1");
+}
+
+QString TributacaoRules::Regime(FbDatabase &conexao, const QString &cnpjFilial)
+{
+    TSQLQuery q(conexao);
+    const bool achado = !cnpjFilial.trimmed().isEmpty()
+        && locateSqlBound(QStringLiteral("DOCUMENTOFISCAL"), q, {QStringLiteral("DOF_INF"), QStringLiteral("DOF_SIT")},
+                          {cnpjFilial.trimmed(), QStringLiteral("A")});
+    const QString osf = achado ? q.FieldByName(QStringLiteral("DOF_OSF"))->AsString() : QString();
+    return RegimeDaOpcao(osf, achado);
+}
+
+QStringList TributacaoRules::CodigosNovaLinha(const QString &regime)
+{
+    if (regime == QLatin1String("3"))
+        return {QStringLiteral("00"), QStringLiteral("00"), QStringLiteral("00")};
+    return {QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("400")};
+}
+
+Currency TributacaoRules::AliquotaNovaLinha(FbDatabase &conexao, const QString &ufLoja, const QString &ufDestino)
+{
+    return GetAliquotaICMS(ufLoja, ufDestino, QString(), QString(), QString(), aliquotaEstadoDoBanco(conexao));
+}
+
+Recusa TributacaoRules::ValidaEstadoNovo(const QStringList &estadosDoRegime, const QString &uf)
+{
+    for (const QString &e : estadosDoRegime)
+        if (e.trimmed().compare(uf.trimmed(), Qt::CaseInsensitive) == 0)
+            return RecusaCadastro(QString::fromUtf8("Estado já cadastrado, Favor Verificar!"));
+    return std::nullopt;
+}
+
+void TributacaoRules::AplicaRegraCST(LinhaIcms &l, HabilitacaoLinha &h, bool emEdicao)
+{
+    const QString c = l.cst.trimmed();
+    if (c.isEmpty())
+        return;
+    if (em(c, {"00", "20", "40", "41", "50", "51"})) {
+        h.modalidade = h.aliquotaSt = h.mva = h.valorSt = false;
+        l.aliquotaSt = l.mva = l.valorSt = Currency();
+    }
+    h.diferimento = em(c, {"51", "90"});
+    if (!h.diferimento)
+        l.diferimento = Currency();
+    if (em(c, {"10", "30", "70", "90"}))
+        h.modalidade = h.aliquotaSt = h.mva = h.valorSt = true;
+    if (c == QLatin1String("60")) {
+        h.modalidade = h.aliquotaSt = h.mva = false;
+        h.valorSt = true;
+        l.aliquotaSt = l.mva = Currency();
+        if (emEdicao)
+            l.aliquota = Currency(), l.reducao = cem;
+    }
+    if (emEdicao && em(c, {"00", "10", "70"}))
+        l.reducao = Currency();
+    if (emEdicao && em(c, {"30", "40", "41", "50"})) {
+        if (c != QLatin1String("30"))
+            l.aliquota = Currency();
+        l.reducao = cem;
+    }
+    if (emEdicao && !h.modalidade)
+        l.modalidade = QStringLiteral("6");
+}
+
+void TributacaoRules::AplicaRegraCSOSN(LinhaIcms &l, HabilitacaoLinha &h, bool emEdicao)
+{
+    const QString c = l.cst.trimmed();
+    if (c.isEmpty())
+        return;
+    h.diferimento = false;
+    if (em(c, {"101", "102", "103", "300", "400"})) {
+        h.modalidade = h.aliquotaSt = h.mva = h.valorSt = h.aliquota = h.reducao = false;
+        l.aliquotaSt = l.mva = l.valorSt = l.aliquota = l.reducao = Currency();
+    }
+    if (em(c, {"201", "202", "203", "900"}))
+        h.modalidade = h.aliquotaSt = h.mva = h.valorSt = h.aliquota = h.reducao = true;
+    if (c == QLatin1String("500")) {
+        h.modalidade = h.aliquotaSt = h.mva = false;
+        l.aliquotaSt = l.mva = Currency();
+        h.valorSt = h.aliquota = h.reducao = true;
+    }
+    if (emEdicao && !h.modalidade)
+        l.modalidade = QStringLiteral("6");
+}
+
+HabilitacaoLinha TributacaoRules::HabilitacaoNaoContribuinte(const QString &regime, const QString &cst, bool estadoDaLoja)
+{
+    HabilitacaoLinha h;
+    const QString c = cst.trimmed();
+    const bool normal = regime == QLatin1String("3");
+    h.aliquota = h.reducao = normal ? estadoDaLoja : h.aliquota;
+    h.diferimento = normal && estadoDaLoja && em(c, {"51", "90"});
+    if (c.isEmpty())
+        return h;
+    if (normal) {
+        h.modalidade = h.aliquotaSt = estadoDaLoja && em(c, {"10", "30", "70", "90"});
+        h.mva = h.valorSt = estadoDaLoja && em(c, {"10", "30", "60", "70", "90"});
+    } else {
+        h.modalidade = h.aliquotaSt = estadoDaLoja && em(c, {"201", "202", "203", "900"});
+        h.mva = h.valorSt = estadoDaLoja && em(c, {"201", "202", "203", "500", "900"});
+        h.aliquota = h.reducao = estadoDaLoja && !em(c, {"101", "102", "103", "300", "400"});
+    }
+    return h;
+}
+
+Recusa TributacaoRules::ValidaLinhaNormal(const LinhaIcms &s, const LinhaIcms &n, const LinhaIcms &e, bool estadoDaLoja)
+{
+    using L = LinhaTributacao;
+    const QString cs = s.cst.trimmed(), cn = n.cst.trimmed(), ce = e.cst.trimmed();
+    if (em(cs, {"00", "10", "70"}) && s.aliquota.isZero())
+        return recusa(kAliquota, L::Saida, "aliquota");
+    if (cs == QLatin1String("51") && s.diferimento.isZero())
+        return recusa("Para situação tributária informada obrigatório informar a alíquota diferencial de ICMS!", L::Saida,
+                      "diferimento");
+    if (em(cs, {"00", "10"}) && s.reducao > Currency())
+        return recusa("Para situação tributária informada a redução da base deve ser 0%!!", L::Saida, "reducao");
+    if (em(cs, {"40", "41", "50", "60"}) && s.aliquota > Currency())
+        return recusa(kZero, L::Saida, "aliquota");
+    if (em(cs, {"30", "40", "41", "50", "60"}) && !(s.reducao == cem))
+        return recusa(kCem, L::Saida, "reducao");
+    if (estadoDaLoja) {
+        if (em(cn, {"00", "10", "70"}) && n.aliquota.isZero())
+            return recusa(kAliquota, L::NaoContribuinte, "aliquota");
+        if (em(cn, {"00", "10"}) && n.reducao > Currency())
+            return recusa("Para situação tributária informada a redução da base deve ser 0%!", L::NaoContribuinte, "reducao");
+        if (em(cn, {"30", "40", "41", "50", "60"}) && n.aliquota > Currency())
+            return recusa(kZero, L::NaoContribuinte, "aliquota");
+        if (em(cn, {"30", "40", "41", "50", "60"}) && !(n.reducao == cem))
+            return recusa(kCem, L::NaoContribuinte, "reducao");
+    }
+    if (em(ce, {"00", "10", "70"}) && e.aliquota.isZero())
+        return recusa(kAliquota, L::Entrada, "aliquota");
+    if (em(ce, {"00", "10"}) && e.reducao > Currency())
+        return recusa("Para situação tributária informada a redução da base deve ser 0%!", L::Entrada, "reducao");
+    if (em(ce, {"30", "40", "41", "50"}) && e.aliquota > Currency())
+        return recusa(kZero, L::Entrada, "aliquota");
+    if (em(ce, {"30", "40", "41", "50"}) && !(e.reducao == cem))
+        return recusa(kCem, L::Entrada, "reducao");
+    if (em(cs, {"10", "30", "70"}) && s.modalidade.trimmed() == QLatin1String("6"))
+        return recusa(kModalidade, L::Saida, "modalidade");
+    // Another state's non-contributor line is disabled: its modality cannot be set there.
+    if (estadoDaLoja && em(cn, {"10", "30", "70"}) && n.modalidade.trimmed() == QLatin1String("6"))
+        return recusa(kModalidade, L::NaoContribuinte, "modalidade");
+    if (em(ce, {"10", "30", "70"}) && e.modalidade.trimmed() == QLatin1String("6"))
+        return recusa(kModalidade, L::Entrada, "modalidade");
+    return std::nullopt;
+}
+
+Recusa TributacaoRules::ValidaLinhaSimples(const LinhaIcms &s, const LinhaIcms &n, const LinhaIcms &e, bool estadoDaLoja)
+{
+    using L = LinhaTributacao;
+    const std::pair<const LinhaIcms *, L> linhas[] = {{&s, L::Saida}, {&n, L::NaoContribuinte}, {&e, L::Entrada}};
+    for (const auto &[l, qual] : linhas) {
+        // The same as the normal regime: another state's non-contributor modality is closed.
+        if (qual == L::NaoContribuinte && !estadoDaLoja)
+            continue;
+        if (em(l->cst.trimmed(), {"201", "202", "203", "900"}) && l->modalidade.trimmed() == QLatin1String("6"))
+            return recusa(kModalidade, qual, "modalidade");
+    }
+    return std::nullopt;
+}
