@@ -156,6 +156,18 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         return r;
     if (Result<> r = crediario(true); !r)
         return r;
+    // 7. The loyalty card typed must be the customer's own.
+    if (prop("PRS_UCF") == QLatin1String("S") && cab.FieldByName(QStringLiteral("MOV_CTF"))->AsInteger() > 0) {
+        FbStatement st(tr, QStringLiteral("select CLI_NCF from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, tpc);
+        st.setParam(1, inc);
+        st.execute();
+        const int cartao = st.next() ? st.value(0).toInt() : 0;
+        if (cartao == 0)
+            return recusa(QStringLiteral("Cliente não possui cartão, favor verificar!"), QString());
+        if (cartao != cab.FieldByName(QStringLiteral("MOV_CTF"))->AsInteger())
+            return recusa(QStringLiteral("Cartão informado não pertence ao cliente, favor verificar!"), QString());
+    }
     // 8. No discount above the items that take one.
     if (m_pagto.BaseRestrita() && moeda("MOV_DES") > m_pagto.BaseProduto())
         return recusa(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
@@ -258,6 +270,11 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     // 35-38. Discount limits.
     if (Result<> r = descontos(); !r)
         return r;
+    // 39. An employee's payroll purchase within the annual and the credit limit.
+    if (forma == QLatin1String("6")) {
+        if (Result<> r = limitesFuncionario(); !r)
+            return r;
+    }
     // 40. No instalment of nothing.
     for (parcelas.First(); !parcelas.Eof(); parcelas.Next()) {
         if (parcelas.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().isZero()) {
@@ -274,6 +291,8 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     // 42. Cheque data.
     if (Result<> r = cheques(); !r)
         return r;
+    // 43. The buyer's fiscal data, for the coupon's taxes.
+    dadosFiscais();
     // 44. Totals; a payroll sale is settled by the payroll itself.
     if (forma != QLatin1String("6"))
         return totais();
@@ -401,6 +420,59 @@ Result<> TMovVendaPagtoConfirmaRules::descontos()
             return recusa(r.message(), foco);
     }
     return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::limitesFuncionario()
+{
+    TValidaVendaRules valida(m_dm, m_servicos, m_venda.mOcorrenciaSenha);
+    const QString foco = QStringLiteral("DBEColaborador");
+    // The credit limit is asked only when the annual purchases are within theirs.
+    for (const TLimiteFuncionario limite : {TLimiteFuncionario::CompraAnual, TLimiteFuncionario::Credito}) {
+        const TRetornoSaldoFuncionario r =
+            valida.Excedido(limite, m_venda.CDSParcelas(), texto("MOV_TPC"), texto("MOV_INC"), moeda("TOTALPAGAR"));
+        if (!r.Bloqueado)
+            continue;
+        if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ULCF"), tpVendaPagto, r.Mensagem, m_venda.GetResumoVenda(),
+                                         &m_venda.mOcorrenciaSenha))
+            return recusa(r.Mensagem, foco);
+        const QString modo = prop("PRS_ULCF");
+        if (modo == QLatin1String("S"))
+            return recusa(r.Mensagem, foco);
+        // Only a password actually accepted is a manager's release.
+        if (modo == QLatin1String("L")) {
+            if (!m_servicos.pedeSenhaGerente(r.Mensagem))
+                return recusa(QString(), foco);
+            AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                               limite == TLimiteFuncionario::CompraAnual
+                                   ? r.Mensagem + QStringLiteral(" liberada com senha gerente.")
+                                   : r.Mensagem,
+                               tuGerente, tpVendaPagto, 0);
+        }
+        return {};
+    }
+    return {};
+}
+
+void TMovVendaPagtoConfirmaRules::dadosFiscais()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    cab.FieldByName(QStringLiteral("CONTRIBUINTE"))->SetAsString(QStringLiteral("N"));
+    cab.FieldByName(QStringLiteral("ESTADO"))->SetAsString(QString());
+    cab.FieldByName(QStringLiteral("ALIQUOTAICMS"))->SetAsCurrency(Currency());
+    if (texto("MOV_FPA") == QLatin1String("6") || texto("MOV_INC").isEmpty())
+        return;
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CLI_ICM, CLI_INE, MUN_EST from CLIENTE "
+                                  "left outer join MUNICIPIO on MUN_COD = CLI_MUN where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, texto("MOV_TPC"));
+    st.setParam(1, texto("MOV_INC"));
+    st.execute();
+    if (!st.next())
+        return;
+    cab.FieldByName(QStringLiteral("CONTRIBUINTE"))
+        ->SetAsString(st.value(0).toString().trimmed() == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"));
+    cab.FieldByName(QStringLiteral("INSCRICAO"))->SetAsString(st.value(1).toString().trimmed());
+    cab.FieldByName(QStringLiteral("ESTADO"))->SetAsString(st.value(2).toString().trimmed());
 }
 
 Result<> TMovVendaPagtoConfirmaRules::cheques()

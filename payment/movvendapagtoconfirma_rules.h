@@ -95,6 +95,10 @@ private:
     // Open (atraso false) or overdue store credit of the customer, by PRS_BCR / PRS_BREA.
     Result<> crediario(bool atraso);
     Result<> descontos();
+    // Payroll: the employee's annual purchase limit, then the credit limit, by PRS_ULCF.
+    Result<> limitesFuncionario();
+    // The customer's contributor flag, state registration and state; none on payroll.
+    void dadosFiscais();
     Result<> cheques();
     Result<> totais();
     void renumera(const std::function<bool(int forma)> &conta);

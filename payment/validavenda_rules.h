@@ -1,6 +1,6 @@
 // The small rules a sale's payment asks before it is finished, shared by the counter sale and the
-// fiscal-note sale: the discount tiers of a payment condition and the release of a discount above
-// the employees' maximum.
+// fiscal-note sale: the discount tiers of a payment condition, the release of a discount above
+// the employees' maximum and the employees' purchase limits.
 #pragma once
 
 #include <core/currency.h>
@@ -9,6 +9,7 @@
 #include <QtCore/QString>
 
 class ServicosVenda;
+class TClientDataSet;
 class TFrmDM;
 class TListaOcorrencia;
 
@@ -19,6 +20,15 @@ struct TDadosVenda {
     Currency PercDesconto;
     int Condicao = 0;   // MOV_CDP
     int Forma = 0;      // MOV_FLJ
+};
+
+// The employee limit asked: the credit limit or the annual purchase limit.
+enum class TLimiteFuncionario { Credito, CompraAnual };
+
+// What the employee limit answered: over it (Bloqueado) with the system's text.
+struct TRetornoSaldoFuncionario {
+    bool Bloqueado = false;
+    QString Mensagem;
 };
 
 // TValidaVendaRules: made for one payment over the data module, the program's gate and operator
@@ -40,6 +50,13 @@ public:
     // "V" the operator's identification; "F" or "J" the gate; any other letter lets it pass. Only
     // an accepted password or operator is noted. Failure: refused (no text of its own).
     Result<> LiberaDescontoFuncionario(const QString &resumo);
+
+    // The employee of the customer's document over a limit, by the balance of the last load from
+    // the back office less what was used since (PRS_DUC / PRS_PUC of PROPRIEDADE): the annual
+    // limit (FUN_LIM, FUN_SLD) against `totalVenda`, the credit limit (FUN_LCA, FUN_SDL) against
+    // the payroll instalments. An employee without that limit, or no employee, is never blocked.
+    TRetornoSaldoFuncionario Excedido(TLimiteFuncionario limite, TClientDataSet &parcelas, const QString &tpc,
+                                      const QString &inc, const Currency &totalVenda) const;
 
 private:
     TFrmDM &m_dm;

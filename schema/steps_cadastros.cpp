@@ -341,6 +341,17 @@ END)"));
             CLD_PER NUMERIC(6,2) DEFAULT 0 NOT NULL,
             CONSTRAINT PK_CONDICAOPAGTOLIMITEDESC PRIMARY KEY (CLD_COD)))"));
     b.guarded(QStringLiteral("CREATE INDEX IDX_CLD_CDP ON CONDICAOPAGTOLIMITEDESC (CLD_CDP, CLD_FLJ, CLD_TIP)"));
+    // The payment's customer and employee checks: the customer's loyalty card, the employees'
+    // annual purchase and credit limits with their balances as of the last back-office load, and
+    // the letter that releases an employee over them.
+    b.step(QStringLiteral("2501346"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_NCF INTEGER DEFAULT 0"));
+    for (const char *c : {"FUN_LIM", "FUN_SLD", "FUN_LCA", "FUN_SDL"})
+        b.guarded(QStringLiteral("ALTER TABLE FUNCIONARIO ADD %1 NUMERIC(15,2) DEFAULT 0").arg(QLatin1String(c)));
+    describe(b, "FUNCIONARIO", {{"FUN_LIM", "LIMITE ANUAL PARA COMPRAS"}, {"FUN_SLD", "SALDO ANUAL PARA COMPRAS"},
+                                {"FUN_LCA", "LIMITE DE CREDITO"}, {"FUN_SDL", "SALDO DO LIMITE DE CREDITO"}});
+    b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD PRS_ULCF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
+                             "COLLATE PT_PT"));
     // The classification registrations: the situation of brands, articles and locations, so
     // one that products use is inactivated instead of deleted.
     b.step(QStringLiteral("2501360"));

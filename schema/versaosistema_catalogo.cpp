@@ -1311,6 +1311,7 @@ const QList<StepRow> &rows()
         {"2501343", RecordForm::C, 0, nullptr, {}},
         {"2501344", RecordForm::C, 0, nullptr, {}},
         {"2501345", RecordForm::C, 0, nullptr, {}},
+        {"2501346", RecordForm::C, 0, nullptr, {}},
         {"2501350", RecordForm::C, 0, nullptr, {}},
         {"2501355", RecordForm::C, 0, nullptr, {}},
         {"2501356", RecordForm::C, 0, nullptr, {}},

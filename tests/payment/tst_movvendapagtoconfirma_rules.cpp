@@ -91,7 +91,8 @@ private slots:
         };
         m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
                            QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
-                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV")};
+                           QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV"),
+                           QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_UCS", QStringLiteral("N"));
@@ -259,6 +260,165 @@ private slots:
         // Another condition has no tiers: any discount.
         dados.Condicao = 4;
         QVERIFY(valida.ValidaDesconto(dados));
+    }
+
+    // The loyalty card typed must be the one on the customer's registration.
+    void cartaoFidelidade_data()
+    {
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<int>("doCliente");
+        QTest::addColumn<int>("digitado");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("cliente sem cartão") << "S" << 0 << 77 << "Cliente não possui cartão, favor verificar!";
+        QTest::newRow("cartão de outro") << "S" << 55 << 77 << "Cartão informado não pertence ao cliente, favor verificar!";
+        QTest::newRow("cartão do cliente") << "S" << 77 << 77 << "";
+        QTest::newRow("sem cartão digitado") << "S" << 0 << 0 << "";
+        QTest::newRow("N não confere") << "N" << 55 << 77 << "";
+    }
+    void cartaoFidelidade()
+    {
+        QFETCH(QString, letra);
+        QFETCH(int, doCliente);
+        QFETCH(int, digitado);
+        QFETCH(QString, texto);
+        m_f.exec(QStringLiteral("update CLIENTE set CLI_NCF = ? where CLI_INF = ?"), {doCliente, kCpfConfirma});
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_UCF", letra);
+        cab().FieldByName(QStringLiteral("MOV_CTF"))->SetAsInteger(digitado);
+        cab().FieldByName(QStringLiteral("MOV_TTC"))->SetAsInteger(1);
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), texto.isEmpty());
+        if (!r)
+            QCOMPARE(m_confirma->Foco(), QString());
+    }
+
+    // A payroll sale within the employee's balances as of the last load: the annual purchases
+    // first, the credit next; over one, the gate, then the letter; only an accepted password is
+    // noted as the manager's release.
+    void limitesFuncionario_data()
+    {
+        QTest::addColumn<QString>("saldos"); // FUN_LIM, FUN_SLD, FUN_LCA, FUN_SDL
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<bool>("portao");
+        QTest::addColumn<bool>("passa");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QString anual = QStringLiteral("Venda para o funcionário MARIA sem saldo para compra anual, saldo atual "
+                                             "disponível é de R$ 50,00");
+        const QString credito = QStringLiteral("Venda para o funcionário MARIA sem limite de crédito, saldo atual "
+                                               "disponível é de R$ 70,00");
+        QTest::newRow("anual, S recusa") << "1000 50 0 0" << "S" << false << true << false << anual << QStringList();
+        QTest::newRow("anual, L com senha") << "1000 50 0 0" << "L" << true << true << true << ""
+                                            << QStringList{anual + QStringLiteral(" liberada com senha gerente.")};
+        QTest::newRow("anual, L sem senha") << "1000 50 0 0" << "L" << false << true << false << "" << QStringList();
+        QTest::newRow("anual, N segue sem liberação anotada") << "1000 50 0 0" << "N" << false << true << true << ""
+                                                               << QStringList();
+        QTest::newRow("anual, portão recusa") << "1000 50 0 0" << "N" << false << false << false << anual
+                                              << QStringList();
+        QTest::newRow("sem limite anual não bloqueia") << "0 0 0 0" << "S" << false << true << true << "" << QStringList();
+        QTest::newRow("crédito usado após a carga, L com senha") << "0 0 1000 150" << "L" << true << true << true << ""
+                                                                  << QStringList{credito};
+        QTest::newRow("crédito usado após a carga, S recusa") << "0 0 1000 150" << "S" << false << true << false
+                                                               << credito << QStringList();
+        QTest::newRow("crédito dentro do saldo") << "0 0 1000 200" << "S" << false << true << true << "" << QStringList();
+    }
+    void limitesFuncionario()
+    {
+        QFETCH(QString, saldos);
+        QFETCH(QString, letra);
+        QFETCH(bool, senha);
+        QFETCH(bool, portao);
+        QFETCH(bool, passa);
+        QFETCH(QString, texto);
+        QFETCH(QStringList, ocorrencias);
+        const QStringList v = saldos.split(QLatin1Char(' '));
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_TIP, FUN_INF, FUN_SIT, FUN_LIM, FUN_SLD, "
+                                "FUN_LCA, FUN_SDL) values (9, 'MARIA', 'CPF', ?, 'A', ?, ?, ?, ?)"),
+                 {kCpfConfirma, v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt()});
+        // The last load was yesterday's second period: a payroll debt after it is used, one
+        // before it is already in the balance.
+        const QDate carga = QDate::currentDate().addDays(-1);
+        m_f.exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_DTA) values ('PRS_DUC', ?) "
+                                "matching (PRP_COD)"),
+                 {carga});
+        m_f.exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_PUC', 2) "
+                                "matching (PRP_COD)"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_SLD, REC_TIP, REC_DTA, "
+                                "REC_PER) values (1, 'CPF', ?, 80, 80, 3, ?, 3)"),
+                 {kCpfConfirma, carga});
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_TPC, REC_INF, REC_VLR, REC_SLD, REC_TIP, REC_DTA, "
+                                "REC_PER) values (2, 'CPF', ?, 500, 500, 3, ?, 2)"),
+                 {kCpfConfirma, carga});
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_ULCF", letra);
+        cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("6"));
+        parcelas().First();
+        parcelas().Edit();
+        parcelas().FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(6);
+        parcelas().Post();
+        QStringList titulos;
+        m_servicos.senhaGerente = [&](const QString &t) {
+            titulos << t;
+            return senha;
+        };
+        QStringList chaves;
+        m_servicos.autoriza = [&](const QString &k, int, const QString &, const QString &, TListaOcorrencia *) {
+            chaves << k;
+            return portao;
+        };
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(r.message(), texto);
+        QCOMPARE(bool(r), passa);
+        QCOMPARE(textosOcorrencias(m_tela->Rules().mOcorrenciaSenha), ocorrencias);
+        const bool bloqueado = v[0] != QLatin1String("0") || v[3] == QLatin1String("150");
+        QCOMPARE(chaves, bloqueado ? QStringList{QStringLiteral("PRS_ULCF")} : QStringList());
+        if (letra == QLatin1String("L"))
+            QCOMPARE(titulos.size(), 1);
+    }
+
+    // The buyer's fiscal data from the customer's registration; a payroll sale has none.
+    void dadosFiscaisComprador_data()
+    {
+        QTest::addColumn<bool>("folha");
+        QTest::addColumn<QString>("contribuinte");
+        QTest::addColumn<QString>("inscricao");
+        QTest::addColumn<QString>("estado");
+        QTest::newRow("contribuinte") << false << "S" << "123456789" << "RS";
+        QTest::newRow("folha sem dados") << true << "N" << "" << "";
+    }
+    void dadosFiscaisComprador()
+    {
+        QFETCH(bool, folha);
+        QFETCH(QString, contribuinte);
+        QFETCH(QString, inscricao);
+        QFETCH(QString, estado);
+        m_f.exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (4314902, "
+                                "'PORTO ALEGRE', 'RS') matching (MUN_COD)"));
+        m_f.exec(QStringLiteral("update CLIENTE set CLI_ICM = 'S', CLI_INE = '123456789', CLI_MUN = 4314902 "
+                                "where CLI_INF = ?"),
+                 {kCpfConfirma});
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_TIP, FUN_INF, FUN_SIT) "
+                                "values (9, 'MARIA', 'CPF', ?, 'A')"),
+                 {kCpfConfirma});
+        abreVenda(QStringLiteral("100"));
+        cab().FieldByName(QStringLiteral("MOV_TTC"))->SetAsInteger(1);
+        if (folha)
+            cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(QStringLiteral("6"));
+        // Values of an earlier customer never stay.
+        cab().FieldByName(QStringLiteral("ESTADO"))->SetAsString(QStringLiteral("SP"));
+        cab().FieldByName(QStringLiteral("ALIQUOTAICMS"))->SetAsCurrency(Currency(18));
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QVERIFY2(r, qPrintable(r.message()));
+        QCOMPARE(cab().FieldByName(QStringLiteral("CONTRIBUINTE"))->AsString().trimmed(), contribuinte);
+        QCOMPARE(cab().FieldByName(QStringLiteral("ESTADO"))->AsString().trimmed(), estado);
+        QVERIFY(cab().FieldByName(QStringLiteral("ALIQUOTAICMS"))->AsCurrency().isZero());
+        if (!folha)
+            QCOMPARE(cab().FieldByName(QStringLiteral("INSCRICAO"))->AsString().trimmed(), inscricao);
     }
 
     // Two cheques of the same bank, agency, account and number, none stored yet, are one too
