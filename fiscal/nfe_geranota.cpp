@@ -27,8 +27,6 @@ int inteiro(const QVariant &valor)
     return ok ? n : 0;
 }
 
-Currency dinheiro(const QVariant &valor) { return Currency::fromVariant(valor); }
-
 // Every value of the first row of a statement, by column name.
 void guardaLinha(FbStatement &st, QVariantMap &destino)
 {
@@ -280,17 +278,17 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
     // Surcharge, discount and the price factor that spreads them into the prices.
     const Currency cem = Currency::fromDouble(100);
     const Currency parte = cem - PercDesconto;
-    m_acrescimo = (dinheiro(v("MOV_ACR")) * parte / cem).roundTo(2);
-    Currency baseDesconto = dinheiro(v("MOV_DES")) + dinheiro(v("MOV_DSP")) + dinheiro(v("MOV_DAD")) +
-                            dinheiro(v("MOV_CSB"));
+    m_acrescimo = (Currency::fromVariant(v("MOV_ACR")) * parte / cem).roundTo(2);
+    Currency baseDesconto = Currency::fromVariant(v("MOV_DES")) + Currency::fromVariant(v("MOV_DSP")) + Currency::fromVariant(v("MOV_DAD")) +
+                            Currency::fromVariant(v("MOV_CSB"));
     if (t("PRS_DTNF") == QLatin1String("D"))
-        baseDesconto += dinheiro(v("MOV_DEV"));
+        baseDesconto += Currency::fromVariant(v("MOV_DEV"));
     if (t("PRS_GCDN") == QLatin1String("S"))
-        baseDesconto += dinheiro(v("CREDITO_DEV"));
+        baseDesconto += Currency::fromVariant(v("CREDITO_DEV"));
     m_desconto = (baseDesconto * parte / cem).roundTo(2);
     m_fatorPreco = 1;
     if (t("PRS_DAN") == QLatin1String("1") && (m_acrescimo > Currency() || m_desconto > Currency())) {
-        const double base = (dinheiro(v("MOV_TOP")) * parte / cem).toDouble();
+        const double base = (Currency::fromVariant(v("MOV_TOP")) * parte / cem).toDouble();
         // A sale of no value has nothing to spread the amounts over: refused like a discount
         // that takes it all.
         m_fatorPreco = base > 0 ? 1 + (m_acrescimo - m_desconto).toDouble() / base : 0;
@@ -500,7 +498,7 @@ Result<int> TGeraNota::insereCabecalho(FbTransaction &transacao, bool notaExiste
 namespace {
 
 QString texto(const QVariantMap &m, const char *campo) { return m.value(QLatin1String(campo)).toString().trimmed(); }
-Currency valor(const QVariantMap &m, const char *campo) { return dinheiro(m.value(QLatin1String(campo))); }
+Currency valor(const QVariantMap &m, const char *campo) { return Currency::fromVariant(m.value(QLatin1String(campo))); }
 int numero(const QVariantMap &m, const char *campo) { return inteiro(m.value(QLatin1String(campo))); }
 QString dois(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -580,7 +578,7 @@ Result<int> TGeraNota::GeraNota(FbTransaction &transacao)
     const QList<QVariantMap> itens = consultaItens(transacao);
     primeiraPassada(itens, porTamanho);
     const Currency parte = Currency(100) - PercDesconto;
-    const Currency baseVenda = dinheiro(v("MOV_TOP")) * parte / Currency(100);
+    const Currency baseVenda = Currency::fromVariant(v("MOV_TOP")) * parte / Currency(100);
     if (RemConsignado && baseVenda > m_totalProdutos && baseVenda > Currency())
         m_desconto = ((m_desconto / baseVenda).roundTo(2) * m_totalProdutos).roundTo(2);
     if (m_qtdLinhas == 0)
@@ -778,7 +776,7 @@ void TGeraNota::tributaLinha(FbTransaction &transacao, const QVariantMap &item, 
         FbStatement st(transacao, QStringLiteral("select EST_ICM from ESTADO where EST_SIG = :UF"));
         st.setParam(QStringLiteral("UF"), uf);
         st.execute();
-        return st.next() ? dinheiro(st.value(0)) : Currency();
+        return st.next() ? Currency::fromVariant(st.value(0)) : Currency();
     };
     const auto aliquotaEntre = [&](const QString &cst, const QString &ie) {
         return GetAliquotaICMS(m_ufEmitente, m_ufDestino, cst, ie, QStringLiteral("S"), aliquotaEstado);
@@ -838,14 +836,14 @@ void TGeraNota::tributaLinha(FbTransaction &transacao, const QVariantMap &item, 
             const QString csosn = l.cst.mid(1, 3);
             if (!simples || csosn == QLatin1String("201") || csosn == QLatin1String("202") ||
                 csosn == QLatin1String("203") || csosn == QLatin1String("900")) {
-                l.aliquota = dinheiro(col("AL"));
-                l.reducao = dinheiro(col("RE"));
-                l.diferimento = dinheiro(col("AD"));
+                l.aliquota = Currency::fromVariant(col("AL"));
+                l.reducao = Currency::fromVariant(col("RE"));
+                l.diferimento = Currency::fromVariant(col("AD"));
                 l.modalidadeSt = contribuinte ? texto(item, "TRU_MSC") : texto(item, "TRU_MSN");
                 if (l.modalidadeSt.isEmpty())
                     l.modalidadeSt = QStringLiteral("6");
-                l.aliquotaSt = dinheiro(col("AS"));
-                l.margem = dinheiro(col("MV"));
+                l.aliquotaSt = Currency::fromVariant(col("AS"));
+                l.margem = Currency::fromVariant(col("MV"));
             }
         } else if (simples) {
             l.cst = origem + (tri == QLatin1String("S") && interno ? QStringLiteral("500")
@@ -892,8 +890,8 @@ void TGeraNota::tributaLinha(FbTransaction &transacao, const QVariantMap &item, 
             st.setParam(QStringLiteral("UF"), m_ufDestino);
             st.execute();
             if (st.next()) {
-                l.fcp = dinheiro(st.value(0));
-                l.aliquotaInterna = dinheiro(st.value(1));
+                l.fcp = Currency::fromVariant(st.value(0));
+                l.aliquotaInterna = Currency::fromVariant(st.value(1));
             }
             l.aliquotaInter = aliquotaEntre(origem + QStringLiteral("00"), QStringLiteral("999"));
             const int ano = Emissao.year();
