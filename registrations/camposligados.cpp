@@ -7,7 +7,7 @@
 
 namespace {
 
-bool gravavel(TClientDataSet *ds, bool entraEmEdicao)
+bool ligadoGravavel(TClientDataSet *ds, bool entraEmEdicao)
 {
     if (ds->State() == dsEdit || ds->State() == dsInsert)
         return true;
@@ -18,7 +18,7 @@ bool gravavel(TClientDataSet *ds, bool entraEmEdicao)
 }
 
 template <typename Caixa, typename Mostra>
-void acompanha(TClientDataSet *ds, Caixa *c, Mostra mostra)
+void ligadoAcompanha(TClientDataSet *ds, Caixa *c, Mostra mostra)
 {
     QObject::connect(ds, &TClientDataSet::stateChanged, c, mostra);
     QObject::connect(ds, &TClientDataSet::currentChanged, c, mostra);
@@ -36,7 +36,7 @@ QComboBox *ComboLigado(QWidget *pai, TClientDataSet *ds, const QString &nome, co
     c->setObjectName(nome);
     for (const auto &[valor, texto] : itens)
         c->addItem(texto, valor);
-    acompanha(ds, c, [c, ds, campo] {
+    ligadoAcompanha(ds, c, [c, ds, campo] {
         const TField *f = ds->Active() ? ds->FindField(campo) : nullptr;
         const bool ha = f && (ds->State() == dsInsert || !ds->IsEmpty());
         const QSignalBlocker b(c);
@@ -44,7 +44,7 @@ QComboBox *ComboLigado(QWidget *pai, TClientDataSet *ds, const QString &nome, co
     });
     QObject::connect(c, &QComboBox::activated, c, [c, ds, campo, entraEmEdicao](int i) {
         const QString valor = c->itemData(i).toString();
-        if (gravavel(ds, entraEmEdicao))
+        if (ligadoGravavel(ds, entraEmEdicao))
             ds->FieldByName(campo)->SetAsString(valor);
     });
     return c;
@@ -55,13 +55,13 @@ QCheckBox *CaixaLigada(QWidget *pai, TClientDataSet *ds, const QString &nome, co
 {
     auto *c = new QCheckBox(texto, pai);
     c->setObjectName(nome);
-    acompanha(ds, c, [c, ds, campo] {
+    ligadoAcompanha(ds, c, [c, ds, campo] {
         const TField *f = ds->Active() ? ds->FindField(campo) : nullptr;
         const QSignalBlocker b(c);
         c->setChecked(f && (ds->State() == dsInsert || !ds->IsEmpty()) && f->AsString().trimmed() == QLatin1String("S"));
     });
     QObject::connect(c, &QCheckBox::clicked, c, [c, ds, campo, entraEmEdicao](bool marcado) {
-        if (gravavel(ds, entraEmEdicao))
+        if (ligadoGravavel(ds, entraEmEdicao))
             ds->FieldByName(campo)->SetAsString(marcado ? QStringLiteral("S") : QStringLiteral("N"));
         else {
             const QSignalBlocker b(c);

@@ -13,6 +13,7 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <registrations/caddocfiscal.h>
 #include <registrations/ferncm.h>
 #include <registrations/tributacao.h>
 
@@ -848,6 +849,7 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadTributacao);
     PDV_REGISTRA_FISCAL(TFrmCadFilial);
     PDV_REGISTRA_FISCAL(TFrmCadMunicipio);
+    PDV_REGISTRA_FISCAL(TFrmCadDocFiscal);
 #undef PDV_REGISTRA_FISCAL
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });

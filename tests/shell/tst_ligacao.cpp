@@ -91,6 +91,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"CFOP", "MenCadCfop", "tela: FrmCadCfop"},
         {"informações fiscais", "MenCadInformacaoFiscal", "tela: FrmCadInformacaoFiscal"},
         {"filial", "menCadFilial", "tela: FrmCadFilial"},
+        {"documentos fiscais", "MenCadDocFiscal", "tela: FrmCadDocFiscal"},
         {"atualiza MAC no DAV", "MenFerAtualizaMACDAV", "", "suporte"},
         {"atualizações", "MenAtualizacoes", "confirmação: Necessário estar conectado na internet, deseja continuar?"},
         {"menu", "MenMenu", "tela: FrmFerMenu"},
