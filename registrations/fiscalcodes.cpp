@@ -14,6 +14,7 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <registrations/caddocfiscal.h>
+#include <registrations/cadoperacaocomercial.h>
 #include <registrations/ferncm.h>
 #include <registrations/tributacao.h>
 
@@ -850,6 +851,7 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadFilial);
     PDV_REGISTRA_FISCAL(TFrmCadMunicipio);
     PDV_REGISTRA_FISCAL(TFrmCadDocFiscal);
+    PDV_REGISTRA_FISCAL(TFrmCadOperacaoComercial);
 #undef PDV_REGISTRA_FISCAL
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });

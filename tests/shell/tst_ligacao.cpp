@@ -92,6 +92,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"informações fiscais", "MenCadInformacaoFiscal", "tela: FrmCadInformacaoFiscal"},
         {"filial", "menCadFilial", "tela: FrmCadFilial"},
         {"documentos fiscais", "MenCadDocFiscal", "tela: FrmCadDocFiscal"},
+        {"operações comerciais", "MenCadOperacaoComercial", "tela: FrmCadOperacaoComercial"},
         {"atualiza MAC no DAV", "MenFerAtualizaMACDAV", "", "suporte"},
         {"atualizações", "MenAtualizacoes", "confirmação: Necessário estar conectado na internet, deseja continuar?"},
         {"menu", "MenMenu", "tela: FrmFerMenu"},
