@@ -15,6 +15,7 @@
 #include <framework/dbedit.h>
 #include <platform/certificados/certificatestore.h>
 #include <registrations/camposligados.h>
+#include <registrations/consultacadastro.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/selcertificadodigital.h>
 
@@ -216,7 +217,22 @@ void TFrmCadDocFiscal::monta()
     PagDoc->addTab(TabFilial, QStringLiteral("Filial"));
     auto *f = new QFormLayout(TabFilial);
     DBECNPJ = editorDoc(TabFilial, CDSCadastro, "DBECNPJ", "DOF_INF");
-    f->addRow(QStringLiteral("CNPJ"), DBECNPJ);
+    BtnConsultaSituacao = new QToolButton(TabFilial);
+    BtnConsultaSituacao->setObjectName(QStringLiteral("BtnConsultaSituacao"));
+    BtnConsultaSituacao->setText(QStringLiteral("RFB"));
+    BtnConsultaSituacao->setToolTip(QString::fromUtf8("Consulta Situação Cadastral"));
+    BtnConsultaSintegra = new QToolButton(TabFilial);
+    BtnConsultaSintegra->setObjectName(QStringLiteral("BtnConsultaSintegra"));
+    BtnConsultaSintegra->setText(QStringLiteral("IE"));
+    BtnConsultaSintegra->setToolTip(QStringLiteral("Consulta Sintegra"));
+    auto *linhaCnpj = new QHBoxLayout;
+    linhaCnpj->addWidget(DBECNPJ);
+    linhaCnpj->addWidget(BtnConsultaSituacao);
+    linhaCnpj->addWidget(BtnConsultaSintegra);
+    linhaCnpj->addStretch(1);
+    f->addRow(QStringLiteral("CNPJ"), linhaCnpj);
+    connect(BtnConsultaSituacao, &QToolButton::clicked, this, &TFrmCadDocFiscal::ConsultaSituacaoCadastral);
+    connect(BtnConsultaSintegra, &QToolButton::clicked, this, &TFrmCadDocFiscal::ConsultaSintegra);
     DBEInscricao = editorDoc(TabFilial, CDSCadastro, "DBEInscricao", "DOF_INE");
     f->addRow(QString::fromUtf8("Inscrição estadual"), DBEInscricao);
     DBERazao = editorDoc(TabFilial, CDSCadastro, "DBERazao", "DOF_RAZ");
@@ -600,6 +616,70 @@ void TFrmCadDocFiscal::ListaCertificados()
             Messages::error(QString::fromUtf8("Não foi possível remover o certificado ") + nome);
         CDSCadastro->FieldByName(QStringLiteral("DOF_CER"))->Clear();
         CDSCadastro->FieldByName(QStringLiteral("DOF_DTV"))->Clear();
+    }
+}
+
+namespace {
+
+// The look-ups run only for a CNPJ that passes and on a system that has their browser.
+bool podeConsultar(TDBEdit *cnpj, TClientDataSet &ds)
+{
+    if (!docEditando(ds) || !ValidarCNPJ(ds.FieldByName(QStringLiteral("DOF_INF"))->AsString()) || SistemaOperacionalNaoSuportado(true))
+        return false;
+    if (cnpj->hasFocus())
+        cnpj->FocaProximo();
+    return true;
+}
+
+QString cnpjSemMascara(const TClientDataSet &ds)
+{
+    QString r;
+    for (const QChar c : ds.FieldByName(QStringLiteral("DOF_INF"))->AsString())
+        if (c.isLetterOrNumber())
+            r += c;
+    return r;
+}
+
+} // namespace
+
+void TFrmCadDocFiscal::ConsultaSituacaoCadastral()
+{
+    TClientDataSet &ds = *CDSCadastro;
+    if (!podeConsultar(DBECNPJ, ds))
+        return;
+    TFrmConComprovanteInscricao consulta(this, cnpjSemMascara(ds));
+    Messages::execModal(&consulta);
+    if (consulta.BtnGrava->property("Tag").toInt() != 99)
+        return;
+    ds.FieldByName(QStringLiteral("DOF_RAZ"))->SetAsString(consulta.RazaoSocial().left(50));
+    ds.FieldByName(QStringLiteral("DOF_NMF"))->SetAsString(consulta.NomeFantasia().left(50));
+    ds.FieldByName(QStringLiteral("DOF_END"))->SetAsString(consulta.Endereco().left(40));
+    if (consulta.Numero().toInt() > 0)
+        ds.FieldByName(QStringLiteral("DOF_NRO"))->SetAsInteger(consulta.Numero().toInt());
+    ds.FieldByName(QStringLiteral("DOF_CPL"))->SetAsString(consulta.Complemento().left(20));
+    ds.FieldByName(QStringLiteral("DOF_BAI"))->SetAsString(consulta.Bairro().left(20));
+    ds.FieldByName(QStringLiteral("DOF_CEP"))->SetAsString(consulta.Cep());
+    if (consulta.CodMunicipio() > 0) {
+        ds.FieldByName(QStringLiteral("DOF_MUN"))->SetAsInteger(consulta.CodMunicipio());
+        ds.FieldByName(QStringLiteral("MUN_NOM"))->SetAsString(consulta.NomeMunicipio());
+        ds.FieldByName(QStringLiteral("MUN_EST"))->SetAsString(consulta.UF());
+        LblMunicipio->setText(consulta.NomeMunicipio());
+    }
+    DBERazao->setFocus();
+}
+
+void TFrmCadDocFiscal::ConsultaSintegra()
+{
+    TClientDataSet &ds = *CDSCadastro;
+    if (!podeConsultar(DBECNPJ, ds))
+        return;
+    TFrmConSintegra consulta(this, ds.FieldByName(QStringLiteral("MUN_EST"))->AsString(), cnpjSemMascara(ds));
+    Messages::execModal(&consulta);
+    if (consulta.BtnGrava->property("Tag").toInt() == 99) {
+        ds.FieldByName(QStringLiteral("DOF_INE"))->SetAsString(SomenteNumeros(consulta.IncricaoEstadual()));
+        BtnGrava->setFocus();
+    } else {
+        DBEInscricao->setFocus();
     }
 }
 

@@ -34,6 +34,10 @@ public:
     // "Lista": the store's certificates in the chooser; a choice sets the name and expiry, a
     // removal deletes it from the store and clears both.
     void ListaCertificados();
+    // The registry look-ups of the "Filial" tab: the federal registration's data, the state's
+    // registration; both only for a valid CNPJ.
+    void ConsultaSituacaoCadastral();
+    void ConsultaSintegra();
 
     QTabWidget *PagDoc = nullptr;
     QWidget *TabGeral = nullptr, *TabFilial = nullptr, *TabLogomarca = nullptr;
@@ -49,6 +53,7 @@ public:
     TDBEdit *DBECNPJ = nullptr, *DBEInscricao = nullptr, *DBERazao = nullptr, *DBEEndereco = nullptr,
             *DBEBairro = nullptr, *DBEMunicipio = nullptr, *DBECEP = nullptr, *DBEContador = nullptr;
     QLabel *LblMunicipio = nullptr, *EDBLogomarca = nullptr;
+    QToolButton *BtnConsultaSituacao = nullptr, *BtnConsultaSintegra = nullptr;
     QPushButton *BtnIncluiLogo = nullptr, *BtnExcluiLogo = nullptr, *BtnColaLogo = nullptr;
 
 protected:

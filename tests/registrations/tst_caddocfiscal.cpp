@@ -3,6 +3,7 @@
 // encoded, the clean-ups of a save, the certificate chosen or removed from the store and the
 // PFX export that never overwrites unasked.
 #include <registrations/caddocfiscal.h>
+#include <registrations/consultacadastro.h>
 
 #include <core/clientdataset.h>
 #include <core/sistema.h>
@@ -254,6 +255,47 @@ private slots:
         QVERIFY(ds.FieldByName(QStringLiteral("DOF_DTV"))->IsNull());
         QVERIFY(store.names().isEmpty());
         qunsetenv("PDV_USER_ROOT");
+    }
+
+    // The registry look-ups fill the branch data when confirmed, and run only for a valid CNPJ.
+    void consultasCadastrais()
+    {
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *d) {
+            auto *c = qobject_cast<TFrmConComprovanteInscricao *>(d);
+            c->EdtRazao->setText(QStringLiteral("Loja de Roupas Ltda"));
+            c->EdtEndereco->setText(QStringLiteral("Rua das Flores"));
+            c->EdtNumero->setText(QStringLiteral("120"));
+            c->EdtBairro->setText(QStringLiteral("Centro"));
+            c->EdtCep->setText(QStringLiteral("01001-000"));
+            c->EdtCodMunicipio->setText(QStringLiteral("3550308"));
+            c->EdtMunicipio->setText(QStringLiteral("Sao Paulo"));
+            c->EdtUF->setText(QStringLiteral("sp"));
+            c->BtnGrava->click();
+            return int(QDialog::Accepted);
+        });
+        rec.queueForm([](QDialog *d) {
+            auto *c = qobject_cast<TFrmConSintegra *>(d);
+            c->EdtInscricao->setText(QStringLiteral("110.042.490.114"));
+            c->BtnGrava->click();
+            return int(QDialog::Accepted);
+        });
+        TFrmCadDocFiscal tela(nullptr);
+        tela.show();
+        tela.BtnInclui->click();
+        TClientDataSet &ds = *tela.CDSCadastro;
+        ds.FieldByName(QStringLiteral("DOF_INF"))->SetAsString(QStringLiteral("11222333000182"));
+        tela.ConsultaSituacaoCadastral();
+        QCOMPARE(rec.shown().size(), 0);
+        ds.FieldByName(QStringLiteral("DOF_INF"))->SetAsString(QLatin1String(kCnpjDoc));
+        tela.ConsultaSituacaoCadastral();
+        tela.ConsultaSintegra();
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_RAZ"))->AsString(), QStringLiteral("LOJA DE ROUPAS LTDA"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_NRO"))->AsInteger(), 120);
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_CEP"))->AsString(), QStringLiteral("01001000"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_MUN"))->AsInteger(), 3550308);
+        QCOMPARE(ds.FieldByName(QStringLiteral("MUN_EST"))->AsString(), QStringLiteral("SP"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("DOF_INE"))->AsString(), QStringLiteral("110042490114"));
     }
 };
 
