@@ -295,6 +295,8 @@ void TFrmCadDocFiscal::monta()
             for (const auto &[campo, valor] : padroes)
                 ds.FieldByName(QLatin1String(campo))->SetAsString(QLatin1String(valor));
             ds.FieldByName(QStringLiteral("DOF_SFI"))->SetAsCurrency(Currency());
+            for (const char *numero : {"DOF_NRA", "DOF_NRI", "DOF_NRF"})
+                ds.FieldByName(QLatin1String(numero))->SetAsInteger(0);
             ds.FieldByName(QStringLiteral("DOF_DVP"))->SetAsDate(QDate::currentDate());
             const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_COD")).toInt() : 0;
             const QVariantMap dados = m_regras->DadosDaFilial(filial);

@@ -511,6 +511,12 @@ void TFrmCadOperacaoComercial::BtnGravaClick()
     }
 }
 
+void TFrmCadOperacaoComercial::BtnMostraClick()
+{
+    TFrmCadastro::BtnMostraClick();
+    PagOperacao->setCurrentWidget(TabNotaFiscal);
+}
+
 void TFrmCadOperacaoComercial::BtnIncluiInformacaoClick()
 {
     if (DBECodigo->text().trimmed().isEmpty()) {

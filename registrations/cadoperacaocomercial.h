@@ -44,6 +44,7 @@ protected slots:
     void BtnIncluiClick() override;
     void BtnAlteraClick() override;
     void BtnGravaClick() override;
+    void BtnMostraClick() override;
     void BtnIncluiInformacaoClick();
     void BtnExcluiInformacaoClick();
 

@@ -692,6 +692,12 @@ bool TFrmCadTributacao::aliquotasFederaisValidas()
     return true;
 }
 
+void TFrmCadTributacao::BtnMostraClick()
+{
+    TFrmCadastro::BtnMostraClick();
+    PagTributacao->setCurrentWidget(TabFederal);
+}
+
 void TFrmCadTributacao::FormKeyDown(QKeyEvent *event)
 {
     // F2 and F4 belong to the rows of the inner page in view; on the federal page to the record.

@@ -84,6 +84,7 @@ protected slots:
     void BtnIncluiClick() override;
     void BtnAlteraClick() override;
     void BtnGravaClick() override;
+    void BtnMostraClick() override;
     void BtnIncluiEstadoClick();
     void BtnExcluiEstadoClick();
     void BtnIncluiBeneficioClick();
