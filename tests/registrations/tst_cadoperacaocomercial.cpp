@@ -153,6 +153,38 @@ private slots:
         QVERIFY(ds.Locate(QStringLiteral("OPC_COD"), codigo));
         QCOMPARE(ds.FieldByName(QStringLiteral("CFO_NOM"))->AsString(), QStringLiteral("OPERACAO 5102"));
     }
+
+    // IPI 52 takes only framing codes 301 to 399: 999 typed opens the list of that range.
+    void enquadramentoPelaSituacao()
+    {
+        for (int c : {301, 350, 999})
+            m_f.exec(QStringLiteral("update or insert into ENQUADRAMENTOIPI (IPI_COD, IPI_DES) values (%1, 'ENQUADRAMENTO %1') matching (IPI_COD)").arg(c));
+        MessageRecorder rec;
+        QList<int> listados;
+        rec.queueForm([&listados](QDialog *d) {
+            auto *t = qobject_cast<TFrmCadastro *>(d);
+            for (t->CDSCadastro->First(); !t->CDSCadastro->Eof(); t->CDSCadastro->Next())
+                listados << t->CDSCadastro->FieldByName(QStringLiteral("IPI_COD"))->AsInteger();
+            return t->CDSCadastro->Locate(QStringLiteral("IPI_COD"), 350) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        TFrmCadOperacaoComercial tela(nullptr);
+        tela.show();
+        tela.BtnInclui->click();
+        TClientDataSet &ds = *tela.CDSCadastro;
+        ds.FieldByName(QStringLiteral("OPC_STI"))->SetAsString(QStringLiteral("52"));
+        TDBEdit *e = tela.DBEEnquadramento;
+        e->setText(QStringLiteral("999"));
+        emit e->textEdited(e->text());
+        emit e->editingFinished();
+        QCOMPARE(listados, QList<int>({301, 350}));
+        QCOMPARE(ds.FieldByName(QStringLiteral("OPC_EIPI"))->AsInteger(), 350);
+        // A code of the range is taken as typed.
+        e->setText(QStringLiteral("301"));
+        emit e->textEdited(e->text());
+        emit e->editingFinished();
+        QCOMPARE(rec.shown().size(), 1);
+        QCOMPARE(ds.FieldByName(QStringLiteral("OPC_EIPI"))->AsInteger(), 301);
+    }
 };
 
 PDV_TEST_MAIN(TstCadOperacaoComercial)

@@ -225,6 +225,34 @@ private slots:
         QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAOBENEFICIO"), QStringLiteral("TBF_INF = '%1' and TBF_TIF = 100").arg(QLatin1String(kCnpjTrib))), 1);
         QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAOUF"), QStringLiteral("TRU_CSC = '6108' and TRU_SNO = 'I' and TRU_SER = 'S' and TRU_SNF = 'N'")), 1);
     }
+
+    // A line's fiscal information: a code the table lacks opens the picker, empty clears it.
+    void informacaoDaLinha()
+    {
+        emissor(QStringLiteral("N"));
+        m_f.exec(QStringLiteral("update or insert into TABINFOFISCAL (TIF_COD, TIF_DES, TIF_EST) values (100, 'CREDITO PRESUMIDO', 'SP') matching (TIF_COD)"));
+        MessageRecorder rec;
+        rec.queueForm(escolheEstado(QStringLiteral("BA")));
+        rec.queueForm([](QDialog *d) {
+            auto *t = qobject_cast<TFrmCadastro *>(d);
+            return t->CDSCadastro->Locate(QStringLiteral("TIF_COD"), 100) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        TFrmCadTributacao tela(nullptr);
+        tela.show();
+        novaTabela(tela);
+        tela.AbaNormal.inclui->click();
+        tela.CDSEstadual->Edit();
+        TDBEdit *e = tela.AbaNormal.linhas[2].informacao;
+        e->setText(QStringLiteral("777"));
+        emit e->textEdited(e->text());
+        emit e->editingFinished();
+        QCOMPARE(tela.CDSEstadual->FieldByName(QStringLiteral("TRU_ETF"))->AsInteger(), 100);
+        e->setText(QString());
+        emit e->textEdited(e->text());
+        emit e->editingFinished();
+        QVERIFY(tela.CDSEstadual->FieldByName(QStringLiteral("TRU_ETF"))->IsNull());
+        QCOMPARE(rec.shown().size(), 2);
+    }
 };
 
 PDV_TEST_MAIN(TstTributacao)
