@@ -145,6 +145,8 @@ TFrmCadTributacao::~TFrmCadTributacao()
 {
     if (CDSEstadual)
         CDSEstadual->SetMasterSource(nullptr, {}, {});
+    if (CDSBeneficio)
+        CDSBeneficio->SetMasterSource(nullptr, {}, {});
 }
 
 void TFrmCadTributacao::monta()
