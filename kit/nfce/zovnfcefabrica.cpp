@@ -30,4 +30,14 @@ std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
     return c;
 }
 
+std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente)
+{
+    auto ds = std::make_shared<TzovNFCeDataSets>();
+    ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
+    ds->SetValidaRegrasNegocioBrevan(design.validaRegrasKit);
+    if (componente)
+        componente->LigarDataSets(ds);
+    return ds;
+}
+
 } // namespace nfce
