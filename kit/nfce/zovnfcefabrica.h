@@ -15,6 +15,7 @@ std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design);
 
 // The entry datasets with the design's rule switches, linked to the component when there is one,
 // so that what configures the component (package, dictionary, error-log folder) configures them.
+// First installs the NFC-e files of the program's folder that the data folder lacks.
 std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente);
 
 } // namespace nfce
