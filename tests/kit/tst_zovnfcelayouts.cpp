@@ -270,8 +270,20 @@ private slots:
                                                   << "<ICMS><ICMS10><CST>10</CST><vBCFCPST>1.00</vBCFCPST></ICMS10></ICMS>";
         QTest::newRow("pl_009: nunca em ICMS60") << int(pl_009) << v({{"CST_N12", "60"}, {"vBCFCPST_N23a", "1.00"}})
                                                  << "<ICMS><ICMS60><CST>60</CST></ICMS60></ICMS>";
-        QTest::newRow("pl_009: SN 201") << int(pl_009) << v({{"CSOSN_N12a", "201"}, {"vBCFCPST_N23a", "1.00"}})
-                                        << "<ICMS><ICMSSN201><CSOSN>201</CSOSN><vBCFCPST>1.00</vBCFCPST></ICMSSN201></ICMS>";
+        for (const auto &[cst, grupo] : {QPair<const char *, const char *>{"30", "ICMS30"}, {"70", "ICMS70"}, {"90", "ICMS90"}})
+            QTest::newRow(qPrintable(QStringLiteral("pl_009: FCP-ST em %1").arg(QLatin1String(grupo))))
+                << int(pl_009) << v({{"CST_N12", cst}, {"vBCFCPST_N23a", "1.00"}})
+                << QStringLiteral("<ICMS><%1><CST>%2</CST><vBCFCPST>1.00</vBCFCPST></%1></ICMS>").arg(QLatin1String(grupo), QLatin1String(cst));
+        for (const auto &[csosn, grupo] : {QPair<const char *, const char *>{"201", "ICMSSN201"}, {"202", "ICMSSN202"}, {"900", "ICMSSN900"}})
+            QTest::newRow(qPrintable(QStringLiteral("pl_009: FCP-ST em %1").arg(QLatin1String(grupo))))
+                << int(pl_009) << v({{"CSOSN_N12a", csosn}, {"vBCFCPST_N23a", "1.00"}})
+                << QStringLiteral("<ICMS><%1><CSOSN>%2</CSOSN><vBCFCPST>1.00</vBCFCPST></%1></ICMS>").arg(QLatin1String(grupo), QLatin1String(csosn));
+        QTest::newRow("pl_009: ICMS51 sem benefício") << int(pl_009) << v({{"CST_N12", "51"}, {"cBenefRBC_N14a", "X"}, {"vICMSOp_N16a", "1.00"}})
+                                                      << "<ICMS><ICMS51><CST>51</CST><vICMSOp>1.00</vICMSOp></ICMS51></ICMS>";
+        QTest::newRow("pl_009o: ICMS51 com benefício") << int(pl_009o) << v({{"CST_N12", "51"}, {"cBenefRBC_N14a", "X"}})
+                                                       << "<ICMS><ICMS51><CST>51</CST><cBenefRBC>X</cBenefRBC></ICMS51></ICMS>";
+        QTest::newRow("90 com UFST") << int(pl_009o) << v({{"CST_N12", "90"}, {"UFST_N24", "RJ"}, {"pBCOp_N25", "50.00"}})
+                                     << "<ICMS><ICMSPart><CST>90</CST><pBCOp>50.00</pBCOp><UFST>RJ</UFST></ICMSPart></ICMS>";
         QTest::newRow("pl_008a: sem FCP") << int(pl_008a) << v({{"CST_N12", "10"}, {"vBCFCPST_N23a", "1.00"}}) << "<ICMS><ICMS10><CST>10</CST></ICMS10></ICMS>";
         QTest::newRow("pl_009m: deduz a desoneração") << int(pl_009m) << v({{"CST_N12", "40"}, {"indDeduzDeson_N28b", "1"}})
                                                       << "<ICMS><ICMS40><CST>40</CST><indDeduzDeson>1</indDeduzDeson></ICMS40></ICMS>";
