@@ -38,8 +38,15 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
-    TFrmDM::Factories().zovNFCe = [](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
-        return nfce::CriaComponenteNFCe(design);
+    // The data module makes the component first, then its datasets, which the component configures.
+    auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
+    TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
+        auto c = nfce::CriaComponenteNFCe(design);
+        *componenteNFCe = c;
+        return c;
+    };
+    TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
+        return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
     };
 }
 
