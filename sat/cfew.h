@@ -1,0 +1,61 @@
+// The writer of the CF-e XML, in the application form the till sends to the SAT device and in the full
+// form of the issued document.
+#pragma once
+
+#include <sat/gerador.h>
+
+class TCFe;
+
+// TCFeW writes one TCFe into Gerador.ArquivoFormatoXML, group by group, under the layout's size and presence
+// rules and the version gates of versaoDadosEnt (0.07 to 0.10). Nothing is refused or dropped: each
+// violation is a line of Gerador.ListaDeAlertas and GerarXml is false while one is there. It writes no
+// XML declaration (the model adds it). The one change it makes to the model: each item's indRegra
+// follows its fuel flag.
+class TCFeW {
+public:
+    // The CF-e writer's own options (the XML writer has options under the same name).
+    struct TGeradorOpcoes {
+        // A street number of one or two digits is written with three.
+        bool AjustarTagNro = true;
+        TfisTagAssinatura GerarTagAssinatura = taSomenteSeAssinada;
+        // Checks cListServ of a service item against the federal service list.
+        bool ValidarListaServicos = false;
+        bool GerarTagIPIparaNaoTributado = true;
+        bool GerarTXTSimultaneamente = false;
+        bool NormatizarMunicipios = false;
+        QString PathArquivoMunicipios;
+        bool ValidarInscricoes = false;
+    };
+
+    explicit TCFeW(TCFe &AOwner);
+    TCFeW(const TCFeW &) = delete;
+    TCFeW &operator=(const TCFeW &) = delete;
+
+    bool ApenasTagsAplicacao = false;
+    TGerador Gerador;
+    TCFe &CFe;
+    TGeradorOpcoes Opcoes;
+
+    // Each call starts a fresh text and a fresh alert list; true when no alert was raised.
+    bool GerarXml(bool ApenasTagsAplicacao);
+    // The digits of infCFe.ID followed by "-cfe.xml".
+    QString ObterNomeArquivo() const;
+
+    // The street number as written: trimmed, and one or two digits made three when AjustarTagNro is on.
+    static QString AjustarNro(const QString &nro, bool ajustar);
+    // Whether a code (digits, dots allowed: "14.01") is an item of the federal service list.
+    static bool ItemListaServicosValido(const QString &cListServ);
+
+private:
+    void GerarIde();
+    void GerarEmit();
+    void GerarDest();
+    void GerarEntrega();
+    void GerarDet();
+    void GerarTotal();
+    void GerarPagto();
+    void GerarInfAdic();
+    void GerarObsFisco(bool dentroDeInfAdic);
+    void GerarSignature();
+    bool versaoMinima(int centesimos) const;
+};
