@@ -14,16 +14,6 @@ void TCFe::TInfCFe::Clear()
     ID.clear();
 }
 
-void TCFe::Tide::SetdEmi(const QDate &dia)
-{
-    m_emissao = QDateTime(dia.isValid() ? dia : DataHoraZero().date(), m_emissao.time());
-}
-
-void TCFe::Tide::SethEmi(const QTime &hora)
-{
-    m_emissao = QDateTime(m_emissao.date(), hora.isValid() ? hora : QTime(0, 0));
-}
-
 void TCFe::Tide::Clear()
 {
     cUF = 0;
@@ -40,7 +30,7 @@ void TCFe::Tide::ClearSessao()
 {
     cNF = 0;
     nCFe = 0;
-    m_emissao = DataHoraZero();
+    ClearEmissao();
     cDV = 0;
     assinaturaQRCODE.clear();
 }

@@ -3,6 +3,7 @@
 
 #include <sat/colecao.h>
 #include <sat/conversao.h>
+#include <sat/emissao.h>
 #include <sat/signature.h>
 
 #include <core/currency.h>
@@ -27,8 +28,7 @@ public:
         void Clear();
     };
 
-    // dEmi and hEmi are the day and the time of one stored emission date-time.
-    class Tide {
+    class Tide : public TEmissaoCFe {
     public:
         int cUF = 0;
         int cNF = 0;
@@ -42,19 +42,9 @@ public:
         QString assinaturaQRCODE;
         int numeroCaixa = 0;
 
-        QDate dEmi() const { return m_emissao.date(); }
-        // Replaces the day and keeps the time; the time of a date-time given here is dropped.
-        void SetdEmi(const QDate &dia);
-        void SetdEmi(const QDateTime &diaHora) { SetdEmi(diaHora.date()); }
-        QTime hEmi() const { return m_emissao.time(); }
-        // Replaces the time and keeps the day.
-        void SethEmi(const QTime &hora);
         void Clear();
         // The fields of one sale only.
         void ClearSessao();
-
-    private:
-        QDateTime m_emissao = DataHoraZero();
     };
 
     class TenderEmit {

@@ -4,6 +4,7 @@
 #include <sat/listaservicos.h>
 
 #include <core/checkdigits.h>
+#include <core/textutils.h>
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
@@ -19,21 +20,6 @@ QVariant cfewMoeda(Currency valor)
     return QVariant::fromValue(valor);
 }
 
-QString cfewDigitos(const QString &texto)
-{
-    QString r;
-    for (QChar c : texto) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    }
-    return r;
-}
-
-QString cfewVersao(Currency versao)
-{
-    return QString::number(versao.toDouble(), 'f', 2);
-}
-
 // Sets an option of the writer for the length of one field and puts it back whatever happens.
 class CfewOpcaoTemporaria {
 public:
@@ -46,13 +32,6 @@ private:
     bool &m_opcao;
     bool m_anterior;
 };
-
-bool cfewCodigoUF(int codigo)
-{
-    static const QList<int> codigos{12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25,
-                                    41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17, 90, 91};
-    return codigos.contains(codigo);
-}
 
 bool cfewSiglaUF(const QString &sigla)
 {
@@ -69,6 +48,65 @@ TCFeW::TCFeW(TCFe &AOwner) : CFe(AOwner)
     Gerador.FIgnorarTagNivel = QStringLiteral("|?xml version|CFe xmlns|infCFe versao|obsCont|obsFisco|");
 }
 
+QString TCFeW::TextoVersao(Currency versao)
+{
+    return QString::number(versao.toDouble(), 'f', 2);
+}
+
+bool TCFeW::CodigoUFValido(int cUF)
+{
+    static const QList<int> codigos{12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15, 25,
+                                    41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17, 90, 91};
+    return codigos.contains(cUF);
+}
+
+// A short or absent IE ("ISENTO") is no fault of the sale: the blanks are trimmed when the element is placed.
+QString TCFeW::ValorIE(const QString &IE)
+{
+    const QString ie = SomenteNumeros(IE);
+    return ie.size() < 12 ? ie.leftJustified(12, QLatin1Char(' ')) : ie;
+}
+
+void TCFeW::GerarListaObsFisco(TGerador &gerador, const TCFe::TobsFiscoCollection &lista, const QString &idLista,
+                               const QString &idGrupo, const QString &idAlertaCampo, const QString &idTexto)
+{
+    if (lista.Count() > 10)
+        gerador.wAlerta(idLista, QStringLiteral("obsFisco"), QStringLiteral("Observações de interesse do Fisco"),
+                        cfewMaximoOcorrencias + QStringLiteral("10"));
+    for (int i = 0; i < lista.Count(); ++i) {
+        const TCFe::TobsFiscoCollectionItem &obs = *lista.Items(i);
+        const QString campo = obs.xCampo.trimmed();
+        gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + TGerador::EscapaAtributo(campo) + QLatin1Char('"'), idGrupo);
+        if (campo.size() > 20)
+            gerador.wAlerta(idAlertaCampo, QStringLiteral("xCampo"), QStringLiteral("Identificação do Campo"),
+                            QStringLiteral("Tamanho maior que o máximo permitido"));
+        else if (campo.isEmpty())
+            gerador.wAlerta(idAlertaCampo, QStringLiteral("xCampo"), QStringLiteral("Identificação do Campo"),
+                            QStringLiteral("Nenhum valor informado"));
+        gerador.wCampo(tcStr, idTexto, QStringLiteral("xTexto"), 1, 60, 1, obs.xTexto, QStringLiteral("Conteúdo do Campo"));
+        gerador.wGrupo(QStringLiteral("/obsFisco"));
+    }
+}
+
+void TCFeW::GerarAssinatura(TGerador &gerador, TSignature &s, TfisTagAssinatura quando, const QString &ID)
+{
+    const bool assinada = !s.DigestValue().isEmpty() && !s.SignatureValue().isEmpty() && !s.X509Certificate().isEmpty();
+    const bool semAssinatura = s.DigestValue().isEmpty() && s.SignatureValue().isEmpty() && s.X509Certificate().isEmpty();
+    bool gerar = false;
+    switch (quando) {
+    case taSempre: gerar = true; break;
+    case taNunca: gerar = false; break;
+    case taSomenteSeAssinada: gerar = assinada; break;
+    case taSomenteParaNaoAssinada: gerar = semAssinatura; break;
+    }
+    if (!gerar)
+        return;
+    s.SetURI(SomenteNumeros(ID));
+    s.Gerador.Opcoes.IdentarXML = gerador.Opcoes.IdentarXML;
+    s.GerarXML();
+    gerador.wTexto(s.Gerador.ArquivoFormatoXML);
+}
+
 bool TCFeW::versaoMinima(int centesimos) const
 {
     return CFe.infCFe.versaoDadosEnt >= Currency::fromDecimal(centesimos, 2);
@@ -77,7 +115,7 @@ bool TCFeW::versaoMinima(int centesimos) const
 QString TCFeW::AjustarNro(const QString &nro, bool ajustar)
 {
     const QString valor = nro.trimmed();
-    if (ajustar && !valor.isEmpty() && valor.size() <= 2 && cfewDigitos(valor) == valor)
+    if (ajustar && !valor.isEmpty() && valor.size() <= 2 && SomenteNumeros(valor) == valor)
         return valor.rightJustified(3, QLatin1Char('0'));
     return valor;
 }
@@ -85,13 +123,13 @@ QString TCFeW::AjustarNro(const QString &nro, bool ajustar)
 bool TCFeW::ItemListaServicosValido(const QString &cListServ)
 {
     bool ok = false;
-    const int codigo = cfewDigitos(cListServ).toInt(&ok);
+    const int codigo = SomenteNumeros(cListServ).toInt(&ok);
     return ok && ItemListaServicos(codigo);
 }
 
 QString TCFeW::ObterNomeArquivo() const
 {
-    return cfewDigitos(CFe.infCFe.ID) + QStringLiteral("-cfe.xml");
+    return SomenteNumeros(CFe.infCFe.ID) + QStringLiteral("-cfe.xml");
 }
 
 bool TCFeW::GerarXml(bool apenasTagsAplicacao)
@@ -105,8 +143,8 @@ bool TCFeW::GerarXml(bool apenasTagsAplicacao)
     Gerador.wGrupo(QStringLiteral("CFe"));
     QString infCFe = QStringLiteral("infCFe");
     if (!ApenasTagsAplicacao)
-        infCFe += QStringLiteral(" versao=\"") + cfewVersao(CFe.infCFe.versao) + QLatin1Char('"');
-    infCFe += QStringLiteral(" versaoDadosEnt=\"") + cfewVersao(CFe.infCFe.versaoDadosEnt) + QLatin1Char('"');
+        infCFe += QStringLiteral(" versao=\"") + TextoVersao(CFe.infCFe.versao) + QLatin1Char('"');
+    infCFe += QStringLiteral(" versaoDadosEnt=\"") + TextoVersao(CFe.infCFe.versaoDadosEnt) + QLatin1Char('"');
     if (!ApenasTagsAplicacao) {
         infCFe += QStringLiteral(" versaoSB=\"") + QString::number(CFe.infCFe.versaoSB).rightJustified(6, QLatin1Char('0'))
                   + QLatin1Char('"');
@@ -139,7 +177,7 @@ void TCFeW::GerarIde()
     if (completo) {
         Gerador.wCampo(tcInt, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 0, ide.cUF,
                        QStringLiteral("Código IBGE da UF"));
-        if (!cfewCodigoUF(ide.cUF))
+        if (!CodigoUFValido(ide.cUF))
             Gerador.wAlerta(QStringLiteral("B02"), QStringLiteral("cUF"), QStringLiteral("Código IBGE da UF"),
                             cfewConteudoInvalido);
         Gerador.wCampo(tcInt, QStringLiteral("B03"), QStringLiteral("cNF"), 6, 6, 0, ide.cNF,
@@ -196,11 +234,7 @@ void TCFeW::GerarEmit()
         Gerador.wCampo(tcInt, QStringLiteral("C11"), QStringLiteral("CEP"), 8, 8, 0, ender.CEP, QStringLiteral("CEP"));
         Gerador.wGrupo(QStringLiteral("/enderEmit"));
     }
-    // A short or absent IE ("ISENTO") is no fault of the sale: padded with blanks that the writer trims.
-    QString ie = cfewDigitos(emitente.IE).trimmed();
-    if (ie.size() < 12)
-        ie = ie.leftJustified(12, QLatin1Char(' '));
-    Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1, ie,
+    Gerador.wCampo(tcStrOrig, QStringLiteral("C12"), QStringLiteral("IE"), 2, 14, 1, ValorIE(emitente.IE),
                    QStringLiteral("Inscrição Estadual"));
     const bool temIM = !emitente.IM.trimmed().isEmpty();
     if (temIM)
@@ -223,7 +257,7 @@ void TCFeW::GerarEmit()
 void TCFeW::GerarDest()
 {
     Gerador.wGrupo(QStringLiteral("dest"), QStringLiteral("E01"));
-    if (!cfewDigitos(CFe.Dest.CNPJCPF).isEmpty())
+    if (!SomenteNumeros(CFe.Dest.CNPJCPF).isEmpty())
         Gerador.wCampoCNPJCPF(QStringLiteral("E02"), QStringLiteral("E03"), CFe.Dest.CNPJCPF, false, true);
     Gerador.wCampo(tcStr, QStringLiteral("E04"), QStringLiteral("xNome"), 1, 60, 0, CFe.Dest.xNome,
                    QStringLiteral("Razão social ou Nome"));
@@ -347,46 +381,17 @@ void TCFeW::GerarObsFisco(bool dentroDeInfAdic)
 {
     if (ApenasTagsAplicacao)
         return;
-    const TCFe::TobsFiscoCollection &lista = dentroDeInfAdic ? CFe.InfAdic.obsFisco : CFe.obsFisco;
-    const QString idLista = dentroDeInfAdic ? QStringLiteral("Z03") : QStringLiteral("ZA01");
-    const QString idGrupo = dentroDeInfAdic ? QStringLiteral("Z04") : QStringLiteral("ZA02");
-    const QString idTexto = dentroDeInfAdic ? QStringLiteral("Z05") : QStringLiteral("ZA03");
-    if (lista.Count() > 10)
-        Gerador.wAlerta(idLista, QStringLiteral("obsFisco"), QStringLiteral("Observações de interesse do Fisco"),
-                        cfewMaximoOcorrencias + QStringLiteral("10"));
-    for (int i = 0; i < lista.Count(); ++i) {
-        const TCFe::TobsFiscoCollectionItem &obs = *lista.Items(i);
-        const QString campo = obs.xCampo.trimmed();
-        Gerador.wGrupo(QStringLiteral("obsFisco xCampo=\"") + TGerador::EscapaAtributo(campo) + QLatin1Char('"'), idGrupo);
-        if (campo.size() > 20)
-            Gerador.wAlerta(idGrupo, QStringLiteral("xCampo"), QStringLiteral("Identificação do Campo"),
-                            QStringLiteral("Tamanho maior que o máximo permitido"));
-        else if (campo.isEmpty())
-            Gerador.wAlerta(idGrupo, QStringLiteral("xCampo"), QStringLiteral("Identificação do Campo"),
-                            QStringLiteral("Nenhum valor informado"));
-        Gerador.wCampo(tcStr, idTexto, QStringLiteral("xTexto"), 1, 60, 1, obs.xTexto, QStringLiteral("Conteúdo do Campo"));
-        Gerador.wGrupo(QStringLiteral("/obsFisco"));
-    }
+    if (dentroDeInfAdic)
+        GerarListaObsFisco(Gerador, CFe.InfAdic.obsFisco, QStringLiteral("Z03"), QStringLiteral("Z04"),
+                           QStringLiteral("Z04"), QStringLiteral("Z05"));
+    else
+        GerarListaObsFisco(Gerador, CFe.obsFisco, QStringLiteral("ZA01"), QStringLiteral("ZA02"), QStringLiteral("ZA02"),
+                           QStringLiteral("ZA03"));
 }
 
 void TCFeW::GerarSignature()
 {
-    TSignature &s = CFe.signature;
-    const bool assinada = !s.DigestValue().isEmpty() && !s.SignatureValue().isEmpty() && !s.X509Certificate().isEmpty();
-    const bool semAssinatura = s.DigestValue().isEmpty() && s.SignatureValue().isEmpty() && s.X509Certificate().isEmpty();
-    bool gerar = false;
-    switch (Opcoes.GerarTagAssinatura) {
-    case taSempre: gerar = true; break;
-    case taNunca: gerar = false; break;
-    case taSomenteSeAssinada: gerar = assinada; break;
-    case taSomenteParaNaoAssinada: gerar = semAssinatura; break;
-    }
-    if (!gerar)
-        return;
-    s.SetURI(cfewDigitos(CFe.infCFe.ID));
-    s.Gerador.Opcoes.IdentarXML = Gerador.Opcoes.IdentarXML;
-    s.GerarXML();
-    Gerador.wTexto(s.Gerador.ArquivoFormatoXML);
+    GerarAssinatura(Gerador, CFe.signature, Opcoes.GerarTagAssinatura, CFe.infCFe.ID);
 }
 
 void TCFeW::GerarDet()
@@ -423,7 +428,7 @@ void TCFeW::GerarDet()
         texto("I05", "NCM", 2, 8, v010 ? 1 : 0, prod.NCM, "Código NCM");
         if (versaoMinima(8))
             texto("I05w", "CEST", 7, 7, 0, prod.CEST, "Código Identificador da Substitução Tributária");
-        Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1, cfewDigitos(prod.CFOP),
+        Gerador.wCampo(tcEsp, QStringLiteral("I06"), QStringLiteral("CFOP"), 4, 4, 1, SomenteNumeros(prod.CFOP),
                        QStringLiteral("CFOP"));
         texto("I07", "uCom", 1, 6, 1, prod.uCom, "Unidade Comercial");
         Gerador.wCampo(tcDe4, QStringLiteral("I08"), QStringLiteral("qCom"), 5, 15, 1, prod.qCom,

@@ -2,9 +2,8 @@
 // form of the issued document.
 #pragma once
 
+#include <sat/cfe.h>
 #include <sat/gerador.h>
-
-class TCFe;
 
 // TCFeW writes one TCFe into Gerador.ArquivoFormatoXML, group by group, under the layout's size and presence
 // rules and the version gates of versaoDadosEnt (0.07 to 0.10). Nothing is refused or dropped: each
@@ -45,6 +44,20 @@ public:
     static QString AjustarNro(const QString &nro, bool ajustar);
     // Whether a code (digits, dots allowed: "14.01") is an item of the federal service list.
     static bool ItemListaServicosValido(const QString &cListServ);
+
+    // What the sale and the cancellation writers share.
+    // A layout version as its attribute holds it: two decimals, "." as separator ("0.07").
+    static QString TextoVersao(Currency versao);
+    // Whether an IBGE state code may issue a CF-e (90 and 91 included).
+    static bool CodigoUFValido(int cUF);
+    // The IE as written: its digits, blank-padded to 12 so that a short or absent one raises no alert.
+    static QString ValorIE(const QString &IE);
+    // The observation groups with the attribute xCampo (escaped), their count, size and emptiness alerts.
+    static void GerarListaObsFisco(TGerador &gerador, const TCFe::TobsFiscoCollection &lista, const QString &idLista,
+                                   const QString &idGrupo, const QString &idAlertaCampo, const QString &idTexto);
+    // Appends the signature element when the option says so, its URI the digits of the document's ID.
+    static void GerarAssinatura(TGerador &gerador, TSignature &signature, TfisTagAssinatura quando,
+                                const QString &ID);
 
 private:
     void GerarIde();

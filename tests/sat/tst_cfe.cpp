@@ -1,79 +1,16 @@
 #include <sat/cfe.h>
 #include <sat/cfew.h>
 
+#include "cfeteste.h"
+
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
-
-#include <libxml/parser.h>
 
 #include <functional>
 
 namespace {
 
 using CfeTesteAjuste = std::function<void(TCFe &)>;
-
-// One shirt at 10.00 paid in cash on till 1, issuer in the Simples Nacional, no recipient.
-void cfeTesteVenda(TCFe &cfe)
-{
-    cfe.infCFe.versaoDadosEnt = Currency::fromDecimal(7, 2);
-    cfe.ide.CNPJ = QStringLiteral("16716114000172");
-    cfe.ide.signAC = QStringLiteral("SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT");
-    cfe.ide.numeroCaixa = 1;
-    cfe.Emit.CNPJ = QStringLiteral("11.222.333/0001-81");
-    cfe.Emit.IE = QStringLiteral("111.111.111.111");
-    cfe.Emit.cRegTrib = RTSimplesNacional;
-    TCFe::TDetCollectionItem *det = cfe.Det.New();
-    det->nItem = 1;
-    det->Prod.cProd = QStringLiteral("123");
-    det->Prod.xProd = QStringLiteral("CAMISETA");
-    det->Prod.CFOP = QStringLiteral("5.102");
-    det->Prod.uCom = QStringLiteral("UN");
-    det->Prod.qCom = 1;
-    det->Prod.vUnCom = 10;
-    det->Imposto.ICMS.CSOSN = csosn102;
-    det->Imposto.PIS.CST = pis49;
-    det->Imposto.COFINS.CST = cof49;
-    TCFe::TMPCollectionItem *mp = cfe.Pagto.New();
-    mp->cMP = mpDinheiro;
-    mp->vMP = Currency(10);
-}
-
-// The issued document's own parts, as the device fills them.
-void cfeTesteEmitido(TCFe &cfe)
-{
-    cfe.infCFe.versao = Currency::fromDecimal(7, 2);
-    cfe.infCFe.versaoSB = 10000;
-    cfe.infCFe.ID = QStringLiteral("CFe35150811222333000181599000026310000111111111");
-    cfe.ide.cUF = 35;
-    cfe.ide.cNF = 111111;
-    cfe.ide.modelo = 59;
-    cfe.ide.nserieSAT = 900002631;
-    cfe.ide.nCFe = 11;
-    cfe.ide.SetdEmi(QDate(2015, 8, 20));
-    cfe.ide.SethEmi(QTime(14, 30, 5));
-    cfe.ide.cDV = 1;
-    cfe.ide.assinaturaQRCODE = QString(344, QLatin1Char('Q'));
-    cfe.Emit.xNome = QStringLiteral("LOJA DE ROUPAS LTDA");
-    cfe.Emit.EnderEmit.xLgr = QStringLiteral("RUA DAS FLORES");
-    cfe.Emit.EnderEmit.nro = QStringLiteral("5");
-    cfe.Emit.EnderEmit.xBairro = QStringLiteral("CENTRO");
-    cfe.Emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
-    cfe.Emit.EnderEmit.CEP = 1001000;
-    TCFe::TProd &prod = cfe.Det.Items(0)->Prod;
-    prod.vProd = Currency(10);
-    prod.vItem = Currency(10);
-    cfe.Total.vCFe = Currency(10);
-    cfe.Total.ICMSTot.vProd = Currency(10);
-}
-
-bool cfeTesteBemFormado(const QByteArray &xml)
-{
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), "cfe.xml", nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    const bool ok = doc != nullptr;
-    xmlFreeDoc(doc);
-    return ok;
-}
 
 QString cfeTesteAlertas(const TCFeW &w)
 {
@@ -90,7 +27,7 @@ private slots:
     void formaAplicacao()
     {
         TCFe cfe;
-        cfeTesteVenda(cfe);
+        CfeTeste::venda(cfe);
         TCFeW w(cfe);
         QVERIFY2(w.GerarXml(true), qPrintable(cfeTesteAlertas(w)));
 
@@ -106,15 +43,15 @@ private slots:
         for (const char *ausente : {"versao=", "Id=", "<cUF>", "<vCFe>", "<vTroco>", "<Signature", "<xNome>",
                                     "<enderEmit>", "<cRegTrib>", "<vProd>", "<vItem>", "<vPIS>"})
             QVERIFY2(!xml.contains(ausente), ausente);
-        QVERIFY(cfeTesteBemFormado(xml));
+        QVERIFY(CfeTeste::bemFormado(xml));
         QCOMPARE(cfe.XMLOriginal(), xml);
     }
 
     void formaCompleta()
     {
         TCFe cfe;
-        cfeTesteVenda(cfe);
-        cfeTesteEmitido(cfe);
+        CfeTeste::venda(cfe);
+        CfeTeste::emitido(cfe);
         TCFeW w(cfe);
         QVERIFY2(w.GerarXml(false), qPrintable(cfeTesteAlertas(w)));
         const QString xml = w.Gerador.ArquivoFormatoXML;
@@ -153,7 +90,7 @@ private slots:
         QVERIFY(w.GerarXml(false));
         QVERIFY(!w.Gerador.ArquivoFormatoXML.contains(QStringLiteral("<Signature ")));
 
-        QVERIFY(cfeTesteBemFormado(cfe.GerarXML(false)));
+        QVERIFY(CfeTeste::bemFormado(cfe.GerarXML(false)));
     }
 
     void grupos_data()
@@ -349,9 +286,9 @@ private slots:
         QFETCH(QString, alerta);
 
         TCFe cfe;
-        cfeTesteVenda(cfe);
+        CfeTeste::venda(cfe);
         if (!aplicacao)
-            cfeTesteEmitido(cfe);
+            CfeTeste::emitido(cfe);
         ajuste(cfe);
         TCFeW w(cfe);
         w.Opcoes.AjustarTagNro = cfe.AjustarTagNro;
@@ -363,7 +300,7 @@ private slots:
             QVERIFY2(!xml.contains(a), qPrintable(a));
         QCOMPARE(cfeTesteAlertas(w), alerta);
         QCOMPARE(valido, alerta.isEmpty());
-        QVERIFY(cfeTesteBemFormado(cfe.GerarXML(aplicacao)));
+        QVERIFY(CfeTeste::bemFormado(cfe.GerarXML(aplicacao)));
     }
 
     void versoes_data()
@@ -395,8 +332,8 @@ private slots:
         QFETCH(QString, alerta);
 
         TCFe cfe;
-        cfeTesteVenda(cfe);
-        cfeTesteEmitido(cfe);
+        CfeTeste::venda(cfe);
+        CfeTeste::emitido(cfe);
         cfe.infCFe.versaoDadosEnt = Currency::fromDecimal(versao, 2);
         TCFe::TobsFiscoCollectionItem *o = cfe.InfAdic.obsFisco.New();
         o->xCampo = QStringLiteral("xCampo1");
@@ -425,7 +362,7 @@ private slots:
     {
         const QString maximo = QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ");
         TCFe cfe;
-        cfeTesteVenda(cfe);
+        CfeTeste::venda(cfe);
         for (int i = 1; i <= 10; ++i)
             cfe.Pagto.New()->vMP = Currency(1);
         TCFeW w(cfe);
@@ -455,8 +392,8 @@ private slots:
 
         // More than ten observations and field names out of size.
         TCFe obs;
-        cfeTesteVenda(obs);
-        cfeTesteEmitido(obs);
+        CfeTeste::venda(obs);
+        CfeTeste::emitido(obs);
         obs.infCFe.versaoDadosEnt = Currency::fromDecimal(8, 2);
         for (int i = 0; i < 11; ++i) {
             TCFe::TobsFiscoCollectionItem *o = obs.obsFisco.New();
@@ -490,7 +427,7 @@ private slots:
         QCOMPARE(TCFeW::ItemListaServicosValido(codigo), valido);
 
         TCFe cfe;
-        cfeTesteVenda(cfe);
+        CfeTeste::venda(cfe);
         cfe.Det.Items(0)->Imposto.ISSQN.cNatOp = 1;
         cfe.Det.Items(0)->Imposto.ISSQN.vAliq = Currency(2);
         cfe.Det.Items(0)->Imposto.ISSQN.cListServ = codigo;
@@ -512,8 +449,8 @@ private slots:
         cfe.ide.SethEmi(QTime(8, 0));
         QCOMPARE(cfe.ide.dEmi(), QDate(2024, 3, 5));
 
-        cfeTesteVenda(cfe);
-        cfeTesteEmitido(cfe);
+        CfeTeste::venda(cfe);
+        CfeTeste::emitido(cfe);
         cfe.ide.nserieSAT = 900002631;
         cfe.Pagto.vTroco = Currency(5);
         cfe.Dest.CNPJCPF = QStringLiteral("11144477735");
@@ -565,7 +502,7 @@ private slots:
     void xmlTexto()
     {
         TCFe cfe;
-        cfeTesteVenda(cfe);
+        CfeTeste::venda(cfe);
         // A character code page 1252 lacks becomes "?"; an accent the writer strips, as the device expects.
         cfe.Det.Items(0)->Prod.xProd = QStringLiteral("CAMISA Ω AÇÃO");
         const QByteArray xml = cfe.GerarXML(true);
