@@ -4,6 +4,8 @@
 #include <sat/pdvsatdinamico.h>
 #include <sat/xmltexto.h>
 
+#include <platform/fiscalxml/zovverudidu.h>
+
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
@@ -68,7 +70,11 @@ TPdvSAT::TPdvSAT(TPdvSATEventos *eventos) : m_eventos(eventos), m_sat(std::make_
 {
 }
 
-TPdvSAT::~TPdvSAT() = default;
+TPdvSAT::~TPdvSAT()
+{
+    // The driver reads NomeDLL while it releases the library.
+    m_sat.reset();
+}
 
 void TPdvSAT::SetModelo(TPdvSATModelo AValue)
 {
@@ -539,6 +545,25 @@ void TPdvSAT::DecodificaStatus()
     Status.CERT_VENCIMENTO = DataHoraSAT(campo(i++));
     const QString estado = campo(i);
     Status.ESTADO_OPERACAO = SoDigitos(estado) ? TPdvSATEstadoOperacao(estado.toInt()) : StrToEstadoOperacao(ok, estado);
+}
+
+bool TPdvSAT::ValidarDadosVenda(const QByteArray &dadosVenda, QString &msgErro)
+{
+    fsComandoLog = QStringLiteral("ValidarDadosVenda( ") + texto(dadosVenda) + QStringLiteral(" )");
+    msgErro.clear();
+    if (Config.ArqSchema.isEmpty())
+        throw EPdvSATErro(QStringLiteral("Config.ArqSchema não informado"));
+    const QByteArray dados = dadosVenda.trimmed();
+    if (dados.isEmpty())
+        throw EPdvSATErro(QStringLiteral("Parâmetro: \"dadosVenda\" não informado"));
+    TzovVerUdidu validador;
+    try {
+        validador.ValidateSchema(XmlTexto::Decodifica(dados), QString(), Config.ArqSchema);
+    } catch (const EFiscalXmlError &) {
+        msgErro = validador.ValidatorErrors().join(QLatin1Char('\n'));
+        return false;
+    }
+    return true;
 }
 
 double TPdvSAT::VerificarVersaoSAT(double VersaoLayout)

@@ -105,6 +105,9 @@ public:
     QString TrocarCodigoDeAtivacao(const QByteArray &codigoDeAtivacaoOuEmergencia, int opcao,
                                    const QByteArray &novoCodigo);
 
+    // Checks the sale data against the schema file Config.ArqSchema, without the device; the
+    // schema's complaints go to msgErro.
+    bool ValidarDadosVenda(const QByteArray &dadosVenda, QString &msgErro);
     double VerificarVersaoSAT(double VersaoLayout = 0);
     // The component's CFe when none is given.
     void InicializaCFe(TCFe *ACFe = nullptr);

@@ -505,6 +505,79 @@ private slots:
         QCOMPARE(chamadas(QStringLiteral("ConsultarStatusOperacional")), 1);
     }
 
+    void comandosDoDispositivo()
+    {
+        Eventos ev;
+        TPdvSAT sat(&ev);
+        QVERIFY_EXCEPTION_TEXT(sat.SetModelo(mfe_Integrador_XML), "Componente PdvIntegrador não atribuido a PdvSAT");
+        prepara(sat, ev);
+        QJsonObject estado = SatEmuladorEstado::le();
+        estado[QStringLiteral("ativado")] = false;
+        SatEmuladorEstado::grava(estado);
+        // The CNPJ goes as its digits.
+        QCOMPARE(Resposta(sat.AtivarSAT(1, "11.222.333/0001-81", 35)).codigoDeRetorno, 4000);
+        QCOMPARE(SatEmuladorEstado::le().value(QStringLiteral("cnpjContribuinte")).toString(), QStringLiteral("11222333000181"));
+        QCOMPARE(Resposta(sat.AssociarAssinatura("16.716.114/0001-72 11.222.333/0001-81", "assinatura")).codigoDeRetorno, 13000);
+        QCOMPARE(Resposta(sat.BloquearSAT()).codigoDeRetorno, 16000);
+        sat.ConsultarStatusOperacional();
+        QCOMPARE(sat.Status.ESTADO_OPERACAO, opBLOQUEIO_CONTRIBUINTE);
+        QCOMPARE(Resposta(sat.DesbloquearSAT()).codigoDeRetorno, 17000);
+        QCOMPARE(Resposta(sat.ComunicarCertificadoICPBRASIL("certificado")).codigoDeRetorno, 5000);
+        QCOMPARE(Resposta(sat.AtualizarSoftwareSAT()).codigoDeRetorno, 14000);
+        // A wrong activation code is the device's refusal, not a failure of the component.
+        ev.codigo = "errado00";
+        QCOMPARE(Resposta(sat.ConsultarStatusOperacional()).codigoDeRetorno, 10001);
+        QCOMPARE(sat.Status.NSERIE, QStringLiteral("900004019"));
+
+        sat.CFe.infCFe.ID = QStringLiteral("35");
+        sat.DesInicializar();
+        QCOMPARE(sat.Status.NSERIE, QString());
+        QCOMPARE(sat.Resposta.RetornoStr(), QString());
+        QCOMPARE(sat.CFe.infCFe.ID, QStringLiteral("35"));
+    }
+
+    void paginaDeCodigo_data()
+    {
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<int>("pagina");
+        QTest::newRow("dispositivo em 1252") << false << 0;
+        QTest::newRow("dispositivo em UTF-8") << true << 65001;
+    }
+    void paginaDeCodigo()
+    {
+        QFETCH(bool, utf8);
+        QFETCH(int, pagina);
+        Eventos ev;
+        TPdvSAT sat(&ev);
+        prepara(sat, ev);
+        QJsonObject estado = SatEmuladorEstado::le();
+        estado[QStringLiteral("utf8")] = utf8;
+        SatEmuladorEstado::grava(estado);
+        sat.Config.PaginaDeCodigo = quint16(pagina);
+        sat.ConsultarSAT();
+        QCOMPARE(sat.Resposta.mensagemRetorno, QStringLiteral("SAT em operação"));
+    }
+
+    void validacao()
+    {
+        Eventos ev;
+        TPdvSAT sat(&ev);
+        QString erro;
+        QVERIFY_EXCEPTION_TEXT(sat.ValidarDadosVenda("<CFe/>", erro), "Config.ArqSchema não informado");
+        sat.Config.ArqSchema = m_pasta.filePath(QStringLiteral("cfe.xsd"));
+        QFile xsd(sat.Config.ArqSchema);
+        QVERIFY(xsd.open(QIODevice::WriteOnly));
+        xsd.write("<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"><xs:element name=\"CFe\">"
+                  "<xs:complexType><xs:sequence><xs:element name=\"infCFe\" type=\"xs:string\"/></xs:sequence>"
+                  "</xs:complexType></xs:element></xs:schema>");
+        xsd.close();
+        QVERIFY_EXCEPTION_TEXT(sat.ValidarDadosVenda(" ", erro), "Parâmetro: \"dadosVenda\" não informado");
+        QVERIFY(sat.ValidarDadosVenda("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe><infCFe>x</infCFe></CFe>", erro));
+        QVERIFY(erro.isEmpty());
+        QVERIFY(!sat.ValidarDadosVenda("<CFe><ide/></CFe>", erro));
+        QVERIFY2(erro.contains(QStringLiteral("ide")), qPrintable(erro));
+    }
+
     void registros()
     {
         Eventos ev;
