@@ -394,10 +394,11 @@ private slots:
         prepara(sat, ev);
         CfeTeste::venda(sat.CFe);
 
-        // Off: logged and accepted.
-        SatEmuladorEstado::roteiroOutraSessao(QStringLiteral("ConsultarSAT"), 999);
+        // Off: logged and accepted, the tax authority's message still passed on.
+        SatEmuladorEstado::roteiro(QStringLiteral("ConsultarSAT"), QStringLiteral("999|08000|SAT em operação|7|aviso"));
         sat.ConsultarSAT();
         QCOMPARE(sat.Resposta.numeroSessao, 999);
+        QCOMPARE(ev.sefaz.constLast(), qMakePair(7, QStringLiteral("aviso")));
         QVERIFY(ev.linhas.contains(QStringLiteral("   ERRO: Sessao retornada pelo SAT [999], diferente da enviada [%1].")
                                        .arg(sat.numeroSessao())));
 
@@ -435,6 +436,14 @@ private slots:
         } catch (const EPdvSATErro &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("ERRO: SAT nao respondeu a sessao [")), qPrintable(e.message()));
         }
+
+        // A sale the device answers with nothing is no error: session 0, code 0, nothing loaded.
+        SatEmuladorEstado::roteiro(QStringLiteral("EnviarDadosVenda"), QString());
+        const QString chave = sat.CFe.infCFe.ID;
+        QCOMPARE(sat.EnviarDadosVenda(), QString());
+        QCOMPARE(sat.Resposta.numeroSessao, 0);
+        QCOMPARE(sat.Resposta.codigoDeRetorno, 0);
+        QCOMPARE(sat.CFe.infCFe.ID, chave);
 
         // An empty reply starts no recovery; the last fiscal session takes any session.
         SatEmuladorEstado::roteiro(QStringLiteral("ConsultarSAT"), QString());
