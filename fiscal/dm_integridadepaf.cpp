@@ -1,6 +1,7 @@
 #include "dm_integridadepaf.h"
 
 #include "dm_relatoriospaf.h"
+#include "movregistrospafecf_rules.h"
 
 #include <core/currency.h>
 #include <core/fbdatabase.h>
@@ -167,6 +168,7 @@ void PafIntegridade::Restaura()
     RestauraControlePAF(t, QStringLiteral("A02"), true);
     RestauraControlePAF(t, QStringLiteral("ETQ"), true);
     RestauraControlePAF(t, QStringLiteral("PRO"), true);
+    PafDigestNota::Restaura(t);
     RestauraControlePAF(t, QStringLiteral("J01"), false);
     RestauraControlePAF(t, QStringLiteral("J02"), false);
     guarda.commit();

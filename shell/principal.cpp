@@ -1,7 +1,10 @@
 #include "principal.h"
 
 #include <fiscal/dm_integridadepaf.h>
+#include <fiscal/dm_relatoriospaf.h>
 #include <fiscal/movestoquediario.h>
+#include <fiscal/movregistrospafecf.h>
+#include <fiscal/reducaoz_rules.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -373,6 +376,14 @@ public:
         DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
             TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
         });
+    }
+    void GravaUltimaReducaoZ() override
+    {
+        if (!FrmDM->pArquivoAuxiliar())
+            return;
+        PafRegisters registros(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->pArquivoAuxiliar()->NumeroSerie20());
+        registros.setModeloImpressora(FrmDM->pImpECF);
+        registros.GravaUltimaReducaoZ();
     }
 
 private:
@@ -788,6 +799,35 @@ void TFrmPrincipalPAF::MenLXClick()
     BloqueiaEntradaUsuario(false);
 }
 
+// The frame's side of the Z: the period's register file and the printer state afterwards.
+class TFrmPrincipalPAF::ReducaoZPrincipal : public ReducaoZRules::TVisao {
+public:
+    explicit ReducaoZPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    bool GeraRegistrosPAFECF(const QString &Selecao, const QDate &DTI, const QDate &DTF) override
+    {
+        return ::GeraRegistrosPAFECF(&m_frame, *FrmDM, m_frame.m_fiscais.arquivoAuxiliar(), Selecao, DTI, DTF);
+    }
+    void AtualizaEstado() override { m_frame.HabilitaBotao(m_frame.VerificaEstadoECF()); }
+
+private:
+    TFrmPrincipalPAF &m_frame;
+};
+
+void TFrmPrincipalPAF::MenRZClick()
+{
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    ReducaoZPrincipal visao(*this);
+    ReducaoZRules reducao(FrmDM->writeTransaction(), *FrmDM->ECF(), m_fiscais.arquivoAuxiliar(),
+                          *FrmDM->pArquivoAuxiliar(), FrmDM->pImpECF, visao);
+    try {
+        reducao.MenRZClick();
+    } catch (const std::exception &) {
+        LblStatusCupom->setText(VerificaEstadoECF());
+        Messages::caughtError();
+    }
+}
+
 void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
 {
     if (!FrmDM)
@@ -972,6 +1012,8 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenCancelaCupomNaoFiscalClick();
     if (nome == QLatin1String("MenLX"))
         return MenLXClick();
+    if (nome == QLatin1String("MenRZ"))
+        return MenRZClick();
     if (nome == QLatin1String("MenFerAtualizaMACDAV"))
         return MenFerAtualizaMACDAVClick();
     if (nome == QLatin1String("MenAtualizacoes"))

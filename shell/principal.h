@@ -132,6 +132,7 @@ private slots:
     void MenCancelaCupomClick();
     void MenCancelaCupomNaoFiscalClick();
     void MenLXClick();
+    void MenRZClick();
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();
@@ -139,6 +140,7 @@ private slots:
 private:
     class CancelamentoPrincipal;
     class PassosPrincipal;
+    class ReducaoZPrincipal;
     // The fiscal checks of the menu items: the PAF auxiliary file, the printer's serial number
     // and grand total; false (the checks said why) ends the click.
     bool verificacoesFiscais();

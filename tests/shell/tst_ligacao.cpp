@@ -94,6 +94,9 @@ const QList<TelaConstruida> &telasConstruidas()
         {"senha zelto", "MenAjuSenhaZelto", "pergunta: Digite a senha da Zelto:"},
         {"suporte remoto", "MenAjuSuporteRemoto", "informação: Suporte remoto não foi encontrado no local padrão!"},
         {"LX", "MenLX", "confirmação: Deseja imprimir a Leitura X (LX)?"},
+        {"RZ", "MenRZ", "confirmação: Deseja imprimir a Redução Z (RZ)?"},
+        {"registros do PAF-ECF", "MenRegistrosPAFECF", "tela: FrmRegistrosPAFECF"},
+        {"registros do PAF-NFC-e", "MenRegistrosdoPAFNFCe", "tela: FrmRegistrosPAFECF", "nfce"},
         {"cancela cupom sem cupom", "MenCancelaCupom",
          "informação: É Permitido cancelar apenas o último documento emitido!"},
         {"cancela relatório gerencial", "MenCancelaCupomNaoFiscal", "", "relatorio"},
@@ -283,6 +286,8 @@ private slots:
             m_dm->pUsuarioZelto = true;
         else if (preparo == QLatin1String("dav"))
             setPropriedade(QStringLiteral("PRS_ECP"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("nfce"))
+            setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
         else if (preparo == QLatin1String("lancamento")) {
