@@ -20,6 +20,8 @@
 #include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/movregistrospafecf.h>
+#include <fiscal/pdvead.h>
 #include <framework/formulario.h>
 #include <platform/ecf/ecfemulator.h>
 #include <sale/movvenda.h>
@@ -412,6 +414,48 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! ")});
         QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCAL")), 1);
         QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCALITENS")), 1);
+    }
+
+    // "Registros do PAF-ECF" as the fiscal officer asks for it: the period typed, F8, the
+    // file signed in the program's folder and its full path told.
+    void registrosPafPeloMenu()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+        QStringList avisos;
+        rec.queueForm([&](QDialog *form) {
+            auto *tela = qobject_cast<TFrmRegistrosPAFECF *>(form);
+            if (!tela)
+                return int(QDialog::Rejected);
+            tela->show();
+            if (!QTest::qWaitForWindowExposed(tela))
+                return int(QDialog::Rejected);
+            // A blank initial date is refused with its message.
+            tela->DEInicial->clear();
+            QTest::keyClick(tela, Qt::Key_F8);
+            avisos << rec.texts();
+            tela->DEInicial->setFocus();
+            tela->DEInicial->selectAll();
+            QTest::keyClicks(tela->DEInicial, hoje);
+            QTest::keyClick(tela, Qt::Key_F8);
+            return tela->result();
+        });
+        QAction *a = frame.acao(QStringLiteral("MenRegistrosPAFECF"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        QCOMPARE(avisos, QStringList{QStringLiteral("Favor informar a data inicial!")});
+        const QStringList info = rec.texts(MessageKind::Information);
+        QVERIFY2(!info.isEmpty() && info.last().startsWith(QStringLiteral("Arquivo gerado com sucesso em\r")),
+                 qPrintable(rec.texts().join(QLatin1Char('|'))));
+        const QString caminho = info.last().section(QLatin1Char('\r'), 1);
+        QVERIFY2(QFileInfo(caminho).isAbsolute() && caminho.endsWith(hoje + QStringLiteral(".txt")), qPrintable(caminho));
+        QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF()));
+        auto *ead = dynamic_cast<TPdvEAD *>(m_dm->PdvEAD());
+        QVERIFY(ead && ead->VerificarEADArquivo(caminho));
     }
 
     void caixaVendeUmItemPeloMenu()
