@@ -2,6 +2,7 @@
 
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/reducaoz_rules.h>
@@ -431,12 +432,49 @@ void TFrmPrincipalPAF::recarrega()
     MostraAmbienteHomologacao();
 }
 
+// The reports' side of the program: the daily stock check after each report.
+class TFrmPrincipalPAF::ImpressaoPrincipal : public TImpressao::TServicos {
+public:
+    explicit ImpressaoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
+        });
+    }
+
+private:
+    TFrmPrincipalPAF &m_frame;
+};
+
 bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
 {
-    // The statement's printout on the fiscal printer belongs to the cash register, not built yet.
-    qWarning().noquote() << "Extrato do caixa de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "período"
-                         << periodo << "não impresso: o extrato no ECF ainda não existe; respondido ocupado.";
-    return false;
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return false;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    const bool impresso = impressao.ImprimeExtratoCaixa(data, periodo, 1);
+    LblStatusCupom->setText(VerificaEstadoECF());
+    return impresso;
+}
+
+void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    try {
+        (impressao.*relatorio)();
+    } catch (const std::exception &) {
+        LblStatusCupom->setText(VerificaEstadoECF());
+        Messages::caughtError();
+        return;
+    }
+    LblStatusCupom->setText(VerificaEstadoECF());
 }
 
 bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
@@ -1014,6 +1052,10 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenLXClick();
     if (nome == QLatin1String("MenRZ"))
         return MenRZClick();
+    if (nome == QLatin1String("MenParametroConfiguracao"))
+        return relatorioFiscal(&TImpressao::ParametroConfiguracao);
+    if (nome == QLatin1String("MenIdentificaodoPAFECF"))
+        return relatorioFiscal(&TImpressao::IdentificacaoPAF_ECF);
     if (nome == QLatin1String("MenFerAtualizaMACDAV"))
         return MenFerAtualizaMACDAVClick();
     if (nome == QLatin1String("MenAtualizacoes"))

@@ -44,8 +44,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmEcfLeituraMemoriaFiscal", "impressora fiscal"},
     {"ArquivoMF", "impressora fiscal"},
     {"ArquivoMFD", "impressora fiscal"},
-    {"IdentificacaoPAF_ECF", "impressora fiscal"},
-    {"ParametroConfiguracao", "impressora fiscal"},
     {"TFrmEcfMemoriaFitaDetalhe", "impressora fiscal"},
     {"TBlocoX", "Bloco X"},
     {"TFrmMovVendasCNPJ", "impressora fiscal"},

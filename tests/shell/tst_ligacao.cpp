@@ -96,6 +96,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"senha zelto", "MenAjuSenhaZelto", "pergunta: Digite a senha da Zelto:"},
         {"suporte remoto", "MenAjuSuporteRemoto", "informação: Suporte remoto não foi encontrado no local padrão!"},
         {"LX", "MenLX", "confirmação: Deseja imprimir a Leitura X (LX)?"},
+        {"parâmetros de configuração", "MenParametroConfiguracao", ""},
+        {"identificação do PAF-ECF", "MenIdentificaodoPAFECF", ""},
         {"RZ", "MenRZ", "confirmação: Deseja imprimir a Redução Z (RZ)?"},
         {"registros do PAF-ECF", "MenRegistrosPAFECF", "tela: FrmRegistrosPAFECF"},
         {"registros do PAF-NFC-e", "MenRegistrosdoPAFNFCe", "tela: FrmRegistrosPAFECF", "nfce"},
