@@ -455,6 +455,7 @@ bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
     ImpressaoPrincipal servicos(*this);
     TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
     impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     const bool impresso = impressao.ImprimeExtratoCaixa(data, periodo, 1);
     LblStatusCupom->setText(VerificaEstadoECF());
     return impresso;
@@ -467,6 +468,7 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
     ImpressaoPrincipal servicos(*this);
     TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
     impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     try {
         (impressao.*relatorio)();
     } catch (const std::exception &) {

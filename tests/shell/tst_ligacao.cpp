@@ -5,6 +5,7 @@
 // left out fails here, not at a shop's till.
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
+#include <shell/mensagensprincipal.h>
 #include <shell/principal.h>
 #include <shell/servicoscaixa.h>
 #include <shell/servicosfechamento.h>
@@ -33,6 +34,7 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
@@ -458,6 +460,28 @@ private slots:
         QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF()));
         auto *ead = dynamic_cast<TPdvEAD *>(m_dm->PdvEAD());
         QVERIFY(ead && ead->VerificarEADArquivo(caminho));
+    }
+
+    // A sibling program asks for the statement of today's till: the frame prints it on the fiscal
+    // printer as a managerial report and sends no busy reply.
+    void extratoPedidoPorOutroPrograma()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        const int antes = int(ecf()->tape().size());
+        MensagensPrincipalRules regras(frame);
+        QJsonObject pedido;
+        pedido.insert(QStringLiteral("msg"), kMsgExtratoCaixa);
+        pedido.insert(QStringLiteral("wparam"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        pedido.insert(QStringLiteral("lparam"), QStringLiteral("1"));
+        QVERIFY(regras.processa(pedido).isEmpty());
+        const QStringList impresso = ecf()->tape().mid(antes);
+        QVERIFY2(std::any_of(impresso.begin(), impresso.end(),
+                             [](const QString &l) { return l.startsWith(QStringLiteral("CAIXA......: ")); }),
+                 qPrintable(impresso.join(QLatin1Char('\n'))));
+        QVERIFY(rec.texts(MessageKind::Error).isEmpty());
     }
 
     void caixaVendeUmItemPeloMenu()
