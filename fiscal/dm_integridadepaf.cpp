@@ -169,7 +169,8 @@ void PafIntegridade::Restaura()
     RestauraControlePAF(t, QStringLiteral("ETQ"), true);
     RestauraControlePAF(t, QStringLiteral("PRO"), true);
     PafDigestNota::Restaura(t);
-    RestauraControlePAF(t, QStringLiteral("J01"), false);
-    RestauraControlePAF(t, QStringLiteral("J02"), false);
+    // No writer keeps the note counts yet: a missing row is made, or U1 would stay marked.
+    RestauraControlePAF(t, QStringLiteral("J01"), true);
+    RestauraControlePAF(t, QStringLiteral("J02"), true);
     guarda.commit();
 }

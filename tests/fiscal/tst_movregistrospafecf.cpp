@@ -174,8 +174,7 @@ private slots:
         // Every digest and count as the program keeps them.
         PafIntegridade(*m_tr).Restaura();
         TransactionGuard g(*m_tr);
-        for (const char *c : {"R06", "J01", "J02"})
-            RestauraControlePAF(*m_tr, QString::fromLatin1(c), true);
+        RestauraControlePAF(*m_tr, QStringLiteral("R06"), true);
         g.commit();
     }
     void cleanup()
