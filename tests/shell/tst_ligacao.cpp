@@ -484,6 +484,28 @@ private slots:
         QVERIFY(rec.texts(MessageKind::Error).isEmpty());
     }
 
+    // "RZ (Redução Z)" answered Yes: the printer's Z with its R02 row committed, then the register
+    // file of the closed period signed and its path told.
+    void reducaoZPeloMenu()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        const int crz = ecf()->NumCRZ().toInt();
+        QAction *a = frame.acao(QStringLiteral("MenRZ"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(ecf()->NumCRZ().toInt(), crz + 1);
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR02")), 1);
+        const QStringList info = rec.texts(MessageKind::Information);
+        QVERIFY2(!info.isEmpty() && info.last().startsWith(QStringLiteral("Arquivo gerado com sucesso em\r")),
+                 qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY(QFileInfo::exists(info.last().section(QLatin1Char('\r'), 1)));
+    }
+
     void caixaVendeUmItemPeloMenu()
     {
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
