@@ -7,7 +7,9 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>
+#include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/impressaopaf.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtGui/QIntValidator>
@@ -21,6 +23,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -179,6 +182,16 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     auto *fecha = new QPushButton(QStringLiteral("Fecha"), this);
     fecha->setObjectName(QStringLiteral("BtnFecha"));
     fecha->setAutoDefault(false);
+    BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), this);
+    BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
+    BtnImprime->setAutoDefault(false);
+    auto *pmnImprime = new QMenu(BtnImprime);
+    pmnImprime->setObjectName(QStringLiteral("PmnImprime"));
+    QAction *extrato = pmnImprime->addAction(QStringLiteral("Extrato caixa"));
+    extrato->setObjectName(QStringLiteral("MenExtratoCaixa"));
+    connect(extrato, &QAction::triggered, this, &TFrmMovCaixa::MenExtratoCaixaClick);
+    BtnImprime->setMenu(pmnImprime);
+    barra->addWidget(BtnImprime);
     barra->addWidget(BtnAltera);
     barra->addWidget(fecha);
     layout->addLayout(barra);
@@ -382,8 +395,44 @@ void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
         return BtnConsultaClick();
     if (event->key() == Qt::Key_F3 && BtnAltera->isEnabled())
         return BtnAlteraClick();
+    if (event->key() == Qt::Key_F9 && BtnImprime->isEnabled())
+        return BtnImprime->showMenu();
     // The movement's origin is not in the program yet: F5 shows its details.
     if (event->key() == Qt::Key_F5 && BtnMostra->isEnabled())
         return BtnMostraClick();
     TFrmlibFormZelto::keyPressEvent(event);
+}
+
+namespace {
+
+// The statement's daily stock check, as the till's other printer work does it.
+class ServicosImpressaoCaixa : public TImpressao::TServicos {
+public:
+    ServicosImpressaoCaixa(TFrmDM &dm, ServicosCaixa &servicos) : m_dm(dm), m_servicos(servicos) {}
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+            .MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) { m_servicos.abreEstoqueDiario(d); });
+    }
+
+private:
+    TFrmDM &m_dm;
+    ServicosCaixa &m_servicos;
+};
+
+} // namespace
+
+void TFrmMovCaixa::MenExtratoCaixaClick()
+{
+    leEstado();
+    if (mEstado != QLatin1String("LIVRE") || !m_dm.ECF() || !m_dm.pArquivoAuxiliar()) {
+        Messages::information(QStringLiteral("Impressora não está disponível para impressão, favor verificar!"));
+        return;
+    }
+    ServicosImpressaoCaixa servicos(m_dm, m_servicos);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_servicos.estacao().pImpECF());
+    impressao.setIniEstacao(m_servicos.estacao().iniEstacao());
+    impressao.ImprimeExtratoCaixa(m_caixa.data, m_caixa.periodo, 0);
 }

@@ -35,6 +35,8 @@ public:
     void EdtFuncionarioExit();
     // The detail page of the current movement ("Mostra folha de dados").
     void BtnMostraClick();
+    // "Extrato caixa" of F9: the till's statement on the fiscal printer, when the printer is free.
+    void MenExtratoCaixaClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -61,6 +63,7 @@ private:
     QTableWidget *DBGTotais = nullptr;
     QPushButton *BtnAltera = nullptr;
     QPushButton *BtnMostra = nullptr;
+    QPushButton *BtnImprime = nullptr;
     QTabWidget *PagPrincipal = nullptr;
     QWidget *TabCadastro = nullptr;
     QList<QLineEdit *> m_ficha;

@@ -7,6 +7,7 @@
 #include <fiscal/nfe.h>
 #include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
+#include <fiscal/pdvpaf.h>
 #include <kit/nfce/zovnfcefabrica.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
@@ -35,6 +36,11 @@ void ServicosFiscais::instalaFabricas()
         return ead;
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
+    TFrmDM::Factories().pdvPAF = [](const PafWriterSettings &s) -> std::shared_ptr<PafWriterComponent> {
+        auto paf = std::make_shared<TPdvPAF>();
+        paf->SetPath(s.path);
+        return paf;
+    };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };

@@ -7,6 +7,7 @@
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -86,6 +87,35 @@ private slots:
                                                QStringLiteral("-50,00"), QStringLiteral("-50,00"), QStringLiteral("0,00")}));
         if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
             t->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".caixaficha.png"));
+    }
+
+    // F9's "Extrato caixa": refused while the printer holds a coupon, printed as a managerial
+    // report once the cashier confirms.
+    void extratoCaixaNoEcf()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmMovCaixa"));
+        f.SetAbrirTela(false);
+        std::unique_ptr<TFrmMovCaixa> t(qobject_cast<TFrmMovCaixa *>(f.Criar()));
+        QVERIFY(t);
+        t->show();
+        auto *menu = t->findChild<QAction *>(QStringLiteral("MenExtratoCaixa"));
+        QVERIFY(menu);
+        m_f.m_ecf->AbreCupom();
+        rec.clear();
+        menu->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impressora não está disponível para impressão, favor verificar!")});
+        m_f.m_ecf->CancelaCupom();
+        const qsizetype fita = m_f.m_ecf->tape().size();
+        rec.clear();
+        menu->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja imprimir o extrato do caixa?")});
+        const QStringList impresso = m_f.m_ecf->tape().mid(fita);
+        QVERIFY2(impresso.contains((QStringLiteral("CAIXA......: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                    + QString(16, QLatin1Char(' ')) + QStringLiteral("PER.: 1")).leftJustified(48)),
+                 qPrintable(impresso.join(QLatin1Char('\n'))));
     }
 };
 
