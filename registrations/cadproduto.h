@@ -2,6 +2,7 @@
 #pragma once
 
 #include <framework/cadastro.h>
+#include <registrations/cadproduto_grava.h>
 #include <registrations/cadproduto_rules.h>
 
 #include <memory>
@@ -12,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QGridLayout;
 class QTableWidget;
 class TDBEdit;
 
@@ -28,6 +30,7 @@ public:
     ~TFrmCadProduto() override;
 
     CadProdutoRules &Regras() { return *m_regras; }
+    CadProdutoGravaRules &RegrasGravacao() { return *m_grava; }
     const LayoutProduto &Layout() const { return m_layout; }
     const QList<ColunaPauta> &Pautas() const { return m_pautas; }
     // The search select without its WHERE part.
@@ -59,6 +62,12 @@ public:
     QWidget *PnlCusto = nullptr;
     QPlainTextEdit *MmObs = nullptr;
     QMenu *PMNInclui = nullptr;
+    QWidget *TabPautaOff = nullptr;
+    QWidget *GrbTamanhos = nullptr;
+    QCheckBox *DBCGrade[14] = {};
+    // The editable price-list rows and the colour variations of the record.
+    TClientDataSet *CDSPauta = nullptr;
+    TClientDataSet *CDSCor = nullptr;
 
 public slots:
     // "Novo": a new product with its defaults on the record page.
@@ -75,6 +84,7 @@ protected slots:
     void BtnGravaClick() override;
     void BtnCancelaClick() override;
     void BtnConsultaClick() override;
+    void BtnExcluiClick() override;
 
 private:
     void monta();
@@ -87,9 +97,31 @@ private:
     void linhaMudou();
     void filtroDeixado(QLineEdit *edit, QLabel *painel, const QString &tabela);
     void abreFiltro(QLineEdit *edit, QLabel *painel, const QString &tabela);
+    void montaClassificacao(QWidget *pai, QGridLayout *grade, int linha);
+    void montaPauta();
+    bool editando() const;
+    void recusa(const RecusaCadastro &r);
+    void classificacaoDeixada(const CampoClassificacao &c);
+    void abreClassificacao(const CampoClassificacao &c);
+    void mostraClassificacao(const CampoClassificacao &c, const CadProdutoGravaRules::Achado &a);
+    void carregaDescricoes();
+    void codigoDeixado();
+    void modeloDeixado();
+    void gradeDeixada();
+    void aplicaGrade(const QStringList &rotulos, bool marca);
+    void habilitaTamanhos();
+    void tamanhoClicado(int posicao, bool marcado);
+    void ncmDeixado();
+    void cestDeixado();
+    void varejoDeixado();
+    void atacadoDeixado();
+    void custoDeixado();
+    void carregaDetalhes();
+    DetalhesProduto detalhes() const;
 
     ServicosCadProduto &m_servicos;
     std::unique_ptr<CadProdutoRules> m_regras;
+    std::unique_ptr<CadProdutoGravaRules> m_grava;
     LayoutProduto m_layout;
     QList<ColunaPauta> m_pautas;
     QStringList m_ocultos;

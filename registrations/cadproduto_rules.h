@@ -32,8 +32,9 @@ public:
 
 // The settings the product screen reads from the settings row.
 struct ConfigProduto {
-    QString tcp, off, tpta, ppdt, tppl, upv, upa, dma, lupa, munEst;
+    QString tcp, off, tpta, ppdt, tppl, upv, upa, dma, lupa, munEst, ecp, tpp;
     int dcs = 0, dmd = 0, dco = 0, cdq = 0;
+    int cde = 2;   // decimals of a price derived from the cost
     Currency mkp;
     bool exibePrecoCusto = false;
 

@@ -383,6 +383,15 @@ END)"));
                              "REFERENCES TRIBUTACAO (TPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
     b.guarded(QStringLiteral("ALTER TABLE TRIBUTACAOBENEFICIO ADD CONSTRAINT FK_TBF_TRI FOREIGN KEY (TBF_TRI) "
                              "REFERENCES TRIBUTACAO (TPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
+
+    // The product screen's settings: code mode and digits, the mark-up that prices follow the
+    // cost by and its decimals, and whether retail and wholesale prices are one price.
+    b.step(QStringLiteral("2501375"));
+    for (const char *coluna : {"PRS_TCP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT",
+                               "PRS_DCS INTEGER DEFAULT 0", "PRS_DMD INTEGER DEFAULT 0", "PRS_DCO INTEGER DEFAULT 0",
+                               "PRS_MKP NUMERIC(15,4) DEFAULT 0", "PRS_CDE INTEGER DEFAULT 2",
+                               "PRS_TPP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
 }
 
 // Registered after every other area: the grants of a step come after all its schema
