@@ -17,11 +17,18 @@
 #include <framework/parametro.h>
 #include <registrations/cadclassificacao.h>
 #include <registrations/cadgrade.h>
+#include <registrations/cadprodutocodbarra.h>
 #include <registrations/fiscalcodes.h>
+#include <registrations/pesfoto.h>
+#include <core/pictures.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QIntValidator>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -138,6 +145,8 @@ void TFrmCadProduto::monta()
     CDSPauta->setObjectName(QStringLiteral("CDSPauta"));
     CDSCor = new TClientDataSet(this);
     CDSCor->setObjectName(QStringLiteral("CDSCor"));
+    m_fotos = std::make_unique<PesFotoRules>(FrmDM->Conexao(), m_servicos, config.off, config.apiw,
+                                             ParametroRetaguarda::DaInstalacao(config.ips, config.apip));
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("PRODUTO"));
     // A connected store keeps its products at the back office.
@@ -368,6 +377,17 @@ void TFrmCadProduto::montaCadastro()
     lo->addWidget(new QLabel(QStringLiteral("Observação"), TabOutras));
     lo->addWidget(MmObs);
     montaPauta();
+    montaCores();
+    montaFoto();
+    BtnCodBarra = new QPushButton(QStringLiteral("F11-Cód. Barras"), PnlBotao);
+    BtnCodBarra->setObjectName(QStringLiteral("BtnCodBarra"));
+    BtnCodBarra->setShortcut(QKeySequence(Qt::Key_F11));
+    PnlBotao->layout()->addWidget(BtnCodBarra);
+    connect(BtnCodBarra, &QPushButton::clicked, this, &TFrmCadProduto::BtnCodBarraClick);
+    connect(DBGPesquisa, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (TField *f = DBGPesquisa->ColumnField(i.column()); f && f->FieldName() == QLatin1String("PRO_IMG"))
+            MostraFoto();
+    });
 
     connect(DBECodigo, &QLineEdit::editingFinished, this, &TFrmCadProduto::codigoDeixado);
     connect(DBEModeloCCP, &QLineEdit::editingFinished, this, &TFrmCadProduto::modeloDeixado);
@@ -420,6 +440,166 @@ void TFrmCadProduto::montaPauta()
     grid->SetDataSource(CDSPauta);
     l->addWidget(grid);
     PagDetalhe->addTab(TabPautaOff, QStringLiteral("Pauta"));
+}
+
+void TFrmCadProduto::montaCores()
+{
+    TabCores = new QWidget;
+    TabCores->setObjectName(QStringLiteral("TabCores"));
+    auto *l = new QVBoxLayout(TabCores);
+    DBGCor = new TDBGrid(TabCores);
+    DBGCor->setObjectName(QStringLiteral("DBGCor"));
+    DBGCor->SetDataSource(CDSCor);
+    l->addWidget(DBGCor);
+    auto *botoes = new QHBoxLayout;
+    BtnIncluiCor = new QPushButton(QStringLiteral("Inclui"), TabCores);
+    BtnIncluiCor->setObjectName(QStringLiteral("BtnIncluiCor"));
+    BtnExcluiCor = new QPushButton(QStringLiteral("Exclui"), TabCores);
+    BtnExcluiCor->setObjectName(QStringLiteral("BtnExcluiCor"));
+    botoes->addWidget(BtnIncluiCor);
+    botoes->addWidget(BtnExcluiCor);
+    botoes->addStretch();
+    l->addLayout(botoes);
+    PagDetalhe->addTab(TabCores, QStringLiteral("Cores"));
+    connect(BtnIncluiCor, &QPushButton::clicked, this, &TFrmCadProduto::BtnIncluiCorClick);
+    connect(BtnExcluiCor, &QPushButton::clicked, this, [this] {
+        CadProdutoGravaRules::RemoveCor(*CDSCor);
+        estados();
+    });
+    connect(DBGCor, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (TField *f = DBGCor->ColumnField(i.column()); f && f->FieldName() == QLatin1String("PRO_SIT") && editando())
+            CadProdutoGravaRules::AlternaSituacaoCor(*CDSCor);
+    });
+    connect(CDSCor, &TClientDataSet::currentChanged, this, [this] { estados(); });
+}
+
+void TFrmCadProduto::BtnIncluiCorClick()
+{
+    if (!editando())
+        return;
+    TFrmCadCor tela(this, true);
+    if (Messages::execModal(&tela) != QDialog::Accepted || tela.CDSCadastro->IsEmpty())
+        return;
+    try {
+        m_grava->AdicionaCores(*CDSCor, {tela.CDSCadastro->FieldByName(QStringLiteral("COR_COD"))->AsInteger()});
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+    }
+    estados();
+}
+
+void TFrmCadProduto::montaFoto()
+{
+    TabFoto = new QWidget;
+    TabFoto->setObjectName(QStringLiteral("TabFoto"));
+    auto *l = new QHBoxLayout(TabFoto);
+    const char *const lados[] = {"Frente", "Costa"};
+    for (int i = 0; i < 2; ++i) {
+        auto *g = new QGroupBox(QLatin1String(lados[i]), TabFoto);
+        auto *lg = new QVBoxLayout(g);
+        EDBImagem[i] = new QLabel(g);
+        EDBImagem[i]->setObjectName(QStringLiteral("EDBImagem") + QLatin1String(lados[i]));
+        EDBImagem[i]->setMinimumSize(220, 220);
+        EDBImagem[i]->setAlignment(Qt::AlignCenter);
+        EDBImagem[i]->setFrameShape(QFrame::StyledPanel);
+        lg->addWidget(EDBImagem[i], 1);
+        auto *lb = new QHBoxLayout;
+        BtnIncluiImagem[i] = new QPushButton(QStringLiteral("Inclui"), g);
+        BtnExcluiImagem[i] = new QPushButton(QStringLiteral("Exclui"), g);
+        BtnColaImagem[i] = new QPushButton(QStringLiteral("Cola"), g);
+        BtnIncluiImagem[i]->setObjectName(QStringLiteral("BtnIncluiImagem") + QLatin1String(lados[i]));
+        BtnExcluiImagem[i]->setObjectName(QStringLiteral("BtnExcluiImagem") + QLatin1String(lados[i]));
+        BtnColaImagem[i]->setObjectName(QStringLiteral("BtnColaImagem") + QLatin1String(lados[i]));
+        for (QPushButton *b : {BtnIncluiImagem[i], BtnExcluiImagem[i], BtnColaImagem[i]})
+            lb->addWidget(b);
+        lg->addLayout(lb);
+        l->addWidget(g);
+        connect(BtnIncluiImagem[i], &QPushButton::clicked, this, [this, i] {
+            const QString arquivo = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                 QStringLiteral("JPG (*.JPG *.jpg);;BMP (*.BMP *.bmp)"));
+            if (!arquivo.isEmpty())
+                IncluiImagem(i, arquivo);
+        });
+        connect(BtnExcluiImagem[i], &QPushButton::clicked, this, [this, i] {
+            if (Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+                ExcluiImagem(i);
+        });
+        connect(BtnColaImagem[i], &QPushButton::clicked, this, [this, i] { ColaImagem(i); });
+    }
+    PagDetalhe->addTab(TabFoto, QStringLiteral("Foto"));
+}
+
+void TFrmCadProduto::mostraImagens()
+{
+    const bool ed = editando();
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<QByteArray> &lado = i == 0 ? m_imagens.frente : m_imagens.costa;
+        const QImage imagem = lado ? imagemDoBlob(*lado, false) : QImage();
+        EDBImagem[i]->setPixmap(imagem.isNull() ? QPixmap()
+                                                : QPixmap::fromImage(imagem.scaled(220, 220, Qt::KeepAspectRatio,
+                                                                                   Qt::SmoothTransformation)));
+        BtnIncluiImagem[i]->setEnabled(ed && !lado);
+        BtnColaImagem[i]->setEnabled(ed && !lado);
+        BtnExcluiImagem[i]->setEnabled(ed && lado.has_value());
+    }
+}
+
+void TFrmCadProduto::IncluiImagem(int lado, const QString &arquivo)
+{
+    if (!editando())
+        return;
+    const Result<QByteArray> r = FotoProduto::DoArquivo(arquivo);
+    if (!r) {
+        Messages::error(r.message());
+        return;
+    }
+    (lado == 0 ? m_imagens.frente : m_imagens.costa) = r.value();
+    mostraImagens();
+}
+
+void TFrmCadProduto::ColaImagem(int lado)
+{
+    if (!editando())
+        return;
+    const QImage imagem = QGuiApplication::clipboard()->image();
+    if (imagem.isNull())
+        return;
+    (lado == 0 ? m_imagens.frente : m_imagens.costa) = FotoProduto::DaAreaTransferencia(imagem);
+    mostraImagens();
+}
+
+void TFrmCadProduto::ExcluiImagem(int lado)
+{
+    if (!editando())
+        return;
+    (lado == 0 ? m_imagens.frente : m_imagens.costa).reset();
+    mostraImagens();
+}
+
+void TFrmCadProduto::MostraFoto()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
+        return;
+    int produto = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+    int modelo = CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger();
+    const QString ccp = CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmPesFoto tela(this, *m_fotos, m_servicos, QStringLiteral("1"), QString::number(produto), ccp,
+                     CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString(), true, modelo);
+    QApplication::restoreOverrideCursor();
+    if (tela.Conectado())
+        Messages::execModal(&tela);
+    DBGPesquisa->setFocus();
+}
+
+void TFrmCadProduto::BtnCodBarraClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
+        return;
+    TFrmCadProdutoCodBarra tela(this, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
+                                CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+    tela.MostraProduto(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString(), QString());
+    Messages::execModal(&tela);
 }
 
 bool TFrmCadProduto::editando() const
@@ -766,12 +946,15 @@ void TFrmCadProduto::carregaDetalhes()
         if (m_regras->Config().codigoModelo())
             m_grava->CarregaCores(*CDSCor, CDSCadastro->State() == dsInsert
                                                ? 0 : CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger());
+        if (m_regras->Config().lojaIsolada())
+            m_imagens = FotoProduto::Carrega(FrmDM->Conexao(), produto);
         const TField *obs = produto > 0 ? CDSCadastro->FindField(QStringLiteral("PRO_OBS")) : nullptr;
         MmObs->setPlainText(obs ? obs->AsString() : QString());
     } catch (const PdvError &e) {
         Messages::error(e.message());
     }
     habilitaTamanhos();
+    mostraImagens();
 }
 
 DetalhesProduto TFrmCadProduto::detalhes() const
@@ -781,6 +964,8 @@ DetalhesProduto TFrmCadProduto::detalhes() const
     d.cores = m_regras->Config().codigoModelo() && CDSCor->Active() ? CDSCor : nullptr;
     d.observacao = MmObs->toPlainText();
     d.gradeOld = mGradeOld;
+    if (m_regras->Config().lojaIsolada())
+        d.imagens = m_imagens;
     return d;
 }
 
@@ -1031,6 +1216,13 @@ void TFrmCadProduto::estados()
     PnlPreco->setEnabled(e.precosHabilitados);
     MmObs->setReadOnly(e.observacaoSomenteLeitura);
     PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabPautaOff), m_layout.tabPautaOff);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabCores), e.coresVisivel);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabFoto), m_layout.tabFoto);
+    BtnIncluiCor->setEnabled(editando());
+    BtnExcluiCor->setEnabled(editando() && CDSCor->Active() && !CDSCor->IsEmpty()
+                             && CDSCor->FieldByName(QStringLiteral("PRO_COD"))->AsInteger() < 0);
+    BtnCodBarra->setEnabled(e.f11 || (!editando() && CDSCadastro->Active() && !CDSCadastro->IsEmpty()));
+    mostraImagens();
     TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
     habilitaTamanhos();
     const QSignalBlocker b(ChkInativo);

@@ -4,6 +4,7 @@
 #include <framework/cadastro.h>
 #include <registrations/cadproduto_grava.h>
 #include <registrations/cadproduto_rules.h>
+#include <registrations/fotoproduto.h>
 
 #include <memory>
 
@@ -13,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
+class TDBGrid;
 class QGridLayout;
 class QTableWidget;
 class TDBEdit;
@@ -63,6 +66,24 @@ public:
     QPlainTextEdit *MmObs = nullptr;
     QMenu *PMNInclui = nullptr;
     QWidget *TabPautaOff = nullptr;
+    QWidget *TabCores = nullptr;
+    QWidget *TabFoto = nullptr;
+    TDBGrid *DBGCor = nullptr;
+    QPushButton *BtnIncluiCor = nullptr;
+    QPushButton *BtnExcluiCor = nullptr;
+    QPushButton *BtnCodBarra = nullptr;
+    // Per side (0 front, 1 back): the picture and its "Inclui", "Exclui" and "Cola".
+    QLabel *EDBImagem[2] = {};
+    QPushButton *BtnIncluiImagem[2] = {};
+    QPushButton *BtnExcluiImagem[2] = {};
+    QPushButton *BtnColaImagem[2] = {};
+    const ImagensProduto &Imagens() const { return m_imagens; }
+    // "Inclui" of a side with a chosen file (the open dialog's answer).
+    void IncluiImagem(int lado, const QString &arquivo);
+    void ColaImagem(int lado);
+    void ExcluiImagem(int lado);
+    // The search grid's "Foto" column: the picture viewer of the current product.
+    void MostraFoto();
     QWidget *GrbTamanhos = nullptr;
     QCheckBox *DBCGrade[14] = {};
     // The editable price-list rows and the colour variations of the record.
@@ -118,10 +139,17 @@ private:
     void custoDeixado();
     void carregaDetalhes();
     DetalhesProduto detalhes() const;
+    void montaCores();
+    void montaFoto();
+    void mostraImagens();
+    void BtnCodBarraClick();
+    void BtnIncluiCorClick();
 
     ServicosCadProduto &m_servicos;
     std::unique_ptr<CadProdutoRules> m_regras;
     std::unique_ptr<CadProdutoGravaRules> m_grava;
+    std::unique_ptr<PesFotoRules> m_fotos;
+    ImagensProduto m_imagens;
     LayoutProduto m_layout;
     QList<ColunaPauta> m_pautas;
     QStringList m_ocultos;

@@ -830,3 +830,52 @@ void CadProdutoGravaRules::CarregaCores(TClientDataSet &cores, int modelo)
     cores.SetIndexFieldNames(QStringLiteral("COR_COD"));
     cores.First();
 }
+
+int CadProdutoGravaRules::AdicionaCores(TClientDataSet &cores, const QList<int> &codigos)
+{
+    if (codigos.isEmpty())
+        return 0;
+    QStringList marcas;
+    QVariantList valores;
+    for (int c : codigos) {
+        marcas << QStringLiteral("?");
+        valores << c;
+    }
+    FbStatement st(m_escrita.database().readTransaction(),
+                   QStringLiteral("Select COR_COD, COR_NOM from COR where COR_COD in (") + marcas.join(QStringLiteral(", "))
+                       + QStringLiteral(")"));
+    for (int i = 0; i < valores.size(); ++i)
+        st.setParam(i, valores.at(i));
+    st.execute();
+    QList<QPair<int, QString>> achadas;
+    while (st.next())
+        achadas.append({st.value(0).toInt(), st.value(1).toString()});
+    st.close();
+    cores.CheckBrowseMode();
+    int novas = 0;
+    for (const auto &[cor, nome] : achadas) {
+        if (cores.Locate(QStringLiteral("COR_COD"), QVariantList{cor}))
+            continue;
+        cores.AppendRecord({-1, QStringLiteral("A"), cor, nome});
+        ++novas;
+    }
+    return novas;
+}
+
+bool CadProdutoGravaRules::RemoveCor(TClientDataSet &cores)
+{
+    if (!cores.Active() || cores.IsEmpty() || cores.FieldByName(QStringLiteral("PRO_COD"))->AsInteger() >= 0)
+        return false;
+    cores.Delete();
+    return true;
+}
+
+void CadProdutoGravaRules::AlternaSituacaoCor(TClientDataSet &cores)
+{
+    if (!cores.Active() || cores.IsEmpty())
+        return;
+    cores.Edit();
+    TField *sit = cores.FieldByName(QStringLiteral("PRO_SIT"));
+    sit->SetAsString(sit->AsString() == QLatin1String("I") ? QStringLiteral("A") : QStringLiteral("I"));
+    cores.Post();
+}

@@ -144,6 +144,13 @@ public:
     void CarregaPauta(TClientDataSet &pauta, int produto, Currency custo);
     // The colour variations of a model (none for 0).
     void CarregaCores(TClientDataSet &cores, int modelo);
+    // Colours chosen in the selection, as their codes: each one not yet a variation is added
+    // unsaved (PRO_COD -1) and active. Answers how many were added.
+    int AdicionaCores(TClientDataSet &cores, const QList<int> &codigos);
+    // Only a variation not yet saved can be removed; a saved one is inactivated instead.
+    static bool RemoveCor(TClientDataSet &cores);
+    // "Inativo" clicked: the current variation's PRO_SIT between 'A' and 'I'.
+    static void AlternaSituacaoCor(TClientDataSet &cores);
 
 private:
     struct Gravacao;

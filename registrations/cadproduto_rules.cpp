@@ -79,6 +79,9 @@ ConfigProduto ConfigProduto::Le(const Propriedades &p, bool exibePrecoCusto)
     c.munEst = t("MUN_EST");
     c.ecp = t("PRS_ECP");
     c.tpp = t("PRS_TPP");
+    c.apiw = t("PRS_APIW");
+    c.ips = p.texto(QStringLiteral("PRS_IPS")).trimmed();
+    c.apip = p.inteiro(QStringLiteral("PRS_APIP"));
     if (!p.valor(QStringLiteral("PRS_CDE")).isNull())
         c.cde = std::clamp(p.inteiro(QStringLiteral("PRS_CDE")), 0, 4);
     c.dcs = p.inteiro(QStringLiteral("PRS_DCS"));

@@ -32,6 +32,11 @@ public:
         return malote;
     }
     bool MenuProdutoVisivel() const override { return menuVisivel; }
+    // The head office: a second database the test opens, or none.
+    TestSupport::TempDatabase *matriz = nullptr;
+    std::unique_ptr<FbDatabase> ConectaMatriz() override { return matriz ? matriz->attachNew() : nullptr; }
+    QStringList abertos;
+    void AbreArquivo(const QString &caminho) override { abertos << caminho; }
 };
 
 struct CadastroFixture {
