@@ -1221,7 +1221,7 @@ void TFrmCadProduto::estados()
     BtnIncluiCor->setEnabled(editando());
     BtnExcluiCor->setEnabled(editando() && CDSCor->Active() && !CDSCor->IsEmpty()
                              && CDSCor->FieldByName(QStringLiteral("PRO_COD"))->AsInteger() < 0);
-    BtnCodBarra->setEnabled(e.f11 || (!editando() && CDSCadastro->Active() && !CDSCadastro->IsEmpty()));
+    BtnCodBarra->setEnabled(e.f11);
     mostraImagens();
     TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
     habilitaTamanhos();

@@ -70,7 +70,7 @@ private slots:
     void init()
     {
         for (const char *t : {"MOVIMENTOITENS", "ECOMMERCEESTOQUE", "CODIGOBARRAS", "PAUTAPRODUTO", "PAUTA", "IMAGEM",
-                              "PRODUTO", "MODELO", "GRADE", "COR", "GRUPO", "NCM"})
+                              "PRODUTO", "MODELO", "GRADE", "COR", "SUBGRUPO", "GRUPO", "CEST", "NCM"})
             m_f.exec(QStringLiteral("delete from ") + QLatin1String(t));
         m_f.exec(QStringLiteral("insert into NCM (NCM_COD, NCM_NOM, NCM_SIT) values ('61091000', 'CAMISETAS', 'A')"));
         m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', 'P', 'M', 'G')"));
@@ -355,6 +355,45 @@ private slots:
             QCOMPARE(m_f.conta(QLatin1String(t)), excluido ? 0 : 1);
         if (mensagem.contains(QLatin1String("inativá-lo")))
             QCOMPARE(m_f.scalar(QStringLiteral("select PRO_SIT from PRODUTO where PRO_COD = 8")).toString(), QStringLiteral("I"));
+    }
+
+    // Leaving a classification code: its name on a hit, the parent asked first, an inactive one
+    // refused, an unknown one opens its registration and a cancelled choice leaves no code.
+    void classificacoes()
+    {
+        m_f.exec(QStringLiteral("insert into GRUPO (GRU_COD, GRU_NOM, GRU_SIT) values (4, 'CAMISAS', 'A')"));
+        m_f.exec(QStringLiteral("insert into GRUPO (GRU_COD, GRU_NOM, GRU_SIT) values (5, 'ANTIGO', 'I')"));
+        m_f.exec(QStringLiteral("insert into SUBGRUPO (SGR_GRU, SGR_COD, SGR_NOM) values (4, 1, 'POLO')"));
+        m_f.exec(QStringLiteral("insert into NCM (NCM_COD, NCM_NOM, NCM_SIT) values ('61099000', 'OUTRAS', 'I')"));
+        m_f.exec(QStringLiteral("update or insert into CEST (CES_COD, CES_NCM) values ('2803800', '6109') matching (CES_COD, CES_NCM)"));
+        MessageRecorder rec;
+        TFrmCadProduto tela(nullptr, m_servicos);
+        tela.show();
+        novo(tela, QStringLiteral("44"));
+        auto *grupo = edit(tela, "DBEGrupo");
+        auto *sub = edit(tela, "DBESubGrupo");
+        digita(sub, QStringLiteral("1"));
+        QCOMPARE(rec.texts().value(0), QStringLiteral("Favor informar o grupo!"));
+        QVERIFY(campo(tela, "PRO_SGR")->IsNull());
+        digita(grupo, QStringLiteral("5"));
+        QCOMPARE(rec.texts().value(1), QStringLiteral("Grupo inativo, favor verificar!"));
+        digita(grupo, QStringLiteral("4"));
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("LblGrupo"))->text(), QStringLiteral("CAMISAS"));
+        digita(sub, QStringLiteral("1"));
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("LblSubGrupo"))->text(), QStringLiteral("POLO"));
+        digita(edit(tela, "DBEMarca"), QStringLiteral("9"));
+        QCOMPARE(rec.shown().last().kind, MessageKind::Form);
+        QVERIFY(campo(tela, "PRO_MAR")->IsNull());
+        QCOMPARE(rec.texts().size(), 2);
+
+        QVERIFY(tela.RegrasGravacao().NcmExiste(QStringLiteral("61091000")));
+        QVERIFY(!tela.RegrasGravacao().NcmExiste(QStringLiteral("61099000")));
+        QVERIFY(tela.RegrasGravacao().CestExiste(QStringLiteral("2803800"), QStringLiteral("61091000")));
+        QVERIFY(!tela.RegrasGravacao().CestExiste(QStringLiteral("2803800"), QStringLiteral("62091000")));
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts().size(), 2);
+        QCOMPARE(m_f.scalar(QStringLiteral("select PRO_GRU || '/' || PRO_SGR from PRODUTO where PRO_CCP = '44'")).toString(),
+                 QStringLiteral("4/1"));
     }
 
     void precoPeloCusto_data()
