@@ -384,6 +384,10 @@ void TFrmCadProduto::montaCadastro()
     BtnCodBarra->setShortcut(QKeySequence(Qt::Key_F11));
     PnlBotao->layout()->addWidget(BtnCodBarra);
     connect(BtnCodBarra, &QPushButton::clicked, this, &TFrmCadProduto::BtnCodBarraClick);
+    connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] {
+        if (PagPrincipal->currentWidget() == TabCadastro && !editando())
+            carregaDescricoes();
+    });
     connect(DBGPesquisa, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
         if (TField *f = DBGPesquisa->ColumnField(i.column()); f && f->FieldName() == QLatin1String("PRO_IMG"))
             MostraFoto();
@@ -1258,7 +1262,9 @@ void TFrmCadProduto::linhaMudou()
         MmObs->setPlainText(obs->AsString());
     else
         MmObs->clear();
-    carregaDescricoes();
+    // The names are read only where they are seen: on the record page.
+    if (PagPrincipal->currentWidget() == TabCadastro)
+        carregaDescricoes();
     habilitaTamanhos();
 }
 

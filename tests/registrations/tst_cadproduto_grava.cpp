@@ -15,6 +15,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <tests/support/testmain.h>
 
 class TstCadProdutoGrava : public QObject {
@@ -394,6 +395,11 @@ private slots:
         QCOMPARE(rec.texts().size(), 2);
         QCOMPARE(m_f.scalar(QStringLiteral("select PRO_GRU || '/' || PRO_SGR from PRODUTO where PRO_CCP = '44'")).toString(),
                  QStringLiteral("4/1"));
+        // Shown again on the record page, the names come back from their tables.
+        tela.findChild<QLabel *>(QStringLiteral("LblSubGrupo"))->clear();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_CCP"), QVariantList{QStringLiteral("44")}));
+        tela.BtnMostra->click();
+        QCOMPARE(tela.findChild<QLabel *>(QStringLiteral("LblSubGrupo"))->text(), QStringLiteral("POLO"));
     }
 
     void precoPeloCusto_data()
