@@ -4,10 +4,12 @@
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
 #include <curl/curl.h>
+
 #include <stdexcept>
 
 namespace {
@@ -116,6 +118,20 @@ QString TZeltoNuvemAPI::BaseURL(const QString &Contrato, const NuvemHubConfig &c
 RespostaHttp TUtilEndpoint::DoRequestZelto(const QByteArray &metodo, const QString &url, const QByteArray &corpo,
                                            int timeoutMs)
 {
+    Pedido p;
+    p.metodo = metodo;
+    p.url = url;
+    p.corpo = corpo;
+    p.timeoutMs = timeoutMs;
+    p.cabecalhos = {QByteArrayLiteral("Content-Type: application/json"), QByteArrayLiteral("Accept: text/html, */*")};
+    return DoRequest(p);
+}
+
+RespostaHttp TUtilEndpoint::DoRequest(const Pedido &pedido)
+{
+    const QByteArray &metodo = pedido.metodo;
+    const QByteArray &corpo = pedido.corpo;
+    const int timeoutMs = pedido.timeoutMs;
     RespostaHttp resposta;
     iniciaCurl();
     CURL *curl = curl_easy_init();
@@ -123,11 +139,14 @@ RespostaHttp TUtilEndpoint::DoRequestZelto(const QByteArray &metodo, const QStri
         resposta.erro = QStringLiteral("não foi possível iniciar o cliente HTTP");
         return resposta;
     }
-    const QByteArray endereco = url.toUtf8();
+    const QByteArray endereco = pedido.url.toUtf8();
     curl_slist *cabecalhos = nullptr;
-    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: application/json");
-    cabecalhos = curl_slist_append(cabecalhos, "Accept: text/html, */*");
+    for (const QByteArray &linha : pedido.cabecalhos)
+        cabecalhos = curl_slist_append(cabecalhos, linha.constData());
     cabecalhos = curl_slist_append(cabecalhos, "Expect:");
+    const QByteArray ca = QFile::encodeName(pedido.arquivoCA);
+    if (!ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     char erro[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_URL, endereco.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -57,4 +58,17 @@ class TUtilEndpoint {
 public:
     static RespostaHttp DoRequestZelto(const QByteArray &metodo, const QString &url, const QByteArray &corpo,
                                        int timeoutMs);
+
+    // Any other server of the shop: the request's own header lines ("Name: value", replacing the
+    // JSON defaults when they name them) and, over https, the certificate authorities of
+    // `arquivoCA` besides the system's. Certificates are always verified.
+    struct Pedido {
+        QByteArray metodo = "GET";
+        QString url;
+        QByteArray corpo;
+        QList<QByteArray> cabecalhos;
+        int timeoutMs = 30000;
+        QString arquivoCA;
+    };
+    static RespostaHttp DoRequest(const Pedido &pedido);
 };

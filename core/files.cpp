@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <core/currency.h>
 #include <core/messages.h>
 
 #include <QtCore/QCryptographicHash>
@@ -100,6 +101,134 @@ QString CalculaMD5(const QString &texto, bool ehTexto)
             throw openError(file);
     }
     return QString::fromLatin1(hash.result().toHex().toUpper());
+}
+
+namespace {
+
+// The MD5 rounds over whole 64-byte blocks.
+struct Md5Estado {
+    quint32 a = 0x67452301, b = 0xefcdab89, c = 0x98badcfe, d = 0x10325476;
+
+    void bloco(const uchar *p)
+    {
+        static const quint32 k[64] = {
+            0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+            0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+            0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+            0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+            0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+            0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+            0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+            0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+        static const int r[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                                  5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                                  4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                                  6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+        quint32 w[16];
+        for (int i = 0; i < 16; ++i)
+            w[i] = quint32(p[4 * i]) | quint32(p[4 * i + 1]) << 8 | quint32(p[4 * i + 2]) << 16
+                | quint32(p[4 * i + 3]) << 24;
+        quint32 aa = a, bb = b, cc = c, dd = d;
+        for (int i = 0; i < 64; ++i) {
+            quint32 f;
+            int g;
+            if (i < 16) {
+                f = (bb & cc) | (~bb & dd);
+                g = i;
+            } else if (i < 32) {
+                f = (dd & bb) | (~dd & cc);
+                g = (5 * i + 1) % 16;
+            } else if (i < 48) {
+                f = bb ^ cc ^ dd;
+                g = (3 * i + 5) % 16;
+            } else {
+                f = cc ^ (bb | ~dd);
+                g = (7 * i) % 16;
+            }
+            const quint32 t = dd;
+            dd = cc;
+            cc = bb;
+            const quint32 x = aa + f + k[i] + w[g];
+            bb = bb + ((x << r[i]) | (x >> (32 - r[i])));
+            aa = t;
+        }
+        a += aa;
+        b += bb;
+        c += cc;
+        d += dd;
+    }
+};
+
+} // namespace
+
+QString MD5Texto(const QString &texto)
+{
+    const qsizetype n = texto.size();
+    const QByteArray utf16(reinterpret_cast<const char *>(texto.utf16()), n * 2);
+    QByteArray m;
+    m.reserve(n + 128);
+    // Of every 128 bytes of the UTF-16 form only the first 64 enter, n bytes in all.
+    for (qsizetype j = 0; 64 * j < n; ++j) {
+        const qsizetype k = std::min<qsizetype>(64, n - 64 * j);
+        m += utf16.mid(128 * j, k);
+    }
+    const int resto = int(n % 64);
+    m += char(0x80);
+    while (m.size() % 64 != 56)
+        m += char(0);
+    if (resto >= 56 && resto <= 59) {
+        // The stored hashes end their extra block with part of "0123" before the length.
+        static const char zeroUmDoisTres[] = {0x30, 0, 0x31, 0, 0x32, 0, 0x33, 0};
+        const int quantos = 8 - 2 * (resto - 56);
+        for (int i = 0; i < quantos; ++i)
+            m[m.size() - quantos + i] = zeroUmDoisTres[i];
+    }
+    const quint64 bits = quint64(n) * 8;
+    for (int i = 0; i < 8; ++i)
+        m += char((bits >> (8 * i)) & 0xff);
+    Md5Estado e;
+    for (qsizetype i = 0; i < m.size(); i += 64)
+        e.bloco(reinterpret_cast<const uchar *>(m.constData() + i));
+    QByteArray digesto;
+    for (quint32 v : {e.a, e.b, e.c, e.d})
+        for (int i = 0; i < 4; ++i)
+            digesto += char((v >> (8 * i)) & 0xff);
+    return QString::fromLatin1(digesto.toHex());
+}
+
+QString PerfilRegionalHash::decimal(const QVariant &valor) const
+{
+    if (valor.isNull() || !valor.isValid())
+        return QString();
+    QString t;
+    if (valor.userType() == qMetaTypeId<Currency>()) {
+        t = valor.value<Currency>().toPlainString();
+    } else {
+        bool ok = false;
+        const double d = valor.toDouble(&ok);
+        if (!ok)
+            return valor.toString();
+        t = QString::number(d, 'f', 6);
+    }
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0')))
+            t.chop(1);
+        if (t.endsWith(QLatin1Char('.')))
+            t.chop(1);
+    }
+    if (t == QLatin1String("-0"))
+        t = QStringLiteral("0");
+    t.replace(QLatin1Char('.'), separadorDecimal);
+    return t;
+}
+
+QString PerfilRegionalHash::dataHora(const QDateTime &momento) const
+{
+    if (!momento.isValid())
+        return QString();
+    if (momento.time() == QTime(0, 0))
+        return momento.date().toString(dataCurta);
+    return momento.date().toString(dataCurta) + QLatin1Char(' ') + momento.time().toString(horaLonga);
 }
 
 bool CompactaArquivo(const QString &pasta, const QString &arquivo, const QString &nomeZip, QString *erro)

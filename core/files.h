@@ -1,7 +1,9 @@
 // File sizes, MD5 digests and single-file zip archives.
 #pragma once
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 #include <platform/pdverror.h>
 
 // A file could not be opened: "Cannot open file "<name>". <reason>".
@@ -21,6 +23,27 @@ qint64 TamanhoArquivoBytes(const QString &arquivo);
 // The PAF and product digest columns store this form. A file that cannot be opened
 // throws EFOpenError.
 QString CalculaMD5(const QString &texto, bool ehTexto);
+
+// The registration's digest of a text (the product hash PRO_MD5 of the product screen, the
+// pre-sale documents): 32 lower-case hexadecimal digits of MD5 rounds over n bytes taken from
+// the text's UTF-16LE form (n its length in characters: of each 128 bytes the first 64), padded
+// as MD5 except when n mod 64 is 56 to 59, where the last block carries the first 8, 6, 4 or 2
+// bytes of "0123" in UTF-16LE before the length. Stored hashes were written this way.
+QString MD5Texto(const QString &texto);
+
+// How numbers and moments are written into a text that is hashed: the station's regional decimal
+// separator (no thousands separator), short date and long time. The defaults are the Brazilian
+// ones (",", "dd/MM/yyyy", "hh:mm:ss"); every writer and checker of one hash must use the same.
+struct PerfilRegionalHash {
+    QChar separadorDecimal = QLatin1Char(',');
+    QString dataCurta = QStringLiteral("dd/MM/yyyy");
+    QString horaLonga = QStringLiteral("hh:mm:ss");
+
+    // The shortest plain text: 17.00 is "17", 12.50 "12,5", 0.5 "0,5", -3.25 "-3,25".
+    QString decimal(const QVariant &valor) const;
+    // The short date, a blank and the long time; the date alone at exactly midnight.
+    QString dataHora(const QDateTime &momento) const;
+};
 
 // Writes nomeZip + ".zip" (pasta + ".zip" when nomeZip is empty), a new archive that
 // replaces any old one, holding the file pasta + arquivo deflated under its own file

@@ -69,6 +69,9 @@ const CredentialKey credentialKeys[] = {
     {InstallationCredential::MailRelay2Key, "MAIL_RELAY2_KEY", ""},
     {InstallationCredential::MailRelay2Host, "MAIL_RELAY2_HOST", ""},
     {InstallationCredential::MailRelay2Port, "MAIL_RELAY2_PORT", "587"},
+    {InstallationCredential::BackOfficeUser, "BACKOFFICE_USER", ""},
+    {InstallationCredential::BackOfficePassword, "BACKOFFICE_PASSWORD", ""},
+    {InstallationCredential::BackOfficeToken, "BACKOFFICE_TOKEN", ""},
 };
 
 // "x.exe" names the Linux executable "x" as well.

@@ -33,6 +33,9 @@ enum class InstallationCredential {
     MailRelay2Key,               // key MAIL_RELAY2_KEY
     MailRelay2Host,              // key MAIL_RELAY2_HOST
     MailRelay2Port,              // key MAIL_RELAY2_PORT
+    BackOfficeUser,              // key BACKOFFICE_USER
+    BackOfficePassword,          // key BACKOFFICE_PASSWORD
+    BackOfficeToken,             // key BACKOFFICE_TOKEN
 };
 
 QString installationCredential(InstallationCredential credential);

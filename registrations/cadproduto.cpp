@@ -17,11 +17,18 @@
 #include <framework/parametro.h>
 #include <registrations/cadclassificacao.h>
 #include <registrations/cadgrade.h>
+#include <registrations/cadprodutocodbarra.h>
 #include <registrations/fiscalcodes.h>
+#include <registrations/pesfoto.h>
+#include <core/pictures.h>
 
 #include <QtCore/QRegularExpression>
 #include <QtGui/QIntValidator>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
@@ -130,7 +137,16 @@ void TFrmCadProduto::monta()
     setObjectName(QStringLiteral("FrmCadProduto"));
     setWindowTitle(QStringLiteral("Produtos"));
     resize(1000, 640);
-    m_regras = std::make_unique<CadProdutoRules>(FrmDM->Conexao(), configuracaoProduto(), m_servicos);
+    const ConfigProduto config = configuracaoProduto();
+    m_regras = std::make_unique<CadProdutoRules>(FrmDM->Conexao(), config, m_servicos);
+    m_grava = std::make_unique<CadProdutoGravaRules>(FrmDM->writeTransaction(), config,
+                                                      CadProdutoGravaRules::PerfilInstalacao());
+    CDSPauta = new TClientDataSet(this);
+    CDSPauta->setObjectName(QStringLiteral("CDSPauta"));
+    CDSCor = new TClientDataSet(this);
+    CDSCor->setObjectName(QStringLiteral("CDSCor"));
+    m_fotos = std::make_unique<PesFotoRules>(FrmDM->Conexao(), m_servicos, config.off, config.apiw,
+                                             ParametroRetaguarda::DaInstalacao(config.ips, config.apip));
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("PRODUTO"));
     // A connected store keeps its products at the back office.
@@ -288,9 +304,16 @@ void TFrmCadProduto::montaCadastro()
     poe(QStringLiteral("Complemento"), editorProduto(TabGeral, CDSCadastro, "DBEComplemento", "PRO_CPL"));
     poe(QStringLiteral("Peso bruto (kg)"), editorProduto(TabGeral, CDSCadastro, "DBEPesoBruto", "PRO_PSB", 100));
     poe(QStringLiteral("Peso líquido (kg)"), editorProduto(TabGeral, CDSCadastro, "DBEPesoLiquido", "PRO_PSL", 100));
-    poe(QStringLiteral("Grade"), editorProduto(TabGeral, CDSCadastro, "DBEGrade", "PRO_GRD", 80));
-    poe(QStringLiteral("NCM"), editorProduto(TabGeral, CDSCadastro, "DBENcm", "PRO_CFI", 100));
-    poe(QStringLiteral("CEST"), editorProduto(TabGeral, CDSCadastro, "DBECest", "PRO_CES", 100));
+    auto *grade = editorProduto(TabGeral, CDSCadastro, "DBEGrade", "PRO_GRD", 80);
+    connect(grade, &QLineEdit::editingFinished, this, &TFrmCadProduto::gradeDeixada);
+    poe(QStringLiteral("Grade"), grade);
+    auto *ncm = editorProduto(TabGeral, CDSCadastro, "DBENcm", "PRO_CFI", 100);
+    connect(ncm, &QLineEdit::editingFinished, this, &TFrmCadProduto::ncmDeixado);
+    poe(QStringLiteral("NCM"), ncm);
+    auto *cest = editorProduto(TabGeral, CDSCadastro, "DBECest", "PRO_CES", 100);
+    connect(cest, &QLineEdit::editingFinished, this, &TFrmCadProduto::cestDeixado);
+    poe(QStringLiteral("CEST"), cest);
+    poe(QStringLiteral("Tributação"), editorProduto(TabGeral, CDSCadastro, "DBETributacao", "PRO_TPC", 80));
     poe(QStringLiteral("Base ST"), editorProduto(TabGeral, CDSCadastro, "DBEBaseST", "PRO_BST", 100));
     poe(QStringLiteral("Situação tributária"),
         combo(TabGeral, CDSCadastro, "DBCTributacao", "PRO_TRI",
@@ -307,6 +330,19 @@ void TFrmCadProduto::montaCadastro()
     poe(QStringLiteral("Bloqueado para consignado até"), editorProduto(TabGeral, CDSCadastro, "DBEBloqueioData", "PRO_DBC", 100));
     ++linha;
     coluna = 0;
+    GrbTamanhos = new QGroupBox(QStringLiteral("Tamanhos"), TabGeral);
+    GrbTamanhos->setObjectName(QStringLiteral("GrbTamanhos"));
+    auto *lt = new QHBoxLayout(GrbTamanhos);
+    for (int i = 0; i < 14; ++i) {
+        DBCGrade[i] = new QCheckBox(GrbTamanhos);
+        DBCGrade[i]->setObjectName(QStringLiteral("DBCGrade%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        lt->addWidget(DBCGrade[i]);
+        connect(DBCGrade[i], &QCheckBox::clicked, this, [this, i](bool marcado) { tamanhoClicado(i + 1, marcado); });
+    }
+    lt->addStretch();
+    GrbTamanhos->setVisible(false);
+    lg->addWidget(GrbTamanhos, linha++, 0, 1, 6);
+    montaClassificacao(TabGeral, lg, linha++);
 
     PnlPreco = new QGroupBox(QStringLiteral("Preços"), TabGeral);
     PnlPreco->setObjectName(QStringLiteral("PnlPreco"));
@@ -340,6 +376,601 @@ void TFrmCadProduto::montaCadastro()
     MmObs->setReadOnly(true);
     lo->addWidget(new QLabel(QStringLiteral("Observação"), TabOutras));
     lo->addWidget(MmObs);
+    montaPauta();
+    montaCores();
+    montaFoto();
+    BtnCodBarra = new QPushButton(QStringLiteral("F11-Cód. Barras"), PnlBotao);
+    BtnCodBarra->setObjectName(QStringLiteral("BtnCodBarra"));
+    BtnCodBarra->setShortcut(QKeySequence(Qt::Key_F11));
+    PnlBotao->layout()->addWidget(BtnCodBarra);
+    connect(BtnCodBarra, &QPushButton::clicked, this, &TFrmCadProduto::BtnCodBarraClick);
+    connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] {
+        if (PagPrincipal->currentWidget() == TabCadastro && !editando())
+            carregaDescricoes();
+    });
+    connect(DBGPesquisa, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (TField *f = DBGPesquisa->ColumnField(i.column()); f && f->FieldName() == QLatin1String("PRO_IMG"))
+            MostraFoto();
+    });
+
+    connect(DBECodigo, &QLineEdit::editingFinished, this, &TFrmCadProduto::codigoDeixado);
+    connect(DBEModeloCCP, &QLineEdit::editingFinished, this, &TFrmCadProduto::modeloDeixado);
+    connect(findChild<TDBEdit *>(QStringLiteral("DBEPrecoVarejo")), &QLineEdit::editingFinished, this,
+            &TFrmCadProduto::varejoDeixado);
+    connect(findChild<TDBEdit *>(QStringLiteral("DBEPrecoAtacado")), &QLineEdit::editingFinished, this,
+            &TFrmCadProduto::atacadoDeixado);
+    connect(findChild<TDBEdit *>(QStringLiteral("DBECusto")), &QLineEdit::editingFinished, this,
+            &TFrmCadProduto::custoDeixado);
+}
+
+void TFrmCadProduto::montaClassificacao(QWidget *pai, QGridLayout *grade, int linha)
+{
+    auto *grupo = new QGroupBox(QStringLiteral("Classificação"), pai);
+    grupo->setObjectName(QStringLiteral("GrbClassificacao"));
+    auto *lc = new QGridLayout(grupo);
+    static const char *const titulos[] = {"Coleção", "Subcoleção", "Grupo", "Subgrupo", "Marca", "Submarca",
+                                          "Modelo", "Artigo", "Cor", "Modelista", "Localização"};
+    int i = 0;
+    for (const CampoClassificacao &c : CadProdutoGravaRules::Classificacoes()) {
+        const int l = i / 2, col = (i % 2) * 4;
+        lc->addWidget(new QLabel(QString::fromUtf8(titulos[i]), grupo), l, col);
+        auto *e = new TDBEdit(grupo);
+        e->setObjectName(c.edit);
+        e->SetDataSource(CDSCadastro);
+        e->SetDataField(c.coluna);
+        e->setMaximumWidth(100);
+        auto *b = new QToolButton(grupo);
+        b->setObjectName(QStringLiteral("Btn") + c.edit.mid(3));
+        b->setText(QStringLiteral("..."));
+        auto *rotulo = painel(grupo, c.rotulo.toLatin1().constData());
+        lc->addWidget(e, l, col + 1);
+        lc->addWidget(b, l, col + 2);
+        lc->addWidget(rotulo, l, col + 3);
+        const CampoClassificacao *campo = &c;
+        connect(e, &QLineEdit::editingFinished, this, [this, campo] { classificacaoDeixada(*campo); });
+        connect(b, &QToolButton::clicked, this, [this, campo] { abreClassificacao(*campo); });
+        ++i;
+    }
+    grade->addWidget(grupo, linha, 0, 1, 6);
+}
+
+void TFrmCadProduto::montaPauta()
+{
+    TabPautaOff = new QWidget;
+    TabPautaOff->setObjectName(QStringLiteral("TabPautaOff"));
+    auto *l = new QVBoxLayout(TabPautaOff);
+    auto *grid = new TDBGrid(TabPautaOff);
+    grid->setObjectName(QStringLiteral("DBGPauta"));
+    grid->SetDataSource(CDSPauta);
+    l->addWidget(grid);
+    PagDetalhe->addTab(TabPautaOff, QStringLiteral("Pauta"));
+}
+
+void TFrmCadProduto::montaCores()
+{
+    TabCores = new QWidget;
+    TabCores->setObjectName(QStringLiteral("TabCores"));
+    auto *l = new QVBoxLayout(TabCores);
+    DBGCor = new TDBGrid(TabCores);
+    DBGCor->setObjectName(QStringLiteral("DBGCor"));
+    DBGCor->SetDataSource(CDSCor);
+    l->addWidget(DBGCor);
+    auto *botoes = new QHBoxLayout;
+    BtnIncluiCor = new QPushButton(QStringLiteral("Inclui"), TabCores);
+    BtnIncluiCor->setObjectName(QStringLiteral("BtnIncluiCor"));
+    BtnExcluiCor = new QPushButton(QStringLiteral("Exclui"), TabCores);
+    BtnExcluiCor->setObjectName(QStringLiteral("BtnExcluiCor"));
+    botoes->addWidget(BtnIncluiCor);
+    botoes->addWidget(BtnExcluiCor);
+    botoes->addStretch();
+    l->addLayout(botoes);
+    PagDetalhe->addTab(TabCores, QStringLiteral("Cores"));
+    connect(BtnIncluiCor, &QPushButton::clicked, this, &TFrmCadProduto::BtnIncluiCorClick);
+    connect(BtnExcluiCor, &QPushButton::clicked, this, [this] {
+        CadProdutoGravaRules::RemoveCor(*CDSCor);
+        estados();
+    });
+    connect(DBGCor, &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+        if (TField *f = DBGCor->ColumnField(i.column()); f && f->FieldName() == QLatin1String("PRO_SIT") && editando())
+            CadProdutoGravaRules::AlternaSituacaoCor(*CDSCor);
+    });
+    connect(CDSCor, &TClientDataSet::currentChanged, this, [this] { estados(); });
+}
+
+void TFrmCadProduto::BtnIncluiCorClick()
+{
+    if (!editando())
+        return;
+    TFrmCadCor tela(this, true);
+    if (Messages::execModal(&tela) != QDialog::Accepted || tela.CDSCadastro->IsEmpty())
+        return;
+    try {
+        m_grava->AdicionaCores(*CDSCor, {tela.CDSCadastro->FieldByName(QStringLiteral("COR_COD"))->AsInteger()});
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+    }
+    estados();
+}
+
+void TFrmCadProduto::montaFoto()
+{
+    TabFoto = new QWidget;
+    TabFoto->setObjectName(QStringLiteral("TabFoto"));
+    auto *l = new QHBoxLayout(TabFoto);
+    const char *const lados[] = {"Frente", "Costa"};
+    for (int i = 0; i < 2; ++i) {
+        auto *g = new QGroupBox(QLatin1String(lados[i]), TabFoto);
+        auto *lg = new QVBoxLayout(g);
+        EDBImagem[i] = new QLabel(g);
+        EDBImagem[i]->setObjectName(QStringLiteral("EDBImagem") + QLatin1String(lados[i]));
+        EDBImagem[i]->setMinimumSize(220, 220);
+        EDBImagem[i]->setAlignment(Qt::AlignCenter);
+        EDBImagem[i]->setFrameShape(QFrame::StyledPanel);
+        lg->addWidget(EDBImagem[i], 1);
+        auto *lb = new QHBoxLayout;
+        BtnIncluiImagem[i] = new QPushButton(QStringLiteral("Inclui"), g);
+        BtnExcluiImagem[i] = new QPushButton(QStringLiteral("Exclui"), g);
+        BtnColaImagem[i] = new QPushButton(QStringLiteral("Cola"), g);
+        BtnIncluiImagem[i]->setObjectName(QStringLiteral("BtnIncluiImagem") + QLatin1String(lados[i]));
+        BtnExcluiImagem[i]->setObjectName(QStringLiteral("BtnExcluiImagem") + QLatin1String(lados[i]));
+        BtnColaImagem[i]->setObjectName(QStringLiteral("BtnColaImagem") + QLatin1String(lados[i]));
+        for (QPushButton *b : {BtnIncluiImagem[i], BtnExcluiImagem[i], BtnColaImagem[i]})
+            lb->addWidget(b);
+        lg->addLayout(lb);
+        l->addWidget(g);
+        connect(BtnIncluiImagem[i], &QPushButton::clicked, this, [this, i] {
+            const QString arquivo = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                 QStringLiteral("JPG (*.JPG *.jpg);;BMP (*.BMP *.bmp)"));
+            if (!arquivo.isEmpty())
+                IncluiImagem(i, arquivo);
+        });
+        connect(BtnExcluiImagem[i], &QPushButton::clicked, this, [this, i] {
+            if (Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+                ExcluiImagem(i);
+        });
+        connect(BtnColaImagem[i], &QPushButton::clicked, this, [this, i] { ColaImagem(i); });
+    }
+    PagDetalhe->addTab(TabFoto, QStringLiteral("Foto"));
+}
+
+void TFrmCadProduto::mostraImagens()
+{
+    const bool ed = editando();
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<QByteArray> &lado = i == 0 ? m_imagens.frente : m_imagens.costa;
+        const QImage imagem = lado ? imagemDoBlob(*lado, false) : QImage();
+        EDBImagem[i]->setPixmap(imagem.isNull() ? QPixmap()
+                                                : QPixmap::fromImage(imagem.scaled(220, 220, Qt::KeepAspectRatio,
+                                                                                   Qt::SmoothTransformation)));
+        BtnIncluiImagem[i]->setEnabled(ed && !lado);
+        BtnColaImagem[i]->setEnabled(ed && !lado);
+        BtnExcluiImagem[i]->setEnabled(ed && lado.has_value());
+    }
+}
+
+void TFrmCadProduto::IncluiImagem(int lado, const QString &arquivo)
+{
+    if (!editando())
+        return;
+    const Result<QByteArray> r = FotoProduto::DoArquivo(arquivo);
+    if (!r) {
+        Messages::error(r.message());
+        return;
+    }
+    (lado == 0 ? m_imagens.frente : m_imagens.costa) = r.value();
+    mostraImagens();
+}
+
+void TFrmCadProduto::ColaImagem(int lado)
+{
+    if (!editando())
+        return;
+    const QImage imagem = QGuiApplication::clipboard()->image();
+    if (imagem.isNull())
+        return;
+    (lado == 0 ? m_imagens.frente : m_imagens.costa) = FotoProduto::DaAreaTransferencia(imagem);
+    mostraImagens();
+}
+
+void TFrmCadProduto::ExcluiImagem(int lado)
+{
+    if (!editando())
+        return;
+    (lado == 0 ? m_imagens.frente : m_imagens.costa).reset();
+    mostraImagens();
+}
+
+void TFrmCadProduto::MostraFoto()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
+        return;
+    int produto = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+    int modelo = CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger();
+    const QString ccp = CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmPesFoto tela(this, *m_fotos, m_servicos, QStringLiteral("1"), QString::number(produto), ccp,
+                     CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString(), true, modelo);
+    QApplication::restoreOverrideCursor();
+    if (tela.Conectado())
+        Messages::execModal(&tela);
+    DBGPesquisa->setFocus();
+}
+
+void TFrmCadProduto::BtnCodBarraClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || CDSCadastro->State() != dsBrowse)
+        return;
+    TFrmCadProdutoCodBarra tela(this, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
+                                CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+    tela.MostraProduto(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString(), QString());
+    Messages::execModal(&tela);
+}
+
+bool TFrmCadProduto::editando() const
+{
+    return CDSCadastro->State() == dsEdit || CDSCadastro->State() == dsInsert;
+}
+
+void TFrmCadProduto::recusa(const RecusaCadastro &r)
+{
+    if (r.erro)
+        Messages::error(r.texto);
+    else
+        Messages::information(r.texto);
+    if (r.foco.isEmpty())
+        return;
+    if (r.foco == QLatin1String("TabCores")) {
+        if (QWidget *cores = findChild<QWidget *>(QStringLiteral("TabCores")))
+            PagDetalhe->setCurrentWidget(cores);
+        return;
+    }
+    PagDetalhe->setCurrentWidget(TabGeral);
+    if (QWidget *w = findChild<QWidget *>(r.foco))
+        w->setFocus();
+}
+
+void TFrmCadProduto::mostraClassificacao(const CampoClassificacao &c, const CadProdutoGravaRules::Achado &a)
+{
+    if (QLabel *l = findChild<QLabel *>(c.rotulo))
+        l->setText(a.nome);
+    if (!editando())
+        return;
+    if (c.tabela == QLatin1String("MODELO"))
+        CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->SetValue(a.codigo);
+    else if (c.tabela == QLatin1String("LOCALIZACAO"))
+        CDSCadastro->FieldByName(QStringLiteral("PRO_LOC"))->SetValue(a.codigo);
+}
+
+void TFrmCadProduto::classificacaoDeixada(const CampoClassificacao &c)
+{
+    if (!editando())
+        return;
+    auto *e = findChild<TDBEdit *>(c.edit);
+    const QString texto = e->text().trimmed();
+    if (texto.isEmpty()) {
+        mostraClassificacao(c, {});
+        return;
+    }
+    try {
+        const TField *pai = c.pai.isEmpty() ? nullptr : CDSCadastro->FieldByName(c.pai);
+        const CadProdutoGravaRules::Achado a = m_grava->Procura(c, texto, pai ? pai->Value() : QVariant());
+        switch (a.busca) {
+        case CadProdutoGravaRules::Busca::Achou:
+            if (c.chave.endsWith(QLatin1String("_CCP")))
+                CDSCadastro->FieldByName(c.coluna)->SetAsString(texto.toUpper() == a.nome ? texto : e->text());
+            mostraClassificacao(c, a);
+            return;
+        case CadProdutoGravaRules::Busca::SemPai:
+            Messages::information(c.semPai);
+            CDSCadastro->FieldByName(c.coluna)->Clear();
+            mostraClassificacao(c, {});
+            if (QWidget *w = findChild<QWidget *>(c.editPai))
+                w->setFocus();
+            return;
+        case CadProdutoGravaRules::Busca::Inativo:
+            Messages::information(c.inativo);
+            e->setFocus();
+            return;
+        case CadProdutoGravaRules::Busca::NaoAchou:
+            break;
+        }
+    } catch (const PdvError &erro) {
+        Messages::error(erro.message());
+        return;
+    }
+    abreClassificacao(c);
+}
+
+void TFrmCadProduto::abreClassificacao(const CampoClassificacao &c)
+{
+    if (!editando())
+        return;
+    QString paiCodigo, paiNome;
+    if (!c.pai.isEmpty()) {
+        paiCodigo = CDSCadastro->FieldByName(c.pai)->AsString();
+        if (paiCodigo.toInt() <= 0) {
+            Messages::information(c.semPai);
+            if (QWidget *w = findChild<QWidget *>(c.editPai))
+                w->setFocus();
+            return;
+        }
+        const CampoClassificacao *p = CadProdutoGravaRules::Classificacao(c.pai);
+        if (const QLabel *l = p ? findChild<QLabel *>(p->rotulo) : nullptr)
+            paiNome = l->text();
+    }
+    std::unique_ptr<TFrmCadClassificacao> tela;
+    if (c.tela == QLatin1String("TFrmCadColecao"))
+        tela = std::make_unique<TFrmCadColecao>(this, true);
+    else if (c.tela == QLatin1String("TFrmCadSubColecao"))
+        tela = std::make_unique<TFrmCadSubColecao>(this, true, paiCodigo, paiNome);
+    else if (c.tela == QLatin1String("TFrmCadGrupo"))
+        tela = std::make_unique<TFrmCadGrupo>(this, true);
+    else if (c.tela == QLatin1String("TFrmCadSubGrupo"))
+        tela = std::make_unique<TFrmCadSubGrupo>(this, true, paiCodigo, paiNome);
+    else if (c.tela == QLatin1String("TFrmCadMarca"))
+        tela = std::make_unique<TFrmCadMarca>(this, true);
+    else if (c.tela == QLatin1String("TFrmCadSubMarca"))
+        tela = std::make_unique<TFrmCadSubMarca>(this, true, paiCodigo, paiNome);
+    else if (c.tela == QLatin1String("TFrmCadModelo"))
+        tela = std::make_unique<TFrmCadModelo>(this, true);
+    else if (c.tela == QLatin1String("TFrmCadArtigo"))
+        tela = std::make_unique<TFrmCadArtigo>(this, true);
+    else if (c.tela == QLatin1String("TFrmCadCor"))
+        tela = std::make_unique<TFrmCadCor>(this, true);
+    else if (c.tela == QLatin1String("TFrmCadModelista"))
+        tela = std::make_unique<TFrmCadModelista>(this, true);
+    else
+        tela = std::make_unique<TFrmCadLocalizacao>(this, true);
+    auto *e = findChild<TDBEdit *>(c.edit);
+    if (Messages::execModal(tela.get()) != QDialog::Accepted || tela->CDSCadastro->IsEmpty()) {
+        // A code nobody chose is not kept.
+        CDSCadastro->FieldByName(c.coluna)->Clear();
+        mostraClassificacao(c, {});
+        e->setFocus();
+        return;
+    }
+    const TClientDataSet &escolhido = *tela->CDSCadastro;
+    if (!c.situacao.isEmpty() && escolhido.FindField(c.situacao)
+        && escolhido.FieldByName(c.situacao)->AsString().trimmed() != QLatin1String("A")) {
+        Messages::information(c.inativo);
+        e->setFocus();
+        return;
+    }
+    CadProdutoGravaRules::Achado a;
+    a.busca = CadProdutoGravaRules::Busca::Achou;
+    a.nome = escolhido.FieldByName(c.nome)->AsString();
+    const QString chave = c.tabela == QLatin1String("MODELO")        ? QStringLiteral("MDL_COD")
+                          : c.tabela == QLatin1String("LOCALIZACAO") ? QStringLiteral("LOC_COD")
+                                                                     : c.chave;
+    a.codigo = escolhido.FieldByName(chave)->Value();
+    CDSCadastro->FieldByName(c.coluna)->SetValue(escolhido.FieldByName(c.chave)->Value());
+    mostraClassificacao(c, a);
+    if (QWidget *w = findChild<QWidget *>(c.foco); w && w->isEnabled())
+        w->setFocus();
+}
+
+void TFrmCadProduto::carregaDescricoes()
+{
+    if (!CDSCadastro->Active())
+        return;
+    const bool temLinha = !CDSCadastro->IsEmpty() || CDSCadastro->State() == dsInsert;
+    for (const CampoClassificacao &c : CadProdutoGravaRules::Classificacoes()) {
+        QLabel *l = findChild<QLabel *>(c.rotulo);
+        if (!l)
+            continue;
+        l->clear();
+        const TField *f = temLinha ? CDSCadastro->FindField(c.coluna) : nullptr;
+        if (!f || f->AsString().trimmed().isEmpty())
+            continue;
+        try {
+            const TField *pai = c.pai.isEmpty() ? nullptr : CDSCadastro->FieldByName(c.pai);
+            l->setText(m_grava->Procura(c, f->AsString(), pai ? pai->Value() : QVariant()).nome);
+        } catch (const PdvError &) {
+            // The label stays empty: the save checks the code again.
+        }
+    }
+}
+
+void TFrmCadProduto::codigoDeixado()
+{
+    if (!editando() || !m_regras->Config().codigoProprio() || !DBECodigo->Digitado())
+        return;
+    const auto c = m_grava->SaiCodigo(DBECodigo->text(), CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger());
+    CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->SetAsString(c.texto);
+    if (c.recusa)
+        recusa(*c.recusa);
+}
+
+void TFrmCadProduto::modeloDeixado()
+{
+    if (!editando() || !m_regras->Config().codigoModelo())
+        return;
+    const auto c = m_grava->SaiModelo(DBEModeloCCP->text());
+    CDSCadastro->FieldByName(QStringLiteral("MDL_CCP"))->SetAsString(c.texto);
+    CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->SetAsString(c.texto);
+    if (c.recusa)
+        recusa(*c.recusa);
+}
+
+void TFrmCadProduto::aplicaGrade(const QStringList &rotulos, bool marca)
+{
+    for (int i = 0; i < 14; ++i) {
+        const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString r = rotulos.value(i);
+        CDSCadastro->FieldByName(QStringLiteral("GRD_G") + n)->SetAsString(r);
+        if (marca)
+            CDSCadastro->FieldByName(QStringLiteral("P") + n)->SetAsString(r.trimmed().isEmpty() ? QStringLiteral("N")
+                                                                                                 : QStringLiteral("S"));
+    }
+    habilitaTamanhos();
+}
+
+void TFrmCadProduto::habilitaTamanhos()
+{
+    const bool temLinha = CDSCadastro->Active() && (!CDSCadastro->IsEmpty() || CDSCadastro->State() == dsInsert);
+    const bool comGrade = temLinha && CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->AsInteger() > 0;
+    GrbTamanhos->setVisible(comGrade);
+    for (int i = 0; i < 14; ++i) {
+        const QString n = QStringLiteral("%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+        const QString r = temLinha ? CDSCadastro->FieldByName(QStringLiteral("GRD_G") + n)->AsString().trimmed() : QString();
+        DBCGrade[i]->setText(r);
+        DBCGrade[i]->setVisible(!r.isEmpty());
+        DBCGrade[i]->setEnabled(!r.isEmpty() && editando());
+        DBCGrade[i]->setChecked(temLinha && CDSCadastro->FieldByName(QStringLiteral("P") + n)->AsString() == QLatin1String("S"));
+    }
+}
+
+void TFrmCadProduto::gradeDeixada()
+{
+    if (!editando())
+        return;
+    const QString texto = findChild<TDBEdit *>(QStringLiteral("DBEGrade"))->text().trimmed();
+    if (texto.isEmpty() || texto.toInt() == 0) {
+        CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->Clear();
+        aplicaGrade(QStringList(), true);
+        return;
+    }
+    try {
+        if (const auto rotulos = m_grava->RotulosGrade(texto.toInt())) {
+            aplicaGrade(*rotulos, true);
+            return;
+        }
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    TFrmCadGrade tela(this, true);
+    if (Messages::execModal(&tela) != QDialog::Accepted || tela.CDSCadastro->IsEmpty()) {
+        CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->Clear();
+        aplicaGrade(QStringList(), true);
+        return;
+    }
+    const int grade = tela.CDSCadastro->FieldByName(QStringLiteral("GRD_COD"))->AsInteger();
+    CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->SetAsInteger(grade);
+    aplicaGrade(m_grava->RotulosGrade(grade).value_or(QStringList()), true);
+    if (QWidget *w = findChild<QWidget *>(QStringLiteral("DBEModelista")))
+        w->setFocus();
+}
+
+void TFrmCadProduto::tamanhoClicado(int posicao, bool marcado)
+{
+    if (!editando())
+        return;
+    const QString campo = QStringLiteral("P%1").arg(posicao, 2, 10, QLatin1Char('0'));
+    if (!marcado) {
+        const Recusa r = m_grava->DesmarcaTamanho(CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger(), posicao);
+        if (r) {
+            Messages::information(r->texto);
+            DBCGrade[posicao - 1]->setChecked(true);
+            return;
+        }
+    }
+    CDSCadastro->FieldByName(campo)->SetAsString(marcado ? QStringLiteral("S") : QStringLiteral("N"));
+}
+
+void TFrmCadProduto::ncmDeixado()
+{
+    auto *e = findChild<TDBEdit *>(QStringLiteral("DBENcm"));
+    if (!editando() || e->text().trimmed().isEmpty() || m_grava->NcmExiste(e->text()))
+        return;
+    TFrmCadNCM tela(this, true);
+    if (Messages::execModal(&tela) == QDialog::Accepted && !tela.CDSCadastro->IsEmpty()) {
+        CDSCadastro->FieldByName(QStringLiteral("PRO_CFI"))->SetAsString(
+            tela.CDSCadastro->FieldByName(QStringLiteral("NCM_COD"))->AsString());
+        findChild<QWidget *>(QStringLiteral("DBECest"))->setFocus();
+    } else {
+        e->setFocus();
+    }
+}
+
+void TFrmCadProduto::cestDeixado()
+{
+    auto *e = findChild<TDBEdit *>(QStringLiteral("DBECest"));
+    const QString ncm = CDSCadastro->FieldByName(QStringLiteral("PRO_CFI"))->AsString();
+    if (!editando() || e->text().trimmed().isEmpty() || m_grava->CestExiste(e->text(), ncm))
+        return;
+    TFrmCadCEST tela(this, true, ncm);
+    if (Messages::execModal(&tela) == QDialog::Accepted && !tela.CDSCadastro->IsEmpty()) {
+        CDSCadastro->FieldByName(QStringLiteral("PRO_CES"))->SetAsString(
+            tela.CDSCadastro->FieldByName(QStringLiteral("CES_COD"))->AsString());
+        findChild<QWidget *>(QStringLiteral("DBETributacao"))->setFocus();
+    } else {
+        e->setFocus();
+    }
+}
+
+void TFrmCadProduto::varejoDeixado()
+{
+    if (!editando())
+        return;
+    if (m_grava->AtacadoSegueVarejo()) {
+        CDSCadastro->FieldByName(QStringLiteral("PRO_VLA"))->SetAsCurrency(
+            CDSCadastro->FieldByName(QStringLiteral("PRO_VLR"))->AsCurrency());
+        CDSCadastro->FieldByName(QStringLiteral("PRO_VPA"))->SetAsCurrency(
+            CDSCadastro->FieldByName(QStringLiteral("PRO_VPV"))->AsCurrency());
+    }
+    const Currency custo = CDSCadastro->FieldByName(QStringLiteral("PRO_PRC"))->AsCurrency();
+    if (TField *a = CDSCadastro->FindField(QStringLiteral("ACRESCIMO")); a && custo.raw() > 0)
+        a->SetAsCurrency(CadProdutoGravaRules::Acrescimo(CDSCadastro->FieldByName(QStringLiteral("PRO_VLR"))->AsCurrency(), custo));
+}
+
+void TFrmCadProduto::atacadoDeixado()
+{
+    if (!editando() || !m_grava->VarejoSegueAtacado())
+        return;
+    CDSCadastro->FieldByName(QStringLiteral("PRO_VLR"))->SetAsCurrency(
+        CDSCadastro->FieldByName(QStringLiteral("PRO_VLA"))->AsCurrency());
+    CDSCadastro->FieldByName(QStringLiteral("PRO_VPV"))->SetAsCurrency(
+        CDSCadastro->FieldByName(QStringLiteral("PRO_VPA"))->AsCurrency());
+}
+
+void TFrmCadProduto::custoDeixado()
+{
+    if (!editando())
+        return;
+    const Currency custo = CDSCadastro->FieldByName(QStringLiteral("PRO_PRC"))->AsCurrency();
+    const bool atualiza = m_regras->Config().mkp.raw() > 0 && Messages::confirm(QStringLiteral("Atualizar preço de venda?"));
+    CDSPauta->CheckBrowseMode();
+    for (CDSPauta->First(); !CDSPauta->Eof(); CDSPauta->Next()) {
+        CDSPauta->Edit();
+        if (atualiza)
+            CDSPauta->FieldByName(QStringLiteral("EPP_PRV"))->SetAsCurrency(m_grava->PrecoPeloCusto(custo));
+        CDSPauta->FieldByName(QStringLiteral("ACRESCIMO"))->SetAsCurrency(
+            CadProdutoGravaRules::Acrescimo(CDSPauta->FieldByName(QStringLiteral("EPP_PRV"))->AsCurrency(), custo));
+        CDSPauta->Post();
+    }
+    CDSPauta->First();
+}
+
+void TFrmCadProduto::carregaDetalhes()
+{
+    try {
+        const int produto = CDSCadastro->State() == dsInsert ? 0 : CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+        m_grava->CarregaPauta(*CDSPauta, produto, CDSCadastro->FieldByName(QStringLiteral("PRO_PRC"))->AsCurrency());
+        if (m_regras->Config().codigoModelo())
+            m_grava->CarregaCores(*CDSCor, CDSCadastro->State() == dsInsert
+                                               ? 0 : CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger());
+        if (m_regras->Config().lojaIsolada())
+            m_imagens = FotoProduto::Carrega(FrmDM->Conexao(), produto);
+        const TField *obs = produto > 0 ? CDSCadastro->FindField(QStringLiteral("PRO_OBS")) : nullptr;
+        MmObs->setPlainText(obs ? obs->AsString() : QString());
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+    }
+    habilitaTamanhos();
+    mostraImagens();
+}
+
+DetalhesProduto TFrmCadProduto::detalhes() const
+{
+    DetalhesProduto d;
+    d.pauta = CDSPauta->Active() ? CDSPauta : nullptr;
+    d.cores = m_regras->Config().codigoModelo() && CDSCor->Active() ? CDSCor : nullptr;
+    d.observacao = MmObs->toPlainText();
+    d.gradeOld = mGradeOld;
+    if (m_regras->Config().lojaIsolada())
+        d.imagens = m_imagens;
+    return d;
 }
 
 void TFrmCadProduto::FormCreate()
@@ -587,7 +1218,17 @@ void TFrmCadProduto::estados()
     TabGeral->setEnabled(e.geralHabilitado);
     PnlCabecalho->setEnabled(e.cabecalhoHabilitado);
     PnlPreco->setEnabled(e.precosHabilitados);
-    MmObs->setReadOnly(true);
+    MmObs->setReadOnly(e.observacaoSomenteLeitura);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabPautaOff), m_layout.tabPautaOff);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabCores), e.coresVisivel);
+    PagDetalhe->setTabVisible(PagDetalhe->indexOf(TabFoto), m_layout.tabFoto);
+    BtnIncluiCor->setEnabled(editando());
+    BtnExcluiCor->setEnabled(editando() && CDSCor->Active() && !CDSCor->IsEmpty()
+                             && CDSCor->FieldByName(QStringLiteral("PRO_COD"))->AsInteger() < 0);
+    BtnCodBarra->setEnabled(e.f11);
+    mostraImagens();
+    TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
+    habilitaTamanhos();
     const QSignalBlocker b(ChkInativo);
     ChkInativo->setChecked(CDSCadastro->Active() && !CDSCadastro->IsEmpty()
                            && CDSCadastro->FieldByName(QStringLiteral("PRO_SIT"))->AsString() == QLatin1String("I"));
@@ -615,10 +1256,16 @@ void TFrmCadProduto::linhaMudou()
                           + FormatFloat(m_layout.mascaraQuantidade, Currency::fromVariant(total)));
     }
     LblTotal->setVisible(mMostraQtd);
+    if (editando())
+        return;
     if (TField *obs = CDSCadastro->FindField(QStringLiteral("PRO_OBS")); obs && temLinha)
         MmObs->setPlainText(obs->AsString());
     else
         MmObs->clear();
+    // The names are read only where they are seen: on the record page.
+    if (PagPrincipal->currentWidget() == TabCadastro)
+        carregaDescricoes();
+    habilitaTamanhos();
 }
 
 void TFrmCadProduto::BtnIncluiClick()
@@ -646,6 +1293,11 @@ void TFrmCadProduto::Novo()
     };
     TFrmCadastro::BtnIncluiClick();
     CDSCadastro->OnNewRecord = nullptr;
+    mGradeOld = 0;
+    for (int i = 1; i <= 14; ++i)
+        CDSCadastro->FieldByName(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')))->SetAsString(QStringLiteral("N"));
+    carregaDetalhes();
+    carregaDescricoes();
     PagDetalhe->setCurrentWidget(TabGeral);
     if (m_regras->Config().codigoProprio())
         DBECodigo->setFocus();
@@ -659,6 +1311,7 @@ void TFrmCadProduto::BtnAlteraClick()
         return;
     TFrmCadastro::BtnAlteraClick();
     mGradeOld = CDSCadastro->FieldByName(QStringLiteral("PRO_GRD"))->AsInteger();
+    carregaDetalhes();
     PagDetalhe->setCurrentWidget(TabGeral);
     DBENome->setFocus();
     try {
@@ -671,9 +1324,76 @@ void TFrmCadProduto::BtnAlteraClick()
 
 void TFrmCadProduto::BtnGravaClick()
 {
-    TFrmCadastro::BtnGravaClick();
-    if (CDSCadastro->State() == dsBrowse && CDSCadastro->ChangeCount() == 0 && m_xml && Retorna)
+    if (!editando() || !DspCadastro)
+        return;
+    // The field being typed in takes its text before the checks read it.
+    if (auto *e = qobject_cast<TDBEdit *>(focusWidget()))
+        e->ValidaEdicao();
+    const DetalhesProduto d = detalhes();
+    try {
+        if (const Recusa r = m_grava->Verifica(*CDSCadastro, d)) {
+            recusa(*r);
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Result<int> gravado = m_grava->Grava(*CDSCadastro, *DspCadastro, d);
+        QApplication::restoreOverrideCursor();
+        if (!gravado) {
+            // Nothing was written: the list shows again what the database holds.
+            CDSCadastro->CancelUpdates();
+            Messages::error(gravado.message());
+            estados();
+            return;
+        }
+    } catch (...) {
+        if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        if (CDSCadastro->State() == dsBrowse)
+            CDSCadastro->CancelUpdates();
+        Messages::caughtError();
+        estados();
+        return;
+    }
+    if (CDSCadastro->State() == dsBrowse) {
+        SetPaginaPesquisa();
+        DBGPesquisa->setFocus();
+    }
+    estados();
+    if (m_xml && Retorna)
         done(QDialog::Accepted);
+}
+
+void TFrmCadProduto::BtnExcluiClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty() || !DspCadastro)
+        return;
+    const int produto = CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+    try {
+        const ExclusaoProduto e = m_grava->VerificaExclusao(produto);
+        if (e.recusa && !e.ofereceInativar) {
+            Messages::information(e.recusa->texto);
+            return;
+        }
+        if (e.ofereceInativar) {
+            if (Messages::confirm(e.recusa->texto)) {
+                m_grava->Inativa(produto);
+                BtnConsultaClick();
+            }
+            return;
+        }
+        if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+            return;
+        const Result<> r = m_grava->Exclui(*CDSCadastro, *DspCadastro);
+        if (!r)
+            Messages::error(r.message());
+    } catch (...) {
+        Messages::caughtError();
+    }
+    if (CDSCadastro->IsEmpty()) {
+        SetPaginaPesquisa();
+        DBGPesquisa->setFocus();
+    }
+    DSCadastroStateChange();
     estados();
 }
 

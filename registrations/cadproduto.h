@@ -2,7 +2,9 @@
 #pragma once
 
 #include <framework/cadastro.h>
+#include <registrations/cadproduto_grava.h>
 #include <registrations/cadproduto_rules.h>
+#include <registrations/fotoproduto.h>
 
 #include <memory>
 
@@ -12,6 +14,9 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QPushButton;
+class TDBGrid;
+class QGridLayout;
 class QTableWidget;
 class TDBEdit;
 
@@ -28,6 +33,7 @@ public:
     ~TFrmCadProduto() override;
 
     CadProdutoRules &Regras() { return *m_regras; }
+    CadProdutoGravaRules &RegrasGravacao() { return *m_grava; }
     const LayoutProduto &Layout() const { return m_layout; }
     const QList<ColunaPauta> &Pautas() const { return m_pautas; }
     // The search select without its WHERE part.
@@ -59,6 +65,30 @@ public:
     QWidget *PnlCusto = nullptr;
     QPlainTextEdit *MmObs = nullptr;
     QMenu *PMNInclui = nullptr;
+    QWidget *TabPautaOff = nullptr;
+    QWidget *TabCores = nullptr;
+    QWidget *TabFoto = nullptr;
+    TDBGrid *DBGCor = nullptr;
+    QPushButton *BtnIncluiCor = nullptr;
+    QPushButton *BtnExcluiCor = nullptr;
+    QPushButton *BtnCodBarra = nullptr;
+    // Per side (0 front, 1 back): the picture and its "Inclui", "Exclui" and "Cola".
+    QLabel *EDBImagem[2] = {};
+    QPushButton *BtnIncluiImagem[2] = {};
+    QPushButton *BtnExcluiImagem[2] = {};
+    QPushButton *BtnColaImagem[2] = {};
+    const ImagensProduto &Imagens() const { return m_imagens; }
+    // "Inclui" of a side with a chosen file (the open dialog's answer).
+    void IncluiImagem(int lado, const QString &arquivo);
+    void ColaImagem(int lado);
+    void ExcluiImagem(int lado);
+    // The search grid's "Foto" column: the picture viewer of the current product.
+    void MostraFoto();
+    QWidget *GrbTamanhos = nullptr;
+    QCheckBox *DBCGrade[14] = {};
+    // The editable price-list rows and the colour variations of the record.
+    TClientDataSet *CDSPauta = nullptr;
+    TClientDataSet *CDSCor = nullptr;
 
 public slots:
     // "Novo": a new product with its defaults on the record page.
@@ -75,6 +105,7 @@ protected slots:
     void BtnGravaClick() override;
     void BtnCancelaClick() override;
     void BtnConsultaClick() override;
+    void BtnExcluiClick() override;
 
 private:
     void monta();
@@ -87,9 +118,38 @@ private:
     void linhaMudou();
     void filtroDeixado(QLineEdit *edit, QLabel *painel, const QString &tabela);
     void abreFiltro(QLineEdit *edit, QLabel *painel, const QString &tabela);
+    void montaClassificacao(QWidget *pai, QGridLayout *grade, int linha);
+    void montaPauta();
+    bool editando() const;
+    void recusa(const RecusaCadastro &r);
+    void classificacaoDeixada(const CampoClassificacao &c);
+    void abreClassificacao(const CampoClassificacao &c);
+    void mostraClassificacao(const CampoClassificacao &c, const CadProdutoGravaRules::Achado &a);
+    void carregaDescricoes();
+    void codigoDeixado();
+    void modeloDeixado();
+    void gradeDeixada();
+    void aplicaGrade(const QStringList &rotulos, bool marca);
+    void habilitaTamanhos();
+    void tamanhoClicado(int posicao, bool marcado);
+    void ncmDeixado();
+    void cestDeixado();
+    void varejoDeixado();
+    void atacadoDeixado();
+    void custoDeixado();
+    void carregaDetalhes();
+    DetalhesProduto detalhes() const;
+    void montaCores();
+    void montaFoto();
+    void mostraImagens();
+    void BtnCodBarraClick();
+    void BtnIncluiCorClick();
 
     ServicosCadProduto &m_servicos;
     std::unique_ptr<CadProdutoRules> m_regras;
+    std::unique_ptr<CadProdutoGravaRules> m_grava;
+    std::unique_ptr<PesFotoRules> m_fotos;
+    ImagensProduto m_imagens;
     LayoutProduto m_layout;
     QList<ColunaPauta> m_pautas;
     QStringList m_ocultos;

@@ -44,7 +44,7 @@ const char *const kColunasGrid[][2] = {
 const char *const kOutrasColunas[] = {
     "PRO_COD", "PRO_VLR", "PRO_VLA", "PRO_VPV", "PRO_VPA", "PRO_VLT", "PRO_PSB", "PRO_PSL", "PRO_MDL", "PRO_GRD",
     "PRO_TRI", "PRO_ICM", "PRO_SGR", "PRO_SCL", "PRO_SMR", "PRO_MLT", "PRO_LOC", "PRO_TER", "PRO_CES", "PRO_TPC",
-    "PRO_ORI", "PRO_DBC", "PRO_QEM", "PRO_DEM", "PRO_MD5", "PRO_FIL", "MDL_CPL", "ACRESCIMO"};
+    "PRO_ORI", "PRO_DBC", "PRO_QEM", "PRO_DEM", "PRO_MD5", "PRO_FIL", "PRO_OBS", "MDL_CPL", "ACRESCIMO"};
 
 QString dd(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
@@ -77,6 +77,13 @@ ConfigProduto ConfigProduto::Le(const Propriedades &p, bool exibePrecoCusto)
     c.dma = t("PRS_DMA");
     c.lupa = t("PRS_LUPA");
     c.munEst = t("MUN_EST");
+    c.ecp = t("PRS_ECP");
+    c.tpp = t("PRS_TPP");
+    c.apiw = t("PRS_APIW");
+    c.ips = p.texto(QStringLiteral("PRS_IPS")).trimmed();
+    c.apip = p.inteiro(QStringLiteral("PRS_APIP"));
+    if (!p.valor(QStringLiteral("PRS_CDE")).isNull())
+        c.cde = std::clamp(p.inteiro(QStringLiteral("PRS_CDE")), 0, 4);
     c.dcs = p.inteiro(QStringLiteral("PRS_DCS"));
     c.dmd = p.inteiro(QStringLiteral("PRS_DMD"));
     c.dco = p.inteiro(QStringLiteral("PRS_DCO"));

@@ -28,12 +28,20 @@ public:
     virtual QString UtilizaMaloteJson() = 0;
     // Whether the main frame shows its product menu item "MenCadProduto".
     virtual bool MenuProdutoVisivel() const = 0;
+    // A connection to the head-office database for the picture viewer, or none when the station
+    // works without one or it cannot be reached.
+    virtual std::unique_ptr<FbDatabase> ConectaMatriz() = 0;
+    // Opens a file with the desktop's program for its kind (a picture made bigger).
+    virtual void AbreArquivo(const QString &caminho) = 0;
 };
 
 // The settings the product screen reads from the settings row.
 struct ConfigProduto {
-    QString tcp, off, tpta, ppdt, tppl, upv, upa, dma, lupa, munEst;
+    QString tcp, off, tpta, ppdt, tppl, upv, upa, dma, lupa, munEst, ecp, tpp;
     int dcs = 0, dmd = 0, dco = 0, cdq = 0;
+    int cde = 2;   // decimals of a price derived from the cost
+    QString apiw, ips;   // the back-office API switch and the head office's host
+    int apip = 0;        // its API port
     Currency mkp;
     bool exibePrecoCusto = false;
 

@@ -694,6 +694,22 @@ END)"),
             ECE_PRO INTEGER NOT NULL,
             ECE_ECO INTEGER NOT NULL,
             CONSTRAINT PK_ECE_PRO PRIMARY KEY (ECE_PRO, ECE_ECO)))"),
+        // The product pictures, front (1) and back (2); a new row's placeholder code gives way to
+        // the generator's.
+        QStringLiteral(R"(CREATE TABLE IMAGEM (
+            IMG_COD INTEGER NOT NULL,
+            IMG_ORI INTEGER NOT NULL,
+            IMG_INT INTEGER NOT NULL,
+            IMG_BLO BLOB SUB_TYPE 0 SEGMENT SIZE 80,
+            CONSTRAINT PK_IMG_COD PRIMARY KEY (IMG_COD)))"),
+        QStringLiteral("CREATE INDEX IDX_IMG_INT ON IMAGEM (IMG_INT, IMG_ORI)"),
+        QStringLiteral("CREATE GENERATOR GEN_IMG_COD"),
+        QStringLiteral(R"(CREATE TRIGGER TR_IMG_BINS FOR IMAGEM ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.IMG_COD IS NULL OR NEW.IMG_COD < 1) THEN
+    NEW.IMG_COD = GEN_ID(GEN_IMG_COD, 1);
+END)"),
     };
     return statements;
 }

@@ -423,6 +423,23 @@ END)"));
     b.guarded(QStringLiteral("UPDATE OPERACAOCOMERCIAL SET OPC_ATV = 'A' WHERE OPC_ATV IS NULL"));
     b.guarded(QStringLiteral("ALTER TABLE OPERACAOCOMERCIALINF ADD CONSTRAINT FK_OTF_OPC FOREIGN KEY (OTF_OPC) "
                              "REFERENCES OPERACAOCOMERCIAL (OPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
+
+    // The product screen's settings: code mode and digits, the mark-up that prices follow the
+    // cost by and its decimals, and whether retail and wholesale prices are one price.
+    b.step(QStringLiteral("2501375"));
+    for (const char *coluna : {"PRS_TCP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT",
+                               "PRS_DCS INTEGER DEFAULT 0", "PRS_DMD INTEGER DEFAULT 0", "PRS_DCO INTEGER DEFAULT 0",
+                               "PRS_MKP NUMERIC(15,4) DEFAULT 0", "PRS_CDE INTEGER DEFAULT 2",
+                               "PRS_TPP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
+
+    // Further barcodes of a product: the one fiscal notes carry as its taxable EAN; where the
+    // picture viewer finds the head office's back-office API.
+    b.step(QStringLiteral("2501376"));
+    b.guarded(QStringLiteral("ALTER TABLE CODIGOBARRAS ADD CBA_EAN CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    for (const char *coluna : {"PRS_IPS VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT", "PRS_APIP INTEGER DEFAULT 0",
+                               "PRS_APIW CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1319,6 +1319,8 @@ const QList<StepRow> &rows()
         {"2501360", RecordForm::C, 0, nullptr, {}},
         {"2501361", RecordForm::C, 0, nullptr, {}},
         {"2501370", RecordForm::C, 0, nullptr, {}},
+        {"2501375", RecordForm::C, 0, nullptr, {}},
+        {"2501376", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -3,7 +3,11 @@
 #include <core/check.h>
 #include <shell/principal.h>
 
+#include <core/fbdatabase.h>
+
+#include <QtCore/QUrl>
 #include <QtGui/QAction>
+#include <QtGui/QDesktopServices>
 #include <QtWidgets/QApplication>
 
 QString ServicosCadastroPrograma::UtilizaMaloteJson() { PDV_SERVICO_AUSENTE("nuvem: malote JSON"); }
@@ -15,4 +19,16 @@ bool ServicosCadastroPrograma::MenuProdutoVisivel() const
             if (QAction *a = frame->acao(QStringLiteral("MenCadProduto")))
                 return a->isVisible();
     return true;
+}
+
+std::unique_ptr<FbDatabase> ServicosCadastroPrograma::ConectaMatriz()
+{
+    qWarning("Picture viewer: this station has no head-office connection");
+    return nullptr;
+}
+
+void ServicosCadastroPrograma::AbreArquivo(const QString &caminho)
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)))
+        qWarning("The desktop could not open the picture file");
 }

@@ -1,5 +1,5 @@
-// The program's side of the registration screens: the cloud question of the product screen and
-// the main frame's product menu item.
+// The program's side of the registration screens: the cloud question of the product screen, the
+// main frame's product menu item, the head-office connection and the desktop's file opener.
 #pragma once
 
 #include <registrations/cadproduto_rules.h>
@@ -13,4 +13,8 @@ public:
     // The item of the main frame that is open; true when no main frame is (a screen opened
     // by another program's way).
     bool MenuProdutoVisivel() const override;
+    // The head-office connection is not part of this program yet: no connection, so the picture
+    // viewer of a connected store is not shown.
+    std::unique_ptr<FbDatabase> ConectaMatriz() override;
+    void AbreArquivo(const QString &caminho) override;
 };

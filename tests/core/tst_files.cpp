@@ -1,8 +1,10 @@
+#include <core/currency.h>
 #include <core/files.h>
 
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
@@ -107,6 +109,62 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, md5);
         QCOMPARE(CalculaMD5(texto, true), md5);
+    }
+
+    // The registration digest: n bytes of the UTF-16LE text, of each 128 bytes the first 64.
+    static QByteArray mensagemMD5Texto(const QString &t)
+    {
+        const QByteArray b(reinterpret_cast<const char *>(t.utf16()), t.size() * 2);
+        QByteArray m;
+        for (qsizetype j = 0; 64 * j < t.size(); ++j)
+            m += b.mid(128 * j, std::min<qsizetype>(64, t.size() - 64 * j));
+        return m;
+    }
+    void md5TextoRegistro_data()
+    {
+        QTest::addColumn<int>("tamanho");
+        QTest::addColumn<bool>("padraoMD5");
+        for (int n : {0, 1, 3, 54, 55, 60, 63, 64, 100, 119, 130})
+            QTest::addRow("%d caracteres: MD5 da mensagem", n) << n << true;
+        for (int n : {56, 57, 58, 59, 120, 123})
+            QTest::addRow("%d caracteres: bloco final com 0123", n) << n << false;
+    }
+    void md5TextoRegistro()
+    {
+        QFETCH(int, tamanho);
+        QFETCH(bool, padraoMD5);
+        QString t;
+        for (int i = 0; i < tamanho; ++i)
+            t += QChar(u'a' + i % 26);
+        const QString padrao = QString::fromLatin1(
+            QCryptographicHash::hash(mensagemMD5Texto(t), QCryptographicHash::Md5).toHex());
+        const QString h = MD5Texto(t);
+        QCOMPARE(h.size(), 32);
+        QCOMPARE(h == padrao, padraoMD5);
+    }
+    void md5TextoConhecidos()
+    {
+        QCOMPARE(MD5Texto(QStringLiteral("abc")), QStringLiteral("70350f6027bce3713f6b76473084309b"));
+    }
+    void perfilRegional_data()
+    {
+        QTest::addColumn<QVariant>("valor");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("inteiro") << QVariant::fromValue(Currency::fromDecimal(1700, 2)) << "17";
+        QTest::newRow("meio") << QVariant::fromValue(Currency::fromDecimal(1250, 2)) << "12,5";
+        QTest::newRow("menor que um") << QVariant::fromValue(Currency::fromDecimal(5, 1)) << "0,5";
+        QTest::newRow("negativo") << QVariant::fromValue(Currency::fromDecimal(-325, 2)) << "-3,25";
+        QTest::newRow("double") << QVariant(18.0) << "18";
+        QTest::newRow("nulo") << QVariant() << "";
+    }
+    void perfilRegional()
+    {
+        QFETCH(QVariant, valor);
+        QFETCH(QString, texto);
+        QCOMPARE(PerfilRegionalHash().decimal(valor), texto);
+        const PerfilRegionalHash p;
+        QCOMPARE(p.dataHora(QDateTime(QDate(2026, 3, 9), QTime(0, 0))), QStringLiteral("09/03/2026"));
+        QCOMPARE(p.dataHora(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 3, 250))), QStringLiteral("09/03/2026 07:05:03"));
     }
 
     void md5Arquivo()

@@ -32,6 +32,11 @@ public:
         return malote;
     }
     bool MenuProdutoVisivel() const override { return menuVisivel; }
+    // The head office: a second database the test opens, or none.
+    TestSupport::TempDatabase *matriz = nullptr;
+    std::unique_ptr<FbDatabase> ConectaMatriz() override { return matriz ? matriz->attachNew() : nullptr; }
+    QStringList abertos;
+    void AbreArquivo(const QString &caminho) override { abertos << caminho; }
 };
 
 struct CadastroFixture {
@@ -70,9 +75,9 @@ struct CadastroFixture {
         p.Close();
         p.ClearFields();
         for (const char *c : {"PRS_OFF", "PRS_TCP", "PRS_TPTA", "PRS_PPDT", "PRS_TPPL", "PRS_UPV", "PRS_UPA", "PRS_DMA",
-                              "PRS_LUPA", "PRS_EPC", "PRS_OPSG", "PRS_GOPS", "MUN_EST", "FIL_INF"})
+                              "PRS_LUPA", "PRS_EPC", "PRS_OPSG", "PRS_GOPS", "PRS_ECP", "PRS_TPP", "MUN_EST", "FIL_INF"})
             p.AddField(QLatin1String(c), ftString, 20);
-        for (const char *c : {"PRS_DCS", "PRS_DMD", "PRS_DCO", "PRS_CDQ", "PRS_COD"})
+        for (const char *c : {"PRS_DCS", "PRS_DMD", "PRS_DCO", "PRS_CDQ", "PRS_COD", "PRS_CDE"})
             p.AddField(QLatin1String(c), ftInteger);
         p.AddField(QStringLiteral("PRS_MKP"), ftCurrency);
         p.CreateDataSet();

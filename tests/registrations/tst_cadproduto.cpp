@@ -99,6 +99,7 @@ private slots:
         auto *base = tela.findChild<TDBEdit *>(QStringLiteral("DBEBaseST"));
         base->selectAll();
         QTest::keyClicks(base, QStringLiteral("99,90"));
+        QTest::keyClicks(tela.findChild<TDBEdit *>(QStringLiteral("DBENcm")), QStringLiteral("61091000"));
         tela.BtnGrava->click();
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
@@ -157,6 +158,7 @@ private slots:
         tela.show();
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
         QTest::keyClicks(tela.DBENome, QStringLiteral("BERMUDA"));
+        QTest::keyClicks(tela.findChild<TDBEdit *>(QStringLiteral("DBENcm")), QStringLiteral("61091000"));
         tela.BtnGrava->click();
         QCOMPARE(tela.result(), int(QDialog::Accepted));
         QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_NOM = 'BERMUDA'")), 1);
