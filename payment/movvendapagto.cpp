@@ -827,6 +827,12 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
     if (!r) {
         if (!r.message().isEmpty())
             Messages::information(r.message());
+        // Cards were charged: what they paid for can no longer change.
+        if (m_confirma.ValoresCongelados()) {
+            for (QWidget *w : std::initializer_list<QWidget *>{PnlForma, DBEForma, PnlTotais, DBEPerAcrescimo, DBEAcrescimo,
+                                                               DBEPerDesconto, DBEDesconto, DBCVenda})
+                w->setEnabled(false);
+        }
         if (auto *foco = findChild<QWidget *>(m_confirma.Foco()); foco && foco->isEnabled() && foco->isVisible())
             foco->setFocus();
         return;

@@ -44,7 +44,7 @@ private:
 } // namespace
 
 TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
-                                         PortaoVenda &portao)
+                                         ServicosVenda &portao)
     : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_portao(portao), m_cdsTef(std::make_unique<TClientDataSet>())
 {
     TClientDataSet &t = *m_cdsTef;
@@ -134,6 +134,29 @@ void TMovVendaPagtoRules::Cria()
             ->SetAsInteger(dsv == QLatin1String("T") ? 1 : dsv == QLatin1String("C") ? 2 : 0);
     }
     m_parcelas.TotalParcelas();
+    VerificaCliente();
+}
+
+void TMovVendaPagtoRules::VerificaCliente()
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString tpc = textoPagto(cab, "MOV_TPC");
+    const QString inc = textoPagto(cab, "MOV_INC");
+    m_marcas = TMarcasCliente();
+    if (!inc.isEmpty()) {
+        m_marcas.Bloqueado = m_portao.listaNegra(tpc, inc, Currency());
+        m_marcas.EncAtividades = m_portao.clienteEncerramentoAtividades(tpc, inc);
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from CLIENTE where CLI_TIP = ? and CLI_INF = ? "
+                                      "and CLI_DTF is not null"));
+        st.setParam(0, tpc);
+        st.setParam(1, inc);
+        st.execute();
+        m_marcas.Inativo = st.next();
+    }
+    m_marcas.AlertaCliente = m_marcas.Bloqueado || m_marcas.EncAtividades || m_marcas.Inativo;
+    const QString ine = textoPagto(cab, "MOV_INE");
+    m_marcas.AlertaEmitente = !ine.isEmpty() && m_portao.listaNegra(textoPagto(cab, "MOV_TPE"), ine, Currency());
 }
 
 bool TMovVendaPagtoRules::TipoTrocoVisivel() const

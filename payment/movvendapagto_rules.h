@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class PortaoVenda;
+class ServicosVenda;
 class TClientDataSet;
 class TFrmDM;
 class TMovVendaParcelas;
@@ -21,6 +21,13 @@ class TMovVendaRules;
 struct TFormasPagamento {
     bool Dinheiro = false, Cheque = false, Cartao = false, Crediario = false, Credshop = false, Folha = false,
          Boleto = false, Deposito = false, Pix = false;
+};
+
+// The restriction marks of the sale's parties: the customer barred by the block list, one that
+// ended its activities, one with an end date; the alert pictures of the customer and the issuer.
+struct TMarcasCliente {
+    bool Bloqueado = false, EncAtividades = false, Inativo = false;
+    bool AlertaCliente = false, AlertaEmitente = false;
 };
 
 // The instalment grid's method column for a header method: the codes of its pick list (empty
@@ -38,7 +45,7 @@ struct TFormasParcela {
 // text. Database errors reach the caller.
 class TMovVendaPagtoRules {
 public:
-    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, PortaoVenda &portao);
+    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos);
     ~TMovVendaPagtoRules();
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
@@ -50,8 +57,14 @@ public:
     // The creation of the form: the discount base and the header's discount and total when it is
     // restricted, the methods allowed, the grid's tag cleared, a cash method cleared under a
     // condition with instalment days, the instalments rebuilt, and the change kind of a sale with
-    // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered.
+    // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered, and the customer's and
+    // issuer's restriction marks from the registrations' checks.
     void Cria();
+    // The restriction marks; the confirmation renews the customer's alert for the credit at stake.
+    TMarcasCliente &Marcas() { return m_marcas; }
+    const TMarcasCliente &Marcas() const { return m_marcas; }
+    // The marks again for the header's customer and issuer.
+    void VerificaCliente();
 
     // The value of the items that accept a discount, less their share of the returned goods.
     Currency BaseProduto() const { return m_baseProduto; }
@@ -133,7 +146,8 @@ private:
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
-    PortaoVenda &m_portao;
+    ServicosVenda &m_portao;
+    TMarcasCliente m_marcas;
     std::unique_ptr<TClientDataSet> m_cdsTef;
     std::unique_ptr<TClientDataSet> m_cdsCartao;
     std::unique_ptr<TClientDataSet> m_cdsMultiCartao;

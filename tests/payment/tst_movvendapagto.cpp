@@ -13,6 +13,7 @@
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <shell/servicosfechamento.h>
+#include <tests/payment/confirmateste.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
@@ -41,7 +42,8 @@ class TstMovVendaPagto : public QObject {
     FakeFechamento m_fechamento;
     std::unique_ptr<TFrmMovVenda> m_tela;
     std::unique_ptr<TMovVendaPagtoRules> m_regras;
-    std::unique_ptr<TMovVendaPagtoConfirmaRules> m_confirma;
+    ConfirmaTeste m_conf;
+    TMovVendaPagtoConfirmaRules *m_confirma = nullptr;
 
     TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
     TClientDataSet &parcelas() const { return m_tela->Rules().CDSParcelas(); }
@@ -72,8 +74,7 @@ class TstMovVendaPagto : public QObject {
         cab().FieldByName(QStringLiteral("CDP_DIAS"))->SetAsInteger(dias);
         cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(total);
         m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos);
-        m_confirma = std::make_unique<TMovVendaPagtoConfirmaRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos,
-                                                                   *m_regras);
+        m_confirma = &m_conf.cria(*m_f.dm, *m_tela, regrasParcelas(), m_servicos, *m_regras);
     }
     std::unique_ptr<TFrmMovVendaPagto> mostra()
     {
@@ -137,7 +138,8 @@ private slots:
     }
     void cleanup()
     {
-        m_confirma.reset();
+        m_conf.reset();
+        m_confirma = nullptr;
         m_regras.reset();
         m_tela.reset();
         m_f.desmonta();
