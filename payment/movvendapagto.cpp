@@ -334,14 +334,17 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     PnlTotais->setObjectName(QStringLiteral("PnlTotais"));
     DBCProduto = textoPagto(PnlTotais, "DBCProduto", cab, "LIQUIDO");
     DBEAcrescimo = campoPagto(PnlTotais, "DBEAcrescimo", cab, "MOV_ACR");
-    DBEPerAcrescimo = textoPagto(PnlTotais, "DBEPerAcrescimo", cab, "CDP_ACR");
+    DBEPerAcrescimo = campoPagto(PnlTotais, "DBEPerAcrescimo", cab, "CDP_ACR");
     DBEDesconto = campoPagto(PnlTotais, "DBEDesconto", cab, "MOV_DES");
-    DBEPerDesconto = textoPagto(PnlTotais, "DBEPerDesconto", cab, "CDP_DES");
+    DBEPerDesconto = campoPagto(PnlTotais, "DBEPerDesconto", cab, "CDP_DES");
     DBEFrete = campoPagto(PnlTotais, "DBEFrete", cab, "MOV_VFR");
     DBCVenda = textoPagto(PnlTotais, "DBCVenda", cab, "TOTALPAGAR");
-    for (TDBEdit *e : {DBEAcrescimo, DBEDesconto, DBEFrete})
+    DBCVenda->setReadOnly(false);
+    DBCVenda->setFocusPolicy(Qt::StrongFocus);
+    DBCVenda->setPalette(DBEDesconto->palette());
+    for (TDBEdit *e : {DBEAcrescimo, DBEPerAcrescimo, DBEDesconto, DBEPerDesconto, DBEFrete})
         e->setAlignment(Qt::AlignRight);
-    for (QLineEdit *e : {DBCProduto, DBEPerAcrescimo, DBEPerDesconto, DBCVenda})
+    for (QLineEdit *e : {DBCProduto, DBCVenda})
         e->setAlignment(Qt::AlignRight);
     QFont grande = DBCVenda->font();
     grande.setPointSize(grande.pointSize() + 4);
@@ -502,8 +505,13 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
             DBEVendedorExit();
         else if (antes == DBECanalVenda)
             DBECanalVendaExit();
-        else if (antes == DBEAcrescimo || antes == DBEDesconto || antes == DBEFrete)
+        else if (antes == DBEFrete)
             RecalculaTotalPagamento();
+        else if (antes == DBEAcrescimo || antes == DBEPerAcrescimo || antes == DBEDesconto || antes == DBEPerDesconto
+                 || antes == DBCVenda)
+            saiValor(antes);
+        if (agora == QApplication::focusWidget())
+            entraValor(agora);
         if (!naGrade(antes) && naGrade(QApplication::focusWidget()))
             DBGParcelasEnter();
     });
@@ -766,6 +774,57 @@ void TFrmMovVendaPagto::RecalculaTotalPagamento()
         Messages::caughtError();
     }
     mostraTroco();
+}
+
+void TFrmMovVendaPagto::entraValor(QWidget *campo)
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const auto valor = [&cab](const char *c) { return cab.FieldByName(QLatin1String(c))->AsCurrency(); };
+    if (campo == DBEAcrescimo)
+        m_valorEnt = valor("MOV_ACR");
+    else if (campo == DBEPerAcrescimo)
+        m_valorEnt = valor("CDP_ACR");
+    else if (campo == DBEDesconto)
+        m_valorEnt = valor("MOV_DES");
+    else if (campo == DBEPerDesconto)
+        m_valorEntDesc = valor("CDP_DES");
+    else if (campo == DBCVenda)
+        m_valorEnt = valor("TOTALPAGAR");
+}
+
+void TFrmMovVendaPagto::saiValor(QWidget *campo)
+{
+    Result<> r;
+    try {
+        if (campo == DBEAcrescimo)
+            r = m_rules.AcrescimoValor(m_valorEnt);
+        else if (campo == DBEPerAcrescimo)
+            r = m_rules.AcrescimoPercentual(m_valorEnt);
+        else if (campo == DBEDesconto)
+            r = m_rules.DescontoValor(m_valorEnt);
+        else if (campo == DBEPerDesconto)
+            r = m_rules.RecalculaDescontoCondicao(false, m_valorEntDesc);
+        else if (campo == DBCVenda) {
+            Currency total;
+            if (!TryStrToCurr(DBCVenda->text().trimmed(), &total))
+                total = m_valorEnt;
+            r = m_rules.TotalPagar(total, m_valorEnt);
+        }
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    for (TDBEdit *e : {DBEAcrescimo, DBEPerAcrescimo, DBEDesconto, DBEPerDesconto})
+        e->Refresh();
+    static_cast<TDBTextoPagto *>(DBCVenda)->Mostra();
+    mostraTroco();
+    if (r)
+        return;
+    Messages::information(r.message());
+    if (auto *foco = findChild<QWidget *>(m_rules.Foco()); foco && foco->isEnabled() && foco->isVisible()) {
+        foco->setFocus();
+        entraValor(foco);
+    }
 }
 
 void TFrmMovVendaPagto::DBEVendedorExit()

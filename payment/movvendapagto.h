@@ -1,6 +1,7 @@
 // "Pagamento": the payment form of the counter sale, over the sale screen's datasets.
 #pragma once
 
+#include <core/currency.h>
 #include <core/result.h>
 #include <widgets/libformzelto.h>
 
@@ -35,10 +36,13 @@ public:
         *PnlParcela, *PnlTroco;
     QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma;
     // Typed by the cashier.
-    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEAcrescimo, *DBEDesconto, *DBEFrete;
+    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEAcrescimo, *DBEPerAcrescimo, *DBEDesconto, *DBEPerDesconto,
+        *DBEFrete;
+    // "Total a pagar": shown from the header and typed, surcharge or discount follow it.
+    QLineEdit *DBCVenda;
     // Shown from the header, never typed here.
     QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBEColaborador,
-        *DBCTipoColaborador, *DBENomeCliente, *DBCProduto, *DBEPerAcrescimo, *DBEPerDesconto, *DBCVenda, *DBCTroco;
+        *DBCTipoColaborador, *DBENomeCliente, *DBCProduto, *DBCTroco;
     QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
     QComboBox *DBCTipoTroco;
     QTableView *DBGParcelas;
@@ -64,6 +68,9 @@ private:
     void ValidaFormaPagamento();
     void AtualizaFormasPagamento();
     void RecalculaTotalPagamento();
+    // A surcharge, discount or total field left: its rule, its message and the focus back.
+    void saiValor(QWidget *campo);
+    void entraValor(QWidget *campo);
     // False when the operator must stay in the grid (the instalments do not add up).
     bool DBGParcelasExit();
     void DBGParcelasEnter();
@@ -81,4 +88,8 @@ private:
     TDataSetModel *m_modeloParcelas;
     TParcelasPagtoModelo *m_grade;
     bool m_naGrade = false;
+    // The value of the surcharge, discount or total field when it was entered, and the discount
+    // percentage when its own field was.
+    Currency m_valorEnt;
+    Currency m_valorEntDesc;
 };

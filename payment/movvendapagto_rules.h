@@ -107,6 +107,29 @@ public:
     // The sale total from products, surcharge, discount, freight, cashback and the loyalty
     // card's discount, the total percentages, and the instalments again for it.
     void RecalculaTotalPagamento();
+
+    // Surcharge, discount and the total to pay as the cashier types them. `entrada` is the
+    // field's value when it was entered: an exit acts only on a change. Amounts derived from a
+    // percentage have PRS_CDE decimals; percentages are the part beyond the price list (and, for
+    // the discount, the economic group). A Failure's text is shown and the focus goes back to
+    // Foco(); the values it speaks of are already put back.
+    // The percentage typed in CDP_ACR: MOV_ACR from the price list's surcharge plus it.
+    Result<> AcrescimoPercentual(const Currency &entrada);
+    // The amount typed in MOV_ACR: CDP_ACR from it; below the price list's surcharge it is put
+    // back ("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!").
+    Result<> AcrescimoValor(const Currency &entrada);
+    // The amount typed in MOV_DES: CDP_DES from it, never below the group's and the price list's
+    // discount; then the products and the condition's limit.
+    Result<> DescontoValor(const Currency &entrada);
+    // The discount again from the percentages when the group changed or CDP_DES differs from
+    // `entradaPercentual` (the percentage when its field was entered), then the products and
+    // the condition's limit (unless the installation is exempt).
+    Result<> RecalculaDescontoCondicao(bool grupoMudou, const Currency &entradaPercentual);
+    // The total to pay typed: surcharge or discount and their percentages derived from it; one
+    // leaving less discount than the group's is put back to the group's.
+    Result<> TotalPagar(const Currency &digitado, const Currency &entrada);
+    // The control the last refusal of these entries points at.
+    QString Foco() const { return m_foco; }
     // The name of an active seller who may sell, empty when the code is none.
     QString VendedorAtivo(const QString &codigo) const;
     // The description of an active sales channel, empty when the code is none.
@@ -142,12 +165,23 @@ private:
     void formasPermitidas();
     QString prop(const char *campo) const;
     bool contratoTef() const;
+    // The products less returns (N), the discount base (B), the price list's surcharge and
+    // discount on a base (A, D), the group's discount (G), the amount decimals (PRS_CDE).
+    Currency liquido() const;
+    Currency baseDesconto() const;
+    Currency acrescimoPauta(const Currency &base) const;
+    Currency descontoPauta(const Currency &base) const;
+    Currency descontoGrupo() const;
+    int casasValor() const;
+    Result<> limiteCondicao(const QString &foco);
+    Result<> recusaEntrada(const QString &texto, const QString &foco);
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
     ServicosVenda &m_portao;
     TMarcasCliente m_marcas;
+    QString m_foco;
     std::unique_ptr<TClientDataSet> m_cdsTef;
     std::unique_ptr<TClientDataSet> m_cdsCartao;
     std::unique_ptr<TClientDataSet> m_cdsMultiCartao;

@@ -476,6 +476,98 @@ private slots:
         abreVenda({QStringLiteral("100")});
         QCOMPARE(m_regras->CanalVendaUnico(), unico);
     }
+
+    // Surcharge, discount and the total to pay as typed: the amount from a percentage, the
+    // percentage from an amount, the price list's and the group's floors put back, the total's
+    // difference turned into surcharge or discount, and the condition's limit.
+    void acrescimoDescontoTotal_data()
+    {
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<QString>("cabecalho");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("texto");
+        const QStringList duzentos{"200"}, cem{"100"};
+        const QString pauta = QStringLiteral("ACRPAUTA=5");
+        QTest::newRow("10 % sobre a pauta") << duzentos << pauta << "CDP_ACR" << "10" << "MOV_ACR=31;MOV_TOT=231" << "";
+        QTest::newRow("31,00 dá 10 %") << duzentos << pauta << "MOV_ACR" << "31" << "CDP_ACR=10" << "";
+        QTest::newRow("8,00 abaixo da pauta")
+            << duzentos << pauta << "MOV_ACR" << "8" << "MOV_ACR=10;CDP_ACR=0"
+            << "Valor do acréscimo não pode ser inferior ao acréscimo da pauta!";
+        QTest::newRow("10,00 é a pauta") << duzentos << pauta << "MOV_ACR" << "10" << "MOV_ACR=10;CDP_ACR=0" << "";
+        QTest::newRow("sem casas decimais") << duzentos << "ACRPAUTA=5;PRS_CDE=0" << "CDP_ACR" << "3,33"
+                                            << "MOV_ACR=17" << "";
+        const QString grupo = QStringLiteral("GRC_DST=5");
+        QTest::newRow("15,00 dá 10 % além do grupo") << cem << grupo << "MOV_DES" << "15" << "CDP_DES=10;MOV_TOT=85" << "";
+        QTest::newRow("3,00 abaixo do grupo")
+            << cem << grupo << "MOV_DES" << "3" << "MOV_DES=5;CDP_DES=0;MOV_TOT=95"
+            << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        QTest::newRow("total 90,00 é desconto") << cem << "" << "TOTALPAGAR" << "90" << "MOV_DES=10;CDP_DES=10" << "";
+        QTest::newRow("total 110,00 é acréscimo") << cem << "" << "TOTALPAGAR" << "110" << "MOV_ACR=10;CDP_ACR=10" << "";
+        QTest::newRow("total 98,00 volta ao grupo")
+            << cem << grupo << "TOTALPAGAR" << "98" << "MOV_DES=5;CDP_DES=0;MOV_TOT=95"
+            << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        QTest::newRow("total abaixo do grupo com itens sem desconto")
+            << QStringList{"50", "50 N"} << grupo << "TOTALPAGAR" << "99" << "MOV_DES=2,5;CDP_DES=0;MOV_TOT=97,5"
+            << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        QTest::newRow("12 % acima da condição")
+            << cem << "" << "CDP_DES" << "12" << "MOV_DES=12"
+            << "O valor de desconto é maior do que o permitido na condição de pagamento, favor verificar!";
+        QTest::newRow("8 % dentro da condição") << cem << "" << "CDP_DES" << "8" << "MOV_DES=8" << "";
+    }
+    void acrescimoDescontoTotal()
+    {
+        QFETCH(QStringList, itens);
+        QFETCH(QString, cabecalho);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, esperado);
+        QFETCH(QString, texto);
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 10, CDP_DEA = 10 where CDP_COD = 2"));
+        abreVenda(itens);
+        Currency total;
+        for (const QString &i : itens)
+            total += Currency::fromString(i.section(QLatin1Char(' '), 0, 0));
+        // Paid in cheques on "ENTRADA + 30", whose largest discount is 10 %.
+        poe("MOV_CDP", 2);
+        poe("MOV_FLJ", 2);
+        poe("MOV_FPA", QStringLiteral("2"));
+        poe("CDP_DIAS", 30);
+        cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(total);
+        for (const QString &par : cabecalho.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString nome = par.section(QLatin1Char('='), 0, 0), v = par.section(QLatin1Char('='), 1);
+            if (nome.startsWith(QLatin1String("PRS_")))
+                m_f.setting(nome.toLatin1().constData(), v.toInt());
+            else
+                poe(nome.toLatin1().constData(), v);
+        }
+        m_regras->Cria();
+        const Currency digitado = Currency::fromString(valor);
+        const auto moeda = [this](const QString &c) { return cab().FieldByName(c)->AsCurrency(); };
+        Result<> r;
+        if (campo == QLatin1String("TOTALPAGAR")) {
+            r = m_regras->TotalPagar(digitado, moeda(campo));
+        } else {
+            const Currency entrada = moeda(campo);
+            cab().FieldByName(campo)->SetAsCurrency(digitado);
+            r = campo == QLatin1String("CDP_ACR")   ? m_regras->AcrescimoPercentual(entrada)
+                : campo == QLatin1String("MOV_ACR") ? m_regras->AcrescimoValor(entrada)
+                : campo == QLatin1String("MOV_DES") ? m_regras->DescontoValor(entrada)
+                                                    : m_regras->RecalculaDescontoCondicao(false, entrada);
+        }
+        QCOMPARE(r.message(), texto);
+        for (const QString &par : esperado.split(QLatin1Char(';'))) {
+            const QString nome = par.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(moeda(nome).toPlainString(), Currency::fromString(par.section(QLatin1Char('='), 1)).toPlainString());
+        }
+        // The instalments follow the total.
+        Currency soma;
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next())
+            soma += p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency();
+        QCOMPARE(soma.toPlainString(), moeda(QStringLiteral("MOV_TOT")).toPlainString());
+    }
 };
 
 PDV_TEST_MAIN(TstMovVendaPagtoRules)
