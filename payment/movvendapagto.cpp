@@ -794,6 +794,8 @@ void TFrmMovVendaPagto::entraValor(QWidget *campo)
 
 void TFrmMovVendaPagto::saiValor(QWidget *campo)
 {
+    if (m_voltaFoco)
+        return;
     Result<> r;
     try {
         if (campo == DBEAcrescimo)
@@ -822,7 +824,9 @@ void TFrmMovVendaPagto::saiValor(QWidget *campo)
         return;
     Messages::information(r.message());
     if (auto *foco = findChild<QWidget *>(m_rules.Foco()); foco && foco->isEnabled() && foco->isVisible()) {
+        m_voltaFoco = true;
         foco->setFocus();
+        m_voltaFoco = false;
         entraValor(foco);
     }
 }

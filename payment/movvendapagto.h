@@ -92,4 +92,6 @@ private:
     // percentage when its own field was.
     Currency m_valorEnt;
     Currency m_valorEntDesc;
+    // A refusal puts the focus back: the field it leaves meanwhile is not acted on.
+    bool m_voltaFoco = false;
 };

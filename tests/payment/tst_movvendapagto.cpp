@@ -440,6 +440,33 @@ private slots:
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_FUN"))->AsInteger(), 3);
     }
 
+    // The cashier types the total to pay, then a discount percentage: the discount, the total and
+    // the instalment follow each, as Brazilian numbers.
+    void totalDigitado()
+    {
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 15, CDP_DEA = 15 where CDP_COD = 1"));
+        abreVenda({QStringLiteral("1234.56")});
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        form->DBCVenda->setFocus();
+        form->DBCVenda->selectAll();
+        QTest::keyClicks(form->DBCVenda, QStringLiteral("1.200,00"));
+        form->DBEPerDesconto->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DES"))->AsCurrency(), Currency::fromString(QStringLiteral("34.56")));
+        QCOMPARE(form->DBEPerDesconto->text(), QStringLiteral("2,8"));
+        QCOMPARE(valores(*form), QStringList{QStringLiteral("1.200,00")});
+        form->DBEPerDesconto->selectAll();
+        QTest::keyClicks(form->DBEPerDesconto, QStringLiteral("10"));
+        form->DBGParcelas->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DES"))->AsCurrency(), Currency::fromString(QStringLiteral("123.46")));
+        QCOMPARE(form->DBCVenda->text(), QStringLiteral("1.111,10"));
+        QCOMPARE(valores(*form), QStringList{QStringLiteral("1.111,10")});
+    }
+
     // The program's F8 services open the form on the screen's own sale; F8 on it confirms, and the
     // close reads what the form left: the instalments, surcharge, discount and freight.
     void programaAbrePagamento()
