@@ -420,6 +420,21 @@ END)"));
     for (const auto &[coluna, definicao] : pagamento)
         b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD %1 %2").arg(QLatin1String(coluna), definicao));
     b.guarded(QStringLiteral("ALTER TABLE BANDEIRACARTAO ADD BDC_NFE CHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+
+    // The shop's bank accounts with their PIX key and what they may receive, and the sales
+    // channels' origin, integration code and remarks.
+    b.step(QStringLiteral("2501381"));
+    for (const char *coluna : {"CTA_APE VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_NRO VARCHAR(12) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_DIG VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT", "CTA_BCO INTEGER",
+                               "CTA_AGE INTEGER", "CTA_NPX VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_TPX CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '1' COLLATE PT_PT",
+                               "CTA_PIX VARCHAR(150) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_DPT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT",
+                               "CTA_PPX CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE CONTA ADD ") + QLatin1String(coluna));
+    for (const char *coluna : {"CNV_ORI INTEGER DEFAULT 1", "CNV_INT INTEGER", "CNV_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80"})
+        b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD ") + QLatin1String(coluna));
 }
 
 // Registered after every other area: the grants of a step come after all its schema
