@@ -3,13 +3,20 @@
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/movvendapagtopartes_rules.h>
 
+#include <access/informaoperador_rules.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
 #include <framework/dbedit.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/servicosvenda.h>
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
@@ -269,7 +276,9 @@ QLabel *rotulo(QWidget *pai, const QString &texto, QWidget *para = nullptr)
 TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules,
                                      TMovVendaPagtoConfirmaRules &confirma, TMovVendaRules &venda,
                                      TDialogoMultiCartao &multiCartao)
-    : TFrmlibFormZelto(aOwner), m_rules(rules), m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
+    : TFrmlibFormZelto(aOwner), m_rules(rules),
+      m_partes(std::make_unique<TMovVendaPagtoPartesRules>(rules.Dm(), venda, rules.Servicos(), rules)),
+      m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
@@ -320,14 +329,39 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     // Customer.
     PnlCliente = new QGroupBox(QStringLiteral("Cliente"), this);
     PnlCliente->setObjectName(QStringLiteral("PnlCliente"));
-    DBEColaborador = textoPagto(PnlCliente, "DBEColaborador", cab, "MOV_INC");
+    DBEColaborador = campoPagto(PnlCliente, "DBEColaborador", cab, "MOV_INC");
+    DBEColaborador->setMaxLength(14);
+    // Documents and foreign codes are typed in upper case.
+    connect(DBEColaborador, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t == t.toUpper())
+            return;
+        const int pos = DBEColaborador->cursorPosition();
+        DBEColaborador->setText(t.toUpper());
+        DBEColaborador->setCursorPosition(pos);
+        emit DBEColaborador->textEdited(DBEColaborador->text());
+    });
     DBCTipoColaborador = textoPagto(PnlCliente, "DBCTipoColaborador", cab, "MOV_TPC");
     DBCTipoColaborador->setMaximumWidth(60);
     DBENomeCliente = textoPagto(PnlCliente, "DBENomeCliente", cab, "COL_RAZ");
+    BtnCartaoFidelidade = new QPushButton(QStringLiteral("F4-Cartão Fidelidade"), PnlCliente);
+    BtnCartaoFidelidade->setObjectName(QStringLiteral("BtnCartaoFidelidade"));
+    BtnCartaoFidelidade->setFocusPolicy(Qt::NoFocus);
+    BtnCartaoFidelidade->setAutoDefault(false);
     auto *lcl = new QHBoxLayout(PnlCliente);
     lcl->addWidget(DBEColaborador, 1);
     lcl->addWidget(DBCTipoColaborador);
     lcl->addWidget(DBENomeCliente, 3);
+    lcl->addWidget(BtnCartaoFidelidade);
+
+    // Guide.
+    PnlGuia = new QGroupBox(QStringLiteral("Guia"), this);
+    PnlGuia->setObjectName(QStringLiteral("PnlGuia"));
+    DBEGuia = campoPagto(PnlGuia, "DBEGuia", cab, "MOV_ING");
+    DBEGuia->setMaxLength(14);
+    DBTGuia = textoPagto(PnlGuia, "DBTGuia", cab, "GUI_RAZ");
+    auto *lg = new QHBoxLayout(PnlGuia);
+    lg->addWidget(DBEGuia, 1);
+    lg->addWidget(DBTGuia, 3);
 
     // Totals.
     PnlTotais = new QGroupBox(this);
@@ -458,6 +492,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     l->addWidget(PnlForma);
     l->addWidget(PnlVendedor);
     l->addWidget(PnlCliente);
+    l->addWidget(PnlGuia);
     l->addLayout(meio, 1);
     l->addWidget(PnlBotoes);
     resize(860, 600);
@@ -465,6 +500,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
     connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnConfirmaClick);
+    connect(BtnCartaoFidelidade, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCartaoFidelidadeClick);
     connect(BtnRetorna, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnRetornaClick);
     connect(DBCTipoTroco, &QComboBox::activated, this, [this](int tipo) {
         TClientDataSet &c = m_venda.CDSCadastro();
@@ -503,6 +539,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
             DBEFormaExit();
         else if (antes == DBEVendedor)
             DBEVendedorExit();
+        else if (antes == DBEColaborador)
+            DBEColaboradorExit();
+        else if (antes == DBEGuia)
+            DBEGuiaExit();
         else if (antes == DBECanalVenda)
             DBECanalVendaExit();
         else if (antes == DBEFrete)
@@ -559,6 +599,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     PnlBaseProduto->setVisible(m_rules.BaseRestrita());
     LblBaseProduto->setText(m_rules.TextoBaseProduto());
     DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
+    PnlGuia->setVisible(Propriedades(m_rules.Dm().QryPropriedade()).texto(QStringLiteral("PRS_GUI")).trimmed()
+                        != QLatin1String("N"));
     if (m_rules.CanalVendaUnico()) {
         for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
                            static_cast<QWidget *>(DBTCanalVenda)})
@@ -780,7 +822,11 @@ void TFrmMovVendaPagto::entraValor(QWidget *campo)
 {
     const TClientDataSet &cab = m_venda.CDSCadastro();
     const auto valor = [&cab](const char *c) { return cab.FieldByName(QLatin1String(c))->AsCurrency(); };
-    if (campo == DBEAcrescimo)
+    if (campo == DBEColaborador)
+        m_entCliente = textoCampo(cab, "MOV_INC");
+    else if (campo == DBEVendedor)
+        m_entVendedor = textoCampo(cab, "MOV_FUN");
+    else if (campo == DBEAcrescimo)
         m_valorEnt = valor("MOV_ACR");
     else if (campo == DBEPerAcrescimo)
         m_valorEnt = valor("CDP_ACR");
@@ -831,17 +877,144 @@ void TFrmMovVendaPagto::saiValor(QWidget *campo)
     }
 }
 
+void TFrmMovVendaPagto::recusaParte(const QString &texto)
+{
+    if (!texto.isEmpty())
+        Messages::information(texto);
+    QWidget *foco = findChild<QWidget *>(m_partes->Foco());
+    if (auto *e = qobject_cast<TDBEdit *>(foco); e && m_partes->Limpa()) {
+        e->clear();
+        if (TField *f = m_venda.CDSCadastro().FindField(e == DBEColaborador ? QStringLiteral("MOV_INC") : QString()))
+            f->Clear();
+    }
+    if (foco && foco->isEnabled() && foco->isVisible()) {
+        m_voltaFoco = true;
+        foco->setFocus();
+        m_voltaFoco = false;
+    }
+}
+
 void TFrmMovVendaPagto::DBEVendedorExit()
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    if (!editandoPagto(cab))
+    if (m_voltaFoco)
         return;
-    const QString codigo = DBEVendedor->text().trimmed();
-    const QString nome = codigo.isEmpty() ? QString() : m_rules.VendedorAtivo(codigo);
-    // A code that is no seller's is not kept: the confirmation asks for one.
-    if (nome.isEmpty())
-        cab.FieldByName(QStringLiteral("MOV_FUN"))->Clear();
-    cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(nome);
+    Result<bool> r = false;
+    try {
+        r = m_partes->SaiVendedor(m_entVendedor, [](QString &senha) {
+            InputRequest pedido;
+            pedido.caption = QStringLiteral("Senha");
+            pedido.prompt = QStringLiteral("Digite a senha do vendedor: ");
+            pedido.passwordChar = QLatin1Char('*');
+            const InputReply resposta = Messages::input(pedido);
+            senha = resposta.text;
+            return resposta.accepted;
+        });
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    DBEVendedor->Refresh();
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    m_entVendedor = textoCampo(m_venda.CDSCadastro(), "MOV_FUN");
+    // A code that is no seller's is not kept: the seller list is the registrations' and, until
+    // it is in the program, the confirmation asks for a seller.
+    if (r.value()) {
+        int codigo = 0;
+        QString nome;
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        if (escolheFuncionario(true, &codigo, &nome)) {
+            cab.FieldByName(QStringLiteral("MOV_FUN"))->SetAsInteger(codigo);
+            cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(nome);
+        } else {
+            cab.FieldByName(QStringLiteral("MOV_FUN"))->Clear();
+            cab.FieldByName(QStringLiteral("FUN_NOM"))->Clear();
+        }
+        DBEVendedor->Refresh();
+    }
+}
+
+void TFrmMovVendaPagto::DBEColaboradorExit()
+{
+    if (m_voltaFoco)
+        return;
+    Result<TListaParte> r = TListaParte::Nenhuma;
+    try {
+        r = m_partes->SaiCliente(m_entCliente);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (r.value() == TListaParte::Clientes) {
+        TClienteEscolhido c;
+        if (m_rules.Servicos().selecionaCliente(textoCampo(cab, "MOV_INC"), c)) {
+            cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(c.CLI_TIP.trimmed());
+            cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(c.CLI_INF.trimmed());
+            DBEColaborador->Refresh();
+            m_entCliente = QString();
+            DBEColaboradorExit();
+            return;
+        }
+        DBEColaborador->setFocus();
+    } else if (r.value() == TListaParte::Funcionarios) {
+        int codigo = 0;
+        QString nome;
+        // "Funcionários": the employee registration, not in this program yet (it says so in the log).
+        if (!escolheFuncionario(false, &codigo, &nome))
+            DBEColaborador->setFocus();
+    }
+    m_entCliente = textoCampo(cab, "MOV_INC");
+    RecalculaTotalPagamento();
+}
+
+void TFrmMovVendaPagto::DBEGuiaExit()
+{
+    if (m_voltaFoco)
+        return;
+    Result<TListaParte> r = TListaParte::Nenhuma;
+    try {
+        r = m_partes->SaiGuia();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    DBEGuia->Refresh();
+    if (r && r.value() == TListaParte::Guias) {
+        // The guide list belongs to the registrations, not in this program yet: no guide is taken.
+        qWarning() << "Pagamento: a lista de guias não está disponível neste programa.";
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        for (const char *c : {"MOV_ING", "GUI_RAZ", "GUI_CTD"})
+            cab.FieldByName(QLatin1String(c))->Clear();
+        DBEGuia->Refresh();
+    }
+}
+
+void TFrmMovVendaPagto::BtnCartaoFidelidadeClick()
+{
+    Result<int> r = 0;
+    try {
+        r = m_partes->CartaoFidelidade();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    // The loyalty card's dialog is not in the program yet: it says so rather than take a card.
+    try {
+        PDV_SERVICO_AUSENTE("diálogo do cartão fidelidade");
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
 }
 
 void TFrmMovVendaPagto::DBECanalVendaExit()

@@ -5,6 +5,8 @@
 #include <core/result.h>
 #include <widgets/libformzelto.h>
 
+#include <memory>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +17,7 @@ class TDataSetModel;
 class TDBEdit;
 class TDialogoMultiCartao;
 class TMovVendaPagtoConfirmaRules;
+class TMovVendaPagtoPartesRules;
 class TMovVendaPagtoRules;
 class TMovVendaRules;
 class TParcelasPagtoModelo;
@@ -36,13 +39,15 @@ public:
         *PnlParcela, *PnlTroco;
     QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma;
     // Typed by the cashier.
-    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEAcrescimo, *DBEPerAcrescimo, *DBEDesconto, *DBEPerDesconto,
-        *DBEFrete;
+    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEColaborador, *DBEGuia, *DBEAcrescimo, *DBEPerAcrescimo,
+        *DBEDesconto, *DBEPerDesconto, *DBEFrete;
     // "Total a pagar": shown from the header and typed, surcharge or discount follow it.
     QLineEdit *DBCVenda;
     // Shown from the header, never typed here.
-    QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBEColaborador,
-        *DBCTipoColaborador, *DBENomeCliente, *DBCProduto, *DBCTroco;
+    QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBCTipoColaborador, *DBENomeCliente,
+        *DBTGuia, *DBCProduto, *DBCTroco;
+    QWidget *PnlGuia;
+    QPushButton *BtnCartaoFidelidade;
     QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
     QComboBox *DBCTipoTroco;
     QTableView *DBGParcelas;
@@ -64,6 +69,11 @@ private slots:
 private:
     void DBEFormaExit();
     void DBEVendedorExit();
+    void DBEColaboradorExit();
+    void DBEGuiaExit();
+    void BtnCartaoFidelidadeClick();
+    // A party rule's refusal: its text, the field emptied when it says so, the focus back.
+    void recusaParte(const QString &texto);
     void DBECanalVendaExit();
     void ValidaFormaPagamento();
     void AtualizaFormasPagamento();
@@ -82,6 +92,9 @@ private:
     Result<> finaliza();
 
     TMovVendaPagtoRules &m_rules;
+    std::unique_ptr<TMovVendaPagtoPartesRules> m_partes;
+    // The customer and the seller on entering their fields.
+    QString m_entCliente, m_entVendedor;
     TMovVendaPagtoConfirmaRules &m_confirma;
     TDialogoMultiCartao &m_multiCartao;
     TMovVendaRules &m_venda;

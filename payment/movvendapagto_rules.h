@@ -49,6 +49,8 @@ public:
     ~TMovVendaPagtoRules();
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
+    TFrmDM &Dm() const { return m_dm; }
+    ServicosVenda &Servicos() const { return m_portao; }
     // The cards to take, one row per card (filled by the multi-card dialog), and their
     // instalments once the dialog has confirmed them.
     TClientDataSet &CDSCartao() const { return *m_cdsCartao; }

@@ -435,6 +435,8 @@ END)"));
         b.guarded(QStringLiteral("ALTER TABLE CONTA ADD ") + QLatin1String(coluna));
     for (const char *coluna : {"CNV_ORI INTEGER DEFAULT 1", "CNV_INT INTEGER", "CNV_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80"})
         b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD ") + QLatin1String(coluna));
+    // A blocked guide is not taken on a sale.
+    b.guarded(QStringLiteral("ALTER TABLE GUIA ADD GUI_BLQ CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -2,6 +2,7 @@
 // emulator): the instalments rebuilt with the credit rows, the discount base, the methods of the
 // grid, the down-payment split, the grid's sum check and the refusals of Esc.
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtopartes_rules.h>
 
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
@@ -116,7 +117,7 @@ private slots:
                            QStringLiteral("PRS_UCR"),  QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),
                            QStringLiteral("PRS_UDF"),  QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),
                            QStringLiteral("PRS_UPP"),  QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_PGCT"),
-                           QStringLiteral("PRS_DSV")};
+                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_IOVV"), QStringLiteral("PRS_GUI")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
@@ -567,6 +568,88 @@ private slots:
         for (p.First(); !p.Eof(); p.Next())
             soma += p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency();
         QCOMPARE(soma.toPlainString(), moeda(QStringLiteral("MOV_TOT")).toPlainString());
+    }
+
+    // The kind of a typed document: a valid CNPJ or CPF, a six-character foreign code, a guide.
+    void tipoDocumento_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<bool>("guia");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("CNPJ válido") << "11222333000181" << false << "CNPJ";
+        QTest::newRow("CPF válido") << "12345678909" << false << "CPF";
+        QTest::newRow("CPF inválido") << "12345678900" << false << "";
+        QTest::newRow("código estrangeiro") << "ABC123" << false << "EX";
+        QTest::newRow("guia por código") << "7" << true << "EX";
+    }
+    void tipoDocumento()
+    {
+        QFETCH(QString, documento);
+        QFETCH(bool, guia);
+        QFETCH(QString, tipo);
+        QCOMPARE(TMovVendaPagtoPartesRules::TipoDocumento(documento, guia), tipo);
+    }
+
+    // The parties typed: the guide padded and found, a payroll document that no active employee
+    // has asks for the employee list, the customer's restrictions explained once, the loyalty
+    // card of a customer without one, and the seller's password.
+    void partes()
+    {
+        m_f.exec(QStringLiteral("insert into GUIA (GUI_TIP, GUI_INF, GUI_RAZ, GUI_CTD) values ('EX', '007', 'JOAO', '7')"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_NCF) values ('CPF', '12345678909', 'MARIA', 0)"));
+        m_f.exec(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND, FUN_SIT, FUN_SEN) "
+                                "values (3, 'ANA', 'S', 'A', 'XYZ') matching (FUN_COD)"));
+        ajustes(QStringLiteral("PRS_IOVV=S"));
+        QStringList explicados;
+        m_servicos.clienteBloqueado = [](const QString &, const QString &) { return true; };
+        m_servicos.motivoBloqueio = [&](const QString &, const QString &inc, const QString &) { explicados << inc; };
+        vendaNaCondicao(2, 2, 30, QStringLiteral("100"));
+        m_regras->Cria();
+        TMovVendaPagtoPartesRules partes(*m_f.dm, m_tela->Rules(), m_servicos, *m_regras);
+        MessageRecorder rec;
+
+        poe("MOV_ING", QStringLiteral("7"));
+        Result<TListaParte> g = partes.SaiGuia();
+        QVERIFY(g);
+        QCOMPARE(int(g.value()), int(TListaParte::Nenhuma));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_ING"))->AsString().trimmed(), QStringLiteral("007"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("GUI_RAZ"))->AsString().trimmed(), QStringLiteral("JOAO"));
+
+        poe("MOV_INC", QStringLiteral("12345678909"));
+        for (int vez = 0; vez < 2; ++vez) {
+            const Result<TListaParte> c = partes.SaiCliente(QString());
+            QVERIFY2(c, qPrintable(c.message()));
+            QCOMPARE(int(c.value()), int(TListaParte::Nenhuma));
+        }
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed(), QStringLiteral("CPF"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed(), QStringLiteral("MARIA"));
+        QCOMPARE(explicados, QStringList{QStringLiteral("12345678909")});
+        QVERIFY(m_regras->Marcas().AlertaCliente);
+
+        const Result<int> cartao = partes.CartaoFidelidade();
+        QVERIFY(!cartao);
+        QCOMPARE(cartao.message(), QStringLiteral("Cliente não possui cartão, favor verificar!"));
+
+        poe("MOV_FUN", 3);
+        const Result<bool> errada = partes.SaiVendedor(QString(), [](QString &s) {
+            s = QStringLiteral("abc");
+            return true;
+        });
+        QVERIFY(!errada);
+        QVERIFY(cab().FieldByName(QStringLiteral("MOV_FUN"))->IsNull());
+        poe("MOV_FUN", 3);
+        const Result<bool> certa = partes.SaiVendedor(QString(), [](QString &s) {
+            s = QStringLiteral("xyz");
+            return true;
+        });
+        QVERIFY(certa);
+        QCOMPARE(cab().FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed(), QStringLiteral("ANA"));
+
+        poe("MOV_FPA", QStringLiteral("6"));
+        poe("MOV_INC", QStringLiteral("11144477735"));
+        const Result<TListaParte> folha = partes.SaiCliente(QString());
+        QVERIFY(folha);
+        QCOMPARE(int(folha.value()), int(TListaParte::Funcionarios));
     }
 };
 
