@@ -1,4 +1,5 @@
 #include <payment/movvendapagto.h>
+#include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto_rules.h>
@@ -318,12 +319,17 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     DBECanalVenda = campoPagto(PnlVendedor, "DBECanalVenda", cab, "MOV_CNV");
     DBECanalVenda->setMaxLength(5);
     DBECanalVenda->setMaximumWidth(60);
+    BtnCanalVenda = new QPushButton(QStringLiteral("..."), PnlVendedor);
+    BtnCanalVenda->setObjectName(QStringLiteral("BtnCanalVenda"));
+    BtnCanalVenda->setFocusPolicy(Qt::NoFocus);
+    BtnCanalVenda->setMaximumWidth(30);
     DBTCanalVenda = textoPagto(PnlVendedor, "DBTCanalVenda", cab, "CNV_DES");
     auto *lv = new QHBoxLayout(PnlVendedor);
     lv->addWidget(DBEVendedor);
     lv->addWidget(DBTVendedor, 2);
     lv->addWidget(LblCanalVenda);
     lv->addWidget(DBECanalVenda);
+    lv->addWidget(BtnCanalVenda);
     lv->addWidget(DBTCanalVenda, 1);
 
     // Customer.
@@ -501,6 +507,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnConfirmaClick);
     connect(BtnCartaoFidelidade, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCartaoFidelidadeClick);
+    connect(BtnCanalVenda, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCanalVendaClick);
     connect(BtnRetorna, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnRetornaClick);
     connect(DBCTipoTroco, &QComboBox::activated, this, [this](int tipo) {
         TClientDataSet &c = m_venda.CDSCadastro();
@@ -603,7 +610,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
                         != QLatin1String("N"));
     if (m_rules.CanalVendaUnico()) {
         for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
-                           static_cast<QWidget *>(DBTCanalVenda)})
+                           static_cast<QWidget *>(BtnCanalVenda), static_cast<QWidget *>(DBTCanalVenda)})
             w->hide();
     }
     if (const int valor = m_grade->Coluna(QStringLiteral("MOP_VLR")); valor >= 0 && m_grade->rowCount() > 0)
@@ -1027,6 +1034,34 @@ void TFrmMovVendaPagto::DBECanalVendaExit()
     if (descricao.isEmpty())
         cab.FieldByName(QStringLiteral("MOV_CNV"))->Clear();
     cab.FieldByName(QStringLiteral("CNV_DES"))->SetAsString(descricao);
+    // A code that is no active channel's: the channel list.
+    if (!codigo.isEmpty() && descricao.isEmpty())
+        BtnCanalVendaClick();
+}
+
+void TFrmMovVendaPagto::BtnCanalVendaClick()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    std::unique_ptr<TFrmCadCanalVenda> lista;
+    try {
+        lista = std::make_unique<TFrmCadCanalVenda>(this, true, QStringLiteral("S"));
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (Messages::execModal(lista.get()) != QDialog::Accepted || !lista->CDSCadastro->Active()
+        || lista->CDSCadastro->IsEmpty()) {
+        DBECanalVenda->setFocus();
+        return;
+    }
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_CNV"))
+        ->SetAsInteger(lista->CDSCadastro->FieldByName(QStringLiteral("CNV_COD"))->AsInteger());
+    cab.FieldByName(QStringLiteral("CNV_DES"))
+        ->SetAsString(lista->CDSCadastro->FieldByName(QStringLiteral("CNV_DES"))->AsString().trimmed());
+    DBECanalVenda->Refresh();
+    DBEColaborador->setFocus();
 }
 
 void TFrmMovVendaPagto::BtnDivideClick()

@@ -37,7 +37,7 @@ public:
 
     QWidget *PnlBotoes, *PnlCondicao, *PnlForma, *PnlVendedor, *PnlCliente, *PnlTotais, *PnlBaseProduto,
         *PnlParcela, *PnlTroco;
-    QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma;
+    QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma, *BtnCanalVenda;
     // Typed by the cashier.
     TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEColaborador, *DBEGuia, *DBEAcrescimo, *DBEPerAcrescimo,
         *DBEDesconto, *DBEPerDesconto, *DBEFrete;
@@ -65,6 +65,7 @@ private slots:
     void BtnDivideClick();
     void BtnConfirmaClick();
     void BtnRetornaClick();
+    void BtnCanalVendaClick();
 
 private:
     void DBEFormaExit();

@@ -2,6 +2,7 @@
 // base and discount fields, the channel controls, Esc refused while card money is held, the grid
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
+#include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto.h>
@@ -202,6 +203,36 @@ private slots:
         QCOMPARE(form->DBECanalVenda->isVisibleTo(form.get()), visivel);
         QCOMPARE(form->LblCanalVenda->isVisibleTo(form.get()), visivel);
         QCOMPARE(form->DBTCanalVenda->isVisibleTo(form.get()), visivel);
+    }
+
+    // A channel code that is no active channel's opens the channel list; the one chosen there
+    // goes into the sale.
+    void canalVendaEscolhido()
+    {
+        for (int k = 1; k <= 3; ++k)
+            m_f.exec(QStringLiteral("insert into CANALVENDA (CNV_COD, CNV_DES, CNV_SIT) values (?, ?, 'A')"),
+                     {k, QStringLiteral("CANAL %1").arg(k)});
+        abreVenda({QStringLiteral("100")});
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        QString titulo;
+        rec.queueForm([&titulo](QDialog *d) {
+            auto *lista = qobject_cast<TFrmCadCanalVenda *>(d);
+            if (!lista)
+                return 0;
+            titulo = lista->windowTitle();
+            if (!lista->CDSCadastro->Locate(QStringLiteral("CNV_COD"), 3))
+                return int(QDialog::Rejected);
+            return int(QDialog::Accepted);
+        });
+        form->DBECanalVenda->setFocus();
+        QTest::keyClicks(form->DBECanalVenda, QStringLiteral("9"));
+        form->DBEFrete->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(titulo, QStringLiteral("Canal de venda"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_CNV"))->AsInteger(), 3);
+        QCOMPARE(form->DBTCanalVenda->text(), QStringLiteral("CANAL 3"));
     }
 
     // Esc and the Esc-Retorna button stay on the form while a TEF card charge holds money;
