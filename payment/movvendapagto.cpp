@@ -449,6 +449,25 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     auto *lp = new QVBoxLayout(PnlParcela);
     lp->addWidget(DBGParcelas);
 
+    // The deposit or PIX account of the current instalment.
+    PnlDepositoConta = new QWidget(PnlParcela);
+    PnlDepositoConta->setObjectName(QStringLiteral("PnlDepositoConta"));
+    DBEContaDeposito = campoPagto(PnlDepositoConta, "DBEContaDeposito", venda.CDSParcelas(), "MOP_CTA");
+    DBEContaDeposito->setMaximumWidth(80);
+    BtnContaDeposito = new QPushButton(QStringLiteral("..."), PnlDepositoConta);
+    BtnContaDeposito->setObjectName(QStringLiteral("BtnContaDeposito"));
+    BtnContaDeposito->setFocusPolicy(Qt::NoFocus);
+    BtnContaDeposito->setMaximumWidth(30);
+    DBTContaDeposito = textoPagto(PnlDepositoConta, "DBTContaDeposito", venda.CDSParcelas(), "CTA_NOM");
+    auto *lcd = new QHBoxLayout(PnlDepositoConta);
+    lcd->setContentsMargins(0, 0, 0, 0);
+    lcd->addWidget(new QLabel(QStringLiteral("Conta"), PnlDepositoConta));
+    lcd->addWidget(DBEContaDeposito);
+    lcd->addWidget(BtnContaDeposito);
+    lcd->addWidget(DBTContaDeposito, 1);
+    lp->addWidget(PnlDepositoConta);
+    connect(BtnContaDeposito, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnContaDepositoClick);
+
     // Change.
     PnlTroco = new QWidget(this);
     PnlTroco->setObjectName(QStringLiteral("PnlTroco"));
@@ -550,6 +569,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
             DBEColaboradorExit();
         else if (antes == DBEGuia)
             DBEGuiaExit();
+        else if (antes == DBEContaDeposito)
+            DBEContaDepositoExit();
         else if (antes == DBECanalVenda)
             DBECanalVendaExit();
         else if (antes == DBEFrete)
@@ -1003,6 +1024,51 @@ void TFrmMovVendaPagto::DBEGuiaExit()
     }
 }
 
+void TFrmMovVendaPagto::DBEContaDepositoExit()
+{
+    if (m_voltaFoco)
+        return;
+    Result<bool> r = false;
+    try {
+        r = m_partes->SaiConta(DBEContaDeposito->text());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (r && r.value())
+        BtnContaDepositoClick();
+}
+
+void TFrmMovVendaPagto::BtnContaDepositoClick()
+{
+    const TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active() || p.IsEmpty())
+        return;
+    // The accounts the instalment's method may use.
+    const QString condicao = p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 9
+                               ? QStringLiteral(" and coalesce(CTA_PPX, 'S') = 'S'")
+                               : QStringLiteral(" and coalesce(CTA_DPT, 'S') = 'S'");
+    std::unique_ptr<TFrmCadConta> lista;
+    try {
+        lista = std::make_unique<TFrmCadConta>(this, true, condicao);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (Messages::execModal(lista.get()) != QDialog::Accepted || !lista->CDSCadastro->Active()
+        || lista->CDSCadastro->IsEmpty()) {
+        DBEContaDeposito->setFocus();
+        return;
+    }
+    try {
+        m_partes->PoeConta(lista->CDSCadastro->FieldByName(QStringLiteral("CTA_COD"))->AsInteger(),
+                           lista->CDSCadastro->FieldByName(QStringLiteral("CTA_NOM"))->AsString().trimmed());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    DBEContaDeposito->Refresh();
+}
+
 void TFrmMovVendaPagto::BtnCartaoFidelidadeClick()
 {
     Result<int> r = 0;
@@ -1138,6 +1204,7 @@ void TFrmMovVendaPagto::mostraDivide()
     const TField *fpa = p.Active() && !p.IsEmpty() ? p.FindField(QStringLiteral("MOP_FPA")) : nullptr;
     const int forma = fpa ? fpa->AsInteger() : 0;
     BtnDivide->setEnabled(p.State() == dsBrowse && forma >= 2 && forma <= 9);
+    PnlDepositoConta->setVisible(forma == 8 || forma == 9);
 }
 
 void TFrmMovVendaPagto::focaColuna(const QString &campo)

@@ -47,6 +47,11 @@ public:
     QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBCTipoColaborador, *DBENomeCliente,
         *DBTGuia, *DBCProduto, *DBCTroco;
     QWidget *PnlGuia;
+    // The account of the current deposit or PIX instalment.
+    QWidget *PnlDepositoConta;
+    TDBEdit *DBEContaDeposito;
+    QLineEdit *DBTContaDeposito;
+    QPushButton *BtnContaDeposito;
     QPushButton *BtnCartaoFidelidade;
     QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
     QComboBox *DBCTipoTroco;
@@ -66,12 +71,14 @@ private slots:
     void BtnConfirmaClick();
     void BtnRetornaClick();
     void BtnCanalVendaClick();
+    void BtnContaDepositoClick();
 
 private:
     void DBEFormaExit();
     void DBEVendedorExit();
     void DBEColaboradorExit();
     void DBEGuiaExit();
+    void DBEContaDepositoExit();
     void BtnCartaoFidelidadeClick();
     // A party rule's refusal: its text, the field emptied when it says so, the focus back.
     void recusaParte(const QString &texto);

@@ -139,6 +139,13 @@ Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada
         const bool semGrupo = forma == QLatin1String("8") || forma == QLatin1String("9");
         campo("GRC_DST")->SetAsCurrency(semGrupo ? Currency() : Currency::fromVariant(st.value(9)));
     }
+    // Another customer does not keep the loyalty card nor its discount.
+    if (prop("PRS_UCF") == QLatin1String("S") && campo("MOV_CTF")->AsInteger() > 0 && texto("MOV_INC") != entrada.trimmed()) {
+        campo("MOV_CTF")->SetAsInteger(0);
+        campo("MOV_DSP")->SetAsCurrency(Currency());
+        campo("MOV_CCF")->SetAsCurrency(Currency());
+        m_pagto.RecalculaTotalPagamento();
+    }
     // The restriction marks, explained once per customer.
     m_pagto.VerificaCliente();
     const TMarcasCliente &marcas = m_pagto.Marcas();
@@ -220,6 +227,48 @@ Result<bool> TMovVendaPagtoPartesRules::SaiVendedor(const QString &entrada,
         }
     }
     return false;
+}
+
+Result<bool> TMovVendaPagtoPartesRules::SaiConta(const QString &codigo)
+{
+    m_foco.clear();
+    m_limpa = false;
+    if (!editandoPartes(m_venda.CDSCadastro()))
+        return false;
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active() || p.IsEmpty())
+        return false;
+    const QString c = codigo.trimmed();
+    if (c.isEmpty() && p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 9 && prop("PRS_OUDB") == QLatin1String("S")) {
+        if (!editandoPartes(p))
+            p.Edit();
+        p.FieldByName(QStringLiteral("MOP_CTA"))->Clear();
+        p.FieldByName(QStringLiteral("CTA_NOM"))->Clear();
+        p.Post();
+        return false;
+    }
+    bool numero = false;
+    const int conta = c.toInt(&numero);
+    if (!numero)
+        return true;
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CTA_NOM from CONTA where CTA_COD = ? and CTA_SIT = 'A'"));
+    st.setParam(0, conta);
+    st.execute();
+    if (!st.next())
+        return true;
+    PoeConta(conta, st.value(0).toString().trimmed());
+    return false;
+}
+
+void TMovVendaPagtoPartesRules::PoeConta(int codigo, const QString &nome)
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!editandoPartes(p))
+        p.Edit();
+    p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(codigo);
+    p.FieldByName(QStringLiteral("CTA_NOM"))->SetAsString(nome);
+    p.Post();
 }
 
 Result<int> TMovVendaPagtoPartesRules::CartaoFidelidade()

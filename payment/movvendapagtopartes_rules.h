@@ -40,6 +40,12 @@ public:
     // code the seller's password is asked through `senha` (false: cancelled) and must match.
     // Not found: the seller list (true in the answer).
     Result<bool> SaiVendedor(const QString &entrada, const std::function<bool(QString &senha)> &senha);
+    // Leaving the account of a deposit or PIX instalment (the current one): an empty account of
+    // a PIX instalment under PRS_OUDB "S" is cleared; an active account is taken with its name;
+    // any other code asks for the account list (true).
+    Result<bool> SaiConta(const QString &codigo);
+    // The account chosen in the list goes into the current instalment.
+    void PoeConta(int codigo, const QString &nome);
     // "F4-Cartão Fidelidade" before its dialog: the customer and the customer's card; the card
     // to offer.
     Result<int> CartaoFidelidade();

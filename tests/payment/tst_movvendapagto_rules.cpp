@@ -117,7 +117,8 @@ private slots:
                            QStringLiteral("PRS_UCR"),  QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),
                            QStringLiteral("PRS_UDF"),  QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),
                            QStringLiteral("PRS_UPP"),  QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_PGCT"),
-                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_IOVV"), QStringLiteral("PRS_GUI")};
+                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_IOVV"), QStringLiteral("PRS_GUI"),
+                           QStringLiteral("PRS_UCF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
@@ -624,6 +625,13 @@ private slots:
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed(), QStringLiteral("CPF"));
         QCOMPARE(cab().FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed(), QStringLiteral("MARIA"));
         QCOMPARE(explicados, QStringList{QStringLiteral("12345678909")});
+        // Another customer leaves the loyalty card and its discount behind.
+        ajustes(QStringLiteral("PRS_UCF=S"));
+        poe("MOV_CTF", 55);
+        poeMoeda("MOV_CCF", "4");
+        QVERIFY(partes.SaiCliente(QStringLiteral("99999999999")));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_CTF"))->AsInteger(), 0);
+        QVERIFY(cab().FieldByName(QStringLiteral("MOV_CCF"))->AsCurrency().isZero());
         QVERIFY(m_regras->Marcas().AlertaCliente);
 
         const Result<int> cartao = partes.CartaoFidelidade();
@@ -644,6 +652,22 @@ private slots:
         });
         QVERIFY(certa);
         QCOMPARE(cab().FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed(), QStringLiteral("ANA"));
+
+        // The account of a deposit instalment: an active one is taken with its name, another
+        // code asks for the account list.
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (4, 'BANCO', 'A')"));
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(8);
+        p.Post();
+        const Result<bool> conta = partes.SaiConta(QStringLiteral("4"));
+        QVERIFY(conta);
+        QVERIFY(!conta.value());
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger(), 4);
+        QCOMPARE(p.FieldByName(QStringLiteral("CTA_NOM"))->AsString().trimmed(), QStringLiteral("BANCO"));
+        const Result<bool> outra = partes.SaiConta(QStringLiteral("99"));
+        QVERIFY(outra && outra.value());
 
         poe("MOV_FPA", QStringLiteral("6"));
         poe("MOV_INC", QStringLiteral("11144477735"));
