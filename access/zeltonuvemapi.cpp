@@ -64,6 +64,12 @@ QString configuracaoInstalacao(const QString &chave, const QString &padrao)
     return padrao;
 }
 
+bool chaveInstalacaoLigada(const QString &chave)
+{
+    const QString v = configuracaoInstalacao(chave).trimmed().toUpper();
+    return v == QLatin1String("S") || v == QLatin1String("SIM") || v == QLatin1String("1") || v == QLatin1String("TRUE");
+}
+
 NuvemHubConfig NuvemHubConfig::daInstalacao()
 {
     NuvemHubConfig c;

@@ -10,6 +10,8 @@
 // section [Credenciais] of "Credenciais.ini" in the system's data folder, else the default.
 // Never logged.
 QString configuracaoInstalacao(const QString &chave, const QString &padrao = QString());
+// A switch of the installation: on when its setting reads S, SIM, 1 or TRUE; off unless set.
+bool chaveInstalacaoLigada(const QString &chave);
 
 // The hub's hosts and the station's use of it, set per installation (keys in brackets):
 // the development, staging and production base addresses (HUB_URL_DESENVOLVIMENTO,

@@ -1,15 +1,23 @@
 #include <payment/movvendapagto.h>
+#include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/movvendapagtopartes_rules.h>
 
+#include <access/informaoperador_rules.h>
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
 #include <framework/dbedit.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/servicosvenda.h>
 
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
@@ -269,7 +277,9 @@ QLabel *rotulo(QWidget *pai, const QString &texto, QWidget *para = nullptr)
 TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules,
                                      TMovVendaPagtoConfirmaRules &confirma, TMovVendaRules &venda,
                                      TDialogoMultiCartao &multiCartao)
-    : TFrmlibFormZelto(aOwner), m_rules(rules), m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
+    : TFrmlibFormZelto(aOwner), m_rules(rules),
+      m_partes(std::make_unique<TMovVendaPagtoPartesRules>(rules.Dm(), venda, rules.Servicos(), rules)),
+      m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
@@ -309,39 +319,72 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     DBECanalVenda = campoPagto(PnlVendedor, "DBECanalVenda", cab, "MOV_CNV");
     DBECanalVenda->setMaxLength(5);
     DBECanalVenda->setMaximumWidth(60);
+    BtnCanalVenda = new QPushButton(QStringLiteral("..."), PnlVendedor);
+    BtnCanalVenda->setObjectName(QStringLiteral("BtnCanalVenda"));
+    BtnCanalVenda->setFocusPolicy(Qt::NoFocus);
+    BtnCanalVenda->setMaximumWidth(30);
     DBTCanalVenda = textoPagto(PnlVendedor, "DBTCanalVenda", cab, "CNV_DES");
     auto *lv = new QHBoxLayout(PnlVendedor);
     lv->addWidget(DBEVendedor);
     lv->addWidget(DBTVendedor, 2);
     lv->addWidget(LblCanalVenda);
     lv->addWidget(DBECanalVenda);
+    lv->addWidget(BtnCanalVenda);
     lv->addWidget(DBTCanalVenda, 1);
 
     // Customer.
     PnlCliente = new QGroupBox(QStringLiteral("Cliente"), this);
     PnlCliente->setObjectName(QStringLiteral("PnlCliente"));
-    DBEColaborador = textoPagto(PnlCliente, "DBEColaborador", cab, "MOV_INC");
+    DBEColaborador = campoPagto(PnlCliente, "DBEColaborador", cab, "MOV_INC");
+    DBEColaborador->setMaxLength(14);
+    // Documents and foreign codes are typed in upper case.
+    connect(DBEColaborador, &QLineEdit::textEdited, this, [this](const QString &t) {
+        if (t == t.toUpper())
+            return;
+        const int pos = DBEColaborador->cursorPosition();
+        DBEColaborador->setText(t.toUpper());
+        DBEColaborador->setCursorPosition(pos);
+        emit DBEColaborador->textEdited(DBEColaborador->text());
+    });
     DBCTipoColaborador = textoPagto(PnlCliente, "DBCTipoColaborador", cab, "MOV_TPC");
     DBCTipoColaborador->setMaximumWidth(60);
     DBENomeCliente = textoPagto(PnlCliente, "DBENomeCliente", cab, "COL_RAZ");
+    BtnCartaoFidelidade = new QPushButton(QStringLiteral("F4-Cartão Fidelidade"), PnlCliente);
+    BtnCartaoFidelidade->setObjectName(QStringLiteral("BtnCartaoFidelidade"));
+    BtnCartaoFidelidade->setFocusPolicy(Qt::NoFocus);
+    BtnCartaoFidelidade->setAutoDefault(false);
     auto *lcl = new QHBoxLayout(PnlCliente);
     lcl->addWidget(DBEColaborador, 1);
     lcl->addWidget(DBCTipoColaborador);
     lcl->addWidget(DBENomeCliente, 3);
+    lcl->addWidget(BtnCartaoFidelidade);
+
+    // Guide.
+    PnlGuia = new QGroupBox(QStringLiteral("Guia"), this);
+    PnlGuia->setObjectName(QStringLiteral("PnlGuia"));
+    DBEGuia = campoPagto(PnlGuia, "DBEGuia", cab, "MOV_ING");
+    DBEGuia->setMaxLength(14);
+    DBTGuia = textoPagto(PnlGuia, "DBTGuia", cab, "GUI_RAZ");
+    auto *lg = new QHBoxLayout(PnlGuia);
+    lg->addWidget(DBEGuia, 1);
+    lg->addWidget(DBTGuia, 3);
 
     // Totals.
     PnlTotais = new QGroupBox(this);
     PnlTotais->setObjectName(QStringLiteral("PnlTotais"));
     DBCProduto = textoPagto(PnlTotais, "DBCProduto", cab, "LIQUIDO");
     DBEAcrescimo = campoPagto(PnlTotais, "DBEAcrescimo", cab, "MOV_ACR");
-    DBEPerAcrescimo = textoPagto(PnlTotais, "DBEPerAcrescimo", cab, "CDP_ACR");
+    DBEPerAcrescimo = campoPagto(PnlTotais, "DBEPerAcrescimo", cab, "CDP_ACR");
     DBEDesconto = campoPagto(PnlTotais, "DBEDesconto", cab, "MOV_DES");
-    DBEPerDesconto = textoPagto(PnlTotais, "DBEPerDesconto", cab, "CDP_DES");
+    DBEPerDesconto = campoPagto(PnlTotais, "DBEPerDesconto", cab, "CDP_DES");
     DBEFrete = campoPagto(PnlTotais, "DBEFrete", cab, "MOV_VFR");
     DBCVenda = textoPagto(PnlTotais, "DBCVenda", cab, "TOTALPAGAR");
-    for (TDBEdit *e : {DBEAcrescimo, DBEDesconto, DBEFrete})
+    DBCVenda->setReadOnly(false);
+    DBCVenda->setFocusPolicy(Qt::StrongFocus);
+    DBCVenda->setPalette(DBEDesconto->palette());
+    for (TDBEdit *e : {DBEAcrescimo, DBEPerAcrescimo, DBEDesconto, DBEPerDesconto, DBEFrete})
         e->setAlignment(Qt::AlignRight);
-    for (QLineEdit *e : {DBCProduto, DBEPerAcrescimo, DBEPerDesconto, DBCVenda})
+    for (QLineEdit *e : {DBCProduto, DBCVenda})
         e->setAlignment(Qt::AlignRight);
     QFont grande = DBCVenda->font();
     grande.setPointSize(grande.pointSize() + 4);
@@ -406,6 +449,25 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     auto *lp = new QVBoxLayout(PnlParcela);
     lp->addWidget(DBGParcelas);
 
+    // The deposit or PIX account of the current instalment.
+    PnlDepositoConta = new QWidget(PnlParcela);
+    PnlDepositoConta->setObjectName(QStringLiteral("PnlDepositoConta"));
+    DBEContaDeposito = campoPagto(PnlDepositoConta, "DBEContaDeposito", venda.CDSParcelas(), "MOP_CTA");
+    DBEContaDeposito->setMaximumWidth(80);
+    BtnContaDeposito = new QPushButton(QStringLiteral("..."), PnlDepositoConta);
+    BtnContaDeposito->setObjectName(QStringLiteral("BtnContaDeposito"));
+    BtnContaDeposito->setFocusPolicy(Qt::NoFocus);
+    BtnContaDeposito->setMaximumWidth(30);
+    DBTContaDeposito = textoPagto(PnlDepositoConta, "DBTContaDeposito", venda.CDSParcelas(), "CTA_NOM");
+    auto *lcd = new QHBoxLayout(PnlDepositoConta);
+    lcd->setContentsMargins(0, 0, 0, 0);
+    lcd->addWidget(new QLabel(QStringLiteral("Conta"), PnlDepositoConta));
+    lcd->addWidget(DBEContaDeposito);
+    lcd->addWidget(BtnContaDeposito);
+    lcd->addWidget(DBTContaDeposito, 1);
+    lp->addWidget(PnlDepositoConta);
+    connect(BtnContaDeposito, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnContaDepositoClick);
+
     // Change.
     PnlTroco = new QWidget(this);
     PnlTroco->setObjectName(QStringLiteral("PnlTroco"));
@@ -455,6 +517,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     l->addWidget(PnlForma);
     l->addWidget(PnlVendedor);
     l->addWidget(PnlCliente);
+    l->addWidget(PnlGuia);
     l->addLayout(meio, 1);
     l->addWidget(PnlBotoes);
     resize(860, 600);
@@ -462,6 +525,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
     connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnConfirmaClick);
+    connect(BtnCartaoFidelidade, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCartaoFidelidadeClick);
+    connect(BtnCanalVenda, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCanalVendaClick);
     connect(BtnRetorna, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnRetornaClick);
     connect(DBCTipoTroco, &QComboBox::activated, this, [this](int tipo) {
         TClientDataSet &c = m_venda.CDSCadastro();
@@ -500,10 +565,21 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
             DBEFormaExit();
         else if (antes == DBEVendedor)
             DBEVendedorExit();
+        else if (antes == DBEColaborador)
+            DBEColaboradorExit();
+        else if (antes == DBEGuia)
+            DBEGuiaExit();
+        else if (antes == DBEContaDeposito)
+            DBEContaDepositoExit();
         else if (antes == DBECanalVenda)
             DBECanalVendaExit();
-        else if (antes == DBEAcrescimo || antes == DBEDesconto || antes == DBEFrete)
+        else if (antes == DBEFrete)
             RecalculaTotalPagamento();
+        else if (antes == DBEAcrescimo || antes == DBEPerAcrescimo || antes == DBEDesconto || antes == DBEPerDesconto
+                 || antes == DBCVenda)
+            saiValor(antes);
+        if (agora == QApplication::focusWidget())
+            entraValor(agora);
         if (!naGrade(antes) && naGrade(QApplication::focusWidget()))
             DBGParcelasEnter();
     });
@@ -551,9 +627,11 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     PnlBaseProduto->setVisible(m_rules.BaseRestrita());
     LblBaseProduto->setText(m_rules.TextoBaseProduto());
     DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
+    PnlGuia->setVisible(Propriedades(m_rules.Dm().QryPropriedade()).texto(QStringLiteral("PRS_GUI")).trimmed()
+                        != QLatin1String("N"));
     if (m_rules.CanalVendaUnico()) {
         for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
-                           static_cast<QWidget *>(DBTCanalVenda)})
+                           static_cast<QWidget *>(BtnCanalVenda), static_cast<QWidget *>(DBTCanalVenda)})
             w->hide();
     }
     if (const int valor = m_grade->Coluna(QStringLiteral("MOP_VLR")); valor >= 0 && m_grade->rowCount() > 0)
@@ -768,17 +846,248 @@ void TFrmMovVendaPagto::RecalculaTotalPagamento()
     mostraTroco();
 }
 
+void TFrmMovVendaPagto::entraValor(QWidget *campo)
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const auto valor = [&cab](const char *c) { return cab.FieldByName(QLatin1String(c))->AsCurrency(); };
+    if (campo == DBEColaborador)
+        m_entCliente = textoCampo(cab, "MOV_INC");
+    else if (campo == DBEVendedor)
+        m_entVendedor = textoCampo(cab, "MOV_FUN");
+    else if (campo == DBEAcrescimo)
+        m_valorEnt = valor("MOV_ACR");
+    else if (campo == DBEPerAcrescimo)
+        m_valorEnt = valor("CDP_ACR");
+    else if (campo == DBEDesconto)
+        m_valorEnt = valor("MOV_DES");
+    else if (campo == DBEPerDesconto)
+        m_valorEntDesc = valor("CDP_DES");
+    else if (campo == DBCVenda)
+        m_valorEnt = valor("TOTALPAGAR");
+}
+
+void TFrmMovVendaPagto::saiValor(QWidget *campo)
+{
+    if (m_voltaFoco)
+        return;
+    Result<> r;
+    try {
+        if (campo == DBEAcrescimo)
+            r = m_rules.AcrescimoValor(m_valorEnt);
+        else if (campo == DBEPerAcrescimo)
+            r = m_rules.AcrescimoPercentual(m_valorEnt);
+        else if (campo == DBEDesconto)
+            r = m_rules.DescontoValor(m_valorEnt);
+        else if (campo == DBEPerDesconto)
+            r = m_rules.RecalculaDescontoCondicao(false, m_valorEntDesc);
+        else if (campo == DBCVenda) {
+            Currency total;
+            if (!TryStrToCurr(DBCVenda->text().trimmed(), &total))
+                total = m_valorEnt;
+            r = m_rules.TotalPagar(total, m_valorEnt);
+        }
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    for (TDBEdit *e : {DBEAcrescimo, DBEPerAcrescimo, DBEDesconto, DBEPerDesconto})
+        e->Refresh();
+    static_cast<TDBTextoPagto *>(DBCVenda)->Mostra();
+    mostraTroco();
+    if (r)
+        return;
+    Messages::information(r.message());
+    if (auto *foco = findChild<QWidget *>(m_rules.Foco()); foco && foco->isEnabled() && foco->isVisible()) {
+        m_voltaFoco = true;
+        foco->setFocus();
+        m_voltaFoco = false;
+        entraValor(foco);
+    }
+}
+
+void TFrmMovVendaPagto::recusaParte(const QString &texto)
+{
+    if (!texto.isEmpty())
+        Messages::information(texto);
+    QWidget *foco = findChild<QWidget *>(m_partes->Foco());
+    if (auto *e = qobject_cast<TDBEdit *>(foco); e && m_partes->Limpa()) {
+        e->clear();
+        if (TField *f = m_venda.CDSCadastro().FindField(e == DBEColaborador ? QStringLiteral("MOV_INC") : QString()))
+            f->Clear();
+    }
+    if (foco && foco->isEnabled() && foco->isVisible()) {
+        m_voltaFoco = true;
+        foco->setFocus();
+        m_voltaFoco = false;
+    }
+}
+
 void TFrmMovVendaPagto::DBEVendedorExit()
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
-    if (!editandoPagto(cab))
+    if (m_voltaFoco)
         return;
-    const QString codigo = DBEVendedor->text().trimmed();
-    const QString nome = codigo.isEmpty() ? QString() : m_rules.VendedorAtivo(codigo);
-    // A code that is no seller's is not kept: the confirmation asks for one.
-    if (nome.isEmpty())
-        cab.FieldByName(QStringLiteral("MOV_FUN"))->Clear();
-    cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(nome);
+    Result<bool> r = false;
+    try {
+        r = m_partes->SaiVendedor(m_entVendedor, [](QString &senha) {
+            InputRequest pedido;
+            pedido.caption = QStringLiteral("Senha");
+            pedido.prompt = QStringLiteral("Digite a senha do vendedor: ");
+            pedido.passwordChar = QLatin1Char('*');
+            const InputReply resposta = Messages::input(pedido);
+            senha = resposta.text;
+            return resposta.accepted;
+        });
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    DBEVendedor->Refresh();
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    m_entVendedor = textoCampo(m_venda.CDSCadastro(), "MOV_FUN");
+    // A code that is no seller's is not kept: the seller list is the registrations' and, until
+    // it is in the program, the confirmation asks for a seller.
+    if (r.value()) {
+        int codigo = 0;
+        QString nome;
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        if (escolheFuncionario(true, &codigo, &nome)) {
+            cab.FieldByName(QStringLiteral("MOV_FUN"))->SetAsInteger(codigo);
+            cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(nome);
+        } else {
+            cab.FieldByName(QStringLiteral("MOV_FUN"))->Clear();
+            cab.FieldByName(QStringLiteral("FUN_NOM"))->Clear();
+        }
+        DBEVendedor->Refresh();
+    }
+}
+
+void TFrmMovVendaPagto::DBEColaboradorExit()
+{
+    if (m_voltaFoco)
+        return;
+    Result<TListaParte> r = TListaParte::Nenhuma;
+    try {
+        r = m_partes->SaiCliente(m_entCliente);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (r.value() == TListaParte::Clientes) {
+        TClienteEscolhido c;
+        if (m_rules.Servicos().selecionaCliente(textoCampo(cab, "MOV_INC"), c)) {
+            cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(c.CLI_TIP.trimmed());
+            cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(c.CLI_INF.trimmed());
+            DBEColaborador->Refresh();
+            m_entCliente = QString();
+            DBEColaboradorExit();
+            return;
+        }
+        DBEColaborador->setFocus();
+    } else if (r.value() == TListaParte::Funcionarios) {
+        int codigo = 0;
+        QString nome;
+        // "Funcionários": the employee registration, not in this program yet (it says so in the log).
+        if (!escolheFuncionario(false, &codigo, &nome))
+            DBEColaborador->setFocus();
+    }
+    m_entCliente = textoCampo(cab, "MOV_INC");
+    RecalculaTotalPagamento();
+}
+
+void TFrmMovVendaPagto::DBEGuiaExit()
+{
+    if (m_voltaFoco)
+        return;
+    Result<TListaParte> r = TListaParte::Nenhuma;
+    try {
+        r = m_partes->SaiGuia();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    DBEGuia->Refresh();
+    if (r && r.value() == TListaParte::Guias) {
+        // The guide list belongs to the registrations, not in this program yet: no guide is taken.
+        qWarning() << "Pagamento: a lista de guias não está disponível neste programa.";
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        for (const char *c : {"MOV_ING", "GUI_RAZ", "GUI_CTD"})
+            cab.FieldByName(QLatin1String(c))->Clear();
+        DBEGuia->Refresh();
+    }
+}
+
+void TFrmMovVendaPagto::DBEContaDepositoExit()
+{
+    if (m_voltaFoco)
+        return;
+    Result<bool> r = false;
+    try {
+        r = m_partes->SaiConta(DBEContaDeposito->text());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (r && r.value())
+        BtnContaDepositoClick();
+}
+
+void TFrmMovVendaPagto::BtnContaDepositoClick()
+{
+    const TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active() || p.IsEmpty())
+        return;
+    // The accounts the instalment's method may use.
+    const QString condicao = p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() == 9
+                               ? QStringLiteral(" and coalesce(CTA_PPX, 'S') = 'S'")
+                               : QStringLiteral(" and coalesce(CTA_DPT, 'S') = 'S'");
+    std::unique_ptr<TFrmCadConta> lista;
+    try {
+        lista = std::make_unique<TFrmCadConta>(this, true, condicao);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (Messages::execModal(lista.get()) != QDialog::Accepted || !lista->CDSCadastro->Active()
+        || lista->CDSCadastro->IsEmpty()) {
+        DBEContaDeposito->setFocus();
+        return;
+    }
+    try {
+        m_partes->PoeConta(lista->CDSCadastro->FieldByName(QStringLiteral("CTA_COD"))->AsInteger(),
+                           lista->CDSCadastro->FieldByName(QStringLiteral("CTA_NOM"))->AsString().trimmed());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    DBEContaDeposito->Refresh();
+}
+
+void TFrmMovVendaPagto::BtnCartaoFidelidadeClick()
+{
+    Result<int> r = 0;
+    try {
+        r = m_partes->CartaoFidelidade();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    // The loyalty card's dialog is not in the program yet: it says so rather than take a card.
+    try {
+        PDV_SERVICO_AUSENTE("diálogo do cartão fidelidade");
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
 }
 
 void TFrmMovVendaPagto::DBECanalVendaExit()
@@ -791,6 +1100,34 @@ void TFrmMovVendaPagto::DBECanalVendaExit()
     if (descricao.isEmpty())
         cab.FieldByName(QStringLiteral("MOV_CNV"))->Clear();
     cab.FieldByName(QStringLiteral("CNV_DES"))->SetAsString(descricao);
+    // A code that is no active channel's: the channel list.
+    if (!codigo.isEmpty() && descricao.isEmpty())
+        BtnCanalVendaClick();
+}
+
+void TFrmMovVendaPagto::BtnCanalVendaClick()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    std::unique_ptr<TFrmCadCanalVenda> lista;
+    try {
+        lista = std::make_unique<TFrmCadCanalVenda>(this, true, QStringLiteral("S"));
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (Messages::execModal(lista.get()) != QDialog::Accepted || !lista->CDSCadastro->Active()
+        || lista->CDSCadastro->IsEmpty()) {
+        DBECanalVenda->setFocus();
+        return;
+    }
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_CNV"))
+        ->SetAsInteger(lista->CDSCadastro->FieldByName(QStringLiteral("CNV_COD"))->AsInteger());
+    cab.FieldByName(QStringLiteral("CNV_DES"))
+        ->SetAsString(lista->CDSCadastro->FieldByName(QStringLiteral("CNV_DES"))->AsString().trimmed());
+    DBECanalVenda->Refresh();
+    DBEColaborador->setFocus();
 }
 
 void TFrmMovVendaPagto::BtnDivideClick()
@@ -827,6 +1164,12 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
     if (!r) {
         if (!r.message().isEmpty())
             Messages::information(r.message());
+        // Cards were charged: what they paid for can no longer change.
+        if (m_confirma.ValoresCongelados()) {
+            for (QWidget *w : std::initializer_list<QWidget *>{PnlForma, DBEForma, PnlTotais, DBEPerAcrescimo, DBEAcrescimo,
+                                                               DBEPerDesconto, DBEDesconto, DBCVenda})
+                w->setEnabled(false);
+        }
         if (auto *foco = findChild<QWidget *>(m_confirma.Foco()); foco && foco->isEnabled() && foco->isVisible())
             foco->setFocus();
         return;
@@ -861,6 +1204,7 @@ void TFrmMovVendaPagto::mostraDivide()
     const TField *fpa = p.Active() && !p.IsEmpty() ? p.FindField(QStringLiteral("MOP_FPA")) : nullptr;
     const int forma = fpa ? fpa->AsInteger() : 0;
     BtnDivide->setEnabled(p.State() == dsBrowse && forma >= 2 && forma <= 9);
+    PnlDepositoConta->setVisible(forma == 8 || forma == 9);
 }
 
 void TFrmMovVendaPagto::focaColuna(const QString &campo)

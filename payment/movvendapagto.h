@@ -1,8 +1,11 @@
 // "Pagamento": the payment form of the counter sale, over the sale screen's datasets.
 #pragma once
 
+#include <core/currency.h>
 #include <core/result.h>
 #include <widgets/libformzelto.h>
+
+#include <memory>
 
 class QComboBox;
 class QLabel;
@@ -14,6 +17,7 @@ class TDataSetModel;
 class TDBEdit;
 class TDialogoMultiCartao;
 class TMovVendaPagtoConfirmaRules;
+class TMovVendaPagtoPartesRules;
 class TMovVendaPagtoRules;
 class TMovVendaRules;
 class TParcelasPagtoModelo;
@@ -33,12 +37,22 @@ public:
 
     QWidget *PnlBotoes, *PnlCondicao, *PnlForma, *PnlVendedor, *PnlCliente, *PnlTotais, *PnlBaseProduto,
         *PnlParcela, *PnlTroco;
-    QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma;
+    QPushButton *BtnDivide, *BtnConfirma, *BtnRetorna, *BtnForma, *BtnCanalVenda;
     // Typed by the cashier.
-    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEAcrescimo, *DBEDesconto, *DBEFrete;
+    TDBEdit *DBEForma, *DBEVendedor, *DBECanalVenda, *DBEColaborador, *DBEGuia, *DBEAcrescimo, *DBEPerAcrescimo,
+        *DBEDesconto, *DBEPerDesconto, *DBEFrete;
+    // "Total a pagar": shown from the header and typed, surcharge or discount follow it.
+    QLineEdit *DBCVenda;
     // Shown from the header, never typed here.
-    QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBEColaborador,
-        *DBCTipoColaborador, *DBENomeCliente, *DBCProduto, *DBEPerAcrescimo, *DBEPerDesconto, *DBCVenda, *DBCTroco;
+    QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBCTipoColaborador, *DBENomeCliente,
+        *DBTGuia, *DBCProduto, *DBCTroco;
+    QWidget *PnlGuia;
+    // The account of the current deposit or PIX instalment.
+    QWidget *PnlDepositoConta;
+    TDBEdit *DBEContaDeposito;
+    QLineEdit *DBTContaDeposito;
+    QPushButton *BtnContaDeposito;
+    QPushButton *BtnCartaoFidelidade;
     QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
     QComboBox *DBCTipoTroco;
     QTableView *DBGParcelas;
@@ -56,14 +70,25 @@ private slots:
     void BtnDivideClick();
     void BtnConfirmaClick();
     void BtnRetornaClick();
+    void BtnCanalVendaClick();
+    void BtnContaDepositoClick();
 
 private:
     void DBEFormaExit();
     void DBEVendedorExit();
+    void DBEColaboradorExit();
+    void DBEGuiaExit();
+    void DBEContaDepositoExit();
+    void BtnCartaoFidelidadeClick();
+    // A party rule's refusal: its text, the field emptied when it says so, the focus back.
+    void recusaParte(const QString &texto);
     void DBECanalVendaExit();
     void ValidaFormaPagamento();
     void AtualizaFormasPagamento();
     void RecalculaTotalPagamento();
+    // A surcharge, discount or total field left: its rule, its message and the focus back.
+    void saiValor(QWidget *campo);
+    void entraValor(QWidget *campo);
     // False when the operator must stay in the grid (the instalments do not add up).
     bool DBGParcelasExit();
     void DBGParcelasEnter();
@@ -75,10 +100,19 @@ private:
     Result<> finaliza();
 
     TMovVendaPagtoRules &m_rules;
+    std::unique_ptr<TMovVendaPagtoPartesRules> m_partes;
+    // The customer and the seller on entering their fields.
+    QString m_entCliente, m_entVendedor;
     TMovVendaPagtoConfirmaRules &m_confirma;
     TDialogoMultiCartao &m_multiCartao;
     TMovVendaRules &m_venda;
     TDataSetModel *m_modeloParcelas;
     TParcelasPagtoModelo *m_grade;
     bool m_naGrade = false;
+    // The value of the surcharge, discount or total field when it was entered, and the discount
+    // percentage when its own field was.
+    Currency m_valorEnt;
+    Currency m_valorEntDesc;
+    // A refusal puts the focus back: the field it leaves meanwhile is not acted on.
+    bool m_voltaFoco = false;
 };

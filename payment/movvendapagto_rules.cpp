@@ -1,6 +1,7 @@
 #include <payment/movvendapagto_rules.h>
 
 #include <access/geraocorrenciasenha.h>
+#include <access/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -44,7 +45,7 @@ private:
 } // namespace
 
 TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
-                                         PortaoVenda &portao)
+                                         ServicosVenda &portao)
     : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_portao(portao), m_cdsTef(std::make_unique<TClientDataSet>())
 {
     TClientDataSet &t = *m_cdsTef;
@@ -134,6 +135,29 @@ void TMovVendaPagtoRules::Cria()
             ->SetAsInteger(dsv == QLatin1String("T") ? 1 : dsv == QLatin1String("C") ? 2 : 0);
     }
     m_parcelas.TotalParcelas();
+    VerificaCliente();
+}
+
+void TMovVendaPagtoRules::VerificaCliente()
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString tpc = textoPagto(cab, "MOV_TPC");
+    const QString inc = textoPagto(cab, "MOV_INC");
+    m_marcas = TMarcasCliente();
+    if (!inc.isEmpty()) {
+        m_marcas.Bloqueado = m_portao.listaNegra(tpc, inc, Currency());
+        m_marcas.EncAtividades = m_portao.clienteEncerramentoAtividades(tpc, inc);
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 1 from CLIENTE where CLI_TIP = ? and CLI_INF = ? "
+                                      "and CLI_DTF is not null"));
+        st.setParam(0, tpc);
+        st.setParam(1, inc);
+        st.execute();
+        m_marcas.Inativo = st.next();
+    }
+    m_marcas.AlertaCliente = m_marcas.Bloqueado || m_marcas.EncAtividades || m_marcas.Inativo;
+    const QString ine = textoPagto(cab, "MOV_INE");
+    m_marcas.AlertaEmitente = !ine.isEmpty() && m_portao.listaNegra(textoPagto(cab, "MOV_TPE"), ine, Currency());
 }
 
 bool TMovVendaPagtoRules::TipoTrocoVisivel() const
@@ -415,6 +439,244 @@ void TMovVendaPagtoRules::RecalculaTotalPagamento()
         total -= moedaPagto(cab, "MOV_CCF");
     cab.FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(total);
     RefazParcelas();
+}
+
+Currency TMovVendaPagtoRules::liquido() const
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    return moedaPagto(cab, "MOV_TOP") - moedaPagto(cab, "MOV_DEV");
+}
+
+Currency TMovVendaPagtoRules::baseDesconto() const { return BaseRestrita() ? m_baseProduto : liquido(); }
+
+Currency TMovVendaPagtoRules::acrescimoPauta(const Currency &base) const
+{
+    return (base * moedaPagto(m_venda.CDSCadastro(), "ACRPAUTA") / 100).roundTo(2);
+}
+
+Currency TMovVendaPagtoRules::descontoPauta(const Currency &base) const
+{
+    return (base * moedaPagto(m_venda.CDSCadastro(), "DESPAUTA") / 100).roundTo(2);
+}
+
+Currency TMovVendaPagtoRules::descontoGrupo() const
+{
+    const Currency grupo = moedaPagto(m_venda.CDSCadastro(), "GRC_DST");
+    return grupo > Currency() ? (grupo / 100 * baseDesconto()).roundTo(2) : Currency();
+}
+
+int TMovVendaPagtoRules::casasValor() const
+{
+    const Propriedades p(m_dm.QryPropriedade());
+    return p.valor(QStringLiteral("PRS_CDE")).isNull() ? 2 : qBound(0, p.inteiro(QStringLiteral("PRS_CDE")), 4);
+}
+
+Result<> TMovVendaPagtoRules::recusaEntrada(const QString &texto, const QString &foco)
+{
+    m_foco = foco;
+    return Failure(texto);
+}
+
+Result<> TMovVendaPagtoRules::AcrescimoPercentual(const Currency &entrada)
+{
+    m_foco.clear();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return {};
+    const Currency p = moedaPagto(cab, "CDP_ACR");
+    if (entrada.roundTo(2) == p.roundTo(2))
+        return {};
+    // A cashback redemption is dropped whenever the surcharge changes.
+    cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency());
+    const Currency n = liquido();
+    if (n > Currency()) {
+        const Currency a = acrescimoPauta(n), d = descontoPauta(n);
+        cab.FieldByName(QStringLiteral("MOV_ACR"))->SetAsCurrency((a + p / 100 * (n + a - d)).roundTo(casasValor()));
+    }
+    RecalculaTotalPagamento();
+    if (moedaPagto(cab, "MOV_ACR").isZero())
+        return RecalculaDescontoCondicao(false, moedaPagto(cab, "CDP_DES"));
+    return {};
+}
+
+Result<> TMovVendaPagtoRules::AcrescimoValor(const Currency &entrada)
+{
+    m_foco.clear();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return {};
+    const Currency v = moedaPagto(cab, "MOV_ACR");
+    Result<> r;
+    if (v != entrada) {
+        cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency());
+        const Currency n = liquido();
+        if (n > Currency()) {
+            const Currency a = acrescimoPauta(n), d = descontoPauta(n);
+            if (v <= a) {
+                if (v < a)
+                    r = recusaEntrada(QStringLiteral("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!"),
+                                      QStringLiteral("DBEAcrescimo"));
+                cab.FieldByName(QStringLiteral("CDP_ACR"))->SetAsCurrency(Currency());
+                cab.FieldByName(QStringLiteral("MOV_ACR"))->SetAsCurrency(a.roundTo(casasValor()));
+            } else {
+                const Currency base = (n + a - d) < Currency() ? -(n + a - d) : (n + a - d);
+                cab.FieldByName(QStringLiteral("CDP_ACR"))->SetAsCurrency((((v - a) * 100).roundTo(2) / base).roundTo(2));
+            }
+        }
+        RecalculaTotalPagamento();
+        if (moedaPagto(cab, "MOV_ACR").isZero()) {
+            if (Result<> d = RecalculaDescontoCondicao(false, moedaPagto(cab, "CDP_DES")); !d && r)
+                r = d;
+        }
+    }
+    if (v.isZero())
+        cab.FieldByName(QStringLiteral("CDP_ACR"))->SetAsCurrency(Currency());
+    return r;
+}
+
+Result<> TMovVendaPagtoRules::limiteCondicao(const QString &foco)
+{
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    if (chaveInstalacaoLigada(QStringLiteral("IsentaLimiteDescontoCondicao")))
+        return {};
+    const int flj = cab.FieldByName(QStringLiteral("MOV_FLJ"))->AsInteger();
+    if (flj <= 0)
+        return {};
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CDP_DES, CDP_DEA from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+    st.setParam(0, cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger());
+    st.setParam(1, flj);
+    st.execute();
+    if (!st.next())
+        return {};
+    Currency limite = Currency::fromVariant(st.value(textoPagto(cab, "MOV_VAV") == QLatin1String("V") ? 0 : 1));
+    if (limite < Currency())
+        limite = -limite;
+    if (moedaPagto(cab, "CDP_DES") > limite)
+        return recusaEntrada(QStringLiteral("O valor de desconto é maior do que o permitido na condição de pagamento, "
+                                            "favor verificar!"),
+                             foco);
+    return {};
+}
+
+Result<> TMovVendaPagtoRules::DescontoValor(const Currency &entrada)
+{
+    m_foco.clear();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return {};
+    const QString foco = QStringLiteral("DBEDesconto");
+    const Currency v = moedaPagto(cab, "MOV_DES");
+    Result<> r;
+    if (v != entrada) {
+        cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency());
+        const Currency b = baseDesconto();
+        if (b > Currency()) {
+            const Currency a = acrescimoPauta(b), d = descontoPauta(b), g = descontoGrupo();
+            const Currency base = (b + a - d) < Currency() ? -(b + a - d) : (b + a - d);
+            const Currency p = (((v - g - d) * 100).roundTo(2) / base).roundTo(2);
+            if (p < Currency()) {
+                // Below the group's floor: the floor comes back, the price list's share included.
+                cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
+                cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency((g + d).roundTo(casasValor()));
+                RecalculaTotalPagamento();
+                return recusaEntrada(QStringLiteral("Não é permitido realizar um desconto menor do que definido no grupo "
+                                                    "econômico, favor verificar!"),
+                                     foco);
+            }
+            if (v <= d) {
+                if (v < d)
+                    r = recusaEntrada(QStringLiteral("Valor do desconto não pode ser inferior ao desconto da pauta!"), foco);
+                cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
+                cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(d.roundTo(casasValor()));
+            } else {
+                cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(p);
+            }
+        }
+        RecalculaTotalPagamento();
+        if (BaseRestrita() && v > m_baseProduto)
+            return recusaEntrada(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
+                                 foco);
+    }
+    if (Result<> l = limiteCondicao(foco); !l)
+        return l;
+    if (v.isZero())
+        cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
+    return r;
+}
+
+Result<> TMovVendaPagtoRules::RecalculaDescontoCondicao(bool grupoMudou, const Currency &entradaPercentual)
+{
+    m_foco.clear();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return {};
+    const QString foco = QStringLiteral("DBEPerDesconto");
+    if (grupoMudou || moedaPagto(cab, "CDP_DES").roundTo(2) != entradaPercentual.roundTo(2)) {
+        cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency());
+        const Currency b = baseDesconto();
+        if (b > Currency()) {
+            const Currency a = acrescimoPauta(b), d = descontoPauta(b);
+            const Currency pct = moedaPagto(cab, "CDP_DES") + moedaPagto(cab, "GRC_DST");
+            cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency((d + pct / 100 * (b + a - d)).roundTo(2));
+        }
+        RecalculaTotalPagamento();
+        if (BaseRestrita() && moedaPagto(cab, "MOV_DES") > m_baseProduto)
+            return recusaEntrada(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
+                                 foco);
+    }
+    return limiteCondicao(foco);
+}
+
+Result<> TMovVendaPagtoRules::TotalPagar(const Currency &digitado, const Currency &entrada)
+{
+    m_foco.clear();
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando(cab))
+        return {};
+    const QString foco = QStringLiteral("DBCVenda");
+    if (digitado != entrada) {
+        const auto poe = [&cab](const char *campo, const Currency &v) { cab.FieldByName(QLatin1String(campo))->SetAsCurrency(v); };
+        poe("CDP_ACR", Currency());
+        poe("CDP_DES", Currency());
+        poe("MOV_CSB", Currency());
+        const Currency n = liquido();
+        const Currency b = baseDesconto();
+        const Currency a = acrescimoPauta(b), d = descontoPauta(b), g = descontoGrupo();
+        if (b > Currency()) {
+            poe("MOV_ACR", a);
+            poe("MOV_DES", d);
+        }
+        const Currency sem = a + n - d;
+        if (digitado > sem)
+            poe("MOV_ACR", a + (digitado - sem));
+        else if (digitado < sem)
+            poe("MOV_DES", d + (sem - digitado));
+        if (moedaPagto(cab, "MOV_ACR") > a && !(n + a - d).isZero())
+            poe("CDP_ACR", ((moedaPagto(cab, "MOV_ACR") - a) * 100 / (n + a - d)).roundTo(2));
+        if (moedaPagto(cab, "MOV_DES") > d && b > Currency() && !(b + a - d).isZero())
+            poe("CDP_DES", ((moedaPagto(cab, "MOV_DES") - g - d) * 100 / (b + a - d)).roundTo(2));
+        if (moedaPagto(cab, "CDP_DES") < Currency()) {
+            // Less discount than the group's: the total goes back to the one with the group's
+            // discount on the whole sale, the items outside the base included.
+            const Result<> again = TotalPagar(n + a - d - g, digitado);
+            Q_UNUSED(again);
+            return recusaEntrada(QStringLiteral("Não é permitido realizar um desconto menor do que definido no grupo "
+                                                "econômico, favor verificar!"),
+                                 foco);
+        }
+        RecalculaTotalPagamento();
+    }
+    if (Result<> l = limiteCondicao(foco); !l)
+        return l;
+    if (BaseRestrita() && moedaPagto(cab, "MOV_DES") > m_baseProduto) {
+        cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(Currency());
+        cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
+        RecalculaTotalPagamento();
+        return recusaEntrada(QStringLiteral("O valor de desconto é maior que o valor total de produtos, favor verificar!"),
+                             foco);
+    }
+    return {};
 }
 
 QString TMovVendaPagtoRules::VendedorAtivo(const QString &codigo) const

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class PortaoVenda;
+class ServicosVenda;
 class TClientDataSet;
 class TFrmDM;
 class TMovVendaParcelas;
@@ -21,6 +21,13 @@ class TMovVendaRules;
 struct TFormasPagamento {
     bool Dinheiro = false, Cheque = false, Cartao = false, Crediario = false, Credshop = false, Folha = false,
          Boleto = false, Deposito = false, Pix = false;
+};
+
+// The restriction marks of the sale's parties: the customer barred by the block list, one that
+// ended its activities, one with an end date; the alert pictures of the customer and the issuer.
+struct TMarcasCliente {
+    bool Bloqueado = false, EncAtividades = false, Inativo = false;
+    bool AlertaCliente = false, AlertaEmitente = false;
 };
 
 // The instalment grid's method column for a header method: the codes of its pick list (empty
@@ -38,10 +45,12 @@ struct TFormasParcela {
 // text. Database errors reach the caller.
 class TMovVendaPagtoRules {
 public:
-    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, PortaoVenda &portao);
+    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos);
     ~TMovVendaPagtoRules();
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
+    TFrmDM &Dm() const { return m_dm; }
+    ServicosVenda &Servicos() const { return m_portao; }
     // The cards to take, one row per card (filled by the multi-card dialog), and their
     // instalments once the dialog has confirmed them.
     TClientDataSet &CDSCartao() const { return *m_cdsCartao; }
@@ -50,8 +59,14 @@ public:
     // The creation of the form: the discount base and the header's discount and total when it is
     // restricted, the methods allowed, the grid's tag cleared, a cash method cleared under a
     // condition with instalment days, the instalments rebuilt, and the change kind of a sale with
-    // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered.
+    // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered, and the customer's and
+    // issuer's restriction marks from the registrations' checks.
     void Cria();
+    // The restriction marks; the confirmation renews the customer's alert for the credit at stake.
+    TMarcasCliente &Marcas() { return m_marcas; }
+    const TMarcasCliente &Marcas() const { return m_marcas; }
+    // The marks again for the header's customer and issuer.
+    void VerificaCliente();
 
     // The value of the items that accept a discount, less their share of the returned goods.
     Currency BaseProduto() const { return m_baseProduto; }
@@ -94,6 +109,29 @@ public:
     // The sale total from products, surcharge, discount, freight, cashback and the loyalty
     // card's discount, the total percentages, and the instalments again for it.
     void RecalculaTotalPagamento();
+
+    // Surcharge, discount and the total to pay as the cashier types them. `entrada` is the
+    // field's value when it was entered: an exit acts only on a change. Amounts derived from a
+    // percentage have PRS_CDE decimals; percentages are the part beyond the price list (and, for
+    // the discount, the economic group). A Failure's text is shown and the focus goes back to
+    // Foco(); the values it speaks of are already put back.
+    // The percentage typed in CDP_ACR: MOV_ACR from the price list's surcharge plus it.
+    Result<> AcrescimoPercentual(const Currency &entrada);
+    // The amount typed in MOV_ACR: CDP_ACR from it; below the price list's surcharge it is put
+    // back ("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!").
+    Result<> AcrescimoValor(const Currency &entrada);
+    // The amount typed in MOV_DES: CDP_DES from it, never below the group's and the price list's
+    // discount; then the products and the condition's limit.
+    Result<> DescontoValor(const Currency &entrada);
+    // The discount again from the percentages when the group changed or CDP_DES differs from
+    // `entradaPercentual` (the percentage when its field was entered), then the products and
+    // the condition's limit (unless the installation is exempt).
+    Result<> RecalculaDescontoCondicao(bool grupoMudou, const Currency &entradaPercentual);
+    // The total to pay typed: surcharge or discount and their percentages derived from it; one
+    // leaving less discount than the group's is put back to the group's.
+    Result<> TotalPagar(const Currency &digitado, const Currency &entrada);
+    // The control the last refusal of these entries points at.
+    QString Foco() const { return m_foco; }
     // The name of an active seller who may sell, empty when the code is none.
     QString VendedorAtivo(const QString &codigo) const;
     // The description of an active sales channel, empty when the code is none.
@@ -129,11 +167,23 @@ private:
     void formasPermitidas();
     QString prop(const char *campo) const;
     bool contratoTef() const;
+    // The products less returns (N), the discount base (B), the price list's surcharge and
+    // discount on a base (A, D), the group's discount (G), the amount decimals (PRS_CDE).
+    Currency liquido() const;
+    Currency baseDesconto() const;
+    Currency acrescimoPauta(const Currency &base) const;
+    Currency descontoPauta(const Currency &base) const;
+    Currency descontoGrupo() const;
+    int casasValor() const;
+    Result<> limiteCondicao(const QString &foco);
+    Result<> recusaEntrada(const QString &texto, const QString &foco);
 
     TFrmDM &m_dm;
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
-    PortaoVenda &m_portao;
+    ServicosVenda &m_portao;
+    TMarcasCliente m_marcas;
+    QString m_foco;
     std::unique_ptr<TClientDataSet> m_cdsTef;
     std::unique_ptr<TClientDataSet> m_cdsCartao;
     std::unique_ptr<TClientDataSet> m_cdsMultiCartao;

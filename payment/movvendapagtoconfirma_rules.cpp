@@ -3,6 +3,7 @@
 #include <payment/validavenda_rules.h>
 
 #include <access/geraocorrenciasenha.h>
+#include <access/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dateutils.h>
 #include <core/dm.h>
@@ -10,9 +11,12 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <core/textutils.h>
 #include <core/validators.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/vendaibasi.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -30,8 +34,11 @@ bool editandoConfirma(const TClientDataSet &ds) { return ds.State() == dsEdit ||
 } // namespace
 
 TMovVendaPagtoConfirmaRules::TMovVendaPagtoConfirmaRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
-                                                         ServicosVenda &servicos, const TMovVendaPagtoRules &pagto)
-    : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_servicos(servicos), m_pagto(pagto)
+                                                         ServicosVenda &servicos, TMovVendaPagtoRules &pagto,
+                                                         TMovVendaCliente &cliente, TMovVendaDevolucao &devolucao,
+                                                         TVisao &visao)
+    : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_servicos(servicos), m_pagto(pagto), m_cliente(cliente),
+      m_devolucao(devolucao), m_visao(visao)
 {
 }
 
@@ -186,6 +193,9 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     // 12. A consignment is settled by its customer.
     if (cab.FieldByName(QStringLiteral("MOV_ORI"))->AsInteger() == 3 && inc.isEmpty())
         return recusa(QStringLiteral("Favor informar o cliente para venda do consignado!"), QStringLiteral("DBEForma"));
+    // 13. Returned goods the customer holds on consignment (it explains itself).
+    if (!m_devolucao.VerificaDevolucao(tpc, inc))
+        return recusa(QString(), QString());
     // 14-17. Returned goods.
     if (devolucao()) {
         if (prop("PRS_PDVD") == QLatin1String("N") && !moeda("MOV_DES").isZero())
@@ -200,6 +210,9 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
         if (tpc == QLatin1String("EX") && prop("PRS_OIC") == QLatin1String("S"))
             return recusa(QStringLiteral("Cliente EX não permitido para venda com devolução!"),
                           QStringLiteral("DBEColaborador"));
+        // 18. The customer's purchase record behind the returns (it explains itself).
+        if (!m_devolucao.ValidaDevolucao())
+            return recusa(QString(), QString());
     }
     // 19. Cheques have a customer.
     if (agregado("AgrCHQ") > Currency() && inc.isEmpty())
@@ -241,6 +254,9 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     if (prop("PRS_OECH") == QLatin1String("S") && texto("MOV_INE").isEmpty()
         && parcelaCom(2, [](const TClientDataSet &p) { return p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed().isEmpty(); }))
         return recusa(QStringLiteral("Emitente obrigatório, favor verificar!"), QStringLiteral("DBEColaborador"));
+    // 26-31. The customer's and the issuer's restrictions.
+    if (Result<> r = restricoes(); !r)
+        return r;
     // 32. A seller.
     if (fun.isEmpty() || fun == QLatin1String("0"))
         return recusa(QStringLiteral("Informe o vendedor!"), QStringLiteral("DBEVendedor"));
@@ -296,6 +312,169 @@ Result<> TMovVendaPagtoConfirmaRules::Confirma()
     // 44. Totals; a payroll sale is settled by the payroll itself.
     if (forma != QLatin1String("6"))
         return totais();
+    return {};
+}
+
+bool TMovVendaPagtoConfirmaRules::usaCredito() const
+{
+    const QString forma = texto("MOV_FPA");
+    const bool crediario = forma == QLatin1String("4") || forma == QLatin1String("7")
+                        || (forma == QLatin1String("5") && prop("PRS_UCS") == QLatin1String("B"));
+    return agregado("AgrCHQ") > Currency() || (agregado("AgrCRD") > Currency() && crediario)
+        || forma == QLatin1String("8");
+}
+
+Currency TMovVendaPagtoConfirmaRules::valorCredito() const
+{
+    const QString forma = texto("MOV_FPA");
+    Currency valor = agregado("AgrCHQ");
+    if (forma == QLatin1String("4"))
+        valor += agregado("AgrCRD");
+    if (forma == QLatin1String("8"))
+        valor += moeda("TOTALPAGAR");
+    // Consigned goods leave the amount when the shop says so, or the customer's category does.
+    TClientDataSet &itens = m_venda.CDSItens();
+    Currency consignado;
+    bool haConsignado = false;
+    if (itens.Active() && itens.FindField(QStringLiteral("CONSIGNADO"))) {
+        const TBookmark marca = itens.GetBookmark();
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            if (itens.FieldByName(QStringLiteral("CONSIGNADO"))->AsInteger() == 1) {
+                haConsignado = true;
+                consignado += itens.FieldByName(QStringLiteral("SUBTOTAL"))->AsCurrency();
+            }
+        }
+        if (itens.BookmarkValid(marca))
+            itens.GotoBookmark(marca);
+    }
+    if (!haConsignado)
+        return valor;
+    const QString clc = prop("PRS_CLC");
+    bool desconta = clc == QLatin1String("L") && prop("PRS_CLUVC") == QLatin1String("S");
+    if (!desconta && clc == QLatin1String("M")) {
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select CTF_LCVC from CLIENTE left outer join CATEGORIAFINANCEIRA on CTF_COD = CLI_CTF "
+                                      "where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, texto("MOV_TPC"));
+        st.setParam(1, texto("MOV_INC"));
+        st.execute();
+        desconta = st.next() && st.value(0).toString().trimmed() == QLatin1String("S");
+    }
+    return desconta ? valor - consignado : valor;
+}
+
+Result<> TMovVendaPagtoConfirmaRules::restricoes()
+{
+    TMarcasCliente &marcas = m_pagto.Marcas();
+    const QString tpc = texto("MOV_TPC");
+    const QString inc = texto("MOV_INC");
+    const QString foco = QStringLiteral("DBEColaborador");
+    // 26. The credit at stake against the customer's limits: the alert follows the answer.
+    if ((prop("PRS_OFF") == QLatin1String("S") || prop("PRS_LVD") == QLatin1String("S")) && usaCredito())
+        marcas.AlertaCliente = !inc.isEmpty() && m_servicos.listaNegra(tpc, inc, valorCredito());
+    // 27. A barred customer may pay only with the tenders PRS_BLCF lists.
+    if (marcas.AlertaCliente && marcas.Bloqueado) {
+        static const char *const agregados[] = {"AgrDIN", "AgrCHQ", "AgrCRT", "AgrCRD", "AgrCRS",
+                                                "AgrFLH", "AgrBOL", "AgrDEP", "AgrPIX"};
+        const QString liberadas = prop("PRS_BLCF");
+        bool vedada = false;
+        for (int k = 0; k < 9 && !vedada; ++k)
+            vedada = agregado(agregados[k]) > Currency() && !liberadas.contains(QString::number(k));
+        if (vedada) {
+            Currency valor = moeda("MOV_TOT");
+            if (!m_venda.CDSParcelas().IsEmpty()) {
+                valor = Currency();
+                for (const char *a : {"AgrCHQ", "AgrCRD", "AgrCRS", "AgrFLH", "AgrBOL", "AgrDEP", "AgrPIX"})
+                    valor += agregado(a);
+            }
+            if (m_cliente.LiberaClienteRestrito(QStringLiteral("PRS_BLC"), tpVendaPagto, valor))
+                return recusa(QString(), foco);
+        }
+    }
+    // 28, 29. Ended activities, an end date.
+    if (marcas.AlertaCliente && marcas.EncAtividades
+        && m_cliente.LiberaClienteRestrito(QStringLiteral("PRS_BLCE"), tpVendaPagto))
+        return recusa(QString(), foco);
+    if (marcas.Inativo && m_cliente.LiberaClienteRestrito(QStringLiteral("PRS_BLCI"), tpVendaPagto))
+        return recusa(QString(), foco);
+    // 30. Returned cheques of the customer.
+    const QString achd = prop("PRS_ACHD");
+    if (usaCredito() && !achd.isEmpty() && achd != QLatin1String("N")) {
+        int emitidos = 0, devolvidos = 0;
+        if (!m_servicos.chequesDevolvidosCliente(tpc, inc, emitidos, devolvidos)) {
+            if (achd == QLatin1String("S"))
+                return recusa(QStringLiteral("Cliente com cheque(s) devolvido(s)!\nTotal emitido(s): ")
+                                  + QString::number(emitidos) + QStringLiteral("\nTotal devolvido(s): ")
+                                  + QString::number(devolvidos),
+                              foco);
+            if (achd == QLatin1String("L")) {
+                if (!m_servicos.pedeSenhaGerente(QStringLiteral("Cliente com cheque(s) devolvido(s)")))
+                    return recusa(QString(), foco);
+                AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                                   QStringLiteral("Venda para cliente com cheque(s) devolvido(s) liberada com senha gerente."),
+                                   tuGerente, tpVendaPagto, 0);
+            }
+            const QString descricao = QStringLiteral("Venda para cliente ") + MascaraCPFCNPJ(inc, tpc) + QLatin1Char(' ')
+                                    + texto("COL_RAZ") + QStringLiteral(" com cheque(s) devolvido(s)\nCheque(s) emitido(s): ")
+                                    + QString::number(emitidos) + QStringLiteral("\nCheque(s) devolvido(s): ")
+                                    + QString::number(devolvidos);
+            if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ACHD"), tpVendaPagto, descricao, m_venda.GetResumoVenda(),
+                                             &m_venda.mOcorrenciaSenha))
+                return recusa(QString(), foco);
+        }
+    }
+    // 31. A barred issuer of the cheques.
+    if (marcas.AlertaEmitente && agregado("AgrCHQ") > Currency())
+        return liberaParte(false, texto("MOV_TPE"), texto("MOV_INE"), texto("MOV_NME"));
+    return {};
+}
+
+Result<> TMovVendaPagtoConfirmaRules::liberaParte(bool terceiro, const QString &tipo, const QString &inscricao,
+                                                  const QString &nome)
+{
+    const QString letra = prop("PRS_BLC");
+    const QString foco = terceiro ? QStringLiteral("DBEInscricao") : QStringLiteral("DBEEmitente");
+    const QString documento = MascaraCPFCNPJ(inscricao, tipo);
+    const QString parte = terceiro ? QStringLiteral("terceiros") : QStringLiteral("emitente");
+    if (letra == QLatin1String("S")) {
+        m_servicos.listaNegraMsg(tipo, inscricao, terceiro ? QStringLiteral("Terceiros") : QStringLiteral("Emitente"),
+                                 Currency());
+        return recusa(QString(), foco);
+    }
+    // Only a password actually accepted is a manager's release.
+    if (letra == QLatin1String("L")) {
+        const QString titulo = terceiro
+                                 ? QStringLiteral("Terceiros com restrições (") + documento + QLatin1Char(' ') + nome
+                                       + QLatin1Char(')')
+                                 : QStringLiteral("Emitente com Restrições");
+        if (!m_servicos.pedeSenhaGerente(titulo))
+            return recusa(QString(), foco);
+        AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                           QStringLiteral("Venda para ") + parte + QStringLiteral(" com restrições liberada com senha gerente."),
+                           tuGerente, tpVendaPagto, 0);
+    }
+    if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_BLC"), tpVendaPagto,
+                                     QStringLiteral("Venda para ") + parte + QLatin1Char(' ') + documento + QLatin1Char(' ')
+                                         + nome + QStringLiteral(" com restrições"),
+                                     m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
+        return recusa(QString(), foco);
+    if (letra == QLatin1String("V")) {
+        int operador = 0;
+        QString nomeOperador;
+        const QString subtitulo = terceiro ? (documento + QLatin1Char(' ') + nome).left(40) : QString();
+        if (!m_visao.LiberaParte(terceiro ? QStringLiteral("Libera terceiros") : QStringLiteral("Libera emitente"),
+                                 terceiro ? QStringLiteral("Terceiros bloqueado") : QStringLiteral("Emitente bloqueado"),
+                                 subtitulo, operador, nomeOperador))
+            return recusa(QString(), foco);
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        if (cab.State() == dsBrowse)
+            cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_OLV"))->SetAsInteger(operador);
+        AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
+                           QStringLiteral("Venda para ") + parte + QStringLiteral(" com restrições liberada por ")
+                               + QString::number(operador) + QStringLiteral(" - ") + nomeOperador + QLatin1Char('.'),
+                           tuVendedor, tpVendaPagto, 0);
+    }
     return {};
 }
 
@@ -394,7 +573,8 @@ Result<> TMovVendaPagtoConfirmaRules::descontos()
         }
         // 37. The condition's own discount plus the shop's tolerance.
         const Currency tolerancia = propMoeda("PRS_LDMP");
-        if (tolerancia > Currency() && tolerancia > maximo) {
+        if (!chaveInstalacaoLigada(QStringLiteral("IsentaLimiteDescontoCondicao")) && tolerancia > Currency()
+            && tolerancia > maximo) {
             FbStatement st(m_dm.Conexao().readTransaction(),
                            QStringLiteral("select CDP_DES, CDP_DEA from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
             st.setParam(0, cab.FieldByName(QStringLiteral("MOV_CDP"))->AsInteger());
@@ -503,6 +683,17 @@ Result<> TMovVendaPagtoConfirmaRules::cheques()
             p.FieldByName(QStringLiteral("CHQ_ETI"))->SetAsString(texto("MOV_TPE"));
             p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(texto("MOV_INE"));
             p.Post();
+        }
+        // The outside cheque's issuer may be barred too.
+        const QString eti = p.FieldByName(QStringLiteral("CHQ_ETI"))->AsString().trimmed();
+        const QString ein = p.FieldByName(QStringLiteral("CHQ_EIN"))->AsString().trimmed();
+        if (!ein.isEmpty() && m_servicos.listaNegra(eti, ein, Currency())) {
+            const TBookmark cheque = p.GetBookmark();
+            const Result<> r = liberaParte(true, eti, ein, p.FieldByName(QStringLiteral("CHQ_ENO"))->AsString().trimmed());
+            if (p.BookmarkValid(cheque))
+                p.GotoBookmark(cheque);
+            if (!r)
+                return r;
         }
     }
     p.First();
@@ -646,6 +837,43 @@ void TMovVendaPagtoConfirmaRules::renumera(const std::function<bool(int forma)> 
     p.SetIndexFieldNames(indice);
 }
 
+void TMovVendaPagtoConfirmaRules::parcelaCartao(TClientDataSet &origem, int numero, int forma)
+{
+    TClientDataSet &p = m_venda.CDSParcelas();
+    const auto m = [&origem](const char *c) { return origem.FieldByName(QLatin1String(c)); };
+    const TTipoCartao tipo = TipoCartao(m("CRT_TRS")->AsInteger(), 0);
+    p.Append();
+    p.FieldByName(QStringLiteral("MOP_MOV"))
+        ->SetAsInteger(m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+    p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(numero);
+    p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(m("CRT_VLR")->AsCurrency());
+    // A kind without a due date of its own (a wallet payment) falls due today: an instalment
+    // always has one.
+    p.FieldByName(QStringLiteral("MOP_DTV"))
+        ->SetValue(m("CRT_DVE")->IsNull() ? QDate::currentDate() : m("CRT_DVE")->AsDate());
+    p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(forma);
+    p.FieldByName(QStringLiteral("MOP_ADC"))->SetAsInteger(m("CRT_RED")->AsInteger());
+    p.FieldByName(QStringLiteral("MOP_BAN"))->SetAsInteger(m("CRT_BAN")->AsInteger());
+    p.FieldByName(QStringLiteral("MOP_NPC"))->SetAsInteger(m("CRT_PAR")->AsInteger());
+    p.FieldByName(QStringLiteral("MOP_TPC"))->SetAsInteger(m("CRT_TPAR")->AsInteger());
+    p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(m("VALOR")->AsCurrency());
+    p.FieldByName(QStringLiteral("MOP_NSU"))->SetAsString(m("CRT_NSU")->AsString());
+    p.FieldByName(QStringLiteral("MOP_AUT"))->SetAsString(m("AUTORIZACAO")->AsString());
+    const QString integracao = m("INTEGRACAO")->AsString().trimmed();
+    p.FieldByName(QStringLiteral("MOP_INT"))->SetAsString(integracao.isEmpty() ? QStringLiteral("2") : integracao);
+    p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(tipo.MOP_NFE);
+    if (tipo.MOP_TCT)
+        p.FieldByName(QStringLiteral("MOP_TCT"))->SetAsInteger(tipo.MOP_TCT);
+    p.FieldByName(QStringLiteral("MOP_CTC"))->SetAsInteger(m("CRT_RED")->AsInteger());
+    // The brand's fiscal code, when the brand is registered.
+    FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select BDC_NFE from BANDEIRACARTAO where BDC_COD = ?"));
+    st.setParam(0, m("CRT_BAN")->AsInteger());
+    st.execute();
+    if (st.next())
+        p.FieldByName(QStringLiteral("MOP_BDC"))->SetAsString(st.value(0).toString().trimmed());
+    p.Post();
+}
+
 Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManual, bool autentica)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
@@ -681,31 +909,8 @@ Result<> TMovVendaPagtoConfirmaRules::Finaliza(bool ecf, const QString &notaManu
         int nro = 0;
         for (p.First(); !p.Eof(); p.Next())
             nro = std::max(nro, p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger());
-        for (multi.First(); !multi.Eof(); multi.Next()) {
-            const auto m = [&multi](const char *c) { return multi.FieldByName(QLatin1String(c)); };
-            const TTipoCartao tipo = TipoCartao(m("CRT_TRS")->AsInteger(), 0);
-            p.Append();
-            p.FieldByName(QStringLiteral("MOP_MOV"))->SetAsInteger(cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
-            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
-            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(m("CRT_VLR")->AsCurrency());
-            if (!m("CRT_DVE")->IsNull())
-                p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(m("CRT_DVE")->AsDate());
-            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
-            p.FieldByName(QStringLiteral("MOP_ADC"))->SetAsInteger(m("CRT_RED")->AsInteger());
-            p.FieldByName(QStringLiteral("MOP_BAN"))->SetAsInteger(m("CRT_BAN")->AsInteger());
-            p.FieldByName(QStringLiteral("MOP_NPC"))->SetAsInteger(m("CRT_PAR")->AsInteger());
-            p.FieldByName(QStringLiteral("MOP_TPC"))->SetAsInteger(m("CRT_TPAR")->AsInteger());
-            p.FieldByName(QStringLiteral("MOP_VLC"))->SetAsCurrency(m("VALOR")->AsCurrency());
-            p.FieldByName(QStringLiteral("MOP_NSU"))->SetAsString(m("CRT_NSU")->AsString());
-            p.FieldByName(QStringLiteral("MOP_AUT"))->SetAsString(m("AUTORIZACAO")->AsString());
-            const QString integracao = m("INTEGRACAO")->AsString().trimmed();
-            p.FieldByName(QStringLiteral("MOP_INT"))->SetAsString(integracao.isEmpty() ? QStringLiteral("2") : integracao);
-            p.FieldByName(QStringLiteral("MOP_NFE"))->SetAsString(tipo.MOP_NFE);
-            if (tipo.MOP_TCT)
-                p.FieldByName(QStringLiteral("MOP_TCT"))->SetAsInteger(tipo.MOP_TCT);
-            p.FieldByName(QStringLiteral("MOP_CTC"))->SetAsInteger(m("CRT_RED")->AsInteger());
-            p.Post();
-        }
+        for (multi.First(); !multi.Eof(); multi.Next())
+            parcelaCartao(multi, ++nro, 3);
     }
     // Cards already charged through TEF are card instalments of the sale.
     if (m_pagto.CDSTEF().Active() && !m_pagto.CDSTEF().IsEmpty()) {
@@ -846,6 +1051,39 @@ Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
         prop("PRS_CRLC") == QLatin1String("S") ? m_venda.CDSCadastro().FieldByName(QStringLiteral("CDP_VEZ"))->AsInteger() : 0;
     if (!dialogo.MultiCartao(cartoes, maximo)) {
         multi.Close();
+        TClientDataSet &tef = m_pagto.CDSTEF();
+        if (tef.Active() && !tef.IsEmpty()) {
+            // Money was taken from cards already: those charges stay as instalments and only the
+            // rest is left to take by card.
+            TClientDataSet &p = m_venda.CDSParcelas();
+            const int tag = m_parcelas.Tag;
+            m_parcelas.Tag = 0;
+            const auto restaura = qScopeGuard([this, tag] { m_parcelas.Tag = tag; });
+            Currency soma;
+            for (p.First(); !p.Eof();) {
+                const int forma = p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger();
+                if (forma == 3 || forma == 10) {
+                    soma += p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency();
+                    p.Delete();
+                } else {
+                    p.Next();
+                }
+            }
+            int nro = p.RecordCount();
+            p.Append();
+            p.FieldByName(QStringLiteral("MOP_MOV"))
+                ->SetAsInteger(m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_COD"))->AsInteger());
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+            p.FieldByName(QStringLiteral("MOP_VLR"))
+                ->SetAsCurrency(soma - Currency::fromVariant(tef.AggregateValue(QStringLiteral("AgrTot"))));
+            p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(QDate::currentDate());
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.Post();
+            for (tef.First(); !tef.Eof(); tef.Next())
+                parcelaCartao(tef, ++nro, 10);
+            p.Last();
+            m_congelado = true;
+        }
         return recusa(QString(), QStringLiteral("DBGParcelas"));
     }
     multi.EmptyDataSet();

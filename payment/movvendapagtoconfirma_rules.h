@@ -14,6 +14,8 @@
 class ServicosVenda;
 class TClientDataSet;
 class TFrmDM;
+class TMovVendaCliente;
+class TMovVendaDevolucao;
 class TMovVendaPagtoRules;
 class TMovVendaParcelas;
 class TMovVendaRules;
@@ -42,8 +44,20 @@ struct TTipoCartao {
 // the sale go on (open store credit under "A") goes through the message service.
 class TMovVendaPagtoConfirmaRules {
 public:
+    // The release of a restricted issuer or outside-cheque issuer by a salesperson's code and
+    // password ("Libera emitente", "Libera terceiros"): false unless OK, with the operator.
+    class TVisao {
+    public:
+        virtual ~TVisao() = default;
+        virtual bool LiberaParte(const QString &legenda, const QString &titulo, const QString &subtitulo,
+                                 int &operador, QString &nome) = 0;
+    };
+
+    // `cliente` releases a restricted customer, `devolucao` checks the returned goods against
+    // the customer; both are the sale screen's.
     TMovVendaPagtoConfirmaRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
-                                ServicosVenda &servicos, const TMovVendaPagtoRules &pagto);
+                                ServicosVenda &servicos, TMovVendaPagtoRules &pagto, TMovVendaCliente &cliente,
+                                TMovVendaDevolucao &devolucao, TVisao &visao);
 
     // Every rule in order; the first refusal ends them. A refusal with an empty text was
     // explained by the gate, the password or the operator dialog.
@@ -64,8 +78,12 @@ public:
     // Cards through card contracts (PRS_CMV "S" and card instalments): the multi-card dialog
     // on the card amount, its cards turned into card instalments (CDSMultiCartao). Kept when a
     // second confirmation finds them for the same amount. Cancel: Failure without a text, focus
-    // on the grid.
+    // on the grid; when cards were charged through TEF already, the instalments become those
+    // charges (method 10) and one card instalment for the rest, and the amounts freeze.
     Result<> Cartoes(TDialogoMultiCartao &dialogo);
+    // Cards were charged and the multi-card dialog cancelled: the form keeps the method, the
+    // totals and the discounts from being changed.
+    bool ValoresCongelados() const { return m_congelado; }
 
     // After the rules: the first active card contract on a card sale (PRS_CMV "S"), then the
     // operator of the sale: typed in the operator dialog with PRS_ISVV "S" (Cancel: Failure with
@@ -100,6 +118,15 @@ private:
     // The customer's contributor flag, state registration and state; none on payroll.
     void dadosFiscais();
     Result<> cheques();
+    // 26-31: the customer's credit at stake, its restrictions, returned cheques, the issuer.
+    Result<> restricoes();
+    // A barred issuer (rule 31) or outside-cheque issuer (rule 42) by PRS_BLC.
+    Result<> liberaParte(bool terceiro, const QString &tipo, const QString &inscricao, const QString &nome);
+    // The amount the credit-limit check weighs, and whether the sale uses credit at all.
+    bool usaCredito() const;
+    Currency valorCredito() const;
+    // A TEF charge as an instalment (MOP_FPA 10) or a multi-card card (3).
+    void parcelaCartao(TClientDataSet &origem, int numero, int forma);
     Result<> totais();
     void renumera(const std::function<bool(int forma)> &conta);
 
@@ -107,6 +134,10 @@ private:
     TMovVendaRules &m_venda;
     TMovVendaParcelas &m_parcelas;
     ServicosVenda &m_servicos;
-    const TMovVendaPagtoRules &m_pagto;
+    TMovVendaPagtoRules &m_pagto;
+    TMovVendaCliente &m_cliente;
+    TMovVendaDevolucao &m_devolucao;
+    TVisao &m_visao;
     QString m_foco;
+    bool m_congelado = false;
 };

@@ -10,7 +10,12 @@
 #include <core/dm.h>
 #include <core/messages.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_cliente.h>
+#include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvendapagtoclientebloq.h>
+
+#include <QtWidgets/QLabel>
 
 namespace {
 
@@ -19,6 +24,31 @@ namespace {
 class TMultiCartaoAusente : public TDialogoMultiCartao {
 public:
     bool MultiCartao(TClientDataSet &, int) override { PDV_SERVICO_AUSENTE("diálogo de múltiplos cartões"); }
+};
+
+// "Libera emitente" and "Libera terceiros": the customer's release dialog under the party's
+// caption and title, the outside issuer named under it.
+class TLiberaPartePagto : public TMovVendaPagtoConfirmaRules::TVisao {
+public:
+    TLiberaPartePagto(QWidget *dono, FbDatabase &db) : m_dono(dono), m_db(db) {}
+    bool LiberaParte(const QString &legenda, const QString &titulo, const QString &subtitulo, int &operador,
+                     QString &nome) override
+    {
+        TFrmMovVendaPagtoClienteBloq libera(m_dono, m_db);
+        libera.setWindowTitle(legenda);
+        libera.LblTitulo->setText(titulo);
+        libera.LblSubTitulo->setText(subtitulo);
+        libera.PnlSubTitulo->setVisible(!subtitulo.isEmpty());
+        if (Messages::execModal(&libera) != QDialog::Accepted)
+            return false;
+        operador = libera.Operador();
+        nome = libera.PnlOperador->text();
+        return true;
+    }
+
+private:
+    QWidget *m_dono;
+    FbDatabase &m_db;
 };
 
 } // namespace
@@ -46,8 +76,14 @@ bool TPagamentoVendaTelas::Condicao(const TParametroCondicaoPagamento &parametro
 
 bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
 {
+    // The sale screen's returns part is made with it; without it the returns cannot be checked.
+    TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela);
+    PDV_CHECK(devolucao, return false);
+    TMovVendaCliente cliente(m_dm, venda, m_tela.Servicos(), m_tela.VisaoCliente());
+    TLiberaPartePagto libera(&m_tela, m_dm.Conexao());
     TMovVendaPagtoRules rules(m_dm, venda, parcelas, m_tela.Servicos());
-    TMovVendaPagtoConfirmaRules confirma(m_dm, venda, parcelas, m_tela.Servicos(), rules);
+    TMovVendaPagtoConfirmaRules confirma(m_dm, venda, parcelas, m_tela.Servicos(), rules, cliente,
+                                         devolucao->Devolucao(), libera);
     TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, *m_multiCartao);
     if (Messages::execModal(&tela) != QDialog::Accepted)
         return false;

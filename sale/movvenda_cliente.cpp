@@ -85,7 +85,7 @@ bool TMovVendaCliente::IdentificaCliente()
     cab.Post();
 
     const QString rotulo = MascaraCPFCNPJ(c.CLI_INF, tipo) + QStringLiteral(" ") + c.CLI_RAZ;
-    mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF);
+    mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF, Currency());
     mClienteEncAtividades = m_servicos.clienteEncerramentoAtividades(tipo, c.CLI_INF);
     const bool alerta = mClienteBloqueado || mClienteEncAtividades || mClienteInativo;
     const bool adverte = m_servicos.adverteCrediarioCliente(tipo, c.CLI_INF, alerta);
@@ -97,7 +97,7 @@ bool TMovVendaCliente::IdentificaCliente()
         if (ImgPreVendaVisivel)
             Messages::information(QStringLiteral("Cliente com pré-venda em aberto!"));
         if (alerta) {
-            m_servicos.listaNegraMsg(tipo, c.CLI_INF, QStringLiteral("Cliente"));
+            m_servicos.listaNegraMsg(tipo, c.CLI_INF, QStringLiteral("Cliente"), Currency());
             if (propriedade("PRS_VHCA") == QLatin1String("S"))
                 m_visao.MostraHistorico();
             bool recusado = false;
@@ -133,24 +133,34 @@ void TMovVendaCliente::limpaCliente()
     m_visao.MostraCliente(QString(), false, false);
 }
 
-bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
+bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave, TTipo tipo, const Currency &valor)
 {
+    const bool pagamento = tipo == tpVendaPagto;
     const QString letra = Propriedades(m_dm.QryPropriedade()).texto(chave).trimmed();
     const QString oque = chave == QLatin1String("PRS_BLC")    ? QStringLiteral("com restrições")
                          : chave == QLatin1String("PRS_BLCE") ? QStringLiteral("que encerrou as atividades")
                                                               : QStringLiteral("inativo");
-    if (letra == QLatin1String("S"))
-        return true;
-    if (letra == QLatin1String("L")) {
-        if (!m_servicos.pedeSenhaGerente(QStringLiteral("Cliente ") + oque))
-            return true;
-        ocorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" com senha gerente."), tuGerente);
-    }
     const TClientDataSet &cab = m_venda.CDSCadastro();
+    if (letra == QLatin1String("S")) {
+        // The payment explains why before it refuses; the identification has explained already.
+        if (pagamento)
+            m_servicos.listaNegraMsg(aparado(cab, "MOV_TPC"), aparado(cab, "MOV_INC"), QStringLiteral("Cliente"), valor);
+        return true;
+    }
+    if (letra == QLatin1String("L")) {
+        // The payment's title drops the first "que" of the wording (and keeps the blank before it).
+        const QString titulo = QStringLiteral("Cliente ")
+                             + (pagamento && oque.startsWith(QLatin1String("que")) ? oque.mid(3) : oque);
+        if (!m_servicos.pedeSenhaGerente(titulo))
+            return true;
+        ocorrencia(QStringLiteral("Venda para cliente ") + oque
+                       + (pagamento ? QStringLiteral(" liberada com senha gerente.") : QStringLiteral(" com senha gerente.")),
+                   tuGerente, tipo);
+    }
     const QString descricao = QStringLiteral("Venda para cliente ")
                               + MascaraCPFCNPJ(aparado(cab, "MOV_INC"), aparado(cab, "MOV_TPC")) + QStringLiteral(" ")
                               + aparado(cab, "COL_RAZ") + QStringLiteral(" ") + oque;
-    if (!m_servicos.autorizaOperacao(chave, 0, descricao, m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
+    if (!m_servicos.autorizaOperacao(chave, tipo, descricao, m_venda.GetResumoVenda(), &m_venda.mOcorrenciaSenha))
         return true;
     if (letra == QLatin1String("V")) {
         int operador = 0;
@@ -158,12 +168,16 @@ bool TMovVendaCliente::LiberaClienteRestrito(const QString &chave)
         if (!m_visao.LiberaCliente(operador, nome))
             return true;
         TClientDataSet &c = m_venda.CDSCadastro();
-        c.Edit();
+        const bool editando = c.State() == dsEdit || c.State() == dsInsert;
+        if (!editando)
+            c.Edit();
         c.FieldByName(QStringLiteral("MOV_OLV"))->SetAsInteger(operador);
-        c.Post();
+        // The payment form keeps the header in edit; the identification stores it at once.
+        if (!editando)
+            c.Post();
         ocorrencia(QStringLiteral("Venda para cliente ") + oque + QStringLiteral(" liberada por ")
                        + QString::number(operador) + QStringLiteral(" - ") + nome + QStringLiteral("."),
-                   tuVendedor);
+                   tuVendedor, tipo);
     }
     return false;
 }
@@ -179,9 +193,9 @@ bool TMovVendaCliente::validaCadastroCliente(const QString &tipo, const QString 
     return regras.ValidaCadastroCliente(tipo, inscricao, d);
 }
 
-void TMovVendaCliente::ocorrencia(const QString &mensagem, TTipoUsuario usuario)
+void TMovVendaCliente::ocorrencia(const QString &mensagem, TTipoUsuario usuario, TTipo tipo)
 {
-    AdicionaOcorrencia(m_venda.mOcorrenciaSenha, mensagem, usuario, tpVenda, 0);
+    AdicionaOcorrencia(m_venda.mOcorrenciaSenha, mensagem, usuario, tipo, 0);
 }
 
 void TMovVendaCliente::MostraClienteVenda()
@@ -195,7 +209,7 @@ void TMovVendaCliente::MostraClienteVenda()
         m_visao.MostraCliente(QString(), false, false);
         return;
     }
-    const bool alerta = m_servicos.listaNegra(tipo, inscricao);
+    const bool alerta = m_servicos.listaNegra(tipo, inscricao, Currency());
     const bool adverte = m_servicos.adverteCrediarioCliente(tipo, inscricao, alerta);
     m_visao.MostraCliente(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" ") + aparado(cab, "COL_RAZ"), alerta, adverte);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <access/geraocorrenciasenha.h>
+#include <core/currency.h>
 
 #include <QtCore/QString>
 
@@ -48,8 +49,10 @@ public:
 
     // True when a customer was identified and kept on the sale.
     bool IdentificaCliente();
-    // True when the release was refused.
-    bool LiberaClienteRestrito(const QString &chave);
+    // True when the release was refused. `tipo` is the kind of the occurrences and of the gate:
+    // the payment's confirmation (tpVendaPagto) also explains the restriction under "S" for the
+    // amount at stake `valor` and notes a manager's release as "... liberada com senha gerente.".
+    bool LiberaClienteRestrito(const QString &chave, TTipo tipo = tpVenda, const Currency &valor = Currency());
     // "Cliente com consignado em aberto!" when PRS_ICA is 'S' and the customer holds pieces.
     void GetConsignadoAberto();
     // The customer strip of a sale loaded again (tape rebuilt): the customer already on the header,
@@ -67,7 +70,7 @@ private:
     QString propriedade(const char *campo) const;
     void limpaCliente();
     // A release note in the sale's occurrence list.
-    void ocorrencia(const QString &mensagem, TTipoUsuario usuario);
+    void ocorrencia(const QString &mensagem, TTipoUsuario usuario, TTipo tipo = tpVenda);
 
     // The registration check of mandatory fields (PRS_BCL), answered through the screen's dialogs.
     bool validaCadastroCliente(const QString &tipo, const QString &inscricao);

@@ -2,6 +2,8 @@
 // auxiliary file, the operator dialog and the choosers of the registrations.
 #pragma once
 
+#include <core/currency.h>
+
 #include <QtCore/QString>
 
 class PafAuxiliaryFile;
@@ -55,13 +57,19 @@ public:
     virtual void carregaSaldoCashback(const QString &inscricao) = 0;
 
     // --- the customer checks of the registrations, asked once a customer is on the sale ---
-    // The block list (it also keeps the data module's release note of the list).
-    virtual bool listaNegra(const QString &tipo, const QString &inscricao) = 0;
-    // Why the customer is restricted, shown under `titulo`.
-    virtual void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo) = 0;
+    // The block list (it also keeps the data module's release note of the list); `valor` is the
+    // amount at stake that its credit-limit rules weigh, 0 for none.
+    virtual bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor) = 0;
+    // Why the customer is restricted, shown under `titulo`, for the amount at stake `valor`.
+    virtual void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
+                               const Currency &valor) = 0;
     virtual bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) = 0;
     // Open credit or alert occurrences of the customer; `alerta`: the restriction picture is shown.
     virtual bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) = 0;
     // The customer's returned cheques, with its own message.
     virtual void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) = 0;
+    // The same check without a message: false when the customer has returned cheques, with the
+    // counts of cheques issued and returned.
+    virtual bool chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
+                                          int &devolvidos) = 0;
 };

@@ -440,6 +440,60 @@ END)"));
     for (const char *coluna : {"PRS_IPS VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT", "PRS_APIP INTEGER DEFAULT 0",
                                "PRS_APIW CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"})
         b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
+
+    // The payment confirmation's settings: the letters of its releases, the customers' credit
+    // and restriction checks, the cheque data it demands and the tenders it allows, so that a
+    // shop's choice is kept instead of every check reading an empty letter; and the card
+    // brands' fiscal code for the card instalments.
+    b.step(QStringLiteral("2501380"));
+    const QString letra = QStringLiteral("CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '%1' COLLATE PT_PT");
+    const QString livre = QStringLiteral("VARCHAR(%1) CHARACTER SET ISO8859_1 COLLATE PT_PT");
+    const QList<QPair<const char *, QString>> pagamento{
+        {"PRS_AVC", letra.arg(QLatin1Char('S'))},   {"PRS_ECNP", letra.arg(QLatin1Char('N'))},
+        {"PRS_PCSB", QStringLiteral("INTEGER DEFAULT 0")},
+        {"PRS_BCR", letra.arg(QLatin1Char('N'))},   {"PRS_BREA", letra.arg(QLatin1Char('N'))},
+        {"PRS_DBRA", QStringLiteral("INTEGER DEFAULT 0")},
+        {"PRS_OCDV", letra.arg(QLatin1Char('N'))},  {"PRS_OIC", letra.arg(QLatin1Char('N'))},
+        {"PRS_NFS", letra.arg(QLatin1Char('N'))},   {"PRS_CCCS", livre.arg(1)},
+        {"PRS_UCS", letra.arg(QLatin1Char('N'))},   {"PRS_ICC", livre.arg(20)},
+        {"PRS_TCC", livre.arg(4)},                  {"PRS_OUDB", letra.arg(QLatin1Char('N'))},
+        {"PRS_OECH", letra.arg(QLatin1Char('N'))},  {"PRS_LVD", letra.arg(QLatin1Char('N'))},
+        {"PRS_CLC", livre.arg(1)},                  {"PRS_CLUVC", letra.arg(QLatin1Char('N'))},
+        {"PRS_BLCF", livre.arg(10)},                {"PRS_BLC", letra.arg(QLatin1Char('N'))},
+        {"PRS_BLCE", letra.arg(QLatin1Char('N'))},  {"PRS_BLCI", letra.arg(QLatin1Char('N'))},
+        {"PRS_ACHD", letra.arg(QLatin1Char('N'))},  {"PRS_GUI", letra.arg(QLatin1Char('N'))},
+        {"PRS_PMDF", QStringLiteral("NUMERIC(6,2) DEFAULT 0")}, {"PRS_FDMF", livre.arg(10)},
+        {"PRS_BPMD", letra.arg(QLatin1Char('N'))},  {"PRS_BPMF", letra.arg(QLatin1Char('N'))},
+        {"PRS_DSV", letra.arg(QLatin1Char('N'))},   {"PRS_PGCT", letra.arg(QLatin1Char('N'))},
+        {"PRS_GICV", letra.arg(QLatin1Char('N'))},  {"PRS_CHQB", letra.arg(QLatin1Char('N'))},
+        {"PRS_CHQA", letra.arg(QLatin1Char('N'))},  {"PRS_CHQC", letra.arg(QLatin1Char('N'))},
+        {"PRS_CHQN", letra.arg(QLatin1Char('N'))},  {"PRS_CRLC", letra.arg(QLatin1Char('N'))},
+        {"PRS_GAUP", letra.arg(QLatin1Char('S'))},  {"PRS_UTDS", livre.arg(1)},
+        {"PRS_VINF", letra.arg(QLatin1Char('N'))},  {"PRS_ICA", letra.arg(QLatin1Char('N'))},
+        {"PRS_UCR", letra.arg(QLatin1Char('N'))},   {"PRS_CRDV", letra.arg(QLatin1Char('S'))},
+        {"PRS_UDF", letra.arg(QLatin1Char('N'))},   {"PRS_UBB", letra.arg(QLatin1Char('N'))},
+        {"PRS_UDB", letra.arg(QLatin1Char('N'))},   {"PRS_UPP", letra.arg(QLatin1Char('N'))},
+    };
+    for (const auto &[coluna, definicao] : pagamento)
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD %1 %2").arg(QLatin1String(coluna), definicao));
+    b.guarded(QStringLiteral("ALTER TABLE BANDEIRACARTAO ADD BDC_NFE CHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+
+    // The shop's bank accounts with their PIX key and what they may receive, and the sales
+    // channels' origin, integration code and remarks.
+    b.step(QStringLiteral("2501381"));
+    for (const char *coluna : {"CTA_APE VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_NRO VARCHAR(12) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_DIG VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT", "CTA_BCO INTEGER",
+                               "CTA_AGE INTEGER", "CTA_NPX VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_TPX CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '1' COLLATE PT_PT",
+                               "CTA_PIX VARCHAR(150) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CTA_DPT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT",
+                               "CTA_PPX CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE CONTA ADD ") + QLatin1String(coluna));
+    for (const char *coluna : {"CNV_ORI INTEGER DEFAULT 1", "CNV_INT INTEGER", "CNV_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80"})
+        b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD ") + QLatin1String(coluna));
+    // A blocked guide is not taken on a sale.
+    b.guarded(QStringLiteral("ALTER TABLE GUIA ADD GUI_BLQ CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

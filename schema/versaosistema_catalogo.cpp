@@ -1321,6 +1321,8 @@ const QList<StepRow> &rows()
         {"2501370", RecordForm::C, 0, nullptr, {}},
         {"2501375", RecordForm::C, 0, nullptr, {}},
         {"2501376", RecordForm::C, 0, nullptr, {}},
+        {"2501380", RecordForm::C, 0, nullptr, {}},
+        {"2501381", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

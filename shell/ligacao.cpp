@@ -22,6 +22,7 @@
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
+#include <payment/cadcontacanal.h>
 #include <registrations/cadproduto.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
@@ -59,6 +60,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
                ServicosPesVenda &pesVenda)
 {
     RegistraTelasVenda(venda, fechamento);
+    RegistraTelasPagamento();
     RegistraTelaPesVenda(pesVenda);
     RegistraTelaTrocaSenha();
     // The registrations reach only the cloud question and the main frame's menu.

@@ -152,13 +152,14 @@ void semConsultaCliente(const char *consulta, const QString &inscricao)
 
 } // namespace
 
-bool ServicosVendaPrograma::listaNegra(const QString &, const QString &inscricao)
+bool ServicosVendaPrograma::listaNegra(const QString &, const QString &inscricao, const Currency &)
 {
     semConsultaCliente("restrições", inscricao);
     return false;
 }
 
-void ServicosVendaPrograma::listaNegraMsg(const QString &, const QString &inscricao, const QString &)
+void ServicosVendaPrograma::listaNegraMsg(const QString &, const QString &inscricao, const QString &,
+                                          const Currency &)
 {
     semConsultaCliente("motivo da restrição", inscricao);
 }
@@ -178,4 +179,12 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &, const QStri
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &, const QString &inscricao)
 {
     semConsultaCliente("cheques devolvidos", inscricao);
+}
+
+bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &, const QString &inscricao, int &emitidos,
+                                                     int &devolvidos)
+{
+    semConsultaCliente("cheques devolvidos", inscricao);
+    emitidos = devolvidos = 0;
+    return true;
 }

@@ -31,11 +31,14 @@ public:
     QString resumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &itens, const TClientDataSet &devolucao,
                         const QString &mascara, const TClientDataSet &parcelas) override;
     void carregaSaldoCashback(const QString &inscricao) override;
-    bool listaNegra(const QString &tipo, const QString &inscricao) override;
-    void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo) override;
+    bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor) override;
+    void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
+                       const Currency &valor) override;
     bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) override;
     bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) override;
     void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) override;
+    bool chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
+                                  int &devolvidos) override;
 
 private:
     TFrmDM &m_dm;

@@ -2,6 +2,7 @@
 // base and discount fields, the channel controls, Esc refused while card money is held, the grid
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
+#include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto.h>
@@ -13,6 +14,7 @@
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <shell/servicosfechamento.h>
+#include <tests/payment/confirmateste.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
@@ -41,7 +43,8 @@ class TstMovVendaPagto : public QObject {
     FakeFechamento m_fechamento;
     std::unique_ptr<TFrmMovVenda> m_tela;
     std::unique_ptr<TMovVendaPagtoRules> m_regras;
-    std::unique_ptr<TMovVendaPagtoConfirmaRules> m_confirma;
+    ConfirmaTeste m_conf;
+    TMovVendaPagtoConfirmaRules *m_confirma = nullptr;
 
     TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
     TClientDataSet &parcelas() const { return m_tela->Rules().CDSParcelas(); }
@@ -72,8 +75,7 @@ class TstMovVendaPagto : public QObject {
         cab().FieldByName(QStringLiteral("CDP_DIAS"))->SetAsInteger(dias);
         cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(total);
         m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos);
-        m_confirma = std::make_unique<TMovVendaPagtoConfirmaRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos,
-                                                                   *m_regras);
+        m_confirma = &m_conf.cria(*m_f.dm, *m_tela, regrasParcelas(), m_servicos, *m_regras);
     }
     std::unique_ptr<TFrmMovVendaPagto> mostra()
     {
@@ -137,7 +139,8 @@ private slots:
     }
     void cleanup()
     {
-        m_confirma.reset();
+        m_conf.reset();
+        m_confirma = nullptr;
         m_regras.reset();
         m_tela.reset();
         m_f.desmonta();
@@ -200,6 +203,36 @@ private slots:
         QCOMPARE(form->DBECanalVenda->isVisibleTo(form.get()), visivel);
         QCOMPARE(form->LblCanalVenda->isVisibleTo(form.get()), visivel);
         QCOMPARE(form->DBTCanalVenda->isVisibleTo(form.get()), visivel);
+    }
+
+    // A channel code that is no active channel's opens the channel list; the one chosen there
+    // goes into the sale.
+    void canalVendaEscolhido()
+    {
+        for (int k = 1; k <= 3; ++k)
+            m_f.exec(QStringLiteral("insert into CANALVENDA (CNV_COD, CNV_DES, CNV_SIT) values (?, ?, 'A')"),
+                     {k, QStringLiteral("CANAL %1").arg(k)});
+        abreVenda({QStringLiteral("100")});
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        QString titulo;
+        rec.queueForm([&titulo](QDialog *d) {
+            auto *lista = qobject_cast<TFrmCadCanalVenda *>(d);
+            if (!lista)
+                return 0;
+            titulo = lista->windowTitle();
+            if (!lista->CDSCadastro->Locate(QStringLiteral("CNV_COD"), 3))
+                return int(QDialog::Rejected);
+            return int(QDialog::Accepted);
+        });
+        form->DBECanalVenda->setFocus();
+        QTest::keyClicks(form->DBECanalVenda, QStringLiteral("9"));
+        form->DBEFrete->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(titulo, QStringLiteral("Canal de venda"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_CNV"))->AsInteger(), 3);
+        QCOMPARE(form->DBTCanalVenda->text(), QStringLiteral("CANAL 3"));
     }
 
     // Esc and the Esc-Retorna button stay on the form while a TEF card charge holds money;
@@ -436,6 +469,33 @@ private slots:
         QCOMPARE(cab().FieldByName(QStringLiteral("ECF"))->AsString(), QStringLiteral("True"));
         QCOMPARE(cab().FieldByName(QStringLiteral("Troco"))->AsCurrency(), Currency::fromString(QStringLiteral("10.40")));
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_FUN"))->AsInteger(), 3);
+    }
+
+    // The cashier types the total to pay, then a discount percentage: the discount, the total and
+    // the instalment follow each, as Brazilian numbers.
+    void totalDigitado()
+    {
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 15, CDP_DEA = 15 where CDP_COD = 1"));
+        abreVenda({QStringLiteral("1234.56")});
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        form->DBCVenda->setFocus();
+        form->DBCVenda->selectAll();
+        QTest::keyClicks(form->DBCVenda, QStringLiteral("1.200,00"));
+        form->DBEPerDesconto->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DES"))->AsCurrency(), Currency::fromString(QStringLiteral("34.56")));
+        QCOMPARE(form->DBEPerDesconto->text(), QStringLiteral("2,8"));
+        QCOMPARE(valores(*form), QStringList{QStringLiteral("1.200,00")});
+        form->DBEPerDesconto->selectAll();
+        QTest::keyClicks(form->DBEPerDesconto, QStringLiteral("10"));
+        form->DBGParcelas->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DES"))->AsCurrency(), Currency::fromString(QStringLiteral("123.46")));
+        QCOMPARE(form->DBCVenda->text(), QStringLiteral("1.111,10"));
+        QCOMPARE(valores(*form), QStringList{QStringLiteral("1.111,10")});
     }
 
     // The program's F8 services open the form on the screen's own sale; F8 on it confirms, and the

@@ -2,6 +2,7 @@
 // emulator): the instalments rebuilt with the credit rows, the discount base, the methods of the
 // grid, the down-payment split, the grid's sum check and the refusals of Esc.
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtopartes_rules.h>
 
 #include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
@@ -116,7 +117,8 @@ private slots:
                            QStringLiteral("PRS_UCR"),  QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),
                            QStringLiteral("PRS_UDF"),  QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),
                            QStringLiteral("PRS_UPP"),  QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_PGCT"),
-                           QStringLiteral("PRS_DSV")};
+                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_IOVV"), QStringLiteral("PRS_GUI"),
+                           QStringLiteral("PRS_UCF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.dm->pArquivoAuxiliar()->Ok = true;
@@ -475,6 +477,203 @@ private slots:
                      {k + 1, situacoes.at(k)});
         abreVenda({QStringLiteral("100")});
         QCOMPARE(m_regras->CanalVendaUnico(), unico);
+    }
+
+    // Surcharge, discount and the total to pay as typed: the amount from a percentage, the
+    // percentage from an amount, the price list's and the group's floors put back, the total's
+    // difference turned into surcharge or discount, and the condition's limit.
+    void acrescimoDescontoTotal_data()
+    {
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<QString>("cabecalho");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("texto");
+        const QStringList duzentos{"200"}, cem{"100"};
+        const QString pauta = QStringLiteral("ACRPAUTA=5");
+        QTest::newRow("10 % sobre a pauta") << duzentos << pauta << "CDP_ACR" << "10" << "MOV_ACR=31;MOV_TOT=231" << "";
+        QTest::newRow("31,00 dá 10 %") << duzentos << pauta << "MOV_ACR" << "31" << "CDP_ACR=10" << "";
+        QTest::newRow("8,00 abaixo da pauta")
+            << duzentos << pauta << "MOV_ACR" << "8" << "MOV_ACR=10;CDP_ACR=0"
+            << "Valor do acréscimo não pode ser inferior ao acréscimo da pauta!";
+        QTest::newRow("10,00 é a pauta") << duzentos << pauta << "MOV_ACR" << "10" << "MOV_ACR=10;CDP_ACR=0" << "";
+        QTest::newRow("sem casas decimais") << duzentos << "ACRPAUTA=5;PRS_CDE=0" << "CDP_ACR" << "3,33"
+                                            << "MOV_ACR=17" << "";
+        const QString grupo = QStringLiteral("GRC_DST=5");
+        QTest::newRow("15,00 dá 10 % além do grupo") << cem << grupo << "MOV_DES" << "15" << "CDP_DES=10;MOV_TOT=85" << "";
+        QTest::newRow("3,00 abaixo do grupo")
+            << cem << grupo << "MOV_DES" << "3" << "MOV_DES=5;CDP_DES=0;MOV_TOT=95"
+            << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        QTest::newRow("total 90,00 é desconto") << cem << "" << "TOTALPAGAR" << "90" << "MOV_DES=10;CDP_DES=10" << "";
+        QTest::newRow("total 110,00 é acréscimo") << cem << "" << "TOTALPAGAR" << "110" << "MOV_ACR=10;CDP_ACR=10" << "";
+        QTest::newRow("total 98,00 volta ao grupo")
+            << cem << grupo << "TOTALPAGAR" << "98" << "MOV_DES=5;CDP_DES=0;MOV_TOT=95"
+            << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        QTest::newRow("total abaixo do grupo com itens sem desconto")
+            << QStringList{"50", "50 N"} << grupo << "TOTALPAGAR" << "99" << "MOV_DES=2,5;CDP_DES=0;MOV_TOT=97,5"
+            << "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!";
+        QTest::newRow("12 % acima da condição")
+            << cem << "" << "CDP_DES" << "12" << "MOV_DES=12"
+            << "O valor de desconto é maior do que o permitido na condição de pagamento, favor verificar!";
+        QTest::newRow("8 % dentro da condição") << cem << "" << "CDP_DES" << "8" << "MOV_DES=8" << "";
+    }
+    void acrescimoDescontoTotal()
+    {
+        QFETCH(QStringList, itens);
+        QFETCH(QString, cabecalho);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, esperado);
+        QFETCH(QString, texto);
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 10, CDP_DEA = 10 where CDP_COD = 2"));
+        abreVenda(itens);
+        Currency total;
+        for (const QString &i : itens)
+            total += Currency::fromString(i.section(QLatin1Char(' '), 0, 0));
+        // Paid in cheques on "ENTRADA + 30", whose largest discount is 10 %.
+        poe("MOV_CDP", 2);
+        poe("MOV_FLJ", 2);
+        poe("MOV_FPA", QStringLiteral("2"));
+        poe("CDP_DIAS", 30);
+        cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(total);
+        for (const QString &par : cabecalho.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString nome = par.section(QLatin1Char('='), 0, 0), v = par.section(QLatin1Char('='), 1);
+            if (nome.startsWith(QLatin1String("PRS_")))
+                m_f.setting(nome.toLatin1().constData(), v.toInt());
+            else
+                poe(nome.toLatin1().constData(), v);
+        }
+        m_regras->Cria();
+        const Currency digitado = Currency::fromString(valor);
+        const auto moeda = [this](const QString &c) { return cab().FieldByName(c)->AsCurrency(); };
+        Result<> r;
+        if (campo == QLatin1String("TOTALPAGAR")) {
+            r = m_regras->TotalPagar(digitado, moeda(campo));
+        } else {
+            const Currency entrada = moeda(campo);
+            cab().FieldByName(campo)->SetAsCurrency(digitado);
+            r = campo == QLatin1String("CDP_ACR")   ? m_regras->AcrescimoPercentual(entrada)
+                : campo == QLatin1String("MOV_ACR") ? m_regras->AcrescimoValor(entrada)
+                : campo == QLatin1String("MOV_DES") ? m_regras->DescontoValor(entrada)
+                                                    : m_regras->RecalculaDescontoCondicao(false, entrada);
+        }
+        QCOMPARE(r.message(), texto);
+        for (const QString &par : esperado.split(QLatin1Char(';'))) {
+            const QString nome = par.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(moeda(nome).toPlainString(), Currency::fromString(par.section(QLatin1Char('='), 1)).toPlainString());
+        }
+        // The instalments follow the total.
+        Currency soma;
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next())
+            soma += p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency();
+        QCOMPARE(soma.toPlainString(), moeda(QStringLiteral("MOV_TOT")).toPlainString());
+    }
+
+    // The kind of a typed document: a valid CNPJ or CPF, a six-character foreign code, a guide.
+    void tipoDocumento_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<bool>("guia");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("CNPJ válido") << "11222333000181" << false << "CNPJ";
+        QTest::newRow("CPF válido") << "12345678909" << false << "CPF";
+        QTest::newRow("CPF inválido") << "12345678900" << false << "";
+        QTest::newRow("código estrangeiro") << "ABC123" << false << "EX";
+        QTest::newRow("guia por código") << "7" << true << "EX";
+    }
+    void tipoDocumento()
+    {
+        QFETCH(QString, documento);
+        QFETCH(bool, guia);
+        QFETCH(QString, tipo);
+        QCOMPARE(TMovVendaPagtoPartesRules::TipoDocumento(documento, guia), tipo);
+    }
+
+    // The parties typed: the guide padded and found, a payroll document that no active employee
+    // has asks for the employee list, the customer's restrictions explained once, the loyalty
+    // card of a customer without one, and the seller's password.
+    void partes()
+    {
+        m_f.exec(QStringLiteral("insert into GUIA (GUI_TIP, GUI_INF, GUI_RAZ, GUI_CTD) values ('EX', '007', 'JOAO', '7')"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_NCF) values ('CPF', '12345678909', 'MARIA', 0)"));
+        m_f.exec(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND, FUN_SIT, FUN_SEN) "
+                                "values (3, 'ANA', 'S', 'A', 'XYZ') matching (FUN_COD)"));
+        ajustes(QStringLiteral("PRS_IOVV=S"));
+        QStringList explicados;
+        m_servicos.clienteBloqueado = [](const QString &, const QString &) { return true; };
+        m_servicos.motivoBloqueio = [&](const QString &, const QString &inc, const QString &) { explicados << inc; };
+        vendaNaCondicao(2, 2, 30, QStringLiteral("100"));
+        m_regras->Cria();
+        TMovVendaPagtoPartesRules partes(*m_f.dm, m_tela->Rules(), m_servicos, *m_regras);
+        MessageRecorder rec;
+
+        poe("MOV_ING", QStringLiteral("7"));
+        Result<TListaParte> g = partes.SaiGuia();
+        QVERIFY(g);
+        QCOMPARE(int(g.value()), int(TListaParte::Nenhuma));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_ING"))->AsString().trimmed(), QStringLiteral("007"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("GUI_RAZ"))->AsString().trimmed(), QStringLiteral("JOAO"));
+
+        poe("MOV_INC", QStringLiteral("12345678909"));
+        for (int vez = 0; vez < 2; ++vez) {
+            const Result<TListaParte> c = partes.SaiCliente(QString());
+            QVERIFY2(c, qPrintable(c.message()));
+            QCOMPARE(int(c.value()), int(TListaParte::Nenhuma));
+        }
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed(), QStringLiteral("CPF"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed(), QStringLiteral("MARIA"));
+        QCOMPARE(explicados, QStringList{QStringLiteral("12345678909")});
+        // Another customer leaves the loyalty card and its discount behind.
+        ajustes(QStringLiteral("PRS_UCF=S"));
+        poe("MOV_CTF", 55);
+        poeMoeda("MOV_CCF", "4");
+        QVERIFY(partes.SaiCliente(QStringLiteral("99999999999")));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_CTF"))->AsInteger(), 0);
+        QVERIFY(cab().FieldByName(QStringLiteral("MOV_CCF"))->AsCurrency().isZero());
+        QVERIFY(m_regras->Marcas().AlertaCliente);
+
+        const Result<int> cartao = partes.CartaoFidelidade();
+        QVERIFY(!cartao);
+        QCOMPARE(cartao.message(), QStringLiteral("Cliente não possui cartão, favor verificar!"));
+
+        poe("MOV_FUN", 3);
+        const Result<bool> errada = partes.SaiVendedor(QString(), [](QString &s) {
+            s = QStringLiteral("abc");
+            return true;
+        });
+        QVERIFY(!errada);
+        QVERIFY(cab().FieldByName(QStringLiteral("MOV_FUN"))->IsNull());
+        poe("MOV_FUN", 3);
+        const Result<bool> certa = partes.SaiVendedor(QString(), [](QString &s) {
+            s = QStringLiteral("xyz");
+            return true;
+        });
+        QVERIFY(certa);
+        QCOMPARE(cab().FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed(), QStringLiteral("ANA"));
+
+        // The account of a deposit instalment: an active one is taken with its name, another
+        // code asks for the account list.
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (4, 'BANCO', 'A')"));
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(8);
+        p.Post();
+        const Result<bool> conta = partes.SaiConta(QStringLiteral("4"));
+        QVERIFY(conta);
+        QVERIFY(!conta.value());
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger(), 4);
+        QCOMPARE(p.FieldByName(QStringLiteral("CTA_NOM"))->AsString().trimmed(), QStringLiteral("BANCO"));
+        const Result<bool> outra = partes.SaiConta(QStringLiteral("99"));
+        QVERIFY(outra && outra.value());
+
+        poe("MOV_FPA", QStringLiteral("6"));
+        poe("MOV_INC", QStringLiteral("11144477735"));
+        const Result<TListaParte> folha = partes.SaiCliente(QString());
+        QVERIFY(folha);
+        QCOMPARE(int(folha.value()), int(TListaParte::Funcionarios));
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QtCore/QDate>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
+#include <tests/payment/confirmateste.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
@@ -34,7 +35,8 @@ class TstMovVendaPagtoConfirmaRules : public QObject {
     FakeFechamento m_fechamento;
     std::unique_ptr<TFrmMovVenda> m_tela;
     std::unique_ptr<TMovVendaPagtoRules> m_regras;
-    std::unique_ptr<TMovVendaPagtoConfirmaRules> m_confirma;
+    ConfirmaTeste m_conf;
+    TMovVendaPagtoConfirmaRules *m_confirma = nullptr;
 
     TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
     TClientDataSet &parcelas() const { return m_tela->Rules().CDSParcelas(); }
@@ -60,8 +62,7 @@ class TstMovVendaPagtoConfirmaRules : public QObject {
         cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(Currency::fromString(total));
         m_regras = std::make_unique<TMovVendaPagtoRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(), m_servicos);
         m_regras->Cria();
-        m_confirma = std::make_unique<TMovVendaPagtoConfirmaRules>(*m_f.dm, m_tela->Rules(), regrasParcelas(),
-                                                                   m_servicos, *m_regras);
+        m_confirma = &m_conf.cria(*m_f.dm, *m_tela, regrasParcelas(), m_servicos, *m_regras);
     }
     void chequeNaParcela(int nro, const char *numero)
     {
@@ -92,7 +93,9 @@ private slots:
         m_f.camposTexto = {QStringLiteral("PRS_BCR"), QStringLiteral("PRS_BREA"), QStringLiteral("PRS_DBRA"),
                            QStringLiteral("PRS_TCH"), QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_UCS"),
                            QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV"),
-                           QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF")};
+                           QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF"), QStringLiteral("PRS_BLC"),
+                           QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"), QStringLiteral("PRS_BLCF"),
+                           QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_UCS", QStringLiteral("N"));
@@ -108,7 +111,8 @@ private slots:
     }
     void cleanup()
     {
-        m_confirma.reset();
+        m_conf.reset();
+        m_confirma = nullptr;
         m_regras.reset();
         m_tela.reset();
         m_f.desmonta();
@@ -669,11 +673,13 @@ private slots:
                 c.FieldByName(QStringLiteral("REDE"))->SetAsInteger(5);
                 c.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(2);
                 c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(3);
+                c.FieldByName(QStringLiteral("BANDEIRA"))->SetAsInteger(7);
                 c.Post();
                 return confirma;
             }
         } dialogo;
         dialogo.confirma = confirma;
+        m_f.exec(QStringLiteral("insert into BANDEIRACARTAO (BDC_COD, BDC_NOM, BDC_NFE) values (7, 'VISA', '01')"));
         const Result<> r = m_confirma->Cartoes(dialogo);
         QCOMPARE(dialogo.recebido, QStringLiteral("100,00"));
         if (!confirma) {
@@ -687,17 +693,256 @@ private slots:
         QVERIFY(m_confirma->Finaliza(true, QString(), false));
         QStringList linhas;
         for (p.First(); !p.Eof(); p.Next())
-            linhas << QStringLiteral("%1 %2 %3 %4 %5 %6/%7")
+            linhas << QStringLiteral("%1 %2 %3 %4 %5 %6/%7 %8")
                           .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
                                p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
                                FormatFloat(QStringLiteral("0.00"), p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()),
                                p.FieldByName(QStringLiteral("MOP_TCT"))->AsString(),
                                p.FieldByName(QStringLiteral("MOP_NFE"))->AsString().trimmed(),
                                p.FieldByName(QStringLiteral("MOP_NPC"))->AsString(),
-                               p.FieldByName(QStringLiteral("MOP_TPC"))->AsString());
+                               p.FieldByName(QStringLiteral("MOP_TPC"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_BDC"))->AsString().trimmed());
         linhas.sort();
-        QCOMPARE(linhas, (QStringList{QStringLiteral("1 3 33,33 11 03 1/3"), QStringLiteral("2 3 33,33 11 03 2/3"),
-                                      QStringLiteral("3 3 33,34 11 03 3/3")}));
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1 3 33,33 11 03 1/3 01"), QStringLiteral("2 3 33,33 11 03 2/3 01"),
+                                      QStringLiteral("3 3 33,34 11 03 3/3 01")}));
+    }
+
+    // Cards charged through TEF and the multi-card dialog cancelled: the charges stay as TEF
+    // lines, one card instalment is left for the rest, and the amounts freeze.
+    void tefCongela()
+    {
+        m_f.setting("PRS_CMV", QStringLiteral("S"));
+        abreVenda(QStringLiteral("100"), 2);
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.Post();
+        }
+        TClientDataSet &tef = m_regras->CDSTEF();
+        tef.Append();
+        tef.FieldByName(QStringLiteral("CRT_PAR"))->SetAsInteger(1);
+        tef.FieldByName(QStringLiteral("CRT_TPAR"))->SetAsInteger(1);
+        tef.FieldByName(QStringLiteral("CRT_TRS"))->SetAsString(QStringLiteral("4"));
+        tef.FieldByName(QStringLiteral("CRT_VLR"))->SetAsCurrency(Currency(40));
+        tef.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(Currency(40));
+        tef.Post();
+        struct Cancela : TDialogoMultiCartao {
+            bool MultiCartao(TClientDataSet &, int) override { return false; }
+        } dialogo;
+        QVERIFY(!m_confirma->ValoresCongelados());
+        const Result<> r = m_confirma->Cartoes(dialogo);
+        QVERIFY(!r);
+        QVERIFY(r.message().isEmpty());
+        QVERIFY(m_confirma->ValoresCongelados());
+        QStringList linhas;
+        for (p.First(); !p.Eof(); p.Next())
+            linhas << QStringLiteral("%1 %2 %3 %4")
+                          .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                               p.FieldByName(QStringLiteral("MOP_FPA"))->AsString(),
+                               FormatFloat(QStringLiteral("0.00"), p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency()),
+                               p.FieldByName(QStringLiteral("MOP_TCT"))->AsString());
+        linhas.sort();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("1 3 60,00 "), QStringLiteral("2 10 40,00 20")}));
+    }
+
+    // A restricted customer: the letter of its switch refuses, asks the password or lets the
+    // sale go on; only an accepted password is noted as a manager's release.
+    void clienteRestrito_data()
+    {
+        QTest::addColumn<QString>("marca");
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<QString>("liberadas");
+        QTest::addColumn<bool>("passa");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QStringList nada;
+        QTest::newRow("bloqueado, N segue sem ocorrência") << "PRS_BLC" << "N" << false << "" << true << nada << nada;
+        QTest::newRow("bloqueado, L com senha")
+            << "PRS_BLC" << "L" << true << "" << true << QStringList{"Cliente com restrições"}
+            << QStringList{"Venda para cliente com restrições liberada com senha gerente."};
+        QTest::newRow("bloqueado, L sem senha")
+            << "PRS_BLC" << "L" << false << "" << false << QStringList{"Cliente com restrições"} << nada;
+        QTest::newRow("bloqueado, S recusa e explica") << "PRS_BLC" << "S" << false << "" << false << nada << nada;
+        QTest::newRow("bloqueado, dinheiro liberado") << "PRS_BLC" << "S" << false << "0" << true << nada << nada;
+        QTest::newRow("encerrou, L com senha")
+            << "PRS_BLCE" << "L" << true << "" << true << QStringList{"Cliente  encerrou as atividades"}
+            << QStringList{"Venda para cliente que encerrou as atividades liberada com senha gerente."};
+        QTest::newRow("inativo, S recusa") << "PRS_BLCI" << "S" << false << "" << false << nada << nada;
+    }
+    void clienteRestrito()
+    {
+        QFETCH(QString, marca);
+        QFETCH(QString, letra);
+        QFETCH(bool, senha);
+        QFETCH(QString, liberadas);
+        QFETCH(bool, passa);
+        QFETCH(QStringList, titulos);
+        QFETCH(QStringList, ocorrencias);
+        m_f.setting(marca.toLatin1().constData(), letra);
+        m_f.setting("PRS_BLCF", liberadas);
+        m_servicos.clienteBloqueado = [&](const QString &, const QString &inc) {
+            return marca == QLatin1String("PRS_BLC") && inc == kCpfConfirma;
+        };
+        m_servicos.encerramentoAtividades = [&](const QString &, const QString &) {
+            return marca == QLatin1String("PRS_BLCE");
+        };
+        if (marca == QLatin1String("PRS_BLCI"))
+            m_f.exec(QStringLiteral("update CLIENTE set CLI_DTF = current_date"));
+        QStringList explicados;
+        m_servicos.motivoBloqueio = [&](const QString &, const QString &inc, const QString &titulo) {
+            explicados << titulo + QLatin1Char(' ') + inc;
+        };
+        QStringList pedidos;
+        m_servicos.senhaGerente = [&](const QString &t) {
+            pedidos << t;
+            return senha;
+        };
+        QStringList chaves;
+        m_servicos.autoriza = [&](const QString &k, int tipo, const QString &, const QString &, TListaOcorrencia *) {
+            chaves << k + QLatin1Char('/') + QString::number(tipo);
+            return true;
+        };
+        abreVenda(QStringLiteral("100"));
+        QVERIFY(m_regras->Marcas().AlertaCliente);
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(bool(r), passa);
+        if (!passa)
+            QCOMPARE(m_confirma->Foco(), QStringLiteral("DBEColaborador"));
+        QCOMPARE(pedidos, titulos);
+        QCOMPARE(textosOcorrencias(m_tela->Rules().mOcorrenciaSenha), ocorrencias);
+        for (const TOcorrencia &o : m_tela->Rules().mOcorrenciaSenha)
+            QCOMPARE(int(o.Tipo()), int(tpVendaPagto));
+        QCOMPARE(explicados, letra == QLatin1String("S") && !passa ? QStringList{"Cliente " + kCpfConfirma} : QStringList());
+        if (letra != QLatin1String("S") && (senha || letra == QLatin1String("N")))
+            QCOMPARE(chaves, QStringList{marca + QStringLiteral("/2")});
+    }
+
+    // The issuer of the cheques barred: "S" refuses, "L" asks the password, "V" a salesperson's
+    // release noted with his code and name.
+    void emitenteRestrito_data()
+    {
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<bool>("passa");
+        QTest::addColumn<QString>("ocorrencia");
+        QTest::newRow("S recusa") << "S" << false << "";
+        QTest::newRow("L com senha") << "L" << true << "Venda para emitente com restrições liberada com senha gerente.";
+        QTest::newRow("V pelo vendedor") << "V" << true << "Venda para emitente com restrições liberada por 5 - ANA.";
+    }
+    void emitenteRestrito()
+    {
+        QFETCH(QString, letra);
+        QFETCH(bool, passa);
+        QFETCH(QString, ocorrencia);
+        const QString emitente = QStringLiteral("11144477735");
+        m_f.setting("PRS_BLC", letra);
+        m_servicos.clienteBloqueado = [&](const QString &, const QString &inc) { return inc == emitente; };
+        m_servicos.senhaGerente = [](const QString &) { return true; };
+        abreVenda(QStringLiteral("100"), 2);
+        cab().FieldByName(QStringLiteral("MOV_TPE"))->SetAsString(QStringLiteral("CPF"));
+        cab().FieldByName(QStringLiteral("MOV_INE"))->SetAsString(emitente);
+        cab().FieldByName(QStringLiteral("MOV_NME"))->SetAsString(QStringLiteral("JOSE"));
+        m_regras->VerificaCliente();
+        QVERIFY(m_regras->Marcas().AlertaEmitente);
+        m_conf.libera.libera = [](int &operador, QString &nome) {
+            operador = 5;
+            nome = QStringLiteral("ANA");
+            return true;
+        };
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(bool(r), passa);
+        const QStringList ocorrencias = textosOcorrencias(m_tela->Rules().mOcorrenciaSenha);
+        if (!passa) {
+            QCOMPARE(m_confirma->Foco(), QStringLiteral("DBEEmitente"));
+            QVERIFY(ocorrencias.isEmpty());
+            return;
+        }
+        QVERIFY(!ocorrencias.isEmpty());
+        QCOMPARE(ocorrencias.first(), ocorrencia);
+        if (letra == QLatin1String("V")) {
+            QCOMPARE(m_conf.libera.pedidos.first(), QStringLiteral("Libera emitente|Emitente bloqueado|"));
+            QCOMPARE(cab().FieldByName(QStringLiteral("MOV_OLV"))->AsInteger(), 5);
+        }
+    }
+
+    // Returned cheques of a customer paying by cheque: "S" refuses with the counts, "L" notes
+    // the release after the password; the gate is asked for the switch.
+    void chequeDevolvido_data()
+    {
+        QTest::addColumn<QString>("letra");
+        QTest::addColumn<bool>("passa");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("S recusa") << "S" << false
+                                  << "Cliente com cheque(s) devolvido(s)!\nTotal emitido(s): 4\nTotal devolvido(s): 2";
+        QTest::newRow("L com senha") << "L" << true << "";
+        QTest::newRow("N não pergunta") << "N" << true << "";
+    }
+    void chequeDevolvido()
+    {
+        QFETCH(QString, letra);
+        QFETCH(bool, passa);
+        QFETCH(QString, texto);
+        m_f.setting("PRS_ACHD", letra);
+        m_servicos.chequesDevolvidos = [](const QString &, const QString &, int &emitidos, int &devolvidos) {
+            emitidos = 4;
+            devolvidos = 2;
+            return false;
+        };
+        m_servicos.senhaGerente = [](const QString &) { return true; };
+        QStringList descricoes;
+        m_servicos.autoriza = [&](const QString &k, int, const QString &d, const QString &, TListaOcorrencia *) {
+            descricoes << k + QLatin1Char(' ') + d;
+            return true;
+        };
+        abreVenda(QStringLiteral("100"), 2);
+        cab().FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(QStringLiteral("MARIA"));
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        QCOMPARE(bool(r), passa);
+        if (!passa) {
+            QCOMPARE(r.message(), texto);
+            return;
+        }
+        const QStringList ocorrencias = textosOcorrencias(m_tela->Rules().mOcorrenciaSenha);
+        QCOMPARE(ocorrencias.contains(QStringLiteral("Venda para cliente com cheque(s) devolvido(s) liberada com senha gerente.")),
+                 letra == QLatin1String("L"));
+        QCOMPARE(descricoes.contains(QStringLiteral("PRS_ACHD Venda para cliente 123.456.789-09 MARIA com cheque(s) "
+                                                    "devolvido(s)\nCheque(s) emitido(s): 4\nCheque(s) devolvido(s): 2")),
+                 letra == QLatin1String("L"));
+    }
+
+    // The condition's own discount plus the tolerance bounds the discount, unless the
+    // installation is exempt from it.
+    void isentaLimiteCondicao_data()
+    {
+        QTest::addColumn<bool>("isenta");
+        QTest::newRow("limite da condição") << false;
+        QTest::newRow("instalação isenta") << true;
+    }
+    void isentaLimiteCondicao()
+    {
+        QFETCH(bool, isenta);
+        if (isenta)
+            qputenv("PDV_IsentaLimiteDescontoCondicao", "S");
+        const auto limpa = qScopeGuard([] { qunsetenv("PDV_IsentaLimiteDescontoCondicao"); });
+        m_f.setting("PRS_LDMP", QStringLiteral("2"));
+        abreVenda(QStringLiteral("100"));
+        cab().FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency(5));
+        cab().FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(Currency(5));
+        cab().FieldByName(QStringLiteral("MOV_TOT"))->SetAsCurrency(Currency(95));
+        m_regras->RefazParcelas();
+        MessageRecorder rec;
+        const Result<> r = m_confirma->Confirma();
+        if (isenta) {
+            QVERIFY2(r, qPrintable(r.message()));
+            return;
+        }
+        QVERIFY(!r);
+        QCOMPARE(r.message(), QStringLiteral("Desconto acima de 2,00 % não é permitido, favor verificar!"));
+        QCOMPARE(m_confirma->Foco(), QStringLiteral("DBEPerDesconto"));
     }
 };
 

@@ -30,10 +30,15 @@ public:
     std::function<bool(const QString &tipo, const QString &inscricao)> encerramentoAtividades;
     std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> adverteCrediario;
     std::function<void(const QString &tipo, const QString &inscricao)> chequeDevolvido;
+    // Returned cheques counted without a message: false with the counts when there are some.
+    std::function<bool(const QString &tipo, const QString &inscricao, int &emitidos, int &devolvidos)>
+        chequesDevolvidos;
     std::function<void(const QDateTime &dataHoraECF)> estoqueDiario;
     std::function<QString()> resumo;
     std::function<void(const QString &inscricao)> saldoCashback;
     PafAuxiliaryFile *auxiliar = nullptr;
+    // The amount at stake of the last block-list question.
+    Currency valorListaNegra;
 
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
@@ -83,12 +88,15 @@ public:
         if (saldoCashback)
             saldoCashback(inscricao);
     }
-    bool listaNegra(const QString &tipo, const QString &inscricao) override
+    bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor) override
     {
+        valorListaNegra = valor;
         return clienteBloqueado && clienteBloqueado(tipo, inscricao);
     }
-    void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo) override
+    void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
+                       const Currency &valor) override
     {
+        valorListaNegra = valor;
         if (motivoBloqueio)
             motivoBloqueio(tipo, inscricao, titulo);
     }
@@ -104,6 +112,12 @@ public:
     {
         if (chequeDevolvido)
             chequeDevolvido(tipo, inscricao);
+    }
+    bool chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
+                                  int &devolvidos) override
+    {
+        emitidos = devolvidos = 0;
+        return !chequesDevolvidos || chequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
     }
 
 private:

@@ -1,0 +1,342 @@
+#include <payment/cadcontacanal.h>
+
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/messages.h>
+#include <framework/dbedit.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QFormLayout>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+
+namespace {
+
+TDBEdit *editorConta(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho = 0,
+                     bool maiusculas = false)
+{
+    auto *e = new TDBEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->SetDataSource(ds);
+    e->SetDataField(QLatin1String(campo));
+    if (tamanho > 0)
+        e->setMaxLength(tamanho);
+    if (maiusculas)
+        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            if (t == t.toUpper())
+                return;
+            const int pos = e->cursorPosition();
+            e->setText(t.toUpper());
+            e->setCursorPosition(pos);
+            emit e->textEdited(e->text());
+        });
+    return e;
+}
+
+bool editandoConta(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+
+// A check box over a "S"/"N" (or "I"/"A") column: shows the column, writes it while editing.
+void ligaMarca(QCheckBox *caixa, TClientDataSet *ds, const QString &campo, const QString &marcado,
+               const QString &desmarcado, bool somenteLeitura = false)
+{
+    const auto mostra = [caixa, ds, campo, marcado, somenteLeitura] {
+        const TField *f = ds->Active() ? ds->FindField(campo) : nullptr;
+        const QSignalBlocker b(caixa);
+        caixa->setChecked(f && f->AsString().trimmed() == marcado);
+        caixa->setEnabled(!somenteLeitura && editandoConta(*ds));
+    };
+    QObject::connect(ds, &TClientDataSet::stateChanged, caixa, mostra);
+    QObject::connect(ds, &TClientDataSet::currentChanged, caixa, mostra);
+    QObject::connect(ds, &TClientDataSet::dataSetChanged, caixa, mostra);
+    QObject::connect(ds, &TClientDataSet::rowChanged, caixa, mostra);
+    QObject::connect(caixa, &QCheckBox::toggled, caixa, [ds, campo, marcado, desmarcado](bool sim) {
+        if (editandoConta(*ds))
+            ds->FieldByName(campo)->SetAsString(sim ? marcado : desmarcado);
+    });
+    mostra();
+}
+
+bool botoesVisiveis()
+{
+    return FrmDM && Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() == QLatin1String("S");
+}
+
+} // namespace
+
+// --- bank accounts ---
+
+TFrmCadConta::TFrmCadConta(QWidget *aOwner, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_regras(std::make_unique<CadContaRules>(FrmDM->Conexao()))
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadConta::TFrmCadConta(QWidget *aOwner, bool modal, const QString &condicao)
+    : TFrmCadastro(aOwner, modal, condicao), m_regras(std::make_unique<CadContaRules>(FrmDM->Conexao()))
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadConta::~TFrmCadConta() = default;
+
+void TFrmCadConta::monta()
+{
+    setObjectName(QStringLiteral("FrmCadConta"));
+    setWindowTitle(QStringLiteral("Conta bancária"));
+    resize(700, 480);
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("CONTA"));
+    auto *form = new QFormLayout(TabCadastro);
+    DBECodigo = editorConta(TabCadastro, CDSCadastro, "DBECodigo", "CTA_COD", 6);
+    DBECodigo->setMaximumWidth(80);
+    form->addRow(QStringLiteral("Código"), DBECodigo);
+    DBENome = editorConta(TabCadastro, CDSCadastro, "DBENome", "CTA_NOM", 40, true);
+    form->addRow(QStringLiteral("Nome"), DBENome);
+    DBEApelido = editorConta(TabCadastro, CDSCadastro, "DBEApelido", "CTA_APE", 15, true);
+    form->addRow(QStringLiteral("Apelido"), DBEApelido);
+    form->addRow(QStringLiteral("Banco"), editorConta(TabCadastro, CDSCadastro, "DBEBanco", "CTA_BCO", 4));
+    form->addRow(QStringLiteral("Agência"), editorConta(TabCadastro, CDSCadastro, "DBEAgencia", "CTA_AGE", 4));
+    form->addRow(QStringLiteral("Número da conta"), editorConta(TabCadastro, CDSCadastro, "DBENumero", "CTA_NRO", 12));
+    form->addRow(QStringLiteral("Dígito"), editorConta(TabCadastro, CDSCadastro, "DBEDigito", "CTA_DIG", 2, true));
+    form->addRow(QStringLiteral("Conta pix"), editorConta(TabCadastro, CDSCadastro, "DBEContaPix", "CTA_NPX", 50));
+    DBCTipoPix = new QComboBox(TabCadastro);
+    DBCTipoPix->setObjectName(QStringLiteral("DBCTipoPix"));
+    DBCTipoPix->addItem(QStringLiteral("CPF/CNPJ"), QStringLiteral("1"));
+    DBCTipoPix->addItem(QStringLiteral("CELULAR"), QStringLiteral("2"));
+    DBCTipoPix->addItem(QStringLiteral("E-MAIL"), QStringLiteral("3"));
+    DBCTipoPix->addItem(QStringLiteral("ALEATÓRIO"), QStringLiteral("4"));
+    form->addRow(QStringLiteral("Tipo da chave"), DBCTipoPix);
+    form->addRow(QStringLiteral("PIX"), editorConta(TabCadastro, CDSCadastro, "DBEPix", "CTA_PIX", 150));
+    DBCDeposito = new QCheckBox(QStringLiteral("Permitida para depósito"), TabCadastro);
+    DBCDeposito->setObjectName(QStringLiteral("DBCDeposito"));
+    DBCPix = new QCheckBox(QStringLiteral("Permitida para pix"), TabCadastro);
+    DBCPix->setObjectName(QStringLiteral("DBCPix"));
+    form->addRow(QString(), DBCDeposito);
+    form->addRow(QString(), DBCPix);
+    ligaMarca(DBCDeposito, CDSCadastro, QStringLiteral("CTA_DPT"), QStringLiteral("S"), QStringLiteral("N"));
+    ligaMarca(DBCPix, CDSCadastro, QStringLiteral("CTA_PPX"), QStringLiteral("S"), QStringLiteral("N"));
+    const auto mostraTipo = [this] {
+        const TField *f = CDSCadastro->Active() ? CDSCadastro->FindField(QStringLiteral("CTA_TPX")) : nullptr;
+        const QSignalBlocker b(DBCTipoPix);
+        DBCTipoPix->setCurrentIndex(f ? DBCTipoPix->findData(f->AsString().trimmed()) : -1);
+        DBCTipoPix->setEnabled(editandoConta(*CDSCadastro));
+    };
+    connect(CDSCadastro, &TClientDataSet::stateChanged, this, mostraTipo);
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, mostraTipo);
+    connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, mostraTipo);
+    connect(DBCTipoPix, &QComboBox::activated, this, [this](int i) {
+        if (editandoConta(*CDSCadastro))
+            CDSCadastro->FieldByName(QStringLiteral("CTA_TPX"))->SetAsString(DBCTipoPix->itemData(i).toString());
+    });
+    PnlBotao->setVisible(botoesVisiveis());
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
+        try {
+            m_regras->NovoRegistro(ds);
+        } catch (const PdvError &e) {
+            Messages::error(e.message());
+        }
+    };
+}
+
+void TFrmCadConta::FormCreate()
+{
+    SQLCadastro = CadContaRules::SQLLista(Parametro);
+    TFrmCadastro::FormCreate();
+}
+
+void TFrmCadConta::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBECodigo->setEnabled(true);
+    DBECodigo->setFocus();
+}
+
+void TFrmCadConta::BtnAlteraClick()
+{
+    TFrmCadastro::BtnAlteraClick();
+    // A saved account keeps its code.
+    DBECodigo->setEnabled(false);
+    DBEApelido->setFocus();
+}
+
+// --- sales channels ---
+
+TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_regras(std::make_unique<CadCanalVendaRules>(FrmDM->Conexao()))
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadCanalVenda::TFrmCadCanalVenda(QWidget *aOwner, bool modal, const QString &parametro)
+    : TFrmCadastro(aOwner, modal, parametro), m_regras(std::make_unique<CadCanalVendaRules>(FrmDM->Conexao()))
+{
+    monta();
+    CriaTela();
+}
+
+TFrmCadCanalVenda::~TFrmCadCanalVenda() = default;
+
+void TFrmCadCanalVenda::monta()
+{
+    setObjectName(QStringLiteral("FrmCadCanalVenda"));
+    setWindowTitle(QStringLiteral("Canal de venda"));
+    resize(640, 480);
+    if (DspCadastro)
+        DspCadastro->SetTableName(QStringLiteral("CANALVENDA"));
+    BtnExclui->setText(QStringLiteral("F4-Inativa"));
+    CbbSituacao = new QComboBox(GRBSelecao);
+    CbbSituacao->setObjectName(QStringLiteral("CbbSituacao"));
+    CbbSituacao->addItems({QStringLiteral("Ativos"), QStringLiteral("Inativos"), QStringLiteral("Ambos")});
+    if (auto *l = qobject_cast<QHBoxLayout *>(GRBSelecao->layout())) {
+        l->insertWidget(0, new QLabel(QStringLiteral("Situação"), GRBSelecao));
+        l->insertWidget(1, CbbSituacao);
+    }
+    CbbSituacao->installEventFilter(this);
+
+    auto *form = new QFormLayout(TabCadastro);
+    DBECodigo = editorConta(TabCadastro, CDSCadastro, "DBECodigo", "CNV_COD");
+    DBECodigo->setMaximumWidth(80);
+    DBECodigo->setEnabled(false);
+    form->addRow(QStringLiteral("Codigo"), DBECodigo);
+    DBEDescricao = editorConta(TabCadastro, CDSCadastro, "DBEDescricao", "CNV_DES", 30, true);
+    form->addRow(QStringLiteral("Descrição"), DBEDescricao);
+    form->addRow(QStringLiteral("Origem"), editorConta(TabCadastro, CDSCadastro, "DBEOrigem", "CNV_ORI", 1));
+    form->addRow(QStringLiteral("Integração"), editorConta(TabCadastro, CDSCadastro, "DBEIntegracao", "CNV_INT"));
+    form->addRow(QStringLiteral("Observação"), editorConta(TabCadastro, CDSCadastro, "DBEObservacao", "CNV_OBS"));
+    DBCInativo = new QCheckBox(QStringLiteral("Inativo"), TabCadastro);
+    DBCInativo->setObjectName(QStringLiteral("DBCInativo"));
+    form->addRow(QString(), DBCInativo);
+    ligaMarca(DBCInativo, CDSCadastro, QStringLiteral("CNV_SIT"), QStringLiteral("I"), QStringLiteral("A"), true);
+    PnlBotao->setVisible(botoesVisiveis());
+    CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
+        try {
+            m_regras->NovoRegistro(ds);
+        } catch (const PdvError &e) {
+            Messages::error(e.message());
+        }
+    };
+}
+
+SituacaoCanal TFrmCadCanalVenda::Situacao() const
+{
+    switch (CbbSituacao->currentIndex()) {
+    case 1:
+        return SituacaoCanal::Inativos;
+    case 2:
+        return SituacaoCanal::Ambos;
+    default:
+        return SituacaoCanal::Ativos;
+    }
+}
+
+void TFrmCadCanalVenda::FormCreate()
+{
+    SQLCadastro = CadCanalVendaRules::SQLLista(SituacaoCanal::Ativos);
+    // The situation is chosen only on the registration, not on a pick list.
+    GRBSelecao->setVisible(Parametro.isEmpty());
+    TFrmCadastro::FormCreate();
+}
+
+void TFrmCadCanalVenda::abreLista(const QString &sql)
+{
+    if (!DspCadastro)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DspCadastro->SetSQL(sql);
+        CDSCadastro->Close();
+        CDSCadastro->Open();
+    } catch (const PdvError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TFrmCadCanalVenda::BtnConsultaClick()
+{
+    GRBSelecao->setProperty("Tag", 0);
+    abreLista(CadCanalVendaRules::SQLLista(Situacao()));
+    DBGPesquisa->setFocus();
+    DSCadastroStateChange();
+}
+
+bool TFrmCadCanalVenda::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering the selection group starts a selection: the list stays empty until F12.
+    if (watched == CbbSituacao && event->type() == QEvent::FocusIn && GRBSelecao->property("Tag").toInt() == 0
+        && CDSCadastro->State() == dsBrowse) {
+        GRBSelecao->setProperty("Tag", 1);
+        abreLista(CadCanalVendaRules::SQLListaVazia());
+        DSCadastroStateChange();
+    }
+    return TFrmCadastro::eventFilter(watched, event);
+}
+
+void TFrmCadCanalVenda::BtnIncluiClick()
+{
+    TFrmCadastro::BtnIncluiClick();
+    DBEDescricao->setFocus();
+}
+
+void TFrmCadCanalVenda::BtnAlteraClick()
+{
+    TFrmCadastro::BtnAlteraClick();
+    DBEDescricao->setFocus();
+}
+
+void TFrmCadCanalVenda::BtnExcluiClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    const Result<QString> pergunta = CadCanalVendaRules::PerguntaInativa(
+        CDSCadastro->FieldByName(QStringLiteral("CNV_COD"))->AsInteger(),
+        CDSCadastro->FieldByName(QStringLiteral("CNV_SIT"))->AsString());
+    if (!pergunta) {
+        Messages::information(pergunta.message());
+        return;
+    }
+    if (!Messages::confirm(pergunta.value()))
+        return;
+    try {
+        CDSCadastro->Edit();
+        TField *sit = CDSCadastro->FieldByName(QStringLiteral("CNV_SIT"));
+        sit->SetAsString(CadCanalVendaRules::SituacaoTrocada(sit->AsString()));
+        if (!CadastroRules::Grava(*CDSCadastro))
+            return;
+    } catch (const EAbort &) {
+        return;
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    BtnConsultaClick();
+    if (CDSCadastro->IsEmpty())
+        PagPrincipal->setCurrentWidget(TabPesquisa);
+}
+
+void RegistraTelasPagamento()
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadConta"), &TFrmCadConta::staticMetaObject,
+                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadConta(owner, parametro);
+                                  });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCanalVenda"), &TFrmCadCanalVenda::staticMetaObject,
+                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadCanalVenda(owner, parametro);
+                                  });
+}
