@@ -10,8 +10,6 @@
 #include <curl/curl.h>
 #include <stdexcept>
 
-namespace {
-
 QStringList listaContratos(const QString &texto)
 {
     QStringList lista;
@@ -20,6 +18,8 @@ QStringList listaContratos(const QString &texto)
             lista << c.trimmed();
     return lista;
 }
+
+namespace {
 
 int inteiro(const QString &chave, int padrao)
 {

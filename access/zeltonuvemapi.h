@@ -9,6 +9,8 @@
 // section [Credenciais] of "Credenciais.ini" in the system's data folder, else the default.
 // Never logged.
 QString configuracaoInstalacao(const QString &chave, const QString &padrao = QString());
+// The contract numbers of a list setting, separated by commas or semicolons.
+QStringList listaContratos(const QString &texto);
 
 // The hub's hosts and the station's use of it, set per installation (keys in brackets):
 // the development, staging and production base addresses (HUB_URL_DESENVOLVIMENTO,

@@ -21,6 +21,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -179,6 +180,14 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     auto *fecha = new QPushButton(QStringLiteral("Fecha"), this);
     fecha->setObjectName(QStringLiteral("BtnFecha"));
     fecha->setAutoDefault(false);
+    BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), this);
+    BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
+    BtnImprime->setAutoDefault(false);
+    m_menImprime = new QMenu(this);
+    m_menImprime->setObjectName(QStringLiteral("PopImprime"));
+    QAction *preExtrato = m_menImprime->addAction(QStringLiteral("Pré-vizualizar extrato caixa"));
+    preExtrato->setObjectName(QStringLiteral("MenPreExtratoCaixa"));
+    barra->addWidget(BtnImprime);
     barra->addWidget(BtnAltera);
     barra->addWidget(fecha);
     layout->addLayout(barra);
@@ -186,6 +195,8 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovCaixa::BtnConsultaClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovCaixa::BtnAlteraClick);
     connect(BtnMostra, &QPushButton::clicked, this, &TFrmMovCaixa::BtnMostraClick);
+    connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovCaixa::BtnImprimeClick);
+    connect(preExtrato, &QAction::triggered, this, &TFrmMovCaixa::MenPreExtratoCaixaClick);
     connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
     connect(DEDataBase, &QLineEdit::editingFinished, this, [this] {
         if (QDate::fromString(DEDataBase->text(), QStringLiteral("dd/MM/yyyy")).isValid())
@@ -347,6 +358,23 @@ void TFrmMovCaixa::AtualizaAcoes()
                           && mEstado == QLatin1String("LIVRE"));
     BtnConsulta->setEnabled(m_caixa.mCaixaAberto > 0);
     BtnMostra->setEnabled(m_rules->mostraHabilitado(m_caixa, linhas));
+    BtnImprime->setEnabled(linhas && m_caixa.mCaixaAberto >= 2 && m_caixa.mCaixaAberto <= 4
+                           && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnImprime"), 0));
+}
+
+void TFrmMovCaixa::BtnImprimeClick()
+{
+    PagPrincipal->setCurrentIndex(0);
+    m_menImprime->popup(BtnImprime->mapToGlobal(QPoint(0, BtnImprime->height())));
+}
+
+void TFrmMovCaixa::MenPreExtratoCaixaClick()
+{
+    try {
+        m_rules->PreVisualizaExtrato(m_caixa);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
 }
 
 void TFrmMovCaixa::BtnMostraClick()
@@ -382,6 +410,8 @@ void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
         return BtnConsultaClick();
     if (event->key() == Qt::Key_F3 && BtnAltera->isEnabled())
         return BtnAlteraClick();
+    if (event->key() == Qt::Key_F9 && BtnImprime->isEnabled())
+        return BtnImprimeClick();
     // The movement's origin is not in the program yet: F5 shows its details.
     if (event->key() == Qt::Key_F5 && BtnMostra->isEnabled())
         return BtnMostraClick();

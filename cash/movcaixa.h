@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -35,6 +36,10 @@ public:
     void EdtFuncionarioExit();
     // The detail page of the current movement ("Mostra folha de dados").
     void BtnMostraClick();
+    // F9: the print menu under the button.
+    void BtnImprimeClick();
+    void MenPreExtratoCaixaClick();
+    QMenu *MenImprime() const { return m_menImprime; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -65,4 +70,6 @@ private:
     QWidget *TabCadastro = nullptr;
     QList<QLineEdit *> m_ficha;
     QPushButton *BtnConsulta = nullptr;
+    QPushButton *BtnImprime = nullptr;
+    QMenu *m_menImprime = nullptr;
 };

@@ -63,6 +63,37 @@ QVariant cents(Currency value)
 
 } // namespace
 
+QString cashKindShortName(int kind)
+{
+    struct Curto {
+        int kind;
+        const char *name;
+    };
+    static const Curto curtos[] = {{8, "Vendas"},
+                                   {9, "Entrada transferência"},
+                                   {10, "Saída transferência"},
+                                   {11, "Outras entradas"},
+                                   {12, "Outras saídas"},
+                                   {13, "Estorno de movtos"},
+                                   {21, "Troca controle pagamento"},
+                                   {22, "Est. troca controle pagto"},
+                                   {25, "Estorno pagto comissão guia"},
+                                   {26, "Estorno rec/pag manual"},
+                                   {28, "Estorno rec/pag fiscal"},
+                                   {29, "Devolução compra"},
+                                   {30, "Receber títulos on-line"},
+                                   {31, "Ativação cartão presente"},
+                                   {33, "Estorno receber títulos on-line"},
+                                   {34, "Reparcelamento"},
+                                   {35, "Estorno reparcelamento"},
+                                   {41, "Manutenção de título pagar"},
+                                   {99, "Fechamento (RETIRADA)"}};
+    for (const Curto &c : curtos)
+        if (c.kind == kind)
+            return QString::fromUtf8(c.name);
+    return cashKindName(kind);
+}
+
 QString cashKindName(int kind)
 {
     for (const KindName &k : kKinds)

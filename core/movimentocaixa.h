@@ -36,6 +36,9 @@ constexpr int Fechamento = 99;
 QString cashKindName(int kind);
 // The 34 kinds in list order (1 to 33, then 99).
 QList<int> cashKinds();
+// The short name the cash statements' summaries give a kind ("Vendas", "Estorno de movtos",
+// "Fechamento (RETIRADA)"), also for the shop's other kinds 34, 35 and 41; empty for an unknown one.
+QString cashKindShortName(int kind);
 
 // One tender column of a movement and the label the screens give it.
 struct CashTenderColumn {
