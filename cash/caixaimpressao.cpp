@@ -9,7 +9,9 @@
 #include <core/sqlliteral.h>
 #include <core/sqlquery.h>
 #include <core/textpage.h>
+#include <core/screenhelpers.h>
 #include <core/textutils.h>
+#include <platform/bematech/mp2032.h>
 
 #include <functional>
 
@@ -451,7 +453,7 @@ void TCaixaImpressao::Pagina::imprime(bool permiteImprimir)
             produtos(*c.m_produtos);
     } catch (...) {
         // The shared document must not keep this statement's half for the next report.
-        doc.Fechar();
+        doc.Descarta();
         restaura();
         throw;
     }
@@ -1097,4 +1099,791 @@ void TCaixaImpressao::Pagina::produtos(TSQLQuery &q)
 void TCaixaImpressao::ImprimeCaixa(bool PermiteImprimir, bool Detalhar)
 {
     Pagina(*this, Detalhar).imprime(PermiteImprimir);
+}
+
+// The roll printers' layouts: the 75-column page and the 64-, 45- and 42-character lines.
+namespace {
+
+constexpr TextFaces kCondensado = TextFace::Comp17;
+constexpr TextFaces kNegritoCondensado = TextFace::Negrito | TextFace::Comp17;
+
+// F:mask, blanks in front to the mask's length; F~mask, no fill.
+QString cheio(const QString &mascara, Currency v) { return moeda(mascara, v); }
+QString curto(const QString &mascara, Currency v) { return FormatCurr(mascara, v); }
+QString data(const QString &picture, const QDateTime &d) { return FormatDateTime(picture, d); }
+QString hoje()
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), agora) + QLatin1Char(' ') + FormatDateTime(QStringLiteral("hh:nn:ss"), agora);
+}
+
+struct Cheques {
+    Currency valor;
+    qint64 dias = 0, quantidade = 0;
+    QString media() const { return curto(QStringLiteral("###,##0"), Currency(int(mediaPar(dias, quantidade)))); }
+    void soma(const TSQLQuery &q)
+    {
+        valor += moedaDe(q, "CHQ_VLR");
+        const QDate dte = dataDe(q, "CHQ_DTE").date(), dtv = dataDe(q, "CHQ_DTV").date();
+        if (dte.isValid() && dtv.isValid())
+            dias += qAbs(dte.daysTo(dtv));
+        ++quantidade;
+    }
+};
+
+// The person responsible for a cheque paid out: the customer, or a third party's issuer.
+QString responsavel(const TSQLQuery &q)
+{
+    if (textoDe(q, "CHQ_TER") == QLatin1String("S")) {
+        if (!textoDe(q, "CHQ_ENO").isEmpty())
+            return textoDe(q, "CHQ_ENO");
+        if (!textoDe(q, "CHQ_EIN").isEmpty())
+            return textoDe(q, "CHQ_EIN");
+    }
+    return textoDe(q, "CLI_RAZ");
+}
+
+} // namespace
+
+// What the four layouts share: the till of the list, the settings and the section plan.
+class TCaixaImpressao::Rolo {
+public:
+    explicit Rolo(TCaixaImpressao &ci) : c(ci), prop(ci.m_propriedade) {}
+
+    bool sim(const char *campo) const { return prop.texto(QLatin1String(campo)) == QLatin1String("S"); }
+    QString texto(const char *campo) const { return prop.texto(QLatin1String(campo)); }
+    bool fechado() const { return depoisDoZero(c.m_lista.CXA_DHF); }
+    bool resumo() const { return sim("PRS_IRMC"); }
+    bool estoque() const { return sim("PRS_IMEC") && fechado(); }
+    bool receber() const { return sim("PRS_IPRC") && !c.m_receber->IsEmpty(); }
+    bool pagar() const { return sim("PRS_IPRC") && !c.m_pagto->IsEmpty(); }
+    bool chequesPagto() const { return pagar() && !c.m_chequesPagto->IsEmpty(); }
+    bool vendas() const { return sim("PRS_IVEC") && !c.m_vendas->IsEmpty(); }
+    bool produtos() const { return sim("PRS_IPV") && !c.m_produtos->IsEmpty(); }
+    bool cheques() const { return sim("PRS_ICHC") && !c.m_cheques->IsEmpty(); }
+    QString loja() const { return QStringLiteral("LOJA ") + texto("PRS_COD") + QLatin1Char(' ') + texto("FIL_APE"); }
+    QString codigo(const TSQLQuery &q) const
+    {
+        const QString ccp = textoDe(q, "PRO_CCP");
+        return c.m_mascara.isEmpty() ? ccp : MaskApply(c.m_mascara, ccp, QLatin1Char(' '));
+    }
+    Currency inicial() const
+    {
+        TSQLQuery &e = *c.m_estoque;
+        e.First();
+        const auto q = [&e](const char *campo) { return moedaDe(e, campo); };
+        return c.m_lista.CXA_QTD + q("VENDAS") + q("TRANSFSAIDA") + q("REMESSACONSIGNADA") + q("OUTRASSAIDAS") - q("DEVOLUCAO")
+            - q("TRANSFENTRADA") - q("DEVOLUCAOCONSIGNADA") - q("OUTRASENTRADAS");
+    }
+    Currency estoqueDe(const char *campo) const
+    {
+        c.m_estoque->First();
+        return moedaDe(*c.m_estoque, campo);
+    }
+    // The document's printer mapping back, for the next report of the system.
+    void restauraMapeamento() const { ConfiguraImpressoraRDprint(c.m_documento, false, texto("PRS_MIBC"), {}); }
+    void mapeiaBobina() const
+    {
+        TTextPageDocument &doc = c.m_documento;
+        const QStringList instaladas = sim("PRS_MIBC") ? doc.ImpressorasInstaladas() : QStringList();
+        if (!ConfiguraImpressoraRDprint(doc, true, texto("PRS_MIBC"), instaladas))
+            doc.Opcoes().impressora = TextPrinterModel::Bobina;
+    }
+
+    TCaixaImpressao &c;
+    const Propriedades prop;
+};
+
+void TCaixaImpressao::ImprimeCaixaBobina()
+{
+    const Rolo r(*this);
+    TTextPageDocument &doc = m_documento;
+    int linhas = 26;
+    if (r.resumo())
+        linhas += m_resumo->RecordCount() + 6;
+    if (r.estoque())
+        linhas += 7;
+    if (r.receber())
+        linhas += m_receber->RecordCount() + 7;
+    if (r.pagar())
+        linhas += m_pagto->RecordCount() + 7;
+    if (r.vendas())
+        linhas += m_vendas->RecordCount() + 7;
+    if (r.produtos())
+        linhas += m_produtos->RecordCount() + 4;
+    if (r.cheques())
+        linhas += m_cheques->RecordCount() + 4;
+
+    doc.SelecionaImpressoraPadrao();
+    r.mapeiaBobina();
+    TextPageOptions &o = doc.Opcoes();
+    o.fontePadrao = TextFontSize::S17cpp;
+    o.colunas = 75;
+    o.linhas = linhas;
+    o.linhasPorPolegada = 6;
+    o.preview = false;
+    o.previewZoom = -1;
+    o.captionSetup = o.captionPreview = QStringLiteral("Extrato do Caixa");
+    o.copias = 1;
+    doc.Abrir();
+    if (!doc.Setup()) {
+        doc.Fechar();
+        r.restauraMapeamento();
+        return;
+    }
+    try {
+        const CaixaDaLista &l = m_lista;
+        doc.ImpF(1, 2, r.loja(), kCondensado);
+        doc.ImpD(1, 75, hoje(), kCondensado);
+        doc.ImpF(2, 2, QStringLiteral("EXTRATO DO CAIXA"), kCondensado);
+        doc.ImpD(2, 75, QStringLiteral("Pagina: 0001"), kCondensado);
+        doc.ImpF(4, 2, QStringLiteral("CAIXA"), kNegritoCondensado);
+        doc.ImpF(4, 14, QStringLiteral("PER"), kNegritoCondensado);
+        doc.ImpF(4, 19, QStringLiteral("ABERTURA"), kCondensado);
+        doc.ImpF(4, 39, QStringLiteral("FECHAMENTO"), kCondensado);
+        doc.ImpF(4, 59, QStringLiteral("TRANSMISSAO"), kCondensado);
+        doc.ImpF(5, 2, FormatDateTime(QStringLiteral("dd/mm/yyyy"), l.MCX_DTA), kNegritoCondensado);
+        doc.ImpF(5, 14, QString::number(l.MCX_PER), kNegritoCondensado);
+        doc.ImpF(5, 19, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHA), kCondensado);
+        if (depoisDoZero(l.CXA_DHF))
+            doc.ImpF(5, 39, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHF), kCondensado);
+        if (depoisDoZero(l.CXA_DHT))
+            doc.ImpD(5, 75, data(QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHT), kCondensado);
+        doc.ImpF(6, 2, QStringLiteral("Funcionario.: ") + zeros(5, l.CXA_FUN) + QStringLiteral(" - ") + l.FUN_NOM.left(40),
+                 kCondensado);
+        doc.ImpF(7, 2, QStringLiteral("OBSERVACAO..: ") + l.CXA_OB1, kCondensado);
+        if (!l.CXA_OB2.trimmed().isEmpty())
+            doc.ImpF(8, 16, l.CXA_OB2, kCondensado);
+        if (!l.CXA_OB3.trimmed().isEmpty())
+            doc.ImpF(9, 16, l.CXA_OB3, kCondensado);
+        int Linha = 11;
+
+        if (r.resumo()) {
+            doc.ImpF(Linha, 2, titulo(QStringLiteral("RESUMO"), 73), kNegritoCondensado);
+            ++Linha;
+            const std::pair<int, const char *> cab[] = {{2, "Movimento"}, {26, "Dinheiro"}, {39, "Cheque"},
+                                                        {48, "Cartao"},   {55, "Crediario"}, {70, "Total"}};
+            for (const auto &[coluna, t] : cab)
+                doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            const bool isc = r.sim("PRS_ISC");
+            Currency din, chq, crt, crd, total;
+            for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
+                ++Linha;
+                const int tipo = int(inteiroDe(*m_resumo, "MCX_TIP"));
+                const Currency tDin = moedaDe(*m_resumo, "TOTDIN"), tChq = moedaDe(*m_resumo, "TOTCHQ"),
+                               tCrt = moedaDe(*m_resumo, "TOTCRT"), tCrd = moedaDe(*m_resumo, "TOTCRD"),
+                               tTot = moedaDe(*m_resumo, "TOTAL");
+                const bool semCredito = tipo == CashKind::Abertura && !isc;
+                const TextFaces valores = tipo == CashKind::Venda || tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado;
+                doc.ImpF(Linha, 2, cashKindRollLabel(tipo, CashStatementRoll::Bobina),
+                         tipo == CashKind::Fechamento ? kNegritoCondensado : kCondensado);
+                doc.ImpD(Linha, 34, cheio(QStringLiteral("###,##0.00"), tDin), valores);
+                doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), tChq), valores);
+                doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), tCrt), valores);
+                doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), semCredito ? Currency() : tCrd), valores);
+                doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), semCredito ? tTot - tCrd : tTot), valores);
+                din += tDin;
+                chq += tChq;
+                crt += tCrt;
+                crd += tCrd;
+                total += tTot;
+            }
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, r.fechado() ? QStringLiteral("SALDO PROXIMO CAIXA") : QStringLiteral("SALDO ATUAL"), kNegritoCondensado);
+            doc.ImpD(Linha, 34, cheio(QStringLiteral("###,##0.00"), din), kNegritoCondensado);
+            doc.ImpD(Linha, 45, cheio(QStringLiteral("###,##0.00"), chq), kNegritoCondensado);
+            doc.ImpD(Linha, 54, cheio(QStringLiteral("#,##0.00"), crt), kNegritoCondensado);
+            doc.ImpD(Linha, 64, cheio(QStringLiteral("##,##0.00"), isc ? crd : Currency()), kNegritoCondensado);
+            doc.ImpD(Linha, 75, cheio(QStringLiteral("###,##0.00"), isc ? total : din + chq + crt), kNegritoCondensado);
+            Linha += 2;
+        }
+        if (r.estoque()) {
+            const QString m = QStringLiteral("###,0");
+            doc.ImpF(Linha, 2, titulo(QStringLiteral("ESTOQUE"), 73), kNegritoCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 4, QStringLiteral("Saldo |"), kCondensado);
+            doc.ImpF(Linha, 21, QStringLiteral("S A I D A S      |"), kCondensado);
+            doc.ImpF(Linha, 47, QStringLiteral("E N T R A D A S    |"), kCondensado);
+            doc.ImpF(Linha, 70, QStringLiteral("Saldo"), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, QStringLiteral("Inicial |Vendas Transf Consig Outras| Devol Transf Consig Outras|   Final |"), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            ++Linha;
+            doc.ImpD(Linha, 11, cheio(m, r.inicial()) + QLatin1Char('|'), kCondensado);
+            doc.ImpD(Linha, 17, cheio(m, r.estoqueDe("VENDAS")), kCondensado);
+            doc.ImpD(Linha, 24, cheio(m, r.estoqueDe("TRANSFSAIDA")), kCondensado);
+            doc.ImpD(Linha, 31, cheio(m, r.estoqueDe("REMESSACONSIGNADA")), kCondensado);
+            doc.ImpD(Linha, 39, cheio(m, r.estoqueDe("OUTRASSAIDAS")) + QLatin1Char('|'), kCondensado);
+            doc.ImpD(Linha, 45, cheio(m, r.estoqueDe("DEVOLUCAO")), kCondensado);
+            doc.ImpD(Linha, 52, cheio(m, r.estoqueDe("TRANSFENTRADA")), kCondensado);
+            doc.ImpD(Linha, 59, cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA")), kCondensado);
+            doc.ImpD(Linha, 67, cheio(m, r.estoqueDe("OUTRASENTRADAS")) + QLatin1Char('|'), kCondensado);
+            doc.ImpD(Linha, 75, cheio(m, m_lista.CXA_QTD), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            Linha += 2;
+        }
+        const auto lancamentos = [&](TSQLQuery &q, bool pagamentos) {
+            ++Linha;
+            doc.ImpF(Linha, 2, titulo(pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"), 73), kNegritoCondensado);
+            ++Linha;
+            const std::pair<int, const char *> cab[] = {{2, "Lancto"}, {9, "Emissao"}, {20, "Historico"}, {70, "Valor"}};
+            for (const auto &[coluna, t] : cab)
+                doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            Currency soma;
+            for (q.First(); !q.Eof(); q.Next()) {
+                ++Linha;
+                doc.ImpF(Linha, 2, zeros(6, inteiroDe(q, "LANCTO")), kCondensado);
+                doc.ImpF(Linha, 9, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "EMISSAO")), kCondensado);
+                doc.ImpF(Linha, 20, pad(textoDe(q, "HISTORICO"), 40), kCondensado);
+                doc.ImpD(Linha, 75, curto(QStringLiteral("##,0.00"), moedaDe(q, "TOTAL")), kCondensado);
+                soma += moedaDe(q, "TOTAL");
+            }
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 40, pagamentos ? QStringLiteral("TOTAL DOS PAGAMENTOS:") : QStringLiteral("TOTAL DOS RECEBIMENTOS:"),
+                     kNegritoCondensado);
+            doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), soma), kNegritoCondensado);
+            Linha += 2;
+        };
+        if (r.receber())
+            lancamentos(*m_receber, false);
+        if (r.pagar()) {
+            lancamentos(*m_pagto, true);
+            if (r.chequesPagto()) {
+                ++Linha;
+                doc.ImpF(Linha, 2, titulo(QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"), 73), kNegritoCondensado);
+                ++Linha;
+                doc.ImpF(Linha, 2, QStringLiteral("Banco Agencia Conta      Numero      Valor Vencimento Lancto Responsavel"),
+                         kCondensado);
+                Cheques ch;
+                TSQLQuery &q = *m_chequesPagto;
+                for (q.First(); !q.Eof(); q.Next()) {
+                    ++Linha;
+                    doc.ImpF(Linha, 2, textoDe(q, "CHQ_BCO"), kCondensado);
+                    doc.ImpF(Linha, 8, textoDe(q, "CHQ_AGE"), kCondensado);
+                    doc.ImpF(Linha, 16, textoDe(q, "CHQ_CTA"), kCondensado);
+                    doc.ImpF(Linha, 27, textoDe(q, "CHQ_NRO"), kCondensado);
+                    doc.ImpD(Linha, 44, curto(QStringLiteral("###,0.00"), moedaDe(q, "CHQ_VLR")), kCondensado);
+                    doc.ImpF(Linha, 45, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV")), kCondensado);
+                    doc.ImpF(Linha, 56, zeros(6, inteiroDe(q, "CHQ_BMC")), kCondensado);
+                    doc.ImpF(Linha, 63, responsavel(q).left(12), kCondensado);
+                    ch.soma(q);
+                }
+                ++Linha;
+                doc.ImpF(Linha, 2, regra(73), kCondensado);
+                ++Linha;
+                doc.ImpF(Linha, 2, QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), kNegritoCondensado);
+                doc.ImpD(Linha, 44, QStringLiteral("TOTAL: ") + curto(QStringLiteral("###,##0.00"), ch.valor), kNegritoCondensado);
+                doc.ImpD(Linha, 75, QStringLiteral("QTIDADE de CHEQUE ") + zeros(3, ch.quantidade), kNegritoCondensado);
+                Linha += 2;
+            }
+            Linha += 2;
+        }
+        if (r.vendas()) {
+            ++Linha;
+            doc.ImpF(Linha, 2, titulo(QStringLiteral("VENDAS"), 73), kNegritoCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, QStringLiteral("Lancto Cliente                    |Ven Aco Dev|    Venda Des/Ac     Total"), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, QStringLiteral("----------------------------------+-----------+--------------------------"), kCondensado);
+            Currency venda, acr, total;
+            int n = 0;
+            TSQLQuery &q = *m_vendas;
+            for (q.First(); !q.Eof(); q.Next()) {
+                ++Linha;
+                doc.ImpF(Linha, 2, zeros(6, inteiroDe(q, "LANCTO")), kCondensado);
+                doc.ImpF(Linha, 9, pad(textoDe(q, "CLIENTE"), 27) + QLatin1Char('|'), kCondensado);
+                const char *const pecas[] = {"PECAS", "ACERTO", "DEVOL"};
+                for (int k = 0; k < 3; ++k)
+                    if (moedaDe(q, pecas[k]) > Currency())
+                        doc.ImpD(Linha, 40 + 4 * k, CurrToStr(moedaDe(q, pecas[k])), kCondensado);
+                doc.ImpF(Linha, 48, QStringLiteral("|"), kCondensado);
+                doc.ImpD(Linha, 58, curto(QStringLiteral("###,0.00"), moedaDe(q, "VENDA")), kCondensado);
+                doc.ImpD(Linha, 65, curto(QStringLiteral("###,0.00"), moedaDe(q, "ACR_DES")), kCondensado);
+                doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), moedaDe(q, "TOTAL")), kCondensado);
+                venda += moedaDe(q, "VENDA");
+                acr += moedaDe(q, "ACR_DES");
+                total += moedaDe(q, "TOTAL");
+                ++n;
+            }
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, QStringLiteral("VENDAS:"), kCondensado);
+            doc.ImpD(Linha, 13, zeros(3, n), kCondensado);
+            doc.ImpF(Linha, 41, QStringLiteral("TOTAL:"), kCondensado);
+            doc.ImpD(Linha, 58, curto(QStringLiteral("###,0.00"), venda), kCondensado);
+            doc.ImpD(Linha, 65, curto(QStringLiteral("###,0.00"), acr), kCondensado);
+            doc.ImpD(Linha, 75, curto(QStringLiteral("###,0.00"), total), kCondensado);
+            Linha += 2;
+        }
+        if (r.produtos()) {
+            ++Linha;
+            doc.ImpF(Linha, 2, titulo(QStringLiteral("PRODUTOS"), 73), kNegritoCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, QStringLiteral("Codigo            Descricao                                    Quantidade"), kCondensado);
+            TSQLQuery &q = *m_produtos;
+            for (q.First(); !q.Eof(); q.Next()) {
+                ++Linha;
+                doc.ImpF(Linha, 2, r.codigo(q), kCondensado);
+                doc.ImpF(Linha, 20, pad(textoDe(q, "PRO_NOM"), 45), kCondensado);
+                doc.ImpD(Linha, 75, curto(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO")), kCondensado);
+            }
+            Linha += 3;
+        } else if (r.sim("PRS_IPV")) {
+            Linha += 2;
+        }
+        if (r.cheques()) {
+            ++Linha;
+            doc.ImpF(Linha, 2, titulo(QStringLiteral("CHEQUES ENVIADOS"), 73), kNegritoCondensado);
+            ++Linha;
+            const std::pair<int, const char *> cab[] = {{2, "Banco"},   {8, "Agencia"}, {16, "Conta"},
+                                                        {27, "Numero"}, {39, "Valor"},  {45, "Vencimento"}};
+            for (const auto &[coluna, t] : cab)
+                doc.ImpF(Linha, coluna, QString::fromLatin1(t), kCondensado);
+            Cheques ch;
+            TSQLQuery &q = *m_cheques;
+            for (q.First(); !q.Eof(); q.Next()) {
+                ++Linha;
+                doc.ImpF(Linha, 2, textoDe(q, "CHQ_BCO"), kCondensado);
+                doc.ImpF(Linha, 8, textoDe(q, "CHQ_AGE"), kCondensado);
+                doc.ImpF(Linha, 16, textoDe(q, "CHQ_CTA"), kCondensado);
+                doc.ImpF(Linha, 27, textoDe(q, "CHQ_NRO"), kCondensado);
+                doc.ImpD(Linha, 44, curto(QStringLiteral("###,0.00"), moedaDe(q, "CHQ_VLR")), kCondensado);
+                doc.ImpF(Linha, 45, data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV")), kCondensado);
+                ch.soma(q);
+            }
+            ++Linha;
+            doc.ImpF(Linha, 2, regra(73), kCondensado);
+            ++Linha;
+            doc.ImpF(Linha, 2, QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), kNegritoCondensado);
+            doc.ImpD(Linha, 44, QStringLiteral("TOTAL: ") + curto(QStringLiteral("###,##0.00"), ch.valor), kNegritoCondensado);
+        }
+    } catch (...) {
+        // The shared document must not stay open or mapped to the roll printer for the next report.
+        doc.Descarta();
+        r.restauraMapeamento();
+        throw;
+    }
+    doc.Fechar();
+    r.restauraMapeamento();
+}
+
+namespace {
+
+// The narrow layouts' lines, each with the empty lines before it and its type.
+struct LinhaRolo {
+    int brancas = 0;
+    QString texto;
+    bool condensado = false;
+    QByteArray codigos; // raw printer codes sent before the line's text
+    bool soCodigos = false;
+};
+
+} // namespace
+
+void TCaixaImpressao::ImprimeCaixaBematech()
+{
+    Rolo r(*this);
+    m_documento.SelecionaImpressoraPadrao();
+    Mp2032 &biblioteca = mp2032();
+    const CaixaDaLista &l = m_lista;
+    QStringList linhas;
+    linhas << pad(r.loja(), 46) + hoje() << QStringLiteral("EXTRATO DO CAIXA") << QString()
+           << QStringLiteral("CAIXA     PER   ABERTURA         FECHAMENTO       TRANSMISSAO")
+           << FormatDateTime(QStringLiteral("dd/mm/yy"), l.MCX_DTA) + QStringLiteral("   ") + QString::number(l.MCX_PER)
+                  + QStringLiteral("    ") + data(QStringLiteral("dd/mm/yy hh:nn"), l.CXA_DHA) + QStringLiteral("   ")
+                  + (depoisDoZero(l.CXA_DHF) ? data(QStringLiteral("dd/mm/yy hh:nn"), l.CXA_DHF) : Espacos(14))
+                  + QStringLiteral("   ")
+                  + (depoisDoZero(l.CXA_DHT) ? data(QStringLiteral("dd/mm/yy hh:nn"), l.CXA_DHT) : Espacos(14))
+           << QString() << QStringLiteral("FUNCIONARIO: ") + zeros(5, l.CXA_FUN) + QStringLiteral(" - ") + l.FUN_NOM.left(40)
+           << QStringLiteral("OBSERVACAO.: ") + l.CXA_OB1;
+    for (const QString &o : {l.CXA_OB2, l.CXA_OB3})
+        if (!o.trimmed().isEmpty())
+            linhas << Espacos(13) + o;
+    const int w = 64;
+    if (r.resumo()) {
+        linhas << titulo(QStringLiteral("RESUMO"), w) << QStringLiteral("Movimento         Dinheiro    Cheque   Cartao  Crediario      Total");
+        Currency din, chq, crt, crd, total;
+        for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
+            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"), c = moedaDe(*m_resumo, "TOTCRT"),
+                           d = moedaDe(*m_resumo, "TOTCRD"), t = moedaDe(*m_resumo, "TOTAL");
+            linhas << cashKindRollLabel(int(inteiroDe(*m_resumo, "MCX_TIP")), CashStatementRoll::Bematech) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("##,##0.00"), a) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), b)
+                          + QLatin1Char(' ') + cheio(QStringLiteral("#,##0.00"), c) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("##,##0.00"), d) + QLatin1Char(' ') + cheio(QStringLiteral("###,##0.00"), t);
+            din += a;
+            chq += b;
+            crt += c;
+            crd += d;
+            total += t;
+        }
+        linhas << regra(w)
+               << (r.fechado() ? QStringLiteral("SALDO SEGUINTE   ") : QStringLiteral("SALDO ATUAL      "))
+                      + cheio(QStringLiteral("##,##0.00"), din) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), chq)
+                      + QLatin1Char(' ') + cheio(QStringLiteral("#,##0.00"), crt) + QLatin1Char(' ')
+                      + cheio(QStringLiteral("##,##0.00"), crd) + QLatin1Char(' ') + cheio(QStringLiteral("###,##0.00"), total);
+    }
+    if (r.estoque()) {
+        const QString m = QStringLiteral("####0");
+        linhas << QString() << titulo(QStringLiteral("ESTOQUE"), w)
+               << QStringLiteral("   Saldo|      S A I D A S      |    E N T R A D A S    |  Saldo")
+               << QStringLiteral(" Inicial|Venda Trans Consi Outra|Devol Trans Consi Outra|  Final") << regra(w)
+               << cheio(QStringLiteral("####,##0"), r.inicial()) + QLatin1Char('|') + cheio(m, r.estoqueDe("VENDAS"))
+                      + QLatin1Char(' ') + cheio(m, r.estoqueDe("TRANSFSAIDA")) + QLatin1Char(' ')
+                      + cheio(m, r.estoqueDe("REMESSACONSIGNADA")) + QLatin1Char(' ') + cheio(m, r.estoqueDe("OUTRASSAIDAS"))
+                      + QLatin1Char('|') + cheio(m, r.estoqueDe("DEVOLUCAO")) + QLatin1Char(' ')
+                      + cheio(m, r.estoqueDe("TRANSFENTRADA")) + QLatin1Char(' ') + cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA"))
+                      + QLatin1Char(' ') + cheio(m, r.estoqueDe("OUTRASENTRADAS")) + QLatin1Char('|')
+                      + cheio(QStringLiteral("###,##0"), l.CXA_QTD)
+               << regra(w);
+    }
+    const auto lancamentos = [&](TSQLQuery &q, bool pagamentos) {
+        linhas << QString() << titulo(pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"), w)
+               << QStringLiteral("Lancto Historico                                           Valor");
+        Currency soma;
+        for (q.First(); !q.Eof(); q.Next()) {
+            linhas << zeros(6, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "HISTORICO"), 49)
+                          + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL"));
+            soma += moedaDe(q, "TOTAL");
+        }
+        linhas << regra(w)
+               << (pagamentos ? QStringLiteral("                                 TOTAL DOS PAGAMENTOS: ")
+                              : QStringLiteral("                               TOTAL DOS RECEBIMENTOS: "))
+                      + cheio(QStringLiteral("##,##0.00"), soma);
+    };
+    const auto cheques = [&](TSQLQuery &q, const QString &nome) {
+        linhas << QString() << titulo(nome, w) << QStringLiteral("Banco Agencia Conta      Numero      Valor Vencimento");
+        Cheques ch;
+        for (q.First(); !q.Eof(); q.Next()) {
+            linhas << pad(textoDe(q, "CHQ_BCO"), 6) + pad(textoDe(q, "CHQ_AGE"), 8) + pad(textoDe(q, "CHQ_CTA"), 11)
+                          + pad(textoDe(q, "CHQ_NRO"), 7) + cheio(QStringLiteral("###,##0.00"), moedaDe(q, "CHQ_VLR"))
+                          + QLatin1Char(' ') + data(QStringLiteral("dd/mm/yyyy"), dataDe(q, "CHQ_DTV"));
+            ch.soma(q);
+        }
+        linhas << regra(w)
+               << pad(QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), 25) + QStringLiteral("TOTAL: ")
+                      + cheio(QStringLiteral("###,##0.00"), ch.valor);
+    };
+    if (r.receber())
+        lancamentos(*m_receber, false);
+    if (r.pagar()) {
+        lancamentos(*m_pagto, true);
+        if (r.chequesPagto())
+            cheques(*m_chequesPagto, QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"));
+        linhas << QString() << QString();
+    }
+    if (r.vendas()) {
+        linhas << QString() << titulo(QStringLiteral("VENDAS"), w)
+               << QStringLiteral("Lancto Cliente            Ven Vco Dev     Venda Des/Ac     Total");
+        Currency venda, acr, total;
+        int n = 0;
+        TSQLQuery &q = *m_vendas;
+        for (q.First(); !q.Eof(); q.Next()) {
+            linhas << zeros(6, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "CLIENTE"), 19) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("###"), moedaDe(q, "PECAS")) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("###"), moedaDe(q, "ACERTO")) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("###"), moedaDe(q, "DEVOL")) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "VENDA")) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("##0.00"), moedaDe(q, "ACR_DES")) + QLatin1Char(' ')
+                          + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL"));
+            venda += moedaDe(q, "VENDA");
+            acr += moedaDe(q, "ACR_DES");
+            total += moedaDe(q, "TOTAL");
+            ++n;
+        }
+        linhas << regra(w)
+               << QStringLiteral("VENDAS: ") + zeros(3, n) + QStringLiteral("                    TOTAL: ")
+                      + cheio(QStringLiteral("##,##0.00"), venda) + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), acr)
+                      + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), total);
+    }
+    if (r.produtos()) {
+        linhas << QString() << titulo(QStringLiteral("PRODUTOS"), w)
+               << QStringLiteral("Codigo         Descricao                                  Qtdade");
+        TSQLQuery &q = *m_produtos;
+        for (q.First(); !q.Eof(); q.Next())
+            linhas << pad(r.codigo(q), 15) + pad(textoDe(q, "PRO_NOM"), 42)
+                          + cheio(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO"));
+    }
+    if (r.cheques())
+        cheques(*m_cheques, QStringLiteral("CHEQUES ENVIADOS"));
+    for (int k = 0; k < 8; ++k)
+        linhas << QString();
+    // One call per line in the system's 8-bit code page, condensed letters without styles.
+    for (const QString &linha : std::as_const(linhas))
+        biblioteca.FormataTX(linha.toLatin1() + "\r\n", 1, 0, 0, 0, 0);
+}
+
+void TCaixaImpressao::ImprimeCaixaDarumaDR700() { imprimeRoloEstreito(false); }
+
+void TCaixaImpressao::ImprimeCaixaEpsonTM88()
+{
+    // Keyboard and mouse stay blocked for the pass and come back on every way out.
+    BloqueiaEntradaUsuario(true);
+    try {
+        imprimeRoloEstreito(true);
+    } catch (...) {
+        BloqueiaEntradaUsuario(false);
+        throw;
+    }
+    BloqueiaEntradaUsuario(false);
+}
+
+void TCaixaImpressao::imprimeRoloEstreito(bool epson)
+{
+    Rolo r(*this);
+    TTextPageDocument &doc = m_documento;
+    const int w = epson ? 42 : 45;
+    const int wl = epson ? 43 : 46;
+    const CashStatementRoll layout = epson ? CashStatementRoll::Epson : CashStatementRoll::Daruma;
+    const CaixaDaLista &l = m_lista;
+    QList<LinhaRolo> linhas;
+    const QByteArray inicializa("\x1b\x40", 2);
+    const auto linha = [&linhas](int brancas, const QString &t, bool condensado = false, const QByteArray &codigos = {}) {
+        linhas.append({brancas, t, condensado, codigos, false});
+    };
+    const QString cupom = epson ? pad(QStringLiteral("    C U P O M   N A O   F I S C A L     "), 43)
+                                : pad(QStringLiteral("     C U P O M    N A O    F I S C A L     "), 45);
+    linha(0, cupom);
+    linha(1, pad(r.loja(), wl));
+    linha(0, pad(QStringLiteral("EXTRATO DO CAIXA") + Espacos(epson ? 7 : 10) + hoje(), wl));
+    linha(1, pad(QStringLiteral("CAIXA.......: ") + FormatDateTime(QStringLiteral("dd/mm/yy"), l.MCX_DTA) + Espacos(epson ? 13 : 16)
+                     + QStringLiteral("PER.: ") + QString::number(l.MCX_PER),
+                 wl));
+    linha(0, QStringLiteral("ABERTURA....: ") + data(epson ? QStringLiteral("dd/mm/yy hh:nn") : QStringLiteral("dd/mm/yyyy hh:nn"), l.CXA_DHA));
+    if (depoisDoZero(l.CXA_DHF))
+        linha(0, QStringLiteral("FECHAMENTO..: ") + data(QStringLiteral("dd/mm/yy hh:nn"), l.CXA_DHF));
+    if (depoisDoZero(l.CXA_DHT))
+        linha(0, QStringLiteral("TRANSMISSAO.: ") + data(QStringLiteral("dd/mm/yy hh:nn"), l.CXA_DHT));
+    linha(1, pad(QStringLiteral("FUNCIONARIO: ") + zeros(5, l.CXA_FUN) + QStringLiteral(" - ") + l.FUN_NOM.left(40), wl));
+    if (epson) {
+        const QStringList obs{l.CXA_OB1, l.CXA_OB2, l.CXA_OB3};
+        if (!(l.CXA_OB1 + l.CXA_OB2 + l.CXA_OB3).trimmed().isEmpty())
+            linha(0, QStringLiteral("OBSERVACAO.: "));
+        for (const QString &o : obs)
+            if (!o.trimmed().isEmpty())
+                linha(0, pad(QStringLiteral("  ") + o, 43));
+        linha(0, QString());
+    } else {
+        linha(0, QStringLiteral("OBSERVACAO.: ") + l.CXA_OB1);
+        for (const QString &o : {l.CXA_OB2, l.CXA_OB3})
+            if (!o.trimmed().isEmpty())
+                linha(0, pad(QStringLiteral("  ") + o, 46));
+    }
+    // Each section's title goes with the printer's initialisation before it.
+    const auto secao = [&](int brancas, const QString &nome) { linha(brancas, titulo(nome, w), false, inicializa); };
+    if (r.resumo()) {
+        secao(0, QStringLiteral("RESUMO"));
+        if (epson)
+            linha(0, QStringLiteral("Movimento     Dinheiro      Cheque      Cartao   Crediario         Total"), true);
+        else
+            linha(0, QStringLiteral("Movimento        Din  Cheque Cartao     Total"));
+        Currency din, chq, crt, crd, total;
+        const QString m11 = QStringLiteral("####,##0.00"), m13 = QStringLiteral("##,###,##0.00");
+        for (m_resumo->First(); !m_resumo->Eof(); m_resumo->Next()) {
+            const Currency a = moedaDe(*m_resumo, "TOTDIN"), b = moedaDe(*m_resumo, "TOTCHQ"), c = moedaDe(*m_resumo, "TOTCRT"),
+                           d = moedaDe(*m_resumo, "TOTCRD"), t = moedaDe(*m_resumo, "TOTAL");
+            const QString rotulo = cashKindRollLabel(int(inteiroDe(*m_resumo, "MCX_TIP")), layout);
+            if (epson)
+                linha(0, rotulo + QLatin1Char(' ') + cheio(m11, a) + QLatin1Char(' ') + cheio(m11, b) + QLatin1Char(' ') + cheio(m11, c)
+                             + QLatin1Char(' ') + cheio(m11, d) + QLatin1Char(' ') + cheio(m13, t),
+                      true);
+            else
+                linha(0, rotulo + cheio(QStringLiteral("###0.00"), a) + QLatin1Char(' ') + cheio(QStringLiteral("###0.00"), b)
+                             + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), c) + QLatin1Char(' ')
+                             + cheio(QStringLiteral("#####0.00"), t));
+            din += a;
+            chq += b;
+            crt += c;
+            crd += d;
+            total += t;
+        }
+        linha(0, regra(w));
+        if (epson)
+            linha(0, (r.fechado() ? QStringLiteral("SALDO SEG  ") : QStringLiteral("SLD ATUAL  ")) + cheio(m11, din) + QLatin1Char(' ')
+                         + cheio(m11, chq) + QLatin1Char(' ') + cheio(m11, crt) + QLatin1Char(' ') + cheio(m11, crd)
+                         + QLatin1Char(' ') + cheio(m13, total),
+                  true);
+        else
+            linha(0, (r.fechado() ? QStringLiteral("SALDO SEG    ") : QStringLiteral("SLD ATUAL    "))
+                         + cheio(QStringLiteral("###0.00"), din) + QLatin1Char(' ') + cheio(QStringLiteral("###0.00"), chq)
+                         + QLatin1Char(' ') + cheio(QStringLiteral("##0.00"), crt) + QLatin1Char(' ')
+                         + cheio(QStringLiteral("#####0.00"), total));
+    }
+    if (r.estoque()) {
+        const QString m = QStringLiteral("####,##0");
+        const QString junta = epson ? QStringLiteral("   ") : QStringLiteral("    ");
+        secao(1, QStringLiteral("ESTOQUE"));
+        linha(0, QStringLiteral(" Saldo Inicial.: ") + cheio(m, r.inicial()));
+        linha(0, QStringLiteral(" S A I D A S"));
+        linha(0, epson ? QStringLiteral("   Vendas   Transfer Consignado     Outras") : QStringLiteral("   Vendas    Transfer  Consignado      Outras"));
+        linha(0, QLatin1Char(' ') + QStringList{cheio(m, r.estoqueDe("VENDAS")), cheio(m, r.estoqueDe("TRANSFSAIDA")),
+                                                cheio(m, r.estoqueDe("REMESSACONSIGNADA")), cheio(m, r.estoqueDe("OUTRASSAIDAS"))}
+                                        .join(junta));
+        linha(0, QStringLiteral(" E N T R A D A S"));
+        linha(0, epson ? QStringLiteral("Devolucao   Transfer Consignado     Outras") : QStringLiteral("Devolucao    Transfer  Consignado      Outras"));
+        linha(0, QLatin1Char(' ') + QStringList{cheio(m, r.estoqueDe("DEVOLUCAO")), cheio(m, r.estoqueDe("TRANSFENTRADA")),
+                                                cheio(m, r.estoqueDe("DEVOLUCAOCONSIGNADA")), cheio(m, r.estoqueDe("OUTRASENTRADAS"))}
+                                        .join(junta));
+        linha(0, QStringLiteral(" Saldo Final.: ") + cheio(QStringLiteral("###,##0"), l.CXA_QTD));
+        linha(0, regra(w));
+    }
+    const int hist = epson ? 26 : 29;
+    const auto lancamentos = [&](TSQLQuery &q, bool pagamentos) {
+        secao(1, pagamentos ? QStringLiteral("PAGAMENTOS") : QStringLiteral("RECEBIMENTOS"));
+        linha(0, epson ? QStringLiteral("Lancto Historico                     Valor") : QStringLiteral("Lancto Historico                        Valor"));
+        Currency soma;
+        for (q.First(); !q.Eof(); q.Next()) {
+            linha(0, zeros(6, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "HISTORICO"), hist)
+                         + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL")));
+            soma += moedaDe(q, "TOTAL");
+        }
+        linha(0, regra(w));
+        QString rotulo;
+        if (pagamentos)
+            rotulo = epson ? QStringLiteral("           TOTAL DOS PAGAMENTOS: ") : QStringLiteral("              TOTAL DOS PAGAMENTOS: ");
+        else
+            rotulo = epson ? QStringLiteral("         TOTAL DOS RECEBIMENTOS: ") : QStringLiteral("            TOTAL DOS RECEBIMENTOS: ");
+        linha(0, rotulo + cheio(QStringLiteral("##,##0.00"), soma));
+    };
+    const auto cheques = [&](TSQLQuery &q, const QString &nome) {
+        secao(1, nome);
+        linha(0, epson ? QStringLiteral("Bco Ag    Conta   Numero    Valor     Vcto") : QStringLiteral("Bco Ag    Conta      Numero    Valor     Vcto"));
+        Cheques ch;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QString conta = textoDe(q, "CHQ_CTA");
+            if (epson) {
+                // The Epson statement prints the account as a number: separators and letters give 0.
+                bool ok = false;
+                const qint64 n = conta.toLongLong(&ok);
+                conta = pad(QString::number(ok ? n : 0), 8);
+            } else {
+                conta = pad(conta, 11);
+            }
+            linha(0, pad(textoDe(q, "CHQ_BCO"), 4) + pad(textoDe(q, "CHQ_AGE"), 6) + conta + pad(textoDe(q, "CHQ_NRO"), 7)
+                         + cheio(QStringLiteral("#,##0.00"), moedaDe(q, "CHQ_VLR")) + QLatin1Char(' ')
+                         + data(QStringLiteral("dd/mm/yy"), dataDe(q, "CHQ_DTV")));
+            ch.soma(q);
+        }
+        linha(0, regra(w));
+        linha(0, pad(QStringLiteral("MEDIA: ") + ch.media() + QStringLiteral(" DIAS"), epson ? 25 : 28) + QStringLiteral("TOTAL: ")
+                     + cheio(QStringLiteral("###,##0.00"), ch.valor));
+    };
+    if (r.receber())
+        lancamentos(*m_receber, false);
+    if (r.pagar()) {
+        lancamentos(*m_pagto, true);
+        if (r.chequesPagto())
+            cheques(*m_chequesPagto, QStringLiteral("CHEQUES UTILIZADOS NOS PAGAMENTOS"));
+    }
+    if (r.vendas()) {
+        secao(1, QStringLiteral("VENDAS"));
+        linha(0, epson ? QStringLiteral("Lcto Cliente                         Total") : QStringLiteral("Lcto Cliente                            Total"));
+        Currency venda, acr, total;
+        int n = 0;
+        TSQLQuery &q = *m_vendas;
+        for (q.First(); !q.Eof(); q.Next()) {
+            linha(0, zeros(4, inteiroDe(q, "LANCTO")) + QLatin1Char(' ') + pad(textoDe(q, "CLIENTE"), epson ? 25 : 28)
+                         + QStringLiteral("   ") + cheio(QStringLiteral("##,##0.00"), moedaDe(q, "TOTAL")));
+            venda += moedaDe(q, "VENDA");
+            acr += moedaDe(q, "ACR_DES");
+            total += moedaDe(q, "TOTAL");
+            ++n;
+        }
+        linha(0, regra(w));
+        if (epson) {
+            linha(0, QStringLiteral("VENDAS: ") + zeros(3, n) + QStringLiteral("   Venda    Acr/Des       Total"));
+            linha(0, QStringLiteral("TOTAL.: ") + cheio(QStringLiteral("####,##0.00"), venda) + QLatin1Char(' ')
+                         + cheio(QStringLiteral("###,##0.00"), acr) + QLatin1Char(' ') + cheio(QStringLiteral("####,##0.00"), total));
+        } else {
+            linha(0, QStringLiteral("VENDAS: ") + zeros(3, n));
+            linha(0, QStringLiteral("TOTAL.: ") + cheio(QStringLiteral("##,##0.00"), venda) + QLatin1Char(' ')
+                         + cheio(QStringLiteral("##0.00"), acr) + QLatin1Char(' ') + cheio(QStringLiteral("##,##0.00"), total));
+        }
+    }
+    if (r.sim("PRS_IPV")) {
+        if (r.produtos()) {
+            secao(1, QStringLiteral("PRODUTOS"));
+            linha(0, epson ? QStringLiteral("Codigo         Descricao            Qtdade") : QStringLiteral("Codigo         Descricao               Qtdade"));
+            TSQLQuery &q = *m_produtos;
+            for (q.First(); !q.Eof(); q.Next())
+                linha(0, pad(r.codigo(q), 15) + pad(textoDe(q, "PRO_NOM"), epson ? 20 : 23)
+                             + cheio(QStringLiteral("###,##0"), moedaDe(q, "VENDA") - moedaDe(q, "DEVOLUCAO")));
+        } else {
+            // The initialisation goes out for the products section also when it has no rows.
+            linhas.append({0, QString(), false, inicializa, true});
+        }
+    }
+    if (r.cheques())
+        cheques(*m_cheques, QStringLiteral("CHEQUES ENVIADOS"));
+    linha(2, cupom);
+    linha(9, QStringLiteral(" \n\r"));
+
+    r.mapeiaBobina();
+    TextPageOptions &o = doc.Opcoes();
+    o.fontePadrao = TextFontSize::S10cpp;
+    o.colunas = 46;
+    o.linhas = 1;
+    o.linhasPorPolegada = 6;
+    o.acentuacao = TextAccents::SemAcento;
+    o.preview = false;
+    o.previewZoom = -1;
+    o.captionSetup = o.captionPreview = QStringLiteral("Caixa");
+    if (epson)
+        o.titulo = QStringLiteral("Caixa");
+    doc.Abrir();
+    const auto termina = [&](bool imprime) {
+        r.restauraMapeamento();
+        if (imprime)
+            doc.Fechar();
+        else
+            doc.Descarta();
+        o.copias = 1;
+        o.impressora = TextPrinterModel::Epson;
+        o.acentuacao = TextAccents::Transliterate;
+    };
+    try {
+        int Linha = 1;
+        doc.ImpASCII(1, 1, QStringLiteral("27 64"));
+        for (const LinhaRolo &e : std::as_const(linhas)) {
+            Linha += e.brancas;
+            if (!e.codigos.isEmpty()) {
+                QStringList n;
+                for (char b : e.codigos)
+                    n << QString::number(uchar(b));
+                doc.ImpASCII(1, 1, n.join(QLatin1Char(' ')));
+            }
+            if (e.soCodigos)
+                continue;
+            if (e.condensado)
+                doc.ImpF(Linha, 1, e.texto, TextFace::Comp17);
+            else
+                doc.Imp(Linha, 1, e.texto);
+            ++Linha;
+        }
+        if (epson) {
+            // The paper cut goes on the last line; a printer that refuses it still ends the pass.
+            try {
+                doc.ImpASCII(Linha - 1, 1, QStringLiteral("29 86 1"));
+            } catch (const std::exception &) {
+            }
+            if (contratoListado("CONTRATOS_CORTE_ESC_I", m_licenca))
+                doc.ImpASCII(Linha - 1, 1, QStringLiteral("27 105"));
+        } else {
+            doc.ImpASCII(Linha, 1, QStringLiteral("27 109"));
+        }
+    } catch (...) {
+        termina(false);
+        throw;
+    }
+    termina(true);
 }

@@ -53,6 +53,17 @@ public:
     // column per tender.
     void ImprimeCaixa(bool PermiteImprimir, bool Detalhar);
 
+    // The roll printers' layouts, for a caller that owns one (no screen calls them). Bobina: 75
+    // columns at 17 characters per inch through the printer dialog. Bematech: 64-character lines,
+    // one FormataTX of the line library (platform/bematech/mp2032.h) each. DarumaDR700 (45) and
+    // EpsonTM88 (42): text lines and raw printer codes on the document's printer, no dialog; the
+    // Epson pass blocks keyboard and mouse and gives them back on every way out. The shared document
+    // is closed and its printer mapping restored also when a database error ends the pass.
+    void ImprimeCaixaBobina();
+    void ImprimeCaixaBematech();
+    void ImprimeCaixaDarumaDR700();
+    void ImprimeCaixaEpsonTM88();
+
     bool CaixaFechado() const { return m_caixaFechado; }
 
     TSQLQuery &mSQLResumo() const { return *m_resumo; }
@@ -66,6 +77,8 @@ public:
 
 private:
     class Pagina;
+    class Rolo;
+    void imprimeRoloEstreito(bool epson);
 
     FbDatabase &m_conexao;
     TTextPageDocument &m_documento;

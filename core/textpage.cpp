@@ -134,3 +134,9 @@ void TTextPageDocument::Fechar()
     else
         dispositivo().imprime(job);
 }
+
+void TTextPageDocument::Descarta()
+{
+    m_aberto = false;
+    m_paginas.clear();
+}

@@ -138,6 +138,8 @@ public:
     // Ends the document: the preview when Preview is on, else the printer. Closing a document that
     // is not open does nothing.
     void Fechar();
+    // Ends an open document without sending it anywhere (a report that failed half-way).
+    void Descarta();
 
     QStringList Mapeamento() const override { return m_mapeamento; }
     void SetMapeamento(const QStringList &mapeamento) override { m_mapeamento = mapeamento; }

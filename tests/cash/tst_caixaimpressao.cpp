@@ -8,6 +8,8 @@
 #include <core/textpage.h>
 #include <core/textutils.h>
 #include <tests/support/textpagerecorder.h>
+#include <core/screenhelpers.h>
+#include <platform/bematech/mp2032.h>
 
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
@@ -127,6 +129,8 @@ private slots:
     {
         qunsetenv("PDV_CONTRATOS_TOTALIZACAO_PAGAMENTO");
         qunsetenv("PDV_CONTRATOS_EXTRATO_PERIODO");
+        qunsetenv("PDV_CONTRATOS_CORTE_ESC_I");
+        setMp2032(nullptr);
         m_f.desmonta();
     }
 
@@ -547,6 +551,230 @@ private slots:
         QCOMPARE(colunas.value(76), QStringLiteral("40,00"));
         QCOMPARE(colunas.value(148), QStringLiteral("40,00"));
         QCOMPARE(colunas.value(160), QStringLiteral("100,00"));
+    }
+
+    // A database error half-way ends the statement for the caller to show, with the shared
+    // document closed and its mapping back for the next report.
+    void erroNoMeio()
+    {
+        caixaFechado();
+        flags({QStringLiteral("PRS_IRMC"), QStringLiteral("PRS_ICAC"), QStringLiteral("PRS_MIBC")});
+        movimento(8, QStringLiteral("100"), QStringLiteral("100"));
+        m_rec.instaladas << QStringLiteral("BOBINA 80");
+        auto ci = extrato();
+        m_f.exec(QStringLiteral("alter table RECEBER drop REC_CTL"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, ci->ImprimeCaixa(false, false));
+        QVERIFY(!m_f.m_dm->RDPDocumento().Aberto());
+        QCOMPARE(m_f.m_dm->RDPDocumento().Mapeamento().size(), 25);
+        QVERIFY(m_rec.saidas.isEmpty());
+    }
+
+    // --- roll printers ---
+
+    // The 75-column roll page: its length from the sections, bold sales and closing rows, and the
+    // printer dialog left with nothing printed and the mapping back.
+    void bobina()
+    {
+        caixaFechado();
+        flags({QStringLiteral("PRS_IRMC"), QStringLiteral("PRS_IPRC"), QStringLiteral("PRS_MIBC")});
+        movimento(2, QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("SUPRIMENTO"));
+        movimento(2, QStringLiteral("15"), QStringLiteral("15"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("TROCO"));
+        movimento(8, QStringLiteral("100"), QStringLiteral("100"));
+        movimento(99, QStringLiteral("-125"), QStringLiteral("-125"));
+        auto ci = extrato();
+        m_rec.respostaSetup = false;
+        ci->ImprimeCaixaBobina();
+        QCOMPARE(m_rec.dialogos.size(), 1);
+        QCOMPARE(m_rec.dialogos.first().linhas, 44);
+        QCOMPARE(m_rec.dialogos.first().colunas, 75);
+        QCOMPARE(m_rec.dialogos.first().fontePadrao, TextFontSize::S17cpp);
+        QVERIFY(m_rec.ultimo().paginas.first().itens.isEmpty());
+        QCOMPARE(m_f.m_dm->RDPDocumento().Mapeamento().size(), 25);
+        m_rec.respostaSetup = true;
+        ci->ImprimeCaixaBobina();
+        QVERIFY(!m_rec.saidas.last().preview);
+        const int venda = linhaDe(QStringLiteral("Vendas"));
+        const int fecha = linhaDe(QStringLiteral("Fechamento (RETIRADA)"));
+        QVERIFY2(venda > 0 && fecha == venda + 1, qPrintable(m_rec.lista().join('\n')));
+        QCOMPARE(linhaDe(QStringLiteral("RESUMO ") + QString(66, QLatin1Char('='))), 11);
+        for (const TextPlacement &p : m_rec.linha(1, venda))
+            QCOMPARE(bool(p.fontes & TextFace::Negrito), p.alinhamento == TextAlign::Direita);
+        for (const TextPlacement &p : m_rec.linha(1, fecha))
+            QVERIFY(p.fontes & TextFace::Negrito);
+        QCOMPARE(colunas(1, venda).value(QStringLiteral("75>")), QStringLiteral("    100,00"));
+        QCOMPARE(colunas(1, linhaDe(QStringLiteral("TOTAL DOS RECEBIMENTOS:"))).value(QStringLiteral("75>")), QStringLiteral("25,00"));
+        QCOMPARE(m_f.m_dm->RDPDocumento().Mapeamento().size(), 25);
+        QVERIFY(!m_rec.acha(QStringLiteral("PAGAMENTOS ") + QString(62, QLatin1Char('='))));
+    }
+
+    // The roll summary by the till's state and the opening's store credit.
+    void bobinaResumo_data()
+    {
+        QTest::addColumn<bool>("fechado");
+        QTest::addColumn<QString>("isc");
+        QTest::addColumn<QString>("credito");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("aberto, sem PRS_ISC") << false << "N" << "     0,00" << "    100,00";
+        QTest::newRow("fechado, com PRS_ISC") << true << "S" << "    50,00" << "    150,00";
+    }
+    void bobinaResumo()
+    {
+        QFETCH(bool, fechado);
+        QFETCH(QString, isc);
+        QFETCH(QString, credito);
+        QFETCH(QString, total);
+        if (fechado)
+            caixaFechado();
+        else
+            m_dia = QDate::currentDate();
+        flags({QStringLiteral("PRS_IRMC"), QStringLiteral("PRS_IMEC")});
+        m_f.setProp("PRS_ISC", isc);
+        movimento(1, QStringLiteral("150"), QStringLiteral("100"), QStringLiteral("0"), QStringLiteral("50"));
+        auto ci = extrato();
+        ci->ImprimeCaixaBobina();
+        const int l = linhaDe(QStringLiteral("Abertura do caixa"));
+        QCOMPARE(colunas(1, l).value(QStringLiteral("64>")), credito);
+        QCOMPARE(colunas(1, l).value(QStringLiteral("75>")), total);
+        const int saldo = linhaDe(fechado ? QStringLiteral("SALDO PROXIMO CAIXA") : QStringLiteral("SALDO ATUAL"));
+        QVERIFY(saldo > 0);
+        QCOMPARE(colunas(1, saldo).value(QStringLiteral("64>")), isc == QLatin1String("S") ? credito : QStringLiteral("     0,00"));
+        QCOMPARE(colunas(1, saldo).value(QStringLiteral("75>")), total);
+        QCOMPARE(m_rec.acha(QStringLiteral("ESTOQUE ") + QString(65, QLatin1Char('='))) != nullptr, fechado);
+        QCOMPARE(colunas(1, 5).contains(QStringLiteral("39")), fechado);
+    }
+
+    // The average of the day spans halves to the even number; a third party's blank issuer is the
+    // customer.
+    void mediaDosCheques_data()
+    {
+        QTest::addColumn<int>("dias1");
+        QTest::addColumn<int>("dias2");
+        QTest::addColumn<QString>("media");
+        QTest::newRow("3 e 4") << 3 << 4 << "MEDIA: 4 DIAS";
+        QTest::newRow("2 e 3") << 2 << 3 << "MEDIA: 2 DIAS";
+    }
+    void mediaDosCheques()
+    {
+        QFETCH(int, dias1);
+        QFETCH(int, dias2);
+        QFETCH(QString, media);
+        caixaFechado();
+        flags({QStringLiteral("PRS_IPRC")});
+        const int pag = movimento(3, QStringLiteral("-20"), QStringLiteral("0"), QStringLiteral("-20"));
+        int cod = 0;
+        for (int dias : {dias1, dias2})
+            m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR, CHQ_DTE, CHQ_DTV, "
+                                    "CHQ_BDT, CHQ_BPE, CHQ_BMC, CHQ_TPC, CHQ_INF, CHQ_TER, CHQ_ENO, CHQ_EIN, CHQ_BKP) values "
+                                    "(?, '001', '1234', '00123', 55, 10, ?, ?, ?, 1, ?, 'F', '11122233344', 'S', ' ', '', 'N')"),
+                     {++cod, m_dia, m_dia.addDays(dias), m_dia, pag});
+        auto ci = extrato();
+        ci->ImprimeCaixaBobina();
+        QVERIFY2(m_rec.acha(media), qPrintable(m_rec.lista().join('\n')));
+        QCOMPARE(m_rec.onde(QStringLiteral("MARIA DA SIL")).size(), 2);
+        QVERIFY(!m_rec.acha(QStringLiteral("MARIA DA SILV")));
+        QVERIFY(m_rec.acha(QStringLiteral("QTIDADE de CHEQUE 002")));
+        ci->ImprimeCaixaBematech();
+    }
+
+    // The Bematech lines: one FormataTX each with 1, 0, 0, 0, 0 and CR LF, no cut, eight blank lines.
+    void bematech()
+    {
+        caixaFechado({QStringLiteral("PRIMEIRA"), QString(), QStringLiteral("TERCEIRA")});
+        flags({QStringLiteral("PRS_IRMC"), QStringLiteral("PRS_IVEC")});
+        const int a = movimento(8, QStringLiteral("100"), QStringLiteral("100"));
+        venda(a, 1, QStringLiteral("F"), QStringLiteral("100"));
+        m_f.exec(QStringLiteral("update CLIENTE set CLI_RAZ = 'MARIA APARECIDA DOS SANTOS'"));
+        Mp2032Emulator biblioteca;
+        setMp2032(&biblioteca);
+        auto ci = extrato();
+        ci->ImprimeCaixaBematech();
+        setMp2032(nullptr);
+        QVERIFY(m_rec.saidas.isEmpty());
+        QStringList linhas;
+        for (const Mp2032Emulator::Chamada &c : biblioteca.chamadas()) {
+            QVERIFY(c.texto.endsWith("\r\n"));
+            QCOMPARE((QList<int>{c.tipoLetra, c.italico, c.sublinhado, c.expandido, c.enfatizado}), (QList<int>{1, 0, 0, 0, 0}));
+            linhas << QString::fromLatin1(c.texto.chopped(2));
+        }
+        QCOMPARE(linhas.at(3), QStringLiteral("CAIXA     PER   ABERTURA         FECHAMENTO       TRANSMISSAO"));
+        QVERIFY(linhas.at(4).endsWith(Espacos(14)));
+        QCOMPARE(linhas.mid(linhas.size() - 8), QStringList(QList<QString>(8, QString())));
+        QVERIFY(!biblioteca.bytes().contains("\x1d\x56"));
+        QCOMPARE(linhas.count(QStringLiteral("             TERCEIRA")), 1);
+        QCOMPARE(linhas.indexOf(QStringLiteral("OBSERVACAO.: PRIMEIRA")) + 1, linhas.indexOf(QStringLiteral("             TERCEIRA")));
+        const int venda = int(linhas.indexOf(QRegularExpression(QStringLiteral("%1 .*").arg(PreencherZeros(6, true, a)))));
+        QVERIFY2(venda > 0, qPrintable(linhas.join('\n')));
+        // Zero pieces settled or returned: three blanks each; the customer cut to 19.
+        QCOMPARE(linhas.at(venda).mid(7, 32), QStringLiteral("MARIA APARECIDA DOS   2         "));
+        QCOMPARE(linhas.at(venda).size(), 65);
+        QVERIFY(linhas.contains(QStringLiteral("Vendas          ") + QStringLiteral("   100,00      0,00     0,00      0,00     100,00")));
+    }
+
+    // The Epson and Daruma lines: first line, account, observations, the cut codes at the end.
+    void rolosEstreitos_data()
+    {
+        QTest::addColumn<bool>("epson");
+        QTest::addColumn<QString>("contratos");
+        QTest::addColumn<QString>("cupom");
+        QTest::addColumn<QString>("conta");
+        QTest::addColumn<QByteArray>("fim");
+        QTest::newRow("Epson sem corte ESC i") << true << "" << "    C U P O M   N A O   F I S C A L        " << "0       "
+                                               << QByteArray("\x1d\x56\x01", 3);
+        QTest::newRow("Epson com corte ESC i") << true << "77;1234" << "    C U P O M   N A O   F I S C A L        "
+                                               << "0       " << QByteArray("\x1d\x56\x01\x1b\x69", 5);
+        QTest::newRow("Daruma") << false << "1234" << "     C U P O M    N A O    F I S C A L       " << "12-3       "
+                                << QByteArray("\x1b\x6d", 2);
+    }
+    void rolosEstreitos()
+    {
+        QFETCH(bool, epson);
+        QFETCH(QString, contratos);
+        QFETCH(QString, cupom);
+        QFETCH(QString, conta);
+        QFETCH(QByteArray, fim);
+        qputenv("PDV_CONTRATOS_CORTE_ESC_I", contratos.toLatin1());
+        caixaFechado({QStringLiteral("PRIMEIRA"), QString(), QStringLiteral("TERCEIRA")});
+        flags({QStringLiteral("PRS_IPRC"), QStringLiteral("PRS_IVEC")});
+        const int pag = movimento(3, QStringLiteral("-20"), QStringLiteral("0"), QStringLiteral("-20"));
+        m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR, CHQ_DTE, CHQ_DTV, "
+                                "CHQ_BDT, CHQ_BPE, CHQ_BMC, CHQ_TPC, CHQ_INF, CHQ_BKP) values "
+                                "(1, '001', '1234', '12-3', 55, 20, ?, ?, ?, 1, ?, 'F', '11122233344', 'N')"),
+                 {m_dia, m_dia.addDays(5), m_dia, pag});
+        const int a = movimento(8, QStringLiteral("100"), QStringLiteral("100"));
+        venda(a, 1, QStringLiteral("F"), QStringLiteral("100"));
+        auto ci = extrato();
+        if (epson)
+            ci->ImprimeCaixaEpsonTM88();
+        else
+            ci->ImprimeCaixaDarumaDR700();
+        qunsetenv("PDV_CONTRATOS_CORTE_ESC_I");
+        QVERIFY(!entradaUsuarioBloqueada());
+        QVERIFY(m_rec.dialogos.isEmpty());
+        QCOMPARE(m_rec.saidas.size(), 1);
+        QStringList linhas;
+        for (const TextPlacement &p : m_rec.ultimo().paginas.first().itens)
+            if (p.alinhamento != TextAlign::Bruto)
+                linhas << p.texto;
+        QCOMPARE(linhas.first(), cupom);
+        QCOMPARE(m_rec.linha(1, 1).first().texto, cupom);
+        const QByteArray codigos = m_rec.codigos();
+        QVERIFY(codigos.startsWith("\x1b\x40"));
+        QVERIFY2(codigos.endsWith(fim), codigos.toHex().constData());
+        // The start and the titles of the payments, their cheques and the sales.
+        QCOMPARE(codigos.count("\x1b\x40"), 4);
+        const QString cheque = linhas.filter(QRegularExpression(QStringLiteral("^001 1234  "))).value(0);
+        QCOMPARE(cheque.mid(10, conta.size()), conta);
+        // The empty second observation prints no line.
+        const int ob = int(linhas.indexOf(QRegularExpression(QStringLiteral("OBSERVACAO.*"))));
+        QVERIFY(ob > 0);
+        QCOMPARE(linhas.at(ob + (epson ? 2 : 1)).trimmed(), QStringLiteral("TERCEIRA"));
+        const QString venda = linhas.filter(QRegularExpression(QStringLiteral("^%1 ").arg(PreencherZeros(4, true, a)))).value(0);
+        QCOMPARE(venda.mid(5, epson ? 25 : 28), QStringLiteral("MARIA DA SILVA").leftJustified(epson ? 25 : 28, QLatin1Char(' ')));
+        const TextPageOptions &o = m_f.m_dm->RDPDocumento().Opcoes();
+        QCOMPARE(o.impressora, TextPrinterModel::Epson);
+        QCOMPARE(o.acentuacao, TextAccents::Transliterate);
+        QCOMPARE(o.colunas, 46);
+        QCOMPARE(m_rec.ultimo().opcoes.acentuacao, TextAccents::SemAcento);
     }
 };
 
