@@ -183,10 +183,11 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), this);
     BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
     BtnImprime->setAutoDefault(false);
-    m_menImprime = new QMenu(this);
-    m_menImprime->setObjectName(QStringLiteral("PopImprime"));
-    QAction *preExtrato = m_menImprime->addAction(QStringLiteral("Pré-vizualizar extrato caixa"));
+    auto *pmnImprime = new QMenu(BtnImprime);
+    pmnImprime->setObjectName(QStringLiteral("PmnImprime"));
+    QAction *preExtrato = pmnImprime->addAction(QStringLiteral("Pré-vizualizar extrato caixa"));
     preExtrato->setObjectName(QStringLiteral("MenPreExtratoCaixa"));
+    BtnImprime->setMenu(pmnImprime);
     barra->addWidget(BtnImprime);
     barra->addWidget(BtnAltera);
     barra->addWidget(fecha);
@@ -195,7 +196,6 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovCaixa::BtnConsultaClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovCaixa::BtnAlteraClick);
     connect(BtnMostra, &QPushButton::clicked, this, &TFrmMovCaixa::BtnMostraClick);
-    connect(BtnImprime, &QPushButton::clicked, this, &TFrmMovCaixa::BtnImprimeClick);
     connect(preExtrato, &QAction::triggered, this, &TFrmMovCaixa::MenPreExtratoCaixaClick);
     connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
     connect(DEDataBase, &QLineEdit::editingFinished, this, [this] {
@@ -365,7 +365,7 @@ void TFrmMovCaixa::AtualizaAcoes()
 void TFrmMovCaixa::BtnImprimeClick()
 {
     PagPrincipal->setCurrentIndex(0);
-    m_menImprime->popup(BtnImprime->mapToGlobal(QPoint(0, BtnImprime->height())));
+    BtnImprime->showMenu();
 }
 
 void TFrmMovCaixa::MenPreExtratoCaixaClick()

@@ -10,7 +10,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -36,10 +35,9 @@ public:
     void EdtFuncionarioExit();
     // The detail page of the current movement ("Mostra folha de dados").
     void BtnMostraClick();
-    // F9: the print menu under the button.
+    // F9: the list page, then the print menu under the button.
     void BtnImprimeClick();
     void MenPreExtratoCaixaClick();
-    QMenu *MenImprime() const { return m_menImprime; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -71,5 +69,4 @@ private:
     QList<QLineEdit *> m_ficha;
     QPushButton *BtnConsulta = nullptr;
     QPushButton *BtnImprime = nullptr;
-    QMenu *m_menImprime = nullptr;
 };

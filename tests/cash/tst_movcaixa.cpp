@@ -120,13 +120,20 @@ private slots:
         t->findChild<QLineEdit *>(QStringLiteral("EdtSenha"))->setText(QStringLiteral("abc123"));
         QTest::keyClick(t.get(), Qt::Key_F12);
         QVERIFY(imprime->isEnabled());
-        QTest::keyClick(t.get(), Qt::Key_F9);
-        QMenu *menu = t->MenImprime();
-        QTRY_VERIFY(menu->isVisible());
+        QMenu *menu = imprime->menu();
+        QVERIFY(menu);
         auto *acao = menu->findChild<QAction *>(QStringLiteral("MenPreExtratoCaixa"));
         QVERIFY(acao);
+        QVERIFY(menu->actions().contains(acao));
         QCOMPARE(acao->text(), QStringLiteral("Pré-vizualizar extrato caixa"));
-        menu->hide();
+        // F9 drops the menu down; the cashier picks the preview.
+        bool mostrado = false;
+        QTimer::singleShot(100, menu, [menu, &mostrado] {
+            mostrado = menu->isVisible();
+            menu->hide();
+        });
+        QTest::keyClick(t.get(), Qt::Key_F9);
+        QVERIFY(mostrado);
         acao->trigger();
         QCOMPARE(gravador.saidas.size(), 1);
         QVERIFY(gravador.saidas.first().preview);
