@@ -7,7 +7,9 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>
+#include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/impressaopaf.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtGui/QIntValidator>
@@ -187,6 +189,9 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     pmnImprime->setObjectName(QStringLiteral("PmnImprime"));
     QAction *preExtrato = pmnImprime->addAction(QStringLiteral("Pré-vizualizar extrato caixa"));
     preExtrato->setObjectName(QStringLiteral("MenPreExtratoCaixa"));
+    QAction *extrato = pmnImprime->addAction(QStringLiteral("Extrato caixa"));
+    extrato->setObjectName(QStringLiteral("MenExtratoCaixa"));
+    connect(extrato, &QAction::triggered, this, &TFrmMovCaixa::MenExtratoCaixaClick);
     BtnImprime->setMenu(pmnImprime);
     barra->addWidget(BtnImprime);
     barra->addWidget(BtnAltera);
@@ -416,4 +421,38 @@ void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_F5 && BtnMostra->isEnabled())
         return BtnMostraClick();
     TFrmlibFormZelto::keyPressEvent(event);
+}
+
+namespace {
+
+// The statement's daily stock check, as the till's other printer work does it.
+class ServicosImpressaoCaixa : public TImpressao::TServicos {
+public:
+    ServicosImpressaoCaixa(TFrmDM &dm, ServicosCaixa &servicos) : m_dm(dm), m_servicos(servicos) {}
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+            .MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) { m_servicos.abreEstoqueDiario(d); });
+    }
+
+private:
+    TFrmDM &m_dm;
+    ServicosCaixa &m_servicos;
+};
+
+} // namespace
+
+void TFrmMovCaixa::MenExtratoCaixaClick()
+{
+    leEstado();
+    if (mEstado != QLatin1String("LIVRE") || !m_dm.ECF() || !m_dm.pArquivoAuxiliar()) {
+        Messages::information(QStringLiteral("Impressora não está disponível para impressão, favor verificar!"));
+        return;
+    }
+    ServicosImpressaoCaixa servicos(m_dm, m_servicos);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_servicos.estacao().pImpECF());
+    impressao.setIniEstacao(m_servicos.estacao().iniEstacao());
+    impressao.ImprimeExtratoCaixa(m_caixa.data, m_caixa.periodo, 0);
 }

@@ -38,6 +38,8 @@ public:
     // F9: the list page, then the print menu under the button.
     void BtnImprimeClick();
     void MenPreExtratoCaixaClick();
+    // "Extrato caixa" of F9: the till's statement on the fiscal printer, when the printer is free.
+    void MenExtratoCaixaClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,9 +66,9 @@ private:
     QTableWidget *DBGTotais = nullptr;
     QPushButton *BtnAltera = nullptr;
     QPushButton *BtnMostra = nullptr;
+    QPushButton *BtnImprime = nullptr;
     QTabWidget *PagPrincipal = nullptr;
     QWidget *TabCadastro = nullptr;
     QList<QLineEdit *> m_ficha;
     QPushButton *BtnConsulta = nullptr;
-    QPushButton *BtnImprime = nullptr;
 };

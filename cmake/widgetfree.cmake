@@ -23,15 +23,18 @@ foreach(lib IN LISTS PDV_LIBRARIES)
     message(SEND_ERROR "${lib} is not built: ${PDV_FILE_${lib}}")
     set(failed TRUE)
   elseif(PDV_FILE_${lib})
-    file(GET_RUNTIME_DEPENDENCIES
-      LIBRARIES ${PDV_FILE_${lib}}
-      RESOLVED_DEPENDENCIES_VAR resolved
-      UNRESOLVED_DEPENDENCIES_VAR unresolved)
-    foreach(dependency IN LISTS resolved unresolved)
-      if(dependency MATCHES "libQt[0-9]*Widgets")
-        message(SEND_ERROR "${PDV_FILE_${lib}} loads ${dependency}")
-        set(failed TRUE)
-      endif()
+    # The dynamic loader's own list of everything the file loads, in milliseconds; CMake's
+    # GET_RUNTIME_DEPENDENCIES walks the same closure with objdump and took most of a minute.
+    execute_process(COMMAND ldd ${PDV_FILE_${lib}} OUTPUT_VARIABLE loaded RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(SEND_ERROR "ldd could not read ${PDV_FILE_${lib}}")
+      set(failed TRUE)
+    endif()
+    string(REGEX MATCHALL "libQt[0-9]*Widgets[^ \t\n]*" widgets "${loaded}")
+    list(REMOVE_DUPLICATES widgets)
+    foreach(dependency IN LISTS widgets)
+      message(SEND_ERROR "${PDV_FILE_${lib}} loads ${dependency}")
+      set(failed TRUE)
     endforeach()
   endif()
   if(NOT failed)

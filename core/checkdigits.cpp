@@ -2,6 +2,9 @@
 
 #include <core/messages.h>
 
+#include <QtCore/QList>
+#include <QtCore/QStringList>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -70,6 +73,22 @@ QString DigitoModulo10(const QString &codigo)
         sum += product;
     }
     return QString::number((10 - sum % 10) % 10);
+}
+
+bool CodigoMunicipioValido(const QString &codigo)
+{
+    static const QStringList excecoes{QStringLiteral("2201919"), QStringLiteral("2201988"), QStringLiteral("2202251"),
+                                      QStringLiteral("2611533"), QStringLiteral("3117836"), QStringLiteral("3152131"),
+                                      QStringLiteral("4305871"), QStringLiteral("5203939"), QStringLiteral("5203962")};
+    static const QList<int> estados{12, 27, 16, 13, 29, 23, 53, 32, 52, 21, 51, 50, 31, 15,
+                                    25, 41, 26, 22, 33, 24, 43, 11, 14, 42, 35, 28, 17};
+    if (codigo.size() != 7 || digitsOnly(codigo) != codigo)
+        return false;
+    if (codigo == QLatin1String("9999999") || excecoes.contains(codigo))
+        return true;
+    if (!estados.contains(codigo.left(2).toInt()) || codigo.mid(2, 4) == QLatin1String("0000"))
+        return false;
+    return DigitoModulo10(codigo.left(6)) == codigo.right(1);
 }
 
 QString DigitoControleCheque(const QString &campo)

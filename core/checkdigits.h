@@ -16,6 +16,10 @@ QString DigitoModulo11(const QString &codigo, bool doisDigitos = false);
 // check digit of a municipality is this over its first six digits. A character that is not a
 // digit throws std::invalid_argument.
 QString DigitoModulo10(const QString &codigo);
+// Whether a text is a national (IBGE) municipality code: 9999999 (abroad), or seven digits whose
+// first two are a state code, whose digits three to six are not 0000 and whose last one is the
+// check digit; a few municipalities created outside the rule pass as they are.
+bool CodigoMunicipioValido(const QString &codigo);
 // Control digit of a cheque field: weights n+1 down to 2 from the left, ((S*10) mod 11) mod 10.
 QString DigitoControleCheque(const QString &campo);
 

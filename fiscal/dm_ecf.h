@@ -57,6 +57,8 @@ public:
     explicit EcfStation(TPdvECF &ecf, const QString &iniEstacao = {});
 
     static QString caminhoIniEstacao();
+    // The station INI this station reads.
+    QString iniEstacao() const { return m_ini; }
     // The component's fixed settings, given once when the data module creates it; files
     // the printer signs go through `ead` when given.
     static void ConfiguraPadrao(TPdvECF &ecf, EadComponent *ead = nullptr);

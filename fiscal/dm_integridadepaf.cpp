@@ -1,6 +1,7 @@
 #include "dm_integridadepaf.h"
 
 #include "dm_relatoriospaf.h"
+#include "movregistrospafecf_rules.h"
 
 #include <core/currency.h>
 #include <core/fbdatabase.h>
@@ -167,7 +168,9 @@ void PafIntegridade::Restaura()
     RestauraControlePAF(t, QStringLiteral("A02"), true);
     RestauraControlePAF(t, QStringLiteral("ETQ"), true);
     RestauraControlePAF(t, QStringLiteral("PRO"), true);
-    RestauraControlePAF(t, QStringLiteral("J01"), false);
-    RestauraControlePAF(t, QStringLiteral("J02"), false);
+    PafDigestNota::Restaura(t);
+    // No writer keeps the note counts yet: a missing row is made, or U1 would stay marked.
+    RestauraControlePAF(t, QStringLiteral("J01"), true);
+    RestauraControlePAF(t, QStringLiteral("J02"), true);
     guarda.commit();
 }

@@ -21,8 +21,9 @@ public:
     // "1 - DINHEIRO" ... "5 - CREDIARIO", blanks around them ignored; any other text takes every
     // group) still matches its digest.
     bool GeraInterrogacaoA2(const QDate &mDTE, int mTipo, const QString &mForma);
-    // Renews the digests of R01 to R07, A02 and the products (the day's stock quantity becomes the
-    // current one) and sets the control counts to the real ones, all or nothing.
+    // Renews the digests of R01 to R07, A02, the products (the day's stock quantity becomes the
+    // current one) and the fiscal notes the PAF files take with their items, and sets the control
+    // counts to the real ones, all or nothing.
     void Restaura();
 
 private:

@@ -262,6 +262,31 @@ void PafRegisters::RelatorioR02()
     });
 }
 
+int PafRegisters::gravaR03(FbTransaction &t, int crz, int cro, const QList<QPair<QString, double>> &codigos)
+{
+    FbStatement st(t, QStringLiteral(
+                          "update or insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, "
+                          "R03_MD5) values (:NFE, :CRZ, :CRO, :CTP, :VAT, :MD5) "
+                          "matching (R03_NFE, R03_CRZ, R03_CTP)"));
+    int novos = 0;
+    int escritos = 0;
+    for (const auto &c : codigos) {
+        if (!existe(t, QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
+                    {m_serie, crz, c.first}))
+            ++novos;
+        st.setParam(QStringLiteral("NFE"), m_serie);
+        st.setParam(QStringLiteral("CRZ"), crz);
+        st.setParam(QStringLiteral("CRO"), cro);
+        st.setParam(QStringLiteral("CTP"), c.first);
+        st.setParam(QStringLiteral("VAT"), money(c.second));
+        st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, crz, c.first, money(c.second)}));
+        st.execute();
+        ++escritos;
+    }
+    GravaControlePAF(t, QStringLiteral("R03"), novos);
+    return escritos;
+}
+
 int PafRegisters::RelatorioR03()
 {
     int escritos = 0;
@@ -277,29 +302,75 @@ int PafRegisters::RelatorioR03()
         codigos.append({QStringLiteral("DT"), m_ecf.TotalDescontos()});
         codigos.append({QStringLiteral("AT"), m_ecf.TotalAcrescimos()});
         codigos.append({QStringLiteral("Can-T"), m_ecf.TotalCancelamentos()});
-        const int crz = numero(m_ecf.NumCRZ()) + 1;
-        const int cro = numero(m_ecf.NumCRO());
-        FbStatement st(t, QStringLiteral(
-                              "update or insert into RELATORIOR03 (R03_NFE, R03_CRZ, R03_CRO, R03_CTP, R03_VAT, "
-                              "R03_MD5) values (:NFE, :CRZ, :CRO, :CTP, :VAT, :MD5) "
-                              "matching (R03_NFE, R03_CRZ, R03_CTP)"));
-        int novos = 0;
-        for (const auto &c : codigos) {
-            if (!existe(t, QStringLiteral("select 1 from RELATORIOR03 where R03_NFE = ? and R03_CRZ = ? and R03_CTP = ?"),
-                        {m_serie, crz, c.first}))
-                ++novos;
-            st.setParam(QStringLiteral("NFE"), m_serie);
-            st.setParam(QStringLiteral("CRZ"), crz);
-            st.setParam(QStringLiteral("CRO"), cro);
-            st.setParam(QStringLiteral("CTP"), c.first);
-            st.setParam(QStringLiteral("VAT"), money(c.second));
-            st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, crz, c.first, money(c.second)}));
-            st.execute();
-            ++escritos;
-        }
-        GravaControlePAF(t, QStringLiteral("R03"), novos);
+        escritos = gravaR03(t, numero(m_ecf.NumCRZ()) + 1, numero(m_ecf.NumCRO()), codigos);
     });
     return escritos;
+}
+
+bool PafRegisters::GravaUltimaReducaoZ()
+{
+    const int crz = numero(m_ecf.NumCRZ());
+    const int cro = numero(m_ecf.NumCRO());
+    if (crz <= 0)
+        return false;
+    {
+        FbTransaction &leitura = m_transacao.isActive() ? m_transacao : m_transacao.database().readTransaction();
+        if (existe(leitura, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ? and R02_CRO = ?"),
+                   {m_serie, crz, cro}))
+            return false;
+    }
+    m_ecf.DadosUltimaReducaoZ();
+    const TPdvECFDadosReducaoZ d = m_ecf.DadosReducaoZClass();
+    if (d.CRZ <= 0)
+        return false;
+    grava(m_transacao, [&](FbTransaction &t) {
+        const QDate dtm = d.DataDoMovimento.isValid() ? d.DataDoMovimento : d.DataHoraEmissao.date();
+        const QDate dte = d.DataHoraEmissao.isValid() ? d.DataHoraEmissao.date() : dtm;
+        const QTime tm = d.DataHoraEmissao.time();
+        const QTime hre = tm.isValid() ? QTime(tm.hour(), tm.minute(), tm.second()) : QTime(0, 0);
+        // The period that reduction closed.
+        {
+            FbStatement st(t, QStringLiteral("update RELATORIOR01 set R01_DTF = ? where R01_NFE = ? and "
+                                             "R01_DTF is null and R01_DTI <= ?"));
+            st.setParam(0, dtm);
+            st.setParam(1, m_serie);
+            st.setParam(2, dtm);
+            st.execute();
+        }
+        const Currency vbd = Currency::fromDouble(d.ValorVendaBruta);
+        const Currency vgt = Currency::fromDouble(d.ValorGrandeTotal);
+        const bool novo = !existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
+                                  {m_serie, d.CRZ});
+        FbStatement st(t, QStringLiteral(
+                              "update or insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, "
+                              "R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, "
+                              ":CRO, :DTM, :DTE, :HRE, :VBD, :VGT, :UAT, :MD5) matching (R02_NFE, R02_CRZ)"));
+        st.setParam(QStringLiteral("NFE"), m_serie);
+        st.setParam(QStringLiteral("CRZ"), d.CRZ);
+        st.setParam(QStringLiteral("COO"), d.COO);
+        st.setParam(QStringLiteral("CRO"), d.CRO);
+        st.setParam(QStringLiteral("DTM"), dtm);
+        st.setParam(QStringLiteral("DTE"), dte);
+        st.setParam(QStringLiteral("HRE"), hre);
+        st.setParam(QStringLiteral("VBD"), money(vbd));
+        st.setParam(QStringLiteral("VGT"), money(vgt));
+        st.setParam(QStringLiteral("UAT"), gerador("GEN_R02_UAT"));
+        st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, d.CRO, d.COO, d.CRZ, dtm, dte, hre, money(vbd)}));
+        st.execute();
+        GravaControlePAF(t, QStringLiteral("R02"), novo ? 1 : 0);
+        QList<QPair<QString, double>> codigos;
+        for (const TPdvECFAliquota &a : d.TodasAliquotas)
+            codigos.append({CodigoTotalizador(m_modelo, a.Indice, a.Aliquota), a.Total});
+        codigos.append({QStringLiteral("F01"), d.SubstituicaoTributariaICMS});
+        codigos.append({QStringLiteral("I01"), d.IsentoICMS});
+        codigos.append({QStringLiteral("N01"), d.NaoTributadoICMS});
+        codigos.append({QStringLiteral("OPNF"), d.TotalOperacaoNaoFiscal});
+        codigos.append({QStringLiteral("DT"), d.DescontoICMS});
+        codigos.append({QStringLiteral("AT"), d.AcrescimoICMS});
+        codigos.append({QStringLiteral("Can-T"), d.CancelamentoICMS});
+        gravaR03(t, d.CRZ, d.CRO, codigos);
+    });
+    return true;
 }
 
 void PafRegisters::RelatorioR03UpdateAliquota(int NumCRZ, int NumCRO)

@@ -69,6 +69,10 @@ public:
     // Returns the number of rows written.
     int RelatorioR03();
     void RelatorioR03UpdateAliquota(int NumCRZ, int NumCRO);
+    // Records the printer's last reduction when RELATORIOR02 lacks it (this serial, the printer's
+    // CRZ and CRO): closes the open R01 period and writes the R02 row and its R03 rows from the
+    // printer's last-reduction data, in one unit. False when there was nothing to record.
+    bool GravaUltimaReducaoZ();
     void RelatorioR04(int Tipo, Currency Desconto, Currency Acrescimo, const QString &NomeCliente,
                       const QString &IncCliente, int MOV_COD, Currency SubTotal, int NumCCF, int NumCOO,
                       int NumCRO);
@@ -96,6 +100,7 @@ public:
 
 private:
     QDateTime agora() const;
+    int gravaR03(FbTransaction &t, int crz, int cro, const QList<QPair<QString, double>> &codigos);
     int gerador(const char *nome);
 
     FbTransaction &m_transacao;

@@ -13,6 +13,8 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <registrations/caddocfiscal.h>
+#include <registrations/cadoperacaocomercial.h>
 #include <registrations/ferncm.h>
 #include <registrations/tributacao.h>
 
@@ -258,7 +260,8 @@ TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(
     CriaTela();
 }
 
-TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro) : TFrmCadastro(aOwner, modal, parametro)
+TFrmCadCfop::TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro, const QString &parametro2)
+    : TFrmCadastro(aOwner, modal, parametro, parametro2)
 {
     monta();
     CriaTela();
@@ -287,7 +290,14 @@ void TFrmCadCfop::monta()
 void TFrmCadCfop::FormCreate()
 {
     const QString estado = FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("MUN_EST")) : QString();
-    SQLCadastro = FiscalCodesRules::SQLCfop(Parametro, estado);
+    if (Parametro2.trimmed().isEmpty()) {
+        SQLCadastro = FiscalCodesRules::SQLCfop(Parametro, estado);
+    } else {
+        const ListaFiscal l = FiscalCodesRules::SQLCfopCondicao(Parametro2);
+        SQLCadastro = l.sql;
+        for (auto it = l.params.cbegin(); it != l.params.cend(); ++it)
+            CDSCadastro->SetParam(it.key(), it.value());
+    }
     TFrmCadastro::FormCreate();
 }
 
@@ -637,6 +647,30 @@ TFrmCadCodigoFiscal::Def defEstado()
     return d;
 }
 
+TFrmCadCodigoFiscal::Def defFilial()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadFilial");
+    d.caption = QStringLiteral("Filiais");
+    d.tabela = QStringLiteral("FILIAL");
+    d.codigo = QStringLiteral("FIL_COD");
+    d.descricao = QStringLiteral("FIL_RAZ");
+    d.somenteLeitura = true;
+    return d;
+}
+
+TFrmCadCodigoFiscal::Def defMunicipio()
+{
+    TFrmCadCodigoFiscal::Def d;
+    d.nome = QStringLiteral("FrmCadMunicipio");
+    d.caption = QString::fromUtf8("Municípios");
+    d.tabela = QStringLiteral("MUNICIPIO");
+    d.codigo = QStringLiteral("MUN_COD");
+    d.descricao = QStringLiteral("MUN_NOM");
+    d.somenteLeitura = true;
+    return d;
+}
+
 } // namespace
 
 TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def)
@@ -783,6 +817,26 @@ TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, bool modal) : TFrmCadCodigoFiscal(
     CriaTela();
 }
 
+TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defFilial())
+{
+    CriaTela();
+}
+TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, bool modal) : TFrmCadCodigoFiscal(aOwner, modal, QString(), defFilial())
+{
+    CriaTela();
+}
+
+TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TParametro *parametro)
+    : TFrmCadCodigoFiscal(aOwner, parametro, defMunicipio())
+{
+    CriaTela();
+}
+TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, bool modal)
+    : TFrmCadCodigoFiscal(aOwner, modal, QString(), defMunicipio())
+{
+    CriaTela();
+}
+
 void RegistraTelasFiscais()
 {
 #define PDV_REGISTRA_FISCAL(T)                                                                                     \
@@ -794,6 +848,10 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadEnquadramentoIPI);
     PDV_REGISTRA_FISCAL(TFrmCadEstado);
     PDV_REGISTRA_FISCAL(TFrmCadTributacao);
+    PDV_REGISTRA_FISCAL(TFrmCadFilial);
+    PDV_REGISTRA_FISCAL(TFrmCadMunicipio);
+    PDV_REGISTRA_FISCAL(TFrmCadDocFiscal);
+    PDV_REGISTRA_FISCAL(TFrmCadOperacaoComercial);
 #undef PDV_REGISTRA_FISCAL
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadInscricaoST"), &TFrmCadInscricaoST::staticMetaObject,
                                   [](QWidget *o, TParametro *p) -> QWidget * { return new TFrmCadInscricaoST(o, p); });

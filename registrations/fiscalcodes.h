@@ -65,7 +65,8 @@ class TFrmCadCfop : public TFrmCadastro {
     Q_OBJECT
 public:
     TFrmCadCfop(QWidget *aOwner, TParametro *parametro);
-    TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro = QString());
+    // `parametro2`: the caller's code-prefix condition, as SQLCfopCondicao takes it.
+    TFrmCadCfop(QWidget *aOwner, bool modal, const QString &parametro = QString(), const QString &parametro2 = QString());
 
     TDBEdit *DBECodigo = nullptr;
 
@@ -212,6 +213,22 @@ class TFrmCadEstado : public TFrmCadCodigoFiscal {
 public:
     TFrmCadEstado(QWidget *aOwner, TParametro *parametro);
     explicit TFrmCadEstado(QWidget *aOwner, bool modal = true);
+};
+
+// TFrmCadFilial ("Filiais") and TFrmCadMunicipio ("Municípios"): the branches and the
+// municipalities to pick from, read-only until their registrations exist.
+class TFrmCadFilial : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadFilial(QWidget *aOwner, TParametro *parametro);
+    explicit TFrmCadFilial(QWidget *aOwner, bool modal = true);
+};
+
+class TFrmCadMunicipio : public TFrmCadCodigoFiscal {
+    Q_OBJECT
+public:
+    TFrmCadMunicipio(QWidget *aOwner, TParametro *parametro);
+    explicit TFrmCadMunicipio(QWidget *aOwner, bool modal = true);
 };
 
 void RegistraTelasFiscais();

@@ -7,6 +7,7 @@
 #include <core/transactionguard.h>
 #include <core/validators.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
 
 FiscalCodesRules::FiscalCodesRules(FbDatabase &conexao) : m_conexao(conexao), m_qry(std::make_unique<TSQLQuery>(conexao)) {}
@@ -85,6 +86,19 @@ QString FiscalCodesRules::SQLCfop(const QString &parametro, const QString &estad
                          .arg(QLatin1String(proprio), QLatin1String(outro), QLatin1String(exterior));
     const char *d = estado == QLatin1String("EX") ? exterior : estado == estadoLoja.trimmed().toUpper() ? proprio : outro;
     return sql + QStringLiteral("Cfo_Cod starting with ") + QLatin1String(d);
+}
+
+ListaFiscal FiscalCodesRules::SQLCfopCondicao(const QString &parametro2)
+{
+    static const QRegularExpression prefixo(QStringLiteral("^\\s*where\\s+CFO_COD\\s+starting\\s+with\\s+'(\\d{1,4})'\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = prefixo.match(parametro2);
+    if (!m.hasMatch()) {
+        qWarning().noquote() << "Condição de CFOP não aceita:" << parametro2;
+        return {QStringLiteral("select * from CFOP where CFO_COD is null"), {}};
+    }
+    return {QStringLiteral("select * from CFOP where CFO_COD starting with :PREFIXO"),
+            {{QStringLiteral("PREFIXO"), m.captured(1)}}};
 }
 
 QString FiscalCodesRules::SQLCst(const QString &parametro)

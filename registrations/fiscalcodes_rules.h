@@ -40,6 +40,10 @@ public:
     // The CFOP picker: `parametro` is the direction (first letter 'E' entry, any other exit)
     // followed by the destination state; `estadoLoja` is the shop's. Only those two are read.
     static QString SQLCfop(const QString &parametro, const QString &estadoLoja);
+    // The caller's own condition (second parameter), which replaces the above. Only a code
+    // prefix is taken from it ("where CFO_COD starting with '5'"), bound; any other text is
+    // not a condition this list runs: the list is then empty.
+    static ListaFiscal SQLCfopCondicao(const QString &parametro2);
 
     // The CST list: '1' the Simples Nacional codes, any other text the normal regime's, empty all.
     static QString SQLCst(const QString &parametro);

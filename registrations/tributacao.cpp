@@ -7,12 +7,16 @@
 #include <core/lookupsql.h>
 #include <core/messages.h>
 #include <core/sqlquery.h>
+#include <core/validators.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
+#include <registrations/camposligados.h>
 #include <registrations/fiscalcodes.h>
 #include <registrations/tributacao_rules.h>
 
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
@@ -20,6 +24,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -33,6 +38,8 @@ const ColunasLinha kColunas[3] = {
     {"TRU_NST", "TRU_NAL", "TRU_NRE", "TRU_NAD", "TRU_MSN", "TRU_NAS", "TRU_NMV", "TRU_NVS"},
     {"TRU_EST", "TRU_EAL", "TRU_ERE", "TRU_EAD", "TRU_MEN", "TRU_EAS", "TRU_EMV", "TRU_EVS"},
 };
+const char *const kInformacoes[3] = {"TRU_STF", "TRU_NTF", "TRU_ETF"};
+const char *const kBotoesInformacao[3] = {"IMBotaoSaidaContribuinte", "IMBotaoSaidaNaoContribuinte", "IMBotaoEntrada"};
 const char *const kLetras[3] = {"S", "N", "E"};
 const char *const kTitulosLinha[3] = {"Saída Contrib.", "Saída não Cont.", "Entrada"};
 
@@ -86,6 +93,35 @@ QComboBox *combo(QWidget *pai, const QString &nome, const char *const (&itens)[N
     return c;
 }
 
+QList<QPair<QString, QString>> itensPisCofins(bool entrada)
+{
+    QList<QPair<QString, QString>> itens;
+    for (const CodigoDescrito &c : TributacaoRules::SituacoesPisCofins(entrada))
+        itens.append({c.codigo, c.descricao});
+    return itens;
+}
+
+QToolButton *botaoPicker(QWidget *pai, const QString &nome)
+{
+    auto *b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(QStringLiteral("..."));
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The CNPJ without its mask; the letters of an alphanumeric CNPJ stay.
+QString semMascaraCnpj(const QString &texto)
+{
+    QString r;
+    for (const QChar c : texto)
+        if (c.isLetterOrNumber())
+            r += c.toUpper();
+    return r;
+}
+
+bool emEdicaoDs(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+
 Currency valorDe(const TClientDataSet &ds, const char *campo)
 {
     return Currency::fromVariant(ds.FieldByName(QLatin1String(campo))->Value());
@@ -109,6 +145,8 @@ TFrmCadTributacao::~TFrmCadTributacao()
 {
     if (CDSEstadual)
         CDSEstadual->SetMasterSource(nullptr, {}, {});
+    if (CDSBeneficio)
+        CDSBeneficio->SetMasterSource(nullptr, {}, {});
 }
 
 void TFrmCadTributacao::monta()
@@ -132,26 +170,55 @@ void TFrmCadTributacao::monta()
     TabFederal = new QWidget(PagTributacao);
     TabFederal->setObjectName(QStringLiteral("TabFederal"));
     PagTributacao->addTab(TabFederal, QString::fromUtf8("Tributação federal"));
-    auto *form = new QFormLayout(TabFederal);
-    DBECodigo = editorTributacao(TabFederal, CDSCadastro, QStringLiteral("DBECodigo"), "TPC_COD");
+    auto *layFederal = new QVBoxLayout(TabFederal);
+    PnlFederal = new QWidget(TabFederal);
+    PnlFederal->setObjectName(QStringLiteral("PnlFederal"));
+    layFederal->addWidget(PnlFederal);
+    layFederal->addStretch(1);
+    auto *form = new QFormLayout(PnlFederal);
+    DBECodigo = editorTributacao(PnlFederal, CDSCadastro, QStringLiteral("DBECodigo"), "TPC_COD");
     form->addRow(QString::fromUtf8("Código"), DBECodigo);
-    DBEDescricao = editorTributacao(TabFederal, CDSCadastro, QStringLiteral("DBEDescricao"), "TPC_DES");
+    DBEDescricao = editorTributacao(PnlFederal, CDSCadastro, QStringLiteral("DBEDescricao"), "TPC_DES");
     DBEDescricao->setMaxLength(30);
     form->addRow(QString::fromUtf8("Descrição"), DBEDescricao);
     connect(DBEDescricao, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (t != t.toUpper())
             DBEDescricao->setText(t.toUpper()), emit DBEDescricao->textEdited(DBEDescricao->text());
     });
-    const char *const federais[][2] = {
-        {"TPC_STP", "CST PIS saída"},       {"TPC_PIS", "% PIS saída"},       {"TPC_STC", "CST COFINS saída"},
-        {"TPC_CFS", "% COFINS saída"},      {"TPC_ETP", "CST PIS entrada"},   {"TPC_PIE", "% PIS entrada"},
-        {"TPC_ETC", "CST COFINS entrada"},  {"TPC_CFE", "% COFINS entrada"},  {"TPC_PISLR", "% PIS saída (Lucro Real)"},
-        {"TPC_PIELR", "% PIS entrada (Lucro Real)"}, {"TPC_CFSLR", "% COFINS saída (Lucro Real)"},
-        {"TPC_CFELR", "% COFINS entrada (Lucro Real)"},
-        {"TPC_DIB", "Deduzir o valor do ICMS da base PIS/COFINS"},
+    CBSituacaoPisSaida = ComboLigado(PnlFederal, CDSCadastro, QStringLiteral("CBSituacaoPisSaida"), QStringLiteral("TPC_STP"), itensPisCofins(false));
+    CBSituacaoCofinsSaida = ComboLigado(PnlFederal, CDSCadastro, QStringLiteral("CBSituacaoCofinsSaida"), QStringLiteral("TPC_STC"), itensPisCofins(false));
+    CBSituacaoPisEntrada = ComboLigado(PnlFederal, CDSCadastro, QStringLiteral("CBSituacaoPisEntrada"), QStringLiteral("TPC_ETP"), itensPisCofins(true));
+    CBSituacaoCofinsEntrada = ComboLigado(PnlFederal, CDSCadastro, QStringLiteral("CBSituacaoCofinsEntrada"), QStringLiteral("TPC_ETC"), itensPisCofins(true));
+    auto aliquota = [this](const char *campo) {
+        TDBEdit *e = editorTributacao(PnlFederal, CDSCadastro, QStringLiteral("DBE") + QLatin1String(campo), campo);
+        EdtAliquotasFederais << e;
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (m_procurando || !emEdicao() || !e->Field())
+                return;
+            if (const Recusa r = TributacaoRules::ValidaPercentual(e->Field()->AsCurrency())) {
+                m_procurando = true;
+                Messages::information(r->texto);
+                m_procurando = false;
+                e->setFocus();
+                e->selectAll();
+            }
+        });
+        return e;
     };
-    for (const auto &f : federais)
-        form->addRow(QString::fromUtf8(f[1]), editorTributacao(TabFederal, CDSCadastro, QStringLiteral("DBE") + QLatin1String(f[0]), f[0]));
+    form->addRow(QString::fromUtf8("CST PIS saída"), CBSituacaoPisSaida);
+    form->addRow(QString::fromUtf8("% PIS saída"), aliquota("TPC_PIS"));
+    form->addRow(QString::fromUtf8("CST COFINS saída"), CBSituacaoCofinsSaida);
+    form->addRow(QString::fromUtf8("% COFINS saída"), aliquota("TPC_CFS"));
+    form->addRow(QString::fromUtf8("CST PIS entrada"), CBSituacaoPisEntrada);
+    form->addRow(QString::fromUtf8("% PIS entrada"), aliquota("TPC_PIE"));
+    form->addRow(QString::fromUtf8("CST COFINS entrada"), CBSituacaoCofinsEntrada);
+    form->addRow(QString::fromUtf8("% COFINS entrada"), aliquota("TPC_CFE"));
+    form->addRow(QString::fromUtf8("% PIS saída (Lucro Real)"), aliquota("TPC_PISLR"));
+    form->addRow(QString::fromUtf8("% PIS entrada (Lucro Real)"), aliquota("TPC_PIELR"));
+    form->addRow(QString::fromUtf8("% COFINS saída (Lucro Real)"), aliquota("TPC_CFSLR"));
+    form->addRow(QString::fromUtf8("% COFINS entrada (Lucro Real)"), aliquota("TPC_CFELR"));
+    form->addRow(QString(), CaixaLigada(PnlFederal, CDSCadastro, QStringLiteral("ChkDeduzIcms"), QStringLiteral("TPC_DIB"),
+                                       QString::fromUtf8("Deduzir o valor do ICMS da base PIS/COFINS")));
 
     CDSCadastro->OnNewRecord = [](TClientDataSet &ds) {
         try {
@@ -193,6 +260,7 @@ void TFrmCadTributacao::monta()
                           mRegime == QLatin1String("3") ? QString::fromUtf8("Tributação estadual - Regime normal")
                                                         : QString::fromUtf8("Tributação estadual - Regime simples nacional"));
     (mRegime == QLatin1String("3") ? AbaSimples.tab : AbaNormal.tab)->setVisible(false);
+    montaBeneficio();
 
     connect(CDSEstadual, &TClientDataSet::currentChanged, this, [this] { atualizaLinhas(); });
     connect(CDSEstadual, &TClientDataSet::dataSetChanged, this, [this] { atualizaLinhas(); });
@@ -217,7 +285,96 @@ void TFrmCadTributacao::monta()
             if (!AceitaLinhaEstadual())
                 if (QWidget *w = antes)
                     w->setFocus();
+        auto noBeneficio = [this](QWidget *w) { return w && (PnlBeneficio->isAncestorOf(w) || w == DBGBeneficio || DBGBeneficio->isAncestorOf(w)); };
+        if (!m_procurando && noBeneficio(antes) && !noBeneficio(depois) && depois && isAncestorOf(depois))
+            AceitaBeneficio();
     });
+}
+
+void TFrmCadTributacao::montaBeneficio()
+{
+    CDSBeneficio = new TClientDataSet(this);
+    CDSBeneficio->setObjectName(QStringLiteral("CDSBeneficio"));
+    if (FrmDM) {
+        m_dspBeneficio = std::make_unique<TDataSetProvider>(
+            FrmDM->Conexao(), QStringLiteral("select TRIBUTACAOBENEFICIO.*, TIF_DES from TRIBUTACAOBENEFICIO "
+                                             " left outer join TABINFOFISCAL on TIF_COD = TBF_TIF "
+                                             " where TBF_TRI = :TPC_COD"));
+        m_dspBeneficio->SetTableName(QStringLiteral("TRIBUTACAOBENEFICIO"));
+        CDSBeneficio->SetProvider(m_dspBeneficio.get());
+    }
+    CDSBeneficio->SetMasterSource(CDSCadastro, QStringLiteral("TPC_COD"), QStringLiteral("TBF_TRI"));
+    CDSBeneficio->AfterOpen = [](TClientDataSet &ds) {
+        if (TField *f = ds.FindField(QStringLiteral("TIF_DES")))
+            f->SetProviderFlags(0);
+        if (TField *f = ds.FindField(QStringLiteral("TBF_INF")))
+            f->SetEditMask(QStringLiteral("99.999.999/9999-99;0; "));
+    };
+
+    TabBeneficio = new QWidget(PagTributacao);
+    TabBeneficio->setObjectName(QStringLiteral("TabBeneficio"));
+    PagTributacao->addTab(TabBeneficio, QString::fromUtf8("Benefício fiscal"));
+    auto *lay = new QVBoxLayout(TabBeneficio);
+    auto *aviso = new QLabel(QString::fromUtf8("ATENÇÂO: Essa informação será prestada apenas nas operações tributadas pelo ICMS "
+                                               "e que não tenham regra própria para o estado de destino."),
+                             TabBeneficio);
+    aviso->setWordWrap(true);
+    lay->addWidget(aviso);
+    DBGBeneficio = new TDBGrid(TabBeneficio);
+    DBGBeneficio->setObjectName(QStringLiteral("DBGBeneficio"));
+    DBGBeneficio->SetDataSource(CDSBeneficio);
+    TColumn cCnpj, cInf, cDes;
+    cCnpj.FieldName = QStringLiteral("TBF_INF");
+    cCnpj.Title = QStringLiteral("CNPJ");
+    cInf.FieldName = QStringLiteral("TBF_TIF");
+    cInf.Title = QString::fromUtf8("Informação");
+    cDes.FieldName = QStringLiteral("TIF_DES");
+    cDes.Title = QString::fromUtf8("Descrição");
+    DBGBeneficio->SetColumns({cCnpj, cInf, cDes});
+    lay->addWidget(DBGBeneficio, 1);
+    PnlBeneficio = new QWidget(TabBeneficio);
+    PnlBeneficio->setObjectName(QStringLiteral("PnlBeneficio"));
+    auto *lp = new QHBoxLayout(PnlBeneficio);
+    lp->addWidget(new QLabel(QStringLiteral("CNPJ"), PnlBeneficio));
+    DBECnpjBeneficio = editorTributacao(PnlBeneficio, CDSBeneficio, QStringLiteral("DBECnpjBeneficio"), "TBF_INF");
+    lp->addWidget(DBECnpjBeneficio);
+    IMBotaoFilial = botaoPicker(PnlBeneficio, QStringLiteral("IMBotaoFilial"));
+    lp->addWidget(IMBotaoFilial);
+    lp->addWidget(new QLabel(QString::fromUtf8("Informação fiscal"), PnlBeneficio));
+    DBEInformacaoBeneficio = editorTributacao(PnlBeneficio, CDSBeneficio, QStringLiteral("DBEInformacaoBeneficio"), "TBF_TIF");
+    lp->addWidget(DBEInformacaoBeneficio);
+    IMBotaoInformacaoBeneficio = botaoPicker(PnlBeneficio, QStringLiteral("IMBotaoInformacaoBeneficio"));
+    lp->addWidget(IMBotaoInformacaoBeneficio);
+    lp->addStretch(1);
+    lay->addWidget(PnlBeneficio);
+    PnlBotaoBeneficio = new QWidget(TabBeneficio);
+    auto *lb = new QHBoxLayout(PnlBotaoBeneficio);
+    BtnIncluiBeneficio = new QPushButton(QStringLiteral("F2-Inclui"), PnlBotaoBeneficio);
+    BtnIncluiBeneficio->setObjectName(QStringLiteral("BtnIncluiBeneficio"));
+    BtnExcluiBeneficio = new QPushButton(QStringLiteral("F4-Exclui"), PnlBotaoBeneficio);
+    BtnExcluiBeneficio->setObjectName(QStringLiteral("BtnExcluiBeneficio"));
+    lb->addWidget(BtnIncluiBeneficio);
+    lb->addWidget(BtnExcluiBeneficio);
+    lb->addStretch(1);
+    lay->addWidget(PnlBotaoBeneficio);
+    connect(BtnIncluiBeneficio, &QPushButton::clicked, this, &TFrmCadTributacao::BtnIncluiBeneficioClick);
+    connect(BtnExcluiBeneficio, &QPushButton::clicked, this, &TFrmCadTributacao::BtnExcluiBeneficioClick);
+    connect(DBECnpjBeneficio, &QLineEdit::editingFinished, this, &TFrmCadTributacao::cnpjBeneficioDeixado);
+    connect(DBEInformacaoBeneficio, &QLineEdit::editingFinished, this, &TFrmCadTributacao::informacaoBeneficioDeixada);
+    connect(IMBotaoFilial, &QToolButton::clicked, this, &TFrmCadTributacao::escolheFilial);
+    connect(IMBotaoInformacaoBeneficio, &QToolButton::clicked, this, [this] {
+        if (!emEdicao() || !CDSBeneficio->Active() || CDSBeneficio->IsEmpty())
+            return;
+        if (const int codigo = escolheInformacao(false)) {
+            if (!emEdicaoDs(*CDSBeneficio))
+                CDSBeneficio->Edit();
+            CDSBeneficio->FieldByName(QStringLiteral("TBF_TIF"))->SetAsInteger(codigo);
+        } else {
+            DBEInformacaoBeneficio->setFocus();
+        }
+    });
+    connect(CDSBeneficio, &TClientDataSet::stateChanged, this, [this] { atualizaLinhas(); });
+    connect(CDSBeneficio, &TClientDataSet::dataSetChanged, this, [this] { atualizaLinhas(); });
 }
 
 void TFrmCadTributacao::montaAba(Aba &aba, bool normal)
@@ -294,7 +451,49 @@ void TFrmCadTributacao::montaAba(Aba &aba, bool normal)
     aba.cfopNaoContribuinte = editorTributacao(aba.painel, CDSEstadual, QStringLiteral("DBECfopSN") + sufixo, "TRU_CSN");
     g->addWidget(aba.cfopContribuinte, 4, 1);
     g->addWidget(aba.cfopNaoContribuinte, 4, 2);
-    g->setRowStretch(5, 1);
+    connect(aba.cfopContribuinte, &QLineEdit::editingFinished, this, [this] { cfopDeixado(true); });
+    connect(aba.cfopNaoContribuinte, &QLineEdit::editingFinished, this, [this] { cfopDeixado(false); });
+    if (normal) {
+        g->addWidget(new QLabel(QString::fromUtf8("Inf. fiscal"), aba.painel), 0, 9);
+        for (int i = 0; i < 3; ++i) {
+            Linha &ln = aba.linhas[i];
+            ln.informacao = editorTributacao(aba.painel, CDSEstadual, QStringLiteral("DBEInformacao") + QLatin1String(kLetras[i]) + sufixo,
+                                             kInformacoes[i]);
+            ln.informacao->setMaximumWidth(70);
+            ln.botaoInformacao = botaoPicker(aba.painel, QLatin1String(kBotoesInformacao[i]));
+            auto *h = new QHBoxLayout;
+            h->addWidget(ln.informacao);
+            h->addWidget(ln.botaoInformacao);
+            g->addLayout(h, i + 1, 9);
+            connect(ln.informacao, &QLineEdit::editingFinished, this, [this, i] { informacaoDeixada(i); });
+            connect(ln.botaoInformacao, &QToolButton::clicked, this, [this, i, &ln] {
+                if (!emEdicao() || !CDSEstadual->Active() || CDSEstadual->IsEmpty())
+                    return;
+                if (const int codigo = escolheInformacao(true)) {
+                    if (!emEdicaoDs(*CDSEstadual))
+                        CDSEstadual->Edit();
+                    CDSEstadual->FieldByName(QLatin1String(kInformacoes[i]))->SetAsInteger(codigo);
+                    ln.informacao->FocaProximo();
+                } else {
+                    ln.informacao->setFocus();
+                }
+            });
+        }
+        aba.terceiros = CaixaLigada(aba.painel, CDSEstadual, QStringLiteral("ChkTerceiros"), QStringLiteral("TRU_SER"),
+                                    QStringLiteral("Somente mercadoria de terceiros"), true);
+        aba.consumidorFinal = CaixaLigada(aba.painel, CDSEstadual, QStringLiteral("ChkConsumidorFinal"), QStringLiteral("TRU_SNF"),
+                                          QString::fromUtf8("Não aplicar para consumidor final"), true);
+        aba.opcao = ComboLigado(aba.painel, CDSEstadual, QStringLiteral("CBOpcao"), QStringLiteral("TRU_SNO"),
+                                {{QStringLiteral("N"), QStringLiteral("Aplicar para todos contribuintes")},
+                                 {QStringLiteral("S"), QString::fromUtf8("Aplicar somente para contribuinte não optante simples")},
+                                 {QStringLiteral("I"), QString::fromUtf8("Aplicar somente para contribuinte com inscrição estadual")}},
+                                true);
+        g->addWidget(aba.terceiros, 5, 0, 1, 3);
+        g->addWidget(new QLabel(QString::fromUtf8("Opção"), aba.painel), 5, 3);
+        g->addWidget(aba.opcao, 5, 4, 1, 3);
+        g->addWidget(aba.consumidorFinal, 5, 7, 1, 3);
+    }
+    g->setRowStretch(6, 1);
 }
 
 void TFrmCadTributacao::FormCreate()
@@ -305,8 +504,11 @@ void TFrmCadTributacao::FormCreate()
     PnlBotao->setVisible(local);
     AbaNormal.botoes->setVisible(local);
     AbaSimples.botoes->setVisible(local);
+    PnlBotaoBeneficio->setVisible(local);
     if (CDSCadastro->Active() && !CDSEstadual->Active())
         CDSEstadual->Open();
+    if (CDSCadastro->Active() && !CDSBeneficio->Active())
+        CDSBeneficio->Open();
     atualizaLinhas();
 }
 
@@ -408,6 +610,14 @@ void TFrmCadTributacao::atualizaLinhas()
     }
     a.lblNaoContribuinte->setEnabled(proprio);
     a.cfopNaoContribuinte->setEnabled(proprio);
+    PnlFederal->setEnabled(edita);
+    const bool haBeneficio = CDSBeneficio && CDSBeneficio->Active() && !CDSBeneficio->IsEmpty();
+    if (CDSBeneficio) {
+        PnlBeneficio->setVisible(haBeneficio || CDSBeneficio->State() == dsInsert);
+        PnlBeneficio->setEnabled(edita && haBeneficio);
+        BtnIncluiBeneficio->setEnabled(CDSCadastro->State() != dsBrowse);
+        BtnExcluiBeneficio->setEnabled(CDSCadastro->State() != dsBrowse && haBeneficio);
+    }
     m_atualizando = false;
 }
 
@@ -464,9 +674,242 @@ void TFrmCadTributacao::BtnAlteraClick()
 void TFrmCadTributacao::BtnGravaClick()
 {
     // A row that fails its checks keeps the record from being saved.
-    if (!AceitaLinhaEstadual())
+    if (!aliquotasFederaisValidas() || !AceitaLinhaEstadual() || !AceitaBeneficio())
         return;
     TFrmCadastro::BtnGravaClick();
+}
+
+bool TFrmCadTributacao::aliquotasFederaisValidas()
+{
+    if (!emEdicao())
+        return true;
+    for (TDBEdit *e : std::as_const(EdtAliquotasFederais)) {
+        if (const Recusa r = TributacaoRules::ValidaPercentual(CDSCadastro->FieldByName(e->DataField())->AsCurrency())) {
+            Messages::information(r->texto);
+            PagTributacao->setCurrentWidget(TabFederal);
+            e->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+void TFrmCadTributacao::BtnMostraClick()
+{
+    TFrmCadastro::BtnMostraClick();
+    PagTributacao->setCurrentWidget(TabFederal);
+}
+
+void TFrmCadTributacao::FormKeyDown(QKeyEvent *event)
+{
+    // F2 and F4 belong to the rows of the inner page in view; on the federal page to the record.
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_F2 || event->key() == Qt::Key_F4)
+        && PagPrincipal->currentWidget() == TabCadastro) {
+        QPushButton *botao = nullptr;
+        QWidget *pagina = PagTributacao->currentWidget();
+        const Aba &a = abaDoRegime();
+        if (pagina == a.tab && a.botoes->isVisible())
+            botao = event->key() == Qt::Key_F2 ? a.inclui : a.exclui;
+        else if (pagina == TabBeneficio && PnlBotaoBeneficio->isVisible())
+            botao = event->key() == Qt::Key_F2 ? BtnIncluiBeneficio : BtnExcluiBeneficio;
+        if (botao) {
+            event->accept();
+            if (botao->isEnabled()) {
+                botao->setFocus();
+                botao->click();
+            }
+            return;
+        }
+    }
+    TFrmCadastro::FormKeyDown(event);
+}
+
+void TFrmCadTributacao::cfopDeixado(bool contribuinte)
+{
+    if (m_procurando || !emEdicao() || !CDSEstadual->Active() || CDSEstadual->IsEmpty())
+        return;
+    Aba &a = abaDoRegime();
+    TDBEdit *edit = contribuinte ? a.cfopContribuinte : a.cfopNaoContribuinte;
+    const char *coluna = contribuinte ? "TRU_CSC" : "TRU_CSN";
+    const QString texto = edit->text().trimmed();
+    if (texto.isEmpty()) {
+        if (!emEdicaoDs(*CDSEstadual))
+            CDSEstadual->Edit();
+        CDSEstadual->FieldByName(QLatin1String(coluna))->Clear();
+        return;
+    }
+    const QString prefixo = TributacaoRules::PrefixoCfop(
+        contribuinte, CDSEstadual->FieldByName(QStringLiteral("TRU_DES"))->AsString(), mEstadoLoja);
+    const QString condicao = QStringLiteral(" CFO_COD starting with '%1'").arg(prefixo);
+    try {
+        TSQLQuery q(FrmDM->Conexao());
+        if (locateSqlBound(QStringLiteral("CFOP"), q, {QStringLiteral("CFO_COD")}, {texto}, QString(), condicao))
+            return;
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    m_procurando = true;
+    TFrmCadCfop picker(this, true, QString(), QStringLiteral("where CFO_COD starting with '%1'").arg(prefixo));
+    const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
+        && !picker.CDSCadastro->IsEmpty();
+    m_procurando = false;
+    if (!ok) {
+        edit->setFocus();
+        return;
+    }
+    if (!emEdicaoDs(*CDSEstadual))
+        CDSEstadual->Edit();
+    CDSEstadual->FieldByName(QLatin1String(coluna))->SetAsString(picker.CDSCadastro->FieldByName(QStringLiteral("CFO_COD"))->AsString());
+}
+
+bool TFrmCadTributacao::informacaoExiste(int codigo)
+{
+    TSQLQuery q(FrmDM->Conexao());
+    return codigo != 0 && locateSqlBound(QStringLiteral("TABINFOFISCAL"), q, {QStringLiteral("TIF_COD")}, {codigo});
+}
+
+int TFrmCadTributacao::escolheInformacao(bool cursorOcupado)
+{
+    m_procurando = true;
+    if (cursorOcupado)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmCadInformacaoFiscal picker(this, true);
+    if (cursorOcupado)
+        QApplication::restoreOverrideCursor();
+    const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
+        && !picker.CDSCadastro->IsEmpty();
+    m_procurando = false;
+    return ok ? picker.CDSCadastro->FieldByName(QStringLiteral("TIF_COD"))->AsInteger() : 0;
+}
+
+void TFrmCadTributacao::informacaoDeixada(int i)
+{
+    if (m_procurando || !emEdicao() || !CDSEstadual->Active() || CDSEstadual->IsEmpty())
+        return;
+    Linha &ln = abaDoRegime().linhas[i];
+    if (!ln.informacao)
+        return;
+    const QString texto = ln.informacao->text().trimmed();
+    TField *f = CDSEstadual->FieldByName(QLatin1String(kInformacoes[i]));
+    try {
+        if (texto.isEmpty()) {
+            if (!f->IsNull()) {
+                if (!emEdicaoDs(*CDSEstadual))
+                    CDSEstadual->Edit();
+                f->Clear();
+            }
+            return;
+        }
+        if (informacaoExiste(texto.toInt()))
+            return;
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    if (const int codigo = escolheInformacao(true)) {
+        if (!emEdicaoDs(*CDSEstadual))
+            CDSEstadual->Edit();
+        f->SetAsInteger(codigo);
+    } else {
+        ln.informacao->setFocus();
+    }
+}
+
+void TFrmCadTributacao::cnpjBeneficioDeixado()
+{
+    if (m_procurando || !emEdicao() || !CDSBeneficio->Active() || CDSBeneficio->IsEmpty())
+        return;
+    const QString cnpj = semMascaraCnpj(DBECnpjBeneficio->text());
+    if (cnpj.isEmpty() || ValidarCNPJ(cnpj, true))
+        return;
+    if (!emEdicaoDs(*CDSBeneficio))
+        CDSBeneficio->Edit();
+    CDSBeneficio->FieldByName(QStringLiteral("TBF_INF"))->Clear();
+    DBECnpjBeneficio->setFocus();
+}
+
+void TFrmCadTributacao::informacaoBeneficioDeixada()
+{
+    if (m_procurando || !emEdicao() || !CDSBeneficio->Active() || CDSBeneficio->IsEmpty())
+        return;
+    try {
+        if (informacaoExiste(DBEInformacaoBeneficio->text().trimmed().toInt()))
+            return;
+    } catch (const PdvError &e) {
+        Messages::error(e.message());
+        return;
+    }
+    if (const int codigo = escolheInformacao(false)) {
+        if (!emEdicaoDs(*CDSBeneficio))
+            CDSBeneficio->Edit();
+        CDSBeneficio->FieldByName(QStringLiteral("TBF_TIF"))->SetAsInteger(codigo);
+    } else {
+        DBEInformacaoBeneficio->setFocus();
+    }
+}
+
+void TFrmCadTributacao::escolheFilial()
+{
+    if (!emEdicao() || !CDSBeneficio->Active() || CDSBeneficio->IsEmpty())
+        return;
+    m_procurando = true;
+    TFrmCadFilial picker(this, true);
+    const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
+        && !picker.CDSCadastro->IsEmpty();
+    m_procurando = false;
+    if (!ok) {
+        DBECnpjBeneficio->setFocus();
+        return;
+    }
+    if (!emEdicaoDs(*CDSBeneficio))
+        CDSBeneficio->Edit();
+    CDSBeneficio->FieldByName(QStringLiteral("TBF_INF"))->SetAsString(
+        semMascaraCnpj(picker.CDSCadastro->FieldByName(QStringLiteral("FIL_INF"))->AsString()));
+    DBEInformacaoBeneficio->setFocus();
+}
+
+bool TFrmCadTributacao::AceitaBeneficio()
+{
+    if (!CDSBeneficio->Active() || !emEdicaoDs(*CDSBeneficio))
+        return true;
+    const Recusa r = TributacaoRules::ValidaBeneficio(CDSBeneficio->FieldByName(QStringLiteral("TBF_INF"))->AsString(),
+                                                      CDSBeneficio->FieldByName(QStringLiteral("TBF_TIF"))->AsInteger());
+    if (r) {
+        Messages::information(r->texto);
+        PagTributacao->setCurrentWidget(TabBeneficio);
+        (r->foco == QLatin1String("cnpj") ? DBECnpjBeneficio : DBEInformacaoBeneficio)->setFocus();
+        return false;
+    }
+    CDSBeneficio->Post();
+    return true;
+}
+
+void TFrmCadTributacao::BtnIncluiBeneficioClick()
+{
+    if (!CDSBeneficio->Active())
+        CDSBeneficio->Open();
+    if (emEdicaoDs(*CDSBeneficio) && !AceitaBeneficio())
+        return;
+    if (const Recusa r = TributacaoRules::ValidaNovoBeneficio(CDSCadastro->FieldByName(QStringLiteral("TPC_DES"))->AsString())) {
+        Messages::information(r->texto);
+        PagTributacao->setCurrentWidget(TabFederal);
+        DBEDescricao->setFocus();
+        return;
+    }
+    PagTributacao->setCurrentWidget(TabBeneficio);
+    CDSBeneficio->Append();
+    atualizaLinhas();
+    PnlBeneficio->setEnabled(true);
+    DBECnpjBeneficio->setFocus();
+}
+
+void TFrmCadTributacao::BtnExcluiBeneficioClick()
+{
+    if (!CDSBeneficio->Active() || CDSBeneficio->IsEmpty())
+        return;
+    if (Messages::confirm(QString::fromUtf8("Confirma a Exclusão?")))
+        CDSBeneficio->Delete();
 }
 
 void TFrmCadTributacao::BtnIncluiEstadoClick()

@@ -36,7 +36,96 @@ const char *const kZero = "Para situação tributária informada a alíquota do 
 const char *const kCem = "Para situação tributária informada a redução da base deve ser 100%!";
 const char *const kModalidade = "Para situação tributária informada favor definir a modalidade!";
 
+const char *const kPisCofins[][2] = {
+    {"01", "01-Tributável-Base de Cálculo = Alíquota Normal"},
+    {"02", "02-Tributável-Base de Cálculo = Alíquota Diferenciada"},
+    {"03", "03-Tributável-Base de Cálculo = Quantidade Vendida x Alíquota por Unidade de Produto"},
+    {"04", "04-Tributável-Tributação Monofásica (Alíquota Zero)"},
+    {"05", "05-Tributável-Substituição Tributária"},
+    {"06", "06-Tributável-Alíquota Zero"},
+    {"07", "07-Operação Isenta da Contribuição"},
+    {"08", "08-Operação sem Incidência da Contribuição"},
+    {"09", "09-Operação com Suspensão da Contribuição"},
+    {"49", "49-Outras Operações de Saída"},
+    {"50", "50-Crédito-Vinculada Exclusivamente a Receita Tributada no Mercado Interno"},
+    {"51", "51-Crédito-Vinculada Exclusivamente a Receita Não Tributada no Mercado Interno"},
+    {"52", "52-Crédito-Vinculada Exclusivamente a Receita de Exportação"},
+    {"53", "53-Crédito-Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"},
+    {"54", "54-Crédito-Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"},
+    {"55", "55-Crédito-Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"},
+    {"56", "56-Crédito-Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno e de Exportação"},
+    {"60", "60-Crédito Presumido-Aquisição Vinculada Exclusivamente a Receita Tributada no Mercado Interno"},
+    {"61", "61-Crédito Presumido-Aquisição Vinculada Exclusivamente a Receita Não-Tributada no Mercado Interno"},
+    {"62", "62-Crédito Presumido-Aquisição Vinculada Exclusivamente a Receita de Exportação"},
+    {"63", "63-Crédito Presumido-Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno"},
+    {"64", "64-Crédito Presumido-Aquisição Vinculada a Receitas Tributadas no Mercado Interno e de Exportação"},
+    {"65", "65-Crédito Presumido-Aquisição Vinculada a Receitas Não-Tributadas no Mercado Interno e de Exportação"},
+    {"66", "66-Crédito Presumido-Aquisição Vinculada a Receitas Tributadas e Não-Tributadas no Mercado Interno e de Exportação"},
+    {"67", "67-Crédito Presumido-Outras Operações"},
+    {"70", "70-Operação de Aquisição sem Direito a Crédito"},
+    {"71", "71-Operação de Aquisição com Isenção"},
+    {"72", "72-Operação de Aquisição com Suspensão"},
+    {"73", "73-Operação de Aquisição a Alíquota Zero"},
+    {"74", "74-Operação de Aquisição sem Incidência da Contribuição"},
+    {"75", "75-Operação de Aquisição por Substituição Tributária"},
+    {"98", "98-Outras Operações de Entrada"},
+    {"99", "99-Outras Operações"},
+};
+
 } // namespace
+
+QList<CodigoDescrito> TributacaoRules::SituacoesPisCofins(bool entrada)
+{
+    QList<CodigoDescrito> lista;
+    for (const auto &i : kPisCofins) {
+        const int c = QString::fromLatin1(i[0]).toInt();
+        const bool comum = (c >= 1 && c <= 9 && c != 5) || c == 99;
+        const bool ok = entrada ? comum || (c >= 50 && c <= 56) || (c >= 60 && c <= 67) || (c >= 70 && c <= 75) || c == 98
+                                : comum || c == 49;
+        if (ok)
+            lista.append({QString::fromLatin1(i[0]), QString::fromUtf8(i[1])});
+    }
+    return lista;
+}
+
+QString TributacaoRules::DescricaoPisCofins(const QString &codigo)
+{
+    for (const auto &i : kPisCofins)
+        if (codigo.trimmed() == QLatin1String(i[0]))
+            return QString::fromUtf8(i[1]);
+    return {};
+}
+
+Recusa TributacaoRules::ValidaPercentual(const Currency &valor)
+{
+    if (valor < Currency() || cem < valor)
+        return RecusaCadastro(QStringLiteral("Informe um valor entre 0 e 100!"));
+    return std::nullopt;
+}
+
+QString TributacaoRules::PrefixoCfop(bool contribuinte, const QString &ufDestino, const QString &ufLoja)
+{
+    if (!contribuinte)
+        return QStringLiteral("5");
+    return ufDestino.trimmed().compare(ufLoja.trimmed(), Qt::CaseInsensitive) == 0 ? QStringLiteral("5")
+                                                                                    : QStringLiteral("6");
+}
+
+Recusa TributacaoRules::ValidaNovoBeneficio(const QString &descricao)
+{
+    if (descricao.trimmed().isEmpty())
+        return RecusaCadastro(QString::fromUtf8("Favor definir a descrição!"), false, QStringLiteral("descricao"));
+    return std::nullopt;
+}
+
+Recusa TributacaoRules::ValidaBeneficio(const QString &cnpj, int informacao)
+{
+    if (cnpj.trimmed().isEmpty())
+        return RecusaCadastro(QStringLiteral("Informe o CNPJ!"), false, QStringLiteral("cnpj"));
+    if (informacao == 0)
+        return RecusaCadastro(QString::fromUtf8("Informe o código da informação fiscal!"), false, QStringLiteral("informacao"));
+    return std::nullopt;
+}
 
 QString TributacaoRules::RegimeDaOpcao(const QString &dofOsf, bool achado)
 {

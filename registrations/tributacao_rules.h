@@ -27,8 +27,33 @@ struct HabilitacaoLinha {
     bool modalidade = true, aliquotaSt = true, mva = true, valorSt = true;
 };
 
+// One item of a situation-code list: the stored code and the text the list shows.
+struct CodigoDescrito {
+    QString codigo;
+    QString descricao;   // code, hyphen, standard description
+};
+
 class TributacaoRules {
 public:
+    // The PIS/COFINS situation codes a tax table offers: exits 01..09 (no 05), 49 and 99;
+    // entries 01..09 (no 05), 50..56, 60..67, 70..75, 98 and 99.
+    static QList<CodigoDescrito> SituacoesPisCofins(bool entrada);
+    // The text of any PIS/COFINS code of the published table ("01-Tributável-..."), empty for
+    // a code it does not have.
+    static QString DescricaoPisCofins(const QString &codigo);
+    // A federal rate outside 0 to 100: "Informe um valor entre 0 e 100!".
+    static Recusa ValidaPercentual(const Currency &valor);
+
+    // The CFOP prefix of a line: a sale to a contributor starts with 5 inside the shop's state
+    // and 6 to another; a sale to a non-contributor always with 5.
+    static QString PrefixoCfop(bool contribuinte, const QString &ufDestino, const QString &ufLoja);
+
+    // A benefit row needs the tax table's description first: "Favor definir a descrição!".
+    static Recusa ValidaNovoBeneficio(const QString &descricao);
+    // A benefit row before it is accepted: "Informe o CNPJ!" (focus "cnpj"), then
+    // "Informe o código da informação fiscal!" (focus "informacao") for 0 or empty.
+    static Recusa ValidaBeneficio(const QString &cnpj, int informacao);
+
     // The regime of an issuer's DOF_OSF: 'N' and 'S' are the normal regime ("3"), anything
     // else, or no issuer, Simples Nacional ("1").
     static QString RegimeDaOpcao(const QString &dofOsf, bool achado);

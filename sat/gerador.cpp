@@ -247,6 +247,15 @@ QString TGerador::LimpaTextoXml(bool retirarEspacos, const QString &texto, bool 
     return geradorApara(r);
 }
 
+QString TGerador::EscapaAtributo(const QString &valor)
+{
+    QString r = valor;
+    r.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    r.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    r.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    return r;
+}
+
 QString TGerador::identacao() const
 {
     return QString(qMax(0, Opcoes.TamanhoIdentacao * m_nivelIdentacao), QLatin1Char(' '));

@@ -79,6 +79,10 @@ public:
     static QString LimpaTextoXml(bool retirarEspacos, const QString &texto, bool retirarAcentos,
                                  bool substituirQuebras, const QString &quebraLinha);
 
+    // A value to place between the double quotes of an attribute: "&", "<" and the quote become entities
+    // (no other cleaning), so the text reads back as given.
+    static QString EscapaAtributo(const QString &valor);
+
 private:
     int m_nivelIdentacao = 0;
 

@@ -383,6 +383,46 @@ END)"));
                              "REFERENCES TRIBUTACAO (TPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
     b.guarded(QStringLiteral("ALTER TABLE TRIBUTACAOBENEFICIO ADD CONSTRAINT FK_TBF_TRI FOREIGN KEY (TBF_TRI) "
                              "REFERENCES TRIBUTACAO (TPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
+
+    // The issuer records: kind, range, scope and flags, the credit rate's last day, the state
+    // registration, the NFC-e token id and CSC and the accountant; the branch's address and
+    // registration they copy; the commercial operations' name, kind, nature, decimals and
+    // situation, with their fiscal information going with them.
+    b.step(QStringLiteral("2501370"));
+    for (const char *coluna : {"DOF_TIP CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+                               "DOF_NRI INTEGER DEFAULT 0", "DOF_NRF INTEGER DEFAULT 0", "DOF_DVP DATE",
+                               "DOF_ABG CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '0' COLLATE PT_PT",
+                               "DOF_AUT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+                               "DOF_FCI CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT",
+                               "DOF_INE VARCHAR(14) CHARACTER SET ISO8859_1 COLLATE PT_PT", "DOF_IDT INTEGER",
+                               "DOF_TOK VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "DOF_CNA VARCHAR(14) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE DOCUMENTOFISCAL ADD ") + QLatin1String(coluna));
+    describe(b, "DOCUMENTOFISCAL", {{"DOF_TIP", "TIPO DO DOCUMENTO"}, {"DOF_DVP", "VALIDADE DO PERCENTUAL DO SIMPLES"},
+                                    {"DOF_ABG", "ABRANGENCIA"}, {"DOF_INE", "INSCRICAO ESTADUAL"},
+                                    {"DOF_IDT", "ID DO TOKEN NFC-E"}, {"DOF_TOK", "TOKEN NFC-E"},
+                                    {"DOF_CNA", "INSCRICAO DO CONTADOR"}});
+    for (const char *coluna : {"FIL_NRO INTEGER", "FIL_CPL VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_BAI VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_CEP VARCHAR(8) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_DDD VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_FON VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_INE VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE FILIAL ADD ") + QLatin1String(coluna));
+    for (const char *coluna : {"OPC_NOM VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT", "OPC_MOT INTEGER DEFAULT 4",
+                               "OPC_C109 CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+                               "OPC_GNO CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'C' COLLATE PT_PT", "OPC_NOP INTEGER",
+                               "OPC_CDQ INTEGER DEFAULT 2", "OPC_CDU INTEGER DEFAULT 2",
+                               "OPC_ATV CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE OPERACAOCOMERCIAL ADD ") + QLatin1String(coluna));
+    describe(b, "OPERACAOCOMERCIAL", {{"OPC_NOM", "DESCRICAO"}, {"OPC_MOT", "TIPO"}, {"OPC_C109", "APLICAR CONVENIO 109/24"},
+                                      {"OPC_GNO", "IMPRESSAO NA NOTA FISCAL"}, {"OPC_NOP", "NATUREZA DA OPERACAO"},
+                                      {"OPC_CDQ", "DECIMAIS DA QUANTIDADE"}, {"OPC_CDU", "DECIMAIS DO VALOR UNITARIO"},
+                                      {"OPC_ATV", "SITUACAO"}});
+    b.guarded(QStringLiteral("UPDATE OPERACAOCOMERCIAL SET OPC_NOM = SUBSTRING(OPC_DES FROM 1 FOR 50) WHERE OPC_NOM IS NULL"));
+    b.guarded(QStringLiteral("UPDATE OPERACAOCOMERCIAL SET OPC_ATV = 'A' WHERE OPC_ATV IS NULL"));
+    b.guarded(QStringLiteral("ALTER TABLE OPERACAOCOMERCIALINF ADD CONSTRAINT FK_OTF_OPC FOREIGN KEY (OTF_OPC) "
+                             "REFERENCES OPERACAOCOMERCIAL (OPC_COD) ON DELETE CASCADE ON UPDATE CASCADE"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

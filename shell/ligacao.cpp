@@ -18,6 +18,7 @@
 #include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/movregistrospafecf.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
@@ -69,6 +70,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
+    RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     // The text reports (cash statement and the others on ordinary and roll printers) print on
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;

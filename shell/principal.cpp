@@ -1,7 +1,11 @@
 #include "principal.h"
 
 #include <fiscal/dm_integridadepaf.h>
+#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
+#include <fiscal/movregistrospafecf.h>
+#include <fiscal/reducaoz_rules.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -374,6 +378,14 @@ public:
             TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
         });
     }
+    void GravaUltimaReducaoZ() override
+    {
+        if (!FrmDM->pArquivoAuxiliar())
+            return;
+        PafRegisters registros(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->pArquivoAuxiliar()->NumeroSerie20());
+        registros.setModeloImpressora(FrmDM->pImpECF);
+        registros.GravaUltimaReducaoZ();
+    }
 
 private:
     TFrmPrincipalPAF &m_frame;
@@ -420,12 +432,51 @@ void TFrmPrincipalPAF::recarrega()
     MostraAmbienteHomologacao();
 }
 
+// The reports' side of the program: the daily stock check after each report.
+class TFrmPrincipalPAF::ImpressaoPrincipal : public TImpressao::TServicos {
+public:
+    explicit ImpressaoPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        UsuarioAtual u{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
+        });
+    }
+
+private:
+    TFrmPrincipalPAF &m_frame;
+};
+
 bool TFrmPrincipalPAF::ImprimeExtratoCaixa(const QDate &data, int periodo)
 {
-    // The statement's printout on the fiscal printer belongs to the cash register, not built yet.
-    qWarning().noquote() << "Extrato do caixa de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "período"
-                         << periodo << "não impresso: o extrato no ECF ainda não existe; respondido ocupado.";
-    return false;
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return false;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    const bool impresso = impressao.ImprimeExtratoCaixa(data, periodo, 1);
+    LblStatusCupom->setText(VerificaEstadoECF());
+    return impresso;
+}
+
+void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    try {
+        (impressao.*relatorio)();
+    } catch (const std::exception &) {
+        LblStatusCupom->setText(VerificaEstadoECF());
+        Messages::caughtError();
+        return;
+    }
+    LblStatusCupom->setText(VerificaEstadoECF());
 }
 
 bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
@@ -788,6 +839,35 @@ void TFrmPrincipalPAF::MenLXClick()
     BloqueiaEntradaUsuario(false);
 }
 
+// The frame's side of the Z: the period's register file and the printer state afterwards.
+class TFrmPrincipalPAF::ReducaoZPrincipal : public ReducaoZRules::TVisao {
+public:
+    explicit ReducaoZPrincipal(TFrmPrincipalPAF &frame) : m_frame(frame) {}
+    bool GeraRegistrosPAFECF(const QString &Selecao, const QDate &DTI, const QDate &DTF) override
+    {
+        return ::GeraRegistrosPAFECF(&m_frame, *FrmDM, m_frame.m_fiscais.arquivoAuxiliar(), Selecao, DTI, DTF);
+    }
+    void AtualizaEstado() override { m_frame.HabilitaBotao(m_frame.VerificaEstadoECF()); }
+
+private:
+    TFrmPrincipalPAF &m_frame;
+};
+
+void TFrmPrincipalPAF::MenRZClick()
+{
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    ReducaoZPrincipal visao(*this);
+    ReducaoZRules reducao(FrmDM->writeTransaction(), *FrmDM->ECF(), m_fiscais.arquivoAuxiliar(),
+                          *FrmDM->pArquivoAuxiliar(), FrmDM->pImpECF, visao);
+    try {
+        reducao.MenRZClick();
+    } catch (const std::exception &) {
+        LblStatusCupom->setText(VerificaEstadoECF());
+        Messages::caughtError();
+    }
+}
+
 void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
 {
     if (!FrmDM)
@@ -972,6 +1052,12 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenCancelaCupomNaoFiscalClick();
     if (nome == QLatin1String("MenLX"))
         return MenLXClick();
+    if (nome == QLatin1String("MenRZ"))
+        return MenRZClick();
+    if (nome == QLatin1String("MenParametroConfiguracao"))
+        return relatorioFiscal(&TImpressao::ParametroConfiguracao);
+    if (nome == QLatin1String("MenIdentificaodoPAFECF"))
+        return relatorioFiscal(&TImpressao::IdentificacaoPAF_ECF);
     if (nome == QLatin1String("MenFerAtualizaMACDAV"))
         return MenFerAtualizaMACDAVClick();
     if (nome == QLatin1String("MenAtualizacoes"))

@@ -42,6 +42,8 @@ public:
 class ServicosFiscais;
 class TParametro;
 
+class TImpressao;
+
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
 public:
@@ -132,6 +134,7 @@ private slots:
     void MenCancelaCupomClick();
     void MenCancelaCupomNaoFiscalClick();
     void MenLXClick();
+    void MenRZClick();
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();
@@ -139,6 +142,10 @@ private slots:
 private:
     class CancelamentoPrincipal;
     class PassosPrincipal;
+    class ReducaoZPrincipal;
+    class ImpressaoPrincipal;
+    // A report of TImpressao from the fiscal menu, after the fiscal checks; its failure is shown.
+    void relatorioFiscal(void (TImpressao::*relatorio)());
     // The fiscal checks of the menu items: the PAF auxiliary file, the printer's serial number
     // and grand total; false (the checks said why) ends the click.
     bool verificacoesFiscais();

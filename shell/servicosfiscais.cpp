@@ -7,6 +7,7 @@
 #include <fiscal/nfe.h>
 #include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
+#include <fiscal/pdvpaf.h>
 #include <kit/nfce/zovnfcefabrica.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
@@ -35,11 +36,23 @@ void ServicosFiscais::instalaFabricas()
         return ead;
     };
     TFrmDM::Factories().nfe = [] { return std::make_shared<TNFe>(); };
+    TFrmDM::Factories().pdvPAF = [](const PafWriterSettings &s) -> std::shared_ptr<PafWriterComponent> {
+        auto paf = std::make_shared<TPdvPAF>();
+        paf->SetPath(s.path);
+        return paf;
+    };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
-    TFrmDM::Factories().zovNFCe = [](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
-        return nfce::CriaComponenteNFCe(design);
+    // The data module makes the component first, then its datasets, which the component configures.
+    auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
+    TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
+        auto c = nfce::CriaComponenteNFCe(design);
+        *componenteNFCe = c;
+        return c;
+    };
+    TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
+        return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
     };
 }
 

@@ -9,7 +9,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmCadVendedor", "cadastros"},
     {"TFrmCadGuia", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
-    {"TFrmCadFilial", "cadastros"},
     {"TFrmCadContratoCartao", "pagamento"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
@@ -41,13 +40,9 @@ const TelaPendente kPendentes[] = {
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
-    {"ReducaoZ", "impressora fiscal"},
     {"TFrmEcfLeituraMemoriaFiscal", "impressora fiscal"},
     {"ArquivoMF", "impressora fiscal"},
     {"ArquivoMFD", "impressora fiscal"},
-    {"IdentificacaoPAF_ECF", "impressora fiscal"},
-    {"ParametroConfiguracao", "impressora fiscal"},
-    {"TFrmRegistrosPAFECF", "arquivos PAF"},
     {"TFrmEcfMemoriaFitaDetalhe", "impressora fiscal"},
     {"TBlocoX", "Bloco X"},
     {"TFrmMovVendasCNPJ", "impressora fiscal"},

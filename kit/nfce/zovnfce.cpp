@@ -1,6 +1,7 @@
 #include <kit/nfce/zovnfce.h>
 
 #include <core/inifile.h>
+#include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcetemplates.h>
 #include <kit/nfce/zovnfceutils.h>
@@ -124,6 +125,19 @@ void TzovNFCe::SetVersaoEsquema(const QString &pacote, const QString &pastaErro)
 {
     try {
         FVersaoEsquema = StrToVersaoEsquema(pacote, pastaErro);
+        if (const auto ds = m_dataSets.lock())
+            ds->SetVersaoEsquema(int(FVersaoEsquema));
+    } catch (const EzovException &e) {
+        throw NfeComponentError(e.message());
+    }
+}
+
+void TzovNFCe::SetXMLDicionario(const QString &arquivo)
+{
+    FXMLDicionario = arquivo;
+    try {
+        if (const auto ds = m_dataSets.lock())
+            ds->SetXMLDicionario(arquivo);
     } catch (const EzovException &e) {
         throw NfeComponentError(e.message());
     }
@@ -174,6 +188,8 @@ void TzovNFCe::SetDiretorioLogErro(const QString &pasta)
     IncluirBarraDiretorio(p);
     QDir().mkpath(p);
     FDiretorioLogErro = p;
+    if (const auto ds = m_dataSets.lock())
+        ds->SetDiretorioLogErro(p);
 }
 
 QString TzovNFCe::pastaComVersao(QString &campo, const QString &padrao)

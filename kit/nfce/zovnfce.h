@@ -17,6 +17,8 @@
 
 #include <memory>
 
+class TzovNFCeDataSets;
+
 namespace nfce {
 
 class TzovNFCe : public NfeComponent, public NFCeComponent {
@@ -136,11 +138,18 @@ public:
     TzovVirA &GetGov();
     TzovVerUdidu &GetUtils();
 
+    // The entry datasets the data module holds beside this component: the schema package, the
+    // dictionary and the error-log folder set here reach them too.
+    void LigarDataSets(const std::shared_ptr<TzovNFCeDataSets> &aDataSets) { m_dataSets = aDataSets; }
+    std::shared_ptr<TzovNFCeDataSets> DataSets() const { return m_dataSets.lock(); }
+
     // What the data module sets --------------------------------------------------------------------
     void SetModoOperacao(ModoOperacaoNfe modo) override { FModoOperacao = modo; }
     void SetVersaoManual(const QString &versao) override;
     void SetVersaoEsquema(const QString &pacote, const QString &pastaErro) override;
-    void SetXMLDicionario(const QString &arquivo) override { FXMLDicionario = arquivo; }
+    // Also the entry datasets' dictionary, when datasets are linked; their errors come as
+    // NfeComponentError.
+    void SetXMLDicionario(const QString &arquivo) override;
     void SetDiretorioDownloads(const QString &pasta) override { FDiretorioDownloads = pasta; }
     void SetAmbiente(AmbienteNfe ambiente) override;
     ::TipoCertificado GetTipoCertificado() const override;
@@ -183,6 +192,7 @@ private:
     TEscPosSettings FEscPosSettings;
     TzovEmailSettings FEmailSettings;
     TzovIntegrador FIntegrador;
+    std::weak_ptr<TzovNFCeDataSets> m_dataSets;
     std::unique_ptr<EmailAdapter> m_email;
     std::unique_ptr<DanfeAdapter> m_danfe;
 };

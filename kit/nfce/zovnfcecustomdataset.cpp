@@ -15,6 +15,7 @@ void TzovNFCeCustomDataSet::CarregarDicionario()
 {
     fPartsNFCe.clear();
     fPartsNFCeItem.clear();
+    fICMSUFDest = nullptr;
     TzovXMLDataSetNFCe::CarregarDicionario();
     MapeaDataSetsParaPropriedades();
     AddDataSetsListaNFE();
@@ -149,8 +150,20 @@ void TzovNFCeCustomDataSet::MontarIdNFe()
 QString TzovNFCeCustomDataSet::ConverterAuto()
 {
     SetActiveMasterSource(true);
-    return ConvPartA() + ConvPartB() + ConvPartC() + ConvPartD() + ConvPartE() + ConvPartF() + ConvPartG() + ConvPartItens() + ConvPartW()
-        + ConvPartX() + ConvPartY() + ConvPartZ() + QStringLiteral("</infNFe>");
+    // One after the other: the opening writer stores the key that ide then writes.
+    QString r = ConvPartA();
+    r += ConvPartB();
+    r += ConvPartC();
+    r += ConvPartD();
+    r += ConvPartE();
+    r += ConvPartF();
+    r += ConvPartG();
+    r += ConvPartItens();
+    r += ConvPartW();
+    r += ConvPartX();
+    r += ConvPartY();
+    r += ConvPartZ();
+    return r + QStringLiteral("</infNFe>");
 }
 
 QString TzovNFCeCustomDataSet::ConvPartA()
@@ -403,24 +416,33 @@ QString TzovNFCeCustomDataSet::ConvPartW()
 
 QString TzovNFCeCustomDataSet::ConvPartX()
 {
+    return ConvTranspInicio() + ConvTranspVolumes() + QStringLiteral("</transp>");
+}
+
+QString TzovNFCeCustomDataSet::ConvTranspInicio()
+{
     TXmlDataSetNFCe &reboque = G("REBOQUE");
     reboque.SetTagXML(QStringLiteral("reboque"));
-    TXmlDataSetNFCe &vol = G("VOL");
-    vol.SetTagXML(QString());
-    TXmlDataSetNFCe &lacre = G("LACRE");
-    lacre.SetTagXML(QStringLiteral("lacres"));
-    const QString volumes = PorRegistro(vol, [&] {
-        const QString g = ConvGrupo(vol);
-        if (g.isEmpty())
-            return QString();
-        return QStringLiteral("<vol>%1</vol>").arg(g + PorRegistro(lacre, [&] { return ConvGrupo(lacre); }));
-    });
     return ConvTemplate(QStringLiteral("<transp>@x(modFrete_X02)"))
         + Envolver(QStringLiteral("transporta"), ConvTemplate(QStringLiteral("@x(CNPJ_X04)@x(CPF_X05)@x(xNome_X06)@x(IE_X07)@x(xEnder_X08)@x(xMun_X09)@x(UF_X10)")))
         + Envolver(QStringLiteral("retTransp"),
                    ConvTemplate(QStringLiteral("@x(vServ_X12)@x(vBCRet_X13)@x(pICMSRet_X14)@x(vICMSRet_X15)@x(CFOP_X16)@x(cMunFG_X17)")))
         + Envolver(QStringLiteral("veicTransp"), ConvTemplate(QStringLiteral("@x(placa_X19)@x(UF_X20)@x(RNTC_X21)")))
-        + PorRegistro(reboque, [&] { return ConvGrupo(reboque); }) + volumes + QStringLiteral("</transp>");
+        + PorRegistro(reboque, [&] { return ConvGrupo(reboque); });
+}
+
+QString TzovNFCeCustomDataSet::ConvTranspVolumes()
+{
+    TXmlDataSetNFCe &vol = G("VOL");
+    vol.SetTagXML(QString());
+    TXmlDataSetNFCe &lacre = G("LACRE");
+    lacre.SetTagXML(QStringLiteral("lacres"));
+    return PorRegistro(vol, [&] {
+        const QString g = ConvGrupo(vol);
+        if (g.isEmpty())
+            return QString();
+        return QStringLiteral("<vol>%1</vol>").arg(g + PorRegistro(lacre, [&] { return ConvGrupo(lacre); }));
+    });
 }
 
 QString TzovNFCeCustomDataSet::ConvPartY()

@@ -18,6 +18,9 @@ public:
     QStringList &LoteNFCe() { return fLoteNFCe; }
     TDataSetState State() const { return fState; }
     TDataSetState StateItem() const { return fStateItem; }
+    // The note-level and item-level tables the life cycle opens and posts together.
+    const QList<TXmlDataSetNFCe *> &PartsNFCe() const { return fPartsNFCe; }
+    const QList<TXmlDataSetNFCe *> &PartsNFCeItem() const { return fPartsNFCeItem; }
 
     void Incluir() override;
     // Raises "Item não salvo" while an item is open.
@@ -86,8 +89,13 @@ protected:
     // Each record of the group through f, concatenated.
     QString PorRegistro(TXmlDataSetNFCe &T, const std::function<QString()> &f);
 
+    // "<transp>" with the carrier, retention, vehicle and trailers; then the volumes with their seals.
+    QString ConvTranspInicio();
+    QString ConvTranspVolumes();
+
     QList<TXmlDataSetNFCe *> fPartsNFCe, fPartsNFCeItem;
     TXmlDataSetNFCe *fLetras[26] = {};
+    TXmlDataSetNFCe *fICMSUFDest = nullptr;
 
 private:
     QStringList fLoteNFCe;

@@ -1,5 +1,8 @@
 #include <kit/nfce/zovnfcefabrica.h>
 
+#include <core/sistema.h>
+#include <kit/nfce/zovnfceinstalacao.h>
+
 namespace nfce {
 
 std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
@@ -28,6 +31,18 @@ std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design)
     e.SetQtdeCopiasEscPos(design.escPos.copias);
     e.SetResumidoEscPos(design.escPos.resumido);
     return c;
+}
+
+std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente)
+{
+    // The program's first start puts the dictionary and the schemas where the configuration looks.
+    InstalarArquivosNFCe(TSistema::GetInstance()->GetPathSistema(), TSistema::GetInstance()->GetPathData());
+    auto ds = std::make_shared<TzovNFCeDataSets>();
+    ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
+    ds->SetValidaRegrasNegocioBrevan(design.validaRegrasKit);
+    if (componente)
+        componente->LigarDataSets(ds);
+    return ds;
 }
 
 } // namespace nfce

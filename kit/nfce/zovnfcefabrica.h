@@ -3,6 +3,7 @@
 
 #include <core/nfecomponents.h>
 #include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfcedatasets.h>
 
 #include <memory>
 
@@ -11,5 +12,10 @@ namespace nfce {
 // The DANFCE texts and flags, the server-list refresh and the logs from the design values. The
 // authority's server stays verified: the design's "ignore invalid certificates" is not taken.
 std::shared_ptr<TzovNFCe> CriaComponenteNFCe(const NfceDesignSettings &design);
+
+// The entry datasets with the design's rule switches, linked to the component when there is one,
+// so that what configures the component (package, dictionary, error-log folder) configures them.
+// First installs the NFC-e files of the program's folder that the data folder lacks.
+std::shared_ptr<TzovNFCeDataSets> CriaDataSetsNFCe(const NfeDataSetsDesignSettings &design, const std::shared_ptr<TzovNFCe> &componente);
 
 } // namespace nfce

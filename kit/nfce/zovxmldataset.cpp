@@ -291,6 +291,10 @@ void TzovXMLDataSetNFCe::LiberarMemoria()
 QString TzovXMLDataSetNFCe::EscaparValor(const QString &aValor)
 {
     static const QRegularExpression referencia(QStringLiteral("^&(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#x[0-9A-Fa-f]+);"));
+    // A value that is one whole CDATA section (the QR code) is written as it stands.
+    const QLatin1String abre("<![CDATA["), fecha("]]>");
+    if (aValor.startsWith(abre) && aValor.endsWith(fecha) && aValor.indexOf(fecha) == aValor.size() - fecha.size())
+        return aValor;
     QString r;
     r.reserve(aValor.size());
     for (qsizetype i = 0; i < aValor.size(); ++i) {

@@ -134,7 +134,8 @@ public:
     QString ConvGrupo(const TXmlDataSetNFCe &T) const;
     // "@c(CNPJ_C02)" a field of group C, "@d(*)" the whole group D; other text as it stands.
     QString ConvTemplate(const QString &aTemplate) const;
-    // Entity-aware escaping of a value: "&" that starts no reference, "<", ">" and '"'.
+    // Entity-aware escaping of a value: "&" that starts no reference, "<", ">" and '"'; a value
+    // that is one whole CDATA section stays as it is.
     static QString EscaparValor(const QString &aValor);
 
 protected:

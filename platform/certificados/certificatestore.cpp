@@ -206,8 +206,14 @@ bool CertificateStore::read(const QString &name, const QByteArray &password, Cer
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return failWith(error, QStringLiteral("Não foi possível ler o certificado ") + name);
+    return readBytes(f.readAll(), password, name, info, error);
+}
+
+bool CertificateStore::readBytes(const QByteArray &pkcs12, const QByteArray &password, const QString &name,
+                                 CertificateInfo *info, QString *error)
+{
     Pkcs12Parts parts;
-    if (!openPkcs12(f.readAll(), password, name, &parts, error))
+    if (!openPkcs12(pkcs12, password, name, &parts, error))
         return false;
     if (info) {
         info->nome = name;

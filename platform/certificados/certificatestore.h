@@ -48,6 +48,10 @@ public:
     QString path(const QString &name) const;
     // False with the reason in *error (wrong password, damaged file, not found).
     bool read(const QString &name, const QByteArray &password, CertificateInfo *info, QString *error = nullptr) const;
+    // The same for the bytes of a PKCS#12 file kept elsewhere (an imported PFX); `name` only
+    // names it in the error text.
+    static bool readBytes(const QByteArray &pkcs12, const QByteArray &password, const QString &name,
+                          CertificateInfo *info, QString *error = nullptr);
     bool remove(const QString &name) const;
     // The certificate and its key in memory, for signing and client authentication. False
     // with the reason in *error, as read(); a file without a private key is refused.

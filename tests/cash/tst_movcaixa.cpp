@@ -10,6 +10,7 @@
 #include <core/textpage.h>
 #include <widgets/textpageprinter.h>
 
+#include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -160,6 +161,35 @@ private slots:
         });
         acao->trigger();
         QVERIFY(semImprimir);
+    }
+
+    // F9's "Extrato caixa": refused while the printer holds a coupon, printed as a managerial
+    // report once the cashier confirms.
+    void extratoCaixaNoEcf()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmMovCaixa"));
+        f.SetAbrirTela(false);
+        std::unique_ptr<TFrmMovCaixa> t(qobject_cast<TFrmMovCaixa *>(f.Criar()));
+        QVERIFY(t);
+        t->show();
+        auto *menu = t->findChild<QAction *>(QStringLiteral("MenExtratoCaixa"));
+        QVERIFY(menu);
+        m_f.m_ecf->AbreCupom();
+        rec.clear();
+        menu->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impressora não está disponível para impressão, favor verificar!")});
+        m_f.m_ecf->CancelaCupom();
+        const qsizetype fita = m_f.m_ecf->tape().size();
+        rec.clear();
+        menu->trigger();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja imprimir o extrato do caixa?")});
+        const QStringList impresso = m_f.m_ecf->tape().mid(fita);
+        QVERIFY2(impresso.contains((QStringLiteral("CAIXA......: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                    + QString(16, QLatin1Char(' ')) + QStringLiteral("PER.: 1")).leftJustified(48)),
+                 qPrintable(impresso.join(QLatin1Char('\n'))));
     }
 };
 

@@ -70,6 +70,26 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DigitoModulo10(QStringLiteral("35A030")));
     }
 
+    void municipio_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("valido");
+        QTest::newRow("São Paulo") << "3550308" << true;
+        QTest::newRow("dígito errado") << "3550309" << false;
+        QTest::newRow("exterior") << "9999999" << true;
+        QTest::newRow("criado fora da regra") << "5203939" << true;
+        QTest::newRow("estado inexistente") << "9950308" << false;
+        QTest::newRow("município 0000") << "3500001" << false;
+        QTest::newRow("seis dígitos") << "355030" << false;
+        QTest::newRow("com letra") << "35503O8" << false;
+    }
+    void municipio()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, valido);
+        QCOMPARE(CodigoMunicipioValido(codigo), valido);
+    }
+
     void cheque()
     {
         // 1x4 + 2x3 + 3x2 = 16; 160 mod 11 = 6.

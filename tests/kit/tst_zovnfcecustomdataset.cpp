@@ -235,12 +235,19 @@ private slots:
         QVERIFY(xml.contains(QStringLiteral("<det nItem=\"1\"><prod><cProd>CAMISA</cProd></prod><imposto><ICMS><ICMS00><CST>00</CST></ICMS00></ICMS>")));
         QCOMPARE(TzovVerUdidu().XPathSelectNodes(xml, QStringLiteral("//xNome"), {}, true), QStringList{QStringLiteral("Loja & Cia <b>")});
 
-        // A note without its identification: the failure reaches the caller, the lot keeps one note.
+        // A note without its identification fails in the key, written before ide: the failure
+        // reaches the caller, the lot keeps one note.
         m_n->Incluir();
         m_n->FindDataSet(QStringLiteral("B")).Cancel();
         try {
             m_n->Salvar();
             QFAIL("saved without identification");
+        } catch (const EzovNFCeCheckParamsException &e) {
+            QCOMPARE(e.message(), QStringLiteral(" Data de Emissão no Formato inválido. Utilizar YYYY-MM-DD"));
+        }
+        try {
+            m_n->ConvPartB();
+            QFAIL("ide without identification");
         } catch (const EzovNFCeDataSetsException &e) {
             QCOMPARE(e.message(), QStringLiteral("Parte B - Identificação da Nota Fiscal eletrônica não foi preenchida."));
         }

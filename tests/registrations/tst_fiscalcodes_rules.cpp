@@ -115,6 +115,30 @@ private slots:
         QCOMPARE(FiscalCodesRules::SQLCfop(parametro, QStringLiteral("SP")), sql);
     }
 
+    // The caller's condition gives only a bound code prefix; anything else lists nothing.
+    void cfopCondicao_data()
+    {
+        QTest::addColumn<QString>("condicao");
+        QTest::addColumn<QString>("prefixo");
+        QTest::newRow("prefixo 5") << "where CFO_COD starting with '5'" << "5";
+        QTest::newRow("espacos e caixa") << "  WHERE cfo_cod STARTING WITH '61' " << "61";
+        QTest::newRow("outra condicao") << "where 1=1 or CFO_COD starting with '5'" << "";
+        QTest::newRow("texto no prefixo") << "where CFO_COD starting with '5' or ''='" << "";
+    }
+    void cfopCondicao()
+    {
+        QFETCH(QString, condicao);
+        QFETCH(QString, prefixo);
+        const ListaFiscal l = FiscalCodesRules::SQLCfopCondicao(condicao);
+        if (prefixo.isEmpty()) {
+            QCOMPARE(l.sql, QStringLiteral("select * from CFOP where CFO_COD is null"));
+            QVERIFY(l.params.isEmpty());
+        } else {
+            QCOMPARE(l.sql, QStringLiteral("select * from CFOP where CFO_COD starting with :PREFIXO"));
+            QCOMPARE(l.params.value(QStringLiteral("PREFIXO")).toString(), prefixo);
+        }
+    }
+
     void listasPorParametro_data()
     {
         QTest::addColumn<QString>("tabela");

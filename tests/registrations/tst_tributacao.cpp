@@ -9,6 +9,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QtTest>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -154,6 +155,103 @@ private slots:
         QCOMPARE(rec.texts(MessageKind::Information).size(), 2);
         QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
         QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAOUF"), QStringLiteral("TRU_DES = 'BA' and TRU_EST = '10' and TRU_MEN = '4'")), 1);
+    }
+
+
+    // The federal rates stay within 0 and 100, the benefit rows need a description, a CNPJ and
+    // an information, F2 on the state page adds a state, a contributor CFOP not found opens the
+    // picker with the other state's exits only, and the options are stored with the rows.
+    void beneficiosCfopEOpcoes()
+    {
+        emissor(QStringLiteral("N"));
+        m_f.exec(QStringLiteral("delete from TRIBUTACAOBENEFICIO"));
+        m_f.exec(QStringLiteral("update or insert into TABINFOFISCAL (TIF_COD, TIF_DES, TIF_EST) values (100, 'CREDITO PRESUMIDO', 'SP') matching (TIF_COD)"));
+        for (const char *c : {"5102", "6102", "6108"})
+            m_f.exec(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM) values ('%1', 'VENDA') matching (CFO_COD)").arg(QLatin1String(c)));
+        MessageRecorder rec;
+        rec.queueForm(escolheEstado(QStringLiteral("BA")));
+        QStringList listados;
+        rec.queueForm([&listados](QDialog *d) {
+            auto *t = qobject_cast<TFrmCadastro *>(d);
+            for (t->CDSCadastro->First(); !t->CDSCadastro->Eof(); t->CDSCadastro->Next())
+                listados << t->CDSCadastro->FieldByName(QStringLiteral("CFO_COD"))->AsString();
+            return t->CDSCadastro->Locate(QStringLiteral("CFO_COD"), QStringLiteral("6108")) ? int(QDialog::Accepted)
+                                                                                            : int(QDialog::Rejected);
+        });
+        TFrmCadTributacao tela(nullptr);
+        tela.resize(1366, 768);
+        tela.show();
+        tela.BtnInclui->click();
+        tela.PagTributacao->setCurrentWidget(tela.TabBeneficio);
+        tela.BtnIncluiBeneficio->click();
+        QCOMPARE(rec.texts(MessageKind::Information).value(0), QString::fromUtf8("Favor definir a descrição!"));
+        QCOMPARE(tela.PagTributacao->currentWidget(), tela.TabFederal);
+        tela.CDSCadastro->FieldByName(QStringLiteral("TPC_DES"))->SetAsString(QStringLiteral("CONFECCAO"));
+        tela.CDSCadastro->FieldByName(QStringLiteral("TPC_PIS"))->SetAsString(QStringLiteral("150"));
+        tela.BtnIncluiBeneficio->click();
+        QCOMPARE(tela.CDSBeneficio->State(), dsInsert);
+        QVERIFY(tela.PnlBeneficio->isVisible());
+
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information).value(1), QStringLiteral("Informe um valor entre 0 e 100!"));
+        tela.CDSCadastro->FieldByName(QStringLiteral("TPC_PIS"))->SetAsString(QStringLiteral("1,65"));
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information).value(2), QStringLiteral("Informe o CNPJ!"));
+        tela.CDSBeneficio->FieldByName(QStringLiteral("TBF_INF"))->SetAsString(QLatin1String(kCnpjTrib));
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information).value(3), QString::fromUtf8("Informe o código da informação fiscal!"));
+        tela.CDSBeneficio->FieldByName(QStringLiteral("TBF_TIF"))->SetAsInteger(100);
+        QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAO")), 0);
+
+        tela.PagTributacao->setCurrentWidget(tela.AbaNormal.tab);
+        QTest::keyClick(&tela, Qt::Key_F2);
+        QCOMPARE(tela.CDSEstadual->RecordCount(), 1);
+        tela.CDSEstadual->Edit();
+        TDBEdit *cfop = tela.AbaNormal.cfopContribuinte;
+        cfop->setText(QStringLiteral("6999"));
+        emit cfop->textEdited(cfop->text());
+        emit cfop->editingFinished();
+        QVERIFY(!listados.isEmpty());
+        for (const QString &c : std::as_const(listados))
+            QVERIFY2(c.startsWith(QLatin1Char('6')), qPrintable(c));
+        QCOMPARE(tela.CDSEstadual->FieldByName(QStringLiteral("TRU_CSC"))->AsString(), QStringLiteral("6108"));
+        escolhe(tela.AbaNormal.opcao, QStringLiteral("I"));
+        tela.AbaNormal.terceiros->click();
+
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information).size(), 4);
+        QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
+        QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAO"), QStringLiteral("TPC_PIS = 1.65")), 1);
+        QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAOBENEFICIO"), QStringLiteral("TBF_INF = '%1' and TBF_TIF = 100").arg(QLatin1String(kCnpjTrib))), 1);
+        QCOMPARE(m_f.conta(QStringLiteral("TRIBUTACAOUF"), QStringLiteral("TRU_CSC = '6108' and TRU_SNO = 'I' and TRU_SER = 'S' and TRU_SNF = 'N'")), 1);
+    }
+
+    // A line's fiscal information: a code the table lacks opens the picker, empty clears it.
+    void informacaoDaLinha()
+    {
+        emissor(QStringLiteral("N"));
+        m_f.exec(QStringLiteral("update or insert into TABINFOFISCAL (TIF_COD, TIF_DES, TIF_EST) values (100, 'CREDITO PRESUMIDO', 'SP') matching (TIF_COD)"));
+        MessageRecorder rec;
+        rec.queueForm(escolheEstado(QStringLiteral("BA")));
+        rec.queueForm([](QDialog *d) {
+            auto *t = qobject_cast<TFrmCadastro *>(d);
+            return t->CDSCadastro->Locate(QStringLiteral("TIF_COD"), 100) ? int(QDialog::Accepted) : int(QDialog::Rejected);
+        });
+        TFrmCadTributacao tela(nullptr);
+        tela.show();
+        novaTabela(tela);
+        tela.AbaNormal.inclui->click();
+        tela.CDSEstadual->Edit();
+        TDBEdit *e = tela.AbaNormal.linhas[2].informacao;
+        e->setText(QStringLiteral("777"));
+        emit e->textEdited(e->text());
+        emit e->editingFinished();
+        QCOMPARE(tela.CDSEstadual->FieldByName(QStringLiteral("TRU_ETF"))->AsInteger(), 100);
+        e->setText(QString());
+        emit e->textEdited(e->text());
+        emit e->editingFinished();
+        QVERIFY(tela.CDSEstadual->FieldByName(QStringLiteral("TRU_ETF"))->IsNull());
+        QCOMPARE(rec.shown().size(), 2);
     }
 };
 

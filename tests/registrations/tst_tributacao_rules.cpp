@@ -187,6 +187,42 @@ private slots:
         QCOMPARE(r ? r->foco : QString(), foco);
     }
 
+    // The federal part: the PIS/COFINS lists by direction with their texts, rates 0 to 100, the
+    // CFOP prefix of each line and the benefit row's checks.
+    void federalEBeneficio()
+    {
+        QStringList saida, entrada;
+        for (const CodigoDescrito &c : TributacaoRules::SituacoesPisCofins(false))
+            saida << c.codigo;
+        for (const CodigoDescrito &c : TributacaoRules::SituacoesPisCofins(true))
+            entrada << c.codigo;
+        QCOMPARE(saida, QStringList({"01", "02", "03", "04", "06", "07", "08", "09", "49", "99"}));
+        QCOMPARE(entrada.size(), 9 + 7 + 8 + 6 + 1);
+        QVERIFY(entrada.contains(QStringLiteral("56")) && entrada.contains(QStringLiteral("67"))
+                && entrada.contains(QStringLiteral("75")) && entrada.contains(QStringLiteral("98")));
+        QVERIFY(!entrada.contains(QStringLiteral("49")) && !entrada.contains(QStringLiteral("05")));
+        QCOMPARE(TributacaoRules::SituacoesPisCofins(false).first().descricao,
+                 QString::fromUtf8("01-Tributável-Base de Cálculo = Alíquota Normal"));
+        QCOMPARE(TributacaoRules::DescricaoPisCofins(QStringLiteral("04")),
+                 QString::fromUtf8("04-Tributável-Tributação Monofásica (Alíquota Zero)"));
+
+        QVERIFY(!TributacaoRules::ValidaPercentual(tribValor(0)));
+        QVERIFY(!TributacaoRules::ValidaPercentual(tribValor(100)));
+        QVERIFY(TributacaoRules::ValidaPercentual(tribValor(100.01)));
+        QVERIFY(TributacaoRules::ValidaPercentual(tribValor(-0.01)));
+
+        QCOMPARE(TributacaoRules::PrefixoCfop(true, QStringLiteral("SP"), QStringLiteral("SP")), QStringLiteral("5"));
+        QCOMPARE(TributacaoRules::PrefixoCfop(true, QStringLiteral("BA"), QStringLiteral("SP")), QStringLiteral("6"));
+        QCOMPARE(TributacaoRules::PrefixoCfop(false, QStringLiteral("BA"), QStringLiteral("SP")), QStringLiteral("5"));
+
+        QCOMPARE(TributacaoRules::ValidaNovoBeneficio(QStringLiteral("  "))->texto, QString::fromUtf8("Favor definir a descrição!"));
+        QVERIFY(!TributacaoRules::ValidaNovoBeneficio(QStringLiteral("CONFECCAO")));
+        QCOMPARE(TributacaoRules::ValidaBeneficio(QString(), 100)->foco, QStringLiteral("cnpj"));
+        QCOMPARE(TributacaoRules::ValidaBeneficio(QStringLiteral("11222333000181"), 0)->texto,
+                 QString::fromUtf8("Informe o código da informação fiscal!"));
+        QVERIFY(!TributacaoRules::ValidaBeneficio(QStringLiteral("11222333000181"), 100));
+    }
+
     void checagensSimples()
     {
         const LinhaIcms ok = tribLinha("102");

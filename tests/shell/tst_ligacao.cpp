@@ -5,6 +5,7 @@
 // left out fails here, not at a shop's till.
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
+#include <shell/mensagensprincipal.h>
 #include <shell/principal.h>
 #include <shell/servicoscaixa.h>
 #include <shell/servicosfechamento.h>
@@ -20,6 +21,8 @@
 #include <core/sistema.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/movregistrospafecf.h>
+#include <fiscal/pdvead.h>
 #include <framework/formulario.h>
 #include <platform/ecf/ecfemulator.h>
 #include <sale/movvenda.h>
@@ -31,6 +34,7 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QJsonObject>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
@@ -86,6 +90,13 @@ const QList<TelaConstruida> &telasConstruidas()
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
         {"produtos", "MenCadProduto", "tela: FrmCadProduto"},
+        {"tabela de tributação", "MenCadTributacao", "tela: FrmCadTributacao"},
+        {"NCM", "MenCadNCM", "tela: FrmCadNCM"},
+        {"CFOP", "MenCadCfop", "tela: FrmCadCfop"},
+        {"informações fiscais", "MenCadInformacaoFiscal", "tela: FrmCadInformacaoFiscal"},
+        {"filial", "menCadFilial", "tela: FrmCadFilial"},
+        {"documentos fiscais", "MenCadDocFiscal", "tela: FrmCadDocFiscal"},
+        {"operações comerciais", "MenCadOperacaoComercial", "tela: FrmCadOperacaoComercial"},
         {"atualiza MAC no DAV", "MenFerAtualizaMACDAV", "", "suporte"},
         {"atualizações", "MenAtualizacoes", "confirmação: Necessário estar conectado na internet, deseja continuar?"},
         {"menu", "MenMenu", "tela: FrmFerMenu"},
@@ -94,6 +105,11 @@ const QList<TelaConstruida> &telasConstruidas()
         {"senha zelto", "MenAjuSenhaZelto", "pergunta: Digite a senha da Zelto:"},
         {"suporte remoto", "MenAjuSuporteRemoto", "informação: Suporte remoto não foi encontrado no local padrão!"},
         {"LX", "MenLX", "confirmação: Deseja imprimir a Leitura X (LX)?"},
+        {"parâmetros de configuração", "MenParametroConfiguracao", ""},
+        {"identificação do PAF-ECF", "MenIdentificaodoPAFECF", ""},
+        {"RZ", "MenRZ", "confirmação: Deseja imprimir a Redução Z (RZ)?"},
+        {"registros do PAF-ECF", "MenRegistrosPAFECF", "tela: FrmRegistrosPAFECF"},
+        {"registros do PAF-NFC-e", "MenRegistrosdoPAFNFCe", "tela: FrmRegistrosPAFECF", "nfce"},
         {"cancela cupom sem cupom", "MenCancelaCupom",
          "informação: É Permitido cancelar apenas o último documento emitido!"},
         {"cancela relatório gerencial", "MenCancelaCupomNaoFiscal", "", "relatorio"},
@@ -283,6 +299,8 @@ private slots:
             m_dm->pUsuarioZelto = true;
         else if (preparo == QLatin1String("dav"))
             setPropriedade(QStringLiteral("PRS_ECP"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("nfce"))
+            setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
         else if (preparo == QLatin1String("lancamento")) {
@@ -407,6 +425,92 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Esta venda já possui Nota Fiscal gerada, favor verificar! ")});
         QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCAL")), 1);
         QCOMPARE(inteiro(QStringLiteral("select count(*) from NOTAFISCALITENS")), 1);
+    }
+
+    // "Registros do PAF-ECF" as the fiscal officer asks for it: the period typed, F8, the
+    // file signed in the program's folder and its full path told.
+    void registrosPafPeloMenu()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+        QStringList avisos;
+        rec.queueForm([&](QDialog *form) {
+            auto *tela = qobject_cast<TFrmRegistrosPAFECF *>(form);
+            if (!tela)
+                return int(QDialog::Rejected);
+            tela->show();
+            if (!QTest::qWaitForWindowExposed(tela))
+                return int(QDialog::Rejected);
+            // A blank initial date is refused with its message.
+            tela->DEInicial->clear();
+            QTest::keyClick(tela, Qt::Key_F8);
+            avisos << rec.texts();
+            tela->DEInicial->setFocus();
+            tela->DEInicial->selectAll();
+            QTest::keyClicks(tela->DEInicial, hoje);
+            QTest::keyClick(tela, Qt::Key_F8);
+            return tela->result();
+        });
+        QAction *a = frame.acao(QStringLiteral("MenRegistrosPAFECF"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        QCOMPARE(avisos, QStringList{QStringLiteral("Favor informar a data inicial!")});
+        const QStringList info = rec.texts(MessageKind::Information);
+        QVERIFY2(!info.isEmpty() && info.last().startsWith(QStringLiteral("Arquivo gerado com sucesso em\r")),
+                 qPrintable(rec.texts().join(QLatin1Char('|'))));
+        const QString caminho = info.last().section(QLatin1Char('\r'), 1);
+        QVERIFY2(QFileInfo(caminho).isAbsolute() && caminho.endsWith(hoje + QStringLiteral(".txt")), qPrintable(caminho));
+        QVERIFY(caminho.startsWith(PafAuxiliaryFile::DiretorioPAFECF()));
+        auto *ead = dynamic_cast<TPdvEAD *>(m_dm->PdvEAD());
+        QVERIFY(ead && ead->VerificarEADArquivo(caminho));
+    }
+
+    // A sibling program asks for the statement of today's till: the frame prints it on the fiscal
+    // printer as a managerial report and sends no busy reply.
+    void extratoPedidoPorOutroPrograma()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::No);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        const int antes = int(ecf()->tape().size());
+        MensagensPrincipalRules regras(frame);
+        QJsonObject pedido;
+        pedido.insert(QStringLiteral("msg"), kMsgExtratoCaixa);
+        pedido.insert(QStringLiteral("wparam"), QDate::currentDate().toString(QStringLiteral("yyyyMMdd")));
+        pedido.insert(QStringLiteral("lparam"), QStringLiteral("1"));
+        QVERIFY(regras.processa(pedido).isEmpty());
+        const QStringList impresso = ecf()->tape().mid(antes);
+        QVERIFY2(std::any_of(impresso.begin(), impresso.end(),
+                             [](const QString &l) { return l.startsWith(QStringLiteral("CAIXA......: ")); }),
+                 qPrintable(impresso.join(QLatin1Char('\n'))));
+        QVERIFY(rec.texts(MessageKind::Error).isEmpty());
+    }
+
+    // "RZ (Redução Z)" answered Yes: the printer's Z with its R02 row committed, then the register
+    // file of the closed period signed and its path told.
+    void reducaoZPeloMenu()
+    {
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        const int crz = ecf()->NumCRZ().toInt();
+        QAction *a = frame.acao(QStringLiteral("MenRZ"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(ecf()->NumCRZ().toInt(), crz + 1);
+        QCOMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR02")), 1);
+        const QStringList info = rec.texts(MessageKind::Information);
+        QVERIFY2(!info.isEmpty() && info.last().startsWith(QStringLiteral("Arquivo gerado com sucesso em\r")),
+                 qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QVERIFY(QFileInfo::exists(info.last().section(QLatin1Char('\r'), 1)));
     }
 
     void caixaVendeUmItemPeloMenu()

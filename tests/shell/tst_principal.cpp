@@ -426,8 +426,9 @@ private slots:
     }
 
     // The sibling programs' requests on the program's own frame: the reload reads the settings row
-    // again and names the test environment; with the printer free neither printout exists yet, so
-    // both are answered busy; a till date that makes no date reaches the program's handler.
+    // again and names the test environment; with the printer free the statement is printed (no
+    // reply) and the gift-card receipt, not in the program yet, is answered busy; a till date that
+    // makes no date reaches the program's handler.
     void mensagensComImpressoraLivre()
     {
         exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_AAMB', 2)"));
@@ -457,8 +458,10 @@ private slots:
         QCOMPARE(nota->text(), QStringLiteral("DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: NF-E; "));
 
         QCOMPARE(frame.VerificaEstadoECF(), QStringLiteral("LIVRE"));
-        QCOMPARE(pede(pedido(1024, QStringLiteral("20251214"), QStringLiteral("2"))),
-                 QList<QJsonObject>{ocupado(1024, "TFrmMovCaixa")});
+        const qsizetype fita = m_ecf->tape().size();
+        QCOMPARE(pede(pedido(1024, QStringLiteral("20251214"), QStringLiteral("2"))), QList<QJsonObject>{});
+        QVERIFY(m_ecf->tape().mid(fita).contains(
+            (QStringLiteral("CAIXA......: 14/12/2025") + QString(16, QLatin1Char(' ')) + QStringLiteral("PER.: 2")).leftJustified(48)));
         QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10071999"))),
                  (QList<QJsonObject>{ocupado(1124, "TFrmMovCartaoPresenteEstorna"), ocupado(1124, "TFrmMovCartaoPresente")}));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));

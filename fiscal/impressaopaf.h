@@ -1,0 +1,87 @@
+// The reports printed on the fiscal printer as managerial reports: the PAF-ECF ones of the
+// fiscal menu and the cash statement.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class FbDatabase;
+class TArquivoAuxiliar;
+class TClientDataSet;
+class TPdvECF;
+
+// The line notations of the printer reports (47 or 48 columns).
+namespace LinhaPaf {
+// x followed by blanks, cut to exactly n characters.
+QString Pad(const QString &x, int n);
+// The amount in the picture ("#,##0.00" prints 1234.5 as "1.234,50"), right-aligned to the
+// picture's width; a longer result stays whole.
+QString Num(Currency valor, const QString &mascara);
+QString Dashes(int n);
+// The integer with leading zeros up to n digits (0 prints as zeros too).
+QString Zeros(qint64 valor, int n);
+} // namespace LinhaPaf
+
+// TImpressao: the reports on the data module's fiscal printer. The fiscal menu, the till screen
+// and the main frame's message from a sibling program create one, call one report and drop it.
+// It reads the station INI for the managerial report index on every report, prints each report
+// with RelatorioGerencial and then lets the daily stock check run with the printer's clock. It
+// writes nothing to the database. Reports that block the input release it on every way out.
+class TImpressao {
+public:
+    // What the reports need of the program: the daily stock check after each report (the
+    // data module's MontaEstoqueDiario with its dialog).
+    class TServicos {
+    public:
+        virtual ~TServicos();
+        virtual void MontaEstoqueDiario(const QDateTime &dataHoraECF) = 0;
+    };
+
+    TImpressao(TPdvECF &ecf, FbDatabase &conexao, const TClientDataSet &propriedade, const TArquivoAuxiliar &auxiliar,
+               TServicos &servicos);
+
+    // The station INI (data folder's ViduRID_PAF_ECF.ini unless set), the MD5 list (data folder's
+    // ArqMD5.txt unless set), the running executable whose digest the identification prints, and
+    // the station's printer model index (9: FiscNET, whose reports are split).
+    void setIniEstacao(const QString &arquivo) { m_ini = arquivo; }
+    void setArquivoMD5(const QString &arquivo) { m_arqMD5 = arquivo; }
+    void setExecutavel(const QString &arquivo) { m_executavel = arquivo; }
+    void setModeloImpressora(int pImpECF) { m_modelo = pImpECF; }
+
+    // EdtRelatorioGerencial_Text of the station INI (0 when missing); raises " Nenhum Relatório
+    // Gerencial Programado, Favor Verificar!" when it is no number.
+    int LocalizaGerencial() const;
+
+    void ParametroConfiguracao();
+    void IdentificacaoPAF_ECF();
+    // False (after "Não há DAV Emitidos para esta data!") when the period has no pre-sale.
+    bool ImprimeDavEmitidos(const QDate &Inicial, const QDate &Final);
+    void ImprimeMeiosPagamentos(const QDate &Inicial, const QDate &Final);
+    // One till's statement. Tipo 0 asks first and takes this printer's movements only; any other
+    // Tipo prints at once with every movement of the till. A failure closes the report, releases
+    // the input and shows "Erro ao Imprimir o caixa!" with the driver's text; false then, and
+    // when the operator declined.
+    bool ImprimeExtratoCaixa(const QDate &DataBase, int Periodo, int Tipo);
+
+    // The summary label of a movement kind (empty for a kind without one).
+    static QString RotuloMovimento(int tipo);
+
+private:
+    void imprime(const QStringList &linhas);
+    QStringList extrato(const QDate &DataBase, int Periodo, int Tipo);
+    bool flag(const char *campo) const;
+
+    TPdvECF &m_ecf;
+    FbDatabase &m_conexao;
+    const TClientDataSet &m_propriedade;
+    const TArquivoAuxiliar &m_auxiliar;
+    TServicos &m_servicos;
+    QString m_ini;
+    QString m_arqMD5;
+    QString m_executavel;
+    int m_modelo = 0;
+};

@@ -1,0 +1,337 @@
+// The PAF register file writer: fixed-width lines of the registers, written and then signed.
+#include <fiscal/pdvpaf.h>
+
+#include <core/textutils.h>
+#include <platform/ecf/pdvecf.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
+
+namespace {
+
+// One line under construction: fields appended at their widths.
+class Linha {
+public:
+    explicit Linha(const char *tipo) : m_texto(QLatin1String(tipo)) {}
+
+    // Text, left-aligned with blanks, cut at its width.
+    Linha &x(const QString &texto, int largura)
+    {
+        m_texto += texto.left(largura).leftJustified(largura, QLatin1Char(' '));
+        return *this;
+    }
+    // The field that carries the marks of a register that failed its test.
+    Linha &marca(const QString &texto, int largura, bool invalido)
+    {
+        return invalido ? x(QString(largura, QLatin1Char('?')), largura) : x(texto, largura);
+    }
+    // Digits only, right-aligned with zeros.
+    Linha &n(const QString &texto, int largura)
+    {
+        const QString d = SomenteNumeros(texto);
+        m_texto += d.right(largura).rightJustified(largura, QLatin1Char('0'));
+        return *this;
+    }
+    Linha &n(qint64 valor, int largura) { return n(QString::number(valor < 0 ? -valor : valor), largura); }
+    // An amount with implied decimals (its sign is not written).
+    Linha &v(Currency valor, int largura, int decimais = 2)
+    {
+        const Currency r = valor.abs().roundTo(decimais);
+        qint64 escala = 1;
+        for (int i = 0; i < 4 - decimais; ++i)
+            escala *= 10;
+        return n(r.raw() / escala, largura);
+    }
+    Linha &d(const QDate &data) { return x(data.isValid() ? data.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char('0')), 8); }
+    Linha &h(const QTime &hora) { return x(hora.isValid() ? hora.toString(QStringLiteral("hhmmss")) : QString(6, QLatin1Char('0')), 6); }
+    QString texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+QString u1(const char *tipo, const TPdvPAFIdentificacao &r)
+{
+    return Linha(tipo)
+        .n(r.CNPJ, 14)
+        .x(r.IE, 14)
+        .x(r.IM, 14)
+        .marca(r.RAZAOSOCIAL, 50, r.InclusaoExclusao)
+        .texto();
+}
+
+// The printer's identification that every R register after R01 repeats.
+Linha r(const char *tipo, const TPdvPAFR01 &r01, bool invalido)
+{
+    Linha l(tipo);
+    l.x(r01.NUM_FAB, 20).x(r01.MF_ADICIONAL, 1).marca(r01.MODELO_ECF, 20, invalido);
+    return l;
+}
+
+QString r07(const TPdvPAFR01 &r01, int numUsu, int coo, int gnf, const TPdvPAFR07 &p)
+{
+    return r("R07", r01, !p.RegistroValido)
+        .n(numUsu, 2)
+        .n(coo, 9)
+        .n(p.CCF, 9)
+        .n(gnf, 6)
+        .x(p.MP, 15)
+        .v(p.VL_PAGTO, 13)
+        .x(p.IND_EST, 1)
+        .v(p.VL_EST, 13)
+        .texto();
+}
+
+} // namespace
+
+void TPdvPAF::SetLayout(TLayout layout)
+{
+    if (layout != m_layout)
+        Clear();
+    m_layout = layout;
+}
+
+void TPdvPAF::Clear()
+{
+    RegistroU1 = {};
+    RegistroA2.Clear();
+    RegistroP1 = {};
+    RegistroP2.Clear();
+    RegistroE1 = {};
+    RegistroE2.Clear();
+    RegistroE3 = {};
+    RegistroJ1.Clear();
+    RegistroR01.Clear();
+}
+
+QStringList TPdvPAF::Linhas() const
+{
+    QStringList linhas;
+    linhas << u1("U1", RegistroU1);
+    for (const TPdvPAFA2 &a : RegistroA2)
+        linhas << Linha("A2")
+                      .d(a.DT)
+                      .marca(a.MEIO_PGTO, 25, !a.RegistroValido)
+                      .x(a.TIPO_DOC, 1)
+                      .v(a.VL, 12)
+                      .texto();
+    for (const TPdvPAFP2 &p : RegistroP2)
+        linhas << Linha("P2")
+                      .n(RegistroP1.CNPJ, 14)
+                      .x(p.COD_MERC_SERV, 14)
+                      .x(p.CEST, 7)
+                      .x(p.NCM, 8)
+                      .marca(p.DESC_MERC_SERV, 50, !p.RegistroValido)
+                      .x(p.UN_MED, 6)
+                      .x(p.IAT, 1)
+                      .x(p.IPPT, 1)
+                      .x(p.ST, 1)
+                      .v(p.ALIQ, 4)
+                      .v(p.VL_UNIT, 12)
+                      .texto();
+    for (const TPdvPAFE2 &e : RegistroE2)
+        linhas << Linha("E2")
+                      .n(RegistroE1.CNPJ, 14)
+                      .x(e.COD_MERC, 14)
+                      .x(e.CEST, 7)
+                      .x(e.NCM, 8)
+                      .marca(e.DESC_MERC, 50, !e.RegistroValido)
+                      .x(e.UN_MED, 6)
+                      .x(e.QTDE_EST < Currency() ? QStringLiteral("-") : QStringLiteral("+"), 1)
+                      .v(e.QTDE_EST, 9, 3)
+                      .texto();
+    if (RegistroE2.Count() > 0)
+        linhas << Linha("E3")
+                      .x(RegistroE3.NUM_FAB, 20)
+                      .x(RegistroE3.MF_ADICIONAL, 1)
+                      .x(RegistroE3.TIPO_ECF, 7)
+                      .marca(RegistroE3.MARCA_ECF, 20, !RegistroE3.RegistroValido)
+                      .x(RegistroE3.MODELO_ECF, 20)
+                      .d(RegistroE3.DT_EST.date())
+                      .h(RegistroE3.DT_EST.time())
+                      .texto();
+    if (m_layout == TLayout::lpPAFECF) {
+        for (const TPdvPAFR01 &r01 : RegistroR01) {
+            linhas << Linha("R01")
+                          .x(r01.NUM_FAB, 20)
+                          .x(r01.MF_ADICIONAL, 1)
+                          .x(r01.TIPO_ECF, 7)
+                          .x(r01.MARCA_ECF, 20)
+                          .marca(r01.MODELO_ECF, 20, !r01.RegistroValido || r01.InclusaoExclusao)
+                          .x(r01.VERSAO_SB, 10)
+                          .d(r01.DT_INST_SB)
+                          .h(r01.HR_INST_SB)
+                          .n(r01.NUM_SEQ_ECF, 3)
+                          .n(r01.CNPJ, 14)
+                          .x(r01.IE, 14)
+                          .n(r01.CNPJ_SH, 14)
+                          .x(r01.IE_SH, 14)
+                          .x(r01.IM_SH, 14)
+                          .x(r01.NOME_SH, 40)
+                          .x(r01.NOME_PAF, 40)
+                          .x(r01.VER_PAF, 10)
+                          .x(r01.COD_MD5, 32)
+                          .d(r01.DT_INI)
+                          .d(r01.DT_FIN)
+                          .x(r01.ER_PAF_ECF, 4)
+                          .texto();
+            for (const TPdvPAFR02 &r02 : r01.RegistroR02)
+                linhas << r("R02", r01, !r02.RegistroValido)
+                              .n(r02.NUM_USU, 2)
+                              .n(r02.CRZ, 6)
+                              .n(r02.COO, 9)
+                              .n(r02.CRO, 6)
+                              .d(r02.DT_MOV)
+                              .d(r02.DT_EMI)
+                              .h(r02.HR_EMI)
+                              .v(r02.VL_VBD, 14)
+                              .x(r02.PAR_ECF, 1)
+                              .texto();
+            for (const TPdvPAFR02 &r02 : r01.RegistroR02)
+                for (const TPdvPAFR03 &r03 : r02.RegistroR03)
+                    linhas << r("R03", r01, !r03.RegistroValido)
+                                  .n(r02.NUM_USU, 2)
+                                  .n(r02.CRZ, 6)
+                                  .x(r03.TOT_PARCIAL, 7)
+                                  .v(r03.VL_ACUM, 13)
+                                  .texto();
+            for (const TPdvPAFR04 &r04 : r01.RegistroR04)
+                linhas << r("R04", r01, !r04.RegistroValido)
+                              .n(r04.NUM_USU, 2)
+                              .n(r04.NUM_CONT, 9)
+                              .n(r04.COO, 9)
+                              .d(r04.DT_INI)
+                              .v(r04.SUB_DOCTO, 14)
+                              .v(r04.SUB_DESCTO, 13)
+                              .x(r04.TP_DESCTO, 1)
+                              .v(r04.SUB_ACRES, 13)
+                              .x(r04.TP_ACRES, 1)
+                              .v(r04.VL_TOT, 14)
+                              .x(r04.CANC, 1)
+                              .v(r04.VL_CA, 13)
+                              .x(r04.ORDEM_DA, 1)
+                              .x(r04.NOME_CLI, 40)
+                              .n(r04.CNPJ_CPF, 14)
+                              .texto();
+            for (const TPdvPAFR04 &r04 : r01.RegistroR04)
+                for (const TPdvPAFR05 &r05 : r04.RegistroR05)
+                    linhas << r("R05", r01, !r05.RegistroValido)
+                                  .n(r04.NUM_USU, 2)
+                                  .n(r04.COO, 9)
+                                  .n(r04.NUM_CONT, 9)
+                                  .n(r05.NUM_ITEM, 3)
+                                  .x(r05.COD_ITEM, 14)
+                                  .x(r05.DESC_ITEM, 100)
+                                  .v(r05.QTDE_ITEM, 7)
+                                  .x(r05.UN_MED, 3)
+                                  .v(r05.VL_UNIT, 8)
+                                  .v(r05.DESCTO_ITEM, 8)
+                                  .v(r05.ACRES_ITEM, 8)
+                                  .v(r05.VL_TOT_ITEM, 14)
+                                  .x(r05.COD_TOT_PARC, 7)
+                                  .x(r05.IND_CANC, 1)
+                                  .v(r05.QTDE_CANC, 7)
+                                  .v(r05.VL_CANC, 13)
+                                  .v(r05.VL_CANC_ACRES, 13)
+                                  .x(r05.IAT, 1)
+                                  .x(r05.IPPT, 1)
+                                  .n(r05.QTDE_DECIMAL, 1)
+                                  .n(r05.VL_DECIMAL, 1)
+                                  .texto();
+            for (const TPdvPAFR06 &r06 : r01.RegistroR06)
+                linhas << r("R06", r01, !r06.RegistroValido)
+                              .n(r06.NUM_USU, 2)
+                              .n(r06.COO, 9)
+                              .n(r06.GNF, 6)
+                              .n(r06.GRG, 6)
+                              .n(r06.CDC, 4)
+                              .x(r06.DENOM, 2)
+                              .d(r06.DT_FIN)
+                              .h(r06.HR_FIN)
+                              .texto();
+            for (const TPdvPAFR04 &r04 : r01.RegistroR04)
+                for (const TPdvPAFR07 &p : r04.RegistroR07)
+                    linhas << r07(r01, r04.NUM_USU, r04.COO, 0, p);
+            for (const TPdvPAFR06 &r06 : r01.RegistroR06)
+                for (const TPdvPAFR07 &p : r06.RegistroR07)
+                    linhas << r07(r01, r06.NUM_USU, r06.COO, r06.GNF, p);
+        }
+    }
+    for (const TPdvPAFJ1 &j : RegistroJ1) {
+        linhas << Linha("J1")
+                      .n(j.CNPJ, 14)
+                      .d(j.DATA_EMISSAO)
+                      .v(j.SUBTOTAL, 14)
+                      .v(j.DESC_SUBTOTAL, 13)
+                      .x(j.INDICADOR_DESC, 1)
+                      .v(j.ACRES_SUBTOTAL, 13)
+                      .x(j.INDICADOR_ACRES, 1)
+                      .v(j.VALOR_LIQUIDO, 14)
+                      .x(j.INDICADOR_CANC, 1)
+                      .v(j.VAL_CANC_ACRES, 13)
+                      .x(j.ORDEM_APLIC_DES_ACRES, 1)
+                      .marca(j.NOME_CLIENTE, 40, !j.RegistroValido)
+                      .n(j.CPFCNPJ_CLIENTE, 14)
+                      .n(j.NUMERO_NOTA, 10)
+                      .x(j.SERIE_NOTA, 3)
+                      .x(j.CHAVE_NF, 44)
+                      .x(j.TIPO_DOC, 2)
+                      .texto();
+        for (const TPdvPAFJ2 &i : j.RegistroJ2)
+            linhas << Linha("J2")
+                          .n(i.CNPJ, 14)
+                          .d(i.DATA_EMISSAO)
+                          .n(i.NUMERO_ITEM, 3)
+                          .x(i.CODIGO_PRODUTO, 14)
+                          .marca(i.DESCRICAO, 100, !i.RegistroValido)
+                          .v(i.QUANTIDADE, 7)
+                          .x(i.UNIDADE, 3)
+                          .v(i.VALOR_UNITARIO, 8)
+                          .v(i.DESCONTO_ITEM, 8)
+                          .v(i.ACRESCIMO_ITEM, 8)
+                          .v(i.VALOR_LIQUIDO, 14)
+                          .x(i.TOTALIZADOR_PARCIAL, 7)
+                          .x(i.CASAS_DECIMAIS_QTDE, 1)
+                          .x(i.CASAS_DECIMAIS_VAL_UNIT, 1)
+                          .n(i.NUMERO_NOTA, 10)
+                          .x(i.SERIE_NOTA, 3)
+                          .x(i.CHAVE_NF, 44)
+                          .x(i.TIPO_DOC, 2)
+                          .texto();
+    }
+    return linhas;
+}
+
+QString TPdvPAF::SaveToFile_RegistrosPAF(const QString &arquivo)
+{
+    if (arquivo.trimmed().isEmpty())
+        throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
+    QString caminho = QDir::fromNativeSeparators(arquivo);
+    if (!caminho.contains(QLatin1Char('/'))) {
+        QString pasta = QDir::fromNativeSeparators(m_path);
+        if (!pasta.isEmpty() && !pasta.endsWith(QLatin1Char('/')))
+            pasta += QLatin1Char('/');
+        caminho = pasta + caminho;
+    }
+    const QFileInfo info(caminho);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw EPdvPAFException(QStringLiteral("Caminho do arquivo não existe!"));
+    const QString completo = info.absoluteFilePath();
+    QByteArray bytes;
+    for (const QString &l : Linhas())
+        bytes += l.toLatin1() + "\r\n";
+    // Written whole through a renamed file: a failed run never leaves half a file under the name.
+    QFile::remove(completo);
+    QSaveFile f(completo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EPdvPAFException(QStringLiteral("Erro ao gravar o arquivo %1").arg(completo));
+    if (Assinar) {
+        if (!m_ecf)
+            throw EPdvPAFException(QStringLiteral("EAD não configurado no ECF. Favor verificar!"));
+        m_ecf->AssinaArquivoComEAD(completo);
+    }
+    Clear();
+    return completo;
+}

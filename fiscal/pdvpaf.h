@@ -1,0 +1,297 @@
+// The PAF register file writer of the data module ("PdvPAF"): the register records the fiscal
+// screens fill and the fixed-width text file made from them.
+#pragma once
+
+#include <core/currency.h>
+#include <core/dmcomponents.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+#include <deque>
+
+#include <platform/pdverror.h>
+
+class TPdvECF;
+
+// A register list: New appends a fresh record and returns it (earlier records stay where they
+// are), Clear empties the list.
+template <typename T>
+class TPdvPAFLista {
+public:
+    T &New() { return m_itens.emplace_back(); }
+    void Clear() { m_itens.clear(); }
+    int Count() const { return int(m_itens.size()); }
+    T &operator[](int i) { return m_itens[size_t(i)]; }
+    const T &operator[](int i) const { return m_itens[size_t(i)]; }
+    auto begin() const { return m_itens.begin(); }
+    auto end() const { return m_itens.end(); }
+
+private:
+    std::deque<T> m_itens;
+};
+
+// The identity registers (U1, P1, E1).
+struct TPdvPAFIdentificacao {
+    QString UF;
+    QString CNPJ;
+    QString IE;
+    QString IM;
+    QString RAZAOSOCIAL;
+    bool InclusaoExclusao = false;
+};
+
+struct TPdvPAFA2 {
+    QDate DT;
+    QString MEIO_PGTO;
+    QString TIPO_DOC;
+    Currency VL;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFP2 {
+    QString COD_MERC_SERV;
+    QString CEST;
+    QString NCM;
+    QString DESC_MERC_SERV;
+    QString UN_MED;
+    QString IAT;
+    QString IPPT;
+    QString ST;
+    Currency ALIQ;
+    Currency VL_UNIT;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFE2 {
+    QString COD_MERC;
+    QString CEST;
+    QString NCM;
+    QString DESC_MERC;
+    QString UN_MED;
+    Currency QTDE_EST;
+    QDateTime DATAESTOQUE;
+    QDateTime DATAEMISSAO;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFE3 {
+    QString NUM_FAB;
+    QString MF_ADICIONAL;
+    QString TIPO_ECF;
+    QString MARCA_ECF;
+    QString MODELO_ECF;
+    QDateTime DT_EST;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFJ2 {
+    QString CNPJ;
+    QDate DATA_EMISSAO;
+    QString NUMERO_ITEM;
+    QString CODIGO_PRODUTO;
+    QString DESCRICAO;
+    Currency QUANTIDADE;
+    QString UNIDADE;
+    Currency VALOR_UNITARIO;
+    Currency DESCONTO_ITEM;
+    Currency ACRESCIMO_ITEM;
+    Currency VALOR_LIQUIDO;
+    QString TOTALIZADOR_PARCIAL;
+    QString CASAS_DECIMAIS_QTDE;
+    QString CASAS_DECIMAIS_VAL_UNIT;
+    QString NUMERO_NOTA;
+    QString SERIE_NOTA;
+    QString CHAVE_NF;
+    QString TIPO_DOC;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFJ1 {
+    QString CNPJ;
+    QDate DATA_EMISSAO;
+    Currency SUBTOTAL;
+    Currency DESC_SUBTOTAL;
+    QString INDICADOR_DESC;
+    Currency ACRES_SUBTOTAL;
+    QString INDICADOR_ACRES;
+    Currency VALOR_LIQUIDO;
+    QString INDICADOR_CANC;
+    Currency VAL_CANC_ACRES;
+    QString ORDEM_APLIC_DES_ACRES;
+    QString NOME_CLIENTE;
+    QString CPFCNPJ_CLIENTE;
+    QString NUMERO_NOTA;
+    QString SERIE_NOTA;
+    QString CHAVE_NF;
+    QString TIPO_DOC;
+    bool RegistroValido = true;
+    TPdvPAFLista<TPdvPAFJ2> RegistroJ2;
+};
+
+struct TPdvPAFR03 {
+    QString TOT_PARCIAL;
+    Currency VL_ACUM;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFR02 {
+    int NUM_USU = 0;
+    int CRZ = 0;
+    int COO = 0;
+    int CRO = 0;
+    QDate DT_MOV;
+    QDate DT_EMI;
+    QTime HR_EMI;
+    Currency VL_VBD;
+    QString PAR_ECF;
+    bool RegistroValido = true;
+    TPdvPAFLista<TPdvPAFR03> RegistroR03;
+};
+
+struct TPdvPAFR05 {
+    int NUM_ITEM = 0;
+    QString COD_ITEM;
+    QString DESC_ITEM;
+    Currency QTDE_ITEM;
+    QString UN_MED;
+    Currency VL_UNIT;
+    Currency DESCTO_ITEM;
+    Currency ACRES_ITEM;
+    Currency VL_TOT_ITEM;
+    QString COD_TOT_PARC;
+    QString IND_CANC;
+    Currency QTDE_CANC;
+    Currency VL_CANC;
+    Currency VL_CANC_ACRES;
+    QString IAT;
+    QString IPPT;
+    int QTDE_DECIMAL = 2;
+    int VL_DECIMAL = 2;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFR07 {
+    int CCF = 0;
+    QString MP;
+    Currency VL_PAGTO;
+    QString IND_EST;
+    Currency VL_EST;
+    bool RegistroValido = true;
+};
+
+struct TPdvPAFR04 {
+    int NUM_USU = 0;
+    int NUM_CONT = 0;
+    int COO = 0;
+    QDate DT_INI;
+    Currency SUB_DOCTO;
+    Currency SUB_DESCTO;
+    QString TP_DESCTO;
+    Currency SUB_ACRES;
+    QString TP_ACRES;
+    Currency VL_TOT;
+    QString CANC;
+    Currency VL_CA;
+    QString ORDEM_DA;
+    QString NOME_CLI;
+    QString CNPJ_CPF;
+    bool RegistroValido = true;
+    TPdvPAFLista<TPdvPAFR05> RegistroR05;
+    TPdvPAFLista<TPdvPAFR07> RegistroR07;
+};
+
+struct TPdvPAFR06 {
+    int NUM_USU = 0;
+    int COO = 0;
+    int GNF = 0;
+    int GRG = 0;
+    int CDC = 0;
+    QString DENOM;
+    QDate DT_FIN;
+    QTime HR_FIN;
+    bool RegistroValido = true;
+    TPdvPAFLista<TPdvPAFR07> RegistroR07;
+};
+
+struct TPdvPAFR01 {
+    QString NUM_FAB;
+    QString MF_ADICIONAL;
+    QString TIPO_ECF;
+    QString MARCA_ECF;
+    QString MODELO_ECF;
+    QString VERSAO_SB;
+    QDate DT_INST_SB;
+    QTime HR_INST_SB;
+    int NUM_SEQ_ECF = 0;
+    QString CNPJ;
+    QString IE;
+    QString CNPJ_SH;
+    QString IE_SH;
+    QString IM_SH;
+    QString NOME_SH;
+    QString NOME_PAF;
+    QString VER_PAF;
+    QString COD_MD5;
+    QDate DT_INI;
+    QDate DT_FIN;
+    QString ER_PAF_ECF;
+    bool InclusaoExclusao = false;
+    bool RegistroValido = true;
+    TPdvPAFLista<TPdvPAFR02> RegistroR02;
+    TPdvPAFLista<TPdvPAFR04> RegistroR04;
+    TPdvPAFLista<TPdvPAFR06> RegistroR06;
+};
+
+class EPdvPAFException : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
+// TPdvPAF: the data module holds one for the whole run; the register-file builder fills it,
+// saves it and the writer empties itself. Lines are fixed width, ISO-8859-1, CR LF: text fields
+// left-aligned with blanks, numbers right-aligned with zeros, dates yyyymmdd, times hhmmss,
+// money and quantities with two implied decimals (stock with three). A register whose test
+// failed (RegistroValido false, or InclusaoExclusao true) carries "?" over its mark field (the
+// name or description; the printer model in the R registers).
+class TPdvPAF : public PafWriterComponent {
+public:
+    enum class TLayout { lpPAFECF, lpPAFNFCe };
+
+    TLayout Layout() const { return m_layout; }
+    // Changing the layout empties every register.
+    void SetLayout(TLayout layout);
+    // The folder that completes a bare file name (".\\": the working folder).
+    QString Path() const { return m_path; }
+    void SetPath(const QString &path) { m_path = path; }
+    // When true, SaveToFile_RegistrosPAF signs the file through the printer given to SetEcf.
+    bool Assinar = false;
+    void SetEcf(TPdvECF *ecf) { m_ecf = ecf; }
+
+    TPdvPAFIdentificacao RegistroU1;
+    TPdvPAFLista<TPdvPAFA2> RegistroA2;
+    TPdvPAFIdentificacao RegistroP1;
+    TPdvPAFLista<TPdvPAFP2> RegistroP2;
+    TPdvPAFIdentificacao RegistroE1;
+    TPdvPAFLista<TPdvPAFE2> RegistroE2;
+    TPdvPAFE3 RegistroE3;
+    TPdvPAFLista<TPdvPAFJ1> RegistroJ1;
+    TPdvPAFLista<TPdvPAFR01> RegistroR01;
+
+    // Writes the file (a bare name completed with Path; the folder made when missing; an existing
+    // file replaced) and then empties every register. Fails with "Caminho ou nome do arquivo não
+    // informado!" or "Caminho do arquivo não existe!"; a write failure raises too. Returns the
+    // full path written.
+    QString SaveToFile_RegistrosPAF(const QString &arquivo);
+    // Empties every register.
+    void Clear();
+
+    // The text lines the registers make, in file order (without the signature).
+    QStringList Linhas() const;
+
+private:
+    TLayout m_layout = TLayout::lpPAFECF;
+    QString m_path = QStringLiteral(".\\");
+    TPdvECF *m_ecf = nullptr;
+};

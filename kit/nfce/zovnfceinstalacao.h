@@ -1,0 +1,15 @@
+// The NFC-e files the program brings in its own folder ("NFCe/": the field dictionary under
+// "Templates/vm60/Conversor", the schema package under "Esquemas/vm60") copied into the data
+// folder where the issuer configuration looks for them.
+#pragma once
+
+#include <QtCore/QString>
+
+namespace nfce {
+
+// Copies every file of "<aPastaPrograma>/NFCe" missing from "<aPastaData>/NFCe", keeping what the
+// shop already has; returns how many were copied. A copy that fails is logged and the others go on
+// (the configuration then names the missing file).
+int InstalarArquivosNFCe(const QString &aPastaPrograma, const QString &aPastaData);
+
+} // namespace nfce
