@@ -12,8 +12,6 @@
 
 #include <stdexcept>
 
-namespace {
-
 QStringList listaContratos(const QString &texto)
 {
     QStringList lista;
@@ -22,6 +20,8 @@ QStringList listaContratos(const QString &texto)
             lista << c.trimmed();
     return lista;
 }
+
+namespace {
 
 int inteiro(const QString &chave, int padrao)
 {

@@ -12,6 +12,8 @@
 QString configuracaoInstalacao(const QString &chave, const QString &padrao = QString());
 // A switch of the installation: on when its setting reads S, SIM, 1 or TRUE; off unless set.
 bool chaveInstalacaoLigada(const QString &chave);
+// The contract numbers of a list setting, separated by commas or semicolons.
+QStringList listaContratos(const QString &texto);
 
 // The hub's hosts and the station's use of it, set per installation (keys in brackets):
 // the development, staging and production base addresses (HUB_URL_DESENVOLVIMENTO,

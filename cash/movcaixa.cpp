@@ -187,6 +187,8 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     BtnImprime->setAutoDefault(false);
     auto *pmnImprime = new QMenu(BtnImprime);
     pmnImprime->setObjectName(QStringLiteral("PmnImprime"));
+    QAction *preExtrato = pmnImprime->addAction(QStringLiteral("Pré-vizualizar extrato caixa"));
+    preExtrato->setObjectName(QStringLiteral("MenPreExtratoCaixa"));
     QAction *extrato = pmnImprime->addAction(QStringLiteral("Extrato caixa"));
     extrato->setObjectName(QStringLiteral("MenExtratoCaixa"));
     connect(extrato, &QAction::triggered, this, &TFrmMovCaixa::MenExtratoCaixaClick);
@@ -199,6 +201,7 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovCaixa::BtnConsultaClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovCaixa::BtnAlteraClick);
     connect(BtnMostra, &QPushButton::clicked, this, &TFrmMovCaixa::BtnMostraClick);
+    connect(preExtrato, &QAction::triggered, this, &TFrmMovCaixa::MenPreExtratoCaixaClick);
     connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
     connect(DEDataBase, &QLineEdit::editingFinished, this, [this] {
         if (QDate::fromString(DEDataBase->text(), QStringLiteral("dd/MM/yyyy")).isValid())
@@ -360,6 +363,23 @@ void TFrmMovCaixa::AtualizaAcoes()
                           && mEstado == QLatin1String("LIVRE"));
     BtnConsulta->setEnabled(m_caixa.mCaixaAberto > 0);
     BtnMostra->setEnabled(m_rules->mostraHabilitado(m_caixa, linhas));
+    BtnImprime->setEnabled(linhas && m_caixa.mCaixaAberto >= 2 && m_caixa.mCaixaAberto <= 4
+                           && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnImprime"), 0));
+}
+
+void TFrmMovCaixa::BtnImprimeClick()
+{
+    PagPrincipal->setCurrentIndex(0);
+    BtnImprime->showMenu();
+}
+
+void TFrmMovCaixa::MenPreExtratoCaixaClick()
+{
+    try {
+        m_rules->PreVisualizaExtrato(m_caixa);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
 }
 
 void TFrmMovCaixa::BtnMostraClick()
@@ -396,7 +416,7 @@ void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_F3 && BtnAltera->isEnabled())
         return BtnAlteraClick();
     if (event->key() == Qt::Key_F9 && BtnImprime->isEnabled())
-        return BtnImprime->showMenu();
+        return BtnImprimeClick();
     // The movement's origin is not in the program yet: F5 shows its details.
     if (event->key() == Qt::Key_F5 && BtnMostra->isEnabled())
         return BtnMostraClick();

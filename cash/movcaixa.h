@@ -35,6 +35,9 @@ public:
     void EdtFuncionarioExit();
     // The detail page of the current movement ("Mostra folha de dados").
     void BtnMostraClick();
+    // F9: the list page, then the print menu under the button.
+    void BtnImprimeClick();
+    void MenPreExtratoCaixaClick();
     // "Extrato caixa" of F9: the till's statement on the fiscal printer, when the printer is free.
     void MenExtratoCaixaClick();
 

@@ -1,6 +1,8 @@
 #include <cash/movcaixa_rules.h>
 
+#include <cash/caixaimpressao.h>
 #include <cash/servicoscaixa.h>
+#include <access/zeltonuvemapi.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
@@ -453,4 +455,14 @@ bool TMovCaixaRules::Cancela(const LinhaCaixa &l, int funcionario)
     }
     BloqueiaEntradaUsuario(false);
     return true;
+}
+
+void TMovCaixaRules::PreVisualizaExtrato(const CaixaEscolhido &caixa) const
+{
+    const Propriedades p(m_dm.QryPropriedade());
+    TCaixaImpressao extrato(m_dm.Conexao(), m_dm.RDPDocumento(), CaixaDaLista::Le(m_dm.Conexao(), caixa.data, caixa.periodo),
+                            m_dm.QryPropriedade(), caixa.data, caixa.periodo, false, contratoInstalacao(),
+                            GetMascaraProduto(p));
+    extrato.SelecaoImpressao();
+    extrato.ImprimeCaixa(false, false);
 }

@@ -92,6 +92,10 @@ public:
     // till; the reason is asked here. True when it was cancelled.
     bool Cancela(const LinhaCaixa &l, int funcionario);
 
+    // "Pré-vizualizar extrato caixa": the till's cash statement in the preview window, whatever
+    // the printer's state. Database errors reach the caller.
+    void PreVisualizaExtrato(const CaixaEscolhido &caixa) const;
+
 private:
     int documentoDe(const LinhaCaixa &l, bool primeiro) const;
 

@@ -1,13 +1,13 @@
 // The grid model of a client dataset: what a QTableView shows of it.
 #pragma once
 
+#include <core/clientdataset.h>
+
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QPointer>
 #include <vector>
 
 class QItemSelectionModel;
-class TClientDataSet;
-class TField;
 
 // TDataSetModel shows the visible fields of a dataset as columns (title = the
 // display label, width from the display width, text through the display

@@ -9,6 +9,7 @@
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
+#include <core/textpage.h>
 
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
@@ -45,6 +46,7 @@ TFrmDM::TFrmDM(QObject *parent)
       m_writeTransaction(std::make_unique<FbTransaction>(*m_conexao, false))
 {
     setObjectName(QStringLiteral("FrmDM"));
+    m_rdp = std::make_unique<TTextPageDocument>(TextPrintSettings{});
     // Like the program's own form creation, the global names the module while it is created.
     TFrmDM *const previous = FrmDM;
     FrmDM = this;

@@ -19,6 +19,7 @@ class TClientDataSet;
 class TDataSetProvider;
 class TPdvECF;
 class TSQLQuery;
+class TTextPageDocument;
 
 // Classes of later libraries that the module only holds; each library creates its own.
 class TVersaoPAF;
@@ -152,7 +153,8 @@ public:
     IpWatchSettings &IP() { return m_ip; }
     DataSnapSettings &ConexaoDataSnap() { return m_dataSnap; }
     RestConnectionSettings &DSRestConnection() { return m_rest; }
-    TextPrintSettings &RDPDocumento() { return m_rdp; }
+    // The text-page document of the ordinary and roll printers; the program gives it its device.
+    TTextPageDocument &RDPDocumento() { return *m_rdp; }
     TClientDataSet &CDSEmpresa() const { return *m_cdsEmpresa; }
     // Online-store brands: STR_MAR, STR_DES, STR_URL; filters ignore letter case.
     TClientDataSet &CDSMarcaLinkStore() const { return *m_cdsMarcaLinkStore; }
@@ -243,7 +245,7 @@ private:
     IpWatchSettings m_ip;
     DataSnapSettings m_dataSnap;
     RestConnectionSettings m_rest;
-    TextPrintSettings m_rdp;
+    std::unique_ptr<TTextPageDocument> m_rdp;
     QTimer m_tmTefReq;
     QTimer m_timerIBPT;
 

@@ -345,10 +345,13 @@ TextReportPrinter::~TextReportPrinter() = default;
 void ImprimeCabecalhoRDprint(TextReportPrinter &documento, const QString &titulo, int linha, int colunaDireita,
                              int pagina, const QString &subtitulo)
 {
-    documento.Imp(linha, 1, titulo);
-    documento.ImpD(linha, colunaDireita + 1, FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime::currentDateTime()));
-    documento.Imp(linha + 1, 1, subtitulo);
-    documento.ImpD(linha + 1, colunaDireita + 1, QStringLiteral("Pagina: ") + QStringLiteral("%1").arg(pagina, 4, 10, QLatin1Char('0')));
+    constexpr unsigned normal = 8; // TextFace::Normal
+    documento.ImpF(linha, 1, titulo, normal);
+    documento.ImpD(linha, colunaDireita + 1, FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn"), QDateTime::currentDateTime()),
+                   normal);
+    documento.ImpF(linha + 1, 1, subtitulo, normal);
+    documento.ImpD(linha + 1, colunaDireita + 1,
+                   QStringLiteral("Pagina: ") + QStringLiteral("%1").arg(pagina, 4, 10, QLatin1Char('0')), normal);
 }
 
 bool ConfiguraImpressoraRDprint(TextReportPrinter &documento, bool bobina, const QString &habilitado,

@@ -44,22 +44,27 @@ bool OrdenaDataSet(TClientDataSet &dataSet, const QString &campo, int posicaoExt
 // could not be written; *gravado gets the path.
 bool ExportaHTML(TClientDataSet &dataSet, const QString &arquivo, QString *gravado = nullptr);
 
-// The text-report printer of the data module: lines and columns, as the report pages use.
+// The text-report printer of the data module: lines and columns, as the report pages use. The
+// document itself is core/textpage.h; `fontes` are its TextFace values.
 class TextReportPrinter {
 public:
     virtual ~TextReportPrinter();
-    // Text starting at the column.
+    // Text starting at the column, in the document's default type.
     virtual void Imp(int linha, int coluna, const QString &texto) = 0;
-    // Text ending at the column (right-aligned).
+    // Text ending in the column before (right-aligned), in the default type.
     virtual void ImpD(int linha, int coluna, const QString &texto) = 0;
+    // The same in the given type faces.
+    virtual void ImpF(int linha, int coluna, const QString &texto, unsigned fontes) = 0;
+    virtual void ImpD(int linha, int coluna, const QString &texto, unsigned fontes) = 0;
+    virtual void Novapagina() = 0;
     // "NAME=KIND" entries that map installed printers to the printer kinds.
     virtual QStringList Mapeamento() const = 0;
     virtual void SetMapeamento(const QStringList &mapeamento) = 0;
     virtual void SelecionaImpressora(const QString &nome) = 0;
 };
 
-// Title and date/time on `linha`, subtitle and "Pagina: 0001" on the next one, the right
-// texts ending at column colunaDireita + 1.
+// Title and date/time on `linha`, subtitle and "Pagina: 0001" on the next one, in normal type,
+// the right texts ending in column colunaDireita (placed right at colunaDireita + 1).
 void ImprimeCabecalhoRDprint(TextReportPrinter &documento, const QString &titulo, int linha, int colunaDireita,
                              int pagina, const QString &subtitulo);
 

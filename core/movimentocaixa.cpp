@@ -63,6 +63,94 @@ QVariant cents(Currency value)
 
 } // namespace
 
+QString cashKindShortName(int kind)
+{
+    struct Curto {
+        int kind;
+        const char *name;
+    };
+    static const Curto curtos[] = {{8, "Vendas"},
+                                   {9, "Entrada transferência"},
+                                   {10, "Saída transferência"},
+                                   {11, "Outras entradas"},
+                                   {12, "Outras saídas"},
+                                   {13, "Estorno de movtos"},
+                                   {21, "Troca controle pagamento"},
+                                   {22, "Est. troca controle pagto"},
+                                   {25, "Estorno pagto comissão guia"},
+                                   {26, "Estorno rec/pag manual"},
+                                   {28, "Estorno rec/pag fiscal"},
+                                   {29, "Devolução compra"},
+                                   {30, "Receber títulos on-line"},
+                                   {31, "Ativação cartão presente"},
+                                   {33, "Estorno receber títulos on-line"},
+                                   {34, "Reparcelamento"},
+                                   {35, "Estorno reparcelamento"},
+                                   {41, "Manutenção de título pagar"},
+                                   {99, "Fechamento (RETIRADA)"}};
+    for (const Curto &c : curtos)
+        if (c.kind == kind)
+            return QString::fromUtf8(c.name);
+    return cashKindName(kind);
+}
+
+QString cashKindRollLabel(int kind, CashStatementRoll layout)
+{
+    struct Rotulo {
+        int kind;
+        const char *bematech, *daruma, *epson;
+    };
+    // Kind 16 is the sale return and 17 the payable reversal, as the till names them.
+    static const Rotulo rotulos[] = {
+        {1, "Saldo inicial  ", "Sld Ini      ", "Sld Ini   "},
+        {2, "Recebimentos   ", "Receb.       ", "Receb.    "},
+        {3, "Pagamentos     ", "Pgmtos       ", "Pagtos    "},
+        {4, "Cheque         ", "Cheque       ", "Cheque    "},
+        {5, "Receber        ", "Receber      ", "Receber   "},
+        {6, "Receb. cred.   ", "Rec Crd      ", "Rec Crd   "},
+        {7, "Estor. cred.   ", "Est Crd      ", "Est Crd   "},
+        {8, "Vendas         ", "Vendas       ", "Vendas    "},
+        {9, "Ent. transf.   ", "Ent Tf       ", "Ent Tf    "},
+        {10, "Saída transf.  ", "Sai Tf       ", "Sai Tf    "},
+        {11, "Outras entradas", "Out Ent      ", "Out Ent   "},
+        {12, "Outras saídas  ", "Out Sai      ", "Out Sai   "},
+        {13, "Estorno movtos ", "Est Mvt      ", "Est Mvt   "},
+        {14, "Venda cancelada", "Vnd Can      ", "Vnd Can   "},
+        {15, "Contas a pagar ", "Pagar        ", "Pagar     "},
+        {16, "Devolução      ", "Devolução    ", "Devolução "},
+        {17, "Estorno pagar  ", "Est Pag      ", "Est Pag   "},
+        {18, "Crédito credi. ", "Crédito Cred.", "Créd Cred."},
+        {19, "Est. crediário ", "Est. Cred.   ", "Est Cred. "},
+        {20, "Ajuste de caixa", "Ajuste de Cxa", "Ajus. Cxa "},
+        {21, "Troca CTL pagto", "Trc Ctl Pgto ", "Tc Ctl Pg "},
+        {22, "Est tc CTL pgto", "Est Tr Ctl Pg", "E Tc Ct Pg"},
+        {23, "Lancto pagar   ", "Lancto Pagar ", "Lct Pagar "},
+        {24, "Pagto com. guia", "Pagto com. gu", "Pag. guia "},
+        {25, "Est p com. guia", "Est p com. gu", "Est. guia "},
+        {26, "Est rec/pag man", "Est rec/pag m", "Es rec/pag"},
+        {27, "Est financeiro ", "Es financeiro", "Est financ"},
+        {28, "Est rec/pag fis", "Es rec/pag fi", "Est fiscal"},
+        {29, "Devol. compra  ", "Devol. compra", "Dev compra"},
+        {30, "Receber on-line", "Receber on-li", "Rec online"},
+        {31, "Ativ cartão pre", "Ativ cart pre", "At car pre"},
+        {32, "Est. cartão pre", "Est. cart pre", "Es car pre"},
+        {33, "Est rec on-line", "Est rec on-li", "Es rec on "},
+        {34, "Reparcelamento ", "Reparcel.    ", "Reparcel. "},
+        {35, "Est. Reparcel. ", "Est. Reparcel", "Es Repar  "},
+        {41, "Man. tít. pag.", "Man. tít. pag.", "Man. tít. pag."},
+        {99, "Fech. RETIRADA ", "Fechamento   ", "Fechamento"},
+    };
+    if (layout == CashStatementRoll::Bobina)
+        return cashKindShortName(kind);
+    for (const Rotulo &r : rotulos)
+        if (r.kind == kind)
+            return QString::fromUtf8(layout == CashStatementRoll::Bematech ? r.bematech
+                                     : layout == CashStatementRoll::Daruma ? r.daruma
+                                                                           : r.epson);
+    return QString(layout == CashStatementRoll::Bematech ? 15 : layout == CashStatementRoll::Daruma ? 13 : 10,
+                   QLatin1Char(' '));
+}
+
 QString cashKindName(int kind)
 {
     for (const KindName &k : kKinds)

@@ -36,6 +36,15 @@ constexpr int Fechamento = 99;
 QString cashKindName(int kind);
 // The 34 kinds in list order (1 to 33, then 99).
 QList<int> cashKinds();
+// The short name the cash statements' summaries give a kind ("Vendas", "Estorno de movtos",
+// "Fechamento (RETIRADA)"), also for the shop's other kinds 34, 35 and 41; empty for an unknown one.
+QString cashKindShortName(int kind);
+// The roll printers' cash statement layouts, each with its own kind labels.
+enum class CashStatementRoll { Bobina, Bematech, Daruma, Epson };
+// A kind's label in a roll layout, at the layout's width with its trailing blanks (Bematech 15,
+// Daruma 13, Epson 10; kind 41 is 14 wide in the three); Bobina gives the summary's short name. A kind
+// without a label gives blanks of the width.
+QString cashKindRollLabel(int kind, CashStatementRoll layout);
 
 // One tender column of a movement and the label the screens give it.
 struct CashTenderColumn {

@@ -194,6 +194,10 @@ void addCaixaSteps(StepBuilder &b)
     b.guarded(QStringLiteral("ALTER TABLE RELATORIOR07 DROP CONSTRAINT PK_R07_NFE"));
     b.run(QStringLiteral("ALTER TABLE RELATORIOR07 ALTER R07_MOV DROP NOT NULL"));
     b.guarded(QStringLiteral("ALTER TABLE RELATORIOR07 ADD CONSTRAINT PK_R07_NFE PRIMARY KEY (R07_NFE, R07_COO, R07_FPA)"));
+
+    // The cash statement lists a sale's pre-sale references under it.
+    b.step(QStringLiteral("2501390"));
+    b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_CPV VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
 }
 
 } // namespace Schema

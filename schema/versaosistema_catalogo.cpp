@@ -1323,6 +1323,7 @@ const QList<StepRow> &rows()
         {"2501376", RecordForm::C, 0, nullptr, {}},
         {"2501380", RecordForm::C, 0, nullptr, {}},
         {"2501381", RecordForm::C, 0, nullptr, {}},
+        {"2501390", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

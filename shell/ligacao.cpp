@@ -29,6 +29,8 @@
 #include <schema/progressoversao_form.h>
 #include <schema/versaosistema.h>
 #include <widgets/libformzelto.h>
+#include <widgets/textpageprinter.h>
+#include <core/textpage.h>
 
 #include <memory>
 
@@ -71,6 +73,10 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
+    // The text reports (cash statement and the others on ordinary and roll printers) print on
+    // the desktop's printers and preview in a window.
+    static TextPagePrinter impressoraTexto;
+    dm.RDPDocumento().SetDispositivo(&impressoraTexto);
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

@@ -107,7 +107,8 @@ public:
                               "PRS_GICV", "PRS_CHQB", "PRS_CHQA", "PRS_CHQC", "PRS_CHQN", "PRS_OPSG", "PRS_GOPS",
                               "PRS_RTCR", "PRS_GSGE", "PRS_SSPP", "PRS_VCAG", "PRS_OFF", "PRS_CHQL", "PRS_UTDS",
                               "PRS_TCH", "PRS_UCC", "PRS_UCR", "PRS_UCS", "PRS_UDF", "PRS_UBB", "PRS_UDB", "PRS_UCPR",
-                              "PRS_UPP"})
+                              "PRS_UPP", "PRS_IRMC", "PRS_IMEC", "PRS_IPRC", "PRS_IOMC", "PRS_IVEC", "PRS_IVED", "PRS_ICAC",
+                              "PRS_IPVC", "PRS_ICHC", "PRS_IPV", "PRS_ISC", "PRS_INCR", "PRS_MIBC", "PRS_BLC", "FIL_APE"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 20);
         p.CreateDataSet();

@@ -6,10 +6,14 @@
 #include <framework/formulario.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/textpagerecorder.h>
+#include <core/textpage.h>
+#include <widgets/textpageprinter.h>
 
 #include <QtGui/QAction>
 #include <QtTest/QtTest>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
@@ -87,6 +91,76 @@ private slots:
                                                QStringLiteral("-50,00"), QStringLiteral("-50,00"), QStringLiteral("0,00")}));
         if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
             t->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".caixaficha.png"));
+    }
+
+    // F9 and "Pré-vizualizar extrato caixa": the till's statement in the preview, with no printer
+    // dialog and no print button.
+    void preVisualizaExtrato()
+    {
+        MessageRecorder rec;
+        {
+            LancamentoNaoFiscal l;
+            l.dinheiro = Currency::fromString(QStringLiteral("1.234,56"));
+            l.historico = QStringLiteral("TROCO INICIAL");
+            QVERIFY(TMovOpNaoFiscalRules(*m_f.m_dm, m_f.m_servicos, *operacaoNaoFiscal(QStringLiteral("SU")), true)
+                        .Confirma(l)
+                        .gravado);
+        }
+        m_f.setProp("PRS_IRMC", QStringLiteral("S"));
+        TestSupport::TextPageRecorder gravador;
+        m_f.m_dm->RDPDocumento().SetDispositivo(&gravador);
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmMovCaixa"));
+        f.SetAbrirTela(false);
+        std::unique_ptr<TFrmMovCaixa> t(qobject_cast<TFrmMovCaixa *>(f.Criar()));
+        QVERIFY(t);
+        t->resize(1366, 768);
+        t->show();
+        auto *imprime = t->findChild<QPushButton *>(QStringLiteral("BtnImprime"));
+        QVERIFY(!imprime->isEnabled());
+        t->findChild<QLineEdit *>(QStringLiteral("EdtSenha"))->setText(QStringLiteral("abc123"));
+        QTest::keyClick(t.get(), Qt::Key_F12);
+        QVERIFY(imprime->isEnabled());
+        QMenu *menu = imprime->menu();
+        QVERIFY(menu);
+        auto *acao = menu->findChild<QAction *>(QStringLiteral("MenPreExtratoCaixa"));
+        QVERIFY(acao);
+        QVERIFY(menu->actions().contains(acao));
+        QCOMPARE(acao->text(), QStringLiteral("Pré-vizualizar extrato caixa"));
+        // F9 drops the menu down; the cashier picks the preview.
+        bool mostrado = false;
+        QTimer::singleShot(100, menu, [menu, &mostrado] {
+            mostrado = menu->isVisible();
+            menu->hide();
+        });
+        QTest::keyClick(t.get(), Qt::Key_F9);
+        QVERIFY(mostrado);
+        acao->trigger();
+        QCOMPARE(gravador.saidas.size(), 1);
+        QVERIFY(gravador.saidas.first().preview);
+        QVERIFY(gravador.dialogos.isEmpty());
+        const TextPlacement *linha = gravador.acha(QStringLiteral("Recebimento manual"));
+        QVERIFY(linha);
+        QCOMPARE(gravador.linha(1, linha->linha).at(1).texto, QStringLiteral("  1.234,56"));
+        QVERIFY(gravador.acha(QStringLiteral("SALDO ATUAL")));
+
+        // The program's device: the preview window without its print button.
+        TextPagePrinter impressora;
+        m_f.m_dm->RDPDocumento().SetDispositivo(&impressora);
+        bool semImprimir = false;
+        rec.queueForm([&semImprimir](QDialog *janela) {
+            semImprimir = janela->objectName() == QLatin1String("FrmPreview")
+                && !janela->findChild<QPushButton *>(QStringLiteral("BtnImprimir"))
+                && janela->findChild<QPushButton *>(QStringLiteral("BtnFechar"));
+            janela->resize(1366, 768);
+            janela->show();
+            QTest::qWait(200);
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+                janela->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".extrato.png"));
+            return int(QDialog::Accepted);
+        });
+        acao->trigger();
+        QVERIFY(semImprimir);
     }
 
     // F9's "Extrato caixa": refused while the printer holds a coupon, printed as a managerial

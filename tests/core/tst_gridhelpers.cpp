@@ -40,6 +40,9 @@ public:
     QString impressora;
     void Imp(int l, int c, const QString &t) override { linhas << QStringLiteral("%1,%2:%3").arg(l).arg(c).arg(t); }
     void ImpD(int l, int c, const QString &t) override { linhas << QStringLiteral("%1,%2>%3").arg(l).arg(c).arg(t); }
+    void ImpF(int l, int c, const QString &t, unsigned) override { Imp(l, c, t); }
+    void ImpD(int l, int c, const QString &t, unsigned) override { ImpD(l, c, t); }
+    void Novapagina() override {}
     QStringList Mapeamento() const override { return mapa; }
     void SetMapeamento(const QStringList &m) override { mapa = m; }
     void SelecionaImpressora(const QString &n) override { impressora = n; }

@@ -127,11 +127,11 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1315);
-    QCOMPARE(steps.size(), 1315);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1316);
+    QCOMPARE(steps.size(), 1316);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501381"));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501390"));
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -147,7 +147,7 @@ void TstVersao::catalogueOrderAndCount()
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1080);
+    QCOMPARE(c, 1081);
 }
 
 void TstVersao::yearGates_data()
@@ -164,7 +164,7 @@ void TstVersao::yearGates_data()
     QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
     QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
     QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
-    QTest::newRow("2025 sem portão") << "25" << 129 << "2500101" << "2501381" << false;
+    QTest::newRow("2025 sem portão") << "25" << 130 << "2500101" << "2501390" << false;
 }
 
 void TstVersao::yearGates()
@@ -368,13 +368,13 @@ void TstVersao::newerDatabaseGoesToTheUpdateHook()
 {
     VersionedDatabase db;
     exec(db.path(), QStringLiteral("insert into VERSAO (VRS_COD, VRS_PAF, VRS_PAR, VRS_TPA) "
-                                   "values ('1000496', '2501390', 1, 1)"));
+                                   "values ('1000496', '2509990', 1, 1)"));
     VersaoRecorder rec;
     FakeAtualizacaoPrograma atualizacao;
     TVersaoPAF engine(QString(), atualizacao);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 4);
-    QCOMPARE(atualizacao.ofertas, QStringList{"2501390|O sistema será atualizado para versão 25.013.90"});
+    QCOMPARE(atualizacao.ofertas, QStringList{"2509990|O sistema será atualizado para versão 25.099.90"});
     QVERIFY(rec.confirms.isEmpty());
 }
 
@@ -446,9 +446,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1315);
+    QCOMPARE(rows.size(), 1316);
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1315);
+    QCOMPARE(readVersao(empty.path()).size(), 1316);
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()
@@ -497,7 +497,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     QCOMPARE(result, 3);
     TVersaoPAF reread;
     reread.SetUrlConexao(empty.path());
-    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501381"));
+    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501390"));
     reread.FreeConexao();
 }
 
