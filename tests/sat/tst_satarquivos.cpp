@@ -1,5 +1,6 @@
 #include "cfeteste.h"
 
+#include <sat/pdvmailsmtp.h>
 #include <sat/pdvsat.h>
 
 #include <core/sistema.h>
@@ -10,6 +11,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QtTest>
+#include <tests/support/stubserver.h>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 
@@ -332,6 +334,84 @@ private slots:
         QCOMPARE(mail.anexos.size(), 1);
         QCOMPARE(mail.anexos.at(0), qMakePair(QStringLiteral("nota.xml"), QByteArray("abc")));
         QVERIFY(mail.corpo.isEmpty() && mail.copias.isEmpty());
+    }
+
+    // A mail server on the loopback that takes every message: what the sender writes is what it records.
+    void emailPorSMTP()
+    {
+        StubServer smtp(StubServer::Mode::TcpLines);
+        smtp.setGreeting("220 localhost ESMTP\r\n");
+        smtp.setMaxRequests(100000);
+        auto emDados = std::make_shared<bool>(false);
+        smtp.setLineHandler([emDados](const QByteArray &linha) -> QByteArray {
+            if (*emDados) {
+                if (linha == ".") {
+                    *emDados = false;
+                    return "250 OK queued\r\n";
+                }
+                return {};
+            }
+            const QByteArray verbo = linha.left(4).toUpper();
+            if (verbo == "DATA") {
+                *emDados = true;
+                return "354 go ahead\r\n";
+            }
+            if (verbo == "QUIT")
+                return "221 bye\r\n";
+            return "250 OK\r\n";
+        });
+        QVERIFY2(smtp.start(), qPrintable(smtp.errorString()));
+
+        TPdvSAT sat;
+        TPdvMailSMTP mail;
+        mail.Host = QStringLiteral("127.0.0.1");
+        mail.Port = smtp.port();
+        mail.From = QStringLiteral("loja@example.com");
+        mail.FromName = QStringLiteral("Loja Ação");
+        mail.SetTLS = false;
+        sat.MAIL = &mail;
+        CfeTeste::venda(sat.CFe);
+        CfeTeste::emitido(sat.CFe);
+        sat.CFe.infCFe.ID = chaveLote;
+        sat.EnviarEmail(QStringLiteral("cliente@example.com"), QStringLiteral("Cupom fiscal nº 11"),
+                        QStringLiteral("<p>Obrigado!</p>"), QStringList{QStringLiteral("gerente@example.com")});
+
+        QStringList linhas;
+        for (const StubServer::Request &r : smtp.requests())
+            linhas << QString::fromUtf8(r.body);
+        QVERIFY(linhas.contains(QStringLiteral("MAIL FROM:<loja@example.com>")));
+        QVERIFY(linhas.contains(QStringLiteral("RCPT TO:<cliente@example.com>")));
+        QVERIFY(linhas.contains(QStringLiteral("RCPT TO:<gerente@example.com>")));
+        QVERIFY(linhas.contains(QStringLiteral("To: cliente@example.com")));
+        QVERIFY(linhas.contains(QStringLiteral("Cc: gerente@example.com")));
+        QVERIFY(linhas.contains(QStringLiteral("Subject: =?UTF-8?B?") + QString::fromLatin1(QStringLiteral("Cupom fiscal nº 11").toUtf8().toBase64())
+                                + QStringLiteral("?=")));
+        const qsizetype anexo = linhas.indexOf(QRegularExpression(QStringLiteral("^Content-Disposition: attachment; filename=\"AD%1\\.xml\"$").arg(chaveLote)));
+        QVERIFY2(anexo > 0, qPrintable(linhas.join(QLatin1Char('\n'))));
+        qsizetype i = anexo;
+        while (i < linhas.size() && !linhas.at(i).isEmpty())
+            ++i;
+        QByteArray base64;
+        for (++i; i < linhas.size() && !linhas.at(i).startsWith(QStringLiteral("--")); ++i)
+            base64 += linhas.at(i).toLatin1();
+        QCOMPARE(QByteArray::fromBase64(base64), sat.CFe.XMLOriginal());
+        QVERIFY(linhas.contains(QStringLiteral("Obrigado!")));
+        QVERIFY(linhas.contains(QStringLiteral("<p>Obrigado!</p>")));
+        smtp.stop();
+
+        // Refused before anything is sent; a server that is not there is the sender's failure.
+        mail.Password = QStringLiteral("segredo");
+        QVERIFY_THROWS_EXCEPTION(PdvError, sat.EnviarEmail(QStringLiteral("c@example.com"), QStringLiteral("s"), QString()));
+        mail.Password.clear();
+        QVERIFY_THROWS_EXCEPTION(PdvError, sat.EnviarEmail(QStringLiteral("c@example.com"), QStringLiteral("s\r\nBcc: x@example.com"),
+                                                           QString()));
+        mail.TimeoutSegundos = 5;
+        try {
+            sat.EnviarEmail(QStringLiteral("c@example.com"), QStringLiteral("s"), QString());
+            QFAIL("sent to a server that is gone");
+        } catch (const PdvError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("E-mail não enviado: ")), qPrintable(e.message()));
+        }
     }
 };
 
