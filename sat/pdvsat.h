@@ -144,7 +144,8 @@ public:
     // attached as NomeArq, then the files of Anexos and the copies of sCC.
     void EnviarEmail(const QString &sPara, const QString &sAssunto, const QString &NomeArq, const QString &sMensagem,
                      const QStringList &sCC = {}, const QStringList &Anexos = {}, QIODevice *StreamCFe = nullptr);
-    // Mails the CF-e in memory as "AD" + its key + ".xml".
+    // Mails the CF-e in memory as "AD" + its key + ".xml". Lists go as QStringList: a braced list in the
+    // fourth place would pick the form above.
     void EnviarEmail(const QString &sPara, const QString &sAssunto, const QString &sMensagem,
                      const QStringList &sCC = {}, const QStringList &Anexos = {});
 
