@@ -265,6 +265,13 @@ public:
     // existing file as it was. Throws PdvError naming the file.
     bool SaveToFile(const QString &AFileName);
 
+    // Fills the document from INI text (it holds "[", "]" and "="; "\xNN" stands for that byte) or an INI
+    // file, appending items, payments and observations to what it holds; dates are "dd/MM/yyyy hh:mm:ss"
+    // (a date alone, or "hh:mm" without seconds, also reads). A text that is no INI nor a file name, or
+    // a missing file, throws PdvError and changes nothing; a failure while reading clears the document
+    // and gives false.
+    bool LoadFromIni(const QString &IniArquivoOuString);
+
 private:
     QByteArray m_xmlOriginal;
 };

@@ -255,11 +255,21 @@ QString TpEventoParaTexto(TfisTpEvento valor)
     return TabelaEnumToStr(int(valor), textos, conversaoOrdinais(int(textos.size())));
 }
 
+namespace {
+const QStringList siglasUF{"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
+                           "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"};
+const QList<int> codigosUF{11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27,
+                           28, 29, 31, 32, 33, 35, 41, 42, 43, 50, 51, 52, 53};
+} // namespace
+
 QString CodigoUFParaSigla(int codigo)
 {
-    return TabelaEnumToStr(codigo,
-                           {"RO", "AC", "AM", "RR", "PA", "AP", "TO", "MA", "PI", "CE", "RN", "PB", "PE", "AL",
-                            "SE", "BA", "MG", "ES", "RJ", "SP", "PR", "SC", "RS", "MS", "MT", "GO", "DF"},
-                           QList<int>{11, 12, 13, 14, 15, 16, 17, 21, 22, 23, 24, 25, 26, 27,
-                                      28, 29, 31, 32, 33, 35, 41, 42, 43, 50, 51, 52, 53});
+    return TabelaEnumToStr(codigo, siglasUF, codigosUF);
+}
+
+int SiglaUFParaCodigo(const QString &sigla)
+{
+    bool ok = false;
+    const int codigo = TabelaStrToEnum(ok, sigla.trimmed(), siglasUF, codigosUF);
+    return ok ? codigo : 0;
 }

@@ -172,3 +172,5 @@ QString TpEventoParaTexto(TfisTpEvento valor);
 
 // Two-letter state abbreviation of an IBGE state code; empty for an unknown code.
 QString CodigoUFParaSigla(int codigo);
+// The IBGE code of a state abbreviation (any case); 0 for an unknown one.
+int SiglaUFParaCodigo(const QString &sigla);

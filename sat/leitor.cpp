@@ -308,23 +308,7 @@ QVariant TLeitor::rCampo(TfisTipoCampo Tipo, const QString &TAG, const QString &
         return ok ? v : qint64(0);
     }
     case tcDe1: case tcDe2: case tcDe3: case tcDe4: case tcDe5: case tcDe6: case tcDe7: case tcDe8: case tcDe10: {
-        // "." and "," both separate decimals; every separator but the last is a thousands mark.
-        QString texto = conteudo;
-        const qsizetype ultimo = qMax(texto.lastIndexOf(QLatin1Char('.')), texto.lastIndexOf(QLatin1Char(',')));
-        if (ultimo >= 0) {
-            QString limpo;
-            for (qsizetype k = 0; k < texto.size(); ++k) {
-                const QChar c = texto.at(k);
-                if (k == ultimo)
-                    limpo += QLatin1Char('.');
-                else if (c != QLatin1Char('.') && c != QLatin1Char(','))
-                    limpo += c;
-            }
-            texto = limpo;
-        }
-        bool ok = false;
-        const double v = texto.toDouble(&ok);
-        return ok ? v : 0.0;
+        return LerDecimal(conteudo);
     }
     case tcBoolStr:
     case tcStrOrig:
@@ -432,6 +416,27 @@ QString TLeitor::rAtributo(const QString &Atributo, const QString &Tag)
         valor = leitorDecodifica(valor, false, true);
     }
     return leitorApara(valor);
+}
+
+double TLeitor::LerDecimal(const QString &conteudo)
+{
+    // "." and "," both separate decimals; every separator but the last is a thousands mark.
+    QString texto = conteudo.trimmed();
+    const qsizetype ultimo = qMax(texto.lastIndexOf(QLatin1Char('.')), texto.lastIndexOf(QLatin1Char(',')));
+    if (ultimo >= 0) {
+        QString limpo;
+        for (qsizetype k = 0; k < texto.size(); ++k) {
+            const QChar c = texto.at(k);
+            if (k == ultimo)
+                limpo += QLatin1Char('.');
+            else if (c != QLatin1Char('.') && c != QLatin1Char(','))
+                limpo += c;
+        }
+        texto = limpo;
+    }
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    return ok ? v : 0.0;
 }
 
 int TLeitor::PosLast(const QString &SubStr, const QString &S)

@@ -34,6 +34,9 @@ public:
     QString rCampoCNPJCPF(const QString &TAGparada = QString());
     // The attribute's value, decoded; with `Tag`, an attribute of that tag wins over an earlier one.
     QString rAtributo(const QString &Atributo, const QString &Tag = QString());
+    // A decimal as the layouts' readers take it: "." and "," both accepted, every separator but the last
+    // dropped; unreadable text is 0.
+    static double LerDecimal(const QString &conteudo);
     // 1-based position of the last occurrence of SubStr in S (overlaps count), 0 when none.
     static int PosLast(const QString &SubStr, const QString &S);
     void GroupStore();

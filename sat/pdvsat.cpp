@@ -6,8 +6,13 @@
 
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <core/inifile.h>
+
+#include <QtCore/QBuffer>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextStream>
@@ -52,6 +57,17 @@ QDateTime DataHoraSAT(const QString &t)
             return QDateTime(dia, hora);
     }
     return DataHoraZero();
+}
+
+// What of a document's key may go into a file name: letters and digits only.
+QString SomenteLetrasEDigitos(const QString &texto)
+{
+    QString r;
+    for (QChar c : texto)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+            r += c;
+    return r;
 }
 
 bool SoDigitos(const QString &t)
@@ -331,6 +347,9 @@ QString TPdvSAT::CancelarUltimaVenda(const QByteArray &chave, const QByteArray &
     if (dados.isEmpty())
         throw EPdvSATErro(QStringLiteral("Parâmetro: \"dadosCancelamento\" não informado"));
     dados = ParaUTF8(dados);
+    if (ConfigArquivos.SalvarEnvio)
+        GravaEnvio(CalcCFeCancNomeArq(ConfigArquivos.PastaEnvio(), QString(), QStringLiteral("-env")), dados,
+                   QStringLiteral("Cancelamento"));
     const QString resposta = Comando([&] {
         QString retorno;
         if (m_eventos)
@@ -428,6 +447,9 @@ QString TPdvSAT::EnviarDadosVenda(const QByteArray &dadosVenda)
         throw EPdvSATErro(QStringLiteral("Parâmetro: \"dadosVenda\" não informado"));
     dados = ParaUTF8(dados);
     const QString resposta = Comando([&] {
+        if (ConfigArquivos.SalvarEnvio)
+            GravaEnvio(CalcCFeNomeArq(ConfigArquivos.PastaEnvio(), NomeArqEnvio(), QStringLiteral("-env")), dados,
+                       QStringLiteral("Venda"));
         DoLog(QStringLiteral("  Inicio do Envio"));
         QElapsedTimer relogio;
         relogio.start();
@@ -478,9 +500,20 @@ void TPdvSAT::ExtrairLogs(const QString &NomeArquivo)
 QString TPdvSAT::TesteFimAFim(const QByteArray &dadosVenda)
 {
     fsComandoLog = QStringLiteral("TesteFimAFim(") + texto(dadosVenda) + QStringLiteral(" )");
-    const QString resposta = Comando([&] { return m_sat->TesteFimAFim(dadosVenda); });
-    if (Resposta.codigoDeRetorno == 9000 && Resposta.RetornoLst.size() > 5)
+    const QString resposta = Comando([&] {
+        if (ConfigArquivos.SalvarEnvio)
+            GravaEnvio(CalcCFeNomeArq(ConfigArquivos.PastaEnvio(), NomeArqEnvio(), QStringLiteral("-teste-env")),
+                       dadosVenda, QStringLiteral("TesteFimAFim"));
+        return m_sat->TesteFimAFim(dadosVenda);
+    });
+    if (Resposta.codigoDeRetorno == 9000 && Resposta.RetornoLst.size() > 5) {
         CFe.SetXMLString(QByteArray::fromBase64(Resposta.RetornoLst.at(5).toLatin1()));
+        if (ConfigArquivos.SalvarCFe) {
+            const QString arquivo = CalcCFeNomeArq(ConfigArquivos.PastaCFeVenda(), QString(), QStringLiteral("-teste"));
+            DoLog(QStringLiteral("  Gravando XML TesteFimAFim recebido: ") + arquivo);
+            CFe.SaveToFile(arquivo);
+        }
+    }
     return resposta;
 }
 
@@ -501,6 +534,11 @@ void TPdvSAT::DecodificaRetorno6000()
     if (abre < 0 || xml.indexOf("?>", abre) < 0)
         xml.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     CFe.SetXMLString(xml);
+    if (ConfigArquivos.SalvarCFe) {
+        const QString arquivo = CalcCFeNomeArq(ConfigArquivos.PastaCFeVenda());
+        DoLog(QStringLiteral("  Gravando XML Venda recebido: ") + arquivo);
+        CFe.SaveToFile(arquivo);
+    }
 }
 
 void TPdvSAT::DecodificaRetorno7000()
@@ -508,6 +546,11 @@ void TPdvSAT::DecodificaRetorno7000()
     if (Resposta.codigoDeRetorno != 7000 || Resposta.RetornoLst.size() < 7)
         return;
     CFeCanc.SetXMLString(QByteArray::fromBase64(Resposta.RetornoLst.at(6).toLatin1()));
+    if (ConfigArquivos.SalvarCFeCanc) {
+        const QString arquivo = CalcCFeCancNomeArq(ConfigArquivos.PastaCFeCancelamento());
+        DoLog(QStringLiteral("  Gravando XML Cancelamento recebido: ") + arquivo);
+        CFeCanc.SaveToFile(arquivo);
+    }
 }
 
 void TPdvSAT::DecodificaStatus()
@@ -611,4 +654,143 @@ void TPdvSAT::CFe2CFeCanc()
     CFeCanc.ide.signAC = CFe.ide.signAC;
     CFeCanc.ide.numeroCaixa = CFe.ide.numeroCaixa;
     CFeCanc.Dest.CNPJCPF = CFe.Dest.CNPJCPF;
+}
+
+void TPdvSAT::DoCalcPath(QString &APath, const QString &CNPJ, const QDateTime &Data)
+{
+    if (m_eventos)
+        m_eventos->CalcPath(APath, CNPJ, Data);
+}
+
+QString TPdvSAT::PastaArquivo(const QString &Pasta, const QString &CNPJ, const QDate &Data)
+{
+    const QString pasta = ConfigArquivos.CalcPath(Pasta, CNPJ, QDateTime(Data, QTime(0, 0)));
+    if (!QDir().mkpath(pasta))
+        throw EPdvSATErro(QStringLiteral("Não foi possível criar a pasta: ") + pasta);
+    return pasta;
+}
+
+QString TPdvSAT::CalcCFeNomeArq(const QString &Pasta, const QString &NomeArquivo, const QString &Sufixo,
+                                const QString &Extensao)
+{
+    const QString pasta = PastaArquivo(Pasta, CFe.Emit.CNPJ, CFe.ide.dEmi());
+    QString nome = NomeArquivo.trimmed();
+    if (nome.isEmpty())
+        nome = ConfigArquivos.PrefixoArqCFe + SomenteLetrasEDigitos(CFe.infCFe.ID);
+    return pasta + nome + Sufixo + Extensao;
+}
+
+QString TPdvSAT::CalcCFeCancNomeArq(const QString &Pasta, const QString &NomeArquivo, const QString &Sufixo,
+                                    const QString &Extensao)
+{
+    const QString pasta = PastaArquivo(Pasta, CFeCanc.Emit.CNPJ, CFeCanc.ide.dEmi());
+    QString nome = NomeArquivo.trimmed();
+    if (nome.isEmpty()) {
+        const QString id = SomenteLetrasEDigitos(CFeCanc.infCFe.ID);
+        nome = ConfigArquivos.PrefixoArqCFeCanc + (id.isEmpty() ? SomenteDigitos(CFeCanc.infCFe.chCanc) : id);
+    }
+    return pasta + nome + Sufixo + Extensao;
+}
+
+QString TPdvSAT::NomeArqEnvio() const
+{
+    return ConfigArquivos.PrefixoArqCFe + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"))
+           + QLatin1Char('-') + QStringLiteral("%1").arg(m_numeroSessao, 6, 10, QLatin1Char('0'));
+}
+
+void TPdvSAT::GravaEnvio(const QString &ANomeArq, const QByteArray &ADados, const QString &AQual)
+{
+    DoLog(QStringLiteral("  Gravando XML ") + AQual + QStringLiteral(" enviado: ") + ANomeArq);
+    XmlTexto::Grava(ANomeArq, ADados);
+}
+
+bool TPdvSAT::LerLoteCFe(const QString &AFileName, bool AGravarXml)
+{
+    LoteCFe.Clear();
+    LoteCFeCanc.Clear();
+    QString xml = XmlTexto::Decodifica(XmlTexto::Le(AFileName));
+    xml = xml.split(QRegularExpression(QStringLiteral("\r\n|\n|\r"))).join(QStringLiteral("\r\n"));
+
+    bool cancelamento = false;
+    QString abre = QStringLiteral("<LoteCFe>");
+    QString fecha = QStringLiteral("</LoteCFe>");
+    if (!xml.contains(abre) && !xml.contains(fecha)) {
+        cancelamento = true;
+        abre = QStringLiteral("<LoteCFeCanc>");
+        fecha = QStringLiteral("</LoteCFeCanc>");
+    }
+    const qsizetype inicio = xml.indexOf(abre);
+    if (inicio < 0)
+        return false;
+    // Without its closing tag the batch holds nothing whole.
+    const qsizetype fim = xml.indexOf(fecha, inicio);
+    xml = fim < 0 ? QString() : xml.mid(inicio + abre.size(), fim - inicio - abre.size()).trimmed();
+
+    const QString fechaDoc = cancelamento ? QStringLiteral("</CFeCanc>") : QStringLiteral("</CFe>");
+    for (qsizetype p = xml.indexOf(fechaDoc); p >= 0; p = xml.indexOf(fechaDoc)) {
+        const QString doc = xml.left(p + fechaDoc.size()).trimmed();
+        xml = xml.mid(p + fechaDoc.size()).trimmed();
+        const QByteArray bytesDoc = bytes(XmlTexto::RemoveDeclaracao(doc));
+        if (cancelamento) {
+            TCFeCanc *lido = LoteCFeCanc.New();
+            lido->SetXMLString(bytesDoc);
+            if (AGravarXml) {
+                CFeCanc.Clear();
+                CFeCanc.Emit.CNPJ = lido->Emit.CNPJ;
+                CFeCanc.ide.SetdEmi(lido->ide.dEmi());
+                CFeCanc.infCFe.ID = lido->infCFe.ID;
+                CFeCanc.infCFe.chCanc = lido->infCFe.chCanc;
+                XmlTexto::Grava(CalcCFeCancNomeArq(ConfigArquivos.PastaCFeCancelamento()), bytesDoc);
+            }
+        } else {
+            TCFe *lido = LoteCFe.New();
+            lido->SetXMLString(bytesDoc);
+            if (AGravarXml) {
+                CFe.Clear();
+                CFe.Emit.CNPJ = lido->Emit.CNPJ;
+                CFe.ide.SetdEmi(lido->ide.dEmi());
+                CFe.infCFe.ID = lido->infCFe.ID;
+                XmlTexto::Grava(CalcCFeNomeArq(ConfigArquivos.PastaCFeVenda()), bytesDoc);
+            }
+        }
+    }
+    return true;
+}
+
+void TPdvSAT::EnviarEmail(const QString &sPara, const QString &sAssunto, const QString &NomeArq,
+                          const QString &sMensagem, const QStringList &sCC, const QStringList &Anexos,
+                          QIODevice *StreamCFe)
+{
+    if (!MAIL)
+        throw EPdvSATErro(QStringLiteral("Componente PdvMail não associado"));
+    MAIL->Clear();
+    MAIL->AddAddress(sPara);
+    MAIL->SetSubject(sAssunto);
+    if (!sMensagem.isEmpty()) {
+        MAIL->SetBody(sMensagem);
+        MAIL->SetAltBody(QString(sMensagem).remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    }
+    if (StreamCFe) {
+        StreamCFe->seek(0);
+        MAIL->AddAttachment(StreamCFe->readAll(), NomeArq);
+    }
+    for (const QString &anexo : Anexos)
+        MAIL->AddAttachmentFile(anexo);
+    for (const QString &copia : sCC)
+        MAIL->AddCC(copia);
+    MAIL->Send();
+}
+
+void TPdvSAT::EnviarEmail(const QString &sPara, const QString &sAssunto, const QString &sMensagem,
+                          const QStringList &sCC, const QStringList &Anexos)
+{
+    if (!MAIL)
+        throw EPdvSATErro(QStringLiteral("Componente PdvMail não associado"));
+    if (CFe.XMLOriginal().isEmpty())
+        CFe.GerarXML(false);
+    QByteArray xml = CFe.XMLOriginal();
+    QBuffer anexo(&xml);
+    anexo.open(QIODevice::ReadOnly);
+    EnviarEmail(sPara, sAssunto, QStringLiteral("AD") + SomenteLetrasEDigitos(CFe.infCFe.ID) + QStringLiteral(".xml"),
+                sMensagem, sCC, Anexos, &anexo);
 }

@@ -3,6 +3,8 @@
 
 #include <sat/cfe.h>
 #include <sat/cfecanc.h>
+#include <sat/pdvmail.h>
+#include <sat/pdvsatarquivos.h>
 #include <sat/pdvsatclass.h>
 #include <sat/rede.h>
 
@@ -33,6 +35,11 @@ public:
     virtual void ConsultarSAT(QString &ARetorno) { Q_UNUSED(ARetorno) }
     virtual void ConsultarUltimaSessaoFiscal(QString &ARetorno) { Q_UNUSED(ARetorno) }
     virtual void MensagemSEFAZ(int ACod, const QString &AMensagem) { Q_UNUSED(ACod) Q_UNUSED(AMensagem) }
+    // The folder computed for a CF-e file, which the program may change; CNPJ and Data as the rule used them.
+    virtual void CalcPath(QString &APath, const QString &CNPJ, const QDateTime &Data)
+    {
+        Q_UNUSED(APath) Q_UNUSED(CNPJ) Q_UNUSED(Data)
+    }
 };
 
 // TPdvSAT holds the active driver (Modelo), its settings, the CF-e and the cancellation in memory, the
@@ -58,7 +65,10 @@ public:
     bool ValidarNumeroSessaoResposta = false;
     int NumeroTentativasValidarSessao = 1;
     TPdvSATConfig Config;
+    TPdvSATConfigArquivos ConfigArquivos{this};
     TRede Rede;
+    // The program's mail sender, not owned; none leaves EnviarEmail refusing.
+    TPdvMail *MAIL = nullptr;
 
     TPdvSATClass &SAT() { return *m_sat; }
     bool Inicializado() const { return m_inicializado; }
@@ -71,6 +81,9 @@ public:
     bool AguardandoResposta() const { return m_aguardandoResposta; }
     TCFe CFe;
     TCFeCanc CFeCanc;
+    // The documents of the batch file read last.
+    TLoteCFeCollection LoteCFe;
+    TLoteCFeCancCollection LoteCFeCanc;
     TPdvSATStatus Status;
     TPdvSATResposta Resposta;
     QString PrefixoCFe = QStringLiteral("CFe");
@@ -113,6 +126,28 @@ public:
     void InicializaCFe(TCFe *ACFe = nullptr);
     void CFe2CFeCanc();
     void DoLog(const QString &AString);
+    void DoCalcPath(QString &APath, const QString &CNPJ, const QDateTime &Data);
+
+    // The full path of a sale (cancellation) file in the folder CalcPath gives for the document in memory,
+    // which is created when missing; an empty name is the prefix and the document's key, of which only
+    // letters and digits are taken, so that a name never leaves its folder.
+    QString CalcCFeNomeArq(const QString &Pasta, const QString &NomeArquivo = {}, const QString &Sufixo = {},
+                           const QString &Extensao = QStringLiteral(".xml"));
+    QString CalcCFeCancNomeArq(const QString &Pasta, const QString &NomeArquivo = {}, const QString &Sufixo = {},
+                               const QString &Extensao = QStringLiteral(".xml"));
+    // Splits a batch file (LoteCFe, or LoteCFeCanc) into its documents, with AGravarXml also filing each
+    // under its default name. False when the file holds no batch; a missing file throws PdvError.
+    bool LerLoteCFe(const QString &AFileName, bool AGravarXml = false);
+    // The CF-e in memory as INI text (numbers with a decimal comma, dates "dd/MM/yyyy hh:mm:ss").
+    QString GerarCFeIni();
+    // Mails the message through MAIL: the body as given and without its tags as the plain one, StreamCFe
+    // attached as NomeArq, then the files of Anexos and the copies of sCC.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QString &NomeArq, const QString &sMensagem,
+                     const QStringList &sCC = {}, const QStringList &Anexos = {}, QIODevice *StreamCFe = nullptr);
+    // Mails the CF-e in memory as "AD" + its key + ".xml". Lists go as QStringList: a braced list in the
+    // fourth place would pick the form above.
+    void EnviarEmail(const QString &sPara, const QString &sAssunto, const QString &sMensagem,
+                     const QStringList &sCC = {}, const QStringList &Anexos = {});
 
 private:
     void VerificarInicializado() const;
@@ -124,6 +159,9 @@ private:
     void DecodificaRetorno6000();
     void DecodificaRetorno7000();
     void DecodificaStatus();
+    QString PastaArquivo(const QString &Pasta, const QString &CNPJ, const QDate &Data);
+    QString NomeArqEnvio() const;
+    void GravaEnvio(const QString &ANomeArq, const QByteArray &ADados, const QString &AQual);
     // Runs the device call between IniciaComando and FinalizaComando, the latter also when it fails.
     template<typename F>
     QString Comando(F chamada, int sessaoAVerificar = 0);

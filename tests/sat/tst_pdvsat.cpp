@@ -367,6 +367,87 @@ private slots:
         QVERIFY_EXCEPTION_TEXT(sat.CancelarUltimaVenda("CFe1", " "), "Parâmetro: \"dadosCancelamento\" não informado");
     }
 
+    void arquivosDosComandos()
+    {
+        Eventos ev;
+        TPdvSAT sat(&ev);
+        prepara(sat, ev);
+        sat.Config.ide_CNPJ = QStringLiteral("16716114000172");
+        sat.Config.emit_CNPJ = QStringLiteral("11222333000181");
+        TPdvSATConfigArquivos &arq = sat.ConfigArquivos;
+        const QString raiz = m_pasta.filePath(QStringLiteral("arquivos"));
+        arq.SetPastaEnvio(raiz + QStringLiteral("/envio/"));
+        arq.SetPastaCFeVenda(raiz + QStringLiteral("/vendas"));
+        arq.SetPastaCFeCancelamento(raiz + QStringLiteral("/canc"));
+        arq.SepararPorCNPJ = true;
+        arq.SetSepararPorMes(true);
+        const QString mes = QStringLiteral("/11222333000181/") + QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+        const auto arquivos = [&](const QString &pasta) {
+            return QDir(raiz + pasta + mes).entryList(QDir::Files, QDir::Name);
+        };
+        const auto conteudo = [&](const QString &arquivo) {
+            QFile f(arquivo);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const auto enviado = [](int argumento = 1) {
+            const QJsonArray c = SatEmuladorEstado::le().value(QStringLiteral("chamadas")).toArray();
+            return c.last().toObject().value(QStringLiteral("argumentos")).toArray().at(argumento).toString().toUtf8();
+        };
+
+        // Off, nothing is filed.
+        sat.InicializaCFe();
+        CfeTeste::venda(sat.CFe);
+        sat.EnviarDadosVenda();
+        QCOMPARE(sat.Resposta.codigoDeRetorno, 6000);
+        QVERIFY(!QFileInfo::exists(raiz));
+
+        arq.SalvarEnvio = true;
+        arq.SalvarCFe = true;
+        arq.SalvarCFeCanc = true;
+        sat.InicializaCFe();
+        CfeTeste::venda(sat.CFe);
+        ev.linhas.clear();
+        sat.EnviarDadosVenda();
+        QCOMPARE(sat.Resposta.codigoDeRetorno, 6000);
+        const QStringList envio = arquivos(QStringLiteral("/envio"));
+        QCOMPARE(envio.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^AD\\d{14}-%1-env\\.xml$").arg(sat.numeroSessao(), 6, 10, QLatin1Char('0')))
+                     .match(envio.at(0))
+                     .hasMatch(),
+                 qPrintable(envio.at(0)));
+        const QString arquivoEnvio = raiz + QStringLiteral("/envio") + mes + QLatin1Char('/') + envio.at(0);
+        QCOMPARE(conteudo(arquivoEnvio), enviado());
+        QVERIFY(conteudo(arquivoEnvio).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><CFe>"));
+        QVERIFY(ev.linhas.contains(QStringLiteral("  Gravando XML Venda enviado: ") + arquivoEnvio));
+        const QString id = sat.CFe.infCFe.ID;
+        QCOMPARE(id.size(), 44);
+        QCOMPARE(arquivos(QStringLiteral("/vendas")), QStringList{QStringLiteral("AD") + id + QStringLiteral(".xml")});
+        const QString arquivoVenda = raiz + QStringLiteral("/vendas") + mes + QStringLiteral("/AD") + id + QStringLiteral(".xml");
+        QCOMPARE(conteudo(arquivoVenda), sat.CFe.XMLOriginal());
+        QVERIFY(ev.linhas.contains(QStringLiteral("  Gravando XML Venda recebido: ") + arquivoVenda));
+
+        // The sent cancellation is named after the sale's key, the received one after its own.
+        sat.CancelarUltimaVenda();
+        QCOMPARE(sat.Resposta.codigoDeRetorno, 7000);
+        const QString enviadoCanc = QStringLiteral("ADC") + id + QStringLiteral("-env.xml");
+        QVERIFY(arquivos(QStringLiteral("/envio")).contains(enviadoCanc));
+        QCOMPARE(conteudo(raiz + QStringLiteral("/envio") + mes + QLatin1Char('/') + enviadoCanc), enviado(2));
+        QCOMPARE(arquivos(QStringLiteral("/canc")), QStringList{QStringLiteral("ADC") + sat.CFeCanc.infCFe.ID + QStringLiteral(".xml")});
+        QCOMPARE(conteudo(raiz + QStringLiteral("/canc") + mes + QStringLiteral("/ADC") + sat.CFeCanc.infCFe.ID + QStringLiteral(".xml")),
+                 sat.CFeCanc.XMLOriginal());
+
+        // The end-to-end test files its data as given and the document it gets back.
+        const QByteArray teste = sat.CFe.GerarXML(true);
+        ev.linhas.clear();
+        sat.TesteFimAFim(teste);
+        QCOMPARE(sat.Resposta.codigoDeRetorno, 9000);
+        const QStringList testes = arquivos(QStringLiteral("/envio")).filter(QStringLiteral("-teste-env.xml"));
+        QCOMPARE(testes.size(), 1);
+        QCOMPARE(conteudo(raiz + QStringLiteral("/envio") + mes + QLatin1Char('/') + testes.at(0)), teste);
+        QCOMPARE(arquivos(QStringLiteral("/vendas")).filter(QStringLiteral("-teste.xml")).size(), 1);
+        QCOMPARE(ev.linhas.filter(QStringLiteral("  Gravando XML TesteFimAFim ")).size(), 2);
+    }
+
     void dadosEmUTF8()
     {
         Eventos ev;

@@ -38,6 +38,7 @@ struct StubServer::Config {
     QList<QPair<QPair<QByteArray, QByteArray>, Handler>> routes;
     Handler fallback;
     LineHandler lineHandler;
+    QByteArray greeting;
     int maxRequests = 100;
     int maxLifetime = 60000;
     bool requestClientCertificate = false;
@@ -122,7 +123,7 @@ class StubWorker : public QObject {
 public:
     StubWorker(const StubServer::Config &config, std::shared_ptr<StubServerState> state)
         : m_mode(config.mode), m_routes(config.routes), m_fallback(config.fallback),
-          m_lineHandler(config.lineHandler), m_maxRequests(config.maxRequests),
+          m_lineHandler(config.lineHandler), m_greeting(config.greeting), m_maxRequests(config.maxRequests),
           m_maxLifetime(config.maxLifetime), m_requestClientCertificate(config.requestClientCertificate),
           m_certificatePath(config.certificatePath), m_keyPath(config.keyPath), m_state(std::move(state))
     {
@@ -191,6 +192,8 @@ private:
             m_connections.insert(socket, Connection{});
             QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, this, [this, socket] { dropped(socket); });
+            if (m_mode == StubServer::Mode::TcpLines && !m_greeting.isEmpty())
+                socket->write(m_greeting);
             if (socket->bytesAvailable() > 0)
                 read(socket);
         }
@@ -379,6 +382,7 @@ private:
     QList<QPair<QPair<QByteArray, QByteArray>, StubServer::Handler>> m_routes;
     StubServer::Handler m_fallback;
     StubServer::LineHandler m_lineHandler;
+    QByteArray m_greeting;
     int m_maxRequests;
     int m_maxLifetime;
     bool m_requestClientCertificate;
@@ -440,6 +444,11 @@ void StubServer::setFallback(const Handler &handler)
 void StubServer::setLineHandler(const LineHandler &handler)
 {
     m_config->lineHandler = handler;
+}
+
+void StubServer::setGreeting(const QByteArray &greeting)
+{
+    m_config->greeting = greeting;
 }
 
 void StubServer::setMaxRequests(int count)

@@ -54,6 +54,8 @@ public:
     void route(const QByteArray &method, const QByteArray &path, const Handler &handler);
     void setFallback(const Handler &handler);
     void setLineHandler(const LineHandler &handler);
+    // Sent to each new connection of the TCP mode before any line, as a mail server greets.
+    void setGreeting(const QByteArray &greeting);
     void setMaxRequests(int count);
     void setMaxLifetime(int milliseconds);
     // Over TLS, ask the client for its certificate (not verified; its subject is recorded).

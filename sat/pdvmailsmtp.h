@@ -1,0 +1,41 @@
+// The mail sender of the SAT component over SMTP (libcurl).
+#pragma once
+
+#include <sat/pdvmail.h>
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QStringList>
+
+// TPdvMailSMTP sends one message to an SMTP server: the body and its plain alternative, attachments
+// encoded in Base64, texts in UTF-8. By default the connection must turn to TLS (STARTTLS); SetSSL uses
+// TLS from the start (smtps). A password is never sent over a plain connection. Addresses and subject
+// may not carry line breaks, so no header can be slipped into the message. Send throws PdvError with
+// the server's or the connection's reason.
+class TPdvMailSMTP : public TPdvMail {
+public:
+    QString Host;
+    int Port = 587;
+    QString Username;
+    QString Password;
+    QString From;
+    QString FromName;
+    bool SetSSL = false;
+    bool SetTLS = true;
+    int TimeoutSegundos = 60;
+
+    void Clear() override;
+    void AddAddress(const QString &AEmail) override { m_para << AEmail.trimmed(); }
+    void AddCC(const QString &AEmail) override { m_copias << AEmail.trimmed(); }
+    void SetSubject(const QString &ASubject) override { m_assunto = ASubject; }
+    void SetBody(const QString &ABody) override { m_corpo = ABody; }
+    void SetAltBody(const QString &AAltBody) override { m_corpoTexto = AAltBody; }
+    void AddAttachment(const QByteArray &AConteudo, const QString &ANome) override { m_anexos.append({ANome, AConteudo}); }
+    void AddAttachmentFile(const QString &AArquivo) override;
+    void Send() override;
+
+private:
+    QStringList m_para, m_copias;
+    QString m_assunto, m_corpo, m_corpoTexto;
+    QList<QPair<QString, QByteArray>> m_anexos;
+};
