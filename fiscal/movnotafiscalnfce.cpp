@@ -1,11 +1,15 @@
 #include "movnotafiscalnfce.h"
 
 #include <core/datasetmodel.h>
+#include <core/dm.h>
+#include <framework/formulario.h>
 #include <core/messages.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -118,8 +122,12 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
     if (m_rules->Origem() == QLatin1String("99"))
         return;
     setWindowTitle(m_rules->Titulo());
-    m_rules->AbreLista();
     m_model = new TDataSetModel(&m_rules->CDSNota(), this);
+    try {
+        m_rules->AbreLista();
+    } catch (...) {
+        Messages::error(QStringLiteral("Erro: \n") + errorText());
+    }
     configuraGrade();
     REOcorrencia->clear();
     PagNota->setTabVisible(1, false);
@@ -298,4 +306,26 @@ void TFrmMovNotaFiscalNFCe::Timer1Timer()
     Timer1->stop();
     if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
         BtnGravaClick();
+}
+
+void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
+{
+    // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), NfceConsoleServicos::doModulo(dm, emissao),
+                                  Orig, Cod, false);
+    restaura.dismiss();
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(&console);
+}
+
+void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
+                                  [&dm, &emissao](QWidget *owner, TParametro *) -> QWidget * {
+                                      return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
+                                                                       NfceConsoleServicos::doModulo(dm, emissao),
+                                                                       QStringLiteral("0"), QString(), false);
+                                  });
 }

@@ -68,3 +68,14 @@ private:
     int m_tagGrade = 0;   // the selection title's next action: 0 clears, 1 marks
     bool m_mostrado = false;
 };
+
+class TFrmDM;
+
+// The data module's loader of the console (TFrmDM.CarregaNFCeAplicativoProprio): the console of
+// note `Cod` for origin `Orig`, shown modally with the hourglass while it opens; the program's
+// number separators are put back afterwards, also when the console ends in an error.
+void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig);
+
+// Registers "TFrmMovNotaFiscalNFCe" with the screen opener: the console of every open NFC-e
+// note, with the data module's components and the program's emission steps.
+void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao);

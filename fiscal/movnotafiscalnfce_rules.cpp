@@ -172,8 +172,11 @@ void TMovNotaFiscalNFCeRules::AbreLista()
         return;
     FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
     const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok)
+    if (!r.ok) {
+        // Without a configured component no note may be run: the list goes with the refusal.
+        m_cdsNota.Close();
         throw PdvError(r.mensagem);
+    }
 }
 
 QString TMovNotaFiscalNFCeRules::texto(const char *campo) const

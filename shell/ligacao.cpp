@@ -18,6 +18,7 @@
 #include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/movnotafiscalnfce.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
@@ -67,6 +68,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
+    RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

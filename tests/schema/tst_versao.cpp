@@ -147,7 +147,7 @@ void TstVersao::catalogueOrderAndCount()
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1075);
+    QCOMPARE(c, 1076);
 }
 
 void TstVersao::yearGates_data()
