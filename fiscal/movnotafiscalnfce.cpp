@@ -1,7 +1,7 @@
 #include "movnotafiscalnfce.h"
 
-#include <core/datasetmodel.h>
 #include <core/dm.h>
+#include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <core/messages.h>
 #include <platform/pdverror.h>
@@ -11,12 +11,10 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <QtWidgets/QTableView>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QVBoxLayout>
 
@@ -47,7 +45,7 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
     PagNota->setObjectName(QStringLiteral("PagNota"));
     TabNota = new QWidget;
     TabNota->setObjectName(QStringLiteral("TabNota"));
-    DBGNFe = new QTableView(TabNota);
+    DBGNFe = new TDBGrid(TabNota);
     DBGNFe->setObjectName(QStringLiteral("DBGNFe"));
     DBGNFe->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGNFe->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -90,7 +88,8 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
     BtnCancela = new QPushButton(QStringLiteral("Cancela"), PnlBotao);
     BtnCancela->setObjectName(QStringLiteral("BtnCancela"));
     auto *lb = new QHBoxLayout(PnlBotao);
-    lb->addWidget(LblConexao, 1);
+    lb->addWidget(LblConexao);
+    lb->addStretch(1);
     lb->addWidget(BtnPreveDanfe);
     lb->addWidget(BtnGrava);
     lb->addWidget(BtnCancela);
@@ -108,7 +107,7 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
     connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
     connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
-    connect(DBGNFe->horizontalHeader(), &QHeaderView::sectionClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
+    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
     connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
     connect(m_rules.get(), &TMovNotaFiscalNFCeRules::statusChanged, this, &TFrmMovNotaFiscalNFCe::LblConexaoTexto);
 
@@ -122,7 +121,6 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
     if (m_rules->Origem() == QLatin1String("99"))
         return;
     setWindowTitle(m_rules->Titulo());
-    m_model = new TDataSetModel(&m_rules->CDSNota(), this);
     try {
         m_rules->AbreLista();
     } catch (...) {
@@ -135,35 +133,22 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
 
 void TFrmMovNotaFiscalNFCe::configuraGrade()
 {
-    TClientDataSet &cds = m_rules->CDSNota();
-    for (int i = 0; i < cds.FieldCount(); ++i)
-        cds.Fields(i)->SetVisible(false);
+    QList<TColumn> colunas;
     for (const ColunaGrade &c : kColunas) {
-        TField *f = cds.FindField(QLatin1String(c.campo));
-        if (!f)
+        if (QLatin1String(c.campo) == QLatin1String("NFS_PTC") && !m_rules->ProtocoloVisivel())
             continue;
-        f->SetDisplayLabel(QString::fromUtf8(c.titulo));
-        f->SetDisplayWidth(c.largura);
-        f->SetVisible(QLatin1String(c.campo) != QLatin1String("NFS_PTC") || m_rules->ProtocoloVisivel());
+        TColumn coluna;
+        coluna.FieldName = QLatin1String(c.campo);
+        coluna.Title = QString::fromUtf8(c.titulo);
+        coluna.Width = 0;
+        colunas << coluna;
+        TField *f = m_rules->CDSNota().FindField(coluna.FieldName);
+        if (f)
+            f->SetDisplayWidth(c.largura);
     }
-    m_model->refreshColumns();
-    DBGNFe->setModel(m_model);
-    m_model->bindSelection(DBGNFe->selectionModel());
-    // The grid shows the columns in the till's order, whatever the statement's.
-    QHeaderView *h = DBGNFe->horizontalHeader();
-    int destino = 0;
-    for (const ColunaGrade &c : kColunas) {
-        const QString titulo = QString::fromUtf8(c.titulo);
-        for (int s = 0; s < m_model->columnCount(); ++s) {
-            if (m_model->headerData(s, Qt::Horizontal, Qt::DisplayRole).toString() == titulo) {
-                h->moveSection(h->visualIndex(s), destino++);
-                if (titulo == QLatin1String("S"))
-                    m_colunaSelecao = s;
-                break;
-            }
-        }
-    }
-    DBGNFe->resizeColumnsToContents();
+    DBGNFe->SetDataSource(&m_rules->CDSNota());
+    DBGNFe->SetColumns(colunas);
+    DBGNFe->SetSelecao(QStringLiteral("SELECAO"), 1);
 }
 
 void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)
@@ -245,13 +230,12 @@ void TFrmMovNotaFiscalNFCe::DBGNFeTitleClick(int secao)
     if (secao != m_colunaSelecao || m_tagGrava != 8)
         return;
     DBGNFe->setUpdatesEnabled(false);
-    m_rules->MarcaTodos(m_tagGrade == 1);
+    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
     DBGNFe->setUpdatesEnabled(true);
-    m_tagGrade = m_tagGrade == 0 ? 1 : 0;
-    TField *f = m_rules->CDSNota().FindField(QStringLiteral("SELECAO"));
-    if (f)
-        f->SetDisplayLabel(m_tagGrade == 1 ? QStringLiteral("S") : QStringLiteral("D"));
-    m_model->refreshColumns();
+    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
+    QList<TColumn> colunas = DBGNFe->Columns();
+    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
+    DBGNFe->SetColumns(colunas);
 }
 
 void TFrmMovNotaFiscalNFCe::LblConexaoTexto(const QString &texto)
@@ -288,7 +272,6 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     }
     m_tagGrava = 8;
     BtnGrava->setEnabled(true);
-    m_model->refreshColumns();
     mostraOcorrencias();
     LblConexao->hide();
     if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {

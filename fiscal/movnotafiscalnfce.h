@@ -8,11 +8,10 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 class QTextEdit;
 class QTimer;
 class QWidget;
-class TDataSetModel;
+class TDBGrid;
 
 // TFrmMovNotaFiscalNFCe: opened modally by the note editor (origin "1"), the cash register
 // ("2"), the fiscal-note sale ("3") and the pre-issue check's error display ("99"). The program
@@ -31,7 +30,7 @@ public:
     QTabWidget *PagNota;
     QWidget *TabNota;
     QWidget *TabOcorrencia;
-    QTableView *DBGNFe;
+    TDBGrid *DBGNFe;
     QTextEdit *REOcorrencia;
     QPlainTextEdit *MmXML;
     QWidget *PnlBotao;
@@ -62,10 +61,8 @@ private:
     bool ocorrenciasVisiveis() const;
 
     std::unique_ptr<TMovNotaFiscalNFCeRules> m_rules;
-    TDataSetModel *m_model = nullptr;
-    int m_colunaSelecao = -1;
+    int m_colunaSelecao = 0;
     int m_tagGrava = 8;   // 99 while a run is going on
-    int m_tagGrade = 0;   // the selection title's next action: 0 clears, 1 marks
     bool m_mostrado = false;
 };
 
