@@ -487,6 +487,12 @@ private slots:
         c->GravaNotaFiscalInf(7);
         QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALINF where NIF_NFS = 10 and NIF_TIF = 7")).toInt(), 1);
         sql(QStringLiteral("delete from NOTAFISCALINF"));
+        // A write the database refuses (no note under the cursor) leaves no trace and goes on.
+        TMovNotaFiscalNFCeRules vazio(*m_db, m_prop, servicos(), QStringLiteral("1"), QStringLiteral("999"), false);
+        vazio.AbreLista();
+        QVERIFY(vazio.CDSNota().IsEmpty());
+        vazio.GravaNotaFiscalInf(7);
+        QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALINF")).toInt(), 0);
     }
 
     void notaPorExtenso()
