@@ -3,6 +3,7 @@
 // provides the real components.
 #pragma once
 
+#include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
@@ -146,6 +147,11 @@ public:
     // Switching to the chip card throws NfeComponentError when no reader or card answers.
     virtual void SetTipoCertificado(TipoCertificado tipo) = 0;
     virtual void SetNomeCertificado(const QString &nome) = 0;
+    virtual QString NomeCertificado() = 0;
+    // Takes the certificate out of the store; false when it was not there.
+    virtual bool RemoverCertificado(const QString &nome) = 0;
+    // Expiry of the configured certificate; null when none is configured.
+    virtual QDateTime GetVencimentoCertificado() = 0;
     virtual NfeEmailSettings &GetEmailSettings() = 0;
     virtual NfeDanfeSettings &GetDanfeSettings() = 0;
 };
@@ -161,6 +167,7 @@ public:
     QStringList certificados;
     QStringList pacotesConhecidos{QStringLiteral("pl_009"), QStringLiteral("pl_009o")};
     bool a3Disponivel = false;
+    QDateTime vencimento;
     QVariant valor(const QString &nome) const { return valores.value(nome); }
 
     void SetModoOperacao(ModoOperacaoNfe modo) override { valores[QStringLiteral("ModoOperacao")] = int(modo); }
@@ -182,6 +189,9 @@ public:
     TipoCertificado GetTipoCertificado() const override { return m_tipo; }
     void SetTipoCertificado(TipoCertificado tipo) override;
     void SetNomeCertificado(const QString &v) override { valores[QStringLiteral("NomeCertificado")] = v; }
+    QString NomeCertificado() override { return valores.value(QStringLiteral("NomeCertificado")).toString(); }
+    bool RemoverCertificado(const QString &nome) override { return certificados.removeAll(nome) > 0; }
+    QDateTime GetVencimentoCertificado() override { return vencimento; }
     NfeEmailSettings &GetEmailSettings() override { return *this; }
     NfeDanfeSettings &GetDanfeSettings() override { return *this; }
 

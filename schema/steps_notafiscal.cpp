@@ -657,6 +657,50 @@ void addNotaFiscalSteps(StepBuilder &b)
     };
     for (const char *coluna : colunasItens)
         b.guarded(QStringLiteral("ALTER TABLE ") + QLatin1String(coluna));
+
+    // What the NFC-e console reads and writes: the note's numeric key code, the fiscal texts a
+    // note carries, the pictures' company (the issuer's logo) and the customer's address, phone
+    // and e-mail. The issuer's registration and accountant and the operation's name come with
+    // step 2501370.
+    b.step(QStringLiteral("2501365"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCAL ADD NFS_CNF INTEGER DEFAULT 0"));
+    describe(b, "NOTAFISCAL", {{"NFS_CNF", "CODIGO NUMERICO DA CHAVE DE ACESSO"}});
+    b.guardedGroup({
+        QStringLiteral(R"(CREATE TABLE NOTAFISCALINF (
+            NIF_NFS INTEGER NOT NULL,
+            NIF_TIF INTEGER NOT NULL,
+            CONSTRAINT PK_NIF_NFS PRIMARY KEY (NIF_NFS, NIF_TIF)))"),
+        QStringLiteral("ALTER TABLE NOTAFISCALINF ADD CONSTRAINT FK_NIF_NFS FOREIGN KEY (NIF_NFS) "
+                       "REFERENCES NOTAFISCAL (NFS_COD) ON DELETE CASCADE ON UPDATE CASCADE"),
+    });
+    describe(b, "NOTAFISCALINF", {{"NIF_NFS", "NOTA FISCAL"}, {"NIF_TIF", "INFORMACAO FISCAL"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE IMAGEM (
+            IMG_COD INTEGER NOT NULL,
+            IMG_ORI INTEGER NOT NULL,
+            IMG_INT INTEGER NOT NULL,
+            IMG_BLO BLOB SUB_TYPE 0 SEGMENT SIZE 80,
+            CONSTRAINT PK_IMG_COD PRIMARY KEY (IMG_COD)))"));
+    // A database this program made before the pictures joined the base step lacks their table:
+    // it gets the base step's index, generator and trigger with it.
+    b.guarded(QStringLiteral("CREATE INDEX IDX_IMG_INT ON IMAGEM (IMG_INT, IMG_ORI)"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_IMG_COD"));
+    b.guarded(QStringLiteral(R"(CREATE TRIGGER TR_IMG_BINS FOR IMAGEM ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.IMG_COD IS NULL OR NEW.IMG_COD < 1) THEN
+    NEW.IMG_COD = GEN_ID(GEN_IMG_COD, 1);
+END)"));
+    b.guarded(QStringLiteral("ALTER TABLE IMAGEM ADD IMG_EMP INTEGER"));
+    describe(b, "IMAGEM", {{"IMG_EMP", "EMPRESA"}});
+    for (const char *coluna : {"CLIENTE ADD CLI_CPL VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLIENTE ADD CLI_BAI VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLIENTE ADD CLI_CEP VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLIENTE ADD CLI_DDD VARCHAR(4) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLIENTE ADD CLI_FON VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLIENTE ADD CLI_EMA VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE ") + QLatin1String(coluna));
+    describe(b, "CLIENTE", {{"CLI_CPL", "COMPLEMENTO"}, {"CLI_BAI", "BAIRRO"}, {"CLI_CEP", "CEP"},
+                            {"CLI_DDD", "DDD"}, {"CLI_FON", "TELEFONE"}, {"CLI_EMA", "E-MAIL"}});
 }
 
 } // namespace Schema

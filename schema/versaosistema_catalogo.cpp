@@ -1318,6 +1318,7 @@ const QList<StepRow> &rows()
         {"2501357", RecordForm::C, 0, nullptr, {}},
         {"2501360", RecordForm::C, 0, nullptr, {}},
         {"2501361", RecordForm::C, 0, nullptr, {}},
+        {"2501365", RecordForm::C, 0, nullptr, {}},
         {"2501370", RecordForm::C, 0, nullptr, {}},
         {"2501375", RecordForm::C, 0, nullptr, {}},
         {"2501376", RecordForm::C, 0, nullptr, {}},

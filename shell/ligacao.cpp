@@ -19,6 +19,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/movregistrospafecf.h>
+#include <fiscal/movnotafiscalnfce.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
@@ -77,6 +78,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
+    RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

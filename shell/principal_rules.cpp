@@ -85,6 +85,7 @@ ListaMenu MenPrincipalPadrao()
                    {item("MenMovVendaNotaFiscal", s("Emissão"), 0, "TFrmMovVendaNotaFiscal"),
                     item("MenMovNotaFiscal", s("Manutenção"), 0, "TFrmMovNotaFiscal")}),
               item("MenNotaFiscalNFCe", s("Nota fiscal"), 0, "TFrmMovNotaFiscal"),
+              item("MenMovNotaFiscalNFCe", s("Geração e Impressão da NFC-e"), 0, "TFrmMovNotaFiscalNFCe"),
               item("MenMovDocumentoAuxiliarVenda", s("Documento auxiliar de venda (DAV)"), 0, "TFrmMovVendaDAV"),
               item("MenMovCaixa", s("Caixas"), 0, "TFrmMovCaixa"),
               item("MenMovSuprimento", s("Suprimento"), 0, "TFrmMovOpNaoFiscal"),
@@ -256,6 +257,7 @@ void PrincipalRules::MontaMenu(ListaMenu &principal, ListaMenu &fiscal, const Co
                               (p("PRS_UCS") != QLatin1String("N") && p("PRS_FCC") == QLatin1String("2"))));
     set("MenNotaFiscal", ecf);
     set("MenNotaFiscalNFCe", nfce);
+    set("MenMovNotaFiscalNFCe", nfce);
     set("MenConCartaoPresente", p("PRS_UCPR") == QLatin1String("S"));
     set("MenMenuFiscal", ordinaria);
     for (const char *n : {"MenConfiguraDANFENfe", "MenFerDocFiscal", "MenFerInutilizaFaixaNFe", "MenFerAtualizaMACDAV",

@@ -1,9 +1,11 @@
 #include "servicosfiscais.h"
 
 #include <core/dm.h>
+#include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/dm_md5paf.h>
+#include <fiscal/certificado.h>
 #include <fiscal/nfe.h>
 #include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
@@ -41,6 +43,8 @@ void ServicosFiscais::instalaFabricas()
         paf->SetPath(s.path);
         return paf;
     };
+    TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };
+    TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };

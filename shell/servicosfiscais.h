@@ -2,6 +2,8 @@
 // fixed settings, the printer station and the PAF auxiliary file.
 #pragma once
 
+#include <fiscal/movnotafiscalnfce_rules.h>
+
 #include <memory>
 
 class EcfStation;
@@ -29,6 +31,8 @@ public:
     EcfStation &estacao() { return *m_estacao; }
     PafAuxiliaryFile &arquivoAuxiliar() { return *m_arquivoAuxiliar; }
     PafMd5List &md5() { return *m_md5; }
+    // What the NFC-e console runs after building a note's XML.
+    NfceEmissaoServicos &emissaoNFCe() { return m_emissaoNFCe; }
 
 private:
     class RenovacaoPrograma;
@@ -36,5 +40,6 @@ private:
     std::unique_ptr<RenovacaoPrograma> m_renovacao;
     std::unique_ptr<PafMd5List> m_md5;
     std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
+    NfceEmissaoPendente m_emissaoNFCe;
     ServicosFiscais *m_anterior = nullptr;
 };

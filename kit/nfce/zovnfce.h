@@ -71,7 +71,7 @@ public:
     QString HttpLibs() const { return FHttpLibs; }
     void SetHttpLibs(const QString &v) { FHttpLibs = v; }
     TCertificadoKind TipoCertificado() const { return FTipoCertificado; }
-    QString NomeCertificado();
+    QString NomeCertificado() override;
     // Pushes the name to the signer and checks a non-empty one (EzovCertStoreException).
     void SetNomeCertificadoTexto(const QString &nome);
     QString CNPJSoftwareHouse() const { return FCNPJSoftwareHouse; }
@@ -95,8 +95,8 @@ public:
     QStringList ListarCertificados() override;
     // The same into a list the caller owns; null raises before the store is asked.
     void ListarCertificados(QStringList *aList);
-    bool RemoverCertificado(const QString &aNome);
-    QDateTime GetVencimentoCertificado();
+    bool RemoverCertificado(const QString &aNome) override;
+    QDateTime GetVencimentoCertificado() override;
     QString GetNomeCertificadoViaCaminho(const QString &aCaminho, const QString &aSenha);
     // The schema package must belong to the manual version.
     void ValidarVersaoEsquema(const QString &aNome);

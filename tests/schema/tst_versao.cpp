@@ -127,8 +127,8 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1316);
-    QCOMPARE(steps.size(), 1316);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1317);
+    QCOMPARE(steps.size(), 1317);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
     QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501390"));
@@ -147,7 +147,7 @@ void TstVersao::catalogueOrderAndCount()
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1081);
+    QCOMPARE(c, 1082);
 }
 
 void TstVersao::yearGates_data()
@@ -164,7 +164,7 @@ void TstVersao::yearGates_data()
     QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
     QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
     QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
-    QTest::newRow("2025 sem portão") << "25" << 130 << "2500101" << "2501390" << false;
+    QTest::newRow("2025 sem portão") << "25" << 131 << "2500101" << "2501390" << false;
 }
 
 void TstVersao::yearGates()
@@ -446,9 +446,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1316);
+    QCOMPARE(rows.size(), 1317);
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1316);
+    QCOMPARE(readVersao(empty.path()).size(), 1317);
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()

@@ -122,6 +122,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"sangria", "MenMovSangria", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
+        {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
     };
     return lista;
 }
@@ -303,7 +304,12 @@ private slots:
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
-        else if (preparo == QLatin1String("lancamento")) {
+        // The NFC-e station's menu, for this row only.
+        const QString nfceAntes = m_dm->QryPropriedade().FieldByName(QStringLiteral("PRS_NFCE"))->AsString();
+        auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
+        if (preparo == QLatin1String("nfce"))
+            setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
+        if (preparo == QLatin1String("lancamento")) {
             setPropriedade(QStringLiteral("PRS_PER"), QStringLiteral("S"));
             setPropriedade(QStringLiteral("PRS_PEG"), QStringLiteral("S"));
         }

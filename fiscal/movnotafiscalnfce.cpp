@@ -1,0 +1,314 @@
+#include "movnotafiscalnfce.h"
+
+#include <core/dm.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <core/messages.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTextEdit>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+struct ColunaGrade {
+    const char *campo;
+    const char *titulo;
+    int largura;
+};
+const ColunaGrade kColunas[] = {
+    {"SELECAO", "S", 1},    {"STATUS", "Situação", 20}, {"DOF_MOD", "Mod", 3},   {"NFS_SER", "Série", 5},
+    {"NFS_DTE", "Emissão", 10}, {"NFS_NRO", "Número", 9}, {"NFS_CHA", "Chave", 44}, {"NFS_RCB", "Recibo", 15},
+    {"NFS_PTC", "Protocolo", 30},
+};
+} // namespace
+
+TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao, const TClientDataSet &propriedade,
+                                             const NfceConsoleServicos &servicos, const QString &Origem,
+                                             const QString &Codigo, bool EPEC)
+    : TFrmlibFormZelto(owner),
+      m_rules(std::make_unique<TMovNotaFiscalNFCeRules>(conexao, propriedade, servicos, Origem, Codigo, EPEC))
+{
+    setObjectName(QStringLiteral("FrmMovNotaFiscalNFCe"));
+    setWindowTitle(QStringLiteral("Geração e Impressão da NFC-e"));
+    resize(900, 480);
+
+    PagNota = new QTabWidget(this);
+    PagNota->setObjectName(QStringLiteral("PagNota"));
+    TabNota = new QWidget;
+    TabNota->setObjectName(QStringLiteral("TabNota"));
+    DBGNFe = new TDBGrid(TabNota);
+    DBGNFe->setObjectName(QStringLiteral("DBGNFe"));
+    DBGNFe->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGNFe->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGNFe->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto *ln = new QVBoxLayout(TabNota);
+    ln->addWidget(DBGNFe);
+    PagNota->addTab(TabNota, QStringLiteral("Notas Fiscais"));
+    TabOcorrencia = new QWidget;
+    TabOcorrencia->setObjectName(QStringLiteral("TabOcorrencia"));
+    REOcorrencia = new QTextEdit(TabOcorrencia);
+    REOcorrencia->setObjectName(QStringLiteral("REOcorrencia"));
+    REOcorrencia->setReadOnly(true);
+    QFont negrito = REOcorrencia->font();
+    negrito.setBold(true);
+    REOcorrencia->setFont(negrito);
+    REOcorrencia->installEventFilter(this);
+    auto *lo = new QVBoxLayout(TabOcorrencia);
+    lo->addWidget(REOcorrencia);
+    PagNota->addTab(TabOcorrencia, QStringLiteral("Ocorrências"));
+
+    MmXML = new QPlainTextEdit(this);
+    MmXML->setObjectName(QStringLiteral("MmXML"));
+    MmXML->setPlaceholderText(QStringLiteral("Xml (Geração/Retorno)"));
+    MmXML->hide();
+
+    PnlBotao = new QWidget(this);
+    PnlBotao->setObjectName(QStringLiteral("PnlBotao"));
+    LblConexao = new QLabel(PnlBotao);
+    LblConexao->setObjectName(QStringLiteral("LblConexao"));
+    QFont fl = LblConexao->font();
+    fl.setBold(true);
+    LblConexao->setFont(fl);
+    LblConexao->hide();
+    BtnPreveDanfe = new QPushButton(QStringLiteral("F7-Preve Danfe"), PnlBotao);
+    BtnPreveDanfe->setObjectName(QStringLiteral("BtnPreveDanfe"));
+    BtnPreveDanfe->hide();
+    BtnPreveDanfe->setEnabled(false);
+    BtnGrava = new QPushButton(QStringLiteral("F9-Imprime"), PnlBotao);
+    BtnGrava->setObjectName(QStringLiteral("BtnGrava"));
+    BtnCancela = new QPushButton(QStringLiteral("Cancela"), PnlBotao);
+    BtnCancela->setObjectName(QStringLiteral("BtnCancela"));
+    auto *lb = new QHBoxLayout(PnlBotao);
+    lb->addWidget(LblConexao);
+    lb->addStretch(1);
+    lb->addWidget(BtnPreveDanfe);
+    lb->addWidget(BtnGrava);
+    lb->addWidget(BtnCancela);
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(PagNota, 1);
+    l->addWidget(MmXML);
+    l->addWidget(PnlBotao);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1);
+    Timer1->setSingleShot(true);
+
+    connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
+    connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
+    connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
+    connect(Timer1, &QTimer::timeout, this, &TFrmMovNotaFiscalNFCe::Timer1Timer);
+    connect(m_rules.get(), &TMovNotaFiscalNFCeRules::statusChanged, this, &TFrmMovNotaFiscalNFCe::LblConexaoTexto);
+
+    FormCreate();
+}
+
+TFrmMovNotaFiscalNFCe::~TFrmMovNotaFiscalNFCe() = default;
+
+void TFrmMovNotaFiscalNFCe::FormCreate()
+{
+    if (m_rules->Origem() == QLatin1String("99"))
+        return;
+    setWindowTitle(m_rules->Titulo());
+    try {
+        m_rules->AbreLista();
+    } catch (...) {
+        Messages::error(QStringLiteral("Erro: \n") + errorText());
+    }
+    configuraGrade();
+    REOcorrencia->clear();
+    PagNota->setTabVisible(1, false);
+}
+
+void TFrmMovNotaFiscalNFCe::configuraGrade()
+{
+    QList<TColumn> colunas;
+    for (const ColunaGrade &c : kColunas) {
+        if (QLatin1String(c.campo) == QLatin1String("NFS_PTC") && !m_rules->ProtocoloVisivel())
+            continue;
+        TColumn coluna;
+        coluna.FieldName = QLatin1String(c.campo);
+        coluna.Title = QString::fromUtf8(c.titulo);
+        coluna.Width = 0;
+        colunas << coluna;
+        TField *f = m_rules->CDSNota().FindField(coluna.FieldName);
+        if (f)
+            f->SetDisplayWidth(c.largura);
+    }
+    DBGNFe->SetDataSource(&m_rules->CDSNota());
+    DBGNFe->SetColumns(colunas);
+    DBGNFe->SetSelecao(QStringLiteral("SELECAO"), 1);
+}
+
+void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)
+{
+    m_rules->AdicionaOcorrencia(linha);
+    REOcorrencia->append(linha);
+}
+
+bool TFrmMovNotaFiscalNFCe::ocorrenciasVisiveis() const { return PagNota->isTabVisible(1); }
+
+void TFrmMovNotaFiscalNFCe::mostraOcorrencias()
+{
+    REOcorrencia->setPlainText(m_rules->Ocorrencias().join(QLatin1Char('\n')));
+    if (m_rules->Ocorrencias().isEmpty())
+        return;
+    PagNota->setTabVisible(1, true);
+    PagNota->setCurrentWidget(TabOcorrencia);
+    REOcorrencia->setFocus();
+}
+
+void TFrmMovNotaFiscalNFCe::FormShow()
+{
+    TFrmlibFormZelto::FormShow();
+    PagNota->setCurrentWidget(TabNota);
+    DBGNFe->setFocus();
+    const bool erro = m_rules->Origem() == QLatin1String("99");
+    PnlBotao->setVisible(!erro);
+    PagNota->setTabVisible(0, !erro);
+    mostraOcorrencias();
+    DSNotaStateChange();
+    if (!m_mostrado) {
+        m_mostrado = true;
+        Timer1->start();
+    }
+}
+
+void TFrmMovNotaFiscalNFCe::DSNotaStateChange()
+{
+    if (m_tagGrava != 8)
+        return;
+    const TClientDataSet &cds = m_rules->CDSNota();
+    BtnGrava->setEnabled(cds.Active() && cds.State() == dsBrowse && !cds.IsEmpty() && !ocorrenciasVisiveis());
+}
+
+void TFrmMovNotaFiscalNFCe::FormKeyDown(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F9) {
+        if (BtnGrava->isEnabled() && BtnGrava->isVisible()) {
+            BtnGrava->setFocus();
+            BtnGravaClick();
+        }
+        return;
+    }
+    TFrmlibFormZelto::FormKeyDown(event);
+}
+
+bool TFrmMovNotaFiscalNFCe::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == REOcorrencia && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return TFrmlibFormZelto::eventFilter(watched, event);
+}
+
+void TFrmMovNotaFiscalNFCe::BtnCancelaClick() { reject(); }
+
+void TFrmMovNotaFiscalNFCe::DBGNFeCellClick(const QModelIndex &index)
+{
+    if (index.column() != m_colunaSelecao || m_tagGrava != 8)
+        return;
+    m_rules->CDSNota().SetRecNo(index.row() + 1);
+    m_rules->AlternaSelecao();
+}
+
+void TFrmMovNotaFiscalNFCe::DBGNFeTitleClick(int secao)
+{
+    if (secao != m_colunaSelecao || m_tagGrava != 8)
+        return;
+    DBGNFe->setUpdatesEnabled(false);
+    m_rules->MarcaTodos(DBGNFe->Tag() == 1);
+    DBGNFe->setUpdatesEnabled(true);
+    DBGNFe->SetTag(DBGNFe->Tag() == 0 ? 1 : 0);
+    QList<TColumn> colunas = DBGNFe->Columns();
+    colunas.first().Title = DBGNFe->Tag() == 1 ? QStringLiteral("S") : QStringLiteral("D");
+    DBGNFe->SetColumns(colunas);
+}
+
+void TFrmMovNotaFiscalNFCe::LblConexaoTexto(const QString &texto)
+{
+    LblConexao->setText(texto);
+    LblConexao->repaint();
+    if (!m_rules->XmlNFe().isEmpty() && MmXML->toPlainText() != m_rules->XmlNFe())
+        MmXML->setPlainText(m_rules->XmlNFe());
+}
+
+void TFrmMovNotaFiscalNFCe::BtnGravaClick()
+{
+    PagNota->setCurrentWidget(TabNota);
+    TMovNotaFiscalNFCeRules &r = *m_rules;
+    if (!r.PodeExecutar())
+        return;
+    bool imprime = true;
+    if (r.EPEC())
+        imprime = Messages::confirm(QStringLiteral("Deseja Imprimir as Notas Fiscais?"));
+    TMovNotaFiscalNFCeRules::FimExecucao fim = TMovNotaFiscalNFCeRules::FimExecucao::Recusada;
+    LblConexao->clear();
+    LblConexao->show();
+    BtnGrava->setEnabled(false);
+    m_tagGrava = 99;
+    PagNota->setTabVisible(1, false);
+    REOcorrencia->clear();
+    try {
+        fim = r.Executa(imprime);
+    } catch (...) {
+        m_tagGrava = 8;
+        BtnGrava->setEnabled(true);
+        Messages::error(QStringLiteral("Erro: \n") + errorText());
+        return;
+    }
+    m_tagGrava = 8;
+    BtnGrava->setEnabled(true);
+    mostraOcorrencias();
+    LblConexao->hide();
+    if (fim == TMovNotaFiscalNFCeRules::FimExecucao::Recusada) {
+        DSNotaStateChange();
+        return;
+    }
+    if (PagNota->currentWidget() == TabNota)
+        DBGNFe->setFocus();
+    if (!ocorrenciasVisiveis())
+        accept();
+}
+
+void TFrmMovNotaFiscalNFCe::Timer1Timer()
+{
+    Timer1->stop();
+    if (m_rules->IniciaAutomaticamente() && m_tagGrava == 8 && BtnGrava->isEnabled())
+        BtnGravaClick();
+}
+
+void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
+{
+    // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), NfceConsoleServicos::doModulo(dm, emissao),
+                                  Orig, Cod, false);
+    restaura.dismiss();
+    QApplication::restoreOverrideCursor();
+    Messages::execModal(&console);
+}
+
+void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
+                                  [&dm, &emissao](QWidget *owner, TParametro *) -> QWidget * {
+                                      return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
+                                                                       NfceConsoleServicos::doModulo(dm, emissao),
+                                                                       QStringLiteral("0"), QString(), false);
+                                  });
+}

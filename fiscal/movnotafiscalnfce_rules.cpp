@@ -1,0 +1,535 @@
+#include "movnotafiscalnfce_rules.h"
+
+#include "certificado.h"
+#include "dm_arquivoauxiliar.h"
+#include "dm_relatoriospaf.h"
+#include "nfe.h"
+
+#include <core/check.h>
+#include <core/dm.h>
+#include <core/dm_fiscalconfig.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/lookupsql.h>
+#include <core/messages.h>
+#include <core/nfecomponents.h>
+#include <core/sistema.h>
+#include <core/sqlquery.h>
+#include <core/textutils.h>
+#include <core/transactionguard.h>
+#include <kit/nfce/zovnfcedatasets.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRandomGenerator>
+#include <QtCore/QVariantMap>
+
+NfceEmissaoServicos::~NfceEmissaoServicos() = default;
+
+bool NfceEmissaoPendente::AssinaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("assinatura da NFC-e"); }
+bool NfceEmissaoPendente::ValidaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("validação da NFC-e"); }
+bool NfceEmissaoPendente::EnviaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("envio da NFC-e"); }
+void NfceEmissaoPendente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &, const QString &)
+{
+    PDV_SERVICO_AUSENTE("consulta da NFC-e");
+}
+
+NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    NfceConsoleServicos s;
+    s.componente = dynamic_cast<NfeComponent *>(dm.zovNFCe());
+    s.dataSets = dm.zovNFCeDataSets();
+    s.nfe = dm.NFe();
+    s.certificado = dm.Certificado();
+    s.emissao = &emissao;
+    s.ecf = dm.ECF();
+    s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
+    s.versaoPrograma = TFrmDM::VersaoSistema();
+    return s;
+}
+
+namespace {
+
+const char *const kColunasUpdate[] = {"NFS_CHA", "NFS_RCB", "NFS_PTC", "NFS_DHD", "NFS_TGN", "NFS_STS"};
+
+QString colunasLista(const QString &selecao)
+{
+    return QStringLiteral(
+               "select NFS_COD, DOF_MOD, NFS_SER, NFS_SUB, NFS_NRO, NFS_DTE, NFS_TON, NFS_DHD, NFS_TGN, NFS_CHA, NFS_RCB, "
+               "NFS_PTC, NFS_STS, NFS_TIN, NFS_TUF, NFS_TPC, NFS_INC, "
+               "Cast(Case NFS_STS when '1' then 'Digitação' when '2' then 'Rejeitada' when '3' then 'Autorizada' "
+               "when '4' then 'Cancelado' when '5' then 'Inutilizada' when '6' then 'Lote Em Processamento' "
+               "when '7' then 'Denegada' else '' end as Varchar(30)) as STATUS, "
+               "NFS_PLC, NFS_PUF, CLI.CLI_INE, CLI.CLI_RAZ, CLI.CLI_BAI, CLI.CLI_EMA, CLI.CLI_END, CLI.CLI_NRO, CLI.CLI_PAS, "
+               "CLIMUN.MUN_NOM, CLIMUN.MUN_IBG, CLIMUN.MUN_EST, NFS_TNM, NFS_TCN, NFE_XML, %1, DOF_RAZ, DOF_COD, "
+               "DOFMUN.MUN_EST as DOF_MUN_EST, DOF_INF, DOF_LGM, NFE_ARX, NFE_XRN, DOF_TPC, DOF_DTV, NFS_ORI, NFS_MOV, NFS_NFP "
+               "from NOTAFISCAL NF left outer join DOCUMENTOFISCAL DOF on DOF_COD = NF.NFS_DOF "
+               "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF.DOF_MUN "
+               "left outer join CLIENTE CLI on CLI_TIP = NF.NFS_TPC and CLI_INF = NF.NFS_INC "
+               "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
+               "left outer join NOTAFISCALNFE on NFE_NFS = NFS_COD ")
+        .arg(selecao);
+}
+
+qint64 inteiro64(const QString &texto)
+{
+    bool ok = false;
+    const qint64 n = texto.trimmed().toLongLong(&ok);
+    return ok ? n : 0;
+}
+
+QString limpo(const QString &texto, int n = -1)
+{
+    const QString t = LimpaTexto(texto);
+    return n < 0 ? t : t.left(n);
+}
+
+QString zeros(int largura, const QString &texto) { return PreencherZeros(largura, true, inteiro64(texto)); }
+
+QString fone(const QString &ddd, const QString &numero)
+{
+    if (inteiro64(numero) <= 0)
+        return QString();
+    return zeros(2, ddd) + zeros(9, numero);
+}
+
+QString numeroEndereco(const QString &numero) { return inteiro64(numero) < 1 ? QStringLiteral("SN") : numero.left(60); }
+
+// One row of a statement by column name.
+QVariantMap linha(FbStatement &st)
+{
+    QVariantMap m;
+    for (int i = 0; i < st.columnCount(); ++i)
+        m.insert(st.columns().at(i).name, st.value(i));
+    return m;
+}
+
+} // namespace
+
+TMovNotaFiscalNFCeRules::TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade,
+                                                 const NfceConsoleServicos &servicos, const QString &origem,
+                                                 const QString &codigo, bool epec, QObject *parent)
+    : QObject(parent), m_db(conexao), m_prop(propriedade), m_servicos(servicos), m_origem(origem), m_codigo(codigo),
+      m_epec(epec), m_dspNota(conexao)
+{
+    m_dspNota.SetTableName(QStringLiteral("NOTAFISCAL"));
+    m_dspNota.SetUpdateMode(upWhereKeyOnly);
+    m_cdsNota.SetProvider(&m_dspNota);
+    QDir().mkpath(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"));
+}
+
+TMovNotaFiscalNFCeRules::~TMovNotaFiscalNFCeRules() = default;
+
+QString TMovNotaFiscalNFCeRules::SqlEntrada() const
+{
+    return colunasLista(QStringLiteral("Cast('S' as Varchar(1)) as SELECAO"));
+}
+
+QString TMovNotaFiscalNFCeRules::ClausulaWhere() const
+{
+    const Propriedades prop(m_prop);
+    QString where = QStringLiteral("Where DOF_MOD = '65'   and NFS_SIT = 'A' ");
+    static const QStringList origensNota = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                            QStringLiteral("4"), QStringLiteral("5")};
+    if (m_epec) {
+        where += QStringLiteral(" and (NFS_STS in ('1','2','3','6') and NFS_TGN = '2') ");
+    } else if (origensNota.contains(m_origem)) {
+        // The code is the program's own note code: only its digits go into the text.
+        where += QStringLiteral(" and NFS_COD = ") + QString::number(m_codigo.trimmed().toLongLong());
+        if (prop.inteiro(QStringLiteral("PRS_CFEM")) == 2)
+            where += QStringLiteral(" and ((NFS_STS in ('1','2','3','6') and NFS_TGN = '2') or "
+                                    "     (NFS_STS in ('1','2','6') and NFS_TGN = '1')) ");
+    }
+    return where;
+}
+
+QString TMovNotaFiscalNFCeRules::Titulo() const
+{
+    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2
+               ? QStringLiteral("Geração e Impressão da NFC-e em Contingência Off-Line")
+               : QStringLiteral("Geração e Impressão da NFC-e");
+}
+
+bool TMovNotaFiscalNFCeRules::ProtocoloVisivel() const
+{
+    return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1;
+}
+
+void TMovNotaFiscalNFCeRules::AbreLista()
+{
+    m_ocorrencias.clear();
+    if (m_origem == QLatin1String("99"))
+        return;
+    m_cdsNota.Close();
+    m_dspNota.SetSQL(SqlEntrada() + ClausulaWhere() + QStringLiteral(" order by 5 "));
+    m_cdsNota.Open();
+    for (int i = 0; i < m_cdsNota.FieldCount(); ++i)
+        m_cdsNota.Fields(i)->SetProviderFlags(0);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_COD"))->SetProviderFlags(pfInKey | pfInWhere);
+    for (const char *c : kColunasUpdate)
+        m_cdsNota.FieldByName(QLatin1String(c))->SetProviderFlags(pfInUpdate);
+    if (m_cdsNota.IsEmpty() || !m_servicos.componente)
+        return;
+    FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+    const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
+    if (!r.ok) {
+        // Without a configured component no note may be run: the list goes with the refusal.
+        m_cdsNota.Close();
+        throw PdvError(r.mensagem);
+    }
+}
+
+QString TMovNotaFiscalNFCeRules::texto(const char *campo) const
+{
+    const TField *f = m_cdsNota.FindField(QLatin1String(campo));
+    return f ? f->AsString() : QString();
+}
+
+void TMovNotaFiscalNFCeRules::AlternaSelecao()
+{
+    if (m_cdsNota.IsEmpty())
+        return;
+    const bool marcado = texto("SELECAO") == QLatin1String("S");
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcado ? QString() : QStringLiteral("S"));
+    m_cdsNota.Post();
+}
+
+void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
+{
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        m_cdsNota.Edit();
+        m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcar ? QStringLiteral("S") : QString());
+        m_cdsNota.Post();
+    }
+    m_cdsNota.First();
+}
+
+bool TMovNotaFiscalNFCeRules::IniciaAutomaticamente() const
+{
+    if (!m_ocorrencias.isEmpty())
+        return false;
+    if (m_origem != QLatin1String("3") && m_origem != QLatin1String("4"))
+        return false;
+    return Propriedades(m_prop).texto(QStringLiteral("PRS_INFA")) == QLatin1String("S");
+}
+
+QString TMovNotaFiscalNFCeRules::Nota(const QString &serie, const QString &subSerie, const QString &numero)
+{
+    QString t;
+    if (!serie.trimmed().isEmpty())
+        t += QStringLiteral("Série.: ") + serie.trimmed();
+    if (!subSerie.trimmed().isEmpty())
+        t += QStringLiteral("   Sub Série.: ") + subSerie.trimmed();
+    if (!numero.trimmed().isEmpty())
+        t += QStringLiteral("   Num.: ") + numero.trimmed();
+    return t;
+}
+
+void TMovNotaFiscalNFCeRules::MostraStatus(const QString &t) { emit statusChanged(t); }
+
+QString TMovNotaFiscalNFCeRules::DataHoraXml(const QDateTime &momento, const QString &uf) const
+{
+    PDV_CHECK(m_servicos.nfe, return momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    return momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + m_servicos.nfe->GetFuso(uf, momento.date());
+}
+
+bool TMovNotaFiscalNFCeRules::VerificaCertificadoNota()
+{
+    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    if (texto("NFS_TGN") == cfem && !texto("NFS_PTC").trimmed().isEmpty())
+        return true;
+    if (!m_servicos.certificado)
+        PDV_SERVICO_AUSENTE("certificado digital");
+    if (!m_servicos.componente)
+        PDV_SERVICO_AUSENTE("componente NFC-e");
+    QDate validade = m_cdsNota.FieldByName(QStringLiteral("DOF_DTV"))->AsDateTime().date();
+    if (!validade.isValid() || validade <= QDate(1899, 12, 30))
+        validade = m_servicos.componente->GetVencimentoCertificado().date();
+    return m_servicos.certificado->VerificaCertificado(*m_servicos.componente, m_db,
+                                                       Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")),
+                                                       texto("DOF_COD").toInt(), validade, texto("DOF_TPC").toInt());
+}
+
+void TMovNotaFiscalNFCeRules::marcaSelecao()
+{
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        const QString cod = texto("NFS_COD");
+        m_selecaoNfe += (m_selecaoNfe.isEmpty() ? QString() : QStringLiteral(",")) + cod;
+        if (texto("SELECAO") == QLatin1String("S"))
+            m_selecao += (m_selecao.isEmpty() ? QString() : QStringLiteral(",")) + cod;
+    }
+}
+
+bool TMovNotaFiscalNFCeRules::PodeExecutar()
+{
+    if (!m_cdsNota.Active() || m_cdsNota.IsEmpty())
+        return false;
+    if (texto("NFS_STS") == QLatin1String("7")) {
+        Messages::information(QStringLiteral("Não é permitido imprimir Nota fiscal Denegada, Favor Verificar!"));
+        return false;
+    }
+    return true;
+}
+
+TMovNotaFiscalNFCeRules::FimExecucao TMovNotaFiscalNFCeRules::Executa(bool imprime)
+{
+    if (!PodeExecutar())
+        return FimExecucao::Recusada;
+    m_imprime = imprime;
+    if (!VerificaCertificadoNota())
+        return FimExecucao::Recusada;
+    if (!m_servicos.emissao)
+        PDV_SERVICO_AUSENTE("emissão da NFC-e");
+    MostraStatus(QString());
+    m_ocorrencias.clear();
+    if (m_epec)
+        marcaSelecao();
+
+    for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+        m_tagNota = 0;
+        if (texto("SELECAO") != QLatin1String("S"))
+            continue;
+        NfceEmissaoServicos &e = *m_servicos.emissao;
+        if (GeraXmlNFCe() && e.AssinaNFCe(*this) && e.ValidaNFCe(*this) && e.EnviaNFCe(*this))
+            e.ConsultaSituacaoNFCe(*this, texto("NFS_CHA"));
+        if (m_tagNota == 99 && texto("NFS_STS") == QLatin1String("3"))
+            registraPagamentos();
+    }
+    m_cdsNota.CancelUpdates();
+    m_cdsNota.Refresh();
+    return m_ocorrencias.isEmpty() ? FimExecucao::SemOcorrencias : FimExecucao::ComOcorrencias;
+}
+
+void TMovNotaFiscalNFCeRules::registraPagamentos()
+{
+    if (!m_servicos.ecf)
+        PDV_SERVICO_AUSENTE("registro de pagamentos");
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   QStringLiteral("select NFP_NRO, NFP_FPA, NFP_VLR, NFS_DTE, MOP_TCT from NOTAFISCAL "
+                                  "left outer join NOTAFISCALPARCELAS on NFP_NFS = NFS_COD "
+                                  "left outer join MOVIMENTO on MOV_COD = NFS_MOV "
+                                  "left outer join MOVIMENTOPARCELAS on MOP_MOV = NFS_MOV and MOP_NRO = NFP_NRO "
+                                  "where NFS_COD = :NFS_COD"));
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    PafRegisters paf(guarda.transaction(), *m_servicos.ecf, m_servicos.serieEcf);
+    while (st.next()) {
+        if (st.isNull(0) || st.value(0).toInt() == 0)
+            continue;
+        const int fpa = st.value(1).toInt();
+        const int forma = fpa == 3 ? st.value(4).toInt() : (fpa >= 4 && fpa <= 8) ? 4 : fpa;
+        paf.RelatorioA02(st.value(3).toDate(), forma, 4, Currency::fromVariant(st.value(2)));
+    }
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::GravaNotaFiscalInf(int codigo)
+{
+    try {
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update or insert into NOTAFISCALINF ( NIF_NFS, NIF_TIF)                              "
+                                      "values (:NIF_NFS,:NIF_TIF)"));
+        st.setParam(QStringLiteral("NIF_NFS"), texto("NFS_COD").toInt());
+        st.setParam(QStringLiteral("NIF_TIF"), codigo);
+        st.execute();
+        guarda.commit();
+    } catch (...) {
+        // A missing link only loses the printed text reference; the note is still built.
+    }
+}
+
+bool TMovNotaFiscalNFCeRules::reenvioPendente() const
+{
+    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    const QString tgn = texto("NFS_TGN");
+    if (tgn == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty()))
+        return true;
+    return tgn == QLatin1String("2") && cfem == QLatin1String("1");
+}
+
+bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
+{
+    if (reenvioPendente())
+        return true;
+    if (!m_servicos.dataSets)
+        PDV_SERVICO_AUSENTE("datasets da NFC-e");
+    if (!m_servicos.nfe)
+        PDV_SERVICO_AUSENTE("serviços fiscais");
+    TzovNFCeDataSets &ds = *m_servicos.dataSets;
+    const TNFe &nfe = *m_servicos.nfe;
+    const Propriedades prop(m_prop);
+    const int camb = prop.inteiro(QStringLiteral("PRS_CAMB"));
+    const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
+    const int codigo = texto("NFS_COD").toInt();
+    const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+
+    MostraStatus(QStringLiteral("---> Inicia a geração do XML"));
+    QVariantMap n;
+    {
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(), QStringLiteral(
+            "select NF.*, DOF_INF, DOF_INE, DOF_RAZ, DOF_NMF, DOF_END, DOF_NRO, DOF_CPL, DOF_BAI, DOF_CEP, DOF_DDD, DOF_FON, "
+            "DOF_LGM, DOF_SFI, DOF_FCI, DOF_CNA, DOFMUN.MUN_NOM as DOF_MUN_NOM, DOFMUN.MUN_EST as DOF_MUN_EST, "
+            "DOFMUN.MUN_IBG as DOF_MUN_IBG, CLI.CLI_TIP, CLI.CLI_INF, CLI.CLI_RAZ, CLI.CLI_END, CLI.CLI_CPL, CLI.CLI_BAI, "
+            "CLI.CLI_CEP, CLI.CLI_DDD, CLI.CLI_FON, CLI.CLI_INE, CLI.CLI_NRO, CLI.CLI_ICM, CLI.CLI_INM, CLI.CLI_PAS, "
+            "CLI.CLI_EMA, CLI.CLI_EEN, CLI.CLI_ENU, CLI.CLI_ECP, CLI.CLI_EBA, CLI.CLI_ECE, CLIMUN.MUN_NOM, CLIMUN.MUN_EST, "
+            "CLIMUN.MUN_IBG, CLIENT.MUN_NOM as MUN_NOM_CLI, CLIENT.MUN_EST as MUN_EST_CLI, CLIENT.MUN_IBG as MUN_IBG_CLI, "
+            "CFO_NOM, OPC_NOM, OPC_GNO from NOTAFISCAL NF "
+            "left outer join DOCUMENTOFISCAL on DOF_COD = NF.NFS_DOF "
+            "left outer join MUNICIPIO DOFMUN on DOFMUN.MUN_COD = DOF_MUN "
+            "left outer join CLIENTE CLI on CLI.CLI_TIP = NF.NFS_TPC and CLI.CLI_INF = NF.NFS_INC "
+            "left outer join MUNICIPIO CLIMUN on CLIMUN.MUN_COD = CLI.CLI_MUN "
+            "left outer join MUNICIPIO CLIENT on CLIENT.MUN_COD = CLI.CLI_EMU "
+            "left outer join CFOP on CFO_COD = NFS_CFO "
+            "left outer join OPERACAOCOMERCIAL on OPC_COD = NFS_OPC "
+            "where NF.NFS_COD = :COD"));
+        st.setParam(QStringLiteral("COD"), codigo);
+        st.execute();
+        if (st.next())
+            n = linha(st);
+    }
+    const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
+
+    ds.LoteNFCe().clear();
+    ds.Incluir();
+
+    // Identification.
+    MostraStatus(QStringLiteral("---> XML -> Dados da NFC-e"));
+    const QString ufEmitente = v("DOF_MUN_EST").trimmed();
+    const QDateTime agora = QDateTime::currentDateTime();
+    QString cnf = v("NFS_CNF").trimmed();
+    if (inteiro64(cnf) == 0) {
+        // The code is stored at once, so a later build of the note gives the same access key.
+        cnf = QString::number(QRandomGenerator::global()->bounded(99999998));
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
+        st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
+        st.setParam(QStringLiteral("NFS_COD"), codigo);
+        st.execute();
+        guarda.commit();
+    } else {
+        cnf = QString::number(inteiro64(cnf));
+    }
+    campo("versao_A02", QStringLiteral("4.00"));
+    campo("cUF_B02", nfe.R_Cod_Uf_IBGE(ufEmitente));
+    campo("cNF_B03", cnf);
+    if (v("NFS_FIN").trimmed() == QLatin1String("2"))
+        campo("natOp_B04", QStringLiteral("NOTA FISCAL COMPLEMENTAR"));
+    else
+        campo("natOp_B04", limpo(v("OPC_GNO").trimmed() != QLatin1String("C") ? v("OPC_NOM") : v("CFO_NOM"), 60));
+    campo("mod_B06", QStringLiteral("65"));
+    campo("serie_B07", QString::number(inteiro64(SomenteNumeros(v("NFS_SER")))));
+    campo("nNF_B08", v("NFS_NRO"));
+    campo("dhEmi_B09", DataHoraXml(agora, ufEmitente));
+    const QString sentido = v("NFS_SEN").trimmed();
+    campo("tpNF_B11", (sentido == QLatin1String("E") || sentido == QLatin1String("F") || sentido == QLatin1String("G"))
+                          ? QStringLiteral("0")
+                          : QStringLiteral("1"));
+    campo("idDest_B11a", QStringLiteral("1"));
+    campo("cMunFG_B12", v("DOF_MUN_IBG"));
+    campo("tpImp_B21", QStringLiteral("4"));
+    campo("tpEmis_B22", cfem == 2 ? QStringLiteral("9") : QStringLiteral("1"));
+    if (cfem == 2) {
+        campo("dhCont_B28", DataHoraXml(agora, ufEmitente));
+        campo("xJust_B29", QStringLiteral("PARADA DO SERVIDOR DA SEFAZ DE ORIGEM"));
+    }
+    campo("cDV_B23", QString());
+    campo("tpAmb_B24", QString::number(camb));
+    campo("finNFe_B25", v("NFS_FIN").trimmed());
+    campo("indFinal_B25a", QStringLiteral("1"));
+    campo("indPres_B25b", QStringLiteral("1"));
+    campo("procEmi_B26", QStringLiteral("0"));
+    campo("verProc_B27", m_servicos.versaoPrograma);
+
+    // Issuer.
+    MostraStatus(QStringLiteral("---> XML -> Dados do Emitente NFC-e"));
+    campo("CNPJ_C02", v("DOF_INF").left(14));
+    campo("xNome_C03", limpo(v("DOF_RAZ"), 60));
+    campo("xFant_C04", limpo(v("DOF_NMF"), 60));
+    campo("xLgr_C06", limpo(v("DOF_END"), 60));
+    campo("nro_C07", numeroEndereco(v("DOF_NRO")));
+    campo("xCpl_C08", limpo(v("DOF_CPL"), 60));
+    campo("xBairro_C09", limpo(v("DOF_BAI"), 60));
+    campo("cMun_C10", v("DOF_MUN_IBG"));
+    campo("xMun_C11", limpo(v("DOF_MUN_NOM"), 60));
+    campo("UF_C12", v("DOF_MUN_EST").left(2));
+    campo("CEP_C13", zeros(8, SomenteNumeros(v("DOF_CEP"))));
+    campo("cPais_C14", QStringLiteral("1058"));
+    campo("xPais_C15", QStringLiteral("BRASIL"));
+    campo("fone_C16", fone(v("DOF_DDD"), v("DOF_FON")));
+    campo("IE_C17", SomenteNumeros(v("DOF_INE")).left(14));
+    campo("CRT_C21", v("NFS_REG").trimmed());
+
+    // Recipient.
+    MostraStatus(QStringLiteral("---> XML -> Dados do Destinatario NFC-e"));
+    const QString cliInf = v("CLI_INF");
+    const QString nfp = v("NFS_NFP");
+    if (!cliInf.trimmed().isEmpty()) {
+        if (inteiro64(v("CLI_PAS")) == 1) {
+            if (cliInf.size() == 14)
+                campo("CNPJ_E02", zeros(14, SomenteNumeros(cliInf)));
+            else if (cliInf.size() == 11)
+                campo("CPF_E03", zeros(11, SomenteNumeros(cliInf)));
+        } else {
+            campo("CNPJ_E02", QString());
+            ds.Campo(QStringLiteral("idEstrangeiro_E03a")).SetGeraTagVazia(true);
+        }
+        campo("xNome_E04", camb != 1 ? QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
+                                     : limpo(v("CLI_RAZ"), 60));
+        campo("xLgr_E06", limpo(v("CLI_END"), 60));
+        campo("nro_E07", numeroEndereco(v("CLI_NRO")));
+        campo("xCpl_E08", limpo(v("CLI_CPL"), 60));
+        campo("xBairro_E09", limpo(v("CLI_BAI"), 60));
+        campo("cMun_E10", v("MUN_IBG"));
+        campo("xMun_E11", limpo(v("MUN_NOM")));
+        campo("UF_E12", v("MUN_EST").left(2));
+        campo("CEP_E13", zeros(8, SomenteNumeros(v("CLI_CEP"))));
+        QString paisIbge, paisNome;
+        {
+            TSQLQuery pais(m_db);
+            if (locateSqlBound(QStringLiteral("PAIS"), pais, {QStringLiteral("PAI_COD")}, {int(inteiro64(v("CLI_PAS")))})) {
+                paisIbge = pais.FieldByName(QStringLiteral("PAI_IBG"))->AsString();
+                paisNome = pais.FieldByName(QStringLiteral("PAI_NOM"))->AsString();
+            }
+        }
+        campo("cPais_E14", paisIbge);
+        campo("xPais_E15", paisNome);
+        campo("indIEDest_E16a", QStringLiteral("9"));
+        campo("fone_E16", fone(v("CLI_DDD"), v("CLI_FON")));
+        campo("email_E19", limpo(v("CLI_EMA")).left(60).trimmed());
+    } else if (!nfp.trimmed().isEmpty()) {
+        const QString doc = SomenteNumeros(nfp);
+        if (doc.size() == 14)
+            campo("CNPJ_E02", zeros(14, doc));
+        else if (doc.size() == 11)
+            campo("CPF_E03", zeros(11, doc));
+        campo("xNome_E04", QString());
+        campo("indIEDest_E16a", QStringLiteral("9"));
+    }
+
+    // Authorised download of the XML, for the shop's accountant.
+    const QString cna = v("DOF_CNA");
+    if (!cna.trimmed().isEmpty() && cna != cliInf) {
+        if (cna.trimmed().size() == 11)
+            campo("CPF_GA03", zeros(11, SomenteNumeros(cna)));
+        else
+            campo("CNPJ_GA02", zeros(14, SomenteNumeros(cna)));
+    }
+
+    ds.Salvar();
+    m_xmlNFe = ds.LoteNFCe().join(QString());
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_CHA"))->SetAsString(ds.Campo(QStringLiteral("Id_A03")).AsString().mid(3, 44));
+    m_cdsNota.Post();
+
+    if (cfem == 2) {
+        QFile copia(TSistema::GetInstance()->GetPathDataSistemaXMLDestinatario() + texto("NFS_CHA") + QStringLiteral("-EPEC.xml"));
+        if (copia.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            copia.write(m_xmlNFe.toUtf8());
+    }
+    MostraStatus(QStringLiteral("<--- Arquivo XML da Nota Fiscal Gerado com Sucesso!"));
+    return true;
+}

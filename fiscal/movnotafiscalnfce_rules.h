@@ -1,0 +1,147 @@
+// The NFC-e console's rules: the list of open model-65 notes, the selection, the run that takes
+// each selected note through building, signing, validation, sending and the situation query, and
+// the building of the note's XML into the NFC-e entry datasets.
+#pragma once
+
+#include <core/clientdataset.h>
+#include <core/datasetprovider.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QObject>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class FbDatabase;
+class NfeComponent;
+class TCertificado;
+class TFrmDM;
+class TNFe;
+class TPdvECF;
+class TzovNFCeDataSets;
+class TMovNotaFiscalNFCeRules;
+
+// What follows the building of a note's XML: signing, validation against the schema, sending to
+// the tax authority and the situation query (which prints and delivers an authorised note). The
+// program gives them to the console when it makes it; each works on the console's current note.
+class NfceEmissaoServicos {
+public:
+    virtual ~NfceEmissaoServicos();
+    virtual bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
+    virtual bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
+    virtual bool EnviaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
+    virtual void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) = 0;
+};
+
+// The program's emission steps until the signing and sending of the NFC-e are built: each one
+// refuses as a service the program does not have yet, which ends the run with its message.
+class NfceEmissaoPendente : public NfceEmissaoServicos {
+public:
+    bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override;
+    bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override;
+    bool EnviaNFCe(TMovNotaFiscalNFCeRules &console) override;
+    void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override;
+};
+
+// What the console works with, all owned by the data module or the program.
+struct NfceConsoleServicos {
+    NfeComponent *componente = nullptr;      // the NFC-e component, configured by LoadConfig
+    TzovNFCeDataSets *dataSets = nullptr;    // its entry datasets
+    TNFe *nfe = nullptr;                     // state codes and time offsets
+    TCertificado *certificado = nullptr;     // the certificate check
+    NfceEmissaoServicos *emissao = nullptr;  // signing, sending and the situation query
+    TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
+    QString serieEcf;
+    QString versaoPrograma;                  // written as verProc
+
+    static NfceConsoleServicos doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao);
+};
+
+// TMovNotaFiscalNFCeRules: made by the console with the origin, the note and the contingency-
+// transmission flag. The widget shows its list, its status text (statusChanged) and its
+// occurrence lines; it never shows a box itself except through the message service for the
+// denial refusal and the certificate check, as the till always did.
+class TMovNotaFiscalNFCeRules : public QObject {
+    Q_OBJECT
+public:
+    TMovNotaFiscalNFCeRules(FbDatabase &conexao, const TClientDataSet &propriedade, const NfceConsoleServicos &servicos,
+                            const QString &origem, const QString &codigo, bool epec, QObject *parent = nullptr);
+    ~TMovNotaFiscalNFCeRules() override;
+
+    QString Origem() const { return m_origem; }
+    QString Codigo() const { return m_codigo; }
+    bool EPEC() const { return m_epec; }
+
+    // The list's statement and where clause for the origin and the emission form.
+    QString SqlEntrada() const;
+    QString ClausulaWhere() const;
+    QString Titulo() const;
+    bool ProtocoloVisivel() const;
+
+    // Opens the list and configures the component for the first note's issuer (an error
+    // display, origin "99", opens none). Errors of the configuration reach the caller.
+    void AbreLista();
+    TClientDataSet &CDSNota() { return m_cdsNota; }
+    bool ListaAberta() const { return m_cdsNota.Active(); }
+
+    // The selection column.
+    void AlternaSelecao();
+    // Sets every row to empty (`marcar` false) or 'S'.
+    void MarcaTodos(bool marcar);
+
+    QStringList &Ocorrencias() { return m_ocorrencias; }
+    void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
+
+    // Whether the automatic start runs the list at once.
+    bool IniciaAutomaticamente() const;
+
+    // False, after saying why, when the current note cannot be run (a denied note).
+    bool PodeExecutar();
+    enum class FimExecucao { Recusada, ComOcorrencias, SemOcorrencias };
+    // The run (F9) over the selected rows: refused by PodeExecutar or the certificate check
+    // before anything changes; an exception of a step reaches the caller. `imprime` is the
+    // answer of the contingency mode's printing question.
+    FimExecucao Executa(bool imprime = true);
+
+    // The steps on the current note.
+    bool GeraXmlNFCe();
+    bool VerificaCertificadoNota();
+    // Records that the current note carries the fiscal-information text (failures ignored).
+    void GravaNotaFiscalInf(int codigo);
+
+    QString XmlNFe() const { return m_xmlNFe; }
+    void SetXmlNFe(const QString &xml) { m_xmlNFe = xml; }
+    bool Imprime() const { return m_imprime; }
+    // Set by the sending step at its end and by the receipt step on an authorisation.
+    void SetTagNota(int tag) { m_tagNota = tag; }
+    int TagNota() const { return m_tagNota; }
+    // "Série.: 1   Sub Série.: 2   Num.: 3" with each part only when it has a value.
+    static QString Nota(const QString &serie, const QString &subSerie, const QString &numero);
+
+    void MostraStatus(const QString &texto);
+    // Date and time as the authority reads them, with the state's offset.
+    QString DataHoraXml(const QDateTime &momento, const QString &uf) const;
+
+signals:
+    void statusChanged(const QString &texto);
+
+private:
+    bool reenvioPendente() const;
+    void registraPagamentos();
+    void marcaSelecao();
+    QString texto(const char *campo) const;
+
+    FbDatabase &m_db;
+    const TClientDataSet &m_prop;
+    NfceConsoleServicos m_servicos;
+    QString m_origem, m_codigo;
+    bool m_epec = false;
+    TDataSetProvider m_dspNota;
+    TClientDataSet m_cdsNota;
+    QStringList m_ocorrencias;
+    QString m_xmlNFe;
+    QString m_selecao, m_selecaoNfe;
+    bool m_imprime = true;
+    int m_tagNota = 0;
+};
