@@ -238,9 +238,14 @@ QString TzovVirA::sign(const QString &aXml, const QString *aId)
     xmlNodePtr signature = xmlSecTmplSignatureCreate(doc.doc(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
     if (!signature)
         throw EFiscalXmlError(QStringLiteral("Não foi possível montar a assinatura."));
-    if (aId && target != doc.root())
-        xmlAddNextSibling(target, signature);
-    else
+    if (aId && target != doc.root()) {
+        // After the element's later siblings as well: a note's QR-code supplement stays between
+        // infNFe and the signature, where the authority's schema wants it.
+        xmlNodePtr last = target;
+        while (last->next)
+            last = last->next;
+        xmlAddNextSibling(last, signature);
+    } else
         xmlAddChild(doc.root(), signature);
     xmlNodePtr ref = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id, nullptr,
                                                      uri.isEmpty() ? BAD_CAST "" : BAD_CAST uri.constData(), nullptr);
