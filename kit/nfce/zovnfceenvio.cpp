@@ -266,19 +266,30 @@ QString TzovNFCe::GetLinkQRCode(const QString &aXML)
     const QStringList print = MontarPrintSettings();
     try {
         TzovVerUdidu &u = GetUtils();
-        const auto grupo = [&](const QString &tag) {
-            QString g;
-            if (!u.XPathSelectSingleNode(aXML, QStringLiteral(".//*[local-name()=\"%1\"]").arg(tag), &g, kNsNFe))
-                return QString();
+        // One reading of the note for every group the link takes (in document order).
+        QString ide, emitente, dest, total, digest;
+        const QStringList nos = u.XPathSelectNodes(
+            aXML, QStringLiteral("//*[local-name()=\"ide\" or local-name()=\"emit\" or local-name()=\"dest\" or local-name()=\"total\" "
+                                 "or (local-name()=\"DigestValue\" and ancestor::*[local-name()=\"Reference\"] and "
+                                 "ancestor::*[local-name()=\"SignedInfo\"] and ancestor::*[local-name()=\"Signature\"])]"));
+        for (QString g : nos) {
             g.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
-            return TzovVerUdidu::Unescape(g);
-        };
+            g = TzovVerUdidu::Unescape(g);
+            QString *alvo = g.startsWith(QLatin1String("<ide>")) ? &ide
+                : g.startsWith(QLatin1String("<emit>"))          ? &emitente
+                : g.startsWith(QLatin1String("<dest>"))          ? &dest
+                : g.startsWith(QLatin1String("<total>"))         ? &total
+                : g.startsWith(QLatin1String("<DigestValue"))    ? &digest
+                                                                 : nullptr;
+            if (alvo && alvo->isEmpty())
+                *alvo = g;
+        }
+        if (!digest.isEmpty()) {  // the element declares its own namespace: its text is between the tags
+            const qsizetype abre = digest.indexOf(QLatin1Char('>')) + 1;
+            digest = digest.mid(abre, digest.lastIndexOf(QLatin1Char('<')) - abre);
+        }
         DadosQr d;
-        d.chNFe = GetIdNotaXPath(aXML, false);
-        const QString emitente = grupo(QStringLiteral("emit"));
-        const QString dest = grupo(QStringLiteral("dest"));
-        const QString ide = grupo(QStringLiteral("ide"));
-        const QString total = grupo(QStringLiteral("total"));
+        d.chNFe = GetChaveIdInfNFe(aXML);
         for (const char *doc : {"CNPJ", "CPF", "idEstrangeiro"}) {
             if (d.cDest.isEmpty() && !dest.isEmpty())
                 d.cDest = GetValorTag(QLatin1String(doc), dest);
@@ -287,13 +298,8 @@ QString TzovNFCe::GetLinkQRCode(const QString &aXML)
         d.tpAmb = GetValorTag(QStringLiteral("tpAmb"), ide);
         d.vNF = GetValorTag(QStringLiteral("vNF"), total);
         d.vICMS = GetValorTag(QStringLiteral("vICMS"), total);
-        d.tpEmis = u.GetValueTag(QStringLiteral("tpEmis"), aXML);
+        d.tpEmis = GetValorTag(QStringLiteral("tpEmis"), ide);
         d.dhEmiHex = StrToHex(d.dhEmi, FDiretorioLogErro);
-        QString digest;
-        u.XPathSelectSingleNode(aXML,
-                                QStringLiteral("//*[local-name()=\"Signature\"]//*[local-name()=\"SignedInfo\"]//*[local-name()=\"Reference\"]"
-                                               "//*[local-name()=\"DigestValue\"]"),
-                                &digest, {}, true);
         d.digestHex = digest.isEmpty() ? QString() : StrToHex(digest, FDiretorioLogErro);
         const auto param = [&](const QString &nome) { return TzovVerUdidu::GetValueParam(print.join(QStringLiteral("\r\n")), nome); };
         d.idToken = FDanfceSettings.IdTokenNFCe();
@@ -340,7 +346,7 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
             GetUtils().XPathSelectSingleNode(nota, QStringLiteral(".//*[local-name()=\"infNFe\"]/@Id"), &id, {}, true);
             if (!id.isEmpty()) {
                 nota = AtualizarRespTec(nota, id.mid(3, 44));
-                nota = GetGov().SignXmlById(nota, GetIdNota(nota, FDiretorioLogErro));
+                nota = GetGov().SignXmlById(nota, id);
                 const QString grupo = comSupl && !suplemento.isEmpty() ? suplemento : QString();
                 nota = inserirApos(nota, QStringLiteral("</infNFe>"), QStringLiteral("<infNFeSupl>") + grupo + QStringLiteral("</infNFeSupl>"));
                 if (comSupl && !nota.contains(QLatin1String("<qrcode>"), Qt::CaseInsensitive)) {
