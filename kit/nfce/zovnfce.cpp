@@ -2,6 +2,7 @@
 #include <kit/nfce/zovnfceoperacao_p.h>
 
 #include <core/inifile.h>
+#include <kit/nfce/zovnfceconverter.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcetemplates.h>

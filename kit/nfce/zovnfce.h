@@ -21,6 +21,10 @@
 class TzovNFCeDataSets;
 
 namespace nfce {
+class TzovNFCeConverter;
+}
+
+namespace nfce {
 
 class TzovNFCe : public NfeComponent, public NFCeComponent {
 public:
@@ -151,6 +155,8 @@ public:
     QString EnviarNFSincrono(const QString &aNumLote, const QString &aXmlNota, bool aCompactado);
     // The asynchronous send, refused since the authority turned it off.
     QString EnviarNF(const QString &aNumLote, const QString &aLoteNotas, bool aCompactado);
+    // A TX2 or JSON lot into the lot's XML, in a schema package of the manual in use.
+    QString ConverterLoteParaXml(const QString &ArquivoLoteTxt, int aLayoutConv, TVersaoEsquema aVersaoEsquema);
 
     // Recipient XML and step logs -------------------------------------------------------------------
     QString GerarXMLEnvioDestinatario(const QString &aIdNFCe, const QString &aLogEnvLote, const QString &aLogConsReciboOuChave,
@@ -249,6 +255,7 @@ private:
     std::weak_ptr<TzovNFCeDataSets> m_dataSets;
     std::unique_ptr<EmailAdapter> m_email;
     std::unique_ptr<DanfeAdapter> m_danfe;
+    std::unique_ptr<TzovNFCeConverter> FConverter;
 };
 
 // Occurrences of "<infNFe " in a lot text.

@@ -2,6 +2,7 @@
 #include <kit/nfce/zovnfce.h>
 
 #include <core/inifile.h>
+#include <kit/nfce/zovnfceconverter.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceoperacao_p.h>
 #include <kit/nfce/zovnfceutils.h>
@@ -543,6 +544,19 @@ QString TzovNFCe::EnviarNF(const QString &aNumLote, const QString &aLoteNotas, b
     if (!nRec.isEmpty())
         MarcarRecibo(nRec, nomeEnvio);
     return retorno;
+}
+
+QString TzovNFCe::ConverterLoteParaXml(const QString &ArquivoLoteTxt, int aLayoutConv, TVersaoEsquema aVersaoEsquema)
+{
+    ValidarVersaoEsquema(VersaoEsquemaToStr(aVersaoEsquema));
+    if (!FConverter)
+        FConverter = std::make_unique<TzovNFCeConverter>();
+    FConverter->SetDiretorioLogErro(FDiretorioLogErro);
+    FConverter->SetDiretorioTemplates(DiretorioTemplates());
+    const QString versao = QRegularExpression(QStringLiteral("versao=\"([^\"]*)\""))
+                               .match(LoadTemplate(QStringLiteral("pedido_enviarnota.xml")))
+                               .captured(1);
+    return FConverter->ConvertToXml(ArquivoLoteTxt, versao, aLayoutConv, aVersaoEsquema);
 }
 
 void TzovNFCe::MarcarChavesLote(const QString &aNomeLog)

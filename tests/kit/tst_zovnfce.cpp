@@ -1112,6 +1112,67 @@ private slots:
             validaEsquema(leArquivo(xmlDest() + arquivo), QStringLiteral("procNFe_v4.00.xsd"));
     }
 
+    // Ceará's Integrador carries the synchronous send; the recipient's file follows as on the
+    // web service.
+    void envioSincronoPeloIntegrador()
+    {
+        const QString entrada = p(QStringLiteral("ce/input"));
+        const QString saida = p(QStringLiteral("ce/output"));
+        IntegradorEmulator emulador(entrada, saida);
+        TzovNFCe c;
+        configura(c);
+        c.SetUF(QStringLiteral("CE"));
+        const QStringList qr{QStringLiteral("CE=https://hom.ce/qrcode"), QStringLiteral("[URLCONSULTACHAVE]"), QStringLiteral("CE=https://hom.ce/consulta")};
+        m_sefaz->escreveServidores(servidores(), QStringLiteral("CE"), {}, qr);
+        c.DanfceSettings().SetTokenNFCe(kCSC);
+        const QString assinada = c.AssinarNota(nota());
+        const QString chave = GetChaveIdInfNFe(assinada);
+        const QString digest = entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
+        IntegradorEmulator::Resposta r;
+        r.texto = retEnviNFe(QStringLiteral("104"), protNFe(chave, QStringLiteral("100"), digest));
+        emulador.roteiro(r);
+        emulador.start();
+        c.Integrador().Ativar = true;
+        c.Integrador().SetDiretorioEntrada(entrada);
+        c.Integrador().SetDiretorioSaida(saida);
+        c.Integrador().NumeroSessao = 222222;
+        c.Integrador().TimeOut = 5;
+        const int posts = int(m_sefaz->requests().size());
+        const QString retorno = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+        emulador.stop();
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infProt")), QStringLiteral("100"));
+        QCOMPARE(int(m_sefaz->requests().size()), posts);
+        QCOMPARE(c.Integrador().NumeroSessao, 222223);
+        const QStringList pedidos = emulador.pedidos();
+        QCOMPARE(pedidos.size(), 1);
+        QVERIFY(pedidos.first().contains(QStringLiteral("<Metodo Nome=\"HNfeAutorizacaoLote12\">")));
+        const QString base64 = QRegularExpression(QStringLiteral("<Valor>([A-Za-z0-9+/=]{200,})</Valor>")).match(pedidos.first()).captured(1);
+        QVERIFY(QString::fromUtf8(QByteArray::fromBase64(base64.toLatin1())).contains(QStringLiteral("<indSinc>1</indSinc>")));
+        QCOMPARE(arquivos(xmlDest()), QStringList{chave + QStringLiteral("-nfce.xml")});
+        validaEsquema(leArquivo(xmlDest() + chave + QStringLiteral("-nfce.xml")), QStringLiteral("procNFe_v4.00.xsd"));
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-222222-rec-nfce.xml")).size(), 1);
+    }
+
+    void converterLote()
+    {
+        TzovNFCe c;
+        configura(c);
+        const QString conversor = p(QStringLiteral("Templates/vm60/Conversor/"));
+        QDir().mkpath(conversor);
+        QFile::remove(conversor + QStringLiteral("NFCeDataSets.xml"));
+        QVERIFY(QFile::copy(TestSupport::buildPath("PDV_NFCE_DICIONARIO"), conversor + QStringLiteral("NFCeDataSets.xml")));
+        const QString tx2 = QStringLiteral("INCLUIR\r\nversao_A02=4.00\r\ncUF_B02=35\r\ncNF_B03=123\r\nnatOp_B04=VENDA\r\nmod_B06=65\r\nserie_B07=1\r\n"
+                                           "nNF_B08=9\r\ndhEmi_B09=2026-12-14T10:00:00-03:00\r\ntpEmis_B22=1\r\ntpAmb_B24=2\r\n"
+                                           "CNPJ_C02=12345678000195\r\nINCLUIRITEM\r\nnItem_H02=1\r\ncProd_I02=P1\r\nSALVARITEM\r\nSALVAR\r\n");
+        const QString xml = c.ConverterLoteParaXml(tx2, 1, pl_009o);
+        QCOMPARE(ContarNotas(xml), 1);
+        QVERIFY(xml.contains(QStringLiteral("<cProd>P1</cProd>")));
+        esperaFalha([&] { c.ConverterLoteParaXml(tx2, 1, pl_006n); },
+                    QStringLiteral("Versão esquema não condiz com a versão manual definida, utilize ( pl_009, pl_009g, pl_009k, pl_009m, "
+                                   "pl_009n, pl_009o )."),
+                    "EzovNFCeVersaoEsquemaInvalidaException");
+    }
+
     // ---- recipient files and logs ---------------------------------------------------------------
 
     void destinatarioELogs()
