@@ -149,6 +149,9 @@ public:
     // schema when ValidarEsquemaAntesEnvio, and the size last.
     QString ValidarLoteParaEnvio(const QString &aNumLote, const QString &aLoteNotas);
     void ValidarTamanhoArquivoEnvio(const QString &aLoteNotas);
+    // The schema check of each note's header and of each item apart (when
+    // ValidarEsquemaAntesEnvio); the failures stay in ErrosValidador, one line each, and raise.
+    void ValidarLoteItem(const QString &aNumLote, const QString &aLoteNotas);
     // Authorises one signed note synchronously (web service or Integrador); the authority's reply.
     // With SalvarLogsEmDisco the pending marker is written before the post and the recipient XML
     // after an authorisation.

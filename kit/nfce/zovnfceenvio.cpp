@@ -435,6 +435,60 @@ QString TzovNFCe::ValidarLoteParaEnvio(const QString &aNumLote, const QString &a
     return pedido;
 }
 
+void TzovNFCe::ValidarLoteItem(const QString &aNumLote, const QString &aLoteNotas)
+{
+    FErrosValidador.clear();
+    VerificarCertificado();
+    if (TzovVerUdidu::RemoveAccents(aNumLote) != aNumLote)
+        throw EzovNFCeCheckParamsException::CreateFmt(QStringLiteral("Numero do Lote não pode conter acento: %s"), {aNumLote}, FDiretorioLogErro);
+    const QString notas = TzovVerUdidu::DynamicRemoveAccents(aLoteNotas, CaracteresRemoverAcentos);
+    ValidarTamanhoArquivoEnvio(notas);
+    QStringList erros;
+    const auto validar = [&](const QString &xml, const QString &linha) {
+        if (!ValidarEsquemaAntesEnvio)
+            return;
+        try {
+            ValidarEsquemaComando(xml, QStringLiteral("ENVIO"));
+        } catch (const EzovSchemaValidationException &e) {
+            erros << linha + e.message();
+        }
+    };
+    try {
+        const int n = ContarNotas(notas);
+        for (int i = 0; i < n; ++i) {
+            const QString nota = GetNotaLote(i, notas, false);
+            const QString lote = QString::number(i + 1);
+            // The items are cut out of the text and checked one by one inside a sample note;
+            // the header is checked with a sample item in their place.
+            const qsizetype ini = nota.indexOf(QLatin1String("<det "));
+            const qsizetype fim = nota.lastIndexOf(QLatin1String("</det>"));
+            if (ini < 0 || fim < ini)
+                continue;
+            const QString cabecalho = nota.left(ini) + LoadTemplate(QStringLiteral("valida_item.xml")).trimmed() + nota.mid(fim + 6);
+            validar(FormatMsg(LoadTemplate(QStringLiteral("valida_itemcabec.xml")), {cabecalho}), QStringLiteral("Lote: %1 - ").arg(lote));
+            const QString itens = nota.mid(ini, fim + 6 - ini);
+            const QString modelo = LoadTemplate(QStringLiteral("valida_cabecalho.xml"));
+            for (qsizetype at = 0; (at = itens.indexOf(QLatin1String("<det "), at)) >= 0;) {
+                const qsizetype f = itens.indexOf(QLatin1String("</det>"), at);
+                const QString det = itens.mid(at, f + 6 - at);
+                at = f + 6;
+                const QString nItem = QRegularExpression(QStringLiteral("^<det\\s+\\w+=\"([^\"]*)\"")).match(det).captured(1);
+                if (nItem.isEmpty())
+                    continue;
+                validar(FormatMsg(modelo, {det}), QStringLiteral("Lote: %1 - Item: %2 - ").arg(lote, nItem));
+            }
+        }
+    } catch (const EzovException &) {
+        FErrosValidador = erros;
+        if (!erros.isEmpty())
+            throw EzovSchemaValidationException(QStringLiteral("O arquivo contém 1 ou mais erros no de validação de esquema."), FDiretorioLogErro);
+        throw;
+    }
+    FErrosValidador = erros;
+    if (!erros.isEmpty())
+        throw EzovSchemaValidationException(QStringLiteral("O arquivo contém 1 ou mais erros no de validação de esquema."), FDiretorioLogErro);
+}
+
 QString TzovNFCe::EnviarNFSincrono(const QString &aNumLote, const QString &aXmlNota, bool aCompactado)
 {
     if (aXmlNota.trimmed().isEmpty())

@@ -927,6 +927,28 @@ private slots:
                     "EzovNFCeCheckParamsException");
     }
 
+    // Each note's header and each item checked apart, the failures one line each.
+    void validarLoteItem()
+    {
+        TzovNFCe c;
+        configuraAssinatura(c);
+        QString xml = nota({}, 2);
+        const qsizetype segundo = xml.indexOf(QLatin1String("<det nItem=\"2\">"));
+        xml.replace(xml.indexOf(QLatin1String("<NCM>61091000</NCM>"), segundo), 19, QStringLiteral("<NCM>6109</NCM>"));
+        c.ValidarLoteItem(QStringLiteral("1"), xml);  // the schema check off: nothing collected
+        QVERIFY(c.ErrosValidador().isEmpty());
+        c.ValidarEsquemaAntesEnvio = true;
+        c.ValidarLoteItem(QStringLiteral("1"), nota({}, 2));
+        QVERIFY(c.ErrosValidador().isEmpty());
+        xml.replace(QStringLiteral("<natOp>VENDA</natOp>"), QStringLiteral("<natOp></natOp>"));
+        esperaFalha([&] { c.ValidarLoteItem(QStringLiteral("1"), xml); },
+                    QStringLiteral("O arquivo contém 1 ou mais erros no de validação de esquema."), "EzovSchemaValidationException");
+        const QStringList erros = c.ErrosValidador();
+        QCOMPARE(erros.size(), 2);
+        QVERIFY2(erros.at(0).startsWith(QStringLiteral("Lote: 1 - ")) && erros.at(0).contains(QStringLiteral("natOp")), qPrintable(erros.at(0)));
+        QVERIFY2(erros.at(1).startsWith(QStringLiteral("Lote: 1 - Item: 2 - ")) && erros.at(1).contains(QStringLiteral("NCM")), qPrintable(erros.at(1)));
+    }
+
     // Authorised: the marker goes, "<key>-nfce.xml" holds the note as sent and its protocol.
     void envioSincronoAutorizado()
     {
