@@ -167,6 +167,14 @@ public:
     // Signature, schema (XMLDESTINATARIO of Mapping.txt) and digest of a recipient XML; the
     // messages go to aErrorList when given.
     bool ValidarArquivoXmlDestinatario(const QString &aXml, QStringList *aErrorList);
+    // An event (its send log) with its reply as procEventoNFe, saved as aSalvarComo when given.
+    QString GerarXMLEventoDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                       const QString &aSalvarComo);
+    QString GerarXMLCancelamentoDestinatario(const QString &aIDNFCe, const QString &aContentLogPedCanc, const QString &aContentLogRetCanc,
+                                             const QString &aSalvarComo);
+    // Only an authorised conciliation (retEvento 135 or 136).
+    QString GerarXMLConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                                      const QString &aSalvarComo);
     void ListarLogs(QStringList *aList, TLogFilter aFilter, const QString &aCustomFilter = {});
     QString LerLog(const QString &) { return {}; }
 

@@ -710,6 +710,40 @@ bool TzovNFCe::ValidarArquivoXmlDestinatario(const QString &aXml, QStringList *a
     return erros.isEmpty();
 }
 
+QString TzovNFCe::GerarXMLEventoDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                             const QString &aSalvarComo)
+{
+    if (aLogEvento.isEmpty())
+        throw EzovNFCeEventoCheckParams(QStringLiteral("Log de envio do evento não informado"), FDiretorioLogErro);
+    if (aLogRetEvento.isEmpty())
+        throw EzovNFCeEventoCheckParams(QStringLiteral("Log de consulta não informado"), FDiretorioLogErro);
+    TzovEventosXmlDestinatario d(FDiretorioLogErro);
+    d.Template = LoadTemplate(QStringLiteral("evento_dest.xml"));
+    d.IdEvento = aIDEvento;
+    d.DiretorioXmlDestinatario = DiretorioXmlDestinatario();
+    d.DiretorioLog = DiretorioLog();
+    d.LogEnvio = TzovEventosXMLLogs::LoadLog(aLogEvento, d.DiretorioLog, FDiretorioLogErro);
+    d.LogConsRec = TzovEventosXMLLogs::LoadLog(aLogRetEvento, d.DiretorioLog, FDiretorioLogErro);
+    d.SalvarComo = aSalvarComo;
+    return d.GerarXmlDestinatario();
+}
+
+QString TzovNFCe::GerarXMLCancelamentoDestinatario(const QString &aIDNFCe, const QString &aContentLogPedCanc, const QString &aContentLogRetCanc,
+                                                   const QString &aSalvarComo)
+{
+    return GerarXmlCancDestinatario(aIDNFCe, aContentLogPedCanc, aContentLogRetCanc, DiretorioLog(), DiretorioTemplates(), FUF,
+                                    DiretorioXmlDestinatario(), aSalvarComo, fVersaoManual, FDiretorioLogErro);
+}
+
+QString TzovNFCe::GerarXMLConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                                            const QString &aSalvarComo)
+{
+    if (!CheckXmlAutorizado(aLogRetEvento))
+        throw EzovNFCeEventoXmlDestinatario(
+            QStringLiteral("Não foi possível gerar o XML Destinatário: A Conciliação Financeira não está autorizada."), FDiretorioLogErro);
+    return GerarXMLEventoDestinatario(aIDEvento, aLogEvento, aLogRetEvento, aSalvarComo);
+}
+
 void TzovNFCe::ListarLogs(QStringList *aList, TLogFilter aFilter, const QString &aCustomFilter)
 {
     if (!aList)

@@ -1,12 +1,14 @@
 #include <kit/nfce/zovnfcexmllogs.h>
 
 #include <kit/nfce/zovnfceexception.h>
+#include <kit/nfce/zovnfcetemplates.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 namespace nfce {
 
@@ -251,6 +253,142 @@ QString TzovNFCeXmlDestinatario::GerarXmlDestinatario()
             TzovVerUdidu::SaveToFileUtf8(SalvarComo, resultado);
         }
         removerMarcador(ChaveNFCe);
+    }
+    return resultado;
+}
+
+// ---- events ---------------------------------------------------------------------------------------
+
+QString TzovEventosXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLogErro)
+{
+    try {
+        return TzovNFCeXMLLogs::LoadLog(aLog, aLogDir, aPathLogErro);
+    } catch (const EzovNFCeLogNotFoundException &) {
+        throw EzovNFCeEventoLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog}, aPathLogErro);
+    }
+}
+
+QString TzovEventosXMLLogs::AchaInfChaveLogConsRec(const QString &aIdEvento, const QString &aLogConsRecibo, const QString &aLogDir,
+                                                   const QString &aPathLogErro)
+{
+    const QString log = LoadLog(aLogConsRecibo, aLogDir, aPathLogErro);
+    for (const QString &r : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral("//*[local-name()=\"retEnvEvento\"]"))) {
+        if (r.contains(aIdEvento, Qt::CaseInsensitive))
+            return r;
+    }
+    return {};
+}
+
+QString TzovEventosXMLLogs::getIDNotaXPath(const QString &aXmlNota, bool aLiteralNFE)
+{
+    QString id;
+    TzovVerUdidu().XPathSelectSingleNode(aXmlNota, QStringLiteral(".//*[local-name()=\"infNFe\"]/@Id"), &id, {}, true);
+    return aLiteralNFE ? id : id.mid(3, 48);
+}
+
+void TzovEventosXMLLogs::ListaChavesLogEnv(const QString &aLogEnv, QStringList *aListOut, const QString &aLogDir, const QString &aPathLogErro)
+{
+    if (!QFileInfo(ExpandirDiretorio(aLogEnv)).isFile())
+        throw EzovNFCeEventoLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log:  %s não encontrado."), {aLogEnv}, aPathLogErro);
+    if (!aListOut)
+        throw EzovNFCeEventoCheckParams(QStringLiteral("Lista não foi instanciada."), aPathLogErro);
+    const QString log = LoadLog(aLogEnv, aLogDir, aPathLogErro);
+    for (const QString &e : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral("//*[local-name()=\"infEvento\"]")))
+        aListOut->append(getIDNotaXPath(e, false));
+}
+
+void TzovNFCeEventoXmlCancelamentoDestinatario::SetLogPedCanc(const QString &aLog)
+{
+    const QString minusculo = aLog.toLower();
+    if (!aLog.contains(QLatin1String("infEvento"))
+        || !(minusculo.contains(QLatin1String("<tpevento>110111</tpevento>")) || minusculo.contains(QLatin1String("<tpevento>110112</tpevento>"))))
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("O conteúdo do Log de pedido de Cancelamento é inválido."), DiretorioLogErro);
+    fLogPedCanc = aLog;
+}
+
+void TzovNFCeEventoXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("retEvento")))
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("O conteúdo do Log de Retorno de Cancelamento é inválido."), DiretorioLogErro);
+    fLogRetCanc = aLog;
+}
+
+QString TzovNFCeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
+{
+    if (IdNFCe.startsWith(QLatin1Char('N')))
+        throw EzovNFCeCheckParamsException(QStringLiteral("A Chave deve ser composta apenas por Números"), DiretorioLogErro);
+    TzovVerUdidu u;
+    const QString id = IdNFCe.contains(QLatin1String("ID")) ? IdNFCe : QStringLiteral("ID") + IdNFCe;
+    bool achou = false;
+    for (const QString &e : u.XPathSelectNodes(fLogPedCanc, QStringLiteral(".//tec:infEvento"), kNsLogs))
+        achou = achou || e.contains(id);
+    if (!achou)
+        throw EzovNFCeCheckParamsException(QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), DiretorioLogErro);
+    if (u.GetValueTag(QStringLiteral("chNFe"), fLogPedCanc) != u.GetValueTag(QStringLiteral("chNFe"), fLogRetCanc))
+        throw EzovNFCeCheckParamsException(
+            QStringLiteral("A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."), DiretorioLogErro);
+    const QString cStat = u.GetValueTag(QStringLiteral("cStat"), fLogRetCanc, QStringLiteral("retEvento"));
+    if (cStat != QLatin1String("135") && cStat != QLatin1String("136") && cStat != QLatin1String("155"))
+        throw EzovNFCeCheckParamsException(QStringLiteral("Não se trata de cancelamento de NF-e homologado."), DiretorioLogErro);
+    const auto limpar = [](QString x) {
+        for (const char *d : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"}) {
+            const qsizetype at = x.indexOf(QLatin1String(d));
+            if (at >= 0)
+                x.remove(at, qsizetype(qstrlen(d)));
+        }
+        x.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        return x;
+    };
+    const QString pedido = limpar(fLogPedCanc);
+    const QString retorno = limpar(fLogRetCanc);
+    if (Template.isEmpty())
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("O arquivo de template não foi configurado."), DiretorioLogErro);
+    QString evento, retEvento;
+    if (!u.XPathSelectSingleNode(pedido, QStringLiteral("//*[local-name()=\"evento\"]"), &evento))
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("Não foi encontrado evento de NF-e no envio do cancelamento."), DiretorioLogErro);
+    if (!u.XPathSelectSingleNode(retorno, QStringLiteral("//*[local-name()=\"retEvento\"]"), &retEvento))
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("Não foi encontrado retorno do evento de NF-e no retorno do cancelamento."),
+                                               DiretorioLogErro);
+    return FormatMsg(Template, {evento, retEvento});
+}
+
+QString TzovEventosXmlDestinatario::GerarXmlDestinatario()
+{
+    TzovVerUdidu u;
+    QString evento, retEvento;
+    if (!u.XPathSelectSingleNode(TzovEventosXMLLogs::LoadLog(LogEnvio, DiretorioLog, DiretorioLogErro), QStringLiteral("//*[local-name()=\"evento\"]"),
+                                 &evento))
+        throw EzovNFCeEventoXmlDestinatario::CreateFmt(QStringLiteral("Evento Id: %s não encontrada no Log : %s "), {IdEvento, LogEnvio},
+                                                       DiretorioLogErro);
+    u.XPathSelectSingleNode(TzovEventosXMLLogs::LoadLog(LogConsRec, DiretorioLog, DiretorioLogErro), QStringLiteral("//*[local-name()=\"retEvento\"]"),
+                            &retEvento);
+    const QString resultado = FormatMsg(Template, {evento, retEvento});
+    if (!SalvarComo.isEmpty()) {
+        QDir().mkpath(QFileInfo(SalvarComo).absolutePath());
+        TzovVerUdidu::SaveToFileUtf8(SalvarComo, resultado);
+    }
+    return resultado;
+}
+
+QString GerarXmlCancDestinatario(const QString &aIdNFCe, const QString &aLogPedCanc, const QString &aLogRetCanc, const QString &aDiretorioLog,
+                                 const QString &aDiretorioTemplates, const QString &aUF, const QString &, const QString &aSalvarComo,
+                                 TVersaoManual aVersaoManual, const QString &aPathLog)
+{
+    const QString pedido = TzovNFCeXMLLogs::LoadLog(aLogPedCanc, aDiretorioLog, aPathLog);
+    QString evento;
+    if (!TzovVerUdidu().XPathSelectSingleNode(pedido, QStringLiteral("//*[local-name()=\"evento\"]"), &evento))
+        return {};
+    TzovNFCeEventoXmlCancelamentoDestinatario d(aPathLog);
+    d.SetLogPedCanc(evento);
+    d.SetLogRetCanc(TzovNFCeXMLLogs::LoadLog(aLogRetCanc, aDiretorioLog, aPathLog));
+    d.Template = TzovNFCeTemplates::CarregarTemplate(aVersaoManual, aUF, QStringLiteral("cancxmlevento_dest.xml"), aDiretorioTemplates, aPathLog);
+    d.IdNFCe = (evento.contains(QLatin1String("<tpEvento>110112</tpEvento>"), Qt::CaseInsensitive) ? QStringLiteral("110112") : QStringLiteral("110111"))
+        + aIdNFCe + QStringLiteral("01");
+    const QString resultado = d.GerarXmlCancelamentoDestinatario();
+    if (!aSalvarComo.isEmpty()) {
+        const QString arquivo = TzovVerUdidu::ExpandPath(aSalvarComo);
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        TzovVerUdidu::SaveToFileUtf8(arquivo, resultado);
     }
     return resultado;
 }

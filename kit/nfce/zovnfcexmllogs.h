@@ -3,6 +3,8 @@
 // and the readers that find a note or a protocol inside a log.
 #pragma once
 
+#include <kit/nfce/zovnfcetype.h>
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -63,5 +65,52 @@ public:
 private:
     void removerMarcador(const QString &aNumDoc) const;
 };
+
+// The event logs' readers: the same loading, with the events' own failures.
+class TzovEventosXMLLogs {
+public:
+    static QString LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLogErro);
+    // The first retEnvEvento of the log that holds the event Id; empty when none.
+    static QString AchaInfChaveLogConsRec(const QString &aIdEvento, const QString &aLogConsRecibo, const QString &aLogDir,
+                                          const QString &aPathLogErro);
+    // The first infNFe Id: whole with aLiteralNFE, else the key.
+    static QString getIDNotaXPath(const QString &aXmlNota, bool aLiteralNFE);
+    // The key of each infEvento of an existing log file.
+    static void ListaChavesLogEnv(const QString &aLogEnv, QStringList *aListOut, const QString &aLogDir, const QString &aPathLogErro);
+};
+
+// A cancellation (or cancellation by substitution) request with its homologated reply, as the
+// recipient's procEventoNFe.
+class TzovNFCeEventoXmlCancelamentoDestinatario {
+public:
+    explicit TzovNFCeEventoXmlCancelamentoDestinatario(const QString &aDiretorioLogErro) : DiretorioLogErro(aDiretorioLogErro) {}
+    QString IdNFCe, Template, DiretorioLogErro;
+    QString LogPedCanc() const { return fLogPedCanc; }
+    QString LogRetCanc() const { return fLogRetCanc; }
+    // Only a cancellation request (110111 or 110112) / only an event reply.
+    void SetLogPedCanc(const QString &aLog);
+    void SetLogRetCanc(const QString &aLog);
+    QString GerarXmlCancelamentoDestinatario();
+
+private:
+    QString fLogPedCanc, fLogRetCanc;
+};
+
+// Any other event with its reply, as the recipient's procEventoNFe.
+class TzovEventosXmlDestinatario {
+public:
+    explicit TzovEventosXmlDestinatario(const QString &aDiretorioLogErro) : DiretorioLogErro(aDiretorioLogErro) {}
+    QString LogConsRec, LogEnvio, SalvarComo, LogConsChave, DiretorioXmlDestinatario, DiretorioLog, IdEvento, Template;
+    QString DiretorioLogErro;
+    // The first evento of LogEnvio and the first retEvento of LogConsRec in the template; saved
+    // as SalvarComo when it is set.
+    QString GerarXmlDestinatario();
+};
+
+// The recipient's XML of a cancellation from its request and reply logs (names in the log folder
+// or the XML); empty when the request holds no event. Saved as aSalvarComo when it is set.
+QString GerarXmlCancDestinatario(const QString &aIdNFCe, const QString &aLogPedCanc, const QString &aLogRetCanc, const QString &aDiretorioLog,
+                                 const QString &aDiretorioTemplates, const QString &aUF, const QString &aDiretorioXmlDestinatario,
+                                 const QString &aSalvarComo, TVersaoManual aVersaoManual, const QString &aPathLog);
 
 } // namespace nfce

@@ -1249,6 +1249,69 @@ private slots:
         QCOMPARE(leArquivo(xmlDest() + QStringLiteral("copia.xml")), proc);
         QVERIFY(c.ValidarArquivoXmlDestinatario(proc, nullptr));
     }
+
+    // The recipient's file of a cancellation from its request and reply; other events and the
+    // financial conciliation (only an authorised one).
+    void eventosDestinatario_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("homologado") << "ok" << "";
+        QTest::newRow("substituição") << "sub" << "";
+        QTest::newRow("chave do retorno difere")
+            << "chave" << "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento.";
+        QTest::newRow("rejeitado 573") << "573" << "Não se trata de cancelamento de NF-e homologado.";
+        QTest::newRow("pedido sem evento") << "semevento" << "";
+    }
+    void eventosDestinatario()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, mensagem);
+        TzovNFCe c;
+        configuraAssinatura(c);
+        const QString tipo = caso == QLatin1String("sub") ? QStringLiteral("110112") : QStringLiteral("110111");
+        const QString outra = QStringLiteral("35261212345678000195650010000000121000001236");
+        const QString pedido = QStringLiteral("<envEvento xmlns=\"%1\" versao=\"1.00\"><idLote>1</idLote><evento versao=\"1.00\"><infEvento Id=\"%4\">"
+                                              "<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ><chNFe>%3</chNFe>"
+                                              "<dhEvento>2026-12-14T10:10:00-03:00</dhEvento><tpEvento>%2</tpEvento><nSeqEvento>1</nSeqEvento>"
+                                              "</infEvento></evento></envEvento>")
+                                   .arg(kNs, tipo, kChave, QStringLiteral("ID") + tipo + kChave + QStringLiteral("01"));
+        const QString retorno = QStringLiteral("<retEnvEvento xmlns=\"%1\" versao=\"1.00\"><idLote>1</idLote><cStat>128</cStat><retEvento versao=\"1.00\">"
+                                               "<infEvento><tpAmb>2</tpAmb><cStat>%2</cStat><xMotivo>Evento registrado</xMotivo><chNFe>%3</chNFe>"
+                                               "</infEvento></retEvento></retEnvEvento>")
+                                    .arg(kNs, caso == QLatin1String("573") ? QStringLiteral("573") : QStringLiteral("135"),
+                                         caso == QLatin1String("chave") ? outra : kChave);
+        const QString arquivo = xmlDest() + kChave + QStringLiteral("-caneve.xml");
+        const QString pedidoUsado = caso == QLatin1String("semevento") ? QStringLiteral("<envEvento xmlns=\"%1\"/>").arg(kNs) : pedido;
+        if (!mensagem.isEmpty()) {
+            esperaFalha([&] { c.GerarXMLCancelamentoDestinatario(kChave, pedidoUsado, retorno, arquivo); }, mensagem, "EzovNFCeCheckParamsException");
+            QVERIFY(!QFileInfo::exists(arquivo));
+            return;
+        }
+        const QString proc = c.GerarXMLCancelamentoDestinatario(kChave, pedidoUsado, retorno, arquivo);
+        if (caso == QLatin1String("semevento")) {
+            QVERIFY(proc.isEmpty());
+            return;
+        }
+        QVERIFY2(proc.contains(QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\"><evento ").arg(kNs)), qPrintable(proc));
+        QVERIFY(proc.indexOf(QLatin1String("<tpEvento>") + tipo) < proc.indexOf(QLatin1String("<retEvento ")));
+        QVERIFY(proc.endsWith(QLatin1String("</retEvento></procEventoNFe>")));
+        QCOMPARE(leArquivo(arquivo), proc);
+
+        // Any event with its reply; a conciliation only once the authority took it.
+        const QString evento = c.GerarXMLEventoDestinatario(QStringLiteral("ID110750"), pedido, retorno, {});
+        QVERIFY(evento.contains(QStringLiteral("<evento ")) && evento.contains(QStringLiteral("<retEvento ")));
+        QVERIFY(c.CheckXmlAutorizado(retorno));
+        QCOMPARE(c.GerarXMLConciliacaoFinanceiraDestinatario(QStringLiteral("ID110750"), pedido, retorno, {}), evento);
+        QString recusado = retorno;
+        recusado.replace(QStringLiteral("<cStat>135</cStat>"), QStringLiteral("<cStat>573</cStat>"));
+        QVERIFY(!c.CheckXmlAutorizado(recusado));
+        esperaFalha([&] { c.GerarXMLConciliacaoFinanceiraDestinatario(QStringLiteral("ID110750"), pedido, recusado, {}); },
+                    QStringLiteral("Não foi possível gerar o XML Destinatário: A Conciliação Financeira não está autorizada."),
+                    "EzovNFCeEventoXmlDestinatario");
+        esperaFalha([&] { c.GerarXMLEventoDestinatario(QStringLiteral("ID110750"), {}, retorno, {}); },
+                    QStringLiteral("Log de envio do evento não informado"), "EzovNFCeEventoCheckParams");
+    }
 };
 
 PDV_TEST_GUILESS_MAIN(TstZovNFCe)
