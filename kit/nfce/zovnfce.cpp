@@ -672,7 +672,7 @@ QString TzovNFCe::ConsultarNF(const QString &aNotaID)
     const QString pedido = FormatMsg(LoadTemplate(QStringLiteral("pedido_consultanf.xml")), {AmbienteKindToStr(FAmbiente), aNotaID});
     QString nomeRetorno;
     const QString retorno = executar(op, pedido, aNotaID, QStringLiteral("Erro ao enviar pedido de consulta: "), &nomeRetorno);
-    const QString cStat = GetUtils().GetValueTag(QStringLiteral("cStat"), retorno);
+    const QString cStat = valorDoRetorno(QStringLiteral("cStat"), retorno);
     if (SalvarLogsEmDisco && (cStat == QLatin1String("100") || cStat == QLatin1String("150")))
         GerarXmlDestinatarioChave(aNotaID, nomeRetorno);
     return retorno;
@@ -708,7 +708,7 @@ QString TzovNFCe::ConsultarRecibo(const QString &aNumRecibo)
     const QString pedido = FormatMsg(LoadTemplate(QStringLiteral("pedido_consultarecibo.xml")), {AmbienteKindToStr(FAmbiente), aNumRecibo});
     QString nomeRetorno;
     const QString retorno = executar(op, pedido, aNumRecibo, {}, &nomeRetorno);
-    if (SalvarLogsEmDisco && GetUtils().GetValueTag(QStringLiteral("cStat"), retorno) == QLatin1String("104"))
+    if (SalvarLogsEmDisco && valorDoRetorno(QStringLiteral("cStat"), retorno) == QLatin1String("104"))
         GerarXmlDestinatarioRecibo(aNumRecibo, nomeRetorno);
     return retorno;
 }

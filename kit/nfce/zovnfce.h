@@ -232,6 +232,9 @@ private:
     QString lerRespostaIntegrador(const QString &aNome, const QString &aSessao);
     void ConfigurarGov();
     void VerificarCertificado();
+    // A value of the authority's reply (inside the first aPai when given); a fault's plain text
+    // is searched as text.
+    QString valorDoRetorno(const QString &aTag, const QString &aRetorno, const QString &aPai = {});
     void ValidarContingencia(const QString &aNota);
     void ValidarQuantidadeNotas(const QString &aXml);
     QString AtualizarRespTec(const QString &aNota, const QString &aChave);

@@ -175,6 +175,13 @@ QString StrToHex(const QString &Texto, const QString &aPathLog)
 
 // ---- signing and QR code ----------------------------------------------------------------------
 
+QString TzovNFCe::valorDoRetorno(const QString &aTag, const QString &aRetorno, const QString &aPai)
+{
+    if (TzovVerUdidu::IsValidXml(aRetorno))
+        return GetUtils().GetValueTag(aTag, aRetorno, aPai);
+    return GetValorTag(aTag, aRetorno, aPai);
+}
+
 void TzovNFCe::VerificarCertificado()
 {
     try {
@@ -547,13 +554,16 @@ QString TzovNFCe::EnviarNFSincrono(const QString &aNumLote, const QString &aXmlN
             + (v6 ? QStringLiteral("4") : QString());
         op.soap = compactar ? QStringLiteral("pedido_enviarnfezip.soap") : QStringLiteral("pedido_enviarnfe.soap");
         const QString corpo = compactar ? TzovVerUdidu::EncodeBase64(TzovVerUdidu::GZipString(pedido)) : pedido;
-        retorno = ExtrairRetorno(postarSoap(op, corpo));
+        const QString resposta = postarSoap(op, corpo);
+        // A fault or an empty reply is the caller's to read; a reply that is not XML at all is
+        // an error, and the marker and the send log stay for the later query.
+        if (!resposta.trimmed().isEmpty() && !TzovVerUdidu::IsValidXml(resposta))
+            throw EzovNFCeException(QStringLiteral("A resposta do servidor da SEFAZ não é um XML válido: ") + resposta.left(200), FDiretorioLogErro);
+        retorno = ExtrairRetorno(resposta);
         nomeRetorno = u.GetLogFileName(QStringLiteral("env-sinc-ret"), chave);
         u.Log(retorno, QStringLiteral("rec-sinc"), chave, nomeRetorno, pastaLog);
     }
-    if (!TzovVerUdidu::IsValidXml(retorno))
-        throw EzovNFCeException(QStringLiteral("A resposta do servidor da SEFAZ não é um XML válido: ") + retorno.left(200), FDiretorioLogErro);
-    const QString cStat = u.GetValueTag(QStringLiteral("cStat"), retorno, QStringLiteral("infProt"));
+    const QString cStat = valorDoRetorno(QStringLiteral("cStat"), retorno, QStringLiteral("infProt"));
     if (SalvarLogsEmDisco && (cStat == QLatin1String("100") || cStat == QLatin1String("150")))
         GerarXmlDestinatarioChave(chave, nomeRetorno);
     return retorno;

@@ -103,7 +103,7 @@ QString entre(const QString &texto, const QString &abre, const QString &fecha)
 
 QString protNFe(const QString &chave, const QString &cStat, const QString &digVal, const QString &nProt = QStringLiteral("135260000000001"))
 {
-    return QStringLiteral("<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic><chNFe>%1</chNFe>"
+    return QStringLiteral("<protNFe versao=\"4.00\"><infProt Id=\"ID%4\"><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic><chNFe>%1</chNFe>"
                           "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>%4</nProt><digVal>%3</digVal><cStat>%2</cStat>"
                           "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>")
         .arg(chave, cStat, digVal, nProt);
@@ -959,7 +959,7 @@ private slots:
         const QString digest = entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
         m_sefaz->resposta(kAcaoSinc, retEnviNFe(QStringLiteral("104"), protNFe(chave, QStringLiteral("100"), digest)));
         const QString r = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
-        QCOMPARE(GetValorTag(QStringLiteral("cStat"), r, QStringLiteral("infProt")), QStringLiteral("100"));
+        QCOMPARE(TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), r, QStringLiteral("infProt")), QStringLiteral("100"));
         QCOMPARE(GetValorTag(QStringLiteral("nProt"), r), QStringLiteral("135260000000001"));
         const StubServer::Request post = m_sefaz->requests().last();
         QCOMPARE(SefazStub::acao(post), kAcaoSinc);
@@ -994,6 +994,7 @@ private slots:
         QTest::newRow("duplicada 204") << true << "204" << "" << QStringList{"chave"};
         QTest::newRow("denegada 301 pelo envio") << true << "104" << "301" << QStringList{"chave"};
         QTest::newRow("logs desligados") << false << "104" << "100" << QStringList{};
+        QTest::newRow("falha SOAP devolvida como texto") << true << "fault" << "" << QStringList{"chave"};
     }
     void envioSincronoSemArquivo()
     {
@@ -1007,8 +1008,15 @@ private slots:
         const QString assinada = c.AssinarNota(nota());
         const QString chave = GetChaveIdInfNFe(assinada);
         const QString digest = entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
-        m_sefaz->resposta(kAcaoSinc, retEnviNFe(cStatLote, cStatNota.isEmpty() ? QString() : protNFe(chave, cStatNota, digest)));
-        c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+        if (cStatLote == QLatin1String("fault"))
+            m_sefaz->respostaBruta(kAcaoSinc, "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><soap:Fault>"
+                                              "<soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason><soap:Text "
+                                              "xml:lang=\"pt\">Servidor ocupado</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>");
+        else
+            m_sefaz->resposta(kAcaoSinc, retEnviNFe(cStatLote, cStatNota.isEmpty() ? QString() : protNFe(chave, cStatNota, digest)));
+        const QString r = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+        if (cStatLote == QLatin1String("fault"))
+            QVERIFY2(r.contains(QStringLiteral("Servidor ocupado")), qPrintable(r));
         esperados.replaceInStrings(QStringLiteral("chave"), chave);
         QCOMPARE(arquivos(xmlDest()), esperados);
         if (logs)
@@ -1162,7 +1170,7 @@ private slots:
         const int posts = int(m_sefaz->requests().size());
         const QString retorno = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
         emulador.stop();
-        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infProt")), QStringLiteral("100"));
+        QCOMPARE(TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), retorno, QStringLiteral("infProt")), QStringLiteral("100"));
         QCOMPARE(int(m_sefaz->requests().size()), posts);
         QCOMPARE(c.Integrador().NumeroSessao, 222223);
         const QStringList pedidos = emulador.pedidos();
