@@ -1,6 +1,8 @@
 #include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfceoperacao_p.h>
 
 #include <core/inifile.h>
+#include <kit/nfce/zovnfceconverter.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcetemplates.h>
@@ -50,14 +52,6 @@ QString parteDaPasta(const QString &caminho)
 
 } // namespace
 
-// The SOAP names and files of one operation on the road.
-struct TzovNFCe::Operacao {
-    QString comando, sufixoPedido, sufixoRetorno, grupo;
-    QString chave, acao, tag, ns;  // for the manual in use
-    QString soap;                  // the envelope's template
-    bool escapar = false;          // the request goes through Escape into the envelope
-    QString metodoIntegrador;      // empty: no Integrador road
-};
 
 class TzovNFCe::EmailAdapter : public NfeEmailSettings {
 public:
@@ -561,7 +555,7 @@ QString TzovNFCe::ExtrairRetorno(const QString &aRetorno)
     return aRetorno;
 }
 
-QString TzovNFCe::executar(const Operacao &op, const QString &pedido, const QString &id, const QString &prefixoFalha)
+QString TzovNFCe::executar(const Operacao &op, const QString &pedido, const QString &id, const QString &prefixoFalha, QString *nomeRetorno)
 {
     ValidarEsquemaComando(pedido, op.comando);
     TzovVerUdidu &u = GetUtils();
@@ -573,18 +567,7 @@ QString TzovNFCe::executar(const Operacao &op, const QString &pedido, const QStr
     if (FIntegrador.Ativar && !op.metodoIntegrador.isEmpty()) {
         resposta = viaIntegrador(op, pedido);
     } else {
-        const QString acao = GetNomeSoap(QStringLiteral("SoapAction") + op.grupo, op.acao);
-        const QString tag = GetNomeSoap(QStringLiteral("ResultTag") + op.grupo, op.tag);
-        const QString ns = GetNomeSoap(QStringLiteral("TargetNamespace") + op.grupo, op.ns);
-        const QString url = GetUrlServico(op.chave);
-        const QString corpo = op.escapar ? TzovVerUdidu::Escape(pedido) : pedido;
-        const QString modelo = LoadTemplate(op.soap);
-        const QString envelope = fVersaoManual == vm60 ? FormatMsg(modelo, {corpo}) : FormatMsg(modelo, {GetCodigoUFLocal(), corpo});
-        try {
-            resposta = GetGov().PostSOAP(url, envelope, acao, tag, ns);
-        } catch (const EFiscalXmlError &e) {
-            throw EzovNFCeException(e.message(), FDiretorioLogErro);
-        }
+        resposta = postarSoap(op, op.escapar ? TzovVerUdidu::Escape(pedido) : pedido);
     }
     } catch (const PdvError &e) {
         if (prefixoFalha.isEmpty())
@@ -594,7 +577,24 @@ QString TzovNFCe::executar(const Operacao &op, const QString &pedido, const QStr
     const QString retorno = ExtrairRetorno(resposta);
     const QString nome = id.isEmpty() ? QString() : u.GetLogFileName(op.sufixoRetorno, id);
     u.Log(retorno, op.sufixoRetorno, id, nome, pastaLog);
+    if (nomeRetorno)
+        *nomeRetorno = nome;
     return retorno;
+}
+
+QString TzovNFCe::postarSoap(const Operacao &op, const QString &corpo)
+{
+    const QString acao = GetNomeSoap(QStringLiteral("SoapAction") + op.grupo, op.acao);
+    const QString tag = GetNomeSoap(QStringLiteral("ResultTag") + op.grupo, op.tag);
+    const QString ns = GetNomeSoap(QStringLiteral("TargetNamespace") + op.grupo, op.ns);
+    const QString url = GetUrlServico(op.chave);
+    const QString modelo = LoadTemplate(op.soap);
+    const QString envelope = fVersaoManual == vm60 ? FormatMsg(modelo, {corpo}) : FormatMsg(modelo, {GetCodigoUFLocal(), corpo});
+    try {
+        return GetGov().PostSOAP(url, envelope, acao, tag, ns);
+    } catch (const EFiscalXmlError &e) {
+        throw EzovNFCeException(e.message(), FDiretorioLogErro);
+    }
 }
 
 QString TzovNFCe::viaIntegrador(const Operacao &op, const QString &pedido)
@@ -670,7 +670,12 @@ QString TzovNFCe::ConsultarNF(const QString &aNotaID)
     op.escapar = true;
     op.metodoIntegrador = QStringLiteral("NfeConsulta2Soap12");
     const QString pedido = FormatMsg(LoadTemplate(QStringLiteral("pedido_consultanf.xml")), {AmbienteKindToStr(FAmbiente), aNotaID});
-    return executar(op, pedido, aNotaID, QStringLiteral("Erro ao enviar pedido de consulta: "));
+    QString nomeRetorno;
+    const QString retorno = executar(op, pedido, aNotaID, QStringLiteral("Erro ao enviar pedido de consulta: "), &nomeRetorno);
+    const QString cStat = valorDoRetorno(QStringLiteral("cStat"), retorno);
+    if (SalvarLogsEmDisco && (cStat == QLatin1String("100") || cStat == QLatin1String("150")))
+        GerarXmlDestinatarioChave(aNotaID, nomeRetorno);
+    return retorno;
 }
 
 QString TzovNFCe::ConsultarRecibo(const QString &aNumRecibo)
@@ -701,7 +706,11 @@ QString TzovNFCe::ConsultarRecibo(const QString &aNumRecibo)
     op.soap = QStringLiteral("pedido_consultarecibo.soap");
     op.escapar = true;
     const QString pedido = FormatMsg(LoadTemplate(QStringLiteral("pedido_consultarecibo.xml")), {AmbienteKindToStr(FAmbiente), aNumRecibo});
-    return executar(op, pedido, aNumRecibo);
+    QString nomeRetorno;
+    const QString retorno = executar(op, pedido, aNumRecibo, {}, &nomeRetorno);
+    if (SalvarLogsEmDisco && valorDoRetorno(QStringLiteral("cStat"), retorno) == QLatin1String("104"))
+        GerarXmlDestinatarioRecibo(aNumRecibo, nomeRetorno);
+    return retorno;
 }
 
 // ---- the Integrador ---------------------------------------------------------------------------------

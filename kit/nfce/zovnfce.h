@@ -7,6 +7,7 @@
 #include <core/dmcomponents.h>
 #include <core/nfecomponents.h>
 #include <kit/nfce/zovnfcetype.h>
+#include <kit/nfce/zovnfcexmllogs.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
@@ -18,6 +19,10 @@
 #include <memory>
 
 class TzovNFCeDataSets;
+
+namespace nfce {
+class TzovNFCeConverter;
+}
 
 namespace nfce {
 
@@ -57,6 +62,12 @@ public:
     void SetDiretorioXmlDestinatario(const QString &pasta) override;
     QString DiretorioTemporario();
     void SetDiretorioTemporario(const QString &pasta);
+    // Accented characters the signing and the lot checks replace by plain letters.
+    QString CaracteresRemoverAcentos = QStringLiteral("áéíóúàèìòùâêîôûäëïöüãõñçÁÉÍÓÚÀÈÌÒÙÂÊÎÔÛÄËÏÖÜÃÕÑÇºª");
+    // The technical responsible's CSRT: its id and its 36-character code.
+    QString IdCSRT, CSRT;
+    // Homologation without a CSC: the code is the CNPJ's first eight digits, the year and this.
+    QString SufixoCSCHomologacao = QStringLiteral("0000");
     int MaxSizeLoteEnvio = 500;
     bool SalvarLogsEmDisco = true;
     bool ValidarEsquemaAntesEnvio = false;
@@ -120,6 +131,53 @@ public:
     QString GetNomeSoap(const QString &aChave, const QString &aPadrao);
     QString GetServidoresIni() const;  // the current environment's list file
 
+    // Signing and QR code -------------------------------------------------------------------------
+    // Each note of the lot text signed inside NFe with its QR-code supplement and technical
+    // responsible's hash, concatenated, one line each. Any failure raises and returns nothing.
+    QString AssinarNota(const QString &aXML);
+    // The QR-code text of one signed note.
+    QString GetLinkQRCode(const QString &aXML);
+    QString CalculaChaveNFCe(const QString &aDtEmissao, const QString &aUF, const QString &aCNPJ, const QString &aModelo,
+                             const QString &aSerie, const QString &aNRNota, const QString &aCodSistema, const QString &aTpEmis);
+    // Base64 of the SHA-1 of the 36-character code followed by the key.
+    QString CalcularHashCSRT(const QString &aIDNFCe, const QString &aCSRT);
+    // An event reply (or the file of one) whose retEvento has cStat 135 or 136.
+    bool CheckXmlAutorizado(const QString &aXMLRet);
+
+    // Lot validation and sending ------------------------------------------------------------------
+    // The enviNFe request of the signed notes, checked: certificate, lot number, signature, the
+    // schema when ValidarEsquemaAntesEnvio, and the size last.
+    QString ValidarLoteParaEnvio(const QString &aNumLote, const QString &aLoteNotas);
+    void ValidarTamanhoArquivoEnvio(const QString &aLoteNotas);
+    // The schema check of each note's header and of each item apart (when
+    // ValidarEsquemaAntesEnvio); the failures stay in ErrosValidador, one line each, and raise.
+    void ValidarLoteItem(const QString &aNumLote, const QString &aLoteNotas);
+    // Authorises one signed note synchronously (web service or Integrador); the authority's reply.
+    // With SalvarLogsEmDisco the pending marker is written before the post and the recipient XML
+    // after an authorisation.
+    QString EnviarNFSincrono(const QString &aNumLote, const QString &aXmlNota, bool aCompactado);
+    // The asynchronous send, refused since the authority turned it off.
+    QString EnviarNF(const QString &aNumLote, const QString &aLoteNotas, bool aCompactado);
+    // A TX2 or JSON lot into the lot's XML, in a schema package of the manual in use.
+    QString ConverterLoteParaXml(const QString &ArquivoLoteTxt, int aLayoutConv, TVersaoEsquema aVersaoEsquema);
+
+    // Recipient XML and step logs -------------------------------------------------------------------
+    QString GerarXMLEnvioDestinatario(const QString &aIdNFCe, const QString &aLogEnvLote, const QString &aLogConsReciboOuChave,
+                                      const QString &aSalvarComo);
+    // Signature, schema (XMLDESTINATARIO of Mapping.txt) and digest of a recipient XML; the
+    // messages go to aErrorList when given.
+    bool ValidarArquivoXmlDestinatario(const QString &aXml, QStringList *aErrorList);
+    // An event (its send log) with its reply as procEventoNFe, saved as aSalvarComo when given.
+    QString GerarXMLEventoDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                       const QString &aSalvarComo);
+    QString GerarXMLCancelamentoDestinatario(const QString &aIDNFCe, const QString &aContentLogPedCanc, const QString &aContentLogRetCanc,
+                                             const QString &aSalvarComo);
+    // Only an authorised conciliation (retEvento 135 or 136).
+    QString GerarXMLConciliacaoFinanceiraDestinatario(const QString &aIDEvento, const QString &aLogEvento, const QString &aLogRetEvento,
+                                                      const QString &aSalvarComo);
+    void ListarLogs(QStringList *aList, TLogFilter aFilter, const QString &aCustomFilter = {});
+    QString LerLog(const QString &) { return {}; }
+
     // The Integrador -----------------------------------------------------------------------------
     // Writes the request, waits for the answer of that session and returns it.
     QString ComunicarIntegrador(const QString &aXml, const QString &aNumeroSessao);
@@ -164,13 +222,29 @@ private:
     class EmailAdapter;
     class DanfeAdapter;
 
-    QString executar(const Operacao &op, const QString &pedido, const QString &id, const QString &prefixoFalha = {});
+    QString executar(const Operacao &op, const QString &pedido, const QString &id, const QString &prefixoFalha = {},
+                     QString *nomeRetorno = nullptr);
     QString viaIntegrador(const Operacao &op, const QString &pedido);
+    QString postarSoap(const Operacao &op, const QString &corpo);
     void ValidarEsquemaComando(const QString &aXml, const QString &aComando);
     QString lerServidor(const QString &arquivo, const QString &secao, const QString &chave, const QString &padrao) const;
     QString pastaComVersao(QString &campo, const QString &padrao);
     QString lerRespostaIntegrador(const QString &aNome, const QString &aSessao);
     void ConfigurarGov();
+    void VerificarCertificado();
+    // A value of the authority's reply (inside the first aPai when given); a fault's plain text
+    // is searched as text.
+    QString valorDoRetorno(const QString &aTag, const QString &aRetorno, const QString &aPai = {});
+    void ValidarContingencia(const QString &aNota);
+    void ValidarQuantidadeNotas(const QString &aXml);
+    QString AtualizarRespTec(const QString &aNota, const QString &aChave);
+    QString CSC(const QString &aTpAmb, const QString &aCNPJ);
+    QString montarPedidoLote(const QString &aNumLote, const QString &aLoteNotas);
+    QString XsdParaComando(const QString &aComando);
+    void MarcarChavesLote(const QString &aNomeLog);
+    void MarcarRecibo(const QString &aNRec, const QString &aNomeLog);
+    void GerarXmlDestinatarioRecibo(const QString &aRecibo, const QString &aNomeLog);
+    void GerarXmlDestinatarioChave(const QString &aChave, const QString &aNomeLog);
 
     CertificateStore m_store;
     std::unique_ptr<TzovVirA> FGov;
@@ -195,6 +269,15 @@ private:
     std::weak_ptr<TzovNFCeDataSets> m_dataSets;
     std::unique_ptr<EmailAdapter> m_email;
     std::unique_ptr<DanfeAdapter> m_danfe;
+    std::unique_ptr<TzovNFCeConverter> FConverter;
 };
+
+// Occurrences of "<infNFe " in a lot text.
+int ContarNotas(const QString &aXml);
+// The (Indice+1)-th note: from its "<infNFe " to the next "</infNFe>" ("</protNFe>" when
+// Aprovada); empty when there are fewer.
+QString GetNotaLote(int Indice, const QString &aXml, bool Aprovada);
+// The text's Windows-1252 bytes in lower-case hexadecimal.
+QString StrToHex(const QString &Texto, const QString &aPathLog = {});
 
 } // namespace nfce

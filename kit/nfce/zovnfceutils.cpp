@@ -343,8 +343,15 @@ bool IsXmlAssinado(const QString &Xml)
 
 bool ValidarDigestValue(const QString &XmlNota, const QString &XmlProtocolo)
 {
-    TzovVerUdidu u;
-    return u.GetValueTag(QStringLiteral("DigestValue"), XmlNota) == u.GetValueTag(QStringLiteral("digVal"), XmlProtocolo);
+    // A piece cut out of a document (note and protocol without their parent) is read as text.
+    const auto valor = [](const QString &tag, const QString &xml) {
+        try {
+            return TzovVerUdidu().GetValueTag(tag, xml);
+        } catch (const PdvError &) {
+            return GetValorTagSimples(tag, xml);
+        }
+    };
+    return valor(QStringLiteral("DigestValue"), XmlNota) == valor(QStringLiteral("digVal"), XmlProtocolo);
 }
 
 QString RemoverCDATA(const QString &Texto)

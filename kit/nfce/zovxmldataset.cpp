@@ -71,17 +71,16 @@ void TXmlFieldNFCe::ValidarConteudo() const
 
 TzovNFCeXMLField *TXmlDataSetNFCe::CampoXml(const QString &nome) const
 {
-    for (const auto &c : m_campos) {
-        if (c->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
-            return c.get();
-    }
-    return nullptr;
+    return m_porNome.value(nome.toLower(), nullptr);
 }
 
 TzovNFCeXMLField &TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido, const QString &aDiretorioLogErro)
 {
     TField *f = AddField(nome, ftString, tamanho, requerido);
     m_campos.push_back(std::make_unique<TzovNFCeXMLField>(*f, aDiretorioLogErro));
+    const QString chave = nome.toLower();
+    if (!m_porNome.contains(chave))  // the first of a name is the one found, as before
+        m_porNome.insert(chave, m_campos.back().get());
     return *m_campos.back();
 }
 

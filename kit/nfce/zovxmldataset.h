@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 
 #include <QtCore/QMap>
+#include <QtCore/QHash>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -86,6 +87,7 @@ public:
 private:
     QString FTagXML, FXMLMasterField, FXmlMasterSource, FXMLKeyField;
     std::vector<std::unique_ptr<TzovNFCeXMLField>> m_campos;
+    QHash<QString, TzovNFCeXMLField *> m_porNome;  // by the name in lower case
 };
 
 // The set of group tables read from the dictionary.

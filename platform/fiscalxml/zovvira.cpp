@@ -152,18 +152,22 @@ void TzovVirA::setSignerSettings(const SignerSettings &settings)
 void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
 {
     const QString name = aPropertyName.trimmed().toLower();
+    // The key is read again only when what names it changes: the components push every
+    // setting before each call, and opening a PKCS#12 file costs milliseconds.
+    const auto signer = [this](auto &field, const auto &value) {
+        if (field != value) {
+            field = value;
+            m_pair = {};
+        }
+    };
     if (name == QLatin1String("tipocertificado")) {
-        m_signer.certificateKind = aValue;
-        m_pair = {};
+        signer(m_signer.certificateKind, aValue);
     } else if (name == QLatin1String("nomecertificado")) {
-        m_signer.certificateName = aValue;
-        m_pair = {};
+        signer(m_signer.certificateName, aValue);
     } else if (name == QLatin1String("caminhocertificado")) {
-        m_signer.certificateFile = aValue;
-        m_pair = {};
+        signer(m_signer.certificateFile, aValue);
     } else if (name == QLatin1String("senhacertificado")) {
-        m_signer.certificatePassword = aValue.toUtf8();
-        m_pair = {};
+        signer(m_signer.certificatePassword, aValue.toUtf8());
     } else if (name == QLatin1String("ignoreinvalidcertificates")) {
         m_http.ignoreInvalidCertificates = truthy(aValue);
     } else if (name == QLatin1String("timeout")) {
@@ -238,9 +242,14 @@ QString TzovVirA::sign(const QString &aXml, const QString *aId)
     xmlNodePtr signature = xmlSecTmplSignatureCreate(doc.doc(), xmlSecTransformInclC14NId, xmlSecTransformRsaSha1Id, nullptr);
     if (!signature)
         throw EFiscalXmlError(QStringLiteral("Não foi possível montar a assinatura."));
-    if (aId && target != doc.root())
-        xmlAddNextSibling(target, signature);
-    else
+    if (aId && target != doc.root()) {
+        // After the element's later siblings as well: a note's QR-code supplement stays between
+        // infNFe and the signature, where the authority's schema wants it.
+        xmlNodePtr last = target;
+        while (last->next)
+            last = last->next;
+        xmlAddNextSibling(last, signature);
+    } else
         xmlAddChild(doc.root(), signature);
     xmlNodePtr ref = xmlSecTmplSignatureAddReference(signature, xmlSecTransformSha1Id, nullptr,
                                                      uri.isEmpty() ? BAD_CAST "" : BAD_CAST uri.constData(), nullptr);

@@ -50,7 +50,8 @@ public:
     QString HttpLibs() const { return m_httpLibs; }
 
     // The XML with an enveloped signature (rsa-sha1, sha1 digest, C14N) of the element whose
-    // Id is aId, placed right after that element, carrying the certificate.
+    // Id is aId, carrying the certificate, as the last child of that element's parent (after
+    // infNFeSupl in a note).
     QString SignXmlById(const QString &aXml, const QString &aId);
     // The same for the whole document (Reference URI ""), the signature as the root's last child.
     QString SignXml(const QString &aXml);
