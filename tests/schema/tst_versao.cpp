@@ -25,6 +25,10 @@ const QString kVersao = QStringLiteral(
     "Nova versão do sistema! É necessário atualizar o banco de dados.\rSolicite aos usuários que saiam do "
     "sistema antes de prosseguir com a atualização.\rAtualizar agora?");
 
+// The figures below were counted up to this step. Later steps run after it and are each of the
+// current record form, so a branch adding steps changes none of them.
+const QString kVersaoContadaAte = QStringLiteral("2501361");
+
 QStringList catalogue()
 {
     QStringList out;
@@ -127,11 +131,12 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1310);
-    QCOMPARE(steps.size(), 1310);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), int(steps.size()));
+    const int counted = int(steps.indexOf(kVersaoContadaAte)) + 1;
+    QCOMPARE(counted, 1310);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501361"));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), steps.last());
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -143,8 +148,10 @@ void TstVersao::catalogueOrderAndCount()
         QVERIFY2(steps.at(i - 1) < steps.at(i), qPrintable(steps.at(i)));
     }
     int a = 0, b = 0, c = 0;
-    for (const StepRow &r : VersaoCatalogo::rows())
+    for (const StepRow &r : VersaoCatalogo::rows().mid(0, counted))
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
+    for (const StepRow &r : VersaoCatalogo::rows().mid(counted))
+        QVERIFY2(r.form == RecordForm::C, r.number);
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
     QCOMPARE(c, 1075);
@@ -176,7 +183,7 @@ void TstVersao::yearGates()
     QFETCH(bool, gated);
     QStringList ofYear;
     for (const QString &s : catalogue())
-        if (s.startsWith(year))
+        if (s.startsWith(year) && s <= kVersaoContadaAte)
             ofYear << s;
     QCOMPARE(ofYear.size(), count);
     QCOMPARE(ofYear.first(), first);
@@ -446,9 +453,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1310);
+    QCOMPARE(rows.size(), catalogue().size());
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1310);
+    QCOMPARE(readVersao(empty.path()).size(), catalogue().size());
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()
@@ -497,7 +504,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     QCOMPARE(result, 3);
     TVersaoPAF reread;
     reread.SetUrlConexao(empty.path());
-    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501361"));
+    QCOMPARE(reread.GetVersaoNoBanco(), catalogue().last());
     reread.FreeConexao();
 }
 
