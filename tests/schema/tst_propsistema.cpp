@@ -9,7 +9,7 @@
 #include <QtCore/QDate>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

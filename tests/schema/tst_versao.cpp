@@ -12,7 +12,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/testmain.h>
 

@@ -9,7 +9,7 @@
 #include "../support/templatedatabase.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

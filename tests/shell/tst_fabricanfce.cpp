@@ -5,7 +5,7 @@
 #include <core/dm.h>
 #include <kit/nfce/zovnfce.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstFabricaNFCe : public QObject {
