@@ -52,3 +52,30 @@ if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${_pdv_ccache})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_pdv_ccache})
 endif()
+
+# The tests' databases, lock tables and scratch files go to a memory file system when the machine
+# has one with room (/dev/shm): the databases the program itself creates in a test keep their forced
+# writes, and on a disk every page they write waits for it, which made the tests that create or
+# upgrade a database several times slower and most of the suite's wait. The folder is named after
+# the build folder, so builds side by side keep apart; build/testtmp points at it.
+# -DPDV_TEST_TMP_DIR=<folder> chooses another, such as ${build}/testtmp to keep them on the disk.
+if(NOT DEFINED PDV_TEST_TMP_DIR)
+  set(_pdv_test_tmp ${CMAKE_BINARY_DIR}/testtmp)
+  if(IS_DIRECTORY /dev/shm)
+    execute_process(COMMAND df -Pk /dev/shm OUTPUT_VARIABLE _pdv_df RESULT_VARIABLE _pdv_df_rc ERROR_QUIET)
+    if(_pdv_df_rc EQUAL 0 AND _pdv_df MATCHES "\n[^ ]+ +[0-9]+ +[0-9]+ +([0-9]+)")
+      # 2 GiB free: the whole suite keeps well under it.
+      if(CMAKE_MATCH_1 GREATER_EQUAL 2097152)
+        string(MD5 _pdv_build_hash ${CMAKE_BINARY_DIR})
+        string(SUBSTRING ${_pdv_build_hash} 0 12 _pdv_build_hash)
+        set(_pdv_test_tmp /dev/shm/pdv-test-${_pdv_build_hash})
+      endif()
+    endif()
+  endif()
+  set(PDV_TEST_TMP_DIR ${_pdv_test_tmp} CACHE PATH "Folder of the tests' databases and scratch files (PDV_TEST_TMP)")
+endif()
+if(NOT PDV_TEST_TMP_DIR STREQUAL "${CMAKE_BINARY_DIR}/testtmp" AND NOT EXISTS ${CMAKE_BINARY_DIR}/testtmp
+   AND NOT IS_SYMLINK ${CMAKE_BINARY_DIR}/testtmp)
+  file(MAKE_DIRECTORY ${PDV_TEST_TMP_DIR})
+  file(CREATE_LINK ${PDV_TEST_TMP_DIR} ${CMAKE_BINARY_DIR}/testtmp SYMBOLIC)
+endif()

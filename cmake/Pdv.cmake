@@ -196,7 +196,7 @@ function(pdv_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${PDV_TEST_TMP_DIR}"
     LABELS "${ARG_LABELS}")
 endfunction()
 

@@ -7,7 +7,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

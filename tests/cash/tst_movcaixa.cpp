@@ -2,6 +2,7 @@
 // the movements and totals, and F3 on the last manual receipt.
 #include <cash/movcaixa.h>
 #include <cash/movopnaofiscal.h>
+#include <core/movimentocaixa.h>
 
 #include <framework/formulario.h>
 #include <tests/cash/caixafixture.h>
@@ -11,7 +12,7 @@
 #include <widgets/textpageprinter.h>
 
 #include <QtGui/QAction>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>

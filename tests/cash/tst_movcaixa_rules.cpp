@@ -7,7 +7,7 @@
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstMovCaixaRules : public QObject {

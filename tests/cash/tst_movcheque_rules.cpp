@@ -4,7 +4,7 @@
 
 #include <tests/cash/caixafixture.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstMovChequeRules : public QObject {

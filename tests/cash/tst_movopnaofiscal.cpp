@@ -9,7 +9,7 @@
 #include <tests/support/messagerecorder.h>
 #include <widgets/currencyedit.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>

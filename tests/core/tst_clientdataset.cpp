@@ -7,7 +7,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QSignalSpy>
-#include <QtTest/QtTest>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include <core/currency.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstCurrency : public QObject {

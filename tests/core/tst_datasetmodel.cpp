@@ -3,7 +3,8 @@
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>

@@ -6,7 +6,7 @@
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <ibase.h>
 #include <iberror.h>

@@ -1,6 +1,6 @@
 #include <core/formats.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstFormats : public QObject {

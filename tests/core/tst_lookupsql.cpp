@@ -4,7 +4,7 @@
 #include <core/sqlquery.h>
 #include <tests/support/tempdatabase.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstLookupSql : public QObject {

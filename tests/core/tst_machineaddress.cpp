@@ -3,7 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QHostInfo>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstMachineAddress : public QObject {

@@ -1,6 +1,6 @@
 #include <core/messages.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLineEdit>

@@ -2,7 +2,7 @@
 
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 

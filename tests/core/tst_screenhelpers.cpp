@@ -6,7 +6,7 @@
 #include <tests/support/tempdatabase.h>
 
 #include <QtCore/QTimer>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 // A QObject with the property kinds the setter knows and one it does not.

@@ -1,7 +1,7 @@
 #include <core/sqlliteral.h>
 
 #include <QtCore/QDate>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstSqlLiteral : public QObject {

@@ -1,6 +1,6 @@
 #include <core/textutils.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstTextUtils : public QObject {

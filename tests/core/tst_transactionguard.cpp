@@ -8,7 +8,7 @@
 #include <ibase.h>
 #include <iberror.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstTransactionGuard : public QObject {

@@ -11,7 +11,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QTimer>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QProgressBar>
 #include <tests/support/testmain.h>
 

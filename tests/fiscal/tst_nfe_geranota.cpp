@@ -10,7 +10,7 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <tests/support/testmain.h>

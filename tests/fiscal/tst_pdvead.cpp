@@ -3,7 +3,7 @@
 
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstPdvEAD : public QObject {

@@ -12,7 +12,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>

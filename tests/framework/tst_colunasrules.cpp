@@ -1,7 +1,7 @@
 // The column chooser's and picker's list movers and the joined-table checks.
 #include <framework/colunasrules.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QFrame>

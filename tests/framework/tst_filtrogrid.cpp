@@ -1,7 +1,7 @@
 // The search grid's filter switch.
 #include <framework/filtrogrid.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QWidget>

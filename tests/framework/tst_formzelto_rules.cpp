@@ -6,7 +6,7 @@
 
 #include <QtCore/QRegularExpression>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <zip.h>
 

@@ -5,7 +5,7 @@
 
 #include <tests/support/tempdatabase.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -2,7 +2,7 @@
 #include <framework/buttonselecao.h>
 #include <framework/selecao.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstSelecao : public QObject {

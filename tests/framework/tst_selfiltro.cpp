@@ -8,7 +8,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>

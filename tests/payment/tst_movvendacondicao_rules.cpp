@@ -9,7 +9,7 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakeservicosvenda.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstMovVendaCondicaoRules : public QObject {

@@ -12,7 +12,7 @@
 #include <tests/support/fakefechamento.h>
 #include <tests/support/fakeservicosvenda.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <algorithm>
 #include <tests/support/testmain.h>

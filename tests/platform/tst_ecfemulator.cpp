@@ -2,7 +2,7 @@
 #include "../support/testsupport.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 #include <csignal>

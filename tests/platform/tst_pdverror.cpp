@@ -1,7 +1,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 #include <stdexcept>

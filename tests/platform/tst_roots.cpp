@@ -1,6 +1,6 @@
 #include <platform/roots.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstRoots : public QObject {

@@ -9,7 +9,7 @@
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>

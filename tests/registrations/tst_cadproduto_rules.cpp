@@ -10,7 +10,7 @@
 #include <tests/registrations/cadastrofixture.h>
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstCadProdutoRules : public QObject {

@@ -6,7 +6,7 @@
 #include <core/sqlquery.h>
 #include <tests/registrations/cadastrofixture.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <tests/registrations/cadastrofixture.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -15,7 +15,7 @@
 #include <tests/support/testsupport.h>
 #include <tests/support/fakefechamento.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -3,7 +3,7 @@
 // PAF registers and the cash movements exact. bench/bench_doiscaixas runs the long version.
 #include <tests/sale/doiscaixas.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 

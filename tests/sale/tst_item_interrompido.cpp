@@ -18,7 +18,7 @@
 #include <tests/support/fakefechamento.h>
 
 #include <QtCore/QProcess>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstItemInterrompido : public QObject {

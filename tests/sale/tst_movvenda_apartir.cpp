@@ -11,7 +11,7 @@
 #include <tests/support/tempdatabase.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <tests/support/testmain.h>

@@ -8,7 +8,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstMovVendaCliente : public QObject, private VendaItensFixture {

@@ -14,7 +14,7 @@
 
 #include <functional>
 #include <utility>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -23,7 +23,7 @@
 
 #include <functional>
 #include <memory>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -15,7 +15,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 #include <stdexcept>

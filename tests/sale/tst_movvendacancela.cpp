@@ -14,7 +14,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtGui/QAction>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>

@@ -12,7 +12,7 @@
 #include <tests/support/tempdatabase.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QPlainTextEdit>
 

@@ -4,7 +4,7 @@
 
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLineEdit>

@@ -10,7 +10,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPlainTextEdit>

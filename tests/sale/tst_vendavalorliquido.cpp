@@ -5,7 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

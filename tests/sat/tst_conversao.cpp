@@ -1,6 +1,6 @@
 #include <sat/conversao.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstConversao : public QObject {

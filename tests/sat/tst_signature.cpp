@@ -1,7 +1,7 @@
 #include <sat/leitor.h>
 #include <sat/signature.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstSignature : public QObject {

@@ -9,7 +9,7 @@
 #include "../support/testsupport.h"
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include <core/currency.h>
 
 #include <QtCore/QDate>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -4,7 +4,7 @@
 #include "stepfixture.h"
 
 #include <QtCore/QDate>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include <schema/historicoversao.h>
 #include <schema/historicoversao_form.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>

@@ -4,9 +4,12 @@
 #include "stepfixture.h"
 
 #include <core/currency.h>
+#include <schema/steplibrary.h>
 
 #include <QtCore/QDate>
-#include <QtTest/QtTest>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -28,6 +31,21 @@ QString description(SchemaTest::Database &d, const QString &column)
                                   "where rdb$relation_name = 'PROPSISTEMA' and rdb$field_name = ?"),
                    {column})
         .toString();
+}
+
+// The settings columns the steps' statements add, so a branch adding one needs no figure here.
+QSet<QString> propSistemaColumnsTheStepsAdd()
+{
+    static const QRegularExpression add(QStringLiteral("ALTER\\s+TABLE\\s+PROPSISTEMA\\s+ADD\\s+(PRS_\\w+)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> columns;
+    const Schema::StepLibrary &lib = Schema::StepLibrary::instance();
+    for (const QString &n : lib.registeredNumbers())
+        for (const Schema::StepAction &a : lib.content(n).actions)
+            for (const QString &sql : a.statements)
+                for (auto m = add.globalMatch(sql); m.hasNext();)
+                    columns.insert(m.next().captured(1).toUpper());
+    return columns;
 }
 
 QString asText(const QVariant &v)
@@ -126,11 +144,13 @@ void TstPropSistema::descriptions()
 void TstPropSistema::everySettingArrives()
 {
     SchemaTest::Database d;
-    // The base columns and the 138 the steps add.
+    // The base columns and those the steps add: at least the 82 of release 25.013.61.
+    const qsizetype added = propSistemaColumnsTheStepsAdd().size();
+    QVERIFY2(added >= 82, qPrintable(QString::number(added)));
     QCOMPARE(d.value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'PROPSISTEMA' "
                                     "and rdb$field_name starting with 'PRS_'"))
                  .toInt(),
-             7 + 138);
+             7 + int(added));
     // type/length/not-null: CHAR 14, VARCHAR 37, INTEGER 8, DATE 12.
     QCOMPARE(columnInfo(d, QStringLiteral("PRS_CECL")), QStringLiteral("37/1/1"));
     QCOMPARE(columnInfo(d, QStringLiteral("PRS_ECTD")), QStringLiteral("37/50/0"));

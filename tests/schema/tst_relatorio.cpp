@@ -4,7 +4,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -2,7 +2,7 @@
 // condition, card contract, transfer and stock count tables.
 #include "stepfixture.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstVendas : public QObject {

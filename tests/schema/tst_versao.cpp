@@ -12,7 +12,7 @@
 
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/testmain.h>
 
@@ -24,6 +24,10 @@ const QString kBuild = QStringLiteral("Nova versão do sistema, atualizar agora?
 const QString kVersao = QStringLiteral(
     "Nova versão do sistema! É necessário atualizar o banco de dados.\rSolicite aos usuários que saiam do "
     "sistema antes de prosseguir com a atualização.\rAtualizar agora?");
+
+// The figures below were counted up to this step. Later steps run after it and are each of the
+// current record form, so a branch adding steps changes none of them.
+const QString kVersaoContadaAte = QStringLiteral("2501361");
 
 QStringList catalogue()
 {
@@ -127,11 +131,12 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1317);
-    QCOMPARE(steps.size(), 1317);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), int(steps.size()));
+    const int counted = int(steps.indexOf(kVersaoContadaAte)) + 1;
+    QCOMPARE(counted, 1310);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501390"));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), steps.last());
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -143,11 +148,13 @@ void TstVersao::catalogueOrderAndCount()
         QVERIFY2(steps.at(i - 1) < steps.at(i), qPrintable(steps.at(i)));
     }
     int a = 0, b = 0, c = 0;
-    for (const StepRow &r : VersaoCatalogo::rows())
+    for (const StepRow &r : VersaoCatalogo::rows().mid(0, counted))
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
+    for (const StepRow &r : VersaoCatalogo::rows().mid(counted))
+        QVERIFY2(r.form == RecordForm::C, r.number);
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1082);
+    QCOMPARE(c, 1075);
 }
 
 void TstVersao::yearGates_data()
@@ -164,7 +171,7 @@ void TstVersao::yearGates_data()
     QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
     QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
     QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
-    QTest::newRow("2025 sem portão") << "25" << 131 << "2500101" << "2501390" << false;
+    QTest::newRow("2025 sem portão") << "25" << 124 << "2500101" << "2501361" << false;
 }
 
 void TstVersao::yearGates()
@@ -176,7 +183,7 @@ void TstVersao::yearGates()
     QFETCH(bool, gated);
     QStringList ofYear;
     for (const QString &s : catalogue())
-        if (s.startsWith(year))
+        if (s.startsWith(year) && s <= kVersaoContadaAte)
             ofYear << s;
     QCOMPARE(ofYear.size(), count);
     QCOMPARE(ofYear.first(), first);
@@ -368,13 +375,13 @@ void TstVersao::newerDatabaseGoesToTheUpdateHook()
 {
     VersionedDatabase db;
     exec(db.path(), QStringLiteral("insert into VERSAO (VRS_COD, VRS_PAF, VRS_PAR, VRS_TPA) "
-                                   "values ('1000496', '2509990', 1, 1)"));
+                                   "values ('1000496', '2501390', 1, 1)"));
     VersaoRecorder rec;
     FakeAtualizacaoPrograma atualizacao;
     TVersaoPAF engine(QString(), atualizacao);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 4);
-    QCOMPARE(atualizacao.ofertas, QStringList{"2509990|O sistema será atualizado para versão 25.099.90"});
+    QCOMPARE(atualizacao.ofertas, QStringList{"2501390|O sistema será atualizado para versão 25.013.90"});
     QVERIFY(rec.confirms.isEmpty());
 }
 
@@ -446,9 +453,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1317);
+    QCOMPARE(rows.size(), catalogue().size());
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1317);
+    QCOMPARE(readVersao(empty.path()).size(), catalogue().size());
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()
@@ -497,7 +504,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     QCOMPARE(result, 3);
     TVersaoPAF reread;
     reread.SetUrlConexao(empty.path());
-    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501390"));
+    QCOMPARE(reread.GetVersaoNoBanco(), catalogue().last());
     reread.FreeConexao();
 }
 

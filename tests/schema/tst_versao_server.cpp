@@ -9,7 +9,7 @@
 #include "../support/templatedatabase.h"
 
 #include <QtCore/QFile>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -103,10 +103,12 @@ void TstVersaoServer::emptyDatabaseOnServer()
     rec.errors.clear();
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
-    QCOMPARE(versaoRows(params, &max), 1317);
-    QCOMPARE(max, QStringLiteral("2501390"));
+    // A row for every step of the catalogue, up to its last.
+    const int steps = int(VersaoCatalogo::rows().size());
+    QCOMPARE(versaoRows(params, &max), steps);
+    QCOMPARE(max, QString::fromLatin1(VersaoCatalogo::rows().last().number));
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 1);
-    QCOMPARE(versaoRows(params), 1317);
+    QCOMPARE(versaoRows(params), steps);
     FbDatabase other;
     other.attach(params);
     QCOMPARE(value(other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'")).toInt(),

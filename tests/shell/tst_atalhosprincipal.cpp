@@ -2,7 +2,7 @@
 // each key depends on.
 #include <shell/atalhosprincipal.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 Q_DECLARE_METATYPE(AtalhoPrincipal)

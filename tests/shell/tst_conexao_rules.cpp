@@ -2,7 +2,7 @@
 
 #include <core/clientdataset.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include <framework/dbedit.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QVBoxLayout>
 

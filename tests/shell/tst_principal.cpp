@@ -35,7 +35,7 @@
 #include <QtCore/QJsonObject>
 #include <QtGui/QAction>
 #include <QtNetwork/QLocalSocket>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>

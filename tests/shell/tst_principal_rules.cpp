@@ -12,7 +12,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {

@@ -5,7 +5,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstTrocaSenhaRules : public QObject {

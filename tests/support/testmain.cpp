@@ -1,6 +1,8 @@
 // The entry of a folder's test program: "tests_core tst_currency [QtTest options]" runs one test.
 #include <tests/support/testmain.h>
 
+#include <QtCore/QDir>
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -47,6 +49,9 @@ int main(int argc, char *argv[])
     const auto it = registros().find(argv[1]);
     if (it == registros().end())
         return uso();
+    // The tests' folder may sit on a memory file system emptied since the build made it.
+    if (const QString tmp = qEnvironmentVariable("PDV_TEST_TMP"); !tmp.isEmpty())
+        QDir().mkpath(tmp);
     // The test sees its own name where the program's stood, then its options.
     argv[1] = argv[0];
     return it->second(it->first.c_str(), argc - 1, argv + 1);

@@ -1,7 +1,7 @@
 // The number edit typed at as a cashier does, on a machine whose own locale is the US one.
 #include <widgets/currencyedit.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstCurrencyEdit : public QObject {
