@@ -375,13 +375,13 @@ void TstVersao::newerDatabaseGoesToTheUpdateHook()
 {
     VersionedDatabase db;
     exec(db.path(), QStringLiteral("insert into VERSAO (VRS_COD, VRS_PAF, VRS_PAR, VRS_TPA) "
-                                   "values ('1000496', '2501390', 1, 1)"));
+                                   "values ('1000496', '2509990', 1, 1)"));
     VersaoRecorder rec;
     FakeAtualizacaoPrograma atualizacao;
     TVersaoPAF engine(QString(), atualizacao);
     engine.setInteraction(&rec);
     QCOMPARE(engine.Atualiza(db.path()), 4);
-    QCOMPARE(atualizacao.ofertas, QStringList{"2501390|O sistema será atualizado para versão 25.013.90"});
+    QCOMPARE(atualizacao.ofertas, QStringList{"2509990|O sistema será atualizado para versão 25.099.90"});
     QVERIFY(rec.confirms.isEmpty());
 }
 
