@@ -11,7 +11,7 @@
 #include <core/screenhelpers.h>
 #include <platform/bematech/mp2032.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstCaixaImpressao : public QObject {

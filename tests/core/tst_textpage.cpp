@@ -4,7 +4,7 @@
 #include <core/textpage.h>
 #include <tests/support/textpagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstTextPage : public QObject {

@@ -16,7 +16,7 @@
 #include <tests/support/testsupport.h>
 #include <widgets/selcertificadodigital.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QListWidget>
 
 #include <tests/support/testmain.h>

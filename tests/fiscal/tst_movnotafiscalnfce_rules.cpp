@@ -16,7 +16,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QRegularExpression>
-#include <QtTest/QtTest>
+#include <QtTest/QSignalSpy>
+#include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
 

@@ -14,7 +14,7 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testcertificates.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPushButton>

@@ -8,7 +8,7 @@
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>

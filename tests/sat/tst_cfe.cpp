@@ -3,7 +3,7 @@
 
 #include "cfeteste.h"
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 #include <functional>

@@ -6,7 +6,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QXmlStreamReader>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 

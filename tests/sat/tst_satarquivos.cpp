@@ -10,7 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/stubserver.h>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
