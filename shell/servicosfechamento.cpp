@@ -7,6 +7,7 @@
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/impostometro.h>
 #include <fiscal/nfe_geranota.h>
 #include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
@@ -78,10 +79,16 @@ QString ServicosFechamento::ListaNegraMsg(const QString &, const QString &, cons
     return {};
 }
 
-QString ServicosFechamento::Impostometro(const QString &, const QString &, const Currency &, const Currency &,
-                                         const QString &)
+// The coupon closes without the text when the table cannot be read; the log keeps why.
+QString ServicosFechamento::Impostometro(const QString &serie, const QString &cro, const Currency &total,
+                                         const Currency &desconto, const QString &coo)
 {
-    return {};
+    try {
+        return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << e.what();
+        return {};
+    }
 }
 
 void ServicosFechamento::DivulgaDigital(int MOV_COD) { semServico("a divulgação digital", MOV_COD); }

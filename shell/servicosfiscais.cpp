@@ -3,6 +3,7 @@
 #include <core/dm.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/nfe.h>
 #include <fiscal/webservicenuvem.h>
@@ -41,6 +42,8 @@ void ServicosFiscais::instalaFabricas()
         paf->SetPath(s.path);
         return paf;
     };
+    // The version is asked of no service: the newest table installed in the IBPT folder serves.
+    TFrmDM::Factories().libIBPT = [] { return std::make_shared<TLibIBPT>(QString()); };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
