@@ -543,6 +543,18 @@ END)"));
             if (!account.isEmpty())
                 ctx.executeSql(QStringLiteral("GRANT ALL ON CONTROLEPAFMOV TO %1").arg(account));
         });
+
+    // The linked coupon's promissory note and the coupon copies: the customer's complement,
+    // district and postcode, and the two footer lines of the settings.
+    b.step(QStringLiteral("2501385"));
+    for (const char *coluna : {"CLI_CPL VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLI_BAI VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLI_CEP VARCHAR(8) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD ") + QLatin1String(coluna));
+    for (const char *coluna : {"PRS_ROD VARCHAR(48) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "PRS_RO1 VARCHAR(48) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
+    describe(b, "CLIENTE", {{"CLI_CPL", "COMPLEMENTO"}, {"CLI_BAI", "BAIRRO"}, {"CLI_CEP", "CEP"}});
 }
 
 } // namespace Schema

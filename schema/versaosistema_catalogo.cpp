@@ -1319,6 +1319,7 @@ const QList<StepRow> &rows()
         {"2501360", RecordForm::C, 0, nullptr, {}},
         {"2501361", RecordForm::C, 0, nullptr, {}},
         {"2501370", RecordForm::C, 0, nullptr, {}},
+        {"2501385", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -126,11 +126,11 @@ void TstPropSistema::descriptions()
 void TstPropSistema::everySettingArrives()
 {
     SchemaTest::Database d;
-    // The base columns and the 82 the steps add.
+    // The base columns and the 84 the steps add.
     QCOMPARE(d.value(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name = 'PROPSISTEMA' "
                                     "and rdb$field_name starting with 'PRS_'"))
                  .toInt(),
-             7 + 82);
+             7 + 84);
     // type/length/not-null: CHAR 14, VARCHAR 37, INTEGER 8, DATE 12.
     QCOMPARE(columnInfo(d, QStringLiteral("PRS_CECL")), QStringLiteral("37/1/1"));
     QCOMPARE(columnInfo(d, QStringLiteral("PRS_ECTD")), QStringLiteral("37/50/0"));

@@ -127,11 +127,11 @@ void TstVersao::initTestCase()
 void TstVersao::catalogueOrderAndCount()
 {
     const QStringList steps = catalogue();
-    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1311);
-    QCOMPARE(steps.size(), 1311);
+    QCOMPARE(TVersaoPAF::GetTotalVersoes(), 1312);
+    QCOMPARE(steps.size(), 1312);
     QCOMPARE(steps.first(), QStringLiteral("1000601"));
     QCOMPARE(steps.last(), QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')));
-    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501370"));
+    QCOMPARE(TVersaoPAF().GetVersaoAtual(), QStringLiteral("2501385"));
     QCOMPARE(QSet<QString>(steps.begin(), steps.end()).size(), steps.size());
     // Ascending but for 1900401, which runs between 1900315 and 1900325.
     const int i401 = int(steps.indexOf(QStringLiteral("1900401")));
@@ -147,7 +147,7 @@ void TstVersao::catalogueOrderAndCount()
         (r.form == RecordForm::A ? a : r.form == RecordForm::B ? b : c)++;
     QCOMPARE(a, 66);
     QCOMPARE(b, 169);
-    QCOMPARE(c, 1076);
+    QCOMPARE(c, 1077);
 }
 
 void TstVersao::yearGates_data()
@@ -164,7 +164,7 @@ void TstVersao::yearGates_data()
     QTest::newRow("2022") << "22" << 183 << "2200101" << "2202445" << true;
     QTest::newRow("2023") << "23" << 147 << "2300101" << "2301238" << true;
     QTest::newRow("2024 sem portão") << "24" << 110 << "2400101" << "2401345" << false;
-    QTest::newRow("2025 sem portão") << "25" << 125 << "2500101" << "2501370" << false;
+    QTest::newRow("2025 sem portão") << "25" << 126 << "2500101" << "2501385" << false;
 }
 
 void TstVersao::yearGates()
@@ -446,9 +446,9 @@ void TstVersao::emptyDatabaseReachesCurrentVersion()
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
     QCOMPARE(rec.confirms, QStringList{kVersao});
     const QList<VersaoRow> rows = readVersao(empty.path());
-    QCOMPARE(rows.size(), 1311);
+    QCOMPARE(rows.size(), 1312);
     QCOMPARE(engine.Atualiza(empty.path()), 1);
-    QCOMPARE(readVersao(empty.path()).size(), 1311);
+    QCOMPARE(readVersao(empty.path()).size(), 1312);
 }
 
 void TstVersao::oldRowsWithoutPafColumn_data()
@@ -497,7 +497,7 @@ void TstVersao::oldRowsWithoutPafColumn()
     QCOMPARE(result, 3);
     TVersaoPAF reread;
     reread.SetUrlConexao(empty.path());
-    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501370"));
+    QCOMPARE(reread.GetVersaoNoBanco(), QStringLiteral("2501385"));
     reread.FreeConexao();
 }
 

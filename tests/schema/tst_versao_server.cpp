@@ -103,10 +103,10 @@ void TstVersaoServer::emptyDatabaseOnServer()
     rec.errors.clear();
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 3);
     QVERIFY2(rec.errors.isEmpty(), qPrintable(rec.errors.join('|')));
-    QCOMPARE(versaoRows(params, &max), 1311);
-    QCOMPARE(max, QStringLiteral("2501370"));
+    QCOMPARE(versaoRows(params, &max), 1312);
+    QCOMPARE(max, QStringLiteral("2501385"));
     QCOMPARE(engine.Atualiza(server->databaseUrl(path)), 1);
-    QCOMPARE(versaoRows(params), 1311);
+    QCOMPARE(versaoRows(params), 1312);
     FbDatabase other;
     other.attach(params);
     QCOMPARE(value(other, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_MCX_INS'")).toInt(),
