@@ -5,6 +5,7 @@
 #include "dm_cupomnaofiscal.h"
 #include "dm_ecf.h"
 #include "impostometro.h"
+#include "movvendacupomadicional.h"
 
 #include <access/zeltonuvemapi.h>
 #include <core/calculations.h>
@@ -24,11 +25,6 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
-#include <QtWidgets/QDialog>
-#include <QtWidgets/QHBoxLayout>
-#include <QtWidgets/QLabel>
-#include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 using namespace LinhaPaf;
 
@@ -162,33 +158,6 @@ QString mesExtenso(const QDate &d)
 {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).monthName(d.month(), QLocale::LongFormat).toLower();
 }
-
-// "Cupom Adicional": Sim (with the gift box) or Não.
-class TFrmMovVendaCupomAdicional : public QDialog {
-public:
-    TFrmMovVendaCupomAdicional()
-    {
-        setObjectName(QStringLiteral("FrmMovVendaCupomAdicional"));
-        setWindowTitle(QStringLiteral("Cupom Adicional"));
-        auto *layout = new QVBoxLayout(this);
-        layout->addWidget(new QLabel(QStringLiteral("Deseja Imprimir Cupom Adicional?"), this));
-        ChkAdicional = new QCheckBox(QStringLiteral("Cupom Para Presente?"), this);
-        ChkAdicional->setObjectName(QStringLiteral("ChkAdicional"));
-        layout->addWidget(ChkAdicional);
-        auto *botoes = new QHBoxLayout;
-        auto *sim = new QPushButton(QStringLiteral("Sim"), this);
-        sim->setObjectName(QStringLiteral("BtnSim"));
-        sim->setDefault(true);
-        auto *nao = new QPushButton(QStringLiteral("Não"), this);
-        nao->setObjectName(QStringLiteral("BtnNao"));
-        botoes->addWidget(sim);
-        botoes->addWidget(nao);
-        layout->addLayout(botoes);
-        connect(sim, &QPushButton::clicked, this, &QDialog::accept);
-        connect(nao, &QPushButton::clicked, this, &QDialog::reject);
-    }
-    QCheckBox *ChkAdicional = nullptr;
-};
 
 } // namespace
 
