@@ -641,7 +641,7 @@ void TImpressao::Imprime_Carne_Promissoria_Vinculado_1(EcfStation &estacao, cons
             int copias = 1;
             if (livre || erro) {
                 resposta = true;
-            } else {
+            } else if (!resposta) {
                 TFrmMovVendaCupomAdicional dialogo;
                 if (Messages::execModal(&dialogo) == QDialog::Accepted) {
                     resposta = true;

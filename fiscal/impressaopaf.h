@@ -33,7 +33,8 @@ QString Zeros(qint64 valor, int n);
 // and the main frame's message from a sibling program create one, call one report and drop it.
 // It reads the station INI for the managerial report index on every report, prints each report
 // with RelatorioGerencial and then lets the daily stock check run with the printer's clock. It
-// writes nothing to the database. Reports that block the input release it on every way out.
+// writes nothing to the database but the linked coupon's number in the sale's R04 row. Reports
+// that block the input release it on every way out.
 class TImpressao {
 public:
     // What the reports need of the program: the daily stock check after each report (the

@@ -17,6 +17,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QLocale>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDialog>
 #include <QtTest/QtTest>
 #include <tests/support/testmain.h>
 
@@ -279,6 +281,53 @@ private slots:
         QCOMPARE(TestSupport::valorSql(*m_db, QStringLiteral("select R04_CFV from RELATORIOR04 where R04_MOV = 500")).toInt(),
                  m_ecf->NumCupom().toInt());
         QCOMPARE(m_servicos.chamadas, 1);
+    }
+
+    // The coupon copy alone asks first: "Não" prints nothing; "Sim" with the gift box prints both
+    // copies in the linked coupon, the header block before the second.
+    void vinculadoPergunta_data()
+    {
+        QTest::addColumn<bool>("sim");
+        QTest::newRow("Não") << false;
+        QTest::newRow("Sim com presente") << true;
+    }
+    void vinculadoPergunta()
+    {
+        QFETCH(bool, sim);
+        MessageRecorder mensagens;
+        propriedade("PRS_CFA", QStringLiteral("S"));
+        const int coo = cupomFiscal();
+        mensagens.queueForm([sim](QDialog *d) {
+            if (!sim)
+                return int(QDialog::Rejected);
+            d->findChild<QCheckBox *>(QStringLiteral("ChkAdicional"))->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        TImpressao i = impressao();
+        TImpressao::TVinculado v;
+        v.Data = m_dia;
+        v.Periodo = 1;
+        v.Numero = 3;
+        v.Valor = Currency(45);
+        v.NumCupom = QString::number(coo);
+        v.MOV_COD = 500;
+        v.FormaPagto = 4;
+        i.Imprime_Carne_Promissoria_Vinculado_1(*m_estacao, v);
+        QCOMPARE(mensagens.shown().size(), 1);
+        QCOMPARE(mensagens.shown().first().title, QStringLiteral("FrmMovVendaCupomAdicional"));
+        const QStringList fita = impresso();
+        const QVariant cfv = TestSupport::valorSql(*m_db, QStringLiteral("select R04_CFV from RELATORIOR04 where R04_MOV = 500"));
+        if (!sim) {
+            QVERIFY(fita.isEmpty());
+            QVERIFY(cfv.isNull());
+            return;
+        }
+        QCOMPARE(conta(fita, QStringLiteral("COO:000025")), 2);
+        QCOMPARE(conta(fita, QStringLiteral("CNPJ: ")), 1);
+        QVERIFY(fita.indexOf(QRegularExpression(QStringLiteral("CNPJ: .*")))
+                > fita.indexOf(QRegularExpression(QStringLiteral(".*COO:000025"))));
+        QCOMPARE(conta(fita, QStringLiteral("TOTAL  R$")), 1);
+        QCOMPARE(cfv.toInt(), m_ecf->NumCupom().toInt());
     }
 
     // A printer that stays busy: a bounded number of passes, then the operator is told.
