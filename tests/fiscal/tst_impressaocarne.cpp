@@ -230,6 +230,29 @@ private slots:
         QVERIFY(impresso().isEmpty());
     }
 
+    // A receipt of an installation outside CONTRATOS_VIAS_RECIBO prints one copy; a failure shows
+    // the booklet's message and prints nothing.
+    void reciboEFalha()
+    {
+        estacao(QStringLiteral("SEViasCarne_Value"), QStringLiteral("3"));
+        sql(QStringLiteral("insert into RECEBERPAGTO (PRE_COD, PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_DTB, PRE_PEB, "
+                           "PRE_MCB, PRE_VLP, PRE_DTP) values (1, ?, 1, 3, 1, ?, 1, 3, 20, ?)"),
+            {m_dia, m_dia, m_dia});
+        TImpressao i = impressao();
+        i.RGCarne_1(m_dia, 1, 3, true);
+        QStringList fita = impresso();
+        QCOMPARE(conta(fita, QStringLiteral("RECIBO")), 1);
+        QCOMPARE(conta(fita, QStringLiteral("00500/01 05/04/25  45,00 05/03/25  20,00 _____")), 1);
+        MessageRecorder mensagens;
+        estacao(QStringLiteral("EdtRelatorioGerencial_Text"), QStringLiteral("abc"));
+        i.RGCarne_1(m_dia, 1, 3, false);
+        QCOMPARE(mensagens.texts(MessageKind::Error),
+                 QStringList{QStringLiteral("Erro ao Gerar o Carne de Pagamento: \r Nenhum Relatório Gerencial Programado, "
+                                            "Favor Verificar!")});
+        QVERIFY(impresso().isEmpty());
+        QCOMPARE(m_ecf->Estado(), TPdvECFEstado::estLivre);
+    }
+
     void promissoria()
     {
         TImpressao i = impressao();
