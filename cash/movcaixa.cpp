@@ -10,11 +10,13 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impressaopaf.h>
+#include <fiscal/movvendacupomadicional.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QGridLayout>
@@ -192,6 +194,25 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     QAction *extrato = pmnImprime->addAction(QStringLiteral("Extrato caixa"));
     extrato->setObjectName(QStringLiteral("MenExtratoCaixa"));
     connect(extrato, &QAction::triggered, this, &TFrmMovCaixa::MenExtratoCaixaClick);
+    QAction *adicional = pmnImprime->addAction(QStringLiteral("Cupom adicional"));
+    adicional->setObjectName(QStringLiteral("MenCupomAdicional"));
+    connect(adicional, &QAction::triggered, this, [this] { MenDocumentoVendaClick(DocumentoVenda::CupomAdicional); });
+    QAction *promissoria = pmnImprime->addAction(QStringLiteral("Nota promissória"));
+    promissoria->setObjectName(QStringLiteral("MenNotaPromissoria"));
+    connect(promissoria, &QAction::triggered, this, [this] { MenDocumentoVendaClick(DocumentoVenda::NotaPromissoria); });
+    QAction *carne = pmnImprime->addAction(QStringLiteral("Carne de pagamento"));
+    carne->setObjectName(QStringLiteral("MenCarnePagamento"));
+    connect(carne, &QAction::triggered, this, [this] { MenDocumentoVendaClick(DocumentoVenda::Carne); });
+    // The sale's documents follow the current movement and the settings.
+    connect(pmnImprime, &QMenu::aboutToShow, this, [this, adicional, promissoria, carne] {
+        const int r = DBGPesquisa->currentRow();
+        const bool venda = r >= 0 && r < m_linhas.size() && m_linhas.at(r).venda();
+        const bool receber = venda && m_linhas.at(r).ARECEBER > Currency();
+        const Propriedades prop(m_dm.QryPropriedade());
+        adicional->setEnabled(venda && prop.texto(QStringLiteral("PRS_CFA")) == QLatin1String("S"));
+        promissoria->setVisible(receber && prop.inteiro(QStringLiteral("PRS_INP")) == 1);
+        carne->setVisible(receber && prop.inteiro(QStringLiteral("PRS_ICP")) == 1);
+    });
     BtnImprime->setMenu(pmnImprime);
     barra->addWidget(BtnImprime);
     barra->addWidget(BtnAltera);
@@ -455,4 +476,51 @@ void TFrmMovCaixa::MenExtratoCaixaClick()
     impressao.setModeloImpressora(m_servicos.estacao().pImpECF());
     impressao.setIniEstacao(m_servicos.estacao().iniEstacao());
     impressao.ImprimeExtratoCaixa(m_caixa.data, m_caixa.periodo, 0);
+}
+
+void TFrmMovCaixa::MenDocumentoVendaClick(DocumentoVenda documento)
+{
+    const int r = DBGPesquisa->currentRow();
+    if (r < 0 || r >= m_linhas.size() || !m_linhas.at(r).venda() || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
+        return;
+    const LinhaCaixa &l = m_linhas.at(r);
+    const Propriedades prop(m_dm.QryPropriedade());
+    ServicosImpressaoCaixa servicos(m_dm, m_servicos);
+    TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(m_servicos.estacao().pImpECF());
+    impressao.setIniEstacao(m_servicos.estacao().iniEstacao());
+    impressao.setTabelasIBPT(m_dm.LibIBPT());
+    if (documento == DocumentoVenda::NotaPromissoria)
+        return impressao.RGNotaPromissoria_1(l.MCX_DTA, l.MCX_PER, l.MCX_COD, prop.inteiro(QStringLiteral("PRS_COD")));
+    if (documento == DocumentoVenda::Carne)
+        return impressao.RGCarne_1(l.MCX_DTA, l.MCX_PER, l.MCX_COD, false);
+    TFrmMovVendaCupomAdicional dialogo(this);
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return;
+    // The operator of the movement, the till's employee as the seller, the sale's consumer.
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    int operador = 0, funcionario = 0;
+    QString tpc;
+    {
+        FbStatement st(tr, QStringLiteral("select MCX_FUN, (select CXA_FUN from CAIXA where CXA_DTA = MCX_DTA and "
+                                          "CXA_PER = MCX_PER) from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? "
+                                          "and MCX_COD = ?"));
+        st.setParam(0, l.MCX_DTA);
+        st.setParam(1, l.MCX_PER);
+        st.setParam(2, l.MCX_COD);
+        st.execute();
+        if (st.next()) {
+            operador = st.value(0).toInt();
+            funcionario = st.value(1).toInt();
+        }
+    }
+    {
+        FbStatement st(tr, QStringLiteral("select MOV_TPC from MOVIMENTO where MOV_COD = ?"));
+        st.setParam(0, l.MOV_COD);
+        st.execute();
+        if (st.next())
+            tpc = st.value(0).toString();
+    }
+    impressao.ImprimeCupomAdicional(l.MOV_COD, operador, funcionario, l.MOV_INC, tpc, prop.texto(QStringLiteral("PRS_CFA")),
+                                    l.MCX_DTA, l.MCX_PER, l.MCX_COD, dialogo.ChkAdicional->isChecked() ? 2 : 1);
 }

@@ -40,6 +40,10 @@ public:
     void MenPreExtratoCaixaClick();
     // "Extrato caixa" of F9: the till's statement on the fiscal printer, when the printer is free.
     void MenExtratoCaixaClick();
+    // "Cupom adicional", "Nota promissória" and "Carne de pagamento" of F9 for the current sale,
+    // on the fiscal printer.
+    enum class DocumentoVenda { CupomAdicional, NotaPromissoria, Carne };
+    void MenDocumentoVendaClick(DocumentoVenda documento);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

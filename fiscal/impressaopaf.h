@@ -8,9 +8,12 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QVariantList>
 
+class EcfStation;
 class FbDatabase;
 class TArquivoAuxiliar;
+class TLibIBPT;
 class TClientDataSet;
 class TPdvECF;
 
@@ -30,7 +33,8 @@ QString Zeros(qint64 valor, int n);
 // and the main frame's message from a sibling program create one, call one report and drop it.
 // It reads the station INI for the managerial report index on every report, prints each report
 // with RelatorioGerencial and then lets the daily stock check run with the printer's clock. It
-// writes nothing to the database. Reports that block the input release it on every way out.
+// writes nothing to the database but the linked coupon's number in the sale's R04 row. Reports
+// that block the input release it on every way out.
 class TImpressao {
 public:
     // What the reports need of the program: the daily stock check after each report (the
@@ -70,7 +74,53 @@ public:
     // The summary label of a movement kind (empty for a kind without one).
     static QString RotuloMovimento(int tipo);
 
+    // The state tables of the approximate-tax text on the coupon copies (none: no text).
+    void setTabelasIBPT(TLibIBPT *tabelas) { m_ibpt = tabelas; }
+
+    // A copy of the sale's fiscal coupon from its register rows, one managerial report per copy
+    // (Adicional 2: the second without values, a gift receipt); nothing unless mPRS_CFA is "S".
+    // The return shown is the one taken in the till movement (MCX_DTA, MCX_PER, MCX_COD). A
+    // failure closes the report and shows "Erro ao Gerar o Cupom Fiscal Adicional: ".
+    void ImprimeCupomAdicional(int MOV_COD, int Operador, int Funcionario, const QString &MOV_INC,
+                               const QString &MOV_TPC, const QString &mPRS_CFA, const QDate &MCX_DTA, int MCX_PER,
+                               int MCX_COD, int Adicional);
+    // The payment booklet of the sales' receivables made in a till movement, or (Recibo) the
+    // receipt of the instalments paid in it; the station INI's SEViasCarne_Value copies.
+    void RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Recibo);
+    // The promissory note of the first credit sale of a till movement, payable to branch mPRS_COD.
+    void RGNotaPromissoria_1(const QDate &Data, int Periodo, int Numero, int mPRS_COD);
+
+    // What a sale hands to the linked coupon printed after it.
+    struct TVinculado {
+        QDate Data;
+        int Periodo = 0;
+        int Numero = 0;
+        int Carne = 0;
+        int NotaPromissoria = 0;
+        Currency Valor;
+        QString NumCupom;
+        int MOV_COD = 0;
+        int Operador = 0;
+        QString MOV_TPC, MOV_INC;
+        int FormaPagto = 0;
+        int Funcionario = 0;
+    };
+    // Booklet, promissory note and coupon copy in one linked coupon of the sale's fiscal coupon,
+    // its COO recorded in the sale's R04 row. Passes while the printer is busy, at most
+    // PassesVinculado; then the operator is told and nothing is printed.
+    void Imprime_Carne_Promissoria_Vinculado_1(EcfStation &estacao, const TVinculado &v);
+    static constexpr int PassesVinculado = 10;
+
 private:
+    struct CupomR04;
+    QStringList corpoCupom(const CupomR04 &c, int copia, int copias, bool vinculado, bool cabecalho, int Operador,
+                           int Funcionario, const QString &MOV_INC, const QString &MOV_TPC, const QDate &devData,
+                           int devPeriodo, int devCaixa);
+    QStringList corpoCarne(const QList<QVariantList> &linhas, bool Recibo, int vias) const;
+    QStringList corpoPromissoria(const QVariantList &nota, const QVariantList &filial, int vias) const;
+    QList<QVariantList> consulta(const QString &sql, const QVariantList &params) const;
+    int vias(const char *chave) const;
+
     void imprime(const QStringList &linhas);
     QStringList extrato(const QDate &DataBase, int Periodo, int Tipo);
     bool flag(const char *campo) const;
@@ -84,4 +134,5 @@ private:
     QString m_arqMD5;
     QString m_executavel;
     int m_modelo = 0;
+    TLibIBPT *m_ibpt = nullptr;
 };

@@ -543,6 +543,13 @@ END)"));
             if (!account.isEmpty())
                 ctx.executeSql(QStringLiteral("GRANT ALL ON CONTROLEPAFMOV TO %1").arg(account));
         });
+
+    // The coupon copies' two footer lines of the settings (the promissory note's customer
+    // complement, district and postcode come with step 2501365).
+    b.step(QStringLiteral("2501385"));
+    for (const char *coluna : {"PRS_ROD VARCHAR(48) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "PRS_RO1 VARCHAR(48) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD ") + QLatin1String(coluna));
 }
 
 } // namespace Schema

@@ -1324,6 +1324,7 @@ const QList<StepRow> &rows()
         {"2501376", RecordForm::C, 0, nullptr, {}},
         {"2501380", RecordForm::C, 0, nullptr, {}},
         {"2501381", RecordForm::C, 0, nullptr, {}},
+        {"2501385", RecordForm::C, 0, nullptr, {}},
         {"2501390", RecordForm::C, 0, nullptr, {}},
     };
     return table;

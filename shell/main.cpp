@@ -75,7 +75,7 @@ int executa(QApplication &app, bool &reiniciar)
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
     ServicosVendaPrograma venda(*dm, fiscais);
-    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar());
+    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), &fiscais.estacao());
     ServicosPesVenda pesVenda(*dm);
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais);

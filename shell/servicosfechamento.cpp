@@ -4,9 +4,14 @@
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/impostometro.h>
+#include <fiscal/impressaopaf.h>
+#include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
 #include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
@@ -24,8 +29,8 @@ void semServico(const char *passo, int movimento)
 
 } // namespace
 
-ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar)
-    : m_dm(dm), m_arquivoAuxiliar(arquivoAuxiliar)
+ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, EcfStation *estacao)
+    : m_dm(dm), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
 {
 }
 
@@ -78,17 +83,67 @@ QString ServicosFechamento::ListaNegraMsg(const QString &, const QString &, cons
     return {};
 }
 
-QString ServicosFechamento::Impostometro(const QString &, const QString &, const Currency &, const Currency &,
-                                         const QString &)
+// The coupon closes without the text when the table cannot be read; the log keeps why.
+QString ServicosFechamento::Impostometro(const QString &serie, const QString &cro, const Currency &total,
+                                         const Currency &desconto, const QString &coo)
 {
-    return {};
+    try {
+        return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << e.what();
+        return {};
+    }
 }
 
 void ServicosFechamento::DivulgaDigital(int MOV_COD) { semServico("a divulgação digital", MOV_COD); }
 
+namespace {
+
+// The daily stock check after the linked coupon, as the other printer documents do it.
+class EstoqueDiarioVenda : public TImpressao::TServicos {
+public:
+    explicit EstoqueDiarioVenda(TFrmDM &dm) : m_dm(dm) {}
+    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
+    {
+        const UsuarioAtual u{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+            TFrmMovEstoqueDiario::Executa(nullptr, d, m_dm.writeTransaction());
+        });
+    }
+
+private:
+    TFrmDM &m_dm;
+};
+
+} // namespace
+
+// Booklet, promissory note and coupon copy in the linked coupon of the sale's fiscal coupon.
 void ServicosFechamento::ImprimeVinculado(const TImpressaoVinculada &impressao)
 {
-    semServico("o comprovante vinculado", impressao.movimento);
+    if (!m_estacao || !m_dm.ECF() || !m_dm.pArquivoAuxiliar()) {
+        semServico("o comprovante vinculado", impressao.movimento);
+        return;
+    }
+    EstoqueDiarioVenda estoque(m_dm);
+    TImpressao imp(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), estoque);
+    imp.setModeloImpressora(m_estacao->pImpECF());
+    imp.setIniEstacao(m_estacao->iniEstacao());
+    imp.setTabelasIBPT(m_dm.LibIBPT());
+    TImpressao::TVinculado v;
+    v.Data = impressao.data;
+    v.Periodo = impressao.periodo;
+    v.Numero = impressao.caixa;
+    v.Carne = impressao.carne;
+    v.NotaPromissoria = impressao.promissoria;
+    v.Valor = impressao.valor;
+    v.NumCupom = impressao.cupom;
+    v.MOV_COD = impressao.movimento;
+    v.Operador = impressao.operador;
+    v.MOV_TPC = impressao.tipo;
+    v.MOV_INC = impressao.inscricao;
+    v.FormaPagto = impressao.forma;
+    v.Funcionario = impressao.vendedor;
+    imp.Imprime_Carne_Promissoria_Vinculado_1(*m_estacao, v);
 }
 
 void ServicosFechamento::ImprimePromissoria(int, int caixa, const QDate &)

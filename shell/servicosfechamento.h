@@ -4,18 +4,20 @@
 
 #include <sale/movvenda_finaliza.h>
 
+class EcfStation;
 class PafAuxiliaryFile;
 class TFrmDM;
 
 // ServicosFechamento: made once by the program after its fiscal services and kept while the
 // sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
-// has no service for yet (the digital-marketing post, the linked receipt and booklet prints, the
+// has no service for yet (the digital-marketing post, the booklet prints on the text printer, the
 // store-card split, the customer checker) is written to the log when a sale's settings ask for
 // it; the sale itself is never held by it. The coupon's manual consumer note is made by the
 // fiscal note generator.
 class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
-    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar);
+    // The station prints the linked coupon after a sale; without one it is left out and logged.
+    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, EcfStation *estacao = nullptr);
 
     bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
                   TListaOcorrencia &ocorrencias) override;
@@ -43,4 +45,5 @@ public:
 private:
     TFrmDM &m_dm;
     PafAuxiliaryFile &m_arquivoAuxiliar;
+    EcfStation *m_estacao = nullptr;
 };

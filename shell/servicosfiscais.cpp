@@ -4,6 +4,7 @@
 #include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/certificado.h>
 #include <fiscal/nfe.h>
@@ -45,6 +46,8 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };
     TFrmDM::Factories().email = [] { return std::make_shared<TEmail>(); };
+    // The version is asked of no service: the newest table installed in the IBPT folder serves.
+    TFrmDM::Factories().libIBPT = [] { return std::make_shared<TLibIBPT>(QString()); };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
     };
