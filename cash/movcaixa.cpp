@@ -4,6 +4,7 @@
 
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>

@@ -11,7 +11,7 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 class TstImpostometro : public QObject {

@@ -19,7 +19,7 @@
 #include <QtCore/QLocale>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QDialog>
-#include <QtTest/QtTest>
+#include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
 namespace {
