@@ -502,12 +502,7 @@ Currency valor(const QVariantMap &m, const char *campo) { return Currency::fromV
 int numero(const QVariantMap &m, const char *campo) { return inteiro(m.value(QLatin1String(campo))); }
 QString dois(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-bool chaveLigada(const char *chave)
-{
-    const QString v = configuracaoInstalacao(QLatin1String(chave)).trimmed().toUpper();
-    return v == QLatin1String("S") || v == QLatin1String("1") || v == QLatin1String("SIM") ||
-           v == QLatin1String("TRUE");
-}
+bool chaveLigada(const char *chave) { return chaveInstalacaoLigada(QLatin1String(chave)); }
 
 Currency pct(Currency base, Currency taxa) { return (base * taxa / Currency(100)).roundTo(2); }
 QVariant nuloSeVazio(const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); }

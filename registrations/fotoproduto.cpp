@@ -5,6 +5,7 @@
 #include <core/fbdatabase.h>
 #include <core/pictures.h>
 #include <core/sistema.h>
+#include <fiscal/nfe.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
@@ -124,11 +125,7 @@ QByteArray lerFoto(FbDatabase &db, const QString &sql, const QVariantList &param
 
 // --- the product screen's pictures ---
 
-void FotoProduto::DeletaImagem()
-{
-    for (const char *n : {"Imagem.JPG", "Imagem.BMP"})
-        QFile::remove(pastaTemporaria() + QLatin1String(n));
-}
+void FotoProduto::DeletaImagem() { TNFe().DeletaImagem(pastaTemporaria()); }
 
 Result<QByteArray> FotoProduto::DoArquivo(const QString &arquivo)
 {
