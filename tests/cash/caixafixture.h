@@ -108,7 +108,8 @@ public:
                               "PRS_RTCR", "PRS_GSGE", "PRS_SSPP", "PRS_VCAG", "PRS_OFF", "PRS_CHQL", "PRS_UTDS",
                               "PRS_TCH", "PRS_UCC", "PRS_UCR", "PRS_UCS", "PRS_UDF", "PRS_UBB", "PRS_UDB", "PRS_UCPR",
                               "PRS_UPP", "PRS_IRMC", "PRS_IMEC", "PRS_IPRC", "PRS_IOMC", "PRS_IVEC", "PRS_IVED", "PRS_ICAC",
-                              "PRS_IPVC", "PRS_ICHC", "PRS_IPV", "PRS_ISC", "PRS_INCR", "PRS_MIBC", "PRS_BLC", "FIL_APE"})
+                              "PRS_IPVC", "PRS_ICHC", "PRS_IPV", "PRS_ISC", "PRS_INCR", "PRS_MIBC", "PRS_BLC", "PRS_CFA",
+                              "PRS_INP", "PRS_ICP", "FIL_APE"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 20);
         p.CreateDataSet();
@@ -117,6 +118,10 @@ public:
         setProp("PRS_NFCE", QStringLiteral("N"));
         setProp("PRS_DVL", QStringLiteral("1"));
         setProp("PRS_COD", QStringLiteral("1"));
+        // The sale's documents of the print menu start off, as the upgraded database has them.
+        setProp("PRS_CFA", QStringLiteral("N"));
+        setProp("PRS_INP", QStringLiteral("0"));
+        setProp("PRS_ICP", QStringLiteral("0"));
         m_ecf->Ativar();
         if (!escreveAuxiliar(QStringLiteral("0"))) {
             *erro = QStringLiteral("arquivo auxiliar");
