@@ -85,6 +85,7 @@ protected:
     // Picks the document(s) and the layout; throws EPdvSATErro when there is none.
     void SetDocumentos(TCFe *ACFe, TCFeCanc *ACFeCanc, TPdvSATExtratoLayOut ALayOut, QIODevice *AStream = nullptr);
     QIODevice *Stream() const { return m_stream; }
+    void SetStreamNulo() { m_stream = nullptr; }
 
 private:
     friend class TPdvSAT;
@@ -138,4 +139,47 @@ private:
     void Imprimir();
 
     QPointer<TPdvPosPrinter> m_posPrinter;
+};
+
+// What the report layouts add: the paper and the logo's box, sizes in screen pixels (96 per inch).
+class TPdvSATExtratoReportClass : public TPdvSATExtratoClass {
+public:
+    TPdvSATExtratoReportClass()
+    {
+        MargemSuperior = 2;
+        MargemEsquerda = 2;
+        MargemDireita = 2;
+        MargemInferior = 4;
+    }
+    // 302 is 80 mm paper.
+    int LarguraBobina = 302;
+    int EspacoFinal = 0;
+    int LogoWidth = 77;
+    int LogoHeigth = 50;
+    bool LogoStretch = false;
+    bool LogoAutoSize = true;
+    bool LogoCenter = true;
+    bool LogoVisible = true;
+};
+
+// The receipt as a report on roll-paper pages, written as PDF or HTML (or PDF into a stream). The
+// margins are in millimetres. Printing on a printer and the preview need the widget library and are
+// refused here.
+class TPdvSATExtratoFortes : public TPdvSATExtratoReportClass {
+public:
+    using TPdvSATExtratoClass::ImprimirExtrato;
+    using TPdvSATExtratoClass::ImprimirExtratoCancelamento;
+    using TPdvSATExtratoClass::ImprimirExtratoResumido;
+    void ImprimirExtrato(TCFe *ACFe = nullptr) override;
+    void ImprimirExtratoResumido(TCFe *ACFe = nullptr) override;
+    void ImprimirExtratoCancelamento(TCFe *ACFe = nullptr, TCFeCanc *ACFeCanc = nullptr) override;
+    void ImprimirExtrato(QIODevice *AStream, TCFe *ACFe = nullptr) override;
+    void ImprimirExtratoResumido(QIODevice *AStream, TCFe *ACFe = nullptr) override;
+    void ImprimirExtratoCancelamento(QIODevice *AStream, TCFe *ACFe = nullptr, TCFeCanc *ACFeCanc = nullptr) override;
+
+    // The receipt's HTML body as the report lays it out; images are named "qrcode" + n + ".png".
+    QString GerarHTML(QList<QImage> *imagens = nullptr) const;
+
+private:
+    void Executar();
 };

@@ -5,6 +5,8 @@
 #include "cfeteste.h"
 
 #include <QtCore/QBuffer>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
@@ -420,7 +422,104 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EPdvSATErro, extrato.GerarImpressaoFiscalMFe(&cfe));
         QVERIFY(extrato.ImprimeQRCode);
     }
+
+    void relatorioArquivos_data()
+    {
+        QTest::addColumn<TPdvSATExtratoFiltro>("filtro");
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QByteArray>("inicio");
+        const QString nome = QStringLiteral("CFe-3515_0811_2223_3300_0181_5990_0002_6310_0001_1111_1111");
+        QTest::newRow("HTML") << fiHTML << nome + QStringLiteral(".html") << QByteArray("<html>");
+        QTest::newRow("PDF") << fiPDF << nome + QStringLiteral(".pdf") << QByteArray("%PDF-");
+    }
+    void relatorioArquivos()
+    {
+        QFETCH(TPdvSATExtratoFiltro, filtro);
+        QFETCH(QString, arquivo);
+        QFETCH(QByteArray, inicio);
+        QTemporaryDir dir;
+        TCFe cfe;
+        cfeEmitido(cfe);
+        TPdvSATExtratoFortes extrato;
+        extrato.Filtro = filtro;
+        extrato.PathPDF = dir.filePath(QStringLiteral("pdf"));
+        extrato.UsaSeparadorPathPDF = true;
+        extrato.ImprimirExtrato(&cfe);
+        const QString esperado = dir.filePath(QStringLiteral("pdf/SAT/")) + arquivo;
+        QCOMPARE(extrato.ArquivoPDF, esperado);
+        QFile f(esperado);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray dados = f.readAll();
+        QVERIFY(dados.startsWith(inicio));
+        if (filtro == fiHTML) {
+            const QString html = QString::fromUtf8(dados);
+            QVERIFY(html.contains(QStringLiteral("EXTRATO N° 000000 do CUPOM FISCAL ELETRÔNICO - SAT")));
+            QVERIFY(html.contains(QStringLiteral("data:image/png;base64,")));
+        }
+
+        // A name of its own, with a folder, keeps that folder and takes the output's extension.
+        extrato.NomeDocumento = dir.filePath(QStringLiteral("outra/recibo.txt"));
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(QFileInfo(extrato.ArquivoPDF).fileName(),
+                 QStringLiteral("recibo") + arquivo.mid(arquivo.lastIndexOf(QLatin1Char('.'))));
+        QVERIFY(QFile::exists(extrato.ArquivoPDF));
+    }
+
+    void relatorioStreamEFormatos()
+    {
+        TCFe cfe;
+        cfeEmitido(cfe);
+        TPdvSATExtratoFortes extrato;
+        extrato.Filtro = fiHTML;
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        extrato.ImprimirExtrato(&buf, &cfe);
+        QVERIFY(buf.data().startsWith("%PDF-"));
+        QCOMPARE(extrato.Filtro, fiHTML);
+
+        // Formats the report cannot make are refused, not silently skipped.
+        for (TPdvSATExtratoFiltro f : {fiSVG, fiPNG}) {
+            extrato.Filtro = f;
+            QVERIFY_THROWS_EXCEPTION(EPdvSATErro, extrato.ImprimirExtrato(&cfe));
+        }
+        extrato.Filtro = fiNenhum;
+        QVERIFY_THROWS_EXCEPTION(EPdvSATErro, extrato.ImprimirExtrato(&cfe));
+    }
+
+    void relatorioConteudo()
+    {
+        TCFe cfe;
+        cfeEmitido(cfe, taProducao);
+        cfe.Det.Items(0)->Prod.xProd = QStringLiteral("CAMISA <b>P</b>");
+        TCFeCanc canc;
+        cancEmitido(canc);
+        QTemporaryDir dir;
+        TPdvSATExtratoFortes extrato;
+        extrato.Filtro = fiHTML;
+        extrato.PathPDF = dir.path();
+        auto html = [&extrato]() {
+            QFile f(extrato.ArquivoPDF);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        extrato.ImprimirExtrato(&cfe);
+        const QString completo = html();
+        QVERIFY(completo.contains(QStringLiteral("EXTRATO N° 000011 do")));
+        QVERIFY(completo.contains(QStringLiteral("#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$")));
+        QVERIFY(completo.contains(QStringLiteral("CAMISA &lt;b&gt;P&lt;/b&gt;")));
+
+        extrato.ImprimirExtratoResumido(&cfe);
+        const QString resumido = html();
+        QVERIFY(!resumido.contains(QStringLiteral("VL ITEM R$")));
+        QVERIFY(!resumido.contains(QStringLiteral("CAMISA")));
+        QVERIFY(resumido.contains(QStringLiteral("TOTAL R$")));
+
+        extrato.ImprimirExtratoCancelamento(&cfe, &canc);
+        const QString cancelado = html();
+        QVERIFY(extrato.ArquivoPDF.endsWith(QStringLiteral("CFeCan-3515_0811_2223_3300_0181_5990_0002_6310_0001_2222_2227.html")));
+        QVERIFY(cancelado.contains(QStringLiteral("EXTRATO N° 12 do")));
+        QVERIFY(cancelado.contains(QStringLiteral("DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO")));
+    }
 };
 
-PDV_TEST_GUILESS_MAIN(TstSatExtrato)
+PDV_TEST_MAIN(TstSatExtrato)
 #include "tst_satextrato.moc"
