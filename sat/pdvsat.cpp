@@ -2,6 +2,7 @@
 #include <sat/codepage1252.h>
 #include <sat/gerador.h>
 #include <sat/pdvsatdinamico.h>
+#include <sat/pdvsatextrato.h>
 #include <sat/xmltexto.h>
 
 #include <platform/fiscalxml/zovverudidu.h>
@@ -86,8 +87,18 @@ TPdvSAT::TPdvSAT(TPdvSATEventos *eventos) : m_eventos(eventos), m_sat(std::make_
 {
 }
 
+void TPdvSAT::SetExtrato(TPdvSATExtratoClass *AValue)
+{
+    if (AValue)
+        AValue->SetPdvSAT(this);
+    else if (m_extrato)
+        m_extrato->SetPdvSAT(nullptr);
+}
+
 TPdvSAT::~TPdvSAT()
 {
+    if (m_extrato)
+        m_extrato->SetPdvSAT(nullptr);
     // The driver reads NomeDLL while it releases the library.
     m_sat.reset();
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TPdvSAT;
+class TPdvSATExtratoClass;
 
 // What the program answers to the component: the activation code and the application's signature, a
 // session number of its own, log lines, a reply in place of the device's, the tax authority's messages.
@@ -71,6 +72,9 @@ public:
     TPdvMail *MAIL = nullptr;
 
     TPdvSATClass &SAT() { return *m_sat; }
+    // The receipt linked to this component (set from the receipt's side), not owned.
+    TPdvSATExtratoClass *Extrato() const { return m_extrato; }
+    void SetExtrato(TPdvSATExtratoClass *AValue);
     bool Inicializado() const { return m_inicializado; }
     void SetInicializado(bool AValue) { AValue ? Inicializar() : DesInicializar(); }
     QString ModeloStr() const { return m_sat->GetModeloStr(); }
@@ -166,6 +170,8 @@ private:
     template<typename F>
     QString Comando(F chamada, int sessaoAVerificar = 0);
 
+    friend class TPdvSATExtratoClass;
+    TPdvSATExtratoClass *m_extrato = nullptr;
     TPdvSATEventos *m_eventos;
     TPdvSATModelo m_modelo = satNenhum;
     std::unique_ptr<TPdvSATClass> m_sat;
