@@ -175,6 +175,13 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
         m_ficha << e;
         ficha->addRow(c, e);
     }
+    LblOrigem = new QLabel(QStringLiteral("Origem"), TabCadastro);
+    LblOrigem->setObjectName(QStringLiteral("LblOrigem"));
+    connect(LblOrigem, &QLabel::linkActivated, this, [this] {
+        if (BtnMostraOrigem->isEnabled())
+            BtnMostraOrigemClick();
+    });
+    ficha->addRow(LblOrigem);
     PagPrincipal->addTab(TabCadastro, QStringLiteral("Cadastro"));
     layout->addWidget(PagPrincipal, 1);
 
@@ -400,6 +407,14 @@ void TFrmMovCaixa::AtualizaAcoes()
                                 && m_caixa.mCaixaAberto >= 2 && m_caixa.mCaixaAberto <= 4
                                 && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"),
                                                         QStringLiteral("BtnMostraOrigem"), 0));
+    // The detail page's link follows the origin action.
+    if (BtnMostraOrigem->isEnabled()) {
+        LblOrigem->setText(QStringLiteral("<a href=\"origem\" style=\"font-weight:bold\">F5-Origem</a>"));
+        LblOrigem->setCursor(Qt::PointingHandCursor);
+    } else {
+        LblOrigem->setText(QStringLiteral("Origem"));
+        LblOrigem->unsetCursor();
+    }
     BtnImprime->setEnabled(linhas && m_caixa.mCaixaAberto >= 2 && m_caixa.mCaixaAberto <= 4
                            && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnImprime"), 0));
 }

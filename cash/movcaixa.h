@@ -74,6 +74,7 @@ private:
     QPushButton *BtnAltera = nullptr;
     QPushButton *BtnMostra = nullptr;
     QPushButton *BtnMostraOrigem = nullptr;
+    QLabel *LblOrigem = nullptr;
     QPushButton *BtnImprime = nullptr;
     QTabWidget *PagPrincipal = nullptr;
     QWidget *TabCadastro = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -138,6 +139,9 @@ private slots:
         auto *origem = t->findChild<QPushButton *>(QStringLiteral("BtnMostraOrigem"));
         QVERIFY(origem->isEnabled());
         QCOMPARE(origem->text(), QStringLiteral("F5-Mostra"));
+        auto *link = t->findChild<QLabel *>(QStringLiteral("LblOrigem"));
+        QVERIFY(link->text().contains(QStringLiteral(">F5-Origem</a>")));
+        QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
         rec.clear();
         QTest::keyClick(t.get(), Qt::Key_F5);
         QCOMPARE(rec.texts(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
@@ -174,6 +178,7 @@ private slots:
         lista->setCurrentCell(t->movimentos().size() - 1, 0);
         QCOMPARE(t->movimentos().last().MCX_TIP, 9);
         QVERIFY(!t->findChild<QPushButton *>(QStringLiteral("BtnMostraOrigem"))->isEnabled());
+        QCOMPARE(t->findChild<QLabel *>(QStringLiteral("LblOrigem"))->text(), QStringLiteral("Origem"));
         QTest::keyClick(t.get(), Qt::Key_F5);
         QVERIFY(g_abertas.isEmpty());
         QCOMPARE(t->findChild<QTabWidget *>(QStringLiteral("PagPrincipal"))->currentWidget()->objectName(),
