@@ -5,6 +5,7 @@
 #include <cash/movopnaofiscal.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <framework/pesvenda.h>
 #include <framework/pesvenda_rules.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
@@ -185,6 +186,58 @@ private slots:
                  QStringLiteral("TabCadastro"));
         if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
             t->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".origem.png"));
+    }
+
+    // F5 on a sale: the look-up on that sale; its "F8-Cancela" runs the program's reversal and
+    // the till is read again.
+    void vendaCancelada()
+    {
+        MessageRecorder rec;
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                                "MOV_TOT, MOV_ECF, MOV_FPA, MOV_TPC, MOV_INC, MOV_FUN, MOV_TIC, MOV_NFE) values (901, 1, 'S', "
+                                "current_date, current_date, 1, 70, 100, 0, 1, 'F', '12345678909', 1, 1, ?)"),
+                 {CaixaFixture::serie()});
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) values "
+                                "(1, 901, 1, 'S', 1, 100)"));
+        movimento(70, 8, QStringLiteral("VENDA"));
+        m_f.m_servicos.m_pesVenda.autoriza = true;
+        m_f.m_servicos.m_pesVenda.estorna = true;
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmMovCaixa"));
+        f.SetAbrirTela(false);
+        std::unique_ptr<TFrmMovCaixa> t(qobject_cast<TFrmMovCaixa *>(f.Criar()));
+        QVERIFY(t);
+        t->resize(1366, 768);
+        t->show();
+        t->findChild<QLineEdit *>(QStringLiteral("EdtSenha"))->setText(QStringLiteral("abc123"));
+        QTest::keyClick(t.get(), Qt::Key_F12);
+        int linha = -1;
+        for (int r = 0; r < t->movimentos().size(); ++r)
+            if (t->movimentos().at(r).MCX_COD == 70)
+                linha = r;
+        QVERIFY(linha >= 0);
+        const qsizetype antes = t->movimentos().size();
+        t->findChild<QTableWidget *>(QStringLiteral("DBGPesquisa"))->setCurrentCell(linha, 0);
+        int vendas = -1;
+        rec.queueForm([this, &vendas, &rec](QDialog *janela) {
+            auto *tela = qobject_cast<TFrmPesVenda *>(janela);
+            if (!tela)
+                return 0;
+            vendas = tela->CDSCadastro->RecordCount();
+            rec.queueInput(QStringLiteral("cliente desistiu"));
+            rec.queueReply(MessageReply::Yes);
+            tela->BtnEstorna->click();
+            // What the reversal leaves in the till.
+            movimento(71, 14, QStringLiteral("VENDA CANCEL"));
+            return tela->result();
+        });
+        QTest::keyClick(t.get(), Qt::Key_F5);
+        QCOMPARE(vendas, 1);
+        QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.size(), 1);
+        QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.first().movCod, 901);
+        QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.first().motivo, QStringLiteral("cliente desistiu"));
+        QCOMPARE(t->movimentos().size(), antes + 1);
+        QCOMPARE(t->movimentos().last().MCX_TIP, 14);
     }
 
     // A sale opens the sale look-up on that sale.
