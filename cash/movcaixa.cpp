@@ -482,7 +482,9 @@ void TFrmMovCaixa::BtnMostraOrigemClick()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (o.tela == OrigemCaixa::Tela::Venda) {
             QApplication::restoreOverrideCursor();
-            TFrmPesVenda::Executa(this, m_servicos.pesVenda(), o.where);
+            // The credit reversal is made by the employee of the selection area.
+            TFrmPesVenda::Executa(this, m_servicos.pesVenda(), o.where, QStringLiteral("1"), QString(), true,
+                                  EdtFuncionario->text().toInt());
         } else {
             TParametro parametro;
             parametro.AOwner = this;

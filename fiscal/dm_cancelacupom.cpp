@@ -532,7 +532,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
     return true;
 }
 
-bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movimento)
+bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario)
 {
     TMovimentoCartaoPresente cartao;
     bool temCartao = false;
@@ -689,7 +689,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                             CashMovement estorno;
                             estorno.MCX_TIP = 7;
                             estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString()).left(40);
-                            estorno.MCX_FUN = v.value(QStringLiteral("MOV_FUN")).toInt();
+                            estorno.MCX_FUN = funcionario > 0 ? funcionario : v.value(QStringLiteral("MOV_FUN")).toInt();
                             const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
                             if (!r)
                                 throw ECancelaMovimento(r.message());

@@ -160,7 +160,8 @@ public:
     bool CancelaCupom(const QString &MotivoCancel, int Movimento);
     // Throws ECancelaMovimento; a gift-card refusal ends without raising and changes nothing.
     // Answers whether the sale was cancelled.
-    bool CancelaMovimento(const QString &MotivoCancel, int Movimento);
+    // `funcionario` writes the reversal of a deducted credit (0: the sale's employee).
+    bool CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario = 0);
     void UpdateVendaCartao();
     bool CancelarPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
     bool ConfirmaPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);

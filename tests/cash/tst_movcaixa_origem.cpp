@@ -236,6 +236,7 @@ private slots:
         QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.size(), 1);
         QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.first().movCod, 901);
         QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.first().motivo, QStringLiteral("cliente desistiu"));
+        QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.first().funcionario, 1);
         QCOMPARE(t->movimentos().size(), antes + 1);
         QCOMPARE(t->movimentos().last().MCX_TIP, 14);
     }

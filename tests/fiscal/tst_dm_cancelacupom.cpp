@@ -338,6 +338,31 @@ private slots:
 
     // The database refuses after the printer cancelled: the error reaches the caller and
     // no service hears of a cancellation that was not stored.
+    // A credit deducted by the sale is given back by a kind-7 row of the employee who cancels
+    // (the till's selection area), else of the sale's employee.
+    void estornoDeCredito_data()
+    {
+        QTest::addColumn<int>("funcionario");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("do caixa") << 5 << 5;
+        QTest::newRow("da venda") << 0 << 3;
+    }
+    void estornoDeCredito()
+    {
+        QFETCH(int, funcionario);
+        QFETCH(int, esperado);
+        MessageRecorder msgs;
+        sql(QStringLiteral("update MOVIMENTO set MOV_FUN = 3 where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
+            {DiaCancela});
+        CouponCancellation c = cancelamento();
+        QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9, funcionario));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 7")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select MCX_FUN from MOVIMENTOCAIXA where MCX_TIP = 7")).toInt(), esperado);
+        QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_TIP = 7")).toString().trimmed(),
+                 QStringLiteral("EST. DE CREDITO -"));
+    }
+
     void bancoFalhaDepoisDaImpressora()
     {
         MessageRecorder msgs;
