@@ -43,16 +43,31 @@ public:
     }
 };
 
+// The online store: what it was told and whether the database work was still open then.
+class FakeLoja : public OnlineStoreService {
+public:
+    FbTransaction *tr = nullptr;
+    QList<OnlineOrderRelease> liberados;
+    bool durante = false;
+    ServiceAnswer PedidoLiberado(const OnlineOrderRelease &p) override
+    {
+        liberados << p;
+        durante = durante || (tr && tr->isActive());
+        return {};
+    }
+};
+
 // The services a test gives the cancellation: its fakes where set, the program's refusing ones
 // elsewhere.
 class CancelaCupomServicos : public CouponCancelServices {
 public:
     GiftCardService *giftCard = nullptr;
     MallSalesService *mall = nullptr;
+    OnlineStoreService *loja = nullptr;
     GiftCardService &CartaoPresente() override { return giftCard ? *giftCard : ausentes().CartaoPresente(); }
     CashbackService &Cashback() override { return ausentes().Cashback(); }
     MallSalesService &Shopping() override { return mall ? *mall : ausentes().Shopping(); }
-    OnlineStoreService &LojaVirtual() override { return ausentes().LojaVirtual(); }
+    OnlineStoreService &LojaVirtual() override { return loja ? *loja : ausentes().LojaVirtual(); }
 };
 
 } // namespace
@@ -338,6 +353,45 @@ private slots:
 
     // The database refuses after the printer cancelled: the error reaches the caller and
     // no service hears of a cancellation that was not stored.
+    // The online orders the sale served are released as their platform asks; the paired return
+    // of the same till movement is cancelled with the sale.
+    void pedidosEDevolucao_data()
+    {
+        QTest::addColumn<int>("plataforma");
+        QTest::addColumn<QString>("servido"); // PEI_QTS of the order's item of 2
+        QTest::addColumn<QString>("sts");
+        QTest::addColumn<QString>("sit");
+        QTest::newRow("plataforma 6 parcial") << 6 << "1" << "7" << "X";
+        QTest::newRow("plataforma 6 total") << 6 << "2" << "6" << "X";
+        QTest::newRow("outra plataforma") << 1 << "2" << "F" << "A";
+    }
+    void pedidosEDevolucao()
+    {
+        QFETCH(int, plataforma);
+        QFETCH(QString, servido);
+        QFETCH(QString, sts);
+        QFETCH(QString, sit);
+        MessageRecorder msgs;
+        sql(QStringLiteral("insert into ECOMMERCE (ECO_COD, ECO_PLA) values (1, ?)"), {plataforma});
+        sql(QStringLiteral("insert into PEDIDO (PED_COD, PED_MOV, PED_STS, PED_SIT, PED_ECO) values (1, 9, 'F', 'X', 1)"));
+        sql(QStringLiteral("insert into PEDIDOITENS (PEI_PED, PEI_QTD, PEI_QTS) values (1, 2, %1)").arg(servido));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, MOV_TOT) "
+                           "values (10, 8, 'S', ?, ?, 1, 50, 20)"),
+            {DiaCancela, DiaCancela});
+        FakeLoja loja;
+        loja.tr = m_tr.get();
+        m_servicos.loja = &loja;
+        CouponCancellation c = cancelamento();
+        QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9));
+        QCOMPARE(loja.liberados.size(), 1);
+        QCOMPARE(loja.liberados.first().PED_COD, 1);
+        QVERIFY(!loja.durante);
+        QCOMPARE(valor(QStringLiteral("select PED_STS from PEDIDO")).toString(), sts);
+        QCOMPARE(valor(QStringLiteral("select PED_SIT from PEDIDO")).toString(), sit);
+        QVERIFY(valor(QStringLiteral("select PED_MOV from PEDIDO")).isNull());
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 10")).toString(), QStringLiteral("C"));
+    }
+
     // A credit deducted by the sale is given back by a kind-7 row of the employee who cancels
     // (the till's selection area), else of the sale's employee.
     void estornoDeCredito_data()
