@@ -351,8 +351,6 @@ private slots:
                  QStringList{QStringLiteral("Serviço não configurado nesta instalação do sistema: %1.").arg(servico)});
     }
 
-    // The database refuses after the printer cancelled: the error reaches the caller and
-    // no service hears of a cancellation that was not stored.
     // The online orders the sale served are released as their platform asks; the paired return
     // of the same till movement is cancelled with the sale.
     void pedidosEDevolucao_data()
@@ -417,6 +415,8 @@ private slots:
                  QStringLiteral("EST. DE CREDITO -"));
     }
 
+    // The database refuses after the printer cancelled: the error reaches the caller and
+    // no service hears of a cancellation that was not stored.
     void bancoFalhaDepoisDaImpressora()
     {
         MessageRecorder msgs;
