@@ -180,6 +180,7 @@ private:
     QString estado();
     QString prop(const char *campo) const;
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
+    bool verificaCashback(int movimento, const QString &motivo);
     bool verificaCartaoPresente(int movimento);
 
     FbTransaction &m_transacao;

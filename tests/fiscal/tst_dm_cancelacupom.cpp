@@ -57,6 +57,27 @@ public:
     }
 };
 
+// The cashback platform: in use, answering its check as told; what it was told is kept.
+class FakeCashback : public CashbackService {
+public:
+    FbTransaction *tr = nullptr;
+    ServiceAnswer verifica;
+    QStringList verificados, cancelados;
+    bool durante = false;
+    bool VerificaPlataforma(int) override { return true; }
+    ServiceAnswer VerificaCancelamento(int, const QString &venda, const QString &motivo) override
+    {
+        verificados << venda + QLatin1Char('|') + motivo;
+        return verifica;
+    }
+    ServiceAnswer Cancela(int, const QString &venda, const QString &motivo) override
+    {
+        cancelados << venda + QLatin1Char('|') + motivo;
+        durante = durante || (tr && tr->isActive());
+        return {};
+    }
+};
+
 // The services a test gives the cancellation: its fakes where set, the program's refusing ones
 // elsewhere.
 class CancelaCupomServicos : public CouponCancelServices {
@@ -64,8 +85,9 @@ public:
     GiftCardService *giftCard = nullptr;
     MallSalesService *mall = nullptr;
     OnlineStoreService *loja = nullptr;
+    CashbackService *cashback = nullptr;
     GiftCardService &CartaoPresente() override { return giftCard ? *giftCard : ausentes().CartaoPresente(); }
-    CashbackService &Cashback() override { return ausentes().Cashback(); }
+    CashbackService &Cashback() override { return cashback ? *cashback : ausentes().Cashback(); }
     MallSalesService &Shopping() override { return mall ? *mall : ausentes().Shopping(); }
     OnlineStoreService &LojaVirtual() override { return loja ? *loja : ausentes().LojaVirtual(); }
 };
@@ -388,6 +410,36 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select PED_SIT from PEDIDO")).toString(), sit);
         QVERIFY(valor(QStringLiteral("select PED_MOV from PEDIDO")).isNull());
         QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 10")).toString(), QStringLiteral("C"));
+    }
+
+    // Cancelled without its coupon (from the till): the cashback platform is asked before
+    // anything changes; a refusal shows its text and leaves the sale, or it is told after the commit.
+    void cashbackSemCupom_data()
+    {
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("recusa") << false;
+        QTest::newRow("aceita") << true;
+    }
+    void cashbackSemCupom()
+    {
+        QFETCH(bool, aceita);
+        MessageRecorder msgs;
+        sql(QStringLiteral("update MOVIMENTO set MOV_ATC = 'CB-55' where MOV_COD = 9"));
+        FakeCashback cashback;
+        cashback.tr = m_tr.get();
+        if (!aceita)
+            cashback.verifica = {false, QStringLiteral("Transação de cashback já resgatada")};
+        m_servicos.cashback = &cashback;
+        const QString antes = retrato();
+        CouponCancellation c = cancelamento();
+        QCOMPARE(c.CancelaMovimento(QStringLiteral(" troca "), 9), aceita);
+        QCOMPARE(cashback.verificados, QStringList{QStringLiteral("CB-55|TROCA")});
+        QCOMPARE(retrato() == antes, !aceita);
+        QCOMPARE(msgs.texts(MessageKind::Error),
+                 aceita ? QStringList() : QStringList{QStringLiteral("Transação de cashback já resgatada")});
+        QCOMPARE(cashback.cancelados, aceita ? QStringList{QStringLiteral("CB-55|TROCA")} : QStringList());
+        QVERIFY(!cashback.durante);
+        m_servicos.cashback = nullptr;
     }
 
     // A credit deducted by the sale is given back by a kind-7 row of the employee who cancels
