@@ -1,4 +1,5 @@
 #include <cash/movcaixa.h>
+#include <cash/movcaixa_origem_rules.h>
 
 #include <cash/servicoscaixa.h>
 
@@ -12,8 +13,12 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movvendacupomadicional.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <framework/pesvenda.h>
 #include <platform/ecf/pdvecf.h>
 
+#include <QtCore/QDebug>
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -170,6 +175,13 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
         m_ficha << e;
         ficha->addRow(c, e);
     }
+    LblOrigem = new QLabel(QStringLiteral("Origem"), TabCadastro);
+    LblOrigem->setObjectName(QStringLiteral("LblOrigem"));
+    connect(LblOrigem, &QLabel::linkActivated, this, [this] {
+        if (BtnMostraOrigem->isEnabled())
+            BtnMostraOrigemClick();
+    });
+    ficha->addRow(LblOrigem);
     PagPrincipal->addTab(TabCadastro, QStringLiteral("Cadastro"));
     layout->addWidget(PagPrincipal, 1);
 
@@ -179,6 +191,10 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     BtnMostra->setObjectName(QStringLiteral("BtnMostra"));
     BtnMostra->setAutoDefault(false);
     barra->addWidget(BtnMostra);
+    BtnMostraOrigem = new QPushButton(QStringLiteral("F5-Mostra"), this);
+    BtnMostraOrigem->setObjectName(QStringLiteral("BtnMostraOrigem"));
+    BtnMostraOrigem->setAutoDefault(false);
+    barra->addWidget(BtnMostraOrigem);
     BtnAltera = new QPushButton(QStringLiteral("F3-Cancela"), this);
     BtnAltera->setObjectName(QStringLiteral("BtnAltera"));
     BtnAltera->setAutoDefault(false);
@@ -223,6 +239,7 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovCaixa::BtnConsultaClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovCaixa::BtnAlteraClick);
     connect(BtnMostra, &QPushButton::clicked, this, &TFrmMovCaixa::BtnMostraClick);
+    connect(BtnMostraOrigem, &QPushButton::clicked, this, &TFrmMovCaixa::BtnMostraOrigemClick);
     connect(preExtrato, &QAction::triggered, this, &TFrmMovCaixa::MenPreExtratoCaixaClick);
     connect(fecha, &QPushButton::clicked, this, &QDialog::reject);
     connect(DEDataBase, &QLineEdit::editingFinished, this, [this] {
@@ -385,6 +402,19 @@ void TFrmMovCaixa::AtualizaAcoes()
                           && mEstado == QLatin1String("LIVRE"));
     BtnConsulta->setEnabled(m_caixa.mCaixaAberto > 0);
     BtnMostra->setEnabled(m_rules->mostraHabilitado(m_caixa, linhas));
+    const int r = DBGPesquisa->currentRow();
+    BtnMostraOrigem->setEnabled(linhas && r < m_linhas.size() && MovCaixaOrigemRules::TemOrigem(m_linhas.at(r).MCX_TIP)
+                                && m_caixa.mCaixaAberto >= 2 && m_caixa.mCaixaAberto <= 4
+                                && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"),
+                                                        QStringLiteral("BtnMostraOrigem"), 0));
+    // The detail page's link follows the origin action.
+    if (BtnMostraOrigem->isEnabled()) {
+        LblOrigem->setText(QStringLiteral("<a href=\"origem\" style=\"font-weight:bold\">F5-Origem</a>"));
+        LblOrigem->setCursor(Qt::PointingHandCursor);
+    } else {
+        LblOrigem->setText(QStringLiteral("Origem"));
+        LblOrigem->unsetCursor();
+    }
     BtnImprime->setEnabled(linhas && m_caixa.mCaixaAberto >= 2 && m_caixa.mCaixaAberto <= 4
                            && dm.VerificaPermissao(QStringLiteral("TFrmMovCaixa"), QStringLiteral("BtnImprime"), 0));
 }
@@ -431,6 +461,58 @@ void TFrmMovCaixa::BtnAlteraClick()
     mostraMovimentos();
 }
 
+void TFrmMovCaixa::BtnMostraOrigemClick()
+{
+    const int r = DBGPesquisa->currentRow();
+    if (r < 0 || r >= m_linhas.size())
+        return;
+    const LinhaCaixa l = m_linhas.at(r);
+    try {
+        const OrigemCaixa o = MovCaixaOrigemRules(m_dm.Conexao()).Origem(l);
+        if (!o.aviso.isEmpty())
+            Messages::information(o.aviso);
+        if (o.tela == OrigemCaixa::Tela::Nenhuma)
+            return;
+        // Screens still to come in the program: say so instead of opening nothing.
+        if (o.tela == OrigemCaixa::Tela::Cadastro && !TFormulario::FabricaRegistrada(o.classe)) {
+            qWarning() << "TFrmMovCaixa: origem sem tela:" << o.classe;
+            return Messages::information(
+                QStringLiteral("%1: esta função ainda não está disponível nesta versão do sistema.").arg(o.titulo));
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (o.tela == OrigemCaixa::Tela::Venda) {
+            QApplication::restoreOverrideCursor();
+            // The credit reversal is made by the employee of the selection area.
+            TFrmPesVenda::Executa(this, m_servicos.pesVenda(), o.where, QStringLiteral("1"), QString(), true,
+                                  EdtFuncionario->text().toInt());
+        } else {
+            TParametro parametro;
+            parametro.AOwner = this;
+            parametro.Modal = true;
+            parametro.Parametro = o.parametro;
+            parametro.WhereOrigem = o.where;
+            TFormulario formulario;
+            formulario.SetAOwner(this);
+            formulario.SetModal(true);
+            formulario.SetFormClass(o.classe);
+            formulario.SetParametro(&parametro);
+            QApplication::restoreOverrideCursor();
+            delete formulario.Criar();
+        }
+    } catch (const std::exception &) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        Messages::caughtError();
+    }
+    // A cancel behind the origin changes the till: read it again on the same row.
+    leEstado();
+    m_linhas = m_rules->CarregaMovimentos(m_caixa.data, m_caixa.periodo);
+    mostraMovimentos();
+    if (r < DBGPesquisa->rowCount())
+        DBGPesquisa->setCurrentCell(r, 0);
+    AtualizaAcoes();
+}
+
 void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F12 && BtnConsulta->isEnabled())
@@ -439,7 +521,9 @@ void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)
         return BtnAlteraClick();
     if (event->key() == Qt::Key_F9 && BtnImprime->isEnabled())
         return BtnImprimeClick();
-    // The movement's origin is not in the program yet: F5 shows its details.
+    // F5 opens the origin when the movement has one, else the detail page.
+    if (event->key() == Qt::Key_F5 && BtnMostraOrigem->isEnabled())
+        return BtnMostraOrigemClick();
     if (event->key() == Qt::Key_F5 && BtnMostra->isEnabled())
         return BtnMostraClick();
     TFrmlibFormZelto::keyPressEvent(event);

@@ -35,6 +35,9 @@ public:
     void EdtFuncionarioExit();
     // The detail page of the current movement ("Mostra folha de dados").
     void BtnMostraClick();
+    // F5-Mostra: the document behind the current movement, on that movement only; the list is
+    // read again when it closes.
+    void BtnMostraOrigemClick();
     // F9: the list page, then the print menu under the button.
     void BtnImprimeClick();
     void MenPreExtratoCaixaClick();
@@ -70,6 +73,8 @@ private:
     QTableWidget *DBGTotais = nullptr;
     QPushButton *BtnAltera = nullptr;
     QPushButton *BtnMostra = nullptr;
+    QPushButton *BtnMostraOrigem = nullptr;
+    QLabel *LblOrigem = nullptr;
     QPushButton *BtnImprime = nullptr;
     QTabWidget *PagPrincipal = nullptr;
     QWidget *TabCadastro = nullptr;

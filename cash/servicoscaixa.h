@@ -6,6 +6,7 @@
 
 class EcfStation;
 class PafAuxiliaryFile;
+class PesVendaServicos;
 class QDateTime;
 class QWidget;
 
@@ -44,4 +45,7 @@ public:
     virtual bool selecionaPlano(QWidget *owner, PlanoEscolhido &escolhido) = 0;
     virtual bool selecionaCliente(QWidget *owner, ClienteCheque &escolhido) = 0;
     virtual bool selecionaVendedor(QWidget *owner, VendedorEscolhido &escolhido) = 0;
+
+    // The program's side of the sale look-up opened on a sale of the till.
+    virtual PesVendaServicos &pesVenda() = 0;
 };

@@ -439,6 +439,37 @@ bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPres
     return true;
 }
 
+bool CouponCancellation::verificaCashback(int movimento, const QString &motivo)
+{
+    QString atc;
+    {
+        TransactionGuard guard(m_transacao);
+        atc = linha(guard.transaction(), QStringLiteral("select MOV_ATC from MOVIMENTO where MOV_COD = :COD"),
+                    {{QStringLiteral("COD"), movimento}})
+                  .value(QStringLiteral("MOV_ATC"))
+                  .toString()
+                  .trimmed();
+        guard.commit();
+    }
+    if (atc.isEmpty())
+        return true;
+    const int programa = prop("PRS_PCSB").toInt();
+    ServiceAnswer r;
+    try {
+        if (!m_servicos.Cashback().VerificaPlataforma(programa))
+            return true;
+        r = m_servicos.Cashback().VerificaCancelamento(programa, atc, motivoMaiusculo(motivo));
+    } catch (...) {
+        r = {false, errorText()};
+    }
+    if (!r.Sucesso) {
+        m_tela.MostraCashback(r.Erro);
+        return false;
+    }
+    m_cashbackPendente = {true, programa, atc, motivoMaiusculo(motivo)};
+    return true;
+}
+
 bool CouponCancellation::verificaCartaoPresente(int movimento)
 {
     TMovimentoCartaoPresente mov;
@@ -532,7 +563,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
     return true;
 }
 
-bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movimento)
+bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario)
 {
     TMovimentoCartaoPresente cartao;
     bool temCartao = false;
@@ -543,6 +574,10 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
         if (Movimento > 0) {
             temCartao = montaCartaoPresente(Movimento, cartao);
             if (temCartao && !verificaCartaoPresente(Movimento))
+                return false;
+            // A sale cancelled without its coupon (the till): the cashback platform is asked
+            // here, before anything changes, and told after the commit.
+            if (!m_cashbackPendente.ativo && !verificaCashback(Movimento, MotivoCancel))
                 return false;
         }
         if (m_transacao.isActive())
@@ -689,7 +724,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                             CashMovement estorno;
                             estorno.MCX_TIP = 7;
                             estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString()).left(40);
-                            estorno.MCX_FUN = v.value(QStringLiteral("MOV_FUN")).toInt();
+                            estorno.MCX_FUN = funcionario > 0 ? funcionario : v.value(QStringLiteral("MOV_FUN")).toInt();
                             const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
                             if (!r)
                                 throw ECancelaMovimento(r.message());

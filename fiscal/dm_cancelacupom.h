@@ -160,7 +160,8 @@ public:
     bool CancelaCupom(const QString &MotivoCancel, int Movimento);
     // Throws ECancelaMovimento; a gift-card refusal ends without raising and changes nothing.
     // Answers whether the sale was cancelled.
-    bool CancelaMovimento(const QString &MotivoCancel, int Movimento);
+    // `funcionario` writes the reversal of a deducted credit (0: the sale's employee).
+    bool CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario = 0);
     void UpdateVendaCartao();
     bool CancelarPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
     bool ConfirmaPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
@@ -179,6 +180,7 @@ private:
     QString estado();
     QString prop(const char *campo) const;
     bool montaCartaoPresente(int movimento, TMovimentoCartaoPresente &mov);
+    bool verificaCashback(int movimento, const QString &motivo);
     bool verificaCartaoPresente(int movimento);
 
     FbTransaction &m_transacao;

@@ -723,13 +723,15 @@ bool TFrmPesVenda::EstornaVenda()
     e.tpc = CDSCadastro->FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
     e.inc = CDSCadastro->FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
     e.motivo = mMotivoCancel;
+    e.funcionario = mFuncionario;
     return m_servicos.estornaVenda(e);
 }
 
 int TFrmPesVenda::Executa(QWidget *owner, Servicos &servicos, const QString &whereOrigem, const QString &parametro,
-                          const QString &parametro2, bool retorna)
+                          const QString &parametro2, bool retorna, int funcionario)
 {
     TFrmPesVenda tela(owner, servicos, whereOrigem, parametro, parametro2, retorna);
+    tela.mFuncionario = funcionario;
     const int resultado = Messages::execModal(&tela);
     if (resultado == 1)
         tela.EstornaVenda();

@@ -33,7 +33,7 @@ public:
     // reversal, runs the program's reversal. The modal result.
     static int Executa(QWidget *owner, Servicos &servicos, const QString &whereOrigem,
                        const QString &parametro = QStringLiteral("1"), const QString &parametro2 = QString(),
-                       bool retorna = true);
+                       bool retorna = true, int funcionario = 0);
     // The program's reversal for the current sale and mMotivoCancel; false without a sale.
     bool EstornaVenda();
 
@@ -42,6 +42,8 @@ public:
 
     QString mSQLEntrada;
     QString mMotivoCancel;
+    // The employee the reversal is made by (the till's selection area); 0: the sale's.
+    int mFuncionario = 0;
 
     TClientDataSet *CDSItens = nullptr;
     TClientDataSet *CDSParcelas = nullptr;

@@ -14,6 +14,7 @@ struct PesVendaEstorno {
     QString tpc;        // MOV_TPC
     QString inc;        // MOV_INC
     QString motivo;     // the reason typed
+    int funcionario = 0; // the till's employee when opened from the till (0: the sale's)
 };
 
 // PesVendaServicos: the program's side of the look-up, given to it at construction: the sale

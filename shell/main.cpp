@@ -78,7 +78,7 @@ int executa(QApplication &app, bool &reiniciar)
     ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), &fiscais.estacao());
     ServicosPesVenda pesVenda(*dm);
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
-    ServicosCaixaPrograma caixa(*dm, fiscais);
+    ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);
     // The program files' digests are read while the operator looks at the start screen.
     if (fiscais.arquivoAuxiliar().TipoPDV() == 0)

@@ -4,6 +4,7 @@
 
 #include <cash/servicoscaixa.h>
 
+class PesVendaServicos;
 class ServicosFiscais;
 class TFrmDM;
 
@@ -13,7 +14,10 @@ class TFrmDM;
 // it to the log and answer "cancelled".
 class ServicosCaixaPrograma : public ServicosCaixa {
 public:
-    ServicosCaixaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
+    ServicosCaixaPrograma(TFrmDM &dm, ServicosFiscais &fiscais, PesVendaServicos &pesVenda)
+        : m_dm(dm), m_fiscais(fiscais), m_pesVenda(pesVenda)
+    {
+    }
 
     EcfStation &estacao() override;
     PafAuxiliaryFile &arquivoAuxiliar() override;
@@ -22,8 +26,10 @@ public:
     bool selecionaPlano(QWidget *owner, PlanoEscolhido &escolhido) override;
     bool selecionaCliente(QWidget *owner, ClienteCheque &escolhido) override;
     bool selecionaVendedor(QWidget *owner, VendedorEscolhido &escolhido) override;
+    PesVendaServicos &pesVenda() override { return m_pesVenda; }
 
 private:
     TFrmDM &m_dm;
     ServicosFiscais &m_fiscais;
+    PesVendaServicos &m_pesVenda;
 };

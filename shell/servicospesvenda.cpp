@@ -28,7 +28,7 @@ bool ServicosPesVenda::estornaVenda(const PesVendaEstorno &estorno)
     CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
                                     m_dm.pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
     try {
-        return cancelamento.CancelaMovimento(estorno.motivo, estorno.movCod);
+        return cancelamento.CancelaMovimento(estorno.motivo, estorno.movCod, estorno.funcionario);
     } catch (const ECancelaMovimento &) {
         Messages::caughtError();
         return false;

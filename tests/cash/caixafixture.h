@@ -23,6 +23,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <tests/support/fakepesvenda.h>
 
 #include <memory>
 
@@ -52,6 +53,8 @@ public:
     }
     bool selecionaCliente(QWidget *, ClienteCheque &) override { return false; }
     bool selecionaVendedor(QWidget *, VendedorEscolhido &) override { return false; }
+    FakePesVendaServicos m_pesVenda;
+    PesVendaServicos &pesVenda() override { return m_pesVenda; }
 };
 
 class CaixaFixture {

@@ -43,16 +43,53 @@ public:
     }
 };
 
+// The online store: what it was told and whether the database work was still open then.
+class FakeLoja : public OnlineStoreService {
+public:
+    FbTransaction *tr = nullptr;
+    QList<OnlineOrderRelease> liberados;
+    bool durante = false;
+    ServiceAnswer PedidoLiberado(const OnlineOrderRelease &p) override
+    {
+        liberados << p;
+        durante = durante || (tr && tr->isActive());
+        return {};
+    }
+};
+
+// The cashback platform: in use, answering its check as told; what it was told is kept.
+class FakeCashback : public CashbackService {
+public:
+    FbTransaction *tr = nullptr;
+    ServiceAnswer verifica;
+    QStringList verificados, cancelados;
+    bool durante = false;
+    bool VerificaPlataforma(int) override { return true; }
+    ServiceAnswer VerificaCancelamento(int, const QString &venda, const QString &motivo) override
+    {
+        verificados << venda + QLatin1Char('|') + motivo;
+        return verifica;
+    }
+    ServiceAnswer Cancela(int, const QString &venda, const QString &motivo) override
+    {
+        cancelados << venda + QLatin1Char('|') + motivo;
+        durante = durante || (tr && tr->isActive());
+        return {};
+    }
+};
+
 // The services a test gives the cancellation: its fakes where set, the program's refusing ones
 // elsewhere.
 class CancelaCupomServicos : public CouponCancelServices {
 public:
     GiftCardService *giftCard = nullptr;
     MallSalesService *mall = nullptr;
+    OnlineStoreService *loja = nullptr;
+    CashbackService *cashback = nullptr;
     GiftCardService &CartaoPresente() override { return giftCard ? *giftCard : ausentes().CartaoPresente(); }
-    CashbackService &Cashback() override { return ausentes().Cashback(); }
+    CashbackService &Cashback() override { return cashback ? *cashback : ausentes().Cashback(); }
     MallSalesService &Shopping() override { return mall ? *mall : ausentes().Shopping(); }
-    OnlineStoreService &LojaVirtual() override { return ausentes().LojaVirtual(); }
+    OnlineStoreService &LojaVirtual() override { return loja ? *loja : ausentes().LojaVirtual(); }
 };
 
 } // namespace
@@ -334,6 +371,100 @@ private slots:
         QCOMPARE(m_ecf->NumCupom().toInt() == cooAntes, !cancela);
         QCOMPARE(msgs.texts(MessageKind::Error),
                  QStringList{QStringLiteral("Serviço não configurado nesta instalação do sistema: %1.").arg(servico)});
+    }
+
+    // The online orders the sale served are released as their platform asks; the paired return
+    // of the same till movement is cancelled with the sale.
+    void pedidosEDevolucao_data()
+    {
+        QTest::addColumn<int>("plataforma");
+        QTest::addColumn<QString>("servido"); // PEI_QTS of the order's item of 2
+        QTest::addColumn<QString>("sts");
+        QTest::addColumn<QString>("sit");
+        QTest::newRow("plataforma 6 parcial") << 6 << "1" << "7" << "X";
+        QTest::newRow("plataforma 6 total") << 6 << "2" << "6" << "X";
+        QTest::newRow("outra plataforma") << 1 << "2" << "F" << "A";
+    }
+    void pedidosEDevolucao()
+    {
+        QFETCH(int, plataforma);
+        QFETCH(QString, servido);
+        QFETCH(QString, sts);
+        QFETCH(QString, sit);
+        MessageRecorder msgs;
+        sql(QStringLiteral("insert into ECOMMERCE (ECO_COD, ECO_PLA) values (1, ?)"), {plataforma});
+        sql(QStringLiteral("insert into PEDIDO (PED_COD, PED_MOV, PED_STS, PED_SIT, PED_ECO) values (1, 9, 'F', 'X', 1)"));
+        sql(QStringLiteral("insert into PEDIDOITENS (PEI_PED, PEI_QTD, PEI_QTS) values (1, 2, %1)").arg(servido));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, MOV_TOT) "
+                           "values (10, 8, 'S', ?, ?, 1, 50, 20)"),
+            {DiaCancela, DiaCancela});
+        FakeLoja loja;
+        loja.tr = m_tr.get();
+        m_servicos.loja = &loja;
+        CouponCancellation c = cancelamento();
+        QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9));
+        QCOMPARE(loja.liberados.size(), 1);
+        QCOMPARE(loja.liberados.first().PED_COD, 1);
+        QVERIFY(!loja.durante);
+        QCOMPARE(valor(QStringLiteral("select PED_STS from PEDIDO")).toString(), sts);
+        QCOMPARE(valor(QStringLiteral("select PED_SIT from PEDIDO")).toString(), sit);
+        QVERIFY(valor(QStringLiteral("select PED_MOV from PEDIDO")).isNull());
+        QCOMPARE(valor(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = 10")).toString(), QStringLiteral("C"));
+    }
+
+    // Cancelled without its coupon (from the till): the cashback platform is asked before
+    // anything changes; a refusal shows its text and leaves the sale, or it is told after the commit.
+    void cashbackSemCupom_data()
+    {
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("recusa") << false;
+        QTest::newRow("aceita") << true;
+    }
+    void cashbackSemCupom()
+    {
+        QFETCH(bool, aceita);
+        MessageRecorder msgs;
+        sql(QStringLiteral("update MOVIMENTO set MOV_ATC = 'CB-55' where MOV_COD = 9"));
+        FakeCashback cashback;
+        cashback.tr = m_tr.get();
+        if (!aceita)
+            cashback.verifica = {false, QStringLiteral("Transação de cashback já resgatada")};
+        m_servicos.cashback = &cashback;
+        const QString antes = retrato();
+        CouponCancellation c = cancelamento();
+        QCOMPARE(c.CancelaMovimento(QStringLiteral(" troca "), 9), aceita);
+        QCOMPARE(cashback.verificados, QStringList{QStringLiteral("CB-55|TROCA")});
+        QCOMPARE(retrato() == antes, !aceita);
+        QCOMPARE(msgs.texts(MessageKind::Error),
+                 aceita ? QStringList() : QStringList{QStringLiteral("Transação de cashback já resgatada")});
+        QCOMPARE(cashback.cancelados, aceita ? QStringList{QStringLiteral("CB-55|TROCA")} : QStringList());
+        QVERIFY(!cashback.durante);
+        m_servicos.cashback = nullptr;
+    }
+
+    // A credit deducted by the sale is given back by a kind-7 row of the employee who cancels
+    // (the till's selection area), else of the sale's employee.
+    void estornoDeCredito_data()
+    {
+        QTest::addColumn<int>("funcionario");
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("do caixa") << 5 << 5;
+        QTest::newRow("da venda") << 0 << 3;
+    }
+    void estornoDeCredito()
+    {
+        QFETCH(int, funcionario);
+        QFETCH(int, esperado);
+        MessageRecorder msgs;
+        sql(QStringLiteral("update MOVIMENTO set MOV_FUN = 3 where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
+            {DiaCancela});
+        CouponCancellation c = cancelamento();
+        QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9, funcionario));
+        QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 7")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select MCX_FUN from MOVIMENTOCAIXA where MCX_TIP = 7")).toInt(), esperado);
+        QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_TIP = 7")).toString().trimmed(),
+                 QStringLiteral("EST. DE CREDITO -"));
     }
 
     // The database refuses after the printer cancelled: the error reaches the caller and

@@ -256,7 +256,7 @@ private slots:
         m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), &m_fiscais->estacao());
         m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm);
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
-        m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais);
+        m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
         preparaEstacao();
         // The upgrade engine offers updates and digests the executable through the program's update.
