@@ -724,10 +724,14 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString resposta = m_xmlNFe;
     const int cStatLote = nfce::GetValorTag(QStringLiteral("cStat"), resposta).trimmed().toInt();
     const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
-    int cStat = nfce::GetValorTag(QStringLiteral("cStat"), resposta, QStringLiteral("infProt")).trimmed().toInt();
-    const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
-    QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), resposta, QStringLiteral("infProt")).trimmed();
-    const QDateTime recebimento = dataHoraRecebimento(nfce::GetValorTag(QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+    // From the protocol on, so the look-ups find its elements and not the batch's.
+    const qsizetype inicioProtocolo = resposta.indexOf(QLatin1String("<protNFe"));
+    const QString protocolo = inicioProtocolo < 0 ? QString() : resposta.mid(inicioProtocolo);
+    int cStat = nfce::GetValorTag(QStringLiteral("cStat"), protocolo).trimmed().toInt();
+    const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), protocolo);
+    QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
+    const QDateTime recebimento =
+        dataHoraRecebimento(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
     if (nProt.isEmpty() && cStatLote == 204) {
         cStat = 204;
         nProt = SomenteNumeros(xMotivoLote);

@@ -9,7 +9,12 @@
 #include <core/fbdatabase.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
+#include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
+#include <kit/nfce/zovnfceutils.h>
+#include <platform/certificados/certificatestore.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -52,6 +57,38 @@ public:
         if (!ocorrencia.isEmpty())
             console.AdicionaOcorrencia(ocorrencia);
     }
+};
+
+const QString kSenhaCertificado = QStringLiteral("segredo-123");
+const QString kAcaoAutorizacao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeAutorizacao4/nfeAutorizacaoLote");
+
+// The program's steps; before the send the stand-in is given its answer for the note just signed
+// (its key and digest), as the authority would answer it.
+class EmissaoContraSefaz : public NfceEmissaoComponente {
+public:
+    EmissaoContraSefaz(SefazStub &sefaz, const QString &cStatLote, const QString &cStatNota)
+        : m_sefaz(sefaz), m_cStatLote(cStatLote), m_cStatNota(cStatNota) {}
+    QString chave;
+    bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override
+    {
+        const QString xml = console.XmlNFe();
+        chave = nfce::GetChaveIdInfNFe(xml);
+        const qsizetype i = xml.indexOf(QLatin1String("<DigestValue>")) + 13;
+        const QString digest = xml.mid(i, xml.indexOf(QLatin1String("</DigestValue>")) - i);
+        const QString prot = m_cStatNota.isEmpty() ? QString() : QStringLiteral(
+            "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><chNFe>%1</chNFe>"
+            "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>%2</digVal><cStat>%3</cStat>"
+            "<xMotivo>Resposta da nota</xMotivo></infProt></protNFe>").arg(chave, digest, m_cStatNota);
+        m_sefaz.resposta(kAcaoAutorizacao, QStringLiteral(
+            "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><cStat>%1</cStat>"
+            "<xMotivo>Lote processado</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto>%2</retEnviNFe>")
+                                                .arg(m_cStatLote, prot));
+        return NfceEmissaoComponente::ValidaNFCe(console);
+    }
+
+private:
+    SefazStub &m_sefaz;
+    QString m_cStatLote, m_cStatNota;
 };
 
 } // namespace
@@ -314,6 +351,88 @@ private slots:
         auto c = abre(mensagens, QStringLiteral("1"));
         c->Executa();
         QCOMPARE(m_emissao.chamadas, QStringList{QStringLiteral("assina")});
+    }
+
+    // F9 with the program's steps over the real component, against the authority's stand-in.
+    void envioContraSefaz_data()
+    {
+        QTest::addColumn<int>("cfem");
+        QTest::addColumn<QString>("cStatLote");
+        QTest::addColumn<QString>("cStatNota");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<bool>("ocorrencias");
+        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "3" << "1" << false;
+        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "1" << "1" << true;
+        QTest::newRow("contingência não envia") << 2 << "" << "" << "3" << "2" << false;
+    }
+    void envioContraSefaz()
+    {
+        QFETCH(int, cfem);
+        QFETCH(QString, cStatLote);
+        QFETCH(QString, cStatNota);
+        QFETCH(QString, status);
+        QFETCH(QString, tgn);
+        QFETCH(bool, ocorrencias);
+        propriedades(cfem, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX) values (10, null, 'velho') matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
+        QString erro;
+        QDir().mkpath(CertificateStore::defaultFolder());
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
+                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaCertificado, &erro),
+                 qPrintable(erro));
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
+        nfce::TzovNFCe componente;
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
+        QDir(pasta).removeRecursively();
+        QDir().mkpath(pasta);
+        sefaz.escreveServidores(pasta + QStringLiteral("hom.ini"), QStringLiteral("RJ"), {},
+                                {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode"),
+                                 QStringLiteral("[URLCONSULTACHAVE]"), QStringLiteral("RJ=https://hom.rj/consulta")});
+        componente.SetUF(QStringLiteral("RJ"));
+        componente.SetCNPJ(QStringLiteral("12345678000195"));
+        componente.SetAmbiente(nfce::akHomologacao);
+        componente.SetArquivoServidoresHom(pasta + QStringLiteral("hom.ini"));
+        componente.SetArquivoServidoresProd(pasta + QStringLiteral("hom.ini"));
+        componente.SetDiretorioLog(pasta + QStringLiteral("xmldest/"));
+        componente.SetDiretorioLogErro(pasta + QStringLiteral("erro/"));
+        componente.SetDiretorioXmlDestinatario(pasta + QStringLiteral("xmldest/"));
+        componente.ArquivoCA = sefaz.certificatePath();
+        componente.SenhaCertificado = kSenhaCertificado;
+        componente.SetNomeCertificadoTexto(QStringLiteral("LOJA DA PRACA"));
+        componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
+        componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
+        mensagens.clear();
+
+        const int posts = int(sefaz.requests().size());
+        if (status == QLatin1String("3"))  // the situation query that follows is not built yet
+            QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
+        else
+            c.Executa();
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts(MessageKind::Error).join(QLatin1Char('\n'))));
+        QCOMPARE(int(sefaz.requests().size()) - posts, cfem == 1 ? 1 : 0);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), status);
+        QCOMPARE(valor(QStringLiteral("select NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), tgn);
+        QCOMPARE(c.Ocorrencias().isEmpty(), !ocorrencias);
+        const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        if (cfem == 2) {
+            QVERIFY(xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
+        } else if (!ocorrencias) {
+            QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
+            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("135260000000001"));
+            QVERIFY(valor(QStringLiteral("select NFE_ARX from NOTAFISCALNFE where NFE_NFS = 10")).toString().isEmpty());
+        } else {
+            QVERIFY(xml.isEmpty());
+            QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QLatin1String("Erro2: 539")), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+        }
     }
 
     void programaSemEmissaoRecusa()
