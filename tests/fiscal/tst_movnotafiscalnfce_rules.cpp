@@ -69,10 +69,17 @@ public:
     EmissaoContraSefaz(SefazStub &sefaz, const QString &cStatLote, const QString &cStatNota)
         : m_sefaz(sefaz), m_cStatLote(cStatLote), m_cStatNota(cStatNota) {}
     QString chave;
+    QString arquivoAntigo;  // a recipient file already there, as left by an earlier answer
     bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override
     {
         const QString xml = console.XmlNFe();
         chave = nfce::GetChaveIdInfNFe(xml);
+        if (!arquivoAntigo.isEmpty()) {
+            QFile f(arquivoAntigo + chave + QStringLiteral("-nfce.xml"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>539</cStat></infProt></protNFe></nfeProc>")
+                            .arg(chave).toUtf8());
+        }
         const qsizetype i = xml.indexOf(QLatin1String("<DigestValue>")) + 13;
         const QString digest = xml.mid(i, xml.indexOf(QLatin1String("</DigestValue>")) - i);
         const QString prot = m_cStatNota.isEmpty() ? QString() : QStringLiteral(
@@ -362,9 +369,15 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("tgn");
         QTest::addColumn<bool>("ocorrencias");
-        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "3" << "1" << false;
-        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "1" << "1" << true;
-        QTest::newRow("contingência não envia") << 2 << "" << "" << "3" << "2" << false;
+        QTest::addColumn<bool>("arquivoAntigo");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "3" << "1" << false << false << "";
+        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "1" << "1" << true << false << "";
+        // The lot's 539 with a file named after the key is no authorisation unless its protocol says so.
+        QTest::newRow("539 com arquivo que não autoriza") << 1 << "539" << "" << "1" << "1" << true << true << "";
+        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "1" << "1" << false << false
+                                                    << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
+        QTest::newRow("contingência não envia") << 2 << "" << "" << "3" << "2" << false << false << "";
     }
     void envioContraSefaz()
     {
@@ -374,14 +387,16 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, tgn);
         QFETCH(bool, ocorrencias);
+        QFETCH(bool, arquivoAntigo);
+        QFETCH(QString, erro);
         propriedades(cfem, 2);
         sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX) values (10, null, 'velho') matching (NFE_NFS)"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
-        QString erro;
+        QString erroCertificado;
         QDir().mkpath(CertificateStore::defaultFolder());
         QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
-                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaCertificado, &erro),
-                 qPrintable(erro));
+                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaCertificado, &erroCertificado),
+                 qPrintable(erroCertificado));
         SefazStub sefaz;
         QVERIFY(sefaz.start());
         EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
@@ -411,13 +426,15 @@ private slots:
         componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
         componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
         mensagens.clear();
+        if (arquivoAntigo)
+            emissao.arquivoAntigo = pasta + QStringLiteral("xmldest/");
 
         const int posts = int(sefaz.requests().size());
         if (status == QLatin1String("3"))  // the situation query that follows is not built yet
             QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
         else
             c.Executa();
-        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts(MessageKind::Error).join(QLatin1Char('\n'))));
+        QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
         QCOMPARE(int(sefaz.requests().size()) - posts, cfem == 1 ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), status);
         QCOMPARE(valor(QStringLiteral("select NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), tgn);
@@ -425,14 +442,32 @@ private slots:
         const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
         if (cfem == 2) {
             QVERIFY(xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
-        } else if (!ocorrencias) {
+        } else if (status == QLatin1String("3")) {
             QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
             QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("135260000000001"));
             QVERIFY(valor(QStringLiteral("select NFE_ARX from NOTAFISCALNFE where NFE_NFS = 10")).toString().isEmpty());
         } else {
             QVERIFY(xml.isEmpty());
-            QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QLatin1String("Erro2: 539")), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+            if (ocorrencias)
+                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QLatin1String("539")), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
         }
+        QVERIFY(valor(QStringLiteral("select NFE_XMC from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+    }
+
+    void classificacaoDaDenegacao_data()
+    {
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<bool>("denegada");
+        for (int c : {110, 205, 301, 302})
+            QTest::newRow(qPrintable(QString::number(c))) << c << true;
+        for (int c : {100, 150, 204, 539, 0})
+            QTest::newRow(qPrintable(QString::number(c))) << c << false;
+    }
+    void classificacaoDaDenegacao()
+    {
+        QFETCH(int, cStat);
+        QFETCH(bool, denegada);
+        QCOMPARE(TNFe::RetornaErroDenegada(cStat), denegada);
     }
 
     void programaSemEmissaoRecusa()
@@ -476,7 +511,7 @@ private slots:
         QVERIFY(c->GeraXmlNFCe());
         const int codigo = valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toInt();
         QVERIFY(codigo > 0 && codigo <= 99999997);
-        QCOMPARE(campo("cNF_B03"), QString::number(codigo));
+        QCOMPARE(campo("cNF_B03"), QString::number(codigo).rightJustified(8, QLatin1Char('0')));  // the dataset pads cNF to 8
         const QString chave = c->CDSNota().FieldByName(QStringLiteral("NFS_CHA"))->AsString();
         QCOMPARE(chave.size(), 44);
         QVERIFY(c->XmlNFe().contains(QStringLiteral("NFe") + chave));
