@@ -521,6 +521,85 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             campo("CNPJ_GA02", zeros(14, SomenteNumeros(cna)));
     }
 
+    // Totals.
+    MostraStatus(QStringLiteral("---> XML -> Totais da NFC-e"));
+    const auto moeda = [&n](const char *c) { return Currency::fromVariant(n.value(QLatin1String(c))); };
+    const auto valor2 = [](Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); };
+    const QString zero = QStringLiteral("0.00");
+    campo("vBC_W03", valor2(moeda("NFS_BAS")));
+    campo("vICMS_W04", valor2(moeda("NFS_ICM")));
+    campo("vICMSDeson_W04a", zero);
+    campo("vFCP_W04h", zero);
+    campo("vBCST_W05", valor2(moeda("NFS_SBA")));
+    campo("vST_W06", valor2(moeda("NFS_SIC")));
+    campo("vFCPST_W06a", zero);
+    campo("vFCPSTRet_W06b", zero);
+    campo("vProd_W07", valor2(moeda("NFS_TOP") + moeda("NFS_TOS") + moeda("NFS_DES") - moeda("NFS_ACR")));
+    campo("vFrete_W08", valor2(moeda("NFS_VLF")));
+    campo("vSeg_W09", valor2(moeda("NFS_VLS")));
+    campo("vDesc_W10", valor2(moeda("NFS_DES")));
+    campo("vII_W11", zero);
+    campo("vIPI_W12", valor2(moeda("NFS_VIP")));
+    campo("vIPIDevol_W12a", zero);
+    campo("vPIS_W13", valor2(moeda("NFS_VTP")));
+    campo("vCOFINS_W14", valor2(moeda("NFS_VTC")));
+    campo("vOutro_W15", valor2(moeda("NFS_VLD") + moeda("NFS_ACR")));
+    campo("vNF_W16", valor2(moeda("NFS_TON")));
+
+    // Payments, one per instalment in due-date order, then the change.
+    MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
+    {
+        const QString fin = v("NFS_FIN").trimmed();
+        const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(),
+                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV from NOTAFISCALPARCELAS "
+                                      "where NFP_NFS = :NFS_COD order by NFP_DTV"));
+        st.setParam(QStringLiteral("NFS_COD"), codigo);
+        st.execute();
+        while (st.next()) {
+            const QString tipo = st.value(0).toString().trimmed();
+            const QString integracao = st.value(1).toString().trimmed();
+            ds.IncluirPart(QStringLiteral("YA"));
+            campo("indPag_YA01b", st.value(5).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
+            campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
+            campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
+            if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
+                campo("tpIntegra_YA04a", integracao);
+                if (integracao == QLatin1String("1")) {
+                    // The acquirer's CNPJ waits for the card contracts' CNPJ column.
+                    campo("tBand_YA06", st.value(2).toString().trimmed());
+                    campo("cAut_YA07", st.value(3).toString().trimmed());
+                }
+            } else if (tipo == QLatin1String("17")) {
+                campo("tpIntegra_YA04a", integracao);
+            }
+            ds.SalvarPart(QStringLiteral("YA"));
+        }
+    }
+    if (moeda("NFS_TRC") > Currency())
+        campo("vTroco_YA09", valor2(moeda("NFS_TRC")));
+
+    campo("modFrete_X02", QStringLiteral("9"));
+
+    // Additional information: the pre-sale document first, then the note's texts.
+    QString dav;
+    if (!v("NFS_MOV").trimmed().isEmpty()) {
+        TSQLQuery q(m_db);
+        if (locateSqlBound(QStringLiteral("DOCUMENTOAUXILIARVENDA"), q, {QStringLiteral("DAV_MOV")}, {int(inteiro64(v("NFS_MOV")))}))
+            dav = QStringLiteral("DAV ") + zeros(13, q.FieldByName(QStringLiteral("DAV_SEQ"))->AsString()) + QLatin1Char('|');
+    }
+    QStringList textos;
+    for (const char *c : {"NFS_OB1", "NFS_OB2", "NFS_OB3", "NFS_OB4", "NFS_OB5", "NFS_OB6", "NFS_OB7", "NFS_OB8", "NFS_OB9", "NFS_AD1",
+                          "NFS_AD2", "NFS_OBS"})
+        textos << limpo(v(c));
+    const QString infCpl = (dav + textos.join(QLatin1Char(' '))).trimmed();
+    if (!infCpl.isEmpty())
+        campo("infCpl_Z03", infCpl);
+    const QString fisco = v("NFS_OBF").trimmed();
+    if (!fisco.isEmpty())
+        campo("infAdFisco_Z02", fisco.left(2000));
+
     ds.Salvar();
     m_xmlNFe = ds.LoteNFCe().join(QString());
     m_cdsNota.Edit();

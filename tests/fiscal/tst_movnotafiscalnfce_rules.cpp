@@ -1,6 +1,7 @@
 // The NFC-e console over one fixture note: which notes the origin and emission form list, the
 // automatic start, the run (denied note, deselected row, occurrences, the program's missing
-// emission steps) and the identification, issuer, recipient and download groups of its XML.
+// emission steps), the identification, issuer, recipient, download, totals and payment groups of
+// its XML, and the program's signing and sending against the authority's stand-in.
 #include <fiscal/certificado.h>
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
@@ -468,6 +469,60 @@ private slots:
         QFETCH(int, cStat);
         QFETCH(bool, denegada);
         QCOMPARE(TNFe::RetornaErroDenegada(cStat), denegada);
+    }
+
+    // Totals, one payment per instalment, the change and the note's texts, read in the built XML.
+    void totaisEPagamentos_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QStringList>("parcelas");  // "due date;type;integration;brand;authorisation;amount"
+        QTest::addColumn<QStringList>("presentes");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::newRow("dinheiro no dia, sem troco")
+            << QStringList{"NOTAFISCAL.NFS_TOP=100", "NOTAFISCAL.NFS_DES=10", "NOTAFISCAL.NFS_ACR=5", "NOTAFISCAL.NFS_VLD=2",
+                           "NOTAFISCAL.NFS_TON=97", "NOTAFISCAL.NFS_TRC=0"}
+            << QStringList{"2024-05-10;01;;;;97"}
+            << QStringList{"<vProd>105.00</vProd>", "<vDesc>10.00</vDesc>", "<vOutro>7.00</vOutro>", "<vNF>97.00</vNF>",
+                           "<indPag>0</indPag><tPag>01</tPag><vPag>97.00</vPag>", "<modFrete>9</modFrete>"}
+            << QStringList{"<vTroco>", "<tpIntegra>"};
+        QTest::newRow("a prazo com troco")
+            << QStringList{"NOTAFISCAL.NFS_TON=50", "NOTAFISCAL.NFS_TRC=20"} << QStringList{"2024-06-10;05;;;;50"}
+            << QStringList{"<indPag>1</indPag><tPag>05</tPag><vPag>50.00</vPag>", "<vTroco>20.00</vTroco>"} << QStringList{};
+        QTest::newRow("cartão não integrado")
+            << QStringList{} << QStringList{"2024-05-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<tPag>03</tPag><vPag>30.00</vPag><card><tpIntegra>2</tpIntegra>"} << QStringList{"<tBand>", "<cAut>"};
+        QTest::newRow("cartão integrado") << QStringList{} << QStringList{"2024-05-10;04;1;02;AUT9;30"}
+                                          << QStringList{"<tpIntegra>1</tpIntegra>", "<cAut>AUT9</cAut>"} << QStringList{};
+        QTest::newRow("devolução paga como sem pagamento")
+            << QStringList{"NOTAFISCAL.NFS_FIN=4"} << QStringList{"2024-05-10;01;;;;30"} << QStringList{"<tPag>90</tPag>"} << QStringList{};
+        QTest::newRow("textos da nota") << QStringList{"NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OBS=Obrigado"}
+                                        << QStringList{} << QStringList{"<infCpl>Troca em 30 dias"} << QStringList{};
+    }
+    void totaisEPagamentos()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QStringList, parcelas);
+        QFETCH(QStringList, presentes);
+        QFETCH(QStringList, ausentes);
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        ajusta(ajustes);
+        int nro = 0;
+        for (const QString &p : parcelas) {
+            const QStringList c = p.split(QLatin1Char(';'));
+            sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR) "
+                               "values (10, ?, ?, ?, ?, ?, ?, ?)"),
+                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5)});
+        }
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString xml = c->XmlNFe();
+        for (const QString &t : presentes)
+            QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
+        for (const QString &t : ausentes)
+            QVERIFY2(!xml.contains(t), qPrintable(t));
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBS=<null>")});
     }
 
     void programaSemEmissaoRecusa()
