@@ -17,7 +17,9 @@
 #include <core/sqlquery.h>
 #include <core/textutils.h>
 #include <core/transactionguard.h>
+#include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
+#include <kit/nfce/zovnfceutils.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -519,6 +521,85 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             campo("CNPJ_GA02", zeros(14, SomenteNumeros(cna)));
     }
 
+    // Totals.
+    MostraStatus(QStringLiteral("---> XML -> Totais da NFC-e"));
+    const auto moeda = [&n](const char *c) { return Currency::fromVariant(n.value(QLatin1String(c))); };
+    const auto valor2 = [](Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); };
+    const QString zero = QStringLiteral("0.00");
+    campo("vBC_W03", valor2(moeda("NFS_BAS")));
+    campo("vICMS_W04", valor2(moeda("NFS_ICM")));
+    campo("vICMSDeson_W04a", zero);
+    campo("vFCP_W04h", zero);
+    campo("vBCST_W05", valor2(moeda("NFS_SBA")));
+    campo("vST_W06", valor2(moeda("NFS_SIC")));
+    campo("vFCPST_W06a", zero);
+    campo("vFCPSTRet_W06b", zero);
+    campo("vProd_W07", valor2(moeda("NFS_TOP") + moeda("NFS_TOS") + moeda("NFS_DES") - moeda("NFS_ACR")));
+    campo("vFrete_W08", valor2(moeda("NFS_VLF")));
+    campo("vSeg_W09", valor2(moeda("NFS_VLS")));
+    campo("vDesc_W10", valor2(moeda("NFS_DES")));
+    campo("vII_W11", zero);
+    campo("vIPI_W12", valor2(moeda("NFS_VIP")));
+    campo("vIPIDevol_W12a", zero);
+    campo("vPIS_W13", valor2(moeda("NFS_VTP")));
+    campo("vCOFINS_W14", valor2(moeda("NFS_VTC")));
+    campo("vOutro_W15", valor2(moeda("NFS_VLD") + moeda("NFS_ACR")));
+    campo("vNF_W16", valor2(moeda("NFS_TON")));
+
+    // Payments, one per instalment in due-date order, then the change.
+    MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
+    {
+        const QString fin = v("NFS_FIN").trimmed();
+        const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(),
+                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV from NOTAFISCALPARCELAS "
+                                      "where NFP_NFS = :NFS_COD order by NFP_DTV"));
+        st.setParam(QStringLiteral("NFS_COD"), codigo);
+        st.execute();
+        while (st.next()) {
+            const QString tipo = st.value(0).toString().trimmed();
+            const QString integracao = st.value(1).toString().trimmed();
+            ds.IncluirPart(QStringLiteral("YA"));
+            campo("indPag_YA01b", st.value(5).toDate() != emissao ? QStringLiteral("1") : QStringLiteral("0"));
+            campo("tPag_YA02", (fin == QLatin1String("3") || fin == QLatin1String("4")) ? QStringLiteral("90") : tipo);
+            campo("vPag_YA03", valor2(Currency::fromVariant(st.value(4))));
+            if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
+                campo("tpIntegra_YA04a", integracao);
+                if (integracao == QLatin1String("1")) {
+                    // The acquirer's CNPJ waits for the card contracts' CNPJ column.
+                    campo("tBand_YA06", st.value(2).toString().trimmed());
+                    campo("cAut_YA07", st.value(3).toString().trimmed());
+                }
+            } else if (tipo == QLatin1String("17")) {
+                campo("tpIntegra_YA04a", integracao);
+            }
+            ds.SalvarPart(QStringLiteral("YA"));
+        }
+    }
+    if (moeda("NFS_TRC") > Currency())
+        campo("vTroco_YA09", valor2(moeda("NFS_TRC")));
+
+    campo("modFrete_X02", QStringLiteral("9"));
+
+    // Additional information: the pre-sale document first, then the note's texts.
+    QString dav;
+    if (!v("NFS_MOV").trimmed().isEmpty()) {
+        TSQLQuery q(m_db);
+        if (locateSqlBound(QStringLiteral("DOCUMENTOAUXILIARVENDA"), q, {QStringLiteral("DAV_MOV")}, {int(inteiro64(v("NFS_MOV")))}))
+            dav = QStringLiteral("DAV ") + zeros(13, q.FieldByName(QStringLiteral("DAV_SEQ"))->AsString()) + QLatin1Char('|');
+    }
+    QStringList textos;
+    for (const char *c : {"NFS_OB1", "NFS_OB2", "NFS_OB3", "NFS_OB4", "NFS_OB5", "NFS_OB6", "NFS_OB7", "NFS_OB8", "NFS_OB9", "NFS_AD1",
+                          "NFS_AD2", "NFS_OBS"})
+        textos << limpo(v(c));
+    const QString infCpl = (dav + textos.join(QLatin1Char(' '))).trimmed();
+    if (!infCpl.isEmpty())
+        campo("infCpl_Z03", infCpl);
+    const QString fisco = v("NFS_OBF").trimmed();
+    if (!fisco.isEmpty())
+        campo("infAdFisco_Z02", fisco.left(2000));
+
     ds.Salvar();
     m_xmlNFe = ds.LoteNFCe().join(QString());
     m_cdsNota.Edit();
@@ -532,4 +613,299 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     }
     MostraStatus(QStringLiteral("<--- Arquivo XML da Nota Fiscal Gerado com Sucesso!"));
     return true;
+}
+
+bool NfceEmissaoComponente::AssinaNFCe(TMovNotaFiscalNFCeRules &console) { return console.AssinaNFCe(); }
+bool NfceEmissaoComponente::ValidaNFCe(TMovNotaFiscalNFCeRules &console) { return console.ValidaNFCe(); }
+bool NfceEmissaoComponente::EnviaNFCe(TMovNotaFiscalNFCeRules &console) { return console.EnviaNFCe(); }
+void NfceEmissaoComponente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &, const QString &)
+{
+    PDV_SERVICO_AUSENTE("consulta da NFC-e");
+}
+
+namespace {
+
+nfce::TzovNFCe &componenteNFCe(NfeComponent *componente)
+{
+    auto *c = dynamic_cast<nfce::TzovNFCe *>(componente);
+    if (!c)
+        PDV_SERVICO_AUSENTE("componente da NFC-e");
+    return *c;
+}
+
+QString leTexto(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void escreveTexto(const QString &arquivo, const QString &texto)
+{
+    QFile::remove(arquivo);
+    QFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(texto.toUtf8());
+}
+
+// The authority's "AAAA-MM-DDTHH:MM:SS-03:00" as a local date-time; invalid when it does not read.
+QDateTime dataHoraRecebimento(const QString &dhRecbto)
+{
+    const QString d = SomenteNumeros(dhRecbto);
+    return QDateTime::fromString(d.left(14), QStringLiteral("yyyyMMddHHmmss"));
+}
+
+// A recipient XML counts only when its protocol authorises this very key.
+bool autorizaChave(const QString &xml, const QString &chave)
+{
+    if (!xml.contains(QLatin1String("<protNFe")))
+        return false;
+    const QString cStat = nfce::GetValorTag(QStringLiteral("cStat"), xml, QStringLiteral("infProt")).trimmed();
+    const QString chNFe = nfce::GetValorTag(QStringLiteral("chNFe"), xml, QStringLiteral("infProt")).trimmed();
+    return (cStat == QLatin1String("100") || cStat == QLatin1String("150")) && chNFe == chave.trimmed();
+}
+
+} // namespace
+
+bool TMovNotaFiscalNFCeRules::enviadaAntes() const
+{
+    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    return texto("NFS_TGN") == cfem && (!texto("NFS_RCB").trimmed().isEmpty() || !texto("NFS_PTC").trimmed().isEmpty());
+}
+
+void TMovNotaFiscalNFCeRules::guardaErroXml(const QString &sufixo, const QString &conteudo)
+{
+    const QString pasta = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML/");
+    QDir().mkpath(pasta);
+    escreveTexto(pasta + texto("NFS_NRO") + sufixo + QStringLiteral(".xml"), conteudo);
+}
+
+void TMovNotaFiscalNFCeRules::gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas)
+{
+    QStringList nomes{QStringLiteral("NFE_NFS")}, params{QStringLiteral(":NFE_NFS")};
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it) {
+        nomes << it.key();
+        params << QLatin1Char(':') + it.key();
+    }
+    FbStatement st(t, QStringLiteral("update or insert into NOTAFISCALNFE (%1) values (%2) matching (NFE_NFS)")
+                          .arg(nomes.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
+    st.setParam(QStringLiteral("NFE_NFS"), texto("NFS_COD").toInt());
+    for (auto it = colunas.cbegin(); it != colunas.cend(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
+}
+
+bool TMovNotaFiscalNFCeRules::AssinaNFCe()
+{
+    if (reenvioPendente())
+        return true;
+    MostraStatus(QStringLiteral("---> Início do Processo de Assinatura Digital"));
+    try {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        m_xmlAssinadoEPEC.clear();
+        m_xmlNFe = c.AssinarNota(m_xmlNFe);
+        if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2)
+            m_xmlAssinadoEPEC = m_xmlNFe;
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        MostraStatus(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
+        Messages::error(QStringLiteral("Erro: \n") + e.message());
+        throw;
+    }
+    MostraStatus(QStringLiteral("<--- Processo de Assinatura Digital OK"));
+    return !m_xmlNFe.trimmed().isEmpty();
+}
+
+bool TMovNotaFiscalNFCeRules::ValidaNFCe()
+{
+    if (reenvioPendente())
+        return true;
+    MostraStatus(QStringLiteral("---> Validando XML da NFC-e"));
+    try {
+        if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1) {
+            nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+            c.ValidarEsquemaAntesEnvio = false;
+            c.ValidarLoteParaEnvio(QStringLiteral("1"), m_xmlNFe);
+            MostraStatus(QStringLiteral("<--- XML Validado com Sucesso"));
+        }
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        MostraStatus(QStringLiteral("<--- XML com Erros de Formatação"));
+        guardaErroXml(QStringLiteral(" Validacao"), m_xmlNFe);
+        Messages::error(QStringLiteral("Erro: \n") + e.message());
+        throw;
+    }
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::EnviaNFCe()
+{
+    if (enviadaAntes())
+        return true;
+    MostraStatus(QString());
+    MostraStatus(QStringLiteral("---> Enviando NFC-e"));
+    try {
+        return transmiteNFCe();
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha Envio"), m_xmlNFe);
+        MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        if (e.message().contains(QLatin1String("403 - Forbidden")))
+            Messages::information(QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!"));
+        else
+            Messages::error(QStringLiteral("Erro Linha: Envio\n") + e.message());
+        throw;
+    }
+}
+
+bool TMovNotaFiscalNFCeRules::transmiteNFCe()
+{
+    const int cfem = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
+    const QString chave = texto("NFS_CHA").trimmed();
+    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    const QString uf = texto("DOF_MUN_EST").trimmed();
+
+    if (cfem == 2) {
+        // Offline contingency: nothing goes to the authority; the signed note is kept as issued.
+        if (m_xmlAssinadoEPEC.isEmpty()) {
+            m_ocorrencias << nota + QStringLiteral("\nErro1: 0  \nErro2: 0  ");
+            m_tagNota = 99;
+            return false;
+        }
+        const QDateTime agora = QDateTime::currentDateTime();
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_TGN = :NFS_TGN, NFS_DHD = :NFS_DHD, "
+                                                            "NFS_STS = :NFS_STS where NFS_COD = :NFS_COD"));
+        st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
+        st.setParam(QStringLiteral("NFS_DHD"), agora);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), m_xmlAssinadoEPEC}});
+        guarda.commit();
+        m_cdsNota.Edit();
+        m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
+        m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(m_xmlAssinadoEPEC);
+        m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+        m_cdsNota.Post();
+        m_tagNota = 99;
+        return true;
+    }
+
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString xmlGuardado = texto("NFE_XML");
+    const QString enviar = (texto("NFS_TGN") == QLatin1String("2") && !xmlGuardado.trimmed().isEmpty()) ? xmlGuardado : m_xmlNFe;
+    m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
+    MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
+
+    const QString resposta = m_xmlNFe;
+    const int cStatLote = nfce::GetValorTag(QStringLiteral("cStat"), resposta).trimmed().toInt();
+    const QString xMotivoLote = nfce::GetValorTag(QStringLiteral("xMotivo"), resposta);
+    // From the protocol on, so the look-ups find its elements and not the batch's.
+    const qsizetype inicioProtocolo = resposta.indexOf(QLatin1String("<protNFe"));
+    const QString protocolo = inicioProtocolo < 0 ? QString() : resposta.mid(inicioProtocolo);
+    int cStat = nfce::GetValorTag(QStringLiteral("cStat"), protocolo).trimmed().toInt();
+    const QString xMotivo = nfce::GetValorTag(QStringLiteral("xMotivo"), protocolo);
+    QString nProt = nfce::GetValorTag(QStringLiteral("nProt"), protocolo).trimmed();
+    const QDateTime recebimento =
+        dataHoraRecebimento(nfce::GetValorTag(QStringLiteral("dhRecbto"), protocolo.isEmpty() ? resposta : protocolo));
+    if (nProt.isEmpty() && cStatLote == 204) {
+        cStat = 204;
+        nProt = SomenteNumeros(xMotivoLote);
+    }
+    MostraStatus(QStringLiteral("<--- ") + xMotivoLote);
+
+    const QString pasta = c.DiretorioXmlDestinatario();
+    // The batch as sent, so a later run can rebuild the recipient XML without sending again.
+    QString lote, logLote;
+    if (cStat == 100 || cStat == 204 || cStatLote == 204 || cStatLote == 539) {
+        const QString fim = chave + QStringLiteral("-env-sinc-lot.xml");
+        for (const QString &nome : QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+            if (nome.endsWith(fim)) {
+                logLote = nome.left(100);
+                lote = leTexto(pasta + nome);
+                break;
+            }
+        }
+        if (!logLote.isEmpty()) {
+            TransactionGuard guarda(m_db);
+            gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_ARX"), logLote}});
+            guarda.commit();
+        }
+    }
+
+    const QString arquivo = pasta + chave + QStringLiteral("-nfce.xml");
+    QString autorizado = leTexto(arquivo);
+    QString erro3;
+    if (autorizado.isEmpty() && (cStat == 100 || cStat == 150))
+        erro3 = QStringLiteral("Arquivo XML não encontrado: ") + arquivo;
+    // A file named after the key is not enough: its protocol must authorise this key.
+    if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
+        autorizado.clear();
+    const bool autorizada = !autorizado.isEmpty();
+
+    if (autorizada) {
+        if (nProt.isEmpty())
+            nProt = nfce::GetValorTag(QStringLiteral("nProt"), autorizado, QStringLiteral("infProt")).trimmed();
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update NOTAFISCAL   set NFS_CHA = :NFS_CHA,       NFS_TGN = :NFS_TGN,       NFS_DHD = :NFS_DHD,"
+                                      "       NFS_PTC = :NFS_PTC,       NFS_STS = :NFS_STS,       NFS_RCB = null  where NFS_COD = :NFS_COD  "));
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
+        st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
+        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaNotaFiscalNFe(guarda.transaction(),
+                           {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_XML"), autorizado}, {QStringLiteral("NFE_ARX"), QString()}});
+        guarda.commit();
+        m_cdsNota.Edit();
+        m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
+        m_cdsNota.FieldByName(QStringLiteral("NFE_ARX"))->SetAsString(QString());
+        m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+        m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(autorizado);
+        m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+        m_cdsNota.Post();
+        m_tagNota = 99;
+        return true;
+    }
+
+    // Denial codes first: 205 also reads as a rejection, and a denied note must not be sent again.
+    if (TNFe::RetornaErroDenegada(cStat)) {
+        const QString denegada = leTexto(pasta + chave + QStringLiteral("-den.xml"));
+        if (denegada.isEmpty()) {
+            Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
+            return false;
+        }
+        try {
+            TransactionGuard guarda(m_db);
+            gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), denegada}});
+            FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,"
+                                                                "        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD "));
+            st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
+            st.setParam(QStringLiteral("NFS_PTC"), nProt);
+            st.setParam(QStringLiteral("NFS_CHA"), chave);
+            st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+            st.execute();
+            guarda.commit();
+        } catch (const PdvError &e) {
+            m_tagBotao = 8;
+            guardaErroXml(QStringLiteral(" Denegada "), denegada);
+            Messages::error(QStringLiteral("Erro : ") + e.message());
+        }
+    } else {
+        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(cStat).arg(xMotivo).arg(cStatLote).arg(erro3);
+        QString linha = nota + QStringLiteral("\nErro1: %1  %2\nErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
+        if (!erro3.isEmpty())
+            linha += QStringLiteral("\nErro3: ") + erro3;
+        m_ocorrencias << linha;
+    }
+    m_tagNota = 99;
+    return false;
 }

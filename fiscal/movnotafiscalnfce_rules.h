@@ -14,6 +14,7 @@
 #include <memory>
 
 class FbDatabase;
+class FbTransaction;
 class NfeComponent;
 class TCertificado;
 class TFrmDM;
@@ -37,6 +38,16 @@ public:
 // The program's emission steps until the signing and sending of the NFC-e are built: each one
 // refuses as a service the program does not have yet, which ends the run with its message.
 class NfceEmissaoPendente : public NfceEmissaoServicos {
+public:
+    bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override;
+    bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override;
+    bool EnviaNFCe(TMovNotaFiscalNFCeRules &console) override;
+    void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override;
+};
+
+// The program's emission steps: signing, validation and the synchronous sending over the data
+// module's NFC-e component; the situation query (which prints and delivers) is not built yet.
+class NfceEmissaoComponente : public NfceEmissaoServicos {
 public:
     bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override;
     bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override;
@@ -107,6 +118,13 @@ public:
     // The steps on the current note.
     bool GeraXmlNFCe();
     bool VerificaCertificadoNota();
+    // Signing, schema check and synchronous sending over the NFC-e component; each returns
+    // whether the run goes on. Signing and checking failures raise after saying why.
+    bool AssinaNFCe();
+    bool ValidaNFCe();
+    bool EnviaNFCe();
+    // 8 after a failed step, as the save button's mark.
+    int TagBotao() const { return m_tagBotao; }
     // Records that the current note carries the fiscal-information text (failures ignored).
     void GravaNotaFiscalInf(int codigo);
 
@@ -128,6 +146,10 @@ signals:
 
 private:
     bool reenvioPendente() const;
+    bool enviadaAntes() const;
+    bool transmiteNFCe();
+    void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
+    void guardaErroXml(const QString &sufixo, const QString &texto);
     void registraPagamentos();
     void marcaSelecao();
     QString texto(const char *campo) const;
@@ -144,4 +166,6 @@ private:
     QString m_selecao, m_selecaoNfe;
     bool m_imprime = true;
     int m_tagNota = 0;
+    int m_tagBotao = 0;
+    QString m_xmlAssinadoEPEC;
 };

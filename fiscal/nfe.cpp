@@ -191,6 +191,8 @@ void TNFe::DeletaImagem(const QString &pasta) const
     }
 }
 
+bool TNFe::RetornaErroDenegada(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
+
 QString TNFe::GetFuso(const QString &Uf) const { return GetFuso(Uf, QDate::currentDate()); }
 
 QString TNFe::GetFuso(const QString &Uf, const QDate &hoje) const

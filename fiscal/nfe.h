@@ -51,6 +51,9 @@ public:
     // is no state. Acre is at -05:00 from 10 November 2013 on.
     QString GetFuso(const QString &Uf) const;
     QString GetFuso(const QString &Uf, const QDate &hoje) const;
+    // The authority's denial codes (110, 205, 301, 302); callers test them before any rejection
+    // set, since 205 is in both.
+    static bool RetornaErroDenegada(int cStat);
     // The local date and time, unchanged.
     QDateTime HorarioVerao() const;
 

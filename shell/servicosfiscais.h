@@ -40,6 +40,6 @@ private:
     std::unique_ptr<RenovacaoPrograma> m_renovacao;
     std::unique_ptr<PafMd5List> m_md5;
     std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
-    NfceEmissaoPendente m_emissaoNFCe;
+    NfceEmissaoComponente m_emissaoNFCe;
     ServicosFiscais *m_anterior = nullptr;
 };

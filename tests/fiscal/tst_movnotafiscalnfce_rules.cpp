@@ -1,6 +1,7 @@
 // The NFC-e console over one fixture note: which notes the origin and emission form list, the
 // automatic start, the run (denied note, deselected row, occurrences, the program's missing
-// emission steps) and the identification, issuer, recipient and download groups of its XML.
+// emission steps), the identification, issuer, recipient, download, totals and payment groups of
+// its XML, and the program's signing and sending against the authority's stand-in.
 #include <fiscal/certificado.h>
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
@@ -9,7 +10,12 @@
 #include <core/fbdatabase.h>
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
+#include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
+#include <kit/nfce/zovnfceutils.h>
+#include <platform/certificados/certificatestore.h>
+#include <tests/support/sefazstub.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -52,6 +58,45 @@ public:
         if (!ocorrencia.isEmpty())
             console.AdicionaOcorrencia(ocorrencia);
     }
+};
+
+const QString kSenhaCertificado = QStringLiteral("segredo-123");
+const QString kAcaoAutorizacao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeAutorizacao4/nfeAutorizacaoLote");
+
+// The program's steps; before the send the stand-in is given its answer for the note just signed
+// (its key and digest), as the authority would answer it.
+class EmissaoContraSefaz : public NfceEmissaoComponente {
+public:
+    EmissaoContraSefaz(SefazStub &sefaz, const QString &cStatLote, const QString &cStatNota)
+        : m_sefaz(sefaz), m_cStatLote(cStatLote), m_cStatNota(cStatNota) {}
+    QString chave;
+    QString arquivoAntigo;  // a recipient file already there, as left by an earlier answer
+    bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override
+    {
+        const QString xml = console.XmlNFe();
+        chave = nfce::GetChaveIdInfNFe(xml);
+        if (!arquivoAntigo.isEmpty()) {
+            QFile f(arquivoAntigo + chave + QStringLiteral("-nfce.xml"));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>539</cStat></infProt></protNFe></nfeProc>")
+                            .arg(chave).toUtf8());
+        }
+        const qsizetype i = xml.indexOf(QLatin1String("<DigestValue>")) + 13;
+        const QString digest = xml.mid(i, xml.indexOf(QLatin1String("</DigestValue>")) - i);
+        const QString prot = m_cStatNota.isEmpty() ? QString() : QStringLiteral(
+            "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><chNFe>%1</chNFe>"
+            "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>%2</digVal><cStat>%3</cStat>"
+            "<xMotivo>Resposta da nota</xMotivo></infProt></protNFe>").arg(chave, digest, m_cStatNota);
+        m_sefaz.resposta(kAcaoAutorizacao, QStringLiteral(
+            "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><cStat>%1</cStat>"
+            "<xMotivo>Lote processado</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto>%2</retEnviNFe>")
+                                                .arg(m_cStatLote, prot));
+        return NfceEmissaoComponente::ValidaNFCe(console);
+    }
+
+private:
+    SefazStub &m_sefaz;
+    QString m_cStatLote, m_cStatNota;
 };
 
 } // namespace
@@ -316,6 +361,170 @@ private slots:
         QCOMPARE(m_emissao.chamadas, QStringList{QStringLiteral("assina")});
     }
 
+    // F9 with the program's steps over the real component, against the authority's stand-in.
+    void envioContraSefaz_data()
+    {
+        QTest::addColumn<int>("cfem");
+        QTest::addColumn<QString>("cStatLote");
+        QTest::addColumn<QString>("cStatNota");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<bool>("ocorrencias");
+        QTest::addColumn<bool>("arquivoAntigo");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "3" << "1" << false << false << "";
+        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "1" << "1" << true << false << "";
+        // The lot's 539 with a file named after the key is no authorisation unless its protocol says so.
+        QTest::newRow("539 com arquivo que não autoriza") << 1 << "539" << "" << "1" << "1" << true << true << "";
+        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "1" << "1" << false << false
+                                                    << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
+        QTest::newRow("contingência não envia") << 2 << "" << "" << "3" << "2" << false << false << "";
+    }
+    void envioContraSefaz()
+    {
+        QFETCH(int, cfem);
+        QFETCH(QString, cStatLote);
+        QFETCH(QString, cStatNota);
+        QFETCH(QString, status);
+        QFETCH(QString, tgn);
+        QFETCH(bool, ocorrencias);
+        QFETCH(bool, arquivoAntigo);
+        QFETCH(QString, erro);
+        propriedades(cfem, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX) values (10, null, 'velho') matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
+        QString erroCertificado;
+        QDir().mkpath(CertificateStore::defaultFolder());
+        QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
+                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaCertificado, &erroCertificado),
+                 qPrintable(erroCertificado));
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
+        nfce::TzovNFCe componente;
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
+        QDir(pasta).removeRecursively();
+        QDir().mkpath(pasta);
+        sefaz.escreveServidores(pasta + QStringLiteral("hom.ini"), QStringLiteral("RJ"), {},
+                                {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode"),
+                                 QStringLiteral("[URLCONSULTACHAVE]"), QStringLiteral("RJ=https://hom.rj/consulta")});
+        componente.SetUF(QStringLiteral("RJ"));
+        componente.SetCNPJ(QStringLiteral("12345678000195"));
+        componente.SetAmbiente(nfce::akHomologacao);
+        componente.SetArquivoServidoresHom(pasta + QStringLiteral("hom.ini"));
+        componente.SetArquivoServidoresProd(pasta + QStringLiteral("hom.ini"));
+        componente.SetDiretorioLog(pasta + QStringLiteral("xmldest/"));
+        componente.SetDiretorioLogErro(pasta + QStringLiteral("erro/"));
+        componente.SetDiretorioXmlDestinatario(pasta + QStringLiteral("xmldest/"));
+        componente.ArquivoCA = sefaz.certificatePath();
+        componente.SenhaCertificado = kSenhaCertificado;
+        componente.SetNomeCertificadoTexto(QStringLiteral("LOJA DA PRACA"));
+        componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
+        componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
+        mensagens.clear();
+        if (arquivoAntigo)
+            emissao.arquivoAntigo = pasta + QStringLiteral("xmldest/");
+
+        const int posts = int(sefaz.requests().size());
+        if (status == QLatin1String("3"))  // the situation query that follows is not built yet
+            QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
+        else
+            c.Executa();
+        QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
+        QCOMPARE(int(sefaz.requests().size()) - posts, cfem == 1 ? 1 : 0);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), status);
+        QCOMPARE(valor(QStringLiteral("select NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), tgn);
+        QCOMPARE(c.Ocorrencias().isEmpty(), !ocorrencias);
+        const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        if (cfem == 2) {
+            QVERIFY(xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
+        } else if (status == QLatin1String("3")) {
+            QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
+            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("135260000000001"));
+            QVERIFY(valor(QStringLiteral("select NFE_ARX from NOTAFISCALNFE where NFE_NFS = 10")).toString().isEmpty());
+        } else {
+            QVERIFY(xml.isEmpty());
+            if (ocorrencias)
+                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QLatin1String("539")), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+        }
+        QVERIFY(valor(QStringLiteral("select NFE_XMC from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+    }
+
+    void classificacaoDaDenegacao_data()
+    {
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<bool>("denegada");
+        for (int c : {110, 205, 301, 302})
+            QTest::newRow(qPrintable(QString::number(c))) << c << true;
+        for (int c : {100, 150, 204, 539, 0})
+            QTest::newRow(qPrintable(QString::number(c))) << c << false;
+    }
+    void classificacaoDaDenegacao()
+    {
+        QFETCH(int, cStat);
+        QFETCH(bool, denegada);
+        QCOMPARE(TNFe::RetornaErroDenegada(cStat), denegada);
+    }
+
+    // Totals, one payment per instalment, the change and the note's texts, read in the built XML.
+    void totaisEPagamentos_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QStringList>("parcelas");  // "due date;type;integration;brand;authorisation;amount"
+        QTest::addColumn<QStringList>("presentes");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::newRow("dinheiro no dia, sem troco")
+            << QStringList{"NOTAFISCAL.NFS_TOP=100", "NOTAFISCAL.NFS_DES=10", "NOTAFISCAL.NFS_ACR=5", "NOTAFISCAL.NFS_VLD=2",
+                           "NOTAFISCAL.NFS_TON=97", "NOTAFISCAL.NFS_TRC=0"}
+            << QStringList{"2024-05-10;01;;;;97"}
+            << QStringList{"<vProd>105.00</vProd>", "<vDesc>10.00</vDesc>", "<vOutro>7.00</vOutro>", "<vNF>97.00</vNF>",
+                           "<indPag>0</indPag><tPag>01</tPag><vPag>97.00</vPag>", "<modFrete>9</modFrete>"}
+            << QStringList{"<vTroco>", "<tpIntegra>"};
+        QTest::newRow("a prazo com troco")
+            << QStringList{"NOTAFISCAL.NFS_TON=50", "NOTAFISCAL.NFS_TRC=20"} << QStringList{"2024-06-10;05;;;;50"}
+            << QStringList{"<indPag>1</indPag><tPag>05</tPag><vPag>50.00</vPag>", "<vTroco>20.00</vTroco>"} << QStringList{};
+        QTest::newRow("cartão não integrado")
+            << QStringList{} << QStringList{"2024-05-10;03;2;VISA;AUT1;30"}
+            << QStringList{"<tPag>03</tPag><vPag>30.00</vPag><card><tpIntegra>2</tpIntegra>"} << QStringList{"<tBand>", "<cAut>"};
+        QTest::newRow("cartão integrado") << QStringList{} << QStringList{"2024-05-10;04;1;02;AUT9;30"}
+                                          << QStringList{"<tpIntegra>1</tpIntegra>", "<cAut>AUT9</cAut>"} << QStringList{};
+        QTest::newRow("devolução paga como sem pagamento")
+            << QStringList{"NOTAFISCAL.NFS_FIN=4"} << QStringList{"2024-05-10;01;;;;30"} << QStringList{"<tPag>90</tPag>"} << QStringList{};
+        QTest::newRow("textos da nota") << QStringList{"NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OBS=Obrigado"}
+                                        << QStringList{} << QStringList{"<infCpl>Troca em 30 dias"} << QStringList{};
+    }
+    void totaisEPagamentos()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QStringList, parcelas);
+        QFETCH(QStringList, presentes);
+        QFETCH(QStringList, ausentes);
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        ajusta(ajustes);
+        int nro = 0;
+        for (const QString &p : parcelas) {
+            const QStringList c = p.split(QLatin1Char(';'));
+            sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR) "
+                               "values (10, ?, ?, ?, ?, ?, ?, ?)"),
+                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5)});
+        }
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString xml = c->XmlNFe();
+        for (const QString &t : presentes)
+            QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
+        for (const QString &t : ausentes)
+            QVERIFY2(!xml.contains(t), qPrintable(t));
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBS=<null>")});
+    }
+
     void programaSemEmissaoRecusa()
     {
         NfceEmissaoPendente pendente;
@@ -357,7 +566,7 @@ private slots:
         QVERIFY(c->GeraXmlNFCe());
         const int codigo = valor(QStringLiteral("select NFS_CNF from NOTAFISCAL where NFS_COD = 10")).toInt();
         QVERIFY(codigo > 0 && codigo <= 99999997);
-        QCOMPARE(campo("cNF_B03"), QString::number(codigo));
+        QCOMPARE(campo("cNF_B03"), QString::number(codigo).rightJustified(8, QLatin1Char('0')));  // the dataset pads cNF to 8
         const QString chave = c->CDSNota().FieldByName(QStringLiteral("NFS_CHA"))->AsString();
         QCOMPARE(chave.size(), 44);
         QVERIFY(c->XmlNFe().contains(QStringLiteral("NFe") + chave));
