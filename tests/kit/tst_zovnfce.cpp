@@ -45,7 +45,8 @@ QString leArquivo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// A schema folder per manual: the authority's package linked in, with its Mapping.txt.
+// A schema folder per manual: the authority's package linked in, with its Mapping.txt (the
+// program's own for the manual 6.0).
 void montaEsquemas(const QString &raiz)
 {
     const QDir xsd(TestSupport::buildPath("PDV_XSD_DIR"));
@@ -55,6 +56,11 @@ void montaEsquemas(const QString &raiz)
         QDir().mkpath(pasta);
         for (const QString &nome : xsd.entryList({QStringLiteral("*.xsd")}, QDir::Files))
             QFile::link(xsd.filePath(nome), pasta + nome);
+        if (manual == QLatin1String("vm60")) {  // the map the program installs
+            const QString doPrograma = QFileInfo(TestSupport::buildPath("PDV_NFCE_DICIONARIO")).absolutePath() + QStringLiteral("/Mapping.txt");
+            QVERIFY(QFile::copy(doPrograma, pasta + QStringLiteral("Mapping.txt")));
+            continue;
+        }
         QFile m(pasta + QStringLiteral("Mapping.txt"));
         QVERIFY(m.open(QIODevice::WriteOnly));
         m.write(QStringLiteral("[ValidarXML]\r\nSTATUS=consStatServ_v%1.xsd\r\nCONSULTANF=consSitNFe_v%1.xsd\r\n"
