@@ -1773,32 +1773,38 @@ private slots:
     void inutilizacao_data()
     {
         QTest::addColumn<QString>("cStat");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("final");
         QTest::addColumn<bool>("arquivo");
-        QTest::newRow("homologada 102") << "102" << true;
-        QTest::newRow("já inutilizada 563") << "563" << false;
+        QTest::newRow("homologada 102") << "102" << "15" << "15" << true;
+        QTest::newRow("já inutilizada 563") << "563" << "15" << "15" << false;
+        QTest::newRow("10000 números a mais, no limite") << "102" << "1" << "10001" << true;
     }
     void inutilizacao()
     {
         QFETCH(QString, cStat);
+        QFETCH(QString, inicial);
+        QFETCH(QString, final);
         QFETCH(bool, arquivo);
         TzovNFCe c;
         configura(c);
         const QString ano = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
         m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao4/nfeInutilizacaoNF4"),
-                          SefazStub::retInutNFe(cStat, ano));
+                          SefazStub::retInutNFe(cStat, ano, QStringLiteral("12345678000100"), QStringLiteral("1"), inicial, final));
         const QString retorno = c.InutilizarNF({}, ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"),
-                                               QStringLiteral("15"), QStringLiteral("15"), QStringLiteral("Numeracao pulada pelo sistema"));
+                                               inicial, final, QStringLiteral("Numeracao pulada pelo sistema"));
         QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno), cStat);
-        const QString id = QStringLiteral("35") + ano + QStringLiteral("12345678000100") + QStringLiteral("65001000000015000000015");
-        QCOMPARE(c.CalculaChaveInutilizacao(ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"),
-                                            QStringLiteral("15"), QStringLiteral("15")),
-                 id);
+        const QString id = QStringLiteral("35") + ano + QStringLiteral("12345678000100") + QStringLiteral("65001")
+            + inicial.rightJustified(9, QLatin1Char('0')) + final.rightJustified(9, QLatin1Char('0'));
+        if (inicial == QLatin1String("15"))
+            QCOMPARE(id.mid(4), QStringLiteral("1234567800010065001000000015000000015"));
+        QCOMPARE(c.CalculaChaveInutilizacao(ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"), inicial, final), id);
         const StubServer::Request post = m_sefaz->requests().last();
         QCOMPARE(post.path, QByteArray("/ws/NfeInutilizacao4.asmx"));
         QString pedido;
         QVERIFY(TzovVerUdidu().XPathSelectSingleNode(QString::fromUtf8(post.body), QStringLiteral("//*[local-name()=\"inutNFe\"]"), &pedido));
         QVERIFY2(pedido.contains(QStringLiteral("<infInut Id=\"ID%1\">").arg(id)), qPrintable(pedido));
-        QVERIFY(pedido.contains(QStringLiteral("<serie>1</serie><nNFIni>15</nNFIni><nNFFin>15</nNFFin>")));
+        QVERIFY(pedido.contains(QStringLiteral("<serie>1</serie><nNFIni>%1</nNFIni><nNFFin>%2</nNFFin>").arg(inicial, final)));
         validaEsquema(pedido, QStringLiteral("inutNFe_v4.00.xsd"));
         QString saida;
         QVERIFY2(verifica(pedido, &saida, "infInut"), qPrintable(saida));
