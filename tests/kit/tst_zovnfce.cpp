@@ -1357,14 +1357,19 @@ private slots:
         QTest::addColumn<QString>("chaveDoRetorno");
         QTest::addColumn<QString>("caminho");
         QTest::addColumn<bool>("arquivo");
-        QTest::newRow("registrado 135") << "vm60" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true;
-        QTest::newRow("registrado fora do prazo 155") << "vm60" << 1 << "155" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true;
-        QTest::newRow("registrado sem vínculo 136") << "vm60" << 1 << "136" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true;
-        QTest::newRow("rejeitado 573") << "vm60" << 1 << "573" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << false;
-        QTest::newRow("sequência 7") << "vm60" << 7 << "573" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << false;
-        QTest::newRow("manual 5.0b") << "vm50b" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento3.asmx" << true;
+        QTest::addColumn<QString>("justificativa");
+        QTest::addColumn<QString>("xJust");
+        QTest::newRow("registrado 135") << "vm60" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true << QString() << QString();
+        // What the operator types stays text inside the signed event.
+        QTest::newRow("justificativa com marcação") << "vm60" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true
+                                                    << "Troca <cliente> & loja" << "Troca &lt;cliente&gt; &amp; loja";
+        QTest::newRow("registrado fora do prazo 155") << "vm60" << 1 << "155" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true << QString() << QString();
+        QTest::newRow("registrado sem vínculo 136") << "vm60" << 1 << "136" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true << QString() << QString();
+        QTest::newRow("rejeitado 573") << "vm60" << 1 << "573" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << false << QString() << QString();
+        QTest::newRow("sequência 7") << "vm60" << 7 << "573" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << false << QString() << QString();
+        QTest::newRow("manual 5.0b") << "vm50b" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento3.asmx" << true << QString() << QString();
         QTest::newRow("registrado, arquivo falha") << "vm60" << 1 << "135" << QStringLiteral("35261212345678000100650010000000021123456781")
-                                                   << "/ws/nfeRecepcaoEvento4.asmx" << false;
+                                                   << "/ws/nfeRecepcaoEvento4.asmx" << false << QString() << QString();
     }
     void cancelamento()
     {
@@ -1374,12 +1379,18 @@ private slots:
         QFETCH(QString, chaveDoRetorno);
         QFETCH(QString, caminho);
         QFETCH(bool, arquivo);
+        QFETCH(QString, justificativa);
+        QFETCH(QString, xJust);
+        if (justificativa.isEmpty()) {
+            justificativa = QStringLiteral("Cancelamento por erro de digitação");
+            xJust = QStringLiteral("Cancelamento por erro de digitacao");
+        }
         TzovNFCe c;
         configura(c);
         c.SetVersaoManual(manual);
         m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(chaveDoRetorno, cStat));
-        const QString retorno = c.CancelarNF(kChave, QStringLiteral("135260000000001"), QStringLiteral("Cancelamento por erro de digitação"),
-                                             QStringLiteral("14/12/2026 14:06:46"), sequencia, QString(), QString());
+        const QString retorno = c.CancelarNF(kChave, QStringLiteral("135260000000001"), justificativa, QStringLiteral("14/12/2026 14:06:46"),
+                                             sequencia, QString(), QString());
         QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infEvento")), cStat);
         const StubServer::Request post = m_sefaz->requests().last();
         QCOMPARE(post.path, caminho.toUtf8());
@@ -1391,7 +1402,7 @@ private slots:
         QVERIFY(lote.contains(QStringLiteral("<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000100</CNPJ>")));
         QVERIFY(lote.contains(QStringLiteral("<dhEvento>2026-12-14T14:06:46-03:00</dhEvento>")));
         QVERIFY(lote.contains(QStringLiteral("<nSeqEvento>%1</nSeqEvento>").arg(sequencia)));
-        QVERIFY(lote.contains(QStringLiteral("<xJust>Cancelamento por erro de digitacao</xJust>")));
+        QVERIFY2(lote.contains(QStringLiteral("<xJust>%1</xJust>").arg(xJust)), qPrintable(lote));
         validaEsquema(lote, QStringLiteral("envEventoCancNFe_v1.00.xsd"));
         QString saida;
         QVERIFY2(verifica(lote, &saida, "infEvento"), qPrintable(saida));
