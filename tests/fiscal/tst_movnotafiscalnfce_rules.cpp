@@ -3,6 +3,7 @@
 // emission steps), the identification, issuer, recipient, download, totals and payment groups of
 // its XML, and the program's signing and sending against the authority's stand-in.
 #include <fiscal/certificado.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
 
@@ -14,6 +15,8 @@
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/fiscalxml/zovverudidu.h>
+#include <platform/fiscalxml/zovvira.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
@@ -110,6 +113,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     RecordingNfeComponent m_componente;
     TzovNFCeDataSets m_ds;
     TNFe m_nfe;
+    std::unique_ptr<TLibIBPT> m_ibpt;
     TCertificado m_certificado{QString()};
     NfceEmissaoGravada m_emissao;
 
@@ -151,6 +155,10 @@ class TstMovNotaFiscalNFCeRules : public QObject {
             {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("DOF_COD = 2")},
             {QStringLiteral("CLIENTE"), QStringLiteral("CLI_TIP = 'F'")},
             {QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("OPC_COD = 1")},
+            {QStringLiteral("NOTAFISCALITENS"), QStringLiteral("NFI_COD = 100")},
+            {QStringLiteral("PRODUTO"), QStringLiteral("PRO_COD = 1")},
+            {QStringLiteral("CFOP"), QStringLiteral("CFO_COD = '5102'")},
+            {QStringLiteral("TABINFOFISCAL"), QStringLiteral("TIF_COD = 7")},
         };
         for (const QString &a : ajustes) {
             const qsizetype ponto = a.indexOf(QLatin1Char('.'));
@@ -167,6 +175,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
         s.componente = &m_componente;
         s.dataSets = &m_ds;
         s.nfe = &m_nfe;
+        s.ibpt = m_ibpt.get();
         s.certificado = &m_certificado;
         s.emissao = emissao ? emissao : &m_emissao;
         s.versaoPrograma = QStringLiteral("25.013.65");
@@ -188,6 +197,41 @@ class TstMovNotaFiscalNFCeRules : public QObject {
         return c;
     }
     QString campo(const char *nome) { return m_ds.Campo(QLatin1String(nome)).AsString(); }
+    // The schema's complaints about a built note once signed inside NFe; empty when it passes.
+    QString errosDeEsquema(const QString &infNFe)
+    {
+        const QString certificados = m_dir->filePath(QStringLiteral("esquema"));
+        QString erro;
+        if (!QFile::exists(certificados + QStringLiteral("/LOJA.pfx"))) {
+            QDir().mkpath(certificados);
+            if (!TestSupport::makePkcs12(certificados, QStringLiteral("LOJA"), QStringLiteral("LOJA:12345678000195"),
+                                         QStringLiteral("s-1"), &erro))
+                return erro;
+        }
+        TzovVirA vira{CertificateStore(certificados)};
+        SignerSettings s;
+        s.certificateName = QStringLiteral("LOJA");
+        s.certificatePassword = "s-1";
+        vira.setSignerSettings(s);
+        const QString id = infNFe.mid(infNFe.indexOf(QLatin1String("Id=\"")) + 4, 47);
+        TzovVerUdidu u;
+        try {
+            const QString nfe = vira.SignXmlById(QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + infNFe
+                                                     + QStringLiteral("</NFe>"),
+                                                 id);
+            u.ValidateSchema(nfe, QStringLiteral("http://www.portalfiscal.inf.br/nfe"),
+                             QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(QStringLiteral("nfe_v4.00.xsd")));
+        } catch (const PdvError &e) {
+            return e.message() + QLatin1Char('\n') + u.ValidatorErrors().join(QLatin1Char('\n'));
+        }
+        return {};
+    }
+    // The note's first item, as the XML holds it.
+    static QString detalhe(const QString &xml, int item = 1)
+    {
+        const qsizetype i = xml.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(item));
+        return i < 0 ? QString() : xml.mid(i, xml.indexOf(QLatin1String("</det>"), i) - i + 6);
+    }
 
 private slots:
     void initTestCase()
@@ -225,6 +269,20 @@ private slots:
         sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, "
                            "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG) values (10, 2, '001', 'A', 'S', "
                            "'2024-05-10', 'F', '12345678909', 1, '5102', '1', '1', '1', '1')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM) values (1, 'CAMISA POLO')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (2, 'BERMUDA', '2002', '62034200', '0')"));
+        sql(QStringLiteral("insert into TABINFOFISCAL (TIF_COD, TIF_DES) values (7, 'BENEFICIO')"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO) values (100, 10, 1)"));
+        sql(QStringLiteral("insert into CEST (CES_COD, CES_NCM, CES_CAT) values ('2803800', '6105', 1)"));
+        // The issuer state's approximate-tax table: shirts only.
+        const QString ibpt = m_dir->filePath(QStringLiteral("ibpt"));
+        QDir().mkpath(ibpt);
+        QFile tabela(ibpt + QStringLiteral("/TabelaIBPTaxRJ25.1.A.csv"));
+        QVERIFY(tabela.open(QIODevice::WriteOnly));
+        tabela.write("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;vigenciafim;"
+                     "chave;versao;fonte\n61051000;;0;Camisas de malha;13,45;15,45;20,00;0,00;01/01/2025;31/12/2026;A1B2C3;25.1.A;IBPT\n");
+        tabela.close();
+        m_ibpt = std::make_unique<TLibIBPT>(QString(), ibpt);
     }
 
     void init()
@@ -237,7 +295,23 @@ private slots:
                 QStringLiteral("NOTAFISCAL.NFS_NFP=<null>"), QStringLiteral("DOCUMENTOFISCAL.DOF_CNA=<null>"),
                 QStringLiteral("DOCUMENTOFISCAL.DOF_NRO=120"), QStringLiteral("CLIENTE.CLI_INF=12345678909"),
                 QStringLiteral("CLIENTE.CLI_NRO=45"), QStringLiteral("CLIENTE.CLI_PAS=1"),
-                QStringLiteral("OPERACAOCOMERCIAL.OPC_GNO=O")});
+                QStringLiteral("OPERACAOCOMERCIAL.OPC_GNO=O"), QStringLiteral("NOTAFISCAL.NFS_REG=1"),
+                QStringLiteral("DOCUMENTOFISCAL.DOF_SFI=1.25"), QStringLiteral("DOCUMENTOFISCAL.DOF_FCI=N"),
+                QStringLiteral("CFOP.CFO_TIP=S"), QStringLiteral("PRODUTO.PRO_CCP=1001"), QStringLiteral("PRODUTO.PRO_EAN=7891234567895"),
+                QStringLiteral("PRODUTO.PRO_CFI=61051000"), QStringLiteral("PRODUTO.PRO_ORI=0"), QStringLiteral("PRODUTO.PRO_FCI=<null>"),
+                QStringLiteral("TABINFOFISCAL.TIF_SPU=<null>"), QStringLiteral("TABINFOFISCAL.TIF_CPR=N"),
+                QStringLiteral("TABINFOFISCAL.TIF_IMP=N")});
+        sql(QStringLiteral("delete from NOTAFISCALITENS where NFI_COD <> 100"));
+        sql(QStringLiteral("update NOTAFISCALITENS set NFI_PRO = 1, NFI_CFO = '5102', NFI_CST = '0102', NFI_PN1 = 'CAMISA POLO', "
+                           "NFI_PN2 = ' AZUL', NFI_UND = 'UN', NFI_QTD = 1, NFI_VLR = 100, NFI_TOT = 100, NFI_VLF = 0, NFI_VLS = 0, "
+                           "NFI_DES = 0, NFI_VLD = 0, NFI_ACR = 0, NFI_MBI = '3', NFI_RED = 0, NFI_BAS = 0, NFI_ICP = 0, NFI_ICV = 0, "
+                           "NFI_MSC = '4', NFI_MVA = 0, NFI_BST = 0, NFI_SAS = 0, NFI_SVS = 0, NFI_STI = null, NFI_IPP = 0, "
+                           "NFI_IPV = 0, NFI_STP = '07', NFI_PIB = 0, NFI_PIP = 0, NFI_PIV = 0, NFI_STC = '07', NFI_COB = 0, "
+                           "NFI_COP = 0, NFI_COV = 0, NFI_TIF = null where NFI_COD = 100"));
+        sql(QStringLiteral("delete from NOTAFISCALINF"));
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values (10, 1, '2024-05-10', '01', 100)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_TRC=0"), QStringLiteral("NOTAFISCAL.NFS_TON=100"), QStringLiteral("NOTAFISCAL.NFS_TOP=100")});
         m_componente.certificados = {QStringLiteral("LOJA DA PRACA")};
         m_componente.SetNomeCertificado(QStringLiteral("LOJA DA PRACA"));
         m_emissao = NfceEmissaoGravada();
@@ -523,6 +597,173 @@ private slots:
             QVERIFY2(!xml.contains(t), qPrintable(t));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
         ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBS=<null>")});
+    }
+
+    // The item's groups by regime and situation, read in the built XML; every note also passes the
+    // authority's schema once signed.
+    void itens_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QStringList>("presentes");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::newRow("produto e CSOSN 102")
+            << QStringList{}
+            << QStringList{"<prod><cProd>1001</cProd><cEAN>7891234567895</cEAN><xProd>CAMISA POLO AZUL</xProd><NCM>61051000</NCM>"
+                           "<CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>100.0000</vUnCom><vProd>100.00</vProd>"
+                           "<cEANTrib>7891234567895</cEANTrib><uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>100.0000</vUnTrib>"
+                           "<indTot>1</indTot></prod>",
+                           "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>", "<vTotTrib>33.45</vTotTrib>",
+                           "<PISNT><CST>07</CST></PISNT>", "<COFINSNT><CST>07</CST></COFINSNT>"}
+            << QStringList{"<vFrete>", "<vDesc>", "<CEST>", "<IPI>", "<cBenef>"};
+        QTest::newRow("CSOSN 101 com crédito do Simples")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0101"}
+            << QStringList{"<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>1.25</pCredSN><vCredICMSSN>1.25</vCredICMSSN></ICMSSN101>"}
+            << QStringList{};
+        QTest::newRow("CSOSN 201 com substituição e crédito")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0201", "NOTAFISCALITENS.NFI_MVA=40", "NOTAFISCALITENS.NFI_BST=140",
+                           "NOTAFISCALITENS.NFI_SAS=18", "NOTAFISCALITENS.NFI_SVS=7.2"}
+            << QStringList{"<CSOSN>201</CSOSN><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>140.00</vBCST><pICMSST>18.00</pICMSST>"
+                           "<vICMSST>7.20</vICMSST><pCredSN>1.25</pCredSN><vCredICMSSN>1.25</vCredICMSSN>",
+                           "<CEST>2803800</CEST>"}
+            << QStringList{};
+        QTest::newRow("CSOSN 900 sem substituição")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0900", "NOTAFISCALITENS.NFI_MSC=6", "NOTAFISCALITENS.NFI_BAS=100",
+                           "NOTAFISCALITENS.NFI_ICP=12", "NOTAFISCALITENS.NFI_ICV=12"}
+            << QStringList{"<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><modBC>3</modBC><vBC>100.00</vBC><pICMS>12.00</pICMS>"
+                           "<vICMS>12.00</vICMS><pCredSN>1.25</pCredSN><vCredICMSSN>0.00</vCredICMSSN></ICMSSN900>"}
+            << QStringList{"<modBCST>", "<pRedBC>"};
+        QTest::newRow("CSOSN 500 retido antes")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0500", "NOTAFISCALITENS.NFI_BST=120", "NOTAFISCALITENS.NFI_SAS=18",
+                           "NOTAFISCALITENS.NFI_SVS=3.6"}
+            << QStringList{"<CSOSN>500</CSOSN><vBCSTRet>120.00</vBCSTRet><pST>18.00</pST><vICMSSTRet>3.60</vICMSSTRet>"}
+            << QStringList{};
+        QTest::newRow("CSOSN fora da tabela")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0999"} << QStringList{"<prod>"} << QStringList{"<CSOSN>", "<orig>"};
+        QTest::newRow("CST 00")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=000", "NOTAFISCALITENS.NFI_BAS=100",
+                           "NOTAFISCALITENS.NFI_ICP=18", "NOTAFISCALITENS.NFI_ICV=18"}
+            << QStringList{"<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>18.00</pICMS><vICMS>18.00</vICMS></ICMS00>"}
+            << QStringList{};
+        QTest::newRow("CST 20 com redução zero")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=020"} << QStringList{"<CST>20</CST><modBC>3</modBC><pRedBC>0.00</pRedBC>"}
+            << QStringList{};
+        QTest::newRow("CST 90 sem redução e sem substituição")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=090", "NOTAFISCALITENS.NFI_MSC=6"}
+            << QStringList{"<ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC>"} << QStringList{"<pRedBC>", "<modBCST>"};
+        QTest::newRow("CST 60 com CEST")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=060", "NOTAFISCALITENS.NFI_BST=100", "NOTAFISCALITENS.NFI_SVS=18"}
+            << QStringList{"<NCM>61051000</NCM><CEST>2803800</CEST>", "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>0.00</pST><vICMSSTRet>18.00</vICMSSTRet>"}
+            << QStringList{};
+        QTest::newRow("CST vazio é 00")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=<null>"} << QStringList{"<ICMS00><orig>0</orig><CST>00</CST>"}
+            << QStringList{};
+        QTest::newRow("sem GTIN") << QStringList{"PRODUTO.PRO_EAN=<null>"}
+                                  << QStringList{"<cEAN>SEM GTIN</cEAN>", "<cEANTrib>SEM GTIN</cEANTrib>"} << QStringList{};
+        QTest::newRow("nota de ajuste") << QStringList{"NOTAFISCAL.NFS_FIN=3"} << QStringList{"<cProd>CFOP5102</cProd>"}
+                                        << QStringList{};
+        QTest::newRow("frete, seguro, desconto e outras")
+            << QStringList{"NOTAFISCALITENS.NFI_VLF=5", "NOTAFISCALITENS.NFI_VLS=2", "NOTAFISCALITENS.NFI_DES=3",
+                           "NOTAFISCALITENS.NFI_VLD=1", "NOTAFISCALITENS.NFI_ACR=1"}
+            // 106.00 at 13.45% and 20%: 14.26 + 21.20
+            << QStringList{"<vFrete>5.00</vFrete><vSeg>2.00</vSeg><vDesc>3.00</vDesc><vOutro>2.00</vOutro>", "<vTotTrib>35.46</vTotTrib>"}
+            << QStringList{};
+        QTest::newRow("importado com FCI")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=8102", "PRODUTO.PRO_ORI=8", "DOCUMENTOFISCAL.DOF_FCI=S",
+                           "PRODUTO.PRO_FCI=B01F70AF-10BF-4B1F-848C-65FF57F616FE"}
+            << QStringList{"<orig>8</orig>", "<nFCI>B01F70AF-10BF-4B1F-848C-65FF57F616FE</nFCI>", "<vTotTrib>35.45</vTotTrib>",
+                           "<infAdProd>Resolução do Senado Federal nº 13/12, nº FCI:B01F70AF-10BF-4B1F-848C-65FF57F616FE</infAdProd>"}
+            << QStringList{};
+        QTest::newRow("FCI só para origem 3, 5 ou 8")
+            << QStringList{"DOCUMENTOFISCAL.DOF_FCI=S", "PRODUTO.PRO_FCI=B01F70AF-10BF-4B1F-848C-65FF57F616FE"} << QStringList{}
+            << QStringList{"<nFCI>", "<infAdProd>"};
+        QTest::newRow("CFOP que não é de venda") << QStringList{"CFOP.CFO_TIP=N"} << QStringList{} << QStringList{"<vTotTrib>"};
+        QTest::newRow("benefício fiscal")
+            << QStringList{"NOTAFISCALITENS.NFI_TIF=7", "TABINFOFISCAL.TIF_SPU=RJ801001", "TABINFOFISCAL.TIF_IMP=S"}
+            << QStringList{"<cBenef>RJ801001</cBenef>"} << QStringList{"<gCred>"};
+        QTest::newRow("crédito presumido")
+            << QStringList{"NOTAFISCALITENS.NFI_TIF=7", "TABINFOFISCAL.TIF_SPU=RJ801001", "TABINFOFISCAL.TIF_CPR=S"}
+            << QStringList{"<gCred><cCredPresumido>RJ801001</cCredPresumido><pCredPresumido>0.0000</pCredPresumido>"
+                           "<vCredPresumido>0.00</vCredPresumido></gCred>"}
+            << QStringList{"<cBenef>"};
+        QTest::newRow("IPI tributado")
+            << QStringList{"NOTAFISCALITENS.NFI_STI=50", "NOTAFISCALITENS.NFI_IPP=10", "NOTAFISCALITENS.NFI_IPV=10"}
+            << QStringList{"<cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>10.00</pIPI><vIPI>10.00</vIPI></IPITrib>"}
+            << QStringList{};
+        QTest::newRow("IPI não tributado") << QStringList{"NOTAFISCALITENS.NFI_STI=53"}
+                                           << QStringList{"<cEnq>999</cEnq><IPINT><CST>53</CST></IPINT>"} << QStringList{"<pIPI>"};
+        QTest::newRow("PIS 49 e COFINS 01")
+            << QStringList{"NOTAFISCALITENS.NFI_STP=49", "NOTAFISCALITENS.NFI_PIB=100", "NOTAFISCALITENS.NFI_PIP=0.65",
+                           "NOTAFISCALITENS.NFI_PIV=0.65", "NOTAFISCALITENS.NFI_STC=01", "NOTAFISCALITENS.NFI_COB=100",
+                           "NOTAFISCALITENS.NFI_COP=3", "NOTAFISCALITENS.NFI_COV=3"}
+            << QStringList{"<PISOutr><CST>49</CST><vBC>100.00</vBC><pPIS>0.65</pPIS><vPIS>0.65</vPIS></PISOutr>",
+                           "<COFINSAliq><CST>01</CST><vBC>100.00</vBC><pCOFINS>3.00</pCOFINS><vCOFINS>3.00</vCOFINS></COFINSAliq>"}
+            << QStringList{};
+        QTest::newRow("PIS e COFINS 05 não se escrevem")
+            << QStringList{"NOTAFISCALITENS.NFI_STP=05", "NOTAFISCALITENS.NFI_STC=05"} << QStringList{} << QStringList{"<PIS>", "<COFINS>"};
+    }
+    void itens()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QStringList, presentes);
+        QFETCH(QStringList, ausentes);
+        ajusta(ajustes);
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString xml = c->XmlNFe();
+        const QString det = detalhe(xml);
+        QVERIFY2(!det.isEmpty(), qPrintable(xml));
+        for (const QString &t : presentes)
+            QVERIFY2(det.contains(t), qPrintable(t + QStringLiteral("\n") + det));
+        for (const QString &t : ausentes)
+            QVERIFY2(!det.contains(t), qPrintable(t + QStringLiteral("\n") + det));
+        const QString erros = errosDeEsquema(xml);
+        QVERIFY2(erros.isEmpty(), qPrintable(erros + QStringLiteral("\n") + xml));
+        if (ajustes.contains(QStringLiteral("TABINFOFISCAL.TIF_IMP=S")))
+            QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALINF where NIF_NFS = 10 and NIF_TIF = 7")).toInt(), 1);
+        QVERIFY(mensagens.shown().isEmpty());
+    }
+
+    // Two items: in homologation only the first loses its description; an NCM missing from the
+    // table gives 0.00; the note's approximate tax is the items' sum.
+    void itensDaNotaEmHomologacao()
+    {
+        propriedades(1, 2);
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, NFI_UND, NFI_QTD, "
+                           "NFI_VLR, NFI_TOT, NFI_STP, NFI_STC) values (101, 10, 2, '5102', '0102', 'BERMUDA JEANS', 'PC', 2, 40.5, "
+                           "81, '07', '07')"));
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString xml = c->XmlNFe();
+        QVERIFY2(detalhe(xml, 1).contains(QLatin1String("<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>")),
+                 qPrintable(detalhe(xml, 1)));
+        const QString segundo = detalhe(xml, 2);
+        QVERIFY2(segundo.contains(QLatin1String("<xProd>BERMUDA JEANS</xProd>")), qPrintable(segundo));
+        QVERIFY(segundo.contains(QLatin1String("<uCom>PC</uCom><qCom>2.0000</qCom><vUnCom>40.5000</vUnCom><vProd>81.00</vProd>")));
+        QVERIFY(segundo.contains(QLatin1String("<vTotTrib>0.00</vTotTrib>")));
+        QVERIFY2(xml.contains(QLatin1String("<vTotTrib>33.45</vTotTrib></ICMSTot>")), qPrintable(xml.mid(xml.indexOf(QLatin1String("<total>")))));
+        const QString erros = errosDeEsquema(xml);
+        QVERIFY2(erros.isEmpty(), qPrintable(erros));
+    }
+
+    void semTabelaDeImpostoAproximado()
+    {
+        TLibIBPT vazia(QString(), m_dir->filePath(QStringLiteral("sem-ibpt")));
+        NfceConsoleServicos s = servicos();
+        s.ibpt = &vazia;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        try {
+            c.GeraXmlNFCe();
+            QFAIL("no table, no note");
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Tabela de itens ainda não foi aberta!"));
+        }
+        // Without a sale CFOP no table is asked for.
+        ajusta({QStringLiteral("CFOP.CFO_TIP=N")});
+        QVERIFY(c.GeraXmlNFCe());
     }
 
     void programaSemEmissaoRecusa()
