@@ -1125,6 +1125,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString pasta = c.DiretorioXmlDestinatario();
     // The batch as sent, so a later run can rebuild the recipient XML without sending again.
     QString lote, logLote;
+    QString arx = texto("NFE_ARX").trimmed(), xrn = texto("NFE_XRN");
     if (cStat == 100 || cStat == 204 || cStatLote == 204 || cStatLote == 539) {
         const QString fim = chave + QStringLiteral("-env-sinc-lot.xml");
         for (const QString &nome : QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
@@ -1138,10 +1139,28 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             TransactionGuard guarda(m_db);
             gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_ARX"), logLote}});
             guarda.commit();
+            arx = logLote;
+            xrn = lote;
         }
     }
 
     const QString arquivo = pasta + chave + QStringLiteral("-nfce.xml");
+    // The component builds the recipient XML from its send log and a situation query: its files
+    // are written again from the stored batch first, in case they were lost.
+    const auto recuperaDestinatario = [&] {
+        escreveTexto(pasta + chave, QStringLiteral("env-lot=") + arx);
+        escreveTexto(c.DiretorioLog() + arx, xrn);
+        try {
+            c.ConsultarNF(chave);
+        } catch (const PdvError &e) {
+            // The file stays missing and the steps below say why (a disputed digest leaves its
+            // file); the note keeps its batch for the next run.
+            qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
+        }
+    };
+    if (!QFile::exists(arquivo) && !arx.isEmpty())
+        recuperaDestinatario();
+
     QString autorizado = leTexto(arquivo);
     QString erro3;
     if (autorizado.isEmpty() && (cStat == 100 || cStat == 150))
@@ -1149,6 +1168,36 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     // A file named after the key is not enough: its protocol must authorise this key.
     if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
         autorizado.clear();
+
+    // The authority processed a note whose digest differs from the batch kept: the kept batch
+    // takes the authority's digest and the recipient XML is asked for again.
+    if (autorizado.isEmpty() && (cStat == 204 || cStatLote == 539)) {
+        const QString erroDigest = leTexto(pasta + QStringLiteral("Erro-") + chave);
+        const QLatin1String frase("difere do digVal de processamento");
+        const qsizetype p = erroDigest.indexOf(frase);
+        const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
+        const qsizetype abre = xrn.indexOf(QLatin1String("<DigestValue>"));
+        const qsizetype fecha = xrn.indexOf(QLatin1String("</DigestValue>"));
+        if (!digestSefaz.isEmpty() && abre >= 0 && fecha > abre) {
+            const QString antigo = xrn.mid(abre + 13, fecha - abre - 13);
+            const qsizetype i = xrn.indexOf(antigo, 0, Qt::CaseInsensitive);
+            xrn.replace(i, antigo.size(), digestSefaz);
+            {
+                TransactionGuard guarda(m_db);
+                gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), xrn}});
+                guarda.commit();
+            }
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(xrn);
+            m_cdsNota.Post();
+            if (!arx.isEmpty())
+                recuperaDestinatario();
+            autorizado = leTexto(arquivo);
+            if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
+                autorizado.clear();
+            lote = xrn;
+        }
+    }
     const bool autorizada = !autorizado.isEmpty();
 
     if (autorizada) {

@@ -67,37 +67,76 @@ const QString kSenhaCertificado = QStringLiteral("segredo-123");
 const QString kAcaoAutorizacao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeAutorizacao4/nfeAutorizacaoLote");
 
 // The program's steps; before the send the stand-in is given its answer for the note just signed
-// (its key and digest), as the authority would answer it.
+// (its key and digest), as the authority would answer it. The signed note is also checked
+// against the authority's schema.
 class EmissaoContraSefaz : public NfceEmissaoComponente {
 public:
     EmissaoContraSefaz(SefazStub &sefaz, const QString &cStatLote, const QString &cStatNota)
         : m_sefaz(sefaz), m_cStatLote(cStatLote), m_cStatNota(cStatNota) {}
     QString chave;
-    QString arquivoAntigo;  // a recipient file already there, as left by an earlier answer
+    QString pasta;          // the recipient-XML folder
+    bool arquivoAntigo = false;  // a recipient file already there, as left by an earlier answer
+    bool arquivoDenegada = false; // the denial file the component left
+    QString xMotivoLote = QStringLiteral("Lote processado");
+    // The situation query's protocol: "" none, "mesmo" with the note's digest, "outro" with the
+    // digest of a note the authority got before.
+    QString consulta;
+    int statusHttp = 200;
+    QString errosEsquema;
     bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override
     {
         const QString xml = console.XmlNFe();
         chave = nfce::GetChaveIdInfNFe(xml);
-        if (!arquivoAntigo.isEmpty()) {
-            QFile f(arquivoAntigo + chave + QStringLiteral("-nfce.xml"));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>539</cStat></infProt></protNFe></nfeProc>")
-                            .arg(chave).toUtf8());
+        TzovVerUdidu u;
+        try {
+            u.ValidateSchema(xml.trimmed(), QStringLiteral("http://www.portalfiscal.inf.br/nfe"),
+                             QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(QStringLiteral("nfe_v4.00.xsd")));
+        } catch (const PdvError &e) {
+            errosEsquema = e.message() + QLatin1Char('\n') + u.ValidatorErrors().join(QLatin1Char('\n'));
         }
+        if (arquivoAntigo)
+            escreve(chave + QStringLiteral("-nfce.xml"),
+                    QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>539</cStat></infProt></protNFe></nfeProc>").arg(chave));
+        if (arquivoDenegada)
+            escreve(chave + QStringLiteral("-den.xml"), QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>301</cStat>"
+                                                                       "</infProt></protNFe></nfeProc>").arg(chave));
         const qsizetype i = xml.indexOf(QLatin1String("<DigestValue>")) + 13;
         const QString digest = xml.mid(i, xml.indexOf(QLatin1String("</DigestValue>")) - i);
-        const QString prot = m_cStatNota.isEmpty() ? QString() : QStringLiteral(
-            "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><chNFe>%1</chNFe>"
-            "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>%2</digVal><cStat>%3</cStat>"
-            "<xMotivo>Resposta da nota</xMotivo></infProt></protNFe>").arg(chave, digest, m_cStatNota);
-        m_sefaz.resposta(kAcaoAutorizacao, QStringLiteral(
-            "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><cStat>%1</cStat>"
-            "<xMotivo>Lote processado</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto>%2</retEnviNFe>")
-                                                .arg(m_cStatLote, prot));
+        const QString prot = m_cStatNota.isEmpty() ? QString() : protocolo(digest, m_cStatNota);
+        if (statusHttp != 200)
+            m_sefaz.respostaHttp(kAcaoAutorizacao, statusHttp, "<html><body><h2>403 - Forbidden: Access is denied.</h2></body></html>");
+        else
+            m_sefaz.resposta(kAcaoAutorizacao, QStringLiteral(
+                "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><cStat>%1</cStat>"
+                "<xMotivo>%3</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto>%2</retEnviNFe>")
+                                                    .arg(m_cStatLote, prot, xMotivoLote));
+        if (!consulta.isEmpty())
+            m_sefaz.resposta(kAcaoConsulta, QStringLiteral(
+                "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic>"
+                "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:06-03:00</dhRecbto>"
+                "<chNFe>%1</chNFe>%2</retConsSitNFe>")
+                                                 .arg(chave, protocolo(consulta == QLatin1String("mesmo") ? digest : kDigestDaSefaz,
+                                                                       QStringLiteral("100"))));
         return NfceEmissaoComponente::ValidaNFCe(console);
     }
+    static inline const QString kDigestDaSefaz = QStringLiteral("SEFAZ0digest0processado0000=");
+    static inline const QString kAcaoConsulta = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4");
 
 private:
+    QString protocolo(const QString &digest, const QString &cStat) const
+    {
+        return QStringLiteral(
+                   "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><chNFe>%1</chNFe>"
+                   "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>%2</digVal><cStat>%3</cStat>"
+                   "<xMotivo>Resposta da nota</xMotivo></infProt></protNFe>")
+            .arg(chave, digest, cStat);
+    }
+    void escreve(const QString &nome, const QString &texto) const
+    {
+        QFile f(pasta + nome);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(texto.toUtf8());
+    }
     SefazStub &m_sefaz;
     QString m_cStatLote, m_cStatNota;
 };
@@ -435,53 +474,14 @@ private slots:
         QCOMPARE(m_emissao.chamadas, QStringList{QStringLiteral("assina")});
     }
 
-    // F9 with the program's steps over the real component, against the authority's stand-in.
-    void envioContraSefaz_data()
+    // The real component configured against the stand-in, its files under `pasta`.
+    void configura(nfce::TzovNFCe &componente, SefazStub &sefaz, const QString &pasta)
     {
-        QTest::addColumn<int>("cfem");
-        QTest::addColumn<QString>("cStatLote");
-        QTest::addColumn<QString>("cStatNota");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("tgn");
-        QTest::addColumn<bool>("ocorrencias");
-        QTest::addColumn<bool>("arquivoAntigo");
-        QTest::addColumn<QString>("erro");
-        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "3" << "1" << false << false << "";
-        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "1" << "1" << true << false << "";
-        // The lot's 539 with a file named after the key is no authorisation unless its protocol says so.
-        QTest::newRow("539 com arquivo que não autoriza") << 1 << "539" << "" << "1" << "1" << true << true << "";
-        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "1" << "1" << false << false
-                                                    << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
-        QTest::newRow("contingência não envia") << 2 << "" << "" << "3" << "2" << false << false << "";
-    }
-    void envioContraSefaz()
-    {
-        QFETCH(int, cfem);
-        QFETCH(QString, cStatLote);
-        QFETCH(QString, cStatNota);
-        QFETCH(QString, status);
-        QFETCH(QString, tgn);
-        QFETCH(bool, ocorrencias);
-        QFETCH(bool, arquivoAntigo);
-        QFETCH(QString, erro);
-        propriedades(cfem, 2);
-        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX) values (10, null, 'velho') matching (NFE_NFS)"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
         QString erroCertificado;
         QDir().mkpath(CertificateStore::defaultFolder());
         QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
                                          QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaCertificado, &erroCertificado),
                  qPrintable(erroCertificado));
-        SefazStub sefaz;
-        QVERIFY(sefaz.start());
-        EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
-        nfce::TzovNFCe componente;
-        NfceConsoleServicos s = servicos(&emissao);
-        s.componente = &componente;
-        MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
-        c.AbreLista();
-        const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
         QDir(pasta).removeRecursively();
         QDir().mkpath(pasta);
         sefaz.escreveServidores(pasta + QStringLiteral("hom.ini"), QStringLiteral("RJ"), {},
@@ -500,33 +500,245 @@ private slots:
         componente.SetNomeCertificadoTexto(QStringLiteral("LOJA DA PRACA"));
         componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
         componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
-        mensagens.clear();
-        if (arquivoAntigo)
-            emissao.arquivoAntigo = pasta + QStringLiteral("xmldest/");
+        QDir().mkpath(pasta + QStringLiteral("xmldest/"));
+        QVERIFY(SefazStub::montaEsquemas(pasta + QStringLiteral("Esquemas")));
+        componente.SetDiretorioEsquemas(pasta + QStringLiteral("Esquemas/"));
+    }
 
-        const int posts = int(sefaz.requests().size());
+    // F9 with the program's steps over the real component, against the authority's stand-in.
+    void envioContraSefaz_data()
+    {
+        QTest::addColumn<int>("cfem");
+        QTest::addColumn<QString>("cStatLote");
+        QTest::addColumn<QString>("cStatNota");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QString>("arquivoVelho");  // NFE_ARX stored before the run
+        QTest::addColumn<QStringList>("arquivos");  // "antigo", "denegada", "motivo=..."
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<bool>("ocorrencias");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "" << "velho" << QStringList{} << "3" << "1" << "135260000000001" << 1
+                                        << false << "";
+        QTest::newRow("autorizada fora de prazo 150") << 1 << "104" << "150" << "" << "" << QStringList{} << "3" << "1" << "135260000000001"
+                                                      << 1 << false << "";
+        // Without its file and without a stored batch nothing can rebuild it.
+        QTest::newRow("100 sem o arquivo do destinatário") << 1 << "104" << "100" << "" << "" << QStringList{"semArquivo"} << "1" << "1"
+                                                           << "" << 1 << true << "";
+        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "" << "" << QStringList{} << "1" << "1" << "" << 1 << true << "";
+        // A stored batch name makes the console rebuild the component's files and ask again.
+        QTest::newRow("rejeitada com lote guardado consulta") << 1 << "104" << "539" << "" << "velho" << QStringList{} << "1" << "1" << ""
+                                                              << 2 << true << "";
+        // The lot's 539 with a file named after the key is no authorisation unless its protocol says so.
+        QTest::newRow("539 com arquivo que não autoriza") << 1 << "539" << "" << "" << "" << QStringList{"antigo"} << "1" << "1" << "" << 1
+                                                          << true << "";
+        QTest::newRow("duplicidade 204 obtida pela consulta")
+            << 1 << "204" << "" << "mesmo" << "" << QStringList{"motivo=Duplicidade de NF-e [nProt:135260000000009]"} << "3" << "1"
+            << "135260000000009" << 2 << false << "";
+        QTest::newRow("539 com digest contestado pela Sefaz")
+            << 1 << "539" << "" << "outro" << "" << QStringList{} << "3" << "1" << "135260000000001" << 3 << false << "";
+        QTest::newRow("denegada 301 com o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{"denegada"} << "7" << "1"
+                                                    << "135260000000001" << 1 << false << "";
+        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{} << "1" << "1" << "" << 1 << false
+                                                    << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
+        QTest::newRow("contingência não envia") << 2 << "" << "" << "" << "" << QStringList{} << "3" << "2" << "" << 0 << false << "";
+    }
+    void envioContraSefaz()
+    {
+        QFETCH(int, cfem);
+        QFETCH(QString, cStatLote);
+        QFETCH(QString, cStatNota);
+        QFETCH(QString, consulta);
+        QFETCH(QString, arquivoVelho);
+        QFETCH(QStringList, arquivos);
+        QFETCH(QString, status);
+        QFETCH(QString, tgn);
+        QFETCH(QString, protocolo);
+        QFETCH(int, posts);
+        QFETCH(bool, ocorrencias);
+        QFETCH(QString, erro);
+        propriedades(cfem, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, ?, null, null) "
+                           "matching (NFE_NFS)"),
+            {arquivoVelho.isEmpty() ? QVariant() : QVariant(arquivoVelho)});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
+        nfce::TzovNFCe componente;
+        const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        if (arquivos.contains(QStringLiteral("semArquivo")))
+            componente.SalvarLogsEmDisco = false;
+        mensagens.clear();
+        emissao.pasta = pasta + QStringLiteral("xmldest/");
+        emissao.arquivoAntigo = arquivos.contains(QStringLiteral("antigo"));
+        emissao.arquivoDenegada = arquivos.contains(QStringLiteral("denegada"));
+        emissao.consulta = consulta;
+        for (const QString &a : arquivos)
+            if (a.startsWith(QLatin1String("motivo=")))
+                emissao.xMotivoLote = a.mid(7);
+
+        const int antes = int(sefaz.requests().size());
         if (status == QLatin1String("3"))  // the situation query that follows is not built yet
             QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
         else
             c.Executa();
+        QVERIFY2(emissao.errosEsquema.isEmpty(), qPrintable(emissao.errosEsquema));
         QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
-        QCOMPARE(int(sefaz.requests().size()) - posts, cfem == 1 ? 1 : 0);
+        QCOMPARE(int(sefaz.requests().size()) - antes, posts);
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), status);
         QCOMPARE(valor(QStringLiteral("select NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), tgn);
+        if (!protocolo.isEmpty())
+            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), protocolo);
         QCOMPARE(c.Ocorrencias().isEmpty(), !ocorrencias);
         const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        const QString xrn = valor(QStringLiteral("select NFE_XRN from NOTAFISCALNFE where NFE_NFS = 10")).toString();
         if (cfem == 2) {
             QVERIFY(xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
         } else if (status == QLatin1String("3")) {
             QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
-            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("135260000000001"));
             QVERIFY(valor(QStringLiteral("select NFE_ARX from NOTAFISCALNFE where NFE_NFS = 10")).toString().isEmpty());
+            // Only the authorisation in time keeps the batch as sent.
+            QCOMPARE(xrn.contains(QLatin1String("<enviNFe")), cStatNota != QLatin1String("150"));
+            if (consulta == QLatin1String("outro")) {
+                QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + EmissaoContraSefaz::kDigestDaSefaz), qPrintable(xrn));
+                QVERIFY(xml.contains(EmissaoContraSefaz::kDigestDaSefaz));
+            }
         } else {
             QVERIFY(xml.isEmpty());
             if (ocorrencias)
-                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QLatin1String("539")), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(cStatNota.isEmpty() ? cStatLote : cStatNota),
+                         qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+            if (arquivos.contains(QStringLiteral("semArquivo")))
+                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QStringLiteral("Arquivo XML não encontrado: ") + pasta
+                                                                          + QStringLiteral("xmldest/") + emissao.chave + QStringLiteral("-nfce.xml")),
+                         qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
         }
-        QVERIFY(valor(QStringLiteral("select NFE_XMC from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+        const QVariant xmc = valor(QStringLiteral("select NFE_XMC from NOTAFISCALNFE where NFE_NFS = 10"));
+        if (status == QLatin1String("7")) {
+            QVERIFY(xmc.toString().contains(QLatin1String("<cStat>301</cStat>")));
+            QCOMPARE(valor(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_COD = 10")).toString(), emissao.chave);
+        } else {
+            QVERIFY(xmc.isNull());
+        }
+    }
+
+    // The authority's server refusing the address: the till says to check the connection and the
+    // working XML is kept.
+    void envioRecusadoPeloServidor()
+    {
+        propriedades(1, 2);
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=78")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, QStringLiteral("104"), QStringLiteral("100"));
+        emissao.statusHttp = 403;
+        nfce::TzovNFCe componente;
+        const QString pasta = m_dir->filePath(QStringLiteral("envio403/"));
+        emissao.pasta = pasta + QStringLiteral("xmldest/");
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        mensagens.clear();
+        QSignalSpy status(&c, &TMovNotaFiscalNFCeRules::statusChanged);
+        QVERIFY_THROWS_EXCEPTION(PdvError, c.Executa());
+        QCOMPARE(mensagens.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!")});
+        QVERIFY(mensagens.texts(MessageKind::Error).isEmpty());
+        QCOMPARE(status.last().first().toString(), QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        QCOMPARE(c.TagBotao(), 8);
+        const QStringList erros = QDir(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"))
+                                      .entryList({QStringLiteral("78 Linha*.xml")}, QDir::Files);
+        QCOMPARE(erros.size(), 1);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
+    }
+
+    // In contingency the service status decides whether the shop goes back to normal issue.
+    void statusDoServico_data()
+    {
+        QTest::addColumn<int>("afen");
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<bool>("resposta");
+        QTest::addColumn<int>("gravado");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<int>("posts");
+        QTest::newRow("normal não consulta") << 1 << "107" << true << 2 << QStringList{""} << 0;
+        QTest::newRow("em operação volta ao normal")
+            << 2 << "107" << true << 1 << QStringList{"", "---> Consultando Status do Servidor", "<--- Servidor em operação"} << 1;
+        QTest::newRow("paralisado segue em contingência") << 2 << "108" << true << 2 << QStringList{"", "---> Consultando Status do Servidor"}
+                                                          << 1;
+        QTest::newRow("sem resposta segue em contingência")
+            << 2 << "falha" << true << 2 << QStringList{"", "---> Consultando Status do Servidor"} << 1;
+        QTest::newRow("forma desconhecida") << 3 << "107" << false << 2 << QStringList{""} << 0;
+        QTest::newRow("forma zero") << 0 << "107" << false << 2 << QStringList{""} << 0;
+    }
+    void statusDoServico()
+    {
+        QFETCH(int, afen);
+        QFETCH(QString, cStat);
+        QFETCH(bool, resposta);
+        QFETCH(int, gravado);
+        QFETCH(QStringList, textos);
+        QFETCH(int, posts);
+        sql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_AFEN', 2) matching (PRP_COD)"));
+        TClientDataSet prop;
+        prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
+        prop.CreateDataSet();
+        prop.AppendRecord({afen});
+        SefazStub sefaz;
+        const QString acao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico4/nfeStatusServicoNF4");
+        if (cStat == QLatin1String("falha"))
+            sefaz.respostaBruta(acao, "isto não é XML");
+        else
+            sefaz.resposta(acao, SefazStub::retConsStatServ(cStat, QStringLiteral("33")));
+        QVERIFY(sefaz.start());
+        nfce::TzovNFCe componente;
+        configura(componente, sefaz, m_dir->filePath(QStringLiteral("status/")));
+        QStringList mostrados;
+        QCOMPARE(m_nfe.VerificaStatusNFCE(*m_db, componente, afen, prop, [&](const QString &t) { mostrados << t; }), resposta);
+        QCOMPARE(mostrados, textos);
+        QCOMPARE(valor(QStringLiteral("select PRP_INT from PROPRIEDADE where PRP_COD = 'PRS_AFEN'")).toInt(), gravado);
+        QCOMPARE(prop.FieldByName(QStringLiteral("PRS_AFEN"))->AsInteger(), gravado == 1 ? 1 : afen);
+        QCOMPARE(int(sefaz.requests().size()), posts);
+    }
+
+    void classificacaoDaRejeicao_data()
+    {
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<bool>("doPrograma");
+        QTest::addColumn<bool>("deOutro");
+        QTest::newRow("205 denegada") << 205 << true << false;
+        QTest::newRow("620") << 620 << true << false;
+        QTest::newRow("100 autorizada") << 100 << false << false;
+        QTest::newRow("150 autorizada fora de prazo") << 150 << false << false;
+        QTest::newRow("110 uso denegado") << 110 << false << false;
+        QTest::newRow("106") << 106 << true << false;
+        QTest::newRow("204 duplicidade") << 204 << true << true;
+        QTest::newRow("321") << 321 << false << true;
+        QTest::newRow("539") << 539 << true << true;
+        QTest::newRow("580") << 580 << true << false;
+        QTest::newRow("773") << 773 << false << true;
+        QTest::newRow("999") << 999 << true << true;
+    }
+    void classificacaoDaRejeicao()
+    {
+        QFETCH(int, cStat);
+        QFETCH(bool, doPrograma);
+        QFETCH(bool, deOutro);
+        QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv), doPrograma);
+        QCOMPARE(TNFe::RetornaErro(cStat, QStringLiteral("OutroSistema")), deOutro);
+        QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv.toUpper()), deOutro);
     }
 
     void classificacaoDaDenegacao_data()
