@@ -313,6 +313,11 @@ private slots:
         sql(QStringLiteral("insert into TABINFOFISCAL (TIF_COD, TIF_DES) values (7, 'BENEFICIO')"));
         sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO) values (100, 10, 1)"));
         sql(QStringLiteral("insert into CEST (CES_COD, CES_NCM, CES_CAT) values ('2803800', '6105', 1)"));
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_INC) values (5, 5, '01425787000104')"));
+        sql(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA') matching (FUN_COD)"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_DTE) values (500, '2024-05-10')"));
+        sql(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_MOV) "
+                           "values (1, 1, 123, '2024-05-10', 1, 500)"));
         // The issuer state's approximate-tax table: shirts only.
         const QString ibpt = m_dir->filePath(QStringLiteral("ibpt"));
         QDir().mkpath(ibpt);
@@ -783,6 +788,41 @@ private slots:
             << QStringList{"NOTAFISCAL.NFS_FIN=4"} << QStringList{"2024-05-10;01;;;;30"} << QStringList{"<tPag>90</tPag>"} << QStringList{};
         QTest::newRow("textos da nota") << QStringList{"NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OBS=Obrigado"}
                                         << QStringList{} << QStringList{"<infCpl>Troca em 30 dias"} << QStringList{};
+        QTest::newRow("cartão integrado com a credenciadora")
+            << QStringList{} << QStringList{"2024-05-10;03;1;01;AUT7;100;5"}
+            << QStringList{"<card><tpIntegra>1</tpIntegra><CNPJ>01425787000104</CNPJ><tBand>01</tBand><cAut>AUT7</cAut></card>"}
+            << QStringList{};
+        QTest::newRow("contrato de cartão que não existe") << QStringList{} << QStringList{"2024-05-10;03;1;01;AUT7;100;99"}
+                                                          << QStringList{"<card><tpIntegra>1</tpIntegra><tBand>01</tBand>"}
+                                                          << QStringList{"<CNPJ>0142"};
+        QTest::newRow("PIX") << QStringList{} << QStringList{"2024-05-10;17;2;01;AUT7;100;5"}
+                             << QStringList{"<tPag>17</tPag><vPag>100.00</vPag><card><tpIntegra>2</tpIntegra></card>"}
+                             << QStringList{"<tBand>", "<cAut>"};
+        QTest::newRow("sem parcelas, sem pagamento") << QStringList{} << QStringList{} << QStringList{} << QStringList{"<detPag>"};
+        QTest::newRow("imposto aproximado dos itens")
+            << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << QStringList{"<vNF>100.00</vNF><vTotTrib>33.45</vTotTrib></ICMSTot>"}
+            << QStringList{};
+        QTest::newRow("itens sem imposto aproximado")
+            << QStringList{"CFOP.CFO_TIP=N"} << QStringList{"2024-05-10;01;;;;100"} << QStringList{"<vNF>100.00</vNF></ICMSTot>"}
+            << QStringList{"<vTotTrib>"};
+        QTest::newRow("IPI e seguro da nota") << QStringList{"NOTAFISCAL.NFS_VIP=3", "NOTAFISCAL.NFS_VLS=4"} << QStringList{"2024-05-10;01;;;;100"}
+                                             << QStringList{"<vSeg>4.00</vSeg>", "<vIPI>3.00</vIPI>"} << QStringList{};
+        QTest::newRow("venda de um pré-venda")
+            << QStringList{"NOTAFISCAL.NFS_MOV=500", "NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OB3=Volte sempre"}
+            << QStringList{"2024-05-10;01;;;;100"}
+            << QStringList{"<infCpl>DAV 0000000000123|Troca em 30 dias  Volte sempre</infCpl>"} << QStringList{};
+        QTest::newRow("informação ao fisco cortada em 2.000")
+            << QStringList{"NOTAFISCAL.NFS_OBF=" + QString(2500, QLatin1Char('F'))} << QStringList{"2024-05-10;01;;;;100"}
+            << QStringList{"<infAdFisco>" + QString(2000, QLatin1Char('F')) + "</infAdFisco>"} << QStringList{};
+        QTest::newRow("responsável técnico da instalação")
+            << QStringList{"env:RespTecCNPJ=11222333000181", "env:RespTecContato=Suporte Zelto", "env:RespTecEmail=suporte@exemplo.com.br",
+                           "env:RespTecFone=2133334444"}
+            << QStringList{"2024-05-10;01;;;;100"}
+            << QStringList{"<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte Zelto</xContato><email>suporte@exemplo.com.br</email>"
+                           "<fone>2133334444</fone></infRespTec>"}
+            << QStringList{};
+        QTest::newRow("sem responsável técnico configurado") << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << QStringList{}
+                                                             << QStringList{"<infRespTec>"};
     }
     void totaisEPagamentos()
     {
@@ -791,24 +831,44 @@ private slots:
         QFETCH(QStringList, presentes);
         QFETCH(QStringList, ausentes);
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
-        ajusta(ajustes);
+        QStringList variaveis;
+        for (const QString &a : ajustes) {
+            if (a.startsWith(QLatin1String("env:"))) {
+                const qsizetype igual = a.indexOf(QLatin1Char('='));
+                variaveis << QStringLiteral("PDV_") + a.mid(4, igual - 4);
+                qputenv(qPrintable(variaveis.last()), a.mid(igual + 1).toUtf8());
+            } else {
+                ajusta({a});
+            }
+        }
         int nro = 0;
         for (const QString &p : parcelas) {
             const QStringList c = p.split(QLatin1Char(';'));
-            sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR) "
-                               "values (10, ?, ?, ?, ?, ?, ?, ?)"),
-                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5)});
+            sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_CTC) "
+                               "values (10, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5),
+                 c.size() > 6 ? QVariant(c.at(6).toInt()) : QVariant()});
         }
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("1"));
-        QVERIFY(c->GeraXmlNFCe());
+        const bool gerada = c->GeraXmlNFCe();
+        for (const QString &v : variaveis)
+            qunsetenv(qPrintable(v));
+        QVERIFY(gerada);
         const QString xml = c->XmlNFe();
         for (const QString &t : presentes)
             QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
         for (const QString &t : ausentes)
             QVERIFY2(!xml.contains(t), qPrintable(t));
+        if (!parcelas.isEmpty()) {
+            const QString erros = errosDeEsquema(xml);
+            QVERIFY2(erros.isEmpty(), qPrintable(erros + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
+        }
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBS=<null>")});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OB3=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_OBS=<null>"), QStringLiteral("NOTAFISCAL.NFS_MOV=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBF=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_VIP=0"), QStringLiteral("NOTAFISCAL.NFS_VLS=0"), QStringLiteral("NOTAFISCAL.NFS_DES=0"),
+                QStringLiteral("NOTAFISCAL.NFS_ACR=0"), QStringLiteral("NOTAFISCAL.NFS_VLD=0")});
     }
 
     // The item's groups by regime and situation, read in the built XML; every note also passes the
