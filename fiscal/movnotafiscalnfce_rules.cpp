@@ -1050,16 +1050,17 @@ bool TMovNotaFiscalNFCeRules::EnviaNFCe()
         return true;
     MostraStatus(QString());
     MostraStatus(QStringLiteral("---> Enviando NFC-e"));
+    m_passo = QStringLiteral("Envio 1");
     try {
         return transmiteNFCe();
     } catch (const PdvError &e) {
         m_tagBotao = 8;
-        guardaErroXml(QStringLiteral(" Linha Envio"), m_xmlNFe);
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
         MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
         if (e.message().contains(QLatin1String("403 - Forbidden")))
             Messages::information(QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!"));
         else
-            Messages::error(QStringLiteral("Erro Linha: Envio\n") + e.message());
+            Messages::error(QStringLiteral("Erro Linha: ") + m_passo + QLatin1Char('\n') + e.message());
         throw;
     }
 }
@@ -1103,6 +1104,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString xmlGuardado = texto("NFE_XML");
     const QString enviar = (texto("NFS_TGN") == QLatin1String("2") && !xmlGuardado.trimmed().isEmpty()) ? xmlGuardado : m_xmlNFe;
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
+    m_passo = QStringLiteral("Envio 2");
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
 
     const QString resposta = m_xmlNFe;
@@ -1158,6 +1160,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
         }
     };
+    m_passo = QStringLiteral("Envio 16");
     if (!QFile::exists(arquivo) && !arx.isEmpty())
         recuperaDestinatario();
 
@@ -1171,7 +1174,9 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
 
     // The authority processed a note whose digest differs from the batch kept: the kept batch
     // takes the authority's digest and the recipient XML is asked for again.
-    if (autorizado.isEmpty() && (cStat == 204 || cStatLote == 539)) {
+    m_passo = QStringLiteral("Envio 22");
+    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539);
+    if (reparaDigest) {
         const QString erroDigest = leTexto(pasta + QStringLiteral("Erro-") + chave);
         const QLatin1String frase("difere do digVal de processamento");
         const qsizetype p = erroDigest.indexOf(frase);
@@ -1201,6 +1206,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const bool autorizada = !autorizado.isEmpty();
 
     if (autorizada) {
+        m_passo = QStringLiteral("23");
         if (nProt.isEmpty())
             nProt = nfce::GetValorTag(QStringLiteral("nProt"), autorizado, QStringLiteral("infProt")).trimmed();
         TransactionGuard guarda(m_db);
@@ -1230,8 +1236,11 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         return true;
     }
 
+    if (!reparaDigest)
+        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(cStat).arg(xMotivo).arg(cStatLote).arg(erro3);
     // Denial codes first: 205 also reads as a rejection, and a denied note must not be sent again.
     if (TNFe::RetornaErroDenegada(cStat)) {
+        m_passo = QStringLiteral("31");
         const QString denegada = leTexto(pasta + chave + QStringLiteral("-den.xml"));
         if (denegada.isEmpty()) {
             Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
@@ -1254,7 +1263,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             Messages::error(QStringLiteral("Erro : ") + e.message());
         }
     } else {
-        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(cStat).arg(xMotivo).arg(cStatLote).arg(erro3);
+        m_passo = QStringLiteral("98");
         QString linha = nota + QStringLiteral("\nErro1: %1  %2\nErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
         if (!erro3.isEmpty())
             linha += QStringLiteral("\nErro3: ") + erro3;

@@ -173,4 +173,5 @@ private:
     int m_tagNota = 0;
     int m_tagBotao = 0;
     QString m_xmlAssinadoEPEC;
+    QString m_passo;  // where the send stands, for its error file and message
 };

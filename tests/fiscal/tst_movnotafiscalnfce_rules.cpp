@@ -544,9 +544,10 @@ private slots:
             << "135260000000009" << 2 << false << "";
         QTest::newRow("539 com digest contestado pela Sefaz")
             << 1 << "539" << "" << "outro" << "" << QStringList{} << "3" << "1" << "135260000000001" << 3 << false << "";
+        // A denial keeps its line in the occurrences, so the console stays open on it.
         QTest::newRow("denegada 301 com o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{"denegada"} << "7" << "1"
-                                                    << "135260000000001" << 1 << false << "";
-        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{} << "1" << "1" << "" << 1 << false
+                                                    << "135260000000001" << 1 << true << "";
+        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{} << "1" << "1" << "" << 1 << true
                                                     << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
         QTest::newRow("contingência não envia") << 2 << "" << "" << "" << "" << QStringList{} << "3" << "2" << "" << 0 << false << "";
     }
