@@ -3,8 +3,10 @@
 #include "certificado.h"
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
+#include "ibpt.h"
 #include "nfe.h"
 
+#include <access/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_fiscalconfig.h>
@@ -42,6 +44,7 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.componente = dynamic_cast<NfeComponent *>(dm.zovNFCe());
     s.dataSets = dm.zovNFCeDataSets();
     s.nfe = dm.NFe();
+    s.ibpt = dm.LibIBPT();
     s.certificado = dm.Certificado();
     s.emissao = &emissao;
     s.ecf = dm.ECF();
@@ -96,6 +99,29 @@ QString fone(const QString &ddd, const QString &numero)
 }
 
 QString numeroEndereco(const QString &numero) { return inteiro64(numero) < 1 ? QStringLiteral("SN") : numero.left(60); }
+
+// Amounts as the layout writes them: a point and two or four decimals.
+QString valor2(Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); }
+QString valor4(Currency c) { return QString::number(c.toDouble(), 'f', 4); }
+
+// An amount times a percentage, to cents half away from zero.
+Currency percentual(Currency base, double taxa) { return Currency::fromDouble(base.toDouble() * taxa / 100.0).roundTo(2); }
+
+// The PIS and COFINS situations that carry base, rate and value, and those written alone.
+bool pisCofinsTributado(const QString &cst)
+{
+    if (cst == QLatin1String("01") || cst == QLatin1String("02"))
+        return true;
+    bool ok = false;
+    const int n = cst.toInt(&ok);
+    return ok && ((n >= 49 && n <= 56) || (n >= 60 && n <= 67) || (n >= 70 && n <= 75) || n == 98 || n == 99);
+}
+bool pisCofinsSoSituacao(const QString &cst)
+{
+    static const QStringList codigos{QStringLiteral("04"), QStringLiteral("06"), QStringLiteral("07"), QStringLiteral("08"),
+                                     QStringLiteral("09")};
+    return codigos.contains(cst);
+}
 
 // One row of a statement by column name.
 QVariantMap linha(FbStatement &st)
@@ -395,6 +421,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     }
     const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
 
+    // A build that failed half-way leaves its item open; the sets start afresh for each note.
+    ds.Cancelar();
     ds.LoteNFCe().clear();
     ds.Incluir();
 
@@ -521,10 +549,14 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             campo("CNPJ_GA02", zeros(14, SomenteNumeros(cna)));
     }
 
+    // Items.
+    MostraStatus(QStringLiteral("---> XML -> Itens da NFC-e"));
+    Currency tributoFederal, tributoEstadual;
+    geraItens(n, tributoFederal, tributoEstadual);
+
     // Totals.
     MostraStatus(QStringLiteral("---> XML -> Totais da NFC-e"));
     const auto moeda = [&n](const char *c) { return Currency::fromVariant(n.value(QLatin1String(c))); };
-    const auto valor2 = [](Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); };
     const QString zero = QStringLiteral("0.00");
     campo("vBC_W03", valor2(moeda("NFS_BAS")));
     campo("vICMS_W04", valor2(moeda("NFS_ICM")));
@@ -545,6 +577,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     campo("vCOFINS_W14", valor2(moeda("NFS_VTC")));
     campo("vOutro_W15", valor2(moeda("NFS_VLD") + moeda("NFS_ACR")));
     campo("vNF_W16", valor2(moeda("NFS_TON")));
+    if (tributoFederal + tributoEstadual != Currency())
+        campo("vTotTrib_W16a", valor2(tributoFederal + tributoEstadual));
 
     // Payments, one per instalment in due-date order, then the change.
     MostraStatus(QStringLiteral("---> XML -> Pagamentos da NFC-e"));
@@ -553,7 +587,7 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         const QDate emissao = n.value(QStringLiteral("NFS_DTE")).toDate();
         TransactionGuard leitura(m_db);
         FbStatement st(leitura.transaction(),
-                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV from NOTAFISCALPARCELAS "
+                       QStringLiteral("select NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_DTV, NFP_CTC from NOTAFISCALPARCELAS "
                                       "where NFP_NFS = :NFS_COD order by NFP_DTV"));
         st.setParam(QStringLiteral("NFS_COD"), codigo);
         st.execute();
@@ -567,7 +601,11 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
             if (tipo == QLatin1String("03") || tipo == QLatin1String("04")) {
                 campo("tpIntegra_YA04a", integracao);
                 if (integracao == QLatin1String("1")) {
-                    // The acquirer's CNPJ waits for the card contracts' CNPJ column.
+                    if (!st.isNull(6)) {
+                        TSQLQuery contrato(m_db);
+                        if (locateSqlBound(QStringLiteral("CONTRATOCARTAO"), contrato, {QStringLiteral("CTC_COD")}, {st.value(6).toInt()}))
+                            campo("CNPJ_YA05", contrato.FieldByName(QStringLiteral("CTC_INC"))->AsString().trimmed());
+                    }
                     campo("tBand_YA06", st.value(2).toString().trimmed());
                     campo("cAut_YA07", st.value(3).toString().trimmed());
                 }
@@ -581,6 +619,18 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
         campo("vTroco_YA09", valor2(moeda("NFS_TRC")));
 
     campo("modFrete_X02", QStringLiteral("9"));
+
+    // The technical responsible of the program, from the installation's settings. Without a CNPJ
+    // the group is left out: an empty one is refused by the authority's schema.
+    if (QDate::currentDate() >= QDate(2019, 6, 3) || prop.inteiro(QStringLiteral("PRS_AAMB")) == 2) {
+        const QString cnpj = configuracaoInstalacao(QStringLiteral("RespTecCNPJ"));
+        if (!cnpj.trimmed().isEmpty()) {
+            campo("CNPJ_ZD02", cnpj);
+            campo("xContato_ZD04", configuracaoInstalacao(QStringLiteral("RespTecContato")));
+            campo("email_ZD05", configuracaoInstalacao(QStringLiteral("RespTecEmail")));
+            campo("fone_ZD06", configuracaoInstalacao(QStringLiteral("RespTecFone")));
+        }
+    }
 
     // Additional information: the pre-sale document first, then the note's texts.
     QString dav;
@@ -613,6 +663,261 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     }
     MostraStatus(QStringLiteral("<--- Arquivo XML da Nota Fiscal Gerado com Sucesso!"));
     return true;
+}
+
+void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoFederal, Currency &tributoEstadual)
+{
+    TzovNFCeDataSets &ds = *m_servicos.dataSets;
+    const TNFe &nfe = *m_servicos.nfe;
+    const auto campo = [&ds](const char *nome, const QString &valor) { ds.Campo(QLatin1String(nome)).SetAsString(valor); };
+    const auto v = [&n](const char *c) { return n.value(QLatin1String(c)).toString(); };
+    const bool homologacao = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CAMB")) == 2;
+    const QString fin = v("NFS_FIN").trimmed();
+    const bool simples = v("NFS_REG").trimmed() == QLatin1String("1");
+    const bool reportaFci = v("DOF_FCI").trimmed() == QLatin1String("S");
+    const double creditoSimples = Currency::fromVariant(n.value(QStringLiteral("DOF_SFI"))).toDouble();
+    const QString ufEmitente = v("DOF_MUN_EST").trimmed();
+
+    QList<QVariantMap> itens;
+    {
+        // Ordered by the item's key, so the numbering stays the same from one build to the next.
+        TransactionGuard leitura(m_db);
+        FbStatement st(leitura.transaction(), QStringLiteral(
+            "select NFI.*, PRO_CFI, PRO_CCP, PRO_TER, PRO_TRI, PRO_EAN, PRO_FCI, PRO_ORI, CFO_TIP, "
+            "TIF_COD, TIF_DES, TIF_SPU, TIF_IMP, TIF_CPR, TIF_ACP, "
+            "cast(coalesce(NFI_TOT, 0) + coalesce(NFI_VLF, 0) + coalesce(NFI_VLS, 0) - coalesce(NFI_DES, 0) "
+            "+ coalesce(NFI_VLD, 0) + coalesce(NFI_ACR, 0) as numeric(15,2)) as TOTAL "
+            "from NOTAFISCALITENS NFI "
+            "left outer join NOTAFISCAL on NFS_COD = NFI.NFI_NFS "
+            "left outer join PRODUTO on PRO_COD = NFI.NFI_PRO "
+            "left outer join CFOP on CFO_COD = coalesce(nullif(trim(NFI.NFI_CFO), ''), NFS_CFO) "
+            "left outer join TABINFOFISCAL on TIF_COD = NFI.NFI_TIF "
+            "where NFI.NFI_NFS = :NFS_COD order by NFI.NFI_COD"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        while (st.next())
+            itens << linha(st);
+    }
+
+    int numero = 0;
+    for (const QVariantMap &i : itens) {
+        const auto t = [&i](const char *c) { return i.value(QLatin1String(c)).toString(); };
+        const auto m = [&i](const char *c) { return Currency::fromVariant(i.value(QLatin1String(c))); };
+        ++numero;
+        ds.IncluirItem();
+
+        // Product.
+        campo("nItem_H02", QString::number(numero));
+        campo("cProd_I02", fin == QLatin1String("3") ? QStringLiteral("CFOP") + v("NFS_CFO").trimmed() : t("PRO_CCP").trimmed());
+        campo("xProd_I04", homologacao && numero == 1
+                               ? QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
+                               : limpo(t("NFI_PN1") + t("NFI_PN2"), 120));
+        const QString gtin = t("PRO_EAN").trimmed().isEmpty() ? QStringLiteral("SEM GTIN") : t("PRO_EAN").trimmed();
+        campo("cEAN_I03", gtin);
+        campo("cEANTrib_I12", gtin);
+        const QString ncm = SomenteNumeros(t("PRO_CFI")).left(8);
+        campo("NCM_I05", ncm);
+        campo("CFOP_I08", t("NFI_CFO").left(4));
+        const QString unidade = t("NFI_UND");
+        campo("uCom_I09", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade).trimmed());
+        campo("uTrib_I13", unidade.trimmed().isEmpty() ? QStringLiteral("UN") : limpo(unidade.left(6)));
+        campo("qCom_I10", valor4(m("NFI_QTD")));
+        campo("qTrib_I14", valor4(m("NFI_QTD")));
+        campo("vUnCom_I10a", valor4(m("NFI_VLR")));
+        campo("vUnTrib_I14a", valor4(m("NFI_VLR")));
+        campo("vProd_I11", valor2(m("NFI_TOT")));
+        if (m("NFI_VLF") > Currency())
+            campo("vFrete_I15", valor2(m("NFI_VLF")));
+        if (m("NFI_VLS") > Currency())
+            campo("vSeg_I16", valor2(m("NFI_VLS")));
+        if (m("NFI_DES") > Currency())
+            campo("vDesc_I17", valor2(m("NFI_DES")));
+        if (m("NFI_VLD") + m("NFI_ACR") > Currency())
+            campo("vOutro_I17a", valor2(m("NFI_VLD") + m("NFI_ACR")));
+        campo("indTot_I17b", QStringLiteral("1"));
+
+        // Origin of the goods, the first digit of the stored situation.
+        const QString cstItem = t("NFI_CST").trimmed();
+        const int origem = (!cstItem.isEmpty() && cstItem.at(0).isDigit()) ? cstItem.at(0).digitValue() : 0;
+
+        if (reportaFci && (origem == 3 || origem == 5 || origem == 8) && !t("PRO_FCI").trimmed().isEmpty()) {
+            campo("nFCI_I70", t("PRO_FCI").trimmed());
+            campo("infAdProd_V01", QStringLiteral("Resolução do Senado Federal nº 13/12, nº FCI:") + t("PRO_FCI").trimmed());
+        }
+
+        // ICMS by the note's regime and the item's CST or CSOSN.
+        QString cstEscrito;
+        Currency icmsSt;
+        const auto substituicao = [&] {
+            campo("modBCST_N18", t("NFI_MSC"));
+            if (m("NFI_MVA") > Currency())
+                campo("pMVAST_N19", valor2(m("NFI_MVA")));
+            campo("vBCST_N21", valor2(m("NFI_BST")));
+            campo("pICMSST_N22", valor2(m("NFI_SAS")));
+            campo("vICMSST_N23", valor2(m("NFI_SVS")));
+            icmsSt = m("NFI_SVS").roundTo(2);
+        };
+        const auto proprio = [&](bool reducaoSempre) {
+            campo("modBC_N13", t("NFI_MBI"));
+            if (reducaoSempre || m("NFI_RED") > Currency())
+                campo("pRedBC_N14", valor2(m("NFI_RED")));
+            campo("vBC_N15", valor2(m("NFI_BAS")));
+            campo("pICMS_N16", valor2(m("NFI_ICP")));
+            campo("vICMS_N17", valor2(m("NFI_ICV")));
+        };
+        const bool semSt = t("NFI_MSC").trimmed() == QLatin1String("6");
+        if (simples) {
+            const QString csosn = cstItem.mid(1, 3);
+            static const QStringList conhecidos{QStringLiteral("101"), QStringLiteral("102"), QStringLiteral("103"),
+                                                QStringLiteral("201"), QStringLiteral("202"), QStringLiteral("203"),
+                                                QStringLiteral("300"), QStringLiteral("400"), QStringLiteral("500"),
+                                                QStringLiteral("900")};
+            if (conhecidos.contains(csosn)) {
+                Currency credito;
+                if (csosn == QLatin1String("101") || csosn == QLatin1String("201")) {
+                    const Currency base = (m("NFI_TOT") + m("NFI_VLF") + m("NFI_VLS") - m("NFI_DES") + m("NFI_VLD") + m("NFI_ACR")).roundTo(2);
+                    credito = percentual(base, creditoSimples);
+                }
+                const auto creditoSn = [&] {
+                    campo("pCredSN_N29", valor2(Currency::fromDouble(creditoSimples)));
+                    campo("vCredICMSSN_N30", valor2(credito));
+                };
+                campo("orig_N11", QString::number(origem));
+                campo("CSOSN_N12a", csosn);
+                cstEscrito = csosn;
+                if (csosn == QLatin1String("101")) {
+                    creditoSn();
+                } else if (csosn == QLatin1String("201")) {
+                    substituicao();
+                    creditoSn();
+                } else if (csosn == QLatin1String("202") || csosn == QLatin1String("203")) {
+                    substituicao();
+                } else if (csosn == QLatin1String("500")) {
+                    campo("vBCSTRet_N26", valor2(m("NFI_BST")));
+                    campo("pST_N26a", valor2(m("NFI_SAS")));
+                    campo("vICMSSTRet_N27", valor2(m("NFI_SVS")));
+                } else if (csosn == QLatin1String("900")) {
+                    proprio(false);
+                    if (!semSt)
+                        substituicao();
+                    creditoSn();
+                }
+            }
+        } else {
+            const QString cst = cstItem.isEmpty() ? QStringLiteral("00") : cstItem.mid(1, 2);
+            static const QStringList conhecidos{QStringLiteral("00"), QStringLiteral("10"), QStringLiteral("20"),
+                                                QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("41"),
+                                                QStringLiteral("50"), QStringLiteral("51"), QStringLiteral("60"),
+                                                QStringLiteral("70"), QStringLiteral("90")};
+            if (conhecidos.contains(cst)) {
+                campo("orig_N11", QString::number(origem));
+                campo("CST_N12", cst);
+                cstEscrito = cst;
+                if (cst == QLatin1String("00")) {
+                    campo("modBC_N13", t("NFI_MBI"));
+                    campo("vBC_N15", valor2(m("NFI_BAS")));
+                    campo("pICMS_N16", valor2(m("NFI_ICP")));
+                    campo("vICMS_N17", valor2(m("NFI_ICV")));
+                } else if (cst == QLatin1String("10") || cst == QLatin1String("70")) {
+                    proprio(true);
+                    substituicao();
+                } else if (cst == QLatin1String("20") || cst == QLatin1String("51")) {
+                    proprio(true);
+                } else if (cst == QLatin1String("30")) {
+                    substituicao();
+                } else if (cst == QLatin1String("60")) {
+                    // The schema wants the rate between the retained base and value, as for CSOSN 500.
+                    campo("vBCSTRet_N26", valor2(m("NFI_BST")));
+                    campo("pST_N26a", valor2(m("NFI_SAS")));
+                    campo("vICMSSTRet_N27", valor2(m("NFI_SVS")));
+                } else if (cst == QLatin1String("90")) {
+                    proprio(false);
+                    if (!semSt)
+                        substituicao();
+                }
+            }
+        }
+
+        {
+            TransactionGuard leitura(m_db);
+            const QString cest = nfe.LocateCest(leitura.transaction(), ncm, cstEscrito, icmsSt);
+            if (!cest.isEmpty())
+                campo("CEST_I05c", cest);
+        }
+
+        // Tax benefit, or the presumed credit of the fiscal information.
+        const QString beneficio = t("TIF_SPU").trimmed();
+        if (!beneficio.isEmpty()) {
+            if (t("TIF_CPR").trimmed() != QLatin1String("S")) {
+                campo("cBenef_I05f", beneficio);
+            } else {
+                ds.IncluirPart(QStringLiteral("I05G"));
+                campo("cCredPresumido_I05h", beneficio);
+                campo("pCredPresumido_I05i", valor4(Currency()));
+                campo("vCredPresumido_I05j", valor2(Currency()));
+                ds.SalvarPart(QStringLiteral("I05G"));
+            }
+        }
+        if (t("TIF_IMP").trimmed() == QLatin1String("S"))
+            GravaNotaFiscalInf(i.value(QStringLiteral("TIF_COD")).toInt());
+
+        // IPI: the taxed situations carry base, rate and value.
+        const QString ipi = t("NFI_STI").trimmed();
+        if (!ipi.isEmpty()) {
+            static const QStringList naoTributados{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"),
+                                                   QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("51"),
+                                                   QStringLiteral("52"), QStringLiteral("53"), QStringLiteral("54"),
+                                                   QStringLiteral("55")};
+            campo("cEnq_O06", QStringLiteral("999"));
+            campo("CST_O09", t("NFI_STI"));
+            if (!naoTributados.contains(t("NFI_STI"))) {
+                campo("vBC_O10", valor2(m("NFI_TOT")));
+                campo("pIPI_O13", valor2(m("NFI_IPP")));
+                campo("vIPI_O14", valor2(m("NFI_IPV")));
+            }
+        }
+
+        const QString pis = t("NFI_STP").trimmed();
+        if (pisCofinsTributado(pis)) {
+            campo("CST_Q06", pis);
+            campo("vBC_Q07", valor2(m("NFI_PIB")));
+            campo("pPIS_Q08", valor2(m("NFI_PIP")));
+            campo("vPIS_Q09", valor2(m("NFI_PIV")));
+        } else if (pisCofinsSoSituacao(pis)) {
+            campo("CST_Q06", pis);
+        }
+        const QString cofins = t("NFI_STC").trimmed();
+        if (pisCofinsTributado(cofins)) {
+            campo("CST_S06", cofins);
+            campo("vBC_S07", valor2(m("NFI_COB")));
+            campo("pCOFINS_S08", valor2(m("NFI_COP")));
+            campo("vCOFINS_S11", valor2(m("NFI_COV")));
+        } else if (pisCofinsSoSituacao(cofins)) {
+            campo("CST_S06", cofins);
+        }
+
+        // Approximate tax of a sale item, from the issuer state's table.
+        if (t("CFO_TIP").trimmed() == QLatin1String("S")) {
+            if (!m_servicos.ibpt)
+                throw PdvError(QStringLiteral("Tabela de itens ainda não foi aberta!"));
+            QString ex, descricao, tabela;
+            double nacional = 0, importado = 0, estadual = 0, municipal = 0;
+            if (!m_servicos.ibpt->GetTable(ufEmitente)
+                     .Procurar(t("PRO_CFI"), ex, descricao, tabela, nacional, importado, estadual, municipal, false))
+                nacional = importado = estadual = 0;
+            const QString ori = t("PRO_ORI").trimmed();
+            const bool nacionalOrigem = ori == QLatin1String("0") || ori == QLatin1String("3") || ori == QLatin1String("4")
+                                        || ori == QLatin1String("5");
+            const Currency total = m("TOTAL");
+            const Currency federal = percentual(total, nacionalOrigem ? nacional : importado);
+            const Currency doEstado = percentual(total, estadual);
+            campo("vTotTrib_M02", valor2(federal + doEstado));
+            tributoFederal += federal;
+            tributoEstadual += doEstado;
+        }
+
+        ds.SalvarItem();
+    }
 }
 
 bool NfceEmissaoComponente::AssinaNFCe(TMovNotaFiscalNFCeRules &console) { return console.AssinaNFCe(); }
@@ -754,16 +1059,17 @@ bool TMovNotaFiscalNFCeRules::EnviaNFCe()
         return true;
     MostraStatus(QString());
     MostraStatus(QStringLiteral("---> Enviando NFC-e"));
+    m_passo = QStringLiteral("Envio 1");
     try {
         return transmiteNFCe();
     } catch (const PdvError &e) {
         m_tagBotao = 8;
-        guardaErroXml(QStringLiteral(" Linha Envio"), m_xmlNFe);
+        guardaErroXml(QStringLiteral(" Linha ") + m_passo, m_xmlNFe);
         MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
         if (e.message().contains(QLatin1String("403 - Forbidden")))
             Messages::information(QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!"));
         else
-            Messages::error(QStringLiteral("Erro Linha: Envio\n") + e.message());
+            Messages::error(QStringLiteral("Erro Linha: ") + m_passo + QLatin1Char('\n') + e.message());
         throw;
     }
 }
@@ -807,6 +1113,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString xmlGuardado = texto("NFE_XML");
     const QString enviar = (texto("NFS_TGN") == QLatin1String("2") && !xmlGuardado.trimmed().isEmpty()) ? xmlGuardado : m_xmlNFe;
     m_xmlNFe = c.EnviarNFSincrono(QStringLiteral("1"), enviar, false);
+    m_passo = QStringLiteral("Envio 2");
     MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
 
     const QString resposta = m_xmlNFe;
@@ -829,6 +1136,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     const QString pasta = c.DiretorioXmlDestinatario();
     // The batch as sent, so a later run can rebuild the recipient XML without sending again.
     QString lote, logLote;
+    QString arx = texto("NFE_ARX").trimmed(), xrn = texto("NFE_XRN");
     if (cStat == 100 || cStat == 204 || cStatLote == 204 || cStatLote == 539) {
         const QString fim = chave + QStringLiteral("-env-sinc-lot.xml");
         for (const QString &nome : QDir(pasta).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
@@ -842,10 +1150,29 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             TransactionGuard guarda(m_db);
             gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}, {QStringLiteral("NFE_ARX"), logLote}});
             guarda.commit();
+            arx = logLote;
+            xrn = lote;
         }
     }
 
     const QString arquivo = pasta + chave + QStringLiteral("-nfce.xml");
+    // The component builds the recipient XML from its send log and a situation query: its files
+    // are written again from the stored batch first, in case they were lost.
+    const auto recuperaDestinatario = [&] {
+        escreveTexto(pasta + chave, QStringLiteral("env-lot=") + arx);
+        escreveTexto(c.DiretorioLog() + arx, xrn);
+        try {
+            c.ConsultarNF(chave);
+        } catch (const PdvError &e) {
+            // The file stays missing and the steps below say why (a disputed digest leaves its
+            // file); the note keeps its batch for the next run.
+            qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
+        }
+    };
+    m_passo = QStringLiteral("Envio 16");
+    if (!QFile::exists(arquivo) && !arx.isEmpty())
+        recuperaDestinatario();
+
     QString autorizado = leTexto(arquivo);
     QString erro3;
     if (autorizado.isEmpty() && (cStat == 100 || cStat == 150))
@@ -853,9 +1180,42 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     // A file named after the key is not enough: its protocol must authorise this key.
     if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
         autorizado.clear();
+
+    // The authority processed a note whose digest differs from the batch kept: the kept batch
+    // takes the authority's digest and the recipient XML is asked for again.
+    m_passo = QStringLiteral("Envio 22");
+    const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539);
+    if (reparaDigest) {
+        const QString erroDigest = leTexto(pasta + QStringLiteral("Erro-") + chave);
+        const QLatin1String frase("difere do digVal de processamento");
+        const qsizetype p = erroDigest.indexOf(frase);
+        const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
+        const qsizetype abre = xrn.indexOf(QLatin1String("<DigestValue>"));
+        const qsizetype fecha = xrn.indexOf(QLatin1String("</DigestValue>"));
+        if (!digestSefaz.isEmpty() && abre >= 0 && fecha > abre) {
+            const QString antigo = xrn.mid(abre + 13, fecha - abre - 13);
+            const qsizetype i = xrn.indexOf(antigo, 0, Qt::CaseInsensitive);
+            xrn.replace(i, antigo.size(), digestSefaz);
+            {
+                TransactionGuard guarda(m_db);
+                gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), xrn}});
+                guarda.commit();
+            }
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(xrn);
+            m_cdsNota.Post();
+            if (!arx.isEmpty())
+                recuperaDestinatario();
+            autorizado = leTexto(arquivo);
+            if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
+                autorizado.clear();
+            lote = xrn;
+        }
+    }
     const bool autorizada = !autorizado.isEmpty();
 
     if (autorizada) {
+        m_passo = QStringLiteral("23");
         if (nProt.isEmpty())
             nProt = nfce::GetValorTag(QStringLiteral("nProt"), autorizado, QStringLiteral("infProt")).trimmed();
         TransactionGuard guarda(m_db);
@@ -885,8 +1245,11 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         return true;
     }
 
+    if (!reparaDigest)
+        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(cStat).arg(xMotivo).arg(cStatLote).arg(erro3);
     // Denial codes first: 205 also reads as a rejection, and a denied note must not be sent again.
     if (TNFe::RetornaErroDenegada(cStat)) {
+        m_passo = QStringLiteral("31");
         const QString denegada = leTexto(pasta + chave + QStringLiteral("-den.xml"));
         if (denegada.isEmpty()) {
             Messages::error(QStringLiteral("Xml da nota fiscal Denegada não encontrado, Favor verificar!"));
@@ -909,7 +1272,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
             Messages::error(QStringLiteral("Erro : ") + e.message());
         }
     } else {
-        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(cStat).arg(xMotivo).arg(cStatLote).arg(erro3);
+        m_passo = QStringLiteral("98");
         QString linha = nota + QStringLiteral("\nErro1: %1  %2\nErro2: %3  %4").arg(cStatLote).arg(xMotivoLote).arg(cStat).arg(xMotivo);
         if (!erro3.isEmpty())
             linha += QStringLiteral("\nErro3: ") + erro3;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/clientdataset.h>
+#include <core/currency.h>
 #include <core/datasetprovider.h>
 
 #include <QtCore/QDateTime>
@@ -18,6 +19,7 @@ class FbTransaction;
 class NfeComponent;
 class TCertificado;
 class TFrmDM;
+class TLibIBPT;
 class TNFe;
 class TPdvECF;
 class TzovNFCeDataSets;
@@ -59,7 +61,8 @@ public:
 struct NfceConsoleServicos {
     NfeComponent *componente = nullptr;      // the NFC-e component, configured by LoadConfig
     TzovNFCeDataSets *dataSets = nullptr;    // its entry datasets
-    TNFe *nfe = nullptr;                     // state codes and time offsets
+    TNFe *nfe = nullptr;                     // state codes, time offsets and the CEST
+    TLibIBPT *ibpt = nullptr;                // the approximate-tax tables of the states
     TCertificado *certificado = nullptr;     // the certificate check
     NfceEmissaoServicos *emissao = nullptr;  // signing, sending and the situation query
     TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
@@ -151,6 +154,8 @@ private:
     // The contingency event of the signed note, built and signed for the authority; kept, not sent.
     QString eventoContingencia(const QString &assinada);
     void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
+    // The item groups of the note; adds each sale item's federal and state approximate tax.
+    void geraItens(const QVariantMap &nota, Currency &tributoFederal, Currency &tributoEstadual);
     void guardaErroXml(const QString &sufixo, const QString &texto);
     void registraPagamentos();
     void marcaSelecao();
@@ -170,4 +175,5 @@ private:
     int m_tagNota = 0;
     int m_tagBotao = 0;
     QString m_xmlAssinadoEPEC;
+    QString m_passo;  // where the send stands, for its error file and message
 };

@@ -8,9 +8,16 @@
 #include <core/sistema.h>
 #include <core/sqlquery.h>
 #include <core/textutils.h>
+#include <core/clientdataset.h>
+#include <core/transactionguard.h>
+#include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfceutils.h>
 #include <platform/nfecadastro/consultacadastro.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDir>
+
+#include <algorithm>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -192,6 +199,57 @@ void TNFe::DeletaImagem(const QString &pasta) const
 }
 
 bool TNFe::RetornaErroDenegada(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
+
+bool TNFe::RetornaErro(int c, const QString &mSistema)
+{
+    const auto entre = [c](int de, int ate) { return c >= de && c <= ate; };
+    const auto um = [c](std::initializer_list<int> codigos) { return std::find(codigos.begin(), codigos.end(), c) != codigos.end(); };
+    if (mSistema == SistemaPdv)
+        return um({106, 328, 420, 478, 635, 656, 663, 685, 733, 777, 778, 793, 857, 999}) || entre(201, 299) || entre(401, 407)
+               || entre(409, 411) || entre(450, 454) || entre(489, 494) || entre(502, 630) || entre(693, 699) || entre(798, 800)
+               || entre(805, 807) || entre(850, 852) || entre(898, 909);
+    return um({321, 328, 453, 454, 635, 656, 733, 773, 777, 778, 793, 857, 999}) || entre(201, 204) || entre(206, 299)
+           || entre(401, 407) || entre(478, 488) || entre(502, 568) || entre(597, 619) || entre(621, 630) || entre(660, 663)
+           || entre(693, 699) || entre(798, 800) || entre(805, 807) || entre(850, 852) || entre(898, 909);
+}
+
+bool TNFe::VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int PRS_AFEN, TClientDataSet &QryPropriedade,
+                              const std::function<void(const QString &)> &Lbl) const
+{
+    Lbl(QString());
+    if (PRS_AFEN == 1)
+        return true;
+    if (PRS_AFEN != 2)
+        return false;
+    Lbl(QStringLiteral("---> Consultando Status do Servidor"));
+    try {
+        const QString resposta = RemoveInvalidoXml(zovNFCe.StatusDoServico());
+        if (nfce::GetValorTag(QStringLiteral("cStat"), resposta).trimmed().toInt() != 107)
+            return true;
+        try {
+            TransactionGuard guarda(Conexao);
+            FbStatement st(guarda.transaction(), QStringLiteral("update PROPRIEDADE set PRP_INT = :PRP_INT where PRP_COD = :PRP_COD"));
+            st.setParam(QStringLiteral("PRP_INT"), 1);
+            st.setParam(QStringLiteral("PRP_COD"), QStringLiteral("PRS_AFEN"));
+            st.execute();
+            guarda.commit();
+        } catch (const std::exception &e) {
+            qWarning("Forma de emissão da NFC-e não voltou ao normal: %s", qPrintable(errorText(e)));
+            return true;
+        }
+        // The settings row the program holds follows the stored one.
+        if (TField *f = QryPropriedade.FindField(QStringLiteral("PRS_AFEN")); f && QryPropriedade.Active()) {
+            QryPropriedade.Edit();
+            f->SetAsInteger(1);
+            QryPropriedade.Post();
+        }
+        Lbl(QStringLiteral("<--- Servidor em operação"));
+    } catch (const std::exception &e) {
+        // Contingency goes on; the next check asks again.
+        qWarning("Status do serviço da NFC-e não consultado: %s", qPrintable(errorText(e)));
+    }
+    return true;
+}
 
 QString TNFe::GetFuso(const QString &Uf) const { return GetFuso(Uf, QDate::currentDate()); }
 

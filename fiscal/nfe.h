@@ -10,8 +10,15 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <functional>
+
+class FbDatabase;
 class FbTransaction;
 class NfeConsultaCadastro;
+class TClientDataSet;
+namespace nfce {
+class TzovNFCe;
+}
 
 // The text between the first opening tag `tag` (with or without attributes) and the first closing
 // tag after it, once the NF-e namespace declaration is taken out of the opening tags; empty when
@@ -54,6 +61,18 @@ public:
     // The authority's denial codes (110, 205, 301, 302); callers test them before any rejection
     // set, since 205 is in both.
     static bool RetornaErroDenegada(int cStat);
+    // The authority's codes that end an attempt as a rejection, for the system named: this
+    // program passes SistemaPdv; sibling products of the family get their own set. 100, 150 and
+    // 110 never are; the name is compared exactly.
+    static bool RetornaErro(int mCodMot2, const QString &mSistema);
+    static inline const QString SistemaPdv = QStringLiteral("Vezidazozo");
+
+    // Whether the NFC-e may go on with the station's issue form PRS_AFEN: 1 (normal) at once; 2
+    // (contingency) after asking the authority, which with 107 (in operation) puts the settings
+    // row back to 1 and shows "<--- Servidor em operação"; any other answer or a failure keeps 2
+    // and still answers true. Other values answer false. `Lbl` shows the steps.
+    bool VerificaStatusNFCE(FbDatabase &Conexao, nfce::TzovNFCe &zovNFCe, int PRS_AFEN, TClientDataSet &QryPropriedade,
+                            const std::function<void(const QString &)> &Lbl) const;
     // The local date and time, unchanged.
     QDateTime HorarioVerao() const;
 

@@ -701,6 +701,23 @@ END)"));
         b.guarded(QStringLiteral("ALTER TABLE ") + QLatin1String(coluna));
     describe(b, "CLIENTE", {{"CLI_CPL", "COMPLEMENTO"}, {"CLI_BAI", "BAIRRO"}, {"CLI_CEP", "CEP"},
                             {"CLI_DDD", "DDD"}, {"CLI_FON", "TELEFONE"}, {"CLI_EMA", "E-MAIL"}});
+
+    // The NFC-e's item groups, totals and card payments: the note's IPI, insurance and text for the
+    // tax authority, the product's FCI number, the sale-CFOP mark and the card acquirer's CNPJ.
+    b.step(QStringLiteral("2501405"));
+    for (const char *coluna : {"NOTAFISCAL ADD NFS_VIP NUMERIC(15,2) DEFAULT 0",
+                               "NOTAFISCAL ADD NFS_VLS NUMERIC(15,2) DEFAULT 0",
+                               "NOTAFISCAL ADD NFS_OBF VARCHAR(5000) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "PRODUTO ADD PRO_FCI VARCHAR(36) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CFOP ADD CFO_TIP CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CONTRATOCARTAO ADD CTC_COD INTEGER",
+                               "CONTRATOCARTAO ADD CTC_INC VARCHAR(14) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE ") + QLatin1String(coluna));
+    describe(b, "NOTAFISCAL", {{"NFS_VIP", "VALOR DO IPI"}, {"NFS_VLS", "VALOR DO SEGURO"},
+                               {"NFS_OBF", "INFORMACOES DE INTERESSE DO FISCO"}});
+    describe(b, "PRODUTO", {{"PRO_FCI", "NUMERO DA FCI"}});
+    describe(b, "CFOP", {{"CFO_TIP", "TIPO (S = VENDA)"}});
+    describe(b, "CONTRATOCARTAO", {{"CTC_COD", "CODIGO"}, {"CTC_INC", "CNPJ DA CREDENCIADORA"}});
 }
 
 } // namespace Schema

@@ -362,8 +362,17 @@ QString TzovVirA::PostSOAP(const QString &aURL, const QString &aContent, const Q
             throw EFiscalXmlError(QStringLiteral("Falha na comunicação com o servidor %1: %2").arg(aURL, detail));
         }
     }
-    if (reply.isEmpty() && status >= 400)
-        throw EFiscalXmlError(QStringLiteral("O servidor %1 respondeu com o código HTTP %2.").arg(aURL).arg(status));
+    // A refusal of the request itself (403 when the address is barred) is no reply to read; a
+    // server error may still carry the SOAP fault, which the caller reads.
+    if (status >= 400 && (reply.isEmpty() || status < 500)) {
+        const char *razao = status == 400 ? "Bad Request" : status == 401 ? "Unauthorized" : status == 403 ? "Forbidden"
+                          : status == 404 ? "Not Found" : status == 500 ? "Internal Server Error"
+                          : status == 503 ? "Service Unavailable" : "";
+        throw EFiscalXmlError(QStringLiteral("O servidor %1 respondeu com o código HTTP %2%3.")
+                                  .arg(aURL)
+                                  .arg(status)
+                                  .arg(*razao ? QStringLiteral(" - ") + QLatin1String(razao) : QString()));
+    }
     const QString text = QString::fromUtf8(reply);
     if (!aResultTag.isEmpty()) {
         const QString result = resultContent(text, aResultTag);

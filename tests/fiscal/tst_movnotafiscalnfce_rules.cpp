@@ -3,6 +3,7 @@
 // emission steps), the identification, issuer, recipient, download, totals and payment groups of
 // its XML, and the program's signing and sending against the authority's stand-in.
 #include <fiscal/certificado.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
 
@@ -14,6 +15,8 @@
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/fiscalxml/zovverudidu.h>
+#include <platform/fiscalxml/zovvira.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
@@ -64,37 +67,79 @@ const QString kSenhaCertificado = QStringLiteral("segredo-123");
 const QString kAcaoAutorizacao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeAutorizacao4/nfeAutorizacaoLote");
 
 // The program's steps; before the send the stand-in is given its answer for the note just signed
-// (its key and digest), as the authority would answer it.
+// (its key and digest), as the authority would answer it. The signed note is also checked
+// against the authority's schema.
 class EmissaoContraSefaz : public NfceEmissaoComponente {
 public:
     EmissaoContraSefaz(SefazStub &sefaz, const QString &cStatLote, const QString &cStatNota)
         : m_sefaz(sefaz), m_cStatLote(cStatLote), m_cStatNota(cStatNota) {}
     QString chave;
-    QString arquivoAntigo;  // a recipient file already there, as left by an earlier answer
+    QString pasta;          // the recipient-XML folder
+    bool arquivoAntigo = false;  // a recipient file already there, as left by an earlier answer
+    bool arquivoDenegada = false; // the denial file the component left
+    QString xMotivoLote = QStringLiteral("Lote processado");
+    // The situation query's protocol: "" none, "mesmo" with the note's digest, "outro" with the
+    // digest of a note the authority got before.
+    QString consulta;
+    int statusHttp = 200;
+    QString errosEsquema;
     bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override
     {
         const QString xml = console.XmlNFe();
         chave = nfce::GetChaveIdInfNFe(xml);
-        if (!arquivoAntigo.isEmpty()) {
-            QFile f(arquivoAntigo + chave + QStringLiteral("-nfce.xml"));
-            if (f.open(QIODevice::WriteOnly))
-                f.write(QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>539</cStat></infProt></protNFe></nfeProc>")
-                            .arg(chave).toUtf8());
+        TzovVerUdidu u;
+        try {
+            // In offline contingency the console holds the signed EPEC event instead of the note.
+            const bool evento = xml.trimmed().startsWith(QLatin1String("<envEvento"));
+            u.ValidateSchema(xml.trimmed(), QStringLiteral("http://www.portalfiscal.inf.br/nfe"),
+                             QDir(TestSupport::buildPath("PDV_XSD_DIR"))
+                                 .filePath(evento ? QStringLiteral("envEvento_v1.00.xsd") : QStringLiteral("nfe_v4.00.xsd")));
+        } catch (const PdvError &e) {
+            errosEsquema = e.message() + QLatin1Char('\n') + u.ValidatorErrors().join(QLatin1Char('\n'));
         }
+        if (arquivoAntigo)
+            escreve(chave + QStringLiteral("-nfce.xml"),
+                    QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>539</cStat></infProt></protNFe></nfeProc>").arg(chave));
+        if (arquivoDenegada)
+            escreve(chave + QStringLiteral("-den.xml"), QStringLiteral("<nfeProc><protNFe><infProt><chNFe>%1</chNFe><cStat>301</cStat>"
+                                                                       "</infProt></protNFe></nfeProc>").arg(chave));
         const qsizetype i = xml.indexOf(QLatin1String("<DigestValue>")) + 13;
         const QString digest = xml.mid(i, xml.indexOf(QLatin1String("</DigestValue>")) - i);
-        const QString prot = m_cStatNota.isEmpty() ? QString() : QStringLiteral(
-            "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><chNFe>%1</chNFe>"
-            "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>%2</digVal><cStat>%3</cStat>"
-            "<xMotivo>Resposta da nota</xMotivo></infProt></protNFe>").arg(chave, digest, m_cStatNota);
-        m_sefaz.resposta(kAcaoAutorizacao, QStringLiteral(
-            "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><cStat>%1</cStat>"
-            "<xMotivo>Lote processado</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto>%2</retEnviNFe>")
-                                                .arg(m_cStatLote, prot));
+        const QString prot = m_cStatNota.isEmpty() ? QString() : protocolo(digest, m_cStatNota);
+        if (statusHttp != 200)
+            m_sefaz.respostaHttp(kAcaoAutorizacao, statusHttp, "<html><body><h2>403 - Forbidden: Access is denied.</h2></body></html>");
+        else
+            m_sefaz.resposta(kAcaoAutorizacao, QStringLiteral(
+                "<retEnviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><cStat>%1</cStat>"
+                "<xMotivo>%3</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto>%2</retEnviNFe>")
+                                                    .arg(m_cStatLote, prot, xMotivoLote));
+        if (!consulta.isEmpty())
+            m_sefaz.resposta(kAcaoConsulta, QStringLiteral(
+                "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic>"
+                "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>33</cUF><dhRecbto>2026-12-14T10:00:06-03:00</dhRecbto>"
+                "<chNFe>%1</chNFe>%2</retConsSitNFe>")
+                                                 .arg(chave, protocolo(consulta == QLatin1String("mesmo") ? digest : kDigestDaSefaz,
+                                                                       QStringLiteral("100"))));
         return NfceEmissaoComponente::ValidaNFCe(console);
     }
+    static inline const QString kDigestDaSefaz = QStringLiteral("SEFAZ0digest0processado0000=");
+    static inline const QString kAcaoConsulta = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4");
 
 private:
+    QString protocolo(const QString &digest, const QString &cStat) const
+    {
+        return QStringLiteral(
+                   "<protNFe versao=\"4.00\"><infProt Id=\"ID135260000000001\"><tpAmb>2</tpAmb><verAplic>RJ</verAplic><chNFe>%1</chNFe>"
+                   "<dhRecbto>2026-12-14T10:00:05-03:00</dhRecbto><nProt>135260000000001</nProt><digVal>%2</digVal><cStat>%3</cStat>"
+                   "<xMotivo>Resposta da nota</xMotivo></infProt></protNFe>")
+            .arg(chave, digest, cStat);
+    }
+    void escreve(const QString &nome, const QString &texto) const
+    {
+        QFile f(pasta + nome);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(texto.toUtf8());
+    }
     SefazStub &m_sefaz;
     QString m_cStatLote, m_cStatNota;
 };
@@ -110,6 +155,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     RecordingNfeComponent m_componente;
     TzovNFCeDataSets m_ds;
     TNFe m_nfe;
+    std::unique_ptr<TLibIBPT> m_ibpt;
     TCertificado m_certificado{QString()};
     NfceEmissaoGravada m_emissao;
 
@@ -151,6 +197,10 @@ class TstMovNotaFiscalNFCeRules : public QObject {
             {QStringLiteral("DOCUMENTOFISCAL"), QStringLiteral("DOF_COD = 2")},
             {QStringLiteral("CLIENTE"), QStringLiteral("CLI_TIP = 'F'")},
             {QStringLiteral("OPERACAOCOMERCIAL"), QStringLiteral("OPC_COD = 1")},
+            {QStringLiteral("NOTAFISCALITENS"), QStringLiteral("NFI_COD = 100")},
+            {QStringLiteral("PRODUTO"), QStringLiteral("PRO_COD = 1")},
+            {QStringLiteral("CFOP"), QStringLiteral("CFO_COD = '5102'")},
+            {QStringLiteral("TABINFOFISCAL"), QStringLiteral("TIF_COD = 7")},
         };
         for (const QString &a : ajustes) {
             const qsizetype ponto = a.indexOf(QLatin1Char('.'));
@@ -167,6 +217,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
         s.componente = &m_componente;
         s.dataSets = &m_ds;
         s.nfe = &m_nfe;
+        s.ibpt = m_ibpt.get();
         s.certificado = &m_certificado;
         s.emissao = emissao ? emissao : &m_emissao;
         s.versaoPrograma = QStringLiteral("25.013.65");
@@ -188,6 +239,41 @@ class TstMovNotaFiscalNFCeRules : public QObject {
         return c;
     }
     QString campo(const char *nome) { return m_ds.Campo(QLatin1String(nome)).AsString(); }
+    // The schema's complaints about a built note once signed inside NFe; empty when it passes.
+    QString errosDeEsquema(const QString &infNFe)
+    {
+        const QString certificados = m_dir->filePath(QStringLiteral("esquema"));
+        QString erro;
+        if (!QFile::exists(certificados + QStringLiteral("/LOJA.pfx"))) {
+            QDir().mkpath(certificados);
+            if (!TestSupport::makePkcs12(certificados, QStringLiteral("LOJA"), QStringLiteral("LOJA:12345678000195"),
+                                         QStringLiteral("s-1"), &erro))
+                return erro;
+        }
+        TzovVirA vira{CertificateStore(certificados)};
+        SignerSettings s;
+        s.certificateName = QStringLiteral("LOJA");
+        s.certificatePassword = "s-1";
+        vira.setSignerSettings(s);
+        const QString id = infNFe.mid(infNFe.indexOf(QLatin1String("Id=\"")) + 4, 47);
+        TzovVerUdidu u;
+        try {
+            const QString nfe = vira.SignXmlById(QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">") + infNFe
+                                                     + QStringLiteral("</NFe>"),
+                                                 id);
+            u.ValidateSchema(nfe, QStringLiteral("http://www.portalfiscal.inf.br/nfe"),
+                             QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(QStringLiteral("nfe_v4.00.xsd")));
+        } catch (const PdvError &e) {
+            return e.message() + QLatin1Char('\n') + u.ValidatorErrors().join(QLatin1Char('\n'));
+        }
+        return {};
+    }
+    // The note's first item, as the XML holds it.
+    static QString detalhe(const QString &xml, int item = 1)
+    {
+        const qsizetype i = xml.indexOf(QStringLiteral("<det nItem=\"%1\">").arg(item));
+        return i < 0 ? QString() : xml.mid(i, xml.indexOf(QLatin1String("</det>"), i) - i + 6);
+    }
 
 private slots:
     void initTestCase()
@@ -225,6 +311,25 @@ private slots:
         sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, "
                            "NFS_OPC, NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG) values (10, 2, '001', 'A', 'S', "
                            "'2024-05-10', 'F', '12345678909', 1, '5102', '1', '1', '1', '1')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM) values (1, 'CAMISA POLO')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_NOM, PRO_CCP, PRO_CFI, PRO_ORI) values (2, 'BERMUDA', '2002', '62034200', '0')"));
+        sql(QStringLiteral("insert into TABINFOFISCAL (TIF_COD, TIF_DES) values (7, 'BENEFICIO')"));
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO) values (100, 10, 1)"));
+        sql(QStringLiteral("insert into CEST (CES_COD, CES_NCM, CES_CAT) values ('2803800', '6105', 1)"));
+        sql(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_COD, CTC_INC) values (5, 5, '01425787000104')"));
+        sql(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA') matching (FUN_COD)"));
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_DTE) values (500, '2024-05-10')"));
+        sql(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN, DAV_MOV) "
+                           "values (1, 1, 123, '2024-05-10', 1, 500)"));
+        // The issuer state's approximate-tax table: shirts only.
+        const QString ibpt = m_dir->filePath(QStringLiteral("ibpt"));
+        QDir().mkpath(ibpt);
+        QFile tabela(ibpt + QStringLiteral("/TabelaIBPTaxRJ25.1.A.csv"));
+        QVERIFY(tabela.open(QIODevice::WriteOnly));
+        tabela.write("codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual;municipal;vigenciainicio;vigenciafim;"
+                     "chave;versao;fonte\n61051000;;0;Camisas de malha;13,45;15,45;20,00;0,00;01/01/2025;31/12/2026;A1B2C3;25.1.A;IBPT\n");
+        tabela.close();
+        m_ibpt = std::make_unique<TLibIBPT>(QString(), ibpt);
     }
 
     void init()
@@ -237,7 +342,23 @@ private slots:
                 QStringLiteral("NOTAFISCAL.NFS_NFP=<null>"), QStringLiteral("DOCUMENTOFISCAL.DOF_CNA=<null>"),
                 QStringLiteral("DOCUMENTOFISCAL.DOF_NRO=120"), QStringLiteral("CLIENTE.CLI_INF=12345678909"),
                 QStringLiteral("CLIENTE.CLI_NRO=45"), QStringLiteral("CLIENTE.CLI_PAS=1"),
-                QStringLiteral("OPERACAOCOMERCIAL.OPC_GNO=O")});
+                QStringLiteral("OPERACAOCOMERCIAL.OPC_GNO=O"), QStringLiteral("NOTAFISCAL.NFS_REG=1"),
+                QStringLiteral("DOCUMENTOFISCAL.DOF_SFI=1.25"), QStringLiteral("DOCUMENTOFISCAL.DOF_FCI=N"),
+                QStringLiteral("CFOP.CFO_TIP=S"), QStringLiteral("PRODUTO.PRO_CCP=1001"), QStringLiteral("PRODUTO.PRO_EAN=7891234567895"),
+                QStringLiteral("PRODUTO.PRO_CFI=61051000"), QStringLiteral("PRODUTO.PRO_ORI=0"), QStringLiteral("PRODUTO.PRO_FCI=<null>"),
+                QStringLiteral("TABINFOFISCAL.TIF_SPU=<null>"), QStringLiteral("TABINFOFISCAL.TIF_CPR=N"),
+                QStringLiteral("TABINFOFISCAL.TIF_IMP=N")});
+        sql(QStringLiteral("delete from NOTAFISCALITENS where NFI_COD <> 100"));
+        sql(QStringLiteral("update NOTAFISCALITENS set NFI_PRO = 1, NFI_CFO = '5102', NFI_CST = '0102', NFI_PN1 = 'CAMISA POLO', "
+                           "NFI_PN2 = ' AZUL', NFI_UND = 'UN', NFI_QTD = 1, NFI_VLR = 100, NFI_TOT = 100, NFI_VLF = 0, NFI_VLS = 0, "
+                           "NFI_DES = 0, NFI_VLD = 0, NFI_ACR = 0, NFI_MBI = '3', NFI_RED = 0, NFI_BAS = 0, NFI_ICP = 0, NFI_ICV = 0, "
+                           "NFI_MSC = '4', NFI_MVA = 0, NFI_BST = 0, NFI_SAS = 0, NFI_SVS = 0, NFI_STI = null, NFI_IPP = 0, "
+                           "NFI_IPV = 0, NFI_STP = '07', NFI_PIB = 0, NFI_PIP = 0, NFI_PIV = 0, NFI_STC = '07', NFI_COB = 0, "
+                           "NFI_COP = 0, NFI_COV = 0, NFI_TIF = null where NFI_COD = 100"));
+        sql(QStringLiteral("delete from NOTAFISCALINF"));
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
+        sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values (10, 1, '2024-05-10', '01', 100)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_TRC=0"), QStringLiteral("NOTAFISCAL.NFS_TON=100"), QStringLiteral("NOTAFISCAL.NFS_TOP=100")});
         m_componente.certificados = {QStringLiteral("LOJA DA PRACA")};
         m_componente.SetNomeCertificado(QStringLiteral("LOJA DA PRACA"));
         m_emissao = NfceEmissaoGravada();
@@ -361,53 +482,14 @@ private slots:
         QCOMPARE(m_emissao.chamadas, QStringList{QStringLiteral("assina")});
     }
 
-    // F9 with the program's steps over the real component, against the authority's stand-in.
-    void envioContraSefaz_data()
+    // The real component configured against the stand-in, its files under `pasta`.
+    void configura(nfce::TzovNFCe &componente, SefazStub &sefaz, const QString &pasta)
     {
-        QTest::addColumn<int>("cfem");
-        QTest::addColumn<QString>("cStatLote");
-        QTest::addColumn<QString>("cStatNota");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("tgn");
-        QTest::addColumn<bool>("ocorrencias");
-        QTest::addColumn<bool>("arquivoAntigo");
-        QTest::addColumn<QString>("erro");
-        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "3" << "1" << false << false << "";
-        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "1" << "1" << true << false << "";
-        // The lot's 539 with a file named after the key is no authorisation unless its protocol says so.
-        QTest::newRow("539 com arquivo que não autoriza") << 1 << "539" << "" << "1" << "1" << true << true << "";
-        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "1" << "1" << false << false
-                                                    << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
-        QTest::newRow("contingência não envia") << 2 << "" << "" << "3" << "2" << false << false << "";
-    }
-    void envioContraSefaz()
-    {
-        QFETCH(int, cfem);
-        QFETCH(QString, cStatLote);
-        QFETCH(QString, cStatNota);
-        QFETCH(QString, status);
-        QFETCH(QString, tgn);
-        QFETCH(bool, ocorrencias);
-        QFETCH(bool, arquivoAntigo);
-        QFETCH(QString, erro);
-        propriedades(cfem, 2);
-        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX) values (10, null, 'velho') matching (NFE_NFS)"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
         QString erroCertificado;
         QDir().mkpath(CertificateStore::defaultFolder());
         QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
                                          QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaCertificado, &erroCertificado),
                  qPrintable(erroCertificado));
-        SefazStub sefaz;
-        QVERIFY(sefaz.start());
-        EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
-        nfce::TzovNFCe componente;
-        NfceConsoleServicos s = servicos(&emissao);
-        s.componente = &componente;
-        MessageRecorder mensagens;
-        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
-        c.AbreLista();
-        const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
         QDir(pasta).removeRecursively();
         QDir().mkpath(pasta);
         sefaz.escreveServidores(pasta + QStringLiteral("hom.ini"), QStringLiteral("RJ"), {},
@@ -426,21 +508,108 @@ private slots:
         componente.SetNomeCertificadoTexto(QStringLiteral("LOJA DA PRACA"));
         componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
         componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
-        mensagens.clear();
-        if (arquivoAntigo)
-            emissao.arquivoAntigo = pasta + QStringLiteral("xmldest/");
+        QDir().mkpath(pasta + QStringLiteral("xmldest/"));
+        QVERIFY(SefazStub::montaEsquemas(pasta + QStringLiteral("Esquemas")));
+        componente.SetDiretorioEsquemas(pasta + QStringLiteral("Esquemas/"));
+    }
 
-        const int posts = int(sefaz.requests().size());
+    // F9 with the program's steps over the real component, against the authority's stand-in.
+    void envioContraSefaz_data()
+    {
+        QTest::addColumn<int>("cfem");
+        QTest::addColumn<QString>("cStatLote");
+        QTest::addColumn<QString>("cStatNota");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QString>("arquivoVelho");  // NFE_ARX stored before the run
+        QTest::addColumn<QStringList>("arquivos");  // "antigo", "denegada", "motivo=..."
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("tgn");
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<int>("posts");
+        QTest::addColumn<bool>("ocorrencias");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("autorizada 100") << 1 << "104" << "100" << "" << "velho" << QStringList{} << "3" << "1" << "135260000000001" << 1
+                                        << false << "";
+        QTest::newRow("autorizada fora de prazo 150") << 1 << "104" << "150" << "" << "" << QStringList{} << "3" << "1" << "135260000000001"
+                                                      << 1 << false << "";
+        // Without its file and without a stored batch nothing can rebuild it.
+        QTest::newRow("100 sem o arquivo do destinatário") << 1 << "104" << "100" << "" << "" << QStringList{"semArquivo"} << "1" << "1"
+                                                           << "" << 1 << true << "";
+        QTest::newRow("rejeitada 539") << 1 << "104" << "539" << "" << "" << QStringList{} << "1" << "1" << "" << 1 << true << "";
+        // A stored batch name makes the console rebuild the component's files and ask again.
+        QTest::newRow("rejeitada com lote guardado consulta") << 1 << "104" << "539" << "" << "velho" << QStringList{} << "1" << "1" << ""
+                                                              << 2 << true << "";
+        // The lot's 539 with a file named after the key is no authorisation unless its protocol says so.
+        QTest::newRow("539 com arquivo que não autoriza") << 1 << "539" << "" << "" << "" << QStringList{"antigo"} << "1" << "1" << "" << 1
+                                                          << true << "";
+        QTest::newRow("duplicidade 204 obtida pela consulta")
+            << 1 << "204" << "" << "mesmo" << "" << QStringList{"motivo=Duplicidade de NF-e [nProt:135260000000009]"} << "3" << "1"
+            << "135260000000009" << 2 << false << "";
+        QTest::newRow("539 com digest contestado pela Sefaz")
+            << 1 << "539" << "" << "outro" << "" << QStringList{} << "3" << "1" << "135260000000001" << 3 << false << "";
+        // A denial keeps its line in the occurrences, so the console stays open on it.
+        QTest::newRow("denegada 301 com o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{"denegada"} << "7" << "1"
+                                                    << "135260000000001" << 1 << true << "";
+        QTest::newRow("denegada 301 sem o arquivo") << 1 << "104" << "301" << "" << "" << QStringList{} << "1" << "1" << "" << 1 << true
+                                                    << "Xml da nota fiscal Denegada não encontrado, Favor verificar!";
+        QTest::newRow("contingência não envia") << 2 << "" << "" << "" << "" << QStringList{} << "3" << "2" << "" << 0 << false << "";
+    }
+    void envioContraSefaz()
+    {
+        QFETCH(int, cfem);
+        QFETCH(QString, cStatLote);
+        QFETCH(QString, cStatNota);
+        QFETCH(QString, consulta);
+        QFETCH(QString, arquivoVelho);
+        QFETCH(QStringList, arquivos);
+        QFETCH(QString, status);
+        QFETCH(QString, tgn);
+        QFETCH(QString, protocolo);
+        QFETCH(int, posts);
+        QFETCH(bool, ocorrencias);
+        QFETCH(QString, erro);
+        propriedades(cfem, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, ?, null, null) "
+                           "matching (NFE_NFS)"),
+            {arquivoVelho.isEmpty() ? QVariant() : QVariant(arquivoVelho)});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
+        nfce::TzovNFCe componente;
+        const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        if (arquivos.contains(QStringLiteral("semArquivo")))
+            componente.SalvarLogsEmDisco = false;
+        mensagens.clear();
+        emissao.pasta = pasta + QStringLiteral("xmldest/");
+        emissao.arquivoAntigo = arquivos.contains(QStringLiteral("antigo"));
+        emissao.arquivoDenegada = arquivos.contains(QStringLiteral("denegada"));
+        emissao.consulta = consulta;
+        for (const QString &a : arquivos)
+            if (a.startsWith(QLatin1String("motivo=")))
+                emissao.xMotivoLote = a.mid(7);
+
+        const int antes = int(sefaz.requests().size());
         if (status == QLatin1String("3"))  // the situation query that follows is not built yet
             QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
         else
             c.Executa();
+        QVERIFY2(emissao.errosEsquema.isEmpty(), qPrintable(emissao.errosEsquema));
         QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
-        QCOMPARE(int(sefaz.requests().size()) - posts, cfem == 1 ? 1 : 0);
+        QCOMPARE(int(sefaz.requests().size()) - antes, posts);
         QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), status);
         QCOMPARE(valor(QStringLiteral("select NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), tgn);
+        if (!protocolo.isEmpty())
+            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), protocolo);
         QCOMPARE(c.Ocorrencias().isEmpty(), !ocorrencias);
         const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        const QString xrn = valor(QStringLiteral("select NFE_XRN from NOTAFISCALNFE where NFE_NFS = 10")).toString();
         if (cfem == 2) {
             // The signed note is what is stored; the signed contingency event is what the console shows.
             QVERIFY(xml.contains(QLatin1String("<infNFe")) && xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
@@ -452,14 +621,140 @@ private slots:
             QVERIFY(evento.contains(QLatin1String("-03:00</dhEvento>")));
         } else if (status == QLatin1String("3")) {
             QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
-            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("135260000000001"));
             QVERIFY(valor(QStringLiteral("select NFE_ARX from NOTAFISCALNFE where NFE_NFS = 10")).toString().isEmpty());
+            // Only the authorisation in time keeps the batch as sent.
+            QCOMPARE(xrn.contains(QLatin1String("<enviNFe")), cStatNota != QLatin1String("150"));
+            if (consulta == QLatin1String("outro")) {
+                QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + EmissaoContraSefaz::kDigestDaSefaz), qPrintable(xrn));
+                QVERIFY(xml.contains(EmissaoContraSefaz::kDigestDaSefaz));
+            }
         } else {
             QVERIFY(xml.isEmpty());
             if (ocorrencias)
-                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QLatin1String("539")), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(cStatNota.isEmpty() ? cStatLote : cStatNota),
+                         qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+            if (arquivos.contains(QStringLiteral("semArquivo")))
+                QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(QStringLiteral("Arquivo XML não encontrado: ") + pasta
+                                                                          + QStringLiteral("xmldest/") + emissao.chave + QStringLiteral("-nfce.xml")),
+                         qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
         }
-        QVERIFY(valor(QStringLiteral("select NFE_XMC from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+        const QVariant xmc = valor(QStringLiteral("select NFE_XMC from NOTAFISCALNFE where NFE_NFS = 10"));
+        if (status == QLatin1String("7")) {
+            QVERIFY(xmc.toString().contains(QLatin1String("<cStat>301</cStat>")));
+            QCOMPARE(valor(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_COD = 10")).toString(), emissao.chave);
+        } else {
+            QVERIFY(xmc.isNull());
+        }
+    }
+
+    // The authority's server refusing the address: the till says to check the connection and the
+    // working XML is kept.
+    void envioRecusadoPeloServidor()
+    {
+        propriedades(1, 2);
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=78")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, QStringLiteral("104"), QStringLiteral("100"));
+        emissao.statusHttp = 403;
+        nfce::TzovNFCe componente;
+        const QString pasta = m_dir->filePath(QStringLiteral("envio403/"));
+        emissao.pasta = pasta + QStringLiteral("xmldest/");
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        mensagens.clear();
+        QSignalSpy status(&c, &TMovNotaFiscalNFCeRules::statusChanged);
+        QVERIFY_THROWS_EXCEPTION(PdvError, c.Executa());
+        QCOMPARE(mensagens.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!")});
+        QVERIFY(mensagens.texts(MessageKind::Error).isEmpty());
+        QCOMPARE(status.last().first().toString(), QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        QCOMPARE(c.TagBotao(), 8);
+        const QStringList erros = QDir(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ErroXML"))
+                                      .entryList({QStringLiteral("78 Linha*.xml")}, QDir::Files);
+        QCOMPARE(erros.size(), 1);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
+    }
+
+    // In contingency the service status decides whether the shop goes back to normal issue.
+    void statusDoServico_data()
+    {
+        QTest::addColumn<int>("afen");
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<bool>("resposta");
+        QTest::addColumn<int>("gravado");
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<int>("posts");
+        QTest::newRow("normal não consulta") << 1 << "107" << true << 2 << QStringList{""} << 0;
+        QTest::newRow("em operação volta ao normal")
+            << 2 << "107" << true << 1 << QStringList{"", "---> Consultando Status do Servidor", "<--- Servidor em operação"} << 1;
+        QTest::newRow("paralisado segue em contingência") << 2 << "108" << true << 2 << QStringList{"", "---> Consultando Status do Servidor"}
+                                                          << 1;
+        QTest::newRow("sem resposta segue em contingência")
+            << 2 << "falha" << true << 2 << QStringList{"", "---> Consultando Status do Servidor"} << 1;
+        QTest::newRow("forma desconhecida") << 3 << "107" << false << 2 << QStringList{""} << 0;
+        QTest::newRow("forma zero") << 0 << "107" << false << 2 << QStringList{""} << 0;
+    }
+    void statusDoServico()
+    {
+        QFETCH(int, afen);
+        QFETCH(QString, cStat);
+        QFETCH(bool, resposta);
+        QFETCH(int, gravado);
+        QFETCH(QStringList, textos);
+        QFETCH(int, posts);
+        sql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_AFEN', 2) matching (PRP_COD)"));
+        TClientDataSet prop;
+        prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
+        prop.CreateDataSet();
+        prop.AppendRecord({afen});
+        SefazStub sefaz;
+        const QString acao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeStatusServico4/nfeStatusServicoNF4");
+        if (cStat == QLatin1String("falha"))
+            sefaz.respostaBruta(acao, "isto não é XML");
+        else
+            sefaz.resposta(acao, SefazStub::retConsStatServ(cStat, QStringLiteral("33")));
+        QVERIFY(sefaz.start());
+        nfce::TzovNFCe componente;
+        configura(componente, sefaz, m_dir->filePath(QStringLiteral("status/")));
+        QStringList mostrados;
+        QCOMPARE(m_nfe.VerificaStatusNFCE(*m_db, componente, afen, prop, [&](const QString &t) { mostrados << t; }), resposta);
+        QCOMPARE(mostrados, textos);
+        QCOMPARE(valor(QStringLiteral("select PRP_INT from PROPRIEDADE where PRP_COD = 'PRS_AFEN'")).toInt(), gravado);
+        QCOMPARE(prop.FieldByName(QStringLiteral("PRS_AFEN"))->AsInteger(), gravado == 1 ? 1 : afen);
+        QCOMPARE(int(sefaz.requests().size()), posts);
+    }
+
+    void classificacaoDaRejeicao_data()
+    {
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<bool>("doPrograma");
+        QTest::addColumn<bool>("deOutro");
+        QTest::newRow("205 denegada") << 205 << true << false;
+        QTest::newRow("620") << 620 << true << false;
+        QTest::newRow("100 autorizada") << 100 << false << false;
+        QTest::newRow("150 autorizada fora de prazo") << 150 << false << false;
+        QTest::newRow("110 uso denegado") << 110 << false << false;
+        QTest::newRow("106") << 106 << true << false;
+        QTest::newRow("204 duplicidade") << 204 << true << true;
+        QTest::newRow("321") << 321 << false << true;
+        QTest::newRow("539") << 539 << true << true;
+        QTest::newRow("580") << 580 << true << false;
+        QTest::newRow("773") << 773 << false << true;
+        QTest::newRow("999") << 999 << true << true;
+    }
+    void classificacaoDaRejeicao()
+    {
+        QFETCH(int, cStat);
+        QFETCH(bool, doPrograma);
+        QFETCH(bool, deOutro);
+        QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv), doPrograma);
+        QCOMPARE(TNFe::RetornaErro(cStat, QStringLiteral("OutroSistema")), deOutro);
+        QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv.toUpper()), deOutro);
     }
 
     void classificacaoDaDenegacao_data()
@@ -504,6 +799,41 @@ private slots:
             << QStringList{"NOTAFISCAL.NFS_FIN=4"} << QStringList{"2024-05-10;01;;;;30"} << QStringList{"<tPag>90</tPag>"} << QStringList{};
         QTest::newRow("textos da nota") << QStringList{"NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OBS=Obrigado"}
                                         << QStringList{} << QStringList{"<infCpl>Troca em 30 dias"} << QStringList{};
+        QTest::newRow("cartão integrado com a credenciadora")
+            << QStringList{} << QStringList{"2024-05-10;03;1;01;AUT7;100;5"}
+            << QStringList{"<card><tpIntegra>1</tpIntegra><CNPJ>01425787000104</CNPJ><tBand>01</tBand><cAut>AUT7</cAut></card>"}
+            << QStringList{};
+        QTest::newRow("contrato de cartão que não existe") << QStringList{} << QStringList{"2024-05-10;03;1;01;AUT7;100;99"}
+                                                          << QStringList{"<card><tpIntegra>1</tpIntegra><tBand>01</tBand>"}
+                                                          << QStringList{"<CNPJ>0142"};
+        QTest::newRow("PIX") << QStringList{} << QStringList{"2024-05-10;17;2;01;AUT7;100;5"}
+                             << QStringList{"<tPag>17</tPag><vPag>100.00</vPag><card><tpIntegra>2</tpIntegra></card>"}
+                             << QStringList{"<tBand>", "<cAut>"};
+        QTest::newRow("sem parcelas, sem pagamento") << QStringList{} << QStringList{} << QStringList{} << QStringList{"<detPag>"};
+        QTest::newRow("imposto aproximado dos itens")
+            << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << QStringList{"<vNF>100.00</vNF><vTotTrib>33.45</vTotTrib></ICMSTot>"}
+            << QStringList{};
+        QTest::newRow("itens sem imposto aproximado")
+            << QStringList{"CFOP.CFO_TIP=N"} << QStringList{"2024-05-10;01;;;;100"} << QStringList{"<vNF>100.00</vNF></ICMSTot>"}
+            << QStringList{"<vTotTrib>"};
+        QTest::newRow("IPI e seguro da nota") << QStringList{"NOTAFISCAL.NFS_VIP=3", "NOTAFISCAL.NFS_VLS=4"} << QStringList{"2024-05-10;01;;;;100"}
+                                             << QStringList{"<vSeg>4.00</vSeg>", "<vIPI>3.00</vIPI>"} << QStringList{};
+        QTest::newRow("venda de um pré-venda")
+            << QStringList{"NOTAFISCAL.NFS_MOV=500", "NOTAFISCAL.NFS_OB1=Troca em 30 dias", "NOTAFISCAL.NFS_OB3=Volte sempre"}
+            << QStringList{"2024-05-10;01;;;;100"}
+            << QStringList{"<infCpl>DAV 0000000000123|Troca em 30 dias  Volte sempre</infCpl>"} << QStringList{};
+        QTest::newRow("informação ao fisco cortada em 2.000")
+            << QStringList{"NOTAFISCAL.NFS_OBF=" + QString(2500, QLatin1Char('F'))} << QStringList{"2024-05-10;01;;;;100"}
+            << QStringList{"<infAdFisco>" + QString(2000, QLatin1Char('F')) + "</infAdFisco>"} << QStringList{};
+        QTest::newRow("responsável técnico da instalação")
+            << QStringList{"env:RespTecCNPJ=11222333000181", "env:RespTecContato=Suporte Zelto", "env:RespTecEmail=suporte@exemplo.com.br",
+                           "env:RespTecFone=2133334444"}
+            << QStringList{"2024-05-10;01;;;;100"}
+            << QStringList{"<infRespTec><CNPJ>11222333000181</CNPJ><xContato>Suporte Zelto</xContato><email>suporte@exemplo.com.br</email>"
+                           "<fone>2133334444</fone></infRespTec>"}
+            << QStringList{};
+        QTest::newRow("sem responsável técnico configurado") << QStringList{} << QStringList{"2024-05-10;01;;;;100"} << QStringList{}
+                                                             << QStringList{"<infRespTec>"};
     }
     void totaisEPagamentos()
     {
@@ -512,24 +842,211 @@ private slots:
         QFETCH(QStringList, presentes);
         QFETCH(QStringList, ausentes);
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
-        ajusta(ajustes);
+        QStringList variaveis;
+        for (const QString &a : ajustes) {
+            if (a.startsWith(QLatin1String("env:"))) {
+                const qsizetype igual = a.indexOf(QLatin1Char('='));
+                variaveis << QStringLiteral("PDV_") + a.mid(4, igual - 4);
+                qputenv(qPrintable(variaveis.last()), a.mid(igual + 1).toUtf8());
+            } else {
+                ajusta({a});
+            }
+        }
         int nro = 0;
         for (const QString &p : parcelas) {
             const QStringList c = p.split(QLatin1Char(';'));
-            sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR) "
-                               "values (10, ?, ?, ?, ?, ?, ?, ?)"),
-                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5)});
+            sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_INT, NFP_BDC, NFP_AUT, NFP_VLR, NFP_CTC) "
+                               "values (10, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {++nro, c.at(0), c.at(1), c.at(2).isEmpty() ? QVariant() : QVariant(c.at(2)), c.at(3), c.at(4), c.at(5),
+                 c.size() > 6 ? QVariant(c.at(6).toInt()) : QVariant()});
         }
         MessageRecorder mensagens;
         auto c = abre(mensagens, QStringLiteral("1"));
-        QVERIFY(c->GeraXmlNFCe());
+        const bool gerada = c->GeraXmlNFCe();
+        for (const QString &v : variaveis)
+            qunsetenv(qPrintable(v));
+        QVERIFY(gerada);
         const QString xml = c->XmlNFe();
         for (const QString &t : presentes)
             QVERIFY2(xml.contains(t), qPrintable(t + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
         for (const QString &t : ausentes)
             QVERIFY2(!xml.contains(t), qPrintable(t));
+        if (!parcelas.isEmpty()) {
+            const QString erros = errosDeEsquema(xml);
+            QVERIFY2(erros.isEmpty(), qPrintable(erros + QStringLiteral("\n") + xml.mid(xml.indexOf(QLatin1String("<total>")))));
+        }
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBS=<null>")});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_FIN=1"), QStringLiteral("NOTAFISCAL.NFS_OB1=<null>"), QStringLiteral("NOTAFISCAL.NFS_OB3=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_OBS=<null>"), QStringLiteral("NOTAFISCAL.NFS_MOV=<null>"), QStringLiteral("NOTAFISCAL.NFS_OBF=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_VIP=0"), QStringLiteral("NOTAFISCAL.NFS_VLS=0"), QStringLiteral("NOTAFISCAL.NFS_DES=0"),
+                QStringLiteral("NOTAFISCAL.NFS_ACR=0"), QStringLiteral("NOTAFISCAL.NFS_VLD=0")});
+    }
+
+    // The item's groups by regime and situation, read in the built XML; every note also passes the
+    // authority's schema once signed.
+    void itens_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QStringList>("presentes");
+        QTest::addColumn<QStringList>("ausentes");
+        QTest::newRow("produto e CSOSN 102")
+            << QStringList{}
+            << QStringList{"<prod><cProd>1001</cProd><cEAN>7891234567895</cEAN><xProd>CAMISA POLO AZUL</xProd><NCM>61051000</NCM>"
+                           "<CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>100.0000</vUnCom><vProd>100.00</vProd>"
+                           "<cEANTrib>7891234567895</cEANTrib><uTrib>UN</uTrib><qTrib>1.0000</qTrib><vUnTrib>100.0000</vUnTrib>"
+                           "<indTot>1</indTot></prod>",
+                           "<ICMSSN102><orig>0</orig><CSOSN>102</CSOSN></ICMSSN102>", "<vTotTrib>33.45</vTotTrib>",
+                           "<PISNT><CST>07</CST></PISNT>", "<COFINSNT><CST>07</CST></COFINSNT>"}
+            << QStringList{"<vFrete>", "<vDesc>", "<CEST>", "<IPI>", "<cBenef>"};
+        QTest::newRow("CSOSN 101 com crédito do Simples")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0101"}
+            << QStringList{"<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>1.25</pCredSN><vCredICMSSN>1.25</vCredICMSSN></ICMSSN101>"}
+            << QStringList{};
+        QTest::newRow("CSOSN 201 com substituição e crédito")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0201", "NOTAFISCALITENS.NFI_MVA=40", "NOTAFISCALITENS.NFI_BST=140",
+                           "NOTAFISCALITENS.NFI_SAS=18", "NOTAFISCALITENS.NFI_SVS=7.2"}
+            << QStringList{"<CSOSN>201</CSOSN><modBCST>4</modBCST><pMVAST>40.00</pMVAST><vBCST>140.00</vBCST><pICMSST>18.00</pICMSST>"
+                           "<vICMSST>7.20</vICMSST><pCredSN>1.25</pCredSN><vCredICMSSN>1.25</vCredICMSSN>",
+                           "<CEST>2803800</CEST>"}
+            << QStringList{};
+        QTest::newRow("CSOSN 900 sem substituição")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0900", "NOTAFISCALITENS.NFI_MSC=6", "NOTAFISCALITENS.NFI_BAS=100",
+                           "NOTAFISCALITENS.NFI_ICP=12", "NOTAFISCALITENS.NFI_ICV=12"}
+            << QStringList{"<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN><modBC>3</modBC><vBC>100.00</vBC><pICMS>12.00</pICMS>"
+                           "<vICMS>12.00</vICMS><pCredSN>1.25</pCredSN><vCredICMSSN>0.00</vCredICMSSN></ICMSSN900>"}
+            << QStringList{"<modBCST>", "<pRedBC>"};
+        QTest::newRow("CSOSN 500 retido antes")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0500", "NOTAFISCALITENS.NFI_BST=120", "NOTAFISCALITENS.NFI_SAS=18",
+                           "NOTAFISCALITENS.NFI_SVS=3.6"}
+            << QStringList{"<CSOSN>500</CSOSN><vBCSTRet>120.00</vBCSTRet><pST>18.00</pST><vICMSSTRet>3.60</vICMSSTRet>"}
+            << QStringList{};
+        QTest::newRow("CSOSN fora da tabela")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=0999"} << QStringList{"<prod>"} << QStringList{"<CSOSN>", "<orig>"};
+        QTest::newRow("CST 00")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=000", "NOTAFISCALITENS.NFI_BAS=100",
+                           "NOTAFISCALITENS.NFI_ICP=18", "NOTAFISCALITENS.NFI_ICV=18"}
+            << QStringList{"<ICMS00><orig>0</orig><CST>00</CST><modBC>3</modBC><vBC>100.00</vBC><pICMS>18.00</pICMS><vICMS>18.00</vICMS></ICMS00>"}
+            << QStringList{};
+        QTest::newRow("CST 20 com redução zero")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=020"} << QStringList{"<CST>20</CST><modBC>3</modBC><pRedBC>0.00</pRedBC>"}
+            << QStringList{};
+        QTest::newRow("CST 90 sem redução e sem substituição")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=090", "NOTAFISCALITENS.NFI_MSC=6"}
+            << QStringList{"<ICMS90><orig>0</orig><CST>90</CST><modBC>3</modBC>"} << QStringList{"<pRedBC>", "<modBCST>"};
+        QTest::newRow("CST 60 com CEST")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=060", "NOTAFISCALITENS.NFI_BST=100", "NOTAFISCALITENS.NFI_SVS=18"}
+            << QStringList{"<NCM>61051000</NCM><CEST>2803800</CEST>", "<ICMS60><orig>0</orig><CST>60</CST><vBCSTRet>100.00</vBCSTRet><pST>0.00</pST><vICMSSTRet>18.00</vICMSSTRet>"}
+            << QStringList{};
+        QTest::newRow("CST vazio é 00")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=<null>"} << QStringList{"<ICMS00><orig>0</orig><CST>00</CST>"}
+            << QStringList{};
+        QTest::newRow("sem GTIN") << QStringList{"PRODUTO.PRO_EAN=<null>"}
+                                  << QStringList{"<cEAN>SEM GTIN</cEAN>", "<cEANTrib>SEM GTIN</cEANTrib>"} << QStringList{};
+        QTest::newRow("nota de ajuste") << QStringList{"NOTAFISCAL.NFS_FIN=3"} << QStringList{"<cProd>CFOP5102</cProd>"}
+                                        << QStringList{};
+        QTest::newRow("frete, seguro, desconto e outras")
+            << QStringList{"NOTAFISCALITENS.NFI_VLF=5", "NOTAFISCALITENS.NFI_VLS=2", "NOTAFISCALITENS.NFI_DES=3",
+                           "NOTAFISCALITENS.NFI_VLD=1", "NOTAFISCALITENS.NFI_ACR=1"}
+            // 106.00 at 13.45% and 20%: 14.26 + 21.20
+            << QStringList{"<vFrete>5.00</vFrete><vSeg>2.00</vSeg><vDesc>3.00</vDesc><vOutro>2.00</vOutro>", "<vTotTrib>35.46</vTotTrib>"}
+            << QStringList{};
+        QTest::newRow("importado com FCI")
+            << QStringList{"NOTAFISCALITENS.NFI_CST=8102", "PRODUTO.PRO_ORI=8", "DOCUMENTOFISCAL.DOF_FCI=S",
+                           "PRODUTO.PRO_FCI=B01F70AF-10BF-4B1F-848C-65FF57F616FE"}
+            << QStringList{"<orig>8</orig>", "<nFCI>B01F70AF-10BF-4B1F-848C-65FF57F616FE</nFCI>", "<vTotTrib>35.45</vTotTrib>",
+                           "<infAdProd>Resolução do Senado Federal nº 13/12, nº FCI:B01F70AF-10BF-4B1F-848C-65FF57F616FE</infAdProd>"}
+            << QStringList{};
+        QTest::newRow("FCI só para origem 3, 5 ou 8")
+            << QStringList{"DOCUMENTOFISCAL.DOF_FCI=S", "PRODUTO.PRO_FCI=B01F70AF-10BF-4B1F-848C-65FF57F616FE"} << QStringList{}
+            << QStringList{"<nFCI>", "<infAdProd>"};
+        QTest::newRow("CFOP que não é de venda") << QStringList{"CFOP.CFO_TIP=N"} << QStringList{} << QStringList{"<vTotTrib>"};
+        QTest::newRow("benefício fiscal")
+            << QStringList{"NOTAFISCALITENS.NFI_TIF=7", "TABINFOFISCAL.TIF_SPU=RJ801001", "TABINFOFISCAL.TIF_IMP=S"}
+            << QStringList{"<cBenef>RJ801001</cBenef>"} << QStringList{"<gCred>"};
+        QTest::newRow("crédito presumido")
+            << QStringList{"NOTAFISCALITENS.NFI_TIF=7", "TABINFOFISCAL.TIF_SPU=RJ801001", "TABINFOFISCAL.TIF_CPR=S"}
+            << QStringList{"<gCred><cCredPresumido>RJ801001</cCredPresumido><pCredPresumido>0.0000</pCredPresumido>"
+                           "<vCredPresumido>0.00</vCredPresumido></gCred>"}
+            << QStringList{"<cBenef>"};
+        QTest::newRow("IPI tributado")
+            << QStringList{"NOTAFISCALITENS.NFI_STI=50", "NOTAFISCALITENS.NFI_IPP=10", "NOTAFISCALITENS.NFI_IPV=10"}
+            << QStringList{"<cEnq>999</cEnq><IPITrib><CST>50</CST><vBC>100.00</vBC><pIPI>10.00</pIPI><vIPI>10.00</vIPI></IPITrib>"}
+            << QStringList{};
+        QTest::newRow("IPI não tributado") << QStringList{"NOTAFISCALITENS.NFI_STI=53"}
+                                           << QStringList{"<cEnq>999</cEnq><IPINT><CST>53</CST></IPINT>"} << QStringList{"<pIPI>"};
+        QTest::newRow("PIS 49 e COFINS 01")
+            << QStringList{"NOTAFISCALITENS.NFI_STP=49", "NOTAFISCALITENS.NFI_PIB=100", "NOTAFISCALITENS.NFI_PIP=0.65",
+                           "NOTAFISCALITENS.NFI_PIV=0.65", "NOTAFISCALITENS.NFI_STC=01", "NOTAFISCALITENS.NFI_COB=100",
+                           "NOTAFISCALITENS.NFI_COP=3", "NOTAFISCALITENS.NFI_COV=3"}
+            << QStringList{"<PISOutr><CST>49</CST><vBC>100.00</vBC><pPIS>0.65</pPIS><vPIS>0.65</vPIS></PISOutr>",
+                           "<COFINSAliq><CST>01</CST><vBC>100.00</vBC><pCOFINS>3.00</pCOFINS><vCOFINS>3.00</vCOFINS></COFINSAliq>"}
+            << QStringList{};
+        QTest::newRow("PIS e COFINS 05 não se escrevem")
+            << QStringList{"NOTAFISCALITENS.NFI_STP=05", "NOTAFISCALITENS.NFI_STC=05"} << QStringList{} << QStringList{"<PIS>", "<COFINS>"};
+    }
+    void itens()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QStringList, presentes);
+        QFETCH(QStringList, ausentes);
+        ajusta(ajustes);
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString xml = c->XmlNFe();
+        const QString det = detalhe(xml);
+        QVERIFY2(!det.isEmpty(), qPrintable(xml));
+        for (const QString &t : presentes)
+            QVERIFY2(det.contains(t), qPrintable(t + QStringLiteral("\n") + det));
+        for (const QString &t : ausentes)
+            QVERIFY2(!det.contains(t), qPrintable(t + QStringLiteral("\n") + det));
+        const QString erros = errosDeEsquema(xml);
+        QVERIFY2(erros.isEmpty(), qPrintable(erros + QStringLiteral("\n") + xml));
+        if (ajustes.contains(QStringLiteral("TABINFOFISCAL.TIF_IMP=S")))
+            QCOMPARE(valor(QStringLiteral("select count(*) from NOTAFISCALINF where NIF_NFS = 10 and NIF_TIF = 7")).toInt(), 1);
+        QVERIFY(mensagens.shown().isEmpty());
+    }
+
+    // Two items: in homologation only the first loses its description; an NCM missing from the
+    // table gives 0.00; the note's approximate tax is the items' sum.
+    void itensDaNotaEmHomologacao()
+    {
+        propriedades(1, 2);
+        sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, NFI_UND, NFI_QTD, "
+                           "NFI_VLR, NFI_TOT, NFI_STP, NFI_STC) values (101, 10, 2, '5102', '0102', 'BERMUDA JEANS', 'PC', 2, 40.5, "
+                           "81, '07', '07')"));
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY(c->GeraXmlNFCe());
+        const QString xml = c->XmlNFe();
+        QVERIFY2(detalhe(xml, 1).contains(QLatin1String("<xProd>NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>")),
+                 qPrintable(detalhe(xml, 1)));
+        const QString segundo = detalhe(xml, 2);
+        QVERIFY2(segundo.contains(QLatin1String("<xProd>BERMUDA JEANS</xProd>")), qPrintable(segundo));
+        QVERIFY(segundo.contains(QLatin1String("<uCom>PC</uCom><qCom>2.0000</qCom><vUnCom>40.5000</vUnCom><vProd>81.00</vProd>")));
+        QVERIFY(segundo.contains(QLatin1String("<vTotTrib>0.00</vTotTrib>")));
+        QVERIFY2(xml.contains(QLatin1String("<vTotTrib>33.45</vTotTrib></ICMSTot>")), qPrintable(xml.mid(xml.indexOf(QLatin1String("<total>")))));
+        const QString erros = errosDeEsquema(xml);
+        QVERIFY2(erros.isEmpty(), qPrintable(erros));
+    }
+
+    void semTabelaDeImpostoAproximado()
+    {
+        TLibIBPT vazia(QString(), m_dir->filePath(QStringLiteral("sem-ibpt")));
+        NfceConsoleServicos s = servicos();
+        s.ibpt = &vazia;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        try {
+            c.GeraXmlNFCe();
+            QFAIL("no table, no note");
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Tabela de itens ainda não foi aberta!"));
+        }
+        // Without a sale CFOP no table is asked for.
+        ajusta({QStringLiteral("CFOP.CFO_TIP=N")});
+        QVERIFY(c.GeraXmlNFCe());
     }
 
     void programaSemEmissaoRecusa()

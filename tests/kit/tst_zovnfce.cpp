@@ -45,36 +45,6 @@ QString leArquivo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// A schema folder per manual: the authority's package linked in, with its Mapping.txt (the
-// program's own for the manual 6.0).
-void montaEsquemas(const QString &raiz)
-{
-    const QDir xsd(TestSupport::buildPath("PDV_XSD_DIR"));
-    const QList<QPair<QString, QString>> manuais{{QStringLiteral("vm60"), QStringLiteral("4.00")}, {QStringLiteral("vm50b"), QStringLiteral("3.10")}};
-    for (const auto &[manual, versao] : manuais) {
-        const QString pasta = raiz + QLatin1Char('/') + manual + QLatin1Char('/');
-        QDir().mkpath(pasta);
-        for (const QString &nome : xsd.entryList({QStringLiteral("*.xsd")}, QDir::Files))
-            QFile::link(xsd.filePath(nome), pasta + nome);
-        if (manual == QLatin1String("vm60")) {  // the map the program installs
-            const QString doPrograma = QFileInfo(TestSupport::buildPath("PDV_NFCE_DICIONARIO")).absolutePath() + QStringLiteral("/Mapping.txt");
-            QVERIFY(QFile::copy(doPrograma, pasta + QStringLiteral("Mapping.txt")));
-            continue;
-        }
-        QFile m(pasta + QStringLiteral("Mapping.txt"));
-        QVERIFY(m.open(QIODevice::WriteOnly));
-        m.write(QStringLiteral("[ValidarXML]\r\nSTATUS=consStatServ_v%1.xsd\r\nCONSULTANF=consSitNFe_v%1.xsd\r\n"
-                               "CONSULTARECIBO=consReciNFe_v%1.xsd\r\nENVIO=enviNFe_v%1.xsd\r\nXMLDESTINATARIO=procNFe_v%1.xsd\r\n"
-                               "ENVIOCANCEVENTO=envEventoCancNFe_v1.00.xsd\r\nENVIOCANCEVENTOSUBSTITUICAO=envEventoCancSubst_v1.00.xsd\r\n"
-                               "ENVIOCONCILIACAOFINANCEIRA=envEventoEConf_v1.00.xsd\r\nCANCELACONCILIACAOFINANCEIRA=envEventoCancEConf_v1.00.xsd\r\n"
-                               "INUTILIZACAO=inutNFe_v%1.xsd\r\n")
-                    .arg(versao)
-                    .toLatin1());
-    }
-
-}
-
-
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kCSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");  // 36 characters
 const QString kCSC = QStringLiteral("CSC-DE-TESTE-0123456789");
@@ -244,7 +214,7 @@ private slots:
         QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA"),
                                          QStringLiteral("LOJA DE ROUPAS LTDA:12345678000100"), kSenha, &erro),
                  qPrintable(erro));
-        montaEsquemas(p(QStringLiteral("Esquemas")));
+        QVERIFY(SefazStub::montaEsquemas(p(QStringLiteral("Esquemas"))));
         m_sefaz = std::make_unique<SefazStub>();
         QVERIFY(m_sefaz->start());
     }

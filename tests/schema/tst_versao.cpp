@@ -81,8 +81,13 @@ public:
         QString error;
         if (!TestSupport::TemplateDatabase::copyTo(m_path, &error))
             qFatal("template: %s", qPrintable(error));
-        if (!versao.isEmpty())
+        if (!versao.isEmpty()) {
             exec(m_path, QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF > '%1'").arg(versao));
+            // A build that made no step of its own: the newest row left stands for it.
+            exec(m_path, QStringLiteral("update VERSAO set VRS_PAF = '%1' where VRS_COD = '1000496' and VRS_PAF = "
+                                        "(select max(VRS_PAF) from VERSAO where VRS_COD = '1000496') and VRS_PAF < '%1'")
+                             .arg(versao));
+        }
     }
     QString path() const { return m_path; }
 
@@ -322,8 +327,15 @@ void TstVersao::olderDatabaseAsks_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("result");
-    QTest::newRow("build, sim") << "2501302" << true << kBuild << 3;
-    QTest::newRow("build, não") << "2501302" << false << kBuild << 4;
+    // An older build of the program's own release: its step before the last, or the release's
+    // first build when the release has only the one step.
+    const QString programa = QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.'));
+    QString build = programa.left(5) + QStringLiteral("00");
+    for (const QString &s : catalogue())
+        if (s < programa && s.left(5) == programa.left(5))
+            build = s;
+    QTest::newRow("build, sim") << build << true << kBuild << 3;
+    QTest::newRow("build, não") << build << false << kBuild << 4;
     QTest::newRow("versão, sim") << "2401345" << true << kVersao << 3;
     QTest::newRow("versão, não") << "2401345" << false << kVersao << 4;
 }

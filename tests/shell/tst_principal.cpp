@@ -525,8 +525,9 @@ private slots:
         QTest::addColumn<QString>("versaoEntregue");
         QTest::newRow("mesma versão") << (QByteArray("<a href=\"vezidazozo_windows_v") + kVersaoPrograma + ".exe\">")
                                       << QStringList{"Não há atualizações disponíveis!"} << "";
-        QTest::newRow("versão nova") << QByteArray("<a href=\"vezidazozo_windows_v25.013.99.exe\">") << QStringList{}
-                                     << "2501399";
+        const QByteArray nova = QByteArray(kVersaoPrograma).left(7) + "99";  // a later build of this release
+        QTest::newRow("versão nova") << QByteArray("<a href=\"vezidazozo_windows_v") + nova + ".exe\">" << QStringList{}
+                                     << QString::fromLatin1(nova).remove(QLatin1Char('.'));
         QTest::newRow("sem marca na página") << QByteArray("<html></html>") << QStringList{} << "";
     }
     void atualizacoes()

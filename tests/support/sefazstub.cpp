@@ -1,12 +1,16 @@
 #include <tests/support/sefazstub.h>
+#include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
 
 struct SefazStubState {
     QMutex mutex;
     QMap<QString, QByteArray> respostas;  // by action
+    QMap<QString, int> status;            // an HTTP status other than 200, by action
 };
 
 namespace {
@@ -36,6 +40,7 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
         StubServer::Response resp;
         resp.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/soap+xml; charset=utf-8"));
         resp.body = s->respostas.value(a);
+        resp.status = s->status.value(a, 200);
         return resp;
     });
 }
@@ -51,6 +56,14 @@ void SefazStub::respostaBruta(const QString &acao, const QByteArray &bytes)
 {
     QMutexLocker lock(&m_state->mutex);
     m_state->respostas[acao] = bytes;
+    m_state->status.remove(acao);
+}
+
+void SefazStub::respostaHttp(const QString &acao, int status, const QByteArray &pagina)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->respostas[acao] = pagina;
+    m_state->status[acao] = status;
 }
 
 bool SefazStub::start() { return m_server.start(); }
@@ -78,6 +91,35 @@ void SefazStub::escreveServidores(const QString &arquivo, const QString &uf, con
     QFile f(arquivo);
     if (f.open(QIODevice::WriteOnly))
         f.write(linhas.join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
+}
+
+bool SefazStub::montaEsquemas(const QString &raiz)
+{
+    const QDir xsd(TestSupport::buildPath("PDV_XSD_DIR"));
+    const QList<QPair<QString, QString>> manuais{{QStringLiteral("vm60"), QStringLiteral("4.00")}, {QStringLiteral("vm50b"), QStringLiteral("3.10")}};
+    for (const auto &[manual, versao] : manuais) {
+        const QString pasta = raiz + QLatin1Char('/') + manual + QLatin1Char('/');
+        QDir().mkpath(pasta);
+        for (const QString &nome : xsd.entryList({QStringLiteral("*.xsd")}, QDir::Files))
+            QFile::link(xsd.filePath(nome), pasta + nome);
+        if (manual == QLatin1String("vm60")) {  // the map the program installs
+            const QString doPrograma = QFileInfo(TestSupport::buildPath("PDV_NFCE_DICIONARIO")).absolutePath() + QStringLiteral("/Mapping.txt");
+            if (!QFile::copy(doPrograma, pasta + QStringLiteral("Mapping.txt")))
+                return false;
+            continue;
+        }
+        QFile m(pasta + QStringLiteral("Mapping.txt"));
+        if (!m.open(QIODevice::WriteOnly))
+            return false;
+        m.write(QStringLiteral("[ValidarXML]\r\nSTATUS=consStatServ_v%1.xsd\r\nCONSULTANF=consSitNFe_v%1.xsd\r\n"
+                               "CONSULTARECIBO=consReciNFe_v%1.xsd\r\nENVIO=enviNFe_v%1.xsd\r\nXMLDESTINATARIO=procNFe_v%1.xsd\r\n"
+                               "ENVIOCANCEVENTO=envEventoCancNFe_v1.00.xsd\r\nENVIOCANCEVENTOSUBSTITUICAO=envEventoCancSubst_v1.00.xsd\r\n"
+                               "ENVIOCONCILIACAOFINANCEIRA=envEventoEConf_v1.00.xsd\r\nCANCELACONCILIACAOFINANCEIRA=envEventoCancEConf_v1.00.xsd\r\n"
+                               "INUTILIZACAO=inutNFe_v%1.xsd\r\n")
+                    .arg(versao)
+                    .toLatin1());
+    }
+    return true;
 }
 
 QString SefazStub::envelope(const QString &corpo)

@@ -21,6 +21,8 @@ public:
     // a text that is not XML).
     void resposta(const QString &acao, const QString &corpo);
     void respostaBruta(const QString &acao, const QByteArray &bytes);
+    // An HTTP refusal for an action (403 when the authority bars the address), with its page.
+    void respostaHttp(const QString &acao, int status, const QByteArray &pagina);
     bool start();
 
     // "https://127.0.0.1:port/ws/<servico>.asmx".
@@ -34,6 +36,10 @@ public:
     // the extra lines given ("SoapActionStatus=..."); a [URLQRCODE] section with the lines given.
     void escreveServidores(const QString &arquivo, const QString &uf, const QStringList &extras = {},
                            const QStringList &qrcode = {}) const;
+
+    // A schema folder per manual under `raiz` (vm60, vm50b) for the kits: the authority's package
+    // linked in from the build's schema folder, with its Mapping.txt. False when a file fails.
+    static bool montaEsquemas(const QString &raiz);
 
     // The canned replies.
     static QString retConsStatServ(const QString &cStat = QStringLiteral("107"), const QString &cUF = QStringLiteral("35"));
