@@ -3,6 +3,7 @@
 #include <sat/gerador.h>
 #include <sat/pdvsatdinamico.h>
 #include <sat/pdvsatextrato.h>
+#include <sat/pdvsatmfe.h>
 #include <sat/xmltexto.h>
 
 #include <platform/fiscalxml/zovverudidu.h>
@@ -109,8 +110,7 @@ void TPdvSAT::SetModelo(TPdvSATModelo AValue)
         return;
     if (m_inicializado)
         throw EPdvSATErro(QStringLiteral("Não é possível mudar o Modelo com o SAT Inicializado"));
-    // The integrator driver needs an integrator component, which this program does not attach yet.
-    if (AValue == mfe_Integrador_XML)
+    if (AValue == mfe_Integrador_XML && !Integrador)
         throw EPdvSATErro(QStringLiteral("Componente PdvIntegrador não atribuido a PdvSAT"));
     m_sat.reset();
     switch (AValue) {
@@ -119,6 +119,9 @@ void TPdvSAT::SetModelo(TPdvSATModelo AValue)
         break;
     case satDinamico_stdcall:
         m_sat = std::make_unique<TPdvSATDinamico_stdcall>(this);
+        break;
+    case mfe_Integrador_XML:
+        m_sat = std::make_unique<TPdvSATMFe_integrador_XML>(this);
         break;
     default:
         m_sat = std::make_unique<TPdvSATClass>(this);
@@ -233,7 +236,7 @@ QString TPdvSAT::DecodificarResposta(const QString &AResult) const
     }
 }
 
-QString TPdvSAT::FinalizaComando(const QString &AResult)
+QString TPdvSAT::FinalizaComando(const QString &AResult, bool verificarSessao)
 {
     m_respostaComando = DecodificarResposta(AResult);
     SetAguardandoResposta(false);
@@ -243,6 +246,14 @@ QString TPdvSAT::FinalizaComando(const QString &AResult)
         linha += QStringLiteral(" - Resposta:") + m_respostaComando;
     DoLog(linha);
     Resposta.SetRetornoStr(m_respostaComando);
+    if (!verificarSessao) {
+        // The validator answers in XML: one field, no session, no tax authority's message.
+        Resposta.RetornoLst = QStringList{m_respostaComando};
+        Resposta.numeroSessao = Resposta.codigoDeRetorno = Resposta.codigoDeErro = Resposta.codigoSEFAZ = 0;
+        Resposta.mensagemRetorno = m_respostaComando;
+        Resposta.mensagemSEFAZ.clear();
+        return m_respostaComando;
+    }
 
     const int S = m_numeroSessao;
     const int R = Resposta.numeroSessao;
