@@ -20,7 +20,7 @@
 namespace {
 
 // The parameters whose values are codes, passwords or keys.
-const QRegularExpression &segredos()
+const QRegularExpression &integradorSegredos()
 {
     static const QRegularExpression re(
         QStringLiteral("(<Nome>\\s*(?:codigoDeAtivacao|novoCodigo|confNovoCodigo|dadosConfiguracao|"
@@ -29,7 +29,7 @@ const QRegularExpression &segredos()
     return re;
 }
 
-QString comSeparador(const QString &pasta)
+QString integradorComSeparador(const QString &pasta)
 {
     QString p = pasta.trimmed();
     if (p.isEmpty() || p.endsWith(QLatin1Char('\\')) || p.endsWith(QLatin1Char('/')))
@@ -39,7 +39,7 @@ QString comSeparador(const QString &pasta)
 
 // A reply as the integrator wrote it: a byte-order mark says UTF-8 or UTF-16; otherwise the single-byte
 // code page, unless the text declares UTF-8 and is valid UTF-8.
-QString textoDoArquivo(const QByteArray &b)
+QString integradorTextoDoArquivo(const QByteArray &b)
 {
     if (b.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(b.mid(3));
@@ -60,7 +60,7 @@ QString textoDoArquivo(const QByteArray &b)
 }
 
 // The session a reply answers; false when it names none.
-bool sessaoDaResposta(const QString &texto, int &sessao)
+bool integradorSessaoDaResposta(const QString &texto, int &sessao)
 {
     TLeitor l;
     l.Arquivo = texto;
@@ -71,7 +71,7 @@ bool sessaoDaResposta(const QString &texto, int &sessao)
     return ok;
 }
 
-bool escreve(const QString &arquivo, const QString &texto)
+bool integradorEscreve(const QString &arquivo, const QString &texto)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -158,13 +158,13 @@ TComandoIntegrador::TComandoIntegrador(TPdvIntegrador *AOwner)
 void TComandoIntegrador::SetPastaInput(const QString &AValue)
 {
     if (AValue != m_pastaInput)
-        m_pastaInput = comSeparador(AValue);
+        m_pastaInput = integradorComSeparador(AValue);
 }
 
 void TComandoIntegrador::SetPastaOutput(const QString &AValue)
 {
     if (AValue != m_pastaOutput)
-        m_pastaOutput = comSeparador(AValue);
+        m_pastaOutput = integradorComSeparador(AValue);
 }
 
 void TComandoIntegrador::Clear()
@@ -191,20 +191,20 @@ void TComandoIntegrador::falha(const QString &mensagem)
 
 QString TComandoIntegrador::OcultaSegredos(const QString &comando)
 {
-    return QString(comando).replace(segredos(), QStringLiteral("\\1<Valor/>"));
+    return QString(comando).replace(integradorSegredos(), QStringLiteral("\\1<Valor/>"));
 }
 
 void TComandoIntegrador::SalvarCopiaBackup(const QString &nome, const QString &texto)
 {
     if (PastaBackup.trimmed().isEmpty())
         return;
-    const QString pasta = pastaLocal(comSeparador(PastaBackup)) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+    const QString pasta = pastaLocal(integradorComSeparador(PastaBackup)) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                           + QLatin1Char('/');
     const QString arquivo = pasta + QFileInfo(nome).completeBaseName() + QStringLiteral(".xml");
     if (texto.isEmpty() && QFile::exists(arquivo))
         return;
     QDir().mkpath(pasta);
-    escreve(arquivo, OcultaSegredos(texto));
+    integradorEscreve(arquivo, OcultaSegredos(texto));
 }
 
 QString TComandoIntegrador::CriarArquivoComando(const QString &base, const QString &comando)
@@ -212,7 +212,7 @@ QString TComandoIntegrador::CriarArquivoComando(const QString &base, const QStri
     const QString tmp = base + QStringLiteral(".tmp");
     m_owner->DoLog(QStringLiteral("Criando arquivo: ") + tmp);
     QFile::remove(tmp);
-    if (!escreve(tmp, comando) || !QFile::exists(tmp)) {
+    if (!integradorEscreve(tmp, comando) || !QFile::exists(tmp)) {
         QFile::remove(tmp);
         falha(QStringLiteral("Erro ao criar o arquivo: ") + tmp);
     }
@@ -237,14 +237,14 @@ void TComandoIntegrador::AfastaRespostasAntigas(int numeroSessao)
         QFile f(saida.filePath(nome));
         if (!f.open(QIODevice::ReadOnly))
             continue;
-        const QString texto = textoDoArquivo(f.readAll());
+        const QString texto = integradorTextoDoArquivo(f.readAll());
         f.close();
         int sessao = 0;
-        if (!sessaoDaResposta(texto, sessao) || sessao != numeroSessao)
+        if (!integradorSessaoDaResposta(texto, sessao) || sessao != numeroSessao)
             continue;
         QString pasta = PastaBackup.trimmed().isEmpty()
                             ? saida.filePath(QStringLiteral("Antigas")) + QLatin1Char('/')
-                            : pastaLocal(comSeparador(PastaBackup)) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+                            : pastaLocal(integradorComSeparador(PastaBackup)) + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                                   + QLatin1Char('/');
         QDir().mkpath(pasta);
         const QString destino = pasta + QFileInfo(nome).completeBaseName() + QStringLiteral("-antiga-")
@@ -269,14 +269,14 @@ QString TComandoIntegrador::AguardaArqResposta(int numeroSessao)
         for (int tentativa = 0; tentativa < 5; ++tentativa) {
             QFile f(caminho);
             if (f.open(QIODevice::ReadOnly)) {
-                texto = textoDoArquivo(f.readAll());
+                texto = integradorTextoDoArquivo(f.readAll());
                 break;
             }
             if (tentativa < 4)
                 QThread::msleep(std::max(1, MilissegundosPorSegundo / 2));
         }
         int sessao = 0;
-        if (sessaoDaResposta(texto, sessao) && sessao == numeroSessao) {
+        if (integradorSessaoDaResposta(texto, sessao) && sessao == numeroSessao) {
             QFile::remove(caminho);
             return texto.trimmed();
         }

@@ -10,12 +10,12 @@
 
 namespace {
 
-QString texto(const QByteArray &b)
+QString mfeTexto(const QByteArray &b)
 {
     return CodePage1252::decode(b);
 }
 
-QString par(const char *nome, const QString &valor)
+QString mfePar(const char *nome, const QString &valor)
 {
     return QLatin1String(nome) + QLatin1Char('=') + valor;
 }
@@ -71,52 +71,52 @@ QString TPdvSATMFe_integrador_XML::comando(const QString &metodo, const QStringL
 QString TPdvSATMFe_integrador_XML::AssociarAssinatura(const QByteArray &CNPJvalue, const QByteArray &assinaturaCNPJs)
 {
     return comando(QStringLiteral("AssociarAssinatura"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())), par("cnpjValue", texto(CNPJvalue)),
-                    par("assinaturaCNPJs", texto(assinaturaCNPJs))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())), mfePar("cnpjValue", mfeTexto(CNPJvalue)),
+                    mfePar("assinaturaCNPJs", mfeTexto(assinaturaCNPJs))});
 }
 
 QString TPdvSATMFe_integrador_XML::AtivarSAT(int subComando, const QByteArray &CNPJ, int cUF)
 {
     return comando(QStringLiteral("AtivarMFe"),
-                   {par("subComando", QString::number(subComando)), par("codigoDeAtivacao", texto(codigoDeAtivacao())),
-                    par("CNPJ", texto(CNPJ)), par("cUF", QString::number(cUF))});
+                   {mfePar("subComando", QString::number(subComando)), mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())),
+                    mfePar("CNPJ", mfeTexto(CNPJ)), mfePar("cUF", QString::number(cUF))});
 }
 
 QString TPdvSATMFe_integrador_XML::AtualizarSoftwareSAT()
 {
-    return comando(QStringLiteral("AtualizarSoftwareMFe"), {par("codigoDeAtivacao", texto(codigoDeAtivacao()))});
+    return comando(QStringLiteral("AtualizarSoftwareMFe"), {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao()))});
 }
 
 QString TPdvSATMFe_integrador_XML::BloquearSAT()
 {
-    return comando(QStringLiteral("BloquearMFe"), {par("codigoDeAtivacao", texto(codigoDeAtivacao()))});
+    return comando(QStringLiteral("BloquearMFe"), {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao()))});
 }
 
 QString TPdvSATMFe_integrador_XML::CancelarUltimaVenda(const QByteArray &chave, const QByteArray &dadosCancelamento)
 {
-    const QString digitos = QString(texto(chave)).remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    const QString digitos = QString(mfeTexto(chave)).remove(QRegularExpression(QStringLiteral("[^0-9]")));
     return comando(QStringLiteral("CancelarUltimaVenda"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())), par("chave", digitos),
-                    par("dadosCancelamento", LimparXML(texto(dadosCancelamento)))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())), mfePar("chave", digitos),
+                    mfePar("dadosCancelamento", LimparXML(mfeTexto(dadosCancelamento)))});
 }
 
 QString TPdvSATMFe_integrador_XML::ComunicarCertificadoICPBRASIL(const QByteArray &certificado)
 {
     return comando(QStringLiteral("ComunicarCertificadoICPBRASIL"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())), par("certificado", texto(certificado))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())), mfePar("certificado", mfeTexto(certificado))});
 }
 
 QString TPdvSATMFe_integrador_XML::ConfigurarInterfaceDeRede(const QByteArray &dadosConfiguracao)
 {
     return comando(QStringLiteral("ConfigurarInterfaceDeRedeMFE"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())),
-                    par("dadosConfiguracao", LimparXML(texto(dadosConfiguracao), true))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())),
+                    mfePar("dadosConfiguracao", LimparXML(mfeTexto(dadosConfiguracao), true))});
 }
 
 QString TPdvSATMFe_integrador_XML::ConsultarNumeroSessao(int cNumeroDeSessao)
 {
     return comando(QStringLiteral("ConsultarNumeroSessao"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())), par("cNumeroDeSessao", QString::number(cNumeroDeSessao))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())), mfePar("cNumeroDeSessao", QString::number(cNumeroDeSessao))});
 }
 
 QString TPdvSATMFe_integrador_XML::ConsultarSAT()
@@ -126,31 +126,31 @@ QString TPdvSATMFe_integrador_XML::ConsultarSAT()
 
 QString TPdvSATMFe_integrador_XML::ConsultarStatusOperacional()
 {
-    return comando(QStringLiteral("ConsultarStatusOperacionalMFE"), {par("codigoDeAtivacao", texto(codigoDeAtivacao()))});
+    return comando(QStringLiteral("ConsultarStatusOperacionalMFE"), {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao()))});
 }
 
 QString TPdvSATMFe_integrador_XML::DesbloquearSAT()
 {
-    return comando(QStringLiteral("DesbloquearMFe"), {par("codigoDeAtivacao", texto(codigoDeAtivacao()))});
+    return comando(QStringLiteral("DesbloquearMFe"), {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao()))});
 }
 
 QString TPdvSATMFe_integrador_XML::EnviarDadosVenda(const QByteArray &dadosVenda)
 {
     // The component hands sale data as UTF-8.
     return comando(QStringLiteral("EnviarDadosVenda"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())), par("dadosVenda", LimparXML(QString::fromUtf8(dadosVenda))),
-                    par("nrDocumento", QString::number(numeroSessao()))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())), mfePar("dadosVenda", LimparXML(QString::fromUtf8(dadosVenda))),
+                    mfePar("nrDocumento", QString::number(numeroSessao()))});
 }
 
 QString TPdvSATMFe_integrador_XML::ExtrairLogs()
 {
-    return comando(QStringLiteral("ExtrairLogs"), {par("codigoDeAtivacao", texto(codigoDeAtivacao()))});
+    return comando(QStringLiteral("ExtrairLogs"), {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao()))});
 }
 
 QString TPdvSATMFe_integrador_XML::TesteFimAFim(const QByteArray &dadosVenda)
 {
     return comando(QStringLiteral("TesteFimAFim"),
-                   {par("codigoDeAtivacao", texto(codigoDeAtivacao())), par("dadosVenda", LimparXML(QString::fromUtf8(dadosVenda)))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigoDeAtivacao())), mfePar("dadosVenda", LimparXML(QString::fromUtf8(dadosVenda)))});
 }
 
 QString TPdvSATMFe_integrador_XML::TrocarCodigoDeAtivacao(const QByteArray &codigoDeAtivacaoOuEmergencia, int opcao,
@@ -158,8 +158,8 @@ QString TPdvSATMFe_integrador_XML::TrocarCodigoDeAtivacao(const QByteArray &codi
 {
     const QByteArray codigo = codigoDeAtivacaoOuEmergencia.isEmpty() ? codigoDeAtivacao() : codigoDeAtivacaoOuEmergencia;
     return comando(QStringLiteral("TrocarCodigoDeAtivacao"),
-                   {par("codigoDeAtivacao", texto(codigo)), par("opcao", QString::number(opcao)),
-                    par("novoCodigo", texto(novoCodigo)), par("confNovoCodigo", texto(novoCodigo))});
+                   {mfePar("codigoDeAtivacao", mfeTexto(codigo)), mfePar("opcao", QString::number(opcao)),
+                    mfePar("novoCodigo", mfeTexto(novoCodigo)), mfePar("confNovoCodigo", mfeTexto(novoCodigo))});
 }
 
 template<typename R, typename F>

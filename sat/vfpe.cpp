@@ -7,7 +7,7 @@
 
 namespace {
 
-const QString componenteVFPe = QStringLiteral("VFP-e");
+const QString vfpeComponente = QStringLiteral("VFP-e");
 
 // The message's frame: envelope, the constructor with the access key, the parameters, the closings.
 class EscritaVFPe {
@@ -16,7 +16,7 @@ public:
     {
         m_gerador.Opcoes.IdentarXML = false;
         m_metodo.AdicionarParametros = false;
-        m_metodo.GerarMetodo(m.Identificador, componenteVFPe, metodo);
+        m_metodo.GerarMetodo(m.Identificador, vfpeComponente, metodo);
         TConstrutor(m_gerador).GerarConstructor(QStringLiteral("chaveAcessoValidador"), m.ChaveAcessoValidador);
         m_gerador.wGrupo(QStringLiteral("Parametros"));
     }
@@ -66,7 +66,7 @@ private:
 };
 
 // "10,5" and "100": the shortest decimal form with a comma and no thousands separator.
-QString valorCurto(double v)
+QString vfpeValorCurto(double v)
 {
     QString s = QString::number(v, 'f', 10);
     if (s.contains(QLatin1Char('.'))) {
@@ -78,7 +78,7 @@ QString valorCurto(double v)
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-bool semRetornoNemIntegrador(const QString &texto)
+bool vfpeSemRetornoNemIntegrador(const QString &texto)
 {
     return !texto.contains(QLatin1String("retorno"), Qt::CaseInsensitive)
            && !texto.contains(QLatin1String("Integrador"), Qt::CaseInsensitive);
@@ -107,7 +107,7 @@ QString TEnviarPagamento::AsXMLString() const
         .texto(QStringLiteral("Cnpj"), CNPJ)
         .valor(QStringLiteral("IcmsBase"), IcmsBase);
     if (!ChaveAcessoValidadorTeste.isEmpty() && ChaveAcessoValidador == ChaveAcessoValidadorTeste)
-        e.texto(QStringLiteral("ValorTotalVenda"), valorCurto(ValorTotalVenda));
+        e.texto(QStringLiteral("ValorTotalVenda"), vfpeValorCurto(ValorTotalVenda));
     else
         e.valor(QStringLiteral("ValorTotalVenda"), ValorTotalVenda);
     return e.logico(QStringLiteral("HabilitarMultiplosPagamentos"), HabilitarMultiplosPagamentos)
@@ -260,7 +260,7 @@ void TRetornoRespostaFiscal::SetXML(const QString &texto)
 {
     m_xml = texto;
     Clear();
-    if (semRetornoNemIntegrador(texto)) {
+    if (vfpeSemRetornoNemIntegrador(texto)) {
         IdRespostaFiscal = texto;
         return;
     }
@@ -278,7 +278,7 @@ void TRespostaStatusPagamento::SetXML(const QString &texto)
 {
     m_xml = texto;
     Clear();
-    if (semRetornoNemIntegrador(texto)) {
+    if (vfpeSemRetornoNemIntegrador(texto)) {
         Retorno = texto;
         return;
     }
