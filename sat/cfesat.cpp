@@ -204,11 +204,21 @@ void TCFeSAT::GetsignAC(QByteArray &Chave)
     Chave = CodePage1252::encode(m_chaveZelto);
 }
 
+// The caller's number goes with the first MF-e request only: a session used twice could take an
+// earlier request's reply as this one's.
 void TCFeSAT::GetNumeroSessao(int &NumeroSessao)
 {
     if (!MFe())
         return;
-    NumeroSessao = m_numeroSecao >= 1 ? m_numeroSecao : int(QRandomGenerator::global()->bounded(999999));
+    if (m_numeroSecao >= 1 && !m_numeroSecaoUsado) {
+        m_numeroSecaoUsado = true;
+        NumeroSessao = m_numeroSecao;
+        return;
+    }
+    int numero = int(QRandomGenerator::global()->bounded(999999));
+    if (numero == m_numeroSecao)
+        numero = (numero + 1) % 999999;
+    NumeroSessao = numero;
 }
 
 void TCFeSAT::Dispositivo()

@@ -101,7 +101,8 @@ public:
 // TCFeSAT: built per task (a stored receipt to print or turn into a PDF, a POS card payment, a CF-e to
 // emit). Building it reads CFESAT.ini and talks to no device: the device is initialised and asked for its
 // status at the first operation that needs it, so a stored receipt prints without one. With an MF-e each
-// request gets its own session unless the caller gave one. Used from the user-interface thread.
+// request gets its own session: the caller's number (mNumeroSecao, 1 or more) goes with the first only.
+// Used from the user-interface thread.
 class TCFeSAT : private TPdvSATEventos {
 public:
     TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF, const QImage &mDOF_LGM,
@@ -162,5 +163,6 @@ private:
     std::unique_ptr<TPdvSATExtratoFortes> m_fortes;
     std::unique_ptr<TPdvSATExtratoESCPOS> m_escpos;
     int m_numeroSecao = 0;
+    bool m_numeroSecaoUsado = false;
     QString m_chaveZelto;
 };

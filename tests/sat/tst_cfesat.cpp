@@ -228,11 +228,13 @@ private slots:
     void sessaoMFe()
     {
         estacao({{QStringLiteral("ChkMFE_Checked"), QStringLiteral("1")}});
+        // The caller's number goes with the first request; the next ones get their own.
         auto fixa = wrapper(57);
-        fixa->ConsultarSAT();
+        fixa->PdvSAT().Inicializar();
+        fixa->PdvSAT().ConsultarSAT();
         QCOMPARE(fixa->PdvSAT().numeroSessao(), 57);
-        fixa->ConsultarSAT();
-        QCOMPARE(fixa->PdvSAT().numeroSessao(), 57);
+        fixa->PdvSAT().ConsultarSAT();
+        QVERIFY(fixa->PdvSAT().numeroSessao() != 57);
         auto livre = wrapper(0);
         QSet<int> sessoes;
         for (int i = 0; i < 4; ++i) {
