@@ -72,6 +72,13 @@ QString SomenteLetrasEDigitos(const QString &texto)
     return r;
 }
 
+// The sale data as the log keeps it: the application's signature emptied.
+QString SemAssinaturaAC(QString xml)
+{
+    static const QRegularExpression re(QStringLiteral("<signAC>[^<]*</signAC>"));
+    return xml.replace(re, QStringLiteral("<signAC>***</signAC>"));
+}
+
 bool SoDigitos(const QString &t)
 {
     if (t.isEmpty())
@@ -320,8 +327,8 @@ void TPdvSAT::DoLog(const QString &AString)
 
 QString TPdvSAT::AssociarAssinatura(const QByteArray &CNPJvalue, const QByteArray &assinaturaCNPJs)
 {
-    fsComandoLog = QStringLiteral("AssociarAssinatura( ") + texto(CNPJvalue) + QStringLiteral(", ")
-                   + texto(assinaturaCNPJs) + QStringLiteral(" )");
+    // The application's signature stays out of the log.
+    fsComandoLog = QStringLiteral("AssociarAssinatura( ") + texto(CNPJvalue) + QStringLiteral(", *** )");
     const QByteArray cnpj = bytes(SomenteDigitos(texto(CNPJvalue)));
     return Comando([&] { return m_sat->AssociarAssinatura(cnpj, assinaturaCNPJs); });
 }
@@ -464,7 +471,7 @@ QString TPdvSAT::EnviarDadosVenda()
 QString TPdvSAT::EnviarDadosVenda(const QByteArray &dadosVenda)
 {
     QByteArray dados = dadosVenda.trimmed();
-    fsComandoLog = QStringLiteral("EnviarDadosVenda( ") + texto(dados) + QStringLiteral(" )");
+    fsComandoLog = QStringLiteral("EnviarDadosVenda( ") + SemAssinaturaAC(texto(dados)) + QStringLiteral(" )");
     if (dados.isEmpty())
         throw EPdvSATErro(QStringLiteral("Parâmetro: \"dadosVenda\" não informado"));
     dados = ParaUTF8(dados);
@@ -521,7 +528,7 @@ void TPdvSAT::ExtrairLogs(const QString &NomeArquivo)
 
 QString TPdvSAT::TesteFimAFim(const QByteArray &dadosVenda)
 {
-    fsComandoLog = QStringLiteral("TesteFimAFim(") + texto(dadosVenda) + QStringLiteral(" )");
+    fsComandoLog = QStringLiteral("TesteFimAFim(") + SemAssinaturaAC(texto(dadosVenda)) + QStringLiteral(" )");
     const QString resposta = Comando([&] {
         if (ConfigArquivos.SalvarEnvio)
             GravaEnvio(CalcCFeNomeArq(ConfigArquivos.PastaEnvio(), NomeArqEnvio(), QStringLiteral("-teste-env")),

@@ -260,11 +260,16 @@ private slots:
         QCOMPARE(TCFeSATIni(m_ini).segredo("EdtChaveAcessoValidador_Text"), QStringLiteral("CHAVE-VALIDADOR"));
         QVERIFY(w->ConsultarSAT());
         QCOMPARE(w->pChaveZelto(), QString(344, QLatin1Char('S')));
-        QVERIFY(!QFile(w->PdvSAT().ArqLOG).exists() || ![&] {
-            QFile f(w->PdvSAT().ArqLOG);
-            f.open(QIODevice::ReadOnly);
-            return f.readAll().contains("12345678");
-        }());
+        QVERIFY(!w->EnviaCfe(w->carregaXML(vendaCamiseta())).startsWith(QStringLiteral("Erro")));
+        w->AssociarAssinatura(QStringLiteral("11222333000181"));
+        // Neither the activation code nor the application's signature reaches the device's log.
+        QFile log(w->PdvSAT().ArqLOG);
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+        const QByteArray linhas = log.readAll();
+        QVERIFY(linhas.contains("EnviarDadosVenda"));
+        // (the issuer's IE 000123456789 holds the same digits)
+        QVERIFY(!QByteArray(linhas).replace("000123456789", "").contains("12345678"));
+        QVERIFY(!linhas.contains(QByteArray(40, 'S')));
     }
 
     // ---- stored receipts ----------------------------------------------------------------------
