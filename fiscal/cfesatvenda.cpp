@@ -154,7 +154,14 @@ Result<int> TCFeSATVenda::Emite(int MOV_COD)
         ins.setParam(2, MOV_COD);
         ins.setParam(3, cfe.ide.dEmi().isValid() ? cfe.ide.dEmi() : QDate::currentDate());
         ins.setParam(4, chave);
-        ins.setParam(5, QVariant::fromValue(cfe.Total.vCFe));
+        // The device's total, else the sale's as sent.
+        Currency total = cfe.Total.vCFe;
+        if (total == Currency()) {
+            for (const TCfeProduto &p : venda.Produtos)
+                total = total + (p.PRO_QTD * p.PRO_VLR).roundTo(2) + p.PRO_VLD;
+            total = total - venda.TotalDesconto;
+        }
+        ins.setParam(5, QVariant::fromValue(total));
         ins.execute();
         // The note's number is the CF-e's, not the issuer record's sequence.
         FbStatement nro(tr, QStringLiteral("update NOTAFISCAL set NFS_NRO = ? where NFS_COD = ?"));
