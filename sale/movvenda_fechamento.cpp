@@ -1062,6 +1062,7 @@ void TMovVendaFechamento::aposCommit(int mov)
         passo("divulgação", [&] { m_servicos.DivulgaDigital(mov); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
+    passo("CF-e", [&] { m_servicos.EmiteCFe(mov); });
     mensagem(QStringLiteral("Última venda: ")
              + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_totalPagar.toDouble(), 'f', 2));
     passo("divisão do cartão da loja", [&] { divideCredshop(); });

@@ -3,6 +3,7 @@
 #include <sat/gerador.h>
 #include <sat/pdvsatdinamico.h>
 #include <sat/pdvsatextrato.h>
+#include <sat/pdvsatmfe.h>
 #include <sat/xmltexto.h>
 
 #include <platform/fiscalxml/zovverudidu.h>
@@ -71,6 +72,13 @@ QString SomenteLetrasEDigitos(const QString &texto)
     return r;
 }
 
+// The sale data as the log keeps it: the application's signature emptied.
+QString SemAssinaturaAC(QString xml)
+{
+    static const QRegularExpression re(QStringLiteral("<signAC>[^<]*</signAC>"));
+    return xml.replace(re, QStringLiteral("<signAC>***</signAC>"));
+}
+
 bool SoDigitos(const QString &t)
 {
     if (t.isEmpty())
@@ -109,8 +117,7 @@ void TPdvSAT::SetModelo(TPdvSATModelo AValue)
         return;
     if (m_inicializado)
         throw EPdvSATErro(QStringLiteral("Não é possível mudar o Modelo com o SAT Inicializado"));
-    // The integrator driver needs an integrator component, which this program does not attach yet.
-    if (AValue == mfe_Integrador_XML)
+    if (AValue == mfe_Integrador_XML && !Integrador)
         throw EPdvSATErro(QStringLiteral("Componente PdvIntegrador não atribuido a PdvSAT"));
     m_sat.reset();
     switch (AValue) {
@@ -119,6 +126,9 @@ void TPdvSAT::SetModelo(TPdvSATModelo AValue)
         break;
     case satDinamico_stdcall:
         m_sat = std::make_unique<TPdvSATDinamico_stdcall>(this);
+        break;
+    case mfe_Integrador_XML:
+        m_sat = std::make_unique<TPdvSATMFe_integrador_XML>(this);
         break;
     default:
         m_sat = std::make_unique<TPdvSATClass>(this);
@@ -233,7 +243,7 @@ QString TPdvSAT::DecodificarResposta(const QString &AResult) const
     }
 }
 
-QString TPdvSAT::FinalizaComando(const QString &AResult)
+QString TPdvSAT::FinalizaComando(const QString &AResult, bool verificarSessao)
 {
     m_respostaComando = DecodificarResposta(AResult);
     SetAguardandoResposta(false);
@@ -243,6 +253,14 @@ QString TPdvSAT::FinalizaComando(const QString &AResult)
         linha += QStringLiteral(" - Resposta:") + m_respostaComando;
     DoLog(linha);
     Resposta.SetRetornoStr(m_respostaComando);
+    if (!verificarSessao) {
+        // The validator answers in XML: one field, no session, no tax authority's message.
+        Resposta.RetornoLst = QStringList{m_respostaComando};
+        Resposta.numeroSessao = Resposta.codigoDeRetorno = Resposta.codigoDeErro = Resposta.codigoSEFAZ = 0;
+        Resposta.mensagemRetorno = m_respostaComando;
+        Resposta.mensagemSEFAZ.clear();
+        return m_respostaComando;
+    }
 
     const int S = m_numeroSessao;
     const int R = Resposta.numeroSessao;
@@ -309,8 +327,8 @@ void TPdvSAT::DoLog(const QString &AString)
 
 QString TPdvSAT::AssociarAssinatura(const QByteArray &CNPJvalue, const QByteArray &assinaturaCNPJs)
 {
-    fsComandoLog = QStringLiteral("AssociarAssinatura( ") + texto(CNPJvalue) + QStringLiteral(", ")
-                   + texto(assinaturaCNPJs) + QStringLiteral(" )");
+    // The application's signature stays out of the log.
+    fsComandoLog = QStringLiteral("AssociarAssinatura( ") + texto(CNPJvalue) + QStringLiteral(", *** )");
     const QByteArray cnpj = bytes(SomenteDigitos(texto(CNPJvalue)));
     return Comando([&] { return m_sat->AssociarAssinatura(cnpj, assinaturaCNPJs); });
 }
@@ -453,7 +471,7 @@ QString TPdvSAT::EnviarDadosVenda()
 QString TPdvSAT::EnviarDadosVenda(const QByteArray &dadosVenda)
 {
     QByteArray dados = dadosVenda.trimmed();
-    fsComandoLog = QStringLiteral("EnviarDadosVenda( ") + texto(dados) + QStringLiteral(" )");
+    fsComandoLog = QStringLiteral("EnviarDadosVenda( ") + SemAssinaturaAC(texto(dados)) + QStringLiteral(" )");
     if (dados.isEmpty())
         throw EPdvSATErro(QStringLiteral("Parâmetro: \"dadosVenda\" não informado"));
     dados = ParaUTF8(dados);
@@ -510,7 +528,7 @@ void TPdvSAT::ExtrairLogs(const QString &NomeArquivo)
 
 QString TPdvSAT::TesteFimAFim(const QByteArray &dadosVenda)
 {
-    fsComandoLog = QStringLiteral("TesteFimAFim(") + texto(dadosVenda) + QStringLiteral(" )");
+    fsComandoLog = QStringLiteral("TesteFimAFim(") + SemAssinaturaAC(texto(dadosVenda)) + QStringLiteral(" )");
     const QString resposta = Comando([&] {
         if (ConfigArquivos.SalvarEnvio)
             GravaEnvio(CalcCFeNomeArq(ConfigArquivos.PastaEnvio(), NomeArqEnvio(), QStringLiteral("-teste-env")),

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class TPdvIntegrador;
 class TPdvSAT;
 class TPdvSATExtratoClass;
 
@@ -70,6 +71,8 @@ public:
     TRede Rede;
     // The program's mail sender, not owned; none leaves EnviarEmail refusing.
     TPdvMail *MAIL = nullptr;
+    // The MF-e integrator, not owned: Modelo mfe_Integrador_XML needs it.
+    TPdvIntegrador *Integrador = nullptr;
 
     TPdvSATClass &SAT() { return *m_sat; }
     // The receipt linked to this component (set from the receipt's side), not owned.
@@ -157,7 +160,8 @@ private:
     void VerificarInicializado() const;
     void GerarnumeroSessao();
     void IniciaComando();
-    QString FinalizaComando(const QString &AResult);
+    // verificarSessao false: an XML reply of the validator, which carries no session to check.
+    QString FinalizaComando(const QString &AResult, bool verificarSessao = true);
     QString DecodificarResposta(const QString &AResult) const;
     void SetAguardandoResposta(bool AValue);
     void DecodificaRetorno6000();
@@ -171,6 +175,7 @@ private:
     QString Comando(F chamada, int sessaoAVerificar = 0);
 
     friend class TPdvSATExtratoClass;
+    friend class TPdvSATMFe_integrador_XML;
     TPdvSATExtratoClass *m_extrato = nullptr;
     TPdvSATEventos *m_eventos;
     TPdvSATModelo m_modelo = satNenhum;

@@ -10,11 +10,14 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impostometro.h>
+#include <fiscal/cfesatvenda.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
 #include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
+
+#include <access/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
 
@@ -175,6 +178,25 @@ void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota)
 void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 {
     semServico("a divisão do cartão da loja do movimento de caixa", divisao.movimento);
+}
+
+// The sale is stored: a device that refuses or does not answer is told to the cashier and logged;
+// the CF-e can be issued again from the stored sale.
+void ServicosFechamento::EmiteCFe(int MOV_COD)
+{
+    if (!TCFeSATVenda::EstacaoSAT())
+        return;
+    const TCFeSATInstalacao instalacao{configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE")),
+                                       configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE_TESTE"))};
+    try {
+        const Result<int> r = TCFeSATVenda(m_dm.Conexao(), instalacao).Emite(MOV_COD);
+        if (!r) {
+            qWarning().noquote() << "Venda" << MOV_COD << ": CF-e não emitido:" << r.message();
+            Messages::warning(r.message());
+        }
+    } catch (const std::exception &) {
+        Messages::caughtError(QStringLiteral("CF-e da venda não emitido: "));
+    }
 }
 
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)

@@ -37,6 +37,8 @@ public:
     void ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens) override;
     void GeraNotaFiscal(const TNotaFiscalManual &nota) override;
     void DivideCredshop(const TDivisaoCredshop &divisao) override;
+    // On a SAT station (CFESAT.ini naming the device and the issuer record) the sale's CF-e.
+    void EmiteCFe(int MOV_COD) override;
     ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
     ServicoSaldoVenda *Cashback() override { return nullptr; }
     TPdvTEFD *Tef() override { return nullptr; }

@@ -5,6 +5,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QStringDecoder>
 #include <QtCore/QThread>
 
 #include <atomic>
@@ -18,8 +19,10 @@ struct IntegradorEmulatorState {
     struct Pendente {
         qint64 quando;
         QString nome, texto;
+        bool bom = false;
     };
     std::deque<Pendente> pendentes;
+    QStringList naoTomados;
     std::atomic_bool parar{false};
     int contador = 0;
 };
@@ -33,13 +36,23 @@ QString sessaoDoPedido(const QString &pedido)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The fiscal kits write UTF-8; the MF-e requests come in the single-byte code page.
+QString textoDoPedido(const QByteArray &b)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString t = utf8.decode(b);
+    return utf8.hasError() ? QString::fromLatin1(b) : t;
+}
+
 // Written under another name first: the kit never reads a half-written answer.
-void escreve(const QString &pasta, const QString &nome, const QString &texto)
+void escreve(const QString &pasta, const QString &nome, const QString &texto, bool bom)
 {
     const QString tmp = pasta + QStringLiteral("/.") + nome + QStringLiteral(".tmp");
     QFile f(tmp);
     if (!f.open(QIODevice::WriteOnly))
         return;
+    if (bom)
+        f.write("\xEF\xBB\xBF");
     f.write(texto.toUtf8());
     f.close();
     QFile::remove(pasta + QLatin1Char('/') + nome);
@@ -52,25 +65,47 @@ void ciclo(IntegradorEmulatorState &s)
         const QDir dir(s.entrada);
         const QStringList arquivos = dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
         for (const QString &nome : arquivos) {
+            QMutexLocker lock(&s.mutex);
+            if (s.naoTomados.contains(nome))
+                continue;
             QFile f(dir.filePath(nome));
             if (!f.open(QIODevice::ReadOnly))
                 continue;
-            const QString pedido = QString::fromUtf8(f.readAll());
+            const QString pedido = textoDoPedido(f.readAll());
             f.close();
-            QFile::remove(dir.filePath(nome));  // the program consumes its requests
-            QMutexLocker lock(&s.mutex);
             s.pedidos << pedido;
+            if (!s.roteiro.empty() && s.roteiro.front().modo == IntegradorEmulator::Resposta::Modo::NaoToma) {
+                s.roteiro.pop_front();
+                s.naoTomados << nome;
+                continue;
+            }
+            QFile::remove(dir.filePath(nome));  // the program consumes its requests
             if (s.roteiro.empty())
                 continue;
             const IntegradorEmulator::Resposta r = s.roteiro.front();
             s.roteiro.pop_front();
             QString sessao = sessaoDoPedido(pedido);
+            const QString dado = QString(r.texto).replace(QLatin1String("{sessao}"), sessao);
             QString texto;
             switch (r.modo) {
             case IntegradorEmulator::Resposta::Modo::Silencia:
+            case IntegradorEmulator::Resposta::Modo::NaoToma:
                 continue;
             case IntegradorEmulator::Resposta::Modo::Bruta:
-                texto = r.texto;
+                texto = dado;
+                break;
+            case IntegradorEmulator::Resposta::Modo::Retorno:
+                texto = IntegradorEmulator::arquivoResposta(sessao, dado);
+                break;
+            case IntegradorEmulator::Resposta::Modo::CodigoEE:
+                texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Integrador><Identificador><Valor>%1</Valor></Identificador><IntegradorResposta>"
+                                       "<Codigo>EE</Codigo><Valor>Erro</Valor></IntegradorResposta><Resposta>%2</Resposta></Integrador>")
+                            .arg(sessao, dado);
+                break;
+            case IntegradorEmulator::Resposta::Modo::Erro:
+                texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Integrador><Identificador><Valor>%1</Valor></Identificador><IntegradorResposta>"
+                                       "<Codigo>ER</Codigo><Valor>Erro</Valor></IntegradorResposta><Erro>%2</Erro></Integrador>")
+                            .arg(sessao, dado);
                 break;
             case IntegradorEmulator::Resposta::Modo::OutraSessao:
                 sessao = QString::number(sessao.toLongLong() + 1);
@@ -80,14 +115,14 @@ void ciclo(IntegradorEmulatorState &s)
                 break;
             }
             const QString resposta = QStringLiteral("%1-%2.xml").arg(sessao).arg(++s.contador);
-            s.pendentes.push_back({QDateTime::currentMSecsSinceEpoch() + r.atrasoMs, resposta, texto});
+            s.pendentes.push_back({QDateTime::currentMSecsSinceEpoch() + r.atrasoMs, resposta, texto, r.bom});
         }
         {
             QMutexLocker lock(&s.mutex);
             const qint64 agora = QDateTime::currentMSecsSinceEpoch();
             for (auto it = s.pendentes.begin(); it != s.pendentes.end();) {
                 if (it->quando <= agora) {
-                    escreve(s.saida, it->nome, it->texto);
+                    escreve(s.saida, it->nome, it->texto, it->bom);
                     s.escritas << it->nome;
                     it = s.pendentes.erase(it);
                 } else {

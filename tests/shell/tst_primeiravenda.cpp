@@ -3,6 +3,8 @@
 // till, three items typed at the keyboard (the code field keeps the focus, a price typed with a
 // comma), a short payment refused, the payment, the closed coupon with its change on the screen.
 // Then the database rows, the printer's tape and the auxiliary file's grand total are checked.
+// Run as tst_primeiravenda_sat the station is a SAT one (CFESAT.ini naming the device emulator and
+// the CF-e's issuer record): the close issues the sale's CF-e, which must be stored as its note.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
@@ -18,6 +20,7 @@
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
@@ -44,6 +47,7 @@ namespace {
 QStringList g_falhas;
 QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
+bool g_sat = false;     // a SAT station
 
 void falha(const QString &texto)
 {
@@ -335,6 +339,11 @@ QList<Passo> roteiro()
                                            "values (1, ?, ?, 0)"),
                             {cod, QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
              }
+             // The CF-e's issuer record that the station file names.
+             if (g_sat)
+                 executaSql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, "
+                                           "DOF_MUN, DOF_OSF, DOF_INE) values (59, '11222333000181', '59', '001', 0, 'N', "
+                                           "3550308, 'M', '123456789')"));
              FrmDM->CDSCaixa().Open();
              principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
          }},
@@ -489,7 +498,7 @@ void comeca()
 
 // The database rows of the day, read by a fresh process: the program's exit has shut the
 // embedded engine of this one down.
-int confereBase(const QString &banco)
+int confereBase(const QString &banco, bool sat)
 {
     try {
         FbDatabase::prepareEmbeddedEnvironment();
@@ -518,6 +527,25 @@ int confereBase(const QString &banco)
             pa.next();
             if (pa.value(0).toInt() != 1 || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
                 falha(QStringLiteral("pagamento na base: %1 parcelas, %2").arg(pa.value(0).toInt()).arg(pa.value(1).toString()));
+            // The sale's CF-e, issued by the device after the commit, stored as its note with the XML.
+            FbStatement cf(tr, QStringLiteral("select count(*), max(NFS_CHA), max(NFS_STS), max(NFE_XML), "
+                                              "max(iif(MOV_NTF = NFS_COD, 1, 0)) from NOTAFISCAL "
+                                              "join MOVIMENTO on MOV_COD = NFS_MOV left join NOTAFISCALNFE on NFE_NFS = NFS_COD "
+                                              "where NFS_MOD = '59'"));
+            cf.execute();
+            cf.next();
+            const int notas = cf.value(0).toInt();
+            if (notas != (sat ? 1 : 0))
+                falha(QStringLiteral("CF-e na base: %1").arg(notas));
+            if (sat && notas == 1) {
+                const QString xml = cf.value(3).toString();
+                if (cf.value(1).toString().size() != 44 || cf.value(2).toString() != QLatin1String("3") || cf.value(4).toInt() != 1)
+                    falha(QStringLiteral("CF-e gravado: chave \"%1\", situação %2").arg(cf.value(1).toString(), cf.value(2).toString()));
+                for (const char *parte : {"<CFe", "CAMISETA BASICA", "BERMUDA", "<vMP>200.00</vMP>"})
+                    if (!xml.contains(QLatin1String(parte)))
+                        falha(QStringLiteral("o XML do CF-e não tem %1").arg(QLatin1String(parte)));
+            }
+            cf.close();
         }
         tr.commit();
         db.detach();
@@ -532,10 +560,10 @@ Q_COREAPP_STARTUP_FUNCTION(comeca)
 
 int main(int argc, char *argv[])
 {
-    if (argc == 3 && qstrcmp(argv[1], "--base") == 0) {
+    if (argc >= 3 && qstrcmp(argv[1], "--base") == 0) {
         TestSupport::useTestLockFolder();
         QCoreApplication app(argc, argv);
-        return confereBase(QString::fromLocal8Bit(argv[2]));
+        return confereBase(QString::fromLocal8Bit(argv[2]), argc == 4 && qstrcmp(argv[3], "sat") == 0);
     }
     TestSupport::useTestLockFolder();
     QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/primeiravenda-XXXXXX"));
@@ -553,6 +581,26 @@ int main(int argc, char *argv[])
     qputenv("LC_ALL", "en_US.UTF-8");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     qputenv("QT_QPA_OFFSCREEN_SCREENS", "1366x768");
+
+    // A SAT station: the device's library, its activation code, the software house's signature and
+    // the issuer record of the CF-e in the station file.
+    const QString emuladorSAT = qEnvironmentVariable("PDV_PRIMEIRAVENDA_SAT");
+    g_sat = !emuladorSAT.isEmpty();
+    const QString pastaDados = raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/"));
+    if (g_sat) {
+        QDir().mkpath(pastaDados);
+        QDir().mkpath(raiz.filePath(QStringLiteral("lib")));
+        const QString dll = raiz.filePath(QStringLiteral("lib/SAT.DLL"));
+        if (!QFile::copy(emuladorSAT, dll))
+            falha(QStringLiteral("sem o emulador do SAT"));
+        QFile ini(pastaDados + QStringLiteral("CFESAT.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            falha(QStringLiteral("CFESAT.ini não gravado"));
+        ini.write(("[CFESAT]\r\nedtCaminhoDLLSAT_Text=" + QFile::encodeName(dll) + "\r\nedtCodigoAtivacao_text=12345678\r\n"
+                   "EdtAssinaturaSwHouse_Text=" + QByteArray(344, 'S') + "\r\nEdtDocFiscalCfe_Text=59\r\n"));
+        ini.close();
+        qputenv("PDV_SAT_CNPJ_SOFTWARE_HOUSE", "16716114000172");
+    }
 
     // The installation's step, as scripts/pdv runs it before the program.
     {
@@ -573,8 +621,10 @@ int main(int argc, char *argv[])
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--base"), raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"))});
+        QStringList argumentos{QStringLiteral("--base"), raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"))};
+        if (g_sat)
+            argumentos << QStringLiteral("sat");
+        p.start(QCoreApplication::applicationFilePath(), argumentos);
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a base não tem a venda"));
     }
@@ -595,6 +645,14 @@ int main(int argc, char *argv[])
     if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("189.60")))
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
+    if (g_sat) {
+        // The device filed what it issued under the data folder's SAT, by CNPJ and month.
+        const QDir pasta(pastaDados + QStringLiteral("SAT/11222333000181/") + QDate::currentDate().toString(QStringLiteral("yyyyMM")));
+        if (pasta.entryList({QStringLiteral("AD*.xml")}, QDir::Files).isEmpty())
+            falha(QStringLiteral("o CF-e não foi guardado em %1").arg(pasta.path()));
+        if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
+            falha(QStringLiteral("o caixa viu um aviso do CF-e"));
+    }
     std::fprintf(stderr, "caixas vistas:\n");
     for (const QString &c : std::as_const(g_caixas))
         std::fprintf(stderr, "  %s\n", qPrintable(c));

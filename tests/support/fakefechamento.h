@@ -30,6 +30,7 @@ public:
     std::function<void(const QString &whereCampos, const QString &whereItens)> imprimeCarnePagamento;
     std::function<void(const TNotaFiscalManual &)> geraNotaFiscal;
     std::function<void(const TDivisaoCredshop &)> divideCredshop;
+    std::function<void(int MOV_COD)> emiteCFe;
     ServicoSaldoVenda *cartaoPresente = nullptr;
     ServicoSaldoVenda *cashback = nullptr;
     TPdvTEFD *tef = nullptr;
@@ -100,6 +101,11 @@ public:
     {
         if (divideCredshop)
             divideCredshop(d);
+    }
+    void EmiteCFe(int mov) override
+    {
+        if (emiteCFe)
+            emiteCFe(mov);
     }
     ServicoSaldoVenda *CartaoPresente() override { return cartaoPresente; }
     ServicoSaldoVenda *Cashback() override { return cashback; }
