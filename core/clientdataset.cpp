@@ -1211,12 +1211,18 @@ bool TClientDataSet::inMasterRange(const std::vector<QVariant> &values) const
         return false;
     for (size_t i = 0; i < m_detailFields.size(); ++i) {
         const TField *f = m_fields[size_t(m_detailFields[i])].get();
-        QVariant key = m_lastMasterKey[i];
-        if (!key.isNull() && key.metaType() != values[size_t(m_detailFields[i])].metaType()) {
-            try { key = f->toStorage(key); } catch (const EDatabaseError &) { return false; }
-        }
-        if (compareFieldValues(f->DataType(), values[size_t(m_detailFields[i])], key, false) != 0)
+        const QVariant &value = values[size_t(m_detailFields[i])];
+        const QVariant &key = m_lastMasterKey[i];
+        // The key is converted only when master and detail store it differently: a detail
+        // view is rebuilt on every move of its master, so this runs per record and move.
+        if (!key.isNull() && key.metaType() != value.metaType()) {
+            QVariant converted;
+            try { converted = f->toStorage(key); } catch (const EDatabaseError &) { return false; }
+            if (compareFieldValues(f->DataType(), value, converted, false) != 0)
+                return false;
+        } else if (compareFieldValues(f->DataType(), value, key, false) != 0) {
             return false;
+        }
     }
     return true;
 }
