@@ -1203,28 +1203,99 @@ std::vector<QVariant> TClientDataSet::linkValues(const std::vector<QVariant> &va
     return out;
 }
 
+namespace {
+
+QStringView textoSemBrancosFinais(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return QStringView(s).left(n);
+}
+
+bool comparadoComoTexto(TFieldType type)
+{
+    switch (type) {
+    case ftInteger: case ftLargeint: case ftCurrency: case ftFloat: case ftDate: case ftTime: case ftDateTime: case ftBlob:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A detail's range of its master's key, prepared once for a walk over the detail's records (a
+// view is rebuilt on every move of the master): the key is converted to the detail's storage
+// only for records that store it differently, and text is compared in place.
+class MasterRange {
+public:
+    MasterRange(const std::vector<std::unique_ptr<TField>> &fields, const std::vector<int> &detailFields,
+                const std::vector<QVariant> &key, bool hasKey)
+        : m_none(!hasKey || key.empty())
+    {
+        if (m_none)
+            return;
+        for (size_t i = 0; i < detailFields.size(); ++i) {
+            Part p;
+            p.field = size_t(detailFields[i]);
+            p.def = fields[p.field].get();
+            p.key = &key[i];
+            p.text = comparadoComoTexto(p.def->DataType()) && p.key->typeId() == QMetaType::QString;
+            if (p.text)
+                p.keyText = textoSemBrancosFinais(*static_cast<const QString *>(p.key->constData()));
+            m_parts.push_back(std::move(p));
+        }
+    }
+
+    bool contains(const std::vector<QVariant> &values)
+    {
+        if (m_none)
+            return false;
+        for (Part &p : m_parts) {
+            const QVariant &value = values[p.field];
+            if (!p.key->isNull() && p.key->metaType() != value.metaType()) {
+                if (p.conversion == Conversion::NotTried) {
+                    try {
+                        p.converted = p.def->toStorage(*p.key);
+                        p.conversion = Conversion::Done;
+                    } catch (const EDatabaseError &) {
+                        p.conversion = Conversion::Failed;
+                    }
+                }
+                if (p.conversion == Conversion::Failed
+                    || compareFieldValues(p.def->DataType(), value, p.converted, false) != 0)
+                    return false;
+            } else if (p.text) {
+                if (textoSemBrancosFinais(*static_cast<const QString *>(value.constData())) != p.keyText)
+                    return false;
+            } else if (compareFieldValues(p.def->DataType(), value, *p.key, false) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    enum class Conversion { NotTried, Done, Failed };
+    struct Part {
+        size_t field = 0;
+        const TField *def = nullptr;
+        const QVariant *key = nullptr;
+        bool text = false;
+        QStringView keyText;
+        QVariant converted;
+        Conversion conversion = Conversion::NotTried;
+    };
+    bool m_none;
+    std::vector<Part> m_parts;
+};
+
+} // namespace
+
 bool TClientDataSet::inMasterRange(const std::vector<QVariant> &values) const
 {
     if (!m_master)
         return true;
-    if (!m_hasLastMasterKey || m_lastMasterKey.empty())
-        return false;
-    for (size_t i = 0; i < m_detailFields.size(); ++i) {
-        const TField *f = m_fields[size_t(m_detailFields[i])].get();
-        const QVariant &value = values[size_t(m_detailFields[i])];
-        const QVariant &key = m_lastMasterKey[i];
-        // The key is converted only when master and detail store it differently: a detail
-        // view is rebuilt on every move of its master, so this runs per record and move.
-        if (!key.isNull() && key.metaType() != value.metaType()) {
-            QVariant converted;
-            try { converted = f->toStorage(key); } catch (const EDatabaseError &) { return false; }
-            if (compareFieldValues(f->DataType(), value, converted, false) != 0)
-                return false;
-        } else if (compareFieldValues(f->DataType(), value, key, false) != 0) {
-            return false;
-        }
-    }
-    return true;
+    return MasterRange(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey).contains(values);
 }
 
 bool TClientDataSet::passes(const TDataRecord *record)
@@ -1290,9 +1361,16 @@ void TClientDataSet::rebuildView(const TDataRecord *keep)
     const int oldCur = m_cur;
     m_view.clear();
     m_view.reserve(m_records.size());
-    for (const auto &r : m_records)
-        if (passes(r.get()))
-            m_view.push_back(r.get());
+    if (m_master && !m_filtered) {
+        MasterRange range(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey);
+        for (const auto &r : m_records)
+            if (range.contains(r->values))
+                m_view.push_back(r.get());
+    } else {
+        for (const auto &r : m_records)
+            if (passes(r.get()))
+                m_view.push_back(r.get());
+    }
     if (!m_index.empty())
         std::stable_sort(m_view.begin(), m_view.end(), [this](const TDataRecord *a, const TDataRecord *b) {
             return compareRecords(a->values, b->values) < 0;

@@ -12,6 +12,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
+#include <platform/fiscalxml/xmldocument.h>
+
 namespace nfce {
 
 namespace {
@@ -51,6 +53,34 @@ QString suplementoDaNota(const QString &aLote, qsizetype aFim)
         return {};
     const qsizetype fim = aLote.indexOf(QLatin1String("</infNFeSupl>"), i, Qt::CaseInsensitive);
     return fim < 0 ? QString() : aLote.mid(i + abre.size(), fim - i - abre.size());
+}
+
+bool nomeLocal(xmlNodePtr n, const char *nome)
+{
+    return n->name && xmlStrcmp(n->name, reinterpret_cast<const xmlChar *>(nome)) == 0;
+}
+
+bool temAncestral(xmlNodePtr n, const char *nome)
+{
+    for (xmlNodePtr p = n->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent) {
+        if (nomeLocal(p, nome))
+            return true;
+    }
+    return false;
+}
+
+// The elements the QR code is made of, in document order: ide, emit, dest, total and the
+// DigestValue of a signature's reference (one walk of the note, no XPath evaluation).
+void gruposDoQrCode(xmlNodePtr n, QList<xmlNodePtr> *out)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (nomeLocal(n, "ide") || nomeLocal(n, "emit") || nomeLocal(n, "dest") || nomeLocal(n, "total")
+            || (nomeLocal(n, "DigestValue") && temAncestral(n, "Reference") && temAncestral(n, "SignedInfo") && temAncestral(n, "Signature")))
+            out->append(n);
+        gruposDoQrCode(n->children, out);
+    }
 }
 
 // Signature values lose their doubled blanks; no declaration nor line breaks are left.
@@ -273,13 +303,16 @@ QString TzovNFCe::GetLinkQRCode(const QString &aXML)
         throw EzovNFCeGetLinkQRCodeException(QStringLiteral("Arquivo xml informado vazio"), FDiretorioLogErro);
     const QStringList print = MontarPrintSettings();
     try {
-        TzovVerUdidu &u = GetUtils();
         // One reading of the note for every group the link takes (in document order).
         QString ide, emitente, dest, total, digest;
-        const QStringList nos = u.XPathSelectNodes(
-            aXML, QStringLiteral("//*[local-name()=\"ide\" or local-name()=\"emit\" or local-name()=\"dest\" or local-name()=\"total\" "
-                                 "or (local-name()=\"DigestValue\" and ancestor::*[local-name()=\"Reference\"] and "
-                                 "ancestor::*[local-name()=\"SignedInfo\"] and ancestor::*[local-name()=\"Signature\"])]"));
+        QStringList nos;
+        {
+            const XmlDocument doc(aXML);
+            QList<xmlNodePtr> grupos;
+            gruposDoQrCode(doc.root(), &grupos);
+            for (xmlNodePtr g : grupos)
+                nos << XmlDocument::nodeXml(g);
+        }
         for (QString g : nos) {
             g.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
             g = TzovVerUdidu::Unescape(g);

@@ -249,7 +249,9 @@ void TzovVerUdidu::ValidateSchema(const QString &aXml, const QString &aURI, cons
 {
     m_validatorErrors.clear();
     const XmlDocument doc(aXml);
-    if (!aURI.isEmpty() && GetXMLNamespace(aXml) != aURI) {
+    const xmlNodePtr root = doc.root();
+    const QString ns = root->ns && root->ns->href ? QString::fromUtf8(reinterpret_cast<const char *>(root->ns->href)) : QString();
+    if (!aURI.isEmpty() && ns != aURI) {
         m_validatorErrors << QStringLiteral("linha %1: o elemento %2 não está no namespace %3")
                                  .arg(doc.root()->line)
                                  .arg(XmlDocument::localName(doc.root()), aURI);
@@ -343,7 +345,17 @@ QString TzovVerUdidu::Escape(const QString &aText)
         out += aText.mid(i, to - i);
         i = to;
     };
+    const QChar *d = aText.constData();
     while (i < n) {
+        // Plain text goes over in runs: a note is tens of thousands of characters.
+        qsizetype j = i;
+        while (j < n && d[j] != QLatin1Char('<') && d[j] != QLatin1Char('&') && d[j].unicode() < 0x80)
+            ++j;
+        if (j > i) {
+            out += QStringView(aText).mid(i, j - i);
+            i = j;
+            continue;
+        }
         const QStringView rest = QStringView(aText).mid(i);
         if (rest.startsWith(u"<![CDATA[")) {
             copyUntil(QStringLiteral("]]>"));

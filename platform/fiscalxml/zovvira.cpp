@@ -147,6 +147,7 @@ void TzovVirA::setSignerSettings(const SignerSettings &settings)
 {
     m_signer = settings;
     m_pair = {};
+    m_signKey.reset();
 }
 
 void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
@@ -158,6 +159,7 @@ void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
         if (field != value) {
             field = value;
             m_pair = {};
+            m_signKey.reset();
         }
     };
     if (name == QLatin1String("tipocertificado")) {
@@ -260,14 +262,19 @@ QString TzovVirA::sign(const QString &aXml, const QString *aId)
     xmlSecTmplX509DataAddCertificate(x509);
     dropBlankText(signature);
 
+    if (!m_signKey) {
+        xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(pair.privateKeyPem.constData()),
+                                                        static_cast<xmlSecSize>(pair.privateKeyPem.size()), xmlSecKeyDataFormatPem,
+                                                        nullptr, nullptr, nullptr);
+        if (key && xmlSecCryptoAppKeyCertLoadMemory(key, reinterpret_cast<const xmlSecByte *>(pair.certificatePem.constData()),
+                                                    static_cast<xmlSecSize>(pair.certificatePem.size()), xmlSecKeyDataFormatPem) >= 0)
+            m_signKey.reset(key, xmlSecKeyDestroy);
+        else if (key)
+            xmlSecKeyDestroy(key);
+    }
     xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(pair.privateKeyPem.constData()),
-                                                static_cast<xmlSecSize>(pair.privateKeyPem.size()), xmlSecKeyDataFormatPem, nullptr,
-                                                nullptr, nullptr);
-    bool ok = ctx->signKey
-        && xmlSecCryptoAppKeyCertLoadMemory(ctx->signKey, reinterpret_cast<const xmlSecByte *>(pair.certificatePem.constData()),
-                                            static_cast<xmlSecSize>(pair.certificatePem.size()), xmlSecKeyDataFormatPem) >= 0;
-    ok = ok && xmlSecDSigCtxSign(ctx, signature) >= 0;
+    ctx->signKey = m_signKey ? xmlSecKeyDuplicate(m_signKey.get()) : nullptr;
+    const bool ok = ctx->signKey && xmlSecDSigCtxSign(ctx, signature) >= 0;
     xmlSecDSigCtxDestroy(ctx);
     if (!ok)
         throw EFiscalXmlError(QStringLiteral("Falha ao assinar o XML com o certificado digital."));

@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
+
 // How the posts reach the authority. The server's certificate is verified against the system's
 // store, or against caFile when it is set; only ignoreInvalidCertificates turns that off.
 struct HttpSettings {
@@ -81,4 +83,7 @@ private:
     SignerSettings m_signer;
     QString m_httpLibs;
     CertificateKeyPair m_pair;
+    // The signing key read from m_pair once, copied for each signature (reading the PEM and
+    // preparing the RSA key cost more than the signature itself).
+    std::shared_ptr<struct _xmlSecKey> m_signKey;
 };
