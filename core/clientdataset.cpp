@@ -1239,6 +1239,7 @@ public:
             p.field = size_t(detailFields[i]);
             p.def = fields[p.field].get();
             p.key = &key[i];
+            p.keyNull = p.key->isNull();
             p.text = comparadoComoTexto(p.def->DataType()) && p.key->typeId() == QMetaType::QString;
             if (p.text)
                 p.keyText = textoSemBrancosFinais(*static_cast<const QString *>(p.key->constData()));
@@ -1252,7 +1253,17 @@ public:
             return false;
         for (Part &p : m_parts) {
             const QVariant &value = values[p.field];
-            if (!p.key->isNull() && p.key->metaType() != value.metaType()) {
+            if (p.text && value.typeId() == QMetaType::QString) {
+                if (textoSemBrancosFinais(*static_cast<const QString *>(value.constData())) != p.keyText)
+                    return false;
+                continue;
+            }
+            if (p.keyNull) {
+                if (!value.isNull())
+                    return false;
+                continue;
+            }
+            if (p.key->metaType() != value.metaType()) {
                 if (p.conversion == Conversion::NotTried) {
                     try {
                         p.converted = p.def->toStorage(*p.key);
@@ -1263,9 +1274,6 @@ public:
                 }
                 if (p.conversion == Conversion::Failed
                     || compareFieldValues(p.def->DataType(), value, p.converted, false) != 0)
-                    return false;
-            } else if (p.text) {
-                if (textoSemBrancosFinais(*static_cast<const QString *>(value.constData())) != p.keyText)
                     return false;
             } else if (compareFieldValues(p.def->DataType(), value, *p.key, false) != 0) {
                 return false;
@@ -1280,6 +1288,7 @@ private:
         size_t field = 0;
         const TField *def = nullptr;
         const QVariant *key = nullptr;
+        bool keyNull = false;
         bool text = false;
         QStringView keyText;
         QVariant converted;

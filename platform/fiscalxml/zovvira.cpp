@@ -220,12 +220,19 @@ QString TzovVirA::SignXmlById(const QString &aXml, const QString &aId)
     return sign(aXml, &aId);
 }
 
+QString TzovVirA::SignXmlById(const QString &aXml, const QString &aId, QString *aDigestValue)
+{
+    if (aId.isEmpty())
+        throw EFiscalXmlError(QStringLiteral("Id do elemento a assinar não informado."));
+    return sign(aXml, &aId, aDigestValue);
+}
+
 QString TzovVirA::SignXml(const QString &aXml)
 {
     return sign(aXml, nullptr);
 }
 
-QString TzovVirA::sign(const QString &aXml, const QString *aId)
+QString TzovVirA::sign(const QString &aXml, const QString *aId, QString *aDigestValue)
 {
     const CertificateKeyPair &pair = keyPair();
     initXmlSec();
@@ -278,6 +285,10 @@ QString TzovVirA::sign(const QString &aXml, const QString *aId)
     xmlSecDSigCtxDestroy(ctx);
     if (!ok)
         throw EFiscalXmlError(QStringLiteral("Falha ao assinar o XML com o certificado digital."));
+    if (aDigestValue) {
+        const xmlNodePtr digest = xmlSecFindChild(ref, xmlSecNodeDigestValue, xmlSecDSigNs);
+        *aDigestValue = digest ? XmlDocument::nodeText(digest) : QString();
+    }
     return doc.toString();
 }
 

@@ -55,6 +55,8 @@ public:
     // Id is aId, carrying the certificate, as the last child of that element's parent (after
     // infNFeSupl in a note).
     QString SignXmlById(const QString &aXml, const QString &aId);
+    // The same, giving the reference's digest (Base64) as well.
+    QString SignXmlById(const QString &aXml, const QString &aId, QString *aDigestValue);
     // The same for the whole document (Reference URI ""), the signature as the root's last child.
     QString SignXml(const QString &aXml);
 
@@ -76,7 +78,7 @@ public:
 
 private:
     const CertificateKeyPair &keyPair();
-    QString sign(const QString &aXml, const QString *aId);
+    QString sign(const QString &aXml, const QString *aId, QString *aDigestValue = nullptr);
 
     CertificateStore m_store;
     HttpSettings m_http;
