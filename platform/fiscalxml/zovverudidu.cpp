@@ -3,6 +3,8 @@
 #include <platform/fiscalxml/xmldocument.h>
 #include <platform/roots.h>
 
+#include <algorithm>
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -149,6 +151,8 @@ QString plainLetter(QChar c)
 
 QString removeAccentsOf(const QString &text, const QString *only)
 {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;  // a note is nearly always plain ASCII already
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -349,7 +353,8 @@ QString TzovVerUdidu::Escape(const QString &aText)
     while (i < n) {
         // Plain text goes over in runs: a note is tens of thousands of characters.
         qsizetype j = i;
-        while (j < n && d[j] != QLatin1Char('<') && d[j] != QLatin1Char('&') && d[j].unicode() < 0x80)
+        while (j < n && d[j] != QLatin1Char('&') && d[j].unicode() < 0x80
+               && (d[j] != QLatin1Char('<') || (j + 1 < n && d[j + 1] != QLatin1Char('!'))))
             ++j;
         if (j > i) {
             out += QStringView(aText).mid(i, j - i);

@@ -148,6 +148,7 @@ void TzovVirA::setSignerSettings(const SignerSettings &settings)
     m_signer = settings;
     m_pair = {};
     m_signKey.reset();
+    m_expirationRead = false;
 }
 
 void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
@@ -160,6 +161,7 @@ void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
             field = value;
             m_pair = {};
             m_signKey.reset();
+            m_expirationRead = false;
         }
     };
     if (name == QLatin1String("tipocertificado")) {
@@ -280,8 +282,10 @@ QString TzovVirA::sign(const QString &aXml, const QString *aId, QString *aDigest
             xmlSecKeyDestroy(key);
     }
     xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = m_signKey ? xmlSecKeyDuplicate(m_signKey.get()) : nullptr;
+    // The context only reads the key: it is lent, and taken back before the context goes.
+    ctx->signKey = m_signKey.get();
     const bool ok = ctx->signKey && xmlSecDSigCtxSign(ctx, signature) >= 0;
+    ctx->signKey = nullptr;
     xmlSecDSigCtxDestroy(ctx);
     if (!ok)
         throw EFiscalXmlError(QStringLiteral("Falha ao assinar o XML com o certificado digital."));
@@ -398,12 +402,16 @@ QStringList TzovVirA::ListCertificates() const
 
 QDateTime TzovVirA::CertificateExpiration()
 {
-    X509 *cert = parseCertificate(keyPair().certificatePem);
+    const CertificateKeyPair &pair = keyPair();
+    if (m_expirationRead)
+        return m_expiration;  // every note checks it: the certificate is read once
+    X509 *cert = parseCertificate(pair.certificatePem);
     if (!cert)
         throw EFiscalXmlError(QStringLiteral("Não foi possível ler o certificado digital."));
-    const QDateTime out = notAfter(cert);
+    m_expiration = notAfter(cert);
+    m_expirationRead = true;
     X509_free(cert);
-    return out;
+    return m_expiration;
 }
 
 void TzovVirA::CheckCertificate()

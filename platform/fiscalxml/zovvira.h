@@ -88,4 +88,6 @@ private:
     // The signing key read from m_pair once, copied for each signature (reading the PEM and
     // preparing the RSA key cost more than the signature itself).
     std::shared_ptr<struct _xmlSecKey> m_signKey;
+    QDateTime m_expiration;  // of m_pair's certificate, once read
+    bool m_expirationRead = false;
 };
