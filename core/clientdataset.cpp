@@ -15,6 +15,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -1253,13 +1254,16 @@ public:
             return false;
         for (Part &p : m_parts) {
             const QVariant &value = values[p.field];
-            if (p.text && value.typeId() == QMetaType::QString) {
-                if (textoSemBrancosFinais(*static_cast<const QString *>(value.constData())) != p.keyText)
+            const bool valueText = value.typeId() == QMetaType::QString;
+            if (p.text && valueText) {
+                const QStringView v = textoSemBrancosFinais(*static_cast<const QString *>(value.constData()));
+                if (v.size() != p.keyText.size()
+                    || std::memcmp(v.data(), p.keyText.data(), size_t(v.size()) * sizeof(QChar)) != 0)
                     return false;
                 continue;
             }
             if (p.keyNull) {
-                if (!value.isNull())
+                if (valueText || !value.isNull())  // text held is never null
                     return false;
                 continue;
             }
@@ -1541,13 +1545,18 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
         std::vector<int> masterFields = d->m_masterFields;
         const std::vector<QVariant> from = linkValues(oldKey, masterFields);
         const std::vector<QVariant> to = linkValues(newKey, masterFields);
+        // The old key in the detail's storage, once for all its records.
+        std::vector<QVariant> stored;
+        bool convertible = true;
+        for (size_t i = 0; convertible && i < d->m_detailFields.size(); ++i) {
+            try { stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(from[i])); }
+            catch (const EDatabaseError &) { convertible = false; }
+        }
         for (auto &r : d->m_records) {
-            bool match = true;
+            bool match = convertible;
             for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
                 const TField *f = d->Fields(d->m_detailFields[i]);
-                QVariant k = from[i];
-                try { k = f->toStorage(k); } catch (const EDatabaseError &) { match = false; break; }
-                match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], k, false) == 0;
+                match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], stored[i], false) == 0;
             }
             if (!match)
                 continue;
@@ -1596,6 +1605,8 @@ void TClientDataSet::newBuffer()
 {
     m_buffer.assign(m_fields.size(), QVariant());
     for (const auto &f : m_fields) {
+        if (f->DefaultExpression().isEmpty())  // most fields have none
+            continue;
         const QString expr = f->DefaultExpression().trimmed();
         if (expr.isEmpty() || f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup)
             continue;
