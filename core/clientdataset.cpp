@@ -1556,7 +1556,13 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
             bool match = convertible;
             for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
                 const TField *f = d->Fields(d->m_detailFields[i]);
-                match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], stored[i], false) == 0;
+                const QVariant &value = r->values[size_t(f->Index())];
+                // A new master's records take over the detail rows without a key (text held is
+                // never null): most rows are told apart without a comparison.
+                if (stored[i].isNull())
+                    match = value.typeId() != QMetaType::QString && value.isNull();
+                else
+                    match = compareFieldValues(f->DataType(), value, stored[i], false) == 0;
             }
             if (!match)
                 continue;
