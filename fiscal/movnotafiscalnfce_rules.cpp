@@ -705,8 +705,10 @@ bool TMovNotaFiscalNFCeRules::AssinaNFCe()
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         m_xmlAssinadoEPEC.clear();
         m_xmlNFe = c.AssinarNota(m_xmlNFe);
-        if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2)
+        if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 2) {
             m_xmlAssinadoEPEC = m_xmlNFe;
+            m_xmlNFe = eventoContingencia(m_xmlAssinadoEPEC);
+        }
     } catch (const PdvError &e) {
         m_tagBotao = 8;
         MostraStatus(QStringLiteral("<--- Falha no Processo de Assinatura Digital"));
@@ -715,6 +717,13 @@ bool TMovNotaFiscalNFCeRules::AssinaNFCe()
     }
     MostraStatus(QStringLiteral("<--- Processo de Assinatura Digital OK"));
     return !m_xmlNFe.trimmed().isEmpty();
+}
+
+QString TMovNotaFiscalNFCeRules::eventoContingencia(const QString &assinada)
+{
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString momento = DataHoraXml(QDateTime::currentDateTime(), texto("DOF_MUN_EST").trimmed());
+    return c.AssinarEPEC(c.MontarEPEC(QStringLiteral("1"), assinada, momento));
 }
 
 bool TMovNotaFiscalNFCeRules::ValidaNFCe()

@@ -148,6 +148,8 @@ private:
     bool reenvioPendente() const;
     bool enviadaAntes() const;
     bool transmiteNFCe();
+    // The contingency event of the signed note, built and signed for the authority; kept, not sent.
+    QString eventoContingencia(const QString &assinada);
     void gravaNotaFiscalNFe(FbTransaction &t, const QVariantMap &colunas);
     void guardaErroXml(const QString &sufixo, const QString &texto);
     void registraPagamentos();

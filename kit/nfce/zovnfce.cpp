@@ -589,7 +589,7 @@ QString TzovNFCe::postarSoap(const Operacao &op, const QString &corpo)
     const QString ns = GetNomeSoap(QStringLiteral("TargetNamespace") + op.grupo, op.ns);
     const QString url = GetUrlServico(op.chave);
     const QString modelo = LoadTemplate(op.soap);
-    const QString envelope = fVersaoManual == vm60 ? FormatMsg(modelo, {corpo}) : FormatMsg(modelo, {GetCodigoUFLocal(), corpo});
+    const QString envelope = fVersaoManual == vm60 && !op.cabecalhoUF ? FormatMsg(modelo, {corpo}) : FormatMsg(modelo, {GetCodigoUFLocal(), corpo});
     try {
         return GetGov().PostSOAP(url, envelope, acao, tag, ns);
     } catch (const EFiscalXmlError &e) {
@@ -610,15 +610,22 @@ QString TzovNFCe::viaIntegrador(const Operacao &op, const QString &pedido)
         : MontarIntegradorConsulta(dados, versaoDados, op.metodoIntegrador);
     const QString pastaLog = DiretorioLog();
     u.Log(integrador, op.sufixoPedido, {}, NomeLogIntegrador(op.sufixoPedido), pastaLog);
+    QString nome;
+    const QString retorno = ExtrairRetorno(trocaIntegrador(integrador, op.sufixoRetorno, &nome));
+    u.Log(retorno, op.sufixoRetorno, {}, nome, pastaLog);
+    return retorno;
+}
+
+QString TzovNFCe::trocaIntegrador(const QString &aEnvelope, const QString &aSufixoRetorno, QString *aNomeRetorno)
+{
+    *aNomeRetorno = NomeLogIntegrador(aSufixoRetorno);
     const QString sessao = QString::number(FIntegrador.NumeroSessao);
     // Each request has a session of its own, so a late answer is never taken for the next one.
     struct ProximaSessao {
         TzovIntegrador &i;
         ~ProximaSessao() { i.NumeroSessao = i.NumeroSessao >= 999999 ? 100000 : i.NumeroSessao + 1; }
     } proxima{FIntegrador};
-    const QString retorno = ExtrairRetorno(DesempacotarRespostaIntegrador(ComunicarIntegrador(integrador, sessao)));
-    u.Log(retorno, op.sufixoRetorno, {}, NomeLogIntegrador(op.sufixoRetorno), pastaLog);
-    return retorno;
+    return DesempacotarRespostaIntegrador(ComunicarIntegrador(aEnvelope, sessao));
 }
 
 QString TzovNFCe::StatusDoServico()

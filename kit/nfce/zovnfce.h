@@ -163,6 +163,50 @@ public:
     // A TX2 or JSON lot into the lot's XML, in a schema package of the manual in use.
     QString ConverterLoteParaXml(const QString &ArquivoLoteTxt, int aLayoutConv, TVersaoEsquema aVersaoEsquema);
 
+    // Fiscal events -----------------------------------------------------------------------------------
+    // Each checks its values (EzovNFCeCheckParamsException before anything is signed or logged),
+    // builds and signs the event, checks the lot against its schema, logs it, posts it and
+    // returns the authority's reply. A registered event writes its recipient file; when only
+    // that file fails, the reply is still returned and the failure is in FalhaArquivoDestinatario.
+    // Cancellation (110111); with Integrador().Ativar through Ceará's Integrador.
+    QString CancelarNF(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa, const QString &aDataHoraEvento,
+                       int aSequenciaEvento, const QString &aFusoHorario, const QString &aIdLote);
+    // Cancellation by substitution (110112): the manual 6.0 only; older ones raise after the log.
+    QString CancelarNFSubstituicao(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa,
+                                   const QString &aDataHoraEvento, int aSequenciaEvento, const QString &aFusoHorario,
+                                   const QString &aOrgaoAutor, const QString &aVersaoAplicativo, const QString &aNotaIDReferenciada,
+                                   TTipoAutor aTipoAutor, const QString &aIdLote);
+    // The payment data learnt after the sale (110750) and its cancellation (110751): records
+    // only, no money moves. The manual 6.0 only.
+    QString EnviarConciliacaoFinanceira(const QString &aChaveNFCe, const QString &aVersaoAplicativo, const QString &aDataHoraEvento,
+                                        const QString &aIdLote, const QString &aFusoHorario, int aSequenciaEvento,
+                                        const QString &aIndicadorPagamento, const QString &aTipoPagamento, const QString &aDescricaoPagamento,
+                                        const QString &aValorPagamento, const QString &aDataPagamento, const QString &aCNPJPagamento,
+                                        const QString &aUFPagamento, const QString &aCNPJInstituicaoFinanceira, const QString &aBandeira,
+                                        const QString &aNumeroAutorizacao, const QString &aCNPJRecebedor, const QString &aUFRecebedor);
+    QString CancelarConciliacaoFinanceira(const QString &aChaveNFCe, const QString &aVersaoAplicativo, const QString &aDataHoraEvento,
+                                          const QString &aIdLote, const QString &aFusoHorario, int aSequenciaEvento,
+                                          const QString &aNumProtocoloEvento);
+    // The EPEC contingency event of every signed note of aXmlEnvio, in one unsigned lot.
+    QString MontarEPEC(const QString &aIdLote, const QString &aXmlEnvio, const QString &aDHEvento);
+    QString AssinarEPEC(const QString &aXMLEpec);
+    // The reply as posted (not extracted); 136 writes "<key>-epec.xml".
+    QString EnviarEPEC(const QString &aXmlEPECAssinado);
+    // The checks the EPEC prints run first.
+    void ValidarParametrosEPEC(const QString &aProtEPEC, const QString &aDataHoraEPEC);
+
+    // Number voiding -----------------------------------------------------------------------------------
+    // Voids aNFIni..aNFFin of the series; 102 writes "<Id>-inut.xml" (manuals 5.0b and 6.0).
+    QString InutilizarNF(const QString &aNotaID, const QString &aAno, const QString &aCNPJ, const QString &aModelo, const QString &aSerie,
+                         const QString &aNFIni, const QString &aNFFin, const QString &aJustificativa);
+    // The voiding Id without "ID"; a CPF takes "000" in front.
+    QString CalculaChaveInutilizacao(const QString &aAno, const QString &aCNPJCPF, const QString &aModelo, const QString &aSerie,
+                                     const QString &aNFIni, const QString &aNFFin);
+    QString GerarxmlDestinatarioInutilizacao(const QString &aRetornoInutilizacao, const QString &aEnvioInutilizacao);
+    // Why the last event or voiding left no recipient file although the authority took it;
+    // empty when the file was written or none was due.
+    QString FalhaArquivoDestinatario() const { return m_falhaArquivoDestinatario; }
+
     // Recipient XML and step logs -------------------------------------------------------------------
     QString GerarXMLEnvioDestinatario(const QString &aIdNFCe, const QString &aLogEnvLote, const QString &aLogConsReciboOuChave,
                                       const QString &aSalvarComo);
@@ -224,6 +268,32 @@ private:
     class EmailAdapter;
     class DanfeAdapter;
 
+    QString AssinarEventos(const QString &aXml);
+    void ValidarEnvio(const QString &aLote, const QString &aComando);
+    // The shared steps of the four events after the checks: sign, lot, schema, log, post.
+    QString enviarEvento(const QString &aInfEvento, const QString &aIdLote, const QString &aComando, const QString &aSufixo,
+                         const QString &aIdArquivo, const QString &aIdLog, const QString &aIdRetorno, const QString &aBloqueio,
+                         QString *aLote);
+    void checarCancelamento(const QString &aNotaID, const QString &aNumProtocolo, const QString &aJustificativa,
+                            const QString &aDataHoraEvento, const QString &aFuso, const QString *aNotaIDReferenciada);
+    QString justificativaXml(const QString &aJustificativa);
+    void checarConciliacao(const QString &aChaveNFCe, int aSequenciaEvento, const QString &aDataHoraEvento, const QString &aFuso);
+    QString enviarConciliacao(const QString &aModelo, const QString &aTipo, int aTipoEvento, const QString &aChaveNFCe,
+                              const QString &aVersaoAplicativo, const QString &aDataHoraEvento, const QString &aIdLote,
+                              const QString &aFusoHorario, int aSequenciaEvento, const QString &aDetalhe, const QString &aComando,
+                              const QString &aSufixo, const QString &aBloqueio, const QString &aSufixoArquivo);
+    // One note's EPEC event from the template.
+    QString eventoEPEC(const QString &aNota, const QString &aModelo, const QString &aDHEvento);
+    void exigirRespostaXml(const QString &aResposta);
+    void falhaArquivoDestinatario(const QString &aMensagem);
+    QString postarEvento(const QString &aLote, bool aCancelamento);
+    QString eventoPeloIntegrador(const QString &aLote, const QString &aNotaID);
+    void gravarDestinatarioCancelamento(const QString &aNotaID, const QString &aLote, const QString &aRetorno);
+    void gravarDestinatarioEvento(const QString &aIdEvento, const QString &aLote, const QString &aRetorno, const QString &aArquivo);
+    // Writes the request into the Integrador's folder with the current session, takes its
+    // answer and moves to the next session, whatever happens; *aNomeRetorno is the answer's log
+    // name under the request's session.
+    QString trocaIntegrador(const QString &aEnvelope, const QString &aSufixoRetorno, QString *aNomeRetorno);
     QString executar(const Operacao &op, const QString &pedido, const QString &id, const QString &prefixoFalha = {},
                      QString *nomeRetorno = nullptr);
     QString viaIntegrador(const Operacao &op, const QString &pedido);
@@ -276,6 +346,7 @@ private:
     std::unique_ptr<EmailAdapter> m_email;
     std::unique_ptr<DanfeAdapter> m_danfe;
     std::unique_ptr<TzovNFCeConverter> FConverter;
+    QString m_falhaArquivoDestinatario;
 };
 
 // Occurrences of "<infNFe " in a lot text.

@@ -125,28 +125,6 @@ QStringList textosDosGrupos(xmlNodePtr raiz)
     return nos;
 }
 
-// Signature values lose their doubled blanks; no declaration nor line breaks are left.
-QString LimparAssinatura(QString aXml)
-{
-    for (const char *tag : {"KeyInfo", "SignatureValue"}) {
-        const QString abre = QLatin1Char('<') + QLatin1String(tag);
-        const QString fecha = QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>');
-        const qsizetype ini = aXml.indexOf(abre);
-        const qsizetype fim = ini < 0 ? -1 : aXml.indexOf(fecha, ini);
-        if (fim < 0)
-            continue;
-        QString conteudo = aXml.mid(ini, fim - ini);
-        // The Base64 values come wrapped in lines; the authorities take them on one.
-        conteudo.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-        while (conteudo.contains(QLatin1String("  ")))
-            conteudo.replace(QStringLiteral("  "), QStringLiteral(" "));
-        aXml.replace(ini, fim - ini, conteudo);
-    }
-    aXml.remove(QRegularExpression(QStringLiteral("^\\s*<\\?xml[^>]*\\?>")));
-    aXml.remove(QStringLiteral("\r\n"));
-    return aXml;
-}
-
 // A decimal of the note for the QR code: the XML form as it is; a Brazilian form ("1.234,56")
 // loses its thousands marks and takes "." for its decimal mark.
 QString decimalQr(const QString &aValor)
@@ -221,6 +199,27 @@ QString valorParam(const QString &aParams, const QString &aNome)
 }
 
 } // namespace
+
+QString LimparAssinatura(QString aXml)
+{
+    for (const char *tag : {"KeyInfo", "SignatureValue"}) {
+        const QString abre = QLatin1Char('<') + QLatin1String(tag);
+        const QString fecha = QStringLiteral("</") + QLatin1String(tag) + QLatin1Char('>');
+        const qsizetype ini = aXml.indexOf(abre);
+        const qsizetype fim = ini < 0 ? -1 : aXml.indexOf(fecha, ini);
+        if (fim < 0)
+            continue;
+        QString conteudo = aXml.mid(ini, fim - ini);
+        // The Base64 values come wrapped in lines; the authorities take them on one.
+        conteudo.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+        while (conteudo.contains(QLatin1String("  ")))
+            conteudo.replace(QStringLiteral("  "), QStringLiteral(" "));
+        aXml.replace(ini, fim - ini, conteudo);
+    }
+    aXml.remove(QRegularExpression(QStringLiteral("^\\s*<\\?xml[^>]*\\?>")));
+    aXml.remove(QStringLiteral("\r\n"));
+    return aXml;
+}
 
 int ContarNotas(const QString &aXml) { return ContarInfNFe(aXml); }
 
@@ -623,14 +622,8 @@ QString TzovNFCe::EnviarNFSincrono(const QString &aNumLote, const QString &aXmlN
         const QString integrador = MontarIntegradorEnvio(TzovVerUdidu::EncodeBase64(envelope), versaoDados, QStringLiteral("NfeAutorizacaoLote12"),
                                                          chave, vNF, DataHoraIntegrador(pedido), cUF);
         u.Log(integrador, {}, chave, NomeLogIntegrador(QStringLiteral("env")), pastaLog);
-        const QString sessao = QString::number(FIntegrador.NumeroSessao);
-        struct ProximaSessao {
-            TzovIntegrador &i;
-            ~ProximaSessao() { i.NumeroSessao = i.NumeroSessao >= 999999 ? 100000 : i.NumeroSessao + 1; }
-        } proxima{FIntegrador};
-        const QString resposta = DesempacotarRespostaIntegrador(ComunicarIntegrador(integrador, sessao));
+        const QString resposta = trocaIntegrador(integrador, QStringLiteral("rec"), &nomeRetorno);
         retorno = resposta.contains(QLatin1String("soap:Envelope"), Qt::CaseInsensitive) ? ExtrairRetorno(resposta) : resposta;
-        nomeRetorno = NomeLogIntegrador(QStringLiteral("rec"));
         u.Log(retorno, {}, chave, nomeRetorno, pastaLog);
     } else {
         Operacao op;
@@ -644,10 +637,8 @@ QString TzovNFCe::EnviarNFSincrono(const QString &aNumLote, const QString &aXmlN
         op.soap = compactar ? QStringLiteral("pedido_enviarnfezip.soap") : QStringLiteral("pedido_enviarnfe.soap");
         const QString corpo = compactar ? TzovVerUdidu::EncodeBase64(TzovVerUdidu::GZipString(pedido)) : pedido;
         const QString resposta = postarSoap(op, corpo);
-        // A fault or an empty reply is the caller's to read; a reply that is not XML at all is
-        // an error, and the marker and the send log stay for the later query.
-        if (!resposta.trimmed().isEmpty() && !TzovVerUdidu::IsValidXml(resposta))
-            throw EzovNFCeException(QStringLiteral("A resposta do servidor da SEFAZ não é um XML válido: ") + resposta.left(200), FDiretorioLogErro);
+        // The marker and the send log stay for the later query.
+        exigirRespostaXml(resposta);
         retorno = ExtrairRetorno(resposta);
         nomeRetorno = u.GetLogFileName(QStringLiteral("env-sinc-ret"), chave);
         u.Log(retorno, QStringLiteral("rec-sinc"), chave, nomeRetorno, pastaLog);

@@ -11,6 +11,10 @@ struct TzovNFCe::Operacao {
     QString soap;                  // the envelope's template
     bool escapar = false;          // the request goes through Escape into the envelope
     QString metodoIntegrador;      // empty: no Integrador road
+    bool cabecalhoUF = false;      // the envelope takes the state's code in every manual
 };
+
+// Signature values lose their doubled blanks; no declaration nor line breaks are left.
+QString LimparAssinatura(QString aXml);
 
 } // namespace nfce

@@ -442,7 +442,14 @@ private slots:
         QCOMPARE(c.Ocorrencias().isEmpty(), !ocorrencias);
         const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
         if (cfem == 2) {
-            QVERIFY(xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
+            // The signed note is what is stored; the signed contingency event is what the console shows.
+            QVERIFY(xml.contains(QLatin1String("<infNFe")) && xml.contains(QLatin1String("<Signature")) && !xml.contains(QLatin1String("<protNFe")));
+            const QString evento = c.XmlNFe();
+            QVERIFY2(evento.startsWith(QLatin1String("<envEvento")) && evento.contains(QLatin1String("<tpEvento>110140</tpEvento>"))
+                         && evento.contains(QLatin1String("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")),
+                     qPrintable(evento.left(300)));
+            QVERIFY(evento.contains(QStringLiteral("<chNFe>%1</chNFe>").arg(nfce::GetChaveIdInfNFe(xml))));
+            QVERIFY(evento.contains(QLatin1String("-03:00</dhEvento>")));
         } else if (status == QLatin1String("3")) {
             QVERIFY2(xml.contains(QLatin1String("<nfeProc")) && xml.contains(emissao.chave), qPrintable(xml.left(200)));
             QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("135260000000001"));

@@ -45,7 +45,8 @@ QString leArquivo(const QString &caminho)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// A schema folder per manual: the authority's package linked in, with its Mapping.txt.
+// A schema folder per manual: the authority's package linked in, with its Mapping.txt (the
+// program's own for the manual 6.0).
 void montaEsquemas(const QString &raiz)
 {
     const QDir xsd(TestSupport::buildPath("PDV_XSD_DIR"));
@@ -55,13 +56,22 @@ void montaEsquemas(const QString &raiz)
         QDir().mkpath(pasta);
         for (const QString &nome : xsd.entryList({QStringLiteral("*.xsd")}, QDir::Files))
             QFile::link(xsd.filePath(nome), pasta + nome);
+        if (manual == QLatin1String("vm60")) {  // the map the program installs
+            const QString doPrograma = QFileInfo(TestSupport::buildPath("PDV_NFCE_DICIONARIO")).absolutePath() + QStringLiteral("/Mapping.txt");
+            QVERIFY(QFile::copy(doPrograma, pasta + QStringLiteral("Mapping.txt")));
+            continue;
+        }
         QFile m(pasta + QStringLiteral("Mapping.txt"));
         QVERIFY(m.open(QIODevice::WriteOnly));
         m.write(QStringLiteral("[ValidarXML]\r\nSTATUS=consStatServ_v%1.xsd\r\nCONSULTANF=consSitNFe_v%1.xsd\r\n"
-                               "CONSULTARECIBO=consReciNFe_v%1.xsd\r\nENVIO=enviNFe_v%1.xsd\r\nXMLDESTINATARIO=procNFe_v%1.xsd\r\n")
+                               "CONSULTARECIBO=consReciNFe_v%1.xsd\r\nENVIO=enviNFe_v%1.xsd\r\nXMLDESTINATARIO=procNFe_v%1.xsd\r\n"
+                               "ENVIOCANCEVENTO=envEventoCancNFe_v1.00.xsd\r\nENVIOCANCEVENTOSUBSTITUICAO=envEventoCancSubst_v1.00.xsd\r\n"
+                               "ENVIOCONCILIACAOFINANCEIRA=envEventoEConf_v1.00.xsd\r\nCANCELACONCILIACAOFINANCEIRA=envEventoCancEConf_v1.00.xsd\r\n"
+                               "INUTILIZACAO=inutNFe_v%1.xsd\r\n")
                     .arg(versao)
                     .toLatin1());
     }
+
 }
 
 
@@ -197,7 +207,7 @@ class TstZovNFCe : public QObject {
         c.DanfceSettings().SetTokenNFCe(kCSC);
         c.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
     }
-    bool verifica(const QString &xml, QString *saida)
+    bool verifica(const QString &xml, QString *saida, const char *elemento = "infNFe")
     {
         const QString arquivo = p(QStringLiteral("assinado.xml"));
         QFile f(arquivo);
@@ -207,7 +217,7 @@ class TstZovNFCe : public QObject {
         f.close();
         QProcess pr;
         pr.setProcessChannelMode(QProcess::MergedChannels);
-        pr.start(QStringLiteral("xmlsec1"), {"--verify", "--id-attr:Id", "http://www.portalfiscal.inf.br/nfe:infNFe", "--trusted-pem",
+        pr.start(QStringLiteral("xmlsec1"), {"--verify", "--id-attr:Id", QStringLiteral("http://www.portalfiscal.inf.br/nfe:") + QLatin1String(elemento), "--trusted-pem",
                                              CertificateStore::defaultFolder() + QStringLiteral("/LOJA.crt"), arquivo});
         pr.waitForFinished(60000);
         *saida = QString::fromLocal8Bit(pr.readAll());
@@ -552,6 +562,10 @@ private slots:
         QTest::newRow("status") << SefazStub::retConsStatServ() << "retConsStatServ_v4.00.xsd";
         QTest::newRow("situação") << SefazStub::retConsSitNFe(kChave) << "retConsSitNFe_v4.00.xsd";
         QTest::newRow("recibo") << SefazStub::retConsReciNFe(QStringLiteral("351000000000001")) << "retConsReciNFe_v4.00.xsd";
+        QTest::newRow("cancelamento registrado") << SefazStub::retEnvEvento(kChave) << "retEnvEventoCancNFe_v1.00.xsd";
+        QTest::newRow("cancelamento recusado") << SefazStub::retEnvEvento(kChave, QStringLiteral("573")) << "retEnvEventoCancNFe_v1.00.xsd";
+        QTest::newRow("inutilização homologada") << SefazStub::retInutNFe() << "retInutNFe_v4.00.xsd";
+        QTest::newRow("inutilização recusada") << SefazStub::retInutNFe(QStringLiteral("563")) << "retInutNFe_v4.00.xsd";
     }
     void respostasDoFixtureValidam()
     {
@@ -1319,6 +1333,600 @@ private slots:
                     "EzovNFCeEventoXmlDestinatario");
         esperaFalha([&] { c.GerarXMLEventoDestinatario(QStringLiteral("ID110750"), {}, retorno, {}); },
                     QStringLiteral("Log de envio do evento não informado"), "EzovNFCeEventoCheckParams");
+    }
+
+    // ---- fiscal events ------------------------------------------------------------------------------
+
+    // The event lot the stub received in its last post.
+    QString ultimoLote() const
+    {
+        QString lote;
+        TzovVerUdidu().XPathSelectSingleNode(QString::fromUtf8(m_sefaz->requests().last().body),
+                                             QStringLiteral("//*[local-name()=\"envEvento\"]"), &lote);
+        return lote;
+    }
+    static QString acaoEvento() { return QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/RecepcaoEvento/nfeRecepcaoEvento"); }
+
+    // The cancellation posted, schema-checked and signed; the registered ones leave the
+    // recipient's file, and one whose file cannot be built still returns the reply.
+    void cancelamento_data()
+    {
+        QTest::addColumn<QString>("manual");
+        QTest::addColumn<int>("sequencia");
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<QString>("chaveDoRetorno");
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<bool>("arquivo");
+        QTest::addColumn<QString>("justificativa");
+        QTest::addColumn<QString>("xJust");
+        QTest::newRow("registrado 135") << "vm60" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true << QString() << QString();
+        // What the operator types stays text inside the signed event.
+        QTest::newRow("justificativa com marcação") << "vm60" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true
+                                                    << "Troca <cliente> & loja" << "Troca &lt;cliente&gt; &amp; loja";
+        QTest::newRow("registrado fora do prazo 155") << "vm60" << 1 << "155" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true << QString() << QString();
+        QTest::newRow("registrado sem vínculo 136") << "vm60" << 1 << "136" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << true << QString() << QString();
+        QTest::newRow("rejeitado 573") << "vm60" << 1 << "573" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << false << QString() << QString();
+        QTest::newRow("sequência 7") << "vm60" << 7 << "573" << kChave << "/ws/nfeRecepcaoEvento4.asmx" << false << QString() << QString();
+        QTest::newRow("manual 5.0b") << "vm50b" << 1 << "135" << kChave << "/ws/nfeRecepcaoEvento3.asmx" << true << QString() << QString();
+        QTest::newRow("registrado, arquivo falha") << "vm60" << 1 << "135" << QStringLiteral("35261212345678000100650010000000021123456781")
+                                                   << "/ws/nfeRecepcaoEvento4.asmx" << false << QString() << QString();
+    }
+    void cancelamento()
+    {
+        QFETCH(QString, manual);
+        QFETCH(int, sequencia);
+        QFETCH(QString, cStat);
+        QFETCH(QString, chaveDoRetorno);
+        QFETCH(QString, caminho);
+        QFETCH(bool, arquivo);
+        QFETCH(QString, justificativa);
+        QFETCH(QString, xJust);
+        if (justificativa.isEmpty()) {
+            justificativa = QStringLiteral("Cancelamento por erro de digitação");
+            xJust = QStringLiteral("Cancelamento por erro de digitacao");
+        }
+        TzovNFCe c;
+        configura(c);
+        c.SetVersaoManual(manual);
+        m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(chaveDoRetorno, cStat));
+        const QString retorno = c.CancelarNF(kChave, QStringLiteral("135260000000001"), justificativa, QStringLiteral("14/12/2026 14:06:46"),
+                                             sequencia, QString(), QString());
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infEvento")), cStat);
+        const StubServer::Request post = m_sefaz->requests().last();
+        QCOMPARE(post.path, caminho.toUtf8());
+        QCOMPARE(SefazStub::acao(post), acaoEvento());
+        const QString lote = ultimoLote();
+        const QString seq = QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0'));
+        QVERIFY2(lote.contains(QStringLiteral("<idLote>1</idLote>")), qPrintable(lote));
+        QVERIFY(lote.contains(QStringLiteral("<infEvento Id=\"ID110111%1%2\">").arg(kChave, seq)));
+        QVERIFY(lote.contains(QStringLiteral("<cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000100</CNPJ>")));
+        QVERIFY(lote.contains(QStringLiteral("<dhEvento>2026-12-14T14:06:46-03:00</dhEvento>")));
+        QVERIFY(lote.contains(QStringLiteral("<nSeqEvento>%1</nSeqEvento>").arg(sequencia)));
+        QVERIFY2(lote.contains(QStringLiteral("<xJust>%1</xJust>").arg(xJust)), qPrintable(lote));
+        validaEsquema(lote, QStringLiteral("envEventoCancNFe_v1.00.xsd"));
+        QString saida;
+        QVERIFY2(verifica(lote, &saida, "infEvento"), qPrintable(saida));
+        const QStringList logs = arquivos(pastaLog());
+        QCOMPARE(logs.filter(QRegularExpression(QStringLiteral("-%1-caneve-env\\.xml$").arg(kChave))).size(), 1);
+        QCOMPARE(logs.filter(QRegularExpression(QStringLiteral("-%1-caneve-ret\\.xml$").arg(kChave))).size(), 1);
+
+        const QString destino = xmlDest() + kChave + QStringLiteral("-caneve.xml");
+        QCOMPARE(QFileInfo::exists(destino), arquivo);
+        if (arquivo) {
+            QVERIFY(c.FalhaArquivoDestinatario().isEmpty());
+            validaEsquema(leArquivo(destino), QStringLiteral("procEventoCancNFe_v1.00.xsd"));
+        } else if (chaveDoRetorno != kChave) {
+            QCOMPARE(c.FalhaArquivoDestinatario(),
+                     QStringLiteral("A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."));
+        } else {
+            QVERIFY(c.FalhaArquivoDestinatario().isEmpty());
+        }
+    }
+
+    // Every refusal comes before anything is signed, logged or posted.
+    void cancelamentoRecusas_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<QString>("justificativa");
+        QTest::addColumn<QString>("dataHora");
+        QTest::addColumn<QString>("fuso");
+        QTest::addColumn<QString>("mensagem");
+        const QString just = QStringLiteral("Cancelamento por erro de digitacao");
+        const QString prot = QStringLiteral("135260000000001");
+        QTest::newRow("protocolo vazio") << kChave << "" << just << "" << "" << "Código do Protocolo não pode ser vazio.";
+        QTest::newRow("fuso sem sinal") << kChave << prot << just << "" << "03:00"
+                                        << "Fuso Horario do evento inválido, o valor deve ser no formato -HH:MM";
+        QTest::newRow("data inválida") << kChave << prot << just << "31/02/2026 10:00:00" << "" << "Data/Hora do evento inválida";
+        QTest::newRow("chave vazia") << "  " << prot << just << "" << "" << "Chave da NF-e está vazia";
+        QTest::newRow("chave de 43") << kChave.left(43) << prot << just << "" << "" << "Chave da NF-e deve conter exatamente 44 dígitos";
+        QTest::newRow("justificativa de 14") << kChave << prot << "Erro de digita" << "" << ""
+                                             << "Justificativa deve ter no mínimo 15 dígitos";
+        QTest::newRow("protocolo de 14") << kChave << prot.left(14) << just << "" << "" << "Número do protocolo deve ter 15 dígitos";
+        QTest::newRow("chave com letra") << QStringLiteral("A") + kChave.mid(1) << prot << just << "" << ""
+                                         << "Chave da NF-e deve conter apenas números";
+    }
+    void cancelamentoRecusas()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, protocolo);
+        QFETCH(QString, justificativa);
+        QFETCH(QString, dataHora);
+        QFETCH(QString, fuso);
+        QFETCH(QString, mensagem);
+        TzovNFCe c;
+        configura(c);
+        const int posts = int(m_sefaz->requests().size());
+        esperaFalha([&] { c.CancelarNF(chave, protocolo, justificativa, dataHora, 1, fuso, QStringLiteral("1")); }, mensagem,
+                    "EzovNFCeCheckParamsException");
+        esperaFalha([&] {
+            c.CancelarNFSubstituicao(chave, protocolo, justificativa, dataHora, 1, fuso, QStringLiteral("35"), QStringLiteral("PDV 1.0"),
+                                     kChave, taEmpresaEmitente, QStringLiteral("1"));
+        }, mensagem, "EzovNFCeCheckParamsException");
+        QCOMPARE(int(m_sefaz->requests().size()), posts);
+        QVERIFY(arquivos(pastaLog()).isEmpty());
+    }
+
+    // The substitution names the note that replaces the cancelled one; before the manual 6.0
+    // the request is built and logged, then refused without a post.
+    void cancelamentoPorSubstituicao()
+    {
+        const QString outra = QStringLiteral("35261212345678000100650010000000021123456781");
+        TzovNFCe c;
+        configura(c);
+        esperaFalha([&] {
+            c.CancelarNFSubstituicao(kChave, QStringLiteral("135260000000001"), QStringLiteral("Nota substituida por outra"), {}, 1, {},
+                                     QStringLiteral("35"), QStringLiteral("PDV 1.0"), outra.left(43), taEmpresaEmitente, {});
+        }, QStringLiteral("Chave da NF-e referenciada deve conter exatamente 44 dígitos"), "EzovNFCeCheckParamsException");
+        m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(kChave, QStringLiteral("135"), QStringLiteral("110112")));
+        c.CancelarNFSubstituicao(kChave, QStringLiteral("135260000000001"), QStringLiteral("Nota substituida por outra"), {}, 1, {},
+                                 QStringLiteral("35"), QStringLiteral("PDV 1.0"), outra, taEmpresaEmitente, {});
+        const QString lote = ultimoLote();
+        QVERIFY(lote.contains(QStringLiteral("<infEvento Id=\"ID110112%1\">").arg(kChave + QStringLiteral("01"))));
+        QVERIFY(lote.contains(QStringLiteral("<cOrgaoAutor>35</cOrgaoAutor><tpAutor>1</tpAutor><verAplic>PDV 1.0</verAplic>"
+                                             "<nProt>135260000000001</nProt><xJust>Nota substituida por outra</xJust><chNFeRef>%1</chNFeRef>")
+                                  .arg(outra)));
+        validaEsquema(lote, QStringLiteral("envEventoCancSubst_v1.00.xsd"));
+        QVERIFY(QFileInfo::exists(xmlDest() + kChave + QStringLiteral("-caneve.xml")));
+
+        limpaLogs();
+        c.SetVersaoManual(vm50b);
+        const int posts = int(m_sefaz->requests().size());
+        try {
+            c.CancelarNFSubstituicao(kChave, QStringLiteral("135260000000001"), QStringLiteral("Nota substituida por outra"), {}, 1, {},
+                                     QStringLiteral("35"), QStringLiteral("PDV 1.0"), outra, taEmpresaEmitente, {});
+            QFAIL("substitution before 6.0 accepted");
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cancelamento por substituição disponível somente para NFCe a partir versão 4.00"));
+        }
+        QCOMPARE(int(m_sefaz->requests().size()), posts);
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-caneve-sub-env.xml")).size(), 1);
+    }
+
+    // Ceará's Integrador carries the cancellation; the recipient's file follows.
+    void cancelamentoPeloIntegrador()
+    {
+        const QString entrada = p(QStringLiteral("canc/input"));
+        const QString saida = p(QStringLiteral("canc/output"));
+        IntegradorEmulator emulador(entrada, saida);
+        IntegradorEmulator::Resposta r;
+        r.texto = SefazStub::retEnvEvento(kChave);
+        emulador.roteiro(r);
+        emulador.start();
+        TzovNFCe c;
+        configura(c);
+        c.Integrador().Ativar = true;
+        c.Integrador().SetDiretorioEntrada(entrada);
+        c.Integrador().SetDiretorioSaida(saida);
+        c.Integrador().NumeroSessao = 333333;
+        c.Integrador().TimeOut = 5;
+        const int posts = int(m_sefaz->requests().size());
+        const QString retorno = c.CancelarNF(kChave, QStringLiteral("135260000000001"), QStringLiteral("Cancelamento por erro de digitacao"),
+                                             {}, 1, {}, {});
+        emulador.stop();
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infEvento")), QStringLiteral("135"));
+        QCOMPARE(int(m_sefaz->requests().size()), posts);
+        QCOMPARE(c.Integrador().NumeroSessao, 333334);
+        const QStringList pedidos = emulador.pedidos();
+        QCOMPARE(pedidos.size(), 1);
+        QVERIFY(pedidos.first().contains(QStringLiteral("<Metodo Nome=\"HRecepcaoEvento\">")));
+        QVERIFY(pedidos.first().contains(QStringLiteral("<Nome>NumeroNFCe</Nome><Valor>%1</Valor>").arg(kChave)));
+        const QString base64 = QRegularExpression(QStringLiteral("<Valor>([A-Za-z0-9+/=]{200,})</Valor>")).match(pedidos.first()).captured(1);
+        QVERIFY(QString::fromUtf8(QByteArray::fromBase64(base64.toLatin1())).contains(QStringLiteral("<tpEvento>110111</tpEvento>")));
+        QVERIFY(QFileInfo::exists(xmlDest() + kChave + QStringLiteral("-caneve.xml")));
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-333333-caneve-ret-nfce.xml")).size(), 1);
+    }
+
+    // The conciliation records how the sale was paid; its group carries only what was given.
+    void conciliacao_data()
+    {
+        QTest::addColumn<QStringList>("pagamento");  // tPag, vPag, dPag, indPag, CNPJIF, tBand, cAut, CNPJPag, UFPag
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<QString>("detPag");
+        QTest::addColumn<bool>("arquivo");
+        QTest::newRow("só obrigatórios, 135") << QStringList{"03", "30.00", "2026-12-14"} << "135"
+                                              << "<detPag><tPag>03</tPag><vPag>30.00</vPag><dPag>2026-12-14</dPag></detPag>" << true;
+        QTest::newRow("valor vazio") << QStringList{"03", "", "2026-12-14"} << "573"
+                                     << "<detPag><tPag>03</tPag><vPag></vPag><dPag>2026-12-14</dPag></detPag>" << false;
+        QTest::newRow("cartão, 136") << QStringList{"03", "30.00", "2026-12-14", "1", "11222333000181", "01", "123456", "12345678000100", "SP"}
+                                     << "136"
+                                     << "<detPag><indPag>1</indPag><tPag>03</tPag><vPag>30.00</vPag><dPag>2026-12-14</dPag>"
+                                        "<CNPJPag>12345678000100</CNPJPag><UFPag>SP</UFPag><CNPJIF>11222333000181</CNPJIF><tBand>01</tBand>"
+                                        "<cAut>123456</cAut></detPag>"
+                                     << false;
+    }
+    void conciliacao()
+    {
+        QFETCH(QStringList, pagamento);
+        QFETCH(QString, cStat);
+        QFETCH(QString, detPag);
+        QFETCH(bool, arquivo);
+        pagamento.resize(9);
+        TzovNFCe c;
+        configura(c);
+        m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(kChave, cStat, QStringLiteral("110750")));
+        const auto enviar = [&] {
+            c.EnviarConciliacaoFinanceira(kChave, QStringLiteral("PDV 1.0"), QStringLiteral("2026-12-14T14:06:46"), {}, {}, 1, pagamento.at(3),
+                                          pagamento.at(0), {}, pagamento.at(1), pagamento.at(2), pagamento.at(7), pagamento.at(8), pagamento.at(4), pagamento.at(5),
+                                          pagamento.at(6), {}, {});
+        };
+        if (pagamento.at(1).isEmpty()) {
+            // The authority's schema wants a value: the empty element is there, and refused.
+            const int posts = int(m_sefaz->requests().size());
+            try {
+                enviar();
+                QFAIL("an empty payment value passed the schema");
+            } catch (const EzovSchemaValidationException &) {
+            }
+            const QString erros = c.ErrosValidador().join(QLatin1Char('\n'));
+            QVERIFY2(erros.contains(QStringLiteral("vPag")) && erros.contains(QStringLiteral("''")), qPrintable(erros));
+            QCOMPARE(int(m_sefaz->requests().size()), posts);
+            return;
+        }
+        enviar();
+        const QString lote = ultimoLote();
+        QVERIFY2(lote.contains(detPag), qPrintable(lote));
+        QVERIFY(lote.contains(QStringLiteral("<infEvento Id=\"ID110750%1\">").arg(kChave + QStringLiteral("01"))));
+        validaEsquema(lote, QStringLiteral("envEventoEConf_v1.00.xsd"));
+        QCOMPARE(QFileInfo::exists(xmlDest() + kChave + QStringLiteral("-econf.xml")), arquivo);
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-%1-1-econf-env.xml").arg(kChave)).size(), 1);
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-%1-1-econf-ret.xml").arg(kChave)).size(), 1);
+
+        // Its cancellation names the conciliation's protocol.
+        m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(kChave, QStringLiteral("135"), QStringLiteral("110751"), QStringLiteral("2")));
+        c.CancelarConciliacaoFinanceira(kChave, QStringLiteral("PDV 1.0"), {}, QStringLiteral("7"), {}, 2, QStringLiteral("135260000000077"));
+        const QString cancelamento = ultimoLote();
+        QVERIFY(cancelamento.contains(QStringLiteral("<idLote>7</idLote>")));
+        QVERIFY(cancelamento.contains(QStringLiteral("<nProtEvento>135260000000077</nProtEvento>")));
+        validaEsquema(cancelamento, QStringLiteral("envEventoCancEConf_v1.00.xsd"));
+        QVERIFY(QFileInfo::exists(xmlDest() + kChave + QStringLiteral("-canceconf.xml")));
+    }
+
+    void conciliacaoRecusas_data()
+    {
+        QTest::addColumn<QString>("cnpj");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<int>("sequencia");
+        QTest::addColumn<QString>("manual");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("CNPJ de 12") << "123456780001" << kChave << 1 << "vm60" << "CNPJ deve conter 14 dígitos ou 11 dígitos quando for CPF.";
+        QTest::newRow("CPF passa as verificações do evento") << "12345678909" << kChave << 1 << "vm60" << "O CNPJ não possui 14 digitos. 12345678909";
+        QTest::newRow("chave com letra") << "12345678000100" << QStringLiteral("X") + kChave.mid(1) << 1 << "vm60"
+                                         << "Chave da NFC-e deve conter apenas números.";
+        QTest::newRow("sequência 100") << "12345678000100" << kChave << 100 << "vm60" << "Sequência mínima de 1 e máxima de 99.";
+        QTest::newRow("manual 5.0b") << "12345678000100" << kChave << 1 << "vm50b"
+                                     << "Envio de Conciliação Financeira disponível somente para NFCe a partir da versão 6.00";
+    }
+    void conciliacaoRecusas()
+    {
+        QFETCH(QString, cnpj);
+        QFETCH(QString, chave);
+        QFETCH(int, sequencia);
+        QFETCH(QString, manual);
+        QFETCH(QString, mensagem);
+        TzovNFCe c;
+        configura(c);
+        c.SetCNPJ(cnpj);
+        c.SetVersaoManual(manual);
+        const int posts = int(m_sefaz->requests().size());
+        try {
+            c.EnviarConciliacaoFinanceira(chave, QStringLiteral("PDV 1.0"), {}, {}, {}, sequencia, {}, QStringLiteral("03"), {},
+                                          QStringLiteral("30.00"), QStringLiteral("2026-12-14"), {}, {}, {}, {}, {}, {}, {});
+            QFAIL("no failure");
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), mensagem);
+        }
+        QCOMPARE(int(m_sefaz->requests().size()), posts);
+    }
+
+    // ---- EPEC ---------------------------------------------------------------------------------------
+
+    void epecDestinatario_data()
+    {
+        QTest::addColumn<QString>("destinatario");  // the note's dest group in place of the console's
+        QTest::addColumn<QString>("esperado");      // the event's, or the failure's text
+        const QString erro = QStringLiteral("Não foi possível montar o EPEC da nota porque o xml de entrada é inválido. Erro: ");
+        QTest::newRow("CPF sem endereço") << "<dest><CPF>12345678909</CPF><xNome>MARIA</xNome><indIEDest>9</indIEDest></dest>"
+                                          << "<IE>111222333444</IE><dest><UF>SP</UF><CPF>12345678909</CPF></dest><vNF>";
+        QTest::newRow("CNPJ isento") << "<dest><CNPJ>11222333000181</CNPJ><enderDest><UF>RJ</UF></enderDest><IE>ISENTO</IE></dest>"
+                                     << "<dest><UF>RJ</UF><CNPJ>11222333000181</CNPJ></dest>";
+        QTest::newRow("CNPJ com IE") << "<dest><CNPJ>11222333000181</CNPJ><enderDest><UF>SP</UF></enderDest><IE>123456789</IE></dest>"
+                                     << "<dest><UF>SP</UF><CNPJ>11222333000181</CNPJ><IE>123456789</IE></dest>";
+        QTest::newRow("estrangeiro") << "<dest><idEstrangeiro>AB123456</idEstrangeiro><enderDest><UF>EX</UF></enderDest></dest>"
+                                     << "<dest><UF>EX</UF><idEstrangeiro></idEstrangeiro></dest>";
+        QTest::newRow("sem destinatário") << "" << "<IE>111222333444</IE><vNF>";
+        QTest::newRow("CPF de 10") << "<dest><CPF>1234567890</CPF></dest>" << erro + "CNPJ/CPF do destinatário é inválido";
+    }
+    void epecDestinatario()
+    {
+        QFETCH(QString, destinatario);
+        QFETCH(QString, esperado);
+        TzovNFCe c;
+        configura(c);
+        QString n = nota();
+        n.replace(QRegularExpression(QStringLiteral("<dest>.*</dest>")), destinatario);
+        try {
+            const QString lote = c.MontarEPEC(QStringLiteral("1"), n, QStringLiteral("2026-12-14T14:06:46-03:00"));
+            QVERIFY2(lote.contains(esperado), qPrintable(lote));
+        } catch (const EzovException &e) {
+            QCOMPARE(e.message(), esperado);
+            QCOMPARE(QByteArray(e.ClassName()), QByteArray("EzovNFCeEventoCheckParams"));
+        }
+    }
+
+    // Two signed notes, one event each in one lot; signed, it satisfies the authority's schema
+    // and xmlsec1. A note without a recipient after one with it carries none.
+    void epecDeDuasNotas()
+    {
+        TzovNFCe c;
+        configuraAssinatura(c);
+        QString semDest = nota({{"nNF_B08", "11"}, {"cNF_B03", "124"}});
+        semDest.replace(QRegularExpression(QStringLiteral("<dest>.*</dest>")), QString());
+        QString comDest = nota();
+        comDest.replace(QRegularExpression(QStringLiteral("<dest>.*</dest>")),
+                        QStringLiteral("<dest><CNPJ>11222333000181</CNPJ><IE>123456789</IE></dest>"));
+        const QString assinadas = c.AssinarNota(comDest + semDest);
+        QCOMPARE(ContarNotas(assinadas), 2);
+        const QString lote = c.MontarEPEC(QStringLiteral("1"), assinadas, QStringLiteral("2026-12-14T14:06:46-03:00"));
+        QCOMPARE(lote.count(QStringLiteral("<evento ")), 2);
+        QCOMPARE(lote.count(QStringLiteral("<dest>")), 1);
+        const QString primeira = GetChaveIdInfNFe(assinadas);
+        const QString segunda = GetChaveIdInfNFe(assinadas.mid(assinadas.indexOf(QLatin1String("</NFe>"))));
+        QVERIFY(primeira != segunda);
+        for (const QString &chave : {primeira, segunda})
+            QVERIFY(lote.contains(QStringLiteral("<infEvento Id=\"ID110140%1\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>12345678000195</CNPJ>"
+                                                 "<chNFe>%2</chNFe><dhEvento>2026-12-14T14:06:46-03:00</dhEvento>")
+                                      .arg(chave + QStringLiteral("01"), chave)));
+        const QString assinado = c.AssinarEPEC(lote);
+        QCOMPARE(assinado.count(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")), 2);
+        // The package's own NFC-e EPEC schema does not load (it defines a type twice); the
+        // generic event lot checks all but the event's details.
+        validaEsquema(assinado, QStringLiteral("envEvento_v1.00.xsd"));
+        QString saida;
+        QVERIFY2(verifica(assinado, &saida, "infEvento"), qPrintable(saida));
+
+        // Without idLote the signed lot takes "1".
+        QString semLote = lote;
+        semLote.replace(QStringLiteral("<idLote>1</idLote>"), QStringLiteral("<idLote></idLote>"));
+        QVERIFY(c.AssinarEPEC(semLote).contains(QStringLiteral("<idLote>1</idLote>")));
+
+        QString emitente13 = comDest;
+        emitente13.replace(QStringLiteral("<CNPJ>12345678000195</CNPJ>"), QStringLiteral("<CNPJ>1234567800019</CNPJ>"));
+        esperaFalha([&] { c.MontarEPEC(QStringLiteral("1"), emitente13, QStringLiteral("2026-12-14T14:06:46-03:00")); },
+                    QStringLiteral("Não foi possível montar o EPEC da nota porque o xml de entrada é inválido. Erro: CNPJ/CPF do emitente é inválido"),
+                    "EzovNFCeEventoCheckParams");
+        esperaFalha([&] { c.MontarEPEC(QStringLiteral("1"), QStringLiteral("<NFe/>"), QStringLiteral("2026-12-14T14:06:46-03:00")); },
+                    QStringLiteral("Um problema foi encontrado durante a geração do XML de evento EPEC: \"Xml inválido para montar o evento EPEC.\""),
+                    "EzovNFCeEventoException");
+        esperaFalha([&] { c.MontarEPEC(QStringLiteral("L1"), comDest, QStringLiteral("2026-12-14T14:06:46-03:00")); },
+                    QStringLiteral("idLote deve conter apenas números."), "EzovNFCeEventoException");
+        esperaFalha([&] { c.AssinarEPEC({}); }, QStringLiteral("Xml para assinar não pode ser vazio."), "EzovNFCeEventoException");
+    }
+
+    // The signed EPEC goes to its own address; 136 leaves "<key>-epec.xml".
+    void enviarEpec_data()
+    {
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<bool>("arquivo");
+        QTest::newRow("vinculado 136") << "136" << true;
+        QTest::newRow("rejeitado 573") << "573" << false;
+    }
+    void enviarEpec()
+    {
+        QFETCH(QString, cStat);
+        QFETCH(bool, arquivo);
+        TzovNFCe c;
+        configuraAssinatura(c);
+        const QString assinada = c.AssinarNota(nota());
+        const QString chave = GetChaveIdInfNFe(assinada);
+        const QString lote = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("3"), assinada, QStringLiteral("2026-12-14T14:06:46-03:00")));
+        esperaFalha([&] { c.EnviarEPEC(c.MontarEPEC(QStringLiteral("3"), assinada, QStringLiteral("2026-12-14T14:06:46-03:00"))); },
+                    QStringLiteral("A nota não possui assinatura"), "EzovNFCeEventoInvalidSigner");
+        m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(chave, cStat, QStringLiteral("110140")));
+        const QString retorno = c.EnviarEPEC(lote);
+        QVERIFY(retorno.contains(QStringLiteral("<cStat>%1</cStat>").arg(cStat)));
+        QCOMPARE(m_sefaz->requests().last().path, QByteArray("/ws/NfeRecepcaoEPEC.asmx"));
+        QVERIFY(m_sefaz->requests().last().body.contains("<cUF>35</cUF>"));
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-3-epec-env.xml")).size(), 1);
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-3-epec-ret.xml")).size(), 1);
+        QCOMPARE(QFileInfo::exists(xmlDest() + chave + QStringLiteral("-epec.xml")), arquivo);
+        if (arquivo)
+            QVERIFY(leArquivo(xmlDest() + chave + QStringLiteral("-epec.xml")).contains(QStringLiteral("<retEvento ")));
+    }
+
+    void parametrosEpec_data()
+    {
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<QString>("dataHora");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("com fuso, 25") << "135260000000001" << "2026-12-14T14:06:46-03:00" << "";
+        QTest::newRow("sem fuso, 19") << "135260000000001" << "2026-12-14T14:06:46"
+                                      << "Data Hora do EPEC está em um formato inválido. Formato correto: YYYY-MM-DDThh:mm:ss-XX:XX";
+        QTest::newRow("sem protocolo") << "" << "2026-12-14T14:06:46-03:00" << "Número de Protocolo do EPEC não foi informado";
+        QTest::newRow("sem data") << "135260000000001" << "" << "Data Hora do EPEC não foi informado";
+    }
+    void parametrosEpec()
+    {
+        QFETCH(QString, protocolo);
+        QFETCH(QString, dataHora);
+        QFETCH(QString, mensagem);
+        TzovNFCe c;
+        try {
+            c.ValidarParametrosEPEC(protocolo, dataHora);
+            QVERIFY(mensagem.isEmpty());
+        } catch (const EzovException &e) {
+            QCOMPARE(e.message(), mensagem);
+        }
+    }
+
+    // ---- number voiding ---------------------------------------------------------------------------
+
+    void inutilizacao_data()
+    {
+        QTest::addColumn<QString>("cStat");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<bool>("arquivo");
+        QTest::newRow("homologada 102") << "102" << "15" << "15" << true;
+        QTest::newRow("já inutilizada 563") << "563" << "15" << "15" << false;
+        QTest::newRow("10000 números a mais, no limite") << "102" << "1" << "10001" << true;
+    }
+    void inutilizacao()
+    {
+        QFETCH(QString, cStat);
+        QFETCH(QString, inicial);
+        QFETCH(QString, final);
+        QFETCH(bool, arquivo);
+        TzovNFCe c;
+        configura(c);
+        const QString ano = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+        m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao4/nfeInutilizacaoNF4"),
+                          SefazStub::retInutNFe(cStat, ano, QStringLiteral("12345678000100"), QStringLiteral("1"), inicial, final));
+        const QString retorno = c.InutilizarNF({}, ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"),
+                                               inicial, final, QStringLiteral("Numeracao pulada pelo sistema"));
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno), cStat);
+        const QString id = QStringLiteral("35") + ano + QStringLiteral("12345678000100") + QStringLiteral("65001")
+            + inicial.rightJustified(9, QLatin1Char('0')) + final.rightJustified(9, QLatin1Char('0'));
+        if (inicial == QLatin1String("15"))
+            QCOMPARE(id.mid(4), QStringLiteral("1234567800010065001000000015000000015"));
+        QCOMPARE(c.CalculaChaveInutilizacao(ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"), inicial, final), id);
+        const StubServer::Request post = m_sefaz->requests().last();
+        QCOMPARE(post.path, QByteArray("/ws/NfeInutilizacao4.asmx"));
+        QString pedido;
+        QVERIFY(TzovVerUdidu().XPathSelectSingleNode(QString::fromUtf8(post.body), QStringLiteral("//*[local-name()=\"inutNFe\"]"), &pedido));
+        QVERIFY2(pedido.contains(QStringLiteral("<infInut Id=\"ID%1\">").arg(id)), qPrintable(pedido));
+        QVERIFY(pedido.contains(QStringLiteral("<serie>1</serie><nNFIni>%1</nNFIni><nNFFin>%2</nNFFin>").arg(inicial, final)));
+        validaEsquema(pedido, QStringLiteral("inutNFe_v4.00.xsd"));
+        QString saida;
+        QVERIFY2(verifica(pedido, &saida, "infInut"), qPrintable(saida));
+        const QStringList logs = arquivos(pastaLog());
+        QCOMPARE(logs.filter(QStringLiteral("-ped-inu.xml")).size(), 1);
+        QCOMPARE(logs.filter(QRegularExpression(QStringLiteral("\\d-inu\\.xml$"))).size(), 1);
+        const QString destino = xmlDest() + id + QStringLiteral("-inut.xml");
+        QCOMPARE(QFileInfo::exists(destino), arquivo);
+        if (arquivo)
+            validaEsquema(leArquivo(destino), QStringLiteral("procInutNFe_v4.00.xsd"));
+    }
+
+    void inutilizacaoRecusas_data()
+    {
+        QTest::addColumn<QString>("ano");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("final");
+        QTest::addColumn<QString>("mensagem");
+        const QString atual = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+        QTest::newRow("10001 números") << atual << "1" << "10002"
+                                       << "[I04]: 201 - Rejeição: Número máximo de numeração a inutilizar ultrapassou o limite (10000).";
+        QTest::newRow("ano 05") << "05" << "1" << "1" << QStringLiteral("O Ano deve ser entre 06 e ") + atual;
+        QTest::newRow("inicial maior que final") << atual << "20" << "15"
+                                                 << "O Número da Nota Fiscal Inicial \"20\" não pode ser maior que o número final \"15\"";
+        QTest::newRow("ano de um dígito") << "7" << "1" << "1" << "O Ano informado na Inutilização deve possuir exatamente 2 dígitos.";
+        QTest::newRow("ano com acento") << "2é" << "1" << "1" << "O Ano não pode conter acento: 2é";
+    }
+    void inutilizacaoRecusas()
+    {
+        QFETCH(QString, ano);
+        QFETCH(QString, inicial);
+        QFETCH(QString, final);
+        QFETCH(QString, mensagem);
+        TzovNFCe c;
+        configura(c);
+        const int posts = int(m_sefaz->requests().size());
+        esperaFalha([&] {
+            c.InutilizarNF({}, ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"), inicial, final,
+                           QStringLiteral("Numeracao pulada pelo sistema"));
+        }, mensagem, "EzovNFCeCheckParamsException");
+        QCOMPARE(int(m_sefaz->requests().size()), posts);
+        QVERIFY(arquivos(pastaLog()).isEmpty());
+    }
+
+    // The voiding's file is the shop's record: a failure to write it is told, the reply and both
+    // logs stay.
+    void inutilizacaoSemArquivo()
+    {
+        TzovNFCe c;
+        configura(c);
+        const QString ano = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+        const QString id = c.CalculaChaveInutilizacao(ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"),
+                                                      QStringLiteral("16"), QStringLiteral("20"));
+        QVERIFY(QDir().mkpath(xmlDest() + id + QStringLiteral("-inut.xml")));  // a folder where the file must go
+        m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao4/nfeInutilizacaoNF4"),
+                          SefazStub::retInutNFe(QStringLiteral("102"), ano, QStringLiteral("12345678000100"), QStringLiteral("1"),
+                                                QStringLiteral("16"), QStringLiteral("20")));
+        const QString retorno = c.InutilizarNF({}, ano, QStringLiteral("12345678000100"), QStringLiteral("65"), QStringLiteral("1"),
+                                               QStringLiteral("16"), QStringLiteral("20"), QStringLiteral("Numeracao pulada pelo sistema"));
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno), QStringLiteral("102"));
+        QVERIFY(!c.FalhaArquivoDestinatario().isEmpty());
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-inu.xml")).size(), 2);
+    }
+
+    void chaveInutilizacao_data()
+    {
+        QTest::addColumn<QString>("manual");
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("CPF") << "vm60" << "12345678909" << "15" << "0001234567890965001000000015000000020";
+        QTest::newRow("manual 5.0b") << "vm50b" << "12345678000100" << "15"
+                                     << "Cálculo da ID de Inutilização não foi implementada para a versão (5.0b).";
+        QTest::newRow("inicial maior") << "vm60" << "12345678000100" << "21"
+                                       << "O Número da Nota Fiscal Inicial \"21\" não pode ser maior que o número final \"20\"";
+        QTest::newRow("inicial não numérico") << "vm60" << "12345678000100" << "1A"
+                                              << "O Número da Nota Fiscal Inicial \"1A\" deve ser um número Inteiro.";
+    }
+    void chaveInutilizacao()
+    {
+        QFETCH(QString, manual);
+        QFETCH(QString, documento);
+        QFETCH(QString, inicial);
+        QFETCH(QString, esperado);
+        TzovNFCe c;
+        configura(c);
+        c.SetVersaoManual(manual);
+        const QString ano = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+        try {
+            QCOMPARE(c.CalculaChaveInutilizacao(ano, documento, QStringLiteral("65"), QStringLiteral("1"), inicial, QStringLiteral("20")),
+                     QStringLiteral("35") + ano + esperado);
+        } catch (const EzovException &e) {
+            QCOMPARE(e.message(), esperado);
+        }
+    }
+
+    // A reply that is not XML raises; the request's log stays.
+    void respostaDoEventoQueNaoEXml()
+    {
+        TzovNFCe c;
+        configura(c);
+        m_sefaz->respostaBruta(acaoEvento(), "Servico indisponivel");
+        try {
+            c.CancelarNF(kChave, QStringLiteral("135260000000001"), QStringLiteral("Cancelamento por erro de digitacao"), {}, 1, {}, {});
+            QFAIL("a text that is not XML taken as a reply");
+        } catch (const EzovNFCeException &e) {
+            QCOMPARE(e.message(), QStringLiteral("A resposta do servidor da SEFAZ não é um XML válido: Servico indisponivel"));
+        }
+        QCOMPARE(arquivos(pastaLog()).filter(QStringLiteral("-caneve-env.xml")).size(), 1);
+        QVERIFY(arquivos(pastaLog()).filter(QStringLiteral("-caneve-ret.xml")).isEmpty());
+        m_sefaz->resposta(acaoEvento(), SefazStub::retEnvEvento(kChave));
     }
 };
 

@@ -23,6 +23,9 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
     resposta(w + QStringLiteral("NfeStatusServico2/nfeStatusServicoNF2"), retConsStatServ());
     resposta(w + QStringLiteral("NfeConsulta4/nfceConsultaNF4"), retConsSitNFe(QStringLiteral("35261212345678000100650010000000011123456780")));
     resposta(w + QStringLiteral("NfeRetAutorizacao4/nfeRetAutorizacaoLote4"), retConsReciNFe(QStringLiteral("351000000000001")));
+    resposta(w + QStringLiteral("RecepcaoEvento/nfeRecepcaoEvento"), retEnvEvento(QStringLiteral("35261212345678000100650010000000011123456780")));
+    resposta(w + QStringLiteral("NfeInutilizacao4/nfeInutilizacaoNF4"), retInutNFe());
+    resposta(w + QStringLiteral("NfeInutilizacao2/nfeInutilizacaoNF2"), retInutNFe());
     m_server.setRequestClientCertificate(true);
     std::shared_ptr<SefazStubState> s = m_state;
     m_server.setFallback([s](const StubServer::Request &r) {
@@ -67,7 +70,8 @@ void SefazStub::escreveServidores(const QString &arquivo, const QString &uf, con
 {
     QStringList linhas{QLatin1Char('[') + uf + QLatin1Char(']')};
     for (const char *chave : {"NfeStatusServico4", "NfeStatusServico3", "NfeConsulta4", "NfeConsulta3", "NfeRetRecepcao4",
-                              "NfeRetRecepcao3", "NfeRecepcao4", "nfeRecepcaoEvento4", "NfeInutilizacao4"})
+                              "NfeRetRecepcao3", "NfeRecepcao4", "nfeRecepcaoEvento4", "nfeRecepcaoEvento3", "NfeInutilizacao4",
+                              "NfeInutilizacao3", "NfeRecepcaoEPEC"})
         linhas << QLatin1String(chave) + QLatin1Char('=') + url(QLatin1String(chave));
     linhas << extras;
     linhas << QStringLiteral("[URLQRCODE]") << qrcode;
@@ -105,4 +109,29 @@ QString SefazStub::retConsReciNFe(const QString &nRec, const QString &cStat)
                           "<nRec>%2</nRec><cStat>%3</cStat><xMotivo>Lote processado</xMotivo><cUF>35</cUF>"
                           "<dhRecbto>2026-12-14T14:06:46-03:00</dhRecbto></retConsReciNFe>")
         .arg(QLatin1String(kNs), nRec, cStat);
+}
+
+QString SefazStub::retEnvEvento(const QString &chave, const QString &cStat, const QString &tpEvento, const QString &nSeqEvento)
+{
+    const bool registrado = cStat == QLatin1String("135") || cStat == QLatin1String("136") || cStat == QLatin1String("155");
+    return QStringLiteral("<retEnvEvento xmlns=\"%1\" versao=\"1.00\"><idLote>1</idLote><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic>"
+                          "<cOrgao>35</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento Processado</xMotivo><retEvento versao=\"1.00\">"
+                          "<infEvento><tpAmb>2</tpAmb><verAplic>SP_EVENTOS_PL_100</verAplic><cOrgao>35</cOrgao><cStat>%2</cStat>"
+                          "<xMotivo>%3</xMotivo><chNFe>%4</chNFe><tpEvento>%5</tpEvento><xEvento>Cancelamento registrado</xEvento>"
+                          "<nSeqEvento>%6</nSeqEvento><dhRegEvento>2026-12-14T14:06:50-03:00</dhRegEvento>%7</infEvento></retEvento>"
+                          "</retEnvEvento>")
+        .arg(QLatin1String(kNs), cStat,
+             registrado ? QStringLiteral("Evento registrado e vinculado a NF-e") : QStringLiteral("Rejeicao: Evento nao registrado"), chave,
+             tpEvento, nSeqEvento, registrado ? QStringLiteral("<nProt>135260000000077</nProt>") : QString());
+}
+
+QString SefazStub::retInutNFe(const QString &cStat, const QString &ano, const QString &cnpj, const QString &serie, const QString &nIni,
+                              const QString &nFin)
+{
+    return QStringLiteral("<retInutNFe xmlns=\"%1\" versao=\"4.00\"><infInut><tpAmb>2</tpAmb><verAplic>SP_NFCE_PL_009_V400</verAplic>"
+                          "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>35</cUF><ano>%4</ano><CNPJ>%5</CNPJ><mod>65</mod><serie>%6</serie>"
+                          "<nNFIni>%7</nNFIni><nNFFin>%8</nNFFin><dhRecbto>2026-12-14T14:06:50-03:00</dhRecbto>%9</infInut></retInutNFe>")
+        .arg(QLatin1String(kNs), cStat,
+             cStat == QLatin1String("102") ? QStringLiteral("Inutilizacao de numero homologado") : QStringLiteral("Rejeicao: Numeracao ja inutilizada"),
+             ano, cnpj, serie, nIni, nFin, cStat == QLatin1String("102") ? QStringLiteral("<nProt>135260000000088</nProt>") : QString());
 }

@@ -39,6 +39,13 @@ public:
     static QString retConsStatServ(const QString &cStat = QStringLiteral("107"), const QString &cUF = QStringLiteral("35"));
     static QString retConsSitNFe(const QString &chave, const QString &cStat = QStringLiteral("100"));
     static QString retConsReciNFe(const QString &nRec, const QString &cStat = QStringLiteral("104"));
+    // An event lot's reply with one event's result (cancellation 110111 by default).
+    static QString retEnvEvento(const QString &chave, const QString &cStat = QStringLiteral("135"),
+                                const QString &tpEvento = QStringLiteral("110111"), const QString &nSeqEvento = QStringLiteral("1"));
+    // A voiding's reply for the range given.
+    static QString retInutNFe(const QString &cStat = QStringLiteral("102"), const QString &ano = QStringLiteral("26"),
+                              const QString &cnpj = QStringLiteral("12345678000100"), const QString &serie = QStringLiteral("1"),
+                              const QString &nIni = QStringLiteral("15"), const QString &nFin = QStringLiteral("15"));
     static QString envelope(const QString &corpo);
 
 private:
