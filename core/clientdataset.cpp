@@ -15,6 +15,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -1203,22 +1204,111 @@ std::vector<QVariant> TClientDataSet::linkValues(const std::vector<QVariant> &va
     return out;
 }
 
+namespace {
+
+QStringView textoSemBrancosFinais(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    return QStringView(s).left(n);
+}
+
+bool comparadoComoTexto(TFieldType type)
+{
+    switch (type) {
+    case ftInteger: case ftLargeint: case ftCurrency: case ftFloat: case ftDate: case ftTime: case ftDateTime: case ftBlob:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A detail's range of its master's key, prepared once for a walk over the detail's records (a
+// view is rebuilt on every move of the master): the key is converted to the detail's storage
+// only for records that store it differently, and text is compared in place.
+class MasterRange {
+public:
+    MasterRange(const std::vector<std::unique_ptr<TField>> &fields, const std::vector<int> &detailFields,
+                const std::vector<QVariant> &key, bool hasKey)
+        : m_none(!hasKey || key.empty())
+    {
+        if (m_none)
+            return;
+        for (size_t i = 0; i < detailFields.size(); ++i) {
+            Part p;
+            p.field = size_t(detailFields[i]);
+            p.def = fields[p.field].get();
+            p.key = &key[i];
+            p.keyNull = p.key->isNull();
+            p.text = comparadoComoTexto(p.def->DataType()) && p.key->typeId() == QMetaType::QString;
+            if (p.text)
+                p.keyText = textoSemBrancosFinais(*static_cast<const QString *>(p.key->constData()));
+            m_parts.push_back(std::move(p));
+        }
+    }
+
+    bool contains(const std::vector<QVariant> &values)
+    {
+        if (m_none)
+            return false;
+        for (Part &p : m_parts) {
+            const QVariant &value = values[p.field];
+            const bool valueText = value.typeId() == QMetaType::QString;
+            if (p.text && valueText) {
+                const QStringView v = textoSemBrancosFinais(*static_cast<const QString *>(value.constData()));
+                if (v.size() != p.keyText.size()
+                    || std::memcmp(v.data(), p.keyText.data(), size_t(v.size()) * sizeof(QChar)) != 0)
+                    return false;
+                continue;
+            }
+            if (p.keyNull) {
+                if (valueText || !value.isNull())  // text held is never null
+                    return false;
+                continue;
+            }
+            if (p.key->metaType() != value.metaType()) {
+                if (p.conversion == Conversion::NotTried) {
+                    try {
+                        p.converted = p.def->toStorage(*p.key);
+                        p.conversion = Conversion::Done;
+                    } catch (const EDatabaseError &) {
+                        p.conversion = Conversion::Failed;
+                    }
+                }
+                if (p.conversion == Conversion::Failed
+                    || compareFieldValues(p.def->DataType(), value, p.converted, false) != 0)
+                    return false;
+            } else if (compareFieldValues(p.def->DataType(), value, *p.key, false) != 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    enum class Conversion { NotTried, Done, Failed };
+    struct Part {
+        size_t field = 0;
+        const TField *def = nullptr;
+        const QVariant *key = nullptr;
+        bool keyNull = false;
+        bool text = false;
+        QStringView keyText;
+        QVariant converted;
+        Conversion conversion = Conversion::NotTried;
+    };
+    bool m_none;
+    std::vector<Part> m_parts;
+};
+
+} // namespace
+
 bool TClientDataSet::inMasterRange(const std::vector<QVariant> &values) const
 {
     if (!m_master)
         return true;
-    if (!m_hasLastMasterKey || m_lastMasterKey.empty())
-        return false;
-    for (size_t i = 0; i < m_detailFields.size(); ++i) {
-        const TField *f = m_fields[size_t(m_detailFields[i])].get();
-        QVariant key = m_lastMasterKey[i];
-        if (!key.isNull() && key.metaType() != values[size_t(m_detailFields[i])].metaType()) {
-            try { key = f->toStorage(key); } catch (const EDatabaseError &) { return false; }
-        }
-        if (compareFieldValues(f->DataType(), values[size_t(m_detailFields[i])], key, false) != 0)
-            return false;
-    }
-    return true;
+    return MasterRange(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey).contains(values);
 }
 
 bool TClientDataSet::passes(const TDataRecord *record)
@@ -1284,9 +1374,16 @@ void TClientDataSet::rebuildView(const TDataRecord *keep)
     const int oldCur = m_cur;
     m_view.clear();
     m_view.reserve(m_records.size());
-    for (const auto &r : m_records)
-        if (passes(r.get()))
-            m_view.push_back(r.get());
+    if (m_master && !m_filtered) {
+        MasterRange range(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey);
+        for (const auto &r : m_records)
+            if (range.contains(r->values))
+                m_view.push_back(r.get());
+    } else {
+        for (const auto &r : m_records)
+            if (passes(r.get()))
+                m_view.push_back(r.get());
+    }
     if (!m_index.empty())
         std::stable_sort(m_view.begin(), m_view.end(), [this](const TDataRecord *a, const TDataRecord *b) {
             return compareRecords(a->values, b->values) < 0;
@@ -1448,13 +1545,24 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
         std::vector<int> masterFields = d->m_masterFields;
         const std::vector<QVariant> from = linkValues(oldKey, masterFields);
         const std::vector<QVariant> to = linkValues(newKey, masterFields);
+        // The old key in the detail's storage, once for all its records.
+        std::vector<QVariant> stored;
+        bool convertible = true;
+        for (size_t i = 0; convertible && i < d->m_detailFields.size(); ++i) {
+            try { stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(from[i])); }
+            catch (const EDatabaseError &) { convertible = false; }
+        }
         for (auto &r : d->m_records) {
-            bool match = true;
+            bool match = convertible;
             for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
                 const TField *f = d->Fields(d->m_detailFields[i]);
-                QVariant k = from[i];
-                try { k = f->toStorage(k); } catch (const EDatabaseError &) { match = false; break; }
-                match = compareFieldValues(f->DataType(), r->values[size_t(f->Index())], k, false) == 0;
+                const QVariant &value = r->values[size_t(f->Index())];
+                // A new master's records take over the detail rows without a key (text held is
+                // never null): most rows are told apart without a comparison.
+                if (stored[i].isNull())
+                    match = value.typeId() != QMetaType::QString && value.isNull();
+                else
+                    match = compareFieldValues(f->DataType(), value, stored[i], false) == 0;
             }
             if (!match)
                 continue;
@@ -1503,6 +1611,8 @@ void TClientDataSet::newBuffer()
 {
     m_buffer.assign(m_fields.size(), QVariant());
     for (const auto &f : m_fields) {
+        if (f->DefaultExpression().isEmpty())  // most fields have none
+            continue;
         const QString expr = f->DefaultExpression().trimmed();
         if (expr.isEmpty() || f->FieldKind() == fkCalculated || f->FieldKind() == fkLookup)
             continue;

@@ -38,6 +38,13 @@ int compareFieldValues(TFieldType type, const QVariant &a, const QVariant &b, bo
     case ftBlob:
         return cmp(a.toByteArray(), b.toByteArray());
     default: {
+        // Text held as text (nearly always) is compared in place, without copies.
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+            const int r = trimmedRight(*static_cast<const QString *>(a.constData()))
+                              .compare(trimmedRight(*static_cast<const QString *>(b.constData())),
+                                       caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+            return r < 0 ? -1 : (r > 0 ? 1 : 0);
+        }
         const QString sa = a.toString(), sb = b.toString();
         const int r = trimmedRight(sa).compare(trimmedRight(sb),
                                                caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);

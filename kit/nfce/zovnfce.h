@@ -20,6 +20,8 @@
 
 class TzovNFCeDataSets;
 
+struct _xmlNode;
+
 namespace nfce {
 class TzovNFCeConverter;
 }
@@ -306,6 +308,10 @@ private:
     // is searched as text.
     QString valorDoRetorno(const QString &aTag, const QString &aRetorno, const QString &aPai = {});
     void ValidarContingencia(const QString &aNota);
+    void ValidarContingencia(const QString &aNota, _xmlNode *aRaiz);
+    // The QR-code text from the groups already read of the note (null: read from aXML) and the
+    // digest of its signature when the groups hold none.
+    QString linkQRCode(const QString &aXML, const QStringList *aGrupos, const QString &aDigest);
     void ValidarQuantidadeNotas(const QString &aXml);
     QString AtualizarRespTec(const QString &aNota, const QString &aChave);
     QString CSC(const QString &aTpAmb, const QString &aCNPJ);

@@ -16,6 +16,7 @@ void TzovNFCeCustomDataSet::CarregarDicionario()
     fPartsNFCe.clear();
     fPartsNFCeItem.clear();
     fICMSUFDest = nullptr;
+    fPorLiteral.clear();
     TzovXMLDataSetNFCe::CarregarDicionario();
     MapeaDataSetsParaPropriedades();
     AddDataSetsListaNFE();
@@ -38,6 +39,15 @@ void TzovNFCeCustomDataSet::AddDataSetsListaItemNFCe()
 {
     for (const char *n : {"H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S", "T", "U", "V", "DI", "ADI", "L1"})
         fPartsNFCeItem << &G(n);
+}
+
+TXmlDataSetNFCe &TzovNFCeCustomDataSet::G(const char *nome) const
+{
+    if (TXmlDataSetNFCe *t = fPorLiteral.value(nome, nullptr))
+        return *t;
+    TXmlDataSetNFCe &t = FindDataSet(QLatin1String(nome));
+    fPorLiteral.insert(nome, &t);
+    return t;
 }
 
 QString TzovNFCeCustomDataSet::Envolver(const QString &tag, const QString &conteudo)

@@ -83,7 +83,8 @@ protected:
     virtual void MapeaDataSetsParaPropriedades();
     virtual void AddDataSetsListaNFE();
     virtual void AddDataSetsListaItemNFCe();
-    TXmlDataSetNFCe &G(const char *nome) const { return FindDataSet(QLatin1String(nome)); }
+    // The group by a literal name, looked up once per dictionary.
+    TXmlDataSetNFCe &G(const char *nome) const;
     // Fragment wrapped in the tag when it is not empty.
     static QString Envolver(const QString &tag, const QString &conteudo);
     // Each record of the group through f, concatenated.
@@ -98,6 +99,7 @@ protected:
     TXmlDataSetNFCe *fICMSUFDest = nullptr;
 
 private:
+    mutable QHash<const char *, TXmlDataSetNFCe *> fPorLiteral;
     QStringList fLoteNFCe;
     TDataSetState fStateItem = dsInactive;
     TDataSetState fState = dsInactive;

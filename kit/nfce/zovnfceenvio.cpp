@@ -12,6 +12,8 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
 
+#include <platform/fiscalxml/xmldocument.h>
+
 namespace nfce {
 
 namespace {
@@ -51,6 +53,76 @@ QString suplementoDaNota(const QString &aLote, qsizetype aFim)
         return {};
     const qsizetype fim = aLote.indexOf(QLatin1String("</infNFeSupl>"), i, Qt::CaseInsensitive);
     return fim < 0 ? QString() : aLote.mid(i + abre.size(), fim - i - abre.size());
+}
+
+bool nomeLocal(xmlNodePtr n, const char *nome)
+{
+    return n->name && xmlStrcmp(n->name, reinterpret_cast<const xmlChar *>(nome)) == 0;
+}
+
+bool temAncestral(xmlNodePtr n, const char *nome)
+{
+    for (xmlNodePtr p = n->parent; p && p->type == XML_ELEMENT_NODE; p = p->parent) {
+        if (nomeLocal(p, nome))
+            return true;
+    }
+    return false;
+}
+
+// The elements the QR code is made of, in document order: ide, emit, dest, total and the
+// DigestValue of a signature's reference (one walk of the note, no XPath evaluation).
+void gruposDoQrCode(xmlNodePtr n, QList<xmlNodePtr> *out)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (nomeLocal(n, "ide") || nomeLocal(n, "emit") || nomeLocal(n, "dest") || nomeLocal(n, "total")
+            || (nomeLocal(n, "DigestValue") && temAncestral(n, "Reference") && temAncestral(n, "SignedInfo") && temAncestral(n, "Signature")))
+            out->append(n);
+        gruposDoQrCode(n->children, out);
+    }
+}
+
+// The text of the first element of the name in document order (the value a tag reading gives).
+QString textoDoPrimeiro(xmlNodePtr n, const char *nome)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (nomeLocal(n, nome))
+            return XmlDocument::nodeText(n);
+        const QString t = textoDoPrimeiro(n->children, nome);
+        if (!t.isNull())
+            return t;
+    }
+    return {};
+}
+
+// The Id of the first infNFe that has one, in document order.
+QString idDaNota(xmlNodePtr n)
+{
+    for (; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        if (nomeLocal(n, "infNFe")) {
+            if (xmlAttrPtr id = xmlHasProp(n, BAD_CAST "Id"))
+                return XmlDocument::nodeText(reinterpret_cast<xmlNodePtr>(id));
+        }
+        const QString id = idDaNota(n->children);
+        if (!id.isNull())
+            return id;
+    }
+    return {};
+}
+
+QStringList textosDosGrupos(xmlNodePtr raiz)
+{
+    QList<xmlNodePtr> grupos;
+    gruposDoQrCode(raiz, &grupos);
+    QStringList nos;
+    for (xmlNodePtr g : grupos)
+        nos << XmlDocument::nodeXml(g);
+    return nos;
 }
 
 // A decimal of the note for the QR code: the XML form as it is; a Brazilian form ("1.234,56")
@@ -201,7 +273,13 @@ void TzovNFCe::ValidarQuantidadeNotas(const QString &aXml)
 
 void TzovNFCe::ValidarContingencia(const QString &aNota)
 {
-    const QString tpEmis = GetUtils().GetValueTag(QStringLiteral("tpEmis"), aNota);
+    const XmlDocument doc(aNota);
+    ValidarContingencia(aNota, doc.root());
+}
+
+void TzovNFCe::ValidarContingencia(const QString &aNota, xmlNodePtr aRaiz)
+{
+    const QString tpEmis = textoDoPrimeiro(aRaiz, "tpEmis");
     const bool temJustificativa = aNota.contains(QLatin1String("xJust")) || aNota.contains(QLatin1String("dhCon"));
     if (tpEmis == QLatin1String("1")) {
         if (temJustificativa)
@@ -218,7 +296,7 @@ void TzovNFCe::ValidarContingencia(const QString &aNota)
     if (!temJustificativa)
         throw EzovNFCeRegraDeNegocioException(QStringLiteral("557 - Rejeição: A Justificativa de entrada em contingência deve ser informada"),
                                               FDiretorioLogErro);
-    if (GetUtils().GetValueTag(QStringLiteral("xJust"), aNota).size() < 15)
+    if (textoDoPrimeiro(aRaiz, "xJust").size() < 15)
         throw EzovNFCeRegraDeNegocioException(QStringLiteral("A justificativa para entrada em contingência deve ter no mínimo 15 dígitos."),
                                               FDiretorioLogErro);
 }
@@ -270,16 +348,21 @@ QString TzovNFCe::GetLinkQRCode(const QString &aXML)
 {
     if (aXML.isEmpty())
         throw EzovNFCeGetLinkQRCodeException(QStringLiteral("Arquivo xml informado vazio"), FDiretorioLogErro);
+    return linkQRCode(aXML, nullptr, {});
+}
+
+QString TzovNFCe::linkQRCode(const QString &aXML, const QStringList *aGrupos, const QString &aDigest)
+{
     const QStringList print = MontarPrintSettings();
     try {
-        TzovVerUdidu &u = GetUtils();
         // One reading of the note for every group the link takes (in document order).
         QString ide, emitente, dest, total, digest;
-        const QStringList nos = u.XPathSelectNodes(
-            aXML, QStringLiteral("//*[local-name()=\"ide\" or local-name()=\"emit\" or local-name()=\"dest\" or local-name()=\"total\" "
-                                 "or (local-name()=\"DigestValue\" and ancestor::*[local-name()=\"Reference\"] and "
-                                 "ancestor::*[local-name()=\"SignedInfo\"] and ancestor::*[local-name()=\"Signature\"])]"));
-        for (QString g : nos) {
+        QStringList nos;
+        if (!aGrupos) {
+            const XmlDocument doc(aXML);
+            nos = textosDosGrupos(doc.root());
+        }
+        for (QString g : aGrupos ? *aGrupos : nos) {
             g.remove(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\""));
             g = TzovVerUdidu::Unescape(g);
             QString *alvo = g.startsWith(QLatin1String("<ide>")) ? &ide
@@ -294,6 +377,8 @@ QString TzovNFCe::GetLinkQRCode(const QString &aXML)
         if (!digest.isEmpty()) {  // the element declares its own namespace: its text is between the tags
             const qsizetype abre = digest.indexOf(QLatin1Char('>')) + 1;
             digest = digest.mid(abre, digest.lastIndexOf(QLatin1Char('<')) - abre);
+        } else {
+            digest = aDigest;  // the signature just made
         }
         DadosQr d;
         d.chNFe = GetChaveIdInfNFe(aXML);
@@ -347,17 +432,21 @@ QString TzovNFCe::AssinarNota(const QString &aXML)
         QString nota = TzovVerUdidu::Escape(peca);
         nota.replace(QStringLiteral("º"), QStringLiteral("o"));
         nota = FormatMsg(LoadTemplate(QStringLiteral("assinar_nota.xml")), {nota, QString()});
-        ValidarContingencia(nota);
+        // One reading of the note for its checks, its Id and the groups of its QR code: signing
+        // changes none of them, and the new signature's digest comes back from the signer.
+        const XmlDocument lida(nota);
+        ValidarContingencia(nota, lida.root());
         try {
-            QString id;
-            GetUtils().XPathSelectSingleNode(nota, QStringLiteral(".//*[local-name()=\"infNFe\"]/@Id"), &id, {}, true);
+            const QString id = idDaNota(lida.root());
             if (!id.isEmpty()) {
+                const QStringList grupos = textosDosGrupos(lida.root());
                 nota = AtualizarRespTec(nota, id.mid(3, 44));
-                nota = GetGov().SignXmlById(nota, id);
+                QString digest;
+                nota = GetGov().SignXmlById(nota, id, &digest);
                 const QString grupo = comSupl && !suplemento.isEmpty() ? suplemento : QString();
                 nota = inserirApos(nota, QStringLiteral("</infNFe>"), QStringLiteral("<infNFeSupl>") + grupo + QStringLiteral("</infNFeSupl>"));
                 if (comSupl && !nota.contains(QLatin1String("<qrcode>"), Qt::CaseInsensitive)) {
-                    QString link = GetLinkQRCode(nota);
+                    QString link = linkQRCode(nota, &grupos, digest);
                     const QString modelo = LoadTemplate(QStringLiteral("qrcode.xml"));
                     if (!modelo.contains(QLatin1String("<![CDATA[%s]]>")))
                         link.replace(QStringLiteral("&"), QStringLiteral("&amp;"));

@@ -135,21 +135,49 @@ QStringList TzovDS_pl006n_NFCe::Nomes(const char *lista)
 
 QString TzovDS_pl006n_NFCe::Lista(const char *grupo, const char *lista) const
 {
-    return ConvCampos(G(grupo), Nomes(lista));
+    return ConvCampos(CamposDaLista(G(grupo), lista));
 }
 
 QString TzovDS_pl006n_NFCe::PorNome(const char *lista) const
 {
-    QString r;
-    for (const QString &n : Nomes(lista))
-        r += ConvCampo(&Campo(n));
-    return r;
+    auto it = fPorNome.constFind(lista);
+    if (it == fPorNome.constEnd()) {
+        std::vector<TzovNFCeXMLField *> campos;
+        for (const QString &n : Nomes(lista))
+            campos.push_back(&Campo(n));  // a missing field raises, and nothing is kept
+        it = fPorNome.insert(lista, std::move(campos));
+    }
+    return ConvCampos(it.value());
 }
 
 QString TzovDS_pl006n_NFCe::Valor(const char *grupo, const char *campo) const
 {
-    const TzovNFCeXMLField *f = G(grupo).CampoXml(QLatin1String(campo));
-    return f ? f->AsString() : QString();
+    const std::vector<TzovNFCeXMLField *> &f = CamposDaLista(G(grupo), campo);
+    return f.empty() ? QString() : f.front()->AsString();
+}
+
+const std::vector<TzovNFCeXMLField *> &TzovDS_pl006n_NFCe::CamposIcms(const MembroIcms &membro, const char *grupo, const char *campos) const
+{
+    auto &porMembro = fCamposIcms[int(membro.membro)];
+    const std::pair<const void *, const void *> chave{grupo, campos};
+    auto it = porMembro.constFind(chave);
+    if (it == porMembro.constEnd()) {
+        std::vector<TzovNFCeXMLField *> r;
+        const TXmlDataSetNFCe &n = G("N");
+        for (const QString &c : camposDoMembro(membro.membro, QLatin1String(grupo), campos)) {
+            if (TzovNFCeXMLField *f = n.CampoXml(c))
+                r.push_back(f);
+        }
+        it = porMembro.insert(chave, std::move(r));
+    }
+    return it.value();
+}
+
+void TzovDS_pl006n_NFCe::CarregarDicionario()
+{
+    fPorNome.clear();
+    fCamposIcms.clear();
+    TzovNFCeCustomDataSet::CarregarDicionario();
 }
 
 // ---- pl_006n --------------------------------------------------------------------------------------
@@ -275,9 +303,8 @@ QString TzovDS_pl006n_NFCe::ConvPartL1()
 
 QString TzovDS_pl006n_NFCe::Icms(const MembroIcms &membro)
 {
-    const TXmlDataSetNFCe &n = G("N");
     const auto grupo = [&](const GrupoIcms &g, const char *campos) {
-        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(g.grupo), ConvCampos(n, camposDoMembro(membro.membro, QLatin1String(g.grupo), campos)));
+        return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(g.grupo), ConvCampos(CamposIcms(membro, g.grupo, campos)));
     };
     const QString cst = Valor("N", "CST_N12");
     QString r;
@@ -309,10 +336,14 @@ QString TzovDS_pl006n_NFCe::ConvPartN() { return Icms({Membro::pl006n, 11}); }
 QString TzovDS_pl006n_NFCe::ConvPartO()
 {
     const QString cst = Valor("O", "CST_O09");
+    if (cst.isEmpty())
+        return {};
+    static const QStringList tributados{"00", "49", "50", "99"};
+    static const QStringList naoTributados{"01", "02", "03", "04", "05", "51", "52", "53", "54", "55"};
     const QString cabeca = Lista("O", "clEnq_O02 CNPJProd_O03 cSelo_O04 qSelo_O05 cEnq_O06");
-    if (QStringList{"00", "49", "50", "99"}.contains(cst))
+    if (tributados.contains(cst))
         return QStringLiteral("<IPI>%1<IPITrib>%2</IPITrib></IPI>").arg(cabeca, Lista("O", "CST_O09 vBC_O10 pIPI_O13 qUnid_O11 vUnid_O12 vIPI_O14"));
-    if (QStringList{"01", "02", "03", "04", "05", "51", "52", "53", "54", "55"}.contains(cst))
+    if (naoTributados.contains(cst))
         return QStringLiteral("<IPI>%1<IPINT>%2</IPINT></IPI>").arg(cabeca, Lista("O", "CST_O09"));
     return {};
 }

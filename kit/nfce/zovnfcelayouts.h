@@ -6,7 +6,10 @@
 #include <kit/nfce/zovnfcecustomdataset.h>
 #include <kit/nfce/zovnfcetype.h>
 
+#include <QtCore/QHash>
+
 #include <memory>
+#include <vector>
 
 namespace nfce {
 
@@ -35,6 +38,7 @@ public:
 
 protected:
     void AddDataSetsListaNFE() override;
+    void CarregarDicionario() override;
 
     static QStringList Nomes(const char *lista);
     // The fields of the group's current record, in list order; missing fields are skipped.
@@ -50,6 +54,13 @@ protected:
     QString Icms(const MembroIcms &membro);
     QString Total(const char *icmsTot, bool icmsTotPorNome, const char *issqnTot);
     QString Pagamentos(const char *principal, const char *cartao, const char *tag);
+
+private:
+    // The fields of one ICMS group of a family member, worked out once per dictionary.
+    const std::vector<TzovNFCeXMLField *> &CamposIcms(const MembroIcms &membro, const char *grupo, const char *campos) const;
+
+    mutable QHash<const char *, std::vector<TzovNFCeXMLField *>> fPorNome;
+    mutable QHash<int, QHash<std::pair<const void *, const void *>, std::vector<TzovNFCeXMLField *>>> fCamposIcms;
 };
 
 class TzovDS_pl007a_NFCe : public TzovDS_pl006n_NFCe {

@@ -11,6 +11,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
+
 namespace nfce {
 
 namespace {
@@ -53,6 +55,13 @@ struct Documento {
 
 // ---- fields -------------------------------------------------------------------------------------
 
+TXmlFieldNFCe::TXmlFieldNFCe(TField &campo, const QString &aDiretorioLogErro) : m_campo(campo), FDiretorioLogErro(aDiretorioLogErro)
+{
+    const QString nome = campo.FieldName();
+    const qsizetype sep = nome.indexOf(QLatin1Char('_'));
+    fTag = sep < 0 ? nome : nome.left(sep);
+}
+
 void TXmlFieldNFCe::SetEnum(const QString &Value)
 {
     fEnum << TzovVerUdidu::ParseString(Value, QStringLiteral(","));
@@ -71,6 +80,9 @@ void TXmlFieldNFCe::ValidarConteudo() const
 
 TzovNFCeXMLField *TXmlDataSetNFCe::CampoXml(const QString &nome) const
 {
+    // The writers name fields as the dictionary does: found without a lower-case copy.
+    if (TzovNFCeXMLField *f = m_comoEscrito.value(nome, nullptr))
+        return f;
     return m_porNome.value(nome.toLower(), nullptr);
 }
 
@@ -79,8 +91,10 @@ TzovNFCeXMLField &TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int taman
     TField *f = AddField(nome, ftString, tamanho, requerido);
     m_campos.push_back(std::make_unique<TzovNFCeXMLField>(*f, aDiretorioLogErro));
     const QString chave = nome.toLower();
-    if (!m_porNome.contains(chave))  // the first of a name is the one found, as before
+    if (!m_porNome.contains(chave)) {  // the first of a name is the one found, as before
         m_porNome.insert(chave, m_campos.back().get());
+        m_comoEscrito.insert(nome, m_campos.back().get());
+    }
     return *m_campos.back();
 }
 
@@ -99,8 +113,18 @@ void TzovXMLDataSetNFCe::SetXMLDicionario(const QString &aArquivo)
     fXMLDicionario = aArquivo;
     if (aArquivo.isEmpty())
         return;
+    esquecerIndices();
     fListDataSets.clear();
     CarregarDicionario();
+}
+
+void TzovXMLDataSetNFCe::esquecerIndices()
+{
+    fTabelas.clear();
+    fCamposComoEscritos.clear();
+    fCamposMinusculos.clear();
+    fTemplates.clear();
+    fListas.clear();
 }
 
 void TzovXMLDataSetNFCe::CarregarDicionario()
@@ -155,6 +179,17 @@ void TzovXMLDataSetNFCe::CarregarDicionario()
         }
         tabela->CreateDataSet();
         TXmlDataSetNFCe *t = tabela.get();
+        // A group is found by its name in upper case; one written otherwise is never found.
+        if (t->Name() == t->Name().toUpper() && !fTabelas.contains(t->Name()))
+            fTabelas.insert(t->Name(), t);
+        for (const auto &c : t->CamposXml()) {
+            // The first table holding a name is the one its field is found in.
+            const QString minusculo = c->FieldName().toLower();
+            if (!fCamposMinusculos.contains(minusculo)) {
+                fCamposMinusculos.insert(minusculo, c.get());
+                fCamposComoEscritos.insert(c->FieldName(), c.get());
+            }
+        }
         t->BeforePost = [this, t](TClientDataSet &) { ValidarCampos(*t); };
         t->BeforeInsert = [this, t](TClientDataSet &) { AntesIncluir(*t); };
         t->AfterInsert = [this, t](TClientDataSet &) { AposIncluir(*t); };
@@ -177,20 +212,20 @@ void TzovXMLDataSetNFCe::SetActiveMasterSource(bool a)
 
 TXmlDataSetNFCe &TzovXMLDataSetNFCe::FindDataSet(const QString &aName) const
 {
+    if (TXmlDataSetNFCe *t = fTabelas.value(aName, nullptr))
+        return *t;
     const QString nome = aName.toUpper();
-    for (const auto &t : fListDataSets) {
-        if (t->Name() == nome)
-            return *t;
-    }
+    if (TXmlDataSetNFCe *t = fTabelas.value(nome, nullptr))
+        return *t;
     throw EzovDataSetException::CreateFmt(QStringLiteral("Parte %s não encontrada."), {nome}, fDiretorioLogErro);
 }
 
 TzovNFCeXMLField &TzovXMLDataSetNFCe::Campo(const QString &aNome) const
 {
-    for (const auto &t : fListDataSets) {
-        if (TzovNFCeXMLField *c = t->CampoXml(aNome))
-            return *c;
-    }
+    if (TzovNFCeXMLField *c = fCamposComoEscritos.value(aNome, nullptr))
+        return *c;
+    if (TzovNFCeXMLField *c = fCamposMinusculos.value(aNome.toLower(), nullptr))
+        return *c;
     throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {aNome}, fDiretorioLogErro);
 }
 
@@ -198,7 +233,7 @@ bool TzovXMLDataSetNFCe::PossuiConteudo(const TXmlDataSetNFCe &T) const
 {
     for (const auto &c : T.CamposXml()) {
         const TField &f = c->Field();
-        if (!f.IsNull() && !f.AsString().isEmpty() && f.Visible() && f.FieldName() != QLatin1String("handle")
+        if (f.Visible() && !f.IsNull() && !f.AsString().isEmpty() && f.FieldName() != QLatin1String("handle")
             && f.FieldName() != T.XMLMasterField())
             return true;
     }
@@ -233,11 +268,15 @@ void TzovXMLDataSetNFCe::AntesIncluir(TXmlDataSetNFCe &T)
 
 void TzovXMLDataSetNFCe::AposIncluir(TXmlDataSetNFCe &T)
 {
-    T.FieldByName(QStringLiteral("handle"))->SetAsString(QString::number(ProximoHandle(T, true)));
+    const auto campo = [](const TXmlDataSetNFCe &t, const QString &nome) {
+        const TzovNFCeXMLField *c = t.CampoXml(nome);
+        return c ? &c->Field() : t.FieldByName(nome);
+    };
+    campo(T, QStringLiteral("handle"))->SetAsString(QString::number(ProximoHandle(T, true)));
     if (T.XMLMasterSource().isEmpty())
         return;
     const TXmlDataSetNFCe &master = FindDataSet(T.XMLMasterSource());
-    T.FieldByName(T.XMLKeyField())->SetAsString(master.FieldByName(T.XMLMasterField())->AsString());
+    campo(T, T.XMLKeyField())->SetAsString(campo(master, T.XMLMasterField())->AsString());
 }
 
 void TzovXMLDataSetNFCe::IncluirPart(const QString &aPartXml)
@@ -294,6 +333,9 @@ QString TzovXMLDataSetNFCe::EscaparValor(const QString &aValor)
     const QLatin1String abre("<![CDATA["), fecha("]]>");
     if (aValor.startsWith(abre) && aValor.endsWith(fecha) && aValor.indexOf(fecha) == aValor.size() - fecha.size())
         return aValor;
+    const auto especial = [](QChar c) { return c == QLatin1Char('&') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"'); };
+    if (std::none_of(aValor.cbegin(), aValor.cend(), especial))
+        return aValor;
     QString r;
     r.reserve(aValor.size());
     for (qsizetype i = 0; i < aValor.size(); ++i) {
@@ -314,20 +356,33 @@ QString TzovXMLDataSetNFCe::EscaparValor(const QString &aValor)
 
 QString TzovXMLDataSetNFCe::ConvCampo(const TzovNFCeXMLField *F) const
 {
-    if (!F)
+    if (!F || !F->Field().Visible())
         return {};
     const QString valor = F->AsString();
-    if (valor.toUpper() == QLatin1String("NULL") || !F->Field().Visible())
+    if (valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
         return {};
-    const QString nome = F->FieldName();
-    const qsizetype sep = nome.indexOf(QLatin1Char('_'));
-    const QString tag = sep < 0 ? nome : nome.left(sep);
     if (!F->GeraTagVazia() && valor.isEmpty())
         return {};
     const QString v = EscaparValor(valor);
-    if (F->TpNode() == QLatin1String("elemento"))
-        return QStringLiteral("<%1>%2</%1>").arg(tag, v);
-    return QStringLiteral("%1=\"%2\"").arg(tag, v);
+    const QString &tag = F->Tag();
+    QString r;
+    if (F->Elemento()) {
+        r.reserve(2 * tag.size() + v.size() + 5);
+        r += QLatin1Char('<');
+        r += tag;
+        r += QLatin1Char('>');
+        r += v;
+        r += QLatin1String("</");
+        r += tag;
+        r += QLatin1Char('>');
+    } else {
+        r.reserve(tag.size() + v.size() + 3);
+        r += tag;
+        r += QLatin1String("=\"");
+        r += v;
+        r += QLatin1Char('"');
+    }
+    return r;
 }
 
 QString TzovXMLDataSetNFCe::ConvCampoPorNome(const TXmlDataSetNFCe &T, const QString &aNome) const
@@ -341,6 +396,29 @@ QString TzovXMLDataSetNFCe::ConvCampos(const TXmlDataSetNFCe &T, const QStringLi
     for (const QString &n : aNomes)
         r += ConvCampoPorNome(T, n);
     return r;
+}
+
+QString TzovXMLDataSetNFCe::ConvCampos(const std::vector<TzovNFCeXMLField *> &aCampos) const
+{
+    QString r;
+    for (const TzovNFCeXMLField *c : aCampos)
+        r += ConvCampo(c);
+    return r;
+}
+
+const std::vector<TzovNFCeXMLField *> &TzovXMLDataSetNFCe::CamposDaLista(const TXmlDataSetNFCe &T, const char *aLista) const
+{
+    const std::pair<const void *, const void *> chave{&T, aLista};
+    auto it = fListas.find(chave);
+    if (it == fListas.end()) {
+        std::vector<TzovNFCeXMLField *> campos;
+        for (const QString &n : QString::fromLatin1(aLista).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (TzovNFCeXMLField *c = T.CampoXml(n))
+                campos.push_back(c);
+        }
+        it = fListas.insert(chave, std::move(campos));
+    }
+    return it.value();
 }
 
 QString TzovXMLDataSetNFCe::ConvGrupo(const TXmlDataSetNFCe &T) const
@@ -358,25 +436,48 @@ QString TzovXMLDataSetNFCe::ConvGrupo(const TXmlDataSetNFCe &T) const
 
 QString TzovXMLDataSetNFCe::ConvTemplate(const QString &aTemplate) const
 {
-    QString r, nome;
-    QChar grupo;
-    bool dentro = false;
-    for (qsizetype i = 0; i < aTemplate.size(); ++i) {
-        const QChar c = aTemplate.at(i);
-        if (c == QLatin1Char('@')) {
-            dentro = true;
-            grupo = i + 1 < aTemplate.size() ? aTemplate.at(i + 1) : QChar();
-        } else if (c == QLatin1Char(')')) {
-            dentro = false;
-            nome = nome.mid(1).left(100);
-            const TXmlDataSetNFCe &T = FindDataSet(QString(grupo));
-            r += nome == QLatin1String("*") ? ConvGrupo(T) : ConvCampo(T.CampoXml(nome));
-            nome.clear();
-        } else if (dentro && c != QLatin1Char('(')) {
-            nome += c;
-        } else if (!dentro && c != QLatin1Char('(')) {
-            r += c;
+    // A template is read once per dictionary: its text pieces and the fields it names.
+    auto it = fTemplates.constFind(aTemplate);
+    if (it == fTemplates.constEnd()) {
+        std::vector<PecaTemplate> pecas;
+        QString texto, nome;
+        QChar grupo;
+        bool dentro = false;
+        for (qsizetype i = 0; i < aTemplate.size(); ++i) {
+            const QChar c = aTemplate.at(i);
+            if (c == QLatin1Char('@')) {
+                dentro = true;
+                grupo = i + 1 < aTemplate.size() ? aTemplate.at(i + 1) : QChar();
+            } else if (c == QLatin1Char(')')) {
+                dentro = false;
+                nome = nome.mid(1).left(100);
+                const TXmlDataSetNFCe &T = FindDataSet(QString(grupo));
+                if (!texto.isEmpty())
+                    pecas.push_back({texto, nullptr, nullptr});
+                texto.clear();
+                if (nome == QLatin1String("*"))
+                    pecas.push_back({{}, &T, nullptr});
+                else if (const TzovNFCeXMLField *f = T.CampoXml(nome))
+                    pecas.push_back({{}, nullptr, f});
+                nome.clear();
+            } else if (dentro && c != QLatin1Char('(')) {
+                nome += c;
+            } else if (!dentro && c != QLatin1Char('(')) {
+                texto += c;
+            }
         }
+        if (!texto.isEmpty())
+            pecas.push_back({texto, nullptr, nullptr});
+        it = fTemplates.insert(aTemplate, std::move(pecas));
+    }
+    QString r;
+    for (const PecaTemplate &p : it.value()) {
+        if (p.campo)
+            r += ConvCampo(p.campo);
+        else if (p.grupo)
+            r += ConvGrupo(*p.grupo);
+        else
+            r += p.texto;
     }
     return r;
 }

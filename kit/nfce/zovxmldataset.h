@@ -19,7 +19,7 @@ namespace nfce {
 // One field of a group table with what the XML writers and the checks need besides its value.
 class TXmlFieldNFCe {
 public:
-    TXmlFieldNFCe(TField &campo, const QString &aDiretorioLogErro) : m_campo(campo), FDiretorioLogErro(aDiretorioLogErro) {}
+    TXmlFieldNFCe(TField &campo, const QString &aDiretorioLogErro);
     virtual ~TXmlFieldNFCe() = default;
 
     TField &Field() const { return m_campo; }
@@ -31,7 +31,14 @@ public:
 
     // "elemento" writes an element; anything else an attribute.
     QString TpNode() const { return FTpNode; }
-    void SetTpNode(const QString &v) { FTpNode = v; }
+    void SetTpNode(const QString &v)
+    {
+        FTpNode = v;
+        fElemento = v == QLatin1String("elemento");
+    }
+    bool Elemento() const { return fElemento; }
+    // The XML name: the field's name up to its first "_".
+    const QString &Tag() const { return fTag; }
     QString TagXml() const { return FTagXML; }
     void SetTagXml(const QString &v) { FTagXML = v; }
     bool GeraTagVazia() const { return FGeraTagVazia; }
@@ -51,6 +58,8 @@ private:
     TField &m_campo;
     QStringList fEnum;
     QString FTpNode;
+    QString fTag;
+    bool fElemento = false;
     QString FTagXML;
     bool FGeraTagVazia = false;
     QString FDiretorioLogErro;
@@ -87,7 +96,8 @@ public:
 private:
     QString FTagXML, FXMLMasterField, FXmlMasterSource, FXMLKeyField;
     std::vector<std::unique_ptr<TzovNFCeXMLField>> m_campos;
-    QHash<QString, TzovNFCeXMLField *> m_porNome;  // by the name in lower case
+    QHash<QString, TzovNFCeXMLField *> m_porNome;    // by the name in lower case
+    QHash<QString, TzovNFCeXMLField *> m_comoEscrito;  // by the name as written, when it is the one found
 };
 
 // The set of group tables read from the dictionary.
@@ -131,6 +141,10 @@ public:
     virtual QString ConvCampo(const TzovNFCeXMLField *F) const;
     QString ConvCampoPorNome(const TXmlDataSetNFCe &T, const QString &aNome) const;
     QString ConvCampos(const TXmlDataSetNFCe &T, const QStringList &aNomes) const;
+    QString ConvCampos(const std::vector<TzovNFCeXMLField *> &aCampos) const;
+    // The fields of the table named in the space-separated list, missing ones left out; worked
+    // out once per table and list (the list is a literal: its address is the key).
+    const std::vector<TzovNFCeXMLField *> &CamposDaLista(const TXmlDataSetNFCe &T, const char *aLista) const;
     // Every field of the current record, wrapped in the table's TagXML; nothing when no visible
     // field holds a value.
     QString ConvGrupo(const TXmlDataSetNFCe &T) const;
@@ -147,8 +161,22 @@ protected:
     virtual void CarregarDicionario();
 
 private:
+    // One piece of a parsed template: text as it stands, a field, or a whole group.
+    struct PecaTemplate {
+        QString texto;
+        const TXmlDataSetNFCe *grupo = nullptr;
+        const TzovNFCeXMLField *campo = nullptr;
+    };
+    void esquecerIndices();
+
     QMap<QString, int> fHandles;
     std::vector<std::unique_ptr<TXmlDataSetNFCe>> fListDataSets;
+    // What a note's writing looks up again and again, built once per dictionary: the tables by
+    // name, the fields of every table by name, the parsed templates and field lists.
+    QHash<QString, TXmlDataSetNFCe *> fTabelas;
+    QHash<QString, TzovNFCeXMLField *> fCamposComoEscritos, fCamposMinusculos;
+    mutable QHash<QString, std::vector<PecaTemplate>> fTemplates;
+    mutable QHash<std::pair<const void *, const void *>, std::vector<TzovNFCeXMLField *>> fListas;
     QString fXMLDicionario;
     bool fActiveMasterSource = true;
     QString fDiretorioLogErro;

@@ -3,6 +3,8 @@
 #include <platform/fiscalxml/xmldocument.h>
 #include <platform/roots.h>
 
+#include <algorithm>
+
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
@@ -149,6 +151,8 @@ QString plainLetter(QChar c)
 
 QString removeAccentsOf(const QString &text, const QString *only)
 {
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text;  // a note is nearly always plain ASCII already
     QString out;
     out.reserve(text.size());
     for (QChar c : text) {
@@ -249,7 +253,9 @@ void TzovVerUdidu::ValidateSchema(const QString &aXml, const QString &aURI, cons
 {
     m_validatorErrors.clear();
     const XmlDocument doc(aXml);
-    if (!aURI.isEmpty() && GetXMLNamespace(aXml) != aURI) {
+    const xmlNodePtr root = doc.root();
+    const QString ns = root->ns && root->ns->href ? QString::fromUtf8(reinterpret_cast<const char *>(root->ns->href)) : QString();
+    if (!aURI.isEmpty() && ns != aURI) {
         m_validatorErrors << QStringLiteral("linha %1: o elemento %2 não está no namespace %3")
                                  .arg(doc.root()->line)
                                  .arg(XmlDocument::localName(doc.root()), aURI);
@@ -343,7 +349,18 @@ QString TzovVerUdidu::Escape(const QString &aText)
         out += aText.mid(i, to - i);
         i = to;
     };
+    const QChar *d = aText.constData();
     while (i < n) {
+        // Plain text goes over in runs: a note is tens of thousands of characters.
+        qsizetype j = i;
+        while (j < n && d[j] != QLatin1Char('&') && d[j].unicode() < 0x80
+               && (d[j] != QLatin1Char('<') || (j + 1 < n && d[j + 1] != QLatin1Char('!'))))
+            ++j;
+        if (j > i) {
+            out += QStringView(aText).mid(i, j - i);
+            i = j;
+            continue;
+        }
         const QStringView rest = QStringView(aText).mid(i);
         if (rest.startsWith(u"<![CDATA[")) {
             copyUntil(QStringLiteral("]]>"));

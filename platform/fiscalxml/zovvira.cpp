@@ -147,6 +147,8 @@ void TzovVirA::setSignerSettings(const SignerSettings &settings)
 {
     m_signer = settings;
     m_pair = {};
+    m_signKey.reset();
+    m_expirationRead = false;
 }
 
 void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
@@ -158,6 +160,8 @@ void TzovVirA::Configure(const QString &aPropertyName, const QString &aValue)
         if (field != value) {
             field = value;
             m_pair = {};
+            m_signKey.reset();
+            m_expirationRead = false;
         }
     };
     if (name == QLatin1String("tipocertificado")) {
@@ -218,12 +222,19 @@ QString TzovVirA::SignXmlById(const QString &aXml, const QString &aId)
     return sign(aXml, &aId);
 }
 
+QString TzovVirA::SignXmlById(const QString &aXml, const QString &aId, QString *aDigestValue)
+{
+    if (aId.isEmpty())
+        throw EFiscalXmlError(QStringLiteral("Id do elemento a assinar não informado."));
+    return sign(aXml, &aId, aDigestValue);
+}
+
 QString TzovVirA::SignXml(const QString &aXml)
 {
     return sign(aXml, nullptr);
 }
 
-QString TzovVirA::sign(const QString &aXml, const QString *aId)
+QString TzovVirA::sign(const QString &aXml, const QString *aId, QString *aDigestValue)
 {
     const CertificateKeyPair &pair = keyPair();
     initXmlSec();
@@ -260,17 +271,28 @@ QString TzovVirA::sign(const QString &aXml, const QString *aId)
     xmlSecTmplX509DataAddCertificate(x509);
     dropBlankText(signature);
 
+    if (!m_signKey) {
+        xmlSecKeyPtr key = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(pair.privateKeyPem.constData()),
+                                                        static_cast<xmlSecSize>(pair.privateKeyPem.size()), xmlSecKeyDataFormatPem,
+                                                        nullptr, nullptr, nullptr);
+        if (key && xmlSecCryptoAppKeyCertLoadMemory(key, reinterpret_cast<const xmlSecByte *>(pair.certificatePem.constData()),
+                                                    static_cast<xmlSecSize>(pair.certificatePem.size()), xmlSecKeyDataFormatPem) >= 0)
+            m_signKey.reset(key, xmlSecKeyDestroy);
+        else if (key)
+            xmlSecKeyDestroy(key);
+    }
     xmlSecDSigCtxPtr ctx = xmlSecDSigCtxCreate(nullptr);
-    ctx->signKey = xmlSecCryptoAppKeyLoadMemory(reinterpret_cast<const xmlSecByte *>(pair.privateKeyPem.constData()),
-                                                static_cast<xmlSecSize>(pair.privateKeyPem.size()), xmlSecKeyDataFormatPem, nullptr,
-                                                nullptr, nullptr);
-    bool ok = ctx->signKey
-        && xmlSecCryptoAppKeyCertLoadMemory(ctx->signKey, reinterpret_cast<const xmlSecByte *>(pair.certificatePem.constData()),
-                                            static_cast<xmlSecSize>(pair.certificatePem.size()), xmlSecKeyDataFormatPem) >= 0;
-    ok = ok && xmlSecDSigCtxSign(ctx, signature) >= 0;
+    // The context only reads the key: it is lent, and taken back before the context goes.
+    ctx->signKey = m_signKey.get();
+    const bool ok = ctx->signKey && xmlSecDSigCtxSign(ctx, signature) >= 0;
+    ctx->signKey = nullptr;
     xmlSecDSigCtxDestroy(ctx);
     if (!ok)
         throw EFiscalXmlError(QStringLiteral("Falha ao assinar o XML com o certificado digital."));
+    if (aDigestValue) {
+        const xmlNodePtr digest = xmlSecFindChild(ref, xmlSecNodeDigestValue, xmlSecDSigNs);
+        *aDigestValue = digest ? XmlDocument::nodeText(digest) : QString();
+    }
     return doc.toString();
 }
 
@@ -389,12 +411,16 @@ QStringList TzovVirA::ListCertificates() const
 
 QDateTime TzovVirA::CertificateExpiration()
 {
-    X509 *cert = parseCertificate(keyPair().certificatePem);
+    const CertificateKeyPair &pair = keyPair();
+    if (m_expirationRead)
+        return m_expiration;  // every note checks it: the certificate is read once
+    X509 *cert = parseCertificate(pair.certificatePem);
     if (!cert)
         throw EFiscalXmlError(QStringLiteral("Não foi possível ler o certificado digital."));
-    const QDateTime out = notAfter(cert);
+    m_expiration = notAfter(cert);
+    m_expirationRead = true;
     X509_free(cert);
-    return out;
+    return m_expiration;
 }
 
 void TzovVirA::CheckCertificate()

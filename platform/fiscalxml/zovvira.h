@@ -11,6 +11,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
+
 // How the posts reach the authority. The server's certificate is verified against the system's
 // store, or against caFile when it is set; only ignoreInvalidCertificates turns that off.
 struct HttpSettings {
@@ -53,6 +55,8 @@ public:
     // Id is aId, carrying the certificate, as the last child of that element's parent (after
     // infNFeSupl in a note).
     QString SignXmlById(const QString &aXml, const QString &aId);
+    // The same, giving the reference's digest (Base64) as well.
+    QString SignXmlById(const QString &aXml, const QString &aId, QString *aDigestValue);
     // The same for the whole document (Reference URI ""), the signature as the root's last child.
     QString SignXml(const QString &aXml);
 
@@ -74,11 +78,16 @@ public:
 
 private:
     const CertificateKeyPair &keyPair();
-    QString sign(const QString &aXml, const QString *aId);
+    QString sign(const QString &aXml, const QString *aId, QString *aDigestValue = nullptr);
 
     CertificateStore m_store;
     HttpSettings m_http;
     SignerSettings m_signer;
     QString m_httpLibs;
     CertificateKeyPair m_pair;
+    // The signing key read from m_pair once, copied for each signature (reading the PEM and
+    // preparing the RSA key cost more than the signature itself).
+    std::shared_ptr<struct _xmlSecKey> m_signKey;
+    QDateTime m_expiration;  // of m_pair's certificate, once read
+    bool m_expirationRead = false;
 };

@@ -166,6 +166,41 @@ private slots:
         QCOMPARE(escreve(versao), esperado);
     }
 
+    // A layout serves note after note and takes a new dictionary: what it looked up for one
+    // note or one dictionary must not write the next.
+    void layoutReusado_data()
+    {
+        QTest::addColumn<int>("versao");
+        QTest::newRow("pl_009o") << int(pl_009o);
+        QTest::newRow("pl_008h") << int(pl_008h);
+        QTest::newRow("pl_008a") << int(pl_008a);
+    }
+    void layoutReusado()
+    {
+        QFETCH(int, versao);
+        const TVersaoEsquema v = TVersaoEsquema(versao);
+        const Valores segunda{{"CST_N12", "20"}, {"pRedBC_N14", "10.00"}, {"CST_Q06", "01"}, {"VBC_Q07", "10.00"}, {"PPIS_Q08", "1.65"},
+                              {"VPIS_Q09", "0.17"}, {"CST_O09", "99"}, {"xProd_I04", "CALCA & CIA"}};
+        const Valores terceira{{"xPed_I30", "PED-7"}, {"nItemPed_I31", "3"}, {"CSOSN_N12a", "102"}};
+        const auto nota = [&](int itens, const Valores &doItem, const QString &numero) {
+            m_n->LoteNFCe().clear();
+            preencheNotaDoConsole(*m_n, v, itens, doItem, {{"nNF_B08", numero}});
+            return salvar();
+        };
+        novo(v);
+        const QString esperadaSegunda = nota(2, segunda, QStringLiteral("11"));
+        novo(v, true);
+        const QString esperadaTerceira = nota(4, terceira, QStringLiteral("12"));
+        QVERIFY(esperadaTerceira.contains(QLatin1String("<xPed>PED-7</xPed>")) == (v == pl_008a || v == pl_008h));
+
+        novo(v);
+        const QString primeira = nota(3, {}, QStringLiteral("10"));
+        QCOMPARE(nota(2, segunda, QStringLiteral("11")), esperadaSegunda);
+        QVERIFY(primeira != esperadaSegunda);
+        m_n->SetXMLDicionario(m_dicionarioAntigo);
+        QCOMPARE(nota(4, terceira, QStringLiteral("12")), esperadaTerceira);
+    }
+
     void ordemDosGrupos()
     {
         const auto escreve = [this](TVersaoEsquema v) {
