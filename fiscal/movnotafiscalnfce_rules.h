@@ -17,6 +17,8 @@ class FbDatabase;
 class FbTransaction;
 class NfeComponent;
 class TCertificado;
+class TEmail;
+class TSQLQuery;
 class TFrmDM;
 class TNFe;
 class TPdvECF;
@@ -26,6 +28,8 @@ class TMovNotaFiscalNFCeRules;
 // What follows the building of a note's XML: signing, validation against the schema, sending to
 // the tax authority and the situation query (which prints and delivers an authorised note). The
 // program gives them to the console when it makes it; each works on the console's current note.
+// The delivery of an authorised note (DANFCE, e-mail, WhatsApp) is refused as a missing service
+// unless the program's steps give it.
 class NfceEmissaoServicos {
 public:
     virtual ~NfceEmissaoServicos();
@@ -33,6 +37,12 @@ public:
     virtual bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
     virtual bool EnviaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
     virtual void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) = 0;
+    // Prints (or shows) the DANFCE of the current note; a failure raises and ends the run.
+    virtual bool ImprimeDanfce(TMovNotaFiscalNFCeRules &console);
+    // E-mails the current note; false when it could not be sent (the run goes on).
+    virtual bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console);
+    // Sends the DANFCE to the customer's phone; only a note without XML raises.
+    virtual void EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console);
 };
 
 // The program's emission steps until the signing and sending of the NFC-e are built: each one
@@ -45,8 +55,8 @@ public:
     void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override;
 };
 
-// The program's emission steps: signing, validation and the synchronous sending over the data
-// module's NFC-e component; the situation query (which prints and delivers) is not built yet.
+// The program's emission steps: signing, validation, the synchronous sending and the situation
+// query over the data module's NFC-e component. The delivery steps are not built yet.
 class NfceEmissaoComponente : public NfceEmissaoServicos {
 public:
     bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override;
@@ -62,6 +72,9 @@ struct NfceConsoleServicos {
     TNFe *nfe = nullptr;                     // state codes and time offsets
     TCertificado *certificado = nullptr;     // the certificate check
     NfceEmissaoServicos *emissao = nullptr;  // signing, sending and the situation query
+    TEmail *email = nullptr;                 // whether an authorised note can be e-mailed
+    const TSQLQuery *acesso = nullptr;       // the identified user, for the e-mail check
+    TSQLQuery *consulta = nullptr;           // a look-up dataset of the data module
     TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
     QString serieEcf;
     QString versaoPrograma;                  // written as verProc
@@ -123,6 +136,17 @@ public:
     bool AssinaNFCe();
     bool ValidaNFCe();
     bool EnviaNFCe();
+    // The settling of a sent note: its situation asked up to PRS_ITEC times, one second apart;
+    // authorised notes confirmed by the receipt and delivered, 656 kept in processing ('6'),
+    // rejections back to typing ('1') without key, protocol and receipt, denials stored ('7').
+    // Errors of the component reach the caller; store failures are shown and the run goes on.
+    void ConsultaSituacaoNFCe(const QString &chave);
+    // Whether the current note is (now) stored as authorised; stores an authorisation it finds.
+    bool ConsultaReciboNFCe(const QString &protocolo);
+    // Writes the component's pointer files and the batch file again from the stored batch.
+    void RecriaArquivosLote();
+    // The answers of the last situation query, for the console's XML box.
+    int SituacaoNFCe() const { return m_situacao; }
     // 8 after a failed step, as the save button's mark.
     int TagBotao() const { return m_tagBotao; }
     // Records that the current note carries the fiscal-information text (failures ignored).
@@ -152,6 +176,11 @@ private:
     void guardaErroXml(const QString &sufixo, const QString &texto);
     void registraPagamentos();
     void marcaSelecao();
+    void entregaAutorizada();
+    bool gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml, const QString &marcador);
+    void gravaSituacao(const QString &status, bool limpaChave);
+    void gravaDenegacao(const QString &nProt, const QString &xml);
+    QString xmlAutorizado() const;
     QString texto(const char *campo) const;
 
     FbDatabase &m_db;
@@ -168,4 +197,6 @@ private:
     int m_tagNota = 0;
     int m_tagBotao = 0;
     QString m_xmlAssinadoEPEC;
+    QString m_respostaSituacao;
+    int m_situacao = 0;
 };

@@ -193,6 +193,34 @@ void TNFe::DeletaImagem(const QString &pasta) const
 
 bool TNFe::RetornaErroDenegada(int cStat) { return cStat == 110 || cStat == 205 || cStat == 301 || cStat == 302; }
 
+namespace {
+
+struct FaixaCodigos {
+    int de, ate;
+};
+
+bool naFaixa(int cStat, std::initializer_list<FaixaCodigos> faixas)
+{
+    for (const FaixaCodigos &f : faixas)
+        if (cStat >= f.de && cStat <= f.ate)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TNFe::RetornaErro(int cStat, const QString &sistema)
+{
+    if (sistema == SistemaPrograma())
+        return naFaixa(cStat, {{106, 106}, {201, 299}, {328, 328}, {401, 407}, {409, 411}, {420, 420}, {450, 454}, {478, 478},
+                               {489, 494}, {502, 630}, {635, 635}, {656, 656}, {663, 663}, {685, 685}, {693, 699}, {733, 733},
+                               {777, 778}, {793, 793}, {798, 800}, {805, 807}, {850, 852}, {857, 857}, {898, 909}, {999, 999}});
+    // The sibling products' set.
+    return naFaixa(cStat, {{201, 204}, {206, 299}, {321, 321}, {328, 328}, {401, 407}, {453, 454}, {478, 488}, {502, 568},
+                           {597, 619}, {621, 630}, {635, 635}, {656, 656}, {660, 663}, {693, 699}, {733, 733}, {773, 773},
+                           {777, 778}, {793, 793}, {798, 800}, {805, 807}, {850, 852}, {857, 857}, {898, 909}, {999, 999}});
+}
+
 QString TNFe::GetFuso(const QString &Uf) const { return GetFuso(Uf, QDate::currentDate()); }
 
 QString TNFe::GetFuso(const QString &Uf, const QDate &hoje) const

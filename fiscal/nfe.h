@@ -54,6 +54,10 @@ public:
     // The authority's denial codes (110, 205, 301, 302); callers test them before any rejection
     // set, since 205 is in both.
     static bool RetornaErroDenegada(int cStat);
+    // Whether a status code ends an attempt as a rejection, for the caller's system identifier
+    // (compared exactly); this program always passes SistemaPrograma(). 100, 150 and 110 never.
+    static bool RetornaErro(int cStat, const QString &sistema);
+    static QString SistemaPrograma() { return QStringLiteral("VIDURID"); }
     // The local date and time, unchanged.
     QDateTime HorarioVerao() const;
 
