@@ -431,7 +431,7 @@ private slots:
             emissao.arquivoAntigo = pasta + QStringLiteral("xmldest/");
 
         const int posts = int(sefaz.requests().size());
-        if (status == QLatin1String("3"))  // the situation query that follows is not built yet
+        if (status == QLatin1String("3"))  // the DANFCE printing that follows is not built yet
             QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
         else
             c.Executa();
