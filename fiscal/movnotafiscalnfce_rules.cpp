@@ -163,6 +163,12 @@ QString TMovNotaFiscalNFCeRules::Titulo() const
                : QStringLiteral("Geração e Impressão da NFC-e");
 }
 
+bool TMovNotaFiscalNFCeRules::DestacaLinhaAtual() const
+{
+    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
+    return f && f->AsString().trimmed() == QLatin1String("S");
+}
+
 bool TMovNotaFiscalNFCeRules::ProtocoloVisivel() const
 {
     return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1;

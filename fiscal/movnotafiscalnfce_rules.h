@@ -102,6 +102,8 @@ public:
     QString ClausulaWhere() const;
     QString Titulo() const;
     bool ProtocoloVisivel() const;
+    // PRS_GSCL "S", when the settings row has that field: the list highlights its current row.
+    bool DestacaLinhaAtual() const;
 
     // Opens the list and configures the component for the first note's issuer (an error
     // display, origin "99", opens none). Errors of the configuration reach the caller.

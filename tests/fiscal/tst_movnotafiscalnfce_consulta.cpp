@@ -2,6 +2,7 @@
 // situation queries are asked, what each answer stores (authorised, in processing, back to
 // typing, denied), and the delivery of an authorised note with its copy in the cloud storage.
 #include <fiscal/certificado.h>
+#include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
 
@@ -12,6 +13,7 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/templatedatabase.h>
@@ -19,6 +21,12 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTextEdit>
+#include <framework/dbgrid.h>
 #include <QtTest/QTest>
 
 #include <tests/support/testmain.h>
@@ -97,7 +105,7 @@ class TstMovNotaFiscalNFCeConsulta : public QObject {
         t.commit();
         return v;
     }
-    void propriedades(int cfem, int camb, int itec)
+    void propriedades(int cfem, int camb, int itec, const QString &gscl = QStringLiteral("N"))
     {
         m_prop.Close();
         m_prop.ClearFields();
@@ -105,8 +113,9 @@ class TstMovNotaFiscalNFCeConsulta : public QObject {
         m_prop.AddField(QStringLiteral("PRS_CAMB"), ftInteger);
         m_prop.AddField(QStringLiteral("PRS_ITEC"), ftInteger);
         m_prop.AddField(QStringLiteral("PRS_ESM"), ftString, 1);
+        m_prop.AddField(QStringLiteral("PRS_GSCL"), ftString, 1);
         m_prop.CreateDataSet();
-        m_prop.AppendRecord({cfem, camb, itec, QStringLiteral("S")});
+        m_prop.AppendRecord({cfem, camb, itec, QStringLiteral("S"), gscl});
     }
     QString pasta() const { return m_dir->filePath(QStringLiteral("consulta/")); }
     // The blob the cloud copy leaves in the emulator's account, container of the issuer.
@@ -364,6 +373,98 @@ private slots:
         QVERIFY(lote.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(lote.readAll()), QStringLiteral("<enviNFe>lote guardado</enviNFe>"));
         QVERIFY(!QFileInfo::exists(pasta() + QStringLiteral("fora")));
+    }
+
+    // The cashier's F9 on notes sent before, offscreen at 1366x768: a rejection keeps the console
+    // open on "Ocorrências" with the note back in typing; an authorisation stores, delivers and
+    // closes it.
+    void consoleComF9_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<QString>("situacaoNaGrade");
+        QTest::newRow("rejeitada: fica em Ocorrências") << "539" << false << "Digitação";
+        QTest::newRow("autorizada: grava, entrega e fecha") << "100" << true << "Autorizada";
+    }
+    void consoleComF9()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(bool, fecha);
+        QFETCH(QString, situacaoNaGrade);
+        // The rejected run also shows the current row highlighted (PRS_GSCL "S").
+        propriedades(1, 2, 2, fecha ? QStringLiteral("N") : QStringLiteral("S"));
+        QDir(pasta()).removeRecursively();
+        QDir().mkpath(pasta() + QStringLiteral("xmldest"));
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '1', NFS_TGN = '1', NFS_CHA = ?, NFS_RCB = null, NFS_PTC = ?, NFS_DHD = null "
+                           "where NFS_COD = 30"),
+            {kConsultaChave, QStringLiteral("333260000000005")});
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_XMC, NFE_ARX, NFE_XRN) values (30, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        QString sit = SefazStub::retConsSitNFe(kConsultaChave, situacao);
+        sit.replace(QStringLiteral("</retConsSitNFe>"),
+                    consultaProtocolo(situacao, QStringLiteral("333260000000005")) + QStringLiteral("</retConsSitNFe>"));
+        sefaz.resposta(kConsultaAcaoSituacao, sit);
+        sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 30"));
+        sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_FPA, NFP_VLR) values (30, 1, '2024-05-10', 1, 50)"));
+        const int registrosAntes = valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt();
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        if (situacao == QLatin1String("100"))
+            QVERIFY(consultaEscreve(pasta() + QStringLiteral("xmldest/") + kConsultaChave + QStringLiteral("-nfce.xml"),
+                                    QStringLiteral("<nfeProc><NFe>tela</NFe>%1</nfeProc>")
+                                        .arg(consultaProtocolo(QStringLiteral("100"), QStringLiteral("333260000000005")))
+                                        .toUtf8()));
+
+        nfce::TzovNFCe componente;
+        EmissaoEntregaGravada emissao;
+        NfceConsoleServicos s;
+        s.componente = &componente;
+        s.dataSets = &m_ds;
+        s.nfe = &m_nfe;
+        s.certificado = &m_certificado;
+        s.emissao = &emissao;
+        s.email = &m_email;
+        s.acesso = m_acesso.get();
+        s.consulta = m_consulta.get();
+        s.ecf = &ecf;
+        MessageRecorder mensagens;
+        TFrmMovNotaFiscalNFCe tela(nullptr, *m_db, m_prop, s, QStringLiteral("1"), QStringLiteral("30"), false);
+        tela.resize(1366, 768);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        configura(componente, sefaz);
+        mensagens.clear();
+        QCOMPARE(tela.DBGNFe->model()->index(0, 1).data().toString(), QStringLiteral("Digitação"));
+        QCOMPARE(tela.DBGNFe->DestacaLinhaAtual(), !fecha);
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 30")).toString(),
+                 fecha ? QStringLiteral("3") : QStringLiteral("1"));
+        QCOMPARE(tela.isVisible(), !fecha);
+        const QStringList esperadas = fecha ? QStringList{QStringLiteral("imprime"), QStringLiteral("email"), QStringLiteral("whatsapp")}
+                                            : QStringList{};
+        QCOMPARE(emissao.entregas, esperadas);
+        if (!fecha) {
+            QCOMPARE(tela.PagNota->currentWidget(), tela.TabOcorrencia);
+            QVERIFY2(tela.REOcorrencia->toPlainText().contains(QStringLiteral("Erro1: 539")), qPrintable(tela.REOcorrencia->toPlainText()));
+            tela.grab().save(m_dir->filePath(QStringLiteral("console-ocorrencias.png")));
+            tela.PagNota->setCurrentWidget(tela.TabNota);
+            QCOMPARE(tela.DBGNFe->model()->index(0, 1).data().toString(), situacaoNaGrade);
+            QCOMPARE(tela.DBGNFe->model()->index(0, 6).data().toString(), QString());   // the key is gone
+            const QImage grade = tela.DBGNFe->viewport()->grab().toImage();
+            const QRect celula = tela.DBGNFe->visualRect(tela.DBGNFe->model()->index(0, 3));
+            const QColor fundo = grade.pixelColor(celula.topLeft() + QPoint(1, 1));
+            QVERIFY2(fundo == QColor(0xd7, 0xe4, 0xf2) || fundo == QColor(0xb9, 0xd1, 0xea), qPrintable(fundo.name()));
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
+                tela.grab().save(qEnvironmentVariable("PDV_TELA_PNG"));
+            QTest::keyClick(&tela, Qt::Key_Escape);
+            QVERIFY(!tela.isVisible());
+        } else {
+            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 30")).toString(), QStringLiteral("333260000000005"));
+        }
+        // The settled authorisation writes the note's payment to the daily payment register.
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt() - registrosAntes, fecha ? 1 : 0);
     }
 
     void classificacaoDaRejeicao_data()
