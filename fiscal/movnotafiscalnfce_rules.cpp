@@ -224,6 +224,20 @@ void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
     m_cdsNota.First();
 }
 
+void TMovNotaFiscalNFCeRules::FiltraSelecao()
+{
+    // The codes are the list's own integers; nothing else reaches the statement.
+    const auto codigos = [](const QString &lista) {
+        QStringList r;
+        for (const QString &c : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            r << QString::number(c.trimmed().toLongLong());
+        return r.isEmpty() ? QStringLiteral("-1") : r.join(QLatin1Char(','));
+    };
+    m_dspNota.SetSQL(colunasLista(QStringLiteral("Cast(Case when NFS_COD in(%1) Then 'S' else 'N' end as Varchar(1)) as SELECAO")
+                                      .arg(codigos(m_selecao)))
+                     + QStringLiteral("Where NFS_COD in(%1)").arg(codigos(m_selecaoNfe)) + QStringLiteral(" order by 5 "));
+}
+
 bool TMovNotaFiscalNFCeRules::IniciaAutomaticamente() const
 {
     if (!m_ocorrencias.isEmpty())

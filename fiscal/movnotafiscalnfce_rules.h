@@ -115,6 +115,9 @@ public:
     void AlternaSelecao();
     // Sets every row to empty (`marcar` false) or 'S'.
     void MarcaTodos(bool marcar);
+    // In contingency transmission: points the list at exactly the notes of the run, keeping the
+    // user's marks ('S' or 'N'); the caller refreshes the list.
+    void FiltraSelecao();
 
     QStringList &Ocorrencias() { return m_ocorrencias; }
     void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }

@@ -6,7 +6,9 @@
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
 
+#include <core/check.h>
 #include <core/fbdatabase.h>
+#include <core/nfecomponents.h>
 #include <core/files.h>
 #include <core/sistema.h>
 #include <core/sqlquery.h>
@@ -21,6 +23,7 @@
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QScopeGuard>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -465,6 +468,46 @@ private slots:
         }
         // The settled authorisation writes the note's payment to the daily payment register.
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02")).toInt() - registrosAntes, fecha ? 1 : 0);
+    }
+
+    // Contingency transmission: after a run the list shows exactly the notes it walked, with the
+    // user's marks, even when one of them no longer passes the list's filter.
+    void filtraSelecaoDaTransmissao()
+    {
+        propriedades(1, 2, 1);
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '3', NFS_TGN = '2', NFS_CHA = ?, NFS_RCB = null, NFS_PTC = null where NFS_COD = 30"),
+            {kConsultaChave});
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (30, '<NFe/>') matching (NFE_NFS)"));
+        sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_NRO, NFS_SIT, NFS_SEN, NFS_DTE, NFS_STS, NFS_TGN, "
+                           "NFS_FIN, NFS_REG, NFS_TON) values (31, 3, '1', 78, 'A', 'S', '2024-05-10', '1', '2', '1', '1', 20)"));
+        auto remove = qScopeGuard([this] { sql(QStringLiteral("delete from NOTAFISCAL where NFS_COD = 31")); });
+        NfceEmissaoPendente pendente;
+        RecordingNfeComponent componente;
+        componente.certificados = {QStringLiteral("LOJA CONSULTA")};
+        componente.SetNomeCertificado(QStringLiteral("LOJA CONSULTA"));
+        NfceConsoleServicos s;
+        s.componente = &componente;
+        s.certificado = &m_certificado;
+        s.nfe = &m_nfe;
+        s.emissao = &pendente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("0"), QString(), true);
+        c.AbreLista();
+        QCOMPARE(c.CDSNota().RecordCount(), 2);
+        // Note 31 unmarked; note 30 already authorised, so the run only confirms it.
+        c.CDSNota().Locate(QStringLiteral("NFS_COD"), 31);
+        c.AlternaSelecao();
+        // The program without signing refuses at the first note; the run's list is kept.
+        QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa(false));
+        sql(QStringLiteral("update NOTAFISCAL set NFS_STS = '7' where NFS_COD = 31"));
+        c.FiltraSelecao();
+        c.CDSNota().CancelUpdates();
+        c.CDSNota().Refresh();
+        QStringList linhas;
+        for (c.CDSNota().First(); !c.CDSNota().Eof(); c.CDSNota().Next())
+            linhas << c.CDSNota().FieldByName(QStringLiteral("NFS_COD"))->AsString() + QLatin1Char('=')
+                          + c.CDSNota().FieldByName(QStringLiteral("SELECAO"))->AsString();
+        QCOMPARE(linhas, (QStringList{QStringLiteral("30=S"), QStringLiteral("31=N")}));
     }
 
     void classificacaoDaRejeicao_data()
