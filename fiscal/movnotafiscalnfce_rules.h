@@ -150,7 +150,7 @@ public:
     bool ConsultaReciboNFCe(const QString &protocolo);
     // Writes the component's pointer files and the batch file again from the stored batch.
     void RecriaArquivosLote();
-    // The answers of the last situation query, for the console's XML box.
+    // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }
     // 8 after a failed step, as the save button's mark.
     int TagBotao() const { return m_tagBotao; }
