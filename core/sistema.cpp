@@ -72,6 +72,14 @@ const CredentialKey credentialKeys[] = {
     {InstallationCredential::BackOfficeUser, "BACKOFFICE_USER", ""},
     {InstallationCredential::BackOfficePassword, "BACKOFFICE_PASSWORD", ""},
     {InstallationCredential::BackOfficeToken, "BACKOFFICE_TOKEN", ""},
+    {InstallationCredential::AzureXmlNfeAccount, "AZURE_XMLNFE_ACCOUNT", ""},
+    {InstallationCredential::AzureXmlNfeKey, "AZURE_XMLNFE_KEY", ""},
+    {InstallationCredential::AzureXmlNfeCancAccount, "AZURE_XMLNFECANC_ACCOUNT", ""},
+    {InstallationCredential::AzureXmlNfeCancKey, "AZURE_XMLNFECANC_KEY", ""},
+    {InstallationCredential::AzureXmlNfeCceAccount, "AZURE_XMLNFECCE_ACCOUNT", ""},
+    {InstallationCredential::AzureXmlNfeCceKey, "AZURE_XMLNFECCE_KEY", ""},
+    {InstallationCredential::AzureXmlNfeDenAccount, "AZURE_XMLNFEDEN_ACCOUNT", ""},
+    {InstallationCredential::AzureXmlNfeDenKey, "AZURE_XMLNFEDEN_KEY", ""},
 };
 
 // "x.exe" names the Linux executable "x" as well.

@@ -36,6 +36,15 @@ enum class InstallationCredential {
     BackOfficeUser,              // key BACKOFFICE_USER
     BackOfficePassword,          // key BACKOFFICE_PASSWORD
     BackOfficeToken,             // key BACKOFFICE_TOKEN
+    // The storage accounts of the fiscal XML, one per kind of document: account name and key.
+    AzureXmlNfeAccount,          // key AZURE_XMLNFE_ACCOUNT
+    AzureXmlNfeKey,              // key AZURE_XMLNFE_KEY
+    AzureXmlNfeCancAccount,      // key AZURE_XMLNFECANC_ACCOUNT (cancellations and voided numbers)
+    AzureXmlNfeCancKey,          // key AZURE_XMLNFECANC_KEY
+    AzureXmlNfeCceAccount,       // key AZURE_XMLNFECCE_ACCOUNT (correction letters)
+    AzureXmlNfeCceKey,           // key AZURE_XMLNFECCE_KEY
+    AzureXmlNfeDenAccount,       // key AZURE_XMLNFEDEN_ACCOUNT (denials)
+    AzureXmlNfeDenKey,           // key AZURE_XMLNFEDEN_KEY
 };
 
 QString installationCredential(InstallationCredential credential);

@@ -149,6 +149,7 @@ void TFrmMovNotaFiscalNFCe::configuraGrade()
     DBGNFe->SetDataSource(&m_rules->CDSNota());
     DBGNFe->SetColumns(colunas);
     DBGNFe->SetSelecao(QStringLiteral("SELECAO"), 1);
+    DBGNFe->SetDestacaLinhaAtual(m_rules->DestacaLinhaAtual());
 }
 
 void TFrmMovNotaFiscalNFCe::AdicionaOcorrencia(const QString &linha)

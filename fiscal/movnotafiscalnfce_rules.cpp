@@ -1,6 +1,7 @@
 #include "movnotafiscalnfce_rules.h"
 
 #include "certificado.h"
+#include "envioxmlcloud.h"
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
 #include "ibpt.h"
@@ -22,13 +23,20 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QVariantMap>
 
 NfceEmissaoServicos::~NfceEmissaoServicos() = default;
+
+bool NfceEmissaoServicos::ImprimeDanfce(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("impressão do DANFCE"); }
+bool NfceEmissaoServicos::EnviaEmailNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("e-mail da NFC-e"); }
+void NfceEmissaoServicos::EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("WhatsApp da NFC-e"); }
 
 bool NfceEmissaoPendente::AssinaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("assinatura da NFC-e"); }
 bool NfceEmissaoPendente::ValidaNFCe(TMovNotaFiscalNFCeRules &) { PDV_SERVICO_AUSENTE("validação da NFC-e"); }
@@ -47,6 +55,9 @@ NfceConsoleServicos NfceConsoleServicos::doModulo(TFrmDM &dm, NfceEmissaoServico
     s.ibpt = dm.LibIBPT();
     s.certificado = dm.Certificado();
     s.emissao = &emissao;
+    s.email = dm.Email();
+    s.acesso = &dm.QryAcesso();
+    s.consulta = &dm.QryPesGeral();
     s.ecf = dm.ECF();
     s.serieEcf = dm.pArquivoAuxiliar() ? dm.pArquivoAuxiliar()->NumeroSerie20() : QString();
     s.versaoPrograma = TFrmDM::VersaoSistema();
@@ -178,6 +189,12 @@ QString TMovNotaFiscalNFCeRules::Titulo() const
                : QStringLiteral("Geração e Impressão da NFC-e");
 }
 
+bool TMovNotaFiscalNFCeRules::DestacaLinhaAtual() const
+{
+    const TField *f = m_prop.Active() ? m_prop.FindField(QStringLiteral("PRS_GSCL")) : nullptr;
+    return f && f->AsString().trimmed() == QLatin1String("S");
+}
+
 bool TMovNotaFiscalNFCeRules::ProtocoloVisivel() const
 {
     return Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) == 1;
@@ -231,6 +248,20 @@ void TMovNotaFiscalNFCeRules::MarcaTodos(bool marcar)
         m_cdsNota.Post();
     }
     m_cdsNota.First();
+}
+
+void TMovNotaFiscalNFCeRules::FiltraSelecao()
+{
+    // The codes are the list's own integers; nothing else reaches the statement.
+    const auto codigos = [](const QString &lista) {
+        QStringList r;
+        for (const QString &c : lista.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            r << QString::number(c.trimmed().toLongLong());
+        return r.isEmpty() ? QStringLiteral("-1") : r.join(QLatin1Char(','));
+    };
+    m_dspNota.SetSQL(colunasLista(QStringLiteral("Cast(Case when NFS_COD in(%1) Then 'S' else 'N' end as Varchar(1)) as SELECAO")
+                                      .arg(codigos(m_selecao)))
+                     + QStringLiteral("Where NFS_COD in(%1)").arg(codigos(m_selecaoNfe)) + QStringLiteral(" order by 5 "));
 }
 
 bool TMovNotaFiscalNFCeRules::IniciaAutomaticamente() const
@@ -923,9 +954,9 @@ void TMovNotaFiscalNFCeRules::geraItens(const QVariantMap &n, Currency &tributoF
 bool NfceEmissaoComponente::AssinaNFCe(TMovNotaFiscalNFCeRules &console) { return console.AssinaNFCe(); }
 bool NfceEmissaoComponente::ValidaNFCe(TMovNotaFiscalNFCeRules &console) { return console.ValidaNFCe(); }
 bool NfceEmissaoComponente::EnviaNFCe(TMovNotaFiscalNFCeRules &console) { return console.EnviaNFCe(); }
-void NfceEmissaoComponente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &, const QString &)
+void NfceEmissaoComponente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave)
 {
-    PDV_SERVICO_AUSENTE("consulta da NFC-e");
+    console.ConsultaSituacaoNFCe(chave);
 }
 
 namespace {
@@ -1101,6 +1132,7 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         guarda.commit();
         m_cdsNota.Edit();
         m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(QString::number(cfem));
+        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(agora);
         m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(m_xmlAssinadoEPEC);
         m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
         m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
@@ -1280,4 +1312,350 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     }
     m_tagNota = 99;
     return false;
+}
+
+// ---- the settling of a sent note ----------------------------------------------------------------
+
+namespace {
+
+// The text of an element of an authority's reply (any namespace), inside the first `pai` when
+// given; empty when the reply is not XML or lacks it.
+QString valorResposta(nfce::TzovNFCe &c, const QString &tag, const QString &xml, const QString &pai = {})
+{
+    if (!TzovVerUdidu::IsValidXml(xml))
+        return {};
+    return c.GetUtils().GetValueTag(tag, xml, pai).trimmed();
+}
+
+int codigoStatus(const QString &texto)
+{
+    bool ok = false;
+    const int n = texto.trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+
+bool autorizacao(int cStat) { return cStat == 100 || cStat == 150; }
+
+// Only the last part of a name read from the database, so it can never leave its folder.
+QString soNome(const QString &nome) { return QFileInfo(nome.trimmed()).fileName(); }
+
+// What a receipt (or, without a receipt, the situation answer) says of the note's protocol.
+struct ProtocoloLido {
+    int cStatLote = 0;
+    QString xMotivoLote;
+    int cStat = 0;
+    QString xMotivo, nProt;
+    QDateTime recebimento;
+};
+
+} // namespace
+
+QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
+{
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString chave = texto("NFS_CHA").trimmed();
+    if (chave.isEmpty())
+        return {};
+    const QString xml = leTexto(c.DiretorioXmlDestinatario() + chave + QStringLiteral("-nfce.xml"));
+    // A file named after the key counts only when its protocol authorises this very key.
+    return autorizaChave(xml, chave) ? xml : QString();
+}
+
+void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
+{
+    if (Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")) != 1)
+        return;
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString log = soNome(texto("NFE_ARX"));
+    if (log.isEmpty())
+        return;
+    // The column keeps the bare log name; the pointer line is the component's own form.
+    const QString pasta = c.DiretorioXmlDestinatario();
+    for (const char *campo : {"NFS_RCB", "NFS_CHA"}) {
+        const QString nome = soNome(texto(campo));
+        if (!nome.isEmpty())
+            escreveTexto(pasta + nome, QStringLiteral("env-lot=") + log);
+    }
+    const QString lote = c.DiretorioLog() + log;
+    QFile::remove(lote);
+    const QString xrn = texto("NFE_XRN");
+    if (!QFileInfo::exists(lote) && !xrn.trimmed().isEmpty())
+        escreveTexto(lote, xrn);
+}
+
+bool TMovNotaFiscalNFCeRules::gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml,
+                                               const QString &marcador)
+{
+    const QString cfem = QString::number(Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM")));
+    try {
+        TransactionGuard guarda(m_db);
+        FbStatement st(guarda.transaction(),
+                       QStringLiteral("update NOTAFISCAL    set NFS_TGN = :NFS_TGN,        NFS_DHD = :NFS_DHD,        "
+                                      "NFS_PTC = :NFS_PTC,        NFS_STS = :NFS_STS   where NFS_COD = :NFS_COD  "));
+        st.setParam(QStringLiteral("NFS_TGN"), cfem);
+        st.setParam(QStringLiteral("NFS_DHD"), recebimento.isValid() ? QVariant(recebimento) : QVariant());
+        st.setParam(QStringLiteral("NFS_PTC"), nProt);
+        st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
+        st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+        st.execute();
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XML"), xml}});
+        guarda.commit();
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        guardaErroXml(QStringLiteral(" Linha ") + marcador, m_xmlNFe);
+        if (e.message().contains(QLatin1String("403 - Forbidden")))
+            Messages::information(QStringLiteral("Acessso negado a URL da receita, verifique sua internet e tente novamente!"));
+        else
+            Messages::error(QStringLiteral("Erro Linha: ") + marcador + QLatin1Char('\n') + e.message());
+        return false;
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFS_TGN"))->SetAsString(cfem);
+    if (recebimento.isValid())
+        m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->SetAsDateTime(recebimento);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_RCB"))->SetAsString(QString());
+    m_cdsNota.FieldByName(QStringLiteral("STATUS"))->SetAsString(QStringLiteral("Autorizada"));
+    m_cdsNota.FieldByName(QStringLiteral("NFE_XML"))->SetAsString(xml);
+    m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("3"));
+    m_cdsNota.Post();
+    m_tagNota = 99;
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
+{
+    const int cfem = Propriedades(m_prop).inteiro(QStringLiteral("PRS_CFEM"));
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
+    if (cfem == 1 && mesmaForma && !texto("NFS_PTC").trimmed().isEmpty() && texto("NFS_STS") == QLatin1String("3"))
+        return true;
+    if (cfem == 2 && mesmaForma && !m_cdsNota.FieldByName(QStringLiteral("NFS_DHD"))->IsNull())
+        return true;
+    MostraStatus(QStringLiteral("---> Consultando Recibo da NFC-e"));
+    MostraStatus(QStringLiteral("---> Obtendo o Número do Protocolo"));
+
+    ProtocoloLido p;
+    QString autorizado;
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    if (cfem == 1) {
+        try {
+            const QString recibo = texto("NFS_RCB").trimmed();
+            // A note sent synchronously has no receipt: the situation answer carries its protocol.
+            QString resposta = m_respostaSituacao;
+            if (!recibo.isEmpty()) {
+                resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
+                m_xmlNFe = resposta;
+                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsReciNFe")));
+                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsReciNFe"));
+            }
+            p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("infProt")));
+            p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("infProt"));
+            p.nProt = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+            p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("infProt")));
+            if (recibo.isEmpty() && p.cStat == 0) {
+                p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta, QStringLiteral("retConsSitNFe")));
+                p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta, QStringLiteral("retConsSitNFe"));
+                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), resposta, QStringLiteral("retConsSitNFe")));
+            }
+            if (p.nProt.isEmpty())
+                p.nProt = protocolo;
+        } catch (const PdvError &) {
+            m_tagBotao = 8;
+        }
+        try {
+            autorizado = xmlAutorizado();
+            if (autorizado.isEmpty() && !texto("NFE_XRN").trimmed().isEmpty()) {
+                c.ConsultarNF(texto("NFS_CHA").trimmed());
+                autorizado = xmlAutorizado();
+            }
+        } catch (const PdvError &) {
+            m_tagBotao = 8;
+        }
+    } else {
+        const QString resposta = m_xmlNFe;
+        p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), resposta));
+        p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), resposta);
+        p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRegEPEC"), resposta, QStringLiteral("infEPECReg")));
+        p.nProt = protocolo;
+        autorizado = m_xmlAssinadoEPEC;
+    }
+    MostraStatus(QStringLiteral("<--- ") + (p.xMotivoLote + QLatin1Char(' ') + p.xMotivo).trimmed());
+
+    bool autorizada = false;
+    if (cfem == 1)
+        autorizada = (!autorizado.isEmpty() && (autorizacao(p.cStat) || p.cStat == 204 || p.cStat == 635)) || p.cStatLote == 106;
+    else
+        autorizada = p.cStat == 125 || p.cStat == 150;
+    // A lot answer of 106 without the authorised file gives nothing to store.
+    if (autorizada && autorizado.isEmpty())
+        autorizada = false;
+    if (!autorizada) {
+        const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+        m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2   --> Erro2: %3  %4").arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
+        return false;
+    }
+    if (!p.recebimento.isValid() && cfem == 2)
+        p.recebimento = QDateTime::currentDateTime();
+    return gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Recibo"));
+}
+
+void TMovNotaFiscalNFCeRules::entregaAutorizada()
+{
+    NfceEmissaoServicos &e = *m_servicos.emissao;
+    if (m_imprime)
+        e.ImprimeDanfce(*this);
+    const Propriedades prop(m_prop);
+    if (m_servicos.email && m_servicos.acesso && m_servicos.consulta
+        && m_servicos.email->VerificaConfEmailINI(prop.texto(QStringLiteral("PRS_ESM")), *m_servicos.acesso, *m_servicos.consulta)) {
+        if (!e.EnviaEmailNFCe(*this))
+            m_tagBotao = 8;
+    }
+    e.EnviaWhatsAppNFCe(*this);
+    TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(), prop.inteiro(QStringLiteral("PRS_CAMB")));
+}
+
+void TMovNotaFiscalNFCeRules::gravaSituacao(const QString &status, bool limpaChave)
+{
+    TransactionGuard guarda(m_db);
+    FbStatement st(guarda.transaction(),
+                   limpaChave ? QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC,        "
+                                               "NFS_RCB = :NFS_RCB,        NFS_CHA = :NFS_CHA   where NFS_COD = :NFS_COD ")
+                              : QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS  where NFS_COD = :NFS_COD "));
+    st.setParam(QStringLiteral("NFS_STS"), status);
+    if (limpaChave) {
+        st.setParam(QStringLiteral("NFS_PTC"), QVariant());
+        st.setParam(QStringLiteral("NFS_RCB"), QVariant());
+        st.setParam(QStringLiteral("NFS_CHA"), QVariant());
+    }
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::gravaDenegacao(const QString &nProt, const QString &xml)
+{
+    TransactionGuard guarda(m_db);
+    gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XMC"), xml.isEmpty() ? QVariant() : QVariant(xml)}});
+    FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL    set NFS_STS = :NFS_STS,        NFS_PTC = :NFS_PTC   "
+                                                        "where NFS_COD = :NFS_COD "));
+    st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("7"));
+    st.setParam(QStringLiteral("NFS_PTC"), nProt);
+    st.setParam(QStringLiteral("NFS_COD"), texto("NFS_COD").toInt());
+    st.execute();
+    guarda.commit();
+}
+
+void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
+{
+    const Propriedades prop(m_prop);
+    const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
+    const bool guardada = texto("NFS_STS") == QLatin1String("3") && !texto("NFE_XML").trimmed().isEmpty();
+    m_situacao = 0;
+    m_respostaSituacao.clear();
+    QString xMotivo, nProt;
+
+    if (cfem == 2) {
+        if (mesmaForma && guardada)
+            m_situacao = 125;
+    } else if (mesmaForma && guardada && !texto("NFS_PTC").trimmed().isEmpty()) {
+        m_situacao = 100;
+    } else {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
+        for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
+            if (tentativa > 1)
+                QThread::msleep(1000);
+            const QString resposta = c.ConsultarNF(chave);
+            m_respostaSituacao = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(resposta) : resposta;
+            m_situacao = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_respostaSituacao, QStringLiteral("retConsSitNFe")));
+            xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_respostaSituacao, QStringLiteral("retConsSitNFe"));
+            nProt = valorResposta(c, QStringLiteral("nProt"), m_respostaSituacao, QStringLiteral("infProt"));
+            if (TNFe::RetornaErro(m_situacao, TNFe::SistemaPdv) || TNFe::RetornaErroDenegada(m_situacao) || autorizacao(m_situacao))
+                break;
+        }
+    }
+
+    if (autorizacao(m_situacao) || m_situacao == 125) {
+        if (ConsultaReciboNFCe(nProt))
+            entregaAutorizada();
+        return;
+    }
+    // Denials first: 205 is in both sets, and a denied note must never be reset and sent again.
+    if (TNFe::RetornaErroDenegada(m_situacao)) {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        QString resposta = m_respostaSituacao;
+        const QString recibo = texto("NFS_RCB").trimmed();
+        QString denegada;
+        try {
+            if (!recibo.isEmpty()) {
+                resposta = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
+                m_xmlNFe = resposta;
+            }
+            if (cfem == 1) {
+                const QString n = valorResposta(c, QStringLiteral("nProt"), resposta, QStringLiteral("infProt"));
+                if (!n.isEmpty())
+                    nProt = n;
+                denegada = leTexto(c.DiretorioXmlDestinatario() + soNome(chave) + QStringLiteral("-den.xml"));
+            }
+            gravaDenegacao(nProt, denegada);
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("7"));
+            m_cdsNota.FieldByName(QStringLiteral("NFS_PTC"))->SetAsString(nProt);
+            m_cdsNota.Post();
+        } catch (const PdvError &e) {
+            guardaErroXml(QStringLiteral(" Denegada "), m_xmlNFe);
+            Messages::error(QStringLiteral("Erro : ") + e.message());
+        }
+        return;
+    }
+    if (!TNFe::RetornaErro(m_situacao, TNFe::SistemaPdv))
+        return;
+
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    RecriaArquivosLote();
+    ProtocoloLido p;
+    QString autorizado;
+    bool armazenada = false;
+    try {
+        const QString recibo = texto("NFS_RCB").trimmed();
+        if (!recibo.isEmpty()) {
+            m_xmlNFe = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(c.ConsultarRecibo(recibo)) : c.ConsultarRecibo(recibo);
+            if (cfem == 1) {
+                p.cStatLote = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("retConsReciNFe")));
+                p.xMotivoLote = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("retConsReciNFe"));
+                p.cStat = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_xmlNFe, QStringLiteral("infProt")));
+                p.xMotivo = valorResposta(c, QStringLiteral("xMotivo"), m_xmlNFe, QStringLiteral("infProt"));
+                p.nProt = valorResposta(c, QStringLiteral("nProt"), m_xmlNFe, QStringLiteral("infProt"));
+                p.recebimento = dataHoraRecebimento(valorResposta(c, QStringLiteral("dhRecbto"), m_xmlNFe, QStringLiteral("infProt")));
+            }
+        }
+        autorizado = xmlAutorizado();
+        if (autorizacao(p.cStat) && !autorizado.isEmpty()) {
+            // The authorisation found through the receipt is stored and delivered as any other.
+            armazenada = gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Situacao"));
+        } else if (m_situacao == 656) {
+            gravaSituacao(QStringLiteral("6"), false);
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("6"));
+            m_cdsNota.Post();
+        } else {
+            gravaSituacao(QStringLiteral("1"), true);
+            m_cdsNota.Edit();
+            m_cdsNota.FieldByName(QStringLiteral("NFS_STS"))->SetAsString(QStringLiteral("1"));
+            for (const char *campo : {"NFS_PTC", "NFS_RCB", "NFS_CHA"})
+                m_cdsNota.FieldByName(QLatin1String(campo))->Clear();
+            m_cdsNota.Post();
+        }
+    } catch (const PdvError &e) {
+        guardaErroXml(QStringLiteral(" Denegada "), m_xmlNFe);
+        Messages::error(QStringLiteral("Erro : ") + e.message());
+    }
+    if (armazenada) {
+        entregaAutorizada();
+        return;
+    }
+    const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
+    m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
+                                .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
 }

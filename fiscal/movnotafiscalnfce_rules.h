@@ -18,6 +18,8 @@ class FbDatabase;
 class FbTransaction;
 class NfeComponent;
 class TCertificado;
+class TEmail;
+class TSQLQuery;
 class TFrmDM;
 class TLibIBPT;
 class TNFe;
@@ -28,6 +30,8 @@ class TMovNotaFiscalNFCeRules;
 // What follows the building of a note's XML: signing, validation against the schema, sending to
 // the tax authority and the situation query (which prints and delivers an authorised note). The
 // program gives them to the console when it makes it; each works on the console's current note.
+// The delivery of an authorised note (DANFCE, e-mail, WhatsApp) is refused as a missing service
+// unless the program's steps give it.
 class NfceEmissaoServicos {
 public:
     virtual ~NfceEmissaoServicos();
@@ -35,6 +39,12 @@ public:
     virtual bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
     virtual bool EnviaNFCe(TMovNotaFiscalNFCeRules &console) = 0;
     virtual void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) = 0;
+    // Prints (or shows) the DANFCE of the current note; a failure raises and ends the run.
+    virtual bool ImprimeDanfce(TMovNotaFiscalNFCeRules &console);
+    // E-mails the current note; false when it could not be sent (the run goes on).
+    virtual bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console);
+    // Sends the DANFCE to the customer's phone; only a note without XML raises.
+    virtual void EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console);
 };
 
 // The program's emission steps until the signing and sending of the NFC-e are built: each one
@@ -47,8 +57,8 @@ public:
     void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override;
 };
 
-// The program's emission steps: signing, validation and the synchronous sending over the data
-// module's NFC-e component; the situation query (which prints and delivers) is not built yet.
+// The program's emission steps: signing, validation, the synchronous sending and the situation
+// query over the data module's NFC-e component. The delivery steps are not built yet.
 class NfceEmissaoComponente : public NfceEmissaoServicos {
 public:
     bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override;
@@ -65,6 +75,9 @@ struct NfceConsoleServicos {
     TLibIBPT *ibpt = nullptr;                // the approximate-tax tables of the states
     TCertificado *certificado = nullptr;     // the certificate check
     NfceEmissaoServicos *emissao = nullptr;  // signing, sending and the situation query
+    TEmail *email = nullptr;                 // whether an authorised note can be e-mailed
+    const TSQLQuery *acesso = nullptr;       // the identified user, for the e-mail check
+    TSQLQuery *consulta = nullptr;           // a look-up dataset of the data module
     TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
     QString serieEcf;
     QString versaoPrograma;                  // written as verProc
@@ -92,6 +105,8 @@ public:
     QString ClausulaWhere() const;
     QString Titulo() const;
     bool ProtocoloVisivel() const;
+    // PRS_GSCL "S", when the settings row has that field: the list highlights its current row.
+    bool DestacaLinhaAtual() const;
 
     // Opens the list and configures the component for the first note's issuer (an error
     // display, origin "99", opens none). Errors of the configuration reach the caller.
@@ -103,6 +118,9 @@ public:
     void AlternaSelecao();
     // Sets every row to empty (`marcar` false) or 'S'.
     void MarcaTodos(bool marcar);
+    // In contingency transmission: points the list at exactly the notes of the run, keeping the
+    // user's marks ('S' or 'N'); the caller refreshes the list.
+    void FiltraSelecao();
 
     QStringList &Ocorrencias() { return m_ocorrencias; }
     void AdicionaOcorrencia(const QString &linha) { m_ocorrencias << linha; }
@@ -126,6 +144,17 @@ public:
     bool AssinaNFCe();
     bool ValidaNFCe();
     bool EnviaNFCe();
+    // The settling of a sent note: its situation asked up to PRS_ITEC times, one second apart;
+    // authorised notes confirmed by the receipt and delivered, 656 kept in processing ('6'),
+    // rejections back to typing ('1') without key, protocol and receipt, denials stored ('7').
+    // Errors of the component reach the caller; store failures are shown and the run goes on.
+    void ConsultaSituacaoNFCe(const QString &chave);
+    // Whether the current note is (now) stored as authorised; stores an authorisation it finds.
+    bool ConsultaReciboNFCe(const QString &protocolo);
+    // Writes the component's pointer files and the batch file again from the stored batch.
+    void RecriaArquivosLote();
+    // The status code the last situation query settled on (0 when nothing was asked).
+    int SituacaoNFCe() const { return m_situacao; }
     // 8 after a failed step, as the save button's mark.
     int TagBotao() const { return m_tagBotao; }
     // Records that the current note carries the fiscal-information text (failures ignored).
@@ -159,6 +188,11 @@ private:
     void guardaErroXml(const QString &sufixo, const QString &texto);
     void registraPagamentos();
     void marcaSelecao();
+    void entregaAutorizada();
+    bool gravaAutorizacao(const QString &nProt, const QDateTime &recebimento, const QString &xml, const QString &marcador);
+    void gravaSituacao(const QString &status, bool limpaChave);
+    void gravaDenegacao(const QString &nProt, const QString &xml);
+    QString xmlAutorizado() const;
     QString texto(const char *campo) const;
 
     FbDatabase &m_db;
@@ -176,4 +210,6 @@ private:
     int m_tagBotao = 0;
     QString m_xmlAssinadoEPEC;
     QString m_passo;  // where the send stands, for its error file and message
+    QString m_respostaSituacao;
+    int m_situacao = 0;
 };

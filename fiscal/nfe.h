@@ -65,7 +65,7 @@ public:
     // program passes SistemaPdv; sibling products of the family get their own set. 100, 150 and
     // 110 never are; the name is compared exactly.
     static bool RetornaErro(int mCodMot2, const QString &mSistema);
-    static inline const QString SistemaPdv = QStringLiteral("Vezidazozo");
+    static inline const QString SistemaPdv = QStringLiteral("VIDURID");
 
     // Whether the NFC-e may go on with the station's issue form PRS_AFEN: 1 (normal) at once; 2
     // (contingency) after asking the authority, which with 107 (in operation) puts the settings

@@ -4,6 +4,7 @@
 #include <widgets/gridhelpers_view.h>
 
 #include <QtGui/QFontMetrics>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QStyledItemDelegate>
 
@@ -19,12 +20,22 @@ public:
     {
         TClientDataSet *ds = m_grid->DataSource();
         const TField *f = m_grid->ColumnField(index.column());
+        QStyleOptionViewItem o(option);
+        if (m_grid->DestacaLinhaAtual() && m_grid->currentIndex().row() == index.row()) {
+            const bool celula = (option.state & QStyle::State_Selected) && m_grid->currentIndex().column() == index.column();
+            const QColor fundo = celula || (option.state & QStyle::State_HasFocus) ? QColor(0xb9, 0xd1, 0xea) : QColor(0xd7, 0xe4, 0xf2);
+            o.palette.setColor(QPalette::Highlight, fundo);
+            o.palette.setColor(QPalette::Base, fundo);
+            o.palette.setColor(QPalette::HighlightedText, Qt::black);
+            o.backgroundBrush = fundo;
+            painter->fillRect(o.rect, fundo);
+        }
         if (!ds) {
-            QStyledItemDelegate::paint(painter, option, index);
+            QStyledItemDelegate::paint(painter, o, index);
             return;
         }
-        DesenhaSelecaoGrid(m_campo, *ds, m_tipo, *painter, option, f ? f->FieldName() : QString(), index.row(),
-                           [&](const QStyleOptionViewItem &o) { QStyledItemDelegate::paint(painter, o, index); });
+        DesenhaSelecaoGrid(m_campo, *ds, m_tipo, *painter, o, f ? f->FieldName() : QString(), index.row(),
+                           [&](const QStyleOptionViewItem &opt) { QStyledItemDelegate::paint(painter, opt, index); });
     }
 
 private:
@@ -221,6 +232,14 @@ void TDBGrid::applyWidths()
         m_columns[c].Width = w;
     }
     m_applying = false;
+}
+
+void TDBGrid::SetDestacaLinhaAtual(bool destaca)
+{
+    m_destacaLinha = destaca;
+    if (destaca && !dynamic_cast<SelecaoDelegate *>(itemDelegate()))
+        SetSelecao(QString(), 0);
+    viewport()->update();
 }
 
 void TDBGrid::SetSelecao(const QString &campo, int tipo)

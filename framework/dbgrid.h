@@ -68,6 +68,10 @@ public:
     // Rows marked by the flag column `campo` (DesenhaSelecaoGrid's kinds: 3 integer 1, 1 text
     // 'S'/'X'/'A') are drawn in fuchsia and that column as a tick box.
     void SetSelecao(const QString &campo, int tipo);
+    // The setting PRS_GSCL "S": the current row in the inactive-caption gradient colour, the
+    // focused or selected cell in the active-caption one with a black font.
+    void SetDestacaLinhaAtual(bool destaca);
+    bool DestacaLinhaAtual() const { return m_destacaLinha; }
 
 signals:
     void titleClicked(int column);
@@ -80,5 +84,6 @@ private:
     int m_sortColumn = -1;
     int m_tag = 0;
     bool m_applying = false;
+    bool m_destacaLinha = false;
     friend class TDBGridModel;
 };

@@ -702,6 +702,33 @@ END)"));
     describe(b, "CLIENTE", {{"CLI_CPL", "COMPLEMENTO"}, {"CLI_BAI", "BAIRRO"}, {"CLI_CEP", "CEP"},
                             {"CLI_DDD", "DDD"}, {"CLI_FON", "TELEFONE"}, {"CLI_EMA", "E-MAIL"}});
 
+    // The freight documents and their correction letters, whose XML the cloud copy keeps and restores.
+    b.step(QStringLiteral("2501400"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CONHECIMENTOFRETE (
+            COF_COD INTEGER NOT NULL,
+            COF_CHA VARCHAR(44) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_COF_COD PRIMARY KEY (COF_COD)))"));
+    describe(b, "CONHECIMENTOFRETE", {{"COF_COD", "CODIGO"}, {"COF_CHA", "CHAVE DE ACESSO"}});
+    b.step(QStringLiteral("2501401"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CONHECIMENTOFRETECCE (
+            COC_COF INTEGER NOT NULL,
+            COC_EVT INTEGER NOT NULL,
+            COC_STS CHAR(1) CHARACTER SET ISO8859_1 DEFAULT '1' NOT NULL COLLATE PT_PT,
+            COC_PTC VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            COC_TEX BLOB SUB_TYPE 0 SEGMENT SIZE 80 CHARACTER SET ISO8859_1,
+            COC_XML BLOB SUB_TYPE 0 SEGMENT SIZE 80 CHARACTER SET ISO8859_1,
+            CONSTRAINT PK_COC_COF PRIMARY KEY (COC_COF, COC_EVT)))"));
+    b.guarded(QStringLiteral("ALTER TABLE CONHECIMENTOFRETECCE ADD CONSTRAINT FK_COC_COF FOREIGN KEY (COC_COF) "
+                             "REFERENCES CONHECIMENTOFRETE (COF_COD) ON UPDATE CASCADE"));
+    describe(b, "CONHECIMENTOFRETECCE", {
+        {"COC_COF", "CONHECIMENTO DE FRETE"},
+        {"COC_EVT", "EVENTO"},
+        {"COC_STS", "STATUS 1-DIGITACAO / 2-AUTORIZADA"},
+        {"COC_PTC", "PROTOCOLO"},
+        {"COC_TEX", "TEXTO"},
+        {"COC_XML", "XML"},
+    });
+
     // The NFC-e's item groups, totals and card payments: the note's IPI, insurance and text for the
     // tax authority, the product's FCI number, the sale-CFOP mark and the card acquirer's CNPJ.
     b.step(QStringLiteral("2501405"));

@@ -596,7 +596,7 @@ private slots:
                 emissao.xMotivoLote = a.mid(7);
 
         const int antes = int(sefaz.requests().size());
-        if (status == QLatin1String("3"))  // the situation query that follows is not built yet
+        if (status == QLatin1String("3"))  // the DANFCE printing that follows is not built yet
             QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
         else
             c.Executa();
@@ -754,7 +754,7 @@ private slots:
         QFETCH(bool, deOutro);
         QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv), doPrograma);
         QCOMPARE(TNFe::RetornaErro(cStat, QStringLiteral("OutroSistema")), deOutro);
-        QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv.toUpper()), deOutro);
+        QCOMPARE(TNFe::RetornaErro(cStat, TNFe::SistemaPdv.toLower()), deOutro);
     }
 
     void classificacaoDaDenegacao_data()

@@ -1,0 +1,36 @@
+// The copy of the shop's fiscal XML in the maker's cloud storage, and its way back.
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class FbDatabase;
+
+// TEnvioXmlCloud: made on the data module's connection by the NFC-e console after an
+// authorisation (and by the NF-e screens after their events). Only production (environment 1)
+// reaches the storage: one zip per document, one container per issuer's CNPJ, in the account of
+// the document's kind. Containers it creates are private; a document is read back with the
+// account's key. It shows no box of its own except the zip routine's and the fetch's.
+class TEnvioXmlCloud {
+public:
+    enum class TStatus { stsAutorizada, stsCancelada, stsInutilizada, stsDenegada, stsCCE, stsCTeCCe };
+
+    explicit TEnvioXmlCloud(FbDatabase &Conexao) : m_conexao(Conexao) {}
+
+    // Writes the document of note (or freight document) `Codigo` for `Status`, zips and sends it;
+    // a document without XML sends nothing. A database error reaches the caller.
+    void SetXML(TStatus Status, int Codigo, int Ambiente);
+    // Sends an XML or zip file already on disk (an XML is zipped first as key + ".zip").
+    void SendXMLAzure(TStatus Status, const QString &FilePath, const QString &Chave, int Evento, int Ambiante);
+    // The document's XML fetched back (empty when not found), stored in the database when
+    // `Codigo` > 0. Tries the names the uploads write as well as the older ones.
+    QString GetXML(TStatus Status, const QString &Chave, int Codigo, int Evento, bool apresentaMsg);
+
+    // The blob names asked for a document, in order.
+    static QStringList NomesBlob(TStatus Status, const QString &Chave, int Evento);
+    // The local file name written before zipping; empty for voided numbers.
+    static QString NomeArquivo(TStatus Status, const QString &Chave, const QString &Modelo, int Evento);
+
+private:
+    FbDatabase &m_conexao;
+};
