@@ -99,6 +99,32 @@ QStringList danfcePedacosMensagem(const QString &xMsg)
     return pedacos;
 }
 
+// The text of an XML value: entities and character references decoded (a delimiter turned into
+// "&#xD;" becomes a line break here).
+QString danfceTexto(const QString &v)
+{
+    if (!v.contains(QLatin1Char('&')))
+        return v;
+    static const QRegularExpression ref(QStringLiteral("&(#x[0-9A-Fa-f]+|#[0-9]+|amp|lt|gt|quot|apos);"));
+    QString saida;
+    qsizetype pos = 0;
+    for (auto it = ref.globalMatch(v); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        saida += v.mid(pos, m.capturedStart() - pos);
+        const QString nome = m.captured(1);
+        if (nome.startsWith(QLatin1String("#x")))
+            saida += QChar(char16_t(nome.mid(2).toUInt(nullptr, 16)));
+        else if (nome.startsWith(QLatin1Char('#')))
+            saida += QChar(char16_t(nome.mid(1).toUInt()));
+        else
+            saida += nome == QLatin1String("amp") ? QStringLiteral("&") : nome == QLatin1String("lt") ? QStringLiteral("<")
+                : nome == QLatin1String("gt")     ? QStringLiteral(">") : nome == QLatin1String("quot") ? QStringLiteral("\"")
+                                                                                                       : QStringLiteral("'");
+        pos = m.capturedEnd();
+    }
+    return saida + v.mid(pos);
+}
+
 double danfceNumeroPonto(const QString &v)
 {
     bool ok = false;
@@ -237,7 +263,7 @@ QString TzovNFCeDanfceDados::Valor(const QString &aTag, const QString &aXml) con
 
 void TzovNFCeDanfceDados::SetCampo(const QString &aCampo, const QString &aValor)
 {
-    fDataSet->FieldByName(aCampo)->SetAsString(aValor);
+    fDataSet->FieldByName(aCampo)->SetAsString(danfceTexto(aValor));
 }
 
 QString TzovNFCeDanfceDados::Campo(const QString &aCampo) const
@@ -408,7 +434,7 @@ void TzovNFCeDanfceDados::PopulaDataSet(const QString &aParamsAvancados)
             fDataSetVolume->FieldByName(QStringLiteral("nNF"))->SetAsString(nNF);
             const QStringList campos{"VolQuantidade", "VolEspecie", "VolMarca", "VolNumeracao", "VolPesoBruto", "VolPesoLiquido"};
             for (int c = 0; c < campos.size(); ++c)
-                fDataSetVolume->FieldByName(campos[c])->SetAsString(v.value(c));
+                fDataSetVolume->FieldByName(campos[c])->SetAsString(danfceTexto(v.value(c)));
             fDataSetVolume->Post();
         }
 
@@ -771,7 +797,7 @@ void TzovNFCeDanfceDados::PopulaInfAdicionais()
     QString fisco = Valor(QStringLiteral("infAdFisco"), g);
     if (!fisco.isEmpty())
         fisco = kCrLf + QStringLiteral("Observações destinadas ao Fisco:") + kCrLf + fisco;
-    const QString todo = MontaTextoIcmsMonofasico() + MontaTextoVolumes() + Valor(QStringLiteral("infCpl"), g) + fisco;
+    const QString todo = danfceTexto(MontaTextoIcmsMonofasico() + MontaTextoVolumes() + Valor(QStringLiteral("infCpl"), g) + fisco);
     QString primeira, continuacao;
     DivideObsContribuinte(todo, InfCplMaxCol, InfCplMaxRow, primeira, continuacao);
     SetCampo(QStringLiteral("ObsContribuinte"), primeira);
@@ -841,7 +867,7 @@ void TzovNFCeDanfceDados::PopulaItens(const QString &aNota)
 void TzovNFCeDanfceDados::PopulaItem(const QString &aXmlDet, const QString &aItem)
 {
     TClientDataSet &ds = *fDataSetItens;
-    const auto set = [&](const char *campo, const QString &valor) { ds.FieldByName(QLatin1String(campo))->SetAsString(valor); };
+    const auto set = [&](const char *campo, const QString &valor) { ds.FieldByName(QLatin1String(campo))->SetAsString(danfceTexto(valor)); };
     const auto grupo = [&](const char *tag, bool trocar) {
         QString g;
         if (!FUtils.XPathSelectSingleNode(aXmlDet, QStringLiteral("//*[local-name()=\"%1\"]").arg(QLatin1String(tag)), &g))
@@ -920,7 +946,7 @@ void TzovNFCeDanfceDados::PopulaReferenciadas(const QString &aNota)
             ds.Append();
             ds.FieldByName(QStringLiteral("nNF"))->SetAsString(nNF);
             for (const auto &[campo, valor] : campos)
-                ds.FieldByName(QLatin1String(campo))->SetAsString(valor);
+                ds.FieldByName(QLatin1String(campo))->SetAsString(danfceTexto(valor));
             ds.Post();
         };
         grava(*fDataSetRefNFe, {{"ChaveNFeRef", v("refNFe")}});
@@ -983,7 +1009,7 @@ void TzovNFCeDanfceDados::PopulaPagamentos(const QString &aNota, const QString &
             mudanca = QStringLiteral("0.00");
         TClientDataSet &ds = *fDataSetPagamentos;
         ds.Append();
-        const auto set = [&](const char *campo, const QString &valor) { ds.FieldByName(QLatin1String(campo))->SetAsString(valor); };
+        const auto set = [&](const char *campo, const QString &valor) { ds.FieldByName(QLatin1String(campo))->SetAsString(danfceTexto(valor)); };
         set("nNF", nNF);
         set("formaPagamento", tPag);
         set("valorPago", FormataValor(v("vPag")));
@@ -1047,7 +1073,7 @@ void TzovNFCeDanfceDados::PopulaObsFisco(const QString &aXmlObsCont)
     fDataSetInfAdicObservacaoFisco->FieldByName(QStringLiteral("InfAdicObsFiscoCampo"))
         ->SetAsString(TzovVerUdidu::Unescape(campo.match(aXmlObsCont.left(aXmlObsCont.indexOf(QLatin1Char('>')))).captured(1)));
     fDataSetInfAdicObservacaoFisco->FieldByName(QStringLiteral("InfAdicObsFiscoTexto"))
-        ->SetAsString(GetValorTag(QStringLiteral("xTexto"), aXmlObsCont));
+        ->SetAsString(danfceTexto(GetValorTag(QStringLiteral("xTexto"), aXmlObsCont)));
 }
 
 // ---- manual versions --------------------------------------------------------------------------------
