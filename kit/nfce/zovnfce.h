@@ -210,6 +210,9 @@ public:
     bool PossuiNotaCancelada(const QString &aXml) const;
     // The note's nfeProc after checking that the cancellation is of its key.
     QString ObterNotaCancelada(const QString &aXml);
+    // A note (text or file, with or without its protocol) read back into new entry datasets the
+    // caller owns; failures raise EzovNFCeDataSetsException.
+    std::unique_ptr<TzovNFCeDataSets> ConverteXmlparaDataSet(const QString &aXml, TVersaoEsquema aVersaoEsquema);
 
     // The Integrador -----------------------------------------------------------------------------
     // Writes the request, waits for the answer of that session and returns it.
@@ -280,6 +283,8 @@ private:
     void GerarXmlDestinatarioChave(const QString &aChave, const QString &aNomeLog);
 
     struct EscPosBiblioteca;
+    // The converter, configured with the current folders.
+    TzovNFCeConverter &GetConversor();
     void DefinirParametro(const QString &aNome, const QString &aValor);
     void DefinirModeloDanfce(const QString &aArquivoModelo, int aFormato);
     void AplicarTarjaCancelada(QString &aLote);

@@ -3,7 +3,9 @@
 // report component's run itself.
 #include <kit/nfce/zovnfce.h>
 
+#include <kit/nfce/zovnfceconverter.h>
 #include <kit/nfce/zovnfcedanfce.h>
+#include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
 
@@ -480,6 +482,28 @@ void TzovNFCe::ExportarPreverDanfce(const QString &aLoteNotas, const QString &aA
         throw;
     } catch (const PdvError &e) {
         throw EzovNFCeException(QStringLiteral("Falha ao Exportar o PDF de previsão: ") + e.message(), FDiretorioLogErro);
+    }
+}
+
+// ---- reading a note back -----------------------------------------------------------------------
+
+TzovNFCeConverter &TzovNFCe::GetConversor()
+{
+    if (!FConverter)
+        FConverter = std::make_unique<TzovNFCeConverter>();
+    FConverter->SetDiretorioLogErro(FDiretorioLogErro);
+    FConverter->SetDiretorioTemplates(DiretorioTemplates());
+    return *FConverter;
+}
+
+std::unique_ptr<TzovNFCeDataSets> TzovNFCe::ConverteXmlparaDataSet(const QString &aXml, TVersaoEsquema aVersaoEsquema)
+{
+    try {
+        const QString texto = QFileInfo(aXml).isFile() ? TzovVerUdidu::LoadFromFileUTF8(aXml) : aXml;
+        return GetConversor().ConvertXmlToDataSet(texto, {}, aVersaoEsquema);
+    } catch (const PdvError &e) {
+        throw EzovNFCeDataSetsException(QStringLiteral("Ocorreu um erro durante a conversão do XML com a seguinte mensagem: ") + e.message(),
+                                        FDiretorioLogErro);
     }
 }
 

@@ -4,6 +4,7 @@
 // ESC/POS library's calls and bytes.
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedanfce.h>
+#include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <tests/kit/notadoconsole.h>
@@ -544,6 +545,28 @@ private slots:
         c.EditarModeloDanfce(QStringLiteral("1"), nota, {});
         QCOMPARE(le(modelo()), m_rec.modeloEditado);
         grava(modelo(), original);
+    }
+
+    // The note printed can be read back into the entry datasets, from its file too.
+    void notaDeVoltaAosDataSets()
+    {
+        TzovNFCe c;
+        configura(c);
+        c.SetDiretorioTemplates(p(QStringLiteral("Templates/")));
+        QDir().mkpath(p(QStringLiteral("Templates/vm60/Conversor")));
+        QFile::copy(TestSupport::buildPath("PDV_NFCE_DICIONARIO"), p(QStringLiteral("Templates/vm60/Conversor/NFCeDataSets.xml")));
+        const QString nota = autorizada(assinada(c, QStringLiteral("10")));
+        grava(p(QStringLiteral("volta.xml")), nota);
+        const auto ds = c.ConverteXmlparaDataSet(p(QStringLiteral("volta.xml")), pl_009o);
+        QCOMPARE(ds->Campo(QStringLiteral("nNF_B08")).AsString(), QStringLiteral("10"));
+        QCOMPARE(ds->Campo(QStringLiteral("xProd_I04")).AsString(), QStringLiteral("CAMISETA 1"));
+        try {
+            c.ConverteXmlparaDataSet(QStringLiteral("<isto não é xml"), pl_009o);
+            QFAIL("no failure");
+        } catch (const EzovException &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Ocorreu um erro durante a conversão do XML com a seguinte mensagem: ")));
+            QCOMPARE(QByteArray(e.ClassName()), QByteArray("EzovNFCeDataSetsException"));
+        }
     }
 
     void semDispositivo()
