@@ -368,6 +368,8 @@ public:
     // row deletes its rows here; the master's ApplyUpdates writes both.
     void SetMasterSource(TClientDataSet *master, const QString &masterFields, const QString &detailFields);
     TClientDataSet *MasterSource() const { return m_master; }
+    QString MasterFields() const { return m_masterFieldNames; }
+    QString DetailFields() const { return m_detailFieldNames; }
     const std::vector<TClientDataSet *> &Details() const { return m_details; }
 
     // --- change log ---

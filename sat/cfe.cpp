@@ -2,7 +2,7 @@
 
 #include <sat/cfer.h>
 #include <sat/cfew.h>
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/leitor.h>
 #include <sat/xmltexto.h>
 

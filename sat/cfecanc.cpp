@@ -1,6 +1,6 @@
 #include <sat/cfecanc.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/xmltexto.h>
 
 #include <core/textutils.h>

@@ -1,6 +1,6 @@
 // The CF-e as INI text: the SAT component's export and the document's input.
 #include <sat/cfe.h>
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/leitor.h>
 #include <sat/pdvsat.h>
 

@@ -1,6 +1,6 @@
 #include <sat/cfesat.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/leitor.h>
 
 #include <core/inifile.h>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <sat/pdvintegrador.h>
-#include <sat/pdvposprinter.h>
+#include <core/pdvposprinter.h>
 #include <sat/pdvsat.h>
 #include <sat/pdvsatextrato.h>
 #include <sat/vfpe.h>

@@ -1,7 +1,7 @@
 // The wrapper's CF-e emission: a CF-e from the sale models, sending, cancelling, activating, status.
 #include <sat/cfesat.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/xmltexto.h>
 
 #include <core/messages.h>

@@ -1,7 +1,7 @@
 // The wrapper's MF-e POS card payments: announce, check and the fiscal answer after the note.
 #include <sat/cfesat.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>

@@ -1,6 +1,6 @@
 #include <sat/gerador.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 
 #include <core/currency.h>
 #include <core/validators.h>

@@ -1,6 +1,6 @@
 #include <sat/leitor.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/gerador.h>
 
 #include <core/check.h>

@@ -1,5 +1,5 @@
 #include <sat/pdvsat.h>
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/gerador.h>
 #include <sat/pdvsatdinamico.h>
 #include <sat/pdvsatextrato.h>

@@ -1,5 +1,5 @@
 #include <sat/pdvsatdinamico.h>
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 
 namespace {
 

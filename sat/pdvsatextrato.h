@@ -3,7 +3,7 @@
 
 #include <sat/cfe.h>
 #include <sat/cfecanc.h>
-#include <sat/pdvposprinter.h>
+#include <core/pdvposprinter.h>
 
 #include <QtCore/QIODevice>
 #include <QtCore/QPointer>

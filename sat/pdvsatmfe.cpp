@@ -1,6 +1,6 @@
 #include <sat/pdvsatmfe.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/pdvsat.h>
 #include <sat/vfpe.h>
 

@@ -1,6 +1,6 @@
 #include <sat/xmltexto.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 
 #include <platform/pdverror.h>
 

@@ -2,6 +2,7 @@
 #include <shell/ligacao.h>
 
 #include <shell/carregapropriedades.h>
+#include <shell/editamodelodanfce.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
 #include <shell/servicospesvenda.h>
@@ -79,6 +80,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static TextPagePrinter impressoraTexto;
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
+    RegistraEditaModeloDanfce(dm);
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

@@ -12,6 +12,7 @@
 #include <fiscal/pdvead.h>
 #include <fiscal/pdvpaf.h>
 #include <kit/nfce/zovnfcefabrica.h>
+#include <widgets/reportprinter.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
@@ -55,6 +56,9 @@ void ServicosFiscais::instalaFabricas()
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
     TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
         auto c = nfce::CriaComponenteNFCe(design);
+        // The DANFCE prints, previews, opens its designer and asks for export files on the desktop.
+        static ReportPrinter impressoraRelatorio;
+        c->SetDispositivoRelatorio(&impressoraRelatorio);
         *componenteNFCe = c;
         return c;
     };

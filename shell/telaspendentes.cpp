@@ -31,7 +31,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmFerDP20Cheque", "impressora de cheques"},
     {"TFrmFerDP20Modelo", "impressora de cheques"},
     {"EditarModeloDanfe", "NF-e"},
-    {"EditarModeloDanfce", "NFC-e"},
     {"TFrmFerDocFiscal", "impressora fiscal"},
     {"TFrmFerInutilizaNFe", "NF-e"},
     {"RecuperaReducaoZ", "impressora fiscal"},

@@ -464,8 +464,6 @@ QStringList TzovNFCe::MontarPrintSettings()
         {QStringLiteral("ImprimirISSQNProduto"), bool01(d.ImprimirISSQNProduto())},
         {QStringLiteral("ImprimecAut"), bool01(d.ImprimecAut())},
         {QStringLiteral("MensagemIcmsMonofasico"), bool01(d.MensagemIcmsMonofasico())},
-        {QStringLiteral("TokenNFCe"), d.TokenNFCe()},
-        {QStringLiteral("IdTokenNFCe"), d.IdTokenNFCe()},
         {QStringLiteral("ParamsAvancados"), d.ParamsAvancados()},
         {QStringLiteral("UFConfigIni"), FUF},
     };

@@ -19,11 +19,13 @@
 #include <memory>
 
 class TzovNFCeDataSets;
+class ReportDevice;
 
 struct _xmlNode;
 
 namespace nfce {
 class TzovNFCeConverter;
+class TzovNFCeDanfce;
 }
 
 namespace nfce {
@@ -116,7 +118,8 @@ public:
 
     // Templates and print parameters -------------------------------------------------------------
     QString LoadTemplate(const QString &aXMLFileName);
-    // "name=value" lines for the DANFCE, also kept in PrintSettings.
+    // "name=value" lines for the DANFCE, also kept in PrintSettings. The CSC is not among them:
+    // the component builds a missing QR code itself.
     QStringList MontarPrintSettings();
     QString EncodeBase64(const QString &aXml) const { return TzovVerUdidu::EncodeBase64(aXml); }
     QString DecodeBase64(const QString &aXml) const { return TzovVerUdidu::DecodeBase64(aXml); }
@@ -224,6 +227,39 @@ public:
     void ListarLogs(QStringList *aList, TLogFilter aFilter, const QString &aCustomFilter = {});
     QString LerLog(const QString &) { return {}; }
 
+    // The DANFCE ----------------------------------------------------------------------------------
+    // aLoteNotas: the XML text, the path of one file, or two paths separated by a comma (a note and
+    // its cancellation, printed with "NOTA CANCELADA"). aArquivoModelo empty: the template of
+    // DanfceSettings. aNumLote is not used. Failures raise.
+    // With UtilizarEscPOS the note goes to the receipt printer's library instead of the report.
+    bool UtilizarEscPOS = false;
+    // The ESC/POS library; empty: "zovNFCeEscPos" in the program's folder.
+    QString ArquivoEscPos;
+    // Where printing, preview, the designer and the save dialog go (the program's desktop device).
+    void SetDispositivoRelatorio(ReportDevice *aDispositivo) { m_dispositivoRelatorio = aDispositivo; }
+    void ImprimirDanfce(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aImpressora);
+    void VisualizarDanfce(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    // A note not yet authorised: no authorisation check, the preview phrase.
+    void PreverDanfce(const QString &aLoteNotas, const QString &aArquivoModelo);
+    // aFormato 1 PDF, 2 HTML, 3 text (the "_texto" variant of the template); without a file the
+    // save dialog asks, and a cancelled dialog exports nothing.
+    void ExportarDanfce(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo, int aFormato,
+                        const QString &aExportarParaArquivo);
+    void ExportarPreverDanfce(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo);
+    // The template designer with the note's data; the saved text replaces the template file.
+    void EditarModeloDanfce(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    TzovNFCeDanfce &GetDanfce();
+    // The loaded text; any failure raises EzovNFCeCarregarLoteNotasImpressaoException.
+    QString CarregarLoteNotasImpressao(const QString &aLoteNotas);
+    bool EhNotaFiscal(const QString &aXml) const;
+    bool EhEventoCancelamento(const QString &aXml) const;
+    bool PossuiNotaCancelada(const QString &aXml) const;
+    // The note's nfeProc after checking that the cancellation is of its key.
+    QString ObterNotaCancelada(const QString &aXml);
+    // A note (text or file, with or without its protocol) read back into new entry datasets the
+    // caller owns; failures raise EzovNFCeDataSetsException.
+    std::unique_ptr<TzovNFCeDataSets> ConverteXmlparaDataSet(const QString &aXml, TVersaoEsquema aVersaoEsquema);
+
     // The Integrador -----------------------------------------------------------------------------
     // Writes the request, waits for the answer of that session and returns it.
     QString ComunicarIntegrador(const QString &aXml, const QString &aNumeroSessao);
@@ -322,6 +358,21 @@ private:
     void GerarXmlDestinatarioRecibo(const QString &aRecibo, const QString &aNomeLog);
     void GerarXmlDestinatarioChave(const QString &aChave, const QString &aNomeLog);
 
+    struct EscPosBiblioteca;
+    // The converter, configured with the current folders.
+    TzovNFCeConverter &GetConversor();
+    void DefinirParametro(const QString &aNome, const QString &aValor);
+    void DefinirModeloDanfce(const QString &aArquivoModelo, int aFormato);
+    void AplicarTarjaCancelada(QString &aLote);
+    // 0 print, 1 preview, 2 export, 3 designer.
+    void RodarDanfce(int aOperacao, const QString &aTexto);
+    bool SelecionarArquivoExportacao(int aFormato, QString &aArquivo);
+    void LoadDLLFunctions();
+    void ConferirEscPos(const char *aEntrada, int aRetorno);
+    void ConfigurarEscPos();
+    QString ObterQrCodeLote(const QString &aLote);
+    void ImprimirEscPos(const QString &aLote);
+
     CertificateStore m_store;
     std::unique_ptr<TzovVirA> FGov;
     std::unique_ptr<TzovVerUdidu> FUtils;
@@ -347,6 +398,9 @@ private:
     std::unique_ptr<DanfeAdapter> m_danfe;
     std::unique_ptr<TzovNFCeConverter> FConverter;
     QString m_falhaArquivoDestinatario;
+    std::shared_ptr<TzovNFCeDanfce> FDanfce;
+    std::shared_ptr<EscPosBiblioteca> FEscPos;
+    ReportDevice *m_dispositivoRelatorio = nullptr;
 };
 
 // Occurrences of "<infNFe " in a lot text.

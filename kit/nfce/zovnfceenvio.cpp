@@ -693,14 +693,11 @@ QString TzovNFCe::EnviarNF(const QString &aNumLote, const QString &aLoteNotas, b
 QString TzovNFCe::ConverterLoteParaXml(const QString &ArquivoLoteTxt, int aLayoutConv, TVersaoEsquema aVersaoEsquema)
 {
     ValidarVersaoEsquema(VersaoEsquemaToStr(aVersaoEsquema));
-    if (!FConverter)
-        FConverter = std::make_unique<TzovNFCeConverter>();
-    FConverter->SetDiretorioLogErro(FDiretorioLogErro);
-    FConverter->SetDiretorioTemplates(DiretorioTemplates());
+    TzovNFCeConverter &conversor = GetConversor();
     const QString versao = QRegularExpression(QStringLiteral("versao=\"([^\"]*)\""))
                                .match(LoadTemplate(QStringLiteral("pedido_enviarnota.xml")))
                                .captured(1);
-    return FConverter->ConvertToXml(ArquivoLoteTxt, versao, aLayoutConv, aVersaoEsquema);
+    return conversor.ConvertToXml(ArquivoLoteTxt, versao, aLayoutConv, aVersaoEsquema);
 }
 
 void TzovNFCe::MarcarChavesLote(const QString &aNomeLog)

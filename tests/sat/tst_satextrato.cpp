@@ -1,4 +1,4 @@
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 #include <sat/pdvsat.h>
 #include <sat/pdvsatextrato.h>
 

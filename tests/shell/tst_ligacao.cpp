@@ -123,6 +123,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
+        {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce", "", "suporte"},
     };
     return lista;
 }

@@ -1,6 +1,6 @@
-#include <sat/pdvposprinter.h>
+#include <core/pdvposprinter.h>
 
-#include <sat/codepage1252.h>
+#include <core/codepage1252.h>
 
 #include <platform/pdverror.h>
 

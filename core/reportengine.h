@@ -1,0 +1,122 @@
+// The document-template engine: the program's own report templates (bands of text lines with field
+// placeholders, detail bands, conditions, separators and QR codes on a grid of columns), laid out
+// over the report datasets in their JSON form and written as PDF, HTML or plain text. No widgets
+// here: printing, the preview window, the template designer and the save dialog are a ReportDevice
+// the program gives (widgets/reportprinter.h); tests record with tests/support/reportrecorder.h.
+#pragma once
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class QPainter;
+
+// One record of a report dataset: its fields' texts and, by dataset name, its detail records.
+struct ReportRecord {
+    QHash<QString, QString> campos;
+    QHash<QString, QList<ReportRecord>> detalhes;
+};
+
+// The datasets of one report, as GerarJsonDataSets (core/datasetjson.h) writes them.
+struct ReportData {
+    QHash<QString, QList<ReportRecord>> datasets;
+    // Throws PdvError when the text is not that JSON.
+    static ReportData fromJson(const QString &json);
+};
+
+// What the layout placed, in columns and lines of the page's grid (the first of each is 0).
+struct ReportItem {
+    enum class Tipo { Texto, Separador, QrCode };
+    Tipo tipo = Tipo::Texto;
+    int linha = 0;
+    int coluna = 0;
+    // Columns taken (an expanded text takes two per character); a QR code is square, `linhas` high.
+    int colunas = 0;
+    int linhas = 1;
+    QString texto;
+    bool negrito = false;
+    bool expandido = false;
+};
+
+struct ReportPage {
+    int colunas = 48;
+    double larguraMm = 72;  // the printable width
+    double margemMm = 4;
+    int linhas = 0;
+    QList<ReportItem> itens;
+
+    double larguraColunaMm() const { return larguraMm / colunas; }
+    // A line is as high as a column is wide times the monospaced face's height to advance ratio.
+    double alturaLinhaMm() const { return larguraColunaMm() * 2.0; }
+    // The whole page, margins included: a roll page is as long as its lines.
+    double alturaPaginaMm() const { return linhas * alturaLinhaMm() + 2 * margemMm; }
+    double larguraPaginaMm() const { return larguraMm + 2 * margemMm; }
+    // The texts of the page as they read, line by line (QR codes by their content).
+    QStringList linhasTexto() const;
+};
+
+// A template: one "pagina" line, then a "banda <dataset>" block repeated per record of that
+// dataset (each record its own page). Inside a band, one command per line:
+//   texto [e|c|d] [n] [x] : text      a text left, centred or right, bold, expanded; long texts wrap
+//   par [n] : left | right            left text and right text on one line
+//   linha                             a separator across the page
+//   espaco                            an empty line
+//   qrcode <columns> : text           a QR code of that width, centred
+//   detalhe <dataset> [n] ... fim     repeated per record of that detail of the current record
+//                                     (its first n records only, when given)
+//   se <field> ... fim                only when the field is not empty, a zero amount nor "False"
+//   senao <field> ... fim             only when it is
+// "{Field}" takes the field of the current record (a detail record first, then its master);
+// "#" starts a comment line.
+class ReportTemplate {
+public:
+    // Throws PdvError naming the line of the first fault.
+    static ReportTemplate parse(const QString &texto);
+    // The file's text (UTF-8); throws PdvError when it cannot be read or parsed.
+    static ReportTemplate load(const QString &arquivo);
+
+    QString texto() const { return m_texto; }
+    // One page per record of the band's dataset; none when the dataset has no record.
+    QList<ReportPage> render(const ReportData &dados) const;
+
+    struct Comando;
+
+private:
+    QString m_texto;
+    QString m_dataset;
+    ReportPage m_pagina;
+    std::shared_ptr<const QList<Comando>> m_comandos;
+};
+
+namespace ReportOutput {
+// Writes the pages to a PDF file (one page each, sized to the page), through a renamed temporary.
+// Throws PdvError when the file cannot be written.
+void pdf(const QList<ReportPage> &paginas, const QString &arquivo);
+// The pages as one HTML document, QR codes as embedded PNG pictures.
+QString html(const QList<ReportPage> &paginas);
+// The pages as plain text, a form feed between pages.
+QString texto(const QList<ReportPage> &paginas);
+// Writes text to a file (UTF-8) through a renamed temporary; throws PdvError on failure.
+void gravaTexto(const QString &conteudo, const QString &arquivo);
+// Draws one page on a painter whose device has the given dots per millimetre, from its top left.
+void desenha(QPainter &painter, const ReportPage &pagina, double pontosPorMm);
+} // namespace ReportOutput
+
+// Where a report goes beyond files: the program's is the desktop's printers, a preview window, the
+// template designer and the save dialog. Failures are thrown as PdvError.
+class ReportDevice {
+public:
+    virtual ~ReportDevice();
+    // Prints on the named printer (empty: the default one).
+    virtual void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) = 0;
+    // The preview window, modal.
+    virtual void mostra(const QList<ReportPage> &paginas, const QString &titulo) = 0;
+    // The designer: edits the template's text with a live preview over the data; true when the
+    // operator saves, with the new text in `modelo`.
+    virtual bool edita(QString &modelo, const ReportData &dados, const QString &titulo) = 0;
+    // A save dialog (the overwrite question included); empty when the operator leaves it.
+    virtual QString escolheArquivo(const QString &filtro, const QString &extensao) = 0;
+};

@@ -1,0 +1,41 @@
+// "Configura DANFCE(NFCe)" of the tools menu: the DANFCE template opened in the designer with the
+// newest NFC-e of a valid issuer that has a certificate, the components configured for that issuer.
+#pragma once
+
+#include <QtCore/QString>
+
+#include <optional>
+
+class FbDatabase;
+class TClientDataSet;
+class TFrmDM;
+
+namespace nfce {
+class TzovNFCe;
+}
+
+// EditaModeloDanfceRules: the menu item's work, without widgets (the designer is the component's
+// report device). Failures reach the caller as PdvError.
+class EditaModeloDanfceRules {
+public:
+    struct Nota {
+        QString xml, documento, cnpj, uf, protocolo;
+    };
+
+    // The component may be missing (a station without NFC-e): it is asked for only when there is a note.
+    EditaModeloDanfceRules(FbDatabase &conexao, const TClientDataSet &propriedade, nfce::TzovNFCe *componente);
+
+    // The newest note of model 65 (the note's model, else its issuer's) with its XML, whose issuer
+    // record is still valid and has a certificate; none when there is no such note.
+    std::optional<Nota> UltimaNota() const;
+    // Nothing happens without such a note.
+    void Executa();
+
+private:
+    FbDatabase &m_db;
+    const TClientDataSet &m_propriedade;
+    nfce::TzovNFCe *m_componente;
+};
+
+// Registers the menu item's action ("EditarModeloDanfce") with the screen opener.
+void RegistraEditaModeloDanfce(TFrmDM &dm);

@@ -1,0 +1,196 @@
+// The report datasets as JSON and the document-template engine: the JSON's shape with a master and
+// its details, the layout of a template on the page's grid, template faults, and the PDF, HTML and
+// text outputs.
+#include <core/clientdataset.h>
+#include <core/datasetjson.h>
+#include <core/reportengine.h>
+#include <platform/pdverror.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <tests/support/testmain.h>
+
+class TstReportEngine : public QObject {
+    Q_OBJECT
+
+    // "Dados" with two notes and "DadosItens" on nNF: two items of the first, one of the second.
+    struct Notas {
+        TClientDataSet dados, itens, vazio;
+        Notas()
+        {
+            dados.SetName(QStringLiteral("Dados"));
+            dados.AddField(QStringLiteral("nNF"), ftString, 255);
+            dados.AddField(QStringLiteral("EmitNome"), ftString, 255);
+            dados.CreateDataSet();
+            itens.SetName(QStringLiteral("DadosItens"));
+            itens.AddField(QStringLiteral("nNF"), ftString, 255);
+            itens.AddField(QStringLiteral("ItemDescricao"), ftString, 120);
+            itens.CreateDataSet();
+            itens.SetIndexFieldNames(QStringLiteral("nNF"));
+            itens.SetMasterSource(&dados, QStringLiteral("nNF"), QStringLiteral("nNF"));
+            vazio.SetName(QStringLiteral("DadosCobranca"));
+            vazio.AddField(QStringLiteral("nNF"), ftString, 255);
+            vazio.CreateDataSet();
+            vazio.SetMasterSource(&dados, QStringLiteral("nNF"), QStringLiteral("nNF"));
+            for (const auto &[nota, nome, descricoes] : {std::tuple{"000000010", "LOJA & CIA", QStringList{"CAMISETA", "BERMUDA"}},
+                                                         std::tuple{"000000011", "LOJA & CIA", QStringList{"MEIA"}}}) {
+                dados.AppendRecord({QString::fromLatin1(nota), QString::fromLatin1(nome)});
+                for (const QString &d : descricoes)
+                    itens.AppendRecord({QString::fromLatin1(nota), d});
+            }
+        }
+        ~Notas()
+        {
+            itens.SetMasterSource(nullptr, {}, {});
+            vazio.SetMasterSource(nullptr, {}, {});
+        }
+    };
+
+    static QString valor(const QJsonArray &registro, const QString &campo)
+    {
+        for (const QJsonValue &v : registro)
+            if (v.toObject().value(QStringLiteral("Name")).toString() == campo)
+                return v.toObject().value(QStringLiteral("Value")).toString();
+        return QStringLiteral("<ausente>");
+    }
+
+private slots:
+    void jsonDeMestreEDetalhes()
+    {
+        Notas n;
+        const QJsonDocument doc = QJsonDocument::fromJson(GerarJsonDataSets({&n.dados, &n.itens, &n.vazio}).toUtf8());
+        QVERIFY(doc.isArray());
+        QCOMPARE(doc.array().size(), 1);  // the details live inside their master's records
+        const QJsonObject dados = doc.array().first().toObject();
+        QCOMPARE(dados.keys(), (QStringList{"Items", "Name"}));
+        QCOMPARE(dados.value("Name").toString(), QStringLiteral("Dados"));
+        const QJsonArray registros = dados.value("Items").toArray();
+        QCOMPARE(registros.size(), 2);
+        const QJsonArray primeiro = registros.first().toArray();
+        QCOMPARE(primeiro.first().toObject(), (QJsonObject{{"Name", "nNF"}, {"Value", "000000010"}, {"Size", 255}, {"Type", "string"}}));
+        QCOMPARE(valor(primeiro, "EmitNome"), QStringLiteral("LOJA & CIA"));
+        const QJsonObject itens = primeiro.at(2).toObject();
+        QCOMPARE(itens.value("Type").toString(), QStringLiteral("dataset"));
+        QCOMPARE(itens.value("Name").toString(), QStringLiteral("DadosItens"));
+        QCOMPARE(itens.value("IndexFieldNames").toString(), QStringLiteral("nNF"));
+        QCOMPARE(itens.value("MasterFields").toString(), QStringLiteral("nNF"));
+        QCOMPARE(itens.value("Items").toArray().size(), 2);
+        QCOMPARE(valor(itens.value("Items").toArray().at(1).toArray(), "ItemDescricao"), QStringLiteral("BERMUDA"));
+        // Each note shows only its own rows.
+        const QJsonObject itensDoSegundo = registros.at(1).toArray().at(2).toObject();
+        QCOMPARE(itensDoSegundo.value("Items").toArray().size(), 1);
+        QCOMPARE(valor(itensDoSegundo.value("Items").toArray().first().toArray(), "ItemDescricao"), QStringLiteral("MEIA"));
+        // An empty detail still gives one record of empty values.
+        const QJsonArray cobranca = primeiro.at(3).toObject().value("Items").toArray();
+        QCOMPARE(cobranca.size(), 1);
+        QCOMPARE(valor(cobranca.first().toArray(), "nNF"), QString());
+        QVERIFY(GerarJsonDataSets({}).isEmpty());
+        // The engine reads that text back, leaving out the empty record.
+        const ReportData d = ReportData::fromJson(GerarJsonDataSets({&n.dados, &n.itens, &n.vazio}));
+        QCOMPARE(d.datasets.value("Dados").size(), 2);
+        QCOMPARE(d.datasets.value("Dados").first().detalhes.value("DadosItens").size(), 2);
+        QVERIFY(d.datasets.value("Dados").first().detalhes.value("DadosCobranca").isEmpty());
+    }
+
+    void leiaute()
+    {
+        Notas n;
+        const ReportData d = ReportData::fromJson(GerarJsonDataSets({&n.dados, &n.itens}));
+        const ReportTemplate t = ReportTemplate::parse(QStringLiteral("# comentário\npagina colunas=20 largura=40 margem=2\nbanda Dados\n"
+                                                                       "  texto c n : {EmitNome}\n  linha\n  detalhe DadosItens\n"
+                                                                       "    par : {ItemDescricao} | 10,00\n  fim\n  se Nada\n    texto : nunca\n  fim\n"
+                                                                       "  senao Nada\n    texto d : nota {nNF}\n  fim\n  qrcode 10 : http://x/{nNF}\nfim\n"));
+        const QList<ReportPage> paginas = t.render(d);
+        QCOMPARE(paginas.size(), 2);
+        const ReportPage &p = paginas.first();
+        QCOMPARE(p.colunas, 20);
+        QCOMPARE(p.larguraMm, 40.0);
+        QCOMPARE(p.linhasTexto(), (QStringList{"     LOJA & CIA", "--------------------", "CAMISETA       10,00", "BERMUDA        10,00",
+                                              "      nota 000000010", "http://x/000000010"}));
+        const ReportItem &titulo = p.itens.first();
+        QCOMPARE(titulo.coluna, 5);
+        QVERIFY(titulo.negrito);
+        const ReportItem &qr = p.itens.last();
+        QCOMPARE(qr.tipo, ReportItem::Tipo::QrCode);
+        QCOMPARE(qr.coluna, 5);
+        QCOMPARE(qr.linhas, 5);
+        QCOMPARE(p.linhas, 10);
+        QCOMPARE(paginas.at(1).linhasTexto().at(2), QStringLiteral("MEIA           10,00"));
+    }
+
+    void quebraDeTexto()
+    {
+        ReportData d;
+        d.datasets["D"] = {ReportRecord{{{"T", "uma palavra muitolongademaisparacaber fim\r\nsegunda"}}, {}}};
+        const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=12\nbanda D\ntexto : {T}\ntexto x : expandido!\nfim").render(d);
+        QCOMPARE(p.first().linhasTexto(), (QStringList{"uma palavra", "muitolongade", "maisparacabe", "r fim", "segunda", "expand", "ido!"}));
+        QCOMPARE(p.first().itens.last().colunas, 8);
+    }
+
+    void modelosComFalha_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("sem banda") << "pagina colunas=40" << "Modelo de relatório inválido: sem banda";
+        QTest::newRow("sem fim") << "banda D\nse X\ntexto : a\nfim" << "Modelo de relatório inválido: falta \"fim\"";
+        QTest::newRow("comando desconhecido") << "banda D\nnegrito : a\nfim" << "Modelo de relatório inválido na linha 2: comando \"negrito\" desconhecido";
+        QTest::newRow("par sem barra") << "banda D\npar : a\nfim" << "Modelo de relatório inválido na linha 2: \"par\" sem \"|\"";
+        QTest::newRow("colunas zero") << "pagina colunas=0\nbanda D\nfim" << "Modelo de relatório inválido na linha 1: valor inválido em \"colunas=0\"";
+        QTest::newRow("fora da banda") << "banda D\nfim\ntexto : a" << "Modelo de relatório inválido na linha 3: comando depois do fim da banda";
+    }
+    void modelosComFalha()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, mensagem);
+        try {
+            ReportTemplate::parse(texto);
+            QFAIL("no failure");
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), mensagem);
+        }
+    }
+
+    void saidas()
+    {
+        QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/relatorio-XXXXXX"));
+        ReportData d;
+        d.datasets["D"] = {ReportRecord{{{"N", "Camiseta <azul> & cia"}}, {}}, ReportRecord{{{"N", "Segunda página"}}, {}}};
+        const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=32 largura=72\nbanda D\ntexto n : {N}\nqrcode 16 : http://sefaz/qr?p=1\nfim")
+                                        .render(d);
+        const QString pdf = dir.filePath(QStringLiteral("saida.pdf"));
+        ReportOutput::pdf(p, pdf);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        f.close();
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY2(texto.waitForFinished(30000) && texto.exitCode() == 0, "pdftotext (poppler-utils) is needed");
+        const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+        QVERIFY2(lido.contains(QStringLiteral("Camiseta <azul> & cia")) && lido.contains(QStringLiteral("Segunda página")), qPrintable(lido));
+        QCOMPARE(lido.count(QLatin1Char('\f')), 2);
+
+        const QString html = ReportOutput::html(p);
+        QVERIFY(html.contains(QStringLiteral("<b>Camiseta &lt;azul&gt; &amp; cia</b>")));
+        QVERIFY(html.contains(QStringLiteral("src=\"data:image/png;base64,")));
+        QCOMPARE(ReportOutput::texto(p), QStringLiteral("Camiseta <azul> & cia\r\nhttp://sefaz/qr?p=1\r\n\fSegunda página\r\nhttp://sefaz/qr?p=1\r\n"));
+
+        // A folder that does not exist: the failure is told, nothing half written.
+        try {
+            ReportOutput::pdf(p, dir.filePath(QStringLiteral("nao/existe.pdf")));
+            QFAIL("no failure");
+        } catch (const PdvError &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Não foi possível gravar o arquivo ")));
+        }
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nao/existe.pdf"))));
+    }
+};
+
+PDV_TEST_MAIN(TstReportEngine)
+#include "tst_reportengine.moc"

@@ -1,0 +1,40 @@
+#include <tests/support/reportrecorder.h>
+
+namespace TestSupport {
+
+void ReportRecorder::imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias)
+{
+    saidas.append({QStringLiteral("imprime"), paginas, impressora, copias});
+}
+
+void ReportRecorder::mostra(const QList<ReportPage> &paginas, const QString &)
+{
+    saidas.append({QStringLiteral("mostra"), paginas, {}, 0});
+}
+
+bool ReportRecorder::edita(QString &modelo, const ReportData &dados, const QString &)
+{
+    saidas.append({QStringLiteral("edita"), ReportTemplate::parse(modelo).render(dados), {}, 0});
+    if (!salvaModelo)
+        return false;
+    modelo = modeloEditado;
+    return true;
+}
+
+QString ReportRecorder::escolheArquivo(const QString &filtro, const QString &)
+{
+    filtros << filtro;
+    return arquivoEscolhido;
+}
+
+QStringList ReportRecorder::ultimoTexto() const
+{
+    QStringList linhas;
+    if (saidas.isEmpty())
+        return linhas;
+    for (const ReportPage &p : saidas.last().paginas)
+        linhas << p.linhasTexto();
+    return linhas;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,103 @@
+// The template reports' desktop device: pages drawn on a printer (to a PDF file here), the designer
+// with its live preview refusing a template that does not read, and the save dialog's filter.
+#include <widgets/reportprinter.h>
+
+#include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtPrintSupport/QPrinter>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtTest/QTest>
+#include <tests/support/testmain.h>
+
+class TstReportPrinter : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/reportprinter-XXXXXX")};
+
+    static ReportData dados()
+    {
+        ReportData d;
+        d.datasets["Dados"] = {ReportRecord{{{"EmitNome", "LOJA"}, {"URLQRCode", "https://hom.sp/qrcode?p=1"}}, {}}};
+        return d;
+    }
+
+private slots:
+    void paginasNaImpressora()
+    {
+        const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=48 largura=72\nbanda Dados\ntexto c n : {EmitNome}\nqrcode 20 : {URLQRCode}\nfim")
+                                        .render(dados());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_dir.filePath(QStringLiteral("impresso.pdf")));
+        ReportPrinter::desenha(p, printer);
+        QFile f(printer.outputFileName());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+        ReportPrinter impressora;
+        try {
+            impressora.imprime(p, QStringLiteral("Impressora que não existe"), 1);
+            QFAIL("no failure");
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Impressora \"Impressora que não existe\" não encontrada."));
+        }
+    }
+
+    void designer()
+    {
+        MessageRecorder rec;
+        QString vista;
+        bool bloqueado = false;
+        rec.queueForm([&](QDialog *d) {
+            d->resize(1366, 768);
+            auto *texto = d->findChild<QPlainTextEdit *>(QStringLiteral("EdtModelo"));
+            auto *salvar = d->findChild<QPushButton *>(QStringLiteral("BtnSalvar"));
+            texto->setPlainText(QStringLiteral("banda Dados\ntexto : {EmitNome}\n"));
+            vista = d->findChild<QLabel *>(QStringLiteral("LblSituacao"))->text();
+            bloqueado = !salvar->isEnabled();
+            texto->setPlainText(QStringLiteral("pagina colunas=32\nbanda Dados\ntexto c n : {EmitNome}\nqrcode 16 : {URLQRCode}\nfim\n"));
+            if (!salvar->isEnabled() || d->findChild<QLabel *>(QStringLiteral("ImgPreview"))->pixmap().isNull())
+                return int(QDialog::Rejected);
+            d->show();
+            d->grab().save(m_dir.filePath(QStringLiteral("designer.png")));
+            return int(QDialog::Accepted);
+        });
+        ReportPrinter impressora;
+        QString modelo = QStringLiteral("banda Dados\ntexto : {EmitNome}\nfim\n");
+        QVERIFY(impressora.edita(modelo, dados(), QStringLiteral("DANFCE")));
+        QCOMPARE(vista, QStringLiteral("Modelo de relatório inválido: falta \"fim\""));
+        QVERIFY(bloqueado);
+        QVERIFY(modelo.contains(QStringLiteral("qrcode 16")));
+        // Left without saving: the template stays.
+        QString outro = modelo;
+        QVERIFY(!impressora.edita(outro, dados(), QStringLiteral("DANFCE")));
+        QCOMPARE(outro, modelo);
+    }
+
+    void dialogoDeArquivo()
+    {
+        MessageRecorder rec;
+        QStringList filtros;
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<QFileDialog *>(d);
+            filtros = f->nameFilters();
+            f->selectFile(m_dir.filePath(QStringLiteral("danfce")));
+            return int(QDialog::Accepted);
+        });
+        rec.queueForm([](QDialog *) { return int(QDialog::Rejected); });
+        ReportPrinter impressora;
+        const QString escolhido = impressora.escolheArquivo(QStringLiteral("Arquivo PDF (*.pdf)|*.pdf"), QStringLiteral("pdf"));
+        QCOMPARE(filtros, QStringList{QStringLiteral("Arquivo PDF (*.pdf)")});
+        QVERIFY2(escolhido.endsWith(QStringLiteral("/danfce")) || escolhido.endsWith(QStringLiteral("/danfce.pdf")), qPrintable(escolhido));
+        QVERIFY(impressora.escolheArquivo(QStringLiteral("Arquivo PDF (*.pdf)|*.pdf"), QStringLiteral("pdf")).isEmpty());
+    }
+};
+
+PDV_TEST_MAIN(TstReportPrinter)
+#include "tst_reportprinter.moc"

@@ -1,0 +1,21 @@
+// The document engine's device on the desktop: the installed printers, the preview window, the
+// template designer with its live preview, and the save dialog.
+#pragma once
+
+#include <core/reportengine.h>
+
+class QPrinter;
+
+// ReportPrinter: the program's one device for template reports (the NFC-e component gets it from
+// shell/servicosfiscais.cpp). Each page is drawn on a paper of its own size, so a roll report
+// keeps its length; a printer the desktop does not know is refused, never swapped for another.
+class ReportPrinter : public ReportDevice {
+public:
+    void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) override;
+    void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
+    bool edita(QString &modelo, const ReportData &dados, const QString &titulo) override;
+    QString escolheArquivo(const QString &filtro, const QString &extensao) override;
+
+    // Draws the pages on a printer, one paper each.
+    static void desenha(const QList<ReportPage> &paginas, QPrinter &printer);
+};
