@@ -322,8 +322,8 @@ void TstVersao::olderDatabaseAsks_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("result");
-    QTest::newRow("build, sim") << "2501302" << true << kBuild << 3;
-    QTest::newRow("build, não") << "2501302" << false << kBuild << 4;
+    QTest::newRow("build, sim") << "2501440" << true << kBuild << 3;
+    QTest::newRow("build, não") << "2501440" << false << kBuild << 4;
     QTest::newRow("versão, sim") << "2401345" << true << kVersao << 3;
     QTest::newRow("versão, não") << "2401345" << false << kVersao << 4;
 }
