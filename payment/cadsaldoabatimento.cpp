@@ -42,6 +42,13 @@ public:
     {
         return headerData(coluna, Qt::Horizontal, TDataSetModel::FieldNameRole).toString();
     }
+    QVariant headerData(int secao, Qt::Orientation orientacao, int role) const override
+    {
+        // The titles keep the view's own height.
+        if (role == Qt::SizeHintRole)
+            return {};
+        return QIdentityProxyModel::headerData(secao, orientacao, role);
+    }
     QVariant data(const QModelIndex &indice, int role) const override
     {
         const QString campo = nomeCampo(indice.column());
@@ -109,6 +116,13 @@ TFrmCadSaldoAbatimento::TFrmCadSaldoAbatimento(QWidget *aOwner, const TParametro
     DBGPesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGPesquisa->verticalHeader()->hide();
     DBGPesquisa->horizontalHeader()->setStretchLastSection(true);
+    // The titles come back with every reload of the list.
+    const auto titulos = [this] {
+        DBGPesquisa->horizontalHeader()->setVisible(true);
+        DBGPesquisa->setColumnWidth(0, 30);
+    };
+    connect(grade, &QAbstractItemModel::modelReset, this, titulos);
+    titulos();
     connect(DBGPesquisa, &QTableView::clicked, this, [this](const QModelIndex &i) { DBGPesquisaCellClick(i); });
 
     CETotalVenda = valor_abt(this, "CETotalVenda");
