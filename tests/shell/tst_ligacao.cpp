@@ -123,6 +123,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
+        {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
     };
     return lista;
 }
@@ -304,6 +305,8 @@ private slots:
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
+        else if (preparo == QLatin1String("checkexpress"))
+            setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         // The NFC-e station's menu, for this row only.
         const QString nfceAntes = m_dm->QryPropriedade().FieldByName(QStringLiteral("PRS_NFCE"))->AsString();
         auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
