@@ -100,8 +100,14 @@ TPagChequePagto::TPagChequePagto(QWidget *pai, TFrmDM &dm, TMovVendaRules &venda
     DBTEmitente->setFocusPolicy(Qt::NoFocus);
     ImgAlertaEmitente = imagemCheque(PnlEmitente, "ImgAlertaEmitente", QStringLiteral("!"));
     ImgAdverteEmitente = imagemCheque(PnlEmitente, "ImgAdverteEmitente", QStringLiteral("?"));
+    BtnEmitente = new QPushButton(QStringLiteral("..."), PnlEmitente);
+    BtnEmitente->setObjectName(QStringLiteral("BtnEmitente"));
+    BtnEmitente->setAutoDefault(false);
+    BtnEmitente->setFocusPolicy(Qt::NoFocus);
+    BtnEmitente->setMaximumWidth(30);
     auto *le = new QHBoxLayout(PnlEmitente);
     le->addWidget(DBEEmitente);
+    le->addWidget(BtnEmitente);
     le->addWidget(DBTEmitente, 1);
     le->addWidget(ImgAlertaEmitente);
     le->addWidget(ImgAdverteEmitente);
@@ -138,13 +144,19 @@ TPagChequePagto::TPagChequePagto(QWidget *pai, TFrmDM &dm, TMovVendaRules &venda
     LabelInscricao->setObjectName(QStringLiteral("LabelInscricao"));
     ImgAlertaTerceiro = imagemCheque(TabTerceiros, "ImgAlertaTerceiro", QStringLiteral("!"));
     ImgAdverteTerceiro = imagemCheque(TabTerceiros, "ImgAdverteTerceiro", QStringLiteral("?"));
+    BtnEmitenteCheque = new QPushButton(QStringLiteral("..."), TabTerceiros);
+    BtnEmitenteCheque->setObjectName(QStringLiteral("BtnEmitenteCheque"));
+    BtnEmitenteCheque->setAutoDefault(false);
+    BtnEmitenteCheque->setFocusPolicy(Qt::NoFocus);
+    BtnEmitenteCheque->setMaximumWidth(30);
     auto *lt = new QGridLayout(TabTerceiros);
     lt->addWidget(new QLabel(QStringLiteral("Tipo"), TabTerceiros), 0, 0);
     lt->addWidget(DBCTipo, 1, 0);
     lt->addWidget(new QLabel(QStringLiteral("CPF/CNPJ"), TabTerceiros), 0, 1);
     lt->addWidget(DBEInscricao, 1, 1);
-    lt->addWidget(ImgAlertaTerceiro, 1, 2);
-    lt->addWidget(ImgAdverteTerceiro, 1, 3);
+    lt->addWidget(BtnEmitenteCheque, 1, 2);
+    lt->addWidget(ImgAlertaTerceiro, 1, 3);
+    lt->addWidget(ImgAdverteTerceiro, 1, 4);
     lt->addWidget(new QLabel(QStringLiteral("Emitente"), TabTerceiros), 2, 0);
     lt->addWidget(DBEEmissor, 3, 0, 1, 4);
     lt->addWidget(new QLabel(QStringLiteral("DDD"), TabTerceiros), 4, 0);
@@ -158,6 +170,8 @@ TPagChequePagto::TPagChequePagto(QWidget *pai, TFrmDM &dm, TMovVendaRules &venda
     connect(BtnLeitura, &QPushButton::clicked, this, &TPagChequePagto::BtnLeituraClick);
     connect(BtnImprime, &QPushButton::clicked, this, &TPagChequePagto::BtnImprimeClick);
     connect(BtnCheckExpress, &QPushButton::clicked, this, &TPagChequePagto::BtnCheckExpressClick);
+    connect(BtnEmitenteCheque, &QPushButton::clicked, this, &TPagChequePagto::BtnEmitenteChequeClick);
+    connect(BtnEmitente, &QPushButton::clicked, this, &TPagChequePagto::BtnEmitenteClick);
     connect(DBCTipo, &QComboBox::activated, this, [this](int i) {
         m_rules->TipoTerceiro(i);
         LabelInscricao->setText(i == 0 ? QStringLiteral("Insc. Est.") : QStringLiteral("RG"));
@@ -262,6 +276,42 @@ void TPagChequePagto::DBEEmitenteExit()
             Messages::information(r.message());
         DBEEmitente->setFocus();
     }
+}
+
+void TPagChequePagto::mostraRecusa(const Result<> &r, QWidget *foco)
+{
+    mostraMarcas();
+    if (!r) {
+        if (!r.message().isEmpty())
+            Messages::information(r.message());
+        foco->setFocus();
+    }
+}
+
+void TPagChequePagto::BtnEmitenteChequeClick()
+{
+    DBEInscricao->setFocus();
+    TClienteEscolhido c;
+    if (!m_servicos.selecionaCliente(DBEInscricao->text().trimmed(), c))
+        return;
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (p.Active() && !p.IsEmpty() && !editandoCheque(p))
+        p.Edit();
+    const Result<> r = m_rules->TerceiroEscolhido(c.CLI_TIP, c.CLI_INF, c.CLI_RAZ);
+    for (TDBEdit *e : {DBEInscricao, DBEEmissor, DBEDdd, DBEFone, DBEIE})
+        e->Refresh();
+    mostraRecusa(r, DBEInscricao);
+}
+
+void TPagChequePagto::BtnEmitenteClick()
+{
+    TClienteEscolhido c;
+    if (!m_servicos.selecionaCliente(DBEEmitente->text().trimmed(), c))
+        return;
+    const Result<> r = m_rules->EmitenteEscolhido(c.CLI_TIP, c.CLI_INF, c.CLI_RAZ);
+    DBEEmitente->Refresh();
+    DBTEmitente->setText(m_venda.CDSCadastro().FieldByName(QStringLiteral("MOV_NME"))->AsString());
+    mostraRecusa(r, DBEEmitente);
 }
 
 void TPagChequePagto::BtnLeituraClick()

@@ -36,6 +36,7 @@ public:
     QComboBox *DBCTipo;
     TDBEdit *DBEInscricao, *DBEEmissor, *DBEDdd, *DBEFone, *DBEIE;
     QLabel *LabelInscricao, *ImgAlertaTerceiro, *ImgAdverteTerceiro;
+    QPushButton *BtnEmitenteCheque, *BtnEmitente;
     // The sale's issuer.
     TDBEdit *DBEEmitente;
     QLineEdit *DBTEmitente;
@@ -44,6 +45,9 @@ public:
     void BtnLeituraClick();
     void BtnImprimeClick();
     void BtnCheckExpressClick();
+    // The customer list ("Clientes") for the outside issuer and for the sale's issuer.
+    void BtnEmitenteChequeClick();
+    void BtnEmitenteClick();
 
 private:
     void PagChequeEnter();
@@ -52,6 +56,7 @@ private:
     void DBEInscricaoExit();
     void DBEEmitenteExit();
     void mostraMarcas();
+    void mostraRecusa(const Result<> &r, QWidget *foco);
     void MensagemImpressora(const QString &texto) override;
     void Resposta(const QString &texto) override;
 

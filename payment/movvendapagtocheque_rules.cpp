@@ -483,12 +483,15 @@ void TMovVendaPagtoChequeRules::TipoTerceiro(int indice)
     campo_chq(p, "LabelInscricao")->SetAsString(indice == 0 ? QStringLiteral("Insc. Est.") : QStringLiteral("RG"));
 }
 
-Result<> TMovVendaPagtoChequeRules::triagem(const QString &tipoBruto, const QString &documento, bool terceiro)
+Result<> TMovVendaPagtoChequeRules::triagem(const QString &tipoBruto, const QString &documento, bool terceiro,
+                                            bool marcas)
 {
     const QString tipo = tipoBruto.trimmed();
     Marcas &m = terceiro ? m_marcasTerceiro : m_marcasEmitente;
-    m.alerta = m_servicos.listaNegra(tipo, documento, Currency());
-    m.adverte = !m.alerta && m_servicos.adverteCrediarioCliente(tipo, documento, m.alerta);
+    if (marcas) {
+        m.alerta = m_servicos.listaNegra(tipo, documento, Currency());
+        m.adverte = !m.alerta && m_servicos.adverteCrediarioCliente(tipo, documento, m.alerta);
+    }
     QString &lembrado = terceiro ? m_adverteTerceiro : m_adverteEmitente;
     if (documento == lembrado)
         return {};
@@ -522,6 +525,13 @@ Result<> TMovVendaPagtoChequeRules::SaiInscricaoTerceiro()
         return {};
     }
     const QString tipo = texto_chq(p, "CHQ_ETI");
+    dadosTerceiro(tipo, documento);
+    return triagem(tipo, documento, true);
+}
+
+void TMovVendaPagtoChequeRules::dadosTerceiro(const QString &tipo, const QString &documento)
+{
+    TClientDataSet &p = parcelas();
     FbStatement q(m_dm.Conexao().readTransaction(),
                   QStringLiteral("select CLI_RAZ, CLI_DDD, CLI_FON, CLI_INE from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
     q.setParam(0, tipo);
@@ -533,7 +543,32 @@ Result<> TMovVendaPagtoChequeRules::SaiInscricaoTerceiro()
         campo_chq(p, "CHQ_EFO")->SetValue(q.value(2));
         campo_chq(p, "CHQ_EIE")->SetValue(q.value(3));
     }
-    return triagem(tipo, documento, true);
+}
+
+Result<> TMovVendaPagtoChequeRules::TerceiroEscolhido(const QString &tipo, const QString &documento, const QString &nome)
+{
+    TClientDataSet &p = parcelas();
+    if (!p.Active() || p.IsEmpty() || documento.trimmed().isEmpty())
+        return {};
+    edita_chq(p);
+    campo_chq(p, "CHQ_ETI")->SetAsString(tipo.trimmed());
+    campo_chq(p, "CHQ_EIN")->SetAsString(documento.trimmed());
+    campo_chq(p, "CHQ_ENO")->SetAsString(nome.trimmed());
+    campo_chq(p, "LabelInscricao")->SetAsString(tipo.trimmed() == QLatin1String("CNPJ") ? QStringLiteral("Insc. Est.")
+                                                                                        : QStringLiteral("RG"));
+    dadosTerceiro(tipo.trimmed(), documento.trimmed());
+    return triagem(tipo, documento.trimmed(), true);
+}
+
+Result<> TMovVendaPagtoChequeRules::EmitenteEscolhido(const QString &tipo, const QString &documento, const QString &nome)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editando_chq(cab) || documento.trimmed().isEmpty())
+        return {};
+    campo_chq(cab, "MOV_TPE")->SetAsString(tipo.trimmed());
+    campo_chq(cab, "MOV_INE")->SetAsString(documento.trimmed());
+    campo_chq(cab, "MOV_NME")->SetAsString(nome.trimmed());
+    return triagem(tipo, documento.trimmed(), false, false);
 }
 
 Result<> TMovVendaPagtoChequeRules::SaiEmitente()

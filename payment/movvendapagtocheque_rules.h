@@ -81,6 +81,12 @@ public:
     // The sale's issuer document left: kind by its check digits ("Inscrição CPF/CNPJ inválida!"
     // otherwise), the name when registered, then the screening ("DBEEmitente").
     Result<> SaiEmitente();
+    // A customer chosen in the customer list as the outside issuer ("...", "Terceiros"): the
+    // issuer's data from the registration, then the screening.
+    Result<> TerceiroEscolhido(const QString &tipo, const QString &documento, const QString &nome);
+    // A customer chosen as the sale's issuer: MOV_TPE, MOV_INE, MOV_NME, then the warnings of the
+    // screening without the pictures again.
+    Result<> EmitenteEscolhido(const QString &tipo, const QString &documento, const QString &nome);
     // The control the last refusal points at.
     QString Foco() const { return m_foco; }
     // The restriction pictures of the outside issuer and of the sale's issuer.
@@ -106,7 +112,8 @@ private:
     Result<> imprimeMatricial();
     Result<> imprimeBematech();
     Result<> imprimePerto(bool pertoPay);
-    Result<> triagem(const QString &tipo, const QString &documento, bool terceiro);
+    Result<> triagem(const QString &tipo, const QString &documento, bool terceiro, bool marcas = true);
+    void dadosTerceiro(const QString &tipo, const QString &documento);
     QString prop(const char *campo) const;
 
     TFrmDM &m_dm;

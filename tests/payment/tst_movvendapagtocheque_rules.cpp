@@ -367,6 +367,59 @@ private slots:
             QCOMPARE(chave, QStringLiteral("PRS_ACHD"));
     }
 
+    // The outside issuer's document and the sale's issuer: the kind by the check digits, the
+    // registered customer's data, the screening's refusal sending the focus back.
+    void emitentes()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DDD, CLI_FON, CLI_INE) "
+                                "values ('CPF', '11144477735', 'JOSE TERCEIRO', '41', '99887766', '1234567')"));
+        vendaEmCheques();
+        auto r = regras(TOpcoesCheque::Nenhum);
+        MessageRecorder mensagens;
+        TClientDataSet &p = parcelas();
+        p.Edit();
+        p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(QStringLiteral("11144477735"));
+        QVERIFY(r->SaiInscricaoTerceiro());
+        QCOMPARE(QStringList({chq("CHQ_ETI"), chq("CHQ_ENO"), chq("CHQ_EDD"), chq("CHQ_EFO"), chq("CHQ_EIE")}),
+                 (QStringList{"CPF", "JOSE TERCEIRO", "41", "99887766", "1234567"}));
+        p.FieldByName(QStringLiteral("CHQ_EIN"))->SetAsString(QStringLiteral("11222333000182"));
+        QVERIFY(r->SaiInscricaoTerceiro());
+        QVERIFY(chq("CHQ_EIN").isEmpty());
+        QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{QStringLiteral("CNPJ Incorreto. Favor Verificar !")});
+        p.Post();
+
+        cab().FieldByName(QStringLiteral("MOV_INE"))->SetAsString(QStringLiteral("1114447773"));
+        const Result<> curto = r->SaiEmitente();
+        QCOMPARE(curto.message(), QStringLiteral("Inscrição CPF/CNPJ inválida!"));
+        QCOMPARE(r->Foco(), QStringLiteral("DBEEmitente"));
+        // An issuer with returned cheques under "S" is refused, and asked again the next time.
+        m_f.setting("PRS_ACHD", QStringLiteral("S"));
+        m_servicos.devolvidosEmitente = [](const QString &, const QString &) { return QStringLiteral("Total devolvido(s): 2"); };
+        cab().FieldByName(QStringLiteral("MOV_INE"))->SetAsString(QStringLiteral("11144477735"));
+        QVERIFY(!r->SaiEmitente());
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_NME"))->AsString(), QStringLiteral("JOSE TERCEIRO"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TPE"))->AsString(), QStringLiteral("CPF"));
+        QVERIFY(!r->SaiEmitente());
+        m_f.setting("PRS_ACHD", QStringLiteral("A"));
+        QVERIFY(r->SaiEmitente());
+        // Once warned, the same issuer is not screened again.
+        mensagens.clear();
+        QVERIFY(r->SaiEmitente());
+        QVERIFY(mensagens.texts(MessageKind::Information).isEmpty());
+
+        // Chosen in the customer list: the outside issuer takes the registration's data; a new
+        // issuer with returned cheques under "S" is refused.
+        QVERIFY(r->TerceiroEscolhido(QStringLiteral("CPF"), QStringLiteral("11144477735"), QStringLiteral("JOSE")));
+        QCOMPARE(QStringList({chq("CHQ_ETI"), chq("CHQ_EIN"), chq("CHQ_EDD"), chq("LabelInscricao")}),
+                 (QStringList{"CPF", "11144477735", "41", "RG"}));
+        m_f.setting("PRS_ACHD", QStringLiteral("S"));
+        const Result<> escolhido = r->EmitenteEscolhido(QStringLiteral("CPF"), QStringLiteral("52998224725"),
+                                                        QStringLiteral("MARIA"));
+        QVERIFY(!escolhido);
+        QCOMPARE(r->Foco(), QStringLiteral("DBEEmitente"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_NME"))->AsString(), QStringLiteral("MARIA"));
+    }
+
     // The guarantee query: the document checked by its digits, the kinds by the settings, the
     // "Captura" kind refused, the control digit following the cheque number, and the capture.
     void consultaChequeExpress()
