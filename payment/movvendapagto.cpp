@@ -3,6 +3,8 @@
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtocheque.h>
+#include <payment/movvendapagtocredito_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/movvendapagtopartes_rules.h>
 
@@ -506,11 +508,25 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lbt->addWidget(BtnConfirma);
     lbt->addWidget(BtnRetorna);
 
+    // The customer's credit and the cheque page.
+    m_credito = std::make_unique<TMovVendaPagtoCreditoRules>(rules.Dm(), venda, rules, rules.Servicos());
+    PnlCredito = new TPnlCreditoPagto(this, *m_credito);
+    PagCheque = new TPagChequePagto(this, rules.Dm(), venda, rules.Servicos(), TOpcoesCheque::Estacao());
+    PagCheque->hide();
+    connect(PnlCredito, &TPnlCreditoPagto::abatimentoAlterado, this, [this] {
+        mostraDivide();
+        mostraTroco();
+    });
+
     auto *direita = new QVBoxLayout;
     direita->addWidget(PnlParcela, 1);
+    direita->addWidget(PagCheque);
     direita->addWidget(PnlTroco);
+    auto *esquerda = new QVBoxLayout;
+    esquerda->addWidget(PnlTotais, 1);
+    esquerda->addWidget(PnlCredito);
     auto *meio = new QHBoxLayout;
-    meio->addWidget(PnlTotais, 2);
+    meio->addLayout(esquerda, 2);
     meio->addLayout(direita, 3);
     auto *l = new QVBoxLayout(this);
     l->addWidget(PnlCondicao);
@@ -549,6 +565,24 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     atalho(Qt::Key_F8, [this] {
         if (BtnConfirma->isEnabled() && BtnConfirma->isVisible())
             BtnConfirma->click();
+    });
+    // The cheque page of a cheque instalment: F3 enters it, F7 reads the cheque, F9 prints it.
+    atalho(Qt::Key_F3, [this] {
+        if (!PagCheque->isVisible())
+            return;
+        PagCheque->setCurrentIndex(0);
+        if (PagCheque->PnlLeitora->isVisible())
+            PagCheque->DBECaptura->setFocus();
+        else
+            PagCheque->DBEBanco->setFocus();
+    });
+    atalho(Qt::Key_F7, [this] {
+        if (PagCheque->isVisible() && PagCheque->BtnLeitura->isEnabled())
+            PagCheque->BtnLeituraClick();
+    });
+    atalho(Qt::Key_F9, [this] {
+        if (PagCheque->isVisible() && PagCheque->BtnImprime->isEnabled())
+            PagCheque->BtnImprimeClick();
     });
     // Leaving a typed field acts on its value, as the cashier expects from Enter or Tab.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *antes, QWidget *agora) {
@@ -622,8 +656,9 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
         connect(&cab, sinal, this, &TFrmMovVendaPagto::mostraTroco);
     connect(&cab, &TClientDataSet::rowChanged, this, [this](int) { mostraTroco(); });
 
-    // The form's creation: the base, the methods and the instalments.
+    // The form's creation: the base, the methods and the instalments, then the customer's credit.
     m_rules.Cria();
+    PnlCredito->GetSaldoAbatimento();
     PnlBaseProduto->setVisible(m_rules.BaseRestrita());
     LblBaseProduto->setText(m_rules.TextoBaseProduto());
     DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
@@ -1000,6 +1035,7 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
     }
     m_entCliente = textoCampo(cab, "MOV_INC");
     RecalculaTotalPagamento();
+    PnlCredito->GetSaldoAbatimento();
 }
 
 void TFrmMovVendaPagto::DBEGuiaExit()
@@ -1205,6 +1241,8 @@ void TFrmMovVendaPagto::mostraDivide()
     const int forma = fpa ? fpa->AsInteger() : 0;
     BtnDivide->setEnabled(p.State() == dsBrowse && forma >= 2 && forma <= 9);
     PnlDepositoConta->setVisible(forma == 8 || forma == 9);
+    if (PagCheque)
+        PagCheque->setVisible(forma == 2);
 }
 
 void TFrmMovVendaPagto::focaColuna(const QString &campo)

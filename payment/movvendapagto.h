@@ -21,6 +21,9 @@ class TMovVendaPagtoPartesRules;
 class TMovVendaPagtoRules;
 class TMovVendaRules;
 class TParcelasPagtoModelo;
+class TMovVendaPagtoCreditoRules;
+class TPagChequePagto;
+class TPnlCreditoPagto;
 
 // TFrmMovVendaPagto: made by the payment side of F8 with the sale screen as owner and shown
 // modally; it binds its controls to the sale screen's header and instalments and asks
@@ -56,6 +59,9 @@ public:
     QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
     QComboBox *DBCTipoTroco;
     QTableView *DBGParcelas;
+    // The customer's credit ("Crédito disponível") and the cheque page of a cheque instalment.
+    TPnlCreditoPagto *PnlCredito = nullptr;
+    TPagChequePagto *PagCheque = nullptr;
 
 public slots:
     void reject() override;
@@ -101,6 +107,7 @@ private:
 
     TMovVendaPagtoRules &m_rules;
     std::unique_ptr<TMovVendaPagtoPartesRules> m_partes;
+    std::unique_ptr<TMovVendaPagtoCreditoRules> m_credito;
     // The customer and the seller on entering their fields.
     QString m_entCliente, m_entVendedor;
     TMovVendaPagtoConfirmaRules &m_confirma;

@@ -127,12 +127,7 @@ void TMovVendaDevolucaoTela::MostraDialogo()
     totalDevolucao(v);
 }
 
-std::unique_ptr<FbDatabase> TMovVendaDevolucaoTela::ConectaMatriz()
-{
-    // The program has no head-office connection yet: the purchase check of a return row is
-    // refused there, logged, and the local answer stands.
-    PDV_SERVICO_AUSENTE("conexão com a matriz");
-}
+std::unique_ptr<FbDatabase> TMovVendaDevolucaoTela::ConectaMatriz() { return m_tela.Servicos().conectaMatriz(); }
 
 void TMovVendaDevolucaoTela::MostraQtdDevolucao(const QString &texto)
 {

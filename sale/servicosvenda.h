@@ -6,6 +6,10 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
+class ChequePrinterPorts;
+class FbDatabase;
 class PafAuxiliaryFile;
 class QDateTime;
 class TClientDataSet;
@@ -72,4 +76,17 @@ public:
     // counts of cheques issued and returned.
     virtual bool chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                           int &devolvidos) = 0;
+    // The issuer's returned cheques as text ("Total emitido(s): ... Total devolvido(s): ..."),
+    // empty when there are none.
+    virtual QString chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao) = 0;
+
+    // --- the head office, the cheque device and the cheque-guarantee service ---
+    // A new attachment to the head office's database, or none when the station works without
+    // it or cannot reach it (never raises). The returns' purchase check and the customer's
+    // deposit balance both ask here.
+    virtual std::unique_ptr<FbDatabase> conectaMatriz() = 0;
+    // The station's cheque reader and printer library, its port opened by the main frame.
+    virtual ChequePrinterPorts &impressoraCheque() = 0;
+    // The cheque-guarantee service's logon and password of the station; never logged or shown.
+    virtual void logonChequeExpress(QString &logon, QString &senha) = 0;
 };

@@ -198,6 +198,41 @@ void addCaixaSteps(StepBuilder &b)
     // The cash statement lists a sale's pre-sale references under it.
     b.step(QStringLiteral("2501390"));
     b.guarded(QStringLiteral("ALTER TABLE MOVIMENTO ADD MOV_CPV VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+
+    // The customer's credit and cheques on the payment form: where each bank's cheque is printed
+    // on a dot-matrix printer (layout 1 for a bank without its own), the customers' alert
+    // occurrences and the head office's deposit balances of its branches.
+    b.step(QStringLiteral("2501440"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CHEQUELAYOUT (
+            CHL_COD INTEGER NOT NULL,
+            CHL_TAM INTEGER DEFAULT 80,
+            CHL_LVR INTEGER, CHL_CVR INTEGER,
+            CHL_LE1 INTEGER, CHL_CE1 INTEGER, CHL_LE2 INTEGER,
+            CHL_LNM INTEGER, CHL_LDT INTEGER, CHL_CDI INTEGER, CHL_CAN INTEGER,
+            CONSTRAINT PK_CHL_COD PRIMARY KEY (CHL_COD)))"));
+    b.run(QStringLiteral("UPDATE OR INSERT INTO CHEQUELAYOUT (CHL_COD, CHL_TAM, CHL_LVR, CHL_CVR, CHL_LE1, CHL_CE1, "
+                         "CHL_LE2, CHL_LNM, CHL_LDT, CHL_CDI, CHL_CAN) VALUES (1, 80, 2, 60, 5, 14, 7, 9, 11, 42, 60) "
+                         "MATCHING (CHL_COD)"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTEOCORRENCIA (
+            COC_COD INTEGER NOT NULL,
+            COC_TIP VARCHAR(4) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            COC_INF VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            COC_DTE DATE,
+            COC_AVS CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            COC_OBS VARCHAR(500) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_COC_COD PRIMARY KEY (COC_COD)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_COC_INF ON CLIENTEOCORRENCIA (COC_TIP, COC_INF)"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE ABATIMENTOSALDO (
+            ABS_EMP INTEGER NOT NULL,
+            ABS_FIL INTEGER NOT NULL,
+            ABS_COL INTEGER NOT NULL,
+            ABS_PDV NUMERIC(15,2) DEFAULT 0,
+            CONSTRAINT PK_ABS_COL PRIMARY KEY (ABS_EMP, ABS_FIL, ABS_COL)))"));
+
+    // The part of a receivable's payment taken from the head-office deposit, which the branch's
+    // deposit balance deducts until the head office has closed that cash.
+    b.step(QStringLiteral("2501441"));
+    b.guarded(QStringLiteral("ALTER TABLE RECEBERPAGTO ADD PRE_ADT NUMERIC(15,2) DEFAULT 0"));
 }
 
 } // namespace Schema

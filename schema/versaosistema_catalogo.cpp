@@ -1329,6 +1329,8 @@ const QList<StepRow> &rows()
         {"2501400", RecordForm::C, 0, nullptr, {}},
         {"2501401", RecordForm::C, 0, nullptr, {}},
         {"2501405", RecordForm::C, 0, nullptr, {}},
+        {"2501440", RecordForm::C, 0, nullptr, {}},
+        {"2501441", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

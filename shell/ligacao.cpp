@@ -25,6 +25,7 @@
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
 #include <payment/cadcontacanal.h>
+#include <payment/conchequeexpress.h>
 #include <registrations/cadproduto.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
@@ -65,6 +66,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
 {
     RegistraTelasVenda(venda, fechamento);
     RegistraTelasPagamento();
+    RegistraTelaChequeExpress(venda);
     RegistraTelaPesVenda(pesVenda);
     RegistraTelaTrocaSenha();
     // The registrations reach only the cloud question and the main frame's menu.

@@ -10,7 +10,13 @@
 #include <core/messages.h>
 #include <core/dm_rules.h>
 #include <core/sqlquery.h>
+#include <core/conexaomatriz.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
+#include <platform/cheque/impressoracheque.h>
 #include <sale/movvenda.h>
+#include <shell/cadpropriedade_rules.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
@@ -170,10 +176,25 @@ bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const
     return false;
 }
 
-bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &, const QString &inscricao, bool)
+bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool)
 {
-    semConsultaCliente("crediário", inscricao);
-    return false;
+    if (inscricao.trimmed().isEmpty())
+        return false;
+    // Open store credit of this shop's receivables, then the alert occurrences of the customer.
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    FbStatement aberto(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "
+                                          "where REC_TPC = ? and REC_INF = ? and REC_CTL = 2 and REC_TIP = 1"));
+    aberto.setParam(0, tipo.trimmed());
+    aberto.setParam(1, inscricao.trimmed());
+    aberto.execute();
+    if (aberto.next() && aberto.value(0).value<Currency>() > Currency())
+        return true;
+    FbStatement alertas(tr, QStringLiteral("select count(*) from CLIENTEOCORRENCIA "
+                                           "where COC_TIP = ? and COC_INF = ? and COC_AVS = 'A'"));
+    alertas.setParam(0, tipo.trimmed());
+    alertas.setParam(1, inscricao.trimmed());
+    alertas.execute();
+    return alertas.next() && alertas.value(0).toInt() > 0;
 }
 
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &, const QString &inscricao)
@@ -187,4 +208,22 @@ bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &, const QStr
     semConsultaCliente("cheques devolvidos", inscricao);
     emitidos = devolvidos = 0;
     return true;
+}
+
+QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &, const QString &inscricao)
+{
+    semConsultaCliente("cheques devolvidos do emitente", inscricao);
+    return {};
+}
+
+std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz() { return ConectaMatriz(m_dm.Conexao(), false); }
+
+ChequePrinterPorts &ServicosVendaPrograma::impressoraCheque() { return chequePrinterPorts(); }
+
+void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
+{
+    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini"));
+    const QString secao = QStringLiteral("CheckExpress");
+    logon = ini.ReadString(secao, QStringLiteral("EdtLogonCheckExpress_Text"), QString()).trimmed();
+    senha = CadPropriedadeRules::LeSenha(ini.ReadString(secao, QStringLiteral("EdtSenhaCheckExpress_Text"), QString()));
 }

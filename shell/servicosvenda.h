@@ -39,6 +39,10 @@ public:
     void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) override;
     bool chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                   int &devolvidos) override;
+    QString chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao) override;
+    std::unique_ptr<FbDatabase> conectaMatriz() override;
+    ChequePrinterPorts &impressoraCheque() override;
+    void logonChequeExpress(QString &logon, QString &senha) override;
 
 private:
     TFrmDM &m_dm;

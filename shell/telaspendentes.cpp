@@ -19,7 +19,6 @@ const TelaPendente kPendentes[] = {
     // Queries and reports.
     {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
-    {"TFrmConChequeExpress", "pagamento"},
     {"TFrmConCartaoPresente", "pagamento"},
     {"TFrmConPrecoProduto", "consulta de preços"},
     {"TFrmRelSintegra", "Sintegra"},

@@ -433,10 +433,16 @@ private slots:
     {
         QTest::addColumn<QString>("comando");  // what the older database's VERSAO rows get
         QTest::addColumn<QString>("pergunta");
-        // The program's step read as an earlier build of its release.
+        // The database an earlier build of the release: its later steps taken out, or the program's
+        // step relabelled as the release's first build when the release has only the one step.
+        QString anterior;
+        for (const StepRow &r : VersaoCatalogo::rows())
+            if (const QString s = QString::fromLatin1(r.number); s < kVersao && s.left(5) == kVersao.left(5))
+                anterior = s;
         QTest::newRow("mesma release, outro build")
-            << QStringLiteral("update VERSAO set VRS_PAF = '%1' where VRS_COD = '1000496' and VRS_PAF = '%2'")
-                   .arg(kVersao.left(5) + QStringLiteral("00"), kVersao)
+            << (anterior.isEmpty() ? QStringLiteral("update VERSAO set VRS_PAF = '%1' where VRS_COD = '1000496' and VRS_PAF = '%2'")
+                                         .arg(kVersao.left(5) + QStringLiteral("00"), kVersao)
+                                   : QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF > '%1'").arg(anterior))
             << "Nova versão do sistema, atualizar agora?";
         QTest::newRow("release anterior")
             << QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF >= '%1'").arg(kVersao.left(5))

@@ -18,7 +18,9 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <core/inifile.h>
 #include <core/sistema.h>
+#include <shell/cadpropriedade_rules.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/movregistrospafecf.h>
@@ -124,6 +126,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
         {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce", "", "suporte"},
+        {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
     };
     return lista;
 }
@@ -305,6 +308,8 @@ private slots:
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
+        else if (preparo == QLatin1String("checkexpress"))
+            setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         // The NFC-e station's menu, for this row only.
         const QString nfceAntes = m_dm->QryPropriedade().FieldByName(QStringLiteral("PRS_NFCE"))->AsString();
         auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
@@ -327,6 +332,35 @@ private slots:
         QCOMPARE(primeiroMostrado(rec), mostrado);
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QVERIFY2(!primeiroMostrado(rec).contains(QStringLiteral("ainda não está disponível")), qPrintable(item));
+    }
+
+    // The sale's services of the program: the customer's open store credit and alert occurrences
+    // from this shop's tables, no head office while the station is off it, and the guarantee
+    // service's log-on read back from its scrambled file.
+    void servicosVendaDoPrograma()
+    {
+        QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false));
+        exec(QStringLiteral("insert into CLIENTEOCORRENCIA (COC_COD, COC_TIP, COC_INF, COC_AVS) "
+                            "values (1, 'CPF', '52998224725', 'A')"));
+        QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false));
+        exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_CTL, "
+                            "REC_TIP, REC_VLR) values (1, ?, 1, 1, 'CPF', '11144477735', 2, 1, 80)"),
+             {QDate::currentDate()});
+        QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), false));
+        exec(QStringLiteral("delete from CLIENTEOCORRENCIA"));
+        exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
+
+        QFile::remove(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+        QVERIFY(!m_venda->conectaMatriz());
+
+        TIniFile ce(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini"));
+        ce.WriteString(QStringLiteral("CheckExpress"), QStringLiteral("EdtLogonCheckExpress_Text"), QStringLiteral("loja7"));
+        ce.WriteString(QStringLiteral("CheckExpress"), QStringLiteral("EdtSenhaCheckExpress_Text"),
+                       CadPropriedadeRules::ProtegeSenha(QStringLiteral("s3gredo")));
+        QString logon, senha;
+        m_venda->logonChequeExpress(logon, senha);
+        QCOMPARE(logon, QStringLiteral("loja7"));
+        QCOMPARE(senha, QStringLiteral("s3gredo"));
     }
 
     // Every menu item that names a screen is either built (above) or shows the pending notice.

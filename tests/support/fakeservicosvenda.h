@@ -2,7 +2,9 @@
 #pragma once
 
 #include <core/dm.h>
+#include <core/fbdatabase.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <platform/cheque/impressoracheque.h>
 #include <sale/servicosvenda.h>
 
 #include <QtCore/QDateTime>
@@ -37,6 +39,14 @@ public:
     std::function<QString()> resumo;
     std::function<void(const QString &inscricao)> saldoCashback;
     PafAuxiliaryFile *auxiliar = nullptr;
+    // The issuer's returned cheques as the validator lists them (unset: none).
+    std::function<QString(const QString &tipo, const QString &inscricao)> devolvidosEmitente;
+    // The head office (unset: the station works without it).
+    std::function<std::unique_ptr<FbDatabase>()> matriz;
+    // The cheque device, its port open on COM1 at 2400.
+    std::shared_ptr<ChequePrinterEmulator> cheque =
+        std::make_shared<ChequePrinterEmulator>(QStringLiteral("COM1:2400,N,8,1"));
+    QString logonCheque, senhaCheque;
     // The amount at stake of the last block-list question.
     Currency valorListaNegra;
 
@@ -118,6 +128,22 @@ public:
     {
         emitidos = devolvidos = 0;
         return !chequesDevolvidos || chequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
+    }
+    QString chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao) override
+    {
+        return devolvidosEmitente ? devolvidosEmitente(tipo, inscricao) : QString();
+    }
+    std::unique_ptr<FbDatabase> conectaMatriz() override { return matriz ? matriz() : nullptr; }
+    ChequePrinterPorts &impressoraCheque() override
+    {
+        if (!cheque->portaAberta())
+            cheque->IniComm(QStringLiteral("COM1:2400,N,8,1"));
+        return *cheque;
+    }
+    void logonChequeExpress(QString &logon, QString &senha) override
+    {
+        logon = logonCheque;
+        senha = senhaCheque;
     }
 
 private:
