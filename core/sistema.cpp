@@ -72,6 +72,9 @@ const CredentialKey credentialKeys[] = {
     {InstallationCredential::BackOfficeUser, "BACKOFFICE_USER", ""},
     {InstallationCredential::BackOfficePassword, "BACKOFFICE_PASSWORD", ""},
     {InstallationCredential::BackOfficeToken, "BACKOFFICE_TOKEN", ""},
+    {InstallationCredential::TefApiSoftwareHouse, "TEFAPI_SOFTWARE_HOUSE", ""},
+    {InstallationCredential::TefApiSoftwareHouseCnpj, "TEFAPI_SOFTWARE_HOUSE_CNPJ", ""},
+    {InstallationCredential::TefApiAplicacao, "TEFAPI_APLICACAO", ""},
 };
 
 // "x.exe" names the Linux executable "x" as well.

@@ -36,6 +36,9 @@ enum class InstallationCredential {
     BackOfficeUser,              // key BACKOFFICE_USER
     BackOfficePassword,          // key BACKOFFICE_PASSWORD
     BackOfficeToken,             // key BACKOFFICE_TOKEN
+    TefApiSoftwareHouse,         // key TEFAPI_SOFTWARE_HOUSE: the name the TEF API host knows
+    TefApiSoftwareHouseCnpj,     // key TEFAPI_SOFTWARE_HOUSE_CNPJ
+    TefApiAplicacao,             // key TEFAPI_APLICACAO: the application's name
 };
 
 QString installationCredential(InstallationCredential credential);

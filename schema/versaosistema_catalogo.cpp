@@ -1326,6 +1326,7 @@ const QList<StepRow> &rows()
         {"2501381", RecordForm::C, 0, nullptr, {}},
         {"2501385", RecordForm::C, 0, nullptr, {}},
         {"2501390", RecordForm::C, 0, nullptr, {}},
+        {"2501450", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

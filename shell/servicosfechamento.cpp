@@ -182,3 +182,5 @@ std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela
     // The condition chooser, then the payment form.
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela);
 }
+
+TPdvTEFD *ServicosFechamento::Tef() { return m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr; }

@@ -39,7 +39,7 @@ public:
     void DivideCredshop(const TDivisaoCredshop &divisao) override;
     ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
     ServicoSaldoVenda *Cashback() override { return nullptr; }
-    TPdvTEFD *Tef() override { return nullptr; }
+    TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
 
 private:

@@ -26,7 +26,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmEcfRelProdutos", "impressora fiscal"},
     // Tools.
     {"TefAdministracao", "TEF"},
-    {"TefApiAdministracao", "TEF API"},
     {"TFrmFerPertoCheque", "impressora de cheques"},
     {"TFrmFerDP20Cheque", "impressora de cheques"},
     {"TFrmFerDP20Modelo", "impressora de cheques"},

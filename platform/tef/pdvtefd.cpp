@@ -53,12 +53,29 @@ TefEmulator::TefEmulator(const QString &pasta, TPdvECF *ecf, const QString &form
     }
 }
 
+QJsonObject TefArquivo::le(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void TefArquivo::grava(const QString &arquivo, const QJsonObject &conteudo)
+{
+    if (arquivo.isEmpty())
+        return;
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        throw ETefError("Não foi possível gravar as transações TEF.");
+    f.write(QJsonDocument(conteudo).toJson(QJsonDocument::Compact));
+    if (!f.commit())
+        throw ETefError("Não foi possível gravar as transações TEF.");
+}
+
 void TefEmulator::carrega()
 {
-    QFile f(m_arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = TefArquivo::le(m_arquivo);
     m_pendentes = deJson(o.value(QStringLiteral("pendentes")).toArray());
     m_confirmadas = deJson(o.value(QStringLiteral("confirmadas")).toArray());
     m_canceladas = deJson(o.value(QStringLiteral("canceladas")).toArray());
@@ -66,17 +83,9 @@ void TefEmulator::carrega()
 
 void TefEmulator::grava() const
 {
-    if (m_arquivo.isEmpty())
-        return;
-    QSaveFile f(m_arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        throw ETefError("Não foi possível gravar as transações TEF.");
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("pendentes"), paraJson(m_pendentes)},
-                                      {QStringLiteral("confirmadas"), paraJson(m_confirmadas)},
-                                      {QStringLiteral("canceladas"), paraJson(m_canceladas)}})
-                .toJson(QJsonDocument::Compact));
-    if (!f.commit())
-        throw ETefError("Não foi possível gravar as transações TEF.");
+    TefArquivo::grava(m_arquivo, QJsonObject{{QStringLiteral("pendentes"), paraJson(m_pendentes)},
+                                             {QStringLiteral("confirmadas"), paraJson(m_confirmadas)},
+                                             {QStringLiteral("canceladas"), paraJson(m_canceladas)}});
 }
 
 void TefEmulator::AdicionaTransacao(const TTefTransacao &t)

@@ -35,6 +35,14 @@ public:
     using PdvError::PdvError;
 };
 
+class QJsonObject;
+
+// The emulators' state file: read whole (empty when missing), written through a renamed file.
+namespace TefArquivo {
+QJsonObject le(const QString &arquivo);
+void grava(const QString &arquivo, const QJsonObject &conteudo);
+} // namespace TefArquivo
+
 // TefEmulator keeps its transactions in a file of its folder, as the client keeps its pending
 // answers, so a restart still sees what a crash left pending. Receipts go to the fiscal printer
 // as linked receipts of its last coupon under the given payment code. It can be told to fail
