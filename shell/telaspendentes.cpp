@@ -9,7 +9,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmCadVendedor", "cadastros"},
     {"TFrmCadGuia", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
-    {"TFrmCadContratoCartao", "pagamento"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
