@@ -482,12 +482,17 @@ void TTefApiPrograma::RegistraTela()
     // Not a screen: the host's own menu runs and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("TefApiAdministracao"), &QDialog::staticMetaObject,
                                   [](QWidget *, TParametro *) -> QWidget * {
-                                      if (TTefApiPrograma *p = Instancia())
-                                          p->Administracao();
-                                      else
-                                          PDV_SERVICO_AUSENTE("TEF API");
+                                      TefApiAdministracao();
                                       return nullptr;
                                   });
+}
+
+void TefApiAdministracao()
+{
+    TTefApiPrograma *p = TTefApiPrograma::Instancia();
+    if (!p)
+        PDV_SERVICO_AUSENTE("TEF API");
+    p->Administracao();
 }
 
 bool TTefApiPrograma::ativa()

@@ -136,6 +136,10 @@ private:
     TTextPageDocument &m_documento;
 };
 
+// "TEF API - funções administrativas" of the main frame ("TefApiAdministracao"): the host's menu
+// through the program's TEF API wiring.
+void TefApiAdministracao();
+
 // TTefApiPrograma: the program's TEF API wiring over one data module: the handlers of the
 // client's events with the dialogs and the receipt printer, the start-up set-up and the main
 // frame's "TEF API - funções administrativas". Made by the shell's wiring, which keeps it while

@@ -139,6 +139,7 @@ public:
     virtual void ResolverTransacaoPendente(TPdvTEFStatusTransacao status) = 0;
 
     virtual QList<TPdvTEFResp> RespostasTEF() const = 0;
+    virtual void LimparRespostasTEF() = 0;
     // The answer of a network, NSU and finalisation among RespostasTEF; null when none.
     virtual const TPdvTEFResp *AcharTransacao(const QString &rede, const QString &nsu,
                                               const QString &finalizacao) const = 0;
@@ -188,6 +189,7 @@ public:
                             const QString &finalizacao) override;
     void ResolverTransacaoPendente(TPdvTEFStatusTransacao status) override;
     QList<TPdvTEFResp> RespostasTEF() const override { return m_respostasTef; }
+    void LimparRespostasTEF() override { m_respostasTef.clear(); }
     const TPdvTEFResp *AcharTransacao(const QString &rede, const QString &nsu,
                                       const QString &finalizacao) const override;
 

@@ -18,6 +18,8 @@ QJsonArray paraJson(const QList<TTefTransacao> &lista)
     for (const TTefTransacao &t : lista)
         a.append(QJsonObject{{QStringLiteral("rede"), t.rede},
                              {QStringLiteral("nsu"), t.nsu},
+                             {QStringLiteral("autorizacao"), t.autorizacao},
+                             {QStringLiteral("parcelas"), t.parcelas},
                              {QStringLiteral("valor"), t.valor},
                              {QStringLiteral("comprovante"), QJsonArray::fromStringList(t.comprovante)}});
     return a;
@@ -31,6 +33,8 @@ QList<TTefTransacao> deJson(const QJsonArray &a)
         TTefTransacao t;
         t.rede = o.value(QStringLiteral("rede")).toString();
         t.nsu = o.value(QStringLiteral("nsu")).toString();
+        t.autorizacao = o.value(QStringLiteral("autorizacao")).toString();
+        t.parcelas = o.value(QStringLiteral("parcelas")).toInt(1);
         t.valor = o.value(QStringLiteral("valor")).toDouble();
         for (const QJsonValue &l : o.value(QStringLiteral("comprovante")).toArray())
             t.comprovante << l.toString();
@@ -116,4 +120,24 @@ void TefEmulator::CancelarTransacoesPendentes()
     m_canceladas << m_pendentes;
     m_pendentes.clear();
     grava();
+}
+
+bool TefEmulator::CRT(double valor, const QString &, const QString &documento, TTefTransacao &resposta)
+{
+    if (m_recusa) {
+        m_recusa = false;
+        return false;
+    }
+    const int numero = int(m_pendentes.size() + m_confirmadas.size() + m_canceladas.size()) + 1;
+    resposta = TTefTransacao();
+    resposta.rede = QStringLiteral("REDE");
+    resposta.nsu = QString::number(900000 + numero);
+    resposta.autorizacao = QStringLiteral("T") + QString::number(numero);
+    resposta.valor = valor;
+    resposta.comprovante = {QStringLiteral("COMPROVANTE TEF"), QStringLiteral("CUPOM: ") + documento,
+                            QStringLiteral("NSU: ") + resposta.nsu,
+                            QStringLiteral("VALOR: ")
+                                + QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))};
+    AdicionaTransacao(resposta);
+    return true;
 }

@@ -322,8 +322,10 @@ void TstVersao::olderDatabaseAsks_data()
     QTest::addColumn<bool>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<int>("result");
-    QTest::newRow("build, sim") << "2501302" << true << kBuild << 3;
-    QTest::newRow("build, não") << "2501302" << false << kBuild << 4;
+    // One build behind the program, in its release.
+    const QString build = QString::number(QString::fromLatin1(kVersaoPrograma).remove(QLatin1Char('.')).toInt() - 1);
+    QTest::newRow("build, sim") << build << true << kBuild << 3;
+    QTest::newRow("build, não") << build << false << kBuild << 4;
     QTest::newRow("versão, sim") << "2401345" << true << kVersao << 3;
     QTest::newRow("versão, não") << "2401345" << false << kVersao << 4;
 }
@@ -335,6 +337,10 @@ void TstVersao::olderDatabaseAsks()
     QFETCH(QString, question);
     QFETCH(int, result);
     VersionedDatabase db(versao);
+    // The newest row left stands for that version.
+    exec(db.path(), QStringLiteral("update VERSAO set VRS_PAF = '%1' where VRS_COD = '1000496' and VRS_PAF = "
+                                   "(select max(VRS_PAF) from VERSAO where VRS_COD = '1000496')")
+                        .arg(versao));
     const QList<VersaoRow> before = readVersao(db.path());
     VersaoRecorder rec;
     rec.answer = answer;

@@ -431,21 +431,24 @@ private slots:
 
     void bancoMaisAntigoVaiAoMotorDeAtualizacao_data()
     {
-        QTest::addColumn<QString>("apaga");  // VERSAO rows removed
+        QTest::addColumn<QString>("comando");  // on the program's VERSAO rows
         QTest::addColumn<QString>("pergunta");
+        // The database one build behind, in the program's release.
         QTest::newRow("mesma release, outro build")
-            << QStringLiteral("VRS_PAF = '%1'").arg(kVersao) << "Nova versão do sistema, atualizar agora?";
+            << QStringLiteral("update VERSAO set VRS_PAF = '%1' where VRS_COD = '1000496' and VRS_PAF = '%2'")
+                   .arg(QString::number(kVersao.toInt() - 1), kVersao)
+            << "Nova versão do sistema, atualizar agora?";
         QTest::newRow("release anterior")
-            << QStringLiteral("VRS_PAF >= '%1'").arg(kVersao.left(5))
+            << QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF >= '%1'").arg(kVersao.left(5))
             << "Nova versão do sistema! É necessário atualizar o banco de dados.\rSolicite aos usuários que saiam do "
                "sistema antes de prosseguir com a atualização.\rAtualizar agora?";
     }
     void bancoMaisAntigoVaiAoMotorDeAtualizacao()
     {
-        QFETCH(QString, apaga);
+        QFETCH(QString, comando);
         QFETCH(QString, pergunta);
         bancoPronto();
-        executa(QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and ") + apaga);
+        executa(comando);
         MessageRecorder rec;
         TAcessoRules r(*m_dm, servicos());
         r.CriaListaConexao();

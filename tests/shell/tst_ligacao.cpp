@@ -123,6 +123,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"recebimento", "MenMovRecebimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
+        {"contratos de cartão", "MenCadContratoCartao", "tela: FrmCadContratoCartao", "cartao"},
+        {"TEF API - funções administrativas", "MenFerTefAPI", ""},
     };
     return lista;
 }
@@ -309,6 +311,10 @@ private slots:
         auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
         if (preparo == QLatin1String("nfce"))
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
+        if (preparo == QLatin1String("cartao")) {
+            setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));
+            setPropriedade(QStringLiteral("PRS_CMV"), QStringLiteral("S"));
+        }
         if (preparo == QLatin1String("lancamento")) {
             setPropriedade(QStringLiteral("PRS_PER"), QStringLiteral("S"));
             setPropriedade(QStringLiteral("PRS_PEG"), QStringLiteral("S"));

@@ -525,8 +525,8 @@ private slots:
         QTest::addColumn<QString>("versaoEntregue");
         QTest::newRow("mesma versão") << (QByteArray("<a href=\"vezidazozo_windows_v") + kVersaoPrograma + ".exe\">")
                                       << QStringList{"Não há atualizações disponíveis!"} << "";
-        QTest::newRow("versão nova") << QByteArray("<a href=\"vezidazozo_windows_v25.013.99.exe\">") << QStringList{}
-                                     << "2501399";
+        QTest::newRow("versão nova") << QByteArray("<a href=\"vezidazozo_windows_v25.014.99.exe\">") << QStringList{}
+                                     << "2501499";
         QTest::newRow("sem marca na página") << QByteArray("<html></html>") << QStringList{} << "";
     }
     void atualizacoes()
