@@ -198,7 +198,8 @@ bool TefApiEmulator::EfetuarPagamento(double valor, int transacao, int parcelas)
     const bool aceito = pergunta();
     TPdvTEFResp r = resposta(QStringLiteral("CRT"), valor);
     r.parcelas = transacao == 2 || transacao == 3 || transacao == 6 ? qMax(parcelas, 1) : 1;
-    if (!aceito || !m_recusa.isEmpty()) {
+    const bool recusa = !m_recusa.isEmpty() && m_aprovacoesAntesDaRecusa-- <= 0;
+    if (!aceito || recusa) {
         r.sucesso = false;
         r.textoEspecialOperador = aceito ? m_recusa : QStringLiteral("OPERACAO CANCELADA");
         m_recusa.clear();

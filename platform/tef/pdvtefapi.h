@@ -165,7 +165,12 @@ public:
 
     // The next payment asks these, then is answered as set below.
     void ProgramaPerguntas(const QList<Pergunta> &perguntas) { m_perguntas = perguntas; }
-    void RecusaProxima(const QString &texto) { m_recusa = texto; }
+    // The payment after `aprovadas` more approvals is refused with `texto`.
+    void RecusaProxima(const QString &texto, int aprovadas = 0)
+    {
+        m_recusa = texto;
+        m_aprovacoesAntesDaRecusa = aprovadas;
+    }
     void ProximaComCarteira(const QString &carteira) { m_carteira = carteira; }
     void FalhaInicializacao(const QString &texto) { m_falhaInicio = texto; }
 
@@ -208,6 +213,7 @@ private:
     bool m_inicializado = false;
     int m_nsu = 0;
     int m_pendenteInicio = -1;
+    int m_aprovacoesAntesDaRecusa = 0;
     QList<Pergunta> m_perguntas;
     QString m_recusa, m_carteira, m_falhaInicio;
     QStringList m_respostas;
