@@ -3,6 +3,7 @@
 // (a refused second card leaves the first charged) and the classic TEF emulator.
 #include <payment/movvendapagtomulticartao_rules.h>
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtomulticartao.h>
 
 #include <core/clientdataset.h>
 #include <platform/tef/pdvtefapi.h>
@@ -12,6 +13,9 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <tests/support/testmain.h>
 
@@ -264,6 +268,45 @@ private slots:
         QCOMPARE(m_cdsTef->FieldByName(QStringLiteral("CRT_DVE"))->AsDate(), d);
     }
 
+
+    // The cashier at the dialog (1366x768): a POS receipt typed, then a TEF API card charged by F8.
+    void dialogo()
+    {
+        m_f.exec(QStringLiteral("insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')"));
+        linhas({"0 0 0 1 150.00 N - -"});
+        auto r = regras(QStringLiteral("150.00"));
+        m_tefApi->Inicializar();
+        TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+        tela.resize(1366, 768);
+        tela.show();
+        const auto escolhe = [](QComboBox *lista, const QString &texto) {
+            const int i = lista->findText(texto);
+            QVERIFY2(i >= 0, qPrintable(texto));
+            lista->setCurrentIndex(i);
+            emit lista->activated(i);
+        };
+        QCOMPARE(tela.CETotalPagto->text(), QStringLiteral("Total pago: 150,00"));
+        escolhe(tela.DBCRede, QStringLiteral("1-POS"));
+        escolhe(tela.DBCBandeira, QStringLiteral("1-VISA"));
+        escolhe(tela.DBCTransacao, QStringLiteral("1-CRÉDITO A VISTA"));
+        tela.DBEValor->selectAll();
+        QTest::keyClicks(tela.DBEValor, QStringLiteral("100,00"));
+        QTest::keyClick(tela.DBEValor, Qt::Key_Return);
+        QTest::keyClicks(tela.DBENSU, QStringLiteral("4455"));
+        QTest::keyClicks(tela.DBEAutorizacao, QStringLiteral("ab12"));
+        // F2: the rest on a new line like this one, moved to the TEF API network.
+        QTest::keyClick(&tela, Qt::Key_F2);
+        QCOMPARE(m_cartoes->RecordCount(), 2);
+        QCOMPARE(tela.DBEValor->text(), QStringLiteral("50,00"));
+        escolhe(tela.DBCRede, QStringLiteral("2-PAGO"));
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
+        m_cartoes->First();
+        QCOMPARE(m_cartoes->FieldByName(QStringLiteral("AUTORIZACAO"))->AsString(), QStringLiteral("AB12"));
+        QCOMPARE(tef(), QStringList{"1/1 1 50"});
+        QCOMPARE(m_tefApi->Pendentes().size(), 1);
+    }
 };
 
 PDV_TEST_MAIN(TstMovVendaPagtoMultiCartaoRules)
