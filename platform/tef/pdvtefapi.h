@@ -140,6 +140,8 @@ public:
 
     virtual QList<TPdvTEFResp> RespostasTEF() const = 0;
     virtual void LimparRespostasTEF() = 0;
+    // The approvals not finalised yet.
+    virtual QList<TPdvTEFResp> TransacoesPendentes() const = 0;
     // The answer of a network, NSU and finalisation among RespostasTEF; null when none.
     virtual const TPdvTEFResp *AcharTransacao(const QString &rede, const QString &nsu,
                                               const QString &finalizacao) const = 0;
@@ -195,6 +197,7 @@ public:
     void ResolverTransacaoPendente(TPdvTEFStatusTransacao status) override;
     QList<TPdvTEFResp> RespostasTEF() const override { return m_respostasTef; }
     void LimparRespostasTEF() override { m_respostasTef.clear(); }
+    QList<TPdvTEFResp> TransacoesPendentes() const override { return m_pendentes; }
     const TPdvTEFResp *AcharTransacao(const QString &rede, const QString &nsu,
                                       const QString &finalizacao) const override;
 

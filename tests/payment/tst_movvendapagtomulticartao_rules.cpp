@@ -4,6 +4,11 @@
 #include <payment/movvendapagtomulticartao_rules.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtomulticartao.h>
+#include <payment/movtefapi.h>
+#include <core/sistema.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <platform/tef/pdvtefd.h>
+#include <shell/servicosfechamento.h>
 
 #include <core/clientdataset.h>
 #include <platform/tef/pdvtefapi.h>
@@ -68,6 +73,7 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/multicartao-data")));
+        qputenv("PDV_USER_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/multicartao-user")));
     }
     void init()
     {
@@ -306,6 +312,39 @@ private slots:
         QCOMPARE(m_cartoes->FieldByName(QStringLiteral("AUTORIZACAO"))->AsString(), QStringLiteral("AB12"));
         QCOMPARE(tef(), QStringList{"1/1 1 50"});
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
+    }
+
+    // The close of the coupon confirms the TEF API cards kept pending for the sale and files their
+    // receipts; a close given up undoes them.
+    void fechamentoConfirmaCartoes()
+    {
+        m_f.exec(QStringLiteral("update CONTRATOCARTAO set CTC_ICN = 'S' where CTC_COD = 2"));
+        TTefApiPrograma tefApi(*m_f.dm);
+        linhas({"2 1 1 1 70.00 S - -"});
+        m_tefApi->Inicializar();
+        auto r = regras(QStringLiteral("70.00"));
+        QVERIFY(r.Confirma().ok);
+        QCOMPARE(m_tefApi->Pendentes().size(), 1);
+        const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
+        PafAuxiliaryFile aux;
+        ServicosFechamento programa(*m_f.dm, aux);
+        TPdvTEFD *tef = programa.Tef();
+        QVERIFY(tef && tef->TemTransacoesPendentes());
+        tef->ImprimirTransacoesPendentes();
+        QVERIFY(!tef->TemTransacoesPendentes());
+        QCOMPARE(m_tefApi->Confirmadas().size(), 1);
+        QVERIFY(QFile::exists(TComprovantesTefApi::ArquivoComprovante(cartao)));
+
+        m_cartoes->EmptyDataSet();
+        m_cdsTef->EmptyDataSet();
+        linhas({"2 1 1 1 30.00 S - -"});
+        auto outra = regras(QStringLiteral("30.00"));
+        QVERIFY(outra.Confirma().ok);
+        QVERIFY(tef->TemTransacoesPendentes());
+        tef->CancelarTransacoesPendentes();
+        QVERIFY(!tef->TemTransacoesPendentes());
+        QCOMPARE(m_tefApi->Desfeitas().size(), 1);
+        QCOMPARE(m_tefApi->Confirmadas().size(), 1);
     }
 };
 
