@@ -130,7 +130,9 @@ TFrmDM::TFrmDM(QObject *parent)
             });
         }
         make(m_pdvEAD, f.pdvEAD);
-        make(m_tef, f.tef, TefSettings());
+        TefSettings tef;
+        tef.ecf = m_ecf.get();
+        make(m_tef, f.tef, tef);
         make(m_tefApi, f.tefApi);
         make(m_pdvPAF, f.pdvPAF, PafWriterSettings());
         make(m_pdvBlocoX, f.pdvBlocoX, BlocoXSettings());

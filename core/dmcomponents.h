@@ -5,6 +5,11 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <memory>
+
+class TPdvTEFD;
+class TPdvTEFAPI;
+
 // Each interface holds only what the data module itself calls; the subsystem that owns the real
 // component derives from it and adds its own operations. The data module creates them through
 // TFrmDM::Factories() and owns them for the whole run.
@@ -18,7 +23,9 @@ public:
 };
 
 // The classic TEF client ("TEF").
+class TPdvECF;
 struct TefSettings {
+    TPdvECF *ecf = nullptr;          // the printer the client prints its receipts on
     bool multiplosCartoes = true;    // several cards per sale
     bool autoFinalizarCupom = false; // the coupon is not finished by the component
     int esperaSts = 7;               // seconds waiting for the status file
@@ -26,6 +33,8 @@ struct TefSettings {
 class TefComponent {
 public:
     virtual ~TefComponent();
+    // The client the sale's close and the coupon cancel drive; null: none on this station.
+    virtual TPdvTEFD *Cliente() { return nullptr; }
 };
 
 // The TEF API client ("TEFAPI"); the data module de-initialises it when it goes.
@@ -34,6 +43,30 @@ public:
     virtual ~TefApiComponent();
     virtual bool Inicializado() const = 0;
     virtual void DesInicializar() = 0;
+    // The client the payment screens charge cards through; null: none on this station.
+    virtual TPdvTEFAPI *Cliente() { return nullptr; }
+};
+
+// The holders over the platform's two clients, which the program's factories make.
+class TefClienteComponent : public TefComponent {
+public:
+    explicit TefClienteComponent(std::unique_ptr<TPdvTEFD> cliente);
+    ~TefClienteComponent() override;
+    TPdvTEFD *Cliente() override { return m_cliente.get(); }
+
+private:
+    std::unique_ptr<TPdvTEFD> m_cliente;
+};
+class TefApiClienteComponent : public TefApiComponent {
+public:
+    explicit TefApiClienteComponent(std::unique_ptr<TPdvTEFAPI> cliente);
+    ~TefApiClienteComponent() override;
+    bool Inicializado() const override;
+    void DesInicializar() override;
+    TPdvTEFAPI *Cliente() override { return m_cliente.get(); }
+
+private:
+    std::unique_ptr<TPdvTEFAPI> m_cliente;
 };
 
 // The PAF register file writer ("PdvPAF").

@@ -80,6 +80,9 @@ const CredentialKey credentialKeys[] = {
     {InstallationCredential::AzureXmlNfeCceKey, "AZURE_XMLNFECCE_KEY", ""},
     {InstallationCredential::AzureXmlNfeDenAccount, "AZURE_XMLNFEDEN_ACCOUNT", ""},
     {InstallationCredential::AzureXmlNfeDenKey, "AZURE_XMLNFEDEN_KEY", ""},
+    {InstallationCredential::TefApiSoftwareHouse, "TEFAPI_SOFTWARE_HOUSE", ""},
+    {InstallationCredential::TefApiSoftwareHouseCnpj, "TEFAPI_SOFTWARE_HOUSE_CNPJ", ""},
+    {InstallationCredential::TefApiAplicacao, "TEFAPI_APLICACAO", ""},
 };
 
 // "x.exe" names the Linux executable "x" as well.

@@ -45,6 +45,9 @@ enum class InstallationCredential {
     AzureXmlNfeCceKey,           // key AZURE_XMLNFECCE_KEY
     AzureXmlNfeDenAccount,       // key AZURE_XMLNFEDEN_ACCOUNT (denials)
     AzureXmlNfeDenKey,           // key AZURE_XMLNFEDEN_KEY
+    TefApiSoftwareHouse,         // key TEFAPI_SOFTWARE_HOUSE: the name the TEF API host knows
+    TefApiSoftwareHouseCnpj,     // key TEFAPI_SOFTWARE_HOUSE_CNPJ
+    TefApiAplicacao,             // key TEFAPI_APLICACAO: the application's name
 };
 
 QString installationCredential(InstallationCredential credential);

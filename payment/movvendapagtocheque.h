@@ -5,6 +5,7 @@
 #include <payment/movvendapagtocheque_rules.h>
 
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
 
 class QComboBox;

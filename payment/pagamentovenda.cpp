@@ -4,6 +4,7 @@
 #include <payment/movvendapagto.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/movvendapagtomulticartao.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -19,11 +20,29 @@
 
 namespace {
 
-// The multi-card dialog is not in the program yet: a card sale through card contracts stops
-// at it, saying so, rather than take cards no dialog asked for.
-class TMultiCartaoAusente : public TDialogoMultiCartao {
+// "Pagamento com múltiplos cartões" over the form's card datasets; the coupon number names the
+// TEF transactions.
+class TMultiCartaoTela : public TDialogoMultiCartao {
 public:
-    bool MultiCartao(TClientDataSet &, int) override { PDV_SERVICO_AUSENTE("diálogo de múltiplos cartões"); }
+    TMultiCartaoTela(TFrmDM &dm, QWidget *dono, TClientDataSet &tef, const QString &cupom)
+        : m_dm(dm), m_dono(dono), m_tef(tef), m_cupom(cupom)
+    {
+    }
+    bool MultiCartao(TClientDataSet &cdsCartao, int) override
+    {
+        Currency total;
+        for (cdsCartao.First(); !cdsCartao.Eof(); cdsCartao.Next())
+            total += cdsCartao.FieldByName(QStringLiteral("VALOR"))->AsCurrency();
+        TMovVendaPagtoMultiCartaoRules rules(m_dm, cdsCartao, m_tef, total, m_cupom);
+        TFrmMovVendaPagtoMultiCartao tela(m_dono, m_dm, rules, cdsCartao);
+        return Messages::execModal(&tela) == QDialog::Accepted;
+    }
+
+private:
+    TFrmDM &m_dm;
+    QWidget *m_dono;
+    TClientDataSet &m_tef;
+    QString m_cupom;
 };
 
 // "Libera emitente" and "Libera terceiros": the customer's release dialog under the party's
@@ -54,7 +73,7 @@ private:
 } // namespace
 
 TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela)
-    : m_dm(dm), m_tela(tela), m_multiCartao(std::make_unique<TMultiCartaoAusente>())
+    : m_dm(dm), m_tela(tela)
 {
 }
 
@@ -84,7 +103,9 @@ bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &p
     TMovVendaPagtoRules rules(m_dm, venda, parcelas, m_tela.Servicos());
     TMovVendaPagtoConfirmaRules confirma(m_dm, venda, parcelas, m_tela.Servicos(), rules, cliente,
                                          devolucao->Devolucao(), libera);
-    TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, *m_multiCartao);
+    TMultiCartaoTela multiCartao(m_dm, &m_tela, rules.CDSTEF(),
+                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
+    TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, multiCartao);
     if (Messages::execModal(&tela) != QDialog::Accepted)
         return false;
     const TClientDataSet &cab = venda.CDSCadastro();

@@ -36,5 +36,4 @@ private:
     Currency m_acrescimo, m_desconto, m_frete;
     QString m_nomeCliente, m_colaborador;
     bool m_tef = false;
-    std::unique_ptr<TDialogoMultiCartao> m_multiCartao;
 };

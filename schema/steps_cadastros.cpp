@@ -494,6 +494,50 @@ END)"));
         b.guarded(QStringLiteral("ALTER TABLE CANALVENDA ADD ") + QLatin1String(coluna));
     // A blocked guide is not taken on a sale.
     b.guarded(QStringLiteral("ALTER TABLE GUIA ADD GUI_BLQ CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+
+    // Card contracts: the administrator as the contract's code (kept equal to the old key), the
+    // transaction kinds taken, contract, terminal and acquirer, the TEF API behaviour and
+    // receipts; client kinds up to 20; the brands an administrator takes; the till's card
+    // receipts and the POS terminals of a contract.
+    b.step(QStringLiteral("2501450"));
+    b.guarded(QStringLiteral("ALTER TABLE CONTRATOCARTAO ADD CTC_COD INTEGER"));
+    b.run(QStringLiteral("UPDATE CONTRATOCARTAO SET CTC_COD = CCT_COD WHERE CTC_COD IS NULL"));
+    b.run(QStringLiteral(R"(CREATE OR ALTER TRIGGER CONTRATOCARTAO_COD FOR CONTRATOCARTAO ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
+        BEGIN
+            IF (NEW.CTC_COD IS NULL) THEN NEW.CTC_COD = NEW.CCT_COD;
+            IF (NEW.CCT_COD IS NULL OR NEW.CCT_COD IS DISTINCT FROM NEW.CTC_COD) THEN NEW.CCT_COD = NEW.CTC_COD;
+        END)"));
+    const QString letraS = QStringLiteral("CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' COLLATE PT_PT");
+    const QString letraN = QStringLiteral("CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT");
+    const QList<QPair<const char *, QString>> contrato = {
+        {"CTC_CCA", letraS}, {"CTC_CCP", letraS}, {"CTC_CCD", letraS}, {"CTC_CDA", letraS}, {"CTC_CDP", letraS},
+        {"CTC_CDD", letraS},
+        {"CTC_NRO", QStringLiteral("VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT")},
+        {"CTC_TER", QStringLiteral("VARCHAR(10) CHARACTER SET ISO8859_1 COLLATE PT_PT")},
+        {"CTC_TPC", QStringLiteral("VARCHAR(4) CHARACTER SET ISO8859_1 DEFAULT 'CNPJ' COLLATE PT_PT")},
+        {"CTC_INC", QStringLiteral("VARCHAR(14) CHARACTER SET ISO8859_1 COLLATE PT_PT")},
+        {"CTC_TPE", QStringLiteral("SMALLINT DEFAULT 2")}, {"CTC_PNI", QStringLiteral("SMALLINT DEFAULT 1")},
+        {"CTC_TAA", letraN}, {"CTC_IVR", letraN}, {"CTC_CTA", letraN}, {"CTC_CSD", letraN}, {"CTC_CSS", letraN},
+        {"CTC_UPT", letraN}, {"CTC_QRC", QStringLiteral("SMALLINT DEFAULT 1")}, {"CTC_ICN", letraN},
+        {"CTC_IVC", QStringLiteral("SMALLINT DEFAULT 0")},
+    };
+    for (const auto &[coluna, definicao] : contrato)
+        b.guarded(QStringLiteral("ALTER TABLE CONTRATOCARTAO ADD %1 %2").arg(QLatin1String(coluna), definicao));
+    b.guarded(QStringLiteral("ALTER TABLE CONTRATOCARTAO ALTER CTC_GER TYPE VARCHAR(2) CHARACTER SET ISO8859_1"));
+    b.guarded(QStringLiteral("ALTER TABLE ADMINISTRADORACARTAO ADD ADC_BDC VARCHAR(200) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE MOVIMENTOCAIXARECEBERCARTAO (
+            MCRC_COD INTEGER NOT NULL,
+            MCRC_MCX INTEGER,
+            MCRC_ADC SMALLINT,
+            MCRC_BAN SMALLINT,
+            MCRC_NSU VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            MCRC_AUT VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            MCRC_VAL NUMERIC(15,2) DEFAULT 0,
+            CONSTRAINT PK_MCRC_COD PRIMARY KEY (MCRC_COD)))"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CONTRATOCARTAOPOS (
+            POS_CTC INTEGER NOT NULL,
+            POS_SER VARCHAR(40) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_POS_CTC_SER PRIMARY KEY (POS_CTC, POS_SER)))"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -174,6 +174,8 @@ void InicializacaoPDV::TimerTefTimer()
             m_auxiliar.ArquivoAuxiliar(1, Currency());
         } catch (...) {
         }
+        // Electronic-note stations take cards through the TEF API too.
+        m_passos.InicializaTEF();
         return;
     }
     try {

@@ -26,6 +26,11 @@
 #include <framework/selfiltro.h>
 #include <payment/cadcontacanal.h>
 #include <payment/conchequeexpress.h>
+#include <payment/movtefapi.h>
+#include <platform/tef/pdvtefapi.h>
+#include <platform/tef/pdvtefd.h>
+#include <core/inifile.h>
+#include <fiscal/dm_ecf.h>
 #include <registrations/cadproduto.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
@@ -55,6 +60,18 @@ void InstalaFabricas()
     };
     f.carregaPropriedades = TPropriedades::Carrega;
     f.formulario = [] { return std::make_shared<TFormulario>(); };
+    // The two card-terminal clients: stand-ins keeping their transactions under the data folder
+    // ("TEF", "TefApi"), the classic one printing on the station's card tender.
+    f.tef = [](const TefSettings &s) -> std::shared_ptr<TefComponent> {
+        const TIniFile ini(EcfStation::caminhoIniEstacao());
+        const QString forma = ini.ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
+        return std::make_shared<TefClienteComponent>(
+            std::make_unique<TefEmulator>(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF"), s.ecf, forma));
+    };
+    f.tefApi = []() -> std::shared_ptr<TefApiComponent> {
+        return std::make_shared<TefApiClienteComponent>(
+            std::make_unique<TefApiEmulator>(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TefApi")));
+    };
     ServicosFiscais::instalaFabricas();
 }
 
@@ -83,6 +100,11 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     dm.RDPDocumento().SetDispositivo(&impressoraTexto);
     RegistraTelaNFCe(dm, fiscais.emissaoNFCe());
     RegistraEditaModeloDanfce(dm);
+    // The TEF API client's dialogs, receipts and administrative menu.
+    static std::unique_ptr<TTefApiPrograma> tefApi;
+    tefApi.reset();
+    tefApi = std::make_unique<TTefApiPrograma>(dm);
+    TTefApiPrograma::RegistraTela();
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

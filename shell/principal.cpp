@@ -16,6 +16,8 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
+#include <payment/movtefapi.h>
+#include <platform/tef/pdvtefd.h>
 
 #include <framework/parametro.h>
 
@@ -377,6 +379,11 @@ public:
         DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), u).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
             TFrmMovEstoqueDiario::Executa(&m_frame, d, FrmDM->writeTransaction());
         });
+    }
+    void InicializaTEF() override
+    {
+        if (TTefApiPrograma *tefApi = TTefApiPrograma::Instancia())
+            tefApi->Inicializa();
     }
     void GravaUltimaReducaoZ() override
     {
@@ -756,9 +763,19 @@ public:
     }
     int TagCancelaCupom() override { return m_frame.TagCancelaCupom; }
     bool TelaVendaAberta() override { return false; }
-    bool TefTemPendentes() override { return false; }
+    bool TefTemPendentes() override
+    {
+        TPdvTEFD *tef = FrmDM && FrmDM->TEF() ? FrmDM->TEF()->Cliente() : nullptr;
+        return tef && tef->TemTransacoesPendentes();
+    }
+    void TefCancelarPendentes() override
+    {
+        TPdvTEFD *tef = FrmDM && FrmDM->TEF() ? FrmDM->TEF()->Cliente() : nullptr;
+        if (!tef)
+            PDV_SERVICO_AUSENTE("TEF");
+        tef->CancelarTransacoesPendentes();
+    }
     // The TEF's administrative functions are not in the program yet.
-    void TefCancelarPendentes() override { PDV_SERVICO_AUSENTE("TEF"); }
     void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
     void SetTagCancelaCupom(int tag) override { m_frame.TagCancelaCupom = tag; }
     void SetTagPrincipal(int tag) override { m_frame.Tag = tag; }

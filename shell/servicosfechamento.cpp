@@ -1,6 +1,10 @@
 // The program's services of the sale's close.
 #include <shell/servicosfechamento.h>
 
+#include <core/check.h>
+#include <platform/tef/pdvtefapi.h>
+#include <platform/tef/pdvtefd.h>
+
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
@@ -203,4 +207,54 @@ std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela
 {
     // The condition chooser, then the payment form.
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela);
+}
+
+// The close prints the pending cards' receipts and confirms them with the host, or gives them up:
+// the classic client's on the printer, the TEF API's through its own receipts.
+class ServicosFechamento::TefEstacao : public TPdvTEFD {
+public:
+    explicit TefEstacao(TFrmDM &dm) : m_dm(dm) {}
+    TPdvTEFD *classico() const { return m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr; }
+    TPdvTEFAPI *api() const { return m_dm.TEFAPI() ? m_dm.TEFAPI()->Cliente() : nullptr; }
+    bool TemTransacoesPendentes() override
+    {
+        return (classico() && classico()->TemTransacoesPendentes()) || (api() && !api()->TransacoesPendentes().isEmpty());
+    }
+    bool CRT(double valor, const QString &forma, const QString &documento, TTefTransacao &resposta) override
+    {
+        if (!classico())
+            PDV_SERVICO_AUSENTE("TEF");
+        return classico()->CRT(valor, forma, documento, resposta);
+    }
+    void ImprimirTransacoesPendentes() override
+    {
+        if (classico())
+            classico()->ImprimirTransacoesPendentes();
+        finaliza(TPdvTEFStatusTransacao::tefstsSucessoAutomatico);
+    }
+    void CancelarTransacoesPendentes() override
+    {
+        if (classico())
+            classico()->CancelarTransacoesPendentes();
+        finaliza(TPdvTEFStatusTransacao::tefstsErroDiverso);
+    }
+
+private:
+    void finaliza(TPdvTEFStatusTransacao status)
+    {
+        if (!api())
+            return;
+        for (const TPdvTEFResp &r : api()->TransacoesPendentes())
+            api()->FinalizarTransacao(status, r.rede, r.nsu, r.finalizacao);
+    }
+    TFrmDM &m_dm;
+};
+
+ServicosFechamento::~ServicosFechamento() = default;
+
+TPdvTEFD *ServicosFechamento::Tef()
+{
+    if (!m_tef)
+        m_tef = std::make_unique<TefEstacao>(m_dm);
+    return m_tef.get();
 }

@@ -4,6 +4,8 @@
 
 #include <sale/movvenda_finaliza.h>
 
+#include <memory>
+
 class EcfStation;
 class PafAuxiliaryFile;
 class TFrmDM;
@@ -18,6 +20,7 @@ class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
     // The station prints the linked coupon after a sale; without one it is left out and logged.
     ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, EcfStation *estacao = nullptr);
+    ~ServicosFechamento() override;
 
     bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
                   TListaOcorrencia &ocorrencias) override;
@@ -41,11 +44,14 @@ public:
     void EmiteCFe(int MOV_COD) override;
     ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
     ServicoSaldoVenda *Cashback() override { return nullptr; }
-    TPdvTEFD *Tef() override { return nullptr; }
+    // The station's cards: the classic client's and the TEF API's pending ones together.
+    TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
 
 private:
+    class TefEstacao;
     TFrmDM &m_dm;
+    std::unique_ptr<TefEstacao> m_tef;
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;
 };

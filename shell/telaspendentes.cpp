@@ -9,7 +9,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmCadVendedor", "cadastros"},
     {"TFrmCadGuia", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
-    {"TFrmCadContratoCartao", "pagamento"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
@@ -25,7 +24,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmEcfRelProdutos", "impressora fiscal"},
     // Tools.
     {"TefAdministracao", "TEF"},
-    {"TefApiAdministracao", "TEF API"},
     {"TFrmFerPertoCheque", "impressora de cheques"},
     {"TFrmFerDP20Cheque", "impressora de cheques"},
     {"TFrmFerDP20Modelo", "impressora de cheques"},

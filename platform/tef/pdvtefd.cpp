@@ -18,6 +18,8 @@ QJsonArray paraJson(const QList<TTefTransacao> &lista)
     for (const TTefTransacao &t : lista)
         a.append(QJsonObject{{QStringLiteral("rede"), t.rede},
                              {QStringLiteral("nsu"), t.nsu},
+                             {QStringLiteral("autorizacao"), t.autorizacao},
+                             {QStringLiteral("parcelas"), t.parcelas},
                              {QStringLiteral("valor"), t.valor},
                              {QStringLiteral("comprovante"), QJsonArray::fromStringList(t.comprovante)}});
     return a;
@@ -31,6 +33,8 @@ QList<TTefTransacao> deJson(const QJsonArray &a)
         TTefTransacao t;
         t.rede = o.value(QStringLiteral("rede")).toString();
         t.nsu = o.value(QStringLiteral("nsu")).toString();
+        t.autorizacao = o.value(QStringLiteral("autorizacao")).toString();
+        t.parcelas = o.value(QStringLiteral("parcelas")).toInt(1);
         t.valor = o.value(QStringLiteral("valor")).toDouble();
         for (const QJsonValue &l : o.value(QStringLiteral("comprovante")).toArray())
             t.comprovante << l.toString();
@@ -53,12 +57,29 @@ TefEmulator::TefEmulator(const QString &pasta, TPdvECF *ecf, const QString &form
     }
 }
 
+QJsonObject TefArquivo::le(const QString &arquivo)
+{
+    QFile f(arquivo);
+    if (arquivo.isEmpty() || !f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+void TefArquivo::grava(const QString &arquivo, const QJsonObject &conteudo)
+{
+    if (arquivo.isEmpty())
+        return;
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly))
+        throw ETefError("Não foi possível gravar as transações TEF.");
+    f.write(QJsonDocument(conteudo).toJson(QJsonDocument::Compact));
+    if (!f.commit())
+        throw ETefError("Não foi possível gravar as transações TEF.");
+}
+
 void TefEmulator::carrega()
 {
-    QFile f(m_arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    const QJsonObject o = TefArquivo::le(m_arquivo);
     m_pendentes = deJson(o.value(QStringLiteral("pendentes")).toArray());
     m_confirmadas = deJson(o.value(QStringLiteral("confirmadas")).toArray());
     m_canceladas = deJson(o.value(QStringLiteral("canceladas")).toArray());
@@ -66,17 +87,9 @@ void TefEmulator::carrega()
 
 void TefEmulator::grava() const
 {
-    if (m_arquivo.isEmpty())
-        return;
-    QSaveFile f(m_arquivo);
-    if (!f.open(QIODevice::WriteOnly))
-        throw ETefError("Não foi possível gravar as transações TEF.");
-    f.write(QJsonDocument(QJsonObject{{QStringLiteral("pendentes"), paraJson(m_pendentes)},
-                                      {QStringLiteral("confirmadas"), paraJson(m_confirmadas)},
-                                      {QStringLiteral("canceladas"), paraJson(m_canceladas)}})
-                .toJson(QJsonDocument::Compact));
-    if (!f.commit())
-        throw ETefError("Não foi possível gravar as transações TEF.");
+    TefArquivo::grava(m_arquivo, QJsonObject{{QStringLiteral("pendentes"), paraJson(m_pendentes)},
+                                             {QStringLiteral("confirmadas"), paraJson(m_confirmadas)},
+                                             {QStringLiteral("canceladas"), paraJson(m_canceladas)}});
 }
 
 void TefEmulator::AdicionaTransacao(const TTefTransacao &t)
@@ -107,4 +120,24 @@ void TefEmulator::CancelarTransacoesPendentes()
     m_canceladas << m_pendentes;
     m_pendentes.clear();
     grava();
+}
+
+bool TefEmulator::CRT(double valor, const QString &, const QString &documento, TTefTransacao &resposta)
+{
+    if (m_recusa) {
+        m_recusa = false;
+        return false;
+    }
+    const int numero = int(m_pendentes.size() + m_confirmadas.size() + m_canceladas.size()) + 1;
+    resposta = TTefTransacao();
+    resposta.rede = QStringLiteral("REDE");
+    resposta.nsu = QString::number(900000 + numero);
+    resposta.autorizacao = QStringLiteral("T") + QString::number(numero);
+    resposta.valor = valor;
+    resposta.comprovante = {QStringLiteral("COMPROVANTE TEF"), QStringLiteral("CUPOM: ") + documento,
+                            QStringLiteral("NSU: ") + resposta.nsu,
+                            QStringLiteral("VALOR: ")
+                                + QString::number(valor, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))};
+    AdicionaTransacao(resposta);
+    return true;
 }

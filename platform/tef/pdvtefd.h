@@ -17,6 +17,8 @@ struct TTefTransacao {
     QString nsu;
     double valor = 0;
     QStringList comprovante;   // the receipt lines to print
+    QString autorizacao;
+    int parcelas = 1;
 };
 
 // What the sale asks of the TEF client after the coupon's close.
@@ -24,6 +26,10 @@ class TPdvTEFD {
 public:
     virtual ~TPdvTEFD();
     virtual bool TemTransacoesPendentes() = 0;
+    // A card payment of `valor` for the coupon `documento`, printed later under the tender
+    // `formaPagamento`. True with the answer when approved; the transaction is then pending.
+    virtual bool CRT(double valor, const QString &formaPagamento, const QString &documento,
+                     TTefTransacao &resposta) = 0;
     // Prints the receipts of the pending transactions and confirms them. Throws on a failure;
     // the transactions then stay pending.
     virtual void ImprimirTransacoesPendentes() = 0;
@@ -34,6 +40,14 @@ class ETefError : public PdvError {
 public:
     using PdvError::PdvError;
 };
+
+class QJsonObject;
+
+// The emulators' state file: read whole (empty when missing), written through a renamed file.
+namespace TefArquivo {
+QJsonObject le(const QString &arquivo);
+void grava(const QString &arquivo, const QJsonObject &conteudo);
+} // namespace TefArquivo
 
 // TefEmulator keeps its transactions in a file of its folder, as the client keeps its pending
 // answers, so a restart still sees what a crash left pending. Receipts go to the fiscal printer
@@ -46,12 +60,14 @@ public:
     // What a card payment leaves behind.
     void AdicionaTransacao(const TTefTransacao &t);
     void falhaProximaImpressao(const QString &texto) { m_falha = texto; }
+    void recusaProxima() { m_recusa = true; }
 
     QList<TTefTransacao> Pendentes() const { return m_pendentes; }
     QList<TTefTransacao> Confirmadas() const { return m_confirmadas; }
     QList<TTefTransacao> Canceladas() const { return m_canceladas; }
 
     bool TemTransacoesPendentes() override { return !m_pendentes.isEmpty(); }
+    bool CRT(double valor, const QString &formaPagamento, const QString &documento, TTefTransacao &resposta) override;
     void ImprimirTransacoesPendentes() override;
     void CancelarTransacoesPendentes() override;
 
@@ -63,5 +79,6 @@ private:
     TPdvECF *m_ecf;
     QString m_forma;
     QString m_falha;
+    bool m_recusa = false;
     QList<TTefTransacao> m_pendentes, m_confirmadas, m_canceladas;
 };

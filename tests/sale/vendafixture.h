@@ -78,6 +78,8 @@ struct VendaFixture {
     QStringList camposTexto;
     // Another printer stand-in on the same memory folder; give it before monta().
     std::function<std::unique_ptr<EcfEmulator>(const QString &memoria)> criaEcf;
+    // The TEF API client of the data module, when a test charges cards through one.
+    std::function<std::shared_ptr<TefApiComponent>()> criaTefApi;
 
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
@@ -107,6 +109,7 @@ struct VendaFixture {
                 return std::unique_ptr<TPdvECF>(cria(memoria));
             return std::unique_ptr<TPdvECF>(std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria));
         };
+        TFrmDM::Factories().tefApi = criaTefApi;
         dm = std::make_unique<TFrmDM>();
         dm->Conectar(path);
         auto aux = std::make_shared<TArquivoAuxiliar>();

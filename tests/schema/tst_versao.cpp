@@ -347,6 +347,10 @@ void TstVersao::olderDatabaseAsks()
     QFETCH(QString, question);
     QFETCH(int, result);
     VersionedDatabase db(versao);
+    // The newest row left stands for that version.
+    exec(db.path(), QStringLiteral("update VERSAO set VRS_PAF = '%1' where VRS_COD = '1000496' and VRS_PAF = "
+                                   "(select max(VRS_PAF) from VERSAO where VRS_COD = '1000496')")
+                        .arg(versao));
     const QList<VersaoRow> before = readVersao(db.path());
     VersaoRecorder rec;
     rec.answer = answer;

@@ -127,6 +127,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"console da NFC-e", "MenMovNotaFiscalNFCe", "tela: FrmMovNotaFiscalNFCe", "nfce"},
         {"modelo do DANFCE sem nota", "MenFerConfiguraDANFENfce", "", "suporte"},
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
+        {"contratos de cartão", "MenCadContratoCartao", "tela: FrmCadContratoCartao", "cartao"},
+        {"TEF API - funções administrativas", "MenFerTefAPI", ""},
     };
     return lista;
 }
@@ -315,6 +317,10 @@ private slots:
         auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
         if (preparo == QLatin1String("nfce"))
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
+        if (preparo == QLatin1String("cartao")) {
+            setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));
+            setPropriedade(QStringLiteral("PRS_CMV"), QStringLiteral("S"));
+        }
         if (preparo == QLatin1String("lancamento")) {
             setPropriedade(QStringLiteral("PRS_PER"), QStringLiteral("S"));
             setPropriedade(QStringLiteral("PRS_PEG"), QStringLiteral("S"));
