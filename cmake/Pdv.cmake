@@ -30,15 +30,16 @@ function(pdv_add_library name)
 endfunction()
 
 # pdv_batch_sources(target [size])
-# With PDV_UNITY_BUILD, the target's C++ sources compile `size` (eight by default) to a file, so
-# Qt's headers are read once a batch. CMake's own unity files include each source by its absolute path, which differs in
+# With PDV_UNITY_BUILD, the target's C++ sources compile `size` (PDV_LIBRARY_BATCH by default) to a
+# file, so Qt's headers are read once a batch (about 5 s of the compiler's time each, whatever the
+# batch holds). CMake's own unity files include each source by its absolute path, which differs in
 # every clone and so misses the compile cache; these include it by its path from the checkout (or,
 # for generated sources, from the build folder), so a clone elsewhere compiles the same text.
 function(pdv_batch_sources target)
   if(NOT PDV_UNITY_BUILD)
     return()
   endif()
-  set(_size 8)
+  set(_size ${PDV_LIBRARY_BATCH})
   if(ARGC GREATER 1)
     set(_size ${ARGV1})
   endif()
@@ -50,6 +51,14 @@ function(pdv_batch_sources target)
   set(_index 0)
   set(_files)
   list(REMOVE_DUPLICATES _sources)
+  # As few batches as `size` allows, of even length (41 sources at 32 are 21 and 20, not 32 and 9).
+  set(_cpp ${_sources})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _cpp _total)
+  if(_total GREATER 0)
+    math(EXPR _batches "(${_total} + ${_size} - 1) / ${_size}")
+    math(EXPR _size "(${_total} + ${_batches} - 1) / ${_batches}")
+  endif()
   list(APPEND _sources "")  # flushes the last batch
   foreach(_src IN LISTS _sources)
     if(_src)
@@ -168,15 +177,15 @@ function(pdv_add_test name)
       target_precompile_headers(${_program} REUSE_FROM pdv_test_pch)
     endif()
     add_test(NAME ${name} COMMAND ${_program})
+    pdv_batch_sources(${_program} ${PDV_TEST_BATCH})
   else()
     get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(_program tests_${_folder})
     if(NOT TARGET ${_program})
       add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
       target_link_libraries(${_program} PRIVATE pdv_test_support pdv_qt_test)
-      # The folder's sources are batched once every test of the folder is added; a test folder's
-      # batches are twice a library's, as its files are small and share the same headers.
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]] 16)")
+      # The folder's sources are batched once every test of the folder is added.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]] ${PDV_TEST_BATCH})")
       # A test class keeping a fixture of its file's anonymous namespace is fine in a program of tests;
       # in a batch the compiler would warn about it for every file but the first.
       target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
