@@ -154,13 +154,15 @@ function(pdv_moc_sources target)
   target_include_directories(${target} PRIVATE ${_dir})
 endfunction()
 
-# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s])
+# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s] [SPLIT function ...])
 # One QtTest class per rules class or helper, offscreen, registered with CTest under its own name.
 # The tests of a folder are one program, tests_<folder> (see tests/support/testmain.h), so a folder
 # links once and its sources compile in batches; CTest runs each test as "tests_<folder> <name>".
 # A test with a main() of its own stays a program of its own, named after the test.
+# SPLIT makes a slow test two CTest entries that run side by side: <name> runs the functions listed,
+# <name>_parte2 every other test function of the class (so one added later still runs).
 function(pdv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS;SPLIT" ${ARGN})
   set(_own_main FALSE)
   foreach(_src ${ARG_SOURCES})
     get_filename_component(_abs ${_src} ABSOLUTE)
@@ -194,8 +196,22 @@ function(pdv_add_test name)
       endif()
     endif()
     target_sources(${_program} PRIVATE ${ARG_SOURCES})
-    add_test(NAME ${name} COMMAND ${_program} ${name})
+    if(ARG_SPLIT)
+      list(JOIN ARG_SPLIT "," _fora)
+      add_test(NAME ${name} COMMAND ${_program} ${name} ${ARG_SPLIT})
+      add_test(NAME ${name}_parte2 COMMAND ${_program} ${name} -exceto ${_fora})
+    else()
+      add_test(NAME ${name} COMMAND ${_program} ${name})
+    endif()
   endif()
+  set(_entries ${name})
+  if(ARG_SPLIT)
+    if(_own_main)
+      message(FATAL_ERROR "pdv_add_test: ${name} has a main() of its own and cannot be split")
+    endif()
+    list(APPEND _entries ${name}_parte2)
+  endif()
+  set_property(GLOBAL PROPERTY PDV_TEST_ENTRIES_${name} ${_entries})
   target_link_libraries(${_program} PRIVATE ${ARG_DEPENDS})
   target_compile_options(${_program} PRIVATE ${PDV_TEST_COMPILE_OPTIONS})
   pdv_moc_sources(${_program} ${ARG_SOURCES})
@@ -203,7 +219,7 @@ function(pdv_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${_entries} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${PDV_TEST_TMP_DIR}"
     LABELS "${ARG_LABELS}")
@@ -223,7 +239,8 @@ endfunction()
 # (TestSupport::buildPath), such as the path of a helper program it starts.
 function(pdv_test_environment name)
   pdv_test_program(${name} _program)
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  get_property(_entries GLOBAL PROPERTY PDV_TEST_ENTRIES_${name})
+  set_property(TEST ${_entries} APPEND PROPERTY ENVIRONMENT ${ARGN})
 endfunction()
 
 # pdv_test_depends(name target ...): programs a test starts, built before its program.
