@@ -30,8 +30,8 @@ std::string nomeDoArquivo(const char *arquivo)
     return nome;
 }
 
-// QtTest's own rule: a test function is a private slot without parameters, other than the
-// fixtures and the data functions.
+// QtTest's own rule: a test function is a private slot without parameters, also of a base class,
+// other than the fixtures and the data functions.
 bool funcaoDeTeste(const QMetaMethod &m)
 {
     static const QSet<QByteArray> fixtures{"initTestCase", "initTestCase_data", "cleanupTestCase", "init", "cleanup"};
@@ -53,7 +53,7 @@ PdvTest::Argumentos::Argumentos(const QObject &teste, int argc, char *argv[])
     if (i < argc) {
         const QList<QByteArray> fora = QByteArray(argv[i + 1]).split(',');
         const QMetaObject *mo = teste.metaObject();
-        for (int m = mo->methodOffset(); m < mo->methodCount(); ++m) {
+        for (int m = 0; m < mo->methodCount(); ++m) {
             const QMetaMethod metodo = mo->method(m);
             if (funcaoDeTeste(metodo) && !fora.contains(metodo.name()))
                 m_nomes.push_back(metodo.name());
