@@ -2,8 +2,9 @@
 #
 # - The project's libraries are shared, so a test program links only its own objects.
 # - The tests of a folder are one program (tests/support/testmain.h), linked once.
-# - Each library's sources compile in batches of eight and each test folder's in batches of sixteen,
-#   so the Qt headers are read once a batch; test programs compile at -O0.
+# - A library's sources compile in batches of up to 32 and a test folder's in one batch, so the Qt
+#   headers are read once a batch: reading them costs about 5 s a batch, half of what a batch of
+#   eight had cost; test programs and their helpers compile at -O0.
 # - Line tables and function names by default (-g1): a debugger still shows functions and lines;
 #   PDV_FULL_DEBUG=ON brings back variables and types.
 # - mold (or lld) when installed: linking is most of a no-change rebuild.
@@ -16,6 +17,8 @@ option(PDV_FULL_DEBUG "Full debug information instead of line tables" OFF)
 # about as much system time mapping it as compiling, and ccache hashed the whole header on each hit.
 option(PDV_UNITY_BUILD "Compile each library's and each test folder's sources in batches" ON)
 option(PDV_PRECOMPILED_HEADERS "Precompiled headers for the libraries and the test programs" OFF)
+set(PDV_LIBRARY_BATCH 32 CACHE STRING "Most sources of a library compiled to one batch")
+set(PDV_TEST_BATCH 48 CACHE STRING "Most sources of a test folder compiled to one batch")
 
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
@@ -43,10 +46,13 @@ endif()
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # Relative paths under the checkout, no build folder in the hash, and the sloppiness that
-  # precompiled headers need; the cache itself stays the user's (CCACHE_DIR).
+  # precompiled headers need; the cache itself stays the user's (CCACHE_DIR). Depend mode takes the
+  # headers from the compiler's own dependency file, so a miss no longer runs the preprocessor
+  # once more before compiling (about a tenth of a batch's compile).
   set(_pdv_ccache ${CMAKE_COMMAND} -E env
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
+      CCACHE_DEPEND=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
       ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${_pdv_ccache})

@@ -30,15 +30,16 @@ function(pdv_add_library name)
 endfunction()
 
 # pdv_batch_sources(target [size])
-# With PDV_UNITY_BUILD, the target's C++ sources compile `size` (eight by default) to a file, so
-# Qt's headers are read once a batch. CMake's own unity files include each source by its absolute path, which differs in
+# With PDV_UNITY_BUILD, the target's C++ sources compile `size` (PDV_LIBRARY_BATCH by default) to a
+# file, so Qt's headers are read once a batch (about 5 s of the compiler's time each, whatever the
+# batch holds). CMake's own unity files include each source by its absolute path, which differs in
 # every clone and so misses the compile cache; these include it by its path from the checkout (or,
 # for generated sources, from the build folder), so a clone elsewhere compiles the same text.
 function(pdv_batch_sources target)
   if(NOT PDV_UNITY_BUILD)
     return()
   endif()
-  set(_size 8)
+  set(_size ${PDV_LIBRARY_BATCH})
   if(ARGC GREATER 1)
     set(_size ${ARGV1})
   endif()
@@ -50,6 +51,14 @@ function(pdv_batch_sources target)
   set(_index 0)
   set(_files)
   list(REMOVE_DUPLICATES _sources)
+  # As few batches as `size` allows, of even length (41 sources at 32 are 21 and 20, not 32 and 9).
+  set(_cpp ${_sources})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _cpp _total)
+  if(_total GREATER 0)
+    math(EXPR _batches "(${_total} + ${_size} - 1) / ${_size}")
+    math(EXPR _size "(${_total} + ${_batches} - 1) / ${_batches}")
+  endif()
   list(APPEND _sources "")  # flushes the last batch
   foreach(_src IN LISTS _sources)
     if(_src)
@@ -145,13 +154,15 @@ function(pdv_moc_sources target)
   target_include_directories(${target} PRIVATE ${_dir})
 endfunction()
 
-# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s])
+# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s] [SPLIT function ...])
 # One QtTest class per rules class or helper, offscreen, registered with CTest under its own name.
 # The tests of a folder are one program, tests_<folder> (see tests/support/testmain.h), so a folder
 # links once and its sources compile in batches; CTest runs each test as "tests_<folder> <name>".
 # A test with a main() of its own stays a program of its own, named after the test.
+# SPLIT makes a slow test two CTest entries that run side by side: <name> runs the functions listed,
+# <name>_parte2 every other test function of the class (so one added later still runs).
 function(pdv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS;SPLIT" ${ARGN})
   set(_own_main FALSE)
   foreach(_src ${ARG_SOURCES})
     get_filename_component(_abs ${_src} ABSOLUTE)
@@ -168,15 +179,15 @@ function(pdv_add_test name)
       target_precompile_headers(${_program} REUSE_FROM pdv_test_pch)
     endif()
     add_test(NAME ${name} COMMAND ${_program})
+    pdv_batch_sources(${_program} ${PDV_TEST_BATCH})
   else()
     get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
     set(_program tests_${_folder})
     if(NOT TARGET ${_program})
       add_executable(${_program} ${PROJECT_SOURCE_DIR}/tests/support/testmain.cpp)
       target_link_libraries(${_program} PRIVATE pdv_test_support pdv_qt_test)
-      # The folder's sources are batched once every test of the folder is added; a test folder's
-      # batches are twice a library's, as its files are small and share the same headers.
-      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]] 16)")
+      # The folder's sources are batched once every test of the folder is added.
+      cmake_language(EVAL CODE "cmake_language(DEFER CALL pdv_batch_sources [[${_program}]] ${PDV_TEST_BATCH})")
       # A test class keeping a fixture of its file's anonymous namespace is fine in a program of tests;
       # in a batch the compiler would warn about it for every file but the first.
       target_compile_options(${_program} PRIVATE -Wno-subobject-linkage)
@@ -185,8 +196,22 @@ function(pdv_add_test name)
       endif()
     endif()
     target_sources(${_program} PRIVATE ${ARG_SOURCES})
-    add_test(NAME ${name} COMMAND ${_program} ${name})
+    if(ARG_SPLIT)
+      list(JOIN ARG_SPLIT "," _fora)
+      add_test(NAME ${name} COMMAND ${_program} ${name} ${ARG_SPLIT})
+      add_test(NAME ${name}_parte2 COMMAND ${_program} ${name} -exceto ${_fora})
+    else()
+      add_test(NAME ${name} COMMAND ${_program} ${name})
+    endif()
   endif()
+  set(_entries ${name})
+  if(ARG_SPLIT)
+    if(_own_main)
+      message(FATAL_ERROR "pdv_add_test: ${name} has a main() of its own and cannot be split")
+    endif()
+    list(APPEND _entries ${name}_parte2)
+  endif()
+  set_property(GLOBAL PROPERTY PDV_TEST_ENTRIES_${name} ${_entries})
   target_link_libraries(${_program} PRIVATE ${ARG_DEPENDS})
   target_compile_options(${_program} PRIVATE ${PDV_TEST_COMPILE_OPTIONS})
   pdv_moc_sources(${_program} ${ARG_SOURCES})
@@ -194,7 +219,7 @@ function(pdv_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
+  set_tests_properties(${_entries} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${PDV_TEST_TMP_DIR}"
     LABELS "${ARG_LABELS}")
@@ -214,7 +239,8 @@ endfunction()
 # (TestSupport::buildPath), such as the path of a helper program it starts.
 function(pdv_test_environment name)
   pdv_test_program(${name} _program)
-  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${ARGN})
+  get_property(_entries GLOBAL PROPERTY PDV_TEST_ENTRIES_${name})
+  set_property(TEST ${_entries} APPEND PROPERTY ENVIRONMENT ${ARGN})
 endfunction()
 
 # pdv_test_depends(name target ...): programs a test starts, built before its program.

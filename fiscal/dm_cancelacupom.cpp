@@ -102,14 +102,14 @@ void executa(FbTransaction &t, const QString &sql, const Params &params)
     st.execute();
 }
 
-int inteiro(const QVariant &v)
+int inteiroDoCampo(const QVariant &v)
 {
     bool ok = false;
     const int n = v.toString().trimmed().toInt(&ok);
     return ok ? n : 0;
 }
 
-Currency dinheiro(const QVariant &v)
+Currency dinheiroDoCampo(const QVariant &v)
 {
     return v.isNull() ? Currency() : (v.canConvert<Currency>() && v.metaType() == QMetaType::fromType<Currency>()
                                           ? v.value<Currency>()
@@ -219,7 +219,7 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
     const int pef = v.value(QStringLiteral("MOV_PEF")).toInt();
     const int mcf = v.value(QStringLiteral("MOV_MCF")).toInt();
     const QString fpa = v.value(QStringLiteral("MOV_FPA")).toString().trimmed();
-    const int movEcf = inteiro(v.value(QStringLiteral("MOV_ECF")));
+    const int movEcf = inteiroDoCampo(v.value(QStringLiteral("MOV_ECF")));
 
     const QVariantMap devolucao =
         linha(t, QStringLiteral("select first 1 MOV_COD from MOVIMENTO where MOV_NFE = :NFE and MOV_ECF = :ECF "
@@ -233,13 +233,13 @@ int CouponCancellation::PodeCancelarCupom(bool ECF, int Movimento)
     if (v.value(QStringLiteral("MOV_SIT")).toString() == QStringLiteral("C"))
         return recusa(QStringLiteral("Último cupom já foi cancelado, favor verificar!"));
 
-    int coo = inteiro(m_ecf.NumCupom());
-    const int cro = inteiro(m_ecf.NumCRO());
+    int coo = inteiroDoCampo(m_ecf.NumCupom());
+    const int cro = inteiroDoCampo(m_ecf.NumCRO());
     const QVariantMap r04 = linha(t, QStringLiteral("select first 1 R04_CFV from RELATORIOR04 where R04_MOV = :MOV"),
                                   {{QStringLiteral("MOV"), cod}});
     if (r04.value(QStringLiteral("R04_CFV")).toInt() > 0)
         coo -= 1;
-    if (inteiro(fpa) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
+    if (inteiroDoCampo(fpa) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
         && estado() == QStringLiteral("LIVRE"))
         coo -= 1;
     if ((fpa.isEmpty() || fpa == QStringLiteral("3")) && coo == movEcf + 2)
@@ -380,7 +380,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     }
     if (cancelado) {
         Messages::information(QStringLiteral("Cupom fiscal cancelado com sucesso!"));
-        if (inteiro(v.value(QStringLiteral("MOV_FPA"))) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
+        if (inteiroDoCampo(v.value(QStringLiteral("MOV_FPA"))) == 3 && v.value(QStringLiteral("MOV_TEF")).toString() == QStringLiteral("S")
             && Messages::ask(QStringLiteral("Deseja cancelar o comprovante do cartão de crédito?"), MessageButtons::YesNo)
                    == MessageReply::Yes) {
             QList<QVariantMap> cartoes;
@@ -435,7 +435,7 @@ bool CouponCancellation::montaCartaoPresente(int movimento, TMovimentoCartaoPres
     mov.FTipoMovimento = QStringLiteral("4");
     for (const QVariantMap &p : parcelas)
         mov.FListaCartaoPresente.append({p.value(QStringLiteral("MOP_CRP")).toString().trimmed(),
-                                         dinheiro(p.value(QStringLiteral("MOP_VLR")))});
+                                         dinheiroDoCampo(p.value(QStringLiteral("MOP_VLR")))});
     return true;
 }
 
@@ -507,7 +507,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
     }
     // What the printer's counters say before the command, to tell afterwards whether it
     // cancelled even when it answered with an error.
-    const int cooAntes = inteiro(m_ecf.NumCupom());
+    const int cooAntes = inteiroDoCampo(m_ecf.NumCupom());
     const double canceladoAntes = m_ecf.TotalCancelamentos();
     QString erro;
     for (int tentativa = 1;; ++tentativa) {
@@ -537,7 +537,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
         if (agora == QStringLiteral("LIVRE")) {
             bool cancelou = false;
             try {
-                cancelou = inteiro(m_ecf.NumCupom()) > cooAntes || m_ecf.TotalCancelamentos() > canceladoAntes;
+                cancelou = inteiroDoCampo(m_ecf.NumCupom()) > cooAntes || m_ecf.TotalCancelamentos() > canceladoAntes;
             } catch (const EPdvECFError &) {
             }
             if (cancelou)
@@ -619,7 +619,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                                               + p.value(QStringLiteral("PRO_TRI")).toString()
                                               + PafDigest::campo(p.value(QStringLiteral("PRO_ICM")))
                                               + PafDigest::campo(p.value(QStringLiteral("PRO_VLR")))
-                                              + CurrToStr(dinheiro(p.value(QStringLiteral("PRO_QTD"))))
+                                              + CurrToStr(dinheiroDoCampo(p.value(QStringLiteral("PRO_QTD"))))
                                               + p.value(QStringLiteral("PRO_DEM")).toDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")),
                                           true);
                     };
@@ -629,7 +629,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                             produtosSaos << p.value(QStringLiteral("PRO_COD")).toInt();
 
                     if (finalizada && prop("PRS_CLC") == QStringLiteral("O")) {
-                        const Currency consignado = dinheiro(
+                        const Currency consignado = dinheiroDoCampo(
                             linha(t, QStringLiteral("select sum(MOI_QTD * MOI_PRU) as V from MOVIMENTOITENS where MOI_MOV = :MOV "
                                                     "and MOI_SIT = 'V'"),
                                   mov)
@@ -740,7 +740,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                             shopping.FAutenticacao = att;
                             shopping.FInscricao = v.value(QStringLiteral("MOV_INC")).toString();
                             shopping.FData = dtf;
-                            shopping.FValor = dinheiro(v.value(QStringLiteral("MOV_TOT"))) - dinheiro(v.value(QStringLiteral("MOV_DEV")));
+                            shopping.FValor = dinheiroDoCampo(v.value(QStringLiteral("MOV_TOT"))) - dinheiroDoCampo(v.value(QStringLiteral("MOV_DEV")));
                         }
                     } else {
                         CashMovement cancelada;
@@ -767,7 +767,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                         executa(t, QStringLiteral("update RELATORIOR04 set R04_IDC = 'S', R04_MD5 = :MD5 where R04_NFE = :NFE and "
                                                   "R04_COO = :COO"),
                                 {{QStringLiteral("MD5"), PafDigest::R04(nfe, cro, coo, r04.value(QStringLiteral("R04_CDE")).toInt(),
-                                                                        dinheiro(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
+                                                                        dinheiroDoCampo(r04.value(QStringLiteral("R04_VTL"))), QStringLiteral("S"))},
                                  {QStringLiteral("NFE"), nfe},
                                  {QStringLiteral("COO"), coo}});
                         for (const QVariantMap &r05 : linhas(t, QStringLiteral("select R05_ITE, R05_CRO, R05_NCD, R05_PRO, R05_QTD, "
@@ -780,8 +780,8 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                                       PafDigest::R05(nfe, r05.value(QStringLiteral("R05_CRO")).toInt(), coo,
                                                      r05.value(QStringLiteral("R05_NCD")).toInt(),
                                                      r05.value(QStringLiteral("R05_PRO")).toInt(),
-                                                     dinheiro(r05.value(QStringLiteral("R05_QTD"))),
-                                                     dinheiro(r05.value(QStringLiteral("R05_PRU"))),
+                                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_QTD"))),
+                                                     dinheiroDoCampo(r05.value(QStringLiteral("R05_PRU"))),
                                                      r05.value(QStringLiteral("R05_CTP")).toString(), QStringLiteral("S"))},
                                      {QStringLiteral("NFE"), nfe},
                                      {QStringLiteral("COO"), coo},

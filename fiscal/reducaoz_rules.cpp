@@ -11,7 +11,7 @@
 
 namespace {
 
-int numero(const QString &texto)
+int numeroDoTexto(const QString &texto)
 {
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok);
@@ -82,8 +82,8 @@ bool ReducaoZRules::MenRZClick()
         int crz = 0;
         int cro = 0;
         if (m_modelo == 13 && m_ecf.SubModeloECF().toUpper().startsWith(QStringLiteral("MP-4200"))) {
-            crz = numero(m_ecf.NumCRZ()) + 1;
-            cro = numero(m_ecf.NumCRO());
+            crz = numeroDoTexto(m_ecf.NumCRZ()) + 1;
+            cro = numeroDoTexto(m_ecf.NumCRO());
         }
         const int tempo = m_ecf.TimeOut();
         m_ecf.SetTimeOut(300);

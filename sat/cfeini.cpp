@@ -20,7 +20,7 @@ QString numerado(const char *secao, int n)
 }
 
 // Decimal comma, no thousands mark, the fewest decimals needed.
-QString moeda(const Currency &valor)
+QString moedaIni(const Currency &valor)
 {
     return valor.toPlainString().replace(QLatin1Char('.'), QLatin1Char(','));
 }
@@ -46,7 +46,7 @@ public:
     {
         ini.WriteString(secao, QString::fromLatin1(chave), linha(valor));
     }
-    void m(const QString &secao, const char *chave, const Currency &valor) { s(secao, chave, moeda(valor)); }
+    void m(const QString &secao, const char *chave, const Currency &valor) { s(secao, chave, moedaIni(valor)); }
     void f(const QString &secao, const char *chave, double valor) { s(secao, chave, flutuante(valor)); }
     void i(const QString &secao, const char *chave, qint64 valor) { s(secao, chave, QString::number(valor)); }
 };

@@ -17,7 +17,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &content = "x")
+void sistemaWriteFile(const QString &path, const QByteArray &content = "x")
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -25,7 +25,7 @@ void writeFile(const QString &path, const QByteArray &content = "x")
     f.write(content);
 }
 
-QByteArray readFile(const QString &path)
+QByteArray sistemaReadFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(s->GetDiretorioOk(wanted), wanted + QLatin1Char('/'));
         QVERIFY(QFileInfo(wanted).isDir());
 
-        writeFile(m_dir.filePath(QStringLiteral("arquivo")));
+        sistemaWriteFile(m_dir.filePath(QStringLiteral("arquivo")));
         QVERIFY_THROWS_EXCEPTION(PdvError, s->GetDiretorioOk(m_dir.filePath(QStringLiteral("arquivo/sub"))));
     }
 
@@ -187,7 +187,7 @@ private slots:
             [this] { return s->StoreLocalHost(); },    [this] { return s->UtilizaMaloteJson(); },
             [this] { return s->GetRestauraGrid(); },
         };
-        writeFile(marker(file));
+        sistemaWriteFile(marker(file));
         QCOMPARE(switches[which](), on);
         QFile::remove(marker(file));
         QCOMPARE(switches[which](), !on);
@@ -195,7 +195,7 @@ private slots:
 
     void testUserNeedsCodeOneExactly()
     {
-        writeFile(marker(QStringLiteral("acessoteste.dsm")));
+        sistemaWriteFile(marker(QStringLiteral("acessoteste.dsm")));
         QVERIFY(s->GetVerificaSetorTeste(QStringLiteral("1")));
         QVERIFY(!s->GetVerificaSetorTeste(QStringLiteral("01")));
         QVERIFY(!s->GetVerificaSetorTeste(QStringLiteral("2")));
@@ -208,7 +208,7 @@ private slots:
         form.setProperty("windowTitle", QStringLiteral("Vendas"));
         s->SetCaptionDesenvolvimento(&form);
         QCOMPARE(form.property("windowTitle").toString(), QStringLiteral("Vendas"));
-        writeFile(marker(QStringLiteral("desenv.zlt")));
+        sistemaWriteFile(marker(QStringLiteral("desenv.zlt")));
         s->SetCaptionDesenvolvimento(&form);
         QFile::remove(marker(QStringLiteral("desenv.zlt")));
         QCOMPARE(form.property("windowTitle").toString(), QStringLiteral("Vendas - QObject"));
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(s->SenhaSYSDBALoja(), QStringLiteral("masterkey"));
 
         const QString ini = s->GetPathDataSistema() + QStringLiteral("Credenciais.ini");
-        writeFile(ini, "[Credenciais]\r\nSYSDBA_PASSWORD=normal-da-loja\r\nSYSDBA_PASSWORD_AUTH=autenticada\r\n");
+        sistemaWriteFile(ini, "[Credenciais]\r\nSYSDBA_PASSWORD=normal-da-loja\r\nSYSDBA_PASSWORD_AUTH=autenticada\r\n");
         QCOMPARE(s->SenhaSYSDBA(), QStringLiteral("normal-da-loja"));
         QCOMPARE(s->SenhaSYSDBALoja(), QStringLiteral("masterkey"));
         s->SetAutenticaSYSDBA(true);
@@ -257,7 +257,7 @@ private slots:
     void fileSizesAndDigests()
     {
         const QString file = m_dir.filePath(QStringLiteral("cinco.txt"));
-        writeFile(file, "12345");
+        sistemaWriteFile(file, "12345");
         QCOMPARE(s->GetFileSize(file), qint64(5));
         QCOMPARE(s->tamanhoArquivo(file), qint64(5));
         QCOMPARE(s->GetFileSize(file + QStringLiteral(".nao")), qint64(-1));
@@ -270,10 +270,10 @@ private slots:
     void delTree()
     {
         const QString root = m_dir.filePath(QStringLiteral("apagar")) + QLatin1Char('/');
-        writeFile(root + QStringLiteral("a.txt"));
-        writeFile(root + QStringLiteral("b.xml"));
-        writeFile(root + QStringLiteral("sub/c.txt"));
-        writeFile(root + QStringLiteral(".oculto"));
+        sistemaWriteFile(root + QStringLiteral("a.txt"));
+        sistemaWriteFile(root + QStringLiteral("b.xml"));
+        sistemaWriteFile(root + QStringLiteral("sub/c.txt"));
+        sistemaWriteFile(root + QStringLiteral(".oculto"));
 
         s->DelTree(root, QStringLiteral("*.XML"), false);
         QVERIFY(!QFile::exists(root + QStringLiteral("b.xml")));
@@ -292,7 +292,7 @@ private slots:
     void delTreeLeavesWindowsFolder()
     {
         const QString windows = s->GetExtractWindowsDir();
-        writeFile(windows + QStringLiteral("system.ini"));
+        sistemaWriteFile(windows + QStringLiteral("system.ini"));
         s->DelTree(windows.chopped(1), QStringLiteral("*.*"), true);
         QVERIFY(QFile::exists(windows + QStringLiteral("system.ini")));
     }
@@ -300,9 +300,9 @@ private slots:
     void deletaArquivos()
     {
         const QString root = m_dir.filePath(QStringLiteral("mascara")) + QLatin1Char('/');
-        writeFile(root + QStringLiteral("x1.tmp"));
-        writeFile(root + QStringLiteral("x2.TMP"));
-        writeFile(root + QStringLiteral("x3.ini"));
+        sistemaWriteFile(root + QStringLiteral("x1.tmp"));
+        sistemaWriteFile(root + QStringLiteral("x2.TMP"));
+        sistemaWriteFile(root + QStringLiteral("x3.ini"));
         s->DeletaArquivos(root, QStringLiteral("*.tmp"));
         QCOMPARE(QDir(root).entryList(QDir::Files), QStringList{QStringLiteral("x3.ini")});
     }
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, prefix);
         QFETCH(bool, local);
         const QString file = m_dir.filePath(QStringLiteral("BASE.FDB"));
-        writeFile(file);
+        sistemaWriteFile(file);
         QCOMPARE(s->IsServidorBanco(prefix + file), local);
         QVERIFY(!s->IsServidorBanco(prefix + file + QStringLiteral(".nao")));
     }
@@ -390,22 +390,22 @@ private slots:
     {
         const QString installed = s->GetPathData() + QStringLiteral("ZeltoBackup.exe");
         const QString delivered = s->GetPathSistema() + QStringLiteral("ZeltoBackup.exe");
-        writeFile(installed, "velho");
-        writeFile(delivered, "novo");
+        sistemaWriteFile(installed, "velho");
+        sistemaWriteFile(delivered, "novo");
         s->AtualizaZeltoBackup();
-        QCOMPARE(readFile(installed), QByteArray("novo"));
+        QCOMPARE(sistemaReadFile(installed), QByteArray("novo"));
         QVERIFY(!QFile::exists(delivered));
         QVERIFY(!QFile::exists(installed + QStringLiteral(".old")));
 
         // Without a delivered copy only the leftover ".old" goes.
-        writeFile(installed + QStringLiteral(".old"), "resto");
+        sistemaWriteFile(installed + QStringLiteral(".old"), "resto");
         s->AtualizaZeltoBackup();
         QVERIFY(!QFile::exists(installed + QStringLiteral(".old")));
-        QCOMPARE(readFile(installed), QByteArray("novo"));
+        QCOMPARE(sistemaReadFile(installed), QByteArray("novo"));
 
         // Never installed by an update: the delivered copy is dropped.
         QFile::remove(installed);
-        writeFile(delivered, "novo");
+        sistemaWriteFile(delivered, "novo");
         s->AtualizaZeltoBackup();
         QVERIFY(!QFile::exists(installed));
         QVERIFY(!QFile::exists(delivered));
@@ -416,7 +416,7 @@ private slots:
         QVERIFY(s->CriarAtalho(QStringLiteral("/opt/zelto/PDV"), QStringLiteral("-caixa 1"), QString(),
                                QStringLiteral("PDV Caixa"), QStringLiteral("/opt/zelto")));
         const QString entry = m_user + QStringLiteral("Desktop/PDV Caixa.desktop");
-        const QByteArray text = readFile(entry);
+        const QByteArray text = sistemaReadFile(entry);
         QVERIFY(text.contains("Exec=\"/opt/zelto/PDV\" -caixa 1"));
         QVERIFY(text.contains("Path=/opt/zelto"));
         s->ApagarAtalho(QStringLiteral("PDV Caixa"));

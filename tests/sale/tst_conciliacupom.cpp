@@ -20,7 +20,7 @@
 
 namespace {
 
-Currency m(const char *v) { return Currency::fromString(QString::fromLatin1(v)); }
+Currency conciliaValor(const char *v) { return Currency::fromString(QString::fromLatin1(v)); }
 
 } // namespace
 
@@ -250,7 +250,7 @@ private slots:
         TMovVendaFechamento fecha(*m_dm, *m_estacao, *m_venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;
-        dinheiro.MOP_VLR = m("31");
+        dinheiro.MOP_VLR = conciliaValor("31");
         pagto.linhas = {dinheiro};
         fecha.Pagamento = &pagto;
         MessageRecorder msgs;

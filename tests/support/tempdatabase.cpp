@@ -1,5 +1,6 @@
 #include "tempdatabase.h"
 
+#include "templatedatabase.h"
 #include "testsupport.h"
 
 #include <QtCore/QDir>
@@ -25,7 +26,11 @@ TempDatabase::TempDatabase(const QString &fileName)
     useTestLockFolder();
     if (!m_dir.isValid())
         throw FbError(QStringLiteral("Não foi possível criar a pasta temporária em %1.").arg(tempRoot()));
-    m_db->create(params());
+    // A copy of one empty database made per run: creating one costs the engine several times an attach.
+    QString erro;
+    if (!TemplateDatabase::copyEmptyTo(m_path, &erro))
+        throw FbError(erro);
+    m_db->attach(params());
 }
 
 TempDatabase::~TempDatabase()

@@ -21,10 +21,13 @@ QString TemplateDatabase::templatePath()
            + QStringLiteral(".fdb");
 }
 
-bool TemplateDatabase::copyTo(const QString &path, QString *error)
+namespace {
+
+// Copies the ready file target to path, building it first with build(file) when no process has;
+// a copy gets forced writes when the run asks for them.
+bool copyReady(const QString &target, void (*build)(const QString &file), const QString &path, QString *error)
 {
     useTestLockFolder();
-    const QString target = templatePath();
     QDir().mkpath(QFileInfo(target).absolutePath());
     QLockFile lock(target + QStringLiteral(".lock"));
     lock.setStaleLockTime(10 * 60 * 1000);
@@ -38,19 +41,7 @@ bool TemplateDatabase::copyTo(const QString &path, QString *error)
             target + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".tmp");
         QFile::remove(building);
         try {
-            {
-                FbDatabase db;
-                FbConnectParams params;
-                params.database = building;
-                params.password = QStringLiteral("masterkey");
-                params.forcedWrites = false;  // copies say whether they want it
-                db.create(params);
-                db.detach();
-            }
-            TVersaoPAF engine;
-            engine.SetUrlConexao(building);
-            engine.SetVersaoSistema();
-            engine.FreeConexao();
+            build(building);
         } catch (const std::exception &e) {
             QFile::remove(building);
             if (error) {
@@ -81,6 +72,38 @@ bool TemplateDatabase::copyTo(const QString &path, QString *error)
     if (!ok && error)
         *error = QStringLiteral("cannot copy the template to ") + path;
     return ok;
+}
+
+void createEmpty(const QString &file)
+{
+    FbDatabase db;
+    FbConnectParams params;
+    params.database = file;
+    params.password = QStringLiteral("masterkey");
+    params.forcedWrites = false;  // copies say whether they want it
+    db.create(params);
+    db.detach();
+}
+
+void createUpgraded(const QString &file)
+{
+    createEmpty(file);
+    TVersaoPAF engine;
+    engine.SetUrlConexao(file);
+    engine.SetVersaoSistema();
+    engine.FreeConexao();
+}
+
+} // namespace
+
+bool TemplateDatabase::copyTo(const QString &path, QString *error)
+{
+    return copyReady(templatePath(), createUpgraded, path, error);
+}
+
+bool TemplateDatabase::copyEmptyTo(const QString &path, QString *error)
+{
+    return copyReady(tempRoot() + QStringLiteral("/template-db/empty.fdb"), createEmpty, path, error);
 }
 
 bool VersaoRecorder::confirm(const QString &text)

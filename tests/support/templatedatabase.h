@@ -16,6 +16,8 @@ public:
     // Copies the template to path (building it first when needed); false with the
     // reason in *error when the template cannot be built.
     static bool copyTo(const QString &path, QString *error = nullptr);
+    // Copies an empty database, made once per run by the layer's own create, to path.
+    static bool copyEmptyTo(const QString &path, QString *error = nullptr);
     // Path of the template file for the current schema.
     static QString templatePath();
 };

@@ -2,10 +2,15 @@
 // its source file (tst_x.cpp registers "tst_x"), and the program runs the one named by its first
 // argument, in a process of its own as before, so tests still run in parallel without sharing state.
 // PDV_TEST_MAIN and PDV_TEST_GUILESS_MAIN stand where QTEST_MAIN and QTEST_GUILESS_MAIN stood.
+// "-exceto f,g" after the name runs every test function of the class but f and g, so a slow test can
+// be two CTest entries (the listed functions, and the rest) and a function added later still runs.
 #pragma once
 
+#include <QtCore/QByteArray>
 #include <QtCore/QCoreApplication>
 #include <QtTest/QTest>
+
+#include <vector>
 
 namespace PdvTest {
 
@@ -22,6 +27,18 @@ inline void nomeiaAplicacao(const char *nome)
     QCoreApplication::setApplicationName(QString::fromLatin1(nome));
 }
 
+// The test's arguments with "-exceto f,g" turned into the names of the class's other test functions.
+class Argumentos {
+public:
+    Argumentos(const QObject &teste, int argc, char *argv[]);
+    int argc() const { return int(m_argv.size()) - 1; }
+    char **argv() { return m_argv.data(); }
+
+private:
+    std::vector<QByteArray> m_nomes;
+    std::vector<char *> m_argv;
+};
+
 } // namespace PdvTest
 
 #define PDV_TEST_WRAPPER(TestObject, ...)                                                                            \
@@ -31,7 +48,8 @@ inline void nomeiaAplicacao(const char *nome)
         __VA_ARGS__                                                                                                  \
         PdvTest::nomeiaAplicacao(nome);                                                                              \
         TestObject tc;                                                                                               \
-        return QTest::qExec(&tc, argc, argv);                                                                        \
+        PdvTest::Argumentos args(tc, argc, argv);                                                                    \
+        return QTest::qExec(&tc, args.argc(), args.argv());                                                          \
     }                                                                                                                \
     static const PdvTest::Registro pdvRegistro_##TestObject(__FILE__, pdvExecuta_##TestObject);
 
