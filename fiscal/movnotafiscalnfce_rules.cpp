@@ -1217,32 +1217,13 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     // takes the authority's digest and the recipient XML is asked for again.
     m_passo = QStringLiteral("Envio 22");
     const bool reparaDigest = autorizado.isEmpty() && (cStat == 204 || cStatLote == 539);
-    if (reparaDigest) {
-        const QString erroDigest = leTexto(pasta + QStringLiteral("Erro-") + chave);
-        const QLatin1String frase("difere do digVal de processamento");
-        const qsizetype p = erroDigest.indexOf(frase);
-        const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
-        const qsizetype abre = xrn.indexOf(QLatin1String("<DigestValue>"));
-        const qsizetype fecha = xrn.indexOf(QLatin1String("</DigestValue>"));
-        if (!digestSefaz.isEmpty() && abre >= 0 && fecha > abre) {
-            const QString antigo = xrn.mid(abre + 13, fecha - abre - 13);
-            const qsizetype i = xrn.indexOf(antigo, 0, Qt::CaseInsensitive);
-            xrn.replace(i, antigo.size(), digestSefaz);
-            {
-                TransactionGuard guarda(m_db);
-                gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), xrn}});
-                guarda.commit();
-            }
-            m_cdsNota.Edit();
-            m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(xrn);
-            m_cdsNota.Post();
-            if (!arx.isEmpty())
-                recuperaDestinatario();
-            autorizado = leTexto(arquivo);
-            if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
-                autorizado.clear();
-            lote = xrn;
-        }
+    if (reparaDigest && reparaDigestLote(chave, xrn)) {
+        if (!arx.isEmpty())
+            recuperaDestinatario();
+        autorizado = leTexto(arquivo);
+        if (!autorizado.isEmpty() && !autorizaChave(autorizado, chave))
+            autorizado.clear();
+        lote = xrn;
     }
     const bool autorizada = !autorizado.isEmpty();
 
@@ -1359,6 +1340,30 @@ QString TMovNotaFiscalNFCeRules::xmlAutorizado() const
     const QString xml = leTexto(c.DiretorioXmlDestinatario() + chave + QStringLiteral("-nfce.xml"));
     // A file named after the key counts only when its protocol authorises this very key.
     return autorizaChave(xml, chave) ? xml : QString();
+}
+
+bool TMovNotaFiscalNFCeRules::reparaDigestLote(const QString &chave, QString &lote)
+{
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString erroDigest = leTexto(c.DiretorioXmlDestinatario() + QStringLiteral("Erro-") + soNome(chave));
+    const QLatin1String frase("difere do digVal de processamento");
+    const qsizetype p = erroDigest.indexOf(frase);
+    const QString digestSefaz = p < 0 ? QString() : erroDigest.mid(p + 34).trimmed();
+    const qsizetype abre = lote.indexOf(QLatin1String("<DigestValue>"));
+    const qsizetype fecha = lote.indexOf(QLatin1String("</DigestValue>"));
+    if (digestSefaz.isEmpty() || abre < 0 || fecha <= abre + 13)
+        return false;
+    const QString antigo = lote.mid(abre + 13, fecha - abre - 13);
+    lote.replace(lote.indexOf(antigo, 0, Qt::CaseInsensitive), antigo.size(), digestSefaz);
+    {
+        TransactionGuard guarda(m_db);
+        gravaNotaFiscalNFe(guarda.transaction(), {{QStringLiteral("NFE_XRN"), lote}});
+        guarda.commit();
+    }
+    m_cdsNota.Edit();
+    m_cdsNota.FieldByName(QStringLiteral("NFE_XRN"))->SetAsString(lote);
+    m_cdsNota.Post();
+    return true;
 }
 
 void TMovNotaFiscalNFCeRules::RecriaArquivosLote()
@@ -1486,6 +1491,24 @@ bool TMovNotaFiscalNFCeRules::ConsultaReciboNFCe(const QString &protocolo)
         autorizada = (!autorizado.isEmpty() && (autorizacao(p.cStat) || p.cStat == 204 || p.cStat == 635)) || p.cStatLote == 106;
     else
         autorizada = p.cStat == 125 || p.cStat == 150;
+    // No recipient XML because the authority holds the note under another digest: the kept batch
+    // takes the authority's digest and the component is asked again. An authorisation whose digest
+    // is disputed is repaired as a duplicate is, or it would never be stored.
+    QString xrn = texto("NFE_XRN");
+    if (cfem == 1 && !autorizada && autorizado.isEmpty() && (p.cStat == 204 || autorizacao(p.cStat))
+        && reparaDigestLote(texto("NFS_CHA").trimmed(), xrn)) {
+        RecriaArquivosLote();
+        try {
+            autorizado = xmlAutorizado();
+            if (autorizado.isEmpty() && !xrn.trimmed().isEmpty()) {
+                c.ConsultarNF(texto("NFS_CHA").trimmed());
+                autorizado = xmlAutorizado();
+            }
+        } catch (const PdvError &) {
+            m_tagBotao = 8;
+        }
+        autorizada = !autorizado.isEmpty();
+    }
     // A lot answer of 106 without the authorised file gives nothing to store.
     if (autorizada && autorizado.isEmpty())
         autorizada = false;
@@ -1616,7 +1639,7 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
     RecriaArquivosLote();
     ProtocoloLido p;
     QString autorizado;
-    bool armazenada = false;
+    bool armazenada = false, disputada = false;
     try {
         const QString recibo = texto("NFS_RCB").trimmed();
         if (!recibo.isEmpty()) {
@@ -1631,9 +1654,24 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
             }
         }
         autorizado = xmlAutorizado();
+        QString xrn = texto("NFE_XRN");
+        if (cfem == 1 && autorizacao(p.cStat) && autorizado.isEmpty() && reparaDigestLote(chave, xrn)) {
+            // The receipt authorises the note under the digest the authority names: with the kept
+            // batch repaired the component builds the recipient XML from the receipt again.
+            disputada = true;
+            RecriaArquivosLote();
+            try {
+                c.ConsultarRecibo(recibo);
+            } catch (const PdvError &e) {
+                qWarning("NFC-e %s: arquivo do destinatário não gerado: %s", qPrintable(chave), qPrintable(e.message()));
+            }
+            autorizado = xmlAutorizado();
+        }
         if (autorizacao(p.cStat) && !autorizado.isEmpty()) {
             // The authorisation found through the receipt is stored and delivered as any other.
             armazenada = gravaAutorizacao(p.nProt, p.recebimento, autorizado, QStringLiteral("Situacao"));
+        } else if (disputada) {
+            // Authorised by the authority: going back to typing would send it again under a new key.
         } else if (m_situacao == 656) {
             gravaSituacao(QStringLiteral("6"), false);
             m_cdsNota.Edit();

@@ -193,6 +193,9 @@ private:
     void gravaSituacao(const QString &status, bool limpaChave);
     void gravaDenegacao(const QString &nProt, const QString &xml);
     QString xmlAutorizado() const;
+    // The authority processed the batch under the digest its "Erro-" file names: the kept batch
+    // `lote` takes that digest and is stored on the row and in the table. False: nothing to repair.
+    bool reparaDigestLote(const QString &chave, QString &lote);
     QString texto(const char *campo) const;
 
     FbDatabase &m_db;

@@ -1,5 +1,7 @@
 #include <kit/nfce/zovnfcedatasets.h>
 
+#include <kit/nfce/zovnfcerules.h>
+
 #include <core/check.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <kit/nfce/zovnfcelayouts.h>
@@ -94,8 +96,10 @@ void TzovNFCeDataSets::Salvar()
 void TzovNFCeDataSets::ValidarRegras(bool aBrevan)
 {
     Q_UNUSED(aBrevan);
+    TzovControllerRulesNFCe regras;
+    regras.SetNFCeDataSet(&ativo());
+    regras.SetExcecoesDeRegras(fExcecoesDeRegras);
+    regras.SetVersaoEsquema(fVersaoEsquema);
     ativo().SetDiretorioLogErro(fDiretorioLogErro);
-    // The rule engine is not part of this program yet: a switch that asks for it refuses the
-    // save instead of passing notes nobody checked.
-    PDV_SERVICO_AUSENTE("regras de negócio da NFC-e");
+    regras.AplicarRegras();
 }

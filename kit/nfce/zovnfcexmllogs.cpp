@@ -236,17 +236,16 @@ QString TzovNFCeXmlDestinatario::GerarXmlDestinatario()
         prot.remove(ns, xmlns.size());
     if (prot.isEmpty())
         return {};
-    if (!ValidarDigestValue(nota, prot)) {
-        // The note in the log is not the one the authority processed: the error file and the
-        // marker stay, and the caller is told; the message is never taken for the document.
-        const QString mensagem = FormatMsg(QStringLiteral("O digVal encontrado no Xml de Envio %s difere do digVal de processamento %s "),
-                                           {u.GetValueTag(QStringLiteral("DigestValue"), nota), u.GetValueTag(QStringLiteral("digVal"), prot)});
+    // The note in the log is not the one the authority processed: no document, the "Erro-" file
+    // tells the caller both digests and the query that found it keeps its reply.
+    QString resultado;
+    if (ValidarDigestValue(nota, prot)) {
+        resultado = FormatMsg(Template, {nota, prot});
+    } else {
+        resultado = FormatMsg(QStringLiteral("O digVal encontrado no Xml de Envio %s difere do digVal de processamento %s "),
+                              {u.GetValueTag(QStringLiteral("DigestValue"), nota), u.GetValueTag(QStringLiteral("digVal"), prot)});
         SalvarComo = comBarra(DiretorioXmlDestinatario) + QStringLiteral("Erro-") + ChaveNFCe;
-        if (SalvarLogsEmDisco)
-            TzovVerUdidu::SaveToFileUtf8(SalvarComo, mensagem);
-        throw EzovNFCeXmlDestinatarioException(mensagem, DiretorioLogErro);
     }
-    const QString resultado = FormatMsg(Template, {nota, prot});
     if (!resultado.trimmed().isEmpty() && SalvarLogsEmDisco) {
         if (!SalvarComo.isEmpty()) {
             QDir().mkpath(QFileInfo(SalvarComo).absolutePath());

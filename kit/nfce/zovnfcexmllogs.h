@@ -53,7 +53,7 @@ public:
     QString DiretorioLogErro;
 
     // One note: the nfeProc text, saved as SalvarComo. A protocol whose digVal differs from the
-    // note's digest writes the "Erro-" file and raises.
+    // note's digest gives the mismatch's message instead, saved as the "Erro-" file.
     QString GerarXmlDestinatario();
     // A 15-character receipt or a 44-character key through its pending marker; the result is
     // always empty, the documents go to their files. No marker: nothing is written.

@@ -40,6 +40,8 @@ const QString kConsultaChave = QStringLiteral("332612123456780001956500100000007
 const QString kConsultaRecibo = QStringLiteral("331000000000042");
 const QString kConsultaSenha = QStringLiteral("segredo-456");
 const QString kConsultaAcaoSituacao = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4");
+const QString kDigestSefaz = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+const QString kDigestDisputado = QStringLiteral("BBBBBBBBBBBBBBBBBBBBBBBBBBB=");
 const QString kConsultaAcaoRecibo = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeRetAutorizacao4/nfeRetAutorizacaoLote4");
 
 QString consultaProtocolo(const QString &cStat, const QString &nProt)
@@ -192,27 +194,33 @@ private slots:
         QTest::addColumn<QString>("ocorrencia");     // a text the occurrence line shows; empty: no line
         QTest::addColumn<QStringList>("entregas");
         QTest::addColumn<bool>("nuvem");
+        QTest::addColumn<bool>("disputada");         // the kept batch carries another digest; the send's files are there
 
         const QStringList todas{QStringLiteral("imprime"), QStringLiteral("email"), QStringLiteral("whatsapp")};
         QTest::newRow("sem classificação: cinco consultas, nada gravado")
-            << 1 << "1" << false << "108" << "" << "" << "" << 5 << "1" << true << "" << QStringList{} << false;
+            << 1 << "1" << false << "108" << "" << "" << "" << 5 << "1" << true << "" << QStringList{} << false << false;
         QTest::newRow("656: lote em processamento")
-            << 1 << "1" << false << "656" << "" << "" << "" << 1 << "6" << true << "Erro1: 656" << QStringList{} << false;
+            << 1 << "1" << false << "656" << "" << "" << "" << 1 << "6" << true << "Erro1: 656" << QStringList{} << false << false;
         QTest::newRow("rejeição sem autorização: volta à digitação")
-            << 1 << "1" << false << "539" << "" << "" << "" << 1 << "1" << false << "Erro1: 539" << QStringList{} << false;
+            << 1 << "1" << false << "539" << "" << "" << "" << 1 << "1" << false << "Erro1: 539" << QStringList{} << false << false;
         QTest::newRow("rejeição com recibo autorizado: gravada e entregue")
-            << 1 << "1" << false << "539" << "" << "100" << "nfce" << 1 << "3" << true << "" << todas << true;
-        QTest::newRow("denegada 301") << 1 << "1" << false << "301" << "301" << "" << "den" << 1 << "7" << true << "" << QStringList{} << false;
+            << 1 << "1" << false << "539" << "" << "100" << "nfce" << 1 << "3" << true << "" << todas << true << false;
+        QTest::newRow("denegada 301") << 1 << "1" << false << "301" << "301" << "" << "den" << 1 << "7" << true << "" << QStringList{} << false << false;
         QTest::newRow("205 é denegação, não rejeição")
-            << 1 << "1" << false << "205" << "" << "" << "" << 1 << "7" << true << "" << QStringList{} << false;
+            << 1 << "1" << false << "205" << "" << "" << "" << 1 << "7" << true << "" << QStringList{} << false << false;
         QTest::newRow("autorizada pela consulta, sem recibo")
-            << 1 << "1" << false << "100" << "100" << "" << "nfce" << 1 << "3" << true << "" << todas << true;
+            << 1 << "1" << false << "100" << "100" << "" << "nfce" << 1 << "3" << true << "" << todas << true << false;
         QTest::newRow("autorizada sem o arquivo: não gravada")
-            << 1 << "1" << false << "100" << "100" << "" << "" << 2 << "1" << true << "Erro2: 100" << QStringList{} << false;
+            << 1 << "1" << false << "100" << "100" << "" << "" << 2 << "1" << true << "Erro2: 100" << QStringList{} << false << false;
         QTest::newRow("já autorizada: sem consulta, entregue uma vez")
-            << 1 << "3" << true << "" << "" << "" << "" << 0 << "3" << true << "" << todas << true;
+            << 1 << "3" << true << "" << "" << "" << "" << 0 << "3" << true << "" << todas << true << false;
         QTest::newRow("contingência off-line: 125, entregue")
-            << 2 << "3" << true << "" << "" << "" << "" << 0 << "3" << true << "" << todas << true;
+            << 2 << "3" << true << "" << "" << "" << "" << 0 << "3" << true << "" << todas << true << false;
+        // Asked by the situation step, by the receipt step and once more after the repair.
+        QTest::newRow("autorizada com digest disputado: reparada, gravada e entregue")
+            << 1 << "1" << false << "100" << "100" << "" << "" << 3 << "3" << true << "" << todas << true << true;
+        QTest::newRow("rejeição, recibo autorizado com digest disputado: reparada e gravada")
+            << 1 << "1" << false << "539" << "" << "100" << "" << 1 << "3" << true << "" << todas << true << true;
     }
     void liquidacao()
     {
@@ -229,6 +237,7 @@ private slots:
         QFETCH(QString, ocorrencia);
         QFETCH(QStringList, entregas);
         QFETCH(bool, nuvem);
+        QFETCH(bool, disputada);
 
         // Production for the cloud copy; the component itself stays in homologation.
         propriedades(cfem, 1, 5);
@@ -245,9 +254,9 @@ private slots:
             {autorizadaAntes ? QVariant(xmlGuardado) : QVariant(), QStringLiteral("20261214-lote-env-sinc-lot.xml"),
              QStringLiteral("<enviNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>"
                             "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe%1\" versao=\"4.00\"><ide/></infNFe>"
-                            "<Signature><SignedInfo><Reference><DigestValue>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</DigestValue></Reference>"
+                            "<Signature><SignedInfo><Reference><DigestValue>%2</DigestValue></Reference>"
                             "</SignedInfo></Signature></NFe>"
-                            "</enviNFe>").arg(kConsultaChave)});
+                            "</enviNFe>").arg(kConsultaChave, disputada ? kDigestDisputado : kDigestSefaz)});
 
         SefazStub sefaz;
         QVERIFY(sefaz.start());
@@ -284,6 +293,16 @@ private slots:
             QVERIFY(consultaEscreve(pasta() + QStringLiteral("xmldest/") + kConsultaChave + QStringLiteral("-nfce.xml"), autorizado.toUtf8()));
         if (arquivo == QLatin1String("den"))
             QVERIFY(consultaEscreve(pasta() + QStringLiteral("xmldest/") + kConsultaChave + QStringLiteral("-den.xml"), "<nfeProc>denegada</nfeProc>"));
+
+        if (disputada) {
+            // What the send left: the key's marker and the batch log the component reads.
+            const QString dest = pasta() + QStringLiteral("xmldest/");
+            QVERIFY(consultaEscreve(dest + kConsultaChave, "env-lot=20261214-lote-env-sinc-lot.xml"));
+            if (!protocoloRecibo.isEmpty())
+                QVERIFY(consultaEscreve(dest + kConsultaRecibo, "env-lot=20261214-lote-env-sinc-lot.xml"));
+            QVERIFY(consultaEscreve(dest + QStringLiteral("20261214-lote-env-sinc-lot.xml"),
+                                    c.CDSNota().FieldByName(QStringLiteral("NFE_XRN"))->AsString().toUtf8()));
+        }
 
         QElapsedTimer tempo;
         tempo.start();
@@ -324,6 +343,13 @@ private slots:
                      arquivo == QLatin1String("den") ? QStringLiteral("<nfeProc>denegada</nfeProc>") : QString());
             QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 30")).toString(),
                      protocoloSituacao.isEmpty() ? QString() : QStringLiteral("333260000000005"));
+        }
+        if (disputada) {
+            // The kept batch now carries the authority's digest, in the table and on the row.
+            const QString xrn = valor(QStringLiteral("select NFE_XRN from NOTAFISCALNFE where NFE_NFS = 30")).toString();
+            QVERIFY2(xrn.contains(QStringLiteral("<DigestValue>") + kDigestSefaz) && !xrn.contains(kDigestDisputado), qPrintable(xrn));
+            QCOMPARE(c.CDSNota().FieldByName(QStringLiteral("NFE_XRN"))->AsString(), xrn);
+            QVERIFY2(xml.contains(QStringLiteral("<DigestValue>") + kDigestSefaz), qPrintable(xml));
         }
         // The cloud copy: the recipient XML zipped as key + "-nfce.zip" in the issuer's container.
         const QString zip = blob(kConsultaChave + QStringLiteral("-nfce.zip"));

@@ -1077,6 +1077,18 @@ private slots:
                                            "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>35</cUF>"
                                            "<dhRecbto>2026-12-14T10:00:06-03:00</dhRecbto><chNFe>%2</chNFe>%3</retConsSitNFe>")
                                 .arg(kNs, chave, protNFe(chave, QStringLiteral("100"), digest));
+        // A disputed digest is no failure: the reply comes back and the "Erro-" file names both digests.
+        QString disputada = sit;
+        disputada.replace(QStringLiteral("<digVal>%1</digVal>").arg(digest), QStringLiteral("<digVal>outrodigest</digVal>"));
+        m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4"), disputada);
+        const QString resposta = c.ConsultarNF(chave);
+        QVERIFY2(resposta.contains(QStringLiteral("<cStat>100</cStat>")) && resposta.contains(QStringLiteral("outrodigest")), qPrintable(resposta));
+        QCOMPARE(arquivos(xmlDest()), QStringList{QStringLiteral("Erro-") + chave});
+        QCOMPARE(leArquivo(xmlDest() + QStringLiteral("Erro-") + chave),
+                 QStringLiteral("O digVal encontrado no Xml de Envio %1 difere do digVal de processamento outrodigest ").arg(digest));
+        QFile::remove(xmlDest() + QStringLiteral("Erro-") + chave);
+        TzovVerUdidu::SaveToFile(xmlDest() + chave, QStringLiteral("env-lot=") + QFileInfo(envios.first()).fileName());
+
         m_sefaz->resposta(QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4"), sit);
         c.ConsultarNF(chave);
         QCOMPARE(arquivos(xmlDest()), QStringList{chave + QStringLiteral("-nfce.xml")});
@@ -1230,11 +1242,12 @@ private slots:
         const QString chave = GetChaveIdInfNFe(assinada);
         const QString envio = c.ValidarLoteParaEnvio(QStringLiteral("1"), assinada);
         const QString retorno = retEnviNFe(QStringLiteral("104"), protNFe(chave, QStringLiteral("100"), QStringLiteral("outrodigest")));
-        esperaFalha([&] { c.GerarXMLEnvioDestinatario(chave, envio, retorno, {}); },
-                    QStringLiteral("O digVal encontrado no Xml de Envio %1 difere do digVal de processamento outrodigest ")
-                        .arg(entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"))),
-                    "EzovNFCeXmlDestinatarioException");
-        QVERIFY(leArquivo(xmlDest() + QStringLiteral("Erro-") + chave).startsWith(QStringLiteral("O digVal encontrado")));
+        // A disputed digest is no failure: the caller gets the message, also left as the "Erro-" file.
+        const QString mensagem = QStringLiteral("O digVal encontrado no Xml de Envio %1 difere do digVal de processamento outrodigest ")
+                                     .arg(entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>")));
+        QCOMPARE(c.GerarXMLEnvioDestinatario(chave, envio, retorno, xmlDest() + QStringLiteral("errado.xml")), mensagem);
+        QCOMPARE(leArquivo(xmlDest() + QStringLiteral("Erro-") + chave), mensagem);
+        QVERIFY(!QFileInfo::exists(xmlDest() + QStringLiteral("errado.xml")));
         const QString certo = retEnviNFe(QStringLiteral("104"), protNFe(chave, QStringLiteral("100"),
                                                                         entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"))));
         const QString proc = c.GerarXMLEnvioDestinatario(chave, envio, certo, xmlDest() + QStringLiteral("copia.xml"));

@@ -1,7 +1,6 @@
 // The entry component over the project's pl_009o dictionary: the console's order of calls gives
 // the note and its key, the layout class follows the schema package, the group properties, the
-// field by group and position, and the rule switches (the rule engine is not in the program, so a
-// switch on refuses the save and the lot keeps nothing of that note).
+// field by group and position, and the rule switches (a note the rules refuse is not kept in the lot).
 #include <kit/nfce/zovnfcedatasets.h>
 
 #include <core/check.h>
@@ -222,8 +221,19 @@ private slots:
             QCOMPARE(ds.LoteNFCe().size(), 1);
             return;
         }
-        QVERIFY_THROWS_EXCEPTION(ServicoAusente, ds.Salvar());
+        // The console's note has no issuer's address: refused, and not kept in the lot.
+        ds.SetExcecoesDeRegras(QStringLiteral("GB09.1 GB09_4"));
+        try {
+            ds.Salvar();
+            QFAIL("saved");
+        } catch (const EzovNFCeRuleException &e) {
+            QCOMPARE(e.message(), QStringLiteral("[GC10]: 272 - Rejeição: Código Município do emitente inexistente.\r\nVerifique o Campo: cMun_C10"));
+        }
         QVERIFY(ds.LoteNFCe().isEmpty());
+        notaDoConsole(ds);
+        set(ds, {{"cMun_C10", "3550308"}, {"UF_C12", "SP"}, {"IE_C17", "110042490114"}});
+        ds.Salvar();
+        QCOMPARE(ds.LoteNFCe().size(), 1);
     }
 };
 

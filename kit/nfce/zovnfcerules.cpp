@@ -1,0 +1,165 @@
+#include <kit/nfce/zovnfcerules.h>
+
+#include <core/validators.h>
+#include <kit/nfce/zovnfceexception.h>
+#include <kit/nfce/zovnfceutils.h>
+#include <kit/nfce/zovxmldataset.h>
+
+#include <QtCore/QRegularExpression>
+
+#include <cmath>
+
+namespace nfce {
+
+namespace {
+const QString kSemDataSet = QStringLiteral("DataSet não configurado para validação da NFCe.");
+}
+
+// ---- rules ------------------------------------------------------------------------------------------
+
+TzovNFCeRule::TzovNFCeRule(const QString &aName, const QString &aFieldName, const QString &aCodMensagem, const QString &aMensagem,
+                           TVersaoManual aVersaoManual)
+    : TzovRule(aName, aFieldName), fCodMensagem(aCodMensagem), fMensagem(aMensagem), fVersaoManual(aVersaoManual)
+{
+}
+
+void TzovNFCeRule::execute()
+{
+    if (!DataSet())
+        throw EzovNFCeRuleException(kSemDataSet);
+}
+
+void TzovNFCeRule::Rejeitar() const
+{
+    throw EzovNFCeRuleException::CreateFmt(QStringLiteral("[%s]: %s - %s.\r\nVerifique o Campo: %s"),
+                                           {Name(), fCodMensagem, fMensagem, FieldName()}, DataSet()->DiretorioLogErro());
+}
+
+double TzovNFCeRule::ConverteValor(const QString &aValor)
+{
+    if (aValor.isEmpty())
+        return 0;
+    // Read the same under any process locale: the first separator is the decimal one.
+    QString texto = aValor.trimmed();
+    const qsizetype p = texto.indexOf(QRegularExpression(QStringLiteral("[.,]")));
+    if (p >= 0)
+        texto[p] = QLatin1Char('.');
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        throw EzovNFCeRuleException::CreateFmt(QStringLiteral("'%s' não é um valor numérico válido."), {aValor});
+    return v;
+}
+
+QString TzovNFCeRule::Campo(const QString &aCampo) const { return DataSet()->Campo(aCampo).AsString(); }
+
+int TzovNFCeRule::Inteiro(const QString &aCampo) const
+{
+    bool ok = false;
+    const int n = Campo(aCampo).trimmed().toInt(&ok);
+    if (!ok)
+        Rejeitar();
+    return n;
+}
+
+QDateTime TzovNFCeRule::Agora() const { return fAgora.isValid() ? fAgora : QDateTime::currentDateTime(); }
+
+QDateTime TzovNFCeRule::DataHora(const QString &aCampo) const
+{
+    const QDateTime d = QDateTime::fromString(Campo(aCampo).trimmed(), Qt::ISODate);
+    if (!d.isValid())
+        Rejeitar();
+    return d;
+}
+
+QDate TzovNFCeRule::Data(const QString &aCampo) const
+{
+    const QString texto = Campo(aCampo).trimmed();
+    const QDate d = QDate::fromString(texto.left(10), Qt::ISODate);
+    if (!d.isValid())
+        Rejeitar();
+    return d;
+}
+
+bool TzovNFCeRule::Informado(const QString &aCampo) const
+{
+    const QString v = Campo(aCampo);
+    return !v.isEmpty() && v.toUpper() != QLatin1String("NULL");
+}
+
+bool TzovNFCeRule::DestinatarioIdentificado() const { return Informado(QStringLiteral("CPF_E03")) || Informado(QStringLiteral("CNPJ_E02")); }
+
+bool TzovNFCeRule::EnderecoDestinatarioInformado() const { return !Campo(QStringLiteral("xLgr_E06")).isEmpty(); }
+
+bool TzovNFCeRule::CampoVazio(const QString &aCampo) const { return Campo(aCampo).isEmpty(); }
+
+bool TzovNFCeRule::IsModelo65() const { return Campo(QStringLiteral("mod_B06")) == QLatin1String("65"); }
+
+bool TzovNFCeRule::GrupoInformado(const QString &aGrupo) const
+{
+    const TXmlDataSetNFCe &g = DataSet()->FindDataSet(aGrupo);
+    for (int i = 0; i < g.FieldCount(); ++i) {
+        const TField *f = g.Fields(i);
+        if (!f->IsNull() && !f->AsString().isEmpty() && f->Visible() && f->FieldName().compare(QLatin1String("handle"), Qt::CaseInsensitive) != 0
+            && f->FieldName() != g.XMLMasterField())
+            return true;
+    }
+    return false;
+}
+
+QString TzovNFCeRule::Chave() const { return Campo(QStringLiteral("ID_A03")).mid(3, 44); }
+
+void TzovNFCeTemplateItem::execute()
+{
+    TzovNFCeRule::execute();
+    fDS = &DataSet()->FindDataSet(QStringLiteral("I"));
+    TXmlDataSetNFCe &itens = DataSet()->FindDataSet(QStringLiteral("H"));
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        if (!ExpressaoDeValidacao())
+            Rejeitar();
+    }
+}
+
+// ---- controller -------------------------------------------------------------------------------------
+
+bool TzovControllerRulesNFCe::RegraExcetuada(const QString &aNome) const
+{
+    bool excetuada = fExcecoesDeRegras.contains(aNome);
+    if (fExcecoesDeRegras.contains(QLatin1String("only:"), Qt::CaseInsensitive)) {
+        const QString somente = fExcecoesDeRegras.mid(5);
+        if (!somente.isEmpty())
+            excetuada = somente != aNome;
+    }
+    return excetuada;
+}
+
+void TzovControllerRulesNFCe::AplicarRegras()
+{
+    fExecutadas.clear();
+    if (!fNFCeDataSets)
+        throw EzovNFCeRuleException(kSemDataSet);
+    CarregarRegras(VersaoEsquemaToVersaoManual(fVersaoEsquema, fNFCeDataSets->DiretorioLogErro()));
+    try {
+        ExecutarRegras();
+    } catch (...) {
+        fListRules.clear();
+        throw;
+    }
+    fListRules.clear();
+}
+
+void TzovControllerRulesNFCe::ExecutarRegras()
+{
+    const size_t total = fListRules.size();
+    for (size_t i = 0; i < total; ++i) {
+        TzovNFCeRule &r = *fListRules[i];
+        r.SetDataSet(fNFCeDataSets);
+        r.SetAgora(fAgora);
+        if (RegraExcetuada(r.Name()))
+            continue;
+        fExecutadas << r.Name();
+        r.execute();
+    }
+}
+
+} // namespace nfce
