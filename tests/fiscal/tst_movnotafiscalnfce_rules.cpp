@@ -15,11 +15,13 @@
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/ecf/ecfemulator.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -508,6 +510,9 @@ private slots:
         componente.SetNomeCertificadoTexto(QStringLiteral("LOJA DA PRACA"));
         componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
         componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
+        const QString modelos = QDir(TestSupport::buildPath("PDV_DANFCE_MODELOS")).filePath(QStringLiteral("Retrato.rtm"));
+        componente.DanfceSettings().SetModeloDanfce(modelos);
+        componente.DanfceSettings().SetModeloDanfceMensagemEletronica(modelos);
         QDir().mkpath(pasta + QStringLiteral("xmldest/"));
         QVERIFY(SefazStub::montaEsquemas(pasta + QStringLiteral("Esquemas")));
         componente.SetDiretorioEsquemas(pasta + QStringLiteral("Esquemas/"));
@@ -577,8 +582,12 @@ private slots:
         QVERIFY(sefaz.start());
         EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
         nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
         const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
         NfceConsoleServicos s = servicos(&emissao);
+        s.ecf = &ecf;
         s.componente = &componente;
         MessageRecorder mensagens;
         TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
@@ -596,10 +605,15 @@ private slots:
                 emissao.xMotivoLote = a.mid(7);
 
         const int antes = int(sefaz.requests().size());
-        if (status == QLatin1String("3"))  // the DANFCE printing that follows is not built yet
-            QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
-        else
-            c.Executa();
+        c.Executa();
+        // An authorised note is printed once on the current printer, the stored key on its page.
+        if (status == QLatin1String("3") && cfem == 1) {
+            QCOMPARE(dispositivo.saidas.size(), 1);
+            QCOMPARE(dispositivo.saidas.at(0).tipo, QStringLiteral("imprime"));
+            QCOMPARE(dispositivo.saidas.at(0).impressora, QString());
+        } else if (status != QLatin1String("3")) {
+            QVERIFY(dispositivo.saidas.isEmpty());
+        }
         QVERIFY2(emissao.errosEsquema.isEmpty(), qPrintable(emissao.errosEsquema));
         QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
         QCOMPARE(int(sefaz.requests().size()) - antes, posts);
