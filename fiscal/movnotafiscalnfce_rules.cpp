@@ -1,6 +1,7 @@
 #include "movnotafiscalnfce_rules.h"
 
 #include "certificado.h"
+#include "emailnfe.h"
 #include "envioxmlcloud.h"
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
@@ -963,6 +964,7 @@ void NfceEmissaoComponente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &consol
 }
 bool NfceEmissaoComponente::ImprimeDanfce(TMovNotaFiscalNFCeRules &console) { return console.ImprimeDanfce(); }
 void NfceEmissaoComponente::EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console) { console.EnviaWhatsAppNFCe(); }
+bool NfceEmissaoComponente::EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) { return console.EnviaEmailNFCe(); }
 
 namespace {
 
@@ -1582,6 +1584,14 @@ bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
     }
     MostraStatus(QStringLiteral("<--- Impressão do DANFE OK"));
     return true;
+}
+
+bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
+{
+    if (!m_servicos.componente)
+        PDV_SERVICO_AUSENTE("componente da NFC-e");
+    return TEmailNfe::EnviaEmailNFCe(m_db, m_prop, *m_servicos.componente, texto("NFS_COD").toInt(),
+                                     [this](const QString &t) { MostraStatus(t); }, true);
 }
 
 void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()

@@ -67,6 +67,7 @@ public:
     void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override;
     bool ImprimeDanfce(TMovNotaFiscalNFCeRules &console) override;
     void EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console) override;
+    bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) override;
 };
 
 // What the console works with, all owned by the data module or the program.
@@ -163,6 +164,8 @@ public:
     // station's "WhatsApp" settings say. Only a note without XML raises; every other outcome is
     // a line of the WhatsApp log and the run goes on.
     void EnviaWhatsAppNFCe();
+    // E-mails the current note to the customer (and accountant); false when it was not sent.
+    bool EnviaEmailNFCe();
     // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }
     // 8 after a failed step, as the save button's mark.
