@@ -1,6 +1,7 @@
 #include "movnotafiscalnfce_rules.h"
 
 #include "certificado.h"
+#include "emailnfe.h"
 #include "envioxmlcloud.h"
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
@@ -13,6 +14,7 @@
 #include <core/dm_fiscalconfig.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/inifile.h>
 #include <core/lookupsql.h>
 #include <core/messages.h>
 #include <core/nfecomponents.h>
@@ -23,6 +25,7 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
+#include <platform/whatsapp/apiwhatsapp.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
@@ -31,6 +34,7 @@
 #include <QtCore/QThread>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QVariantMap>
+#include <QtNetwork/QHostInfo>
 
 NfceEmissaoServicos::~NfceEmissaoServicos() = default;
 
@@ -958,6 +962,9 @@ void NfceEmissaoComponente::ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &consol
 {
     console.ConsultaSituacaoNFCe(chave);
 }
+bool NfceEmissaoComponente::ImprimeDanfce(TMovNotaFiscalNFCeRules &console) { return console.ImprimeDanfce(); }
+void NfceEmissaoComponente::EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console) { console.EnviaWhatsAppNFCe(); }
+bool NfceEmissaoComponente::EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) { return console.EnviaEmailNFCe(); }
 
 namespace {
 
@@ -1535,6 +1542,195 @@ void TMovNotaFiscalNFCeRules::entregaAutorizada()
     }
     e.EnviaWhatsAppNFCe(*this);
     TEnvioXmlCloud(m_db).SetXML(TEnvioXmlCloud::TStatus::stsAutorizada, texto("NFS_COD").toInt(), prop.inteiro(QStringLiteral("PRS_CAMB")));
+}
+
+bool TMovNotaFiscalNFCeRules::ImprimeDanfce()
+{
+    const TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+    const int tipoImpressao = config.ReadInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFCE_ItemIndex"), 0);
+    const TIniFile local(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    QString impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressaoNFCE_Text"), QString()).trimmed();
+    if (impressora.isEmpty())
+        impressora = local.ReadString(QStringLiteral("Configura Impressora"), QStringLiteral("CBLocalImpressao_Text"), QString()).trimmed();
+    QString xml = texto("NFE_XML");
+
+    if (m_origem != QLatin1String("2")) {
+        // The stores of the run wrote the note to the database: print what was stored. The marks
+        // of the notes still to run survive the re-reading.
+        const int posicao = m_cdsNota.RecNo();
+        QStringList marcadas;
+        for (int i = 1; i <= m_cdsNota.RecordCount(); ++i) {
+            m_cdsNota.SetRecNo(i);
+            if (texto("SELECAO") == QLatin1String("S"))
+                marcadas << texto("NFS_COD");
+        }
+        m_cdsNota.CancelUpdates();
+        if (m_epec)
+            FiltraSelecao();
+        m_cdsNota.Refresh();
+        for (m_cdsNota.First(); !m_cdsNota.Eof(); m_cdsNota.Next()) {
+            const bool marcada = marcadas.contains(texto("NFS_COD"));
+            if (marcada != (texto("SELECAO") == QLatin1String("S"))) {
+                m_cdsNota.Edit();
+                m_cdsNota.FieldByName(QStringLiteral("SELECAO"))->SetAsString(marcada ? QStringLiteral("S") : QString());
+                m_cdsNota.Post();
+            }
+        }
+        if (posicao >= 1 && posicao <= m_cdsNota.RecordCount())
+            m_cdsNota.SetRecNo(posicao);
+        if (!texto("NFE_XML").isEmpty())
+            xml = texto("NFE_XML");
+    }
+
+    const Propriedades prop(m_prop);
+    const int cfem = prop.inteiro(QStringLiteral("PRS_CFEM"));
+    const bool mesmaForma = texto("NFS_TGN") == QString::number(cfem);
+    if (mesmaForma && xml.isEmpty() && (cfem == 2 || (cfem == 1 && texto("NFS_PTC").isEmpty())))
+        return true;
+
+    try {
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        nfce::TDanfceSettings &d = c.DanfceSettings();
+        d.SetParamsAvancados(QStringLiteral("ValorRecebido=") + FormatarDecimalPonto(2, m_cdsNota.FieldByName(QStringLiteral("NFS_TON"))->AsCurrency()));
+        MostraStatus(QStringLiteral("---> Imprimindo DANFE"));
+        const QString modelo = prop.inteiro(QStringLiteral("PRS_CDAM")) == 1 ? d.ModeloDanfce() : d.ModeloDanfceMensagemEletronica();
+        if (tipoImpressao == 1)
+            c.VisualizarDanfce(QStringLiteral("1"), xml, modelo);
+        else
+            // Without a configured printer the empty name is the system's current printer.
+            c.ImprimirDanfce(QStringLiteral("1"), xml, modelo, impressora);
+    } catch (const PdvError &e) {
+        m_tagBotao = 8;
+        MostraStatus(QStringLiteral("<--- Falha na Impressão do DANFE "));
+        Messages::error(QStringLiteral("Erro: \n") + e.message());
+        throw;
+    }
+    MostraStatus(QStringLiteral("<--- Impressão do DANFE OK"));
+    return true;
+}
+
+bool TMovNotaFiscalNFCeRules::EnviaEmailNFCe()
+{
+    if (!m_servicos.componente)
+        PDV_SERVICO_AUSENTE("componente da NFC-e");
+    return TEmailNfe::EnviaEmailNFCe(m_db, m_prop, *m_servicos.componente, texto("NFS_COD").toInt(),
+                                     [this](const QString &t) { MostraStatus(t); }, true);
+}
+
+void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
+{
+    if (texto("NFE_XML").isEmpty())
+        throw PdvError(QStringLiteral("XML da nota não informado!"));
+    TControllerApiWhatsApp controle(TSistema::GetInstance()->GetPathDataSistemaLog() + QStringLiteral("WhatsApp.log"));
+    const QString pdf = TSistema::GetInstance()->GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf");
+    try {
+        const QString contrato = contratoInstalacao();
+        const QString dominio = configuracaoInstalacao(QStringLiteral("WHATSAPP_DOMINIO_FABRICANTE")).trimmed();
+        const QString marcador = configuracaoInstalacao(QStringLiteral("WHATSAPP_MARCADOR_CONTRATO_INTERNO"), QStringLiteral("2000"));
+        if (!dominio.isEmpty() && QHostInfo::localDomainName().compare(dominio, Qt::CaseInsensitive) == 0 && !contrato.contains(marcador))
+            throw PdvError(QStringLiteral("Não faz envio automático no domínio da Zelto!"));
+
+        const TIniFile local(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+        const QString tipo = local.ReadString(QStringLiteral("WhatsApp"), QStringLiteral("CbxTipoEnvioAutomatico_ItemIndex"), QStringLiteral("0")).trimmed();
+        const QString apelido = local.ReadString(QStringLiteral("WhatsApp"), QStringLiteral("CbxPadraoNotaFiscal_Text"), QString()).trimmed();
+        if (tipo == QLatin1String("0"))
+            throw PdvError(QStringLiteral("Configurado para não fazer o envio automático!"));
+        if (tipo == QLatin1String("2") && apelido.isEmpty())
+            throw PdvError(QStringLiteral("Instancia padrão não definida nas configurações"));
+
+        TParametros p;
+        p.Filial = Propriedades(m_prop).inteiro(QStringLiteral("PRS_COD"));
+        p.Contrato = contrato;
+        p.Documento = 2;
+        p.Sistema = QStringLiteral("VIDURID");
+        p.Modulo = 99;
+        if (!controle.ValidaDocumento(p))
+            return;
+        const QStringList instancias = controle.getDocumentosInstancia(p).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (instancias.isEmpty())
+            throw PdvError(QStringLiteral("Não existem Instancias do WhatsApp cadastradas para essa filial"));
+        QString instancia;
+        if (tipo == QLatin1String("1")) {
+            // The operator picks the instance; leaving the choice or naming none of them sends nothing.
+            InputRequest pedido;
+            pedido.caption = QStringLiteral("Instâncias do WhatsApp");
+            pedido.prompt = instancias.join(QStringLiteral(", "));
+            pedido.defaultText = instancias.first();
+            const InputReply escolha = Messages::input(pedido);
+            if (!escolha.accepted || !instancias.contains(escolha.text.trimmed()))
+                return;
+            instancia = escolha.text.trimmed();
+        } else if (tipo == QLatin1String("2")) {
+            for (const QString &i : instancias)
+                if (TControllerApiWhatsApp::getApelidoInstancia(i) == apelido) {
+                    instancia = i;
+                    break;
+                }
+            if (instancia.isEmpty())
+                throw PdvError(QStringLiteral("Instancia padrão não definida nas configurações"));
+        } else {
+            instancia = instancias.first();
+        }
+
+        QString ddd, celular;
+        {
+            FbTransaction t(m_db);
+            FbStatement st(t, QStringLiteral("select CLI_DDC, CLI_CEL from CLIENTE where CLI_TIP = :CLI_TIP and CLI_INF = :CLI_INF"));
+            st.setParam(QStringLiteral("CLI_TIP"), texto("NFS_TPC"));
+            st.setParam(QStringLiteral("CLI_INF"), texto("NFS_INC"));
+            st.execute();
+            const bool achou = st.next();
+            if (achou) {
+                ddd = st.value(0).toString().trimmed();
+                celular = st.value(1).toString().trimmed();
+            }
+            st.close();
+            t.commit();
+            if (!achou)
+                throw PdvError(QStringLiteral("Cliente não encontrado na base de dados"));
+        }
+        TZeltoApiWhatsApp api;
+        const QStringList contatos = api.ValidaNumeros(instancia, contrato, (QStringLiteral("55") + ddd + celular).split(QLatin1Char(',')));
+        if (contatos.isEmpty())
+            throw PdvError(QStringLiteral("Telefone do cliente não é valido"));
+
+        if (m_servicos.componente) {
+            FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
+            const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), QString());
+            if (!r.ok)
+                throw PdvError(r.mensagem);
+        }
+        nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+        QFile::remove(pdf);
+        c.ExportarDanfce(QStringLiteral("1"), texto("NFE_XML"), c.DanfceSettings().ModeloDanfce(), 1, pdf);
+
+        TVOWhatsAppMontaMensagem m;
+        const QString data = m_cdsNota.FieldByName(QStringLiteral("NFS_DTE"))->AsDateTime().date().toString(QStringLiteral("dd/MM/yyyy"));
+        m.ArquivoEmissao = data;
+        m.ArquivoVencimento = data;
+        m.Contrato = contrato;
+        m.Origem = QStringLiteral("vidurid");
+        m.TipoCampanha = QStringLiteral("whatsapp");
+        m.TipoDocumento = 2;
+        m.Contatos = contatos;
+        m.Instancia = instancia;
+        if (QFileInfo::exists(pdf))
+            m.Arquivo = QFileInfo(pdf).absoluteFilePath();
+        if (m.Arquivo.isEmpty())
+            throw PdvError(QStringLiteral("Não foi possível gerar PDF"));
+        api.MontaMensagem(m);
+        QFile::remove(pdf);
+        controle.AddLog(QStringLiteral("NFC-e %1 enviada para %2").arg(texto("NFS_NRO"), contatos.join(QLatin1Char(','))), true);
+        controle.SaveLog();
+    } catch (const std::exception &e) {
+        // Nothing reaches the cashier: the attempt is in the WhatsApp log and the run goes on.
+        QFile::remove(pdf);
+        controle.AddLog(errorText(e), false);
+        try {
+            controle.SaveLog();
+        } catch (const std::exception &) {
+        }
+    }
 }
 
 void TMovNotaFiscalNFCeRules::gravaSituacao(const QString &status, bool limpaChave)

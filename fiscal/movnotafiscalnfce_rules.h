@@ -58,13 +58,16 @@ public:
 };
 
 // The program's emission steps: signing, validation, the synchronous sending and the situation
-// query over the data module's NFC-e component. The delivery steps are not built yet.
+// query over the data module's NFC-e component, and the DANFCE of an authorised note.
 class NfceEmissaoComponente : public NfceEmissaoServicos {
 public:
     bool AssinaNFCe(TMovNotaFiscalNFCeRules &console) override;
     bool ValidaNFCe(TMovNotaFiscalNFCeRules &console) override;
     bool EnviaNFCe(TMovNotaFiscalNFCeRules &console) override;
     void ConsultaSituacaoNFCe(TMovNotaFiscalNFCeRules &console, const QString &chave) override;
+    bool ImprimeDanfce(TMovNotaFiscalNFCeRules &console) override;
+    void EnviaWhatsAppNFCe(TMovNotaFiscalNFCeRules &console) override;
+    bool EnviaEmailNFCe(TMovNotaFiscalNFCeRules &console) override;
 };
 
 // What the console works with, all owned by the data module or the program.
@@ -153,6 +156,16 @@ public:
     bool ConsultaReciboNFCe(const QString &protocolo);
     // Writes the component's pointer files and the batch file again from the stored batch.
     void RecriaArquivosLote();
+    // Prints the current note's DANFCE (or shows it, by nfeConfig.ini) on the station's NFC-e
+    // printer, else its receipt printer, else the current one. Outside the cash register the list
+    // is read again first so the stored XML is printed. A failure says why and raises.
+    bool ImprimeDanfce();
+    // Sends the DANFCE as a PDF to the customer's mobile through the WhatsApp service, as the
+    // station's "WhatsApp" settings say. Only a note without XML raises; every other outcome is
+    // a line of the WhatsApp log and the run goes on.
+    void EnviaWhatsAppNFCe();
+    // E-mails the current note to the customer (and accountant); false when it was not sent.
+    bool EnviaEmailNFCe();
     // The status code the last situation query settled on (0 when nothing was asked).
     int SituacaoNFCe() const { return m_situacao; }
     // 8 after a failed step, as the save button's mark.

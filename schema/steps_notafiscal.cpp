@@ -745,6 +745,12 @@ END)"));
     describe(b, "PRODUTO", {{"PRO_FCI", "NUMERO DA FCI"}});
     describe(b, "CFOP", {{"CFO_TIP", "TIPO (S = VENDA)"}});
     describe(b, "CONTRATOCARTAO", {{"CTC_COD", "CODIGO"}, {"CTC_INC", "CNPJ DA CREDENCIADORA"}});
+
+    // The customer's mobile, where an authorised NFC-e is sent by WhatsApp.
+    b.step(QStringLiteral("2501470"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DDC VARCHAR(3) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_CEL VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "CLIENTE", {{"CLI_DDC", "DDD DO CELULAR"}, {"CLI_CEL", "CELULAR (VARIOS SEPARADOS POR VIRGULA)"}});
 }
 
 } // namespace Schema

@@ -1332,6 +1332,7 @@ const QList<StepRow> &rows()
         {"2501440", RecordForm::C, 0, nullptr, {}},
         {"2501441", RecordForm::C, 0, nullptr, {}},
         {"2501450", RecordForm::C, 0, nullptr, {}},
+        {"2501470", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

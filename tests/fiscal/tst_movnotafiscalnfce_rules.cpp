@@ -3,6 +3,7 @@
 // emission steps), the identification, issuer, recipient, download, totals and payment groups of
 // its XML, and the program's signing and sending against the authority's stand-in.
 #include <fiscal/certificado.h>
+#include <fiscal/emailnfe.h>
 #include <fiscal/ibpt.h>
 #include <fiscal/movnotafiscalnfce_rules.h>
 #include <fiscal/nfe.h>
@@ -15,11 +16,16 @@
 #include <kit/nfce/zovnfcedatasets.h>
 #include <kit/nfce/zovnfceutils.h>
 #include <platform/certificados/certificatestore.h>
+#include <platform/ecf/ecfemulator.h>
+#include <platform/whatsapp/apiwhatsapp.h>
+#include <access/zeltonuvemapi.h>
+#include <core/inifile.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -483,6 +489,22 @@ private slots:
     }
 
     // The real component configured against the stand-in, its files under `pasta`.
+    // What the data module's configuration of the NFC-e component looks for in the data folder.
+    void instalaNFCe(SefazStub &sefaz)
+    {
+        TSistema &sis = *TSistema::GetInstance();
+        const QString templates = sis.GetPathData() + QStringLiteral("NFCe/Templates/vm60/");
+        QDir().mkpath(templates + QStringLiteral("Conversor"));
+        QDir().mkpath(templates + QStringLiteral("Danfce"));
+        QFile::copy(TestSupport::buildPath("PDV_NFCE_DICIONARIO"), templates + QStringLiteral("Conversor/NFCeDataSets.xml"));
+        QFile::copy(QDir(TestSupport::buildPath("PDV_DANFCE_MODELOS")).filePath(QStringLiteral("Retrato.rtm")),
+                    templates + QStringLiteral("Danfce/Retrato.rtm"));
+        for (const char *f : {"nfceServidoresHom.ini", "nfceServidoresProd.ini"})
+            sefaz.escreveServidores(sis.GetPathDataSistema() + QLatin1String(f), QStringLiteral("RJ"), {},
+                                    {QStringLiteral("RJ_6.0=https://hom.rj/qrcode"), QStringLiteral("RJ=https://hom.rj/qrcode"),
+                                     QStringLiteral("[URLCONSULTACHAVE]"), QStringLiteral("RJ=https://hom.rj/consulta")});
+    }
+
     void configura(nfce::TzovNFCe &componente, SefazStub &sefaz, const QString &pasta)
     {
         QString erroCertificado;
@@ -508,12 +530,202 @@ private slots:
         componente.SetNomeCertificadoTexto(QStringLiteral("LOJA DA PRACA"));
         componente.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-DE-TESTE-0123456789"));
         componente.DanfceSettings().SetIdTokenNFCe(QStringLiteral("000001"));
+        const QString modelos = QDir(TestSupport::buildPath("PDV_DANFCE_MODELOS")).filePath(QStringLiteral("Retrato.rtm"));
+        componente.DanfceSettings().SetModeloDanfce(modelos);
+        componente.DanfceSettings().SetModeloDanfceMensagemEletronica(modelos);
         QDir().mkpath(pasta + QStringLiteral("xmldest/"));
         QVERIFY(SefazStub::montaEsquemas(pasta + QStringLiteral("Esquemas")));
         componente.SetDiretorioEsquemas(pasta + QStringLiteral("Esquemas/"));
     }
 
     // F9 with the program's steps over the real component, against the authority's stand-in.
+    // After an authorisation: the DANFCE printed or shown where the station says, with the amount
+    // received; the PDF sent by WhatsApp as the station's settings and the service allow, every
+    // outcome a line of the WhatsApp log and the run going on.
+    void entregaDaAutorizada_data()
+    {
+        QTest::addColumn<QStringList>("local");       // "Section/Key=value" of ZeltoPdvLocal
+        QTest::addColumn<int>("tipoImpressao");       // CbTipoImpDANFCE_ItemIndex
+        QTest::addColumn<QString>("celular");         // CLI_DDC|CLI_CEL
+        QTest::addColumn<QString>("saida");
+        QTest::addColumn<QString>("impressora");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<int>("enviadas");
+        const QString nfce = QStringLiteral("Configura Impressora/CBLocalImpressaoNFCE_Text=Termica NFCe");
+        const QString cupom = QStringLiteral("Configura Impressora/CBLocalImpressao_Text=Termica Caixa");
+        QTest::newRow("sem envio automático") << QStringList{cupom} << 0 << "21|987654321" << "imprime" << "Termica Caixa"
+                                              << "Configurado para não fazer o envio automático!" << 0;
+        QTest::newRow("impressora da NFC-e vence a do caixa")
+            << QStringList{nfce, cupom, "WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|987654321" << "imprime"
+            << "Termica NFCe" << "[OK] NFC-e 77 enviada para 5521987654321" << 1;
+        QTest::newRow("tipo 1 mostra na tela") << QStringList{nfce} << 1 << "" << "mostra" << "" << "Configurado para não fazer" << 0;
+        QTest::newRow("apelido que nenhuma instância tem")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=VENDAS"} << 0
+            << "21|987654321" << "imprime" << "" << "Instancia padrão não definida nas configurações" << 0;
+        QTest::newRow("apelido da instância padrão")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=FISCAL"} << 0
+            << "21|987654321,5521912345678" << "imprime" << "" << "[OK] NFC-e 77 enviada para 5521987654321,5521912345678" << 1;
+        QTest::newRow("telefone que não é celular")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|33334444" << "imprime" << ""
+            << "Telefone do cliente não é valido" << 0;
+    }
+    void entregaDaAutorizada()
+    {
+        QFETCH(QStringList, local);
+        QFETCH(int, tipoImpressao);
+        QFETCH(QString, celular);
+        QFETCH(QString, saida);
+        QFETCH(QString, impressora);
+        QFETCH(QString, log);
+        QFETCH(int, enviadas);
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=77")});
+        sql(QStringLiteral("update CLIENTE set CLI_DDC = ?, CLI_CEL = ? where CLI_TIP = 'F'"),
+            {celular.section(QLatin1Char('|'), 0, 0), celular.section(QLatin1Char('|'), 1)});
+        TSistema &sis = *TSistema::GetInstance();
+        QFile::remove(sis.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+        {
+            TIniFile ini(sis.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+            for (const QString &l : local)
+                ini.WriteString(l.section(QLatin1Char('/'), 0, 0), l.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0),
+                                l.section(QLatin1Char('='), 1));
+            TIniFile config(sis.GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+            config.WriteInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFCE_ItemIndex"), tipoImpressao);
+        }
+        const QString arquivoLog = sis.GetPathDataSistemaLog() + QStringLiteral("WhatsApp.log");
+        QFile::remove(arquivoLog);
+        QDir(WhatsAppEmulador::pasta()).removeRecursively();
+        WhatsAppEmulador::habilitaDocumento(contratoInstalacao(), 0, 2, QStringLiteral("VIDURID"), 99,
+                                            {QStringLiteral("0-LOJA"), QStringLiteral("0-FISCAL")});
+
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        EmissaoContraSefaz emissao(sefaz, QStringLiteral("104"), QStringLiteral("100"));
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        const QString pasta = m_dir->filePath(QStringLiteral("entrega/"));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        s.ecf = &ecf;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        emissao.pasta = pasta + QStringLiteral("xmldest/");
+        instalaNFCe(sefaz);
+        QSignalSpy status(&c, &TMovNotaFiscalNFCeRules::statusChanged);
+        mensagens.clear();
+        QCOMPARE(c.Executa(), TMovNotaFiscalNFCeRules::FimExecucao::SemOcorrencias);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
+        QVERIFY2(mensagens.texts(MessageKind::Error).isEmpty(), qPrintable(mensagens.texts(MessageKind::Error).join('|')));
+
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.at(0).tipo, saida);
+        if (saida == QLatin1String("imprime"))
+            QCOMPARE(dispositivo.saidas.at(0).impressora, impressora);
+        QCOMPARE(componente.DanfceSettings().ParamsAvancados(), QStringLiteral("ValorRecebido=100.00"));
+        QStringList linhas;
+        for (const QList<QVariant> &a : status)
+            linhas << a.at(0).toString();
+        QVERIFY2(linhas.contains(QStringLiteral("<--- Impressão do DANFE OK")), qPrintable(linhas.join('|')));
+
+        QFile f(arquivoLog);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString textoLog = QString::fromUtf8(f.readAll());
+        QVERIFY2(textoLog.contains(log), qPrintable(textoLog));
+        const QStringList env = WhatsAppEmulador::enviadas();
+        QCOMPARE(int(env.size()), enviadas);
+        if (enviadas) {
+            QFile m(env.first());
+            QVERIFY(m.open(QIODevice::ReadOnly));
+            const QString json = QString::fromUtf8(m.readAll());
+            QVERIFY2(json.contains(QLatin1String("Documento.pdf")) && json.contains(QLatin1String("\"tipoDocumento\": 2")), qPrintable(json));
+            QVERIFY(!QFileInfo::exists(sis.GetPathUserSistemaDocments() + QStringLiteral("Documento.pdf")));
+        }
+    }
+
+    // A note without XML is the one WhatsApp failure the cashier sees.
+    void whatsAppSemXml()
+    {
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (10, null) matching (NFE_NFS)"));
+        MessageRecorder mensagens;
+        auto c = abre(mensagens, QStringLiteral("1"));
+        QVERIFY_THROWS_EXCEPTION(PdvError, c->EnviaWhatsAppNFCe());
+        try {
+            c->EnviaWhatsAppNFCe();
+        } catch (const PdvError &e) {
+            QCOMPARE(e.message(), QStringLiteral("XML da nota não informado!"));
+        }
+    }
+
+    void destinatarios_data()
+    {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("contador");
+        QTest::addColumn<bool>("enviaContador");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("cliente e contador") << " cli@loja.com " << "cont@escritorio.com " << true << "cli@loja.com;cont@escritorio.com";
+        QTest::newRow("contador só quando pedido") << "cli@loja.com" << "cont@escritorio.com" << false << "cli@loja.com";
+        QTest::newRow("só o contador") << "  " << "cont@escritorio.com" << true << "cont@escritorio.com";
+        QTest::newRow("ninguém") << "" << "" << true << "";
+    }
+    void destinatarios()
+    {
+        QFETCH(QString, cliente);
+        QFETCH(QString, contador);
+        QFETCH(bool, enviaContador);
+        QFETCH(QString, esperado);
+        QCOMPARE(TEmailNfe::Destinatarios(cliente, contador, enviaContador), esperado);
+    }
+
+    // The e-mail of an NFC-e: no address stops it with its status; a PDF that cannot be made is
+    // reported in the status and the note is left as it was.
+    void emailDaNFCe_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("enviado");
+        QTest::addColumn<QString>("ultimoStatus");
+        QTest::newRow("cliente sem email") << "" << false << "<--- Cliente sem email!";
+        QTest::newRow("sem o XML autorizado não há PDF") << "cli@loja.com" << false << "<--- Problema ao carregar lote";
+    }
+    void emailDaNFCe()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, enviado);
+        QFETCH(QString, ultimoStatus);
+        propriedades(1, 1);
+        const QString antes = valor(QStringLiteral("select CLI_EMA from CLIENTE where CLI_TIP = 'F'")).toString();
+        ajusta({QStringLiteral("CLIENTE.CLI_EMA=") + (email.isEmpty() ? QStringLiteral("<null>") : email),
+                QStringLiteral("NOTAFISCAL.NFS_NRO=42")});
+        SefazStub sefaz;
+        instalaNFCe(sefaz);
+        {
+            TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+            config.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+            config.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), 1);
+            config.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"), QStringLiteral("loja@exemplo.com.br"));
+        }
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        componente.SetDiretorioXmlDestinatario(m_dir->filePath(QStringLiteral("email/")));
+        QStringList status;
+        MessageRecorder mensagens;
+        RecordingNfeComponent semKit;
+        const bool r = TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, email.isEmpty() ? static_cast<NfeComponent &>(semKit) : componente, 10,
+                                                 [&status](const QString &t) { status << t; }, false);
+        const QString situacao = valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString();
+        ajusta({QStringLiteral("CLIENTE.CLI_EMA=") + antes});
+        QCOMPARE(r, enviado);
+        QVERIFY2(!status.isEmpty() && status.last().startsWith(ultimoStatus), qPrintable(status.join('|')));
+        QCOMPARE(situacao, valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString());
+    }
+
     void envioContraSefaz_data()
     {
         QTest::addColumn<int>("cfem");
@@ -577,8 +789,12 @@ private slots:
         QVERIFY(sefaz.start());
         EmissaoContraSefaz emissao(sefaz, cStatLote, cStatNota);
         nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
         const QString pasta = m_dir->filePath(QStringLiteral("envio/"));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
         NfceConsoleServicos s = servicos(&emissao);
+        s.ecf = &ecf;
         s.componente = &componente;
         MessageRecorder mensagens;
         TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
@@ -596,10 +812,15 @@ private slots:
                 emissao.xMotivoLote = a.mid(7);
 
         const int antes = int(sefaz.requests().size());
-        if (status == QLatin1String("3"))  // the DANFCE printing that follows is not built yet
-            QVERIFY_THROWS_EXCEPTION(ServicoAusente, c.Executa());
-        else
-            c.Executa();
+        c.Executa();
+        // An authorised note is printed once on the current printer, the stored key on its page.
+        if (status == QLatin1String("3") && cfem == 1) {
+            QCOMPARE(dispositivo.saidas.size(), 1);
+            QCOMPARE(dispositivo.saidas.at(0).tipo, QStringLiteral("imprime"));
+            QCOMPARE(dispositivo.saidas.at(0).impressora, QString());
+        } else if (status != QLatin1String("3")) {
+            QVERIFY(dispositivo.saidas.isEmpty());
+        }
         QVERIFY2(emissao.errosEsquema.isEmpty(), qPrintable(emissao.errosEsquema));
         QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
         QCOMPARE(int(sefaz.requests().size()) - antes, posts);
