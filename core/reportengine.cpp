@@ -518,9 +518,11 @@ void ReportOutput::desenha(QPainter &painter, const ReportPage &pagina, double p
             const int total = Code128::modulos(larguras) + 20;
             const double modulo = std::max(1.0, std::floor(r.width() / total));
             double x = r.center().x() - modulo * total / 2 + 10 * modulo;
+            // A gap below keeps two barcodes in a row apart.
+            const double altura = std::max(lin * 0.5, r.height() - lin * 0.4);
             for (qsizetype n = 0; n < larguras.size(); ++n) {
                 if (n % 2 == 0)
-                    painter.fillRect(QRectF(x, r.top(), larguras[n] * modulo, r.height()), Qt::black);
+                    painter.fillRect(QRectF(x, r.top(), larguras[n] * modulo, altura), Qt::black);
                 x += larguras[n] * modulo;
             }
             break;

@@ -426,7 +426,9 @@ namespace {
 // The side panels of the graphic receipt have no room on a text grid: their lines follow the QR code.
 const char *const modeloExtrato = R"(
 banda CFe
+se xFant
 texto c n : {xFant}
+fim
 texto c : {xNome}
 texto c : {Endereco}
 texto c : {Endereco2}
@@ -509,6 +511,7 @@ fim
 texto c : {Chave}
 barras 3 : {Chave1}
 barras 3 : {Chave2}
+espaco
 se QRCode
 qrcode 24 : {QRCode}
 fim
