@@ -70,3 +70,19 @@ int Code128::modulos(const QList<int> &larguras)
 {
     return std::accumulate(larguras.cbegin(), larguras.cend(), 0);
 }
+
+QImage Code128::imagem(const QString &texto, int altura, Subconjunto subconjunto)
+{
+    const QList<int> l = larguras(texto, subconjunto);
+    QImage img(modulos(l) + 20, std::max(1, altura), QImage::Format_Mono);
+    img.fill(1);
+    int x = 10;
+    for (qsizetype n = 0; n < l.size(); ++n) {
+        if (n % 2 == 0)
+            for (int k = 0; k < l[n]; ++k)
+                for (int y = 0; y < img.height(); ++y)
+                    img.setPixel(x + k, y, 0);
+        x += l[n];
+    }
+    return img;
+}

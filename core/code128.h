@@ -4,6 +4,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtGui/QImage>
 
 namespace Code128 {
 
@@ -16,5 +17,7 @@ enum class Subconjunto { Automatico, C };
 QList<int> larguras(const QString &texto, Subconjunto subconjunto = Subconjunto::Automatico);
 // The modules the widths take, quiet zones not included.
 int modulos(const QList<int> &larguras);
+// One pixel per module, quiet zones of ten modules, `altura` pixels high; throws as larguras does.
+QImage imagem(const QString &texto, int altura, Subconjunto subconjunto = Subconjunto::Automatico);
 
 } // namespace Code128

@@ -270,23 +270,6 @@ QImage reportQrImagem(const QString &conteudo)
     return img;
 }
 
-// One pixel per module, quiet zones of ten modules.
-QImage reportBarrasImagem(const QString &conteudo, int altura)
-{
-    const QList<int> larguras = Code128::larguras(conteudo);
-    QImage img(Code128::modulos(larguras) + 20, std::max(1, altura), QImage::Format_Mono);
-    img.fill(1);
-    int x = 10;
-    for (qsizetype n = 0; n < larguras.size(); ++n) {
-        if (n % 2 == 0)
-            for (int k = 0; k < larguras[n]; ++k)
-                for (int y = 0; y < img.height(); ++y)
-                    img.setPixel(x + k, y, 0);
-        x += larguras[n];
-    }
-    return img;
-}
-
 QFont reportFonte(QPaintDevice *dispositivo, double larguraColunaPontos, bool negrito)
 {
     QFont f(QStringLiteral("DejaVu Sans Mono"));
@@ -614,7 +597,7 @@ QString ReportOutput::html(const QList<ReportPage> &paginas)
                 QByteArray png;
                 QBuffer b(&png);
                 b.open(QIODevice::WriteOnly);
-                reportBarrasImagem(barras->texto, 1).save(&b, "PNG");
+                Code128::imagem(barras->texto, 1).save(&b, "PNG");
                 saida += QStringLiteral("</pre><div style=\"text-align:center\"><img alt=\"%1\" width=\"100%\" height=\"%2\" "
                                         "style=\"image-rendering:pixelated\" src=\"data:image/png;base64,%3\"/></div><pre>")
                              .arg(barras->texto.toHtmlEscaped()).arg(barras->linhas * 12).arg(QString::fromLatin1(png.toBase64()));

@@ -182,8 +182,11 @@ public:
     void ImprimirExtratoResumido(QIODevice *AStream, TCFe *ACFe = nullptr) override;
     void ImprimirExtratoCancelamento(QIODevice *AStream, TCFe *ACFe = nullptr, TCFeCanc *ACFeCanc = nullptr) override;
 
-    // The receipt's HTML body as the report lays it out; images are named "qrcode" + n + ".png".
+    // The receipt's HTML body as the report lays it out; the key's barcodes and QR codes are images
+    // named "imagem" + n + ".png", the logo "logo.png".
     QString GerarHTML(QList<QImage> *imagens = nullptr) const;
+    // The logo the report shows: `Logo`'s file when it loads, else PictureLogo; none when hidden.
+    QImage LogoDoRelatorio() const;
     // The receipt of the chosen documents on the engine's grid, one roll page, the access key's
     // two Code 128 barcodes included.
     QList<ReportPage> GerarPaginas() const;

@@ -3,6 +3,7 @@
 #include <sat/conversao.h>
 #include <sat/pdvsatclass.h>
 
+#include <core/code128.h>
 #include <core/formats.h>
 #include <core/textutils.h>
 
@@ -91,6 +92,16 @@ QString centro(const QString &t, int px = 9, bool negrito = false)
 
 } // namespace
 
+QImage TPdvSATExtratoFortes::LogoDoRelatorio() const
+{
+    if (!LogoVisible)
+        return {};
+    QImage arquivo;
+    if (!Logo.isEmpty() && QFileInfo::exists(Logo) && arquivo.load(Logo))
+        return arquivo;
+    return PictureLogo.width() + PictureLogo.height() > 0 ? PictureLogo : QImage();
+}
+
 QString TPdvSATExtratoFortes::GerarHTML(QList<QImage> *imagens) const
 {
     const bool cancelamento = LayOut() == lCancelamento;
@@ -115,7 +126,17 @@ QString TPdvSATExtratoFortes::GerarHTML(QList<QImage> *imagens) const
         resto << cep.left(5) + QLatin1Char('-') + cep.mid(5);
     }
     end += resto.join(QStringLiteral(" - "));
-    h += centro(esc(c.Emit.xFant), 16, true) + centro(esc(c.Emit.xNome)) + centro(end);
+    const QString nomes = centro(esc(c.Emit.xFant), 16, true) + centro(esc(c.Emit.xNome)) + centro(end);
+    if (!LogoDoRelatorio().isNull()) {
+        const QString img = QStringLiteral("<img src=\"logo.png\" width=\"%1\" height=\"%2\"/>").arg(LogoWidth).arg(LogoHeigth);
+        if (ImprimeLogoLateral)
+            h += QStringLiteral("<table width=\"100%\" cellspacing=\"0\"><tr><td valign=\"top\">%1</td><td>%2</td></tr></table>")
+                     .arg(img, nomes);
+        else
+            h += centro(img) + nomes;
+    } else {
+        h += nomes;
+    }
     QString cnpj = QStringLiteral("CNPJ:") + esc(c.Emit.CNPJ);
     if (!c.Emit.IE.isEmpty())
         cnpj += QStringLiteral(" IE:") + esc(c.Emit.IE);
@@ -236,13 +257,25 @@ QString TPdvSATExtratoFortes::GerarHTML(QList<QImage> *imagens) const
         if (!ImprimeQRCodeLateral)
             h += centro(QStringLiteral("SAT N°: <b>") + serieTxt + QStringLiteral("</b><br/>") + quando);
         h += centro(agrupada(id));
+        // The key's halves as Code 128 subset C, 26 pixels high.
+        const QString chave = numerosDe(id);
+        for (const QString &metade : {chave.left(22), chave.mid(22, 22)}) {
+            if (metade.isEmpty())
+                continue;
+            const int n = imagens ? int(imagens->size()) : 0;
+            if (imagens)
+                imagens->append(Code128::imagem(metade, 1, Code128::Subconjunto::C));
+            h += centro(QStringLiteral("<img src=\"imagem%1.png\" width=\"%2\" height=\"26\"/>")
+                            .arg(n)
+                            .arg(std::min(int(LarguraBobina - 16), int(Code128::modulos(Code128::larguras(metade)) + 20) * 2)));
+        }
         if (!ImprimeQRCode)
             return;
         const QImage qr = qrCode(CalcularConteudoQRCode(numerosDe(id), dh, total, dest.trimmed(), assinatura));
         const int n = imagens ? int(imagens->size()) : 0;
         if (imagens)
             imagens->append(qr);
-        const QString img = QStringLiteral("<img src=\"qrcode%1.png\" width=\"135\" height=\"135\"/>").arg(n);
+        const QString img = QStringLiteral("<img src=\"imagem%1.png\" width=\"135\" height=\"135\"/>").arg(n);
         if (ImprimeQRCodeLateral) {
             QString lado;
             if (consumidor) {
@@ -325,14 +358,23 @@ void TPdvSATExtratoFortes::Executar()
         if (!QDir().mkpath(info.path()))
             throw EPdvSATErro(QStringLiteral("Não foi possível criar a pasta %1").arg(info.path()));
     }
+    const QImage logo = LogoDoRelatorio();
     if (filtro == fiHTML) {
         QString saida = html;
+        if (!logo.isNull()) {
+            QByteArray png;
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            logo.save(&b, "PNG");
+            saida.replace(QStringLiteral("src=\"logo.png\""),
+                          QStringLiteral("src=\"data:image/png;base64,%1\"").arg(QString::fromLatin1(png.toBase64())));
+        }
         for (int i = 0; i < imagens.size(); ++i) {
             QByteArray png;
             QBuffer b(&png);
             b.open(QIODevice::WriteOnly);
             imagens[i].save(&b, "PNG");
-            saida.replace(QStringLiteral("src=\"qrcode%1.png\"").arg(i),
+            saida.replace(QStringLiteral("src=\"imagem%1.png\"").arg(i),
                           QStringLiteral("src=\"data:image/png;base64,%1\"").arg(QString::fromLatin1(png.toBase64())));
         }
         QSaveFile f(arquivo);
@@ -343,8 +385,10 @@ void TPdvSATExtratoFortes::Executar()
     }
 
     QTextDocument doc;
+    if (!logo.isNull())
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("logo.png")), logo);
     for (int i = 0; i < imagens.size(); ++i)
-        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("qrcode%1.png").arg(i)), imagens[i]);
+        doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("imagem%1.png").arg(i)), imagens[i]);
     doc.setDocumentMargin(0);
     doc.setHtml(html);
     // 96 px per inch: the paper width in millimetres.

@@ -507,6 +507,20 @@ private slots:
         QVERIFY(completo.contains(QStringLiteral("EXTRATO N° 000011 do")));
         QVERIFY(completo.contains(QStringLiteral("#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$")));
         QVERIFY(completo.contains(QStringLiteral("CAMISA &lt;b&gt;P&lt;/b&gt;")));
+        // The key's two barcodes and the QR code, embedded; the logo when there is one.
+        QCOMPARE(completo.count(QStringLiteral("src=\"data:image/png;base64,")), 3);
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        extrato.PictureLogo = logo;
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(html().count(QStringLiteral("src=\"data:image/png;base64,")), 4);
+        extrato.LogoVisible = false;
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(html().count(QStringLiteral("src=\"data:image/png;base64,")), 3);
+        extrato.ImprimeQRCode = false;
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(html().count(QStringLiteral("src=\"data:image/png;base64,")), 2);
+        extrato.ImprimeQRCode = true;
 
         extrato.ImprimirExtratoResumido(&cfe);
         const QString resumido = html();
@@ -519,6 +533,7 @@ private slots:
         QVERIFY(extrato.ArquivoPDF.endsWith(QStringLiteral("CFeCan-3515_0811_2223_3300_0181_5990_0002_6310_0001_2222_2227.html")));
         QVERIFY(cancelado.contains(QStringLiteral("EXTRATO N° 12 do")));
         QVERIFY(cancelado.contains(QStringLiteral("DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO")));
+        QCOMPARE(cancelado.count(QStringLiteral("src=\"data:image/png;base64,")), 6);
     }
 
     // ---- the report on paper and in the preview, through the program's report device ----------
