@@ -1,5 +1,7 @@
 #include <core/reportengine.h>
 
+#include <core/code128.h>
+
 #include <platform/pdverror.h>
 
 #include <QtCore/QBuffer>
@@ -22,7 +24,7 @@
 ReportDevice::~ReportDevice() = default;
 
 struct ReportTemplate::Comando {
-    enum class Tipo { Texto, Par, Separador, Espaco, QrCode, Detalhe, Se, Senao };
+    enum class Tipo { Texto, Par, Separador, Espaco, QrCode, Barras, Detalhe, Se, Senao };
     Tipo tipo = Tipo::Texto;
     QChar alinhamento = QLatin1Char('e');
     bool negrito = false;
@@ -212,6 +214,21 @@ private:
             m_pagina.linhas += i.linhas;
             break;
         }
+        case Comando::Tipo::Barras: {
+            const QString conteudo = preenche(c.texto);
+            if (conteudo.isEmpty())
+                break;
+            Code128::larguras(conteudo);  // a text no barcode holds fails here, not at the printer
+            ReportItem i;
+            i.tipo = ReportItem::Tipo::Barras;
+            i.colunas = w;
+            i.linha = m_pagina.linhas;
+            i.linhas = c.colunas;
+            i.texto = conteudo;
+            m_pagina.itens << i;
+            m_pagina.linhas += i.linhas;
+            break;
+        }
         case Comando::Tipo::Detalhe: {
             const ReportRecord *atual = m_pilha.first();
             int n = 0;
@@ -372,6 +389,12 @@ ReportTemplate ReportTemplate::parse(const QString &texto)
             if (c.colunas <= 0)
                 throw falha(QStringLiteral("\"qrcode\" sem a largura em colunas"));
             c.texto = resto;
+        } else if (cmd == QLatin1String("barras")) {
+            c.tipo = Comando::Tipo::Barras;
+            c.colunas = palavras.value(1).toInt();
+            if (c.colunas <= 0)
+                throw falha(QStringLiteral("\"barras\" sem a altura em linhas"));
+            c.texto = resto;
         } else if (cmd == QLatin1String("detalhe") || cmd == QLatin1String("se") || cmd == QLatin1String("senao")) {
             if (palavras.size() != 2 && !(cmd == QLatin1String("detalhe") && palavras.size() == 3 && palavras[2].toInt() > 0))
                 throw falha(QStringLiteral("\"%1\" pede um nome").arg(cmd));
@@ -429,7 +452,7 @@ QStringList ReportPage::linhasTexto() const
         QString &l = linhasPagina[i.linha];
         if (i.tipo == ReportItem::Tipo::Separador)
             l = QString(colunas, QLatin1Char('-'));
-        else if (i.tipo == ReportItem::Tipo::QrCode)
+        else if (i.tipo == ReportItem::Tipo::QrCode || i.tipo == ReportItem::Tipo::Barras)
             qr[i.linha] = reportQuebra(i.texto, colunas);
         else
             l.replace(i.coluna, std::min<qsizetype>(i.texto.size(), colunas - i.coluna), i.texto.left(colunas - i.coluna));
@@ -440,7 +463,7 @@ QStringList ReportPage::linhasTexto() const
             saida << qr[n];
             // The square's other lines hold nothing else.
             for (const ReportItem &i : itens) {
-                if (i.tipo == ReportItem::Tipo::QrCode && i.linha == n)
+                if ((i.tipo == ReportItem::Tipo::QrCode || i.tipo == ReportItem::Tipo::Barras) && i.linha == n)
                     n += i.linhas - 1;
             }
             continue;
@@ -470,6 +493,21 @@ void ReportOutput::desenha(QPainter &painter, const ReportPage &pagina, double p
             const double lado = std::min(r.width(), r.height());
             const QRectF q(r.center().x() - lado / 2, r.top(), lado, lado);
             painter.drawImage(q, reportQrImagem(i.texto));
+            break;
+        }
+        case ReportItem::Tipo::Barras: {
+            // Whole modules of at least a device dot, so every bar keeps its width.
+            const QList<int> larguras = Code128::larguras(i.texto);
+            const int total = Code128::modulos(larguras) + 20;
+            const double modulo = std::max(1.0, std::floor(r.width() / total));
+            double x = r.center().x() - modulo * total / 2 + 10 * modulo;
+            // A gap below keeps two barcodes in a row apart.
+            const double altura = std::max(lin * 0.5, r.height() - lin * 0.4);
+            for (qsizetype n = 0; n < larguras.size(); ++n) {
+                if (n % 2 == 0)
+                    painter.fillRect(QRectF(x, r.top(), larguras[n] * modulo, altura), Qt::black);
+                x += larguras[n] * modulo;
+            }
             break;
         }
         case ReportItem::Tipo::Texto:
@@ -531,12 +569,15 @@ QString ReportOutput::html(const QList<ReportPage> &paginas)
         for (int n = 0; n < p.linhas; ++n) {
             QList<const ReportItem *> daLinha;
             const ReportItem *qr = nullptr;
+            const ReportItem *barras = nullptr;
             bool separador = false;
             for (const ReportItem &i : p.itens) {
                 if (i.linha != n)
                     continue;
                 if (i.tipo == ReportItem::Tipo::QrCode)
                     qr = &i;
+                else if (i.tipo == ReportItem::Tipo::Barras)
+                    barras = &i;
                 else if (i.tipo == ReportItem::Tipo::Separador)
                     separador = true;
                 else
@@ -550,6 +591,17 @@ QString ReportOutput::html(const QList<ReportPage> &paginas)
                 saida += QStringLiteral("</pre><div style=\"text-align:center\"><img alt=\"QR Code\" width=\"%1\" height=\"%1\" src=\"data:image/png;base64,%2\"/></div><pre>")
                              .arg(int(qr->colunas * 6)).arg(QString::fromLatin1(png.toBase64()));
                 n += qr->linhas - 1;
+                continue;
+            }
+            if (barras) {
+                QByteArray png;
+                QBuffer b(&png);
+                b.open(QIODevice::WriteOnly);
+                Code128::imagem(barras->texto, 1).save(&b, "PNG");
+                saida += QStringLiteral("</pre><div style=\"text-align:center\"><img alt=\"%1\" width=\"100%\" height=\"%2\" "
+                                        "style=\"image-rendering:pixelated\" src=\"data:image/png;base64,%3\"/></div><pre>")
+                             .arg(barras->texto.toHtmlEscaped()).arg(barras->linhas * 12).arg(QString::fromLatin1(png.toBase64()));
+                n += barras->linhas - 1;
                 continue;
             }
             if (separador) {

@@ -29,11 +29,12 @@ struct ReportData {
 
 // What the layout placed, in columns and lines of the page's grid (the first of each is 0).
 struct ReportItem {
-    enum class Tipo { Texto, Separador, QrCode };
+    enum class Tipo { Texto, Separador, QrCode, Barras };
     Tipo tipo = Tipo::Texto;
     int linha = 0;
     int coluna = 0;
-    // Columns taken (an expanded text takes two per character); a QR code is square, `linhas` high.
+    // Columns taken (an expanded text takes two per character); a QR code is square, `linhas` high;
+    // a Code 128 barcode spans the page, `linhas` high.
     int colunas = 0;
     int linhas = 1;
     QString texto;
@@ -54,7 +55,7 @@ struct ReportPage {
     // The whole page, margins included: a roll page is as long as its lines.
     double alturaPaginaMm() const { return linhas * alturaLinhaMm() + 2 * margemMm; }
     double larguraPaginaMm() const { return larguraMm + 2 * margemMm; }
-    // The texts of the page as they read, line by line (QR codes by their content).
+    // The texts of the page as they read, line by line (QR codes and barcodes by their content).
     QStringList linhasTexto() const;
 };
 
@@ -65,6 +66,7 @@ struct ReportPage {
 //   linha                             a separator across the page
 //   espaco                            an empty line
 //   qrcode <columns> : text           a QR code of that width, centred
+//   barras <lines> : text             a Code 128 barcode that many lines high, centred
 //   detalhe <dataset> [n] ... fim     repeated per record of that detail of the current record
 //                                     (its first n records only, when given)
 //   se <field> ... fim                only when the field is not empty, a zero amount nor "False"

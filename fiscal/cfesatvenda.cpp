@@ -22,7 +22,10 @@ TfisCodigoMP cfeVendaFormaPagamento(int fpa)
 
 } // namespace
 
-TCFeSATVenda::TCFeSATVenda(FbDatabase &db, TCFeSATInstalacao instalacao) : m_db(db), m_instalacao(std::move(instalacao)) {}
+TCFeSATVenda::TCFeSATVenda(FbDatabase &db, TCFeSATInstalacao instalacao, ReportDevice *dispositivo)
+    : m_db(db), m_instalacao(std::move(instalacao)), m_dispositivo(dispositivo)
+{
+}
 
 bool TCFeSATVenda::EstacaoSAT(const QString &arquivoIni)
 {
@@ -135,7 +138,7 @@ Result<int> TCFeSATVenda::Emite(int MOV_COD)
     if (existente)
         return existente;
 
-    TCFeSAT sat(inf, ine, osf, QImage::fromData(logo), MOV_COD, m_instalacao);
+    TCFeSAT sat(inf, ine, osf, QImage::fromData(logo), MOV_COD, m_instalacao, TCFeSATIni::Arquivo(), m_dispositivo);
     const TCfeVenda venda = Venda(MOV_COD, sat.PdvSAT().Config.emit_cRegTrib == RTRegimeNormal);
     const QString resposta = sat.EnviaCfe(sat.carregaXML(venda));
     if (resposta.startsWith(QLatin1String("Erro")))

@@ -12,10 +12,11 @@ class FbDatabase;
 // station is a SAT station when its CFESAT.ini names the device library and the issuer record of its
 // CF-e. Emite runs after the sale's commit: the device's answer (or refusal) never touches the sale; an
 // issued CF-e is stored in one transaction (NOTAFISCAL, NOTAFISCALNFE, the sale's MOV_NTF), and the device
-// has already filed its XML under the data folder's "SAT".
+// has already filed its XML under the data folder's "SAT". The report device goes to the wrapper for its
+// paper receipts.
 class TCFeSATVenda {
 public:
-    TCFeSATVenda(FbDatabase &db, TCFeSATInstalacao instalacao);
+    TCFeSATVenda(FbDatabase &db, TCFeSATInstalacao instalacao, ReportDevice *dispositivo = nullptr);
 
     static bool EstacaoSAT(const QString &arquivoIni = TCFeSATIni::Arquivo());
     // The note's code; a refusal of the device or of the data is the operator's text. A sale that has
@@ -28,4 +29,5 @@ public:
 private:
     FbDatabase &m_db;
     TCFeSATInstalacao m_instalacao;
+    ReportDevice *m_dispositivo = nullptr;
 };

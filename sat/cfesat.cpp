@@ -88,7 +88,8 @@ bool TCFeSATIni::ProtegeSegredos()
 // ---- construction ------------------------------------------------------------------------------
 
 TCFeSAT::TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF, const QImage &mDOF_LGM,
-                 int mNumeroSecao, const TCFeSATInstalacao &instalacao, const QString &arquivoIni)
+                 int mNumeroSecao, const TCFeSATInstalacao &instalacao, const QString &arquivoIni,
+                 ReportDevice *dispositivo)
     : m_ini(arquivoIni), m_sat(std::make_unique<TPdvSAT>(static_cast<TPdvSATEventos *>(this))), m_integrador(std::make_unique<TPdvIntegrador>()),
       m_numeroSecao(mNumeroSecao)
 {
@@ -175,6 +176,7 @@ TCFeSAT::TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString
     m_fortes = std::make_unique<TPdvSATExtratoFortes>();
     configura(*m_fortes);
     m_fortes->LarguraBobina = m_ini.inteiro("seLargura_Value", 302);
+    m_fortes->SetDispositivo(dispositivo);
     sat.SetExtrato(m_fortes.get());
 
     m_posPrinter = std::make_unique<TPdvPosPrinter>();

@@ -102,11 +102,13 @@ public:
 // emit). Building it reads CFESAT.ini and talks to no device: the device is initialised and asked for its
 // status at the first operation that needs it, so a stored receipt prints without one. With an MF-e each
 // request gets its own session: the caller's number (mNumeroSecao, 1 or more) goes with the first only.
-// Used from the user-interface thread.
+// Used from the user-interface thread. Receipts on paper (and their preview) go to the report device the
+// program gives; without one a paper receipt is refused and only PDFs are made.
 class TCFeSAT : private TPdvSATEventos {
 public:
     TCFeSAT(const QString &mDOF_INF, const QString &mDOF_INE, const QString &mDOF_OSF, const QImage &mDOF_LGM,
-            int mNumeroSecao, const TCFeSATInstalacao &instalacao = {}, const QString &arquivoIni = TCFeSATIni::Arquivo());
+            int mNumeroSecao, const TCFeSATInstalacao &instalacao = {}, const QString &arquivoIni = TCFeSATIni::Arquivo(),
+            ReportDevice *dispositivo = nullptr);
     ~TCFeSAT() override;
     TCFeSAT(const TCFeSAT &) = delete;
     TCFeSAT &operator=(const TCFeSAT &) = delete;

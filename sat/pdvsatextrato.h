@@ -4,6 +4,7 @@
 #include <sat/cfe.h>
 #include <sat/cfecanc.h>
 #include <core/pdvposprinter.h>
+#include <core/reportengine.h>
 
 #include <QtCore/QIODevice>
 #include <QtCore/QPointer>
@@ -162,11 +163,15 @@ public:
     bool LogoVisible = true;
 };
 
-// The receipt as a report on roll-paper pages, written as PDF or HTML (or PDF into a stream). The
-// margins are in millimetres. Printing on a printer and the preview need the widget library and are
-// refused here.
+// The receipt as a report on roll-paper pages, written as PDF or HTML (or PDF into a stream), or,
+// with `Filtro` fiNenhum, laid out by the document engine and printed or previewed through the
+// report device the program gives (the desktop's printers and preview window). The margins are in
+// millimetres.
 class TPdvSATExtratoFortes : public TPdvSATExtratoReportClass {
 public:
+    ReportDevice *Dispositivo() const { return m_dispositivo; }
+    void SetDispositivo(ReportDevice *AValue) { m_dispositivo = AValue; }
+
     using TPdvSATExtratoClass::ImprimirExtrato;
     using TPdvSATExtratoClass::ImprimirExtratoCancelamento;
     using TPdvSATExtratoClass::ImprimirExtratoResumido;
@@ -177,9 +182,17 @@ public:
     void ImprimirExtratoResumido(QIODevice *AStream, TCFe *ACFe = nullptr) override;
     void ImprimirExtratoCancelamento(QIODevice *AStream, TCFe *ACFe = nullptr, TCFeCanc *ACFeCanc = nullptr) override;
 
-    // The receipt's HTML body as the report lays it out; images are named "qrcode" + n + ".png".
+    // The receipt's HTML body as the report lays it out; the key's barcodes and QR codes are images
+    // named "imagem" + n + ".png", the logo "logo.png".
     QString GerarHTML(QList<QImage> *imagens = nullptr) const;
+    // The logo the report shows: `Logo`'s file when it loads, else PictureLogo; none when hidden.
+    QImage LogoDoRelatorio() const;
+    // The receipt of the chosen documents on the engine's grid, one roll page, the access key's
+    // two Code 128 barcodes included.
+    QList<ReportPage> GerarPaginas() const;
 
 private:
     void Executar();
+
+    ReportDevice *m_dispositivo = nullptr;
 };

@@ -20,6 +20,7 @@
 #include <fiscal/nfe_geranota.h>
 #include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
+#include <widgets/reportprinter.h>
 
 #include <access/zeltonuvemapi.h>
 
@@ -193,7 +194,9 @@ void ServicosFechamento::EmiteCFe(int MOV_COD)
     const TCFeSATInstalacao instalacao{configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE")),
                                        configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE_TESTE"))};
     try {
-        const Result<int> r = TCFeSATVenda(m_dm.Conexao(), instalacao).Emite(MOV_COD);
+        // The SAT's paper receipts go to the desktop's printers and preview.
+        static ReportPrinter impressoraRelatorio;
+        const Result<int> r = TCFeSATVenda(m_dm.Conexao(), instalacao, &impressoraRelatorio).Emite(MOV_COD);
         if (!r) {
             qWarning().noquote() << "Venda" << MOV_COD << ": CF-e não emitido:" << r.message();
             Messages::warning(r.message());

@@ -2,12 +2,16 @@
 // its details, the layout of a template on the page's grid, template faults, and the PDF, HTML and
 // text outputs.
 #include <core/clientdataset.h>
+#include <core/code128.h>
 #include <core/datasetjson.h>
 #include <core/reportengine.h>
 #include <platform/pdverror.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QSet>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -122,6 +126,87 @@ private slots:
         QCOMPARE(qr.linhas, 5);
         QCOMPARE(p.linhas, 10);
         QCOMPARE(paginas.at(1).linhasTexto().at(2), QStringLiteral("MEIA           10,00"));
+    }
+
+    // Every symbol a pair of digits gives is 11 modules with an even bar total (the symbology's own
+    // parity) and differs from every other: a mistyped width in the table shows here.
+    void code128Simbolos()
+    {
+        QSet<QString> vistos;
+        for (int v = 0; v < 100; ++v) {
+            const QList<int> l = Code128::larguras(QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')), Code128::Subconjunto::C);
+            QCOMPARE(l.size(), 4 * 6 + 1);
+            const QList<int> s = l.mid(6, 6);
+            QCOMPARE(Code128::modulos(s), 11);
+            QCOMPARE((s[0] + s[2] + s[4]) % 2, 0);
+            QString chave;
+            for (int w : s)
+                chave += QString::number(w);
+            QVERIFY2(!vistos.contains(chave), qPrintable(chave));
+            vistos << chave;
+        }
+    }
+
+    void code128_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("soC");
+        QTest::addColumn<int>("modulos");  // 0: refused
+        // Start, the symbols, check, stop.
+        QTest::newRow("meia chave em C") << "3515081122233300018159" << true << 11 * 13 + 13;
+        QTest::newRow("texto em B") << "CFe-1" << false << 11 * 7 + 13;
+        QTest::newRow("dígitos ímpares em B") << "123" << false << 11 * 5 + 13;
+        QTest::newRow("dígitos ímpares pedindo C") << "123" << true << 0;
+        QTest::newRow("letra pedindo C") << "12AB" << true << 0;
+        QTest::newRow("acento") << "AÇÃO" << false << 0;
+        QTest::newRow("vazio") << "" << false << 0;
+    }
+
+    void code128()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, soC);
+        QFETCH(int, modulos);
+        const auto sub = soC ? Code128::Subconjunto::C : Code128::Subconjunto::Automatico;
+        if (modulos == 0) {
+            QVERIFY_THROWS_EXCEPTION(PdvError, Code128::larguras(texto, sub));
+            return;
+        }
+        const QList<int> l = Code128::larguras(texto, sub);
+        QCOMPARE(Code128::modulos(l), modulos);
+        // Start C is 211232, start B 211214; the stop ends in a bar.
+        QCOMPARE(l.mid(0, 6), texto.size() % 2 == 0 && texto.at(0).isDigit() ? (QList<int>{2, 1, 1, 2, 3, 2}) : (QList<int>{2, 1, 1, 2, 1, 4}));
+        QCOMPARE(l.mid(l.size() - 7), (QList<int>{2, 3, 3, 1, 1, 1, 2}));
+    }
+
+    // A barcode takes the page's width and its lines; its text reads on the first; a text no barcode
+    // holds is refused at the layout, and the outputs draw it.
+    void barrasNoLeiaute()
+    {
+        ReportData d;
+        d.datasets["D"] = {ReportRecord{{{"K", "12345678"}, {"R", "ÁÉ"}}, {}}};
+        const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=20\nbanda D\nbarras 3 : {K}\ntexto : fim\nfim").render(d);
+        const ReportItem &b = p.first().itens.first();
+        QCOMPARE(b.tipo, ReportItem::Tipo::Barras);
+        QCOMPARE(b.colunas, 20);
+        QCOMPARE(b.linhas, 3);
+        QCOMPARE(p.first().linhas, 4);
+        QCOMPARE(p.first().linhasTexto(), (QStringList{"12345678", "fim"}));
+        QVERIFY(ReportOutput::html(p).contains(QStringLiteral("alt=\"12345678\"")));
+        QImage img(400, 400, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter painter(&img);
+            ReportOutput::desenha(painter, p.first(), 4);
+        }
+        // The bars are drawn across the barcode's lines: some column of the first line is black.
+        const double y = (p.first().margemMm + p.first().alturaLinhaMm()) * 4;
+        bool preto = false;
+        for (int x = 0; x < img.width() && !preto; ++x)
+            preto = qGray(img.pixel(x, int(y))) < 64;
+        QVERIFY(preto);
+        QVERIFY_THROWS_EXCEPTION(PdvError, ReportTemplate::parse("pagina colunas=20\nbanda D\nbarras 2 : {R}\nfim").render(d));
+        QVERIFY_THROWS_EXCEPTION(PdvError, ReportTemplate::parse("pagina colunas=20\nbanda D\nbarras : {K}\nfim"));
     }
 
     void quebraDeTexto()

@@ -22,6 +22,7 @@
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
@@ -305,6 +306,54 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("%PDF"));
         QVERIFY(!w->PdvSAT().Inicializado());
+    }
+
+    // On paper the station's receipt goes to the report device the program gave: the station file
+    // chooses the preview, the printer and the copies; no PDF is made.
+    void cfeArmazenadoNoPapel_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("saida");
+        QTest::newRow("impressora") << "0" << "imprime";
+        QTest::newRow("preview") << "1" << "mostra";
+    }
+
+    void cfeArmazenadoNoPapel()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QString, saida);
+        estacao();
+        QString arquivo;
+        {
+            auto emissor = wrapper();
+            QVERIFY(emissor->EnviaCfe(emissor->carregaXML(vendaCamiseta())).contains(QStringLiteral("<CFe")));
+            const QString pasta = dados() + QStringLiteral("SAT/11222333000181/") + QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+            arquivo = cfesatArquivos(pasta, QStringLiteral("AD*[0-9].xml")).value(0);
+        }
+        QVERIFY(!arquivo.isEmpty());
+        estacao({{QStringLiteral("CbTipoImpCfe_ItemIndex"), tipo},
+                 {QStringLiteral("CBLocalImpressaoCfe_Text"), QStringLiteral("Bobina")},
+                 {QStringLiteral("seViasCfe_Value"), QStringLiteral("2")}});
+        TestSupport::ReportRecorder dispositivo;
+        TCFeSAT w(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0,
+                  cfesatInstalacao, m_ini, &dispositivo);
+        const Result<QString> r = w.ImprimeCfe(arquivo, false);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QVERIFY(r.value().isEmpty());
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.first().tipo, saida);
+        if (saida == QLatin1String("imprime")) {
+            QCOMPARE(dispositivo.saidas.first().impressora, QStringLiteral("Bobina"));
+            QCOMPARE(dispositivo.saidas.first().copias, 2);
+        }
+        const QStringList texto = dispositivo.ultimoTexto();
+        QVERIFY(!texto.filter(QStringLiteral("CAMISETA")).isEmpty());
+        QVERIFY(!texto.filter(QStringLiteral("Zelto")).isEmpty());
+
+        // A wrapper the program gave no device refuses paper instead of printing nothing.
+        TCFeSAT semDispositivo(QStringLiteral("11222333000181"), QStringLiteral("123456789"), QStringLiteral("M"), QImage(), 0,
+                               cfesatInstalacao, m_ini);
+        QVERIFY_THROWS_EXCEPTION(EPdvSATErro, semDispositivo.ImprimeCfe(arquivo, false));
     }
 
     void cfeQueNaoCarrega()

@@ -3,6 +3,7 @@
 #include <sat/pdvsatextrato.h>
 
 #include "cfeteste.h"
+#include <tests/support/reportrecorder.h>
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
@@ -506,6 +507,20 @@ private slots:
         QVERIFY(completo.contains(QStringLiteral("EXTRATO N° 000011 do")));
         QVERIFY(completo.contains(QStringLiteral("#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$")));
         QVERIFY(completo.contains(QStringLiteral("CAMISA &lt;b&gt;P&lt;/b&gt;")));
+        // The key's two barcodes and the QR code, embedded; the logo when there is one.
+        QCOMPARE(completo.count(QStringLiteral("src=\"data:image/png;base64,")), 3);
+        QImage logo(20, 10, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        extrato.PictureLogo = logo;
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(html().count(QStringLiteral("src=\"data:image/png;base64,")), 4);
+        extrato.LogoVisible = false;
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(html().count(QStringLiteral("src=\"data:image/png;base64,")), 3);
+        extrato.ImprimeQRCode = false;
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(html().count(QStringLiteral("src=\"data:image/png;base64,")), 2);
+        extrato.ImprimeQRCode = true;
 
         extrato.ImprimirExtratoResumido(&cfe);
         const QString resumido = html();
@@ -518,6 +533,134 @@ private slots:
         QVERIFY(extrato.ArquivoPDF.endsWith(QStringLiteral("CFeCan-3515_0811_2223_3300_0181_5990_0002_6310_0001_2222_2227.html")));
         QVERIFY(cancelado.contains(QStringLiteral("EXTRATO N° 12 do")));
         QVERIFY(cancelado.contains(QStringLiteral("DADOS DO CUPOM FISCAL ELETRÔNICO DE CANCELAMENTO")));
+        QCOMPARE(cancelado.count(QStringLiteral("src=\"data:image/png;base64,")), 6);
+    }
+
+    // ---- the report on paper and in the preview, through the program's report device ----------
+
+    void relatorioNoDispositivo_data()
+    {
+        QTest::addColumn<int>("leiaute");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<bool>("itens");
+        QTest::addColumn<int>("barras");
+        QTest::newRow("completo na impressora") << int(lCompleto) << false << "000011" << true << 2;
+        QTest::newRow("completo no preview") << int(lCompleto) << true << "000011" << true << 2;
+        QTest::newRow("resumido") << int(lResumido) << false << "000011" << false << 2;
+        QTest::newRow("cancelamento") << int(lCancelamento) << false << "12" << false << 4;
+    }
+
+    void relatorioNoDispositivo()
+    {
+        QFETCH(int, leiaute);
+        QFETCH(bool, preview);
+        QFETCH(QString, numero);
+        QFETCH(bool, itens);
+        QFETCH(int, barras);
+        TCFe cfe;
+        cfeEmitido(cfe, taProducao);
+        cfe.Det.Items(0)->Prod.xProd = QStringLiteral("CAMISA <b>P</b> {xFant}");
+        TCFeCanc canc;
+        cancEmitido(canc);
+        TestSupport::ReportRecorder dispositivo;
+        TPdvSATExtratoFortes extrato;
+        extrato.SetDispositivo(&dispositivo);
+        extrato.MostraPreview = preview;
+        extrato.Impressora = QStringLiteral("Bobina do caixa");
+        extrato.NumCopias = 2;
+        extrato.Sistema = QStringLiteral("Zelto");
+        if (leiaute == lCompleto)
+            extrato.ImprimirExtrato(&cfe);
+        else if (leiaute == lResumido)
+            extrato.ImprimirExtratoResumido(&cfe);
+        else
+            extrato.ImprimirExtratoCancelamento(&cfe, &canc);
+
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        const auto &saida = dispositivo.saidas.first();
+        QCOMPARE(saida.tipo, preview ? QStringLiteral("mostra") : QStringLiteral("imprime"));
+        if (!preview) {
+            QCOMPARE(saida.impressora, QStringLiteral("Bobina do caixa"));
+            QCOMPARE(saida.copias, 2);
+        }
+        QCOMPARE(saida.paginas.size(), 1);
+        const ReportPage &pg = saida.paginas.first();
+        // 302 pixels are 80 mm of paper, less the margins of 2 mm.
+        QCOMPARE(pg.colunas, 48);
+        QCOMPARE(pg.larguraMm, 76.0);
+        const QString texto = dispositivo.ultimoTexto().join(QLatin1Char('\n'));
+        QVERIFY2(texto.contains(QStringLiteral("EXTRATO N° %1 do CUPOM FISCAL").arg(numero)), qPrintable(texto));
+        QCOMPARE(texto.contains(QStringLiteral("#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*|")), itens);
+        // A description is printed as typed: no markup, no field of the template.
+        QCOMPARE(texto.contains(QStringLiteral("001 123 CAMISA <b>P</b> {xFant}")), itens);
+        QCOMPARE(texto.contains(QStringLiteral("CANCELAMENTO")), leiaute == lCancelamento);
+        QVERIFY(texto.contains(QStringLiteral("3515 0811 2223 3300 0181 5990 0002 6310 0001\n                   1111 1111")));
+        QVERIFY(texto.contains(QStringLiteral("Zelto")));
+        QStringList chaves;
+        int qr = 0;
+        for (const ReportItem &i : pg.itens) {
+            if (i.tipo == ReportItem::Tipo::Barras)
+                chaves << i.texto;
+            qr += i.tipo == ReportItem::Tipo::QrCode;
+        }
+        QCOMPARE(chaves.size(), barras);
+        QCOMPARE(chaves.mid(0, 2), (QStringList{"3515081122233300018159", "9000026310000111111111"}));
+        if (barras == 4)
+            QCOMPARE(chaves.mid(2), (QStringList{"3515081122233300018159", "9000026310000122222227"}));
+        QCOMPARE(qr, barras / 2);
+        // The page draws and writes as the engine's other reports do.
+        QTemporaryDir dir;
+        ReportOutput::pdf(saida.paginas, dir.filePath(QStringLiteral("extrato.pdf")));
+        QFile f(dir.filePath(QStringLiteral("extrato.pdf")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.read(5) == "%PDF-");
+    }
+
+    // The side layout has no room beside the QR code on the grid: the consumer and the SAT number
+    // follow it; without the QR code there is none, the barcodes stay.
+    void relatorioLateralESemQRCode()
+    {
+        TCFe cfe;
+        cfeEmitido(cfe, taProducao);
+        TestSupport::ReportRecorder dispositivo;
+        TPdvSATExtratoFortes extrato;
+        extrato.SetDispositivo(&dispositivo);
+        extrato.MostraPreview = false;
+        extrato.MsgAppQRCode = QStringLiteral("Consulte o QR Code pelo aplicativo");
+        extrato.ImprimirExtrato(&cfe);
+        QStringList lateral = dispositivo.ultimoTexto();
+        QVERIFY(!lateral.filter(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")).isEmpty());
+        QVERIFY(!lateral.filter(QStringLiteral("N° Série SAT 900.002.631")).isEmpty());
+        QVERIFY(lateral.filter(QStringLiteral("CPF/CNPJ Consumidor")).isEmpty());
+
+        extrato.ImprimeQRCodeLateral = false;
+        extrato.ImprimeQRCode = false;
+        extrato.ImprimirExtrato(&cfe);
+        const QStringList semQR = dispositivo.ultimoTexto();
+        QVERIFY(!semQR.filter(QStringLiteral("CPF/CNPJ Consumidor: CONSUMIDOR NÃO IDENTIFICADO")).isEmpty());
+        QVERIFY(!semQR.filter(QStringLiteral("SAT N°: 900.002.631")).isEmpty());
+        QVERIFY(!semQR.filter(QStringLiteral("Consulte o QR Code pelo aplicativo")).isEmpty());
+        int qr = 0, barras = 0;
+        for (const ReportItem &i : dispositivo.saidas.last().paginas.first().itens) {
+            qr += i.tipo == ReportItem::Tipo::QrCode;
+            barras += i.tipo == ReportItem::Tipo::Barras;
+        }
+        QCOMPARE(qr, 0);
+        QCOMPARE(barras, 2);
+    }
+
+    void relatorioSemDispositivo()
+    {
+        TCFe cfe;
+        cfeEmitido(cfe);
+        TPdvSATExtratoFortes extrato;
+        try {
+            extrato.ImprimirExtrato(&cfe);
+            QFAIL("sem dispositivo o extrato não pode ser impresso");
+        } catch (const EPdvSATErro &e) {
+            QCOMPARE(e.message(), QStringLiteral("Nenhum dispositivo de impressão associado ao extrato"));
+        }
     }
 };
 

@@ -49,6 +49,36 @@ private slots:
         }
     }
 
+    // The preview window shows a roll page with barcodes as the printer gets it; its close button ends it.
+    void previewComCodigoDeBarras()
+    {
+        MessageRecorder rec;
+        QImage tela;
+        rec.queueForm([&](QDialog *d) {
+            d->resize(1366, 768);
+            d->show();
+            QTest::qWait(50);
+            tela = d->grab().toImage();
+            tela.save(m_dir.filePath(QStringLiteral("preview.png")));
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("BtnFechar")), Qt::LeftButton);
+            return d->result();
+        });
+        ReportData d;
+        d.datasets["Dados"] = {ReportRecord{{{"EmitNome", "LOJA"}, {"Chave", "3515081122233300018159"}}, {}}};
+        const QList<ReportPage> p = ReportTemplate::parse("pagina colunas=48 largura=76 margem=2\nbanda Dados\ntexto c n : {EmitNome}\n"
+                                                          "barras 3 : {Chave}\nbarras 3 : {Chave}\nfim")
+                                        .render(d);
+        ReportPrinter impressora;
+        impressora.mostra(p, QStringLiteral("CFe-3515"));
+        QVERIFY(!tela.isNull());
+        // Bars drawn: a run of dark pixels somewhere in the page's picture.
+        int escuros = 0;
+        for (int y = 0; y < tela.height(); y += 2)
+            for (int x = 0; x < tela.width(); x += 2)
+                escuros += qGray(tela.pixel(x, y)) < 60;
+        QVERIFY2(escuros > 200, qPrintable(QString::number(escuros)));
+    }
+
     void designer()
     {
         MessageRecorder rec;
