@@ -1331,6 +1331,7 @@ const QList<StepRow> &rows()
         {"2501405", RecordForm::C, 0, nullptr, {}},
         {"2501440", RecordForm::C, 0, nullptr, {}},
         {"2501441", RecordForm::C, 0, nullptr, {}},
+        {"2501485", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
