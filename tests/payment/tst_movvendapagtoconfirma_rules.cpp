@@ -985,6 +985,33 @@ private slots:
         QCOMPARE(dialogo.pedidos.size(), 2);
     }
 
+    // A line turned PIX without an account takes the contract's one active account; with two
+    // the cashier chooses.
+    void contaPixPadrao()
+    {
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_CZOV", QStringLiteral("1"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (3, 'PIX', 'A')"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (5, 'INATIVA', 'I')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA) values (1, 3)"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA) values (1, 5)"));
+        TClientDataSet &p = parcelas();
+        const auto viraPix = [&p] {
+            p.First();
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_CTA"))->Clear();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+            p.Post();
+            return p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger();
+        };
+        QCOMPARE(viraPix(), 3);
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(1);
+        p.Post();
+        m_f.exec(QStringLiteral("update CONTA set CTA_SIT = 'A' where CTA_COD = 5"));
+        QCOMPARE(viraPix(), 0);
+    }
+
     void isentaLimiteCondicao_data()
     {
         QTest::addColumn<bool>("isenta");
