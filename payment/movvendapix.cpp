@@ -125,7 +125,8 @@ void TFrmMovVendaPix::mostraQrCode()
         m_png = QByteArray::fromBase64(t.trimmed().toLatin1());
         QPixmap imagem;
         if (imagem.loadFromData(m_png, "PNG"))
-            ImgQrCode->setPixmap(imagem);
+            // Square pixels stay square: a QR code scaled smooth would blur its modules.
+            ImgQrCode->setPixmap(imagem.scaled(300, 300, Qt::KeepAspectRatio, Qt::FastTransformation));
     } catch (const std::exception &) {
         // No picture: the amount and the copy-and-paste text still serve.
     }
