@@ -158,7 +158,7 @@ RespostaHttp TUtilEndpoint::DoRequest(const Pedido &pedido)
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "PostmanRuntime/7.32.3");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, pedido.userAgent.constData());
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(timeoutMs));

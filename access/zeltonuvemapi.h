@@ -73,6 +73,7 @@ public:
         QList<QByteArray> cabecalhos;
         int timeoutMs = 30000;
         QString arquivoCA;
+        QByteArray userAgent = "PostmanRuntime/7.32.3";
     };
     static RespostaHttp DoRequest(const Pedido &pedido);
 };

@@ -1,4 +1,5 @@
 #include <payment/movvendapagto.h>
+#include <payment/movvendapix.h>
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
@@ -285,6 +286,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
+    m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao());
     TClientDataSet &cab = venda.CDSCadastro();
 
     // Condition and method.
@@ -1189,6 +1191,8 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
         r = m_confirma.Confirma();
         if (r)
             r = m_confirma.Cartoes(m_multiCartao);
+        if (r)
+            r = m_confirma.Pix(*m_dialogoPix);
         if (r)
             r = m_confirma.Operador();
         if (r)

@@ -16,6 +16,7 @@ class QWidget;
 class TDataSetModel;
 class TDBEdit;
 class TDialogoMultiCartao;
+class TDialogoPix;
 class TMovVendaPagtoConfirmaRules;
 class TMovVendaPagtoPartesRules;
 class TMovVendaPagtoRules;
@@ -112,6 +113,8 @@ private:
     QString m_entCliente, m_entVendedor;
     TMovVendaPagtoConfirmaRules &m_confirma;
     TDialogoMultiCartao &m_multiCartao;
+    // The PIX charges of the confirmation.
+    std::unique_ptr<TDialogoPix> m_dialogoPix;
     TMovVendaRules &m_venda;
     TDataSetModel *m_modeloParcelas;
     TParcelasPagtoModelo *m_grade;

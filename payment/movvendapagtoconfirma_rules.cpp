@@ -814,6 +814,51 @@ Result<> TMovVendaPagtoConfirmaRules::Operador()
     return {};
 }
 
+Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
+{
+    bool ok = false;
+    const int contrato = prop("PRS_CZOV").toInt(&ok);
+    if (!ok || contrato <= 0)
+        return {};
+    TClientDataSet &p = m_venda.CDSParcelas();
+    if (!p.Active() || p.IsEmpty())
+        return {};
+    const TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString filial = prop("FIL_INF");
+    const QString descricao = QStringLiteral("Compra na ") + prop("FIL_RAZ") + QStringLiteral(" - ")
+                              + MascaraCPFCNPJ(filial, filial.size() > 11 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    FbStatement conta(m_dm.Conexao().readTransaction(),
+                      QStringLiteral("select first 1 CTA_COD from CONTA inner join CONTRATOZOVCONTAS on SPC_CTA = "
+                                     "CTA_COD and SPC_ZOV = ? where CTA_COD = ? and CTA_SIT = 'A'"));
+    for (p.First(); !p.Eof(); p.Next()) {
+        if (p.FieldByName(QStringLiteral("MOP_FPA"))->AsInteger() != 9
+            || !p.FieldByName(QStringLiteral("MOP_IPX"))->AsString().trimmed().isEmpty())
+            continue;
+        const int cta = p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger();
+        conta.setParam(0, contrato);
+        conta.setParam(1, cta);
+        conta.execute();
+        const bool habilitada = conta.next();
+        conta.close();
+        if (!habilitada)
+            continue;
+        TVOPix pix;
+        pix.Conta = cta;
+        pix.Valor = p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency();
+        pix.Descricao = descricao;
+        pix.Duracao = 3600;
+        pix.NomeCliente = cab.FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed();
+        pix.InscricaoCliente = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
+        const QString id = dialogo.CobraPix(pix);
+        if (id.isEmpty())
+            return recusa(QString(), QStringLiteral("DBGParcelas"));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(id);
+        p.Post();
+    }
+    return {};
+}
+
 bool TMovVendaPagtoConfirmaRules::OfereceAutenticacao() const
 {
     const QString forma = texto("MOV_FPA");

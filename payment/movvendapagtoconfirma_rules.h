@@ -2,6 +2,8 @@
 // its tenders are finished and the form closes with OK.
 #pragma once
 
+#include <payment/ruzevspeed.h>
+
 #include <core/currency.h>
 #include <core/result.h>
 
@@ -42,6 +44,14 @@ struct TTipoCartao {
 // setting's letter; releases are noted in the sale's occurrences as payment releases and stay
 // there when a later rule refuses. It writes nothing to the database; the one warning that lets
 // the sale go on (open store credit under "A") goes through the message service.
+// The PIX dialog: creates and shows the charge of one PIX instalment; the charge id once it is
+// paid, empty when it was not created or the cashier left before the payment.
+class TDialogoPix {
+public:
+    virtual ~TDialogoPix() = default;
+    virtual QString CobraPix(const TVOPix &pix) = 0;
+};
+
 class TMovVendaPagtoConfirmaRules {
 public:
     // The release of a restricted issuer or outside-cheque issuer by a salesperson's code and
@@ -89,6 +99,11 @@ public:
     // operator of the sale: typed in the operator dialog with PRS_ISVV "S" (Cancel: Failure with
     // no text), else the open register's. 
     Result<> Operador();
+    // The PIX charges, with a PIX contract (PRS_CZOV > 0): every PIX instalment without a charge
+    // whose account is active under the contract is charged through the dialog and keeps the
+    // paid charge's id (MOP_IPX); a charge not paid stops with no text, focus on the grid.
+    // Instalments already charged are left alone.
+    Result<> Pix(TDialogoPix &dialogo);
     // "Autenticação da Venda" is offered in "Finaliza": PRS_UTDS "3" and a method sorting before
     // "7" as text.
     bool OfereceAutenticacao() const;

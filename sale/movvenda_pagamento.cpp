@@ -3,6 +3,9 @@
 #include <sale/camposvenda.h>
 
 #include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <sale/movvenda_rules.h>
 
@@ -138,6 +141,28 @@ void TMovVendaParcelas::TotalParcelas()
     cab.FieldByName(QStringLiteral("Troco"))->SetAsCurrency(total.roundTo(2) - moeda(cab, "MOV_TOT").roundTo(2));
 }
 
+void TMovVendaParcelas::contaPixPadrao(TClientDataSet &ds)
+{
+    const int contrato = Propriedades(m_venda.Dm().QryPropriedade()).texto(QStringLiteral("PRS_CZOV")).trimmed().toInt();
+    if (contrato <= 0)
+        return;
+    // Only a contract with one active account says which one.
+    FbStatement q(m_venda.Dm().Conexao().readTransaction(),
+                  QStringLiteral("select first 2 CTA_COD, CTA_NOM from CONTA inner join CONTRATOZOVCONTAS on "
+                                 "SPC_CTA = CTA_COD and SPC_ZOV = ? where CTA_SIT = 'A' order by CTA_COD"));
+    q.setParam(0, contrato);
+    q.execute();
+    if (!q.next())
+        return;
+    const int conta = q.value(0).toInt();
+    const QString nome = q.value(1).toString().trimmed();
+    if (q.next())
+        return;
+    ds.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(conta);
+    if (TField *f = ds.FindField(QStringLiteral("CTA_NOM")))
+        f->SetAsString(nome);
+}
+
 void TMovVendaParcelas::antesGravar(TClientDataSet &ds)
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
@@ -145,6 +170,9 @@ void TMovVendaParcelas::antesGravar(TClientDataSet &ds)
     campo("CHQ_TER")->SetAsString(campo("CHQ_ENO")->AsString().trimmed().isEmpty() ? QStringLiteral("N")
                                                                                    : QStringLiteral("S"));
     const QDate dte = cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate();
+    if (campo("MOP_FPA")->AsInteger() == 9 && campo("MOP_CTA")->AsInteger() == 0
+        && (ds.State() == dsInsert || m_venda.mOldForma != 9))
+        contaPixPadrao(ds);
     if (ds.State() == dsInsert) {
         campo("MOP_MOV")->SetValue(cab.FieldByName(QStringLiteral("MOV_COD"))->Value());
         campo("VENCTOORIGINAL")->SetValue(campo("MOP_DTV")->Value());

@@ -33,6 +33,8 @@ public:
 
 private:
     void calcula(TClientDataSet &ds);
+    // A line turned PIX without an account takes the PIX contract's single active account.
+    void contaPixPadrao(TClientDataSet &ds);
     void antesGravar(TClientDataSet &ds);
 
     TMovVendaRules &m_venda;

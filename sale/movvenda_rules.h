@@ -102,6 +102,7 @@ public:
     };
 
     TMovVendaRules(TFrmDM &dm, EcfStation &estacao, ServicosVenda &servicos, TVisao &visao);
+    TFrmDM &Dm() const { return m_dm; }
     ~TMovVendaRules();
     TMovVendaRules(const TMovVendaRules &) = delete;
     TMovVendaRules &operator=(const TMovVendaRules &) = delete;

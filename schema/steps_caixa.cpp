@@ -233,6 +233,39 @@ void addCaixaSteps(StepBuilder &b)
     // deposit balance deducts until the head office has closed that cash.
     b.step(QStringLiteral("2501441"));
     b.guarded(QStringLiteral("ALTER TABLE RECEBERPAGTO ADD PRE_ADT NUMERIC(15,2) DEFAULT 0"));
+
+    // PIX charges at the payment provider: its contract with the shop's accounts registered there,
+    // one row per charge with the station that made it, and the shop's contract code.
+    b.step(QStringLiteral("2501485"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CONTRATOZOV (
+            ZOV_COD INTEGER NOT NULL,
+            ZOV_USU VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            ZOV_SEN VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_ZOV_COD PRIMARY KEY (ZOV_COD)))"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE CONTRATOZOVCONTAS (
+            SPC_ZOV INTEGER NOT NULL,
+            SPC_CTA INTEGER NOT NULL,
+            SPC_UID VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_IDC VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_KEY VARCHAR(200) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_SEC VARCHAR(200) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_DTC TIMESTAMP,
+            SPC_CHA VARCHAR(150) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_STS VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_SUB VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SPC_ATU TIMESTAMP,
+            SPC_TIP VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_SPC_ZOV PRIMARY KEY (SPC_ZOV, SPC_CTA)))"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE MOVIMENTOPIX (
+            MPX_UID VARCHAR(100) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            MPX_CTA INTEGER,
+            MPX_VLR NUMERIC(15,2) DEFAULT 0,
+            MPX_NOM VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            MPX_INC VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            MPX_STS VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            MPX_MAC VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_MPX_UID PRIMARY KEY (MPX_UID)))"));
+    b.guarded(QStringLiteral("ALTER TABLE PROPSISTEMA ADD PRS_CZOV INTEGER DEFAULT 0"));
 }
 
 } // namespace Schema

@@ -1333,6 +1333,7 @@ const QList<StepRow> &rows()
         {"2501441", RecordForm::C, 0, nullptr, {}},
         {"2501450", RecordForm::C, 0, nullptr, {}},
         {"2501470", RecordForm::C, 0, nullptr, {}},
+        {"2501485", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -25,6 +25,18 @@ namespace {
 
 const QString kCpfConfirma = QStringLiteral("12345678909");
 
+// The PIX dialog as the cashier leaves it: each charge it was asked for, paid with the next id
+// or (empty id) left unpaid.
+struct DialogoPixTeste : TDialogoPix {
+    QList<TVOPix> pedidos;
+    QStringList ids;
+    QString CobraPix(const TVOPix &pix) override
+    {
+        pedidos << pix;
+        return ids.isEmpty() ? QString() : ids.takeFirst();
+    }
+};
+
 } // namespace
 
 class TstMovVendaPagtoConfirmaRules : public QObject {
@@ -95,7 +107,8 @@ private slots:
                            QStringLiteral("PRS_OFF"),  QStringLiteral("PRS_DVL"),  QStringLiteral("PRS_ISVV"), QStringLiteral("PRS_CMV"),
                            QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_ULCF"), QStringLiteral("PRS_BLC"),
                            QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"), QStringLiteral("PRS_BLCF"),
-                           QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP")};
+                           QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP"),
+                           QStringLiteral("PRS_CZOV"), QStringLiteral("FIL_RAZ"),  QStringLiteral("FIL_INF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_UCS", QStringLiteral("N"));
@@ -916,6 +929,89 @@ private slots:
 
     // The condition's own discount plus the tolerance bounds the discount, unless the
     // installation is exempt from it.
+    // PIX instalments under the contract are charged once each, with the sale's payer and the
+    // shop's name; an account outside the contract is not charged; an unpaid charge stops.
+    void cobrancaPix()
+    {
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_CZOV", QStringLiteral("1"));
+        m_f.setting("FIL_RAZ", QStringLiteral("LOJA MODA"));
+        m_f.setting("FIL_INF", QStringLiteral("12345678000195"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (3, 'PIX', 'A')"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (4, 'FORA', 'A')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA, SPC_UID) values (1, 3, 'acc')"));
+        cab().FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(QStringLiteral("MARIA"));
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(4);
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(40));
+        p.Post();
+        p.Append();
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(QDate::currentDate());
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(3);
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency::fromString(QStringLiteral("60,00")));
+        p.Post();
+
+        DialogoPixTeste dialogo;
+        Result<> r = m_confirma->Pix(dialogo);
+        QVERIFY(!r);
+        QCOMPARE(m_confirma->Foco(), QStringLiteral("DBGParcelas"));
+        QCOMPARE(dialogo.pedidos.size(), 1);
+        const TVOPix &pix = dialogo.pedidos.first();
+        QCOMPARE(pix.Conta, 3);
+        QCOMPARE(pix.Valor, Currency(60));
+        QCOMPARE(pix.Duracao, 3600);
+        QCOMPARE(pix.Descricao, QStringLiteral("Compra na LOJA MODA - 12.345.678/0001-95"));
+        QCOMPARE(pix.NomeCliente, QStringLiteral("MARIA"));
+        QCOMPARE(pix.InscricaoCliente, kCpfConfirma);
+
+        dialogo.ids = {QStringLiteral("pix-1")};
+        QVERIFY(m_confirma->Pix(dialogo));
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 2));
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_IPX"))->AsString(), QStringLiteral("pix-1"));
+        // A second confirmation finds it charged.
+        QVERIFY(m_confirma->Pix(dialogo));
+        QCOMPARE(dialogo.pedidos.size(), 2);
+        // Without a contract nothing is charged.
+        m_f.setting("PRS_CZOV", QStringLiteral("0"));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_IPX"))->Clear();
+        p.Post();
+        QVERIFY(m_confirma->Pix(dialogo));
+        QCOMPARE(dialogo.pedidos.size(), 2);
+    }
+
+    // A line turned PIX without an account takes the contract's one active account; with two
+    // the cashier chooses.
+    void contaPixPadrao()
+    {
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_CZOV", QStringLiteral("1"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (3, 'PIX', 'A')"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (5, 'INATIVA', 'I')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA) values (1, 3)"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA) values (1, 5)"));
+        TClientDataSet &p = parcelas();
+        const auto viraPix = [&p] {
+            p.First();
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_CTA"))->Clear();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+            p.Post();
+            return p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger();
+        };
+        QCOMPARE(viraPix(), 3);
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(1);
+        p.Post();
+        m_f.exec(QStringLiteral("update CONTA set CTA_SIT = 'A' where CTA_COD = 5"));
+        QCOMPARE(viraPix(), 0);
+    }
+
     void isentaLimiteCondicao_data()
     {
         QTest::addColumn<bool>("isenta");

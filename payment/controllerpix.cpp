@@ -1,0 +1,141 @@
+#include <payment/controllerpix.h>
+
+#include <core/fbdatabase.h>
+#include <core/machineaddress.h>
+#include <core/sistema.h>
+#include <core/transactionguard.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace {
+
+QString texto_pix(const FbStatement &q, int i) { return q.value(i).isNull() ? QString() : q.value(i).toString().trimmed(); }
+
+} // namespace
+
+TVOConta TDAOConta::GetContaById(int codigo) const
+{
+    TVOConta c;
+    FbTransaction tr(m_db, true, true);
+    FbStatement q(tr, QStringLiteral(
+                          "select CTA_COD, SPC_UID, CTA_BCO, CTA_AGE, CTA_NRO, CTA_DIG, SPC_IDC, SPC_KEY, SPC_SEC, "
+                          "SPC_DTC, SPC_CHA, SPC_STS, SPC_SUB, SPC_ATU, SPC_TIP, ZOV_USU, ZOV_SEN from CONTA "
+                          "left join CONTRATOZOVCONTAS on SPC_CTA = CTA_COD "
+                          "left join CONTRATOZOV on ZOV_COD = SPC_ZOV where CTA_COD = ?"));
+    q.setParam(0, codigo);
+    q.execute();
+    if (!q.next())
+        return c;
+    c.Codigo = q.value(0).toInt();
+    c.Id = texto_pix(q, 1);
+    c.Banco = q.value(2).toInt();
+    c.Agencia = q.value(3).toInt();
+    c.NumeroConta = texto_pix(q, 4);
+    c.DigitoVerificador = texto_pix(q, 5);
+    c.IdCliente = texto_pix(q, 6);
+    c.KeyCliente = texto_pix(q, 7);
+    c.SecretCliente = texto_pix(q, 8);
+    c.DataCadatro = q.value(9).toDateTime();
+    c.ChavePix = texto_pix(q, 10);
+    c.Status = texto_pix(q, 11);
+    c.ChaveSubstituta = texto_pix(q, 12);
+    c.DataAtualizado = q.value(13).toDateTime();
+    c.TipoConta = texto_pix(q, 14);
+    c.UsuarioContrato = texto_pix(q, 15);
+    c.SenhaContrato = texto_pix(q, 16);
+    return c;
+}
+
+void TDAOPix::Grava(const TVOPix &pix)
+{
+    TransactionGuard guard(m_db);
+    FbStatement q(guard.transaction(),
+                  QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_NOM, MPX_INC, MPX_STS, "
+                                 "MPX_MAC) values (?, ?, ?, ?, ?, ?, ?)"));
+    q.setParam(0, pix.Id);
+    q.setParam(1, pix.Conta);
+    q.setParam(2, QVariant::fromValue(pix.Valor));
+    q.setParam(3, pix.NomeCliente.left(100));
+    q.setParam(4, pix.InscricaoCliente.left(20));
+    q.setParam(5, pix.Status.left(30));
+    q.setParam(6, GetMacAddress());
+    q.execute();
+    guard.commit();
+}
+
+void TDAOPix::Atualiza(const TVOPix &pix)
+{
+    TransactionGuard guard(m_db);
+    FbStatement q(guard.transaction(),
+                  QStringLiteral("update MOVIMENTOPIX set MPX_CTA = ?, MPX_VLR = ?, MPX_NOM = ?, MPX_INC = ?, "
+                                 "MPX_STS = ?, MPX_MAC = ? where MPX_UID = ?"));
+    q.setParam(0, pix.Conta);
+    q.setParam(1, QVariant::fromValue(pix.Valor));
+    q.setParam(2, pix.NomeCliente.left(100));
+    q.setParam(3, pix.InscricaoCliente.left(20));
+    q.setParam(4, pix.Status.left(30));
+    q.setParam(5, GetMacAddress());
+    q.setParam(6, pix.Id);
+    q.execute();
+    guard.commit();
+}
+
+TControllerPix::TControllerPix(FbDatabase &db, RuzevSpeedConfig config) : m_db(db), m_config(std::move(config)) {}
+
+QString TControllerPix::ArquivoLog()
+{
+    return TSistema::GetInstance()->GetPathUserSistemaLog() + QStringLiteral("LogPix/Log.txt");
+}
+
+TRuzevSpeedParametro TControllerPix::Parametro(int conta)
+{
+    const TVOConta c = TDAOConta(m_db).GetContaById(conta);
+    TRuzevSpeedParametro p;
+    p.Usuario = c.UsuarioContrato;
+    p.Senha = c.SenhaContrato;
+    p.ContaId = c.Id;
+    p.Token = TEndpointAuth(m_config).Auth(p);
+    return p;
+}
+
+QString TControllerPix::Criar(const TVOPix &pix)
+{
+    TRuzevSpeedParametro p = Parametro(pix.Conta);
+    p.Pix = pix;
+    const TVOPix criado = TEndpointPix(m_config).Criar(p);
+    if (!criado.Id.isEmpty())
+        TDAOPix(m_db).Grava(criado);
+    return criado.Id;
+}
+
+TVOPix TControllerPix::BuscarPorId(const QString &id, int conta)
+{
+    TRuzevSpeedParametro p = Parametro(conta);
+    p.Pix.Id = id;
+    p.Pix.Conta = conta;
+    QByteArray resposta;
+    const TVOPix lido = TEndpointPix(m_config).Buscar(p, &resposta);
+    if (lido.Id.isEmpty())
+        return lido;
+    if (!lido.Erros.isEmpty()) {
+        const QString arquivo = ArquivoLog();
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(resposta);
+    }
+    TDAOPix(m_db).Atualiza(lido);
+    return lido;
+}
+
+TVOPix TControllerPix::CriareConsultar(const TVOPix &pix)
+{
+    const QString id = Criar(pix);
+    // Reading an empty id only asks the provider for an error: a charge not created ends here.
+    if (id.isEmpty())
+        throw PdvError(QStringLiteral("Não foi possível se conectar a RuzevSpeed.\nO pix não foi gerado."));
+    return BuscarPorId(id, pix.Conta);
+}

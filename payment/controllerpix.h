@@ -1,0 +1,68 @@
+// The PIX charges of the payment form: the receiving account and its contract at the provider,
+// the record of every charge (MOVIMENTOPIX) and the create-then-read the dialog runs.
+#pragma once
+
+#include <payment/ruzevspeed.h>
+
+#include <QtCore/QDateTime>
+#include <QtCore/QString>
+
+class FbDatabase;
+
+// The shop's account and its registration at the provider.
+struct TVOConta {
+    int Codigo = 0;
+    QString Id;   // SPC_UID
+    int Banco = 0;
+    int Agencia = 0;
+    QString NumeroConta;
+    QString DigitoVerificador;
+    QString IdCliente;
+    QString KeyCliente;
+    QString SecretCliente;
+    QDateTime DataCadatro;
+    QString ChavePix;
+    QString Status;
+    QString ChaveSubstituta;
+    QDateTime DataAtualizado;
+    QString TipoConta;
+    QString UsuarioContrato;
+    QString SenhaContrato;
+};
+
+class TDAOConta {
+public:
+    explicit TDAOConta(FbDatabase &db) : m_db(db) {}
+    // An account without a contract comes back with empty provider fields.
+    TVOConta GetContaById(int codigo) const;
+
+private:
+    FbDatabase &m_db;
+};
+
+class TDAOPix {
+public:
+    explicit TDAOPix(FbDatabase &db) : m_db(db) {}
+    void Grava(const TVOPix &pix);
+    void Atualiza(const TVOPix &pix);
+
+private:
+    FbDatabase &m_db;
+};
+
+class TControllerPix {
+public:
+    TControllerPix(FbDatabase &db, RuzevSpeedConfig config);
+    // Creates the charge and reads it back. A creation the provider did not answer with an id
+    // stops here (nothing to read).
+    TVOPix CriareConsultar(const TVOPix &pix);
+    QString Criar(const TVOPix &pix);
+    TVOPix BuscarPorId(const QString &id, int conta);
+    // Where a read reply with errors is written, replacing the previous one.
+    static QString ArquivoLog();
+
+private:
+    TRuzevSpeedParametro Parametro(int conta);
+    FbDatabase &m_db;
+    RuzevSpeedConfig m_config;
+};
