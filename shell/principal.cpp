@@ -6,6 +6,7 @@
 #include <fiscal/movestoquediario.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/reducaoz_rules.h>
+#include <fiscal/reducaozmanual_rules.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -868,6 +869,24 @@ void TFrmPrincipalPAF::MenRZClick()
     }
 }
 
+// The capture of the printed reductions: an installation setting (PDV_RZ_CAPTURE_FILE), a bare
+// name in the data folder, "rz.txt" by default.
+void TFrmPrincipalPAF::RecuperaReduoZ1Click()
+{
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    QString nome = QFileInfo(qEnvironmentVariable("PDV_RZ_CAPTURE_FILE")).fileName();
+    if (nome.isEmpty())
+        nome = QStringLiteral("rz.txt");
+    const QString arquivo = QDir(TSistema::GetInstance()->GetPathSistema()).filePath(nome);
+    ReducaoZManual rules(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->pImpECF);
+    try {
+        rules.RecuperaReducaoZ(arquivo, FrmDM->pArquivoAuxiliar()->NumeroSerie20());
+    } catch (const std::exception &) {
+        // Shown with the step it stopped at.
+    }
+}
+
 void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
 {
     if (!FrmDM)
@@ -1054,6 +1073,8 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenLXClick();
     if (nome == QLatin1String("MenRZ"))
         return MenRZClick();
+    if (nome == QLatin1String("RecuperaReduoZ1"))
+        return RecuperaReduoZ1Click();
     if (nome == QLatin1String("MenParametroConfiguracao"))
         return relatorioFiscal(&TImpressao::ParametroConfiguracao);
     if (nome == QLatin1String("MenIdentificaodoPAFECF"))

@@ -135,6 +135,7 @@ private slots:
     void MenCancelaCupomNaoFiscalClick();
     void MenLXClick();
     void MenRZClick();
+    void RecuperaReduoZ1Click();
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();

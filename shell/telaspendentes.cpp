@@ -32,8 +32,6 @@ const TelaPendente kPendentes[] = {
     {"EditarModeloDanfe", "NF-e"},
     {"TFrmFerDocFiscal", "impressora fiscal"},
     {"TFrmFerInutilizaNFe", "NF-e"},
-    {"RecuperaReducaoZ", "impressora fiscal"},
-    {"TFrmRelIncluiReducaoZ", "impressora fiscal"},
     {"TFrmFerAtualizaListaNegra", "consultas"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
