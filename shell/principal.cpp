@@ -7,6 +7,7 @@
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/reducaoz_rules.h>
 #include <fiscal/reducaozmanual_rules.h>
+#include <fiscal/ecfmeiopagamento.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -477,6 +478,20 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
         Messages::caughtError();
         return;
     }
+    LblStatusCupom->setText(VerificaEstadoECF());
+}
+
+// Only with the auxiliary file valid and the printer's serial and grand total accepted.
+void TFrmPrincipalPAF::MenMeiosdePagtoClick()
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    TFrmEcfMeioPagamento dlg(this, impressao);
+    Messages::execModal(&dlg);
     LblStatusCupom->setText(VerificaEstadoECF());
 }
 
@@ -1075,6 +1090,8 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenRZClick();
     if (nome == QLatin1String("RecuperaReduoZ1"))
         return RecuperaReduoZ1Click();
+    if (nome == QLatin1String("MenMeiosdePagto"))
+        return MenMeiosdePagtoClick();
     if (nome == QLatin1String("MenParametroConfiguracao"))
         return relatorioFiscal(&TImpressao::ParametroConfiguracao);
     if (nome == QLatin1String("MenIdentificaodoPAFECF"))

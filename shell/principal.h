@@ -136,6 +136,7 @@ private slots:
     void MenLXClick();
     void MenRZClick();
     void RecuperaReduoZ1Click();
+    void MenMeiosdePagtoClick();
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();

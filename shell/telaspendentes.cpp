@@ -46,7 +46,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmEcfCargaFormas", "impressora fiscal"},
     {"TFrmEcfCargaComprovanteNaoFiscal", "impressora fiscal"},
     {"TFrmEcfCargaRelatorioGerencial", "impressora fiscal"},
-    {"TFrmEcfMeioPagamento", "impressora fiscal"},
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
     {"TFrmCadIdentificacaoPAFNFCe", "NFC-e"},
     {nullptr, nullptr},

@@ -130,6 +130,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
         {"inclui redução Z", "MenFerIncluiReduoZ", "tela: FrmRelIncluiReducaoZ", "suporte"},
         {"recupera redução Z", "RecuperaReduoZ1", "informação: OK", "capturarz"},
+        {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
     };
     return lista;
 }
