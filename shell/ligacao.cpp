@@ -22,6 +22,7 @@
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/relincluireducaoz.h>
+#include <fiscal/ecfrelprodutos.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
@@ -79,6 +80,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
+    RegistraTelaEcfRelProdutos(dm);
     // The text reports (cash statement and the others on ordinary and roll printers) print on
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;

@@ -22,7 +22,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmConCartaoPresente", "pagamento"},
     {"TFrmConPrecoProduto", "consulta de preços"},
     {"TFrmRelSintegra", "Sintegra"},
-    {"TFrmEcfRelProdutos", "impressora fiscal"},
     // Tools.
     {"TefAdministracao", "TEF"},
     {"TefApiAdministracao", "TEF API"},

@@ -131,6 +131,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"inclui redução Z", "MenFerIncluiReduoZ", "tela: FrmRelIncluiReducaoZ", "suporte"},
         {"recupera redução Z", "RecuperaReduoZ1", "informação: OK", "capturarz"},
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
+        {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
     };
     return lista;
 }
