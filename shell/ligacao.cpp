@@ -21,6 +21,8 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/relincluireducaoz.h>
+#include <fiscal/ecfrelprodutos.h>
 #include <framework/formulario.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
@@ -94,6 +96,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     InstalaDialogoSelecao();
     TFrmMovVenda::SetEstacao(&fiscais.estacao());
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
+    RegistraTelasReducaoZ(dm);
+    RegistraTelaEcfRelProdutos(dm);
     // The text reports (cash statement and the others on ordinary and roll printers) print on
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;

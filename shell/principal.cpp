@@ -6,6 +6,8 @@
 #include <fiscal/movestoquediario.h>
 #include <fiscal/movregistrospafecf.h>
 #include <fiscal/reducaoz_rules.h>
+#include <fiscal/reducaozmanual_rules.h>
+#include <fiscal/ecfmeiopagamento.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -486,6 +488,20 @@ void TFrmPrincipalPAF::relatorioFiscal(void (TImpressao::*relatorio)())
     LblStatusCupom->setText(VerificaEstadoECF());
 }
 
+// Only with the auxiliary file valid and the printer's serial and grand total accepted.
+void TFrmPrincipalPAF::MenMeiosdePagtoClick()
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    TFrmEcfMeioPagamento dlg(this, impressao);
+    Messages::execModal(&dlg);
+    LblStatusCupom->setText(VerificaEstadoECF());
+}
+
 bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
 {
     // The receipt's printout belongs to the gift card's documents, not built yet.
@@ -885,6 +901,24 @@ void TFrmPrincipalPAF::MenRZClick()
     }
 }
 
+// The capture of the printed reductions: an installation setting (PDV_RZ_CAPTURE_FILE), a bare
+// name in the data folder, "rz.txt" by default.
+void TFrmPrincipalPAF::RecuperaReduoZ1Click()
+{
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return;
+    QString nome = QFileInfo(qEnvironmentVariable("PDV_RZ_CAPTURE_FILE")).fileName();
+    if (nome.isEmpty())
+        nome = QStringLiteral("rz.txt");
+    const QString arquivo = QDir(TSistema::GetInstance()->GetPathSistema()).filePath(nome);
+    ReducaoZManual rules(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->pImpECF);
+    try {
+        rules.RecuperaReducaoZ(arquivo, FrmDM->pArquivoAuxiliar()->NumeroSerie20());
+    } catch (const std::exception &) {
+        // Shown with the step it stopped at.
+    }
+}
+
 void TFrmPrincipalPAF::MenFerAtualizaMACDAVClick()
 {
     if (!FrmDM)
@@ -1071,6 +1105,10 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return MenLXClick();
     if (nome == QLatin1String("MenRZ"))
         return MenRZClick();
+    if (nome == QLatin1String("RecuperaReduoZ1"))
+        return RecuperaReduoZ1Click();
+    if (nome == QLatin1String("MenMeiosdePagto"))
+        return MenMeiosdePagtoClick();
     if (nome == QLatin1String("MenParametroConfiguracao"))
         return relatorioFiscal(&TImpressao::ParametroConfiguracao);
     if (nome == QLatin1String("MenIdentificaodoPAFECF"))

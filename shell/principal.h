@@ -135,6 +135,8 @@ private slots:
     void MenCancelaCupomNaoFiscalClick();
     void MenLXClick();
     void MenRZClick();
+    void RecuperaReduoZ1Click();
+    void MenMeiosdePagtoClick();
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();

@@ -1,6 +1,7 @@
 // The managerial reports on the fiscal printer: the report index, the PAF-ECF reports of the
 // fiscal menu, the DAVs issued, the payment means and the till's statement.
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/ecfmeiopagamento.h>
 #include <fiscal/impressaopaf.h>
 
 #include <core/clientdataset.h>
@@ -15,6 +16,8 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -271,6 +274,41 @@ private slots:
         for (int i = 1; i <= 6; ++i)
             QVERIFY2(l.at(periodo + i).endsWith(QStringLiteral("            0,00")) && l.at(periodo + i).size() == 47,
                      qPrintable(l.at(periodo + i)));
+    }
+
+    // The cashier's period on "Meios de Pagamento": today by default, an empty date refused, a
+    // later initial date carried to the final one, F8 printing the period and closing.
+    void meiosDePagamentoPelaTela()
+    {
+        MessageRecorder rec;
+        TImpressao imp = impressao();
+        TFrmEcfMeioPagamento tela(nullptr, imp);
+        tela.show();
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(tela.DEInicial->text(), hoje);
+        QCOMPARE(tela.DEFinal->text(), hoje);
+        QCOMPARE(QApplication::focusWidget(), tela.DEInicial);
+        auto digita = [](QLineEdit *e, const QString &texto) {
+            e->setFocus();
+            e->clear();
+            QTest::keyClick(e, Qt::Key_Home);
+            QTest::keyClicks(e, texto);
+        };
+        digita(tela.DEInicial, QString());
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor Informar a Data Inicial!")});
+        QCOMPARE(QApplication::focusWidget(), tela.DEInicial);
+        digita(tela.DEFinal, QStringLiteral("01052024"));
+        digita(tela.DEInicial, QStringLiteral("10052024"));
+        tela.DEFinal->setFocus();
+        QCOMPARE(tela.DEFinal->text(), QStringLiteral("10/05/2024"));
+        rec.clear();
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
+        QVERIFY(posicao(impresso(), QStringLiteral("TOTAL DO PERIODO SOLICITADO")) >= 0);
     }
 
     void meiosDePagamentoComDoisCartoes()

@@ -77,7 +77,8 @@ void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
 // when choosing one: the form (closed at once), or the question (answered no) or notice.
 // `preparo` is what the item needs to be on: "suporte" the maker-support mode, "dav" the pre-sale
 // documents in use, "relatorio" a managerial report open on the printer, "lancamento" manual
-// till operations allowed.
+// till operations allowed. "capturarz" a capture of printed
+// reductions in the data folder.
 struct TelaConstruida {
     const char *linha;
     const char *item;
@@ -129,6 +130,10 @@ const QList<TelaConstruida> &telasConstruidas()
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
         {"contratos de cartão", "MenCadContratoCartao", "tela: FrmCadContratoCartao", "cartao"},
         {"TEF API - funções administrativas", "MenFerTefAPI", ""},
+        {"inclui redução Z", "MenFerIncluiReduoZ", "tela: FrmRelIncluiReducaoZ", "suporte"},
+        {"recupera redução Z", "RecuperaReduoZ1", "informação: OK", "capturarz"},
+        {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
+        {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
     };
     return lista;
 }
@@ -312,6 +317,11 @@ private slots:
             ecf()->AbreRelatorioGerencial();
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("capturarz")) {
+            QFile rz(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("rz.txt")));
+            QVERIFY(rz.open(QIODevice::WriteOnly));
+            rz.write("REDUCAO Z\r\n");
+        }
         // The NFC-e station's menu, for this row only.
         const QString nfceAntes = m_dm->QryPropriedade().FieldByName(QStringLiteral("PRS_NFCE"))->AsString();
         auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
@@ -333,6 +343,9 @@ private slots:
         rec.clear();
         QAction *a = frame.acao(item);
         QVERIFY2(a, qPrintable(item));
+        // The recovery stays off the menu the shops see; its action is still wired.
+        if (preparo == QLatin1String("capturarz"))
+            a->setVisible(true);
         QVERIFY2(a->isEnabled(), qPrintable(item));
         a->trigger();
         QCOMPARE(primeiroMostrado(rec), mostrado);
