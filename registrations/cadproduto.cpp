@@ -159,6 +159,9 @@ void TFrmCadProduto::monta()
     QAction *novo = PMNInclui->addAction(QStringLiteral("Novo"));
     novo->setObjectName(QStringLiteral("MenNovo"));
     connect(novo, &QAction::triggered, this, &TFrmCadProduto::Novo);
+    QAction *apartir = PMNInclui->addAction(QStringLiteral("A partir..."));
+    apartir->setObjectName(QStringLiteral("MenApartir"));
+    connect(apartir, &QAction::triggered, this, &TFrmCadProduto::APartir);
 
     CDSCadastro->AfterOpen = [this](TClientDataSet &) { configuraCampos(); };
     connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estados(); });
@@ -384,6 +387,7 @@ void TFrmCadProduto::montaCadastro()
     BtnCodBarra->setShortcut(QKeySequence(Qt::Key_F11));
     PnlBotao->layout()->addWidget(BtnCodBarra);
     connect(BtnCodBarra, &QPushButton::clicked, this, &TFrmCadProduto::BtnCodBarraClick);
+    montaFerramentas();
     connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] {
         if (PagPrincipal->currentWidget() == TabCadastro && !editando())
             carregaDescricoes();
@@ -1226,6 +1230,7 @@ void TFrmCadProduto::estados()
     BtnExcluiCor->setEnabled(editando() && CDSCor->Active() && !CDSCor->IsEmpty()
                              && CDSCor->FieldByName(QStringLiteral("PRO_COD"))->AsInteger() < 0);
     BtnCodBarra->setEnabled(e.f11);
+    BtnEstoqueFilial->setEnabled(e.f7);
     mostraImagens();
     TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
     habilitaTamanhos();

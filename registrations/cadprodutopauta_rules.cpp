@@ -1,5 +1,6 @@
 #include <registrations/cadprodutopauta_rules.h>
 
+#include <core/checkdigits.h>
 #include <core/fbdatabase.h>
 #include <core/transactionguard.h>
 
@@ -254,3 +255,70 @@ QString PautaReajusteRules::TrocaSituacao(bool ativar, EstoqueSituacao estoque, 
     return QStringLiteral("Produtos ") + (ativar ? QStringLiteral("ativados") : QStringLiteral("inativados"))
         + QStringLiteral(" com sucesso!");
 }
+
+void PautaReajusteRules::TrocaLocalizacao(int produto, int localizacao)
+{
+    if (m_escrita.isActive())
+        m_escrita.rollback();
+    TransactionGuard guarda(m_escrita);
+    PautaSql::executa(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_LOC = ? where PRO_COD = ?"),
+                      {localizacao, produto});
+    guarda.commit();
+}
+
+namespace ExportaProduto {
+
+QString CabecalhoCsv() { return QStringLiteral("Código;Quantidade;Descrição;Cor;Marca;Artigo;"); }
+
+QString LinhaCsv(const QStringList &campos)
+{
+    QString linha;
+    for (QString c : campos) {
+        if (c.contains(QLatin1Char(';')) || c.contains(QLatin1Char('"')) || c.contains(QLatin1Char('\n'))
+            || c.contains(QLatin1Char('\r')))
+            c = QLatin1Char('"') + c.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+        linha += c + QLatin1Char(';');
+    }
+    return linha;
+}
+
+QList<LinhaBarra> LinhasBarra(FbTransaction &t, int produto, const QStringList &rotulos)
+{
+    QList<LinhaBarra> linhas;
+    auto proprios = [&](int tam) {
+        QStringList r;
+        FbStatement st(t, tam == 0 ? QStringLiteral("select CBA_COD from CODIGOBARRAS where CBA_PRO = ? order by CBA_COD")
+                                   : QStringLiteral("select CBA_COD from CODIGOBARRAS where CBA_PRO = ? and CBA_TAM = ? "
+                                                    "order by CBA_COD"));
+        st.setParam(0, produto);
+        if (tam != 0)
+            st.setParam(1, tam);
+        st.execute();
+        while (st.next())
+            r << st.value(0).toString().trimmed();
+        st.close();
+        return r;
+    };
+    auto acrescenta = [&](const QString &tamanho, int posicao) {
+        const QString base = QStringLiteral("1") + QStringLiteral("%1").arg(produto, 8, 10, QLatin1Char('0'))
+            + QStringLiteral("0") + QStringLiteral("%1").arg(posicao, 2, 10, QLatin1Char('0'));
+        const QString barra = base + DigitoEAN13(base);
+        const QStringList deles = proprios(posicao);
+        if (deles.isEmpty())
+            linhas << LinhaBarra{tamanho, barra, QString()};
+        for (const QString &d : deles)
+            linhas << LinhaBarra{tamanho, barra, d};
+    };
+    bool grade = false;
+    for (int i = 0; i < rotulos.size() && i < 14; ++i) {
+        if (rotulos.at(i).trimmed().isEmpty())
+            continue;
+        grade = true;
+        acrescenta(rotulos.at(i).trimmed(), i + 1);
+    }
+    if (!grade)
+        acrescenta(QString(), 0);
+    return linhas;
+}
+
+} // namespace ExportaProduto

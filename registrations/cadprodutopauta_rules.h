@@ -6,7 +6,9 @@
 #include <core/result.h>
 #include <registrations/recusacadastro.h>
 
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 class FbTransaction;
 
@@ -63,8 +65,31 @@ public:
     // answers the message to show.
     QString TrocaSituacao(bool ativar, EstoqueSituacao estoque, const QString &selecao);
     static QString CondicaoEstoque(EstoqueSituacao estoque);
+    // The product's stock location; 0 when the box was emptied.
+    void TrocaLocalizacao(int produto, int localizacao);
     static QString PerguntaTodos(bool ativar);
 
 private:
     FbTransaction &m_escrita;
 };
+
+// The product list's CSV and barcode exports.
+namespace ExportaProduto {
+
+// "Código;Quantidade;Descrição;Cor;Marca;Artigo;"
+QString CabecalhoCsv();
+// One line, each field followed by ";"; a field holding ";", a quote or a line break is quoted
+// (its quotes doubled) so it keeps its column.
+QString LinhaCsv(const QStringList &campos);
+
+// One line of the barcode export.
+struct LinhaBarra {
+    QString tamanho;
+    QString barra;       // "1" + the product in 8 digits + "0" + the position in 2 digits + check digit
+    QString terceiros;   // the product's own barcode, empty when it has none
+};
+// The product's lines: without grid one ("000"), with a grid one per used size label; the own
+// barcodes of CODIGOBARRAS (by position) go one per line, repeating the line from the second.
+QList<LinhaBarra> LinhasBarra(FbTransaction &t, int produto, const QStringList &rotulos);
+
+} // namespace ExportaProduto
