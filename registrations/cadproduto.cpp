@@ -1,4 +1,5 @@
 #include <registrations/cadproduto.h>
+#include <registrations/cadprodutoferramentas.h>
 
 #include <access/zeltonuvemapi.h>
 #include <core/clientdataset.h>
@@ -1231,6 +1232,7 @@ void TFrmCadProduto::estados()
                              && CDSCor->FieldByName(QStringLiteral("PRO_COD"))->AsInteger() < 0);
     BtnCodBarra->setEnabled(e.f11);
     BtnEstoqueFilial->setEnabled(e.f7);
+    BtnCondicao->setEnabled(e.f6);
     mostraImagens();
     TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
     habilitaTamanhos();
@@ -1415,6 +1417,10 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadProduto"), &TFrmCadProduto::staticMetaObject,
                                   [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmCadProduto(owner, parametro, servicos);
+                                  });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmConPrecoProduto::staticMetaObject,
+                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConPrecoProduto(owner, parametro);
                                   });
     RegistraTelaGrade();
     RegistraTelasClassificacao();

@@ -93,6 +93,7 @@ public:
     // The tools: F7 ("F7-Reajuste" in a standalone store) with "Valores" and "Estorno", "Outros"
     // with the bulk activation and the location, and the exports of the Excel button.
     QPushButton *BtnEstoqueFilial = nullptr;
+    QPushButton *BtnCondicao = nullptr;
     QPushButton *BtnOutros = nullptr;
     QMenu *PMNReajuste = nullptr;
     QMenu *PopOutros = nullptr;

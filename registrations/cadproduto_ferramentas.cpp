@@ -41,8 +41,37 @@ void TFrmCadProduto::montaFerramentas()
     connect(BtnEstoqueFilial, &QPushButton::clicked, this, [this] {
         SetPaginaPesquisa();
         // The branches' stock belongs to a connected store; a standalone one adjusts its prices here.
-        if (m_regras->Config().lojaIsolada())
+        if (m_regras->Config().lojaIsolada()) {
             popup(PMNReajuste, BtnEstoqueFilial);
+            return;
+        }
+        if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+            return;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TFrmConEstoqueFilial tela(this, CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsString(),
+                                  CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
+        QApplication::restoreOverrideCursor();
+        if (tela.Achou()) {
+            tela.LblSelecao->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+            Messages::execModal(&tela);
+        }
+        estados();
+        DBGPesquisa->setFocus();
+    });
+    BtnCondicao = new QPushButton(QStringLiteral("F6-Condição"), PnlBotao);
+    BtnCondicao->setObjectName(QStringLiteral("BtnCondicao"));
+    BtnCondicao->setShortcut(QKeySequence(Qt::Key_F6));
+    PnlBotao->layout()->addWidget(BtnCondicao);
+    connect(BtnCondicao, &QPushButton::clicked, this, [this] {
+        if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+            return;
+        SetPaginaPesquisa();
+        TFrmConPrecoProduto tela(this, QStringLiteral("P"));
+        tela.EdtProduto->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_CCP"))->AsString());
+        tela.LblProduto->setText(CDSCadastro->FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+        tela.Consulta();
+        Messages::execModal(&tela);
+        DBGPesquisa->setFocus();
     });
 
     BtnOutros = new QPushButton(QStringLiteral("Outros"), PnlBotao);

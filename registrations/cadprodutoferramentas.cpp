@@ -244,13 +244,31 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
             nome = st.value(0).toString();
         st.close();
     }
-    if (nome.isEmpty()) {
-        Messages::information(QStringLiteral("Código não cadastrado!"));
+    if (!nome.isEmpty()) {
+        label->setText(nome);
+        return;
+    }
+    // An unknown group or brand opens its registration to choose one.
+    std::unique_ptr<TFrmCadClassificacao> tela;
+    if (edit == EdtGrupo)
+        tela = std::make_unique<TFrmCadGrupo>(this, true);
+    else if (edit == EdtMarca)
+        tela = std::make_unique<TFrmCadMarca>(this, true);
+    if (!tela) {
+        Messages::information(QStringLiteral("Pauta não cadastrada!"));
         edit->clear();
         edit->setFocus();
         return;
     }
-    label->setText(nome);
+    if (Messages::execModal(tela.get()) != QDialog::Accepted) {
+        edit->clear();
+        edit->setFocus();
+        return;
+    }
+    const ClassificacaoDef &d = tela->Regras().Def();
+    edit->setText(tela->CDSCadastro->FieldByName(d.chave)->AsString());
+    label->setText(tela->CDSCadastro->FieldByName(d.nome)->AsString());
+    RbVenda->setFocus();
 }
 
 void TFrmCadProdutoPautaReajuste::FormShow()
@@ -593,3 +611,95 @@ void TFrmCadProdutoLocalizacao::Sai()
     if (!achou)
         findChild<QPushButton *>(QStringLiteral("BtnLocalizacao"))->click();
 }
+
+// --- look-ups --------------------------------------------------------------------------------
+
+TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, const QString &parametro) : TFrmRelatorio(aOwner, parametro)
+{
+    monta();
+    EdtProduto->setReadOnly(true);
+}
+
+TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro) : TFrmRelatorio(aOwner, parametro)
+{
+    monta();
+    connect(EdtProduto, &QLineEdit::returnPressed, this, [this] {
+        LblProduto->clear();
+        FbStatement st(FrmDM->Conexao().readTransaction(), QStringLiteral("select PRO_NOM from PRODUTO where PRO_CCP = ?"));
+        st.setParam(0, EdtProduto->text().trimmed());
+        st.execute();
+        if (st.next())
+            LblProduto->setText(st.value(0).toString());
+        st.close();
+        if (LblProduto->text().isEmpty())
+            Messages::information(QStringLiteral("Produto não cadastrado!"));
+        Consulta();
+        EdtProduto->selectAll();
+    });
+}
+
+void TFrmConPrecoProduto::monta()
+{
+    setObjectName(QStringLiteral("FrmConPrecoProduto"));
+    setWindowTitle(QStringLiteral("Consulta de preços"));
+    BtnGrava->setVisible(false);
+    BtnCancela->setText(QStringLiteral("Fecha"));
+    auto *raiz = new QVBoxLayout(ClientArea());
+    auto *cab = new QHBoxLayout;
+    EdtProduto = caixa(ClientArea(), "EdtProduto");
+    LblProduto = nomeado(new QLabel(ClientArea()), "LblProduto");
+    cab->addWidget(new QLabel(QStringLiteral("Produto"), ClientArea()));
+    cab->addWidget(EdtProduto);
+    cab->addWidget(LblProduto, 1);
+    raiz->addLayout(cab);
+    GrdPrecos = nomeado(new QTableWidget(0, 3, ClientArea()), "GrdPrecos");
+    GrdPrecos->setHorizontalHeaderLabels({QStringLiteral("Pauta"), QStringLiteral("Preço"), QStringLiteral("Promoção")});
+    GrdPrecos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdPrecos->horizontalHeader()->setStretchLastSection(true);
+    raiz->addWidget(GrdPrecos, 1);
+}
+
+void TFrmConPrecoProduto::Consulta()
+{
+    GrdPrecos->setRowCount(0);
+    FbStatement st(FrmDM->Conexao().readTransaction(),
+                   QStringLiteral("select EPT_PAT || '-' || EPT_NOM, EPP_PRV, EPP_PRP from PAUTAPRODUTO inner join PAUTA on "
+                                  "EPT_PAT = EPP_PAT inner join PRODUTO on PRO_COD = EPP_PRO where PRO_CCP = ? order by EPT_PAT"));
+    st.setParam(0, EdtProduto->text().trimmed());
+    st.execute();
+    while (st.next()) {
+        const int r = GrdPrecos->rowCount();
+        GrdPrecos->insertRow(r);
+        GrdPrecos->setItem(r, 0, new QTableWidgetItem(st.value(0).toString()));
+        GrdPrecos->setItem(r, 1, new QTableWidgetItem(brasileiro(st.value(1))));
+        GrdPrecos->setItem(r, 2, new QTableWidgetItem(brasileiro(st.value(2))));
+    }
+    st.close();
+}
+
+TFrmConEstoqueFilial::TFrmConEstoqueFilial(QWidget *aOwner, const QString &produto, const QString &codigo)
+    : TFrmRelatorio(aOwner, produto), Parametro2(codigo)
+{
+    setObjectName(QStringLiteral("FrmConEstoqueFilial"));
+    setWindowTitle(QStringLiteral("Estoque filial"));
+    BtnGrava->setVisible(false);
+    BtnCancela->setText(QStringLiteral("Fecha"));
+    auto *raiz = new QVBoxLayout(ClientArea());
+    LblSelecao = nomeado(new QLabel(ClientArea()), "LblSelecao");
+    raiz->addWidget(LblSelecao);
+    GrdEstoque = nomeado(new QTableWidget(0, 2, ClientArea()), "GrdEstoque");
+    GrdEstoque->setHorizontalHeaderLabels({QStringLiteral("Tamanho"), QStringLiteral("Quantidade")});
+    GrdEstoque->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    raiz->addWidget(GrdEstoque, 1);
+    FbStatement st(FrmDM->Conexao().readTransaction(), QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = ?"));
+    st.setParam(0, produto.toInt());
+    st.execute();
+    if (st.next()) {
+        GrdEstoque->insertRow(0);
+        GrdEstoque->setItem(0, 0, new QTableWidgetItem(QString()));
+        GrdEstoque->setItem(0, 1, new QTableWidgetItem(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(Currency::fromVariant(st.value(0)).toDouble(), 'f', 3)));
+    }
+    st.close();
+}
+
+bool TFrmConEstoqueFilial::Achou() const { return GrdEstoque->rowCount() > 0; }

@@ -20,7 +20,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmConCartaoPresente", "pagamento"},
-    {"TFrmConPrecoProduto", "consulta de preços"},
     {"TFrmRelSintegra", "Sintegra"},
     {"TFrmEcfRelProdutos", "impressora fiscal"},
     // Tools.

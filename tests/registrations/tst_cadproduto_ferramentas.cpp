@@ -4,6 +4,7 @@
 #include <registrations/cadproduto.h>
 
 #include <core/clientdataset.h>
+#include <framework/formulario.h>
 #include <registrations/cadprodutoferramentas.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/fakeautorizacao.h>
@@ -216,6 +217,72 @@ private slots:
                     + ds.FieldByName(QStringLiteral("CodTerceiros"))->AsString();
         QCOMPARE(barras, (QStringList{QStringLiteral("000//"), QStringLiteral("001/P/"), QStringLiteral("002/M/789000000001"),
                                       QStringLiteral("002/M/789000000002"), QStringLiteral("005/GG/")}));
+    }
+
+    // F6 gives the price look-up the product; F7 in a connected store the branch stock.
+    void consultas()
+    {
+        MessageRecorder rec;
+        TFrmCadProduto tela(nullptr, m_servicos);
+        tela.resize(1366, 768);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
+        QStringList visto;
+        rec.queueForm([&](QDialog *d) {
+            auto *c = qobject_cast<TFrmConPrecoProduto *>(d);
+            if (!c)
+                return 0;
+            visto << c->Parametro << c->EdtProduto->text() << c->LblProduto->text()
+                  << QString::number(c->GrdPrecos->rowCount()) << c->GrdPrecos->item(0, 1)->text();
+            return 0;
+        });
+        QVERIFY(tela.BtnCondicao->isEnabled());
+        tela.BtnCondicao->click();
+        QCOMPARE(visto, (QStringList{QStringLiteral("P"), QStringLiteral("000002"), QStringLiteral("PRODUTO 2"),
+                                     QStringLiteral("2"), QStringLiteral("99,90")}));
+
+        m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}, {QStringLiteral("PRS_DCS"), 6}});
+        TFrmCadProduto conectada(nullptr, m_servicos);
+        conectada.show();
+        QCOMPARE(conectada.BtnEstoqueFilial->text(), QStringLiteral("F7-Estoque Filial"));
+        QVERIFY(conectada.CDSCadastro->Locate(QStringLiteral("PRO_COD"), QVariantList{2}));
+        visto.clear();
+        rec.queueForm([&](QDialog *d) {
+            auto *c = qobject_cast<TFrmConEstoqueFilial *>(d);
+            if (!c)
+                return 0;
+            visto << c->Parametro << c->Parametro2 << c->LblSelecao->text() << c->GrdEstoque->item(0, 1)->text();
+            return 0;
+        });
+        conectada.BtnEstoqueFilial->click();
+        QCOMPARE(visto, (QStringList{QStringLiteral("2"), QStringLiteral("000002"), QStringLiteral("PRODUTO 2"),
+                                     QStringLiteral("4,000")}));
+    }
+
+    // The main frame's price look-up, through the screen opener: a scanned code and Enter.
+    void consultaPrecoPeloAbridor()
+    {
+        RegistraTelasCadastro(m_servicos);
+        MessageRecorder rec;
+        TFormulario abridor;
+        abridor.SetFormClass(QStringLiteral("TFrmConPrecoProduto"));
+        abridor.SetAbrirTela(false);
+        std::unique_ptr<QWidget> w(abridor.Criar());
+        auto *c = qobject_cast<TFrmConPrecoProduto *>(w.get());
+        QVERIFY(c);
+        c->resize(1366, 768);
+        c->show();
+        c->EdtProduto->setFocus();
+        QTest::keyClicks(c->EdtProduto, QStringLiteral("000001"));
+        QTest::keyClick(c->EdtProduto, Qt::Key_Return);
+        QCOMPARE(c->LblProduto->text(), QStringLiteral("PRODUTO 1"));
+        QCOMPARE(c->GrdPrecos->rowCount(), 2);
+        QCOMPARE(c->GrdPrecos->item(1, 0)->text(), QStringLiteral("2-ATACADO"));
+        QCOMPARE(c->GrdPrecos->item(1, 1)->text(), QStringLiteral("99,90"));
+        QTest::keyClicks(c->EdtProduto, QStringLiteral("999"));
+        QTest::keyClick(c->EdtProduto, Qt::Key_Return);
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Produto não cadastrado!")});
+        QCOMPARE(c->GrdPrecos->rowCount(), 0);
     }
 
     void aPartir()
