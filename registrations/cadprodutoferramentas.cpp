@@ -144,10 +144,17 @@ TFrmCadProdutoPautaReajuste::TFrmCadProdutoPautaReajuste(QWidget *aOwner, bool p
     auto *l3 = new QHBoxLayout;
     l3->addWidget(CbbSobreVenda);
     l3->addWidget(EdtPercentualVenda);
-    l3->addWidget(new QLabel(QStringLiteral("Arredonda"), gTipo));
+    auto *arredondaVenda = new QLabel(QStringLiteral("Arredonda"), gTipo);
+    l3->addWidget(arredondaVenda);
     l3->addWidget(SpnArredondaVenda);
     lt->addRow(RbSobreVenda, l3);
-    RbSobreVenda->setVisible(promocao);
+    // Without promotional prices the kind over the sale price has no use.
+    for (QWidget *w : {static_cast<QWidget *>(RbSobreVenda), static_cast<QWidget *>(CbbSobreVenda),
+                       static_cast<QWidget *>(EdtPercentualVenda), static_cast<QWidget *>(SpnArredondaVenda),
+                       static_cast<QWidget *>(arredondaVenda)})
+        w->setVisible(promocao);
+    for (QLineEdit *e : {EdtPercentual, EdtPercentualVenda, EdtValor})
+        e->setMinimumWidth(90);
     raiz->addWidget(gTipo);
 
     for (QRadioButton *r : {RbGeral, RbGrupo, RbMarca})
@@ -437,6 +444,7 @@ void TFrmCadProdutoEstornoReajuste::Consulta()
         return;
     }
     GrdReajustes->setSortingEnabled(true);
+    GrdReajustes->sortItems(0, Qt::AscendingOrder);
     if (GrdReajustes->rowCount() > 0)
         GrdReajustes->setCurrentCell(0, 0);
     mostraItens();
@@ -477,6 +485,7 @@ void TFrmCadProdutoEstornoReajuste::mostraItens()
     }
     st.close();
     GrdItens->setSortingEnabled(true);
+    GrdItens->sortItems(0, Qt::AscendingOrder);
 }
 
 void TFrmCadProdutoEstornoReajuste::BtnGravaClick()
