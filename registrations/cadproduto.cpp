@@ -1,4 +1,5 @@
 #include <registrations/cadproduto.h>
+#include <registrations/cadprodutoferramentas.h>
 
 #include <access/zeltonuvemapi.h>
 #include <core/clientdataset.h>
@@ -159,6 +160,9 @@ void TFrmCadProduto::monta()
     QAction *novo = PMNInclui->addAction(QStringLiteral("Novo"));
     novo->setObjectName(QStringLiteral("MenNovo"));
     connect(novo, &QAction::triggered, this, &TFrmCadProduto::Novo);
+    QAction *apartir = PMNInclui->addAction(QStringLiteral("A partir..."));
+    apartir->setObjectName(QStringLiteral("MenApartir"));
+    connect(apartir, &QAction::triggered, this, &TFrmCadProduto::APartir);
 
     CDSCadastro->AfterOpen = [this](TClientDataSet &) { configuraCampos(); };
     connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estados(); });
@@ -384,6 +388,7 @@ void TFrmCadProduto::montaCadastro()
     BtnCodBarra->setShortcut(QKeySequence(Qt::Key_F11));
     PnlBotao->layout()->addWidget(BtnCodBarra);
     connect(BtnCodBarra, &QPushButton::clicked, this, &TFrmCadProduto::BtnCodBarraClick);
+    montaFerramentas();
     connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] {
         if (PagPrincipal->currentWidget() == TabCadastro && !editando())
             carregaDescricoes();
@@ -1226,6 +1231,8 @@ void TFrmCadProduto::estados()
     BtnExcluiCor->setEnabled(editando() && CDSCor->Active() && !CDSCor->IsEmpty()
                              && CDSCor->FieldByName(QStringLiteral("PRO_COD"))->AsInteger() < 0);
     BtnCodBarra->setEnabled(e.f11);
+    BtnEstoqueFilial->setEnabled(e.f7);
+    BtnCondicao->setEnabled(e.f6);
     mostraImagens();
     TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
     habilitaTamanhos();
@@ -1410,6 +1417,10 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadProduto"), &TFrmCadProduto::staticMetaObject,
                                   [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmCadProduto(owner, parametro, servicos);
+                                  });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmConPrecoProduto"), &TFrmConPrecoProduto::staticMetaObject,
+                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmConPrecoProduto(owner, parametro);
                                   });
     RegistraTelaGrade();
     RegistraTelasClassificacao();

@@ -90,9 +90,31 @@ public:
     TClientDataSet *CDSPauta = nullptr;
     TClientDataSet *CDSCor = nullptr;
 
+    // The tools: F7 ("F7-Reajuste" in a standalone store) with "Valores" and "Estorno", "Outros"
+    // with the bulk activation and the location, and the exports of the Excel button.
+    QPushButton *BtnEstoqueFilial = nullptr;
+    QPushButton *BtnCondicao = nullptr;
+    QPushButton *BtnOutros = nullptr;
+    QMenu *PMNReajuste = nullptr;
+    QMenu *PopOutros = nullptr;
+    QMenu *PmnExcel = nullptr;
+    // The barcode export's lines, made anew at each run.
+    TClientDataSet *CDSExportaLINE = nullptr;
+    // "CSV" to a chosen file (the save dialog's answer); false when nothing was written.
+    bool ExportaCsv(const QString &arquivo);
+
 public slots:
     // "Novo": a new product with its defaults on the record page.
     void Novo();
+    // "A partir...": a new product copied from the current one.
+    void APartir();
+    // "Valores": the price-list adjustment run; "Estorno": the reversal screen.
+    void Reajuste();
+    void EstornoReajuste();
+    void TrocaSituacao();
+    void Localizacao();
+    void ExportaExcel();
+    void ExportaCodigosBarra();
 
 protected:
     void FormCreate() override;
@@ -106,6 +128,7 @@ protected slots:
     void BtnCancelaClick() override;
     void BtnConsultaClick() override;
     void BtnExcluiClick() override;
+    void BtnExcelClick() override;
 
 private:
     void monta();
@@ -144,6 +167,9 @@ private:
     void mostraImagens();
     void BtnCodBarraClick();
     void BtnIncluiCorClick();
+    void montaFerramentas();
+    void popup(QMenu *menu, QWidget *botao);
+    void recarrega();
 
     ServicosCadProduto &m_servicos;
     std::unique_ptr<CadProdutoRules> m_regras;

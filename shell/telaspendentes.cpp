@@ -19,7 +19,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmConCartaoPresente", "pagamento"},
-    {"TFrmConPrecoProduto", "consulta de preços"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"TefAdministracao", "TEF"},

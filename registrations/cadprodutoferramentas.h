@@ -1,0 +1,154 @@
+// The product screen's tool dialogs: the price-list adjustment, its reversal, the bulk
+// activation and the product's location.
+#pragma once
+
+#include <framework/relatorio.h>
+#include <registrations/cadprodutopauta_rules.h>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QTableWidget;
+class TButtonSelecaoPDV;
+
+// TFrmCadProdutoPautaReajuste "Reajuste de preços": collects one run; F8 checks it and closes
+// with OK, the product screen then runs it.
+class TFrmCadProdutoPautaReajuste : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    // promocao: promotional prices are used (PRS_TPPL 'S').
+    TFrmCadProdutoPautaReajuste(QWidget *aOwner, bool promocao);
+    ParametrosReajuste Parametros() const;
+
+    QLineEdit *EdtPauta = nullptr;
+    QLabel *LblPauta = nullptr;
+    QRadioButton *RbGeral = nullptr;
+    QRadioButton *RbGrupo = nullptr;
+    QRadioButton *RbMarca = nullptr;
+    QLineEdit *EdtGrupo = nullptr;
+    QLabel *LblGrupo = nullptr;
+    QLineEdit *EdtMarca = nullptr;
+    QLabel *LblMarca = nullptr;
+    TButtonSelecaoPDV *BtnSelecao = nullptr;
+    QRadioButton *RbVenda = nullptr;
+    QRadioButton *RbPromocao = nullptr;
+    QRadioButton *RbPercentual = nullptr;
+    QComboBox *CbbPercentual = nullptr;     // "Acréscimo", "Desconto"
+    QLineEdit *EdtPercentual = nullptr;
+    QSpinBox *SpnArredonda = nullptr;
+    QRadioButton *RbValor = nullptr;
+    QComboBox *CbbValor = nullptr;          // "Acréscimo", "Desconto", "Novo Preço"
+    QLineEdit *EdtValor = nullptr;
+    QRadioButton *RbSobreVenda = nullptr;
+    QComboBox *CbbSobreVenda = nullptr;
+    QLineEdit *EdtPercentualVenda = nullptr;
+    QSpinBox *SpnArredondaVenda = nullptr;
+
+protected:
+    void FormShow() override;
+    void FormKeyDown(QKeyEvent *event) override;
+
+protected slots:
+    void BtnGravaClick() override;
+
+private:
+    void procura(QLineEdit *edit, QLabel *label, const QString &sql);
+    void estados();
+    QString m_selecao;
+};
+
+// TFrmCadProdutoEstornoReajuste "Estorno do reajuste": the runs of a period with the prices each
+// changed; F8-Estorno reverses the current run and closes with OK.
+class TFrmCadProdutoEstornoReajuste : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    TFrmCadProdutoEstornoReajuste(QWidget *aOwner, FbTransaction &escrita);
+
+    QDateEdit *EdtDe = nullptr;
+    QDateEdit *EdtAte = nullptr;
+    QPushButton *BtnConsulta = nullptr;
+    QTableWidget *GrdReajustes = nullptr;
+    QTableWidget *GrdItens = nullptr;
+    QLabel *LblHistorico = nullptr;
+    // F12-Consulta: the runs of the period.
+    void Consulta();
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+
+protected slots:
+    void BtnGravaClick() override;
+
+private:
+    void mostraItens();
+    int atual() const;
+    FbTransaction &m_escrita;
+    PautaReajusteRules m_regras;
+};
+
+// TFrmCadProdutoTrocaSituacao "Ativa/inativa produto".
+class TFrmCadProdutoTrocaSituacao : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    explicit TFrmCadProdutoTrocaSituacao(QWidget *aOwner);
+    QComboBox *CbbSituacao = nullptr;   // "Ativar", "Inativar"
+    QComboBox *CbbEstoque = nullptr;
+    TButtonSelecaoPDV *BtnSelecao = nullptr;
+    bool Ativar() const;
+    EstoqueSituacao Estoque() const;
+    QString Selecao() const { return m_selecao; }
+
+protected:
+    void FormKeyDown(QKeyEvent *event) override;
+
+protected slots:
+    void BtnGravaClick() override;
+
+private:
+    QString m_selecao;
+};
+
+// TFrmCadProdutoLocalizacao "Localização": the location of the current product.
+class TFrmCadProdutoLocalizacao : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    explicit TFrmCadProdutoLocalizacao(QWidget *aOwner);
+    QLineEdit *EdtLocalizacao = nullptr;
+    QLabel *LblLocalizacao = nullptr;
+    int Codigo = 0;
+    // Leaving the box: the code typed looked up, an empty box clears the location.
+    void Sai();
+};
+
+// Until the queries exist: the look-ups the product screen opens, with what it gives them.
+// TFrmConPrecoProduto (Parametro "P") lists the product's prices per price list.
+class TFrmConPrecoProduto : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    explicit TFrmConPrecoProduto(QWidget *aOwner, const QString &parametro = QStringLiteral("P"));
+    // The screen opener's path (the main frame's F1): the product is typed or scanned.
+    TFrmConPrecoProduto(QWidget *aOwner, TParametro *parametro);
+    QLineEdit *EdtProduto = nullptr;
+    QLabel *LblProduto = nullptr;
+    QTableWidget *GrdPrecos = nullptr;
+    // The prices of the product in EdtProduto (PRO_CCP).
+    void Consulta();
+
+private:
+    void monta();
+};
+
+// TFrmConEstoqueFilial (Parametro the PRO_COD, Parametro2 the PRO_CCP): the product's stock
+// per size as this store holds it.
+class TFrmConEstoqueFilial : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    TFrmConEstoqueFilial(QWidget *aOwner, const QString &produto, const QString &codigo);
+    QString Parametro2;
+    QLabel *LblSelecao = nullptr;
+    QTableWidget *GrdEstoque = nullptr;
+    bool Achou() const;
+};
