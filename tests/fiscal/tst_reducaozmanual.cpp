@@ -22,7 +22,7 @@
 
 namespace {
 
-const QString Serie = QStringLiteral("EM010000000000000001");
+const QString SerieManual = QStringLiteral("EM010000000000000001");
 const QString Outra = QStringLiteral("BE090000000000000002");
 
 // A printed reduction as the capture holds it: the "CRZ    TR" heading, the counters line, the
@@ -189,7 +189,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, mensagem);
         QFETCH(QString, foco);
-        Digitado d{Serie, QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("120"), QStringLiteral("10012024"),
+        Digitado d{SerieManual, QStringLiteral("1"), QStringLiteral("15"), QStringLiteral("120"), QStringLiteral("10012024"),
                    QStringLiteral("11012024"), QStringLiteral("100,00"), QStringLiteral("1.000,00")};
         if (campo == QLatin1String("serie")) d.serie = texto;
         if (campo == QLatin1String("cro")) d.cro = texto;
@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(tela.CtrlGridR03->item(11, 1)->text(), QStringLiteral("05T0500"));
         const int r02Antes = controle(QStringLiteral("R02"));
         const int r03Antes = controle(QStringLiteral("R03"));
-        digita(tela, {Serie, QStringLiteral("001"), QStringLiteral("0015"), QStringLiteral("000120"),
+        digita(tela, {SerieManual, QStringLiteral("001"), QStringLiteral("0015"), QStringLiteral("000120"),
                       QStringLiteral("10012024"), QStringLiteral("11012024"), QStringLiteral("1.234,56"),
                       QStringLiteral("98.765,43")});
         // Enter in the grand total goes to the grid; Enter there walks down the values.
@@ -252,7 +252,7 @@ private slots:
         FbTransaction t(m_dm->Conexao());
         FbStatement st(t, QStringLiteral("select R02_CRO, R02_COO, R02_DTM, R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_MD5 "
                                          "from RELATORIOR02 where R02_NFE = ? and R02_CRZ = 15"));
-        st.setParam(0, Serie);
+        st.setParam(0, SerieManual);
         st.execute();
         QVERIFY(st.next());
         QCOMPARE(st.value(0).toInt(), 1);
@@ -260,12 +260,12 @@ private slots:
         QCOMPARE(st.value(5).value<Currency>(), Currency::fromDouble(1234.56));
         QCOMPARE(st.value(6).value<Currency>(), Currency::fromDouble(98765.43));
         QCOMPARE(st.value(7).toString(),
-                 PafDigest::md5({Serie, 1, 120, 15, QDate(2024, 1, 10), QDate(2024, 1, 11), st.value(4).toTime(),
+                 PafDigest::md5({SerieManual, 1, 120, 15, QDate(2024, 1, 10), QDate(2024, 1, 11), st.value(4).toTime(),
                                  QVariant::fromValue(Currency::fromDouble(1234.56))}));
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR03 where R03_CRZ = 15")).toInt(), 12);
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR03 where R03_CRZ = 15 and R03_VAT = 0")).toInt(), 10);
         QCOMPARE(valor(QStringLiteral("select R03_MD5 from RELATORIOR03 where R03_CTP = '01T1800'")).toString(),
-                 PafDigest::md5({Serie, 15, QStringLiteral("01T1800"), QVariant::fromValue(Currency::fromDouble(1000.10))}));
+                 PafDigest::md5({SerieManual, 15, QStringLiteral("01T1800"), QVariant::fromValue(Currency::fromDouble(1000.10))}));
         QCOMPARE(controle(QStringLiteral("R02")), r02Antes + 1);
         QCOMPARE(controle(QStringLiteral("R03")), r03Antes + 12);
 
@@ -312,14 +312,14 @@ private slots:
     // left alone.
     void recuperaGravaReducoesEGrandesTotais()
     {
-        r02(Serie, 10, 1, Currency::fromDouble(50), Currency::fromDouble(1000));
-        r02(Serie, 9, 1, Currency::fromDouble(40), Currency::fromDouble(950));
+        r02(SerieManual, 10, 1, Currency::fromDouble(50), Currency::fromDouble(1000));
+        r02(SerieManual, 9, 1, Currency::fromDouble(40), Currency::fromDouble(950));
         r02(Outra, 3, 1, Currency::fromDouble(70), Currency());
         const QDate hoje = QDate::currentDate();
         for (const QDate &d : {hoje, hoje.addDays(-1)})
             sql(QStringLiteral("insert into RELATORIOR01 (R01_NFE, R01_DTI, R01_DSB, R01_HSB, R01_NSE, R01_VEP) "
                                "values (?, ?, ?, '08:00:00', 1, '0206')"),
-                {Serie, d, d});
+                {SerieManual, d, d});
         QStringList linhas{QStringLiteral("REDUCOES Z")};
         linhas << bloco(QStringLiteral("0010"), 1, 90, QDate(2024, 1, 10), QStringLiteral("999,00"), {});
         linhas << bloco(QStringLiteral("0011"), 1, 100, QDate(2024, 1, 11), QStringLiteral("100,00"),
@@ -330,18 +330,18 @@ private slots:
         const int r03Antes = controle(QStringLiteral("R03"));
         MessageRecorder rec;
         ReducaoZManual r = rules();
-        QVERIFY(r.RecuperaReducaoZ(captura(linhas), Serie));
+        QVERIFY(r.RecuperaReducaoZ(captura(linhas), SerieManual));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("OK")});
         auto gt = [&](const QString &serie, int crz) {
             return valor(QStringLiteral("select R02_VGT from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
                          {serie, crz}).value<Currency>();
         };
-        QCOMPARE(gt(Serie, 10), Currency::fromDouble(1000));
-        QCOMPARE(gt(Serie, 11), Currency::fromDouble(1100));
-        QCOMPARE(gt(Serie, 12), Currency::fromDouble(1300));
-        QCOMPARE(gt(Serie, 13), Currency::fromDouble(1600));
+        QCOMPARE(gt(SerieManual, 10), Currency::fromDouble(1000));
+        QCOMPARE(gt(SerieManual, 11), Currency::fromDouble(1100));
+        QCOMPARE(gt(SerieManual, 12), Currency::fromDouble(1300));
+        QCOMPARE(gt(SerieManual, 13), Currency::fromDouble(1600));
         QCOMPARE(gt(Outra, 3), Currency());
-        QCOMPARE(valor(QStringLiteral("select R02_VBD from RELATORIOR02 where R02_NFE = ? and R02_CRZ = 10"), {Serie})
+        QCOMPARE(valor(QStringLiteral("select R02_VBD from RELATORIOR02 where R02_NFE = ? and R02_CRZ = 10"), {SerieManual})
                      .value<Currency>(),
                  Currency::fromDouble(50));
         QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOR03 where R03_CRZ = 10")).toInt(), 0);
@@ -354,9 +354,9 @@ private slots:
 
         // Run again: nothing new, the grand totals stay.
         rec.clear();
-        QVERIFY(r.RecuperaReducaoZ(captura(linhas), Serie));
+        QVERIFY(r.RecuperaReducaoZ(captura(linhas), SerieManual));
         QCOMPARE(controle(QStringLiteral("R02")), r02Antes + 3);
-        QCOMPARE(gt(Serie, 13), Currency::fromDouble(1600));
+        QCOMPARE(gt(SerieManual, 13), Currency::fromDouble(1600));
     }
 };
 
