@@ -227,6 +227,31 @@ void PafRegisters::RelatorioR01(int)
     });
 }
 
+bool PafRegisters::GravaR02(FbTransaction &t, const QString &serie, const LinhaR02 &r)
+{
+    // A reduction written again replaces its row: only a new row counts.
+    const bool novo = !existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
+                              {serie, r.crz});
+    FbStatement st(t, QStringLiteral(
+                          "update or insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, "
+                          "R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, "
+                          ":CRO, :DTM, :DTE, :HRE, :VBD, :VGT, :UAT, :MD5) matching (R02_NFE, R02_CRZ)"));
+    st.setParam(QStringLiteral("NFE"), serie);
+    st.setParam(QStringLiteral("CRZ"), r.crz);
+    st.setParam(QStringLiteral("COO"), r.coo);
+    st.setParam(QStringLiteral("CRO"), r.cro);
+    st.setParam(QStringLiteral("DTM"), r.dtm);
+    st.setParam(QStringLiteral("DTE"), r.dte);
+    st.setParam(QStringLiteral("HRE"), r.hre);
+    st.setParam(QStringLiteral("VBD"), money(r.vbd));
+    st.setParam(QStringLiteral("VGT"), money(r.vgt));
+    st.setParam(QStringLiteral("UAT"), int(t.generatorValue(QStringLiteral("GEN_R02_UAT"))));
+    st.setParam(QStringLiteral("MD5"), PafDigest::md5({serie, r.cro, r.coo, r.crz, r.dtm, r.dte, r.hre, money(r.vbd)}));
+    st.execute();
+    GravaControlePAF(t, QStringLiteral("R02"), novo ? 1 : 0);
+    return novo;
+}
+
 void PafRegisters::RelatorioR02()
 {
     grava(m_transacao, [&](FbTransaction &t) {
@@ -237,28 +262,7 @@ void PafRegisters::RelatorioR02()
         const QDate dtm = m_ecf.DataMovimento().isValid() ? m_ecf.DataMovimento() : momento.date();
         const Currency vbd = Currency::fromDouble(m_ecf.VendaBruta());
         const Currency vgt = Currency::fromDouble(m_ecf.GrandeTotal());
-        const int uat = gerador("GEN_R02_UAT");
-        // A reduction written again replaces its row: only a new row counts.
-        const bool novo = !existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
-                                  {m_serie, crz});
-        FbStatement st(t, QStringLiteral(
-                              "update or insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, "
-                              "R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, "
-                              ":CRO, :DTM, :DTE, :HRE, :VBD, :VGT, :UAT, :MD5) matching (R02_NFE, R02_CRZ)"));
-        st.setParam(QStringLiteral("NFE"), m_serie);
-        st.setParam(QStringLiteral("CRZ"), crz);
-        st.setParam(QStringLiteral("COO"), coo);
-        st.setParam(QStringLiteral("CRO"), cro);
-        st.setParam(QStringLiteral("DTM"), dtm);
-        st.setParam(QStringLiteral("DTE"), momento.date());
-        st.setParam(QStringLiteral("HRE"), momento.time());
-        st.setParam(QStringLiteral("VBD"), money(vbd));
-        st.setParam(QStringLiteral("VGT"), money(vgt));
-        st.setParam(QStringLiteral("UAT"), uat);
-        st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, cro, coo, crz, dtm, momento.date(),
-                                                           momento.time(), money(vbd)}));
-        st.execute();
-        GravaControlePAF(t, QStringLiteral("R02"), novo ? 1 : 0);
+        GravaR02(t, m_serie, {crz, coo, cro, dtm, momento.date(), momento.time(), vbd, vgt});
     });
 }
 
@@ -339,25 +343,7 @@ bool PafRegisters::GravaUltimaReducaoZ()
         }
         const Currency vbd = Currency::fromDouble(d.ValorVendaBruta);
         const Currency vgt = Currency::fromDouble(d.ValorGrandeTotal);
-        const bool novo = !existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"),
-                                  {m_serie, d.CRZ});
-        FbStatement st(t, QStringLiteral(
-                              "update or insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, "
-                              "R02_DTE, R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, "
-                              ":CRO, :DTM, :DTE, :HRE, :VBD, :VGT, :UAT, :MD5) matching (R02_NFE, R02_CRZ)"));
-        st.setParam(QStringLiteral("NFE"), m_serie);
-        st.setParam(QStringLiteral("CRZ"), d.CRZ);
-        st.setParam(QStringLiteral("COO"), d.COO);
-        st.setParam(QStringLiteral("CRO"), d.CRO);
-        st.setParam(QStringLiteral("DTM"), dtm);
-        st.setParam(QStringLiteral("DTE"), dte);
-        st.setParam(QStringLiteral("HRE"), hre);
-        st.setParam(QStringLiteral("VBD"), money(vbd));
-        st.setParam(QStringLiteral("VGT"), money(vgt));
-        st.setParam(QStringLiteral("UAT"), gerador("GEN_R02_UAT"));
-        st.setParam(QStringLiteral("MD5"), PafDigest::md5({m_serie, d.CRO, d.COO, d.CRZ, dtm, dte, hre, money(vbd)}));
-        st.execute();
-        GravaControlePAF(t, QStringLiteral("R02"), novo ? 1 : 0);
+        GravaR02(t, m_serie, {d.CRZ, d.COO, d.CRO, dtm, dte, hre, vbd, vgt});
         QList<QPair<QString, double>> codigos;
         for (const TPdvECFAliquota &a : d.TodasAliquotas)
             codigos.append({CodigoTotalizador(m_modelo, a.Indice, a.Aliquota), a.Total});

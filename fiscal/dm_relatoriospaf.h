@@ -64,6 +64,17 @@ public:
     // Last four characters of "0" + percentage x 100 rounded: 18 "1800", 7 "0700", 0 "00".
     static QString TextoAliquota(double aliquota);
 
+    // One Z reduction's R02 row, as the printer or the operator gives it.
+    struct LinhaR02 {
+        int crz = 0, coo = 0, cro = 0;
+        QDate dtm, dte;
+        QTime hre;
+        Currency vbd, vgt;
+    };
+    // Writes (or rewrites) the R02 row of a serial and CRZ with its digest and counts it in the
+    // control table when it is new. True when the row is new.
+    static bool GravaR02(FbTransaction &t, const QString &serie, const LinhaR02 &r);
+
     void RelatorioR01(int Per);
     void RelatorioR02();
     // Returns the number of rows written.

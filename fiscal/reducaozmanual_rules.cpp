@@ -47,29 +47,6 @@ bool existeR02(FbTransaction &t, const QString &serie, int crz)
     return existe(t, QStringLiteral("select 1 from RELATORIOR02 where R02_NFE = ? and R02_CRZ = ?"), {serie, crz});
 }
 
-// The R02 row with the writers' digest, taken from the integers stored.
-void insereR02(FbTransaction &t, const QString &serie, int crz, int coo, int cro, const QDate &dtm, const QDate &dte,
-               const QTime &hre, Currency vbd, Currency vgt)
-{
-    FbStatement st(t, QStringLiteral("insert into RELATORIOR02 (R02_NFE, R02_CRZ, R02_COO, R02_CRO, R02_DTM, R02_DTE, "
-                                     "R02_HRE, R02_VBD, R02_VGT, R02_UAT, R02_MD5) values (:NFE, :CRZ, :COO, :CRO, "
-                                     ":DTM, :DTE, :HRE, :VBD, :VGT, :UAT, :MD5)"));
-    st.setParam(QStringLiteral("NFE"), serie);
-    st.setParam(QStringLiteral("CRZ"), crz);
-    st.setParam(QStringLiteral("COO"), coo);
-    st.setParam(QStringLiteral("CRO"), cro);
-    st.setParam(QStringLiteral("DTM"), dtm);
-    st.setParam(QStringLiteral("DTE"), dte);
-    st.setParam(QStringLiteral("HRE"), hre);
-    st.setParam(QStringLiteral("VBD"), QVariant::fromValue(vbd));
-    st.setParam(QStringLiteral("VGT"), QVariant::fromValue(vgt));
-    st.setParam(QStringLiteral("UAT"), int(t.generatorValue(QStringLiteral("GEN_R02_UAT"))));
-    st.setParam(QStringLiteral("MD5"),
-                PafDigest::md5({serie, cro, coo, crz, dtm, dte, hre, QVariant::fromValue(vbd)}));
-    st.execute();
-    GravaControlePAF(t, QStringLiteral("R02"), 1);
-}
-
 const QString Fechamento(48, QLatin1Char('-'));
 
 } // namespace
@@ -171,8 +148,8 @@ ReducaoZManual::Campo ReducaoZManual::Inclui(const ReducaoZDigitada &dados, cons
     try {
         TransactionGuard guard(m_transacao);
         FbTransaction &t = guard.transaction();
-        insereR02(t, serie, crz, coo, cro, dados.dataMovimento, dados.dataEmissao, agora().time(), dados.vendaBruta,
-                  dados.grandeTotal);
+        PafRegisters::GravaR02(t, serie, {crz, coo, cro, dados.dataMovimento, dados.dataEmissao, agora().time(),
+                                          dados.vendaBruta, dados.grandeTotal});
         gravaR03(t, serie, crz, cro, grade, &atual);
         guard.commit();
     } catch (const std::exception &e) {
@@ -321,8 +298,8 @@ bool ReducaoZManual::RecuperaReducaoZ(const QString &arquivo, const QString &ser
             TransactionGuard guard(m_transacao);
             FbTransaction &t = guard.transaction();
             const QDateTime momento = agora();
-            insereR02(t, serie, z.crz, z.coo, z.cro, z.dataMovimento, momento.date(), momento.time(), z.vendaBruta,
-                      Currency());
+            PafRegisters::GravaR02(t, serie, {z.crz, z.coo, z.cro, z.dataMovimento, momento.date(), momento.time(),
+                                              z.vendaBruta, Currency()});
             gravaR03(t, serie, z.crz, z.cro, z.codigos, &atual);
             guard.commit();
         } catch (const std::exception &e) {
