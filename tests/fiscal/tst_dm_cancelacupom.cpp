@@ -35,10 +35,13 @@ public:
 
 class FakeMall : public MallSalesService {
 public:
+    FbTransaction *tr = nullptr;
+    bool durante = false;
     QList<TCancelaVendaIbasi> enviados;
     ServiceAnswer EnviaCancelamento(const TCancelaVendaIbasi &v) override
     {
         enviados << v;
+        durante = durante || (tr && tr->isActive());
         return {};
     }
 };
@@ -414,6 +417,7 @@ private slots:
 
     // Cancelled without its coupon (from the till): the cashback platform is asked before
     // anything changes; a refusal shows its text and leaves the sale, or it is told after the commit.
+    // The sale's gift card and the mall hear of the cancellation only once it is stored.
     void cashbackSemCupom_data()
     {
         QTest::addColumn<bool>("aceita");
@@ -430,16 +434,38 @@ private slots:
         if (!aceita)
             cashback.verifica = {false, QStringLiteral("Transação de cashback já resgatada")};
         m_servicos.cashback = &cashback;
+        FakeGiftCard gift;
+        FakeMall mall;
+        mall.tr = m_tr.get();
+        setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+        setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '88' where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (1, 9, current_date, -5, 1001, 30)"));
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) values "
+                           "(1, 9, 1, 'S', 1, 100)"));
+        m_servicos.giftCard = &gift;
+        m_servicos.mall = &mall;
         const QString antes = retrato();
         CouponCancellation c = cancelamento();
         QCOMPARE(c.CancelaMovimento(QStringLiteral(" troca "), 9), aceita);
         QCOMPARE(cashback.verificados, QStringList{QStringLiteral("CB-55|TROCA")});
         QCOMPARE(retrato() == antes, !aceita);
+        QCOMPARE(valor(QStringLiteral("select MOI_SIT from MOVIMENTOITENS where MOI_MOV = 9")).toString(),
+                 aceita ? QStringLiteral("C") : QStringLiteral("S"));
         QCOMPARE(msgs.texts(MessageKind::Error),
                  aceita ? QStringList() : QStringList{QStringLiteral("Transação de cashback já resgatada")});
+        if (!aceita)
+            QCOMPARE(msgs.shown().last().title, QStringLiteral("Cashback"));
         QCOMPARE(cashback.cancelados, aceita ? QStringList{QStringLiteral("CB-55|TROCA")} : QStringList());
         QVERIFY(!cashback.durante);
+        // No gift-card reversal stands for a sale that was not cancelled.
+        QCOMPARE(gift.gravados.size(), aceita ? 1 : 0);
+        QCOMPARE(mall.enviados.size(), aceita ? 1 : 0);
+        QVERIFY(!mall.durante);
         m_servicos.cashback = nullptr;
+        m_servicos.giftCard = nullptr;
+        m_servicos.mall = nullptr;
     }
 
     // A credit deducted by the sale is given back by a kind-7 row of the employee who cancels
