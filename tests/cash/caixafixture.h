@@ -56,7 +56,8 @@ public:
     bool selecionaCliente(QWidget *, ClienteCheque &) override { return false; }
     bool selecionaVendedor(QWidget *, VendedorEscolhido &) override { return false; }
     FakePesVendaServicos m_pesVenda;
-    PesVendaServicos &pesVenda() override { return m_pesVenda; }
+    PesVendaServicos *pesVendaPrograma = nullptr;   // when set, the look-up's real side
+    PesVendaServicos &pesVenda() override { return pesVendaPrograma ? *pesVendaPrograma : m_pesVenda; }
 
     // The sale's documents and notes asked for, in order.
     struct Promissoria {

@@ -493,6 +493,29 @@ private slots:
                  QStringLiteral("EST. DE CREDITO -"));
     }
 
+    // The kind-7 row names the customer as far as the history's 50 characters take it.
+    void estornoDeCreditoNomeiaCliente_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("historico");
+        QTest::newRow("curto") << "MARIA SILVA" << "EST. DE CREDITO - MARIA SILVA";
+        QTest::newRow("longo") << "MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA"
+                               << "EST. DE CREDITO - MARIA APARECIDA DOS SANTOS OLIVE";
+    }
+    void estornoDeCreditoNomeiaCliente()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, historico);
+        MessageRecorder msgs;
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', ?)"), {nome});
+        sql(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '12345678909' where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
+            {DiaCancela});
+        CouponCancellation c = cancelamento();
+        QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9, 5));
+        QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_TIP = 7")).toString(), historico);
+    }
+
     // The database refuses after the printer cancelled: the error reaches the caller and
     // no service hears of a cancellation that was not stored.
     void bancoFalhaDepoisDaImpressora()
