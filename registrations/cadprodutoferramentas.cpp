@@ -1,5 +1,7 @@
 #include <registrations/cadprodutoferramentas.h>
 
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -404,8 +406,11 @@ TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, Fb
     raiz->addWidget(PagPrincipal, 1);
     BtnMostra = nomeado(new QPushButton(QStringLiteral("F5-Mostra"), ClientArea()), "BtnMostra");
     BtnMostra->setAutoDefault(false);
+    BtnExcel = nomeado(new QPushButton(QStringLiteral("Exporta Excel"), ClientArea()), "BtnExcel");
+    BtnExcel->setAutoDefault(false);
     auto *barra = new QHBoxLayout;
     barra->addStretch();
+    barra->addWidget(BtnExcel);
     barra->addWidget(BtnMostra);
     raiz->addLayout(barra);
     {
@@ -415,6 +420,7 @@ TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, Fb
     }
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmCadProdutoEstornoReajuste::Consulta);
     connect(BtnMostra, &QPushButton::clicked, this, &TFrmCadProdutoEstornoReajuste::Mostra);
+    connect(BtnExcel, &QPushButton::clicked, this, &TFrmCadProdutoEstornoReajuste::ExportaExcel);
     connect(GrdReajustes, &QTableWidget::currentCellChanged, this, [this] { mostraItens(); });
     connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] { estados(); });
     Consulta();
@@ -448,6 +454,30 @@ void TFrmCadProdutoEstornoReajuste::Mostra()
     GrdItens->setFocus();
     if (GrdItens->rowCount() > 0)
         GrdItens->setCurrentCell(0, 0);
+}
+
+void TFrmCadProdutoEstornoReajuste::ExportaExcel()
+{
+    if (!VerificaPermissaoExcel())
+        return;
+    if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
+        return;
+    QTableWidget *grade = PagPrincipal->currentWidget() == TabCadastro ? GrdItens : GrdReajustes;
+    TClientDataSet dados;
+    for (int c = 0; c < grade->columnCount(); ++c)
+        dados.AddField(grade->horizontalHeaderItem(c)->text(), ftString, 200);
+    dados.CreateDataSet();
+    for (int r = 0; r < grade->rowCount(); ++r) {
+        QVariantList linha;
+        for (int c = 0; c < grade->columnCount(); ++c)
+            linha << (grade->item(r, c) ? grade->item(r, c)->text() : QString());
+        dados.AppendRecord(linha);
+    }
+    BtnExcel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExportaDataSetExcel(windowTitle(), &dados);
+    QApplication::restoreOverrideCursor();
+    BtnExcel->setEnabled(true);
 }
 
 void TFrmCadProdutoEstornoReajuste::BtnCancelaClick()

@@ -76,6 +76,7 @@ public:
     QWidget *TabPesquisa = nullptr;
     QWidget *TabCadastro = nullptr;
     QPushButton *BtnMostra = nullptr;
+    QPushButton *BtnExcel = nullptr;
     QTableWidget *GrdReajustes = nullptr;
     QTableWidget *GrdItens = nullptr;
     QLabel *LblHistorico = nullptr;
@@ -83,6 +84,8 @@ public:
     void Consulta();
     // F5: the record page with the current run's prices.
     void Mostra();
+    // The grid of the page showing (runs or prices) to a spreadsheet, behind the export right.
+    void ExportaExcel();
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;

@@ -145,6 +145,17 @@ private slots:
         QVERIFY(!e.BtnGrava->isEnabled());
         QTest::keyClick(&e, Qt::Key_F8);
         QVERIFY(rec.texts().isEmpty());
+        // The page's prices to a spreadsheet, behind the export right.
+        FakeAutorizacao gate;
+        gate.queue(false);
+        e.BtnExcel->click();
+        QVERIFY(rec.texts(MessageKind::Confirmation).isEmpty());
+        QVERIFY(e.UltimaExportacao.isEmpty());
+        rec.queueReply(MessageReply::Yes);
+        e.BtnExcel->click();
+        QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Exportar dados para planilha excel?")});
+        QVERIFY(QFile::exists(e.UltimaExportacao));
+        QVERIFY(e.BtnExcel->isEnabled());
         e.BtnCancela->click();
         QCOMPARE(e.PagPrincipal->currentWidget(), e.TabPesquisa);
         QVERIFY(e.isVisible());
