@@ -702,6 +702,10 @@ private slots:
                 QCOMPARE(dialogo->CEPesoBruto->value(), 0.6);
                 QCOMPARE(dialogo->CEPesoLiquido->value(), 0.5);
             }();
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG")) {
+                dialogo->show();
+                dialogo->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".notafiscal.png"));
+            }
             return int(QDialog::Rejected);
         });
         f9(t.get(), QStringLiteral("MenNotaFiscal"));
