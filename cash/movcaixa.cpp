@@ -13,10 +13,14 @@
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movvendacupomadicional.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressaodocumento.h>
 #include <framework/parametro.h>
 #include <framework/pesvenda.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDebug>
 #include <QtGui/QIntValidator>
@@ -220,15 +224,19 @@ TFrmMovCaixa::TFrmMovCaixa(QWidget *owner, TFrmDM &dm, ServicosCaixa &servicos, 
     QAction *carne = pmnImprime->addAction(QStringLiteral("Carne de pagamento"));
     carne->setObjectName(QStringLiteral("MenCarnePagamento"));
     connect(carne, &QAction::triggered, this, [this] { MenDocumentoVendaClick(DocumentoVenda::Carne); });
+    QAction *nota = pmnImprime->addAction(QStringLiteral("Nota fiscal"));
+    nota->setObjectName(QStringLiteral("MenNotaFiscal"));
+    connect(nota, &QAction::triggered, this, &TFrmMovCaixa::MenNotaFiscalClick);
     // The sale's documents follow the current movement and the settings.
-    connect(pmnImprime, &QMenu::aboutToShow, this, [this, adicional, promissoria, carne] {
+    connect(pmnImprime, &QMenu::aboutToShow, this, [this, adicional, promissoria, carne, nota] {
         const int r = DBGPesquisa->currentRow();
         const bool venda = r >= 0 && r < m_linhas.size() && m_linhas.at(r).venda();
         const bool receber = venda && m_linhas.at(r).ARECEBER > Currency();
         const Propriedades prop(m_dm.QryPropriedade());
         adicional->setEnabled(venda && prop.texto(QStringLiteral("PRS_CFA")) == QLatin1String("S"));
-        promissoria->setVisible(receber && prop.inteiro(QStringLiteral("PRS_INP")) == 1);
-        carne->setVisible(receber && prop.inteiro(QStringLiteral("PRS_ICP")) == 1);
+        promissoria->setVisible(receber && prop.inteiro(QStringLiteral("PRS_INP")) > 0);
+        carne->setVisible(receber && prop.inteiro(QStringLiteral("PRS_ICP")) > 0);
+        nota->setEnabled(venda && prop.texto(QStringLiteral("PRS_NFS")) == QLatin1String("S"));
     });
     BtnImprime->setMenu(pmnImprime);
     barra->addWidget(BtnImprime);
@@ -566,10 +574,29 @@ void TFrmMovCaixa::MenExtratoCaixaClick()
 void TFrmMovCaixa::MenDocumentoVendaClick(DocumentoVenda documento)
 {
     const int r = DBGPesquisa->currentRow();
-    if (r < 0 || r >= m_linhas.size() || !m_linhas.at(r).venda() || !m_dm.ECF() || !m_dm.pArquivoAuxiliar())
+    if (r < 0 || r >= m_linhas.size() || !m_linhas.at(r).venda())
         return;
     const LinhaCaixa &l = m_linhas.at(r);
     const Propriedades prop(m_dm.QryPropriedade());
+    // The ordinary printer's promissory notes, and the booklet from a stored template.
+    if (documento == DocumentoVenda::NotaPromissoria && prop.inteiro(QStringLiteral("PRS_INP")) != 1) {
+        if (prop.inteiro(QStringLiteral("PRS_INP")) == 2)
+            m_servicos.imprimeNotaPromissoria(l.MCX_PER, l.MCX_COD, l.MCX_DTA);
+        return;
+    }
+    if (documento == DocumentoVenda::Carne && prop.inteiro(QStringLiteral("PRS_ICP")) != 1) {
+        const int icp = prop.inteiro(QStringLiteral("PRS_ICP"));
+        if (icp != 2 && icp != 3)
+            return;
+        const CarneModelo carne = CarneModelo::Da(l);
+        TConfiguraImpressao job;
+        job.fWhereCampos = carne.whereCampos;
+        job.fWhereItens = carne.whereItens;
+        ImpressaoDocumento::Imprime(this, QStringLiteral("3"), job);
+        return;
+    }
+    if (!m_dm.ECF() || !m_dm.pArquivoAuxiliar())
+        return;
     ServicosImpressaoCaixa servicos(m_dm, m_servicos);
     TImpressao impressao(*m_dm.ECF(), m_dm.Conexao(), m_dm.QryPropriedade(), *m_dm.pArquivoAuxiliar(), servicos);
     impressao.setModeloImpressora(m_servicos.estacao().pImpECF());
@@ -608,4 +635,114 @@ void TFrmMovCaixa::MenDocumentoVendaClick(DocumentoVenda documento)
     }
     impressao.ImprimeCupomAdicional(l.MOV_COD, operador, funcionario, l.MOV_INC, tpc, prop.texto(QStringLiteral("PRS_CFA")),
                                     l.MCX_DTA, l.MCX_PER, l.MCX_COD, dialogo.ChkAdicional->isChecked() ? 2 : 1);
+}
+
+void TFrmMovCaixa::MenNotaFiscalClick()
+{
+    const int r = DBGPesquisa->currentRow();
+    if (r < 0 || r >= m_linhas.size() || !m_linhas.at(r).venda())
+        return;
+    const LinhaCaixa l = m_linhas.at(r);
+    MovCaixaNotaFiscalRules regras(m_dm.Conexao());
+    // A sale that has its note goes back to it.
+    std::optional<NotaDaVenda> existente;
+    try {
+        existente = regras.NotaExistente(l.MOV_COD);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (existente) {
+        if (existente->DOF_MOD == QLatin1String("55") || existente->DOF_MOD == QLatin1String("65"))
+            m_servicos.abreNotaFiscal(existente->DOF_MOD, existente->NFS_COD);
+        return;
+    }
+    try {
+        const std::optional<VendaNotaCaixa> venda = regras.LeVenda(l);
+        if (!venda) {
+            Messages::warning(QStringLiteral("Não foi possível localizar a venda, favor efetuar a nota fiscal manualmente!"));
+            return;
+        }
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(this, MovCaixaNotaFiscalRules::TipoMovimento(*venda), m_dm.Conexao());
+        dialogo.setWindowTitle(QStringLiteral("Nota Fiscal"));
+        if (venda->TSP_COD > 0) {
+            dialogo.EdtTransportador->setText(QString::number(venda->TSP_COD));
+            dialogo.LblTransportador->setText(venda->TSP_RAZ);
+        }
+        dialogo.Gera = true;
+        dialogo.ValidaNotaFiscal = true;
+        dialogo.CEPesoBruto->setValue(venda->PRO_PSB.toDouble());
+        dialogo.CEPesoLiquido->setValue(venda->PRO_PSL.toDouble());
+        dialogo.PnlEstrangeiro->setVisible(venda->MUN_EST == QLatin1String("EX"));
+        if (!venda->MOV_INC.isEmpty()) {
+            const int tipo = dialogo.CBTipo->findText(venda->MOV_TPC);
+            if (tipo >= 0)
+                dialogo.CBTipo->setCurrentIndex(tipo);
+            dialogo.EdtCliente->setText(venda->MOV_INC);
+            dialogo.LblCliente->setText(venda->CLI_RAZ);
+        }
+        dialogo.CBFrete->setCurrentIndex(venda->MOV_VFR > Currency() ? 0 : 1);
+        dialogo.CEValorFrete->setValue(venda->MOV_VFR.toDouble());
+        if (Messages::execModal(&dialogo) != QDialog::Accepted)
+            return;
+
+        const QString modelo = dialogo.mDofMod;
+        const int documento = dialogo.DocFiscal();
+        const QString tipoCliente = dialogo.CBTipo->currentText();
+        const QString cliente = dialogo.EdtCliente->text().trimmed();
+        const int transportador = dialogo.EdtTransportador->text().trimmed().toInt();
+        if (modelo == QLatin1String("55") || modelo == QLatin1String("65")) {
+            VerificacaoNotaCaixa v;
+            v.Origem = QStringLiteral("C");
+            v.CXA_DTE = l.MCX_DTA.toString(QStringLiteral("dd/MM/yyyy"));
+            v.CXA_PER = QString::number(l.MCX_PER);
+            v.CXA_COD = QString::number(l.MCX_COD);
+            v.MOV_MOT = 1;
+            v.DocFiscal = documento;
+            v.Transportadora = transportador;
+            v.CLI_TIP = tipoCliente;
+            v.CLI_INF = cliente;
+            if (m_servicos.verificaCamposNota(modelo, v) > 0)
+                return;
+        } else {
+            const QString recusa = MovCaixaNotaFiscalRules::ConfereCliente(modelo, documento > 0, tipoCliente, cliente);
+            if (!recusa.isEmpty()) {
+                Messages::warning(recusa);
+                return;
+            }
+        }
+        if (documento <= 0 || venda->MOV_TOT <= Currency())
+            return;
+        NotaVendaCaixa nota;
+        nota.DocFiscal = documento;
+        nota.Movimento = venda->MOV_COD;
+        nota.VolQtd = Currency::fromDouble(dialogo.EdtQuantidade->value());
+        nota.VolEspecie = dialogo.EdtEspecie->text().trimmed();
+        nota.VolMarca = dialogo.EdtMarca->text().trimmed();
+        nota.Placa = dialogo.EdtPlaca->text().trimmed();
+        nota.PlacaUF = dialogo.EdtPlacaUF->text().trimmed();
+        nota.CLI_TPC = tipoCliente;
+        nota.CLI_INC = cliente;
+        nota.LocalEmbarque = dialogo.EdtLocalEmbarque->text().trimmed();
+        nota.UFEmbarque = dialogo.EdtUFLocalEmbarque->text().trimmed();
+        nota.Pauta = venda->MOV_VAV;
+        nota.Transportador = transportador;
+        nota.Frete = MovCaixaNotaFiscalRules::Frete(dialogo.CBFrete->currentIndex());
+        nota.ValorFrete = Currency::fromDouble(dialogo.CEValorFrete->value());
+        nota.PesoBruto = Currency::fromDouble(dialogo.CEPesoBruto->value());
+        nota.PesoLiquido = Currency::fromDouble(dialogo.CEPesoLiquido->value());
+        nota.Indicador = dialogo.CBIndicador->currentIndex();
+        const int codigo = m_servicos.geraNotaFiscal(nota);
+        if (codigo <= 0)
+            return;
+        if (modelo == QLatin1String("55") || modelo == QLatin1String("65"))
+            m_servicos.abreNotaFiscal(modelo, codigo);
+        else if (modelo == QLatin1String("02"))
+            Messages::information(QStringLiteral("Nota fiscal de venda a consumidor gerada com sucesso!"));
+    } catch (const std::exception &e) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        qWarning().noquote() << "Caixa: nota fiscal da venda do movimento" << l.MCX_COD << "não gerada:" << errorText(e);
+        Messages::warning(MovCaixaNotaFiscalRules::MensagemFalha(errorText(e)));
+    }
 }

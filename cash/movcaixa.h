@@ -43,10 +43,12 @@ public:
     void MenPreExtratoCaixaClick();
     // "Extrato caixa" of F9: the till's statement on the fiscal printer, when the printer is free.
     void MenExtratoCaixaClick();
-    // "Cupom adicional", "Nota promissória" and "Carne de pagamento" of F9 for the current sale,
-    // on the fiscal printer.
+    // "Cupom adicional", "Nota promissória" and "Carne de pagamento" of F9 for the current sale:
+    // on the fiscal printer, or by the settings on the ordinary printer or from a template.
     enum class DocumentoVenda { CupomAdicional, NotaPromissoria, Carne };
     void MenDocumentoVendaClick(DocumentoVenda documento);
+    // "Nota fiscal" of F9: the sale's note opened, or a new one made of the sale.
+    void MenNotaFiscalClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

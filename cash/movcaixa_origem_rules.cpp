@@ -102,3 +102,111 @@ OrigemCaixa MovCaixaOrigemRules::Origem(const LinhaCaixa &l) const
     o.tela = OrigemCaixa::Tela::Cadastro;
     return o;
 }
+
+CarneModelo CarneModelo::Da(const LinhaCaixa &l)
+{
+    CarneModelo c;
+    c.whereItens = QStringLiteral("Where REC_DTA = ") + SqlLiteral::date(l.MCX_DTA) + QStringLiteral(" ")
+        + QStringLiteral("  and REC_PER = ") + QString::number(l.MCX_PER) + QStringLiteral("  and REC_MCX = ")
+        + QString::number(l.MCX_COD);
+    c.whereCampos = c.whereItens + QStringLiteral("  and REC_COD = 1 ");
+    return c;
+}
+
+std::optional<NotaDaVenda> MovCaixaNotaFiscalRules::NotaExistente(int MOV_COD) const
+{
+    FbStatement st(m_db.readTransaction(),
+                   QStringLiteral("select first 1 NFS_COD, DOF_MOD from NOTAFISCAL left outer join DOCUMENTOFISCAL on "
+                                  "DOF_COD = NFS_DOF where NFS_MOV = ? order by NFS_COD"));
+    st.setParam(0, MOV_COD);
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    NotaDaVenda n;
+    n.NFS_COD = st.value(0).toInt();
+    n.DOF_MOD = st.value(1).toString().trimmed();
+    st.close();
+    return n;
+}
+
+std::optional<VendaNotaCaixa> MovCaixaNotaFiscalRules::LeVenda(const LinhaCaixa &l) const
+{
+    FbTransaction &tr = m_db.readTransaction();
+    VendaNotaCaixa v;
+    {
+        FbStatement st(tr, QStringLiteral(
+                               "select MOV_COD, MOV_FPA, MOV_TPC, MOV_INC, MOV_TOT, MOV_VAV, CLI_RAZ, MUN_EST, MOV_VFR, "
+                               "(select sum(MOI_QTD) from MOVIMENTOITENS where MOI_MOV = MOVIMENTO.MOV_COD) as QUANTIDADE, "
+                               "(select count(MOI_COD) from MOVIMENTOITENS where MOI_MOV = MOVIMENTO.MOV_COD and "
+                               "MOI_SIT = 'V') as CONSIGNADOS, "
+                               "(select sum(PRO_PSB * MOI_QTD) from MOVIMENTOITENS left outer join PRODUTO on PRO_COD = "
+                               "MOI_PRO where MOI_MOV = MOVIMENTO.MOV_COD) as PRO_PSB, "
+                               "(select sum(PRO_PSL * MOI_QTD) from MOVIMENTOITENS left outer join PRODUTO on PRO_COD = "
+                               "MOI_PRO where MOI_MOV = MOVIMENTO.MOV_COD) as PRO_PSL "
+                               "from MOVIMENTO left outer join CLIENTE on CLI_TIP = MOV_TPC and CLI_INF = MOV_INC "
+                               "left outer join MUNICIPIO on MUN_COD = CLI_MUN "
+                               "where MOV_DTF = ? and MOV_PEF = ? and MOV_MCF = ? and MOV_MOT = 1"));
+        st.setParam(0, l.MCX_DTA);
+        st.setParam(1, l.MCX_PER);
+        st.setParam(2, l.MCX_COD);
+        st.execute();
+        if (!st.next())
+            return std::nullopt;
+        v.MOV_COD = st.value(0).toInt();
+        v.MOV_FPA = st.value(1).toString().trimmed();
+        v.MOV_TPC = st.value(2).toString().trimmed();
+        v.MOV_INC = st.value(3).toString().trimmed();
+        v.MOV_TOT = Currency::fromVariant(st.value(4));
+        v.MOV_VAV = st.value(5).toString().trimmed();
+        v.CLI_RAZ = st.value(6).toString().trimmed();
+        v.MUN_EST = st.value(7).toString().trimmed();
+        v.MOV_VFR = Currency::fromVariant(st.value(8));
+        v.QUANTIDADE = Currency::fromVariant(st.value(9));
+        v.consignados = st.value(10).toInt();
+        v.PRO_PSB = Currency::fromVariant(st.value(11));
+        v.PRO_PSL = Currency::fromVariant(st.value(12));
+        st.close();
+    }
+    FbStatement st(tr, QStringLiteral("select first 1 TSP_COD, TSP_RAZ from CLIENTE left outer join TRANSPORTADORA on "
+                                      "TSP_COD = CLI_TSP where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, v.MOV_TPC);
+    st.setParam(1, v.MOV_INC);
+    st.execute();
+    if (st.next()) {
+        v.TSP_COD = st.value(0).toInt();
+        v.TSP_RAZ = st.value(1).toString().trimmed();
+    }
+    st.close();
+    return v;
+}
+
+TTipoMovimento MovCaixaNotaFiscalRules::TipoMovimento(const VendaNotaCaixa &v)
+{
+    TTipoMovimento t = TTipoMovimento::tmVenda;
+    if (v.consignados > 0 || v.MOV_FPA == QLatin1String("10"))
+        t = TTipoMovimento::tmConsignado;
+    if (v.MOV_FPA == QLatin1String("11"))
+        t = TTipoMovimento::tmPreVenda;
+    return t;
+}
+
+int MovCaixaNotaFiscalRules::Frete(int indice) { return indice == 5 ? 9 : indice + 1; }
+
+QString MovCaixaNotaFiscalRules::ConfereCliente(const QString &modelo, bool comDocumento, const QString &tipo,
+                                                const QString &documento)
+{
+    if (!comDocumento)
+        return {};
+    const bool semDocumento = documento.trimmed().isEmpty();
+    const bool recusa = modelo == QLatin1String("02") ? semDocumento
+                                                      : semDocumento || tipo.trimmed() == QLatin1String("EX");
+    return recusa ? QStringLiteral("Cliente não informado ou CPF/CNPJ inválido, favor verificar!") : QString();
+}
+
+QString MovCaixaNotaFiscalRules::MensagemFalha(const QString &erro)
+{
+    const QString inicio = QStringLiteral("Não foi possível gerar / imprimir a nota fiscal para esta venda.");
+    if (erro.contains(QLatin1String("FK_NFS_CLI")))
+        return inicio + QLatin1Char('\r') + QStringLiteral("Favor informar o cliente!");
+    return inicio + QLatin1Char('\r') + erro;
+}

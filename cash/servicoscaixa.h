@@ -5,6 +5,9 @@
 #include <QtCore/QString>
 
 class EcfStation;
+class QDate;
+struct NotaVendaCaixa;
+struct VerificacaoNotaCaixa;
 class PafAuxiliaryFile;
 class PesVendaServicos;
 class QDateTime;
@@ -48,4 +51,16 @@ public:
 
     // The program's side of the sale look-up opened on a sale of the till.
     virtual PesVendaServicos &pesVenda() = 0;
+
+    // The promissory notes of a till movement on the ordinary printer.
+    virtual void imprimeNotaPromissoria(int periodo, int caixa, const QDate &data) = 0;
+    // The issuing screen of note NFS_COD (origin "2"): the NF-e's for model "55", the NFC-e
+    // console for "65".
+    virtual void abreNotaFiscal(const QString &modelo, int NFS_COD) = 0;
+    // The note editor's check of the data a note of that model would be made of: the number of
+    // problems found, which it has shown the operator.
+    virtual int verificaCamposNota(const QString &modelo, const VerificacaoNotaCaixa &dados) = 0;
+    // The sale turned into a fiscal note in the generator's own transaction: the new NFS_COD, 0
+    // when none was made (a refusal has been shown). Failures reach the caller.
+    virtual int geraNotaFiscal(const NotaVendaCaixa &nota) = 0;
 };

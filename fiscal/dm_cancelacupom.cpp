@@ -723,7 +723,10 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                         if (!credito.isEmpty()) {
                             CashMovement estorno;
                             estorno.MCX_TIP = 7;
-                            estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ") + v.value(QStringLiteral("CLI_RAZ")).toString()).left(40);
+                            // The customer's name cut to 40, the whole to the history's 50 characters.
+                            estorno.MCX_HIS = (QStringLiteral("EST. DE CREDITO - ")
+                                               + v.value(QStringLiteral("CLI_RAZ")).toString().left(40))
+                                                  .left(50);
                             estorno.MCX_FUN = funcionario > 0 ? funcionario : v.value(QStringLiteral("MOV_FUN")).toInt();
                             const Result<RecordedCashMovement> r = recordCashMovement(t, caixa, estorno);
                             if (!r)

@@ -68,4 +68,8 @@ public:
     TClientDataSet *fDSTotalizador = nullptr;
     QString FMasterFields;
     QString fFiltros;
+    // The conditions of a template's header and item queries, for a document printed from
+    // stored rows rather than a screen's datasets.
+    QString fWhereCampos;
+    QString fWhereItens;
 };

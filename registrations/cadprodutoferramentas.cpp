@@ -1,7 +1,10 @@
 #include <registrations/cadprodutoferramentas.h>
 
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <core/messages.h>
@@ -21,6 +24,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 #include <QtWidgets/QSpinBox>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -255,18 +259,24 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
         label->setText(nome);
         return;
     }
-    // An unknown group or brand opens its registration to choose one.
+    // An unknown price list, group or brand opens its registration to choose one.
+    if (edit == EdtPauta) {
+        TFrmCadPauta pautas(this);
+        if (Messages::execModal(&pautas) != QDialog::Accepted || pautas.EPT_PAT() <= 0) {
+            edit->clear();
+            edit->setFocus();
+            return;
+        }
+        edit->setText(QString::number(pautas.EPT_PAT()));
+        label->setText(pautas.EPT_NOM());
+        RbVenda->setFocus();
+        return;
+    }
     std::unique_ptr<TFrmCadClassificacao> tela;
     if (edit == EdtGrupo)
         tela = std::make_unique<TFrmCadGrupo>(this, true);
-    else if (edit == EdtMarca)
+    else
         tela = std::make_unique<TFrmCadMarca>(this, true);
-    if (!tela) {
-        Messages::information(QStringLiteral("Pauta não cadastrada!"));
-        edit->clear();
-        edit->setFocus();
-        return;
-    }
     if (Messages::execModal(tela.get()) != QDialog::Accepted) {
         edit->clear();
         edit->setFocus();
@@ -374,18 +384,45 @@ TFrmCadProdutoEstornoReajuste::TFrmCadProdutoEstornoReajuste(QWidget *aOwner, Fb
         g->horizontalHeader()->setStretchLastSection(true);
         return g;
     };
+    PagPrincipal = nomeado(new QTabWidget(ClientArea()), "PagPrincipal");
+    TabPesquisa = nomeado(new QWidget(PagPrincipal), "TabPesquisa");
+    auto *pesquisa = new QVBoxLayout(TabPesquisa);
     GrdReajustes = tabela("GrdReajustes", {QStringLiteral("Código"), QStringLiteral("Emissão"), QStringLiteral("Grupo"),
                                            QStringLiteral("Grupo nome"), QStringLiteral("Marca"), QStringLiteral("Marca nome"),
                                            QStringLiteral("EPR_PAT")});
-    raiz->addWidget(GrdReajustes, 1);
-    LblHistorico = nomeado(new QLabel(ClientArea()), "LblHistorico");
-    raiz->addWidget(new QLabel(QStringLiteral("Histórico do reajuste"), ClientArea()));
-    raiz->addWidget(LblHistorico);
+    pesquisa->addWidget(GrdReajustes, 1);
+    LblHistorico = nomeado(new QLabel(TabPesquisa), "LblHistorico");
+    LblHistorico->setWordWrap(true);
+    auto *historico = new QGroupBox(QStringLiteral("Histórico do reajuste"), TabPesquisa);
+    (new QVBoxLayout(historico))->addWidget(LblHistorico);
+    pesquisa->addWidget(historico);
+    PagPrincipal->addTab(TabPesquisa, QStringLiteral("Pesquisa"));
+    TabCadastro = nomeado(new QWidget(PagPrincipal), "TabCadastro");
+    auto *cadastro = new QVBoxLayout(TabCadastro);
     GrdItens = tabela("GrdItens", {QStringLiteral("Produto"), QStringLiteral("Descrição"), QStringLiteral("Preço anterior"),
                                    QStringLiteral("Preço novo")});
-    raiz->addWidget(GrdItens, 1);
+    cadastro->addWidget(GrdItens, 1);
+    PagPrincipal->addTab(TabCadastro, QStringLiteral("Cadastro"));
+    raiz->addWidget(PagPrincipal, 1);
+    BtnMostra = nomeado(new QPushButton(QStringLiteral("F5-Mostra"), ClientArea()), "BtnMostra");
+    BtnMostra->setAutoDefault(false);
+    BtnExcel = nomeado(new QPushButton(QStringLiteral("Exporta Excel"), ClientArea()), "BtnExcel");
+    BtnExcel->setAutoDefault(false);
+    auto *barra = new QHBoxLayout;
+    barra->addStretch();
+    barra->addWidget(BtnExcel);
+    barra->addWidget(BtnMostra);
+    raiz->addLayout(barra);
+    {
+        const Propriedades prop(FrmDM->QryPropriedade());
+        m_tipoPauta = prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S")
+            && prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S");
+    }
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmCadProdutoEstornoReajuste::Consulta);
+    connect(BtnMostra, &QPushButton::clicked, this, &TFrmCadProdutoEstornoReajuste::Mostra);
+    connect(BtnExcel, &QPushButton::clicked, this, &TFrmCadProdutoEstornoReajuste::ExportaExcel);
     connect(GrdReajustes, &QTableWidget::currentCellChanged, this, [this] { mostraItens(); });
+    connect(PagPrincipal, &QTabWidget::currentChanged, this, [this] { estados(); });
     Consulta();
 }
 
@@ -395,7 +432,62 @@ void TFrmCadProdutoEstornoReajuste::FormKeyDown(QKeyEvent *event)
         BtnConsulta->click();
         return;
     }
+    if (event->key() == Qt::Key_F5) {
+        if (BtnMostra->isEnabled())
+            Mostra();
+        return;
+    }
     TFrmRelatorio::FormKeyDown(event);
+}
+
+// F8 and F5 act on a listed run from the list page only.
+void TFrmCadProdutoEstornoReajuste::estados()
+{
+    const bool lista = PagPrincipal->currentWidget() == TabPesquisa && GrdReajustes->rowCount() > 0;
+    BtnGrava->setEnabled(lista);
+    BtnMostra->setEnabled(lista);
+}
+
+void TFrmCadProdutoEstornoReajuste::Mostra()
+{
+    PagPrincipal->setCurrentWidget(TabCadastro);
+    GrdItens->setFocus();
+    if (GrdItens->rowCount() > 0)
+        GrdItens->setCurrentCell(0, 0);
+}
+
+void TFrmCadProdutoEstornoReajuste::ExportaExcel()
+{
+    if (!VerificaPermissaoExcel())
+        return;
+    if (!Messages::confirm(QStringLiteral("Exportar dados para planilha excel?")))
+        return;
+    QTableWidget *grade = PagPrincipal->currentWidget() == TabCadastro ? GrdItens : GrdReajustes;
+    TClientDataSet dados;
+    for (int c = 0; c < grade->columnCount(); ++c)
+        dados.AddField(grade->horizontalHeaderItem(c)->text(), ftString, 200);
+    dados.CreateDataSet();
+    for (int r = 0; r < grade->rowCount(); ++r) {
+        QVariantList linha;
+        for (int c = 0; c < grade->columnCount(); ++c)
+            linha << (grade->item(r, c) ? grade->item(r, c)->text() : QString());
+        dados.AppendRecord(linha);
+    }
+    BtnExcel->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExportaDataSetExcel(windowTitle(), &dados);
+    QApplication::restoreOverrideCursor();
+    BtnExcel->setEnabled(true);
+}
+
+void TFrmCadProdutoEstornoReajuste::BtnCancelaClick()
+{
+    if (PagPrincipal->currentWidget() == TabCadastro) {
+        PagPrincipal->setCurrentWidget(TabPesquisa);
+        GrdReajustes->setFocus();
+        return;
+    }
+    TFrmRelatorio::BtnCancelaClick();
 }
 
 void TFrmCadProdutoEstornoReajuste::Consulta()
@@ -404,8 +496,9 @@ void TFrmCadProdutoEstornoReajuste::Consulta()
     GrdReajustes->setSortingEnabled(false);
     GrdReajustes->setRowCount(0);
     QString sql = QStringLiteral("select EPR_COD, EPR_DTE, EPR_GRU, GRU_NOM, EPR_MAR, MAR_NOM, EPR_PAT, EPR_PRE, EPR_TIP, "
-                                 "EPR_ACD, EPR_VLR, EPR_NCA from PAUTAREAJUSTE left join GRUPO on GRU_COD = EPR_GRU "
-                                 "left join MARCA on MAR_COD = EPR_MAR where EPR_DTE >= ? and EPR_DTE <= ? order by EPR_COD");
+                                 "EPR_ACD, EPR_VLR, EPR_NCA, EPT_NOM, EPR_ARR from PAUTAREAJUSTE left join GRUPO on "
+                                 "GRU_COD = EPR_GRU left join MARCA on MAR_COD = EPR_MAR left join PAUTA on EPT_PAT = "
+                                 "EPR_PAT where EPR_DTE >= ? and EPR_DTE <= ? order by EPR_COD");
     try {
         FbStatement st(FrmDM->Conexao().readTransaction(), sql);
         st.setParam(0, EdtDe->date());
@@ -435,6 +528,12 @@ void TFrmCadProdutoEstornoReajuste::Consulta()
                 + brasileiro(st.value(10));
             if (tip != QLatin1String("V"))
                 hist += QStringLiteral(" - Arredonda ") + QString::number(st.value(11).toInt());
+            hist += QStringLiteral(" - Pauta ") + st.value(6).toString() + QStringLiteral(" - ")
+                + st.value(12).toString().trimmed();
+            if (m_tipoPauta) {
+                static const QStringList tipos{QStringLiteral("Ambas"), QStringLiteral("Varejo"), QStringLiteral("Atacado")};
+                hist += QStringLiteral(" - ") + tipos.value(st.value(13).toString().trimmed().toInt(), tipos.first());
+            }
             GrdReajustes->item(r, 0)->setData(Qt::UserRole + 1, hist);
         }
         st.close();
@@ -448,7 +547,8 @@ void TFrmCadProdutoEstornoReajuste::Consulta()
     if (GrdReajustes->rowCount() > 0)
         GrdReajustes->setCurrentCell(0, 0);
     mostraItens();
-    BtnGrava->setEnabled(GrdReajustes->rowCount() > 0);
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    estados();
     GrdReajustes->setFocus();
     QApplication::restoreOverrideCursor();
 }
@@ -495,6 +595,7 @@ void TFrmCadProdutoEstornoReajuste::BtnGravaClick()
         return;
     if (!Messages::confirm(m_regras.PerguntaEstorno(codigo)))
         return;
+    PagPrincipal->setCurrentWidget(TabPesquisa);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     EstornoReajuste r;
     try {
@@ -622,6 +723,57 @@ void TFrmCadProdutoLocalizacao::Sai()
 }
 
 // --- look-ups --------------------------------------------------------------------------------
+
+// --- price lists ---------------------------------------------------------------------------
+
+TFrmCadPauta::TFrmCadPauta(QWidget *aOwner) : TFrmRelatorio(aOwner)
+{
+    setObjectName(QStringLiteral("FrmCadPauta"));
+    setWindowTitle(QStringLiteral("Pautas"));
+    resize(520, 420);
+    BtnGrava->setText(QStringLiteral("OK"));
+    BtnCancela->setText(QStringLiteral("Fecha"));
+    auto *raiz = new QVBoxLayout(ClientArea());
+    GrdPautas = nomeado(new QTableWidget(0, 2, ClientArea()), "GrdPautas");
+    GrdPautas->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
+    GrdPautas->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GrdPautas->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GrdPautas->setSelectionMode(QAbstractItemView::SingleSelection);
+    GrdPautas->horizontalHeader()->setStretchLastSection(true);
+    raiz->addWidget(GrdPautas, 1);
+    FbStatement st(FrmDM->Conexao().readTransaction(),
+                   QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where coalesce(EPT_SIT, 'A') = 'A' order by EPT_PAT"));
+    st.execute();
+    while (st.next()) {
+        const int r = GrdPautas->rowCount();
+        GrdPautas->insertRow(r);
+        GrdPautas->setItem(r, 0, new QTableWidgetItem(QString::number(st.value(0).toInt())));
+        GrdPautas->setItem(r, 1, new QTableWidgetItem(st.value(1).toString().trimmed()));
+    }
+    st.close();
+    if (GrdPautas->rowCount() > 0)
+        GrdPautas->setCurrentCell(0, 0);
+    BtnGrava->setEnabled(GrdPautas->rowCount() > 0);
+    connect(GrdPautas, &QTableWidget::cellDoubleClicked, this, [this] { BtnGravaClick(); });
+}
+
+int TFrmCadPauta::EPT_PAT() const
+{
+    const int r = GrdPautas->currentRow();
+    return r >= 0 && GrdPautas->item(r, 0) ? GrdPautas->item(r, 0)->text().toInt() : 0;
+}
+
+QString TFrmCadPauta::EPT_NOM() const
+{
+    const int r = GrdPautas->currentRow();
+    return r >= 0 && GrdPautas->item(r, 1) ? GrdPautas->item(r, 1)->text() : QString();
+}
+
+void TFrmCadPauta::BtnGravaClick()
+{
+    if (EPT_PAT() > 0)
+        TFrmRelatorio::BtnGravaClick();
+}
 
 TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, const QString &parametro) : TFrmRelatorio(aOwner, parametro)
 {

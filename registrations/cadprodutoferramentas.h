@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 class TButtonSelecaoPDV;
 
@@ -60,8 +61,9 @@ private:
     QString m_selecao;
 };
 
-// TFrmCadProdutoEstornoReajuste "Estorno do reajuste": the runs of a period with the prices each
-// changed; F8-Estorno reverses the current run and closes with OK.
+// TFrmCadProdutoEstornoReajuste "Estorno do reajuste": the runs of a period with their history on
+// the list page and, on the record page (F5), the prices the current run changed; F8-Estorno
+// reverses the current run and closes with OK. "Fecha" on the record page goes back to the list.
 class TFrmCadProdutoEstornoReajuste : public TFrmRelatorio {
     Q_OBJECT
 public:
@@ -70,21 +72,33 @@ public:
     QDateEdit *EdtDe = nullptr;
     QDateEdit *EdtAte = nullptr;
     QPushButton *BtnConsulta = nullptr;
+    QTabWidget *PagPrincipal = nullptr;
+    QWidget *TabPesquisa = nullptr;
+    QWidget *TabCadastro = nullptr;
+    QPushButton *BtnMostra = nullptr;
+    QPushButton *BtnExcel = nullptr;
     QTableWidget *GrdReajustes = nullptr;
     QTableWidget *GrdItens = nullptr;
     QLabel *LblHistorico = nullptr;
     // F12-Consulta: the runs of the period.
     void Consulta();
+    // F5: the record page with the current run's prices.
+    void Mostra();
+    // The grid of the page showing (runs or prices) to a spreadsheet, behind the export right.
+    void ExportaExcel();
 
 protected:
     void FormKeyDown(QKeyEvent *event) override;
 
 protected slots:
     void BtnGravaClick() override;
+    void BtnCancelaClick() override;
 
 private:
     void mostraItens();
+    void estados();
     int atual() const;
+    bool m_tipoPauta = false;   // the price-list kind is shown (PRS_UPV and PRS_UPA 'S')
     FbTransaction &m_escrita;
     PautaReajusteRules m_regras;
 };
@@ -121,6 +135,20 @@ public:
     int Codigo = 0;
     // Leaving the box: the code typed looked up, an empty box clears the location.
     void Sai();
+};
+
+// TFrmCadPauta in selection mode, until the price-list registration exists: the active price
+// lists; OK (or a double click) on a row gives its code and name.
+class TFrmCadPauta : public TFrmRelatorio {
+    Q_OBJECT
+public:
+    explicit TFrmCadPauta(QWidget *aOwner);
+    QTableWidget *GrdPautas = nullptr;
+    int EPT_PAT() const;
+    QString EPT_NOM() const;
+
+protected slots:
+    void BtnGravaClick() override;
 };
 
 // Until the queries exist: the look-ups the product screen opens, with what it gives them.

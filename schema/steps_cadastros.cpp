@@ -538,6 +538,54 @@ END)"));
             POS_CTC INTEGER NOT NULL,
             POS_SER VARCHAR(40) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
             CONSTRAINT PK_POS_CTC_SER PRIMARY KEY (POS_CTC, POS_SER)))"));
+
+    // The customer's usual carrier, which a fiscal note made of a till sale proposes.
+    b.step(QStringLiteral("2501486"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_TSP INTEGER"));
+    describe(b, "CLIENTE", {{"CLI_TSP", "TRANSPORTADORA"}});
+
+    // The price-list adjustment runs and the prices each changed: a run's code set on a
+    // price-list row records the old and new price, so the run can be reversed.
+    b.step(QStringLiteral("2501487"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTAPRODUTO ADD EPP_EPR INTEGER"));
+    describe(b, "PAUTAPRODUTO", {{"EPP_EPR", "ULTIMO REAJUSTE"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE PAUTAREAJUSTE (
+            EPR_COD INTEGER NOT NULL,
+            EPR_DTE DATE DEFAULT CURRENT_DATE,
+            EPR_GRU INTEGER,
+            EPR_MAR INTEGER,
+            EPR_PRE CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            EPR_TIP CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            EPR_ACD CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            EPR_VLR NUMERIC(18,5),
+            EPR_ARR CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            EPR_NCA INTEGER,
+            EPR_PAT INTEGER,
+            CONSTRAINT PK_EPR_COD PRIMARY KEY (EPR_COD)))"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_EPR_COD"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE PAUTAREAJUSTEPRODUTO (
+            ERP_COD INTEGER NOT NULL,
+            ERP_EPR INTEGER NOT NULL,
+            ERP_PRO INTEGER NOT NULL,
+            ERP_CAM VARCHAR(10) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            ERP_VLO NUMERIC(18,5),
+            ERP_VLN NUMERIC(18,5),
+            CONSTRAINT PK_ERP_COD PRIMARY KEY (ERP_COD)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_ERP_EPR ON PAUTAREAJUSTEPRODUTO (ERP_EPR)"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_ERP_COD"));
+    b.run(QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_EPP_AUPD FOR PAUTAPRODUTO ACTIVE AFTER UPDATE POSITION 0
+AS
+BEGIN
+  IF (NEW.EPP_EPR IS NOT NULL AND NEW.EPP_EPR IS DISTINCT FROM OLD.EPP_EPR) THEN
+  BEGIN
+    IF (NEW.EPP_PRV IS DISTINCT FROM OLD.EPP_PRV) THEN
+      INSERT INTO PAUTAREAJUSTEPRODUTO (ERP_COD, ERP_EPR, ERP_PRO, ERP_CAM, ERP_VLO, ERP_VLN)
+      VALUES (GEN_ID(GEN_ERP_COD, 1), NEW.EPP_EPR, NEW.EPP_PRO, 'EPP_PRV', OLD.EPP_PRV, NEW.EPP_PRV);
+    IF (NEW.EPP_PRP IS DISTINCT FROM OLD.EPP_PRP) THEN
+      INSERT INTO PAUTAREAJUSTEPRODUTO (ERP_COD, ERP_EPR, ERP_PRO, ERP_CAM, ERP_VLO, ERP_VLN)
+      VALUES (GEN_ID(GEN_ERP_COD, 1), NEW.EPP_EPR, NEW.EPP_PRO, 'EPP_PRP', OLD.EPP_PRP, NEW.EPP_PRP);
+  END
+END)"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1334,6 +1334,8 @@ const QList<StepRow> &rows()
         {"2501450", RecordForm::C, 0, nullptr, {}},
         {"2501470", RecordForm::C, 0, nullptr, {}},
         {"2501485", RecordForm::C, 0, nullptr, {}},
+        {"2501486", RecordForm::C, 0, nullptr, {}},
+        {"2501487", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -2,6 +2,9 @@
 #include <fiscal/movestoquediario.h>
 #include <QtWidgets/QApplication>
 
+#include <cash/movcaixa_origem_rules.h>
+#include <fiscal/movnotafiscalnfce.h>
+#include <fiscal/nfe_geranota.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
 
@@ -47,4 +50,52 @@ bool ServicosCaixaPrograma::selecionaCliente(QWidget *, ClienteCheque &)
 bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &)
 {
     return semCadastro("TFrmCadVendedor", QStringLiteral("Vendedores"));
+}
+
+void ServicosCaixaPrograma::imprimeNotaPromissoria(int periodo, int caixa, const QDate &data)
+{
+    qWarning().noquote() << "Caixa: a nota promissória na impressora comum não está neste programa; movimento" << caixa
+                         << "período" << periodo << "de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "não impresso.";
+    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota promissória")));
+}
+
+void ServicosCaixaPrograma::abreNotaFiscal(const QString &modelo, int NFS_COD)
+{
+    if (modelo == QLatin1String("65"))
+        return CarregaNFCeAplicativoProprio(m_dm, m_fiscais.emissaoNFCe(), QString::number(NFS_COD), QStringLiteral("2"));
+    qWarning().noquote() << "Caixa: a tela da NF-e não está neste programa; nota" << NFS_COD << "não aberta.";
+    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota fiscal eletrônica")));
+}
+
+int ServicosCaixaPrograma::verificaCamposNota(const QString &modelo, const VerificacaoNotaCaixa &dados)
+{
+    qWarning().noquote() << "Caixa: sem conferência prévia dos campos da nota modelo" << modelo << "do movimento"
+                         << dados.CXA_COD << "; o emissor confere a nota ao enviá-la.";
+    return 0;
+}
+
+int ServicosCaixaPrograma::geraNotaFiscal(const NotaVendaCaixa &nota)
+{
+    TGeraNota gerador(m_dm.WebService());
+    gerador.DocFiscal = QString::number(nota.DocFiscal);
+    gerador.Movimento = QString::number(nota.Movimento);
+    gerador.VolQtd = nota.VolQtd;
+    gerador.VolEspecie = nota.VolEspecie;
+    gerador.VolMarca = nota.VolMarca;
+    gerador.Placa = nota.Placa;
+    gerador.PlacaUF = nota.PlacaUF;
+    gerador.CLI_TPC = nota.CLI_TPC;
+    gerador.CLI_INC = nota.CLI_INC;
+    gerador.LocalEmbarque = nota.LocalEmbarque;
+    gerador.UFEmbarque = nota.UFEmbarque;
+    if (!nota.Pauta.isEmpty())
+        gerador.Pauta = nota.Pauta;
+    gerador.Origem = TOrigem::ToVenda;
+    gerador.Transportador = nota.Transportador;
+    gerador.Frete = nota.Frete;
+    gerador.ValorFrete = nota.ValorFrete;
+    gerador.PesoBruto = nota.PesoBruto;
+    gerador.PesoLiquido = nota.PesoLiquido;
+    gerador.Indicador = nota.Indicador;
+    return gerador.GeraNotaFiscal(m_dm.Conexao()).toInt();
 }

@@ -11,7 +11,9 @@ class TFrmDM;
 // ServicosCaixaPrograma: built once by the program beside the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasCaixa through LigaTelasCaixa. The chart of accounts, customer and
 // salesperson registrations are not in the program yet: their choosers tell the operator, write
-// it to the log and answer "cancelled".
+// it to the log and answer "cancelled". Neither are the ordinary printer's promissory notes, the
+// NF-e issuing screen and the note editor's field checks: the first two tell the operator and
+// the log, the checks find nothing and leave the note to the issuing console's own checks.
 class ServicosCaixaPrograma : public ServicosCaixa {
 public:
     ServicosCaixaPrograma(TFrmDM &dm, ServicosFiscais &fiscais, PesVendaServicos &pesVenda)
@@ -27,6 +29,10 @@ public:
     bool selecionaCliente(QWidget *owner, ClienteCheque &escolhido) override;
     bool selecionaVendedor(QWidget *owner, VendedorEscolhido &escolhido) override;
     PesVendaServicos &pesVenda() override { return m_pesVenda; }
+    void imprimeNotaPromissoria(int periodo, int caixa, const QDate &data) override;
+    void abreNotaFiscal(const QString &modelo, int NFS_COD) override;
+    int verificaCamposNota(const QString &modelo, const VerificacaoNotaCaixa &dados) override;
+    int geraNotaFiscal(const NotaVendaCaixa &nota) override;
 
 private:
     TFrmDM &m_dm;

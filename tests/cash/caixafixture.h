@@ -5,6 +5,7 @@
 // that answers the manager password and the choosers from a script.
 #pragma once
 
+#include <cash/movcaixa_origem_rules.h>
 #include <cash/servicoscaixa.h>
 
 #include <core/clientdataset.h>
@@ -16,6 +17,7 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/pdverror.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -54,7 +56,42 @@ public:
     bool selecionaCliente(QWidget *, ClienteCheque &) override { return false; }
     bool selecionaVendedor(QWidget *, VendedorEscolhido &) override { return false; }
     FakePesVendaServicos m_pesVenda;
-    PesVendaServicos &pesVenda() override { return m_pesVenda; }
+    PesVendaServicos *pesVendaPrograma = nullptr;   // when set, the look-up's real side
+    PesVendaServicos &pesVenda() override { return pesVendaPrograma ? *pesVendaPrograma : m_pesVenda; }
+
+    // The sale's documents and notes asked for, in order.
+    struct Promissoria {
+        int periodo = 0;
+        int caixa = 0;
+        QDate data;
+    };
+    QList<Promissoria> promissorias;
+    QStringList notasAbertas;               // "modelo:NFS_COD"
+    QList<VerificacaoNotaCaixa> verificacoes;
+    int problemas = 0;                      // what the field check answers
+    QList<NotaVendaCaixa> notasGeradas;
+    int notaGerada = 0;                     // the generator's answer
+    QString falhaGeracao;                   // thrown by the generator when set
+    void imprimeNotaPromissoria(int periodo, int caixa, const QDate &data) override
+    {
+        promissorias << Promissoria{periodo, caixa, data};
+    }
+    void abreNotaFiscal(const QString &modelo, int NFS_COD) override
+    {
+        notasAbertas << modelo + QLatin1Char(':') + QString::number(NFS_COD);
+    }
+    int verificaCamposNota(const QString &, const VerificacaoNotaCaixa &dados) override
+    {
+        verificacoes << dados;
+        return problemas;
+    }
+    int geraNotaFiscal(const NotaVendaCaixa &nota) override
+    {
+        notasGeradas << nota;
+        if (!falhaGeracao.isEmpty())
+            throw PdvError(falhaGeracao);
+        return notaGerada;
+    }
 };
 
 class CaixaFixture {
@@ -112,7 +149,7 @@ public:
                               "PRS_TCH", "PRS_UCC", "PRS_UCR", "PRS_UCS", "PRS_UDF", "PRS_UBB", "PRS_UDB", "PRS_UCPR",
                               "PRS_UPP", "PRS_IRMC", "PRS_IMEC", "PRS_IPRC", "PRS_IOMC", "PRS_IVEC", "PRS_IVED", "PRS_ICAC",
                               "PRS_IPVC", "PRS_ICHC", "PRS_IPV", "PRS_ISC", "PRS_INCR", "PRS_MIBC", "PRS_BLC", "PRS_CFA",
-                              "PRS_INP", "PRS_ICP", "FIL_APE"})
+                              "PRS_INP", "PRS_ICP", "PRS_NFS", "FIL_APE"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 20);
         p.CreateDataSet();

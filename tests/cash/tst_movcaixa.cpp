@@ -1,10 +1,15 @@
 // The till screen as a cashier uses it: the open till shown, F12 with the employee's password,
 // the movements and totals, F3 on the last manual receipt and the F9 print menu.
 #include <cash/movcaixa.h>
+#include <cash/movcaixa_origem_rules.h>
 #include <cash/movopnaofiscal.h>
 #include <core/movimentocaixa.h>
 
+#include <core/clientdataset.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/formulario.h>
+#include <framework/formzelto_rules.h>
+#include <framework/parametro.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/textpagerecorder.h>
@@ -14,12 +19,55 @@
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <tests/support/testmain.h>
+
+namespace {
+
+// The document printing dialog as the till meets it: the booklet templates it lists and the
+// jobs it is given.
+struct DocumentoImpresso {
+    QString tipo;
+    int docto = 0;
+    int relatorio = 0;
+    QString whereCampos, whereItens;
+};
+QList<DocumentoImpresso> g_documentos;
+int g_modelosCarne = 1;
+
+class TelaImpressaoGravada : public QDialog {
+    Q_OBJECT
+public:
+    TelaImpressaoGravada(QWidget *owner, const QString &tipo) : QDialog(owner), m_tipo(tipo)
+    {
+        setObjectName(QStringLiteral("FrmImpressao"));
+        auto *modelos = new TClientDataSet(this);
+        modelos->setObjectName(QStringLiteral("CDSRelatorio"));
+        modelos->AddField(QStringLiteral("DOC_DOT"), ftInteger);
+        modelos->AddField(QStringLiteral("DOC_COD"), ftInteger);
+        modelos->CreateDataSet();
+        for (int i = 1; i <= g_modelosCarne; ++i)
+            modelos->AppendRecord({30 + i, 300 + i});
+        modelos->First();
+    }
+    Q_INVOKABLE void ImprimeDocumento(TConfiguraImpressao *job, bool)
+    {
+        g_documentos << DocumentoImpresso{m_tipo, job->fCodigoDocto, job->fCodigoRelatorio, job->fWhereCampos,
+                                          job->fWhereItens};
+    }
+
+private:
+    QString m_tipo;
+};
+
+} // namespace
 
 class TstMovCaixa : public QObject {
     Q_OBJECT
@@ -81,6 +129,7 @@ class TstMovCaixa : public QObject {
         m_f.setProp("PRS_CFA", QStringLiteral("S"));
         m_f.setProp("PRS_INP", QStringLiteral("1"));
         m_f.setProp("PRS_ICP", QStringLiteral("1"));
+        m_f.setProp("PRS_NFS", QStringLiteral("S"));
     }
     // The till listed after F12, the sale current.
     std::unique_ptr<TFrmMovCaixa> abreCaixa()
@@ -302,11 +351,14 @@ private slots:
         const QStringList todos = extratos + QStringList{QStringLiteral("Cupom adicional"), QStringLiteral("Nota promissória"),
                                                          QStringLiteral("Carne de pagamento")};
         const QStringList semAdicional = extratos + QStringList{QStringLiteral("Cupom adicional [off]")};
-        QTest::newRow("desligados") << false << true << QStringLiteral("45") << semAdicional;
-        QTest::newRow("ligados") << true << true << QStringLiteral("45") << todos;
-        QTest::newRow("ligados fora da venda") << true << false << QStringLiteral("45") << semAdicional;
+        const QString notaDesligada = QStringLiteral("Nota fiscal [off]");
+        QTest::newRow("desligados") << false << true << QStringLiteral("45") << (semAdicional + QStringList{notaDesligada});
+        QTest::newRow("ligados") << true << true << QStringLiteral("45") << (todos + QStringList{QStringLiteral("Nota fiscal")});
+        QTest::newRow("ligados fora da venda")
+            << true << false << QStringLiteral("45") << (semAdicional + QStringList{notaDesligada});
         QTest::newRow("venda sem nada a receber")
-            << true << true << QStringLiteral("0") << (extratos + QStringList{QStringLiteral("Cupom adicional")});
+            << true << true << QStringLiteral("0")
+            << (extratos + QStringList{QStringLiteral("Cupom adicional"), QStringLiteral("Nota fiscal")});
     }
     void documentosDaVendaNoMenu()
     {
@@ -405,6 +457,282 @@ private slots:
         }
         QCOMPARE(m_f.m_ecf->Estado(), TPdvECFEstado::estLivre);
         QCOMPARE(t->movimentos().size(), 2);
+    }
+
+    // The promissory notes on the ordinary printer and the booklet from a stored template: the
+    // fiscal printer prints nothing; a single template prints without the chooser.
+    void documentoDaVendaForaDoEcf_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("inp");
+        QTest::addColumn<QString>("icp");
+        QTest::addColumn<int>("modelos");
+        QTest::addColumn<int>("escolha");  // the chooser's answer: -1 not shown, 0 cancelled, else the row chosen
+        QTest::addColumn<int>("promissorias");
+        QTest::addColumn<int>("docto");    // the template printed, 0 for none
+        QTest::newRow("promissória na impressora comum") << "MenNotaPromissoria" << "2" << "1" << 1 << -1 << 1 << 0;
+        QTest::newRow("carnê de um só modelo") << "MenCarnePagamento" << "1" << "3" << 1 << -1 << 0 << 31;
+        QTest::newRow("carnê escolhido") << "MenCarnePagamento" << "1" << "2" << 2 << 2 << 0 << 32;
+        QTest::newRow("carnê desistido") << "MenCarnePagamento" << "1" << "2" << 2 << 0 << 0 << 0;
+        QTest::newRow("carnê sem modelo") << "MenCarnePagamento" << "1" << "3" << 0 << 0 << 0 << 0;
+    }
+    void documentoDaVendaForaDoEcf()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, inp);
+        QFETCH(QString, icp);
+        QFETCH(int, modelos);
+        QFETCH(int, escolha);
+        QFETCH(int, promissorias);
+        QFETCH(int, docto);
+        MessageRecorder rec;
+        TFormulario::RegistrarFabrica(QStringLiteral("TFrmImpressao"), &TelaImpressaoGravada::staticMetaObject,
+                                      [](QWidget *owner, TParametro *p) -> QWidget * {
+                                          return new TelaImpressaoGravada(owner, p ? p->Parametro : QString());
+                                      });
+        g_documentos.clear();
+        g_modelosCarne = modelos;
+        vendaAPrazo();
+        m_f.setProp("PRS_INP", inp);
+        m_f.setProp("PRS_ICP", icp);
+        std::unique_ptr<TFrmMovCaixa> t = abreCaixa();
+        QVERIFY(t);
+        const LinhaCaixa venda = t->movimentos().last();
+        QVERIFY(venda.venda());
+        if (escolha >= 0)
+            rec.queueForm([escolha](QDialog *d) {
+                if (escolha == 0)
+                    return int(QDialog::Rejected);
+                auto *lista = d->findChild<TClientDataSet *>(QStringLiteral("CDSRelatorio"));
+                lista->First();
+                for (int i = 1; i < escolha; ++i)
+                    lista->Next();
+                return int(QDialog::Accepted);
+            });
+        const qsizetype fita = m_f.m_ecf->tape().size();
+        f9(t.get(), item);
+        QCOMPARE(m_f.m_ecf->tape().size(), fita);
+        QCOMPARE(m_f.m_servicos.promissorias.size(), promissorias);
+        if (promissorias) {
+            QCOMPARE(m_f.m_servicos.promissorias.first().periodo, 1);
+            QCOMPARE(m_f.m_servicos.promissorias.first().caixa, venda.MCX_COD);
+            QCOMPARE(m_f.m_servicos.promissorias.first().data, QDate::currentDate());
+        }
+        QCOMPARE(rec.shown().size(), escolha >= 0 ? 1 : 0);
+        QCOMPARE(g_documentos.size(), docto ? 1 : 0);
+        if (docto) {
+            const QString d = QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy"));
+            const QString itens = QStringLiteral("Where REC_DTA = '%1'   and REC_PER = 1  and REC_MCX = %2").arg(d).arg(venda.MCX_COD);
+            QCOMPARE(g_documentos.first().tipo, QStringLiteral("3"));
+            QCOMPARE(g_documentos.first().docto, docto);
+            QCOMPARE(g_documentos.first().relatorio, docto + 270);
+            QCOMPARE(g_documentos.first().whereItens, itens);
+            QCOMPARE(g_documentos.first().whereCampos, itens + QStringLiteral("  and REC_COD = 1 "));
+        }
+    }
+
+    // The fiscal note of a till sale: the note it has reopened, or the dialog, the checks by
+    // model, the generator and the note's screen; failures in the generator's words.
+    void notaFiscal_data()
+    {
+        QTest::addColumn<QString>("semeia");
+        QTest::addColumn<int>("documento");   // DOF_COD chosen in the dialog; -1 the dialog does not show
+        QTest::addColumn<QString>("tipo");    // the customer kind chosen, empty to keep the sale's
+        QTest::addColumn<QString>("cliente"); // the document typed, "=" to keep the sale's
+        QTest::addColumn<int>("problemas");
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<QStringList>("abertas");
+        QTest::addColumn<int>("geradas");
+        const QString naoGerou = QStringLiteral("Não foi possível gerar / imprimir a nota fiscal para esta venda.\r");
+        const QString cliente = QStringLiteral("Cliente não informado ou CPF/CNPJ inválido, favor verificar!");
+        QTest::newRow("NFC-e já emitida")
+            << "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOV, NFS_MOD) values (77, 1, 500, '65')" << -1 << "" << "="
+            << 0 << "" << QStringList() << QStringList{"65:77"} << 0;
+        QTest::newRow("nota de papel já emitida")
+            << "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOV, NFS_MOD) values (78, 2, 500, '02')" << -1 << "" << "="
+            << 0 << "" << QStringList() << QStringList() << 0;
+        QTest::newRow("venda não encontrada")
+            << "update MOVIMENTO set MOV_MCF = 9999 where MOV_COD = 500" << -1 << "" << "=" << 0 << ""
+            << QStringList{"Não foi possível localizar a venda, favor efetuar a nota fiscal manualmente!"} << QStringList()
+            << 0;
+        QTest::newRow("consumidor sem documento") << "" << 2 << "" << "" << 0 << "" << QStringList{cliente} << QStringList() << 0;
+        QTest::newRow("estrangeiro em outro modelo")
+            << "" << 3 << "EX" << "=" << 0 << "" << QStringList{cliente} << QStringList() << 0;
+        QTest::newRow("consumidor gerada") << "" << 2 << "" << "=" << 0 << ""
+                                           << QStringList{"Nota fiscal de venda a consumidor gerada com sucesso!"}
+                                           << QStringList() << 1;
+        QTest::newRow("NFC-e gerada") << "" << 1 << "" << "=" << 0 << "" << QStringList() << QStringList{"65:40"} << 1;
+        QTest::newRow("NFC-e com problemas") << "" << 1 << "" << "=" << 2 << "" << QStringList() << QStringList() << 0;
+        QTest::newRow("sem o cliente da nota")
+            << "" << 2 << "" << "=" << 0 << "violation of FOREIGN KEY constraint \"FK_NFS_CLI\" on table \"NOTAFISCAL\""
+            << QStringList{naoGerou + "Favor informar o cliente!"} << QStringList() << 1;
+        QTest::newRow("outra falha") << "" << 2 << "" << "=" << 0 << "Série sem numeração"
+                                     << QStringList{naoGerou + "Série sem numeração"} << QStringList() << 1;
+        QTest::newRow("venda sem valor") << "update MOVIMENTO set MOV_TOT = 0 where MOV_COD = 500" << 2 << "" << "="
+                                         << 0 << "" << QStringList() << QStringList() << 0;
+        QTest::newRow("sem documento fiscal") << "" << 0 << "" << "=" << 0 << "" << QStringList() << QStringList() << 0;
+    }
+    void notaFiscal()
+    {
+        QFETCH(QString, semeia);
+        QFETCH(int, documento);
+        QFETCH(QString, tipo);
+        QFETCH(QString, cliente);
+        QFETCH(int, problemas);
+        QFETCH(QString, falha);
+        QFETCH(QStringList, avisos);
+        QFETCH(QStringList, abertas);
+        QFETCH(int, geradas);
+        MessageRecorder rec;
+        vendaParaNota();
+        m_f.m_servicos.problemas = problemas;
+        m_f.m_servicos.notaGerada = 40;
+        m_f.m_servicos.falhaGeracao = falha;
+        std::unique_ptr<TFrmMovCaixa> t = abreCaixa();
+        QVERIFY(t);
+        const LinhaCaixa venda = t->movimentos().last();
+        QVERIFY(venda.venda());
+        // What changed since the till was listed.
+        if (!semeia.isEmpty())
+            m_f.exec(semeia);
+        if (documento >= 0)
+            rec.queueForm([documento, tipo, cliente](QDialog *d) {
+                auto *dialogo = qobject_cast<TFrmMovVendaDocFiscalNotaFiscal *>(d);
+                if (!dialogo)
+                    return int(QDialog::Rejected);
+                for (int i = 0; i < dialogo->DBEDocFiscal->count(); ++i)
+                    if (dialogo->DBEDocFiscal->itemData(i).toList().value(0).toInt() == documento)
+                        dialogo->DBEDocFiscal->setCurrentIndex(i);
+                if (!tipo.isEmpty())
+                    dialogo->CBTipo->setCurrentText(tipo);
+                if (cliente != QLatin1String("="))
+                    dialogo->EdtCliente->setText(cliente);
+                dialogo->EdtEspecie->setText(QStringLiteral("CAIXA"));
+                dialogo->EdtQuantidade->setValue(2);
+                return int(QDialog::Accepted);
+            });
+        f9(t.get(), QStringLiteral("MenNotaFiscal"));
+        QCOMPARE(rec.shown().isEmpty() ? QString() : rec.shown().first().title,
+                 documento >= 0 ? QStringLiteral("FrmMovVendaDocFiscalNotaFiscal") : QString());
+        QCOMPARE(rec.texts(), avisos);
+        QCOMPARE(m_f.m_servicos.notasAbertas, abertas);
+        QCOMPARE(m_f.m_servicos.notasGeradas.size(), geradas);
+        QCOMPARE(m_f.m_servicos.verificacoes.size(), documento == 1 ? 1 : 0);
+        if (documento == 1) {
+            const VerificacaoNotaCaixa &v = m_f.m_servicos.verificacoes.first();
+            QCOMPARE(v.Origem, QStringLiteral("C"));
+            QCOMPARE(v.CXA_COD, QString::number(venda.MCX_COD));
+            QCOMPARE(v.CXA_PER, QStringLiteral("1"));
+            QCOMPARE(v.DocFiscal, 1);
+            QCOMPARE(v.CLI_TIP + v.CLI_INF, QStringLiteral("CPF12345678909"));
+        }
+        if (geradas) {
+            const NotaVendaCaixa &n = m_f.m_servicos.notasGeradas.first();
+            QCOMPARE(n.DocFiscal, documento);
+            QCOMPARE(n.Movimento, 500);
+            QCOMPARE(n.CLI_TPC + n.CLI_INC, QStringLiteral("CPF12345678909"));
+            QCOMPARE(n.Frete, 2);   // no freight value: the second entry
+            QCOMPARE(n.VolEspecie, QStringLiteral("CAIXA"));
+            QCOMPARE(n.VolQtd, Currency::fromDouble(2));
+            QCOMPARE(n.PesoBruto, Currency::fromDouble(0.6));
+            QCOMPARE(n.PesoLiquido, Currency::fromDouble(0.5));
+            QCOMPARE(n.Pauta, QStringLiteral("A"));
+        }
+        QCOMPARE(t->movimentos().size(), 2);
+    }
+
+    // What the dialog starts from: the kind of movement, the customer, the carrier, the freight,
+    // the weights and the foreign customer's shipping panel.
+    void notaFiscalDialogo_data()
+    {
+        QTest::addColumn<QString>("semeia");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("estrangeiro");
+        QTest::addColumn<int>("frete");
+        QTest::addColumn<QString>("transportador");
+        QTest::newRow("venda") << "" << int(TTipoMovimento::tmVenda) << false << 1 << "";
+        QTest::newRow("pré-venda") << "update MOVIMENTO set MOV_FPA = 11 where MOV_COD = 500"
+                                   << int(TTipoMovimento::tmPreVenda) << false << 1 << "";
+        QTest::newRow("consignado") << "update MOVIMENTOITENS set MOI_SIT = 'V' where MOI_MOV = 500"
+                                    << int(TTipoMovimento::tmConsignado) << false << 1 << "";
+        QTest::newRow("cliente no exterior")
+            << "update CLIENTE set CLI_MUN = 9999999 where CLI_INF = '12345678909'" << int(TTipoMovimento::tmVenda) << true
+            << 1 << "";
+        QTest::newRow("com frete e transportadora")
+            << "update MOVIMENTO set MOV_VFR = 15 where MOV_COD = 500" << int(TTipoMovimento::tmVenda) << false << 0
+            << "4 TRANSPORTES SA";
+    }
+    void notaFiscalDialogo()
+    {
+        QFETCH(QString, semeia);
+        QFETCH(int, tipo);
+        QFETCH(bool, estrangeiro);
+        QFETCH(int, frete);
+        QFETCH(QString, transportador);
+        MessageRecorder rec;
+        vendaParaNota();
+        m_f.exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (9999999, 'EXTERIOR', "
+                                "'EX') matching (MUN_COD)"));
+        m_f.exec(QStringLiteral("insert into TRANSPORTADORA (TSP_COD, TSP_RAZ) values (4, 'TRANSPORTES SA')"));
+        if (!transportador.isEmpty())
+            m_f.exec(QStringLiteral("update CLIENTE set CLI_TSP = 4 where CLI_INF = '12345678909'"));
+        if (!semeia.isEmpty())
+            m_f.exec(semeia);
+        std::unique_ptr<TFrmMovCaixa> t = abreCaixa();
+        QVERIFY(t);
+        bool visto = false;
+        rec.queueForm([&](QDialog *d) {
+            auto *dialogo = qobject_cast<TFrmMovVendaDocFiscalNotaFiscal *>(d);
+            if (!dialogo)
+                return int(QDialog::Rejected);
+            visto = true;
+            [&] {
+                QCOMPARE(dialogo->windowTitle(), QStringLiteral("Nota Fiscal"));
+                QCOMPARE(int(dialogo->TipoMovimento()), tipo);
+                QVERIFY(dialogo->Gera && dialogo->ValidaNotaFiscal);
+                QCOMPARE(dialogo->PnlEstrangeiro->isVisibleTo(dialogo), estrangeiro);
+                QCOMPARE(dialogo->CBTipo->currentText(), QStringLiteral("CPF"));
+                QCOMPARE(dialogo->EdtCliente->text(), QStringLiteral("12345678909"));
+                QCOMPARE(dialogo->LblCliente->text(), QStringLiteral("MARIA SILVA"));
+                QCOMPARE(dialogo->CBFrete->currentIndex(), frete);
+                QCOMPARE(dialogo->CEValorFrete->value(), frete == 0 ? 15.0 : 0.0);
+                QCOMPARE(dialogo->EdtTransportador->text() + QLatin1Char(' ') + dialogo->LblTransportador->text(),
+                         transportador.isEmpty() ? QStringLiteral(" ") : transportador);
+                QCOMPARE(dialogo->CEPesoBruto->value(), 0.6);
+                QCOMPARE(dialogo->CEPesoLiquido->value(), 0.5);
+            }();
+            if (qEnvironmentVariableIsSet("PDV_TELA_PNG")) {
+                dialogo->show();
+                dialogo->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".notafiscal.png"));
+            }
+            return int(QDialog::Rejected);
+        });
+        f9(t.get(), QStringLiteral("MenNotaFiscal"));
+        QVERIFY(visto);
+        // Leaving the dialog makes nothing.
+        QVERIFY(m_f.m_servicos.notasGeradas.isEmpty());
+        QVERIFY(m_f.m_servicos.verificacoes.isEmpty());
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+private:
+    // The credit sale with its items and weights, the fiscal documents of three models and the
+    // note menu switched on.
+    void vendaParaNota()
+    {
+        vendaAPrazo();
+        m_f.setProp("PRS_NFS", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_PSB = 0.25, PRO_PSL = 0.2 where PRO_COD = 1"));
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_PSB = 0.1, PRO_PSL = 0.1 where PRO_COD = 2"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) values "
+                                "(1, 500, 1, 'S', 2, 25)"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) values "
+                                "(2, 500, 2, 'S', 1, 50)"));
+        m_f.exec(QStringLiteral("update MOVIMENTO set MOV_VAV = 'A' where MOV_COD = 500"));
+        for (const char *d : {"(1, 'NFC-E', '65', '1')", "(2, 'CONSUMIDOR', '02', 'D')", "(3, 'NOTA MODELO 1', '01', '1')"})
+            m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER) values %1")
+                         .arg(QLatin1String(d)));
     }
 };
 

@@ -3,6 +3,7 @@
 #include <cash/movcaixa.h>
 #include <cash/movcaixa_origem_rules.h>
 #include <cash/movopnaofiscal.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/pesvenda.h>
@@ -42,6 +43,24 @@ void registraGravador(const QString &classe)
                                       return d;
                                   });
 }
+
+// The look-up's side as the program has it: the sale reversed by the coupon cancellation on the
+// data module's connection, without outside services.
+class PesVendaCancelaDeVerdade : public PesVendaServicos {
+public:
+    explicit PesVendaCancelaDeVerdade(CaixaFixture &f) : m_f(f) {}
+    bool autorizaVenda(const QString &, const QString &) override { return true; }
+    bool validaCaixa(const QDate &) override { return true; }
+    bool estornaVenda(const PesVendaEstorno &e) override
+    {
+        CouponCancellation c(m_f.m_dm->writeTransaction(), *m_f.m_dm->ECF(), m_f.m_dm->QryPropriedade(),
+                             CaixaFixture::serie(), CouponCancelServices::ausentes());
+        return c.CancelaMovimento(e.motivo, e.movCod, e.funcionario);
+    }
+
+private:
+    CaixaFixture &m_f;
+};
 
 } // namespace
 
@@ -239,6 +258,69 @@ private slots:
         QCOMPARE(m_f.m_servicos.m_pesVenda.estornos.first().funcionario, 1);
         QCOMPARE(t->movimentos().size(), antes + 1);
         QCOMPARE(t->movimentos().last().MCX_TIP, 14);
+    }
+
+    // F5 on a sale that deducted the customer's credit, then "F8-Cancela": the till list shows
+    // the sale as cancelled and the credit given back by the employee of the selection area.
+    void vendaComCreditoCanceladaNoCaixa()
+    {
+        MessageRecorder rec;
+        m_f.exec(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', "
+                                "'MARIA SILVA') matching (CLI_TIP, CLI_INF)"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF, "
+                                "MOV_TOT, MOV_DEV, MOV_ECF, MOV_FPA, MOV_TPC, MOV_INC, MOV_FUN, MOV_NFE) values (901, 1, "
+                                "'F', current_date, current_date, 1, 70, 100, 0, 0, 1, 'CPF', '12345678909', 3, ?)"),
+                 {CaixaFixture::serie()});
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) values "
+                                "(1, 901, 1, 'S', 1, 100)"));
+        movimento(70, 8, QStringLiteral("VENDA"));
+        // The credit the sale deducted, with its receivable payment.
+        m_f.exec(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_DHE, MCX_TIP, MCX_VLR, "
+                                "MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, MCX_HIS, MCX_FUN, MCX_MCX) values (?, 1, 72, ?, 6, 20, "
+                                "20, 0, 0, 0, 'CREDITO', 1, 70)"),
+                 {QDate::currentDate(), QDateTime::currentDateTime()});
+        PesVendaCancelaDeVerdade programa(m_f);
+        m_f.m_servicos.pesVendaPrograma = &programa;
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmMovCaixa"));
+        f.SetAbrirTela(false);
+        std::unique_ptr<TFrmMovCaixa> t(qobject_cast<TFrmMovCaixa *>(f.Criar()));
+        QVERIFY(t);
+        t->resize(1366, 768);
+        t->show();
+        t->findChild<QLineEdit *>(QStringLiteral("EdtSenha"))->setText(QStringLiteral("abc123"));
+        QTest::keyClick(t.get(), Qt::Key_F12);
+        int linha = -1;
+        for (int r = 0; r < t->movimentos().size(); ++r)
+            if (t->movimentos().at(r).MCX_COD == 70)
+                linha = r;
+        QVERIFY(linha >= 0);
+        t->findChild<QTableWidget *>(QStringLiteral("DBGPesquisa"))->setCurrentCell(linha, 0);
+        rec.queueForm([&rec](QDialog *janela) {
+            auto *tela = qobject_cast<TFrmPesVenda *>(janela);
+            if (!tela)
+                return 0;
+            rec.queueInput(QStringLiteral("cliente desistiu"));
+            rec.queueReply(MessageReply::Yes);
+            tela->BtnEstorna->click();
+            return tela->result();
+        });
+        QTest::keyClick(t.get(), Qt::Key_F5);
+        m_f.m_servicos.pesVendaPrograma = nullptr;
+        const auto venda = std::find_if(t->movimentos().begin(), t->movimentos().end(),
+                                        [](const LinhaCaixa &l) { return l.MCX_COD == 70; });
+        QVERIFY(venda != t->movimentos().end());
+        QCOMPARE(venda->MCX_TIP, 14);
+        QCOMPARE(venda->MCX_HIS, QStringLiteral("VENDA CANCEL (CLIENTE DESISTIU)"));
+        const auto credito = std::find_if(t->movimentos().begin(), t->movimentos().end(),
+                                          [](const LinhaCaixa &l) { return l.MCX_TIP == 7; });
+        QVERIFY2(credito != t->movimentos().end(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(credito->MCX_HIS, QStringLiteral("EST. DE CREDITO - MARIA SILVA"));
+        QCOMPARE(m_f.valor(QStringLiteral("select MCX_FUN from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = 1 and "
+                                          "MCX_COD = ?"),
+                           {credito->MCX_DTA, credito->MCX_COD})
+                     .toInt(),
+                 1);
     }
 
     // A sale opens the sale look-up on that sale.

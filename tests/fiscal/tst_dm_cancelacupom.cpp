@@ -35,10 +35,13 @@ public:
 
 class FakeMall : public MallSalesService {
 public:
+    FbTransaction *tr = nullptr;
+    bool durante = false;
     QList<TCancelaVendaIbasi> enviados;
     ServiceAnswer EnviaCancelamento(const TCancelaVendaIbasi &v) override
     {
         enviados << v;
+        durante = durante || (tr && tr->isActive());
         return {};
     }
 };
@@ -414,6 +417,7 @@ private slots:
 
     // Cancelled without its coupon (from the till): the cashback platform is asked before
     // anything changes; a refusal shows its text and leaves the sale, or it is told after the commit.
+    // The sale's gift card and the mall hear of the cancellation only once it is stored.
     void cashbackSemCupom_data()
     {
         QTest::addColumn<bool>("aceita");
@@ -430,16 +434,38 @@ private slots:
         if (!aceita)
             cashback.verifica = {false, QStringLiteral("Transação de cashback já resgatada")};
         m_servicos.cashback = &cashback;
+        FakeGiftCard gift;
+        FakeMall mall;
+        mall.tr = m_tr.get();
+        setProp(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+        setProp(QStringLiteral("PRS_UTDS"), QStringLiteral("3"));
+        sql(QStringLiteral("update MOVIMENTO set MOV_ATT = '88' where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_NRO, MOP_MOV, MOP_DTV, MOP_FPA, MOP_CRP, MOP_VLR) "
+                           "values (1, 9, current_date, -5, 1001, 30)"));
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) values "
+                           "(1, 9, 1, 'S', 1, 100)"));
+        m_servicos.giftCard = &gift;
+        m_servicos.mall = &mall;
         const QString antes = retrato();
         CouponCancellation c = cancelamento();
         QCOMPARE(c.CancelaMovimento(QStringLiteral(" troca "), 9), aceita);
         QCOMPARE(cashback.verificados, QStringList{QStringLiteral("CB-55|TROCA")});
         QCOMPARE(retrato() == antes, !aceita);
+        QCOMPARE(valor(QStringLiteral("select MOI_SIT from MOVIMENTOITENS where MOI_MOV = 9")).toString(),
+                 aceita ? QStringLiteral("C") : QStringLiteral("S"));
         QCOMPARE(msgs.texts(MessageKind::Error),
                  aceita ? QStringList() : QStringList{QStringLiteral("Transação de cashback já resgatada")});
+        if (!aceita)
+            QCOMPARE(msgs.shown().last().title, QStringLiteral("Cashback"));
         QCOMPARE(cashback.cancelados, aceita ? QStringList{QStringLiteral("CB-55|TROCA")} : QStringList());
         QVERIFY(!cashback.durante);
+        // No gift-card reversal stands for a sale that was not cancelled.
+        QCOMPARE(gift.gravados.size(), aceita ? 1 : 0);
+        QCOMPARE(mall.enviados.size(), aceita ? 1 : 0);
+        QVERIFY(!mall.durante);
         m_servicos.cashback = nullptr;
+        m_servicos.giftCard = nullptr;
+        m_servicos.mall = nullptr;
     }
 
     // A credit deducted by the sale is given back by a kind-7 row of the employee who cancels
@@ -465,6 +491,29 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select MCX_FUN from MOVIMENTOCAIXA where MCX_TIP = 7")).toInt(), esperado);
         QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_TIP = 7")).toString().trimmed(),
                  QStringLiteral("EST. DE CREDITO -"));
+    }
+
+    // The kind-7 row names the customer as far as the history's 50 characters take it.
+    void estornoDeCreditoNomeiaCliente_data()
+    {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("historico");
+        QTest::newRow("curto") << "MARIA SILVA" << "EST. DE CREDITO - MARIA SILVA";
+        QTest::newRow("longo") << "MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA"
+                               << "EST. DE CREDITO - MARIA APARECIDA DOS SANTOS OLIVE";
+    }
+    void estornoDeCreditoNomeiaCliente()
+    {
+        QFETCH(QString, nome);
+        QFETCH(QString, historico);
+        MessageRecorder msgs;
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', ?)"), {nome});
+        sql(QStringLiteral("update MOVIMENTO set MOV_TPC = 'CPF', MOV_INC = '12345678909' where MOV_COD = 9"));
+        sql(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_MCX) values (?, 1, 51, 6, 50)"),
+            {DiaCancela});
+        CouponCancellation c = cancelamento();
+        QVERIFY(c.CancelaMovimento(QStringLiteral("troca"), 9, 5));
+        QCOMPARE(valor(QStringLiteral("select MCX_HIS from MOVIMENTOCAIXA where MCX_TIP = 7")).toString(), historico);
     }
 
     // The database refuses after the printer cancelled: the error reaches the caller and

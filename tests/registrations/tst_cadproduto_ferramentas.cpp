@@ -4,6 +4,7 @@
 #include <registrations/cadproduto.h>
 
 #include <core/clientdataset.h>
+#include <core/dm.h>
 #include <framework/formulario.h>
 #include <registrations/cadprodutoferramentas.h>
 #include <tests/registrations/cadastrofixture.h>
@@ -17,7 +18,9 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QDateEdit>
 #include <tests/support/testmain.h>
 
 class TstCadProdutoFerramentas : public QObject {
@@ -117,6 +120,81 @@ private slots:
             QStringLiteral("Confirma o estorno de reajuste da pauta 1-VAREJO?\rObs.: Código ")));
         QCOMPARE(preco(1, 1), Currency::fromDecimal(9990, 2));
         QCOMPARE(preco(1, 2), Currency::fromDecimal(9990, 2));
+    }
+
+    // The reversal screen's pages: F5 shows the run's prices, "Fecha" there goes back to the list,
+    // F8 and F5 act from the list only; the history names the price list and its kind.
+    void estornoEmDuasPaginas()
+    {
+        MessageRecorder rec;
+        m_f.exec(QStringLiteral("insert into PAUTAREAJUSTE (EPR_COD, EPR_PAT, EPR_PRE, EPR_TIP, EPR_ACD, EPR_VLR, EPR_ARR, "
+                                "EPR_NCA) values (5, 1, 'V', 'P', 'D', 10, '0', 2)"));
+        m_f.exec(QStringLiteral("update PAUTAPRODUTO set EPP_PRV = 89.91, EPP_EPR = 5 where EPP_PAT = 1"));
+        TFrmCadProdutoEstornoReajuste e(nullptr, FrmDM->writeTransaction());
+        e.resize(1366, 768);
+        e.show();
+        QCOMPARE(e.GrdReajustes->rowCount(), 1);
+        QVERIFY2(e.LblHistorico->text().contains(QStringLiteral("Percentual - Desconto 10,00 - Arredonda 2 - Pauta 1 - VAREJO - Ambas")),
+                 qPrintable(e.LblHistorico->text()));
+        QCOMPARE(e.PagPrincipal->currentWidget(), e.TabPesquisa);
+        QVERIFY(e.BtnMostra->isEnabled());
+        QTest::keyClick(&e, Qt::Key_F5);
+        QCOMPARE(e.PagPrincipal->currentWidget(), e.TabCadastro);
+        QCOMPARE(e.GrdItens->rowCount(), 2);
+        QCOMPARE(e.GrdItens->item(0, 3)->text(), QStringLiteral("89,91"));
+        QVERIFY(!e.BtnGrava->isEnabled());
+        QTest::keyClick(&e, Qt::Key_F8);
+        QVERIFY(rec.texts().isEmpty());
+        // The page's prices to a spreadsheet, behind the export right.
+        FakeAutorizacao gate;
+        gate.queue(false);
+        e.BtnExcel->click();
+        QVERIFY(rec.texts(MessageKind::Confirmation).isEmpty());
+        QVERIFY(e.UltimaExportacao.isEmpty());
+        rec.queueReply(MessageReply::Yes);
+        e.BtnExcel->click();
+        QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{QStringLiteral("Exportar dados para planilha excel?")});
+        QVERIFY(QFile::exists(e.UltimaExportacao));
+        QVERIFY(e.BtnExcel->isEnabled());
+        e.BtnCancela->click();
+        QCOMPARE(e.PagPrincipal->currentWidget(), e.TabPesquisa);
+        QVERIFY(e.isVisible());
+        QVERIFY(e.BtnGrava->isEnabled());
+        // A period without runs leaves nothing to show or reverse.
+        e.EdtDe->setDate(QDate::currentDate().addDays(1));
+        e.EdtAte->setDate(QDate::currentDate().addDays(1));
+        QTest::keyClick(&e, Qt::Key_F12);
+        QCOMPARE(e.GrdReajustes->rowCount(), 0);
+        QVERIFY(!e.BtnGrava->isEnabled());
+        QVERIFY(!e.BtnMostra->isEnabled());
+        e.BtnCancela->click();
+        QVERIFY(!e.isVisible());
+        QCOMPARE(preco(1, 1), Currency::fromDecimal(8991, 2));
+    }
+
+    // A price list typed that does not exist opens the price lists to choose one; leaving them
+    // without a choice empties the box.
+    void pautaDesconhecidaAbreAsPautas()
+    {
+        MessageRecorder rec;
+        TFrmCadProdutoPautaReajuste r(nullptr, false);
+        r.show();
+        rec.queueForm([](QDialog *d) {
+            auto *p = qobject_cast<TFrmCadPauta *>(d);
+            if (!p || p->GrdPautas->rowCount() != 2)
+                return 0;
+            p->GrdPautas->setCurrentCell(1, 0);
+            p->BtnGrava->click();
+            return p->result();
+        });
+        digita(r.EdtPauta, QStringLiteral("9"));
+        QCOMPARE(rec.shown().size(), 1);
+        QCOMPARE(r.EdtPauta->text(), QStringLiteral("2"));
+        QCOMPARE(r.LblPauta->text(), QStringLiteral("ATACADO"));
+        rec.queueForm(int(QDialog::Rejected));
+        digita(r.EdtPauta, QStringLiteral("9"));
+        QVERIFY(r.EdtPauta->text().isEmpty());
+        QVERIFY(r.LblPauta->text().isEmpty());
     }
 
     void ativaInativaELocalizacao()

@@ -3,6 +3,7 @@
 #include <tests/support/testmain.h>
 #include <tests/support/testsupport.h>
 #include "schemafixture.h"
+#include "stepfixture.h"
 
 #include <QtCore/QDirIterator>
 #include <QtCore/QMap>
@@ -145,6 +146,32 @@ private slots:
                                          "and p.RDB$GRANT_OPTION = 1 and p.RDB$RELATION_NAME in ('PAGAR', 'MOVIMENTO', "
                                          "'RELATORIOR04', 'CLIENTECARTAOFIDELIDADE')")),
                  0);
+    }
+
+    // A database made before the price-list adjustment lacks its tables, generators, column and
+    // history trigger: its step brings them all, and running it again changes nothing.
+    void priceAdjustmentReachesAnOlderDatabase()
+    {
+        f.close();
+        SchemaTest::Database antigo;
+        for (const char *sql : {"DROP TRIGGER TR_EPP_AUPD", "DROP TABLE PAUTAREAJUSTEPRODUTO", "DROP TABLE PAUTAREAJUSTE",
+                                "DROP GENERATOR GEN_EPR_COD", "DROP GENERATOR GEN_ERP_COD",
+                                "ALTER TABLE PAUTAPRODUTO DROP EPP_EPR"})
+            antigo.exec(QString::fromLatin1(sql));
+        for (int vez = 0; vez < 2; ++vez)
+            antigo.runStep(QStringLiteral("2501487"));
+        antigo.exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 7, 10, 0)"));
+        const int run = antigo.value(QStringLiteral("select gen_id(GEN_EPR_COD, 1) from RDB$DATABASE")).toInt();
+        antigo.exec(QStringLiteral("insert into PAUTAREAJUSTE (EPR_COD, EPR_PAT) values (?, 1)"), {run});
+        antigo.exec(QStringLiteral("update PAUTAPRODUTO set EPP_PRV = 12, EPP_EPR = ? where EPP_PRO = 7"), {run});
+        QCOMPARE(antigo.value(QStringLiteral("select EPR_DTE from PAUTAREAJUSTE")).toDate(), QDate::currentDate());
+        QCOMPARE(antigo.value(QStringLiteral("select count(*) from PAUTAREAJUSTEPRODUTO where ERP_EPR = ? and ERP_PRO = 7 "
+                                             "and ERP_CAM = 'EPP_PRV' and ERP_VLO = 10 and ERP_VLN = 12"),
+                              {run})
+                     .toInt(),
+                 1);
+        QString error;
+        QVERIFY2(f.open(&error), qPrintable(error));
     }
 
 private:
