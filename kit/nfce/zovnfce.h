@@ -248,6 +248,14 @@ public:
     void ExportarPreverDanfce(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo);
     // The template designer with the note's data; the saved text replaces the template file.
     void EditarModeloDanfce(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    // A note issued in EPEC contingency (the XML text, not loaded) printed, previewed or exported
+    // with its EPEC protocol and date-time ("YYYY-MM-DDThh:mm:ss-XX:XX"), checked before anything
+    // else. The export writes aExportarParaArquivo without asking.
+    void ImprimirEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                      const QString &aImpressora);
+    void VisualizarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo);
+    void ExportarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                      int aFormato, const QString &aExportarParaArquivo);
     TzovNFCeDanfce &GetDanfce();
     // The loaded text; any failure raises EzovNFCeCarregarLoteNotasImpressaoException.
     QString CarregarLoteNotasImpressao(const QString &aLoteNotas);

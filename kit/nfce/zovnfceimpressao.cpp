@@ -109,6 +109,7 @@ void TzovNFCeDanfce::PreparaParametros()
     TzovNFCeDanfceDados &d = *fDados;
     fModeloDanfce = Parametro(QStringLiteral("ModeloDanfce"));
     fModeloDanfceMensagemEletronica = Parametro(QStringLiteral("ModeloDanfceMensagemEletronica"));
+    m_logo = Parametro(QStringLiteral("LogotipoEmitente"));
     d.FraseContingencia = Parametro(QStringLiteral("FraseContingencia"));
     d.FraseHomologacao = Parametro(QStringLiteral("FraseHomologacao"));
     d.ProtocoloEPEC = Parametro(QStringLiteral("ProtocoloEPEC"));
@@ -198,7 +199,15 @@ bool TzovNFCeDanfce::Executar(Operacao aOperacao)
         PreparaParametros();
         CarregaRelatorio();
         const ReportTemplate modelo = ReportTemplate::load(m_reportFile);
-        const ReportData dados = ReportData::fromJson(m_reportData);
+        ReportData dados = ReportData::fromJson(m_reportData);
+        // The issuer's logo: a file that does not read is left out, and the shop finds why in the log.
+        if (!m_logo.isEmpty()) {
+            const QImage logo(m_logo);
+            if (logo.isNull())
+                qWarning("DANFCE: o logotipo do emitente %s não pôde ser lido", qPrintable(m_logo));
+            else
+                dados.imagens.insert(QStringLiteral("Logo"), logo);
+        }
         if (aOperacao != Operacao::Exportar && !m_dispositivo)
             PDV_SERVICO_AUSENTE("impressão do DANFCE");
         switch (aOperacao) {
@@ -464,6 +473,41 @@ void TzovNFCe::PreverDanfce(const QString &aLoteNotas, const QString &aArquivoMo
     DefinirParametro(QStringLiteral("ValidarRegrasNegocio"), QStringLiteral("0"));
     DefinirModeloDanfce(aArquivoModelo, 1);
     RodarDanfce(1, kImpNsRoot + TzovVerUdidu::DynamicRemoveAccents(aLoteNotas, CaracteresRemoverAcentos) + QStringLiteral("</root>"));
+}
+
+void TzovNFCe::ImprimirEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                            const QString &aImpressora)
+{
+    ValidarParametrosEPEC(aProtEPEC, aDataHoraEPEC);
+    MontarPrintSettings();
+    DefinirParametro(QStringLiteral("Impressora"), aImpressora);
+    DefinirParametro(QStringLiteral("ProtocoloEPEC"), aProtEPEC);
+    DefinirParametro(QStringLiteral("DataHoraEPEC"), aDataHoraEPEC);
+    DefinirModeloDanfce(aArquivoModelo, 1);
+    RodarDanfce(0, aLoteNotas);
+}
+
+void TzovNFCe::VisualizarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo)
+{
+    ValidarParametrosEPEC(aProtEPEC, aDataHoraEPEC);
+    MontarPrintSettings();
+    DefinirModeloDanfce(aArquivoModelo, 1);
+    DefinirParametro(QStringLiteral("ProtocoloEPEC"), aProtEPEC);
+    DefinirParametro(QStringLiteral("DataHoraEPEC"), aDataHoraEPEC);
+    RodarDanfce(1, aLoteNotas);
+}
+
+void TzovNFCe::ExportarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                            int aFormato, const QString &aExportarParaArquivo)
+{
+    ValidarParametrosEPEC(aProtEPEC, aDataHoraEPEC);
+    MontarPrintSettings();
+    DefinirModeloDanfce(aArquivoModelo, 1);
+    DefinirParametro(QStringLiteral("ProtocoloEPEC"), aProtEPEC);
+    DefinirParametro(QStringLiteral("DataHoraEPEC"), aDataHoraEPEC);
+    DefinirParametro(QStringLiteral("SalvarComo"), aExportarParaArquivo);
+    DefinirParametro(QStringLiteral("FormatoExportacao"), QString::number(aFormato));
+    RodarDanfce(2, aLoteNotas);
 }
 
 void TzovNFCe::ExportarPreverDanfce(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo)
