@@ -267,6 +267,10 @@ public:
     // A note (text or file, with or without its protocol) read back into new entry datasets the
     // caller owns; failures raise EzovNFCeDataSetsException.
     std::unique_ptr<TzovNFCeDataSets> ConverteXmlparaDataSet(const QString &aXml, TVersaoEsquema aVersaoEsquema);
+    // Copies aOrigem over aDestino (deleted first); a missing source, or a copy that is not there
+    // afterwards, raises EzovNFCeXmlDestinatarioException naming the target (a missing source leaves
+    // the target as it was). For the recipient's e-mail and the server lists' backups.
+    void CopiarArquivo(const QString &aOrigem, const QString &aDestino);
 
     // The Integrador -----------------------------------------------------------------------------
     // Writes the request, waits for the answer of that session and returns it.

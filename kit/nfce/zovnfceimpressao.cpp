@@ -17,6 +17,7 @@
 #include <platform/escpos/zovnfceescpos.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibrary>
 #include <QtCore/QRegularExpression>
@@ -549,6 +550,20 @@ std::unique_ptr<TzovNFCeDataSets> TzovNFCe::ConverteXmlparaDataSet(const QString
         throw EzovNFCeDataSetsException(QStringLiteral("Ocorreu um erro durante a conversão do XML com a seguinte mensagem: ") + e.message(),
                                         FDiretorioLogErro);
     }
+}
+
+void TzovNFCe::CopiarArquivo(const QString &aOrigem, const QString &aDestino)
+{
+    // Without a source the target (a backup among them) is kept, not deleted for nothing.
+    const bool temOrigem = QFileInfo(aOrigem).isFile();
+    if (temOrigem) {
+        if (QFileInfo::exists(aDestino))
+            QFile::remove(aDestino);
+        QFile::copy(aOrigem, aDestino);
+    }
+    if (!temOrigem || !QFileInfo::exists(aDestino))
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("A cópia do arquivo no local ") + aDestino + QStringLiteral(" não encontrado"),
+                                               FDiretorioLogErro);
 }
 
 // ---- ESC/POS ----------------------------------------------------------------------------------------

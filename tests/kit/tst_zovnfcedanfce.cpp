@@ -666,6 +666,25 @@ private slots:
         QVERIFY2(semLogo >= 1 && comLogo == semLogo + 1, qPrintable(QStringLiteral("%1 %2").arg(comLogo).arg(semLogo)));
     }
 
+    // A copy replaces the target; a copy that cannot be made names the target, and a missing source
+    // leaves the target alone.
+    void copiaDeArquivo()
+    {
+        TzovNFCe c;
+        configura(c);
+        grava(p(QStringLiteral("origem.xml")), QStringLiteral("<novo/>"));
+        grava(p(QStringLiteral("destino.xml")), QStringLiteral("<antigo/>"));
+        c.CopiarArquivo(p(QStringLiteral("origem.xml")), p(QStringLiteral("destino.xml")));
+        QCOMPARE(le(p(QStringLiteral("destino.xml"))), QStringLiteral("<novo/>"));
+        const QString fora = p(QStringLiteral("nao/existe/destino.xml"));
+        esperaFalha([&] { c.CopiarArquivo(p(QStringLiteral("origem.xml")), fora); },
+                    QStringLiteral("A cópia do arquivo no local ") + fora + QStringLiteral(" não encontrado"));
+        esperaFalha([&] { c.CopiarArquivo(p(QStringLiteral("sumiu.xml")), p(QStringLiteral("destino.xml"))); },
+                    QStringLiteral("A cópia do arquivo no local ") + p(QStringLiteral("destino.xml")) + QStringLiteral(" não encontrado"));
+        // The last good copy is kept.
+        QCOMPARE(le(p(QStringLiteral("destino.xml"))), QStringLiteral("<novo/>"));
+    }
+
     void semDispositivo()
     {
         TzovNFCe c;
