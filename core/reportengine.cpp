@@ -6,6 +6,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
@@ -24,19 +25,27 @@
 ReportDevice::~ReportDevice() = default;
 
 struct ReportTemplate::Comando {
-    enum class Tipo { Texto, Par, Separador, Espaco, QrCode, Barras, Detalhe, Se, Senao };
+    enum class Tipo { Texto, Par, Separador, Espaco, QrCode, Barras, Imagem, Lado, Detalhe, Se, Senao };
     Tipo tipo = Tipo::Texto;
     QChar alinhamento = QLatin1Char('e');
     bool negrito = false;
     bool expandido = false;
+    bool ajusta = false;
+    bool marcaUtf8 = false;
     QString texto, direita, nome;
     int colunas = 0;
+    int linhas = 0;
+    // A "lado" block: its picture is a QR code (else an image).
+    bool ladoQrCode = false;
     QList<Comando> filhos;
 };
 
 namespace {
 
 using Comando = ReportTemplate::Comando;
+
+// How small a text may be drawn to keep to one line: the smallest legible size of a roll receipt.
+constexpr double kReportEscalaMinima = 6.0 / 11.0;
 
 // A record with nothing in any field is what an empty dataset gives: no record at all.
 bool reportRegistroVazio(const ReportRecord &r)
@@ -104,8 +113,8 @@ QStringList reportQuebra(const QString &texto, int largura)
 
 class ReportLayout {
 public:
-    ReportLayout(ReportPage &pagina, QList<const ReportRecord *> pilha)
-        : m_pagina(pagina), m_pilha(std::move(pilha))
+    ReportLayout(ReportPage &pagina, QList<const ReportRecord *> pilha, const QHash<QString, QImage> &imagens)
+        : m_pagina(pagina), m_pilha(std::move(pilha)), m_imagens(imagens), m_largura(pagina.colunas)
     {
     }
 
@@ -139,31 +148,98 @@ private:
         return saida + texto.mid(pos);
     }
 
-    void coloca(const QString &texto, int coluna, bool negrito, bool expandido)
+    // Columns are counted from the region's left edge (a "lado" block moves it).
+    void coloca(const QString &texto, int coluna, bool negrito, bool expandido, double escala = 1.0)
     {
         ReportItem i;
         i.linha = m_pagina.linhas;
-        i.coluna = coluna;
+        i.coluna = m_esquerda + coluna;
         i.texto = texto;
-        i.colunas = int(texto.size()) * (expandido ? 2 : 1);
+        i.colunas = int(std::ceil(texto.size() * (expandido ? 2 : 1) * escala - 1e-9));
         i.negrito = negrito;
         i.expandido = expandido;
+        i.escala = escala;
         if (!texto.isEmpty())
             m_pagina.itens << i;
     }
 
+    int colunaAlinhada(QChar alinhamento, int ocupa) const
+    {
+        return alinhamento == QLatin1Char('c') ? std::max(0, m_largura - ocupa) / 2
+            : alinhamento == QLatin1Char('d')  ? std::max(0, m_largura - ocupa)
+                                               : 0;
+    }
+
+    // The picture a name gives: one of the report's, or a picture file; null when there is none.
+    QImage imagemDe(const QString &nome) const
+    {
+        const auto it = m_imagens.constFind(nome);
+        if (it != m_imagens.cend())
+            return *it;
+        QImage img;
+        if (!nome.isEmpty() && QFileInfo(nome).isFile())
+            img.load(nome);
+        return img;
+    }
+
+    // Places a QR code or a picture at the region's column; its columns, or 0 when there is none.
+    int figura(const Comando &c, bool qr, int coluna)
+    {
+        ReportItem i;
+        const QString conteudo = preenche(c.texto);
+        if (qr) {
+            if (conteudo.isEmpty())
+                return 0;
+            i.tipo = ReportItem::Tipo::QrCode;
+            i.colunas = std::min(m_largura, c.colunas);
+            // Square: a line is two columns high.
+            i.linhas = (i.colunas + 1) / 2;
+            i.texto = conteudo;
+            i.marcaUtf8 = c.marcaUtf8;
+        } else {
+            i.imagem = imagemDe(conteudo);
+            if (i.imagem.isNull())
+                return 0;
+            i.tipo = ReportItem::Tipo::Imagem;
+            i.colunas = std::min(m_largura, c.colunas);
+            i.linhas = c.linhas;
+            i.texto = conteudo;
+        }
+        i.coluna = m_esquerda + (coluna < 0 ? colunaAlinhada(c.alinhamento, i.colunas) : coluna);
+        i.linha = m_pagina.linhas;
+        m_pagina.itens << i;
+        m_pagina.linhas += i.linhas;
+        return i.colunas;
+    }
+
     void executa(const Comando &c)
     {
-        const int w = m_pagina.colunas;
+        const int w = m_largura;
         switch (c.tipo) {
         case Comando::Tipo::Texto: {
             const int fator = c.expandido ? 2 : 1;
-            for (const QString &l : reportQuebra(preenche(c.texto), w / fator)) {
-                const int ocupa = int(l.size()) * fator;
-                const int coluna = c.alinhamento == QLatin1Char('c') ? (w - ocupa) / 2
-                    : c.alinhamento == QLatin1Char('d')              ? w - ocupa
-                                                                     : 0;
-                coloca(l, coluna, c.negrito, c.expandido);
+            const QString texto = preenche(c.texto);
+            if (c.ajusta) {
+                for (QString l : texto.split(QLatin1Char('\n'))) {
+                    l.remove(QLatin1Char('\r'));
+                    const double escala = l.size() * fator <= w ? 1.0 : double(w) / (l.size() * fator);
+                    if (escala >= kReportEscalaMinima) {
+                        coloca(l, colunaAlinhada(c.alinhamento, int(std::ceil(l.size() * fator * escala - 1e-9))), c.negrito,
+                               c.expandido, escala);
+                        ++m_pagina.linhas;
+                        continue;
+                    }
+                    // Too long even at the smallest size: that size, wrapped.
+                    for (const QString &parte : reportQuebra(l, int(w / (fator * kReportEscalaMinima)))) {
+                        const int ocupa = int(std::ceil(parte.size() * fator * kReportEscalaMinima - 1e-9));
+                        coloca(parte, colunaAlinhada(c.alinhamento, ocupa), c.negrito, c.expandido, kReportEscalaMinima);
+                        ++m_pagina.linhas;
+                    }
+                }
+                break;
+            }
+            for (const QString &l : reportQuebra(texto, w / fator)) {
+                coloca(l, colunaAlinhada(c.alinhamento, int(l.size()) * fator), c.negrito, c.expandido);
                 ++m_pagina.linhas;
             }
             break;
@@ -191,6 +267,7 @@ private:
             ReportItem i;
             i.tipo = ReportItem::Tipo::Separador;
             i.linha = m_pagina.linhas++;
+            i.coluna = m_esquerda;
             i.colunas = w;
             m_pagina.itens << i;
             break;
@@ -199,19 +276,30 @@ private:
             ++m_pagina.linhas;
             break;
         case Comando::Tipo::QrCode: {
-            const QString conteudo = preenche(c.texto);
-            if (conteudo.isEmpty())
+            Comando centrado = c;
+            centrado.alinhamento = QLatin1Char('c');
+            figura(centrado, true, -1);
+            break;
+        }
+        case Comando::Tipo::Imagem:
+            figura(c, false, -1);
+            break;
+        case Comando::Tipo::Lado: {
+            const int inicio = m_pagina.linhas;
+            const int ocupa = figura(c, c.ladoQrCode, 0);
+            if (ocupa == 0 || ocupa + 2 > w) {
+                executa(c.filhos);
                 break;
-            ReportItem i;
-            i.tipo = ReportItem::Tipo::QrCode;
-            i.colunas = std::min(w, c.colunas);
-            i.coluna = (w - i.colunas) / 2;
-            i.linha = m_pagina.linhas;
-            // Square: a line is two columns high.
-            i.linhas = (i.colunas + 1) / 2;
-            i.texto = conteudo;
-            m_pagina.itens << i;
-            m_pagina.linhas += i.linhas;
+            }
+            const int fimFigura = m_pagina.linhas;
+            m_pagina.linhas = inicio;
+            const int esquerda = m_esquerda, largura = m_largura;
+            m_esquerda += ocupa + 1;
+            m_largura -= ocupa + 1;
+            executa(c.filhos);
+            m_esquerda = esquerda;
+            m_largura = largura;
+            m_pagina.linhas = std::max(m_pagina.linhas, fimFigura);
             break;
         }
         case Comando::Tipo::Barras: {
@@ -221,6 +309,7 @@ private:
             Code128::larguras(conteudo);  // a text no barcode holds fails here, not at the printer
             ReportItem i;
             i.tipo = ReportItem::Tipo::Barras;
+            i.coluna = m_esquerda;
             i.colunas = w;
             i.linha = m_pagina.linhas;
             i.linhas = c.colunas;
@@ -251,11 +340,17 @@ private:
 
     ReportPage &m_pagina;
     QList<const ReportRecord *> m_pilha;
+    const QHash<QString, QImage> &m_imagens;
+    // The region the commands fill: all the page's columns, or those beside a "lado" picture.
+    int m_esquerda = 0;
+    int m_largura;
 };
 
-QImage reportQrImagem(const QString &conteudo)
+} // namespace
+
+QImage ReportOutput::qrCode(const QString &conteudo, bool marcaUtf8)
 {
-    const QByteArray dados = conteudo.toUtf8();
+    const QByteArray dados = (marcaUtf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + conteudo.toUtf8();
     QRcode *qr = QRcode_encodeString8bit(dados.constData(), 0, QR_ECLEVEL_M);
     if (!qr)
         throw PdvError(QStringLiteral("Não foi possível gerar o QR Code do documento"));
@@ -269,6 +364,8 @@ QImage reportQrImagem(const QString &conteudo)
     QRcode_free(qr);
     return img;
 }
+
+namespace {
 
 QFont reportFonte(QPaintDevice *dispositivo, double larguraColunaPontos, bool negrito)
 {
@@ -367,6 +464,8 @@ ReportTemplate ReportTemplate::parse(const QString &texto)
                     c.negrito = true;
                 else if (p == QLatin1String("x"))
                     c.expandido = true;
+                else if (p == QLatin1String("a") && c.tipo == Comando::Tipo::Texto)
+                    c.ajusta = true;
                 else
                     throw falha(QStringLiteral("opção \"%1\" desconhecida").arg(p));
             }
@@ -383,12 +482,40 @@ ReportTemplate ReportTemplate::parse(const QString &texto)
             c.tipo = Comando::Tipo::Separador;
         } else if (cmd == QLatin1String("espaco")) {
             c.tipo = Comando::Tipo::Espaco;
-        } else if (cmd == QLatin1String("qrcode")) {
-            c.tipo = Comando::Tipo::QrCode;
-            c.colunas = palavras.value(1).toInt();
+        } else if (cmd == QLatin1String("qrcode") || cmd == QLatin1String("imagem") || cmd == QLatin1String("lado")) {
+            // lado qrcode <columns> [bom] | lado imagem <columns> <lines>: a block
+            const bool lado = cmd == QLatin1String("lado");
+            const QStringList args = palavras.mid(lado ? 2 : 1);
+            const QString figura = lado ? palavras.value(1).toLower() : cmd;
+            if (figura != QLatin1String("qrcode") && figura != QLatin1String("imagem"))
+                throw falha(QStringLiteral("\"lado\" pede \"qrcode\" ou \"imagem\""));
+            c.tipo = lado ? Comando::Tipo::Lado : figura == QLatin1String("qrcode") ? Comando::Tipo::QrCode : Comando::Tipo::Imagem;
+            c.ladoQrCode = figura == QLatin1String("qrcode");
+            c.alinhamento = QLatin1Char('c');
+            c.colunas = args.value(0).toInt();
             if (c.colunas <= 0)
-                throw falha(QStringLiteral("\"qrcode\" sem a largura em colunas"));
+                throw falha(QStringLiteral("\"%1\" sem a largura em colunas").arg(figura));
+            int opcoes = 1;
+            if (figura == QLatin1String("imagem")) {
+                c.linhas = args.value(1).toInt();
+                if (c.linhas <= 0)
+                    throw falha(QStringLiteral("\"imagem\" sem a altura em linhas"));
+                opcoes = 2;
+            }
+            for (const QString &p : args.mid(opcoes)) {
+                if (c.ladoQrCode && p == QLatin1String("bom"))
+                    c.marcaUtf8 = true;
+                else if (!lado && !c.ladoQrCode && (p == QLatin1String("e") || p == QLatin1String("c") || p == QLatin1String("d")))
+                    c.alinhamento = p.at(0);
+                else
+                    throw falha(QStringLiteral("opção \"%1\" desconhecida").arg(p));
+            }
             c.texto = resto;
+            if (lado) {
+                pilha.last()->append(c);
+                pilha << &pilha.last()->last().filhos;
+                continue;
+            }
         } else if (cmd == QLatin1String("barras")) {
             c.tipo = Comando::Tipo::Barras;
             c.colunas = palavras.value(1).toInt();
@@ -434,7 +561,7 @@ QList<ReportPage> ReportTemplate::render(const ReportData &dados) const
         return paginas;
     for (const ReportRecord &r : dados.datasets.value(m_dataset)) {
         ReportPage p = m_pagina;
-        ReportLayout(p, {&r}).executa(*m_comandos);
+        ReportLayout(p, {&r}, dados.imagens).executa(*m_comandos);
         paginas << p;
     }
     return paginas;
@@ -442,34 +569,91 @@ QList<ReportPage> ReportTemplate::render(const ReportData &dados) const
 
 // ---- outputs --------------------------------------------------------------------------------------
 
+namespace {
+
+bool reportFigura(const ReportItem &i)
+{
+    return i.tipo == ReportItem::Tipo::QrCode || i.tipo == ReportItem::Tipo::Barras || i.tipo == ReportItem::Tipo::Imagem;
+}
+
+// A picture's box in the pixels of an HTML page (six a column, twelve a line), its shape kept.
+QSize reportCaixaHtml(const ReportItem &i)
+{
+    const QSize caixa(i.colunas * 6, i.linhas * 12);
+    return i.imagem.isNull() ? caixa : i.imagem.size().scaled(caixa, Qt::KeepAspectRatio);
+}
+
+QString reportPng(const QImage &img)
+{
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The texts and separators of one line from column `inicio` on, bold and expanded marked.
+QString reportLinhaHtml(QList<const ReportItem *> daLinha, int inicio, int largura)
+{
+    QString saida;
+    std::sort(daLinha.begin(), daLinha.end(), [](const ReportItem *a, const ReportItem *b) { return a->coluna < b->coluna; });
+    int coluna = inicio;
+    for (const ReportItem *i : std::as_const(daLinha)) {
+        if (i->tipo == ReportItem::Tipo::Separador) {
+            saida += QString(std::max(1, std::min(i->colunas, largura)), QLatin1Char('-'));
+            coluna = i->coluna + i->colunas;
+            continue;
+        }
+        if (i->coluna > coluna)
+            saida += QString(i->coluna - coluna, QLatin1Char(' '));
+        QString t = i->texto.toHtmlEscaped();
+        if (i->escala < 1)
+            t = QStringLiteral("<span style=\"font-size:%1%\">").arg(int(i->escala * 100)) + t + QStringLiteral("</span>");
+        if (i->expandido)
+            t = QStringLiteral("<big>") + t + QStringLiteral("</big>");
+        if (i->negrito)
+            t = QStringLiteral("<b>") + t + QStringLiteral("</b>");
+        saida += t;
+        coluna = std::max(coluna, i->coluna) + i->colunas;
+    }
+    return saida;
+}
+
+} // namespace
+
 QStringList ReportPage::linhasTexto() const
 {
     QList<QString> linhasPagina(linhas, QString(colunas, QLatin1Char(' ')));
-    QHash<int, QStringList> qr;  // the QR code's content stands on its first line
+    // A QR code's or barcode's content stands before its lines; beside a picture only the texts there
+    // are kept.
+    QHash<int, QStringList> conteudo;
+    QList<bool> naFigura(linhas, false);
     for (const ReportItem &i : itens) {
         if (i.linha < 0 || i.linha >= linhas)
             continue;
         QString &l = linhasPagina[i.linha];
-        if (i.tipo == ReportItem::Tipo::Separador)
-            l = QString(colunas, QLatin1Char('-'));
-        else if (i.tipo == ReportItem::Tipo::QrCode || i.tipo == ReportItem::Tipo::Barras)
-            qr[i.linha] = reportQuebra(i.texto, colunas);
-        else
+        if (i.tipo == ReportItem::Tipo::Separador) {
+            const int c = std::clamp(i.coluna, 0, colunas);
+            l.replace(c, std::min(i.colunas, colunas - c), QString(std::min(i.colunas, colunas - c), QLatin1Char('-')));
+        } else if (reportFigura(i)) {
+            if (i.tipo != ReportItem::Tipo::Imagem)
+                conteudo[i.linha] << reportQuebra(i.texto, colunas);
+            for (int n = i.linha; n < std::min(linhas, i.linha + i.linhas); ++n)
+                naFigura[n] = true;
+        } else if (i.escala < 1) {
+            // Drawn smaller on paper, as many characters as it has here.
+            l = l.left(i.coluna) + i.texto + l.mid(i.coluna + i.texto.size());
+        } else {
             l.replace(i.coluna, std::min<qsizetype>(i.texto.size(), colunas - i.coluna), i.texto.left(colunas - i.coluna));
+        }
     }
+    static const QRegularExpression fimEmBranco(QStringLiteral("\\s+$"));
     QStringList saida;
     for (int n = 0; n < linhas; ++n) {
-        if (qr.contains(n)) {
-            saida << qr[n];
-            // The square's other lines hold nothing else.
-            for (const ReportItem &i : itens) {
-                if ((i.tipo == ReportItem::Tipo::QrCode || i.tipo == ReportItem::Tipo::Barras) && i.linha == n)
-                    n += i.linhas - 1;
-            }
-            continue;
-        }
-        static const QRegularExpression fimEmBranco(QStringLiteral("\\s+$"));
-        saida << QString(linhasPagina[n]).remove(fimEmBranco);
+        saida << conteudo.value(n);
+        const QString l = QString(linhasPagina[n]).remove(fimEmBranco);
+        if (!naFigura[n] || !l.isEmpty())
+            saida << l;
     }
     return saida;
 }
@@ -492,7 +676,15 @@ void ReportOutput::desenha(QPainter &painter, const ReportPage &pagina, double p
         case ReportItem::Tipo::QrCode: {
             const double lado = std::min(r.width(), r.height());
             const QRectF q(r.center().x() - lado / 2, r.top(), lado, lado);
-            painter.drawImage(q, reportQrImagem(i.texto));
+            painter.drawImage(q, qrCode(i.texto, i.marcaUtf8));
+            break;
+        }
+        case ReportItem::Tipo::Imagem: {
+            const QSizeF tamanho = QSizeF(i.imagem.size()).scaled(r.size(), Qt::KeepAspectRatio);
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(QPointF(r.center().x() - tamanho.width() / 2, r.top()), tamanho), i.imagem);
+            painter.restore();
             break;
         }
         case ReportItem::Tipo::Barras: {
@@ -510,49 +702,56 @@ void ReportOutput::desenha(QPainter &painter, const ReportPage &pagina, double p
             }
             break;
         }
-        case ReportItem::Tipo::Texto:
+        case ReportItem::Tipo::Texto: {
             painter.save();
             painter.setFont(i.negrito ? negrito : normal);
-            if (i.expandido) {
-                painter.translate(r.left(), r.top());
-                painter.scale(2, 1);
-                painter.drawText(QRectF(0, 0, r.width() / 2, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, i.texto);
-            } else {
-                painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, i.texto);
-            }
+            const double sx = (i.expandido ? 2 : 1) * i.escala;
+            const double sy = i.escala;
+            painter.translate(r.left(), r.top());
+            painter.scale(sx, sy);
+            painter.drawText(QRectF(0, 0, r.width() / sx, lin / sy), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, i.texto);
             painter.restore();
             break;
+        }
         }
     }
 }
 
-void ReportOutput::pdf(const QList<ReportPage> &paginas, const QString &arquivo)
+void ReportOutput::pdf(const QList<ReportPage> &paginas, QIODevice &destino, const QString &titulo)
+{
+    QPdfWriter pdf(&destino);
+    pdf.setResolution(300);
+    pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+    pdf.setCreator(QStringLiteral("Vezidazozo PDV"));
+    pdf.setTitle(titulo);
+    const double pontosPorMm = 300 / 25.4;
+    const auto tamanho = [](const ReportPage &p) {
+        return QPageSize(QSizeF(p.larguraPaginaMm(), std::max(p.alturaPaginaMm(), 20.0)), QPageSize::Millimeter);
+    };
+    if (!paginas.isEmpty())
+        pdf.setPageSize(tamanho(paginas.first()));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        throw PdvError(QStringLiteral("Não foi possível gerar o PDF"));
+    for (int n = 0; n < paginas.size(); ++n) {
+        if (n > 0) {
+            pdf.setPageSize(tamanho(paginas[n]));
+            pdf.newPage();
+        }
+        desenha(painter, paginas[n], pontosPorMm);
+    }
+    painter.end();
+}
+
+void ReportOutput::pdf(const QList<ReportPage> &paginas, const QString &arquivo, const QString &titulo)
 {
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
         throw PdvError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
-    {
-        QPdfWriter pdf(&f);
-        pdf.setResolution(300);
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setCreator(QStringLiteral("Vezidazozo PDV"));
-        const double pontosPorMm = 300 / 25.4;
-        const auto tamanho = [](const ReportPage &p) {
-            return QPageSize(QSizeF(p.larguraPaginaMm(), std::max(p.alturaPaginaMm(), 20.0)), QPageSize::Millimeter);
-        };
-        if (!paginas.isEmpty())
-            pdf.setPageSize(tamanho(paginas.first()));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            throw PdvError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
-        for (int n = 0; n < paginas.size(); ++n) {
-            if (n > 0) {
-                pdf.setPageSize(tamanho(paginas[n]));
-                pdf.newPage();
-            }
-            desenha(painter, paginas[n], pontosPorMm);
-        }
-        painter.end();
+    try {
+        pdf(paginas, f, titulo);
+    } catch (const PdvError &) {
+        throw PdvError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(arquivo));
     }
     if (!f.commit())
         throw PdvError(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo, f.errorString()));
@@ -562,66 +761,69 @@ QString ReportOutput::html(const QList<ReportPage> &paginas)
 {
     QString saida = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><style>"
                                    "pre{font-family:monospace;margin:0}div.pagina{margin:1em auto;padding:%1mm}"
-                                   "</style></head><body>\n");
+                                   "td{vertical-align:top;padding:0}</style></head><body>\n");
     saida = saida.arg(paginas.isEmpty() ? 4 : paginas.first().margemMm);
     for (const ReportPage &p : paginas) {
         saida += QStringLiteral("<div class=\"pagina\" style=\"width:%1mm\"><pre>").arg(p.larguraMm);
-        for (int n = 0; n < p.linhas; ++n) {
+        const auto textosDe = [&p](int linha) {
             QList<const ReportItem *> daLinha;
-            const ReportItem *qr = nullptr;
-            const ReportItem *barras = nullptr;
-            bool separador = false;
             for (const ReportItem &i : p.itens) {
-                if (i.linha != n)
-                    continue;
-                if (i.tipo == ReportItem::Tipo::QrCode)
-                    qr = &i;
-                else if (i.tipo == ReportItem::Tipo::Barras)
-                    barras = &i;
-                else if (i.tipo == ReportItem::Tipo::Separador)
-                    separador = true;
-                else
+                if (i.linha == linha && !reportFigura(i))
                     daLinha << &i;
             }
-            if (qr) {
-                QByteArray png;
-                QBuffer b(&png);
-                b.open(QIODevice::WriteOnly);
-                reportQrImagem(qr->texto).scaled(200, 200).save(&b, "PNG");
-                saida += QStringLiteral("</pre><div style=\"text-align:center\"><img alt=\"QR Code\" width=\"%1\" height=\"%1\" src=\"data:image/png;base64,%2\"/></div><pre>")
-                             .arg(int(qr->colunas * 6)).arg(QString::fromLatin1(png.toBase64()));
-                n += qr->linhas - 1;
-                continue;
+            return daLinha;
+        };
+        for (int n = 0; n < p.linhas; ++n) {
+            const ReportItem *figura = nullptr;
+            for (const ReportItem &i : p.itens) {
+                if (i.linha == n && reportFigura(i)) {
+                    figura = &i;
+                    break;
+                }
             }
-            if (barras) {
-                QByteArray png;
-                QBuffer b(&png);
-                b.open(QIODevice::WriteOnly);
-                Code128::imagem(barras->texto, 1).save(&b, "PNG");
+            if (figura && figura->tipo == ReportItem::Tipo::Barras) {
                 saida += QStringLiteral("</pre><div style=\"text-align:center\"><img alt=\"%1\" width=\"100%\" height=\"%2\" "
-                                        "style=\"image-rendering:pixelated\" src=\"data:image/png;base64,%3\"/></div><pre>")
-                             .arg(barras->texto.toHtmlEscaped()).arg(barras->linhas * 12).arg(QString::fromLatin1(png.toBase64()));
-                n += barras->linhas - 1;
+                                        "style=\"image-rendering:pixelated\" src=\"%3\"/></div><pre>")
+                             .arg(figura->texto.toHtmlEscaped())
+                             .arg(figura->linhas * 12)
+                             .arg(reportPng(Code128::imagem(figura->texto, 1)));
+                n += figura->linhas - 1;
                 continue;
             }
-            if (separador) {
-                saida += QString(p.colunas, QLatin1Char('-')) + QLatin1Char('\n');
+            if (figura) {
+                // The picture with the texts of its lines beside it, left and right.
+                const bool qr = figura->tipo == ReportItem::Tipo::QrCode;
+                const QSize caixa = reportCaixaHtml(*figura);
+                const QString img = QStringLiteral("<img alt=\"%1\" width=\"%2\" height=\"%3\"%4 src=\"%5\"/>")
+                                        .arg(qr ? QStringLiteral("QR Code") : QStringLiteral("Imagem"))
+                                        .arg(caixa.width())
+                                        .arg(caixa.height())
+                                        .arg(qr ? QStringLiteral(" style=\"image-rendering:pixelated\"") : QString())
+                                        .arg(reportPng(qr ? qrCode(figura->texto, figura->marcaUtf8).scaled(200, 200) : figura->imagem));
+                QStringList esquerda, direita;
+                for (int m = n; m < std::min(p.linhas, n + figura->linhas); ++m) {
+                    QList<const ReportItem *> antes, depois;
+                    for (const ReportItem *i : textosDe(m))
+                        (i->coluna < figura->coluna ? antes : depois) << i;
+                    esquerda << reportLinhaHtml(antes, 0, figura->coluna);
+                    direita << reportLinhaHtml(depois, figura->coluna + figura->colunas + 1, p.colunas);
+                }
+                const auto vazio = [](const QStringList &l) { return l.join(QString()).trimmed().isEmpty(); };
+                if (vazio(esquerda) && vazio(direita)) {
+                    saida += QStringLiteral("</pre><div style=\"text-align:center\">%1</div><pre>").arg(img);
+                } else {
+                    saida += QStringLiteral("</pre><table cellspacing=\"0\"><tr>");
+                    if (!vazio(esquerda))
+                        saida += QStringLiteral("<td><pre>%1</pre></td>").arg(esquerda.join(QLatin1Char('\n')));
+                    saida += QStringLiteral("<td>%1</td>").arg(img);
+                    if (!vazio(direita))
+                        saida += QStringLiteral("<td><pre> %1</pre></td>").arg(direita.join(QStringLiteral("\n ")));
+                    saida += QStringLiteral("</tr></table><pre>");
+                }
+                n += figura->linhas - 1;
                 continue;
             }
-            std::sort(daLinha.begin(), daLinha.end(), [](const ReportItem *a, const ReportItem *b) { return a->coluna < b->coluna; });
-            int coluna = 0;
-            for (const ReportItem *i : std::as_const(daLinha)) {
-                if (i->coluna > coluna)
-                    saida += QString(i->coluna - coluna, QLatin1Char(' '));
-                QString t = i->texto.toHtmlEscaped();
-                if (i->expandido)
-                    t = QStringLiteral("<big>") + t + QStringLiteral("</big>");
-                if (i->negrito)
-                    t = QStringLiteral("<b>") + t + QStringLiteral("</b>");
-                saida += t;
-                coluna = std::max(coluna, i->coluna) + i->colunas;
-            }
-            saida += QLatin1Char('\n');
+            saida += reportLinhaHtml(textosDe(n), 0, p.colunas) + QLatin1Char('\n');
         }
         saida += QStringLiteral("</pre></div>\n");
     }

@@ -1,5 +1,6 @@
 // The document-template engine: the program's own report templates (bands of text lines with field
-// placeholders, detail bands, conditions, separators and QR codes on a grid of columns), laid out
+// placeholders, detail bands, conditions, separators, pictures, barcodes and QR codes on a grid of
+// columns), laid out
 // over the report datasets in their JSON form and written as PDF, HTML or plain text. No widgets
 // here: printing, the preview window, the template designer and the save dialog are a ReportDevice
 // the program gives (widgets/reportprinter.h); tests record with tests/support/reportrecorder.h.
@@ -9,9 +10,12 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtGui/QImage>
 
+#include <algorithm>
 #include <memory>
 
+class QIODevice;
 class QPainter;
 
 // One record of a report dataset: its fields' texts and, by dataset name, its detail records.
@@ -23,29 +27,38 @@ struct ReportRecord {
 // The datasets of one report, as GerarJsonDataSets (core/datasetjson.h) writes them.
 struct ReportData {
     QHash<QString, QList<ReportRecord>> datasets;
+    // Pictures the report shows by name (the issuer's logo), beside the datasets.
+    QHash<QString, QImage> imagens;
     // Throws PdvError when the text is not that JSON.
     static ReportData fromJson(const QString &json);
 };
 
 // What the layout placed, in columns and lines of the page's grid (the first of each is 0).
 struct ReportItem {
-    enum class Tipo { Texto, Separador, QrCode, Barras };
+    enum class Tipo { Texto, Separador, QrCode, Barras, Imagem };
     Tipo tipo = Tipo::Texto;
     int linha = 0;
     int coluna = 0;
     // Columns taken (an expanded text takes two per character); a QR code is square, `linhas` high;
-    // a Code 128 barcode spans the page, `linhas` high.
+    // a Code 128 barcode spans the page, `linhas` high; a picture fills its box keeping its shape.
     int colunas = 0;
     int linhas = 1;
     QString texto;
     bool negrito = false;
     bool expandido = false;
+    // Below 1: a text drawn that much smaller so it keeps to one line.
+    double escala = 1.0;
+    // A QR code whose content starts with the UTF-8 byte-order mark.
+    bool marcaUtf8 = false;
+    QImage imagem;
 };
 
 struct ReportPage {
     int colunas = 48;
     double larguraMm = 72;  // the printable width
     double margemMm = 4;
+    // A page shorter than this is given this length (cut-sheet paper); 0: as long as its lines.
+    double alturaMinimaMm = 0;
     int linhas = 0;
     QList<ReportItem> itens;
 
@@ -53,7 +66,7 @@ struct ReportPage {
     // A line is as high as a column is wide times the monospaced face's height to advance ratio.
     double alturaLinhaMm() const { return larguraColunaMm() * 2.0; }
     // The whole page, margins included: a roll page is as long as its lines.
-    double alturaPaginaMm() const { return linhas * alturaLinhaMm() + 2 * margemMm; }
+    double alturaPaginaMm() const { return std::max(alturaMinimaMm, linhas * alturaLinhaMm() + 2 * margemMm); }
     double larguraPaginaMm() const { return larguraMm + 2 * margemMm; }
     // The texts of the page as they read, line by line (QR codes and barcodes by their content).
     QStringList linhasTexto() const;
@@ -61,12 +74,22 @@ struct ReportPage {
 
 // A template: one "pagina" line, then a "banda <dataset>" block repeated per record of that
 // dataset (each record its own page). Inside a band, one command per line:
-//   texto [e|c|d] [n] [x] : text      a text left, centred or right, bold, expanded; long texts wrap
+//   texto [e|c|d] [n] [x] [a] : text  a text left, centred or right, bold, expanded; long texts
+//                                     wrap, or with "a" are drawn smaller to keep to one line (down
+//                                     to a little over half the size, then they wrap)
 //   par [n] : left | right            left text and right text on one line
 //   linha                             a separator across the page
 //   espaco                            an empty line
-//   qrcode <columns> : text           a QR code of that width, centred
+//   qrcode <columns> [bom] : text     a QR code of that width, centred ("bom": the content starts
+//                                     with the UTF-8 byte-order mark)
 //   barras <lines> : text             a Code 128 barcode that many lines high, centred
+//   imagem <columns> <lines> [e|c|d] : name
+//                                     a picture of ReportData::imagens (or a picture file) in a box
+//                                     of that size; nothing when there is none
+//   lado qrcode <columns> [bom] : text ... fim
+//   lado imagem <columns> <lines> : name ... fim
+//                                     the QR code or picture at the left, the block's commands in
+//                                     the columns beside it; without one they take the whole width
 //   detalhe <dataset> [n] ... fim     repeated per record of that detail of the current record
 //                                     (its first n records only, when given)
 //   se <field> ... fim                only when the field is not empty, a zero amount nor "False"
@@ -96,7 +119,12 @@ private:
 namespace ReportOutput {
 // Writes the pages to a PDF file (one page each, sized to the page), through a renamed temporary.
 // Throws PdvError when the file cannot be written.
-void pdf(const QList<ReportPage> &paginas, const QString &arquivo);
+void pdf(const QList<ReportPage> &paginas, const QString &arquivo, const QString &titulo = {});
+// The same PDF into an open device (a stream for an e-mail's attachment).
+void pdf(const QList<ReportPage> &paginas, QIODevice &destino, const QString &titulo = {});
+// The QR code's modules, one pixel each, with a quiet zone of one module; throws PdvError when the
+// content does not fit in a QR code.
+QImage qrCode(const QString &conteudo, bool marcaUtf8 = false);
 // The pages as one HTML document, QR codes as embedded PNG pictures.
 QString html(const QList<ReportPage> &paginas);
 // The pages as plain text, a form feed between pages.
@@ -121,4 +149,7 @@ public:
     virtual bool edita(QString &modelo, const ReportData &dados, const QString &titulo) = 0;
     // A save dialog (the overwrite question included); empty when the operator leaves it.
     virtual QString escolheArquivo(const QString &filtro, const QString &extensao) = 0;
+    // The printer dialog, opened on `impressora` (empty: the default one): the operator's printer
+    // and copies come back; false when the operator leaves it.
+    virtual bool configura(QString &impressora, int &copias) = 0;
 };

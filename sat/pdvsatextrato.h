@@ -163,10 +163,10 @@ public:
     bool LogoVisible = true;
 };
 
-// The receipt as a report on roll-paper pages, written as PDF or HTML (or PDF into a stream), or,
-// with `Filtro` fiNenhum, laid out by the document engine and printed or previewed through the
-// report device the program gives (the desktop's printers and preview window). The margins are in
-// millimetres.
+// The receipt as a report on roll-paper pages, laid out by the document engine: written as PDF or
+// HTML (or PDF into a stream), or, with `Filtro` fiNenhum, printed or previewed through the report
+// device the program gives (the desktop's printers, its printer dialog when MostraSetup, and the
+// preview window). The margins are in millimetres. SVG and PNG output are refused.
 class TPdvSATExtratoFortes : public TPdvSATExtratoReportClass {
 public:
     ReportDevice *Dispositivo() const { return m_dispositivo; }
@@ -182,13 +182,11 @@ public:
     void ImprimirExtratoResumido(QIODevice *AStream, TCFe *ACFe = nullptr) override;
     void ImprimirExtratoCancelamento(QIODevice *AStream, TCFe *ACFe = nullptr, TCFeCanc *ACFeCanc = nullptr) override;
 
-    // The receipt's HTML body as the report lays it out; the key's barcodes and QR codes are images
-    // named "imagem" + n + ".png", the logo "logo.png".
-    QString GerarHTML(QList<QImage> *imagens = nullptr) const;
     // The logo the report shows: `Logo`'s file when it loads, else PictureLogo; none when hidden.
     QImage LogoDoRelatorio() const;
     // The receipt of the chosen documents on the engine's grid, one roll page, the access key's
-    // two Code 128 barcodes included.
+    // two Code 128 barcodes, the QR code and the logo included: what is printed, previewed and
+    // written as PDF or HTML.
     QList<ReportPage> GerarPaginas() const;
 
 private:

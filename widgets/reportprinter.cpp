@@ -5,6 +5,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrintPreviewWidget>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
@@ -165,4 +166,19 @@ QString ReportPrinter::escolheArquivo(const QString &filtro, const QString &exte
     if (Messages::execModal(&dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return {};
     return dialogo.selectedFiles().first();
+}
+
+bool ReportPrinter::configura(QString &impressora, int &copias)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!impressora.isEmpty() && QPrinterInfo::availablePrinterNames().contains(impressora))
+        printer.setPrinterName(impressora);
+    printer.setCopyCount(std::max(1, copias));
+    QPrintDialog dialogo(&printer, QApplication::activeWindow());
+    dialogo.setObjectName(QStringLiteral("PrintDialog"));
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return false;
+    impressora = printer.printerName();
+    copias = printer.copyCount();
+    return true;
 }

@@ -15,6 +15,7 @@ public:
     void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
     bool edita(QString &modelo, const ReportData &dados, const QString &titulo) override;
     QString escolheArquivo(const QString &filtro, const QString &extensao) override;
+    bool configura(QString &impressora, int &copias) override;
 
     // Draws the pages on a printer, one paper each.
     static void desenha(const QList<ReportPage> &paginas, QPrinter &printer);

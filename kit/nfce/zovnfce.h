@@ -248,6 +248,14 @@ public:
     void ExportarPreverDanfce(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo);
     // The template designer with the note's data; the saved text replaces the template file.
     void EditarModeloDanfce(const QString &aNumLote, const QString &aLoteNotas, const QString &aArquivoModelo);
+    // A note issued in EPEC contingency (the XML text, not loaded) printed, previewed or exported
+    // with its EPEC protocol and date-time ("YYYY-MM-DDThh:mm:ss-XX:XX"), checked before anything
+    // else. The export writes aExportarParaArquivo without asking.
+    void ImprimirEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                      const QString &aImpressora);
+    void VisualizarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo);
+    void ExportarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                      int aFormato, const QString &aExportarParaArquivo);
     TzovNFCeDanfce &GetDanfce();
     // The loaded text; any failure raises EzovNFCeCarregarLoteNotasImpressaoException.
     QString CarregarLoteNotasImpressao(const QString &aLoteNotas);
@@ -259,6 +267,10 @@ public:
     // A note (text or file, with or without its protocol) read back into new entry datasets the
     // caller owns; failures raise EzovNFCeDataSetsException.
     std::unique_ptr<TzovNFCeDataSets> ConverteXmlparaDataSet(const QString &aXml, TVersaoEsquema aVersaoEsquema);
+    // Copies aOrigem over aDestino (deleted first); a missing source, or a copy that is not there
+    // afterwards, raises EzovNFCeXmlDestinatarioException naming the target (a missing source leaves
+    // the target as it was). For the recipient's e-mail and the server lists' backups.
+    void CopiarArquivo(const QString &aOrigem, const QString &aDestino);
 
     // The Integrador -----------------------------------------------------------------------------
     // Writes the request, waits for the answer of that session and returns it.

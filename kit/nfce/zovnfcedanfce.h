@@ -220,6 +220,8 @@ private:
     std::unique_ptr<TzovNFCeDanfceDados> fDados;
     TVersaoManual fVersaoManual = vm60;
     QString fModeloDanfce, fModeloDanfceMensagemEletronica, fUFConfigIni;
+    // The issuer's logo file (parameter "LogotipoEmitente"), shown as the template's picture "Logo".
+    QString m_logo;
     QString m_reportFile, m_reportData, m_printerName, m_saveAs;
     int m_copias = 1;
     int m_formato = 1;

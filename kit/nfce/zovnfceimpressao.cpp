@@ -17,6 +17,7 @@
 #include <platform/escpos/zovnfceescpos.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QLibrary>
 #include <QtCore/QRegularExpression>
@@ -109,6 +110,7 @@ void TzovNFCeDanfce::PreparaParametros()
     TzovNFCeDanfceDados &d = *fDados;
     fModeloDanfce = Parametro(QStringLiteral("ModeloDanfce"));
     fModeloDanfceMensagemEletronica = Parametro(QStringLiteral("ModeloDanfceMensagemEletronica"));
+    m_logo = Parametro(QStringLiteral("LogotipoEmitente"));
     d.FraseContingencia = Parametro(QStringLiteral("FraseContingencia"));
     d.FraseHomologacao = Parametro(QStringLiteral("FraseHomologacao"));
     d.ProtocoloEPEC = Parametro(QStringLiteral("ProtocoloEPEC"));
@@ -198,7 +200,15 @@ bool TzovNFCeDanfce::Executar(Operacao aOperacao)
         PreparaParametros();
         CarregaRelatorio();
         const ReportTemplate modelo = ReportTemplate::load(m_reportFile);
-        const ReportData dados = ReportData::fromJson(m_reportData);
+        ReportData dados = ReportData::fromJson(m_reportData);
+        // The issuer's logo: a file that does not read is left out, and the shop finds why in the log.
+        if (!m_logo.isEmpty()) {
+            const QImage logo(m_logo);
+            if (logo.isNull())
+                qWarning("DANFCE: o logotipo do emitente %s não pôde ser lido", qPrintable(m_logo));
+            else
+                dados.imagens.insert(QStringLiteral("Logo"), logo);
+        }
         if (aOperacao != Operacao::Exportar && !m_dispositivo)
             PDV_SERVICO_AUSENTE("impressão do DANFCE");
         switch (aOperacao) {
@@ -466,6 +476,41 @@ void TzovNFCe::PreverDanfce(const QString &aLoteNotas, const QString &aArquivoMo
     RodarDanfce(1, kImpNsRoot + TzovVerUdidu::DynamicRemoveAccents(aLoteNotas, CaracteresRemoverAcentos) + QStringLiteral("</root>"));
 }
 
+void TzovNFCe::ImprimirEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                            const QString &aImpressora)
+{
+    ValidarParametrosEPEC(aProtEPEC, aDataHoraEPEC);
+    MontarPrintSettings();
+    DefinirParametro(QStringLiteral("Impressora"), aImpressora);
+    DefinirParametro(QStringLiteral("ProtocoloEPEC"), aProtEPEC);
+    DefinirParametro(QStringLiteral("DataHoraEPEC"), aDataHoraEPEC);
+    DefinirModeloDanfce(aArquivoModelo, 1);
+    RodarDanfce(0, aLoteNotas);
+}
+
+void TzovNFCe::VisualizarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo)
+{
+    ValidarParametrosEPEC(aProtEPEC, aDataHoraEPEC);
+    MontarPrintSettings();
+    DefinirModeloDanfce(aArquivoModelo, 1);
+    DefinirParametro(QStringLiteral("ProtocoloEPEC"), aProtEPEC);
+    DefinirParametro(QStringLiteral("DataHoraEPEC"), aDataHoraEPEC);
+    RodarDanfce(1, aLoteNotas);
+}
+
+void TzovNFCe::ExportarEPEC(const QString &aLoteNotas, const QString &aProtEPEC, const QString &aDataHoraEPEC, const QString &aArquivoModelo,
+                            int aFormato, const QString &aExportarParaArquivo)
+{
+    ValidarParametrosEPEC(aProtEPEC, aDataHoraEPEC);
+    MontarPrintSettings();
+    DefinirModeloDanfce(aArquivoModelo, 1);
+    DefinirParametro(QStringLiteral("ProtocoloEPEC"), aProtEPEC);
+    DefinirParametro(QStringLiteral("DataHoraEPEC"), aDataHoraEPEC);
+    DefinirParametro(QStringLiteral("SalvarComo"), aExportarParaArquivo);
+    DefinirParametro(QStringLiteral("FormatoExportacao"), QString::number(aFormato));
+    RodarDanfce(2, aLoteNotas);
+}
+
 void TzovNFCe::ExportarPreverDanfce(const QString &aLoteNotas, const QString &aArquivoModelo, const QString &aLocalNomeArquivo)
 {
     try {
@@ -505,6 +550,20 @@ std::unique_ptr<TzovNFCeDataSets> TzovNFCe::ConverteXmlparaDataSet(const QString
         throw EzovNFCeDataSetsException(QStringLiteral("Ocorreu um erro durante a conversão do XML com a seguinte mensagem: ") + e.message(),
                                         FDiretorioLogErro);
     }
+}
+
+void TzovNFCe::CopiarArquivo(const QString &aOrigem, const QString &aDestino)
+{
+    // Without a source the target (a backup among them) is kept, not deleted for nothing.
+    const bool temOrigem = QFileInfo(aOrigem).isFile();
+    if (temOrigem) {
+        if (QFileInfo::exists(aDestino))
+            QFile::remove(aDestino);
+        QFile::copy(aOrigem, aDestino);
+    }
+    if (!temOrigem || !QFileInfo::exists(aDestino))
+        throw EzovNFCeXmlDestinatarioException(QStringLiteral("A cópia do arquivo no local ") + aDestino + QStringLiteral(" não encontrado"),
+                                               FDiretorioLogErro);
 }
 
 // ---- ESC/POS ----------------------------------------------------------------------------------------

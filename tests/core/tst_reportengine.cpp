@@ -8,6 +8,7 @@
 #include <platform/pdverror.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QSet>
 #include <QtGui/QImage>
@@ -209,6 +210,62 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(PdvError, ReportTemplate::parse("pagina colunas=20\nbanda D\nbarras : {K}\nfim"));
     }
 
+    // Pictures, the columns beside a picture or a QR code, and texts drawn smaller to keep to a line.
+    void figurasEAjuste()
+    {
+        ReportData d;
+        d.datasets["D"] = {ReportRecord{{{"Nome", "LOJA"}, {"Cnpj", "CNPJ:12.345.678/0001-95 IE:1"},
+                                         {"Longo", "EXTRATO N° 000011 do CUPOM FISCAL ELETRONICO"}, {"Url", "http://q/1"}},
+                                        {}}};
+        QImage logo(40, 20, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        d.imagens["Logo"] = logo;
+        const ReportTemplate t = ReportTemplate::parse(
+            "pagina colunas=20 largura=40\nbanda D\nlado imagem 6 3 : Logo\ntexto c : {Nome}\nfim\nimagem 6 2 : Nenhuma\n"
+            "texto c a : {Cnpj}\ntexto c a : {Longo}\nlado qrcode 8 bom : {Url}\ntexto : ao lado\nfim\nlado imagem 6 3 : Nenhuma\n"
+            "texto c : sem logo\nfim\ntexto : depois\nfim");
+        const ReportPage p = t.render(d).first();
+        QCOMPARE(p.linhasTexto(), (QStringList{"           LOJA", "CNPJ:12.345.678/0001-95 IE:1", " EXTRATO N° 000011 do CUPOM FISCAL",
+                                              "       ELETRONICO", "http://q/1", "         ao lado", "      sem logo", "depois"}));
+        const ReportItem &img = p.itens.at(0);
+        QCOMPARE(img.tipo, ReportItem::Tipo::Imagem);
+        QCOMPARE((QList<int>{img.linha, img.coluna, img.colunas, img.linhas}), (QList<int>{0, 0, 6, 3}));
+        QCOMPARE(img.imagem, logo);
+        // Beside the picture: the region's own centre; below it once the picture ends.
+        QCOMPARE((QList<int>{p.itens.at(1).linha, p.itens.at(1).coluna}), (QList<int>{0, 11}));
+        const ReportItem &cnpj = p.itens.at(2);
+        QCOMPARE((QList<int>{cnpj.linha, cnpj.coluna, cnpj.colunas}), (QList<int>{3, 0, 20}));
+        QVERIFY(qAbs(cnpj.escala - 20.0 / 28) < 1e-9);
+        // Too long even at the smallest size: wrapped at it.
+        QVERIFY(qAbs(p.itens.at(3).escala - 6.0 / 11) < 1e-9);
+        QCOMPARE(p.itens.at(4).linha, 5);
+        const ReportItem &qr = p.itens.at(5);
+        QCOMPARE(qr.tipo, ReportItem::Tipo::QrCode);
+        QVERIFY(qr.marcaUtf8);
+        QCOMPARE((QList<int>{qr.linha, qr.coluna, qr.colunas, qr.linhas}), (QList<int>{6, 0, 8, 4}));
+        QCOMPARE((QList<int>{p.itens.at(6).linha, p.itens.at(6).coluna}), (QList<int>{6, 9}));
+        // No picture of that name: the block takes the whole width, below the QR code.
+        QCOMPARE((QList<int>{p.itens.at(7).linha, p.itens.at(7).coluna}), (QList<int>{10, 6}));
+        QCOMPARE(p.linhas, 12);
+
+        // The HTML keeps the texts beside their picture and marks the smaller ones.
+        const QString html = ReportOutput::html({p});
+        QVERIFY2(html.contains(QStringLiteral("<td><pre>     LOJA\n")) && html.contains(QStringLiteral("<td><pre> ao lado\n")), qPrintable(html));
+        QVERIFY(html.contains(QStringLiteral("<span style=\"font-size:71%\">CNPJ:12.345.678/0001-95 IE:1</span>")));
+        QCOMPARE(html.count(QStringLiteral("src=\"data:image/png;base64,")), 2);
+        // The picture is drawn in its box: black where the logo lies, white beside the QR code's text.
+        QImage pintura(int(p.larguraPaginaMm() * 4), int(p.alturaPaginaMm() * 4), QImage::Format_RGB32);
+        pintura.fill(Qt::white);
+        {
+            QPainter painter(&pintura);
+            ReportOutput::desenha(painter, p, 4);
+        }
+        const double col = p.larguraColunaMm() * 4, lin = p.alturaLinhaMm() * 4, m = p.margemMm * 4;
+        QCOMPARE(qGray(pintura.pixel(int(m + 3 * col), int(m + 0.5 * lin))), 0);
+        QCOMPARE(qGray(pintura.pixel(int(m + 3 * col), int(m + 2.5 * lin))), 255);
+        QVERIFY(ReportOutput::qrCode(QStringLiteral("ID|1"), true) != ReportOutput::qrCode(QStringLiteral("ID|1")));
+    }
+
     void quebraDeTexto()
     {
         ReportData d;
@@ -228,6 +285,9 @@ private slots:
         QTest::newRow("par sem barra") << "banda D\npar : a\nfim" << "Modelo de relatório inválido na linha 2: \"par\" sem \"|\"";
         QTest::newRow("colunas zero") << "pagina colunas=0\nbanda D\nfim" << "Modelo de relatório inválido na linha 1: valor inválido em \"colunas=0\"";
         QTest::newRow("fora da banda") << "banda D\nfim\ntexto : a" << "Modelo de relatório inválido na linha 3: comando depois do fim da banda";
+        QTest::newRow("lado de um texto") << "banda D\nlado texto 5 : a\nfim\nfim" << "Modelo de relatório inválido na linha 2: \"lado\" pede \"qrcode\" ou \"imagem\"";
+        QTest::newRow("imagem sem altura") << "banda D\nimagem 5 : Logo\nfim" << "Modelo de relatório inválido na linha 2: \"imagem\" sem a altura em linhas";
+        QTest::newRow("ajuste num par") << "banda D\npar a : a | b\nfim" << "Modelo de relatório inválido na linha 2: opção \"a\" desconhecida";
     }
     void modelosComFalha()
     {
@@ -260,6 +320,15 @@ private slots:
         const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
         QVERIFY2(lido.contains(QStringLiteral("Camiseta <azul> & cia")) && lido.contains(QStringLiteral("Segunda página")), qPrintable(lido));
         QCOMPARE(lido.count(QLatin1Char('\f')), 2);
+        // The same PDF into a stream, titled; a cut-sheet page keeps its least length.
+        QBuffer fluxo;
+        fluxo.open(QIODevice::WriteOnly);
+        ReportOutput::pdf(p, fluxo, QStringLiteral("Extrato"));
+        QVERIFY(fluxo.data().startsWith("%PDF-"));
+        QVERIFY(fluxo.data().contains(QByteArray("\0E\0x\0t\0r\0a\0t\0o", 14)));
+        ReportPage folha = p.first();
+        folha.alturaMinimaMm = 297;
+        QCOMPARE(folha.alturaPaginaMm(), 297.0);
 
         const QString html = ReportOutput::html(p);
         QVERIFY(html.contains(QStringLiteral("<b>Camiseta &lt;azul&gt; &amp; cia</b>")));

@@ -21,6 +21,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
@@ -567,6 +568,121 @@ private slots:
             QVERIFY(e.message().startsWith(QStringLiteral("Ocorreu um erro durante a conversão do XML com a seguinte mensagem: ")));
             QCOMPARE(QByteArray(e.ClassName()), QByteArray("EzovNFCeDataSetsException"));
         }
+    }
+
+    // A note issued in EPEC contingency printed, previewed or exported with its protocol; the
+    // protocol and date-time are checked before anything is printed or written.
+    void epec_data()
+    {
+        QTest::addColumn<int>("operacao");
+        QTest::addColumn<QString>("protocolo");
+        QTest::addColumn<QString>("dataHora");
+        QTest::addColumn<QString>("mensagem");
+        const QString prot = QStringLiteral("135260000000077");
+        const QString dh = QStringLiteral("2026-12-14T10:00:05-03:00");
+        QTest::newRow("impressão") << 0 << prot << dh << "";
+        QTest::newRow("preview") << 1 << prot << dh << "";
+        QTest::newRow("exportação") << 2 << prot << dh << "";
+        QTest::newRow("sem protocolo") << 0 << "" << dh << "Número de Protocolo do EPEC não foi informado";
+        QTest::newRow("sem data") << 1 << prot << "" << "Data Hora do EPEC não foi informado";
+        QTest::newRow("data de 19 caracteres") << 2 << prot << "2026-12-14T10:00:05"
+                                               << "Data Hora do EPEC está em um formato inválido. Formato correto: YYYY-MM-DDThh:mm:ss-XX:XX";
+    }
+    void epec()
+    {
+        QFETCH(int, operacao);
+        QFETCH(QString, protocolo);
+        QFETCH(QString, dataHora);
+        QFETCH(QString, mensagem);
+        TzovNFCe c;
+        configura(c);
+        const QString nota = notaSimples({{"tpEmis", "4"}});
+        const QString pdf = p(QStringLiteral("epec/danfce.pdf"));
+        QDir().mkpath(p(QStringLiteral("epec")));
+        QFile::remove(pdf);
+        const auto roda = [&]() {
+            if (operacao == 0)
+                c.ImprimirEPEC(nota, protocolo, dataHora, {}, QStringLiteral("Caixa 1"));
+            else if (operacao == 1)
+                c.VisualizarEPEC(nota, protocolo, dataHora, {});
+            else
+                c.ExportarEPEC(nota, protocolo, dataHora, {}, 1, pdf);
+        };
+        if (!mensagem.isEmpty()) {
+            esperaFalha(roda, mensagem);
+            QVERIFY(m_rec.saidas.isEmpty());
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        roda();
+        const ReportRecord dados = ReportData::fromJson(c.GetDanfce().ReportDataJson()).datasets.value("Dados").value(0);
+        QCOMPARE(dados.campos.value("nProtEpec"), protocolo);
+        QCOMPARE(dados.campos.value("dhRecbto"), dataHora);
+        if (operacao == 2) {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.read(5) == "%PDF-");
+            QVERIFY(m_rec.saidas.isEmpty());
+            return;
+        }
+        QCOMPARE(m_rec.saidas.size(), 1);
+        QCOMPARE(m_rec.saidas.first().tipo, operacao == 0 ? QStringLiteral("imprime") : QStringLiteral("mostra"));
+        if (operacao == 0)
+            QCOMPARE(m_rec.saidas.first().impressora, QStringLiteral("Caixa 1"));
+        const QString texto = m_rec.ultimoTexto().join(QLatin1Char(' ')).simplified();
+        QVERIFY2(texto.contains(QStringLiteral("Protocolo EPEC: 135260000000077 2026-12-14T10:00:05-03:00")), qPrintable(texto));
+    }
+
+    // The issuer's logo of the settings is drawn at the top; a file that does not read is left out.
+    void logotipo()
+    {
+        TzovNFCe c;
+        configura(c);
+        QImage logo(64, 32, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        QVERIFY(logo.save(p(QStringLiteral("logo.png"))));
+        c.DanfceSettings().SetLogotipoEmitente(p(QStringLiteral("logo.png")));
+        const QString nota = autorizada(assinada(c, QStringLiteral("10")));
+        c.VisualizarDanfce(QStringLiteral("1"), nota, {});
+        const ReportPage pagina = m_rec.saidas.last().paginas.first();
+        const auto imagem = std::find_if(pagina.itens.cbegin(), pagina.itens.cend(), [](const ReportItem &i) { return i.tipo == ReportItem::Tipo::Imagem; });
+        QVERIFY(imagem != pagina.itens.cend());
+        QCOMPARE(imagem->linha, 0);
+        QCOMPARE(imagem->imagem.size(), logo.size());
+        // The PDF draws it beside the QR code's picture.
+        const auto imagensNoPdf = [&]() {
+            const QString pdf = p(QStringLiteral("logo.pdf"));
+            c.ExportarDanfce(QStringLiteral("1"), nota, {}, 1, pdf);
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count("/Subtype /Image") : -1;
+        };
+        const qsizetype comLogo = imagensNoPdf();
+
+        c.DanfceSettings().SetLogotipoEmitente(p(QStringLiteral("nao-existe.png")));
+        c.VisualizarDanfce(QStringLiteral("1"), nota, {});
+        const auto &itens = m_rec.saidas.last().paginas.first().itens;
+        QVERIFY(std::none_of(itens.cbegin(), itens.cend(), [](const ReportItem &i) { return i.tipo == ReportItem::Tipo::Imagem; }));
+        const qsizetype semLogo = imagensNoPdf();
+        QVERIFY2(semLogo >= 1 && comLogo == semLogo + 1, qPrintable(QStringLiteral("%1 %2").arg(comLogo).arg(semLogo)));
+    }
+
+    // A copy replaces the target; a copy that cannot be made names the target, and a missing source
+    // leaves the target alone.
+    void copiaDeArquivo()
+    {
+        TzovNFCe c;
+        configura(c);
+        grava(p(QStringLiteral("origem.xml")), QStringLiteral("<novo/>"));
+        grava(p(QStringLiteral("destino.xml")), QStringLiteral("<antigo/>"));
+        c.CopiarArquivo(p(QStringLiteral("origem.xml")), p(QStringLiteral("destino.xml")));
+        QCOMPARE(le(p(QStringLiteral("destino.xml"))), QStringLiteral("<novo/>"));
+        const QString fora = p(QStringLiteral("nao/existe/destino.xml"));
+        esperaFalha([&] { c.CopiarArquivo(p(QStringLiteral("origem.xml")), fora); },
+                    QStringLiteral("A cópia do arquivo no local ") + fora + QStringLiteral(" não encontrado"));
+        esperaFalha([&] { c.CopiarArquivo(p(QStringLiteral("sumiu.xml")), p(QStringLiteral("destino.xml"))); },
+                    QStringLiteral("A cópia do arquivo no local ") + p(QStringLiteral("destino.xml")) + QStringLiteral(" não encontrado"));
+        // The last good copy is kept.
+        QCOMPARE(le(p(QStringLiteral("destino.xml"))), QStringLiteral("<novo/>"));
     }
 
     void semDispositivo()

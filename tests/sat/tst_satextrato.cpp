@@ -7,6 +7,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -430,7 +431,7 @@ private slots:
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QByteArray>("inicio");
         const QString nome = QStringLiteral("CFe-3515_0811_2223_3300_0181_5990_0002_6310_0001_1111_1111");
-        QTest::newRow("HTML") << fiHTML << nome + QStringLiteral(".html") << QByteArray("<html>");
+        QTest::newRow("HTML") << fiHTML << nome + QStringLiteral(".html") << QByteArray("<!DOCTYPE html>");
         QTest::newRow("PDF") << fiPDF << nome + QStringLiteral(".pdf") << QByteArray("%PDF-");
     }
     void relatorioArquivos()
@@ -648,6 +649,152 @@ private slots:
         }
         QCOMPARE(qr, 0);
         QCOMPARE(barras, 2);
+    }
+
+    // The printer dialog before printing: opened on the receipt's printer, the operator's choice
+    // prints, leaving it prints nothing.
+    void relatorioComDialogoDaImpressora_data()
+    {
+        QTest::addColumn<bool>("aceita");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("escolhida") << true << false << "imprime";
+        QTest::newRow("deixada") << false << false << "";
+        QTest::newRow("com preview") << true << true << "mostra";
+    }
+    void relatorioComDialogoDaImpressora()
+    {
+        QFETCH(bool, aceita);
+        QFETCH(bool, preview);
+        QFETCH(QString, tipo);
+        TCFe cfe;
+        cfeEmitido(cfe, taProducao);
+        TestSupport::ReportRecorder dispositivo;
+        dispositivo.configuraAceita = aceita;
+        dispositivo.impressoraConfigurada = QStringLiteral("Bobina 2");
+        dispositivo.copiasConfiguradas = 3;
+        TPdvSATExtratoFortes extrato;
+        extrato.SetDispositivo(&dispositivo);
+        extrato.MostraSetup = true;
+        extrato.MostraPreview = preview;
+        extrato.Impressora = QStringLiteral("Bobina do caixa");
+        extrato.ImprimirExtrato(&cfe);
+        QCOMPARE(dispositivo.configuracoes, QStringList{QStringLiteral("Bobina do caixa")});
+        QCOMPARE(dispositivo.saidas.isEmpty() ? QString() : dispositivo.saidas.first().tipo, tipo);
+        if (tipo == QLatin1String("imprime")) {
+            QCOMPARE(dispositivo.saidas.first().impressora, QStringLiteral("Bobina 2"));
+            QCOMPARE(dispositivo.saidas.first().copias, 3);
+        }
+        // The receipt's own printer is not changed by the dialog.
+        QCOMPARE(extrato.Impressora, QStringLiteral("Bobina do caixa"));
+    }
+
+    // The logo above the names or beside them, hidden when LogoVisible is off; the lines that must
+    // stay whole are drawn smaller instead of wrapping; the QR code with the consumer beside it.
+    void relatorioLogoEAjustes()
+    {
+        TCFe cfe;
+        cfeEmitido(cfe, taProducao);
+        cfe.Emit.IM = QStringLiteral("123456789");
+        cfe.Emit.xFant = QStringLiteral("FLORES MODA");
+        TestSupport::ReportRecorder dispositivo;
+        TPdvSATExtratoFortes extrato;
+        extrato.SetDispositivo(&dispositivo);
+        extrato.MostraPreview = false;
+        QImage logo(77, 50, QImage::Format_RGB32);
+        logo.fill(Qt::black);
+        extrato.PictureLogo = logo;
+        const auto imprime = [&]() {
+            extrato.ImprimirExtrato(&cfe);
+            return dispositivo.saidas.last().paginas.first();
+        };
+        const auto achar = [](const ReportPage &p, ReportItem::Tipo tipo) {
+            for (const ReportItem &i : p.itens)
+                if (i.tipo == tipo)
+                    return i;
+            return ReportItem{};
+        };
+        const auto textoCom = [](const ReportPage &p, const QString &trecho) {
+            for (const ReportItem &i : p.itens)
+                if (i.tipo == ReportItem::Tipo::Texto && i.texto.contains(trecho))
+                    return i;
+            return ReportItem{};
+        };
+
+        // Beside the names: the logo at the left, the trade name centred in the columns beside it.
+        ReportPage p = imprime();
+        ReportItem img = achar(p, ReportItem::Tipo::Imagem);
+        QCOMPARE(img.tipo, ReportItem::Tipo::Imagem);
+        QCOMPARE((QList<int>{img.linha, img.coluna}), (QList<int>{0, 0}));
+        QCOMPARE(img.imagem, logo);
+        // 77 x 50 pixels are 20 x 13 mm: 13 columns and 4 lines of the 48-column roll.
+        QCOMPARE((QList<int>{img.colunas, img.linhas}), (QList<int>{13, 4}));
+        const ReportItem fantasia = textoCom(p, cfe.Emit.xFant);
+        QCOMPARE(fantasia.linha, 0);
+        QVERIFY(fantasia.coluna > img.colunas);
+        // The number line keeps to one line, drawn smaller.
+        const ReportItem numero = textoCom(p, QStringLiteral("EXTRATO N° 000011 do CUPOM FISCAL ELETRÔNICO - SAT"));
+        QVERIFY(numero.escala < 1 && numero.escala > 0.9);
+        QCOMPARE(numero.colunas, 48);
+        const ReportItem cnpj = textoCom(p, QStringLiteral("CNPJ:11.222.333/0001-81 IE:111.111.111.111 IM:123456789"));
+        QVERIFY(cnpj.escala < 1);
+        QVERIFY(cnpj.linha >= img.linhas);
+        const ReportItem legenda = textoCom(p, QStringLiteral("#|COD|DESC|QTD|UN| VL UN R$|(VLTR R$)*| VL ITEM R$"));
+        QVERIFY(legenda.escala < 1);
+        // The consumer and the SAT number beside the QR code, on its lines.
+        const ReportItem qr = achar(p, ReportItem::Tipo::QrCode);
+        QVERIFY(qr.marcaUtf8);
+        const ReportItem serie = textoCom(p, QStringLiteral("N° Série SAT 900.002.631"));
+        QVERIFY(serie.negrito);
+        QVERIFY(serie.coluna > qr.coluna + qr.colunas);
+        QVERIFY(serie.linha >= qr.linha && serie.linha < qr.linha + qr.linhas);
+        QVERIFY(textoCom(p, QStringLiteral("* Valor Aproximado dos Tributos dos Itens")).linha > qr.linha);
+
+        // Above the names: centred, the names below it.
+        extrato.ImprimeLogoLateral = false;
+        p = imprime();
+        img = achar(p, ReportItem::Tipo::Imagem);
+        QCOMPARE((QList<int>{img.linha, img.coluna}), (QList<int>{0, (48 - 13) / 2}));
+        QCOMPARE(textoCom(p, cfe.Emit.xFant).linha, 4);
+        // A logo file that reads is preferred; one that does not is ignored.
+        QTemporaryDir dir;
+        QImage arquivo(30, 30, QImage::Format_RGB32);
+        arquivo.fill(Qt::red);
+        QVERIFY(arquivo.save(dir.filePath(QStringLiteral("logo.png"))));
+        extrato.Logo = dir.filePath(QStringLiteral("logo.png"));
+        QCOMPARE(achar(imprime(), ReportItem::Tipo::Imagem).imagem.pixel(0, 0), arquivo.pixel(0, 0));
+        extrato.Logo = dir.filePath(QStringLiteral("nao-existe.png"));
+        QCOMPARE(achar(imprime(), ReportItem::Tipo::Imagem).imagem, logo);
+        extrato.LogoVisible = false;
+        QCOMPARE(achar(imprime(), ReportItem::Tipo::Imagem).tipo, ReportItem::Tipo::Texto);
+        QCOMPARE(textoCom(dispositivo.saidas.last().paginas.first(), cfe.Emit.xFant).linha, 0);
+
+        // The end space and cut-sheet paper.
+        const double altura = dispositivo.saidas.last().paginas.first().alturaPaginaMm();
+        extrato.EspacoFinal = 48;
+        const ReportPage comEspaco = imprime();
+        QVERIFY(comEspaco.alturaPaginaMm() > altura);
+        extrato.FormularioContinuo = false;
+        QCOMPARE(imprime().alturaPaginaMm(), 297.0);
+    }
+
+    // The PDF is the page the printer gets: its texts read back from the file.
+    void relatorioPdfLido()
+    {
+        TCFe cfe;
+        cfeEmitido(cfe, taProducao);
+        QTemporaryDir dir;
+        TPdvSATExtratoFortes extrato;
+        extrato.Filtro = fiPDF;
+        extrato.PathPDF = dir.path();
+        extrato.ImprimirExtrato(&cfe);
+        QProcess texto;
+        texto.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), extrato.ArquivoPDF, QStringLiteral("-")});
+        QVERIFY2(texto.waitForFinished(30000) && texto.exitCode() == 0, "pdftotext (poppler-utils) is needed");
+        const QString lido = QString::fromUtf8(texto.readAllStandardOutput());
+        QVERIFY2(lido.contains(QStringLiteral("EXTRATO N° 000011 do CUPOM FISCAL ELETRÔNICO - SAT")), qPrintable(lido));
+        QVERIFY(lido.contains(QStringLiteral("TOTAL R$")));
+        QVERIFY(lido.contains(QStringLiteral("3515 0811 2223 3300 0181 5990 0002 6310 0001")));
     }
 
     void relatorioSemDispositivo()

@@ -27,6 +27,18 @@ QString ReportRecorder::escolheArquivo(const QString &filtro, const QString &)
     return arquivoEscolhido;
 }
 
+bool ReportRecorder::configura(QString &impressora, int &copias)
+{
+    configuracoes << impressora;
+    if (!configuraAceita)
+        return false;
+    if (!impressoraConfigurada.isEmpty())
+        impressora = impressoraConfigurada;
+    if (copiasConfiguradas > 0)
+        copias = copiasConfiguradas;
+    return true;
+}
+
 QStringList ReportRecorder::ultimoTexto() const
 {
     QStringList linhas;

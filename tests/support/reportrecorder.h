@@ -25,11 +25,17 @@ public:
     // The designer's answer: the new text, or none when the operator leaves without saving.
     QString modeloEditado;
     bool salvaModelo = false;
+    // The printer dialog: the printer it was opened on, and the answer (none: the operator left it).
+    QStringList configuracoes;
+    QString impressoraConfigurada;
+    int copiasConfiguradas = 0;
+    bool configuraAceita = true;
 
     void imprime(const QList<ReportPage> &paginas, const QString &impressora, int copias) override;
     void mostra(const QList<ReportPage> &paginas, const QString &titulo) override;
     bool edita(QString &modelo, const ReportData &dados, const QString &titulo) override;
     QString escolheArquivo(const QString &filtro, const QString &extensao) override;
+    bool configura(QString &impressora, int &copias) override;
 
     // The texts of the last report's pages, line by line.
     QStringList ultimoTexto() const;

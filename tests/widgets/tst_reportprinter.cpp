@@ -110,6 +110,26 @@ private slots:
         QCOMPARE(outro, modelo);
     }
 
+    // The printer dialog before a receipt prints: the copies asked come back with the operator's
+    // printer; leaving it says so.
+    void dialogoDaImpressora()
+    {
+        MessageRecorder rec;
+        QString nome;
+        rec.queueForm([&](QDialog *d) {
+            nome = d->objectName();
+            return int(QDialog::Accepted);
+        });
+        rec.queueForm([](QDialog *) { return int(QDialog::Rejected); });
+        ReportPrinter impressora;
+        QString escolhida;
+        int copias = 3;
+        QVERIFY(impressora.configura(escolhida, copias));
+        QCOMPARE(nome, QStringLiteral("PrintDialog"));
+        QCOMPARE(copias, 3);
+        QVERIFY(!impressora.configura(escolhida, copias));
+    }
+
     void dialogoDeArquivo()
     {
         MessageRecorder rec;
