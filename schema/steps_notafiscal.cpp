@@ -761,6 +761,9 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_COL INTEGER"));
     b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_DAC DATE"));
     describe(b, "CHEQUE", {{"CHQ_COL", "COLABORADOR DO EMITENTE"}, {"CHQ_DAC", "DATA DO ACERTO DO DEVOLVIDO"}});
+    // The kind of a unique piece's last movement, which the screens that read pieces weigh.
+    b.guarded(QStringLiteral("ALTER TABLE CODIGOBARRAS ADD CBA_TMO INTEGER DEFAULT 0"));
+    describe(b, "CODIGOBARRAS", {{"CBA_TMO", "TIPO DO ULTIMO MOVIMENTO"}});
 }
 
 } // namespace Schema
