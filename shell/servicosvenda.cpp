@@ -177,10 +177,15 @@ bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const
     return false;
 }
 
-bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool)
+bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta)
 {
-    if (inscricao.trimmed().isEmpty())
+    // A customer already shown as restricted gets no second warning.
+    if (alerta || inscricao.trimmed().isEmpty())
         return false;
+    // The head office's open store credit (PRS_CLC "O") comes from its online service, which this
+    // program does not reach: it counts as none, as when the service is down.
+    if (Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
+        semConsultaCliente("crediário em aberto na matriz", inscricao);
     // Open store credit of this shop's receivables, then the alert occurrences of the customer.
     FbTransaction &tr = m_dm.Conexao().readTransaction();
     FbStatement aberto(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "

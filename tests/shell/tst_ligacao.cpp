@@ -407,6 +407,8 @@ private slots:
                             "REC_TIP, REC_VLR) values (1, ?, 1, 1, 'CPF', '11144477735', 2, 1, 80)"),
              {QDate::currentDate()});
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), false));
+        // Already shown as restricted: no second warning.
+        QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), true));
         exec(QStringLiteral("delete from CLIENTEOCORRENCIA"));
         exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
 
