@@ -33,6 +33,7 @@ TFrmMovVendaPagtoCartaoFidelidade::TFrmMovVendaPagtoCartaoFidelidade(
     setObjectName(QStringLiteral("FrmMovVendaPagtoCartaoFidelidade"));
     setWindowTitle(QStringLiteral("Cartão fidelidade"));
     BtnGrava->setText(QStringLiteral("F8-Confirma"));
+    resize(400, 240);
 
     QWidget *area = ClientArea();
     CENroCartao = new QSpinBox(area);

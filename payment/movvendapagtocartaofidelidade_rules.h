@@ -40,7 +40,8 @@ public:
     // S: the sale amount the card weighs.
     Currency Venda() const { return m_maximo + m_utilizado; }
     bool AcumularHabilitado() const;
-    bool UtilizarHabilitado() const { return m_saldo > Currency(); }
+    // A sale with nothing left to pay takes no balance: the whole balance would make it negative.
+    bool UtilizarHabilitado() const { return m_saldo > Currency() && m_maximo > Currency(); }
     Escolha Escolhida() const { return m_escolha; }
     Currency Acumular() const { return m_acumular; }
     Currency Utilizar() const { return m_utilizar; }

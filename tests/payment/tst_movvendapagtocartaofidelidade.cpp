@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/testsupport.h>
 
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
@@ -78,6 +79,8 @@ private slots:
         // The sale weighed is the amount to pay plus the card's use already in it.
         QTest::newRow("uso anterior conta na venda") << "0" << "90" << "20" << true << false
                                                      << TEscolhaFidelidade::Acumular << "3.3" << "0";
+        QTest::newRow("nada a pagar nao usa o saldo") << "60" << "0" << "0" << false << false
+                                                      << TEscolhaFidelidade::Nenhuma << "0" << "0";
         QTest::newRow("meio centavo arredonda para cima") << "0" << "100.50" << "0" << true << false
                                                           << TEscolhaFidelidade::Acumular << "3.02" << "0";
     }
@@ -172,6 +175,7 @@ private slots:
         QVERIFY(!d.RBAcumular->isEnabled());
         QVERIFY(d.CEUtilizar->isEnabled());
         QCOMPARE(d.CEUtilizar->AsCurrency(), Currency(30));
+        d.grab().save(TestSupport::tempRoot() + QStringLiteral("/cartaofidelidade.png"));
 
         d.CENroCartao->setValue(0);
         QVERIFY(!d.RBUtiliza->isChecked());

@@ -71,13 +71,29 @@ class TstValidaCliente : public QObject {
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/validacliente-XXXXXX"));
         QVERIFY(m_dir->isValid());
         m_matriz = m_dir->filePath(QStringLiteral("matriz.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_matriz, &erro), qPrintable(erro));
+    }
+    void cleanupTestCase() { m_dir.reset(); }
+    void init()
+    {
+        // Each case starts from a head office without cheques.
+        FbDatabase db;
+        FbConnectParams p;
+        p.database = m_matriz;
+        db.attach(p);
+        FbTransaction tr(db);
+        for (const char *t : {"CHEQUE", "COLABORADOR"}) {
+            FbStatement st(tr, QStringLiteral("delete from ") + QLatin1String(t));
+            st.execute();
+        }
+        tr.commit();
+        db.detach();
         m_prop.Close();
         m_prop.ClearFields();
         m_prop.AddField(QStringLiteral("PRS_ACHD"), ftString, 2);
@@ -87,7 +103,6 @@ private slots:
         m_prop.Post();
         m_conexoes = 0;
     }
-    void cleanup() { m_dir.reset(); }
 
     // Returned and not settled counts; a settled one or one not returned does not.
     void contagemNaMatriz_data()
