@@ -10,11 +10,13 @@
 #include <QtCore/QIdentityProxyModel>
 #include <QtGui/QColor>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -58,6 +60,16 @@ public:
                 return marcado ? Qt::Checked : Qt::Unchecked;
             if (role == Qt::DisplayRole)
                 return {};
+        }
+        // A credit read online carries a picture instead of its number.
+        if (campo == QLatin1String("ONLINE")) {
+            if (role == Qt::DisplayRole)
+                return {};
+            if (role == Qt::DecorationRole) {
+                if (QIdentityProxyModel::data(indice, Qt::EditRole).toInt() != 1)
+                    return {};
+                return QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon);
+            }
         }
         if (role == Qt::ForegroundRole) {
             if (campo == QLatin1String("SALDO_VED")) {
@@ -120,6 +132,7 @@ TFrmCadSaldoAbatimento::TFrmCadSaldoAbatimento(QWidget *aOwner, const TParametro
     const auto titulos = [this] {
         DBGPesquisa->horizontalHeader()->setVisible(true);
         DBGPesquisa->setColumnWidth(0, 30);
+        DBGPesquisa->setColumnWidth(1, 24);
     };
     connect(grade, &QAbstractItemModel::modelReset, this, titulos);
     titulos();

@@ -153,7 +153,7 @@ void TCadSaldoAbatimentoRules::DefineCampos(TClientDataSet &l)
         return f;
     };
     campo("NMARCA", ftInteger, 0, "S");
-    campo("ONLINE", ftInteger, 0, nullptr);
+    campo("ONLINE", ftInteger, 0, " ");
     campo("REC_DTA", ftDate, 0, nullptr);
     campo("REC_PER", ftInteger, 0, nullptr);
     campo("REC_MCX", ftInteger, 0, nullptr);

@@ -5,6 +5,7 @@
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtocheque.h>
+#include <payment/movvendapagtocartaofidelidade.h>
 #include <payment/movvendapagtocredito_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/movvendapagtopartes_rules.h>
@@ -37,6 +38,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QSpinBox>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
@@ -357,11 +360,15 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     BtnCartaoFidelidade->setObjectName(QStringLiteral("BtnCartaoFidelidade"));
     BtnCartaoFidelidade->setFocusPolicy(Qt::NoFocus);
     BtnCartaoFidelidade->setAutoDefault(false);
+    CECartaoFidelidade = textoPagto(PnlCliente, "CECartaoFidelidade", cab, "MOV_CCF");
+    CECartaoFidelidade->setToolTip(QStringLiteral("(-) Desconto do cartão"));
+    CECartaoFidelidade->setMaximumWidth(90);
     auto *lcl = new QHBoxLayout(PnlCliente);
     lcl->addWidget(DBEColaborador, 1);
     lcl->addWidget(DBCTipoColaborador);
     lcl->addWidget(DBENomeCliente, 3);
     lcl->addWidget(BtnCartaoFidelidade);
+    lcl->addWidget(CECartaoFidelidade);
 
     // Guide.
     PnlGuia = new QGroupBox(QStringLiteral("Guia"), this);
@@ -1120,12 +1127,38 @@ void TFrmMovVendaPagto::BtnCartaoFidelidadeClick()
         recusaParte(r.message());
         return;
     }
-    // The loyalty card's dialog is not in the program yet: it says so rather than take a card.
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const auto campo = [&cab](const char *c) { return cab.FieldByName(QLatin1String(c)); };
+    if (!editandoPagto(cab))
+        return;
+    // The card's balance weighs the sale without the loyalty discount; at least a cent is left to pay.
+    const Currency usado = campo("MOV_DSP")->AsCurrency();
+    auto dialogo = std::make_unique<TFrmMovVendaPagtoCartaoFidelidade>(
+        this, m_rules.Dm().Conexao(), m_rules.Dm().QryPropriedade(), campo("MOV_TPC")->AsString().trimmed(),
+        campo("MOV_INC")->AsString().trimmed(), r.value(), campo("TOTALPAGAR")->AsCurrency() - Currency::fromRaw(100),
+        usado);
+    campo("MOV_CTF")->SetAsInteger(0);
+    campo("MOV_DSP")->SetAsCurrency(Currency());
+    campo("MOV_CCF")->SetAsCurrency(Currency());
     try {
-        PDV_SERVICO_AUSENTE("diálogo do cartão fidelidade");
+        if (Messages::execModal(dialogo.get()) == QDialog::Accepted) {
+            campo("MOV_CTF")->SetAsInteger(dialogo->CENroCartao->value());
+            if (dialogo->RBUtiliza->isChecked()) {
+                const Currency utilizar = dialogo->Rules().Utilizar();
+                campo("MOV_DSP")->SetAsCurrency(utilizar);
+                campo("MOV_CCF")->SetAsCurrency(utilizar);
+            }
+            DBCVenda->setFocus();
+        }
     } catch (const std::exception &) {
         Messages::caughtError();
     }
+    dialogo.reset();
+    RecalculaTotalPagamento();
+    QFont fonte = BtnCartaoFidelidade->font();
+    fonte.setBold(campo("MOV_CTF")->AsInteger() > 0);
+    BtnCartaoFidelidade->setFont(fonte);
+    static_cast<TDBTextoPagto *>(CECartaoFidelidade)->Mostra();
 }
 
 void TFrmMovVendaPagto::DBECanalVendaExit()

@@ -57,6 +57,8 @@ public:
     QLineEdit *DBTContaDeposito;
     QPushButton *BtnContaDeposito;
     QPushButton *BtnCartaoFidelidade;
+    // "(-) Desconto do cartão": the loyalty discount in force (MOV_CCF).
+    QLineEdit *CECartaoFidelidade;
     QLabel *LblCanalVenda, *LblBaseProduto, *LblTroco;
     QComboBox *DBCTipoTroco;
     QTableView *DBGParcelas;

@@ -1059,7 +1059,7 @@ void TMovVendaFechamento::aposCommit(int mov)
     const QString fpa = texto(m_venda.CDSCadastro(), "MOV_FPA").trimmed();
     if (!prop("PRS_DDUR").isEmpty() && !prop("PRS_DDTK").isEmpty() && m_totalPagar > Currency()
         && fpa != QLatin1String("10") && fpa != QLatin1String("11"))
-        passo("divulgação", [&] { m_servicos.DivulgaDigital(mov); });
+        passo("divulgação", [&] { m_servicos.DivulgaDigital(mov, m_totalPagar); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
     passo("CF-e", [&] { m_servicos.EmiteCFe(mov); });

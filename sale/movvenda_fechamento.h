@@ -189,8 +189,8 @@ public:
         // The approximate-tax text of the coupon: (serial, CRO, total, discount, COO); empty: no line.
         virtual QString Impostometro(const QString &serie, const QString &cro, const Currency &total,
                                      const Currency &desconto, const QString &coo) = 0;
-        // After the commit: the digital-marketing post.
-        virtual void DivulgaDigital(int MOV_COD) = 0;
+        // After the commit: the digital-marketing post of the sale and its amount to pay.
+        virtual void DivulgaDigital(int MOV_COD, const Currency &totalPagar) = 0;
         // The linked receipt, the promissory notes on the text printer (period, cash entry, till
         // date) and the payment booklet through the document chooser (where of the fields, of the items).
         virtual void ImprimeVinculado(const TImpressaoVinculada &impressao) = 0;

@@ -51,7 +51,7 @@ public:
     {
         return {};
     }
-    void DivulgaDigital(int mov) override { recusa("divulgação", QString::number(mov)); }
+    void DivulgaDigital(int mov, const Currency &) override { recusa("divulgação", QString::number(mov)); }
     void ImprimeVinculado(const TImpressaoVinculada &i) override { recusa("comprovante vinculado", QString::number(i.movimento)); }
     void ImprimePromissoria(int, int caixa, const QDate &) override { recusa("promissória", QString::number(caixa)); }
     void ImprimeCarnePagamento(const QString &, const QString &) override { recusa("carnê"); }

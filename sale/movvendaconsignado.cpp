@@ -5,6 +5,9 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <sale/camposvenda.h>
+#include <sale/codigounico.h>
+#include <sale/feravisoproduto_rules.h>
+#include <core/dm_rules.h>
 
 #include <QtCore/QLocale>
 #include <QtWidgets/QFormLayout>
@@ -79,11 +82,16 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     for (int i = 1; i <= 14; ++i)
         d.AddField(QStringLiteral("Q") + CamposVenda::pos2(i), ftInteger);
     d.CreateDataSet();
+    m_unicos = std::make_unique<TClientDataSet>();
+    m_unicos->AddField(QStringLiteral("MOB_CBA"), ftString, 40);
+    m_unicos->AddField(QStringLiteral("ETE_COD"), ftInteger);
+    m_unicos->CreateDataSet();
 
     connect(EdtCliente, &QLineEdit::returnPressed, this, [this] {
         if (!CarregaCliente(EdtCliente->text()))
             Messages::information(QStringLiteral("Cliente sem remessa consignada em aberto!"));
     });
+    connect(EdtCodBarra, &QLineEdit::returnPressed, this, &TFrmMovVendaConsignado::EdtCodBarraEnter);
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnGravaClick);
     connect(BtnCancela, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -169,6 +177,75 @@ bool TFrmMovVendaConsignado::CarregaCliente(const QString &documento)
     }
     LblSelecaoRotulo->setText(m_cliente);
     return !d.IsEmpty();
+}
+
+void TFrmMovVendaConsignado::EdtCodBarraEnter()
+{
+    const QString texto = EdtCodBarra->text().trimmed();
+    EdtCodBarra->clear();
+    TClientDataSet &d = *m_lista;
+    if (texto.isEmpty() || d.IsEmpty())
+        return;
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    FbStatement cba(tr, QStringLiteral("select CBA_COD, CBA_PRO, CBA_TIP, CBA_TMO from CODIGOBARRAS where CBA_COD = ?"));
+    cba.setParam(0, texto);
+    cba.execute();
+    if (!cba.next()) {
+        ExibeAvisoProduto(QStringLiteral("Código de barras inválido!"), 0);
+        EdtCodBarra->setFocus();
+        return;
+    }
+    const QString codigo = cba.value(0).toString().trimmed();
+    const int produto = cba.value(1).toInt();
+    const QString cuni = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_CUNI")).trimmed();
+    const QString tipo = cuni == QLatin1String("N") ? QStringLiteral("N") : cba.value(2).toString().trimmed();
+    const int tmo = cba.isNull(3) ? 0 : cba.value(3).toInt();
+    cba.close();
+
+    // The movement of the list's current line, as stored.
+    const int linha = GrdRemessas->currentRow() < 0 ? 0 : GrdRemessas->currentRow();
+    d.First();
+    for (int r = 0; r < linha && !d.Eof(); ++r)
+        d.Next();
+    TCodigoUnico unico(cuni);
+    unico.CodigoMovimento = d.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+    FbStatement mov(tr, QStringLiteral("select MOV_MOT, MOV_ORI from MOVIMENTO where MOV_COD = ?"));
+    mov.setParam(0, unico.CodigoMovimento);
+    mov.execute();
+    if (mov.next()) {
+        unico.TipoMovimento = mov.value(0).toInt();
+        unico.OrigemMovimento = mov.value(1).toInt();
+    }
+    mov.close();
+    unico.CodigoBarras = codigo;
+    unico.UltimoTipoMovimento = tmo;
+    unico.Tela = this;
+    unico.Situacao = QStringLiteral("E");
+    unico.Conexao = &m_dm.Conexao();
+    unico.CDSUnicos = m_unicos.get();
+    unico.TipoCodigo = tipo;
+    if (!unico.VerificaCodigoUnico()) {
+        EdtCodBarra->setFocus();
+        return;
+    }
+    int r = 0;
+    for (d.First(); !d.Eof(); d.Next(), ++r) {
+        QTableWidgetItem *marca = GrdRemessas->item(r, ColSelecao);
+        if (d.FieldByName(QStringLiteral("ETE_PRO"))->AsInteger() != produto || marca->checkState() == Qt::Checked)
+            continue;
+        marca->setCheckState(Qt::Checked);
+        GrdRemessas->setCurrentCell(r, ColSelecao);
+        if (tipo == QLatin1String("U")) {
+            m_unicos->Append();
+            m_unicos->FieldByName(QStringLiteral("MOB_CBA"))->SetAsString(codigo);
+            m_unicos->FieldByName(QStringLiteral("ETE_COD"))->SetAsInteger(d.FieldByName(QStringLiteral("ETE_COD"))->AsInteger());
+            m_unicos->Post();
+        }
+        EdtCodBarra->setFocus();
+        return;
+    }
+    ExibeAvisoProduto(QStringLiteral("Saldo Não Encontrado para o Produto ") + texto, 0);
+    EdtCodBarra->setFocus();
 }
 
 void TFrmMovVendaConsignado::BtnGravaClick()

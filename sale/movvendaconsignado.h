@@ -19,7 +19,8 @@ class TFrmDM;
 // made with the parameter "V". The customer document typed in EdtCliente lists the customer's
 // consignment stock rows (one per shipment line, quantities still held); each line is marked in
 // its first column and its settled quantity edited in "Qtde acertada" (a gridded line settles all
-// the pieces it holds). BtnGrava confirms.
+// the pieces it holds). BtnGrava confirms. A bar code read in EdtCodBarra passes
+// the unique-piece check and marks the first unmarked line of its product.
 class TFrmMovVendaConsignado : public TFrmlibFormZelto, public AcertoConsignado {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
     QString LblSelecao() const override;
     // Lists the customer's shipment lines; false when the customer holds nothing.
     bool CarregaCliente(const QString &documento);
+    // Enter in EdtCodBarra: the code read, checked and counted.
+    void EdtCodBarraEnter();
 
     QLineEdit *EdtCliente;
     QLabel *LblSelecaoRotulo;
@@ -49,5 +52,6 @@ private:
     TFrmDM &m_dm;
     QString m_parametro;
     std::unique_ptr<TClientDataSet> m_lista;
+    std::unique_ptr<TClientDataSet> m_unicos; // CDSUnico: MOB_CBA, ETE_COD of the pieces counted
     QString m_cliente;
 };

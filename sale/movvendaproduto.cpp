@@ -146,6 +146,8 @@ bool TFrmMovVendaProduto::eventFilter(QObject *watched, QEvent *event)
 
 void TFrmMovVendaProduto::EdtProdutoExit()
 {
+    if (m_rules->mAltera())
+        return;
     const QString texto = EdtProduto->text().trimmed();
     if (texto.isEmpty() || (m_rules->Carregado() && texto == m_rules->Valores().codigo))
         return;
@@ -247,11 +249,24 @@ void TFrmMovVendaProduto::focaPrimeiro()
         alvo->setFocus();
 }
 
+bool TFrmMovVendaProduto::Altera(int PRO_COD, const Currency &valor, const Currency &quantidade,
+                                 const std::array<int, 14> &grade)
+{
+    if (m_rules->Altera(PRO_COD, valor, quantidade, grade) != TMovVendaProdutoRules::Carga::Ok)
+        return false;
+    EdtProduto->setEnabled(false);
+    BtnProduto->setEnabled(false);
+    mostraProduto();
+    return true;
+}
+
 void TFrmMovVendaProduto::BtnGravaClick()
 {
-    PafAuxiliaryFile &auxiliar = m_servicos.arquivoAuxiliar();
-    if (!auxiliar.VerificaNumSerie() || !auxiliar.VerificaGrandeTotal())
-        return;
+    if (m_rules->ConfereImpressora()) {
+        PafAuxiliaryFile &auxiliar = m_servicos.arquivoAuxiliar();
+        if (!auxiliar.VerificaNumSerie() || !auxiliar.VerificaGrandeTotal())
+            return;
+    }
     leEdits();
     const TMovVendaProdutoRules::Confirmacao c = m_rules->Carregado() ? m_rules->Confirma()
                                                                       : TMovVendaProdutoRules::Confirmacao::SemValor;

@@ -18,7 +18,7 @@ class ServicosVenda;
 // TFrmMovVendaProduto: created by the sale screen over its price list and shown modally; after
 // OK the registration reads Rules().Valores() while the dialog still exists. The product chooser
 // ("...") and the printer checks of the confirmation (serial number and grand total against the
-// PAF auxiliary file) are the sale screen's services.
+// PAF auxiliary file, on the counter sale only) are the sale screen's services.
 class TFrmMovVendaProduto : public TFrmRelatorio {
     Q_OBJECT
 public:
@@ -26,6 +26,9 @@ public:
     ~TFrmMovVendaProduto() override;
 
     TMovVendaProdutoRules &Rules() const { return *m_rules; }
+    // The change mode of the sale screens: the item's product fixed (its field and button
+    // disabled) with the item's unit price and pieces. False when the product is gone.
+    bool Altera(int PRO_COD, const Currency &valor, const Currency &quantidade, const std::array<int, 14> &grade);
 
     QLineEdit *EdtProduto;
     QToolButton *BtnProduto;

@@ -15,10 +15,38 @@ bool valida(int posicao) { return posicao >= 1 && posicao <= 14; }
 
 TMovVendaProdutoRules::TMovVendaProdutoRules(FbDatabase &db, const TClientDataSet &propriedade,
                                              std::shared_ptr<TLibProdutoPreco> preco, int codigoPauta,
-                                             const QString &varejoAtacado)
+                                             const QString &varejoAtacado, TTelaItemVenda tela)
     : m_db(db), m_prop(propriedade), m_preco(std::move(preco)), m_codigoPauta(codigoPauta),
-      m_varejoAtacado(varejoAtacado)
+      m_varejoAtacado(varejoAtacado), m_tela(tela)
 {
+}
+
+bool TMovVendaProdutoRules::TamanhoHabilitado(int posicao) const
+{
+    if (Rotulo(posicao).isEmpty())
+        return false;
+    if (m_altera && m_precoPorTamanho && m_tela == TTelaItemVenda::NotaFiscal)
+        return m_gradeItem[size_t(posicao - 1)] > 0;
+    return true;
+}
+
+TMovVendaProdutoRules::Carga TMovVendaProdutoRules::Altera(int PRO_COD, const Currency &valor,
+                                                           const Currency &quantidade,
+                                                           const std::array<int, 14> &grade)
+{
+    const Carga c = CarregaProduto(PRO_COD);
+    if (c != Carga::Ok)
+        return c;
+    m_altera = true;
+    m_gradeItem = grade;
+    m_valores.valor = valor;
+    if (TemGrade()) {
+        m_valores.grade = grade;
+        SomaGrade();
+    } else {
+        m_valores.quantidade = quantidade;
+    }
+    return c;
 }
 
 TMovVendaProdutoRules::~TMovVendaProdutoRules() = default;

@@ -25,6 +25,9 @@ struct TItemVendaDialogo {
     QString emPromocao = QStringLiteral("N");
 };
 
+// The sale screens that open the item dialog.
+enum class TTelaItemVenda { Balcao, NotaFiscal, PreVenda };
+
 // TMovVendaProdutoRules: made by TFrmMovVendaProduto with the connection, the settings row, the
 // sale's price service and its price list and retail/wholesale kind. Product look-ups are bound;
 // a product missing from the price list has already been told by the price service. It never
@@ -35,7 +38,8 @@ public:
     enum class Confirmacao { Ok, SemQuantidade, GradeDifere, SemValor };
 
     TMovVendaProdutoRules(FbDatabase &db, const TClientDataSet &propriedade, std::shared_ptr<TLibProdutoPreco> preco,
-                          int codigoPauta, const QString &varejoAtacado);
+                          int codigoPauta, const QString &varejoAtacado,
+                          TTelaItemVenda tela = TTelaItemVenda::Balcao);
     ~TMovVendaProdutoRules();
 
     // A text shorter than PRS_DCS becomes its whole value zero-padded to PRS_DCS digits (0 when
@@ -54,8 +58,16 @@ public:
     QString Unidade() const { return m_unidade; }
     // PRO_G01..PRO_G14 (empty for a product without grid).
     QString Rotulo(int posicao) const;
-    // A size edit is enabled when its label is not empty.
-    bool TamanhoHabilitado(int posicao) const { return !Rotulo(posicao).isEmpty(); }
+    // A size edit is enabled when its label is not empty; changing an item of the fiscal-note
+    // sale with per-size prices, only the sizes the item holds.
+    bool TamanhoHabilitado(int posicao) const;
+    // Changing an item already in the sale (mAltera): the product fixed, loaded with the item's
+    // unit price and pieces per size (MOI_Q01..MOI_Q14) or quantity.
+    Carga Altera(int PRO_COD, const Currency &valor, const Currency &quantidade, const std::array<int, 14> &grade);
+    bool mAltera() const { return m_altera; }
+    TTelaItemVenda Tela() const { return m_tela; }
+    // Only the counter sale checks the fiscal printer before confirming.
+    bool ConfereImpressora() const { return m_tela == TTelaItemVenda::Balcao; }
     bool PrecoPorTamanho() const { return m_precoPorTamanho; }
     // Decimal places of the quantity (PRS_CDQ).
     int CasasQuantidade() const;
@@ -80,6 +92,9 @@ private:
     std::shared_ptr<TLibProdutoPreco> m_preco;
     int m_codigoPauta;
     QString m_varejoAtacado;
+    TTelaItemVenda m_tela;
+    bool m_altera = false;
+    std::array<int, 14> m_gradeItem{};
     int m_PRO_COD = 0;
     int m_grade = 0;
     QString m_nome, m_unidade;

@@ -751,6 +751,19 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DDC VARCHAR(3) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
     b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_CEL VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
     describe(b, "CLIENTE", {{"CLI_DDC", "DDD DO CELULAR"}, {"CLI_CEL", "CELULAR (VARIOS SEPARADOS POR VIRGULA)"}});
+
+    // The customer's birth date, sent with each sale to the shop's digital-marketing service.
+    b.step(QStringLiteral("2501492"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DTI DATE"));
+    describe(b, "CLIENTE", {{"CLI_DTI", "DATA DE NASCIMENTO"}});
+    // Whose cheque it is at the head office and when a returned one was settled, for the
+    // returned-cheque checks of customers and issuers.
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_COL INTEGER"));
+    b.guarded(QStringLiteral("ALTER TABLE CHEQUE ADD CHQ_DAC DATE"));
+    describe(b, "CHEQUE", {{"CHQ_COL", "COLABORADOR DO EMITENTE"}, {"CHQ_DAC", "DATA DO ACERTO DO DEVOLVIDO"}});
+    // The kind of a unique piece's last movement, which the screens that read pieces weigh.
+    b.guarded(QStringLiteral("ALTER TABLE CODIGOBARRAS ADD CBA_TMO INTEGER DEFAULT 0"));
+    describe(b, "CODIGOBARRAS", {{"CBA_TMO", "TIPO DO ULTIMO MOVIMENTO"}});
 }
 
 } // namespace Schema

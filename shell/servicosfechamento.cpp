@@ -9,6 +9,7 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
@@ -18,6 +19,7 @@
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
+#include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
 #include <platform/ecf/pdvecf.h>
 #include <widgets/reportprinter.h>
@@ -103,7 +105,42 @@ QString ServicosFechamento::Impostometro(const QString &serie, const QString &cr
     }
 }
 
-void ServicosFechamento::DivulgaDigital(int MOV_COD) { semServico("a divulgação digital", MOV_COD); }
+// The sale and its customer as the marketing service reads them; the post's failure is logged
+// by the client and the sale goes on.
+void ServicosFechamento::DivulgaDigital(int MOV_COD, const Currency &totalPagar)
+{
+    const Propriedades prop(m_dm.QryPropriedade());
+    TVOParametroDivulgaDigital p;
+    p.URL = prop.texto(QStringLiteral("PRS_DDUR")).trimmed();
+    p.Token = prop.texto(QStringLiteral("PRS_DDTK")).trimmed();
+    p.arquivoCA = configuracaoInstalacao(QStringLiteral("DIVULGA_DIGITAL_CA_FILE")).trimmed();
+    TVODivulgaDigitalVenda &v = p.Venda;
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    FbStatement mov(tr, QStringLiteral("select MOV_TPC, MOV_INC, MOV_DTE from MOVIMENTO where MOV_COD = ?"));
+    mov.setParam(0, MOV_COD);
+    mov.execute();
+    if (!mov.next())
+        return;
+    const QString tpc = mov.value(0).toString().trimmed();
+    v.CPFCNPJ = mov.value(1).toString().trimmed();
+    v.DataPedido = mov.value(2).toDate();
+    v.NumeroPedido = MOV_COD;
+    v.ValorTransacao = totalPagar;
+    FbStatement cli(tr, QStringLiteral("select CLI_RAZ, CLI_DDC, CLI_CEL, CLI_DTI, CLI_EMA from CLIENTE "
+                                       "where CLI_TIP = ? and CLI_INF = ?"));
+    cli.setParam(0, tpc);
+    cli.setParam(1, v.CPFCNPJ);
+    cli.execute();
+    if (cli.next()) {
+        v.NomeCliente = cli.value(0).toString().trimmed();
+        const QString celular = cli.value(2).toString().trimmed();
+        if (!celular.isEmpty())
+            v.Celular = cli.value(1).toString().trimmed() + celular;
+        v.Nascimento = cli.value(3).toDate();
+        v.Email = cli.value(4).toString().trimmed();
+    }
+    TControllerDivulgaDigital::Grava(p);
+}
 
 namespace {
 

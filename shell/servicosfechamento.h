@@ -12,8 +12,8 @@ class TFrmDM;
 
 // ServicosFechamento: made once by the program after its fiscal services and kept while the
 // sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
-// has no service for yet (the digital-marketing post, the booklet prints on the text printer, the
-// store-card split, the customer checker) is written to the log when a sale's settings ask for
+// has no service for yet (the booklet prints on the text printer, the store-card split, the
+// customer checker) is written to the log when a sale's settings ask for
 // it; the sale itself is never held by it. The coupon's manual consumer note is made by the
 // fiscal note generator.
 class ServicosFechamento : public TMovVendaFinaliza::TServicos {
@@ -34,7 +34,7 @@ public:
                           const Currency &valor) override;
     QString Impostometro(const QString &serie, const QString &cro, const Currency &total, const Currency &desconto,
                          const QString &coo) override;
-    void DivulgaDigital(int MOV_COD) override;
+    void DivulgaDigital(int MOV_COD, const Currency &totalPagar) override;
     void ImprimeVinculado(const TImpressaoVinculada &impressao) override;
     void ImprimePromissoria(int periodo, int caixa, const QDate &data) override;
     void ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens) override;

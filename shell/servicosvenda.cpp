@@ -15,6 +15,7 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/cheque/impressoracheque.h>
+#include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <shell/cadpropriedade_rules.h>
 
@@ -176,10 +177,15 @@ bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const
     return false;
 }
 
-bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool)
+bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta)
 {
-    if (inscricao.trimmed().isEmpty())
+    // A customer already shown as restricted gets no second warning.
+    if (alerta || inscricao.trimmed().isEmpty())
         return false;
+    // The head office's open store credit (PRS_CLC "O") comes from its online service, which this
+    // program does not reach: it counts as none, as when the service is down.
+    if (Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
+        semConsultaCliente("crediário em aberto na matriz", inscricao);
     // Open store credit of this shop's receivables, then the alert occurrences of the customer.
     FbTransaction &tr = m_dm.Conexao().readTransaction();
     FbStatement aberto(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "
@@ -197,23 +203,25 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
     return alertas.next() && alertas.value(0).toInt() > 0;
 }
 
-void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &, const QString &inscricao)
+// The returned cheques are counted at the head office. One validator per question: the callers
+// already warn once per customer and sale, and this service outlives every sale.
+void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao)
 {
-    semConsultaCliente("cheques devolvidos", inscricao);
+    TValidaCliente(m_dm.QryPropriedade(), [this] { return conectaMatriz(); })
+        .ValidaChequeDevolvidoCliente(tipo, inscricao, true);
 }
 
-bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &, const QString &inscricao, int &emitidos,
+bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                                      int &devolvidos)
 {
-    semConsultaCliente("cheques devolvidos", inscricao);
-    emitidos = devolvidos = 0;
-    return true;
+    return TValidaCliente(m_dm.QryPropriedade(), [this] { return conectaMatriz(); })
+        .ChequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
 }
 
-QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &, const QString &inscricao)
+QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao)
 {
-    semConsultaCliente("cheques devolvidos do emitente", inscricao);
-    return {};
+    return TValidaCliente(m_dm.QryPropriedade(), [this] { return conectaMatriz(); })
+        .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 
 std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz() { return ConectaMatriz(m_dm.Conexao(), false); }

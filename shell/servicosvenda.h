@@ -13,7 +13,7 @@ class TFrmDM;
 // the log what the sale went without. The customer and product
 // registrations are not in the program yet: their choosers answer
 // "cancelled" and write why to the log, and so do the customer checks of the registrations, which
-// find nothing to report.
+// find nothing to report; the returned cheques are counted at the head office (TValidaCliente).
 class ServicosVendaPrograma : public ServicosVenda {
 public:
     ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);

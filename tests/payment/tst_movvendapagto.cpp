@@ -6,6 +6,7 @@
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto.h>
+#include <payment/movvendapagtocartaofidelidade.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 
@@ -25,6 +26,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
+#include <widgets/currencyedit.h>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
 #include <tests/support/testmain.h>
@@ -496,6 +499,61 @@ private slots:
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DES"))->AsCurrency(), Currency::fromString(QStringLiteral("123.46")));
         QCOMPARE(form->DBCVenda->text(), QStringLiteral("1.111,10"));
         QCOMPARE(valores(*form), QStringList{QStringLiteral("1.111,10")});
+    }
+
+    // "F4-Cartão Fidelidade": the customer's card offered with its balance; OK takes the card and,
+    // when the balance is used, its amount off the total; Cancel leaves the sale without a card.
+    void cartaoFidelidade_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("cartao");
+        QTest::addColumn<QString>("desconto");
+        QTest::addColumn<QString>("totalFinal");
+        QTest::newRow("usa o saldo") << "100" << int(QDialog::Accepted) << 77 << "30" << "70";
+        QTest::newRow("acumula na venda maior") << "250" << int(QDialog::Accepted) << 77 << "0" << "250";
+        QTest::newRow("cancelado sai sem cartao") << "100" << int(QDialog::Rejected) << 0 << "0" << "100";
+    }
+    void cartaoFidelidade()
+    {
+        QFETCH(QString, total);
+        QFETCH(int, resultado);
+        QFETCH(int, cartao);
+        QFETCH(QString, desconto);
+        QFETCH(QString, totalFinal);
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_NCF) "
+                                "values ('CPF', '52998224725', 'MARIA', 77)"));
+        m_f.exec(QStringLiteral("insert into CLIENTECARTAOFIDELIDADE (CCF_TIP, CCF_INF, CCF_NCF, CCF_DES) "
+                                "values ('CPF', '52998224725', 77, 30)"));
+        abreVenda({total});
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("52998224725"));
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        int oferecido = -1;
+        QString saldo;
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoCartaoFidelidade *>(d);
+            if (!f)
+                return 0;
+            f->show();
+            oferecido = f->CENroCartao->value();
+            saldo = f->CESaldo->AsCurrency().toPlainString();
+            if (resultado != QDialog::Accepted)
+                return resultado;
+            f->BtnGrava->click();
+            return f->result();
+        });
+        form->BtnCartaoFidelidade->click();
+        QCOMPARE(oferecido, 77);
+        QCOMPARE(saldo, QStringLiteral("30"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_CTF"))->AsInteger(), cartao);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_CCF"))->AsCurrency(), Currency::fromString(desconto));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_DSP"))->AsCurrency(), Currency::fromString(desconto));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency(), Currency::fromString(totalFinal));
+        QCOMPARE(form->BtnCartaoFidelidade->font().bold(), cartao > 0);
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
     // The program's F8 services open the form on the screen's own sale; F8 on it confirms, and the

@@ -11,6 +11,7 @@
 
 #include <core/checkdigits.h>
 #include <core/clientdataset.h>
+#include <core/datasetmodel.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <framework/dbedit.h>
@@ -209,6 +210,35 @@ private slots:
         TClientDataSet &abt = m_tela->Rules().CDSAbtDevolucao();
         abt.First();
         QCOMPARE(abt.FieldByName(QStringLiteral("NMARCA"))->AsInteger(), 1);
+    }
+
+    // A credit read online carries a picture in its own column; the others none, nor a number.
+    void creditoOnlineComFigura()
+    {
+        TClientDataSet lista;
+        TCadSaldoAbatimentoRules::DefineCampos(lista);
+        lista.CreateDataSet();
+        for (const QVariant &online : {QVariant(1), QVariant(), QVariant(0)}) {
+            lista.Append();
+            lista.FieldByName(QStringLiteral("NMARCA"))->SetAsInteger(0);
+            lista.FieldByName(QStringLiteral("ONLINE"))->SetValue(online);
+            lista.FieldByName(QStringLiteral("REC_SLD"))->SetAsCurrency(Currency(10));
+            lista.Post();
+        }
+        TParametroSaldoAbatimento p;
+        p.TotalVenda = p.TotalPagar = Currency(100);
+        p.CDSAbtDevolucao = &lista;
+        TFrmCadSaldoAbatimento dialogo(nullptr, p);
+        const QAbstractItemModel *m = dialogo.DBGPesquisa->model();
+        int c = -1;
+        for (int k = 0; k < m->columnCount(); ++k)
+            if (m->headerData(k, Qt::Horizontal, TDataSetModel::FieldNameRole).toString() == QLatin1String("ONLINE"))
+                c = k;
+        QVERIFY(c >= 0);
+        QVERIFY(!m->index(0, c).data(Qt::DecorationRole).isNull());
+        QVERIFY(m->index(1, c).data(Qt::DecorationRole).isNull());
+        QVERIFY(m->index(2, c).data(Qt::DecorationRole).isNull());
+        QVERIFY(m->index(0, c).data(Qt::DisplayRole).toString().isEmpty());
     }
 
     // A cheque sale: the cheque page shows with the instalment; a scanned CMC7 line fills the

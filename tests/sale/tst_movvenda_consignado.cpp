@@ -1,6 +1,8 @@
 // F11 of the counter sale on a database copy: the settled shipment lines become items sold out of
 // consignment and the stored header names the shipments, the customer, the seller and the origin.
 #include <sale/movvenda_consignado.h>
+#include <sale/feravisoproduto.h>
+#include <sale/movvendaconsignado.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
 
@@ -11,6 +13,9 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTableWidget>
 
 #include <functional>
 #include <utility>
@@ -124,6 +129,7 @@ private slots:
     void init()
     {
         QString erro;
+        m_f.camposTexto = {QStringLiteral("PRS_CUNI")};
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.abreCaixa();
         const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
@@ -240,6 +246,66 @@ private slots:
                               .arg(kCpfConsignado, tipoPauta == QLatin1String("M") ? QStringLiteral("P") : QStringLiteral("V")));
     }
 
+    // The settlement form's bar code: a unique piece passes the unique-piece check before it
+    // marks a line of its product; a piece of another movement, the same piece twice and an
+    // unknown code are refused with their own warnings.
+    void codigoDeBarrasNoAcerto()
+    {
+        m_f.exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) values ('PRS_CUNI', 'C', 'T') "
+                                "matching (PRP_COD)"));
+        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_VLR, PRO_QTD) "
+                                "values (10, '10', 'BLUSA', 'S', 25.90, 5)"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN, MOV_ORI) "
+                                "values (120, 1, 'F', ?, 1, 0)"),
+                 {QDate::currentDate()});
+        m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
+                                "values (12001, 120, 10, 'S', 2, 25.90)"));
+        for (int ete : {1, 2})
+            m_f.exec(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_COD, ETE_MOI, ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, "
+                                    "ETE_QTD, ETE_PRU) values (?, 12001, 'CPF', ?, 10, ?, 1, 25.90)"),
+                     {ete, kCpfConsignado, QDate::currentDate()});
+        for (auto [cod, tip, tmo] : std::initializer_list<std::tuple<const char *, const char *, int>>{
+                 {"U0001", "U", 3}, {"U0002", "U", 1}, {"N0001", "N", 0}})
+            m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TIP, CBA_SIT, CBA_TMO) "
+                                    "values (?, 10, ?, 'S', ?)"),
+                     {QString::fromLatin1(cod), QString::fromLatin1(tip), tmo});
+        m_f.setting("PRS_CUNI", QStringLiteral("T"));
+
+        TFrmMovVendaConsignado acerto(nullptr, *m_f.dm, QStringLiteral("V"));
+        QVERIFY(acerto.CarregaCliente(kCpfConsignado));
+        QCOMPARE(acerto.GrdRemessas->rowCount(), 2);
+        MessageRecorder msgs;
+        QStringList avisos;
+        const auto le = [&](const char *codigo) {
+            msgs.queueForm([&avisos](QDialog *d) {
+                if (auto *a = qobject_cast<TFrmFerAvisoProduto *>(d))
+                    avisos << a->LblMensagem->toPlainText();
+                return int(QDialog::Accepted);
+            });
+            acerto.EdtCodBarra->setText(QString::fromLatin1(codigo));
+            emit acerto.EdtCodBarra->returnPressed();
+        };
+        const auto marcadas = [&] {
+            QString m;
+            for (int r = 0; r < acerto.GrdRemessas->rowCount(); ++r)
+                m += acerto.GrdRemessas->item(r, 0)->checkState() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('.');
+            return m;
+        };
+        le("U0002");
+        QCOMPARE(marcadas(), QStringLiteral(".."));
+        le("U0001");
+        QCOMPARE(marcadas(), QStringLiteral("x."));
+        le("U0001");
+        QCOMPARE(marcadas(), QStringLiteral("x."));
+        le("N0001");
+        QCOMPARE(marcadas(), QStringLiteral("xx"));
+        le("999");
+        QCOMPARE(avisos, (QStringList{QStringLiteral("Código de barras único bloqueado para Devolução Consignada!"),
+                                      QStringLiteral("Código único já informado no movimento"),
+                                      QStringLiteral("Código de barras inválido!")}));
+        QVERIFY(acerto.EdtCodBarra->text().isEmpty());
+    }
+
     // A write another screen left open is not committed by F11: the header joins it, is stored
     // with it, or stays pending in the sale when that screen rolls back.
     void transacaoDeOutraTela_data()
@@ -308,5 +374,5 @@ private slots:
     }
 };
 
-PDV_TEST_GUILESS_MAIN(TstMovVendaConsignado)
+PDV_TEST_MAIN(TstMovVendaConsignado)
 #include "tst_movvenda_consignado.moc"

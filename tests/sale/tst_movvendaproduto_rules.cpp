@@ -1,6 +1,7 @@
 // The item dialog of the manual inclusion without its widgets: the typed code, the product
 // loaded with its price and sizes, the confirmation and the total with per-size prices.
 #include <sale/movvenda_rules.h>
+#include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/produtopreco.h>
 
@@ -10,6 +11,11 @@
 #include <tests/support/testsupport.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <tests/support/testmain.h>
 
 class TstMovVendaProdutoRules : public QObject, private VendaItensFixture {
@@ -131,6 +137,87 @@ private slots:
         // Entering a size shows that size's price as the unit price.
         m_rules->EntraTamanho(3);
         QCOMPARE(v.valor, Currency::fromString(QStringLiteral("12")));
+    }
+    // Changing an item already in the sale: the product fixed with the item's price and pieces;
+    // in the fiscal-note sale with per-size prices only the sizes the item holds open.
+    void modoAlteracao_data()
+    {
+        QTest::addColumn<int>("tela");
+        QTest::addColumn<QString>("ppdt");
+        QTest::addColumn<QString>("habilitados");
+        QTest::newRow("nota fiscal com preco por tamanho") << int(TTelaItemVenda::NotaFiscal) << "S" << "2,5";
+        QTest::newRow("nota fiscal sem preco por tamanho") << int(TTelaItemVenda::NotaFiscal) << "N" << "1,2,3,4,5,6";
+        QTest::newRow("balcao com preco por tamanho") << int(TTelaItemVenda::Balcao) << "S" << "1,2,3,4,5,6";
+        QTest::newRow("pre-venda com preco por tamanho") << int(TTelaItemVenda::PreVenda) << "S" << "1,2,3,4,5,6";
+    }
+    void modoAlteracao()
+    {
+        QFETCH(int, tela);
+        QFETCH(QString, ppdt);
+        QFETCH(QString, habilitados);
+        setProp(QStringLiteral("PRS_PPDT"), ppdt);
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, PRO_UND, "
+                            "PRO_GRD, PRO_G01, PRO_G02, PRO_G03, PRO_G04, PRO_G05, PRO_G06) "
+                            "values (1300, '001300', 'VESTIDO', 'T', 7, 120, 8, 'UN', 1, '34', '36', '38', '40', '42', '44')"));
+        auto preco = TLibProdutoPreco::New(m_dm->Conexao());
+        preco->SetTipoPauta(m_venda->TipoPauta);
+        TMovVendaProdutoRules r(m_dm->Conexao(), m_dm->QryPropriedade(), preco, 0, QStringLiteral("V"),
+                                TTelaItemVenda(tela));
+        std::array<int, 14> item{};
+        item[1] = 1;
+        item[4] = 2;
+        MessageRecorder msgs;
+        QCOMPARE(r.Altera(1300, Currency::fromString(QStringLiteral("99.90")), Currency(3), item),
+                 TMovVendaProdutoRules::Carga::Ok);
+        QVERIFY(r.mAltera());
+        QCOMPARE(r.Valores().codigo, QStringLiteral("001300"));
+        QCOMPARE(r.Nome(), QStringLiteral("VESTIDO"));
+        QCOMPARE(r.Valores().valor, Currency::fromString(QStringLiteral("99.90")));
+        QCOMPARE(r.Valores().quantidade, Currency(3));
+        QCOMPARE(r.Rotulo(5), QStringLiteral("42"));
+        QStringList abertos;
+        for (int s = 1; s <= 14; ++s)
+            if (r.TamanhoHabilitado(s))
+                abertos << QString::number(s);
+        QCOMPARE(abertos.join(QLatin1Char(',')), habilitados);
+        QCOMPARE(r.ConfereImpressora(), TTelaItemVenda(tela) == TTelaItemVenda::Balcao);
+    }
+
+    // The dialog in change mode: product field and button closed, the item shown. On the counter
+    // sale a printer serial the auxiliary file does not know keeps it open; the fiscal-note sale
+    // does not ask the printer.
+    void dialogoAlteracao_data()
+    {
+        QTest::addColumn<int>("tela");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("balcao recusa a serie") << int(TTelaItemVenda::Balcao) << false;
+        QTest::newRow("nota fiscal nao confere impressora") << int(TTelaItemVenda::NotaFiscal) << true;
+    }
+    void dialogoAlteracao()
+    {
+        QFETCH(int, tela);
+        QFETCH(bool, aceito);
+        QVERIFY(escreveArquivoAuxiliar(dir("ArquivoAuxiliar.aax"), chave(), QStringLiteral("EM010000000000000999"),
+                                       QStringLiteral("0")));
+        auto preco = TLibProdutoPreco::New(m_dm->Conexao());
+        preco->SetTipoPauta(m_venda->TipoPauta);
+        MessageRecorder msgs;
+        TFrmMovVendaProduto d(nullptr,
+                              std::make_unique<TMovVendaProdutoRules>(m_dm->Conexao(), m_dm->QryPropriedade(), preco, 0,
+                                                                      QStringLiteral("V"), TTelaItemVenda(tela)),
+                              m_servicos);
+        QVERIFY(d.Altera(10, Currency::fromString(QStringLiteral("15.50")), Currency(2), {}));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(!d.EdtProduto->isEnabled());
+        QVERIFY(!d.BtnProduto->isEnabled());
+        QCOMPARE(d.EdtProduto->text(), QStringLiteral("000012"));
+        QCOMPARE(d.LBLProduto->text(), QStringLiteral("MEIA SOQUETE"));
+        QCOMPARE(d.CEQuantidade->value(), 2.0);
+        d.BtnGrava->click();
+        QCOMPARE(d.result() == QDialog::Accepted, aceito);
+        QCOMPARE(d.isVisible(), !aceito);
+        QCOMPARE(msgs.texts().contains(QStringLiteral("Número de série cadastrado não confere com o ECF.")), !aceito);
     }
 };
 

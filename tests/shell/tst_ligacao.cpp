@@ -32,11 +32,14 @@
 #include <schema/downloadcdn.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAction>
 #include <QtGui/QScreen>
@@ -353,6 +356,44 @@ private slots:
         QVERIFY2(!primeiroMostrado(rec).contains(QStringLiteral("ainda não está disponível")), qPrintable(item));
     }
 
+    // The program's post of a finished sale to the marketing service: the stored sale and its
+    // customer in the body, the shop's token; a service gone leaves nothing on screen.
+    void divulgacaoDigitalDoPrograma()
+    {
+        StubServer stub(StubServer::Mode::Https);
+        stub.route("POST", "/vendas", [](const StubServer::Request &) { return StubServer::Response::json("{}"); });
+        QVERIFY2(stub.start(), qPrintable(stub.errorString()));
+        qputenv("PDV_DIVULGA_DIGITAL_CA_FILE", QFile::encodeName(stub.certificatePath()));
+        auto semCA = qScopeGuard([] { qunsetenv("PDV_DIVULGA_DIGITAL_CA_FILE"); });
+        setPropriedade(QStringLiteral("PRS_DDUR"), QString::fromLatin1(stub.url("/vendas")) + QStringLiteral("  "));
+        setPropriedade(QStringLiteral("PRS_DDTK"), QStringLiteral("tk-loja"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DDC, CLI_CEL, CLI_EMA) "
+                            "values ('CPF', '52998224725', 'MARIA SILVA', '11', '987654321', 'maria@example.com')"));
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_TPC, MOV_INC, MOV_FUN) "
+                            "values (900, 1, 'F', ?, 'CPF', '52998224725', 1)"),
+             {QDate(2026, 3, 7)});
+        MessageRecorder rec;
+        m_fechamento->DivulgaDigital(900, Currency::fromString(QStringLiteral("1234.5")));
+        QCOMPARE(stub.requests().size(), 1);
+        const StubServer::Request r = stub.requests().first();
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tk-loja"));
+        const QJsonObject o = QJsonDocument::fromJson(r.body).object();
+        QCOMPARE(o.value(QStringLiteral("cpfCnpj")).toString(), QStringLiteral("52998224725"));
+        QCOMPARE(o.value(QStringLiteral("dataPedido")).toString(), QStringLiteral("2026-03-07"));
+        QCOMPARE(o.value(QStringLiteral("numeroPedido")).toString(), QStringLiteral("900"));
+        QCOMPARE(o.value(QStringLiteral("valorTransacao")).toString(), QStringLiteral("1234.50"));
+        QCOMPARE(o.value(QStringLiteral("nomeCliente")).toString(), QStringLiteral("MARIA SILVA"));
+        QCOMPARE(o.value(QStringLiteral("telefoneCelular")).toString(), QStringLiteral("11987654321"));
+        QCOMPARE(o.value(QStringLiteral("email")).toString(), QStringLiteral("maria@example.com"));
+        QCOMPARE(o.value(QStringLiteral("nascimento")).toString(), QStringLiteral("1899-12-30"));
+        QCOMPARE(o.value(QStringLiteral("cartaoId")).toString(), QString());
+
+        stub.stop();
+        QVERIFY(stub.waitForStopped(5000));
+        m_fechamento->DivulgaDigital(900, Currency(10));
+        QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
     // The sale's services of the program: the customer's open store credit and alert occurrences
     // from this shop's tables, no head office while the station is off it, and the guarantee
     // service's log-on read back from its scrambled file.
@@ -366,6 +407,8 @@ private slots:
                             "REC_TIP, REC_VLR) values (1, ?, 1, 1, 'CPF', '11144477735', 2, 1, 80)"),
              {QDate::currentDate()});
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), false));
+        // Already shown as restricted: no second warning.
+        QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), true));
         exec(QStringLiteral("delete from CLIENTEOCORRENCIA"));
         exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
 

@@ -72,7 +72,7 @@ public:
     {
         return impostometro ? impostometro(s, cro, t, d, coo) : QString();
     }
-    void DivulgaDigital(int mov) override
+    void DivulgaDigital(int mov, const Currency &) override
     {
         if (divulgaDigital)
             divulgaDigital(mov);
