@@ -376,7 +376,7 @@ private slots:
         linha("serviço sem ICMS em SP", item(servico), {}, "GU01_1", true);
         linha("município do ISSQN no exterior", item({{"cMunFG_U05", "9999999"}}), {{"UF_E12", "EX"}}, "GU05", false);
         linha("município do ISSQN 9999999 em SP", item({{"cMunFG_U05", "9999999"}}), {{"UF_E12", "SP"}}, "GU05", true);
-        linha("vm60: mesma nota passa GU05 sem município", um, {}, "GU05", false);
+        linha("item sem município do ISSQN", um, {}, "GU05", false);
         // totals within 0.5
         const ListaDeCampos frete{Campos{{"vFrete_I15", "10.20"}}, Campos{{"vFrete_I15", "5.10"}}};
         linha("frete 15,30 contra 15,70", frete, {{"vFrete_W08", "15.70"}}, "GW08", false);
