@@ -694,6 +694,15 @@ void forgetAwaitingOwner(const TClientDataSet *ds)
 
 } // namespace
 
+struct TClientDataSet::DetailIndex {
+    std::vector<int> fields;   // the link fields the buckets were made of
+    std::unordered_map<size_t, std::vector<TDataRecord *>> buckets;
+    bool built = false;
+
+    size_t hashOf(const TClientDataSet &ds, const std::vector<QVariant> &values) const;
+    void build(const TClientDataSet &ds);
+};
+
 TClientDataSet::TClientDataSet(QObject *parent) : QObject(parent) {}
 
 TClientDataSet::~TClientDataSet()
@@ -995,6 +1004,7 @@ void TClientDataSet::clearRecords()
 {
     m_view.clear();
     m_records.clear();
+    dropDetailIndex();
     m_deleted.clear();
     forgetAwaitingOwner(this);
     m_buffer.clear();
@@ -1150,6 +1160,7 @@ void TClientDataSet::loadRecord(std::vector<QVariant> &&values)
     if (hasCalcFields())
         computeCalcFields(r->values);
     m_records.push_back(std::move(r));
+    detailIndexAppended(m_records.back().get());
 }
 
 void TClientDataSet::endLoad()
@@ -1304,6 +1315,143 @@ private:
 
 } // namespace
 
+namespace {
+
+// A hash that link values equal under the detail's comparison share: text without its trailing
+// blanks, numbers, money and dates by value, null apart. Values that hash alike are still told
+// apart by the range itself, so the hash may be coarser than the comparison, never finer.
+size_t hashDeLigacao(TFieldType type, const QVariant &value)
+{
+    constexpr size_t nulo = 0x51ed27u;
+    if (comparadoComoTexto(type)) {
+        if (value.typeId() != QMetaType::QString && value.isNull())
+            return nulo;
+        const QString texto = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData()) : value.toString();
+        qsizetype n = texto.size();
+        while (n > 0 && texto.at(n - 1).isSpace())
+            --n;
+        return qHash(QStringView(texto).left(n));
+    }
+    if (value.isNull())
+        return nulo;
+    switch (type) {
+    case ftInteger:
+    case ftLargeint:
+        return qHash(value.toLongLong());
+    case ftCurrency:
+        return qHash(value.value<Currency>().raw());
+    case ftFloat: {
+        const double d = value.toDouble();
+        return std::isnan(d) ? 0x7ff8u : qHash(d == 0 ? 0.0 : d);
+    }
+    case ftDate:
+        return qHash(value.toDate().toJulianDay());
+    case ftTime:
+        return qHash(value.toTime().msecsSinceStartOfDay());
+    case ftDateTime: {
+        const QDateTime d = value.toDateTime();
+        return d.isValid() ? qHash(d.toMSecsSinceEpoch()) : 0x1d7u;
+    }
+    default:
+        return qHash(value.toByteArray());
+    }
+}
+
+void combinaHash(size_t &seed, size_t h) { seed ^= h + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); }
+
+} // namespace
+
+size_t TClientDataSet::DetailIndex::hashOf(const TClientDataSet &ds, const std::vector<QVariant> &values) const
+{
+    size_t h = 0;
+    for (int f : fields)
+        combinaHash(h, hashDeLigacao(ds.m_fields[size_t(f)]->DataType(), values[size_t(f)]));
+    return h;
+}
+
+void TClientDataSet::DetailIndex::build(const TClientDataSet &ds)
+{
+    fields = ds.m_detailFields;
+    buckets.clear();
+    for (const auto &r : ds.m_records)
+        buckets[hashOf(ds, r->values)].push_back(r.get());
+    built = true;
+}
+
+// Only plain data fields link through the index: calculated ones change without a post.
+static bool indexavel(const TClientDataSet &ds, const std::vector<int> &fields)
+{
+    if (fields.empty())
+        return false;
+    for (int f : fields)
+        if (ds.Fields(f)->FieldKind() != fkData)
+            return false;
+    return true;
+}
+
+const std::vector<TDataRecord *> *TClientDataSet::detailRecords()
+{
+    static const std::vector<TDataRecord *> nenhum;
+    if (!m_master || !m_hasLastMasterKey || m_lastMasterKey.size() != m_detailFields.size() || !indexavel(*this, m_detailFields))
+        return nullptr;
+    if (!m_detailIndex)
+        m_detailIndex = std::make_unique<DetailIndex>();
+    DetailIndex &ix = *m_detailIndex;
+    if (!ix.built || ix.fields != m_detailFields)
+        ix.build(*this);
+    // The key as the range compares it: text as it is, anything else in the detail's storage.
+    size_t h = 0;
+    for (size_t i = 0; i < m_detailFields.size(); ++i) {
+        const TField *f = m_fields[size_t(m_detailFields[i])].get();
+        const QVariant &k = m_lastMasterKey[i];
+        if ((comparadoComoTexto(f->DataType()) && k.typeId() == QMetaType::QString) || k.isNull()) {
+            combinaHash(h, hashDeLigacao(f->DataType(), k));
+            continue;
+        }
+        try {
+            combinaHash(h, hashDeLigacao(f->DataType(), f->toStorage(k)));
+        } catch (const EDatabaseError &) {
+            return &nenhum;
+        }
+    }
+    const auto it = ix.buckets.find(h);
+    return it == ix.buckets.end() ? &nenhum : &it->second;
+}
+
+void TClientDataSet::detailIndexAppended(TDataRecord *record)
+{
+    if (m_detailIndex && m_detailIndex->built)
+        m_detailIndex->buckets[m_detailIndex->hashOf(*this, record->values)].push_back(record);
+}
+
+void TClientDataSet::detailIndexRemoved(TDataRecord *record)
+{
+    if (!m_detailIndex || !m_detailIndex->built)
+        return;
+    const auto it = m_detailIndex->buckets.find(m_detailIndex->hashOf(*this, record->values));
+    if (it == m_detailIndex->buckets.end()) {
+        dropDetailIndex();
+        return;
+    }
+    auto &bucket = it->second;
+    const auto at = std::find(bucket.begin(), bucket.end(), record);
+    if (at == bucket.end()) {
+        dropDetailIndex();
+        return;
+    }
+    bucket.erase(at);
+    if (bucket.empty())
+        m_detailIndex->buckets.erase(it);
+}
+
+void TClientDataSet::dropDetailIndex()
+{
+    if (m_detailIndex) {
+        m_detailIndex->built = false;
+        m_detailIndex->buckets.clear();
+    }
+}
+
 bool TClientDataSet::inMasterRange(const std::vector<QVariant> &values) const
 {
     if (!m_master)
@@ -1374,7 +1522,17 @@ void TClientDataSet::rebuildView(const TDataRecord *keep)
     const int oldCur = m_cur;
     m_view.clear();
     m_view.reserve(m_records.size());
-    if (m_master && !m_filtered) {
+    const std::vector<TDataRecord *> *candidatos = m_master ? detailRecords() : nullptr;
+    if (candidatos && !m_filtered) {
+        MasterRange range(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey);
+        for (TDataRecord *r : *candidatos)
+            if (range.contains(r->values))
+                m_view.push_back(r);
+    } else if (candidatos) {
+        for (TDataRecord *r : *candidatos)
+            if (passes(r))
+                m_view.push_back(r);
+    } else if (m_master && !m_filtered) {
         MasterRange range(m_fields, m_detailFields, m_lastMasterKey, m_hasLastMasterKey);
         for (const auto &r : m_records)
             if (range.contains(r->values))
@@ -1552,8 +1710,28 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
             try { stored.push_back(d->Fields(d->m_detailFields[i])->toStorage(from[i])); }
             catch (const EDatabaseError &) { convertible = false; }
         }
-        for (auto &r : d->m_records) {
-            bool match = convertible;
+        if (!convertible) {
+            d->m_hasLastMasterKey = false;
+            continue;
+        }
+        // With the index only the old key's bucket is looked at; its records keep their order.
+        const bool indexed = d->m_detailIndex && d->m_detailIndex->built && d->m_detailIndex->fields == d->m_detailFields
+            && indexavel(*d, d->m_detailFields);
+        std::vector<TDataRecord *> candidates;
+        size_t oldHash = 0;
+        if (indexed) {
+            for (size_t i = 0; i < d->m_detailFields.size(); ++i)
+                combinaHash(oldHash, hashDeLigacao(d->Fields(d->m_detailFields[i])->DataType(), stored[i]));
+            if (const auto it = d->m_detailIndex->buckets.find(oldHash); it != d->m_detailIndex->buckets.end())
+                candidates = it->second;
+        } else {
+            candidates.reserve(d->m_records.size());
+            for (const auto &r : d->m_records)
+                candidates.push_back(r.get());
+        }
+        std::vector<TDataRecord *> moved;
+        for (TDataRecord *r : candidates) {
+            bool match = true;
             for (size_t i = 0; match && i < d->m_detailFields.size(); ++i) {
                 const TField *f = d->Fields(d->m_detailFields[i]);
                 const QVariant &value = r->values[size_t(f->Index())];
@@ -1572,6 +1750,23 @@ void TClientDataSet::cascadeKeyChange(const std::vector<QVariant> &oldKey, const
             }
             for (size_t i = 0; i < d->m_detailFields.size(); ++i)
                 r->values[size_t(d->m_detailFields[i])] = d->Fields(d->m_detailFields[i])->toStorage(to[i]);
+            moved.push_back(r);
+        }
+        if (indexed && !moved.empty()) {
+            auto &buckets = d->m_detailIndex->buckets;
+            auto &from = buckets[oldHash];
+            from.erase(std::remove_if(from.begin(), from.end(),
+                                      [&moved](TDataRecord *r) { return std::find(moved.begin(), moved.end(), r) != moved.end(); }),
+                       from.end());
+            if (from.empty())
+                buckets.erase(oldHash);
+            const size_t newHash = d->m_detailIndex->hashOf(*d, moved.front()->values);
+            auto &into = buckets[newHash];
+            // Rows of a key that has rows already would have to be merged in natural order.
+            if (into.empty())
+                into = std::move(moved);
+            else
+                d->dropDetailIndex();
         }
         d->m_hasLastMasterKey = false;
     }
@@ -1751,14 +1946,22 @@ void TClientDataSet::internalPost()
         rec = r.get();
         if (m_append || m_insertPos >= int(m_view.size())) {
             m_records.push_back(std::move(r));
+            detailIndexAppended(rec);
         } else {
             const int at = findRecordIndex(m_view[size_t(m_insertPos)]);
             m_records.insert(at < 0 ? m_records.end() : m_records.begin() + at, std::move(r));
+            dropDetailIndex();
         }
         placeInView(rec, m_insertPos);
     } else {
         rec = m_editing;
         if (rec->values != m_buffer) {
+            for (int f : m_detailFields) {
+                if (!(rec->values[size_t(f)] == m_buffer[size_t(f)])) {
+                    dropDetailIndex();
+                    break;
+                }
+            }
             if (rec->status == usUnmodified && m_logChanges) {
                 rec->original = rec->values;
                 rec->status = usModified;
@@ -1876,6 +2079,7 @@ void TClientDataSet::removeRecord(TDataRecord *record, bool log)
     const int at = findRecordIndex(record);
     if (at < 0)
         return;
+    detailIndexRemoved(record);
     std::unique_ptr<TDataRecord> owned = std::move(m_records[size_t(at)]);
     m_records.erase(m_records.begin() + at);
     if (!log || !m_logChanges || owned->status == usInserted)
@@ -2443,6 +2647,7 @@ void TClientDataSet::revert(TDataRecord *record)
 {
     switch (record->status) {
     case usModified:
+        dropDetailIndex();
         record->values = record->original;
         record->original.clear();
         record->status = usUnmodified;
@@ -2464,6 +2669,7 @@ void TClientDataSet::revert(TDataRecord *record)
         if (hasCalcFields())
             computeCalcFields(owned->values);
         m_records.push_back(std::move(owned));
+        detailIndexAppended(m_records.back().get());
         break;
     }
     case usUnmodified:
@@ -2896,6 +3102,7 @@ void TClientDataSet::LoadFromFile(const QString &fileName)
             computeCalcFields(r->values);
         m_records.push_back(std::move(r));
     }
+    dropDetailIndex();
     in >> count;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i)
         m_deleted.push_back(readRecord());

@@ -534,4 +534,17 @@ private:
     std::vector<std::vector<QVariant>> m_fetchedKeys;
     std::vector<QVariant> m_lastMasterKey;
     bool m_hasLastMasterKey = false;
+
+    // A detail's records grouped by their link values, in natural order, so that a move of the
+    // master finds its rows without walking every record. Kept up to date by the appends and
+    // removals of records; anything else that moves records or changes link values drops it,
+    // and it is built again on the next look-up.
+    struct DetailIndex;
+    std::unique_ptr<DetailIndex> m_detailIndex;
+    // The records of the current master key, or null when the index cannot tell (then every
+    // record is tested).
+    const std::vector<TDataRecord *> *detailRecords();
+    void detailIndexAppended(TDataRecord *record);
+    void detailIndexRemoved(TDataRecord *record);
+    void dropDetailIndex();
 };

@@ -1,6 +1,6 @@
 // The rules of the access key, identification, issuer, recipient and the withdrawal and
 // delivery places.
-#include <kit/nfce/zovnfcerules.h>
+#include <kit/nfce/zovnfceregras_p.h>
 
 #include <core/validators.h>
 #include <kit/nfce/zovnfceutils.h>
@@ -17,32 +17,10 @@ namespace nfce {
 
 namespace {
 
-#define NFCE_REGRA(Classe, corpo)                                                                               \
-    class Classe : public TzovNFCeRule {                                                                        \
-    public:                                                                                                     \
-        using TzovNFCeRule::TzovNFCeRule;                                                                       \
-        void execute() override                                                                                 \
-        {                                                                                                       \
-            TzovNFCeRule::execute();                                                                            \
-            corpo                                                                                               \
-        }                                                                                                       \
-    };
-
-#define REJEITA_SE(condicao)                                                                                    \
-    if (condicao)                                                                                               \
-        Rejeitar();
+using namespace regras;
 
 bool cnpjValido(const QString &v) { return ValidarCNPJ(v); }
 bool cpfValido(const QString &v) { return ValidarCPF(v); }
-bool entre(int v, int de, int ate) { return v >= de && v <= ate; }
-bool umDe(const QString &v, std::initializer_list<const char *> valores)
-{
-    for (const char *x : valores) {
-        if (v == QLatin1String(x))
-            return true;
-    }
-    return false;
-}
 const QString kHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
 
 // ---- key and model
@@ -238,18 +216,6 @@ NFCE_REGRA(TzovNFCeGE18a, { REJEITA_SE(IsModelo65() && !CampoVazio(QStringLitera
 NFCE_REGRAS_LOCAL(GF, F)
 NFCE_REGRAS_LOCAL(GG, G)
 
-using Fabrica = std::function<std::unique_ptr<TzovNFCeRule>(const QString &, const QString &, const QString &, const QString &, TVersaoManual)>;
-
-template <class T>
-Fabrica fabrica()
-{
-    return [](const QString &n, const QString &f, const QString &c, const QString &m, TVersaoManual v) {
-        return std::unique_ptr<TzovNFCeRule>(new T(n, f, c, m, v));
-    };
-}
-
-#define NFCE_CLASSE(T) {QStringLiteral(#T), fabrica<T>()}
-
 const QHash<QString, Fabrica> &classes()
 {
     static const QHash<QString, Fabrica> todas{
@@ -277,8 +243,12 @@ const QHash<QString, Fabrica> &classes()
 std::unique_ptr<TzovNFCeRule> CriarRegraNFCe(const QString &aClasse, const QString &aName, const QString &aFieldName,
                                              const QString &aCodMensagem, const QString &aMensagem, TVersaoManual aVersaoManual)
 {
-    const auto it = classes().constFind(aClasse);
-    return it == classes().constEnd() ? nullptr : (*it)(aName, aFieldName, aCodMensagem, aMensagem, aVersaoManual);
+    for (const QHash<QString, Fabrica> *tabela : {&classes(), &classesItens(), &classesTotais()}) {
+        const auto it = tabela->constFind(aClasse);
+        if (it != tabela->constEnd())
+            return (*it)(aName, aFieldName, aCodMensagem, aMensagem, aVersaoManual);
+    }
+    return nullptr;
 }
 
 } // namespace nfce

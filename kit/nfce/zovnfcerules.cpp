@@ -109,6 +109,61 @@ bool TzovNFCeRule::GrupoInformado(const QString &aGrupo) const
 
 QString TzovNFCeRule::Chave() const { return Campo(QStringLiteral("ID_A03")).mid(3, 44); }
 
+double TzovNFCeRule::Numero(const QString &aCampo) const { return ConverteValor(Campo(aCampo)); }
+
+double TzovNFCeRule::Arredondado(const QString &aCampo, int aCasas) const
+{
+    const double escala = std::pow(10.0, aCasas);
+    return std::round(Numero(aCampo) * escala) / escala;
+}
+
+bool TzovNFCeRule::Dentro(double aValor, double aReferencia, double aTolerancia)
+{
+    // In doubles 15.70 - 0.5 may land above 15.2 and refuse a value right on the bound.
+    const Currency v = Dinheiro(aValor), r = Dinheiro(aReferencia), t = Dinheiro(aTolerancia);
+    return r - t <= v && v <= r + t;
+}
+
+bool TzovNFCeRule::AlgumInformado(std::initializer_list<const char *> aCampos) const
+{
+    for (const char *c : aCampos) {
+        if (!CampoVazio(QLatin1String(c)))
+            return true;
+    }
+    return false;
+}
+
+double TzovNFCeRule::SomaItens(const QString &aCampo, const std::function<bool()> &aConta) const
+{
+    double soma = 0;
+    TXmlDataSetNFCe &itens = DataSet()->FindDataSet(QStringLiteral("H"));
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        if (!aConta || aConta())
+            soma += Numero(aCampo);
+    }
+    return soma;
+}
+
+Currency TzovNFCeRule::SomaItensCentavos(const QString &aCampo, const std::function<bool()> &aConta) const
+{
+    Currency soma;
+    TXmlDataSetNFCe &itens = DataSet()->FindDataSet(QStringLiteral("H"));
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        if (!aConta || aConta())
+            soma += Dinheiro(Numero(aCampo)).roundTo(2);
+    }
+    return soma;
+}
+
+double TzovNFCeRule::SomaPagamentos(const QString &aCampo) const
+{
+    double soma = 0;
+    TXmlDataSetNFCe &pagamentos = DataSet()->FindDataSet(QStringLiteral("YA"));
+    for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next())
+        soma += Numero(aCampo);
+    return soma;
+}
+
 void TzovNFCeTemplateItem::execute()
 {
     TzovNFCeRule::execute();

@@ -3,11 +3,14 @@
 // EzovNFCeRuleException naming its code, rejection, text and the field to look at.
 #pragma once
 
+#include <core/currency.h>
 #include <kit/nfce/zovnfcetype.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -68,6 +71,23 @@ protected:
     bool Informado(const QString &aCampo) const;
     // The 44 digits after the Id's three-letter prefix.
     QString Chave() const;
+    // The field's number (ConverteValor): 0 when empty.
+    double Numero(const QString &aCampo) const;
+    // The field's number rounded half away from zero to that many places.
+    double Arredondado(const QString &aCampo, int aCasas) const;
+    // Amounts as money of four decimals, so that a bound written in cents holds exactly.
+    static Currency Dinheiro(double aValor) { return Currency::fromDouble(aValor); }
+    // aValor within aTolerancia of aReferencia, both bounds included, compared as money.
+    static bool Dentro(double aValor, double aReferencia, double aTolerancia);
+    // Any of the fields not empty.
+    bool AlgumInformado(std::initializer_list<const char *> aCampos) const;
+    // Walks the items (group "H") from the first to past the last; aConta, when given, picks
+    // the items that count. Each item's field is read from the group that holds it.
+    double SomaItens(const QString &aCampo, const std::function<bool()> &aConta = {}) const;
+    // The same sum in cents, exact.
+    Currency SomaItensCentavos(const QString &aCampo, const std::function<bool()> &aConta = {}) const;
+    // Walks the payments (group "YA") from the first to past the last.
+    double SomaPagamentos(const QString &aCampo) const;
 
 private:
     QString fCodMensagem, fMensagem;

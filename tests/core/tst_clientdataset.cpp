@@ -6,6 +6,7 @@
 
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QRandomGenerator>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
@@ -40,6 +41,44 @@ void addParcela(TClientDataSet &ds, int nro, const QDate &dtv, const char *vlr, 
     ds.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(money(vlr));
     ds.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(fpa);
     ds.Post();
+}
+
+QString listText(const QList<int> &codes)
+{
+    QStringList parts;
+    for (int c : codes)
+        parts << QString::number(c);
+    return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
+}
+
+// The codes the detail shows for each master row must be the rows of its own order (filter and
+// index applied) whose link value is that master's key: read once through the link, once with
+// the link taken off, and compared.
+QString detailMismatch(TClientDataSet &master, TClientDataSet &detail, const QString &keyField, const QString &linkField)
+{
+    const QString masterFields = detail.MasterFields(), detailFields = detail.DetailFields();
+    const TBookmark at = master.IsEmpty() ? 0 : master.GetBookmark();
+    detail.SetMasterSource(nullptr, {}, {});
+    detail.Resync();
+    QList<QPair<int, QVariant>> all;
+    for (detail.First(); !detail.Eof(); detail.Next())
+        all.append({detail.FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), detail.FieldByName(linkField)->Value()});
+    detail.SetMasterSource(&master, masterFields, detailFields);
+    QString out;
+    for (master.First(); !master.Eof(); master.Next()) {
+        const QVariant key = master.FieldByName(keyField)->Value();
+        QList<int> expected, shown;
+        for (const auto &[cod, link] : all)
+            if (key.isNull() ? link.isNull() : !link.isNull() && link.toString() == key.toString())
+                expected << cod;
+        for (detail.First(); !detail.Eof(); detail.Next())
+            shown << detail.FieldByName(QStringLiteral("MOI_COD"))->AsInteger();
+        if (expected != shown)
+            out += QStringLiteral("master %1: expected %2, shown %3; ").arg(key.toString(), listText(expected), listText(shown));
+    }
+    if (at && master.BookmarkValid(at))
+        master.GotoBookmark(at);
+    return out;
 }
 
 // A small product list with a price, a flag and a name.
@@ -620,6 +659,229 @@ private slots:
         header.First();
         QCOMPARE(items.RecordCount(), 1);
         QCOMPARE(items.FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), 3);
+        items.SetMasterSource(nullptr, {}, {});
+    }
+
+    // The detail's rows by master key are kept through every change a screen makes; a long
+    // seeded run of mixed changes is checked after each step against the detail's own order.
+    void masterDetailIndex_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("natural order") << "" << "";
+        QTest::newRow("filtered detail") << "MOI_VAL > 20" << "";
+        QTest::newRow("detail in an index order") << "" << "MOI_VAL";
+    }
+    void masterDetailIndex()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, order);
+        TClientDataSet header;
+        header.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        header.CreateDataSet();
+        TClientDataSet items;
+        items.AddField(QStringLiteral("MOI_COD"), ftInteger);
+        items.AddField(QStringLiteral("MOI_MOV"), ftInteger);
+        items.AddField(QStringLiteral("MOI_VAL"), ftInteger);
+        items.SetMasterSource(&header, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        items.CreateDataSet();
+        if (!filter.isEmpty()) {
+            items.SetFilter(filter);
+            items.SetFiltered(true);
+        }
+        if (!order.isEmpty())
+            items.SetIndexFieldNames(order);
+        for (int m = 1; m <= 4; ++m)
+            header.AppendRecord({m * 10});
+        QRandomGenerator rnd(4817);
+        int nextItem = 1, nextMaster = 50;
+        const auto moveMaster = [&] {
+            header.First();
+            header.MoveBy(int(rnd.bounded(header.RecordCount())));
+        };
+        const auto moveItem = [&] {
+            items.First();
+            items.MoveBy(int(rnd.bounded(std::max(1, items.RecordCount()))));
+        };
+        const auto otherMaster = [&] { return QVariant((int(rnd.bounded(header.RecordCount() + 1)) + 1) * 10); };
+        QString step;
+        for (int i = 0; i < 600; ++i) {
+            const int op = int(rnd.bounded(15));
+            try {
+                switch (op) {
+                case 0: case 1: case 2:   // a new row of the current master
+                    moveMaster();
+                    step = QStringLiteral("append");
+                    items.AppendRecord({nextItem++, QVariant(), int(rnd.bounded(40))});
+                    break;
+                case 3:   // a row inserted before the current one
+                    moveMaster();
+                    moveItem();
+                    step = QStringLiteral("insert");
+                    items.Insert();
+                    items.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(nextItem++);
+                    items.FieldByName(QStringLiteral("MOI_VAL"))->SetAsInteger(int(rnd.bounded(40)));
+                    items.Post();
+                    break;
+                case 4:   // a row moved to another master, or only its value changed
+                    moveMaster();
+                    if (items.IsEmpty())
+                        break;
+                    moveItem();
+                    step = QStringLiteral("edit");
+                    items.Edit();
+                    if (rnd.bounded(2))
+                        items.FieldByName(QStringLiteral("MOI_MOV"))->SetValue(otherMaster());
+                    else
+                        items.FieldByName(QStringLiteral("MOI_VAL"))->SetAsInteger(int(rnd.bounded(40)));
+                    items.Post();
+                    break;
+                case 5:
+                    moveMaster();
+                    if (items.IsEmpty())
+                        break;
+                    moveItem();
+                    step = QStringLiteral("delete");
+                    items.Delete();
+                    break;
+                case 6:   // edits and inserts given up
+                    moveMaster();
+                    step = QStringLiteral("cancel");
+                    items.Append();
+                    items.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(9999);
+                    items.Cancel();
+                    if (!items.IsEmpty()) {
+                        items.Edit();
+                        items.FieldByName(QStringLiteral("MOI_MOV"))->SetValue(otherMaster());
+                        items.Cancel();
+                    }
+                    break;
+                case 7:   // a new master whose rows are added before its key is set
+                    step = QStringLiteral("new master");
+                    header.Append();
+                    items.AppendRecord({nextItem++, QVariant(), int(rnd.bounded(40))});
+                    items.AppendRecord({nextItem++, QVariant(), int(rnd.bounded(40))});
+                    header.FieldByName(QStringLiteral("MOV_COD"))->SetAsInteger(nextMaster += 10);
+                    header.Post();
+                    break;
+                case 8:   // a master's key changed: to a new key, or onto one that has rows
+                    moveMaster();
+                    step = QStringLiteral("master key");
+                    header.Edit();
+                    header.FieldByName(QStringLiteral("MOV_COD"))->SetValue(rnd.bounded(2) ? QVariant(nextMaster += 10) : otherMaster());
+                    header.Post();
+                    break;
+                case 9:
+                    if (header.RecordCount() < 3)
+                        break;
+                    moveMaster();
+                    step = QStringLiteral("master delete");
+                    header.Delete();
+                    break;
+                case 10:
+                    moveMaster();
+                    if (items.IsEmpty())
+                        break;
+                    moveItem();
+                    step = QStringLiteral("revert");
+                    items.RevertRecord();
+                    break;
+                case 11:
+                    if (rnd.bounded(8))
+                        break;
+                    step = QStringLiteral("cancel updates");
+                    header.CancelUpdates();
+                    if (header.IsEmpty())
+                        header.AppendRecord({10});
+                    break;
+                case 12:
+                    step = QStringLiteral("merge");
+                    header.MergeChangeLog();
+                    items.MergeChangeLog();
+                    break;
+                case 13:   // the filter switched off and on again
+                    step = QStringLiteral("filter");
+                    items.SetFiltered(!items.Filtered());
+                    if (!filter.isEmpty() && !items.Filtered() && rnd.bounded(2))
+                        items.SetFiltered(true);
+                    break;
+                default:
+                    moveMaster();
+                    step = QStringLiteral("scroll");
+                    break;
+                }
+            } catch (const EDatabaseError &e) {
+                QFAIL(qPrintable(QStringLiteral("step %1 (%2): %3").arg(i).arg(step, e.message())));
+            }
+            const QString mismatch = detailMismatch(header, items, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+            if (!mismatch.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("step %1 (%2): %3").arg(i).arg(step, mismatch)));
+        }
+        items.SetMasterSource(nullptr, {}, {});
+    }
+
+    // Text links ignore trailing blanks and nothing else; a null key shows nothing; a number
+    // links to its text; a file loaded and an emptied set start their rows again.
+    void masterDetailIndexKeys()
+    {
+        TClientDataSet header;
+        header.AddField(QStringLiteral("MOV_COD"), ftString, 10);
+        header.CreateDataSet();
+        TClientDataSet items;
+        items.AddField(QStringLiteral("MOI_COD"), ftInteger);
+        items.AddField(QStringLiteral("MOI_MOV"), ftString, 10);
+        items.SetMasterSource(&header, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        items.CreateDataSet();
+        header.AppendRecord({QStringLiteral("A")});
+        items.AppendRecord({1});
+        header.AppendRecord({QStringLiteral("B")});
+        items.AppendRecord({2});
+        header.Append();
+        header.Post();   // a master without a key
+        items.AppendRecord({3, QStringLiteral("A  ")});
+        items.AppendRecord({4, QStringLiteral("a")});
+        items.AppendRecord({5, QStringLiteral(" A")});
+        const auto codes = [&](const QVariant &key) {
+            QList<int> out;
+            if (!header.Locate(QStringLiteral("MOV_COD"), key))
+                return QList<int>{-1};
+            for (items.First(); !items.Eof(); items.Next())
+                out << items.FieldByName(QStringLiteral("MOI_COD"))->AsInteger();
+            return out;
+        };
+        QCOMPARE(codes(QStringLiteral("A")), (QList<int>{1, 3}));
+        QCOMPARE(codes(QStringLiteral("B")), QList<int>{2});
+        header.Last();
+        QCOMPARE(items.RecordCount(), 0);
+
+        // A number in the master reaches text links through its text.
+        TClientDataSet numbers;
+        numbers.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        numbers.CreateDataSet();
+        numbers.AppendRecord({7});
+        items.SetMasterSource(&numbers, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        items.AppendRecord({6});
+        numbers.AppendRecord({8});
+        QCOMPARE(items.RecordCount(), 0);
+        numbers.First();
+        QCOMPARE(items.RecordCount(), 1);
+        QCOMPARE(items.FieldByName(QStringLiteral("MOI_MOV"))->AsString(), QStringLiteral("7"));
+
+        // Rows read from a file, and an emptied set, are found under their keys at once.
+        QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/cdsXXXXXX"));
+        const QString file = dir.filePath(QStringLiteral("itens.cds"));
+        items.SetMasterSource(&header, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
+        header.First();
+        QCOMPARE(items.RecordCount(), 2);
+        items.SaveToFile(file);
+        items.EmptyDataSet();
+        QCOMPARE(items.RecordCount(), 0);
+        items.AppendRecord({9});
+        QCOMPARE(codes(QStringLiteral("A")), QList<int>{9});
+        items.Close();
+        items.LoadFromFile(file);
+        QCOMPARE(codes(QStringLiteral("A")), (QList<int>{1, 3}));
+        QCOMPARE(codes(QStringLiteral("B")), QList<int>{2});
         items.SetMasterSource(nullptr, {}, {});
     }
 

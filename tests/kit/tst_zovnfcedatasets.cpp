@@ -49,12 +49,16 @@ class TstZovNFCeDataSets : public QObject {
                  {"nNF_B08", "77"}, {"dhEmi_B09", "2026-12-14T10:00:00-03:00"}, {"tpNF_B11", "1"}, {"idDest_B11a", "1"}, {"cMunFG_B12", "3550308"},
                  {"tpImp_B21", "4"}, {"tpEmis_B22", "1"}, {"tpAmb_B24", "2"}, {"finNFe_B25", "1"}, {"indFinal_B25a", "1"}, {"indPres_B25b", "1"},
                  {"procEmi_B26", "0"}, {"verProc_B27", "PDV"}, {"CNPJ_C02", "12345678000195"}, {"xNome_C03", "LOJA"}, {"CRT_C21", "1"},
-                 {"modFrete_X02", "9"}, {"vNF_W16", "10.00"}});
+                 {"modFrete_X02", "9"}, {"vProd_W07", "10.00"}, {"vNF_W16", "10.00"}});
         ds.IncluirPart(QStringLiteral("AUTXML"));
         set(ds, {{"CNPJ_GA02", "11222333000181"}});
         ds.SalvarPart(QStringLiteral("AUTXML"));
         ds.IncluirItem();
-        set(ds, {{"nItem_H02", "1"}, {"cProd_I02", "P1"}, {"xProd_I04", "CAMISETA"}, {"Orig_N11", "0"}, {"CSOSN_N12a", "102"}});
+        // In homologation the first item carries the authority's fixed description.
+        set(ds, {{"nItem_H02", "1"}, {"cProd_I02", "P1"}, {"cEAN_I03", "SEM GTIN"},
+                 {"xProd_I04", "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"}, {"NCM_I05", "61091000"},
+                 {"CFOP_I08", "5102"}, {"qCom_I10", "1"}, {"vUnCom_I10a", "10.00"}, {"vProd_I11", "10.00"}, {"cEANTrib_I12", "SEM GTIN"},
+                 {"qTrib_I14", "1"}, {"vUnTrib_I14a", "10.00"}, {"indTot_I17b", "1"}, {"Orig_N11", "0"}, {"CSOSN_N12a", "102"}});
         ds.IncluirPart(QStringLiteral("I05G"));
         set(ds, {{"cCredPresumido_I05h", "SP000001"}});
         ds.SalvarPart(QStringLiteral("I05G"));
