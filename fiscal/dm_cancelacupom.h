@@ -93,6 +93,10 @@ class CouponCancelServices {
 public:
     virtual ~CouponCancelServices();
     static CouponCancelServices &ausentes();
+    // The program's own, once main has made them (ausentes() until then); the screens that cancel
+    // a finished sale take these.
+    static CouponCancelServices &doPrograma();
+    static void definePrograma(CouponCancelServices *servicos);
 
     virtual GiftCardService &CartaoPresente() = 0;
     virtual CashbackService &Cashback() = 0;
