@@ -6,6 +6,8 @@
 
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
+#include <sale/movvenda_finaliza.h>
+#include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 
@@ -40,6 +42,8 @@ class TstCashback : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
+    FakeServicosVenda m_servicos;
+    FakeFechamento m_fechamento;
 
     void campanha(int cod, const char *tipo, const char *per, const QVariant &pat = {}, const QString &uid = {},
                   const char *sit = "A")
@@ -62,9 +66,15 @@ class TstCashback : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cashback-data")));
+        RegistraTelasVenda(m_servicos, m_fechamento);
+    }
     void init()
     {
         QString erro;
+        m_f.camposTexto = {QStringLiteral("PRS_PCSB")};
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.exec(QStringLiteral("insert into CASHBACK (CSB_COD, CSB_TIP, CSB_URL, CSB_UID, CSB_KEY) values (1, 1, 'x', 'x', 'x')"));
     }
@@ -370,6 +380,79 @@ private slots:
         cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency(25));
         QTest::keyClick(&tela, Qt::Key_F8);
         QCOMPARE(tela.result(), int(QDialog::Accepted));
+    }
+
+    // The close: the redemption checked against the platform's balance before the coupon, the
+    // campaign question asked then, and the sale posted after the commit with its items and the
+    // amount redeemed; what the platform answered is the close's to show.
+    void fechamento()
+    {
+        StubServer servidor(StubServer::Mode::Https);
+        servidor.route("GET", "/api/cashback/amount", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"amount":15,"percent_rescue_by_purchase":0,"unlimited_ransom":true})");
+        });
+        servidor.route("POST", "/api/cashback", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"id":"cb-81","value_cashback":2.5})");
+        });
+        QVERIFY(servidor.start());
+        m_f.exec(QStringLiteral("update CASHBACK set CSB_URL = ?"), {QString::fromLatin1(servidor.url("/api"))});
+        m_f.setting("PRS_PCSB", QStringLiteral("1"));
+        campanha(1, "T", "5", {}, QStringLiteral("u1"));
+        m_f.abreCaixa();
+        m_f.cupom(QStringLiteral("VENDA"));
+        m_f.vendaAberta(81, VendaFixture::serie(), Currency(100), {QStringLiteral("60"), QStringLiteral("40")});
+        std::unique_ptr<TFrmMovVenda> tela(abreTelaVenda());
+        QVERIFY(tela);
+        TMovVendaRules &venda = tela->Rules();
+        TClientDataSet &cab = venda.CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency(20));
+        CashbackConfig cfg;
+        cfg.arquivoCA = servidor.certificatePath();
+        cfg.timeoutMs = 10000;
+        QTemporaryDir log;
+        cfg.pastaLog = log.path();
+        TControllerCashbackViruda plataforma(m_f.dm->Conexao(), cfg);
+        ServicoCashbackVenda servico(*m_f.dm, plataforma);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+
+        QCOMPARE(servico.Reserva(venda), QStringLiteral("Valor informado maior que o saldo, favor verificar!"));
+        cab.FieldByName(QStringLiteral("MOV_CSB"))->SetAsCurrency(Currency(10));
+        QCOMPARE(servico.Reserva(venda), QString());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja gerar cashback?")});
+        int posts = 0;
+        for (const StubServer::Request &r : servidor.requests())
+            posts += r.method == "POST";
+        QCOMPARE(posts, 0);
+
+        servico.Posta(81);
+        const ServicoSaldoVenda::TRetornoPost r = servico.Retorno();
+        QVERIFY(r.respondeu);
+        QCOMPARE(r.autenticacao, QStringLiteral("cb-81"));
+        QCOMPARE(r.gerado, Currency::fromString(QStringLiteral("2,5")));
+        QByteArray corpo;
+        for (const StubServer::Request &q : servidor.requests())
+            if (q.method == "POST")
+                corpo = q.body;
+        const QJsonObject o = QJsonDocument::fromJson(corpo).object();
+        QCOMPARE(o.value(QStringLiteral("ticket_number")).toString(), QStringLiteral("81"));
+        QCOMPARE(o.value(QStringLiteral("value_rescue")).toDouble(), 10.0);
+        // 100 of products, 10 redeemed: both items under campaign 1; the redeemed cashback is no
+        // deduction of what earns.
+        const QJsonArray p = o.value(QStringLiteral("products")).toArray();
+        QCOMPARE(p.size(), 1);
+        QCOMPARE(p.at(0).toObject().value(QStringLiteral("identifier")).toString(), QStringLiteral("1"));
+        QCOMPARE(p.at(0).toObject().value(QStringLiteral("value_purchase")).toDouble(), 100.0);
+
+        // A sale not written gives its reservation up: nothing is posted.
+        QCOMPARE(servico.Reserva(venda), QString());
+        servico.Libera();
+        const int antes = servidor.requests().size();
+        servico.Posta(82);
+        QCOMPARE(servidor.requests().size(), antes);
     }
 };
 
