@@ -3,8 +3,8 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 
-TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config)
-    : m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(dm.WebService())),
+TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevSoap *nuvem)
+    : m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(nuvem ? nuvem : dm.WebService())),
       m_controller(std::make_unique<TControllerCashbackViruda>(dm.Conexao(), std::move(config))),
       m_cartaoVenda(std::make_unique<ServicoCartaoPresenteVenda>(dm, *m_nuvem)),
       m_cashbackVenda(std::make_unique<ServicoCashbackVenda>(dm, *m_controller)),

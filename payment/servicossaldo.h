@@ -16,7 +16,8 @@ class TFrmDM;
 // cancel gets the refusing stand-ins for them.
 class TServicosSaldo : public CouponCancelServices {
 public:
-    explicit TServicosSaldo(TFrmDM &dm, CashbackConfig config = {});
+    // `nuvem`: the cloud service (none: the data module's).
+    explicit TServicosSaldo(TFrmDM &dm, CashbackConfig config = {}, dodedadorezevSoap *nuvem = nullptr);
     ~TServicosSaldo() override;
 
     TFrmDM &Dm() const { return m_dm; }
