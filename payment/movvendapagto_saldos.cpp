@@ -5,6 +5,7 @@
 #include <payment/movvendacartaopresente.h>
 #include <payment/movvendacashback.h>
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtopartes_rules.h>
 #include <payment/servicossaldo.h>
 
 #include <core/check.h>
@@ -14,7 +15,9 @@
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <sale/movvenda.h>
 #include <sale/movvenda_pagamento.h>
+#include <sale/servicosvenda.h>
 #include <sale/movvenda_rules.h>
 
 #include <QtGui/QShortcut>
@@ -40,6 +43,15 @@ QWidget *TFrmMovVendaPagto::montaSaldos()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     m_indicadores = std::make_unique<TIndicadoresClienteRules>(m_rules.Dm(), cab);
+    // The customer check's dialogs are the sale screen's, as at the customer's identification.
+    if (auto *tela = qobject_cast<TFrmMovVenda *>(parent())) {
+        TMovVendaCliente::TVisao *visao = &tela->VisaoCliente();
+        m_partes->DialogosCliente.aviso = [visao](const QString &m, bool libera) { return visao->AvisoCliente(m, libera); };
+    }
+    m_partes->DialogosCliente.abreCadastro = [this](const QString &t, const QString &i) {
+        m_rules.Servicos().abreCadastroCliente(t, i);
+    };
+    m_partes->DialogosCliente.senhaGerente = [this](const QString &t) { return m_rules.Servicos().pedeSenhaGerente(t); };
 
     BtnCartaoPresente = new QPushButton(QStringLiteral("Cartão presente"), PnlBotoes);
     BtnCartaoPresente->setObjectName(QStringLiteral("BtnCartaoPresente"));

@@ -3,6 +3,7 @@
 // customer typed.
 #include <payment/movvendapagto.h>
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtopartes_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/servicossaldo.h>
 
@@ -84,7 +85,8 @@ private slots:
     {
         m_servicos = FakeServicosVenda();
         m_f.camposTexto = {QStringLiteral("PRS_UCF"), QStringLiteral("PRS_CFP"), QStringLiteral("PRS_TPV"),
-                           QStringLiteral("PRS_TPD"), QStringLiteral("PRS_DAD"), QStringLiteral("PRS_PCSB")};
+                           QStringLiteral("PRS_TPD"), QStringLiteral("PRS_DAD"), QStringLiteral("PRS_PCSB"),
+                           QStringLiteral("PRS_BCL")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
@@ -162,6 +164,37 @@ private slots:
             QCOMPARE(form.LblNiver->text(), hoje.addDays(2).toString(QStringLiteral("dd/MM/yyyy")));
         }
         QVERIFY(!form.PnlCashback->isVisible());
+    }
+
+    // Leaving the customer: one whose mandatory data is missing (PRS_BCL "B") is explained through
+    // the customer warning and kept off the sale; "F8-Corrige" opens its registration.
+    void clienteIncompleto()
+    {
+        m_f.setting("PRS_BCL", QStringLiteral("B"));
+        m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (77, 'TFrmCadCliente', 'CLI_RAZ')"));
+        m_f.exec(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values "
+                                "('CPF', '12345678909', null) matching (CLI_TIP, CLI_INF)"));
+        abreVenda(Currency(100));
+        TMovVendaPagtoPartesRules partes(*m_f.dm, m_tela->Rules(), m_servicos, *m_regras);
+        QStringList avisos, cadastros;
+        partes.DialogosCliente.aviso = [&](const QString &m, bool) {
+            avisos << m;
+            return 2;
+        };
+        partes.DialogosCliente.abreCadastro = [&](const QString &t, const QString &i) { cadastros << t + i; };
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        MessageRecorder rec;
+        const Result<TListaParte> r = partes.SaiCliente(QString());
+        QVERIFY(!r);
+        QVERIFY(partes.Limpa());
+        QCOMPARE(partes.Foco(), QStringLiteral("DBEColaborador"));
+        QCOMPARE(avisos, QStringList{QStringLiteral("Cliente possui campos obrigatórios não informados.")});
+        QCOMPARE(cadastros, QStringList{QStringLiteral("CPF12345678909")});
+        QVERIFY(m_tela->Rules().pAdverteCliente.isEmpty());
+
+        m_f.exec(QStringLiteral("update CLIENTE set CLI_RAZ = 'MARIA'"));
+        QVERIFY(partes.SaiCliente(QString()));
+        QCOMPARE(m_tela->Rules().pAdverteCliente, QStringLiteral("12345678909"));
     }
 };
 
