@@ -71,6 +71,8 @@ public:
     QLabel *LblSaldo = nullptr, *LblPontosAcumulados = nullptr, *LblPontosVenda = nullptr, *LblPontosTotal = nullptr,
            *ImgNiver = nullptr, *LblNiver = nullptr;
     TDBEdit *DBECashback = nullptr;
+    // The customer's restriction picture (barred, ended activities or inactive).
+    QLabel *IMGAlertaCliente = nullptr;
 
     // The program's gift card and cashback; without them their buttons say the service is missing.
     void SetServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }

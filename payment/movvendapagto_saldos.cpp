@@ -59,8 +59,14 @@ QWidget *TFrmMovVendaPagto::montaSaldos()
         lbt->insertWidget(1, BtnCartaoPresente);
     BtnHistorico = new QPushButton(QStringLiteral("F11-Histórico"), PnlCliente);
     BtnHistorico->setObjectName(QStringLiteral("BtnHistorico"));
-    if (auto *lcl = qobject_cast<QHBoxLayout *>(PnlCliente->layout()))
+    IMGAlertaCliente = new QLabel(QStringLiteral("Restrição"), PnlCliente);
+    IMGAlertaCliente->setObjectName(QStringLiteral("IMGAlertaCliente"));
+    IMGAlertaCliente->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    IMGAlertaCliente->hide();
+    if (auto *lcl = qobject_cast<QHBoxLayout *>(PnlCliente->layout())) {
+        lcl->addWidget(IMGAlertaCliente);
         lcl->addWidget(BtnHistorico);
+    }
 
     auto *painel = new QWidget(this);
     painel->setObjectName(QStringLiteral("PnlIndicadores"));
@@ -160,6 +166,7 @@ void TFrmMovVendaPagto::atualizaIndicadores(bool cliente)
         Messages::caughtError();
     }
     BtnHistorico->setEnabled(!documento.isEmpty());
+    IMGAlertaCliente->setVisible(!documento.isEmpty() && m_rules.Marcas().AlertaCliente);
     // The offer: the balance is asked again only for a new customer; the question only when the
     // panel turns visible.
     const bool estavaVisivel = PnlCashback->isVisible();

@@ -164,6 +164,16 @@ private slots:
             QCOMPARE(form.LblNiver->text(), hoje.addDays(2).toString(QStringLiteral("dd/MM/yyyy")));
         }
         QVERIFY(!form.PnlCashback->isVisible());
+        QVERIFY(!form.IMGAlertaCliente->isVisible());
+        form.close();
+
+        // A customer with an end date shows the restriction picture.
+        m_f.exec(QStringLiteral("update CLIENTE set CLI_DTF = ?"), {hoje.addDays(-1)});
+        TFrmMovVendaPagto inativo(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules(), m_multiCartao);
+        inativo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inativo));
+        QCoreApplication::processEvents();
+        QVERIFY(inativo.IMGAlertaCliente->isVisible());
     }
 
     // Leaving the customer: one whose mandatory data is missing (PRS_BCL "B") is explained through
