@@ -176,6 +176,11 @@ RespostaHttp TUtilEndpoint::DoRequest(const Pedido &pedido)
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
     } else if (metodo != "GET") {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, metodo.constData());
+        // A PUT or DELETE with a body sends it as a POST would.
+        if (!corpo.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.constData());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
+        }
     }
     const CURLcode rc = curl_easy_perform(curl);
     if (rc == CURLE_OK) {

@@ -59,6 +59,20 @@ CouponCancelServices &CouponCancelServices::ausentes()
 }
 
 namespace {
+CouponCancelServices *gServicosCancelamentoPrograma = nullptr;
+}
+
+CouponCancelServices &CouponCancelServices::doPrograma()
+{
+    return gServicosCancelamentoPrograma ? *gServicosCancelamentoPrograma : ausentes();
+}
+
+void CouponCancelServices::definePrograma(CouponCancelServices *servicos)
+{
+    gServicosCancelamentoPrograma = servicos;
+}
+
+namespace {
 
 using Params = QList<QPair<QString, QVariant>>;
 

@@ -21,7 +21,9 @@ struct ServiceAnswer {
     QString Erro;
 };
 
-// One gift-card line of a reversal and the movement the gift-card service receives.
+// One gift-card line of a movement and the movement the gift-card service receives; a balance
+// answer carries the card's activation date in FDataCaixa and its balance in FSaldo, a history
+// row the movement's code in FCodigoCartao and its value in FSaldo.
 struct TCartaoPresente {
     QString FCodigo;
     Currency FValor;
@@ -35,6 +37,8 @@ struct TMovimentoCartaoPresente {
     QString FHistorico;
     QString FTipoMovimento;
     QList<TCartaoPresente> FListaCartaoPresente;
+    QString FCodigoCartao;
+    Currency FSaldo;
 };
 
 // The cloud gift-card service. Verifica answers whether it would take the movement without
@@ -89,6 +93,10 @@ class CouponCancelServices {
 public:
     virtual ~CouponCancelServices();
     static CouponCancelServices &ausentes();
+    // The program's own, once main has made them (ausentes() until then); the screens that cancel
+    // a finished sale take these.
+    static CouponCancelServices &doPrograma();
+    static void definePrograma(CouponCancelServices *servicos);
 
     virtual GiftCardService &CartaoPresente() = 0;
     virtual CashbackService &Cashback() = 0;

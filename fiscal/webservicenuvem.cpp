@@ -52,6 +52,116 @@ LeituraSoap le(const QByteArray &xml)
     return r;
 }
 
+// Every element named `registro` in the answer, each as its descendants' texts keyed by their path
+// below it ("filial/codigo").
+QList<QHash<QString, QString>> registrosSoap(const QByteArray &xml, const QString &registro)
+{
+    QList<QHash<QString, QString>> lista;
+    QXmlStreamReader x(xml);
+    QStringList caminho;
+    int profundidade = -1; // depth of the record being read, -1 outside one
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (profundidade < 0 && x.name() == registro) {
+                profundidade = int(caminho.size());
+                lista.append(QHash<QString, QString>());
+            }
+            caminho << x.name().toString();
+            if (profundidade >= 0 && caminho.size() > profundidade + 1) {
+                const QString chave = caminho.mid(profundidade + 1).join(QLatin1Char('/'));
+                if (!lista.last().contains(chave))
+                    lista.last().insert(chave, QString());
+            }
+        } else if (x.isCharacters() && profundidade >= 0 && caminho.size() > profundidade + 1) {
+            lista.last()[caminho.mid(profundidade + 1).join(QLatin1Char('/'))] += x.text().toString();
+        } else if (x.isEndElement()) {
+            caminho.removeLast();
+            if (profundidade >= 0 && caminho.size() == profundidade)
+                profundidade = -1;
+        }
+    }
+    if (x.hasError())
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: %1").arg(x.errorString()));
+    return lista;
+}
+
+int inteiroSoap(const QHash<QString, QString> &r, const QString &chave)
+{
+    const QString t = r.value(chave).trimmed();
+    bool ok = t.isEmpty();
+    const int v = t.isEmpty() ? 0 : t.toInt(&ok);
+    if (!ok)
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: %1 \"%2\".").arg(chave, t));
+    return v;
+}
+
+double numeroSoap(const QHash<QString, QString> &r, const QString &chave)
+{
+    const QString t = r.value(chave).trimmed();
+    bool ok = t.isEmpty();
+    const double v = t.isEmpty() ? 0 : t.toDouble(&ok);
+    if (!ok)
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: %1 \"%2\".").arg(chave, t));
+    return v;
+}
+
+// xs:dateTime as the service writes it; without a zone it is taken as UTC.
+QDateTime dataSoap(const QString &texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime d = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!d.isValid())
+        d = QDateTime::fromString(t, Qt::ISODate);
+    if (!d.isValid())
+        return {};
+    if (d.timeSpec() == Qt::LocalTime)
+        d.setTimeSpec(Qt::UTC);
+    return d.toUTC();
+}
+
+QString filialSoap(const AzureFilial &f)
+{
+    return QStringLiteral("<filial>") + elemento("codigo", QString::number(f.codigo)) +
+           elemento("contrato", f.contrato) + elemento("apelido", f.apelido) + elemento("inscricao", f.inscricao) +
+           QStringLiteral("</filial>");
+}
+
+QString cartaoSoap(const char *nome, const AzureCartaoPresente &c)
+{
+    QString corpo = elemento("token", c.token) + elemento("codigoCartao", c.codigoCartao) +
+                    elemento("codigoMovimento", QString::number(c.codigoMovimento)) + filialSoap(c.filial);
+    if (c.data.isValid())
+        corpo += elemento("data", c.data.toUTC().toString(Qt::ISODate));
+    corpo += elemento("periodo", QString::number(c.periodo)) +
+             elemento("movimentoCaixa", QString::number(c.movimentoCaixa)) + elemento("historico", c.historico) +
+             elemento("valorCartao", QString::number(c.valorCartao, 'f', 2)) + elemento("situacao", c.situacao) +
+             elemento("tipo", c.tipo);
+    return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(nome), corpo);
+}
+
+AzureCartaoPresente cartaoLido(const QHash<QString, QString> &r)
+{
+    AzureCartaoPresente c;
+    c.codigoCartao = r.value(QStringLiteral("codigoCartao")).trimmed();
+    c.codigoMovimento = inteiroSoap(r, QStringLiteral("codigoMovimento"));
+    c.filial.codigo = inteiroSoap(r, QStringLiteral("filial/codigo"));
+    c.filial.contrato = r.value(QStringLiteral("filial/contrato"));
+    c.filial.apelido = r.value(QStringLiteral("filial/apelido"));
+    c.data = dataSoap(r.value(QStringLiteral("data")));
+    c.periodo = inteiroSoap(r, QStringLiteral("periodo"));
+    c.movimentoCaixa = inteiroSoap(r, QStringLiteral("movimentoCaixa"));
+    c.historico = r.value(QStringLiteral("historico"));
+    c.valorCartao = numeroSoap(r, QStringLiteral("valorCartao"));
+    c.situacao = r.value(QStringLiteral("situacao"));
+    c.tipo = r.value(QStringLiteral("tipo")).trimmed();
+    c.controle.codigo = inteiroSoap(r, QStringLiteral("controle/codigo"));
+    c.controle.menssagem = r.value(QStringLiteral("controle/menssagem"));
+    return c;
+}
+
 } // namespace
 
 WebServiceNuvemConfig WebServiceNuvemConfig::daInstalacao()
@@ -147,4 +257,45 @@ AzureDocumentoFiscal TWebServiceNuvem::GetAzureDocumentoFiscal(const AzureDocume
     if (!ok)
         throw PdvError(QStringLiteral("Resposta inválida do serviço: numeroatual \"%1\".").arg(numero));
     return r;
+}
+
+AzureControleExecucao TWebServiceNuvem::SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &m)
+{
+    QString itens;
+    for (const AzureCartaoPresenteItem &i : m.listaCartaoPresente)
+        itens += QStringLiteral("<AzureCartaoPresenteItem>") + elemento("codigo", i.codigo) +
+                 elemento("valor", QString::number(i.valor, 'f', 2)) + QStringLiteral("</AzureCartaoPresenteItem>");
+    const QString corpo = QStringLiteral("<parametro>") + cartaoSoap("cartaoPresente", m.cartaoPresente) +
+                          QStringLiteral("<listaCartaoPresente>") + itens +
+                          QStringLiteral("</listaCartaoPresente></parametro>");
+    const QList<QHash<QString, QString>> r = registrosSoap(
+        chama(QStringLiteral("SetAzureMovimentoCartaoPresente"), corpo),
+        QStringLiteral("SetAzureMovimentoCartaoPresenteResult"));
+    if (r.isEmpty())
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: sem resultado."));
+    AzureControleExecucao c;
+    c.codigo = inteiroSoap(r.first(), QStringLiteral("codigo"));
+    c.menssagem = r.first().value(QStringLiteral("menssagem"));
+    return c;
+}
+
+AzureCartaoPresente TWebServiceNuvem::GetAzureSaldoCartaoPresente(const AzureCartaoPresente &cartao)
+{
+    const QList<QHash<QString, QString>> r =
+        registrosSoap(chama(QStringLiteral("GetAzureSaldoCartaoPresente"), cartaoSoap("parametro", cartao)),
+                      QStringLiteral("GetAzureSaldoCartaoPresenteResult"));
+    if (r.isEmpty())
+        throw PdvError(QStringLiteral("Resposta inválida do serviço: sem resultado."));
+    return cartaoLido(r.first());
+}
+
+QList<AzureCartaoPresente> TWebServiceNuvem::GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &cartao)
+{
+    const QList<QHash<QString, QString>> r =
+        registrosSoap(chama(QStringLiteral("GetAzureMovimentoCartaoPresente"), cartaoSoap("parametro", cartao)),
+                      QStringLiteral("AzureCartaoPresente"));
+    QList<AzureCartaoPresente> lista;
+    for (const QHash<QString, QString> &h : r)
+        lista << cartaoLido(h);
+    return lista;
 }

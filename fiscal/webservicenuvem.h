@@ -19,6 +19,9 @@ class TWebServiceNuvem : public dodedadorezevSoap {
 public:
     explicit TWebServiceNuvem(WebServiceNuvemConfig config);
     AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &parametro) override;
+    AzureControleExecucao SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &malote) override;
+    AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &cartao) override;
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &cartao) override;
 
 private:
     // The answer's body element; throws PdvError for a transport failure, an HTTP error or a fault.

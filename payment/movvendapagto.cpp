@@ -1,5 +1,6 @@
 #include <payment/movvendapagto.h>
 #include <payment/movvendapix.h>
+#include <payment/indicadorescliente.h>
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
@@ -534,6 +535,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     auto *esquerda = new QVBoxLayout;
     esquerda->addWidget(PnlTotais, 1);
     esquerda->addWidget(PnlCredito);
+    esquerda->addWidget(montaSaldos());
     auto *meio = new QHBoxLayout;
     meio->addLayout(esquerda, 2);
     meio->addLayout(direita, 3);
@@ -723,6 +725,7 @@ void TFrmMovVendaPagto::FormShow()
                 BtnForma->click();
         });
     }
+    atualizaIndicadores(true);
 }
 
 void TFrmMovVendaPagto::FormKeyPress(QKeyEvent *event)
@@ -888,6 +891,7 @@ void TFrmMovVendaPagto::RecalculaTotalPagamento()
         Messages::caughtError();
     }
     mostraTroco();
+    atualizaIndicadores(false);
 }
 
 void TFrmMovVendaPagto::entraValor(QWidget *campo)
@@ -1045,6 +1049,7 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
     m_entCliente = textoCampo(cab, "MOV_INC");
     RecalculaTotalPagamento();
     PnlCredito->GetSaldoAbatimento();
+    atualizaIndicadores(true);
 }
 
 void TFrmMovVendaPagto::DBEGuiaExit()

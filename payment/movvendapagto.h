@@ -25,6 +25,8 @@ class TParcelasPagtoModelo;
 class TMovVendaPagtoCreditoRules;
 class TPagChequePagto;
 class TPnlCreditoPagto;
+class TServicosSaldo;
+class TIndicadoresClienteRules;
 
 // TFrmMovVendaPagto: made by the payment side of F8 with the sale screen as owner and shown
 // modally; it binds its controls to the sale screen's header and instalments and asks
@@ -65,6 +67,17 @@ public:
     // The customer's credit ("Crédito disponível") and the cheque page of a cheque instalment.
     TPnlCreditoPagto *PnlCredito = nullptr;
     TPagChequePagto *PagCheque = nullptr;
+    // Gift cards, cashback and the customer's indicators: loyalty points, birthdays, history.
+    QPushButton *BtnCartaoPresente = nullptr, *BtnCashback = nullptr, *BtnHistorico = nullptr;
+    QWidget *PnlCashback = nullptr, *PnlCartaoPontos = nullptr, *PnlNiver = nullptr;
+    QLabel *LblSaldo = nullptr, *LblPontosAcumulados = nullptr, *LblPontosVenda = nullptr, *LblPontosTotal = nullptr,
+           *ImgNiver = nullptr, *LblNiver = nullptr;
+    TDBEdit *DBECashback = nullptr;
+    // The customer's restriction picture (barred, ended activities or inactive).
+    QLabel *IMGAlertaCliente = nullptr;
+
+    // The program's gift card and cashback; without them their buttons say the service is missing.
+    void SetServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
 
 public slots:
     void reject() override;
@@ -89,6 +102,13 @@ private:
     void DBEGuiaExit();
     void DBEContaDepositoExit();
     void BtnCartaoFidelidadeClick();
+    void BtnCartaoPresenteClick();
+    void BtnCashbackClick();
+    void BtnHistoricoClick();
+    // The panel of the indicators and the gift-card button; made once by the constructor.
+    QWidget *montaSaldos();
+    // Points and birthday again; `cliente`: the customer is new, so its cashback balance is asked.
+    void atualizaIndicadores(bool cliente);
     // A party rule's refusal: its text, the field emptied when it says so, the focus back.
     void recusaParte(const QString &texto);
     void DBECanalVendaExit();
@@ -127,4 +147,6 @@ private:
     Currency m_valorEntDesc;
     // A refusal puts the focus back: the field it leaves meanwhile is not acted on.
     bool m_voltaFoco = false;
+    TServicosSaldo *m_saldo = nullptr;
+    std::unique_ptr<TIndicadoresClienteRules> m_indicadores;
 };

@@ -152,6 +152,10 @@ Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada
     const QString tipo = texto("MOV_TPC");
     const QString atual = texto("MOV_INC");
     if (!atual.isEmpty() && atual != m_venda.pAdverteCliente) {
+        // A customer whose mandatory data is missing stays off the sale (the check explains).
+        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+        if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario).ValidaCadastroCliente(tipo, atual, DialogosCliente))
+            return recusa<TListaParte>(QString(), QStringLiteral("DBEColaborador"), true);
         m_venda.pAdverteCliente = atual;
         if (marcas.AlertaCliente)
             m_servicos.listaNegraMsg(tipo, atual, QStringLiteral("Cliente"), Currency());

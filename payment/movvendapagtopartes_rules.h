@@ -2,6 +2,7 @@
 // their fields, looked up on leaving them.
 #pragma once
 
+#include <core/dm_rules.h>
 #include <core/result.h>
 
 #include <QtCore/QString>
@@ -52,6 +53,11 @@ public:
 
     QString Foco() const { return m_foco; }
     bool Limpa() const { return m_limpa; }
+
+    // The dialogs of the customer registration check (mandatory data, PRS_BCL) that a new
+    // customer goes through on leaving its field; the form gives the sale screen's. Unset: the
+    // check's dialogs count as cancelled.
+    ClienteIncompletoDialogos DialogosCliente;
 
 private:
     QString texto(const char *campo) const;

@@ -72,8 +72,8 @@ private:
 
 } // namespace
 
-TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela)
-    : m_dm(dm), m_tela(tela)
+TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela, TServicosSaldo *saldo)
+    : m_dm(dm), m_tela(tela), m_saldo(saldo)
 {
 }
 
@@ -106,6 +106,7 @@ bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &p
     TMultiCartaoTela multiCartao(m_dm, &m_tela, rules.CDSTEF(),
                                  venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
     TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, multiCartao);
+    tela.SetServicosSaldo(m_saldo);
     if (Messages::execModal(&tela) != QDialog::Accepted)
         return false;
     const TClientDataSet &cab = venda.CDSCadastro();

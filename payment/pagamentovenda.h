@@ -9,6 +9,7 @@
 class TDialogoMultiCartao;
 class TFrmDM;
 class TFrmMovVenda;
+class TServicosSaldo;
 
 // TPagamentoVendaTelas: what the program's F8 services hand the close for one F8 of a sale
 // screen. Condicao opens "Condição de Pagto" over the data module and the screen's sale (its date,
@@ -17,7 +18,8 @@ class TFrmMovVenda;
 // form: surcharge, discount, freight, the customer and whether cards were charged through TEF.
 class TPagamentoVendaTelas : public PagamentoVenda {
 public:
-    TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela);
+    // `saldo`: the program's gift card and cashback (none: their buttons refuse).
+    TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela, TServicosSaldo *saldo = nullptr);
     ~TPagamentoVendaTelas() override;
 
     // False when the operator leaves without a condition; database errors reach the caller.
@@ -33,6 +35,7 @@ public:
 private:
     TFrmDM &m_dm;
     TFrmMovVenda &m_tela;
+    TServicosSaldo *m_saldo = nullptr;
     Currency m_acrescimo, m_desconto, m_frete;
     QString m_nomeCliente, m_colaborador;
     bool m_tef = false;

@@ -1336,6 +1336,7 @@ const QList<StepRow> &rows()
         {"2501485", RecordForm::C, 0, nullptr, {}},
         {"2501486", RecordForm::C, 0, nullptr, {}},
         {"2501487", RecordForm::C, 0, nullptr, {}},
+        {"2501490", RecordForm::C, 0, nullptr, {}},
         {"2501492", RecordForm::C, 0, nullptr, {}},
     };
     return table;

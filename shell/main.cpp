@@ -1,5 +1,6 @@
 // Entry of the till program: the fiscal kit check, one copy per station, the data module, the
 // start screen and then the main frame.
+#include <payment/servicossaldo.h>
 #include <shell/acesso.h>
 #include <shell/carregapropriedades.h>
 #include <shell/docfiscais.h>
@@ -77,6 +78,10 @@ int executa(QApplication &app, bool &reiniciar)
     ServicosVendaPrograma venda(*dm, fiscais);
     ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), &fiscais.estacao());
     ServicosPesVenda pesVenda(*dm);
+    TServicosSaldo saldo(*dm);
+    CouponCancelServices::definePrograma(&saldo);
+    venda.DefineServicosSaldo(&saldo);
+    fechamento.DefineServicosSaldo(&saldo);
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);

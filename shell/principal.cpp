@@ -807,7 +807,7 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
         return;
     CancelamentoPrincipal tela(*this);
     CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes(), tela);
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::doPrograma(), tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {

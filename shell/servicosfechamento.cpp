@@ -8,6 +8,7 @@
 #include <access/geraocorrenciasenha.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
+#include <payment/servicossaldo.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
@@ -246,7 +247,17 @@ void ServicosFechamento::EmiteCFe(int MOV_COD)
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)
 {
     // The condition chooser, then the payment form.
-    return std::make_unique<TPagamentoVendaTelas>(m_dm, tela);
+    return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, m_saldo);
+}
+
+ServicoSaldoVenda *ServicosFechamento::CartaoPresente()
+{
+    return m_saldo ? &m_saldo->CartaoPresenteVenda() : nullptr;
+}
+
+ServicoSaldoVenda *ServicosFechamento::Cashback()
+{
+    return m_saldo ? &m_saldo->CashbackVenda() : nullptr;
 }
 
 // The close prints the pending cards' receipts and confirms them with the host, or gives them up:

@@ -9,6 +9,7 @@
 class EcfStation;
 class PafAuxiliaryFile;
 class TFrmDM;
+class TServicosSaldo;
 
 // ServicosFechamento: made once by the program after its fiscal services and kept while the
 // sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
@@ -42,8 +43,10 @@ public:
     void DivideCredshop(const TDivisaoCredshop &divisao) override;
     // On a SAT station (CFESAT.ini naming the device and the issuer record) the sale's CF-e.
     void EmiteCFe(int MOV_COD) override;
-    ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
-    ServicoSaldoVenda *Cashback() override { return nullptr; }
+    // The gift card and cashback of the program (none until main hands them over).
+    void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
+    ServicoSaldoVenda *CartaoPresente() override;
+    ServicoSaldoVenda *Cashback() override;
     // The station's cards: the classic client's and the TEF API's pending ones together.
     TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
@@ -54,4 +57,5 @@ private:
     std::unique_ptr<TefEstacao> m_tef;
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;
+    TServicosSaldo *m_saldo = nullptr;
 };

@@ -15,6 +15,7 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/cheque/impressoracheque.h>
+#include <payment/servicossaldo.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <shell/cadpropriedade_rules.h>
@@ -142,6 +143,10 @@ QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &, const TClient
 // The balance is only wanted where the shop has a cashback platform (PRS_PCSB above 0).
 void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
 {
+    if (m_saldo) {
+        m_saldo->CarregaSaldo(inscricao);
+        return;
+    }
     if (Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB")) > 0)
         qWarning().noquote() << "Venda: o saldo de cashback do cliente" << inscricao
                              << "não está disponível neste programa.";

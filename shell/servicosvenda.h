@@ -6,17 +6,20 @@
 
 class ServicosFiscais;
 class TFrmDM;
+class TServicosSaldo;
 
 // ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
-// The sale summary and the cashback balance are not in the program yet either: each writes to
-// the log what the sale went without. The customer and product
+// The sale summary is not in the program yet either: it writes to the log what the sale went
+// without. The customer and product
 // registrations are not in the program yet: their choosers answer
 // "cancelled" and write why to the log, and so do the customer checks of the registrations, which
 // find nothing to report; the returned cheques are counted at the head office (TValidaCliente).
 class ServicosVendaPrograma : public ServicosVenda {
 public:
     ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);
+    // The cashback balance comes from the program's cashback client once main hands it over.
+    void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
 
     bool pedeSenhaGerente(const QString &titulo) override;
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
@@ -47,4 +50,5 @@ public:
 private:
     TFrmDM &m_dm;
     ServicosFiscais &m_fiscais;
+    TServicosSaldo *m_saldo = nullptr;
 };

@@ -18,7 +18,6 @@ const TelaPendente kPendentes[] = {
     // Queries and reports.
     {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
-    {"TFrmConCartaoPresente", "pagamento"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"TefAdministracao", "TEF"},

@@ -137,6 +137,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"recupera redução Z", "RecuperaReduoZ1", "informação: OK", "capturarz"},
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
+        {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
     };
     return lista;
 }
@@ -320,6 +321,8 @@ private slots:
             ecf()->AbreRelatorioGerencial();
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("cartaopresente"))
+            setPropriedade(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
         else if (preparo == QLatin1String("capturarz")) {
             QFile rz(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("rz.txt")));
             QVERIFY(rz.open(QIODevice::WriteOnly));

@@ -1,0 +1,128 @@
+// "Histórico cartão presente" and the void of a card's last credit ("Cartão presente").
+#pragma once
+
+#include <core/currency.h>
+#include <core/result.h>
+#include <widgets/libformzelto.h>
+
+#include <QtCore/QDate>
+
+#include <functional>
+#include <memory>
+
+class FbDatabase;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TCartaoPresenteNuvem;
+class TClientDataSet;
+class TDataSetModel;
+class TFrmDM;
+class TParametro;
+class dodedadorezevSoap;
+
+// The history of one card as the cloud keeps it; only this branch's last credit can be voided.
+class TConCartaoPresenteRules {
+public:
+    TConCartaoPresenteRules(TFrmDM &dm, TCartaoPresenteNuvem &nuvem);
+    ~TConCartaoPresenteRules();
+    // MOV_TIP, MOV_COD, MOV_FIL, FIL_APE, MOV_DTA, MOV_PER, MOV_MCX, MOV_DES, MOV_VLR, MOV_ULT;
+    // AgrMovVlr the card's balance.
+    TClientDataSet &CDSMovimento() const { return *m_cds; }
+    // F12: the card's movements again.
+    Result<> Consulta(const QString &cartao);
+    QString Cartao() const { return m_cartao; }
+    Currency Saldo() const;
+    // What "F5" on the current row leads to: the credit's cash movement, a sale, another movement.
+    enum class Destino { Nenhum, Credito, Venda, OutroMovimento };
+    struct Abertura {
+        Destino destino = Destino::Nenhum;
+        int codigo = 0;   // the sale or movement code
+        int motivo = 0;   // its MOV_MOT
+        bool estornavel = false;
+    };
+    Result<Abertura> Abre() const;
+
+private:
+    TFrmDM &m_dm;
+    TCartaoPresenteNuvem &m_nuvem;
+    std::unique_ptr<TClientDataSet> m_cds;
+    QString m_cartao;
+};
+
+// The outside receivables of a credit (REC_GUID set): whether any has a payment, and their
+// deletion once the void is committed. The program has no client of that route yet: the void
+// of a credit with online receivables is refused.
+class ReceberOnline {
+public:
+    virtual ~ReceberOnline() = default;
+    virtual Result<> VerificaPagamentos(const QList<qint64> &guids) = 0;
+    virtual Result<> Exclui(const QList<qint64> &guids) = 0;
+};
+
+// The void of one credit: the cash movement of (date, period, entry) reversed in one transaction
+// (negated tenders, MCX_TIP 32), its cheques, card receivables and receivables deleted, the cloud
+// told with movement "2"; a refusal of the cloud leaves the database as it was.
+class TMovCartaoPresenteEstornaRules {
+public:
+    TMovCartaoPresenteEstornaRules(TFrmDM &dm, TCartaoPresenteNuvem &nuvem, ReceberOnline *online);
+    // The credit's cash movement (MCX_* with CTA_NOM of the deposit and PIX accounts).
+    Result<> Carrega(const QDate &data, int periodo, int lancamento);
+    TClientDataSet &CDSCaixa() const { return *m_caixa; }
+    // F8: the checks, the question, the transaction and the cloud. `confirma` answers the
+    // questions (the screen asks them). Ok: "Estorno realizado com sucesso!" is the screen's.
+    Result<> Estorna(const QString &cartao, const std::function<bool(const QString &)> &confirma);
+    int NovoLancamento() const { return m_novo; }
+
+private:
+    TFrmDM &m_dm;
+    TCartaoPresenteNuvem &m_nuvem;
+    ReceberOnline *m_online;
+    std::unique_ptr<TClientDataSet> m_caixa;
+    QDate m_data;
+    int m_periodo = 0, m_lancamento = 0, m_novo = 0;
+};
+
+// TFrmConCartaoPresente: opened from the main frame's menu and Ctrl+F3, with an optional card
+// number (Parametro) that is consulted at once.
+class TFrmConCartaoPresente : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmConCartaoPresente(QWidget *aOwner, TParametro *parametro);
+    ~TFrmConCartaoPresente() override;
+    QLineEdit *EdtCartao;
+    QTableView *DBGMovimento;
+    QLabel *LblSaldo;
+    QPushButton *BtnConsulta, *BtnMostra, *BtnRetorna;
+    TConCartaoPresenteRules &Rules() { return *m_rules; }
+
+protected:
+    void FormKeyPress(QKeyEvent *event) override;
+
+private:
+    void BtnConsultaClick();
+    void BtnMostraClick();
+    std::unique_ptr<TCartaoPresenteNuvem> m_nuvem;
+    std::unique_ptr<TConCartaoPresenteRules> m_rules;
+    TDataSetModel *m_modelo;
+};
+
+// TFrmMovCartaoPresenteEstorna: the credit's cash movement and "F8-Estorna" (only for the last
+// credit of this branch); closes with OK after a void.
+class TFrmMovCartaoPresenteEstorna : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMovCartaoPresenteEstornaRules &rules, const QString &pCartaoPresente,
+                                 const Currency &pSaldoCartao, bool estornavel);
+    QLabel *LblMovimento;
+    QPushButton *BtnEstorna, *BtnRetorna;
+
+protected:
+    void FormKeyPress(QKeyEvent *event) override;
+
+private:
+    void BtnEstornaClick();
+    TMovCartaoPresenteEstornaRules &m_rules;
+    QString m_cartao;
+};

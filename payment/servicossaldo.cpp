@@ -1,0 +1,36 @@
+#include "servicossaldo.h"
+
+#include <core/dm.h>
+#include <core/dm_rules.h>
+
+TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevSoap *nuvem)
+    : m_dm(dm), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(nuvem ? nuvem : dm.WebService())),
+      m_controller(std::make_unique<TControllerCashbackViruda>(dm.Conexao(), std::move(config))),
+      m_cartaoVenda(std::make_unique<ServicoCartaoPresenteVenda>(dm, *m_nuvem)),
+      m_cashbackVenda(std::make_unique<ServicoCashbackVenda>(dm, *m_controller)),
+      m_cartaoCancela(std::make_unique<GiftCardServiceNuvem>(*m_nuvem)),
+      m_cashbackCancela(std::make_unique<CashbackServiceViruda>(dm.Conexao(), *m_controller))
+{
+}
+
+TServicosSaldo::~TServicosSaldo()
+{
+    if (&CouponCancelServices::doPrograma() == this)
+        CouponCancelServices::definePrograma(nullptr);
+}
+
+std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString &inscricao)
+{
+    m_saldo.reset();
+    const int programa = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
+    if (programa <= 0 || inscricao.trimmed().isEmpty())
+        return m_saldo;
+    if (!TDAOCashbackViruda(m_dm.Conexao()).VerificaPlataforma(programa))
+        return m_saldo;
+    const TVORetornoSaldoViruda r = m_controller->Saldo(programa, inscricao);
+    if (r.Sucesso)
+        m_saldo = r;
+    else if (!r.Erro.isEmpty())
+        qWarning().noquote() << "Cashback: saldo do cliente não consultado:" << r.Erro;
+    return m_saldo;
+}

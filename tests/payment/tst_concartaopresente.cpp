@@ -1,0 +1,193 @@
+// The gift-card history and the void of a card's last credit: which row can be voided, the
+// refusals of the void, its one transaction (negated tenders, the credit's receivables gone) and
+// the cloud's movement "2"; a refusal of the cloud leaves the database as it was.
+#include <payment/cartaopresente.h>
+#include <payment/concartaopresente.h>
+
+#include <core/clientdataset.h>
+#include <platform/pdverror.h>
+#include <tests/sale/vendafixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QTest>
+#include <tests/support/testmain.h>
+
+namespace {
+
+// The cloud of the history: a card's movements and the posts it took.
+struct NuvemHistoricoFalsa : dodedadorezevSoap {
+    QList<AzureCartaoPresente> movimentos;
+    QList<MaloteCartaoPresente> postados;
+    AzureControleExecucao resposta;
+
+    AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &p) override { return p; }
+    AzureControleExecucao SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &m) override
+    {
+        postados << m;
+        return resposta;
+    }
+    AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override
+    {
+        return movimentos;
+    }
+    void movimento(int codigo, int filial, const char *tipo, double valor)
+    {
+        AzureCartaoPresente a;
+        a.codigoMovimento = codigo;
+        a.filial.codigo = filial;
+        a.data = QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC);
+        a.periodo = 1;
+        a.movimentoCaixa = 40 + codigo;
+        a.tipo = QLatin1String(tipo);
+        a.valorCartao = valor;
+        movimentos << a;
+    }
+};
+
+} // namespace
+
+class TstConCartaoPresente : public QObject {
+    Q_OBJECT
+
+    VendaFixture m_f;
+
+    int conta(const QString &sql) const { return m_f.scalar(sql).toInt(); }
+
+    // The credit being voided: entry 41 of 05/01/2026, 100.00 in cash and 50.00 on store credit.
+    void credito()
+    {
+        m_f.exec(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, "
+                                "MCX_CRD, MCX_HIS) values (?, 1, 41, 31, 150, 100, 50, 'CREDITO CARTAO 777')"),
+                 {QDate(2026, 1, 5)});
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_VLR) values "
+                                "(1, ?, 1, 41, 50)"),
+                 {QDate(2026, 1, 5)});
+    }
+
+private slots:
+    void init()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+    }
+    void cleanup() { m_f.desmonta(); }
+
+    // Only the last row, a credit of this branch, may be voided; a last sale use leaves none.
+    void historico()
+    {
+        NuvemHistoricoFalsa soap;
+        TCartaoPresenteNuvem nuvem(&soap);
+        TConCartaoPresenteRules regras(*m_f.dm, nuvem);
+        MessageRecorder rec;
+        QCOMPARE(regras.Consulta(QString()).message(), QStringLiteral("Favor informar código do cartão presente!"));
+        QCOMPARE(regras.Consulta(QStringLiteral("777")).message(), QStringLiteral("Cartão presente não ativado!"));
+
+        soap.movimento(1, 0, "1", 100);
+        soap.movimento(2, 0, "3", -30);
+        soap.movimento(3, 0, "1", 50);
+        QVERIFY(regras.Consulta(QStringLiteral("777")));
+        QCOMPARE(regras.Saldo(), Currency(120));
+        TClientDataSet &c = regras.CDSMovimento();
+        QStringList ultimos;
+        for (c.First(); !c.Eof(); c.Next())
+            ultimos << c.FieldByName(QStringLiteral("MOV_ULT"))->AsString();
+        QCOMPARE(ultimos, (QStringList{"N", "N", "S"}));
+        c.Last();
+        const Result<TConCartaoPresenteRules::Abertura> a = regras.Abre();
+        QVERIFY(a);
+        QVERIFY(a->estornavel);
+        QVERIFY(a->destino == TConCartaoPresenteRules::Destino::Credito);
+        c.First();
+        QVERIFY(!regras.Abre()->estornavel);
+
+        // A sale use last: nothing to void; the sale itself is looked up by its till entry.
+        soap.movimentos.removeLast();
+        QVERIFY(regras.Consulta(QStringLiteral("777")));
+        for (c.First(); !c.Eof(); c.Next())
+            QCOMPARE(c.FieldByName(QStringLiteral("MOV_ULT"))->AsString(), QStringLiteral("N"));
+        c.Last();
+        QCOMPARE(regras.Abre().message(), QStringLiteral("Movimento não disponível!"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTF, MOV_PEF, MOV_MCF) "
+                                "values (90, 1, 'F', ?, 1, 42)"),
+                 {QDate(2026, 1, 5)});
+        QVERIFY(regras.Abre()->destino == TConCartaoPresenteRules::Destino::Venda);
+        QCOMPARE(regras.Abre()->codigo, 90);
+
+        // Another branch's credit last: not even shown.
+        soap.movimento(4, 9, "1", 10);
+        QVERIFY(regras.Consulta(QStringLiteral("777")));
+        c.Last();
+        QCOMPARE(c.FieldByName(QStringLiteral("MOV_ULT"))->AsString(), QStringLiteral("N"));
+        QCOMPARE(regras.Abre().message(), QStringLiteral("Movimento de outra filial, não é possível visualizar!"));
+    }
+
+    // The void: a paid receivable refuses; No keeps everything; the cloud's refusal rolls back;
+    // the success writes the negated movement, deletes the receivables and posts "2".
+    void estorno()
+    {
+        m_f.abreCaixa();
+        credito();
+        NuvemHistoricoFalsa soap;
+        TCartaoPresenteNuvem nuvem(&soap);
+        TMovCartaoPresenteEstornaRules regras(*m_f.dm, nuvem, nullptr);
+        MessageRecorder rec;
+        QVERIFY(regras.Carrega(QDate(2026, 1, 5), 1, 41));
+        QStringList perguntas;
+        bool sim = true;
+        const auto confirma = [&](const QString &t) {
+            perguntas << t;
+            return sim;
+        };
+
+        m_f.exec(QStringLiteral("update RECEBER set REC_DTP = ?"), {QDate(2026, 1, 6)});
+        QCOMPARE(regras.Estorna(QStringLiteral("777"), confirma).message(),
+                 QStringLiteral("Existem pagamentos para o crediário, não é permitido estornar o cartão presente!"));
+        m_f.exec(QStringLiteral("update RECEBER set REC_DTP = null"));
+
+        sim = false;
+        QVERIFY(!regras.Estorna(QStringLiteral("777"), confirma));
+        QCOMPARE(perguntas, QStringList{QStringLiteral("Confirma o estorno da recarga/ativação do cartão presente?")});
+        sim = true;
+
+        soap.resposta = {2, QStringLiteral("Cartão com movimento posterior")};
+        QVERIFY(!regras.Estorna(QStringLiteral("777"), confirma));
+        QCOMPARE(rec.texts().last(), QStringLiteral("Cartão com movimento posterior"));
+        QCOMPARE(conta(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 32")), 0);
+        QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 1);
+
+        soap.resposta = {};
+        soap.postados.clear();
+        QVERIFY(regras.Estorna(QStringLiteral("777"), confirma));
+        QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 0);
+        const int novo = regras.NovoLancamento();
+        QCOMPARE(m_f.scalar(QStringLiteral("select MCX_VLR || '|' || MCX_DIN || '|' || MCX_CRD || '|' || MCX_MCX || '|' || "
+                                           "MCX_INT from MOVIMENTOCAIXA where MCX_TIP = 32"))
+                     .toString(),
+                 QStringLiteral("-150.00|-100.00|-50.00|41|777"));
+        QCOMPARE(soap.postados.size(), 1);
+        const MaloteCartaoPresente &m = soap.postados.first();
+        QCOMPARE(m.cartaoPresente.tipo, QStringLiteral("2"));
+        QCOMPARE(m.cartaoPresente.historico, QStringLiteral("ESTORNO DE CRÉDITO DE CARTÃO PRESENTE"));
+        QCOMPARE(m.cartaoPresente.movimentoCaixa, novo);
+        QCOMPARE(m.listaCartaoPresente.first().valor, -150.0);
+    }
+
+    // Online receivables without the program's receivables service: refused, nothing written.
+    void estornoComTitulosOnline()
+    {
+        m_f.abreCaixa();
+        credito();
+        m_f.exec(QStringLiteral("update RECEBER set REC_GUID = 123456789012"));
+        NuvemHistoricoFalsa soap;
+        TCartaoPresenteNuvem nuvem(&soap);
+        TMovCartaoPresenteEstornaRules regras(*m_f.dm, nuvem, nullptr);
+        QVERIFY(regras.Carrega(QDate(2026, 1, 5), 1, 41));
+        QVERIFY(!regras.Estorna(QStringLiteral("777"), [](const QString &) { return true; }));
+        QVERIFY(soap.postados.isEmpty());
+        QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 1);
+    }
+};
+
+PDV_TEST_MAIN(TstConCartaoPresente)
+#include "tst_concartaopresente.moc"
