@@ -12,7 +12,7 @@
 #include <core/sistema.h>
 #include <kit/nfce/zovnfce.h>
 #include <platform/pdverror.h>
-#include <sat/pdvmailsmtp.h>
+#include <platform/mail/pdvmailsmtp.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
