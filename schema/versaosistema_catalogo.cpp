@@ -1334,6 +1334,7 @@ const QList<StepRow> &rows()
         {"2501450", RecordForm::C, 0, nullptr, {}},
         {"2501470", RecordForm::C, 0, nullptr, {}},
         {"2501485", RecordForm::C, 0, nullptr, {}},
+        {"2501530", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -51,8 +51,12 @@ class Caixa(Mailbox):
         return '250 OK'
     async def auth_XOAUTH2(self, server, args):
         if len(args) < 2:
-            return AuthResult(success=False, handled=False)
-        dados = base64.b64decode(args[1]).decode('utf-8', 'replace')
+            resposta = await server.challenge_auth('')
+            if not isinstance(resposta, bytes):
+                return AuthResult(success=False, handled=False)
+            dados = resposta.decode('utf-8', 'replace')
+        else:
+            dados = base64.b64decode(args[1]).decode('utf-8', 'replace')
         campos = dict(p.split('=', 1) for p in dados.split('\x01') if '=' in p)
         quem = campos.get('user', '')
         token = campos.get('auth', '')
