@@ -156,7 +156,8 @@ void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade,
     for (const QString &d : destinatarios.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         mail.AddAddress(d);
     mail.SetSubject(assunto);
-    mail.SetBody(corpo);
+    // Plain text with its line breaks: as HTML the lines would run together.
+    mail.SetAltBody(corpo);
     mail.AddAttachmentFile(anexo1);
     if (!anexo2.isEmpty())
         mail.AddAttachmentFile(anexo2);
