@@ -1,4 +1,5 @@
 #include "movnotafiscalnfce.h"
+#include "ferwhatsappinstancias.h"
 
 #include <core/dm.h>
 #include <framework/dbgrid.h>
@@ -292,13 +293,24 @@ void TFrmMovNotaFiscalNFCe::Timer1Timer()
         BtnGravaClick();
 }
 
+namespace {
+
+// The module's services with the console's own chooser of the WhatsApp instance.
+NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    NfceConsoleServicos s = NfceConsoleServicos::doModulo(dm, emissao);
+    s.escolheInstanciaWhatsApp = EscolheInstanciaWhatsApp;
+    return s;
+}
+
+} // namespace
+
 void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
 {
     // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), NfceConsoleServicos::doModulo(dm, emissao),
-                                  Orig, Cod, false);
+    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), servicosDoConsole(dm, emissao), Orig, Cod, false);
     restaura.dismiss();
     QApplication::restoreOverrideCursor();
     Messages::execModal(&console);
@@ -309,7 +321,7 @@ void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
                                   [&dm, &emissao](QWidget *owner, TParametro *) -> QWidget * {
                                       return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
-                                                                       NfceConsoleServicos::doModulo(dm, emissao),
+                                                                       servicosDoConsole(dm, emissao),
                                                                        QStringLiteral("0"), QString(), false);
                                   });
 }

@@ -1650,7 +1650,12 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
         if (instancias.isEmpty())
             throw PdvError(QStringLiteral("Não existem Instancias do WhatsApp cadastradas para essa filial"));
         QString instancia;
-        if (tipo == QLatin1String("1")) {
+        if (tipo == QLatin1String("1") && m_servicos.escolheInstanciaWhatsApp) {
+            // The operator picks the instance in the chooser; leaving it sends nothing.
+            instancia = m_servicos.escolheInstanciaWhatsApp(instancias);
+            if (!instancias.contains(instancia))
+                return;
+        } else if (tipo == QLatin1String("1")) {
             // The operator picks the instance; leaving the choice or naming none of them sends nothing.
             InputRequest pedido;
             pedido.caption = QStringLiteral("Instâncias do WhatsApp");

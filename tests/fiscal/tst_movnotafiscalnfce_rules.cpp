@@ -566,6 +566,10 @@ private slots:
         QTest::newRow("apelido da instância padrão")
             << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=FISCAL"} << 0
             << "21|987654321,5521912345678" << "imprime" << "" << "[OK] NFC-e 77 enviada para 5521987654321,5521912345678" << 1;
+        // Kind 1: the console's chooser gives the instance ("escolhe=" is the chooser's answer, not a key).
+        QTest::newRow("tipo 1 pelo seletor de instâncias")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=1", "escolhe=0-FISCAL"} << 0 << "21|987654321" << "imprime" << ""
+            << "[OK] NFC-e 77 enviada para 5521987654321" << 1;
         QTest::newRow("telefone que não é celular")
             << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|33334444" << "imprime" << ""
             << "Telefone do cliente não é valido" << 0;
@@ -590,8 +594,9 @@ private slots:
         {
             TIniFile ini(sis.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
             for (const QString &l : local)
-                ini.WriteString(l.section(QLatin1Char('/'), 0, 0), l.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0),
-                                l.section(QLatin1Char('='), 1));
+                if (!l.startsWith(QLatin1String("escolhe=")))
+                    ini.WriteString(l.section(QLatin1Char('/'), 0, 0), l.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0),
+                                    l.section(QLatin1Char('='), 1));
             TIniFile config(sis.GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
             config.WriteInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFCE_ItemIndex"), tipoImpressao);
         }
@@ -612,6 +617,13 @@ private slots:
         NfceConsoleServicos s = servicos(&emissao);
         s.componente = &componente;
         s.ecf = &ecf;
+        QStringList oferecidas;
+        for (const QString &l : local)
+            if (l.startsWith(QLatin1String("escolhe=")))
+                s.escolheInstanciaWhatsApp = [&oferecidas, escolha = l.mid(8)](const QStringList &instancias) {
+                    oferecidas = instancias;
+                    return escolha;
+                };
         MessageRecorder mensagens;
         TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
@@ -634,6 +646,8 @@ private slots:
             linhas << a.at(0).toString();
         QVERIFY2(linhas.contains(QStringLiteral("<--- Impressão do DANFE OK")), qPrintable(linhas.join('|')));
 
+        if (s.escolheInstanciaWhatsApp)
+            QCOMPARE(oferecidas, QStringList({QStringLiteral("0-LOJA"), QStringLiteral("0-FISCAL")}));
         QFile f(arquivoLog);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString textoLog = QString::fromUtf8(f.readAll());
