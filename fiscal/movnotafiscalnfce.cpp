@@ -106,6 +106,7 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
     Timer1->setSingleShot(true);
 
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
+    connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
     connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
     connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
     connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
@@ -284,6 +285,22 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
         DBGNFe->setFocus();
     if (!ocorrenciasVisiveis())
         accept();
+}
+
+void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
+{
+    PagNota->setCurrentWidget(TabNota);
+    LblConexao->clear();
+    LblConexao->show();
+    PagNota->setTabVisible(1, false);
+    REOcorrencia->clear();
+    // The console closes in every case, as after a run.
+    auto fecha = qScopeGuard([this] { accept(); });
+    try {
+        m_rules->PreveDanfe();
+    } catch (...) {
+        Messages::error(QStringLiteral("Erro: \n") + errorText());
+    }
 }
 
 void TFrmMovNotaFiscalNFCe::Timer1Timer()

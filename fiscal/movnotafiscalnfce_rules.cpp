@@ -1898,3 +1898,23 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
     m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
                                 .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
 }
+
+bool TMovNotaFiscalNFCeRules::PreveDanfe()
+{
+    if (!PodeExecutar())
+        return false;
+    // A note never sent has no protocol: the certificate must still be good to sign it.
+    if (texto("NFS_PTC").trimmed().isEmpty() && !VerificaCertificadoNota())
+        return false;
+    if (!m_servicos.emissao)
+        PDV_SERVICO_AUSENTE("emissão da NFC-e");
+    MostraStatus(QString());
+    m_ocorrencias.clear();
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString modelo = c.DanfceSettings().ModeloDanfce();
+    if (!GeraXmlNFCe() || !m_servicos.emissao->AssinaNFCe(*this))
+        return false;
+    // In offline contingency the console holds the signed event: the preview is of the note itself.
+    c.PreverDanfce(m_xmlAssinadoEPEC.isEmpty() ? m_xmlNFe : m_xmlAssinadoEPEC, modelo);
+    return true;
+}

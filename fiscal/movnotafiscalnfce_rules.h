@@ -143,6 +143,10 @@ public:
     // before anything changes; an exception of a step reaches the caller. `imprime` is the
     // answer of the contingency mode's printing question.
     FimExecucao Executa(bool imprime = true);
+    // The preview of the current note as it would be sent (built and signed, never sent), with
+    // the standard template; false when the certificate check or a step stopped it. A failure of
+    // a step raises.
+    bool PreveDanfe();
 
     // The steps on the current note.
     bool GeraXmlNFCe();

@@ -838,6 +838,42 @@ private slots:
         ajusta({QStringLiteral("CLIENTE.CLI_EMA=") + (antes.isEmpty() ? QStringLiteral("<null>") : antes), QStringLiteral("NOTAFISCAL.NFS_SER=") + serie});
     }
 
+    // The preview of a note never sent: built and signed, shown with the standard template, and
+    // nothing posted nor stored.
+    void previaDoDanfce()
+    {
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        instalaNFCe(sefaz);
+        EmissaoContraSefaz emissao(sefaz, QStringLiteral("104"), QStringLiteral("100"));
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        const QString pasta = m_dir->filePath(QStringLiteral("previa/"));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.ecf = &ecf;
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        const QString modelo = componente.DanfceSettings().ModeloDanfce();
+        const int antes = int(sefaz.requests().size());
+        QVERIFY(c.PreveDanfe());
+        QCOMPARE(int(sefaz.requests().size()), antes);
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.at(0).tipo, QStringLiteral("mostra"));
+        QVERIFY(c.XmlNFe().contains(QLatin1String("<Signature")));
+        QCOMPARE(componente.DanfceSettings().ModeloDanfce(), modelo);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
+    }
+
     void envioContraSefaz_data()
     {
         QTest::addColumn<int>("cfem");
