@@ -1,6 +1,7 @@
 #include "emailnfe.h"
 
 #include <access/zeltonuvemapi.h>
+#include <fiscal/emailapi.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm_fiscalconfig.h>
@@ -12,7 +13,7 @@
 #include <core/sistema.h>
 #include <kit/nfce/zovnfce.h>
 #include <platform/pdverror.h>
-#include <sat/pdvmailsmtp.h>
+#include <platform/mail/pdvmailsmtp.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -73,11 +74,33 @@ QString TEmailNfe::Destinatarios(const QString &emailCliente, const QString &ema
     return r.join(QLatin1Char(';'));
 }
 
-void TEmailNfe::EnviaMensagem(const TClientDataSet &propriedade, const QString &destinatarios, const QString &assunto,
+TEmailNfe::ServidorProprio TEmailNfe::LeServidorProprio(FbDatabase &db)
+{
+    FbTransaction t(db);
+    FbStatement st(t, QStringLiteral("select first 1 SVE_API, SVE_CID, SVE_CSE, SVE_EMA, SVE_SER, SVE_POR from SERVIDOREMAIL"));
+    st.execute();
+    ServidorProprio s;
+    if (st.next()) {
+        s.existe = true;
+        s.oauth2 = st.value(QStringLiteral("SVE_API")).toString().trimmed() == QLatin1String("S");
+        s.clientId = st.value(QStringLiteral("SVE_CID")).toString().trimmed();
+        s.clientSecret = st.value(QStringLiteral("SVE_CSE")).toString().trimmed();
+        s.email = st.value(QStringLiteral("SVE_EMA")).toString().trimmed();
+        s.host = st.value(QStringLiteral("SVE_SER")).toString().trimmed();
+        s.porta = st.value(QStringLiteral("SVE_POR")).toInt();
+    }
+    st.close();
+    t.commit();
+    return s;
+}
+
+void TEmailNfe::EnviaMensagem(FbDatabase &db, const TClientDataSet &propriedade, const QString &destinatarios, const QString &assunto,
                               const QString &anexo2, const QString &anexo1, const QString &corpo)
 {
     const Propriedades prop(propriedade);
     TPdvMailSMTP mail;
+    // A server of the shop with a certificate outside the system's store.
+    mail.ArquivoCA = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
     mail.Clear();
     // Every server logs in over STARTTLS: the password never crosses a plain connection.
     mail.SetTLS = true;
@@ -99,7 +122,23 @@ void TEmailNfe::EnviaMensagem(const TClientDataSet &propriedade, const QString &
         mail.Host = installationCredential(InstallationCredential::MailRelay2Host);
         mail.Username = remetente;
         mail.Password = installationCredential(InstallationCredential::MailRelay2Key);
-        mail.Port = 587;
+        bool ok = false;
+        const int porta = installationCredential(InstallationCredential::MailRelay2Port).trimmed().toInt(&ok);
+        mail.Port = ok ? porta : 587;
+    } else if (const ServidorProprio proprio = LeServidorProprio(db); proprio.oauth2) {
+        TEmailAPI api;
+        api.ClientID = proprio.clientId;
+        api.ClientSecret = proprio.clientSecret;
+        api.EmailRemetente = proprio.email;
+        api.EnviarEmail(false);
+        mail.Host = proprio.host;
+        mail.Port = proprio.porta;
+        mail.Username = proprio.email;
+        mail.BearerToken = api.AccessToken();
+        if (mail.BearerToken.isEmpty())
+            throw PdvError(QStringLiteral("E-mail %1 sem autorização OAuth2: autorize a conta novamente.").arg(proprio.email));
+        mail.From = proprio.email;
+        mail.FromName = QString();
     } else {
         const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
         const QString secao = QStringLiteral("MAIL");
@@ -108,16 +147,17 @@ void TEmailNfe::EnviaMensagem(const TClientDataSet &propriedade, const QString &
         mail.Password = ini.ReadString(secao, QStringLiteral("Senha"), QString());
         mail.Port = ini.ReadInteger(secao, QStringLiteral("PortaEmail"), 25);
         mail.TimeoutSegundos = qMax(1, ini.ReadInteger(secao, QStringLiteral("TimeOut"), 30000) / 1000);
-        const QString proprio = ini.ReadString(secao, QStringLiteral("EmailRemetente"), QString()).trimmed();
-        if (!proprio.isEmpty()) {
-            mail.From = proprio;
+        const QString remetenteIni = ini.ReadString(secao, QStringLiteral("EmailRemetente"), QString()).trimmed();
+        if (!remetenteIni.isEmpty()) {
+            mail.From = remetenteIni;
             mail.FromName = QString();
         }
     }
     for (const QString &d : destinatarios.split(QLatin1Char(';'), Qt::SkipEmptyParts))
         mail.AddAddress(d);
     mail.SetSubject(assunto);
-    mail.SetBody(corpo);
+    // Plain text with its line breaks: as HTML the lines would run together.
+    mail.SetAltBody(corpo);
     mail.AddAttachmentFile(anexo1);
     if (!anexo2.isEmpty())
         mail.AddAttachmentFile(anexo2);
@@ -172,7 +212,7 @@ bool TEmailNfe::EnviaEmailNFCe(FbDatabase &db, const TClientDataSet &propriedade
         const QString pdf = pasta + chave + QStringLiteral("-nfe.pdf");
         escreveSeFalta(xml, v("NFE_XML"));
         c->ExportarDanfce(QStringLiteral("1"), v("NFE_XML"), QString(), 1, pdf);
-        EnviaMensagem(propriedade, destinatarios, assunto, pdf, xml, corpo.join(cr));
+        EnviaMensagem(db, propriedade, destinatarios, assunto, pdf, xml, corpo.join(cr));
     } catch (const std::exception &e) {
         status(QStringLiteral("<--- ") + errorText(e));
         return false;

@@ -1,4 +1,5 @@
 #include "movnotafiscalnfce.h"
+#include "ferwhatsappinstancias.h"
 
 #include <core/dm.h>
 #include <framework/dbgrid.h>
@@ -105,6 +106,7 @@ TFrmMovNotaFiscalNFCe::TFrmMovNotaFiscalNFCe(QWidget *owner, FbDatabase &conexao
     Timer1->setSingleShot(true);
 
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnGravaClick);
+    connect(BtnPreveDanfe, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick);
     connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovNotaFiscalNFCe::BtnCancelaClick);
     connect(DBGNFe, &QTableView::clicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeCellClick);
     connect(DBGNFe, &TDBGrid::titleClicked, this, &TFrmMovNotaFiscalNFCe::DBGNFeTitleClick);
@@ -285,6 +287,22 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
         accept();
 }
 
+void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
+{
+    PagNota->setCurrentWidget(TabNota);
+    LblConexao->clear();
+    LblConexao->show();
+    PagNota->setTabVisible(1, false);
+    REOcorrencia->clear();
+    // The console closes in every case, as after a run.
+    auto fecha = qScopeGuard([this] { accept(); });
+    try {
+        m_rules->PreveDanfe();
+    } catch (...) {
+        Messages::error(QStringLiteral("Erro: \n") + errorText());
+    }
+}
+
 void TFrmMovNotaFiscalNFCe::Timer1Timer()
 {
     Timer1->stop();
@@ -292,13 +310,24 @@ void TFrmMovNotaFiscalNFCe::Timer1Timer()
         BtnGravaClick();
 }
 
+namespace {
+
+// The module's services with the console's own chooser of the WhatsApp instance.
+NfceConsoleServicos servicosDoConsole(TFrmDM &dm, NfceEmissaoServicos &emissao)
+{
+    NfceConsoleServicos s = NfceConsoleServicos::doModulo(dm, emissao);
+    s.escolheInstanciaWhatsApp = EscolheInstanciaWhatsApp;
+    return s;
+}
+
+} // namespace
+
 void CarregaNFCeAplicativoProprio(TFrmDM &dm, NfceEmissaoServicos &emissao, const QString &Cod, const QString &Orig)
 {
     // The program's number formats are fixed (Brazilian), so only the cursor needs restoring.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restaura = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), NfceConsoleServicos::doModulo(dm, emissao),
-                                  Orig, Cod, false);
+    TFrmMovNotaFiscalNFCe console(nullptr, dm.Conexao(), dm.QryPropriedade(), servicosDoConsole(dm, emissao), Orig, Cod, false);
     restaura.dismiss();
     QApplication::restoreOverrideCursor();
     Messages::execModal(&console);
@@ -309,7 +338,7 @@ void RegistraTelaNFCe(TFrmDM &dm, NfceEmissaoServicos &emissao)
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovNotaFiscalNFCe"), &TFrmMovNotaFiscalNFCe::staticMetaObject,
                                   [&dm, &emissao](QWidget *owner, TParametro *) -> QWidget * {
                                       return new TFrmMovNotaFiscalNFCe(owner, dm.Conexao(), dm.QryPropriedade(),
-                                                                       NfceConsoleServicos::doModulo(dm, emissao),
+                                                                       servicosDoConsole(dm, emissao),
                                                                        QStringLiteral("0"), QString(), false);
                                   });
 }

@@ -47,6 +47,8 @@ protected:
 
 private slots:
     void BtnGravaClick();
+    // The hidden "F7-Preve Danfe": the note built and signed, shown, never sent.
+    void BtnPreveDanfeClick();
     void BtnCancelaClick();
     void DBGNFeCellClick(const QModelIndex &index);
     void DBGNFeTitleClick(int secao);

@@ -1650,7 +1650,12 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
         if (instancias.isEmpty())
             throw PdvError(QStringLiteral("Não existem Instancias do WhatsApp cadastradas para essa filial"));
         QString instancia;
-        if (tipo == QLatin1String("1")) {
+        if (tipo == QLatin1String("1") && m_servicos.escolheInstanciaWhatsApp) {
+            // The operator picks the instance in the chooser; leaving it sends nothing.
+            instancia = m_servicos.escolheInstanciaWhatsApp(instancias);
+            if (!instancias.contains(instancia))
+                return;
+        } else if (tipo == QLatin1String("1")) {
             // The operator picks the instance; leaving the choice or naming none of them sends nothing.
             InputRequest pedido;
             pedido.caption = QStringLiteral("Instâncias do WhatsApp");
@@ -1892,4 +1897,24 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
     const QString nota = Nota(texto("NFS_SER"), texto("NFS_SUB"), texto("NFS_NRO"));
     m_ocorrencias << nota + QStringLiteral(" --> Erro1: %1  %2 --> Erro2: %3  %4   --> Erro3: %5  %6")
                                 .arg(m_situacao).arg(xMotivo).arg(p.cStatLote).arg(p.xMotivoLote).arg(p.cStat).arg(p.xMotivo);
+}
+
+bool TMovNotaFiscalNFCeRules::PreveDanfe()
+{
+    if (!PodeExecutar())
+        return false;
+    // A note never sent has no protocol: the certificate must still be good to sign it.
+    if (texto("NFS_PTC").trimmed().isEmpty() && !VerificaCertificadoNota())
+        return false;
+    if (!m_servicos.emissao)
+        PDV_SERVICO_AUSENTE("emissão da NFC-e");
+    MostraStatus(QString());
+    m_ocorrencias.clear();
+    nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
+    const QString modelo = c.DanfceSettings().ModeloDanfce();
+    if (!GeraXmlNFCe() || !m_servicos.emissao->AssinaNFCe(*this))
+        return false;
+    // In offline contingency the console holds the signed event: the preview is of the note itself.
+    c.PreverDanfce(m_xmlAssinadoEPEC.isEmpty() ? m_xmlNFe : m_xmlAssinadoEPEC, modelo);
+    return true;
 }

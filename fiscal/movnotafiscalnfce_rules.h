@@ -3,6 +3,8 @@
 // the building of the note's XML into the NFC-e entry datasets.
 #pragma once
 
+#include <functional>
+
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/datasetprovider.h>
@@ -84,6 +86,9 @@ struct NfceConsoleServicos {
     TPdvECF *ecf = nullptr;                  // the daily payment register's printer data
     QString serieEcf;
     QString versaoPrograma;                  // written as verProc
+    // The console's WhatsApp instance chooser (sending kind "1"): the chosen instance, empty for
+    // none. Unset, the operator types one of the names.
+    std::function<QString(const QStringList &)> escolheInstanciaWhatsApp;
 
     static NfceConsoleServicos doModulo(TFrmDM &dm, NfceEmissaoServicos &emissao);
 };
@@ -138,6 +143,10 @@ public:
     // before anything changes; an exception of a step reaches the caller. `imprime` is the
     // answer of the contingency mode's printing question.
     FimExecucao Executa(bool imprime = true);
+    // The preview of the current note as it would be sent (built and signed, never sent), with
+    // the standard template; false when the certificate check or a step stopped it. A failure of
+    // a step raises.
+    bool PreveDanfe();
 
     // The steps on the current note.
     bool GeraXmlNFCe();

@@ -3,7 +3,7 @@
 
 #include <sat/cfe.h>
 #include <sat/cfecanc.h>
-#include <sat/pdvmail.h>
+#include <platform/mail/pdvmail.h>
 #include <sat/pdvsatarquivos.h>
 #include <sat/pdvsatclass.h>
 #include <sat/rede.h>

@@ -764,6 +764,31 @@ END)"));
     // The kind of a unique piece's last movement, which the screens that read pieces weigh.
     b.guarded(QStringLiteral("ALTER TABLE CODIGOBARRAS ADD CBA_TMO INTEGER DEFAULT 0"));
     describe(b, "CODIGOBARRAS", {{"CBA_TMO", "TIPO DO ULTIMO MOVIMENTO"}});
+    // The shop's own mail servers (OAuth2 for Office 365) and the server each user sends through.
+    b.step(QStringLiteral("2501530"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE SERVIDOREMAIL (
+            SVE_EMA VARCHAR(100) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            SVE_SER VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SVE_POR INTEGER,
+            SVE_SEN VARCHAR(200) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SVE_TLS INTEGER,
+            SVE_MET INTEGER,
+            SVE_AUT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            SVE_SSL CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            SVE_API CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            SVE_CID VARCHAR(200) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            SVE_CSE VARCHAR(200) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_SERVIDOREMAIL PRIMARY KEY (SVE_EMA)))"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE USUARIO (
+            USU_COL INTEGER NOT NULL,
+            USU_SVE VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            USU_REM VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_USUARIO PRIMARY KEY (USU_COL)))"));
+    describe(b, "SERVIDOREMAIL", {{"SVE_EMA", "EMAIL DE LOGIN (REMETENTE)"}, {"SVE_SER", "SERVIDOR SMTP"}, {"SVE_POR", "PORTA"},
+                                  {"SVE_SEN", "SENHA"}, {"SVE_TLS", "MODO TLS"}, {"SVE_MET", "METODO TLS"},
+                                  {"SVE_AUT", "AUTENTICA (S/N)"}, {"SVE_SSL", "USA SSL (S/N)"}, {"SVE_API", "OAUTH2 (S/N)"},
+                                  {"SVE_CID", "ID DO CLIENTE OAUTH2"}, {"SVE_CSE", "SEGREDO DO CLIENTE OAUTH2"}});
+    describe(b, "USUARIO", {{"USU_COL", "COLABORADOR"}, {"USU_SVE", "SERVIDOR DE EMAIL DO USUARIO"}, {"USU_REM", "EMAIL REMETENTE DO USUARIO"}});
 }
 
 } // namespace Schema

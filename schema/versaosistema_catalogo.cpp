@@ -1338,6 +1338,7 @@ const QList<StepRow> &rows()
         {"2501487", RecordForm::C, 0, nullptr, {}},
         {"2501490", RecordForm::C, 0, nullptr, {}},
         {"2501492", RecordForm::C, 0, nullptr, {}},
+        {"2501530", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

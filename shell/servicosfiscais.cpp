@@ -1,5 +1,7 @@
 #include "servicosfiscais.h"
 
+#include <QtCore/QFileInfo>
+
 #include <core/dm.h>
 #include <core/sistema.h>
 #include <fiscal/dm_arquivoauxiliar.h>
@@ -11,7 +13,10 @@
 #include <fiscal/webservicenuvem.h>
 #include <fiscal/pdvead.h>
 #include <fiscal/pdvpaf.h>
+#include <access/zeltonuvemapi.h>
+#include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
+#include <platform/pdverror.h>
 #include <widgets/reportprinter.h>
 #include <platform/ecf/pdvecf.h>
 #include <schema/downloadcdn.h>
@@ -56,6 +61,23 @@ void ServicosFiscais::instalaFabricas()
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
     TFrmDM::Factories().zovNFCe = [componenteNFCe](const NfceDesignSettings &design) -> std::shared_ptr<NFCeComponent> {
         auto c = nfce::CriaComponenteNFCe(design);
+        // Where the server lists come from, the local updater and the mail server's CA are the
+        // installation's; a station's own "nfceConfig.ini" beside the program is read first, and the
+        // data module's settings then take their place as for every note.
+        c->EnderecoServidores = configuracaoInstalacao(QStringLiteral("NFCE_SERVER_LISTS_ADDRESS")).trimmed();
+        c->EnderecoAtualizador = configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_ADDRESS"), QStringLiteral("http://127.0.0.1:3210")).trimmed();
+        c->TimeOutAtualizador = configuracaoInstalacao(QStringLiteral("NFCE_UPDATER_TIMEOUT"), QStringLiteral("60")).toInt();
+        c->ArquivoCAEmail = configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed();
+        const QString gtin = configuracaoInstalacao(QStringLiteral("NFCE_GTIN_ADDRESS")).trimmed();
+        if (!gtin.isEmpty())
+            c->EnderecoGTIN = gtin;
+        if (QFileInfo::exists(c->ResolverArquivoConfig({}))) {
+            try {
+                c->LoadConfig(QString());
+            } catch (const std::exception &e) {
+                qWarning("NFC-e: nfceConfig.ini não lido: %s", qUtf8Printable(errorText(e)));
+            }
+        }
         // The DANFCE prints, previews, opens its designer and asks for export files on the desktop.
         static ReportPrinter impressoraRelatorio;
         c->SetDispositivoRelatorio(&impressoraRelatorio);

@@ -582,6 +582,8 @@ QString TzovNFCe::executar(const Operacao &op, const QString &pedido, const QStr
 
 QString TzovNFCe::postarSoap(const Operacao &op, const QString &corpo)
 {
+    // Every post to the authority first refreshes lists that are 4 hours old.
+    UpdateIniServidores();
     const QString acao = GetNomeSoap(QStringLiteral("SoapAction") + op.grupo, op.acao);
     const QString tag = GetNomeSoap(QStringLiteral("ResultTag") + op.grupo, op.tag);
     const QString ns = GetNomeSoap(QStringLiteral("TargetNamespace") + op.grupo, op.ns);

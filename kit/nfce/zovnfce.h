@@ -20,6 +20,8 @@
 
 class TzovNFCeDataSets;
 class ReportDevice;
+class TCustomIniFile;
+class TPdvMailSMTP;
 
 struct _xmlNode;
 
@@ -272,6 +274,62 @@ public:
     // the target as it was). For the recipient's e-mail and the server lists' backups.
     void CopiarArquivo(const QString &aOrigem, const QString &aDestino);
 
+    // The configuration file ---------------------------------------------------------------------
+    // The main section of the file; INTEGRADOR, MAIL, DANFCE and ESCPOS are fixed.
+    QString SectionINI = QStringLiteral("NFCE");
+    // Empty: "nfceConfig.ini" in the program's folder; an existing file; a folder (its folder part);
+    // else that name in the program's folder when it exists, else the default.
+    QString ResolverArquivoConfig(const QString &aConfigFile) const;
+    // Reads every setting (EzovNFCeConfigException "Erro ao carregar configurações: ..."); the file
+    // becomes ConfigINI. A missing file raises EzovConfigINIException.
+    void LoadConfig(const QString &aConfigFile);
+    // The caller's object is read and stays the caller's; ConfigINI is an empty one afterwards.
+    void LoadConfig(TCustomIniFile *aIniContent);
+    void SaveConfig(const QString &aConfigFile = {});
+    void SaveConfig(TCustomIniFile *aIniContent);
+    TCustomIniFile &ConfigINI();
+    // The passwords, PIN, CSRT and CSC stand in the file protected with this installation's key
+    // (made on first use, readable by its owner only); empty: "ChaveNFCe.key" in the data folder.
+    QString ArquivoChaveProtecao;
+    QString Encrypt(const QString &aValor);
+    // A value in plain comes back as it stands.
+    QString Decrypt(const QString &aValor);
+
+    // Server lists and the local updater ----------------------------------------------------------
+    // The HTTPS address the two lists are downloaded from (a setting of the installation); empty:
+    // the lists are kept as they are.
+    QString EnderecoServidores;
+    // Lists 4 hours old are fetched again, checked, and replace the old ones only both together;
+    // any failure restores them. Never raises.
+    void UpdateIniServidores();
+    enum TAutoUpdaterNFCeOption { auNFCeReiniciarAplicacao = 1, auNFCeNaoAtualizarRTMs = 2, auNFCeNaoMostrarProgresso = 4 };
+    // The local updater service (loopback only) and how long its answer is waited for, in seconds.
+    QString EnderecoAtualizador = QStringLiteral("http://127.0.0.1:3210");
+    int TimeOutAtualizador = 60;
+    // aOpcoes: TAutoUpdaterNFCeOption values or-ed. True when the updater answered.
+    bool AtualizarVersao(const QString &aVersao, int aOpcoes = 0);
+    // Deletes the target, copies, and raises when the copy is not there.
+    void CopiarArquivo(const QString &aOrigem, const QString &aDestino);
+
+    // Recipient e-mail ----------------------------------------------------------------------------
+    // The CA of the shop's mail server when it is not in the system's store.
+    QString ArquivoCAEmail;
+    // The recipient XML (built from the logs, or found in the recipient folder) and, with
+    // AnexarDanfcePDF, the DANFCE as PDF, to EmailSettings().EmailDestinatario().
+    void EnviarNotaDestinatario(const QString &aIDNFCe, const QString &aLogEnvio = {}, const QString &aLogRecibo = {});
+    void EnviarNotaCanceladaDestinatario(const QString &aIDNFCe, const QString &aLogPedCanc = {}, const QString &aLogRetCanc = {},
+                                         const QString &aEmailDestinatario = {});
+    // aArquivoXML: a file or the XML text; aOutros: more files separated by ",".
+    void EnviarNotaDestinatarioAnexos(const QString &aArquivoPDF, const QString &aArquivoXML, const QString &aOutros = {});
+
+    // GTIN and the fiscal-menu file -----------------------------------------------------------------
+    // The national GTIN service's host, for its built-in SOAP action.
+    QString EnderecoGTIN = QStringLiteral("https://dfe-servico.svrs.rs.gov.br");
+    QString ConsultarGTIN(const QString &aGTIN);
+    // Santa Catarina only; the file carried in Base64, signed when asked, saved when aSalvarComo.
+    QString GerarXMLMenuFiscal(const QString &aNroArquivo, const QString &aArquiteturaBD, const QString &aArquiteturaSistema,
+                               const QString &aArquivo, bool aAssinar, const QString &aSalvarComo = {});
+
     // The Integrador -----------------------------------------------------------------------------
     // Writes the request, waits for the answer of that session and returns it.
     QString ComunicarIntegrador(const QString &aXml, const QString &aNumeroSessao);
@@ -370,6 +428,13 @@ private:
     void GerarXmlDestinatarioRecibo(const QString &aRecibo, const QString &aNomeLog);
     void GerarXmlDestinatarioChave(const QString &aChave, const QString &aNomeLog);
 
+    void LerConfiguracoes(TCustomIniFile &ini);
+    void GravarConfiguracoes(TCustomIniFile &ini);
+    QByteArray ChaveProtecao();
+    void ConfigurarEmail(TPdvMailSMTP &aMail);
+    void SendEmail(const QString &aEndereco, const QStringList &aAnexos);
+    QString PastaTrabalhoEmail();
+
     struct EscPosBiblioteca;
     // The converter, configured with the current folders.
     TzovNFCeConverter &GetConversor();
@@ -413,6 +478,8 @@ private:
     std::shared_ptr<TzovNFCeDanfce> FDanfce;
     std::shared_ptr<EscPosBiblioteca> FEscPos;
     ReportDevice *m_dispositivoRelatorio = nullptr;
+    std::unique_ptr<TCustomIniFile> FConfigINI;
+    QByteArray m_chaveProtecao;
 };
 
 // Occurrences of "<infNFe " in a lot text.

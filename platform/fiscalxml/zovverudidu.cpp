@@ -15,6 +15,8 @@
 #include <QtCore/QSaveFile>
 
 #include <libxml/xmlschemas.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 #include <zlib.h>
@@ -644,4 +646,70 @@ QString TzovVerUdidu::fromWindows1252(const QByteArray &aBytes)
             out += QChar(b);
     }
     return out;
+}
+
+// ---- protected values ------------------------------------------------------------------------
+
+namespace {
+const QLatin1String kPrefixoProtegido("ZOV1:");
+constexpr int kNonceGcm = 12;
+constexpr int kTagGcm = 16;
+} // namespace
+
+bool TzovVerUdidu::IsEncrypted(const QString &aText)
+{
+    return aText.startsWith(kPrefixoProtegido);
+}
+
+QString TzovVerUdidu::Encrypt(const QString &aText, const QByteArray &aKey)
+{
+    if (aKey.size() != 32)
+        throw EFiscalXmlError(QStringLiteral("Chave de proteção inválida."));
+    const QByteArray claro = aText.toUtf8();
+    QByteArray nonce(kNonceGcm, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(nonce.data()), kNonceGcm) != 1)
+        throw EFiscalXmlError(QStringLiteral("Não foi possível proteger o valor."));
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    QByteArray cifrado(claro.size() + 16, '\0');
+    QByteArray tag(kTagGcm, '\0');
+    int n = 0, fim = 0;
+    const auto *chave = reinterpret_cast<const unsigned char *>(aKey.constData());
+    const bool ok = ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, chave,
+                                              reinterpret_cast<const unsigned char *>(nonce.constData())) == 1
+                    && EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(cifrado.data()), &n,
+                                         reinterpret_cast<const unsigned char *>(claro.constData()), int(claro.size())) == 1
+                    && EVP_EncryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(cifrado.data()) + n, &fim) == 1
+                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagGcm, tag.data()) == 1;
+    if (!ok)
+        throw EFiscalXmlError(QStringLiteral("Não foi possível proteger o valor."));
+    cifrado.truncate(n + fim);
+    return kPrefixoProtegido + QString::fromLatin1((nonce + cifrado + tag).toBase64());
+}
+
+QString TzovVerUdidu::Decrypt(const QString &aText, const QByteArray &aKey)
+{
+    if (!IsEncrypted(aText))
+        return aText;
+    if (aKey.size() != 32)
+        throw EFiscalXmlError(QStringLiteral("Chave de proteção inválida."));
+    const QByteArray dados = QByteArray::fromBase64(aText.mid(kPrefixoProtegido.size()).trimmed().toLatin1());
+    if (dados.size() < kNonceGcm + kTagGcm)
+        throw EFiscalXmlError(QStringLiteral("Valor protegido inválido."));
+    const QByteArray nonce = dados.left(kNonceGcm);
+    QByteArray tag = dados.right(kTagGcm);
+    const QByteArray cifrado = dados.mid(kNonceGcm, dados.size() - kNonceGcm - kTagGcm);
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    QByteArray claro(cifrado.size() + 16, '\0');
+    int n = 0, fim = 0;
+    const bool ok = ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char *>(aKey.constData()),
+                                              reinterpret_cast<const unsigned char *>(nonce.constData())) == 1
+                    && EVP_DecryptUpdate(ctx.get(), reinterpret_cast<unsigned char *>(claro.data()), &n,
+                                         reinterpret_cast<const unsigned char *>(cifrado.constData()), int(cifrado.size())) == 1
+                    && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagGcm, tag.data()) == 1
+                    && EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(claro.data()) + n, &fim) == 1;
+    // A wrong key or an altered value fails the tag: never a garbled secret.
+    if (!ok)
+        throw EFiscalXmlError(QStringLiteral("Valor protegido não pode ser lido com a chave desta instalação."));
+    claro.truncate(n + fim);
+    return QString::fromUtf8(claro);
 }

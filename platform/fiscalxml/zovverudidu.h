@@ -87,6 +87,13 @@ public:
     // The value of "name=value" in a text of lines; empty when missing.
     static QString GetValueParam(const QString &aParams, const QString &aName);
 
+    // Protection of stored secrets: AES-256-GCM under a key of the installation (32 bytes), the
+    // result "ZOV1:" + Base64 of nonce, text and tag. Decrypt gives a text without that prefix back
+    // unchanged (a value written in plain) and raises on a protected text it cannot open.
+    static QString Encrypt(const QString &aText, const QByteArray &aKey);
+    static QString Decrypt(const QString &aText, const QByteArray &aKey);
+    static bool IsEncrypted(const QString &aText);
+
     // Files and folders ------------------------------------------------------------------------
     // Windows paths through the platform roots; a relative path from the program's folder.
     static QString ExpandPath(const QString &aPath);

@@ -4,7 +4,10 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTimeZone>
+#include <QtCore/QUrl>
+#include <QtCore/QUrlQuery>
 
 #include <curl/curl.h>
 #include <libxml/tree.h>
@@ -19,6 +22,7 @@
 #include <xmlsec/xmltree.h>
 #include <xmlsec/templates.h>
 
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -402,6 +406,95 @@ QString TzovVirA::PostSOAP(const QString &aURL, const QString &aContent, const Q
             return result;
     }
     return text;
+}
+
+void TzovVirA::UpdateResource(const QString &aURL, const QString &aFileName)
+{
+    if (!aURL.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        throw EFiscalXmlError(QStringLiteral("Endereço de download deve usar HTTPS: %1").arg(aURL));
+    initCurl();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+        throw EFiscalXmlError(QStringLiteral("Não foi possível iniciar a comunicação HTTP."));
+    CURL *c = curl.get();
+    const QByteArray url = aURL.toUtf8();
+    QByteArray corpo;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &corpo);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_http.timeoutMs > 0 ? m_http.timeoutMs : 30000));
+    // The lists name every address the notes are posted to: their source is always verified.
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = QFile::encodeName(m_http.caFile.isEmpty() ? QString() : TzovVerUdidu::ExpandPath(m_http.caFile));
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+    const QByteArray proxy = m_http.proxy.toUtf8();
+    curl_easy_setopt(c, CURLOPT_PROXY, proxy.constData());
+    const CURLcode rc = curl_easy_perform(c);
+    if (rc != CURLE_OK)
+        throw EFiscalXmlError(QStringLiteral("Falha no download de %1: %2")
+                                  .arg(aURL, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed()));
+    QSaveFile arquivo(aFileName);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(corpo) != corpo.size() || !arquivo.commit())
+        throw EFiscalXmlError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(aFileName));
+}
+
+QString TzovVirA::RequestAutoUpdaterLocal(const QString &aVersao, const QString &aDocumento, const QString &aConteudo,
+                                          const QString &aMetodo, const QString &aURL, int aTimeOutMs, qint64 aProcessId)
+{
+    const QUrl endereco(aURL);
+    const QString host = endereco.host();
+    const bool local = host == QLatin1String("localhost") || host == QLatin1String("::1") || host.startsWith(QLatin1String("127."));
+    if (!local || (endereco.scheme() != QLatin1String("http") && endereco.scheme() != QLatin1String("https")))
+        throw EFiscalXmlError(QStringLiteral("O serviço de atualização deve estar neste computador: %1").arg(aURL));
+    QUrl pedido(endereco);
+    pedido.setPath(endereco.path().isEmpty() || endereco.path() == QLatin1String("/") ? QStringLiteral("/atualizar") : endereco.path());
+    QUrlQuery consulta;
+    consulta.addQueryItem(QStringLiteral("versao"), aVersao);
+    consulta.addQueryItem(QStringLiteral("documento"), aDocumento);
+    consulta.addQueryItem(QStringLiteral("processo"), QString::number(aProcessId));
+    pedido.setQuery(consulta);
+    initCurl();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl)
+        throw EFiscalXmlError(QStringLiteral("Não foi possível iniciar a comunicação HTTP."));
+    CURL *c = curl.get();
+    const QByteArray url = pedido.toString(QUrl::FullyEncoded).toUtf8();
+    const QByteArray metodo = aMetodo.trimmed().isEmpty() ? QByteArrayLiteral("GET") : aMetodo.trimmed().toUpper().toLatin1();
+    const QByteArray corpo = aConteudo.toUtf8();
+    QByteArray resposta;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_slist *headers = curl_slist_append(nullptr, "Content-Type: text/plain; charset=UTF-8");
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, metodo.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(qMax(1, aTimeOutMs)));
+    const CURLcode rc = curl_easy_perform(c);
+    curl_slist_free_all(headers);
+    if (rc == CURLE_OPERATION_TIMEDOUT)
+        throw EFiscalXmlError(QStringLiteral("Tempo esgotado na comunicação com o serviço de atualização %1").arg(aURL));
+    if (rc != CURLE_OK)
+        throw EFiscalXmlError(QStringLiteral("Falha na comunicação com o serviço de atualização %1: %2")
+                                  .arg(aURL, QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc)).trimmed()));
+    return QString::fromUtf8(resposta);
 }
 
 QStringList TzovVirA::ListCertificates() const

@@ -67,6 +67,15 @@ public:
     QString PostSOAP(const QString &aURL, const QString &aContent, const QString &aSoapAction, const QString &aResultTag = {},
                      const QString &aTargetNamespace = {});
 
+    // Downloads aURL into aFileName (replaced only once the whole body arrived). HTTPS only, the
+    // server's certificate verified as for the posts (the CA file when set); no client certificate.
+    void UpdateResource(const QString &aURL, const QString &aFileName);
+    // Asks the local updater service at aURL (http or https on the loopback only) to update the
+    // document's schemas, templates and lists: a request with the version, the document, the
+    // content lines and the caller's process id; the reply's text. Gives up after aTimeOutMs.
+    QString RequestAutoUpdaterLocal(const QString &aVersao, const QString &aDocumento, const QString &aConteudo,
+                                    const QString &aMetodo, const QString &aURL, int aTimeOutMs, qint64 aProcessId);
+
     // Certificates of the store.
     QStringList ListCertificates() const;
     QDateTime CertificateExpiration();

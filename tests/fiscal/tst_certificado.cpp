@@ -67,9 +67,7 @@ private slots:
         p.database = path;
         m_db->attach(p);
         sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_TPC, DOF_CER) values (2, '65', '1', '1', 'ANTIGO')"));
-        // The user and mail-server look-up of the e-mail check.
-        sql(QStringLiteral("create table SERVIDOREMAIL (SVE_EMA varchar(100) not null primary key)"));
-        sql(QStringLiteral("create table USUARIO (USU_COL integer not null primary key, USU_SVE varchar(100))"));
+        // The user and mail-server look-up of the e-mail check (tables of the schema).
         sql(QStringLiteral("insert into USUARIO (USU_COL, USU_SVE) values (1, null)"));
         sql(QStringLiteral("insert into SERVIDOREMAIL (SVE_EMA) values ('smtp.loja.com.br')"));
         sql(QStringLiteral("insert into USUARIO (USU_COL, USU_SVE) values (2, 'smtp.loja.com.br')"));

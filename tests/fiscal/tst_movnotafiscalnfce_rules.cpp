@@ -23,6 +23,7 @@
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
 #include <tests/support/sefazstub.h>
+#include <tests/support/smtpsink.h>
 #include <tests/support/testcertificates.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/reportrecorder.h>
@@ -565,6 +566,10 @@ private slots:
         QTest::newRow("apelido da instância padrão")
             << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=2", "WhatsApp/CbxPadraoNotaFiscal_Text=FISCAL"} << 0
             << "21|987654321,5521912345678" << "imprime" << "" << "[OK] NFC-e 77 enviada para 5521987654321,5521912345678" << 1;
+        // Kind 1: the console's chooser gives the instance ("escolhe=" is the chooser's answer, not a key).
+        QTest::newRow("tipo 1 pelo seletor de instâncias")
+            << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=1", "escolhe=0-FISCAL"} << 0 << "21|987654321" << "imprime" << ""
+            << "[OK] NFC-e 77 enviada para 5521987654321" << 1;
         QTest::newRow("telefone que não é celular")
             << QStringList{"WhatsApp/CbxTipoEnvioAutomatico_ItemIndex=3"} << 0 << "21|33334444" << "imprime" << ""
             << "Telefone do cliente não é valido" << 0;
@@ -589,8 +594,9 @@ private slots:
         {
             TIniFile ini(sis.GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
             for (const QString &l : local)
-                ini.WriteString(l.section(QLatin1Char('/'), 0, 0), l.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0),
-                                l.section(QLatin1Char('='), 1));
+                if (!l.startsWith(QLatin1String("escolhe=")))
+                    ini.WriteString(l.section(QLatin1Char('/'), 0, 0), l.section(QLatin1Char('/'), 1).section(QLatin1Char('='), 0, 0),
+                                    l.section(QLatin1Char('='), 1));
             TIniFile config(sis.GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
             config.WriteInteger(QStringLiteral("NFE"), QStringLiteral("CbTipoImpDANFCE_ItemIndex"), tipoImpressao);
         }
@@ -611,6 +617,13 @@ private slots:
         NfceConsoleServicos s = servicos(&emissao);
         s.componente = &componente;
         s.ecf = &ecf;
+        QStringList oferecidas;
+        for (const QString &l : local)
+            if (l.startsWith(QLatin1String("escolhe=")))
+                s.escolheInstanciaWhatsApp = [&oferecidas, escolha = l.mid(8)](const QStringList &instancias) {
+                    oferecidas = instancias;
+                    return escolha;
+                };
         MessageRecorder mensagens;
         TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
         c.AbreLista();
@@ -633,6 +646,8 @@ private slots:
             linhas << a.at(0).toString();
         QVERIFY2(linhas.contains(QStringLiteral("<--- Impressão do DANFE OK")), qPrintable(linhas.join('|')));
 
+        if (s.escolheInstanciaWhatsApp)
+            QCOMPARE(oferecidas, QStringList({QStringLiteral("0-LOJA"), QStringLiteral("0-FISCAL")}));
         QFile f(arquivoLog);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString textoLog = QString::fromUtf8(f.readAll());
@@ -724,6 +739,139 @@ private slots:
         QCOMPARE(r, enviado);
         QVERIFY2(!status.isEmpty() && status.last().startsWith(ultimoStatus), qPrintable(status.join('|')));
         QCOMPARE(situacao, valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString());
+    }
+
+    // An authorised note's mail at a real SMTP server: customer and accountant, the subject, the
+    // recipient XML already in the folder attached as it is and the DANFCE's PDF; the note's fiscal
+    // status is the same after a failed delivery.
+    void emailDaNFCeAutorizada()
+    {
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        const QString antes = valor(QStringLiteral("select CLI_EMA from CLIENTE where CLI_TIP = 'F'")).toString();
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=42"), QStringLiteral("CLIENTE.CLI_EMA= cli@loja.com ")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        instalaNFCe(sefaz);
+        EmissaoContraSefaz emissao(sefaz, QStringLiteral("104"), QStringLiteral("100"));
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        const QString pasta = m_dir->filePath(QStringLiteral("envio-email/"));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.ecf = &ecf;
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        emissao.pasta = pasta + QStringLiteral("xmldest/");
+        c.Executa();
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
+
+        SmtpSink sink(m_dir->filePath(QStringLiteral("smtp-nfce")));
+        QVERIFY2(sink.start(), qPrintable(sink.errorString()));
+        qputenv("PDV_MAIL_CA_FILE", sink.certificatePath().toUtf8());
+        {
+            TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+            config.WriteString(QStringLiteral("MAIL"), QStringLiteral("Servidor"), QStringLiteral("127.0.0.1"));
+            config.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), sink.port());
+            config.WriteString(QStringLiteral("MAIL"), QStringLiteral("Usuario"), QStringLiteral("loja"));
+            config.WriteString(QStringLiteral("MAIL"), QStringLiteral("Senha"), QStringLiteral("senha"));
+            config.WriteString(QStringLiteral("MAIL"), QStringLiteral("EmailRemetente"), QStringLiteral("loja@exemplo.com.br"));
+        }
+        m_prop.Close();
+        m_prop.ClearFields();
+        for (const char *campo : {"PRS_CFEM", "PRS_CAMB", "PRS_AAMB"})
+            m_prop.AddField(QLatin1String(campo), ftInteger);
+        m_prop.AddField(QStringLiteral("PRS_ECN"), ftString, 1);
+        m_prop.AddField(QStringLiteral("PRS_ECTD"), ftString, 50);
+        m_prop.AddField(QStringLiteral("PRS_AFEN"), ftInteger);
+        m_prop.CreateDataSet();
+        // The NF-e's emission form in contingency says nothing about an NFC-e.
+        m_prop.AppendRecord({1, 1, 1, QStringLiteral("S"), QStringLiteral("cont@escritorio.com"), 2});
+
+        const QString serie = valor(QStringLiteral("select NFS_SER from NOTAFISCAL where NFS_COD = 10")).toString();
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_SER=1")});
+        const QString chave = emissao.chave;
+        const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        QStringList status;
+        const bool enviado = TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, componente, 10, [&status](const QString &t) { status << t; }, false);
+        QVERIFY2(enviado, qPrintable(status.join(QLatin1Char('|'))));
+        QCOMPARE(status.last(), QStringLiteral("<--- Email enviado com sucesso!"));
+        QCOMPARE(status.first(), QStringLiteral("---> Enviando Nota Fiscal Nº 42"));
+        QCOMPARE(sink.mensagens().size(), 1);
+        const SmtpSink::Mensagem m = sink.mensagens().first();
+        QCOMPARE(m.para, QStringLiteral("cli@loja.com, cont@escritorio.com"));
+        QVERIFY2(m.assunto.startsWith(QStringLiteral("Nota Fiscal Eletronica Serie/Numero [1/42] emitida por ")), qPrintable(m.assunto));
+        QVERIFY(m.corpo.contains(QStringLiteral("[42_") + chave + QStringLiteral("-nfe.xml]")));
+        QVERIFY(m.corpo.contains(QStringLiteral("Esta e uma mensagem automatica e não deve ser respondida.")));
+        QCOMPARE(m.anexos.size(), 2);
+        QCOMPARE(m.anexos[0].nome, chave + QStringLiteral("-nfe.xml"));
+        QCOMPARE(QString::fromUtf8(m.anexos[0].conteudo), xml);
+        QCOMPARE(m.anexos[1].nome, chave + QStringLiteral("-nfe.pdf"));
+        QVERIFY(m.anexos[1].conteudo.startsWith("%PDF-"));
+
+        // The recipient XML now in the folder is attached as it stands, not written again.
+        const QString arquivo = componente.DiretorioXmlDestinatario() + chave + QStringLiteral("-nfe.xml");
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("<!-- ja estava na pasta -->");
+        }
+        QVERIFY(TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, componente, 10, [](const QString &) {}, false));
+        QCOMPARE(sink.mensagens().size(), 2);
+        QVERIFY(sink.mensagens().last().anexos[0].conteudo.endsWith("<!-- ja estava na pasta -->"));
+
+        // A server that refuses the login: the note stays authorised.
+        {
+            TIniFile config(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("nfeConfig.ini"));
+            config.WriteInteger(QStringLiteral("MAIL"), QStringLiteral("PortaEmail"), 1);
+        }
+        status.clear();
+        QVERIFY(!TEmailNfe::EnviaEmailNFCe(*m_db, m_prop, componente, 10, [&status](const QString &t) { status << t; }, false));
+        QVERIFY2(status.last().startsWith(QStringLiteral("<--- E-mail não enviado")), qPrintable(status.join('|')));
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
+        qunsetenv("PDV_MAIL_CA_FILE");
+        ajusta({QStringLiteral("CLIENTE.CLI_EMA=") + (antes.isEmpty() ? QStringLiteral("<null>") : antes), QStringLiteral("NOTAFISCAL.NFS_SER=") + serie});
+    }
+
+    // The preview of a note never sent: built and signed, shown with the standard template, and
+    // nothing posted nor stored.
+    void previaDoDanfce()
+    {
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        instalaNFCe(sefaz);
+        EmissaoContraSefaz emissao(sefaz, QStringLiteral("104"), QStringLiteral("100"));
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        const QString pasta = m_dir->filePath(QStringLiteral("previa/"));
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.ecf = &ecf;
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, pasta);
+        const QString modelo = componente.DanfceSettings().ModeloDanfce();
+        const int antes = int(sefaz.requests().size());
+        QVERIFY(c.PreveDanfe());
+        QCOMPARE(int(sefaz.requests().size()), antes);
+        QCOMPARE(dispositivo.saidas.size(), 1);
+        QCOMPARE(dispositivo.saidas.at(0).tipo, QStringLiteral("mostra"));
+        QVERIFY(c.XmlNFe().contains(QLatin1String("<Signature")));
+        QCOMPARE(componente.DanfceSettings().ModeloDanfce(), modelo);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
     }
 
     void envioContraSefaz_data()

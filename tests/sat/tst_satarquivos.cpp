@@ -1,6 +1,6 @@
 #include "cfeteste.h"
 
-#include <sat/pdvmailsmtp.h>
+#include <platform/mail/pdvmailsmtp.h>
 #include <sat/pdvsat.h>
 
 #include <core/sistema.h>

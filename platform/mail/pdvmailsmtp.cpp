@@ -1,4 +1,4 @@
-#include <sat/pdvmailsmtp.h>
+#include <platform/mail/pdvmailsmtp.h>
 
 #include <platform/pdverror.h>
 
@@ -39,6 +39,7 @@ void TPdvMailSMTP::Clear()
 {
     m_para.clear();
     m_copias.clear();
+    m_ocultas.clear();
     m_assunto.clear();
     m_corpo.clear();
     m_corpoTexto.clear();
@@ -61,11 +62,11 @@ void TPdvMailSMTP::Send()
         throw PdvError(QStringLiteral("E-mail: remetente não informado."));
     if (m_para.isEmpty() || m_para.constFirst().isEmpty())
         throw PdvError(QStringLiteral("E-mail: destinatário não informado."));
-    if (!Password.isEmpty() && !SetSSL && !SetTLS)
+    if ((!Password.isEmpty() || !BearerToken.isEmpty()) && !SetSSL && !SetTLS)
         throw PdvError(QStringLiteral("E-mail: a senha só é enviada em conexão segura (SSL ou TLS)."));
     SemQuebra(m_assunto, QStringLiteral("assunto"));
     SemQuebra(From + FromName, QStringLiteral("remetente"));
-    for (const QString &e : m_para + m_copias)
+    for (const QString &e : m_para + m_copias + m_ocultas)
         SemQuebra(e, QStringLiteral("endereço"));
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
@@ -78,17 +79,25 @@ void TPdvMailSMTP::Send()
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     if (!SetSSL && SetTLS)
         curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-    const QByteArray usuario = Username.toUtf8(), senha = Password.toUtf8();
+    const QByteArray ca = QFile::encodeName(ArquivoCA);
+    if (!ca.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    const QByteArray usuario = Username.toUtf8(), senha = Password.toUtf8(), token = BearerToken.toUtf8();
     if (!usuario.isEmpty()) {
         curl_easy_setopt(c, CURLOPT_USERNAME, usuario.constData());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+        if (!token.isEmpty()) {
+            curl_easy_setopt(c, CURLOPT_XOAUTH2_BEARER, token.constData());
+            curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=XOAUTH2");
+        } else {
+            curl_easy_setopt(c, CURLOPT_PASSWORD, senha.constData());
+        }
     }
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(TimeoutSegundos));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     const QByteArray remetente = '<' + From.trimmed().toUtf8() + '>';
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, remetente.constData());
     Lista destinos;
-    for (const QString &e : m_para + m_copias)
+    for (const QString &e : m_para + m_copias + m_ocultas)
         if (!e.isEmpty())
             destinos.add('<' + e.toUtf8() + '>');
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, destinos.p);

@@ -1,0 +1,112 @@
+#include "emailapi.h"
+
+#include <access/zeltonuvemapi.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QSaveFile>
+#include <QtCore/QUrlQuery>
+
+namespace {
+
+const QString kSecaoOAuth2 = QStringLiteral("OAuth2");
+
+void emailApiSoDono(const QString &arquivo)
+{
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
+TEmailAPI::TEmailAPI()
+    : EnderecoToken(configuracaoInstalacao(QStringLiteral("MAIL_OAUTH2_TOKEN_URL"),
+                                           QStringLiteral("https://login.microsoftonline.com/common/oauth2/v2.0/token"))),
+      ArquivoCA(configuracaoInstalacao(QStringLiteral("MAIL_CA_FILE")).trimmed())
+{
+}
+
+QString TEmailAPI::ArquivoTokens() const
+{
+    static const QRegularExpression endereco(QStringLiteral("^[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+$"));
+    const QString remetente = EmailRemetente.trimmed();
+    if (!endereco.match(remetente).hasMatch() || remetente.contains(QLatin1String("..")))
+        throw PdvError(QStringLiteral("E-mail do remetente inválido para o OAuth2: ") + remetente);
+    const QString nome = QStringLiteral("tokens_") + remetente + QStringLiteral(".ini");
+    const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + nome;
+    if (!QFileInfo::exists(arquivo)) {
+        // Older versions kept the tokens in the program's folder, readable by everyone.
+        const QString antigo = QCoreApplication::applicationDirPath() + QLatin1Char('/') + nome;
+        if (QFileInfo::exists(antigo)) {
+            QDir().mkpath(QFileInfo(arquivo).absolutePath());
+            if (QFile::copy(antigo, arquivo)) {
+                emailApiSoDono(arquivo);
+                QFile::remove(antigo);
+            }
+        }
+    }
+    return arquivo;
+}
+
+QString TEmailAPI::AccessToken() const
+{
+    return TIniFile(ArquivoTokens()).ReadString(kSecaoOAuth2, QStringLiteral("access_token"), QString());
+}
+
+void TEmailAPI::EnviarEmail(bool)
+{
+    const QString arquivo = ArquivoTokens();
+    const TIniFile ini(arquivo);
+    const QString acesso = ini.ReadString(kSecaoOAuth2, QStringLiteral("access_token"), QString());
+    const QDateTime validade = QDateTime::fromString(ini.ReadString(kSecaoOAuth2, QStringLiteral("expires_at"), QString()), Qt::ISODate);
+    // A token without a known end is used as it is; one that ends within a minute is renewed.
+    if (!acesso.isEmpty() && (!validade.isValid() || validade > QDateTime::currentDateTimeUtc().addSecs(60)))
+        return;
+    const QString renovacao = ini.ReadString(kSecaoOAuth2, QStringLiteral("refresh_token"), QString());
+    if (renovacao.isEmpty())
+        throw PdvError(QStringLiteral("E-mail %1 sem autorização OAuth2: autorize a conta novamente.").arg(EmailRemetente));
+    QUrlQuery campos;
+    campos.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("refresh_token"));
+    campos.addQueryItem(QStringLiteral("client_id"), ClientID);
+    campos.addQueryItem(QStringLiteral("client_secret"), ClientSecret);
+    campos.addQueryItem(QStringLiteral("refresh_token"), renovacao);
+    campos.addQueryItem(QStringLiteral("scope"), QStringLiteral("https://outlook.office.com/SMTP.Send offline_access"));
+    TUtilEndpoint::Pedido pedido;
+    pedido.metodo = "POST";
+    pedido.url = EnderecoToken;
+    pedido.corpo = campos.toString(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%2B")).toUtf8();
+    pedido.cabecalhos = {"Content-Type: application/x-www-form-urlencoded", "Accept: application/json"};
+    pedido.timeoutMs = TimeoutMs;
+    pedido.arquivoCA = ArquivoCA;
+    if (!EnderecoToken.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        throw PdvError(QStringLiteral("Endereço de token OAuth2 deve usar HTTPS: ") + EnderecoToken);
+    const RespostaHttp r = TUtilEndpoint::DoRequest(pedido);
+    if (r.status == 0)
+        throw PdvError(QStringLiteral("Falha ao renovar o token OAuth2 do e-mail: ") + r.erro);
+    const QJsonObject o = QJsonDocument::fromJson(r.corpo).object();
+    const QString novo = o.value(QStringLiteral("access_token")).toString();
+    if (r.status != 200 || novo.isEmpty()) {
+        const QString motivo = o.value(QStringLiteral("error_description")).toString(o.value(QStringLiteral("error")).toString());
+        throw PdvError(QStringLiteral("Falha ao renovar o token OAuth2 do e-mail: HTTP %1 %2").arg(r.status).arg(motivo));
+    }
+    // The whole file at once, owner-only before the first byte is written.
+    const int segundos = o.value(QStringLiteral("expires_in")).toInt(3600);
+    const QByteArray texto = QStringLiteral("[OAuth2]\r\naccess_token=%1\r\nrefresh_token=%2\r\nexpires_at=%3\r\n")
+                                 .arg(novo, o.value(QStringLiteral("refresh_token")).toString(renovacao),
+                                      QDateTime::currentDateTimeUtc().addSecs(segundos).toString(Qt::ISODate))
+                                 .toLatin1();
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    QSaveFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(texto) != texto.size() || !f.commit())
+        throw PdvError(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
+    emailApiSoDono(arquivo);
+}

@@ -1,0 +1,30 @@
+// The OAuth2 side of the shop's own mail server (Office 365): the tokens the SMTP login needs.
+#pragma once
+
+#include <QtCore/QString>
+
+// TEmailAPI keeps the access and refresh tokens of one sender in "tokens_" + sender + ".ini"
+// (section "OAuth2") in the system's data folder, readable by this user only; a file left in the
+// program's folder by an older version is moved there. EnviarEmail(false) makes sure the access
+// token is valid, renewing it at the token endpoint with the refresh token. The first consent
+// is given outside the till: without a refresh token it raises. Tokens and the client secret
+// are never logged.
+class TEmailAPI {
+public:
+    TEmailAPI();
+
+    QString ClientID;
+    QString ClientSecret;
+    QString EmailRemetente;
+    // The token endpoint (installation setting MAIL_OAUTH2_TOKEN_URL, Microsoft's by default) and
+    // the CA of its server when not in the system's store (MAIL_CA_FILE).
+    QString EnderecoToken;
+    QString ArquivoCA;
+    int TimeoutMs = 30000;
+
+    // aEnviar is kept for its callers: the message itself always goes over SMTP.
+    void EnviarEmail(bool aEnviar);
+    QString AccessToken() const;
+    // Raises for a sender that cannot name a file (no path may come from the database).
+    QString ArquivoTokens() const;
+};
