@@ -308,8 +308,6 @@ public:
     int TimeOutAtualizador = 60;
     // aOpcoes: TAutoUpdaterNFCeOption values or-ed. True when the updater answered.
     bool AtualizarVersao(const QString &aVersao, int aOpcoes = 0);
-    // Deletes the target, copies, and raises when the copy is not there.
-    void CopiarArquivo(const QString &aOrigem, const QString &aDestino);
 
     // Recipient e-mail ----------------------------------------------------------------------------
     // The CA of the shop's mail server when it is not in the system's store.

@@ -416,15 +416,6 @@ void TzovNFCe::GravarConfiguracoes(TCustomIniFile &ini)
 
 // ---- server lists -----------------------------------------------------------------------------
 
-void TzovNFCe::CopiarArquivo(const QString &aOrigem, const QString &aDestino)
-{
-    QFile::remove(aDestino);
-    QFile::copy(aOrigem, aDestino);
-    if (!QFileInfo::exists(aDestino))
-        throw EzovNFCeXmlDestinatarioException(QStringLiteral("A cópia do arquivo no local ") + aDestino + QStringLiteral(" não encontrado"),
-                                               FDiretorioLogErro);
-}
-
 namespace {
 
 QString configBackup(const QString &lista)
