@@ -494,7 +494,9 @@ QString GeraArquivoMemoriaBinario(TPdvECF &ecf, bool mfd, const QString &pasta, 
     return texto;
 }
 
-void ArquivoMemoriaBinario(TPdvECF &ecf, bool mfd)
+namespace {
+
+void arquivoMemoriaBinario(TPdvECF &ecf, bool mfd)
 {
     const QString nome = mfd ? QStringLiteral("Arq. MFD") : QStringLiteral("Arq. MF");
     const QString pasta = PafAuxiliaryFile::DiretorioPAFECF();
@@ -510,3 +512,9 @@ void ArquivoMemoriaBinario(TPdvECF &ecf, bool mfd)
     }
     Messages::information(nome + QStringLiteral(" gerado com sucesso!\rArquivo gerado em: ") + pasta);
 }
+
+} // namespace
+
+void ArquivoMF(TPdvECF &ecf) { arquivoMemoriaBinario(ecf, false); }
+
+void ArquivoMFD(TPdvECF &ecf) { arquivoMemoriaBinario(ecf, true); }

@@ -97,5 +97,6 @@ void RegistraTelasMemoriasEcf(TFrmDM &dm);
 // "ArqMFD_") + yyyyMMddhhmmss + ".bin" in `pasta`; the file's MD5 goes as the one line of the
 // ".txt" of the same name, which is signed. Returns the text file's path; failures throw.
 QString GeraArquivoMemoriaBinario(TPdvECF &ecf, bool mfd, const QString &pasta, const QDateTime &agora);
-// The menu's whole step with its messages.
-void ArquivoMemoriaBinario(TPdvECF &ecf, bool mfd);
+// The menu's whole steps with their messages.
+void ArquivoMF(TPdvECF &ecf);
+void ArquivoMFD(TPdvECF &ecf);

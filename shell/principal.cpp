@@ -522,7 +522,10 @@ void TFrmPrincipalPAF::MenArqMemoriaClick(bool mfd)
 {
     if (!FrmDM || !FrmDM->ECF())
         return;
-    ArquivoMemoriaBinario(*FrmDM->ECF(), mfd);
+    if (mfd)
+        ArquivoMFD(*FrmDM->ECF());
+    else
+        ArquivoMF(*FrmDM->ECF());
 }
 
 // The serial check first; after the payment forms the printer's list is read again.
