@@ -63,7 +63,9 @@ bool TDLLBemaMFD::VerificaDLL()
         LiberaDLL();
         CarregaDLL(kBemaMFD2);
         MP2100Loaded = DLLLoaded;
-    } else if (!MP2100 && MP2100Loaded) {
+    } else if (!MP2100 && (MP2100Loaded || !DLLLoaded)) {
+        // Also when nothing is loaded: after a failed switch to the MP-2100 library the
+        // standard one is looked for again rather than left unloaded for the run.
         LiberaDLL();
         CarregaDLL(kBemaMFD);
         MP2100Loaded = false;

@@ -316,6 +316,27 @@ private slots:
         }
         QVERIFY(rec.shown().isEmpty());
     }
+
+    // With the library present the binding passes every argument in order and returns its answer;
+    // the MP-2100 switch looks for the other library, absent here.
+    void bibliotecaMfdPresente()
+    {
+        const QString pasta = qEnvironmentVariable("PDV_BEMAMFD_DIR");
+        if (pasta.isEmpty())
+            QSKIP("PDV_BEMAMFD_DIR: the test library's folder, set by the build");
+        TDLLBemaMFD lib(pasta);
+        QVERIFY(lib.DLLLoaded);
+        QCOMPARE(lib.BemaGeraTxtPorCOO(QStringLiteral("abc.mfd"), QStringLiteral("x.txt"), 2, 120, 135), 7052015);
+        QString ultimo = QStringLiteral("B");
+        QCOMPARE(lib.BemaGeraRegistrosTipoE(QStringLiteral("MEM"), {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+                                            {}, {}, {}, {}, {}, {}, ultimo),
+                 77 * 100 + 66);
+        lib.MP2100 = true;
+        QCOMPARE(lib.BemaGeraTxtPorCOO(QStringLiteral("a"), QStringLiteral("b"), 1, 1, 1), -1);
+        QVERIFY(!lib.DLLLoaded && !lib.MP2100Loaded);
+        lib.MP2100 = false;
+        QCOMPARE(lib.BemaGeraTxtPorCOO(QStringLiteral("a"), QStringLiteral("b"), 1, 1, 1), 1011000);
+    }
 };
 
 PDV_TEST_MAIN(TstEcfProgramacao)
