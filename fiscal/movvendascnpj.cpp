@@ -101,10 +101,18 @@ void TFrmMovVendasCNPJ::BtnSelecaoClick()
     TFiltro filtro;
     filtro.SetValor(TipoSelecao::Cliente, mSelCliente);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    TFrmSelecao selecao(this, &filtro, m_dm.Conexao());
+    std::unique_ptr<TFrmSelecao> selecao;
+    try {
+        selecao = std::make_unique<TFrmSelecao>(this, &filtro, m_dm.Conexao());
+    } catch (const std::exception &) {
+        QApplication::restoreOverrideCursor();
+        Messages::caughtError();
+        mSqlSelecao = VendasCpfCnpj::CondicaoSelecao(mSelCliente);
+        return;
+    }
     QApplication::restoreOverrideCursor();
-    if (selecao.exec() == QDialog::Accepted) {
-        const QString lista = selecao.mSelCod(TipoSelecao::Cliente);
+    if (Messages::execModal(selecao.get()) == QDialog::Accepted) {
+        const QString lista = selecao->mSelCod(TipoSelecao::Cliente);
         mSqlSelecao = VendasCpfCnpj::CondicaoSelecao(lista);
         if (!lista.trimmed().isEmpty())
             mSelCliente = lista;
