@@ -77,7 +77,7 @@ void TFrmEcfRelProdutos::BtnGravaClick()
     }
     try {
         VendasPorEcf::Imprime(doc, CDSDiario, Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("FIL_APE")),
-                              serie, inicio, fim, QString());
+                              serie, inicio, fim, GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
     } catch (const std::exception &e) {
         Messages::information(QString::fromUtf8(e.what()));
     }

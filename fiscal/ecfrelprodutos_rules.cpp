@@ -152,7 +152,7 @@ QList<LinhaVendaEcf> VendasPorEcf::MontaDiario(const QString &serie20, const QDa
 }
 
 void VendasPorEcf::Imprime(TextReportPrinter &doc, const QList<LinhaVendaEcf> &linhas, const QString &loja,
-                           const QString &serie, const QDate &inicio, const QDate &fim, const QString &)
+                           const QString &serie, const QDate &inicio, const QDate &fim, const QString &mascaraProduto)
 {
     const QString regua(79, QLatin1Char('-'));
     int linha = 66;
@@ -197,7 +197,7 @@ void VendasPorEcf::Imprime(TextReportPrinter &doc, const QList<LinhaVendaEcf> &l
                     QStringLiteral("Codigo        Descricao                           Prod.  Quantidade       Total"));
         }
         ++linha;
-        doc.Imp(linha, 1, l.produto);
+        doc.Imp(linha, 1, mascaraProduto.isEmpty() ? l.produto : MaskApply(mascaraProduto, l.produto, QLatin1Char(' ')));
         doc.Imp(linha, 15, l.descricao);
         doc.Imp(linha, 51, l.terceiros == QLatin1String("S") ? QStringLiteral("T") : QStringLiteral("P"));
         doc.ImpD(linha, 68, FormatFloat(QStringLiteral("0.##"), l.quantidade));

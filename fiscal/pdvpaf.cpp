@@ -2,6 +2,7 @@
 #include <fiscal/pdvpaf.h>
 
 #include <core/textutils.h>
+#include <core/validators.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtCore/QDir>
@@ -84,6 +85,77 @@ QString r07(const TPdvPAFR01 &r01, int numUsu, int coo, int gnf, const TPdvPAFR0
         .texto();
 }
 
+// The Z file's forms of a value: digits (separators dropped, anything else kept), plain
+// (ASCII letters for the accented ones, blanks for what is not printable) and upper case
+// (a to z only).
+QString zDigitos(QString v)
+{
+    for (QChar c : {u'.', u'-', u'/', u','})
+        v.remove(c);
+    return v;
+}
+
+QString zSimples(const QString &v)
+{
+    QString r;
+    r.reserve(v.size());
+    for (QChar c : v) {
+        const char16_t u = c.unicode();
+        QChar o = c;
+        if (u == 0xD7)
+            o = u'x';
+        else if (u == 0xF7)
+            o = u'/';
+        else if (u == 0xD8 || u == 0xF8)
+            o = u'0';
+        else if (u == 0xDE || u == 0xFE)
+            o = u'b';
+        else if (u == 0xDF)
+            o = u'B';
+        else if (u == 0xF0)
+            o = u'o';
+        else if (u >= 0xC0 && u <= 0xFF) {
+            const QString base = QString(c).normalized(QString::NormalizationForm_D);
+            if (!base.isEmpty() && base.at(0).unicode() < 0x80)
+                o = base.at(0);
+        }
+        const char16_t ou = o.unicode();
+        if ((ou < 0x20 || ou > 0x7E) && ou != 13 && ou != 10 && ou != 8)
+            o = u' ';
+        r += o;
+    }
+    return r;
+}
+
+QString zMaiusculas(QString v)
+{
+    for (QChar &c : v)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    return v;
+}
+
+// Zero-filled on the left, cut at its width.
+QString zZeros(const QString &v, int largura)
+{
+    return v.left(largura).rightJustified(largura, QLatin1Char('0'));
+}
+
+QString zBrancos(const QString &v, int largura)
+{
+    return v.left(largura).leftJustified(largura, QLatin1Char(' '));
+}
+
+QString zValor(Currency v)
+{
+    return zZeros(QString::number(v.abs().roundTo(2).raw() / 100), 14);
+}
+
+QString zData(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
+}
+
 } // namespace
 
 void TPdvPAF::SetLayout(TLayout layout)
@@ -104,6 +176,66 @@ void TPdvPAF::Clear()
     RegistroE3 = {};
     RegistroJ1.Clear();
     RegistroR01.Clear();
+    RegistroZ1 = {};
+    RegistroZ2 = {};
+    RegistroZ3 = {};
+    RegistroZ4.Clear();
+}
+
+void TPdvPAF::erro(const QString &mensagem) const
+{
+    if (OnError)
+        OnError(mensagem);
+    else
+        qWarning().noquote() << mensagem;
+}
+
+QStringList TPdvPAF::LinhasZ(const QDateTime &agora) const
+{
+    auto cnpjValido = [](const QString &cnpj) { return cnpj.trimmed().isEmpty() || ValidarCNPJ(cnpj); };
+    auto ieValida = [](const TPdvPAFIdentificacao &r) {
+        if (r.IE.trimmed().isEmpty())
+            return false;
+        QString msg;
+        return ValidaInscricaoEstadual(r.IE, r.UF, QStringLiteral("N"), msg) != InscricaoEstadualResultado::Recusada;
+    };
+    auto testa = [&](const TPdvPAFIdentificacao &r, const QString &prefixo) {
+        if (!cnpjValido(r.CNPJ))
+            erro(prefixo + QStringLiteral("O CNPJ \"%1\" digitado é inválido!").arg(r.CNPJ));
+        if (!ieValida(r))
+            erro(prefixo + QStringLiteral("A Inscrição Estadual \"%1\" digitada é inválida!").arg(r.IE));
+    };
+    auto identificacao = [](const char *codigo, const TPdvPAFIdentificacao &r) {
+        return QLatin1String(codigo) + zZeros(zDigitos(r.CNPJ), 14) + zBrancos(zDigitos(r.IE), 14) +
+               zBrancos(zDigitos(r.IM), 14) + zBrancos(zMaiusculas(zSimples(r.RAZAOSOCIAL)), 50);
+    };
+    QStringList linhas;
+    testa(RegistroZ1, QStringLiteral("(Z1) IDENTIFICAÇÃO DO USUÁRIO DO PAF-ECF: "));
+    linhas << identificacao("Z1", RegistroZ1);
+    testa(RegistroZ2, QStringLiteral("(Z2) IDENTIFICAÇÃO DA EMPRESA DESENVOLVEDORA DO PAF-ECF: "));
+    linhas << identificacao("Z2", RegistroZ2);
+    QString z3 = QStringLiteral("Z3");
+    if (m_layout == TLayout::lpPAFECF)
+        z3 += zBrancos(zMaiusculas(RegistroZ3.LAUDO), 10);
+    z3 += zBrancos(zMaiusculas(RegistroZ3.NOME), 50) + zBrancos(zMaiusculas(RegistroZ3.VERSAO), 10);
+    linhas << z3;
+    const QString data = zData(agora.date());
+    const QString hora = agora.time().isValid() ? agora.time().toString(QStringLiteral("hhmmss")) : QString();
+    int total = 0;
+    for (const TPdvPAFZ4 &z : RegistroZ4) {
+        const QString numeros = SomenteNumeros(z.CPF_CNPJ);
+        const bool valido = !numeros.isEmpty() && (numeros.size() > 11 ? ValidarCNPJ(numeros) : ValidarCPF(numeros));
+        if (!valido)
+            erro(QStringLiteral("(Z4) Totalização de vendas a CPF/CNPJ: O CNPJ \"%1\" digitado é inválido!").arg(z.CPF_CNPJ));
+        linhas << QStringLiteral("Z4") + zZeros(zDigitos(z.CPF_CNPJ), 14) + zValor(z.VL_TOTAL_MENSAL) +
+                      zValor(z.VL_TOTAL_VENDAS) + zValor(z.VL_TOTAL_OUTRAS_SAIDAS) + zData(z.DATA_INI) +
+                      zData(z.DATA_FIM) + data + hora;
+        ++total;
+    }
+    testa(RegistroZ2, QStringLiteral("(Z9) TOTALIZAÇÃO: "));
+    linhas << QStringLiteral("Z9") + zZeros(zDigitos(RegistroZ2.CNPJ), 14) + zBrancos(zDigitos(RegistroZ2.IE), 14) +
+                  QString::number(total).rightJustified(6, QLatin1Char('0'));
+    return linhas;
 }
 
 QStringList TPdvPAF::Linhas() const
@@ -308,6 +440,20 @@ QString TPdvPAF::SaveToFile_RegistrosPAF(const QString &arquivo)
 {
     if (arquivo.trimmed().isEmpty())
         throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
+    return grava(arquivo, Linhas());
+}
+
+QString TPdvPAF::SaveToFile_Z(const QString &arquivo)
+{
+    if (arquivo.trimmed().isEmpty())
+        throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
+    return grava(arquivo, LinhasZ(QDateTime::currentDateTime()));
+}
+
+QString TPdvPAF::grava(const QString &arquivo, const QStringList &linhas)
+{
+    if (arquivo.trimmed().isEmpty())
+        throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
     QString caminho = QDir::fromNativeSeparators(arquivo);
     if (!caminho.contains(QLatin1Char('/'))) {
         QString pasta = QDir::fromNativeSeparators(m_path);
@@ -320,7 +466,7 @@ QString TPdvPAF::SaveToFile_RegistrosPAF(const QString &arquivo)
         throw EPdvPAFException(QStringLiteral("Caminho do arquivo não existe!"));
     const QString completo = info.absoluteFilePath();
     QByteArray bytes;
-    for (const QString &l : Linhas())
+    for (const QString &l : linhas)
         bytes += l.toLatin1() + "\r\n";
     // Written whole through a renamed file: a failed run never leaves half a file under the name.
     QFile::remove(completo);

@@ -10,6 +10,7 @@
 #include <QtCore/QString>
 
 #include <deque>
+#include <functional>
 
 #include <platform/pdverror.h>
 
@@ -244,6 +245,23 @@ struct TPdvPAFR01 {
     TPdvPAFLista<TPdvPAFR06> RegistroR06;
 };
 
+// The PAF program register of the Z file.
+struct TPdvPAFZ3 {
+    QString LAUDO;
+    QString NOME;
+    QString VERSAO;
+};
+
+// One buyer document's totals in the Z file (amounts in reais).
+struct TPdvPAFZ4 {
+    QString CPF_CNPJ;
+    Currency VL_TOTAL_MENSAL;
+    Currency VL_TOTAL_VENDAS;
+    Currency VL_TOTAL_OUTRAS_SAIDAS;
+    QDate DATA_INI;
+    QDate DATA_FIM;
+};
+
 class EPdvPAFException : public PdvError {
 public:
     using PdvError::PdvError;
@@ -278,19 +296,34 @@ public:
     TPdvPAFE3 RegistroE3;
     TPdvPAFLista<TPdvPAFJ1> RegistroJ1;
     TPdvPAFLista<TPdvPAFR01> RegistroR01;
+    // The file of sales identified by CPF/CNPJ: the user's establishment (Z1), the developer
+    // (Z2, whose CNPJ and IE also close the file in Z9), the program (Z3), one Z4 per buyer.
+    TPdvPAFIdentificacao RegistroZ1;
+    TPdvPAFIdentificacao RegistroZ2;
+    TPdvPAFZ3 RegistroZ3;
+    TPdvPAFLista<TPdvPAFZ4> RegistroZ4;
+    // Told every failed check of the Z file (the file is written anyway); unset: logged.
+    std::function<void(const QString &mensagem)> OnError;
 
     // Writes the file (a bare name completed with Path; the folder made when missing; an existing
     // file replaced) and then empties every register. Fails with "Caminho ou nome do arquivo não
     // informado!" or "Caminho do arquivo não existe!"; a write failure raises too. Returns the
     // full path written.
     QString SaveToFile_RegistrosPAF(const QString &arquivo);
+    // The Z file, saved and emptied like the register file, signed when Assinar is set.
+    QString SaveToFile_Z(const QString &arquivo);
     // Empties every register.
     void Clear();
 
     // The text lines the registers make, in file order (without the signature).
     QStringList Linhas() const;
+    // The Z file's lines; `agora` is the generation time every Z4 line carries.
+    QStringList LinhasZ(const QDateTime &agora) const;
 
 private:
+    QString grava(const QString &arquivo, const QStringList &linhas);
+    void erro(const QString &mensagem) const;
+
     TLayout m_layout = TLayout::lpPAFECF;
     QString m_path = QStringLiteral(".\\");
     TPdvECF *m_ecf = nullptr;

@@ -771,3 +771,18 @@ void TFrmCadDocFiscal::BtnGravaClick()
         PagDoc->setCurrentWidget(TabGeral);
     }
 }
+
+std::optional<QString> EscolheDocumentoFiscal(QWidget *owner)
+{
+    std::unique_ptr<TFrmCadDocFiscal> lista;
+    try {
+        lista = std::make_unique<TFrmCadDocFiscal>(owner, true, QStringLiteral("S"));
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return std::nullopt;
+    }
+    if (Messages::execModal(lista.get()) != QDialog::Accepted || !lista->CDSCadastro->Active() ||
+        lista->CDSCadastro->IsEmpty())
+        return std::nullopt;
+    return lista->CDSCadastro->FieldByName(QStringLiteral("DOF_COD"))->AsString().trimmed();
+}

@@ -3,6 +3,8 @@
 // issuer for the fiscal-note screens.
 #pragma once
 
+#include <optional>
+
 #include <framework/cadastro.h>
 #include <registrations/caddocfiscal_rules.h>
 
@@ -77,3 +79,6 @@ private:
     std::unique_ptr<CadDocFiscalRules> m_regras;
     bool m_procurando = false;
 };
+
+// The registration in selection mode, shown modally: the chosen DOF_COD, none on cancel.
+std::optional<QString> EscolheDocumentoFiscal(QWidget *owner);

@@ -23,7 +23,15 @@
 #include <fiscal/movnotafiscalnfce.h>
 #include <fiscal/relincluireducaoz.h>
 #include <fiscal/ecfrelprodutos.h>
+#include <fiscal/movvendascnpj.h>
+#include <fiscal/ecfcarga.h>
+#include <fiscal/ecfmemorias.h>
+#include <fiscal/cadidentificacaopafnfce.h>
+#include <fiscal/ferimpressoracheque.h>
+#include <fiscal/ferinutilizanfe.h>
+#include <platform/bematech/bemamfd.h>
 #include <framework/formulario.h>
+#include <registrations/caddocfiscal.h>
 #include <framework/pesvenda.h>
 #include <framework/selfiltro.h>
 #include <payment/cadcontacanal.h>
@@ -98,6 +106,15 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     RegistraTelaEcfRelProdutos(dm);
+    RegistraTelaMovVendasCNPJ(dm);
+    RegistraTelasCargaEcf(dm);
+    RegistraTelasMemoriasEcf(dm);
+    RegistraTelaIdentificacaoPAFNFCe(dm);
+    RegistraTelasImpressoraCheque();
+    // The fiscal-document registration in selection mode, for the two document tools.
+    RegistraTelasDocumentoFiscal(dm, EscolheDocumentoFiscal);
+    // The maker's MFD library, looked for once at the start and kept for the run.
+    TDLLBemaMFD::instancia();
     // The text reports (cash statement and the others on ordinary and roll printers) print on
     // the desktop's printers and preview in a window.
     static TextPagePrinter impressoraTexto;

@@ -8,6 +8,7 @@
 #include <fiscal/reducaoz_rules.h>
 #include <fiscal/reducaozmanual_rules.h>
 #include <fiscal/ecfmeiopagamento.h>
+#include <fiscal/ecfmemorias.h>
 #include <shell/atalhosprincipal.h>
 #include <shell/cadconfiguracaosistema.h>
 #include <shell/cadpropriedade.h>
@@ -499,6 +500,47 @@ void TFrmPrincipalPAF::MenMeiosdePagtoClick()
     impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
     TFrmEcfMeioPagamento dlg(this, impressao);
     Messages::execModal(&dlg);
+    LblStatusCupom->setText(VerificaEstadoECF());
+}
+
+// Only with the auxiliary file valid and the printer's serial and grand total accepted.
+void TFrmPrincipalPAF::memoriaFiscal(const ItemMenu &, const QString &parametro)
+{
+    if (!verificacoesFiscais() || !FrmDM || !FrmDM->ECF())
+        return;
+    std::unique_ptr<TFrmRelatorio> dlg;
+    if (parametro.isEmpty())
+        dlg = std::make_unique<TFrmEcfLeituraMemoriaFiscal>(this, *FrmDM->ECF());
+    else
+        dlg = std::make_unique<TFrmEcfMemoriaFitaDetalhe>(this, *FrmDM->ECF(), parametro);
+    Messages::execModal(dlg.get());
+    LblStatusCupom->setText(VerificaEstadoECF());
+}
+
+// No checks: the printer writes its own memory.
+void TFrmPrincipalPAF::MenArqMemoriaClick(bool mfd)
+{
+    if (!FrmDM || !FrmDM->ECF())
+        return;
+    if (mfd)
+        ArquivoMFD(*FrmDM->ECF());
+    else
+        ArquivoMF(*FrmDM->ECF());
+}
+
+// The serial check first; after the payment forms the printer's list is read again.
+void TFrmPrincipalPAF::programacaoEcf(const ItemMenu &item)
+{
+    if (!FrmDM || !FrmDM->ECF() || !m_fiscais.arquivoAuxiliar().VerificaNumSerie())
+        return;
+    abreTela(item);
+    if (item.tela == QLatin1String("TFrmEcfCargaFormas")) {
+        try {
+            FrmDM->ECF()->CarregaFormasPagamento();
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+    }
     LblStatusCupom->setText(VerificaEstadoECF());
 }
 
@@ -1109,6 +1151,16 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         return RecuperaReduoZ1Click();
     if (nome == QLatin1String("MenMeiosdePagto"))
         return MenMeiosdePagtoClick();
+    if (nome == QLatin1String("MenLMF"))
+        return memoriaFiscal(*item, QString());
+    if (nome == QLatin1String("MenEspelhoMFD"))
+        return memoriaFiscal(*item, QStringLiteral("e"));
+    if (nome == QLatin1String("MenArqMF"))
+        return MenArqMemoriaClick(false);
+    if (nome == QLatin1String("MenArqMFD"))
+        return MenArqMemoriaClick(true);
+    if (nome.startsWith(QLatin1String("MenProg")))
+        return programacaoEcf(*item);
     if (nome == QLatin1String("MenParametroConfiguracao"))
         return relatorioFiscal(&TImpressao::ParametroConfiguracao);
     if (nome == QLatin1String("MenIdentificaodoPAFECF"))

@@ -137,6 +137,10 @@ private slots:
     void MenRZClick();
     void RecuperaReduoZ1Click();
     void MenMeiosdePagtoClick();
+    // LMF, mirror, binary memory files and printer programming: their checks, then the screen.
+    void memoriaFiscal(const ItemMenu &item, const QString &parametro);
+    void MenArqMemoriaClick(bool mfd);
+    void programacaoEcf(const ItemMenu &item);
     void BtnRestauraClick();
     void MenFerAtualizaMACDAVClick();
     void MenAtualizacoesClick();

@@ -21,28 +21,13 @@ const TelaPendente kPendentes[] = {
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"TefAdministracao", "TEF"},
-    {"TFrmFerPertoCheque", "impressora de cheques"},
-    {"TFrmFerDP20Cheque", "impressora de cheques"},
-    {"TFrmFerDP20Modelo", "impressora de cheques"},
     {"EditarModeloDanfe", "NF-e"},
-    {"TFrmFerDocFiscal", "impressora fiscal"},
-    {"TFrmFerInutilizaNFe", "NF-e"},
     {"TFrmFerAtualizaListaNegra", "consultas"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
-    {"TFrmEcfLeituraMemoriaFiscal", "impressora fiscal"},
-    {"ArquivoMF", "impressora fiscal"},
-    {"ArquivoMFD", "impressora fiscal"},
-    {"TFrmEcfMemoriaFitaDetalhe", "impressora fiscal"},
     {"TBlocoX", "Bloco X"},
-    {"TFrmMovVendasCNPJ", "impressora fiscal"},
-    {"TFrmEcfCargaAliquotas", "impressora fiscal"},
-    {"TFrmEcfCargaFormas", "impressora fiscal"},
-    {"TFrmEcfCargaComprovanteNaoFiscal", "impressora fiscal"},
-    {"TFrmEcfCargaRelatorioGerencial", "impressora fiscal"},
     {"TFrmEcfVendasPeriodo", "impressora fiscal"},
-    {"TFrmCadIdentificacaoPAFNFCe", "NFC-e"},
     {nullptr, nullptr},
 };
 

@@ -102,6 +102,26 @@ int ChequePrinterEmulator::Bematech_DP_ImprimeCheque(const QString &banco, const
     return m_aberta.isEmpty() ? 0 : m_resultadoBematech;
 }
 
+int ChequePrinterEmulator::Bematech_DP_ConfiguraImpressora(int chancela, int caracter, int velocidade, int bits,
+                                                           int paridade, int centavos)
+{
+    m_chamadas << QStringLiteral("Bematech_DP_ConfiguraImpressora(%1|%2|%3|%4|%5|%6)")
+                      .arg(chancela).arg(caracter).arg(velocidade).arg(bits).arg(paridade).arg(centavos);
+    const bool valido = caracter >= 0 && caracter <= 9 && QList<int>{9, 4, 2, 1}.contains(velocidade) &&
+                        (bits == 7 || bits == 8) && (paridade == 0 || paridade == 1) && (centavos == 0 || centavos == 1);
+    if (!valido)
+        return -2;
+    return m_aberta.isEmpty() ? 0 : m_resultadoConfiguracao;
+}
+
+int ChequePrinterEmulator::Bematech_DP_ConfiguraModeloImpressora(int modelo)
+{
+    m_chamadas << QStringLiteral("Bematech_DP_ConfiguraModeloImpressora(%1)").arg(modelo);
+    if (modelo != 0 && modelo != 1)
+        return -2;
+    return m_resultadoConfiguracao;
+}
+
 QString ChequeDeviceStatusText(int codigo)
 {
     static const QHash<int, QString> textos{

@@ -35,6 +35,12 @@ public:
     // invalid parameter, -3 the bank is not in the device's bank file.
     virtual int Bematech_DP_ImprimeCheque(const QString &banco, const QString &valor, const QString &favorecido,
                                           const QString &cidade, const QString &data, const QString &mensagem) = 0;
+    // Bematech DP-20 set-up: the device's configuration (stamp number, filler character 0..9,
+    // speed 9/4/2/1, bits 8/7, parity 0/1, cents 1/0) and its model (0 without keyboard, 1 with).
+    // 1 on success, 0 communication or file failure, -2 an invalid parameter.
+    virtual int Bematech_DP_ConfiguraImpressora(int chancela, int caracter, int velocidade, int bits, int paridade,
+                                                int centavos) = 0;
+    virtual int Bematech_DP_ConfiguraModeloImpressora(int modelo) = 0;
 };
 
 // The text of a reader's status code, empty for a code the devices do not use.
@@ -66,6 +72,9 @@ public:
     bool ProcessaComando(const QString &comando, QString &resposta) override;
     int Bematech_DP_ImprimeCheque(const QString &banco, const QString &valor, const QString &favorecido,
                                   const QString &cidade, const QString &data, const QString &mensagem) override;
+    int Bematech_DP_ConfiguraImpressora(int chancela, int caracter, int velocidade, int bits, int paridade,
+                                        int centavos) override;
+    int Bematech_DP_ConfiguraModeloImpressora(int modelo) override;
 
     // The reply to the next commands starting with `comando` (in order; the last one stays).
     void setResposta(QChar comando, const QString &resposta) { m_respostas[comando] = {resposta}; }
@@ -73,6 +82,8 @@ public:
     // Sending a command starting with `comando` fails; receiving its reply fails with `recepcao`.
     void setFalha(QChar comando, bool recepcao = false) { (recepcao ? m_falhaRecepcao : m_falhaEnvio).insert(comando); }
     void setResultadoBematech(int resultado) { m_resultadoBematech = resultado; }
+    // What the two DP-20 set-up calls answer (1 unless set); an out-of-range argument answers -2.
+    void setResultadoConfiguracao(int resultado) { m_resultadoConfiguracao = resultado; }
 
 private:
     QString resposta(const QString &comando);
@@ -89,6 +100,7 @@ private:
     QString m_pendente;
     bool m_haPendente = false;
     int m_resultadoBematech = 1;
+    int m_resultadoConfiguracao = 1;
 };
 
 // The program's cheque-printer library (an emulator with no device until one is set).

@@ -5,6 +5,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/gridhelpers.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
@@ -15,6 +16,20 @@
 #include <tests/support/testmain.h>
 
 Q_DECLARE_METATYPE(QList<double>)
+
+// Keeps the text put at each line and column.
+class PaginasGravadas : public TextReportPrinter {
+public:
+    QMap<int, QMap<int, QString>> linhas;
+    void Imp(int l, int c, const QString &t) override { linhas[l][c] = t; }
+    void ImpD(int l, int c, const QString &t) override { linhas[l][-c] = t; }
+    void ImpF(int l, int c, const QString &t, unsigned) override { Imp(l, c, t); }
+    void ImpD(int l, int c, const QString &t, unsigned) override { ImpD(l, c, t); }
+    void Novapagina() override {}
+    QStringList Mapeamento() const override { return {}; }
+    void SetMapeamento(const QStringList &) override {}
+    void SelecionaImpressora(const QString &) override {}
+};
 
 class TstEcfRelProdutos : public QObject {
     Q_OBJECT
@@ -146,6 +161,31 @@ private slots:
         QCOMPARE(d.at(2).produto, QStringLiteral("100"));
         QCOMPARE(d.at(2).valor, Currency::fromDouble(30));
         QCOMPARE(d.at(2).data, QDate(2024, 2, 2));
+    }
+
+    // The code column follows the shop's product-code mask; without one the code is printed as stored.
+    void codigoComMascara_data()
+    {
+        QTest::addColumn<QString>("mascara");
+        QTest::addColumn<QString>("impresso");
+        QTest::newRow("com máscara") << "99.999;0; " << "12.345";
+        QTest::newRow("sem máscara") << "" << "12345";
+    }
+    void codigoComMascara()
+    {
+        QFETCH(QString, mascara);
+        QFETCH(QString, impresso);
+        LinhaVendaEcf l;
+        l.data = QDate(2024, 2, 1);
+        l.produto = QStringLiteral("12345");
+        l.descricao = QStringLiteral("CAMISA");
+        l.quantidade = Currency::fromDouble(1);
+        l.valor = Currency::fromDouble(10);
+        PaginasGravadas doc;
+        VendasPorEcf::Imprime(doc, {l}, QStringLiteral("LOJA"), QStringLiteral("EM01"), l.data, l.data, mascara);
+        // Header (4 lines), date and column header, then the line.
+        QCOMPARE(doc.linhas.value(7).value(1), impresso);
+        QCOMPARE(doc.linhas.value(7).value(15), QStringLiteral("CAMISA"));
     }
 
     void semImpressoraRecusa()

@@ -138,6 +138,22 @@ const QList<TelaConstruida> &telasConstruidas()
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
         {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
+        {"vendas por CPF/CNPJ", "MenVendasCNPJ", "tela: FrmMovVendasCNPJ"},
+        {"vendas por CPF/CNPJ na NFC-e", "MenVendasIdentificadaspeloCPFCNPJ", "tela: FrmMovVendasCNPJ", "nfce"},
+        {"LMF", "MenLMF", "tela: FrmEcfLeituraMemoriaFiscal"},
+        {"espelho MFD", "MenEspelhoMFD", "tela: FrmEcfMemoriaFitaDetalhe"},
+        {"Arq. MF", "MenArqMF", "informação: Arq. MF gerado com sucesso!\rArquivo gerado em: {pasta PAF}"},
+        {"Arq. MFD", "MenArqMFD", "informação: Arq. MFD gerado com sucesso!\rArquivo gerado em: {pasta PAF}"},
+        {"programa alíquota", "MenProgAliquota", "tela: FrmEcfCargaAliquotas"},
+        {"programa forma de pagamento", "MenProgFormaPagamento", "tela: FrmEcfCargaFormas"},
+        {"programa comprovante não fiscal", "MenProgComprovanteNaoFiscal", "tela: FrmEcfCargaComprovanteNaoFiscal"},
+        {"programa relatório gerencial", "MenProgRelatorioGerencial", "tela: FrmEcfCargaRelatorioGerencial"},
+        {"identificação do PAF-NFC-e", "MenIdentificaodoPAFNFCe", "tela: FrmCadIdentificacaoPAFNFCe", "nfce"},
+        {"PertoChek", "MenFerPertoChekConfigurao", "tela: FrmFerPertoCheque"},
+        {"DP-20 configuração", "MenFerBemaDPConfigurcao", "tela: FrmFerDP20Cheque", "dp20"},
+        {"DP-20 modelo", "MenFerBemaDPModelo", "tela: FrmFerDP20Modelo", "dp20"},
+        {"documento fiscal", "MenFerDocFiscal", "tela: FrmFerDocFiscal", "suporte"},
+        {"inutiliza faixa NF-e", "MenFerInutilizaFaixaNFe", "tela: FrmFerInutilizaNFe", "suporte"},
     };
     return lista;
 }
@@ -323,6 +339,9 @@ private slots:
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("cartaopresente"))
             setPropriedade(QStringLiteral("PRS_UCPR"), QStringLiteral("S"));
+        else if (preparo == QLatin1String("dp20"))
+            TIniFile(PrincipalRules::estacaoIni())
+                .WriteInteger(QStringLiteral("Propriedade Sistema"), QStringLiteral("CBImpressoraCheque_ItemIndex"), 3);
         else if (preparo == QLatin1String("capturarz")) {
             QFile rz(QDir(TSistema::GetInstance()->GetPathSistema()).filePath(QStringLiteral("rz.txt")));
             QVERIFY(rz.open(QIODevice::WriteOnly));
@@ -354,7 +373,9 @@ private slots:
             a->setVisible(true);
         QVERIFY2(a->isEnabled(), qPrintable(item));
         a->trigger();
-        QCOMPARE(primeiroMostrado(rec), mostrado);
+        // Files the PAF rules put in the program's folder name it in their message.
+        QCOMPARE(primeiroMostrado(rec), QString(mostrado).replace(QStringLiteral("{pasta PAF}"),
+                                                                  PafAuxiliaryFile::DiretorioPAFECF()));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QVERIFY2(!primeiroMostrado(rec).contains(QStringLiteral("ainda não está disponível")), qPrintable(item));
     }
@@ -457,7 +478,8 @@ private slots:
             ++pendentes;
             QCOMPARE(rec.texts(), QStringList{TelasPendentes::aviso(semAtalho(i->caption))});
         }
-        QVERIFY(pendentes > 20);
+        // The loop reached the frame's actions (the count falls as screens are built).
+        QVERIFY2(pendentes > 10, qPrintable(QString::number(pendentes)));
         // The built ones are the rows of the table above.
         QStringList tabela;
         for (const TelaConstruida &t : telasConstruidas())
