@@ -124,12 +124,18 @@ void TefEmulator::CancelarTransacoesPendentes()
 
 bool TefEmulator::CRT(double valor, const QString &, const QString &documento, TTefTransacao &resposta)
 {
+    m_clientes << GPAtual();
     if (m_recusa) {
         m_recusa = false;
         return false;
     }
     const int numero = int(m_pendentes.size() + m_confirmadas.size() + m_canceladas.size()) + 1;
     resposta = TTefTransacao();
+    resposta.debito = m_proximo.debito;
+    resposta.parcelas = m_proximo.parcelas;
+    resposta.parceladoPor = m_proximo.parceladoPor;
+    resposta.tipoOperacao = m_proximo.parcelas > 1 ? 2 : 1;
+    m_proximo = {};
     resposta.rede = QStringLiteral("REDE");
     resposta.nsu = QString::number(900000 + numero);
     resposta.autorizacao = QStringLiteral("T") + QString::number(numero);

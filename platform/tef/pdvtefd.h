@@ -19,6 +19,9 @@ struct TTefTransacao {
     QStringList comprovante;   // the receipt lines to print
     QString autorizacao;
     int parcelas = 1;
+    bool debito = false;    // else a credit card
+    int parceladoPor = 0;   // 0 none, 1 the administrator, 2 the shop
+    int tipoOperacao = 0;   // 0 other, 1 at sight, 2 instalments, 3 pre-dated
 };
 
 // What the sale asks of the TEF client after the coupon's close.
@@ -34,6 +37,12 @@ public:
     // the transactions then stay pending.
     virtual void ImprimirTransacoesPendentes() = 0;
     virtual void CancelarTransacoesPendentes() = 0;
+    // The kind of TEF program the next transaction goes to (a card contract's client kind).
+    virtual void SetGPAtual(int gp) { m_gpAtual = gp; }
+    int GPAtual() const { return m_gpAtual; }
+
+private:
+    int m_gpAtual = 0;
 };
 
 class ETefError : public PdvError {
@@ -61,6 +70,13 @@ public:
     void AdicionaTransacao(const TTefTransacao &t);
     void falhaProximaImpressao(const QString &texto) { m_falha = texto; }
     void recusaProxima() { m_recusa = true; }
+    // The customer's next card: debit, instalments and who finances them (0, 1 the administrator,
+    // 2 the shop).
+    void proximoCartao(bool debito, int parcelas, int parceladoPor)
+    {
+        m_proximo = {debito, parcelas, parceladoPor};
+    }
+    QList<int> ClientesUsados() const { return m_clientes; }
 
     QList<TTefTransacao> Pendentes() const { return m_pendentes; }
     QList<TTefTransacao> Confirmadas() const { return m_confirmadas; }
@@ -80,5 +96,10 @@ private:
     QString m_forma;
     QString m_falha;
     bool m_recusa = false;
+    struct {
+        bool debito = false;
+        int parcelas = 1, parceladoPor = 0;
+    } m_proximo;
+    QList<int> m_clientes;
     QList<TTefTransacao> m_pendentes, m_confirmadas, m_canceladas;
 };
