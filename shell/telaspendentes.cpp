@@ -21,7 +21,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmConCartaoPresente", "pagamento"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
-    {"TefAdministracao", "TEF"},
     {"TFrmFerPertoCheque", "impressora de cheques"},
     {"TFrmFerDP20Cheque", "impressora de cheques"},
     {"TFrmFerDP20Modelo", "impressora de cheques"},
