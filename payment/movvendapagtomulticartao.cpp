@@ -1,6 +1,8 @@
 #include <payment/movvendapagtomulticartao.h>
 
 #include <core/clientdataset.h>
+#include <core/dmcomponents.h>
+#include <platform/tef/pdvtefd.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -346,13 +348,18 @@ void TFrmMovVendaPagtoMultiCartao::habilita(bool sim)
 
 void TFrmMovVendaPagtoMultiCartao::BtnGravaClick()
 {
+    if (m_cobrando)
+        return;
     // While a card is charged the TEF dialogs have the operator.
     habilita(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TMovVendaPagtoMultiCartaoRules::Resposta r;
+    m_cobrando = true;
     try {
         r = m_rules.Confirma();
+        m_cobrando = false;
     } catch (...) {
+        m_cobrando = false;
         QApplication::restoreOverrideCursor();
         habilita(true);
         Messages::caughtError();
@@ -437,6 +444,14 @@ void TFrmMovVendaPagtoMultiCartao::reject()
 {
     // Esc reaches the TEF API's wait; a card this dialog charged is undone before it closes.
     m_dm.mCanceladoPeloOperador = true;
+    if (m_cobrando) {
+        // A card is being charged: Esc only asks its client to stop (CliSiTef and VeSPague
+        // through the classic TEF's flag); the dialog stays until the charge returns.
+        TPdvTEFD *tef = m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr;
+        if (tef && (tef->GPAtual() == 4 || tef->GPAtual() == 6))
+            m_dm.fCanceladoTef = true;
+        return;
+    }
     try {
         m_rules.Cancela();
     } catch (...) {

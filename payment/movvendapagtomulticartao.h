@@ -62,6 +62,7 @@ private:
     TMovVendaPagtoMultiCartaoRules &m_rules;
     TClientDataSet &m_cartoes;
     bool m_mostrando = false;
+    bool m_cobrando = false;
     int mTransEntrada = 0;
     QString m_mensagem;
     int mSegMensagem = 0;

@@ -645,14 +645,16 @@ void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &c
     TPdvTEFD *classico = dm.TEF() ? dm.TEF()->Cliente() : nullptr;
     const auto campo = [&cartoes](const char *nome) { return cartoes.FieldByName(QLatin1String(nome)); };
     bool classicoDesfeito = false;
-    QStringList falhas;
+    QStringList desfeitos, falhas;
     for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
         const QString nsu = campo("NSU")->AsString().trimmed();
         if (campo("TEF")->AsString() != QLatin1String("S") || nsu.isEmpty())
             continue;
         const int tipo = Contrato(dm.Conexao(), campo("REDE")->AsInteger()).sts;
         try {
-            if (tipo == 4 && api) {
+            if (tipo == 4) {
+                if (!api)
+                    PDV_SERVICO_AUSENTE("TEF API");
                 bool pendente = false;
                 for (const TPdvTEFResp &r : api->TransacoesPendentes())
                     if (r.nsu == nsu) {
@@ -663,24 +665,34 @@ void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &c
                 // Confirmed already (the contract confirms automatically): the host cancels it.
                 if (!pendente && !api->CancelarTransacao(QString(), nsu, campo("VALOR")->AsCurrency().toDouble()))
                     throw ETefApiError(QStringLiteral("Cancelamento não efetuado"));
-            } else if (tipo == 2 && classico && !classicoDesfeito) {
-                classico->CancelarTransacoesPendentes();
+            } else if (tipo == 2) {
+                if (!classico)
+                    PDV_SERVICO_AUSENTE("TEF");
+                if (!classicoDesfeito)
+                    classico->CancelarTransacoesPendentes();
                 classicoDesfeito = true;
             }
         } catch (...) {
-            // Left pending in its client, which resolves it at the next start.
+            // Still taken: the card keeps its NSU and instalments, so the payment counts it.
             falhas << QStringLiteral("NSU %1: %2").arg(nsu, errorText());
             qWarning().noquote() << "Cartão não desfeito, NSU" << nsu << ":" << errorText();
             continue;
         }
+        desfeitos << nsu;
         cartoes.Edit();
         campo("NSU")->Clear();
         campo("AUTORIZACAO")->Clear();
         cartoes.Post();
     }
     cartoes.First();
-    if (tef.Active())
-        tef.EmptyDataSet();
+    if (tef.Active()) {
+        for (tef.First(); !tef.Eof();) {
+            if (desfeitos.contains(tef.FieldByName(QStringLiteral("CRT_NSU"))->AsString().trimmed()))
+                tef.Delete();
+            else
+                tef.Next();
+        }
+    }
     dm.pValorTef = Currency();
     QFile::remove(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt"));
     if (!falhas.isEmpty())

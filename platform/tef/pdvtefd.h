@@ -13,9 +13,6 @@ class TPdvECF;
 
 // One card transaction the client answered and has not yet confirmed with the host.
 struct TTefTransacao {
-    QString header = QStringLiteral("CRT"); // "CRT" payment, "ADM" administrative
-    QString id;
-    QString campo11;                        // the answer's field 11 (kind of transaction)
     QString rede;
     QString nsu;
     double valor = 0;
@@ -25,6 +22,9 @@ struct TTefTransacao {
     bool debito = false;    // else a credit card
     int parceladoPor = 0;   // 0 none, 1 the administrator, 2 the shop
     int tipoOperacao = 0;   // 0 other, 1 at sight, 2 instalments, 3 pre-dated
+    QString header = QStringLiteral("CRT"); // "CRT" payment, "ADM" administrative
+    QString id;
+    QString campo11;                        // the answer's field 11 (kind of transaction)
 };
 
 enum class TPdvTEFDOperacaoMensagem {

@@ -24,6 +24,8 @@
 
 #include <tests/support/testmain.h>
 
+#include <functional>
+
 #include <core/inifile.h>
 
 class TstMovVendaPagtoMultiCartaoRules : public QObject {
@@ -671,6 +673,43 @@ private slots:
         QCOMPARE(m_tefApi->Desfeitas().size(), 1);
         QVERIFY(m_cdsTef->IsEmpty());
         QVERIFY(campo("NSU", 1).isEmpty());
+    }
+
+    // Esc while the TEF API charges a card asks the client to stop; the dialog stays open until
+    // the charge has returned, with nothing charged.
+    void escDuranteCobranca()
+    {
+        struct Eventos : TPdvTEFAPIEventos {
+            std::function<void()> aoMostrar;
+            TFrmDM *dm = nullptr;
+            void QuandoDetectarTransacaoPendente(const TPdvTEFResp &) override {}
+            void QuandoEsperarOperacao(bool &cancelar) override { cancelar = dm->mCanceladoPeloOperador; }
+            void QuandoExibirMensagem(const QString &, TPdvTEFTela, int) override { aoMostrar(); }
+            void QuandoExibirQRCode(const QString &) override {}
+            void QuandoFinalizarOperacao(const TPdvTEFResp &) override {}
+            void QuandoFinalizarTransacao(const TPdvTEFResp &, TPdvTEFStatusTransacao) override {}
+            void QuandoGravarLog(const QString &) override {}
+            void QuandoPerguntarCampo(const TPdvTEFDefinicaoCampo &, QString &, bool &, bool &) override {}
+            void QuandoPerguntarMenu(const QString &, const QStringList &, int &) override {}
+        } eventos;
+        linhas({"2 1 1 1 100.00 S - -"});
+        m_tefApi->Inicializar();
+        auto r = regras(QStringLiteral("100"));
+        TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+        tela.show();
+        eventos.dm = m_f.dm.get();
+        eventos.aoMostrar = [&tela] { QTest::keyClick(&tela, Qt::Key_Escape); };
+        m_tefApi->SetEventos(&eventos);
+        TefApiEmulator::Pergunta aviso;
+        aviso.titulo = QStringLiteral("INSIRA O CARTAO");
+        m_tefApi->ProgramaPerguntas({aviso});
+        QTest::keyClick(&tela, Qt::Key_F8);
+        m_tefApi->SetEventos(nullptr);
+        QVERIFY(tela.isVisible());
+        QCOMPARE(tela.result(), 0);
+        QVERIFY(m_tefApi->Pendentes().isEmpty());
+        QVERIFY(campo("NSU", 1).isEmpty());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("OPERACAO CANCELADA")});
     }
 
     // The cashier at the dialog (1366x768): a POS receipt typed, then a TEF API card charged by F8.
