@@ -298,7 +298,8 @@ TTefPrograma::~TTefPrograma()
 {
     if (g_tefPrograma == this)
         g_tefPrograma = nullptr;
-    if (m_dm.TEF() && m_dm.TEF()->Cliente() && m_dm.TEF()->Cliente()->Eventos() == &m_eventos)
+    // The data module may be gone before this wiring; its client then went with it.
+    if (FrmDM == &m_dm && m_dm.TEF() && m_dm.TEF()->Cliente() && m_dm.TEF()->Cliente()->Eventos() == &m_eventos)
         m_dm.TEF()->Cliente()->SetEventos(nullptr);
 }
 
@@ -314,12 +315,17 @@ void TTefPrograma::RegistraTela()
     // Not a screen: the client's own menu runs and nothing stays open.
     TFormulario::RegistrarFabrica(QStringLiteral("TefAdministracao"), &QDialog::staticMetaObject,
                                   [](QWidget *, TParametro *) -> QWidget * {
-                                      TTefPrograma *p = TTefPrograma::Instancia();
-                                      if (!p)
-                                          PDV_SERVICO_AUSENTE("TEF");
-                                      p->Administracao();
+                                      TefAdministracao();
                                       return nullptr;
                                   });
+}
+
+void TefAdministracao()
+{
+    TTefPrograma *p = TTefPrograma::Instancia();
+    if (!p)
+        PDV_SERVICO_AUSENTE("TEF");
+    p->Administracao();
 }
 
 void TTefPrograma::Administracao()

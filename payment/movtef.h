@@ -77,6 +77,10 @@ public:
     void Espera(int milissegundos) override;
 };
 
+// "TEF - funções administrativas" of the main frame ("TefAdministracao"): the classic TEF client's
+// menu through the program's wiring.
+void TefAdministracao();
+
 // TTefPrograma: the program's classic TEF wiring over one data module: the client's handlers with
 // the program's screens and the main frame's "TEF - funções administrativas" ("TefAdministracao").
 // Made by the shell's wiring, which keeps it while the data module lives.
