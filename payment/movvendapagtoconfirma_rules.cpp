@@ -1,4 +1,5 @@
 #include <payment/movvendapagtoconfirma_rules.h>
+#include <payment/movvendapagtomulticartao_rules.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/validavenda_rules.h>
 
@@ -1078,8 +1079,13 @@ Result<> TMovVendaPagtoConfirmaRules::Cartoes(TDialogoMultiCartao &dialogo)
     if (!multi.Active())
         multi.CreateDataSet();
     if (!multi.IsEmpty()
-        && Currency::fromVariant(multi.AggregateValue(QStringLiteral("AgrTot"))).roundTo(2) != cartao.roundTo(2))
+        && Currency::fromVariant(multi.AggregateValue(QStringLiteral("AgrTot"))).roundTo(2) != cartao.roundTo(2)) {
+        // The card amount changed since its cards were charged: they are undone before new lines.
+        TClientDataSet &tef = m_pagto.CDSTEF();
+        if (tef.Active() && !tef.IsEmpty())
+            TMovVendaPagtoMultiCartaoRules::DesfazCartoes(m_dm, cartoes, tef);
         multi.EmptyDataSet();
+    }
     if (multi.IsEmpty()) {
         cartoes.EmptyDataSet();
         const TClientDataSet &cab = m_venda.CDSCadastro();

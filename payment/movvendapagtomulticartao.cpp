@@ -1,6 +1,8 @@
 #include <payment/movvendapagtomulticartao.h>
 
 #include <core/clientdataset.h>
+#include <core/dmcomponents.h>
+#include <platform/tef/pdvtefd.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -18,6 +20,7 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
+#include <QtCore/QTimer>
 
 namespace {
 
@@ -33,7 +36,8 @@ W *nomeado(W *w, const char *nome)
 } // namespace
 
 TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmDM &dm,
-                                                           TMovVendaPagtoMultiCartaoRules &rules, TClientDataSet &cartoes)
+                                                           TMovVendaPagtoMultiCartaoRules &rules, TClientDataSet &cartoes,
+                                                           int maximoParcelas)
     : QDialog(owner), m_dm(dm), m_rules(rules), m_cartoes(cartoes)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagtoMultiCartao"));
@@ -41,10 +45,10 @@ TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmD
     auto *l = new QVBoxLayout(this);
     CETotalPagto = nomeado(new QLabel(QStringLiteral("Total pago: ") + reais(rules.Total()), this), "CETotalPagto");
     l->addWidget(CETotalPagto);
-    DBGCartao = nomeado(new QTableWidget(0, 7, this), "DBGCartao");
+    DBGCartao = nomeado(new QTableWidget(0, 8, this), "DBGCartao");
     DBGCartao->setHorizontalHeaderLabels({QStringLiteral("Rede"), QStringLiteral("Bandeira"), QStringLiteral("Transação"),
-                                          QStringLiteral("Parcelas"), QStringLiteral("Valor"), QStringLiteral("NSU"),
-                                          QStringLiteral("Autorização")});
+                                          QStringLiteral("Integração"), QStringLiteral("Parcelas"), QStringLiteral("Valor"),
+                                          QStringLiteral("NSU"), QStringLiteral("Autorização")});
     DBGCartao->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGCartao->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGCartao->horizontalHeader()->setStretchLastSection(true);
@@ -54,14 +58,18 @@ TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmD
     DBCRede = nomeado(new QComboBox(this), "DBCRede");
     DBCBandeira = nomeado(new QComboBox(this), "DBCBandeira");
     DBCTransacao = nomeado(new QComboBox(this), "DBCTransacao");
+    DBCIntegracao = nomeado(new QComboBox(this), "DBCIntegracao");
+    DBCIntegracao->addItem(QStringLiteral("SIM"), QStringLiteral("1"));
+    DBCIntegracao->addItem(QStringLiteral("NÃO"), QStringLiteral("2"));
     DBENroPar = nomeado(new QSpinBox(this), "DBENroPar");
-    DBENroPar->setRange(0, 99);
+    DBENroPar->setRange(0, maximoParcelas > 0 ? maximoParcelas : 99);
     DBEValor = nomeado(new QLineEdit(this), "DBEValor");
     DBENSU = nomeado(new QLineEdit(this), "DBENSU");
     DBEAutorizacao = nomeado(new QLineEdit(this), "DBEAutorizacao");
     f->addRow(QStringLiteral("Rede"), DBCRede);
     f->addRow(QStringLiteral("Bandeira"), DBCBandeira);
     f->addRow(QStringLiteral("Transação"), DBCTransacao);
+    f->addRow(QStringLiteral("Integração"), DBCIntegracao);
     f->addRow(QStringLiteral("Parcelas"), DBENroPar);
     f->addRow(QStringLiteral("Valor"), DBEValor);
     f->addRow(QStringLiteral("NSU"), DBENSU);
@@ -69,67 +77,85 @@ TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmD
     l->addLayout(f);
     LblMensagemTef = nomeado(new QLabel(this), "LblMensagemTef");
     l->addWidget(LblMensagemTef);
+    LblCodigoMFE = nomeado(new QLabel(this), "LblCodigoMFE");
+    LblCodigoMFE->hide();
+    l->addWidget(LblCodigoMFE);
     auto *b = new QHBoxLayout;
     BtnInclui = nomeado(new QPushButton(QStringLiteral("F2-Adicional"), this), "BtnInclui");
     BtnExclui = nomeado(new QPushButton(QStringLiteral("F4-Exclui"), this), "BtnExclui");
+    BtnConectarPOS = nomeado(new QPushButton(QStringLiteral("Conectar POS"), this), "BtnConectarPOS");
+    BtnConfirmarPagamentoPOS = nomeado(new QPushButton(QStringLiteral("Confirmar pagamento POS"), this),
+                                       "BtnConfirmarPagamentoPOS");
     BtnGrava = nomeado(new QPushButton(QStringLiteral("F8-Confirma"), this), "BtnGrava");
     BtnCancela = nomeado(new QPushButton(QStringLiteral("Esc-Cancela"), this), "BtnCancela");
-    for (QPushButton *p : {BtnInclui, BtnExclui, BtnGrava, BtnCancela}) {
+    for (QPushButton *p : {BtnInclui, BtnExclui, BtnConectarPOS, BtnConfirmarPagamentoPOS, BtnGrava, BtnCancela}) {
         p->setAutoDefault(false);
         b->addWidget(p);
     }
+    BtnConfirmarPagamentoPOS->setEnabled(false);
+    // The POS road shows only on an MF-e station in its production set-up.
+    const bool pos = TMovVendaPagtoMultiCartaoRules::MFeBotoesPos();
+    BtnConectarPOS->setVisible(pos);
+    BtnConfirmarPagamentoPOS->setVisible(pos);
     l->addLayout(b);
 
-    // Contracts not inactive, brands, the transaction kinds.
-    FbStatement st(dm.Conexao().readTransaction(),
-                   QStringLiteral("select C.CTC_COD, A.ADC_NOM from CONTRATOCARTAO C left join ADMINISTRADORACARTAO A "
-                                  "on A.ADC_COD = C.CTC_COD where C.CTC_STS <> 3 order by C.CTC_COD"));
-    st.execute();
-    DBCRede->addItem(QString(), 0);
-    while (st.next())
-        DBCRede->addItem(st.value(0).toString() + QLatin1Char('-') + st.value(1).toString().trimmed(), st.value(0).toInt());
-    FbStatement bd(dm.Conexao().readTransaction(), QStringLiteral("select BDC_COD, BDC_NOM from BANDEIRACARTAO order by BDC_COD"));
-    bd.execute();
-    if (!bd.next() || bd.value(0).toInt() != 0)
-        DBCBandeira->addItem(QStringLiteral("0-NENHUMA"), 0);
-    bd.close();
-    bd.execute();
-    while (bd.next())
-        DBCBandeira->addItem(bd.value(0).toString() + QLatin1Char('-') + bd.value(1).toString().trimmed(), bd.value(0).toInt());
-    DBCTransacao->addItem(QString(), 0);
-    const char *const tipos[] = {"1-CRÉDITO A VISTA", "2-CRÉDITO PARC LOJA", "3-CRÉDITO PARC ADM",
-                                 "4-DÉBITO A VISTA",  "5-DÉBITO PRÉ-DATADO", "6-DÉBITO PARCELADO"};
-    for (int k = 0; k < 6; ++k)
-        DBCTransacao->addItem(QString::fromUtf8(tipos[k]), k + 1);
-
-    connect(DBCRede, &QComboBox::activated, this, [this](int i) {
-        const int rede = DBCRede->itemData(i).toInt();
-        FbStatement c(m_dm.Conexao().readTransaction(),
-                      QStringLiteral("select CTC_STS, CTC_BAN, CTC_GER from CONTRATOCARTAO where CTC_COD = ?"));
-        c.setParam(0, rede);
-        c.execute();
-        grava("REDE", rede);
-        if (c.next()) {
-            const int sts = c.value(0).toInt();
-            grava("TEF", sts == 2 || sts == 4 ? QStringLiteral("S") : QStringLiteral("N"));
-            grava("GERENCIADOR", c.value(2).toString().trimmed());
-            if (m_cartoes.FieldByName(QStringLiteral("BANDEIRA"))->AsInteger() == 0)
-                grava("BANDEIRA", c.value(1).toInt());
+    // A TEF message stays two ticks of a second.
+    TimerMensagem = new QTimer(this);
+    TimerMensagem->setInterval(1000);
+    connect(TimerMensagem, &QTimer::timeout, this, [this] {
+        const QString t = LblMensagemTef->text();
+        if (t.isEmpty() || t != m_mensagem) {
+            m_mensagem = t;
+            mSegMensagem = 0;
+            return;
+        }
+        if (++mSegMensagem >= 2) {
+            LblMensagemTef->clear();
+            m_mensagem.clear();
+            mSegMensagem = 0;
         }
     });
-    connect(DBCBandeira, &QComboBox::activated, this, [this](int i) { grava("BANDEIRA", DBCBandeira->itemData(i)); });
-    connect(DBCTransacao, &QComboBox::activated, this, [this](int i) { grava("TRANSACAO", DBCTransacao->itemData(i)); });
-    connect(DBENroPar, &QSpinBox::valueChanged, this, [this](int n) { grava("PARCELAS", n); });
-    connect(DBEValor, &QLineEdit::editingFinished, this, [this] {
-        Currency v;
-        if (TryStrToCurr(DBEValor->text(), &v))
-            grava("VALOR", QVariant::fromValue(v.roundTo(2).toDouble()));
+    TimerMensagem->start();
+
+    for (const auto &[cod, texto] : m_rules.Redes())
+        DBCRede->addItem(texto, cod);
+
+    connect(DBCRede, &QComboBox::activated, this, [this](int i) {
+        if (m_mostrando || m_cartoes.IsEmpty())
+            return;
+        m_rules.Rede(DBCRede->itemData(i).toInt());
         mostra();
     });
+    connect(DBCBandeira, &QComboBox::activated, this, [this](int i) { grava("BANDEIRA", DBCBandeira->itemData(i)); });
+    connect(DBCIntegracao, &QComboBox::activated, this, [this](int i) { grava("INTEGRACAO", DBCIntegracao->itemData(i)); });
+    connect(DBCTransacao, &QComboBox::activated, this, [this](int i) {
+        if (m_mostrando || m_cartoes.IsEmpty())
+            return;
+        const auto r = m_rules.Transacao(DBCTransacao->itemData(i).toInt());
+        if (!r.ok) {
+            Messages::information(r.texto);
+            DBCTransacao->setCurrentIndex(mTransEntrada);
+            DBCTransacao->setFocus();
+            return;
+        }
+        mostra();
+    });
+    connect(DBENroPar, &QSpinBox::valueChanged, this, [this](int n) { grava("PARCELAS", n); });
+    connect(DBEValor, &QLineEdit::returnPressed, this, &TFrmMovVendaPagtoMultiCartao::valorEnter);
+    // Leaving the field keeps what was typed, as a bound edit does; Enter checks it.
+    connect(DBEValor, &QLineEdit::editingFinished, this, [this] {
+        Currency v;
+        if (m_mostrando || m_cartoes.IsEmpty() || !TryStrToCurr(DBEValor->text(), &v))
+            return;
+        if (v.roundTo(2) != m_cartoes.FieldByName(QStringLiteral("VALOR"))->AsCurrency().roundTo(2))
+            grava("VALOR", QVariant::fromValue(v.roundTo(2).toDouble()));
+    });
     connect(DBENSU, &QLineEdit::textEdited, this, [this](const QString &t) { grava("NSU", t.trimmed()); });
+    connect(DBENSU, &QLineEdit::returnPressed, this, [this] { DBEAutorizacao->setFocus(); });
     connect(DBEAutorizacao, &QLineEdit::textEdited, this, [this](const QString &t) {
         grava("AUTORIZACAO", t.trimmed().toUpper());
     });
+    connect(DBEAutorizacao, &QLineEdit::returnPressed, this, &TFrmMovVendaPagtoMultiCartao::autorizacaoEnter);
     connect(DBGCartao, &QTableWidget::currentCellChanged, this, [this](int linha) {
         if (!m_mostrando && linha >= 0) {
             m_cartoes.SetRecNo(linha + 1);
@@ -139,13 +165,22 @@ TFrmMovVendaPagtoMultiCartao::TFrmMovVendaPagtoMultiCartao(QWidget *owner, TFrmD
     connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaPagtoMultiCartao::BtnIncluiClick);
     connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaPagtoMultiCartao::BtnExcluiClick);
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovVendaPagtoMultiCartao::BtnGravaClick);
-    connect(BtnCancela, &QPushButton::clicked, this, [this] {
-        m_dm.mCanceladoPeloOperador = true;
-        reject();
-    });
+    connect(BtnConectarPOS, &QPushButton::clicked, this, &TFrmMovVendaPagtoMultiCartao::BtnConectarPOSClick);
+    connect(BtnConfirmarPagamentoPOS, &QPushButton::clicked, this,
+            &TFrmMovVendaPagtoMultiCartao::BtnConfirmarPagamentoPOSClick);
+    connect(BtnCancela, &QPushButton::clicked, this, &TFrmMovVendaPagtoMultiCartao::reject);
+    DBCTransacao->installEventFilter(this);
+    DBEValor->installEventFilter(this);
+    DBENroPar->installEventFilter(this);
+
+    // The line the payment form handed over follows its network's rules.
     m_cartoes.First();
+    if (!m_cartoes.IsEmpty() && m_cartoes.FieldByName(QStringLiteral("NSU"))->AsString().trimmed().isEmpty()
+        && m_cartoes.FieldByName(QStringLiteral("REDE"))->AsInteger() != 0 && m_cartoes.RecordCount() == 1)
+        m_rules.Rede(m_cartoes.FieldByName(QStringLiteral("REDE"))->AsInteger());
     mostra();
     resize(900, 560);
+    (pos ? static_cast<QWidget *>(BtnConectarPOS) : DBCRede)->setFocus();
 }
 
 void TFrmMovVendaPagtoMultiCartao::grava(const char *campo, const QVariant &valor)
@@ -159,6 +194,23 @@ void TFrmMovVendaPagtoMultiCartao::grava(const char *campo, const QVariant &valo
     mostra();
 }
 
+void TFrmMovVendaPagtoMultiCartao::carregaListas()
+{
+    const int rede = m_cartoes.IsEmpty() ? 0 : m_cartoes.FieldByName(QStringLiteral("REDE"))->AsInteger();
+    DBCBandeira->clear();
+    for (const auto &[cod, texto] : m_rules.Bandeiras(rede))
+        DBCBandeira->addItem(texto, cod);
+    DBCTransacao->clear();
+    DBCTransacao->addItem(QString(), 0);
+    for (const auto &[cod, texto] :
+         TMovVendaPagtoMultiCartaoRules::Transacoes(TMovVendaPagtoMultiCartaoRules::Contrato(m_dm.Conexao(), rede)))
+        DBCTransacao->addItem(texto, cod);
+    const int transacao = m_cartoes.IsEmpty() ? 0 : m_cartoes.FieldByName(QStringLiteral("TRANSACAO"))->AsInteger();
+    if (transacao > 0 && DBCTransacao->findData(transacao) < 0)
+        DBCTransacao->addItem(transacao == 98 ? QStringLiteral("98") : TMovVendaPagtoMultiCartaoRules::TextoTransacao(transacao),
+                              transacao);
+}
+
 void TFrmMovVendaPagtoMultiCartao::mostra()
 {
     m_mostrando = true;
@@ -167,8 +219,13 @@ void TFrmMovVendaPagtoMultiCartao::mostra()
     int linha = 0;
     for (m_cartoes.First(); !m_cartoes.Eof(); m_cartoes.Next(), ++linha) {
         const auto t = [this](const char *c) { return m_cartoes.FieldByName(QLatin1String(c))->AsString(); };
-        const QStringList valores{t("REDE"), t("BANDEIRA"), t("TRANSACAO"), t("PARCELAS"),
-                                  reais(m_cartoes.FieldByName(QStringLiteral("VALOR"))->AsCurrency()), t("NSU"),
+        const QStringList valores{t("REDE"),
+                                  t("BANDEIRA"),
+                                  t("TRANSACAO"),
+                                  t("INTEGRACAO") == QLatin1String("1") ? QStringLiteral("SIM") : QStringLiteral("NÃO"),
+                                  t("PARCELAS"),
+                                  reais(m_cartoes.FieldByName(QStringLiteral("VALOR"))->AsCurrency()),
+                                  t("NSU"),
                                   t("AUTORIZACAO")};
         for (int c = 0; c < valores.size(); ++c)
             DBGCartao->setItem(linha, c, new QTableWidgetItem(valores.at(c)));
@@ -176,24 +233,33 @@ void TFrmMovVendaPagtoMultiCartao::mostra()
     if (atual > 0)
         m_cartoes.SetRecNo(atual);
     DBGCartao->setCurrentCell(qMax(0, m_cartoes.RecNo() - 1), 0);
+    carregaListas();
     const bool vazio = m_cartoes.IsEmpty();
     const auto campo = [this, vazio](const char *c) {
         return vazio ? QVariant() : m_cartoes.FieldByName(QLatin1String(c))->Value();
     };
-    DBCRede->setCurrentIndex(qMax(0, DBCRede->findData(campo("REDE").toInt())));
+    DBCRede->setCurrentIndex(DBCRede->findData(campo("REDE").toInt()));
     DBCBandeira->setCurrentIndex(qMax(0, DBCBandeira->findData(campo("BANDEIRA").toInt())));
     DBCTransacao->setCurrentIndex(qMax(0, DBCTransacao->findData(campo("TRANSACAO").toInt())));
+    DBCIntegracao->setCurrentIndex(qMax(0, DBCIntegracao->findData(campo("INTEGRACAO").toString())));
     DBENroPar->setValue(campo("PARCELAS").toInt());
     DBEValor->setText(vazio ? QString() : reais(m_cartoes.FieldByName(QStringLiteral("VALOR"))->AsCurrency()));
     DBENSU->setText(campo("NSU").toString());
     DBEAutorizacao->setText(campo("AUTORIZACAO").toString());
-    // A charged line is frozen; NSU and authorisation are typed only from a POS receipt.
+    // A charged line is frozen; NSU, authorisation and integration are typed only from a POS
+    // receipt; the instalments of a classic TEF line are its client's.
     const bool tef = campo("TEF").toString() == QLatin1String("S");
     const bool cobrada = !campo("NSU").toString().trimmed().isEmpty() && tef;
-    for (QWidget *w : std::initializer_list<QWidget *>{DBCRede, DBCBandeira, DBCTransacao, DBEValor, DBENroPar})
+    const int sts = vazio ? 0 : TMovVendaPagtoMultiCartaoRules::Contrato(m_dm.Conexao(), campo("REDE").toInt()).sts;
+    const int transacao = campo("TRANSACAO").toInt();
+    for (QWidget *w : std::initializer_list<QWidget *>{DBCRede, DBCBandeira, DBEValor})
         w->setEnabled(!vazio && !cobrada);
+    DBCTransacao->setEnabled(!vazio && !cobrada && (!tef || sts == 4));
+    const bool parcelado = transacao == 2 || transacao == 3 || transacao == 6;
+    DBENroPar->setEnabled(!vazio && !cobrada && (tef ? sts != 2 : (parcelado || sts != 2)));
     DBENSU->setEnabled(!vazio && !tef);
     DBEAutorizacao->setEnabled(!vazio && !tef);
+    DBCIntegracao->setEnabled(!vazio && !tef);
     m_mostrando = false;
 }
 
@@ -206,6 +272,65 @@ void TFrmMovVendaPagtoMultiCartao::mostraResposta(const TMovVendaPagtoMultiCarta
         w->setFocus();
 }
 
+void TFrmMovVendaPagtoMultiCartao::valorEnter()
+{
+    if (m_cartoes.IsEmpty())
+        return;
+    Currency v;
+    if (!TryStrToCurr(DBEValor->text(), &v))
+        v = Currency();
+    const auto r = m_rules.Valor(v);
+    if (!r.ok) {
+        // The amount held on entering the field comes back.
+        mostraResposta(r);
+        return;
+    }
+    const QString foco = m_rules.AvancaValor();
+    mostra();
+    if (QWidget *w = findChild<QWidget *>(foco); w && w->isEnabled())
+        w->setFocus();
+    else
+        BtnGrava->setFocus();
+}
+
+void TFrmMovVendaPagtoMultiCartao::autorizacaoEnter()
+{
+    if (m_cartoes.IsEmpty())
+        return;
+    if (m_cartoes.RecNo() < m_cartoes.RecordCount()) {
+        m_cartoes.Next();
+        mostra();
+        DBCRede->setFocus();
+        return;
+    }
+    if (m_rules.Soma() >= m_rules.Total()) {
+        BtnGrava->setFocus();
+        return;
+    }
+    mostraResposta(m_rules.Adicional());
+    DBCRede->setFocus();
+}
+
+bool TFrmMovVendaPagtoMultiCartao::eventFilter(QObject *objeto, QEvent *event)
+{
+    if (objeto == DBCTransacao && event->type() == QEvent::FocusIn)
+        mTransEntrada = DBCTransacao->currentIndex();
+    if (objeto == DBENroPar && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            DBENroPar->interpretText();
+            const auto r = m_rules.Parcelas(DBENroPar->value());
+            mostraResposta(r);
+            if (r.ok)
+                DBEValor->setFocus();
+            return true;
+        }
+    }
+    if (objeto == DBEValor && event->type() == QEvent::FocusIn)
+        DBEValor->selectAll();
+    return QDialog::eventFilter(objeto, event);
+}
+
 void TFrmMovVendaPagtoMultiCartao::BtnIncluiClick()
 {
     mostraResposta(m_rules.Adicional());
@@ -215,32 +340,124 @@ void TFrmMovVendaPagtoMultiCartao::BtnIncluiClick()
 
 void TFrmMovVendaPagtoMultiCartao::BtnExcluiClick() { mostraResposta(m_rules.Exclui()); }
 
+void TFrmMovVendaPagtoMultiCartao::habilita(bool sim)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{DBGCartao, BtnInclui, BtnExclui, BtnGrava, BtnCancela})
+        w->setEnabled(sim);
+}
+
 void TFrmMovVendaPagtoMultiCartao::BtnGravaClick()
 {
+    if (m_cobrando)
+        return;
     // While a card is charged the TEF dialogs have the operator.
-    for (QWidget *w : std::initializer_list<QWidget *>{DBGCartao, BtnInclui, BtnExclui, BtnGrava, BtnCancela})
-        w->setEnabled(false);
+    habilita(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TMovVendaPagtoMultiCartaoRules::Resposta r;
+    m_cobrando = true;
     try {
         r = m_rules.Confirma();
+        m_cobrando = false;
     } catch (...) {
-        r.ok = false;
+        m_cobrando = false;
         QApplication::restoreOverrideCursor();
-        for (QWidget *w : std::initializer_list<QWidget *>{DBGCartao, BtnInclui, BtnExclui, BtnGrava, BtnCancela})
-            w->setEnabled(true);
+        habilita(true);
         Messages::caughtError();
         mostra();
         return;
     }
     QApplication::restoreOverrideCursor();
-    for (QWidget *w : std::initializer_list<QWidget *>{DBGCartao, BtnInclui, BtnExclui, BtnGrava, BtnCancela})
-        w->setEnabled(true);
-    if (r.cancelado)
-        return reject();
+    habilita(true);
+    if (r.cancelado) {
+        // The TEF layer gave this payment's cards up: the others it charged go too.
+        reject();
+        return;
+    }
     if (r.ok)
         return accept();
     mostraResposta(r);
+}
+
+void TFrmMovVendaPagtoMultiCartao::posOcioso()
+{
+    DBGCartao->setEnabled(true);
+    for (QPushButton *p : {BtnInclui, BtnExclui, BtnGrava, BtnCancela})
+        p->setEnabled(true);
+    BtnConectarPOS->setEnabled(false);
+    BtnConfirmarPagamentoPOS->setEnabled(false);
+    LblCodigoMFE->hide();
+}
+
+void TFrmMovVendaPagtoMultiCartao::BtnConectarPOSClick()
+{
+    TMovVendaPagtoMultiCartaoRules::Resposta r;
+    try {
+        r = m_rules.ConectaPos();
+    } catch (...) {
+        Messages::caughtError();
+        mostra();
+        return;
+    }
+    if (!r.ok)
+        return mostraResposta(r);
+    mostra();
+    DBGCartao->setEnabled(false);
+    LblCodigoMFE->show();
+    for (QPushButton *p : {BtnConectarPOS, BtnInclui, BtnExclui, BtnGrava})
+        p->setEnabled(false);
+    BtnConfirmarPagamentoPOS->setEnabled(true);
+    BtnConfirmarPagamentoPOS->setFocus();
+}
+
+void TFrmMovVendaPagtoMultiCartao::BtnConfirmarPagamentoPOSClick()
+{
+    QString texto;
+    TMovVendaPagtoMultiCartaoRules::TPos estado;
+    try {
+        estado = m_rules.ConfirmaPagamentoPos(texto);
+    } catch (...) {
+        Messages::caughtError();
+        return;
+    }
+    mostra();
+    switch (estado) {
+    case TMovVendaPagtoMultiCartaoRules::TPos::Confirmado:
+        posOcioso();
+        break;
+    case TMovVendaPagtoMultiCartaoRules::TPos::Superior:
+        Messages::information(texto);
+        LblCodigoMFE->hide();
+        BtnConectarPOS->setEnabled(true);
+        for (QPushButton *p : {BtnConfirmarPagamentoPOS, BtnInclui, BtnExclui, BtnGrava})
+            p->setEnabled(false);
+        break;
+    case TMovVendaPagtoMultiCartaoRules::TPos::NaoEncontrado:
+        if (!Messages::confirm(texto)) {
+            posOcioso();
+            DBCBandeira->setFocus();
+        }
+        break;
+    }
+}
+
+void TFrmMovVendaPagtoMultiCartao::reject()
+{
+    // Esc reaches the TEF API's wait; a card this dialog charged is undone before it closes.
+    m_dm.mCanceladoPeloOperador = true;
+    if (m_cobrando) {
+        // A card is being charged: Esc only asks its client to stop (CliSiTef and VeSPague
+        // through the classic TEF's flag); the dialog stays until the charge returns.
+        TPdvTEFD *tef = m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr;
+        if (tef && (tef->GPAtual() == 4 || tef->GPAtual() == 6))
+            m_dm.fCanceladoTef = true;
+        return;
+    }
+    try {
+        m_rules.Cancela();
+    } catch (...) {
+        Messages::caughtError();
+    }
+    QDialog::reject();
 }
 
 void TFrmMovVendaPagtoMultiCartao::keyPressEvent(QKeyEvent *event)
@@ -249,9 +466,7 @@ void TFrmMovVendaPagtoMultiCartao::keyPressEvent(QKeyEvent *event)
     case Qt::Key_F2: return BtnIncluiClick();
     case Qt::Key_F4: return BtnExcluiClick();
     case Qt::Key_F8: return BtnGravaClick();
-    case Qt::Key_Escape:
-        m_dm.mCanceladoPeloOperador = true;
-        return reject();
+    case Qt::Key_Escape: return reject();
     default: QDialog::keyPressEvent(event);
     }
 }

@@ -13,6 +13,11 @@
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
+#include <access/zeltonuvemapi.h>
+#include <fiscal/dm_ecf.h>
+#include <sat/cfesat.h>
+
+#include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 
 namespace {
@@ -31,6 +36,8 @@ TMovVendaPagtoMultiCartaoRules::TMovVendaPagtoMultiCartaoRules(TFrmDM &dm, TClie
 {
 }
 
+TMovVendaPagtoMultiCartaoRules::~TMovVendaPagtoMultiCartaoRules() = default;
+
 Currency TMovVendaPagtoMultiCartaoRules::Soma() const
 {
     Currency soma;
@@ -42,24 +49,252 @@ Currency TMovVendaPagtoMultiCartaoRules::Soma() const
     return soma.roundTo(2);
 }
 
-int TMovVendaPagtoMultiCartaoRules::tipoContrato(int rede) const
+TMovVendaPagtoMultiCartaoRules::TContrato TMovVendaPagtoMultiCartaoRules::Contrato(FbDatabase &conexao, int rede)
 {
-    FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select CTC_STS from CONTRATOCARTAO where CTC_COD = ?"));
+    TContrato c;
+    FbStatement st(conexao.readTransaction(),
+                   QStringLiteral("select C.CTC_STS, C.CTC_CCA, C.CTC_CCP, C.CTC_CCD, C.CTC_CDA, C.CTC_CDP, C.CTC_CDD, "
+                                  "C.CTC_BAN, C.CTC_GER, A.ADC_BDC from CONTRATOCARTAO C "
+                                  "left join ADMINISTRADORACARTAO A on A.ADC_COD = C.CTC_COD where C.CTC_COD = ?"));
     st.setParam(0, rede);
     st.execute();
-    return st.next() ? st.value(0).toInt() : 0;
+    if (!st.next())
+        return c;
+    c.existe = true;
+    c.sts = st.value(0).toInt();
+    for (int k = 0; k < 6; ++k)
+        c.permite[k] = st.value(1 + k).toString().trimmed() == QLatin1String("S");
+    c.bandeira = st.value(7).toInt();
+    c.gerenciador = st.value(8).toString().trimmed();
+    for (const QString &b : st.value(9).toString().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!b.trimmed().isEmpty())
+            c.bandeiras << b.trimmed().rightJustified(2, QLatin1Char('0'));
+    return c;
 }
 
-bool TMovVendaPagtoMultiCartaoRules::transacaoPermitida(int rede, int transacao) const
+int TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(FbDatabase &conexao, int cdp)
 {
-    static const char *const flags[] = {"CTC_CCA", "CTC_CCP", "CTC_CCD", "CTC_CDA", "CTC_CDP", "CTC_CDD"};
-    if (transacao < 1 || transacao > 6)
-        return false;
-    FbStatement st(m_dm.Conexao().readTransaction(),
-                   QStringLiteral("select %1 from CONTRATOCARTAO where CTC_COD = ?").arg(QLatin1String(flags[transacao - 1])));
-    st.setParam(0, rede);
+    QStringList colunas;
+    for (int k = 1; k <= 36; ++k)
+        colunas << QStringLiteral("CDP_C%1").arg(k, 2, 10, QLatin1Char('0'));
+    FbStatement st(conexao.readTransaction(),
+                   QStringLiteral("select CDP_TIP, CDP_NRP, %1 from CONDICAOPAGTO where CDP_COD = ?").arg(colunas.join(QLatin1String(", "))));
+    st.setParam(0, cdp);
     st.execute();
-    return st.next() && st.value(0).toString().trimmed() == QLatin1String("S");
+    if (!st.next())
+        return 0;
+    if (st.value(0).toString().trimmed() == QLatin1String("M"))
+        return st.value(1).toInt();
+    int n = 0;
+    for (int k = 0; k < 36; ++k)
+        if (!st.isNull(2 + k) && !st.value(2 + k).toString().trimmed().isEmpty())
+            ++n;
+    return n;
+}
+
+TMovVendaPagtoMultiCartaoRules::TLista TMovVendaPagtoMultiCartaoRules::Redes() const
+{
+    TLista l;
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select C.CTC_COD, A.ADC_COD, A.ADC_NOM from CONTRATOCARTAO C "
+                                  "left join ADMINISTRADORACARTAO A on A.ADC_COD = C.CTC_COD "
+                                  "where C.CTC_STS <> 3 %1 order by C.CTC_COD")
+                       .arg(m_chamador == TChamador::PagamentoNotaFiscal ? QStringLiteral("and C.CTC_STS = 1") : QString()));
+    st.execute();
+    while (st.next())
+        l << qMakePair(st.value(0).toInt(), st.value(1).toString() + QLatin1Char('-') + st.value(2).toString().trimmed());
+    return l;
+}
+
+TMovVendaPagtoMultiCartaoRules::TLista TMovVendaPagtoMultiCartaoRules::Bandeiras(int rede) const
+{
+    const QStringList aceitas = Contrato(m_dm.Conexao(), rede).bandeiras;
+    TLista l;
+    FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select BDC_COD, BDC_NOM from BANDEIRACARTAO order by BDC_COD"));
+    st.execute();
+    while (st.next()) {
+        const int cod = st.value(0).toInt();
+        if (cod == 0 || aceitas.isEmpty() || aceitas.contains(QString::number(cod).rightJustified(2, QLatin1Char('0'))))
+            l << qMakePair(cod, QString::number(cod) + QLatin1Char('-') + st.value(1).toString().trimmed());
+    }
+    if (l.isEmpty() || l.first().first != 0)
+        l.prepend(qMakePair(0, QStringLiteral("0-NENHUMA")));
+    return l;
+}
+
+QString TMovVendaPagtoMultiCartaoRules::TextoTransacao(int transacao)
+{
+    static const char *const textos[] = {"1-CRÉDITO A VISTA", "2-CRÉDITO PARC LOJA", "3-CRÉDITO PARC ADM",
+                                         "4-DÉBITO A VISTA",  "5-DÉBITO PRÉ-DATADO", "6-DÉBITO PARCELADO"};
+    return transacao >= 1 && transacao <= 6 ? QString::fromUtf8(textos[transacao - 1]) : QString();
+}
+
+TMovVendaPagtoMultiCartaoRules::TLista TMovVendaPagtoMultiCartaoRules::Transacoes(const TContrato &contrato)
+{
+    TLista l;
+    for (int k = 1; k <= 6; ++k)
+        if (contrato.permite[k - 1])
+            l << qMakePair(k, TextoTransacao(k));
+    return l;
+}
+
+QString TMovVendaPagtoMultiCartaoRules::integracao(bool tef) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_INNF")) == QLatin1String("S") || tef
+               ? QStringLiteral("1")
+               : QStringLiteral("2");
+}
+
+void TMovVendaPagtoMultiCartaoRules::Rede(int rede)
+{
+    TClientDataSet &c = m_cartoes;
+    if (c.IsEmpty())
+        return;
+    const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
+    if (c.State() != dsEdit && c.State() != dsInsert)
+        c.Edit();
+    campo("REDE")->SetAsInteger(rede);
+    const TContrato k = Contrato(m_dm.Conexao(), rede);
+    if (!k.existe) {
+        c.Post();
+        return;
+    }
+    if (c.RecordCount() <= 1) {
+        if (campo("BANDEIRA")->AsInteger() == 0)
+            campo("BANDEIRA")->SetAsInteger(k.bandeira);
+        campo("TRANSACAO")->SetAsInteger(0);
+        campo("GERENCIADOR")->SetAsString(k.gerenciador);
+    }
+    const bool tef = k.sts == 2 || k.sts == 4;
+    campo("TEF")->SetAsString(tef ? QStringLiteral("S") : QStringLiteral("N"));
+    campo("INTEGRACAO")->SetAsString(integracao(tef));
+    if (k.sts == 2)
+        campo("PARCELAS")->Clear();
+    if (campo("PARCELAS")->AsInteger() == 1) {
+        if (k.permite[0])
+            campo("TRANSACAO")->SetAsInteger(1);
+        else if (k.permite[3])
+            campo("TRANSACAO")->SetAsInteger(4);
+    } else {
+        campo("TRANSACAO")->SetAsInteger(2);
+    }
+    if (m_chamador != TChamador::Outro) {
+        if (k.sts == 1 && k.permite[1] && m_parcelasVenda > 1) {
+            campo("TRANSACAO")->SetAsInteger(2);
+            campo("PARCELAS")->SetAsInteger(m_parcelasVenda);
+        } else {
+            campo("TRANSACAO")->SetAsInteger(1);
+            campo("PARCELAS")->SetAsInteger(1);
+        }
+    }
+    c.Post();
+}
+
+TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Transacao(int transacao)
+{
+    TClientDataSet &c = m_cartoes;
+    if (c.IsEmpty())
+        return {};
+    const TContrato k = Contrato(m_dm.Conexao(), c.FieldByName(QStringLiteral("REDE"))->AsInteger());
+    if (transacao < 1 || transacao > 6 || !k.permite[transacao - 1])
+        return recusa(QStringLiteral("Transação não autorizada para esta rede, favor verificar!"), QStringLiteral("DBCTransacao"));
+    if (c.State() != dsEdit && c.State() != dsInsert)
+        c.Edit();
+    c.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(transacao);
+    int n = 1;
+    if (parcelado(transacao))
+        n = m_chamador != TChamador::Outro ? qMax(m_parcelasVenda, 2) : 2;
+    c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(n);
+    c.Post();
+    return {};
+}
+
+TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Valor(const Currency &valor)
+{
+    TClientDataSet &c = m_cartoes;
+    if (c.IsEmpty())
+        return {};
+    const Currency v = valor.roundTo(2);
+    if (v == Currency())
+        return recusa(kZero, QStringLiteral("DBEValor"));
+    if (v > m_total)
+        return recusa(QStringLiteral("Valor informado não pode ser maior que o total pago com cartão!"), QStringLiteral("DBEValor"));
+    const Currency atual = c.FieldByName(QStringLiteral("VALOR"))->AsCurrency().roundTo(2);
+    if (Soma() - atual + v > m_total)
+        return recusa(kMaior, QStringLiteral("DBEValor"));
+    const Resposta linha = linhaCompleta();
+    if (!linha.ok)
+        return linha;
+    if (c.State() != dsEdit && c.State() != dsInsert)
+        c.Edit();
+    c.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(v);
+    c.Post();
+    return {};
+}
+
+QString TMovVendaPagtoMultiCartaoRules::AvancaValor()
+{
+    TClientDataSet &c = m_cartoes;
+    if (c.IsEmpty())
+        return {};
+    const auto focoLinha = [&c] {
+        return c.FieldByName(QStringLiteral("TEF"))->AsString() == QLatin1String("S") ? QStringLiteral("BtnGrava")
+                                                                                      : QStringLiteral("DBENSU");
+    };
+    const int p = c.RecNo();
+    if (p >= c.RecordCount()) {
+        if (Soma() >= m_total)
+            return focoLinha();
+        Adicional();
+        return QStringLiteral("DBCRede");
+    }
+    if (Soma() < m_total)
+        RedistribuiValores();
+    else
+        c.SetRecNo(p + 1);
+    return focoLinha();
+}
+
+void TMovVendaPagtoMultiCartaoRules::RedistribuiValores()
+{
+    TClientDataSet &c = m_cartoes;
+    const int p = c.RecNo(), n = c.RecordCount();
+    if (p < 1 || p >= n)
+        return;
+    Currency ate;
+    for (c.First(); !c.Eof() && c.RecNo() <= p; c.Next())
+        ate += c.FieldByName(QStringLiteral("VALOR"))->AsCurrency();
+    const Currency parte = ((m_total - ate.roundTo(2)) / (n - p)).roundTo(2);
+    for (c.SetRecNo(p + 1); !c.Eof(); c.Next()) {
+        c.Edit();
+        c.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(parte);
+        c.Post();
+    }
+    c.SetRecNo(p);
+}
+
+TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Parcelas(int parcelas)
+{
+    TClientDataSet &c = m_cartoes;
+    if (c.IsEmpty())
+        return {};
+    const int transacao = c.FieldByName(QStringLiteral("TRANSACAO"))->AsInteger();
+    if (c.State() != dsEdit && c.State() != dsInsert)
+        c.Edit();
+    if (parcelas == 0) {
+        c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(1);
+        c.Post();
+        return recusa(kZero, QStringLiteral("DBENroPar"));
+    }
+    c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(parcelas);
+    c.Post();
+    if ((transacao == 1 || transacao == 4 || transacao == 5) && parcelas != 1)
+        return recusa(QStringLiteral("Para a transação informada deve haver apenas uma parcela no cartão!"),
+                      QStringLiteral("DBENroPar"));
+    if (parcelado(transacao) && parcelas < 2)
+        return recusa(QStringLiteral("Para a transação informada deve haver no mínimo 2 parcelas no cartão!"),
+                      QStringLiteral("DBENroPar"));
+    return {};
 }
 
 TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::linhaCompleta() const
@@ -77,7 +312,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::linhaCo
 
 TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Adicional()
 {
-    if (!m_cartoes.IsEmpty()) {
+    if (!m_cartoes.IsEmpty() && m_chamador != TChamador::Outro) {
         const Resposta r = linhaCompleta();
         if (!r.ok)
             return r;
@@ -94,11 +329,12 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Adicion
     m_cartoes.Append();
     for (auto i = ultima.cbegin(); i != ultima.cend(); ++i)
         m_cartoes.FieldByName(i.key())->SetValue(i.value());
-    const bool tef = ultima.value(QStringLiteral("TEF")).toString() == QLatin1String("S");
     m_cartoes.FieldByName(QStringLiteral("INTEGRACAO"))
-        ->SetAsString(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_INNF")) == QLatin1String("S") || tef
-                          ? QStringLiteral("1")
-                          : QStringLiteral("2"));
+        ->SetAsString(integracao(ultima.value(QStringLiteral("TEF")).toString() == QLatin1String("S")));
+    m_cartoes.Post();
+    if (const int rede = ultima.value(QStringLiteral("REDE")).toInt(); rede != 0)
+        Rede(rede);
+    m_cartoes.Edit();
     m_cartoes.FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(resto);
     m_cartoes.Post();
     return {};
@@ -165,6 +401,19 @@ void TMovVendaPagtoMultiCartaoRules::parcelas(const QDate &hoje, bool carteira)
     }
 }
 
+QString TMovVendaPagtoMultiCartaoRules::marcador() const
+{
+    return TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt");
+}
+
+// Kind of the transaction from what the client says the customer's card did.
+static int multicartaoTransacaoDaResposta(bool debito, int parceladoPor, int tipoOperacao)
+{
+    if (!debito)
+        return parceladoPor == 2 ? 2 : parceladoPor == 1 ? 3 : 1;
+    return tipoOperacao == 3 ? 5 : tipoOperacao == 2 ? 6 : 4;
+}
+
 TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTefApi()
 {
     TefApiComponent *componente = m_dm.TEFAPI();
@@ -188,13 +437,25 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
             return recusa(QString(), QStringLiteral("DBGCartao"));
     }
     TClientDataSet &c = m_cartoes;
-    const int transacao = c.FieldByName(QStringLiteral("TRANSACAO"))->AsInteger();
+    const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
+    const int transacao = campo("TRANSACAO")->AsInteger();
+    using F = TPdvTEFFinanciamento;
+    TPdvTEFPagamento pagto;
+    pagto.identificadorTransacao = m_cupom;
+    pagto.valor = campo("VALOR")->AsCurrency().toDouble();
+    pagto.modalidade = m_dm.mUtilizaPixTefApi == QLatin1String("S") ? TPdvTEFModalidadePagto::tefmpNaoDefinido
+                                                                    : TPdvTEFModalidadePagto::tefmpCartao;
+    if (transacao >= 1 && transacao <= 6)
+        pagto.cartoesAceitos = {transacao <= 3 ? TPdvTEFTipoCartao::teftcCredito : TPdvTEFTipoCartao::teftcDebito};
+    static const F financiamentos[] = {F::tefmfAVista, F::tefmfParceladoEstabelecimento, F::tefmfParceladoEmissor,
+                                       F::tefmfAVista, F::tefmfPredatado, F::tefmfPredatado};
+    pagto.financiamento = transacao >= 1 && transacao <= 6 ? financiamentos[transacao - 1] : F::tefmfNaoDefinido;
+    pagto.parcelas = transacao == 6 ? 0 : campo("PARCELAS")->AsInteger();
     bool aprovado = false;
     {
         m_dm.mTipoItemTefApi = 1;
         const auto volta = qScopeGuard([this] { m_dm.mTipoItemTefApi = -1; });
-        aprovado = cliente->EfetuarPagamento(c.FieldByName(QStringLiteral("VALOR"))->AsCurrency().toDouble(), transacao,
-                                             transacao == 6 ? 0 : c.FieldByName(QStringLiteral("PARCELAS"))->AsInteger());
+        aprovado = cliente->EfetuarPagamento(pagto);
     }
     const QList<TPdvTEFResp> respostas = cliente->RespostasTEF();
     if (!aprovado || respostas.isEmpty() || !respostas.last().sucesso) {
@@ -207,13 +468,23 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
     }
     const TPdvTEFResp &r = respostas.last();
     c.Edit();
-    c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(r.parcelas > 0 ? r.parcelas : 1);
-    c.FieldByName(QStringLiteral("NSU"))->SetAsString(r.nsu);
-    c.FieldByName(QStringLiteral("AUTORIZACAO"))->SetAsString(r.autorizacao);
-    c.FieldByName(QStringLiteral("INTEGRACAO"))
-        ->SetAsString(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_INNF")) == QLatin1String("S")
-                          ? QStringLiteral("1")
-                          : QStringLiteral("2"));
+    campo("PARCELAS")->SetAsInteger(r.parcelas > 0 ? r.parcelas : 1);
+    campo("TRANSACAO")->SetAsInteger(multicartaoTransacaoDaResposta(
+        r.debito && !r.credito, r.parceladoPor == TPdvTEFParceladoPor::parcLoja ? 2 : r.parceladoPor == TPdvTEFParceladoPor::parcADM ? 1 : 0,
+        r.tipoOperacao == TPdvTEFTipoOperacao::opPreDatado ? 3 : r.tipoOperacao == TPdvTEFTipoOperacao::opParcelado ? 2 : 0));
+    campo("NSU")->SetAsString(r.nsu);
+    campo("AUTORIZACAO")->SetAsString(r.autorizacao);
+    campo("INTEGRACAO")->SetAsString(integracao(false));
+    // The brand the host names, when one of the contract's brands is part of its text.
+    const QString bandeira = r.codigoBandeiraPadrao.trimmed();
+    const TLista marcas = Bandeiras(campo("REDE")->AsInteger());
+    for (int k = 1; k < marcas.size() && !bandeira.isEmpty(); ++k) {
+        const QString nome = marcas.at(k).second.section(QLatin1Char('-'), 1);
+        if (!nome.isEmpty() && bandeira.contains(nome)) {
+            campo("BANDEIRA")->SetAsInteger(marcas.at(k).first);
+            break;
+        }
+    }
     c.Post();
     parcelas(QDate::currentDate(), !r.carteiraDigital.isEmpty());
     return {};
@@ -226,9 +497,13 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
     if (!cliente)
         PDV_SERVICO_AUSENTE("TEF");
     TClientDataSet &c = m_cartoes;
-    TTefTransacao r;
+    const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
+    cliente->SetGPAtual(campo("GERENCIADOR")->AsString().toInt());
     // The client prints under the station's card tender when the coupon closes.
-    if (!cliente->CRT(c.FieldByName(QStringLiteral("VALOR"))->AsCurrency().toDouble(), QString(), m_cupom, r)) {
+    const QString forma = TIniFile(EcfStation::caminhoIniEstacao())
+                              .ReadString(QStringLiteral("Propriedade Sistema"), QStringLiteral("EdtTEFCartaoECF_Text"), QString());
+    TTefTransacao r;
+    if (!cliente->CRT(campo("VALOR")->AsCurrency().toDouble(), forma, m_cupom, r)) {
         if (m_dm.fCanceladoTef) {
             m_tef.EmptyDataSet();
             return {false, QString(), QString(), true};
@@ -236,16 +511,15 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
         return recusa(QString(), QStringLiteral("DBGCartao"));
     }
     c.Edit();
-    if (!parcelado(c.FieldByName(QStringLiteral("TRANSACAO"))->AsInteger()))
-        c.FieldByName(QStringLiteral("PARCELAS"))->SetAsInteger(1);
-    c.FieldByName(QStringLiteral("NSU"))->SetAsString(r.nsu);
-    c.FieldByName(QStringLiteral("AUTORIZACAO"))->SetAsString(r.autorizacao);
-    c.FieldByName(QStringLiteral("INTEGRACAO"))
-        ->SetAsString(Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_INNF")) == QLatin1String("S")
-                          ? QStringLiteral("1")
-                          : QStringLiteral("2"));
+    campo("PARCELAS")->SetAsInteger(r.parceladoPor != 0 ? qMax(1, r.parcelas) : 1);
+    campo("TRANSACAO")->SetAsInteger(multicartaoTransacaoDaResposta(r.debito, r.parceladoPor, r.tipoOperacao));
+    campo("NSU")->SetAsString(r.nsu);
+    campo("AUTORIZACAO")->SetAsString(r.autorizacao);
+    campo("INTEGRACAO")->SetAsString(integracao(false));
     c.Post();
     parcelas(QDate::currentDate(), false);
+    if (Currency::fromVariant(m_tef.AggregateValue(QStringLiteral("AgrTot"))).roundTo(2) == m_dm.pValorTef.roundTo(2))
+        QFile::remove(marcador());
     return {};
 }
 
@@ -262,19 +536,11 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
         const Resposta r = linhaCompleta();
         if (!r.ok)
             return r;
-        FbStatement st(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select ADC_BDC from ADMINISTRADORACARTAO where ADC_COD = ?"));
-        st.setParam(0, campo("REDE")->AsInteger());
-        st.execute();
-        const QString aceitas = st.next() ? st.value(0).toString().trimmed() : QString();
-        if (!aceitas.isEmpty()) {
-            QStringList codigos;
-            for (const QString &b : aceitas.split(QLatin1Char(',')))
-                codigos << b.trimmed();
-            if (!codigos.contains(QString::number(campo("BANDEIRA")->AsInteger()).rightJustified(2, QLatin1Char('0'))))
-                return recusa(QStringLiteral("Bandeira não permitida para essa administradora, favor verificar!"),
-                              QStringLiteral("DBCBandeira"));
-        }
+        const TContrato k = Contrato(m_dm.Conexao(), campo("REDE")->AsInteger());
+        if (!k.bandeiras.isEmpty()
+            && !k.bandeiras.contains(QString::number(campo("BANDEIRA")->AsInteger()).rightJustified(2, QLatin1Char('0'))))
+            return recusa(QStringLiteral("Bandeira não permitida para essa administradora, favor verificar!"),
+                          QStringLiteral("DBCBandeira"));
         if (typed() && campo("INTEGRACAO")->AsString() == QLatin1String("1")
             && campo("AUTORIZACAO")->AsString().trimmed().isEmpty())
             return recusa(QStringLiteral("Favor informar a autorização!"), QStringLiteral("DBEAutorizacao"));
@@ -288,18 +554,20 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
     if (soma < m_total)
         return recusa(kMenor, QStringLiteral("DBEValor"));
 
-    // The POS lines' registration with the MF-e comes with the MF-e integrator.
-    const TIniFile cfe(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini"));
-    if (cfe.ReadString(QStringLiteral("CFESAT"), QStringLiteral("ChkMFE_Checked"), QStringLiteral("False"))
-            .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
-        PDV_SERVICO_AUSENTE("MF-e");
+    if (MFeAtivo()) {
+        const Resposta r = enviaPagamentosPos();
+        if (!r.ok)
+            return r;
+    }
     m_dm.pValorTef = Currency();
     m_dm.mUtilizaPixTefApi = QStringLiteral("N");
 
+    bool classico = false;
     for (c.First(); !c.Eof(); c.Next()) {
         const int transacao = campo("TRANSACAO")->AsInteger();
         const int n = campo("PARCELAS")->AsInteger();
-        if (typed() && !transacaoPermitida(campo("REDE")->AsInteger(), transacao))
+        const TContrato k = Contrato(m_dm.Conexao(), campo("REDE")->AsInteger());
+        if (typed() && (transacao < 1 || transacao > 6 || !k.permite[transacao - 1]))
             return recusa(QStringLiteral("Transação não autorizada para esta rede, favor verificar!"),
                           QStringLiteral("DBCTransacao"));
         if (!parcelado(transacao) && transacao != 98 && n != 1)
@@ -310,8 +578,10 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
                           QStringLiteral("DBENroPar"));
         if (campo("VALOR")->AsCurrency().roundTo(2) <= Currency())
             return recusa(kZero, QStringLiteral("DBEValor"));
-        if (!typed())
+        if (!typed()) {
             m_dm.pValorTef += campo("VALOR")->AsCurrency();
+            classico = classico || (k.sts == 2 && campo("NSU")->AsString().trimmed().isEmpty());
+        }
         const QString nsu = campo("NSU")->AsString().trimmed();
         if (nsu.isEmpty())
             continue;
@@ -333,14 +603,21 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
             return recusa(valida.message(), QStringLiteral("DBENSU"));
     }
 
+    // pValorTef counts the TEF lines; the ones charged already are in CDSTEF too.
     if (m_tef.Active() && !m_tef.IsEmpty())
         m_dm.pValorTef += Currency::fromVariant(m_tef.AggregateValue(QStringLiteral("AgrTot")));
+    // The classic client's marker: from the start of its charging until its amount is complete.
+    if (classico && m_dm.pValorTef > Currency()) {
+        QFile marca(marcador());
+        if (marca.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            marca.close();
+    }
     m_dm.fCanceladoTef = false;
     // Charged lines keep their NSU: only the others are charged, each once.
     for (c.First(); !c.Eof(); c.Next()) {
         if (typed() || !campo("NSU")->AsString().trimmed().isEmpty())
             continue;
-        const int tipo = tipoContrato(campo("REDE")->AsInteger());
+        const int tipo = Contrato(m_dm.Conexao(), campo("REDE")->AsInteger()).sts;
         Resposta r;
         if (tipo == 4)
             r = cobraTefApi();
@@ -353,4 +630,221 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::Confirm
     }
     c.First();
     return {};
+}
+
+void TMovVendaPagtoMultiCartaoRules::Cancela()
+{
+    DesfazCartoes(m_dm, m_cartoes, m_tef);
+}
+
+void TMovVendaPagtoMultiCartaoRules::DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef)
+{
+    if (cartoes.State() == dsEdit || cartoes.State() == dsInsert)
+        cartoes.Post();
+    TPdvTEFAPI *api = dm.TEFAPI() ? dm.TEFAPI()->Cliente() : nullptr;
+    TPdvTEFD *classico = dm.TEF() ? dm.TEF()->Cliente() : nullptr;
+    const auto campo = [&cartoes](const char *nome) { return cartoes.FieldByName(QLatin1String(nome)); };
+    bool classicoDesfeito = false;
+    QStringList desfeitos, falhas;
+    for (cartoes.First(); !cartoes.Eof(); cartoes.Next()) {
+        const QString nsu = campo("NSU")->AsString().trimmed();
+        if (campo("TEF")->AsString() != QLatin1String("S") || nsu.isEmpty())
+            continue;
+        const int tipo = Contrato(dm.Conexao(), campo("REDE")->AsInteger()).sts;
+        try {
+            if (tipo == 4) {
+                if (!api)
+                    PDV_SERVICO_AUSENTE("TEF API");
+                bool pendente = false;
+                for (const TPdvTEFResp &r : api->TransacoesPendentes())
+                    if (r.nsu == nsu) {
+                        api->FinalizarTransacao(TPdvTEFStatusTransacao::tefstsErroDiverso, r.rede, r.nsu, r.finalizacao);
+                        pendente = true;
+                        break;
+                    }
+                // Confirmed already (the contract confirms automatically): the host cancels it.
+                if (!pendente && !api->CancelarTransacao(QString(), nsu, campo("VALOR")->AsCurrency().toDouble()))
+                    throw ETefApiError(QStringLiteral("Cancelamento não efetuado"));
+            } else if (tipo == 2) {
+                if (!classico)
+                    PDV_SERVICO_AUSENTE("TEF");
+                if (!classicoDesfeito)
+                    classico->CancelarTransacoesPendentes();
+                classicoDesfeito = true;
+            }
+        } catch (...) {
+            // Still taken: the card keeps its NSU and instalments, so the payment counts it.
+            falhas << QStringLiteral("NSU %1: %2").arg(nsu, errorText());
+            qWarning().noquote() << "Cartão não desfeito, NSU" << nsu << ":" << errorText();
+            continue;
+        }
+        desfeitos << nsu;
+        cartoes.Edit();
+        campo("NSU")->Clear();
+        campo("AUTORIZACAO")->Clear();
+        cartoes.Post();
+    }
+    cartoes.First();
+    if (tef.Active()) {
+        for (tef.First(); !tef.Eof();) {
+            if (desfeitos.contains(tef.FieldByName(QStringLiteral("CRT_NSU"))->AsString().trimmed()))
+                tef.Delete();
+            else
+                tef.Next();
+        }
+    }
+    dm.pValorTef = Currency();
+    QFile::remove(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt"));
+    if (!falhas.isEmpty())
+        throw ETefError(QStringLiteral("Transação TEF não desfeita: ") + falhas.join(QLatin1String("; ")));
+}
+
+bool TMovVendaPagtoMultiCartaoRules::MFeAtivo()
+{
+    return TCFeSATIni().logico("ChkMFE_Checked", false);
+}
+
+bool TMovVendaPagtoMultiCartaoRules::MFeBotoesPos()
+{
+    const TCFeSATIni ini;
+    return ini.logico("ChkMFE_Checked", false) && ini.inteiro("CbAmbienteCfe_ItemIndex", 0) == 1;
+}
+
+TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::enviaPagamentosPos()
+{
+    if (!m_mfe)
+        PDV_SERVICO_AUSENTE("MF-e");
+    TClientDataSet &c = m_cartoes;
+    const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
+    const int atual = c.RecNo();
+    const auto volta = qScopeGuard([&c, atual] { c.SetRecNo(atual); });
+    for (c.First(); !c.Eof(); c.Next()) {
+        // Each line once: a registered payment keeps its identifier.
+        if (!campo("IDPAGAMENTO")->AsString().trimmed().isEmpty())
+            continue;
+        const int rede = campo("REDE")->AsInteger();
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select first 1 POS_SER from CONTRATOCARTAOPOS where POS_CTC = ? order by POS_SER"));
+        st.setParam(0, rede);
+        st.execute();
+        const QString serial = st.next() ? st.value(0).toString().trimmed() : QString();
+        st.close();
+        const int id = m_mfe->EnviarPagamento(serial, campo("VALOR")->AsCurrency());
+        if (id == 0)
+            return recusa(QStringLiteral("Pagamento não registrado no MF-e, favor verificar!"), QStringLiteral("DBGCartao"));
+        c.Edit();
+        campo("IDPAGAMENTO")->SetAsString(QString::number(id));
+        if (campo("BANDEIRAMFE")->AsString().trimmed().isEmpty()) {
+            for (const auto &b : Bandeiras(rede))
+                if (b.first == campo("BANDEIRA")->AsInteger())
+                    campo("BANDEIRAMFE")->SetAsString(b.second);
+        }
+        if (campo("ADQUIRENTEMFE")->AsString().trimmed().isEmpty()) {
+            for (const auto &r : Redes())
+                if (r.first == rede)
+                    campo("ADQUIRENTEMFE")->SetAsString(r.second);
+        }
+        c.Post();
+    }
+    return {};
+}
+
+TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::ConectaPos() { return enviaPagamentosPos(); }
+
+TMovVendaPagtoMultiCartaoRules::TPos TMovVendaPagtoMultiCartaoRules::ConfirmaPagamentoPos(QString &texto)
+{
+    if (!m_mfe)
+        PDV_SERVICO_AUSENTE("MF-e");
+    TClientDataSet &c = m_cartoes;
+    const auto campo = [&c](const char *nome) { return c.FieldByName(QLatin1String(nome)); };
+    const int atual = c.RecNo();
+    const auto volta = qScopeGuard([&c, atual] { c.SetRecNo(atual); });
+    // Every registered payment not answered yet, each with its own identifier.
+    for (c.First(); !c.Eof(); c.Next()) {
+        const int id = campo("IDPAGAMENTO")->AsString().trimmed().toInt();
+        if (id == 0 || !campo("NSU")->AsString().trimmed().isEmpty())
+            continue;
+        const std::optional<TMFePagamentoPos::TStatus> r = m_mfe->VerificarStatus(id);
+        if (!r || r->codigoPagamento.trimmed().isEmpty()) {
+            texto = QStringLiteral("Pagamento não encontrado, deseja tentar novamente?");
+            return TPos::NaoEncontrado;
+        }
+        const Currency pago = Currency::fromDouble(r->valorPagamento).roundTo(2);
+        if (pago > campo("VALOR")->AsCurrency().roundTo(2)) {
+            texto = QStringLiteral("Valor Pago no POS é superior ao Solicitado, Estorne o pagamento no POS e volte a realizar.");
+            return TPos::Superior;
+        }
+        FbStatement b(m_dm.Conexao().readTransaction(),
+                      QStringLiteral("select min(BDC_COD) from BANDEIRACARTAO where BDC_NOM = ?"));
+        b.setParam(0, r->tipo);
+        b.execute();
+        const int bandeira = b.next() && !b.isNull(0) ? b.value(0).toInt() : 0;
+        b.close();
+        c.Edit();
+        campo("NSU")->SetAsString(r->codigoPagamento.trimmed());
+        campo("AUTORIZACAO")->SetAsString(r->codigoAutorizacao.trimmed());
+        campo("PARCELAS")->SetAsInteger(qMax(1, r->parcelas));
+        campo("VALOR")->SetAsCurrency(pago);
+        campo("INTEGRACAO")->SetAsString(QStringLiteral("1"));
+        campo("IDPAGAMENTO")->SetAsString(QString::number(r->idFila));
+        campo("BANDEIRAMFE")->SetAsString(r->tipo);
+        campo("ADQUIRENTEMFE")->SetAsString(r->instituicaoFinanceira);
+        campo("TRANSACAO")->SetAsInteger(r->parcelas > 1 ? 2 : 1);
+        campo("BANDEIRA")->SetAsInteger(bandeira);
+        c.Post();
+    }
+    texto.clear();
+    return TPos::Confirmado;
+}
+
+TMFePagamentoPosEstacao::TMFePagamentoPosEstacao(FbDatabase &conexao, const QString &cupom)
+    : m_conexao(conexao), m_cupom(cupom)
+{
+}
+
+TMFePagamentoPosEstacao::~TMFePagamentoPosEstacao() = default;
+
+TCFeSAT &TMFePagamentoPosEstacao::sat()
+{
+    if (m_sat)
+        return *m_sat;
+    // The station's CF-e issuer record.
+    FbStatement d(m_conexao.readTransaction(),
+                  QStringLiteral("select DOF_INF, DOF_INE, DOF_OSF, DOF_LGM from DOCUMENTOFISCAL where DOF_COD = ?"));
+    d.setParam(0, TCFeSATIni().inteiro("EdtDocFiscalCfe_Text", 0));
+    d.execute();
+    if (!d.next())
+        throw PdvError(QStringLiteral("Documento fiscal do CF-e não encontrado, favor verificar!"));
+    const TCFeSATInstalacao instalacao{configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE")),
+                                       configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE_TESTE"))};
+    m_sat = std::make_unique<TCFeSAT>(d.value(0).toString().trimmed(), d.value(1).toString().trimmed(),
+                                      d.value(2).toString().trimmed(),
+                                      d.isNull(3) ? QImage() : QImage::fromData(d.value(3).toByteArray()),
+                                      qMax(1, m_cupom.toInt()), instalacao);
+    return *m_sat;
+}
+
+int TMFePagamentoPosEstacao::EnviarPagamento(const QString &serial, const Currency &valor)
+{
+    TCfePagtoPOS pos;
+    pos.SerialPOS = serial;
+    pos.ValorPOS = valor;
+    pos.IcmsBase = Currency();
+    return sat().MFEEnviarPagamento(pos);
+}
+
+std::optional<TMFePagamentoPos::TStatus> TMFePagamentoPosEstacao::VerificarStatus(int idPagamento)
+{
+    const std::unique_ptr<TRespostaVerificarStatusValidador> r = sat().MFEVerificarStatus(idPagamento);
+    if (!r)
+        return std::nullopt;
+    TStatus s;
+    s.codigoPagamento = r->CodigoPagamento;
+    s.codigoAutorizacao = r->CodigoAutorizacao;
+    s.tipo = r->Tipo;
+    s.instituicaoFinanceira = r->InstituicaoFinanceira;
+    s.parcelas = r->Parcelas;
+    s.valorPagamento = r->ValorPagamento;
+    s.idFila = r->IDFila;
+    return s;
 }

@@ -1,20 +1,48 @@
 // The rules of "Pagamento com múltiplos cartões": the card part of a payment split over card
-// lines, each typed from a POS receipt or charged through the TEF API or the classic TEF client.
+// lines, each typed from a POS receipt or charged through the TEF API or the classic TEF client,
+// and the POS lines registered with the state MF-e integrator when the station has one.
 #pragma once
 
 #include <core/currency.h>
 
 #include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 
+#include <memory>
+#include <optional>
+
+class FbDatabase;
+class TCFeSAT;
 class TClientDataSet;
 class TFrmDM;
+
+// The MF-e integrator as the POS road uses it: a payment registered for a POS terminal, and the
+// state of a registered payment.
+class TMFePagamentoPos {
+public:
+    // What the terminal answered for a payment.
+    struct TStatus {
+        QString codigoPagamento, codigoAutorizacao, tipo, instituicaoFinanceira;
+        int parcelas = 0;
+        double valorPagamento = 0;
+        int idFila = 0;
+    };
+    virtual ~TMFePagamentoPos() = default;
+    // A payment of `valor` on the POS terminal `serial`: its identifier, 0 when the integrator
+    // gave none. Exchange failures throw.
+    virtual int EnviarPagamento(const QString &serial, const Currency &valor) = 0;
+    // Empty when the integrator did not answer.
+    virtual std::optional<TStatus> VerificarStatus(int idPagamento) = 0;
+};
 
 // TMovVendaPagtoMultiCartaoRules: over the payment form's card lines (CDSCartao) and the
 // instalments of the charged cards (CDSTEF), for the card amount. It writes no database row.
 // A charged line (one with an NSU) is never charged again nor removed; a refused card leaves the
-// earlier ones charged and pending in their client. It never shows a box: a refusal is its text
-// and the control to focus; an empty text on a refusal was explained by the TEF dialogs.
+// earlier ones charged and pending in their client; giving the dialog up undoes every card it
+// charged. It never shows a box: a refusal is its text and the control to focus; an empty text
+// on a refusal was explained by the TEF dialogs.
 class TMovVendaPagtoMultiCartaoRules {
 public:
     struct Resposta {
@@ -24,12 +52,62 @@ public:
         // The TEF layer cancelled this payment's cards: the dialog closes with Cancel.
         bool cancelado = false;
     };
+    // Who opened the dialog: the counter sale's payment form, the fiscal-note sale's (POS
+    // contracts only) or another screen.
+    enum class TChamador { Pagamento, PagamentoNotaFiscal, Outro };
+    // A card contract as the lines need it.
+    struct TContrato {
+        bool existe = false;
+        int sts = 0;            // 1 POS, 2 TEF, 3 inactive, 4 TEF API
+        bool permite[6] = {};   // CTC_CCA, CTC_CCP, CTC_CCD, CTC_CDA, CTC_CDP, CTC_CDD
+        int bandeira = 0;       // CTC_BAN
+        QString gerenciador;    // CTC_GER
+        QStringList bandeiras;  // ADC_BDC, two digits each; empty: all
+    };
+    using TLista = QList<QPair<int, QString>>;
+    // What the POS confirmation found.
+    enum class TPos { Confirmado, Superior, NaoEncontrado };
 
     TMovVendaPagtoMultiCartaoRules(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef, const Currency &total,
                                    const QString &cupom);
+    ~TMovVendaPagtoMultiCartaoRules();
+
+    // The caller and the instalments of its sale's payment condition.
+    void SetChamador(TChamador chamador, int parcelasVenda = 0)
+    {
+        m_chamador = chamador;
+        m_parcelasVenda = parcelasVenda;
+    }
+    // The station's MF-e integrator; the program's wiring makes one over the station's CF-e set-up.
+    void SetMFe(TMFePagamentoPos *mfe) { m_mfe = mfe; }
 
     Currency Total() const { return m_total; }
     Currency Soma() const;
+
+    static TContrato Contrato(FbDatabase &conexao, int rede);
+    // The instalments of payment condition `cdp`: its count when monthly, else its day columns used.
+    static int QtdParcelasVenda(FbDatabase &conexao, int cdp);
+    // The networks offered: contracts not inactive, "code-name"; POS ones only for the fiscal-note sale.
+    TLista Redes() const;
+    // Brand 0 and the brands the contract's administrator accepts (all when it names none).
+    TLista Bandeiras(int rede) const;
+    // The transaction kinds the contract allows, with their list texts.
+    static TLista Transacoes(const TContrato &contrato);
+    static QString TextoTransacao(int transacao);
+
+    // The current line's network chosen: its flags, kind and instalments follow the contract.
+    void Rede(int rede);
+    // The current line's transaction chosen; refused when the contract does not allow it.
+    Resposta Transacao(int transacao);
+    // Enter in the amount: the checks of the line, then the amount kept.
+    Resposta Valor(const Currency &valor);
+    // After an accepted amount: where the operator goes next (a control name); a new line for the
+    // rest when the lines fall short and the last one was left, or the later lines share it.
+    QString AvancaValor();
+    // The lines after the current one share what the lines up to it leave of the card amount.
+    void RedistribuiValores();
+    // Enter in the instalments.
+    Resposta Parcelas(int parcelas);
 
     // F2: a new line like the last one for the rest of the amount; the current line must name
     // its administrator, brand and (typed) transaction first.
@@ -38,6 +116,20 @@ public:
     Resposta Exclui();
     // F8: every line checked, then each uncharged TEF line charged through its contract's client.
     Resposta Confirma();
+    // The dialog given up: every card it charged is undone through its client and the lines lose
+    // their NSU; CDSTEF keeps nothing.
+    void Cancela();
+    // The cards of CDSTEF undone: the payment form given up after the dialog.
+    static void DesfazCartoes(TFrmDM &dm, TClientDataSet &cartoes, TClientDataSet &tef);
+
+    // "Conectar POS": the lines registered with the MF-e (each once, with its own terminal).
+    Resposta ConectaPos();
+    // "Confirmar pagamento POS": every registered line still without NSU asked for its payment.
+    TPos ConfirmaPagamentoPos(QString &texto);
+    // The station has the MF-e (CFESAT.ini), and whether its POS buttons show.
+    static bool MFeAtivo();
+    static bool MFeBotoesPos();
+
     // Due date of instalment `i` of a card of kind `transacao` charged `hoje`; weekends move to
     // Monday, holidays do not count.
     static QDate Vencimento(int transacao, int i, const QDate &hoje);
@@ -45,15 +137,36 @@ public:
 private:
     Resposta recusa(const QString &texto, const QString &foco) const { return {false, texto, foco, false}; }
     Resposta linhaCompleta() const;
-    int tipoContrato(int rede) const;
-    bool transacaoPermitida(int rede, int transacao) const;
     void parcelas(const QDate &hoje, bool carteira);
     Resposta cobraTefApi();
     Resposta cobraTef();
+    Resposta enviaPagamentosPos();
+    QString marcador() const;
+    QString integracao(bool tef) const;
 
     TFrmDM &m_dm;
     TClientDataSet &m_cartoes;
     TClientDataSet &m_tef;
     Currency m_total;
     QString m_cupom;
+    TChamador m_chamador = TChamador::Outro;
+    int m_parcelasVenda = 0;
+    TMFePagamentoPos *m_mfe = nullptr;
+};
+
+// The station's MF-e for the POS road: the wrapper made at the first request from the station's
+// CF-e issuer record (CFESAT.ini), the coupon number as the integrator's session.
+class TMFePagamentoPosEstacao : public TMFePagamentoPos {
+public:
+    TMFePagamentoPosEstacao(FbDatabase &conexao, const QString &cupom);
+    ~TMFePagamentoPosEstacao() override;
+    int EnviarPagamento(const QString &serial, const Currency &valor) override;
+    std::optional<TStatus> VerificarStatus(int idPagamento) override;
+
+private:
+    TCFeSAT &sat();
+
+    FbDatabase &m_conexao;
+    QString m_cupom;
+    std::unique_ptr<TCFeSAT> m_sat;
 };

@@ -24,17 +24,21 @@ namespace {
 // TEF transactions.
 class TMultiCartaoTela : public TDialogoMultiCartao {
 public:
-    TMultiCartaoTela(TFrmDM &dm, QWidget *dono, TClientDataSet &tef, const QString &cupom)
-        : m_dm(dm), m_dono(dono), m_tef(tef), m_cupom(cupom)
+    TMultiCartaoTela(TFrmDM &dm, QWidget *dono, TClientDataSet &tef, const QString &cupom, int condicao)
+        : m_dm(dm), m_dono(dono), m_tef(tef), m_cupom(cupom), m_condicao(condicao)
     {
     }
-    bool MultiCartao(TClientDataSet &cdsCartao, int) override
+    bool MultiCartao(TClientDataSet &cdsCartao, int maximoParcelas) override
     {
         Currency total;
         for (cdsCartao.First(); !cdsCartao.Eof(); cdsCartao.Next())
             total += cdsCartao.FieldByName(QStringLiteral("VALOR"))->AsCurrency();
         TMovVendaPagtoMultiCartaoRules rules(m_dm, cdsCartao, m_tef, total, m_cupom);
-        TFrmMovVendaPagtoMultiCartao tela(m_dono, m_dm, rules, cdsCartao);
+        rules.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::Pagamento,
+                          TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(m_dm.Conexao(), m_condicao));
+        TMFePagamentoPosEstacao mfe(m_dm.Conexao(), m_cupom);
+        rules.SetMFe(&mfe);
+        TFrmMovVendaPagtoMultiCartao tela(m_dono, m_dm, rules, cdsCartao, maximoParcelas);
         return Messages::execModal(&tela) == QDialog::Accepted;
     }
 
@@ -43,6 +47,7 @@ private:
     QWidget *m_dono;
     TClientDataSet &m_tef;
     QString m_cupom;
+    int m_condicao = 0;
 };
 
 // "Libera emitente" and "Libera terceiros": the customer's release dialog under the party's
@@ -104,11 +109,21 @@ bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &p
     TMovVendaPagtoConfirmaRules confirma(m_dm, venda, parcelas, m_tela.Servicos(), rules, cliente,
                                          devolucao->Devolucao(), libera);
     TMultiCartaoTela multiCartao(m_dm, &m_tela, rules.CDSTEF(),
-                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString());
+                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_ECF"))->AsString(),
+                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_CDP"))->AsInteger());
     TFrmMovVendaPagto tela(&m_tela, rules, confirma, venda, multiCartao);
     tela.SetServicosSaldo(m_saldo);
-    if (Messages::execModal(&tela) != QDialog::Accepted)
+    if (Messages::execModal(&tela) != QDialog::Accepted) {
+        // The payment given up: the cards its multi-card dialog charged are undone.
+        if (rules.CDSTEF().Active() && !rules.CDSTEF().IsEmpty()) {
+            try {
+                TMovVendaPagtoMultiCartaoRules::DesfazCartoes(m_dm, rules.CDSCartao(), rules.CDSTEF());
+            } catch (...) {
+                Messages::caughtError();
+            }
+        }
         return false;
+    }
     const TClientDataSet &cab = venda.CDSCadastro();
     const auto moeda = [&cab](const char *campo) { return cab.FieldByName(QLatin1String(campo))->AsCurrency(); };
     m_acrescimo = moeda("MOV_ACR");

@@ -138,8 +138,15 @@ public:
             PDV_SERVICO_AUSENTE("TEF");
         tef->CancelarTransacoesPendentes();
     }
-    // The TEF's administrative functions are not in the program yet.
-    void TefAdm(const QString &) override { PDV_SERVICO_AUSENTE("TEF"); }
+    // The coupon cancel asks the client's administrative functions for the contract's client kind.
+    void TefAdm(const QString &gerenciador) override
+    {
+        TPdvTEFD *tef = m_fechamento ? m_fechamento->Tef() : nullptr;
+        if (!tef)
+            PDV_SERVICO_AUSENTE("TEF");
+        tef->SetGPAtual(gerenciador.trimmed().toInt());
+        tef->ADM();
+    }
     void HabilitaBotao(const QString &estado) override { m_tela.HabilitaBotao(estado); }
     void LimpaMmCupom() override { m_tela.MmCupom->clear(); }
     void MostraCupomCancelado() override

@@ -36,6 +36,7 @@
 #include <framework/selfiltro.h>
 #include <payment/cadcontacanal.h>
 #include <payment/conchequeexpress.h>
+#include <payment/movtef.h>
 #include <payment/movtefapi.h>
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
@@ -126,6 +127,11 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     tefApi.reset();
     tefApi = std::make_unique<TTefApiPrograma>(dm);
     TTefApiPrograma::RegistraTela();
+    // The classic TEF client's handlers and "TEF - funções administrativas".
+    static std::unique_ptr<TTefPrograma> tef;
+    tef.reset();
+    tef = std::make_unique<TTefPrograma>(dm);
+    TTefPrograma::RegistraTela();
 }
 
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }

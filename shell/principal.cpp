@@ -19,6 +19,7 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
+#include <payment/movtef.h>
 #include <payment/movtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
@@ -150,6 +151,14 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
     barra->addWidget(LblEstCupom);
     barra->addWidget(LblStatusCupom);
     barra->addWidget(LblBlocoX);
+    // What the TEF clients say while a card is taken, and the state of a classic TEF request.
+    LblMensagemTef = new QLabel(pnlferramentas);
+    LblMensagemTef->setObjectName(QStringLiteral("LblMensagemTef"));
+    LblTefTeste = new QLabel(pnlferramentas);
+    LblTefTeste->setObjectName(QStringLiteral("LblTefTeste"));
+    barra->addWidget(LblMensagemTef);
+    barra->addWidget(LblTefTeste);
+    TTefPrograma::SetHabilitaBotao([this](const QString &estado) { HabilitaBotao(estado); });
     barra->addStretch();
     EdtBuscaMenu = new QLineEdit(pnlferramentas);
     EdtBuscaMenu->setObjectName(QStringLiteral("EdtBuscaMenu"));
@@ -235,6 +244,7 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
 
 TFrmPrincipalPAF::~TFrmPrincipalPAF()
 {
+    TTefPrograma::SetHabilitaBotao({});
     // The socket's handler calls back into this frame: it goes first.
     delete m_mensagens;
     m_mensagens = nullptr;

@@ -192,6 +192,7 @@ private:
     QLabel *LblStatusCupom = nullptr;
     QLabel *LblEstCupom = nullptr;
     QLabel *LblBlocoX = nullptr;
+    QLabel *LblMensagemTef = nullptr, *LblTefTeste = nullptr;
     QLabel *LblMD5TXT = nullptr;
     QLabel *LblStatusNota = nullptr;
     // Maintenance: renews every PAF digest and control count; hidden from the operator.

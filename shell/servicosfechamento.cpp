@@ -289,6 +289,18 @@ public:
             classico()->CancelarTransacoesPendentes();
         finaliza(TPdvTEFStatusTransacao::tefstsErroDiverso);
     }
+    void SetGPAtual(int gp) override
+    {
+        TPdvTEFD::SetGPAtual(gp);
+        if (classico())
+            classico()->SetGPAtual(gp);
+    }
+    bool ADM() override
+    {
+        if (!classico())
+            PDV_SERVICO_AUSENTE("TEF");
+        return classico()->ADM();
+    }
 
 private:
     void finaliza(TPdvTEFStatusTransacao status)

@@ -20,7 +20,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
-    {"TefAdministracao", "TEF"},
     {"EditarModeloDanfe", "NF-e"},
     {"TFrmFerAtualizaListaNegra", "consultas"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},

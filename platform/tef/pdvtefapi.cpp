@@ -18,6 +18,11 @@ QJsonObject respParaJson(const TPdvTEFResp &r)
                        {QStringLiteral("autorizacao"), r.autorizacao},
                        {QStringLiteral("bandeira"), r.bandeira},
                        {QStringLiteral("carteira"), r.carteiraDigital},
+                       {QStringLiteral("bandeiraPadrao"), r.codigoBandeiraPadrao},
+                       {QStringLiteral("credito"), r.credito},
+                       {QStringLiteral("debito"), r.debito},
+                       {QStringLiteral("parceladoPor"), int(r.parceladoPor)},
+                       {QStringLiteral("operacao"), int(r.tipoOperacao)},
                        {QStringLiteral("parcelas"), r.parcelas},
                        {QStringLiteral("valor"), r.valorTotal},
                        {QStringLiteral("data"), r.dataHoraTransacaoLocal.toString(Qt::ISODate)},
@@ -44,6 +49,11 @@ TPdvTEFResp respDeJson(const QJsonObject &o)
     r.autorizacao = o.value(QStringLiteral("autorizacao")).toString();
     r.bandeira = o.value(QStringLiteral("bandeira")).toString();
     r.carteiraDigital = o.value(QStringLiteral("carteira")).toString();
+    r.codigoBandeiraPadrao = o.value(QStringLiteral("bandeiraPadrao")).toString();
+    r.credito = o.value(QStringLiteral("credito")).toBool();
+    r.debito = o.value(QStringLiteral("debito")).toBool();
+    r.parceladoPor = TPdvTEFParceladoPor(o.value(QStringLiteral("parceladoPor")).toInt());
+    r.tipoOperacao = TPdvTEFTipoOperacao(o.value(QStringLiteral("operacao")).toInt());
     r.parcelas = o.value(QStringLiteral("parcelas")).toInt(1);
     r.valorTotal = o.value(QStringLiteral("valor")).toDouble();
     r.dataHoraTransacaoLocal = QDateTime::fromString(o.value(QStringLiteral("data")).toString(), Qt::ISODate);
@@ -191,13 +201,44 @@ TPdvTEFResp TefApiEmulator::resposta(const QString &header, double valor)
     return r;
 }
 
-bool TefApiEmulator::EfetuarPagamento(double valor, int transacao, int parcelas)
+bool TefApiEmulator::EfetuarPagamento(const TPdvTEFPagamento &pagamento)
 {
     if (!m_inicializado)
         throw ETefApiError(QStringLiteral("TEF API não inicializado"));
+    m_ultimoPagamento = pagamento;
     const bool aceito = pergunta();
+    const double valor = pagamento.valor;
     TPdvTEFResp r = resposta(QStringLiteral("CRT"), valor);
-    r.parcelas = transacao == 2 || transacao == 3 || transacao == 6 ? qMax(parcelas, 1) : 1;
+    // The customer's card is of the first kind the payment accepts.
+    r.debito = !pagamento.cartoesAceitos.isEmpty() && pagamento.cartoesAceitos.first() == TPdvTEFTipoCartao::teftcDebito;
+    r.credito = !r.debito;
+    r.codigoBandeiraPadrao = m_bandeira;
+    m_bandeira.clear();
+    using F = TPdvTEFFinanciamento;
+    const int parcelas = pagamento.parcelas > 0 ? pagamento.parcelas : m_parcelasCliente;
+    switch (pagamento.financiamento) {
+    case F::tefmfParceladoEmissor:
+        r.parceladoPor = TPdvTEFParceladoPor::parcADM;
+        r.tipoOperacao = TPdvTEFTipoOperacao::opParcelado;
+        r.parcelas = parcelas;
+        break;
+    case F::tefmfParceladoEstabelecimento:
+        r.parceladoPor = TPdvTEFParceladoPor::parcLoja;
+        r.tipoOperacao = TPdvTEFTipoOperacao::opParcelado;
+        r.parcelas = parcelas;
+        break;
+    case F::tefmfPredatado:
+        r.tipoOperacao = pagamento.parcelas == 1 ? TPdvTEFTipoOperacao::opPreDatado : TPdvTEFTipoOperacao::opParcelado;
+        r.parcelas = pagamento.parcelas == 1 ? 1 : parcelas;
+        break;
+    case F::tefmfAVista:
+        r.tipoOperacao = TPdvTEFTipoOperacao::opAvista;
+        r.parcelas = 1;
+        break;
+    case F::tefmfNaoDefinido:
+        r.parcelas = 0; // the host names none for a payment at sight
+        break;
+    }
     const bool recusa = !m_recusa.isEmpty() && m_aprovacoesAntesDaRecusa-- <= 0;
     if (!aceito || recusa) {
         r.sucesso = false;
@@ -241,7 +282,7 @@ bool TefApiEmulator::CancelarTransacao(const QString &rede, const QString &nsu, 
     r.imagemComprovante2aVia = {QStringLiteral("CANCELAMENTO"), QStringLiteral("NSU CANCELADO: ") + nsu};
     m_respostasTef << r;
     for (int i = m_confirmadas.size() - 1; i >= 0; --i)
-        if (m_confirmadas.at(i).rede == rede && m_confirmadas.at(i).nsu == nsu)
+        if ((rede.isEmpty() || m_confirmadas.at(i).rede == rede) && m_confirmadas.at(i).nsu == nsu)
             m_desfeitas << m_confirmadas.takeAt(i);
     grava();
     if (m_eventos)

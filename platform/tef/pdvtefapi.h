@@ -24,6 +24,29 @@ enum class TPdvTEFOperacaoInicializacao { tefopiNenhum, tefopiProcessarPendentes
 enum class TPdvTEFExibicaoQRCode { qrapiNaoSuportado, qrapiAuto, qrapiExibirPinPad, qrapiExibirAplicacao };
 enum class TPdvTEFTela { telaTodas, telaOperador, telaCliente };
 enum class TPdvTEFTipoEntrada { somenteLeitura, numerico, alfabetico, alfanumerico, todos };
+enum class TPdvTEFModalidadePagto { tefmpNaoDefinido, tefmpCartao };
+enum class TPdvTEFTipoCartao { teftcCredito, teftcDebito };
+enum class TPdvTEFFinanciamento {
+    tefmfNaoDefinido,
+    tefmfAVista,
+    tefmfParceladoEmissor,
+    tefmfParceladoEstabelecimento,
+    tefmfPredatado,
+};
+enum class TPdvTEFParceladoPor { parcNenhum, parcADM, parcLoja };
+enum class TPdvTEFTipoOperacao { opOutras, opAvista, opParcelado, opPreDatado };
+
+// What a card payment asks of the host. Parcelas 0 leaves the number to the customer.
+struct TPdvTEFPagamento {
+    QString identificadorTransacao;
+    double valor = 0;
+    TPdvTEFModalidadePagto modalidade = TPdvTEFModalidadePagto::tefmpCartao;
+    QList<TPdvTEFTipoCartao> cartoesAceitos;
+    TPdvTEFFinanciamento financiamento = TPdvTEFFinanciamento::tefmfNaoDefinido;
+    int parcelas = 0;
+    QDate dataPreDatado;
+    QString dadosAdicionais;
+};
 
 struct TPdvTEFDadosAutomacao {
     QString nomeSoftwareHouse;
@@ -63,6 +86,10 @@ struct TPdvTEFResp {
     QString autorizacao;
     QString bandeira;
     QString carteiraDigital; // the digital wallet that paid, when one did
+    QString codigoBandeiraPadrao; // the brand's name as the host knows it
+    bool credito = false, debito = false;
+    TPdvTEFParceladoPor parceladoPor = TPdvTEFParceladoPor::parcNenhum;
+    TPdvTEFTipoOperacao tipoOperacao = TPdvTEFTipoOperacao::opOutras;
     int parcelas = 1;
     double valorTotal = 0;
     bool sucesso = false;
@@ -123,10 +150,9 @@ public:
     virtual void DesInicializar() = 0;
     virtual bool Inicializado() const = 0;
 
-    // A card payment of `valor` (transaction kind and instalments as the card contracts
-    // know them). True when approved; the approval is RespostasTEF().last() and stays pending
-    // until FinalizarTransacao unless the configuration confirms automatically.
-    virtual bool EfetuarPagamento(double valor, int transacao, int parcelas) = 0;
+    // A card payment. True when approved; the approval is RespostasTEF().last() and stays
+    // pending until FinalizarTransacao unless the configuration confirms automatically.
+    virtual bool EfetuarPagamento(const TPdvTEFPagamento &pagamento) = 0;
     // Undoes an approved payment of the host.
     virtual bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) = 0;
     // The administrative menu of the host (reprints, cancellations, reports).
@@ -174,6 +200,12 @@ public:
         m_aprovacoesAntesDaRecusa = aprovadas;
     }
     void ProximaComCarteira(const QString &carteira) { m_carteira = carteira; }
+    // The brand the host names in its next approval ("VISA CREDITO", ...).
+    void ProximaBandeira(const QString &bandeira) { m_bandeira = bandeira; }
+    // The instalments the customer chooses when the payment leaves the number open.
+    void ProximasParcelas(int parcelas) { m_parcelasCliente = parcelas; }
+    // What the last payment asked.
+    TPdvTEFPagamento UltimoPagamento() const { return m_ultimoPagamento; }
     void FalhaInicializacao(const QString &texto) { m_falhaInicio = texto; }
 
     // What the owner answered to the scripted questions of the last payment.
@@ -189,7 +221,7 @@ public:
     void Inicializar() override;
     void DesInicializar() override { m_inicializado = false; }
     bool Inicializado() const override { return m_inicializado; }
-    bool EfetuarPagamento(double valor, int transacao, int parcelas) override;
+    bool EfetuarPagamento(const TPdvTEFPagamento &pagamento) override;
     bool CancelarTransacao(const QString &rede, const QString &nsu, double valor) override;
     bool EfetuarAdministrativa() override;
     void FinalizarTransacao(TPdvTEFStatusTransacao status, const QString &rede, const QString &nsu,
@@ -218,7 +250,9 @@ private:
     int m_pendenteInicio = -1;
     int m_aprovacoesAntesDaRecusa = 0;
     QList<Pergunta> m_perguntas;
-    QString m_recusa, m_carteira, m_falhaInicio;
+    QString m_recusa, m_carteira, m_falhaInicio, m_bandeira;
+    int m_parcelasCliente = 2;
+    TPdvTEFPagamento m_ultimoPagamento;
     QStringList m_respostas;
     QList<TPdvTEFResp> m_respostasTef, m_pendentes, m_confirmadas, m_desfeitas;
     QList<TPdvTEFStatusTransacao> m_status;

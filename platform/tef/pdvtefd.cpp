@@ -46,6 +46,7 @@ QList<TTefTransacao> deJson(const QJsonArray &a)
 } // namespace
 
 TPdvTEFD::~TPdvTEFD() = default;
+TPdvTEFDEventos::~TPdvTEFDEventos() = default;
 
 TefEmulator::TefEmulator(const QString &pasta, TPdvECF *ecf, const QString &formaPagamento)
     : m_ecf(ecf), m_forma(formaPagamento)
@@ -100,6 +101,7 @@ void TefEmulator::AdicionaTransacao(const TTefTransacao &t)
 
 void TefEmulator::ImprimirTransacoesPendentes()
 {
+    QList<TTefTransacao> confirmadas;
     while (!m_pendentes.isEmpty()) {
         if (!m_falha.isEmpty()) {
             const QString t = m_falha;
@@ -107,32 +109,137 @@ void TefEmulator::ImprimirTransacoesPendentes()
             throw ETefError(t);
         }
         const TTefTransacao t = m_pendentes.first();
-        if (m_ecf)
+        if (TPdvTEFDEventos *e = Eventos()) {
+            // The owner drives the printer: the linked receipt opened, printed and closed.
+            int retorno = 0;
+            e->ComandaECFAbreVinculado(m_ecf ? m_ecf->NumCupom() : QString(), m_forma, t.valor, retorno);
+            if (retorno == 1)
+                e->ComandaECFImprimeVia(TPdvTEFDTipoRelatorio::trVinculado, 1, t.comprovante, retorno);
+            if (retorno == 1)
+                e->ComandaECF(TPdvTEFDOperacaoECF::opeFechaVinculado, t, retorno);
+            if (retorno != 1)
+                throw ETefError(QStringLiteral("Erro na impressão do comprovante TEF"));
+        } else if (m_ecf) {
             m_ecf->CupomVinculado(m_ecf->NumCupom().toInt(), m_forma, QString(), t.valor, t.comprovante);
+        }
         // Confirmed only once its receipt is out, one by one, as the host expects.
+        confirmadas << m_pendentes.first();
         m_confirmadas << m_pendentes.takeFirst();
         grava();
     }
+    if (Eventos() && !confirmadas.isEmpty())
+        Eventos()->DepoisConfirmarTransacoes(confirmadas);
 }
 
 void TefEmulator::CancelarTransacoesPendentes()
 {
+    const QList<TTefTransacao> canceladas = m_pendentes;
+    if (TPdvTEFDEventos *e = Eventos())
+        for (const TTefTransacao &t : canceladas)
+            e->AntesCancelarTransacao(t);
     m_canceladas << m_pendentes;
     m_pendentes.clear();
     grava();
+    if (Eventos() && !canceladas.isEmpty())
+        Eventos()->DepoisCancelarTransacoes(canceladas);
+}
+
+bool TefEmulator::troca(const QString &header)
+{
+    TPdvTEFDEventos *e = Eventos();
+    m_respostasSiTef.clear();
+    const QList<PerguntaSiTef> perguntas = m_perguntasSiTef;
+    m_perguntasSiTef.clear();
+    if (!e)
+        return true;
+    using R = TPdvTEFDEstadoReq;
+    e->MudaEstadoReq(R::reqIniciando);
+    e->MudaEstadoReq(R::reqCriandoArquivo);
+    e->MudaEstadoReq(R::reqAguardandoResposta);
+    bool interromper = false;
+    // CliSiTef and VeSPague wait on their "23" state; the file clients on the status file.
+    const bool sitef = GPAtual() == 4 || GPAtual() == 6;
+    e->AguardaResp(sitef ? QStringLiteral("23") : QStringLiteral("intpos.sts"), 7, interromper);
+    if (interromper) {
+        e->MudaEstadoReq(R::reqFinalizada);
+        return false;
+    }
+    for (const PerguntaSiTef &p : perguntas) {
+        bool voltar = false;
+        if (!p.opcoes.isEmpty()) {
+            int item = 0;
+            e->CliSiTefExibeMenu(p.titulo, p.opcoes, voltar, item);
+            m_respostasSiTef << QString::number(item);
+            if (item < 0) {
+                e->MudaEstadoReq(R::reqFinalizada);
+                return false;
+            }
+        } else {
+            QString resposta;
+            bool digitado = false;
+            e->CliSiTefObtemCampo(p.titulo, p.tamanhoMinimo, p.tamanhoMaximo, 0,
+                                  TPdvTEFDCliSiTefOperacaoCampo::tcString, resposta, digitado, voltar);
+            m_respostasSiTef << resposta;
+            if (!digitado) {
+                e->MudaEstadoReq(R::reqFinalizada);
+                return false;
+            }
+        }
+    }
+    e->MudaEstadoReq(R::reqConferindoResposta);
+    e->MudaEstadoResp(TPdvTEFDEstadoResp::respAguardandoResposta);
+    e->MudaEstadoResp(TPdvTEFDEstadoResp::respProcessando);
+    if (header == QLatin1String("CRT"))
+        e->ExibeMsg(TPdvTEFDOperacaoMensagem::opmExibirMsgOperador, QStringLiteral("TRANSACAO APROVADA"));
+    e->MudaEstadoResp(TPdvTEFDEstadoResp::respConcluida);
+    e->MudaEstadoReq(R::reqFinalizada);
+    return true;
+}
+
+bool TefEmulator::ADM()
+{
+    m_clientes << GPAtual();
+    if (!troca(QStringLiteral("ADM")))
+        return false;
+    // The host's report of the day on a managerial report.
+    TPdvTEFDEventos *e = Eventos();
+    if (!e)
+        return true;
+    TTefTransacao r;
+    r.header = QStringLiteral("ADM");
+    int retorno = 0;
+    e->ComandaECF(TPdvTEFDOperacaoECF::opeAbreGerencial, r, retorno);
+    if (retorno == 1)
+        e->ComandaECFImprimeVia(TPdvTEFDTipoRelatorio::trGerencial, 1,
+                                {QStringLiteral("RELATORIO TEF"), QStringLiteral("TRANSACOES: ")
+                                                                      + QString::number(m_confirmadas.size())},
+                                retorno);
+    if (retorno == 1)
+        e->ComandaECF(TPdvTEFDOperacaoECF::opeFechaGerencial, r, retorno);
+    return retorno == 1;
 }
 
 bool TefEmulator::CRT(double valor, const QString &, const QString &documento, TTefTransacao &resposta)
 {
+    m_clientes << GPAtual();
+    if (!troca(QStringLiteral("CRT")))
+        return false;
     if (m_recusa) {
         m_recusa = false;
         return false;
     }
     const int numero = int(m_pendentes.size() + m_confirmadas.size() + m_canceladas.size()) + 1;
     resposta = TTefTransacao();
+    resposta.debito = m_proximo.debito;
+    resposta.parcelas = m_proximo.parcelas;
+    resposta.parceladoPor = m_proximo.parceladoPor;
+    resposta.tipoOperacao = m_proximo.parcelas > 1 ? 2 : 1;
+    m_proximo = {};
     resposta.rede = QStringLiteral("REDE");
     resposta.nsu = QString::number(900000 + numero);
     resposta.autorizacao = QStringLiteral("T") + QString::number(numero);
+    resposta.id = QString::number(numero);
+    resposta.campo11 = resposta.debito ? QStringLiteral("20") : QStringLiteral("10");
     resposta.valor = valor;
     resposta.comprovante = {QStringLiteral("COMPROVANTE TEF"), QStringLiteral("CUPOM: ") + documento,
                             QStringLiteral("NSU: ") + resposta.nsu,

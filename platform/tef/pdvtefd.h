@@ -19,6 +19,61 @@ struct TTefTransacao {
     QStringList comprovante;   // the receipt lines to print
     QString autorizacao;
     int parcelas = 1;
+    bool debito = false;    // else a credit card
+    int parceladoPor = 0;   // 0 none, 1 the administrator, 2 the shop
+    int tipoOperacao = 0;   // 0 other, 1 at sight, 2 instalments, 3 pre-dated
+    QString header = QStringLiteral("CRT"); // "CRT" payment, "ADM" administrative
+    QString id;
+    QString campo11;                        // the answer's field 11 (kind of transaction)
+};
+
+enum class TPdvTEFDOperacaoMensagem {
+    opmOK,
+    opmYesNo,
+    opmDestaqueVia,
+    opmExibirMsgOperador,
+    opmRemoverMsgOperador,
+    opmExibirMsgCliente,
+    opmRemoverMsgCliente,
+};
+enum class TPdvTEFDOperacaoECF { opeAbreGerencial, opeFechaGerencial, opeFechaVinculado, opePulaLinhas, opeCancelaCupom, opeOutra };
+enum class TPdvTEFDTipoRelatorio { trGerencial, trVinculado, trNenhum };
+enum class TPdvTEFDInfoECF { ineSubTotal, ineEstadoECF, ineTotalAPagar };
+enum class TPdvTEFDEstadoReq {
+    reqNenhum,
+    reqIniciando,
+    reqCriandoArquivo,
+    reqAguardandoResposta,
+    reqConferindoResposta,
+    reqFinalizada,
+};
+enum class TPdvTEFDEstadoResp { respNenhum, respAguardandoResposta, respProcessando, respConcluida };
+enum class TPdvTEFDCliSiTefOperacaoCampo { tcString, tcDouble, tcCMC7, tcBarCode, tcStringMask };
+
+// What the classic client asks of its owner while it works, on the caller's thread: messages,
+// the waits, the fiscal printer's commands for its receipts and what the printer holds. A
+// `retorno` of 1 is done, 0 the printer failed.
+class TPdvTEFDEventos {
+public:
+    virtual ~TPdvTEFDEventos();
+    virtual void AguardaResp(const QString &arquivo, int segundosTimeOut, bool &interromper) = 0;
+    // Yes/No answers 1 for Yes, 0 for No; the others 1.
+    virtual int ExibeMsg(TPdvTEFDOperacaoMensagem operacao, const QString &mensagem) = 0;
+    virtual void ComandaECF(TPdvTEFDOperacaoECF operacao, const TTefTransacao &resposta, int &retorno) = 0;
+    virtual void ComandaECFPagamento(const QString &indiceECF, double valor, int &retorno) = 0;
+    virtual void ComandaECFAbreVinculado(const QString &coo, const QString &indiceECF, double valor, int &retorno) = 0;
+    virtual void ComandaECFImprimeVia(TPdvTEFDTipoRelatorio tipo, int via, const QStringList &imagem, int &retorno) = 0;
+    virtual QString InfoECF(TPdvTEFDInfoECF operacao) = 0;
+    virtual void DepoisConfirmarTransacoes(const QList<TTefTransacao> &confirmadas) = 0;
+    virtual void AntesCancelarTransacao(const TTefTransacao &resposta) = 0;
+    virtual void DepoisCancelarTransacoes(const QList<TTefTransacao> &canceladas) = 0;
+    virtual void MudaEstadoReq(TPdvTEFDEstadoReq estado) = 0;
+    virtual void MudaEstadoResp(TPdvTEFDEstadoResp estado) = 0;
+    // CliSiTef's own menu and field; `voltar` set asks for the previous step.
+    virtual void CliSiTefExibeMenu(const QString &titulo, const QStringList &opcoes, bool &voltar, int &item) = 0;
+    virtual void CliSiTefObtemCampo(const QString &titulo, int tamanhoMinimo, int tamanhoMaximo, int tipoCampo,
+                                    TPdvTEFDCliSiTefOperacaoCampo operacao, QString &resposta, bool &digitado,
+                                    bool &voltar) = 0;
 };
 
 // What the sale asks of the TEF client after the coupon's close.
@@ -34,6 +89,18 @@ public:
     // the transactions then stay pending.
     virtual void ImprimirTransacoesPendentes() = 0;
     virtual void CancelarTransacoesPendentes() = 0;
+    // The client's administrative functions (reprints, cancellations, reports). True when one ran.
+    virtual bool ADM() = 0;
+    // The owner's handlers; without them the client prints straight on its printer.
+    virtual void SetEventos(TPdvTEFDEventos *eventos) { m_eventos = eventos; }
+    TPdvTEFDEventos *Eventos() const { return m_eventos; }
+    // The kind of TEF program the next transaction goes to (a card contract's client kind).
+    virtual void SetGPAtual(int gp) { m_gpAtual = gp; }
+    int GPAtual() const { return m_gpAtual; }
+
+private:
+    int m_gpAtual = 0;
+    TPdvTEFDEventos *m_eventos = nullptr;
 };
 
 class ETefError : public PdvError {
@@ -61,6 +128,22 @@ public:
     void AdicionaTransacao(const TTefTransacao &t);
     void falhaProximaImpressao(const QString &texto) { m_falha = texto; }
     void recusaProxima() { m_recusa = true; }
+    // The customer's next card: debit, instalments and who finances them (0, 1 the administrator,
+    // 2 the shop).
+    void proximoCartao(bool debito, int parcelas, int parceladoPor)
+    {
+        m_proximo = {debito, parcelas, parceladoPor};
+    }
+    QList<int> ClientesUsados() const { return m_clientes; }
+    // The next transaction's questions of a CliSiTef client: a menu (options) or a field.
+    struct PerguntaSiTef {
+        QString titulo;
+        QStringList opcoes; // empty: a field
+        int tamanhoMinimo = 0, tamanhoMaximo = 0;
+    };
+    void programaPerguntasSiTef(const QList<PerguntaSiTef> &perguntas) { m_perguntasSiTef = perguntas; }
+    // What the owner answered to them.
+    QStringList RespostasSiTef() const { return m_respostasSiTef; }
 
     QList<TTefTransacao> Pendentes() const { return m_pendentes; }
     QList<TTefTransacao> Confirmadas() const { return m_confirmadas; }
@@ -70,8 +153,12 @@ public:
     bool CRT(double valor, const QString &formaPagamento, const QString &documento, TTefTransacao &resposta) override;
     void ImprimirTransacoesPendentes() override;
     void CancelarTransacoesPendentes() override;
+    bool ADM() override;
 
 private:
+    // The request's exchange as the owner sees it: states, the wait, CliSiTef's questions.
+    // False when the owner interrupted it.
+    bool troca(const QString &header);
     void carrega();
     void grava() const;
 
@@ -80,5 +167,12 @@ private:
     QString m_forma;
     QString m_falha;
     bool m_recusa = false;
+    struct {
+        bool debito = false;
+        int parcelas = 1, parceladoPor = 0;
+    } m_proximo;
+    QList<int> m_clientes;
+    QList<PerguntaSiTef> m_perguntasSiTef;
+    QStringList m_respostasSiTef;
     QList<TTefTransacao> m_pendentes, m_confirmadas, m_canceladas;
 };

@@ -21,6 +21,9 @@
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
+#include <core/dmcomponents.h>
+#include <platform/tef/pdvtefapi.h>
+
 namespace {
 
 const QString kCpfConfirma = QStringLiteral("12345678909");
@@ -43,6 +46,7 @@ class TstMovVendaPagtoConfirmaRules : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
+    TefApiEmulator *m_tefApiConfirma = nullptr;
     FakeServicosVenda m_servicos;
     FakeFechamento m_fechamento;
     std::unique_ptr<TFrmMovVenda> m_tela;
@@ -109,6 +113,11 @@ private slots:
                            QStringLiteral("PRS_BLCE"), QStringLiteral("PRS_BLCI"), QStringLiteral("PRS_BLCF"),
                            QStringLiteral("PRS_ACHD"), QStringLiteral("PRS_LDMP"),
                            QStringLiteral("PRS_CZOV"), QStringLiteral("FIL_RAZ"),  QStringLiteral("FIL_INF")};
+        m_f.criaTefApi = [this] {
+            auto e = std::make_unique<TefApiEmulator>(QString());
+            m_tefApiConfirma = e.get();
+            return std::make_shared<TefApiClienteComponent>(std::move(e));
+        };
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_UCS", QStringLiteral("N"));
@@ -718,6 +727,60 @@ private slots:
         linhas.sort();
         QCOMPARE(linhas, (QStringList{QStringLiteral("1 3 33,33 11 03 1/3 01"), QStringLiteral("2 3 33,33 11 03 2/3 01"),
                                       QStringLiteral("3 3 33,34 11 03 3/3 01")}));
+    }
+
+    // The card amount changed after the dialog charged a card: the card is undone before the
+    // dialog opens again for the new amount, so it cannot be confirmed with the sale.
+    void cartaoDesfeitoComValorNovo()
+    {
+        m_f.setting("PRS_CMV", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (5, 4)"));
+        abreVenda(QStringLiteral("100"), 2);
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(3);
+            p.Post();
+        }
+        m_tefApiConfirma->Inicializar();
+        struct Cobra : TDialogoMultiCartao {
+            TefApiEmulator *cliente = nullptr;
+            TClientDataSet *tef = nullptr;
+            bool MultiCartao(TClientDataSet &c, int) override
+            {
+                TPdvTEFPagamento pagto;
+                pagto.valor = c.FieldByName(QStringLiteral("VALOR"))->AsCurrency().toDouble();
+                if (!cliente->EfetuarPagamento(pagto))
+                    return false;
+                c.Edit();
+                c.FieldByName(QStringLiteral("REDE"))->SetAsInteger(5);
+                c.FieldByName(QStringLiteral("TEF"))->SetAsString(QStringLiteral("S"));
+                c.FieldByName(QStringLiteral("TRANSACAO"))->SetAsInteger(1);
+                c.FieldByName(QStringLiteral("NSU"))->SetAsString(cliente->Pendentes().last().nsu);
+                c.Post();
+                tef->Append();
+                tef->FieldByName(QStringLiteral("CRT_NSU"))->SetAsString(cliente->Pendentes().last().nsu);
+                tef->FieldByName(QStringLiteral("CRT_VLR"))->SetAsCurrency(c.FieldByName(QStringLiteral("VALOR"))->AsCurrency());
+                tef->Post();
+                return true;
+            }
+        } cobra;
+        cobra.cliente = m_tefApiConfirma;
+        cobra.tef = &m_regras->CDSTEF();
+        QVERIFY(m_confirma->Cartoes(cobra));
+        QCOMPARE(m_tefApiConfirma->Pendentes().size(), 1);
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency() - Currency(10));
+        p.Post();
+        struct Cancela : TDialogoMultiCartao {
+            bool MultiCartao(TClientDataSet &, int) override { return false; }
+        } cancela;
+        QVERIFY(!m_confirma->Cartoes(cancela));
+        QVERIFY(m_tefApiConfirma->Pendentes().isEmpty());
+        QCOMPARE(m_tefApiConfirma->Desfeitas().size(), 1);
+        QVERIFY(m_regras->CDSTEF().IsEmpty());
+        QVERIFY(!m_confirma->ValoresCongelados());
     }
 
     // Cards charged through TEF and the multi-card dialog cancelled: the charges stay as TEF

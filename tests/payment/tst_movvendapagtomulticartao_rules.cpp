@@ -24,6 +24,10 @@
 
 #include <tests/support/testmain.h>
 
+#include <functional>
+
+#include <core/inifile.h>
+
 class TstMovVendaPagtoMultiCartaoRules : public QObject {
     Q_OBJECT
 
@@ -51,6 +55,32 @@ class TstMovVendaPagtoMultiCartaoRules : public QObject {
             c.FieldByName(QStringLiteral("INTEGRACAO"))->SetAsString(QStringLiteral("2"));
             c.Post();
         }
+    }
+    // The MF-e integrator as the POS road sees it: each payment's serial and amount, the answers
+    // of the status question by identifier.
+    struct MFeGravado : TMFePagamentoPos {
+        QStringList enviados;
+        QList<int> consultados;
+        QHash<int, TMFePagamentoPos::TStatus> status;
+        int proximo = 700;
+        int EnviarPagamento(const QString &serial, const Currency &valor) override
+        {
+            enviados << serial + QLatin1Char(' ') + valor.toPlainString();
+            return ++proximo;
+        }
+        std::optional<TStatus> VerificarStatus(int id) override
+        {
+            consultados << id;
+            if (!status.contains(id))
+                return std::nullopt;
+            return status.value(id);
+        }
+    };
+    QString campo(const char *nome, int linha = 0) const
+    {
+        if (linha > 0)
+            m_cartoes->SetRecNo(linha);
+        return m_cartoes->FieldByName(QLatin1String(nome))->AsString();
     }
     TMovVendaPagtoMultiCartaoRules regras(const QString &total)
     {
@@ -82,6 +112,11 @@ private slots:
             auto e = std::make_unique<TefApiEmulator>(QString());
             m_tefApi = e.get();
             return std::make_shared<TefApiClienteComponent>(std::move(e));
+        };
+        m_f.criaTef = [this](const TefSettings &) {
+            auto e = std::make_unique<TefEmulator>(QString());
+            m_tef = e.get();
+            return std::make_shared<TefClienteComponent>(std::move(e));
         };
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
@@ -274,6 +309,408 @@ private slots:
         QCOMPARE(m_cdsTef->FieldByName(QStringLiteral("CRT_DVE"))->AsDate(), d);
     }
 
+    // The network chosen sets the line up from its contract; the payment form's sale condition
+    // gives a POS contract taking instalments by the shop its count.
+    void redeEscolhida_data()
+    {
+        QTest::addColumn<int>("rede");
+        QTest::addColumn<int>("chamador");
+        QTest::addColumn<int>("parcelasVenda");
+        QTest::addColumn<QString>("esperado"); // TEF INTEGRACAO TRANSACAO PARCELAS
+        using C = TMovVendaPagtoMultiCartaoRules::TChamador;
+        QTest::newRow("POS, venda em 3") << 1 << int(C::Pagamento) << 3 << "N 2 2 3";
+        QTest::newRow("POS, venda à vista") << 1 << int(C::Pagamento) << 1 << "N 2 1 1";
+        QTest::newRow("TEF API pelo pagamento") << 2 << int(C::Pagamento) << 3 << "S 1 1 1";
+        QTest::newRow("TEF clássico, outra tela") << 3 << int(C::Outro) << 0 << "S 1 2 ";
+        QTest::newRow("POS, outra tela") << 1 << int(C::Outro) << 0 << "N 2 1 1";
+    }
+    void redeEscolhida()
+    {
+        QFETCH(int, rede);
+        QFETCH(int, chamador);
+        QFETCH(int, parcelasVenda);
+        QFETCH(QString, esperado);
+        m_f.exec(QStringLiteral("update CONTRATOCARTAO set CTC_BAN = 5, CTC_GER = '4' where CTC_COD = %1").arg(rede));
+        linhas({"0 0 0 1 100.00 N - -"});
+        auto r = regras(QStringLiteral("100"));
+        r.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador(chamador), parcelasVenda);
+        r.Rede(rede);
+        QCOMPARE(QStringList({campo("TEF"), campo("INTEGRACAO"), campo("TRANSACAO"), campo("PARCELAS")}).join(QLatin1Char(' ')),
+                 esperado);
+        // The only line takes the contract's brand and client kind.
+        QCOMPARE(campo("BANDEIRA"), QStringLiteral("5"));
+        QCOMPARE(campo("GERENCIADOR"), QStringLiteral("4"));
+    }
+
+    // The transaction list: a kind the contract refuses, instalments of the kind chosen.
+    void transacaoEscolhida()
+    {
+        linhas({"1 1 1 1 100.00 N - -"});
+        auto r = regras(QStringLiteral("100"));
+        QCOMPARE(r.Transacao(4).texto, QStringLiteral("Transação não autorizada para esta rede, favor verificar!"));
+        QCOMPARE(campo("TRANSACAO"), QStringLiteral("1"));
+        QVERIFY(r.Transacao(3).ok);
+        QCOMPARE(campo("PARCELAS"), QStringLiteral("2"));
+        r.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::Pagamento, 4);
+        QVERIFY(r.Transacao(2).ok);
+        QCOMPARE(campo("PARCELAS"), QStringLiteral("4"));
+        QVERIFY(r.Transacao(5).ok);
+        QCOMPARE(campo("PARCELAS"), QStringLiteral("1"));
+        const auto lista = TMovVendaPagtoMultiCartaoRules::Transacoes(TMovVendaPagtoMultiCartaoRules::Contrato(m_f.dm->Conexao(), 1));
+        QCOMPARE(lista.size(), 5);
+        QCOMPARE(lista.at(3).second, QStringLiteral("5-DÉBITO PRÉ-DATADO"));
+    }
+
+    // Brand 0 always, then the administrator's brands (all when it names none).
+    void bandeirasDaAdministradora()
+    {
+        for (const char *sql : {"insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (2, 'MASTERCARD')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (3, 'ELO')",
+                                "update ADMINISTRADORACARTAO set ADC_BDC = '01,3' where ADC_COD = 1"})
+            m_f.exec(QString::fromLatin1(sql));
+        auto r = regras(QStringLiteral("100"));
+        const auto textos = [](const TMovVendaPagtoMultiCartaoRules::TLista &l) {
+            QStringList t;
+            for (const auto &i : l)
+                t << i.second;
+            return t;
+        };
+        QCOMPARE(textos(r.Bandeiras(1)), (QStringList{"0-NENHUMA", "1-VISA", "3-ELO"}));
+        QCOMPARE(textos(r.Bandeiras(2)), (QStringList{"0-NENHUMA", "1-VISA", "2-MASTERCARD", "3-ELO"}));
+        // F8 refuses a brand the administrator does not take.
+        linhas({"1 2 1 1 100.00 N 9 A"});
+        QCOMPARE(r.Confirma().texto, QStringLiteral("Bandeira não permitida para essa administradora, favor verificar!"));
+        // The fiscal-note sale lists POS contracts only.
+        QCOMPARE(textos(r.Redes()), (QStringList{"1-POS", "2-PAGO", "3-DISCADO"}));
+        r.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::PagamentoNotaFiscal);
+        QCOMPARE(textos(r.Redes()), QStringList{"1-POS"});
+    }
+
+    // Enter in the amount: each refusal keeps the amount held; a passing one is kept.
+    void valorDigitado_data()
+    {
+        QTest::addColumn<QStringList>("linhas");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("zero") << QStringList{"1 1 1 1 100.00 N - -"} << "0.004" << "Valor informado não pode ser zero, favor verificar!";
+        QTest::newRow("acima do total")
+            << QStringList{"1 1 1 1 100.00 N - -"} << "100.01" << "Valor informado não pode ser maior que o total pago com cartão!";
+        QTest::newRow("soma acima do total")
+            << QStringList{"1 1 1 1 50.00 N - -", "1 1 1 1 40.00 N - -"} << "60.01"
+            << "A soma dos pagamentos não pode ser maior que o total pago com cartão, favor verificar!";
+        QTest::newRow("sem administradora") << QStringList{"0 1 1 1 100.00 N - -"} << "10" << "Favor informar a administradora!";
+        QTest::newRow("sem transação digitada") << QStringList{"1 1 0 1 100.00 N - -"} << "10" << "Favor informar a transação!";
+        QTest::newRow("TEF sem transação passa") << QStringList{"2 1 0 1 100.00 S - -"} << "10" << "";
+        QTest::newRow("a soma fecha") << QStringList{"1 1 1 1 50.00 N - -", "1 1 1 1 40.00 N - -"} << "50.00" << "";
+    }
+    void valorDigitado()
+    {
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, valor);
+        QFETCH(QString, recusa);
+        this->linhas(linhas);
+        m_cartoes->Last();
+        const QString antes = campo("VALOR");
+        auto r = regras(QStringLiteral("100"));
+        const auto resposta = r.Valor(TestSupport::money(valor));
+        QCOMPARE(resposta.texto, recusa);
+        QCOMPARE(campo("VALOR"), recusa.isEmpty() ? TestSupport::money(valor).roundTo(2).toPlainString() : antes);
+    }
+
+    // After Enter in the amount: the last line short of the card amount gets a new line for the
+    // rest; a line in the middle lets the later lines share the rest.
+    void avancaValor()
+    {
+        linhas({"1 1 1 1 30.00 N - -"});
+        auto r = regras(QStringLiteral("100"));
+        QCOMPARE(r.AvancaValor(), QStringLiteral("DBCRede"));
+        QCOMPARE(m_cartoes->RecordCount(), 2);
+        QCOMPARE(campo("VALOR", 2), QStringLiteral("70"));
+        QVERIFY(r.Adicional().ok);
+        QCOMPARE(campo("VALOR", 3), QStringLiteral("0"));
+        m_cartoes->First();
+        QVERIFY(r.Valor(Currency(10)).ok);
+        QCOMPARE(r.AvancaValor(), QStringLiteral("DBENSU"));
+        QCOMPARE(m_cartoes->RecNo(), 1);
+        QCOMPARE(campo("VALOR", 2), QStringLiteral("45"));
+        QCOMPARE(campo("VALOR", 3), QStringLiteral("45"));
+        // The amount reached on the last line: on to its NSU, no new line.
+        m_cartoes->Last();
+        QCOMPARE(r.AvancaValor(), QStringLiteral("DBENSU"));
+        QCOMPARE(m_cartoes->RecordCount(), 3);
+        // Thirds of 100.00 rounded: the lines share what the first leaves.
+        m_cartoes->First();
+        m_cartoes->Edit();
+        m_cartoes->FieldByName(QStringLiteral("VALOR"))->SetAsCurrency(TestSupport::money(QStringLiteral("33.33")));
+        m_cartoes->Post();
+        r.RedistribuiValores();
+        QCOMPARE(campo("VALOR", 2), QStringLiteral("33,34"));
+        QCOMPARE(campo("VALOR", 3), QStringLiteral("33,34"));
+    }
+
+    void parcelasDigitadas_data()
+    {
+        QTest::addColumn<int>("transacao");
+        QTest::addColumn<int>("parcelas");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<int>("fica");
+        QTest::newRow("à vista em 2") << 1 << 2 << "Para a transação informada deve haver apenas uma parcela no cartão!" << 2;
+        QTest::newRow("pré-datado em 1") << 5 << 1 << "" << 1;
+        QTest::newRow("parcelado adm em 1") << 3 << 1 << "Para a transação informada deve haver no mínimo 2 parcelas no cartão!" << 1;
+        QTest::newRow("débito parcelado em 3") << 6 << 3 << "" << 3;
+        QTest::newRow("zero") << 2 << 0 << "Valor informado não pode ser zero, favor verificar!" << 1;
+    }
+    void parcelasDigitadas()
+    {
+        QFETCH(int, transacao);
+        QFETCH(int, parcelas);
+        QFETCH(QString, recusa);
+        QFETCH(int, fica);
+        linhas({QStringLiteral("1 1 %1 1 100.00 N - -").arg(transacao)});
+        auto r = regras(QStringLiteral("100"));
+        QCOMPARE(r.Parcelas(parcelas).texto, recusa);
+        QCOMPARE(campo("PARCELAS").toInt(), fica);
+    }
+
+    // What the TEF API is asked for each kind, and how its approval is written back: the kind from
+    // the card the customer used, the brand from the host's text.
+    void tefApiPedidoEResposta_data()
+    {
+        QTest::addColumn<int>("transacao");
+        QTest::addColumn<int>("parcelas");
+        QTest::addColumn<int>("financiamento");
+        QTest::addColumn<int>("pedidas");
+        QTest::addColumn<QString>("bandeiraHost");
+        QTest::addColumn<QString>("linha"); // TRANSACAO PARCELAS BANDEIRA
+        using F = TPdvTEFFinanciamento;
+        QTest::newRow("crédito à vista, Visa") << 1 << 1 << int(F::tefmfAVista) << 1 << "VISA CREDITO" << "1 1 1";
+        QTest::newRow("parcelado loja em 3") << 2 << 3 << int(F::tefmfParceladoEstabelecimento) << 3 << "" << "2 3 9";
+        QTest::newRow("parcelado adm, Master") << 3 << 2 << int(F::tefmfParceladoEmissor) << 2 << " MASTERCARD " << "3 2 2";
+        QTest::newRow("débito à vista") << 4 << 1 << int(F::tefmfAVista) << 1 << "ELO DEBITO" << "4 1 9";
+        QTest::newRow("débito pré-datado") << 5 << 1 << int(F::tefmfPredatado) << 1 << "" << "5 1 9";
+        QTest::newRow("débito parcelado: o cliente escolhe") << 6 << 2 << int(F::tefmfPredatado) << 0 << "" << "6 2 9";
+    }
+    void tefApiPedidoEResposta()
+    {
+        QFETCH(int, transacao);
+        QFETCH(int, parcelas);
+        QFETCH(int, financiamento);
+        QFETCH(int, pedidas);
+        QFETCH(QString, bandeiraHost);
+        QFETCH(QString, linha);
+        for (const char *sql : {"insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (2, 'MASTERCARD')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (9, 'OUTRA')",
+                                "update ADMINISTRADORACARTAO set ADC_BDC = '01,02,09' where ADC_COD = 2"})
+            m_f.exec(QString::fromLatin1(sql));
+        linhas({QStringLiteral("2 9 %1 %2 90.00 S - -").arg(transacao).arg(parcelas)});
+        m_tefApi->Inicializar();
+        m_tefApi->ProximaBandeira(bandeiraHost);
+        auto r = regras(QStringLiteral("90"));
+        QVERIFY(r.Confirma().ok);
+        const TPdvTEFPagamento pedido = m_tefApi->UltimoPagamento();
+        QCOMPARE(int(pedido.financiamento), financiamento);
+        QCOMPARE(pedido.parcelas, pedidas);
+        QCOMPARE(pedido.identificadorTransacao, QStringLiteral("123"));
+        QCOMPARE(pedido.cartoesAceitos,
+                 QList<TPdvTEFTipoCartao>{transacao <= 3 ? TPdvTEFTipoCartao::teftcCredito : TPdvTEFTipoCartao::teftcDebito});
+        QCOMPARE(pedido.modalidade, TPdvTEFModalidadePagto::tefmpCartao);
+        QCOMPARE(QStringList({campo("TRANSACAO", 1), campo("PARCELAS"), campo("BANDEIRA")}).join(QLatin1Char(' ')), linha);
+        QCOMPARE(m_cdsTef->RecordCount(), campo("PARCELAS").toInt());
+    }
+
+    // The classic TEF line goes to its contract's client kind; the marker file lives while its
+    // amount is charged; the answer's card sets kind and instalments.
+    void tefClassico()
+    {
+        linhas({"3 1 1 1 40.00 S - -", "3 1 1 1 60.00 S - -"});
+        for (m_cartoes->First(); !m_cartoes->Eof(); m_cartoes->Next()) {
+            m_cartoes->Edit();
+            m_cartoes->FieldByName(QStringLiteral("GERENCIADOR"))->SetAsString(QStringLiteral("4"));
+            m_cartoes->Post();
+        }
+        auto r = regras(QStringLiteral("100"));
+        const QString marcador = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("TEF_SiTef.txt");
+        m_tef->recusaProxima();
+        m_tef->proximoCartao(false, 1, 0);
+        QVERIFY(!r.Confirma().ok);
+        QVERIFY(QFile::exists(marcador));
+        QVERIFY(m_cdsTef->IsEmpty());
+        m_tef->proximoCartao(true, 3, 0);
+        QVERIFY(r.Confirma().ok);
+        QVERIFY(!QFile::exists(marcador));
+        QCOMPARE(m_tef->ClientesUsados(), (QList<int>{4, 4, 4}));
+        // A debit the client split in three is a "DÉBITO PARCELADO" left with the client's count.
+        QCOMPARE(campo("TRANSACAO", 1), QStringLiteral("6"));
+        QCOMPARE(campo("PARCELAS", 1), QStringLiteral("1"));
+        QCOMPARE(m_tef->Pendentes().size(), 2);
+    }
+
+    // Giving the dialog up undoes every card it charged through its client; a payment form given
+    // up does the same with what CDSTEF holds.
+    void cancelaDesfazCartoes()
+    {
+        linhas({"2 1 1 1 30.00 S - -", "3 1 1 1 30.00 S - -", "2 1 1 1 40.00 S - -"});
+        m_tefApi->Inicializar();
+        auto r = regras(QStringLiteral("100"));
+        QVERIFY(r.Confirma().ok);
+        QCOMPARE(m_tefApi->Pendentes().size(), 2);
+        QCOMPARE(m_tef->Pendentes().size(), 1);
+        QCOMPARE(m_cdsTef->RecordCount(), 3);
+        r.Cancela();
+        QVERIFY(m_tefApi->Pendentes().isEmpty());
+        QCOMPARE(m_tefApi->Desfeitas().size(), 2);
+        QVERIFY(m_tefApi->Confirmadas().isEmpty());
+        QCOMPARE(m_tef->Canceladas().size(), 1);
+        QVERIFY(m_cdsTef->IsEmpty());
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(campo("NSU", k).isEmpty());
+
+        // A contract that confirms by itself: the host cancels the confirmed card.
+        m_cartoes->EmptyDataSet();
+        linhas({"2 1 1 1 100.00 S - -"});
+        TPdvTEFAPIConfiguracao c = m_tefApi->Configuracao();
+        c.confirmarTransacaoAutomaticamente = true;
+        m_tefApi->SetConfiguracao(c);
+        QVERIFY(r.Confirma().ok);
+        QCOMPARE(m_tefApi->Confirmadas().size(), 1);
+        TMovVendaPagtoMultiCartaoRules::DesfazCartoes(*m_f.dm, *m_cartoes, *m_cdsTef);
+        QVERIFY(m_tefApi->Confirmadas().isEmpty());
+        QCOMPARE(m_tefApi->Desfeitas().size(), 3);
+    }
+
+    // The MF-e POS road: each line registered once with its own contract's terminal, every
+    // registered payment asked for its answer.
+    void mfePos()
+    {
+        const QString arquivo = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CFESAT.ini");
+        TIniFile ini(arquivo);
+        ini.WriteString(QStringLiteral("CFESAT"), QStringLiteral("ChkMFE_Checked"), QStringLiteral("1"));
+        ini.WriteString(QStringLiteral("CFESAT"), QStringLiteral("CbAmbienteCfe_ItemIndex"), QStringLiteral("1"));
+        const auto limpa = qScopeGuard([arquivo] { QFile::remove(arquivo); });
+        for (const char *sql : {"insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (4, 1)",
+                                "insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (4, 'CIELO')",
+                                "insert into CONTRATOCARTAOPOS (POS_CTC, POS_SER) values (1, 'POS-A')",
+                                "insert into CONTRATOCARTAOPOS (POS_CTC, POS_SER) values (4, 'POS-B')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (7, 'MASTERCARD')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')"})
+            m_f.exec(QString::fromLatin1(sql));
+        QVERIFY(TMovVendaPagtoMultiCartaoRules::MFeBotoesPos());
+        linhas({"1 1 1 1 60.00 N - -", "4 1 1 1 40.00 N - -"});
+        MFeGravado mfe;
+        auto r = regras(QStringLiteral("100"));
+        r.SetMFe(&mfe);
+        QVERIFY(r.ConectaPos().ok);
+        QCOMPARE(mfe.enviados, (QStringList{"POS-A 60", "POS-B 40"}));
+        QCOMPARE(campo("IDPAGAMENTO", 1), QStringLiteral("701"));
+        QCOMPARE(campo("BANDEIRAMFE", 2), QStringLiteral("1-VISA"));
+        QCOMPARE(campo("ADQUIRENTEMFE", 2), QStringLiteral("4-CIELO"));
+        QVERIFY(r.ConectaPos().ok);
+        QCOMPARE(mfe.enviados.size(), 2);
+
+        QString texto;
+        TMFePagamentoPos::TStatus pago;
+        pago.codigoPagamento = QStringLiteral("NSU60");
+        pago.codigoAutorizacao = QStringLiteral("AUT60");
+        pago.valorPagamento = 60;
+        pago.parcelas = 2;
+        pago.idFila = 701;
+        pago.tipo = QStringLiteral("MASTERCARD");
+        pago.instituicaoFinanceira = QStringLiteral("BANCO");
+        mfe.status.insert(701, pago);
+        // The second terminal has not answered yet.
+        QCOMPARE(r.ConfirmaPagamentoPos(texto), TMovVendaPagtoMultiCartaoRules::TPos::NaoEncontrado);
+        QCOMPARE(texto, QStringLiteral("Pagamento não encontrado, deseja tentar novamente?"));
+        QCOMPARE(mfe.consultados, (QList<int>{701, 702}));
+        QCOMPARE(QStringList({campo("NSU", 1), campo("AUTORIZACAO"), campo("PARCELAS"), campo("TRANSACAO"),
+                              campo("BANDEIRA"), campo("INTEGRACAO"), campo("ADQUIRENTEMFE")})
+                     .join(QLatin1Char(' ')),
+                 QStringLiteral("NSU60 AUT60 2 2 7 1 BANCO"));
+        TMFePagamentoPos::TStatus demais = pago;
+        demais.codigoPagamento = QStringLiteral("NSU41");
+        demais.idFila = 702;
+        demais.valorPagamento = 40.01;
+        mfe.status.insert(702, demais);
+        QCOMPARE(r.ConfirmaPagamentoPos(texto), TMovVendaPagtoMultiCartaoRules::TPos::Superior);
+        QCOMPARE(texto, QStringLiteral("Valor Pago no POS é superior ao Solicitado, Estorne o pagamento no POS e volte a realizar."));
+        QVERIFY(campo("NSU", 2).isEmpty());
+        demais.valorPagamento = 40;
+        demais.parcelas = 1;
+        demais.tipo = QStringLiteral("SEM CADASTRO");
+        mfe.status.insert(702, demais);
+        QCOMPARE(r.ConfirmaPagamentoPos(texto), TMovVendaPagtoMultiCartaoRules::TPos::Confirmado);
+        QCOMPARE(campo("NSU", 2), QStringLiteral("NSU41"));
+        QCOMPARE(campo("BANDEIRA", 2), QStringLiteral("0"));
+        QCOMPARE(campo("TRANSACAO", 2), QStringLiteral("1"));
+        // F8 registers nothing again and confirms the typed lines.
+        m_cartoes->Edit();
+        m_cartoes->FieldByName(QStringLiteral("BANDEIRA"))->SetAsInteger(1);
+        m_cartoes->Post();
+        const auto f8 = r.Confirma();
+        QVERIFY2(f8.ok, qPrintable(f8.texto));
+        QCOMPARE(mfe.enviados.size(), 2);
+        QVERIFY(m_cdsTef->IsEmpty());
+    }
+
+    // Esc at the dialog after a second card was refused: the first card is undone, the dialog is
+    // cancelled and the payment form finds no card taken.
+    void dialogoCancelado()
+    {
+        linhas({"2 1 1 1 60.00 S - -", "2 1 1 1 40.00 S - -"});
+        m_tefApi->Inicializar();
+        m_tefApi->RecusaProxima(QStringLiteral("CARTAO RECUSADO"), 1);
+        auto r = regras(QStringLiteral("100"));
+        TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+        tela.show();
+        QTest::keyClick(&tela, Qt::Key_F8);
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("CARTAO RECUSADO")});
+        QCOMPARE(m_tefApi->Pendentes().size(), 1);
+        QVERIFY(tela.isVisible());
+        QTest::keyClick(&tela, Qt::Key_Escape);
+        QCOMPARE(tela.result(), int(QDialog::Rejected));
+        QVERIFY(m_tefApi->Pendentes().isEmpty());
+        QCOMPARE(m_tefApi->Desfeitas().size(), 1);
+        QVERIFY(m_cdsTef->IsEmpty());
+        QVERIFY(campo("NSU", 1).isEmpty());
+    }
+
+    // Esc while the TEF API charges a card asks the client to stop; the dialog stays open until
+    // the charge has returned, with nothing charged.
+    void escDuranteCobranca()
+    {
+        struct Eventos : TPdvTEFAPIEventos {
+            std::function<void()> aoMostrar;
+            TFrmDM *dm = nullptr;
+            void QuandoDetectarTransacaoPendente(const TPdvTEFResp &) override {}
+            void QuandoEsperarOperacao(bool &cancelar) override { cancelar = dm->mCanceladoPeloOperador; }
+            void QuandoExibirMensagem(const QString &, TPdvTEFTela, int) override { aoMostrar(); }
+            void QuandoExibirQRCode(const QString &) override {}
+            void QuandoFinalizarOperacao(const TPdvTEFResp &) override {}
+            void QuandoFinalizarTransacao(const TPdvTEFResp &, TPdvTEFStatusTransacao) override {}
+            void QuandoGravarLog(const QString &) override {}
+            void QuandoPerguntarCampo(const TPdvTEFDefinicaoCampo &, QString &, bool &, bool &) override {}
+            void QuandoPerguntarMenu(const QString &, const QStringList &, int &) override {}
+        } eventos;
+        linhas({"2 1 1 1 100.00 S - -"});
+        m_tefApi->Inicializar();
+        auto r = regras(QStringLiteral("100"));
+        TFrmMovVendaPagtoMultiCartao tela(nullptr, *m_f.dm, r, *m_cartoes);
+        tela.show();
+        eventos.dm = m_f.dm.get();
+        eventos.aoMostrar = [&tela] { QTest::keyClick(&tela, Qt::Key_Escape); };
+        m_tefApi->SetEventos(&eventos);
+        TefApiEmulator::Pergunta aviso;
+        aviso.titulo = QStringLiteral("INSIRA O CARTAO");
+        m_tefApi->ProgramaPerguntas({aviso});
+        QTest::keyClick(&tela, Qt::Key_F8);
+        m_tefApi->SetEventos(nullptr);
+        QVERIFY(tela.isVisible());
+        QCOMPARE(tela.result(), 0);
+        QVERIFY(m_tefApi->Pendentes().isEmpty());
+        QVERIFY(campo("NSU", 1).isEmpty());
+        QCOMPARE(m_msgs->texts(), QStringList{QStringLiteral("OPERACAO CANCELADA")});
+    }
 
     // The cashier at the dialog (1366x768): a POS receipt typed, then a TEF API card charged by F8.
     void dialogo()
@@ -295,15 +732,16 @@ private slots:
         escolhe(tela.DBCRede, QStringLiteral("1-POS"));
         escolhe(tela.DBCBandeira, QStringLiteral("1-VISA"));
         escolhe(tela.DBCTransacao, QStringLiteral("1-CRÉDITO A VISTA"));
+        QTest::keyClicks(tela.DBENSU, QStringLiteral("4455"));
+        QTest::keyClicks(tela.DBEAutorizacao, QStringLiteral("ab12"));
         tela.DBEValor->selectAll();
         QTest::keyClicks(tela.DBEValor, QStringLiteral("100,00"));
         QTest::keyClick(tela.DBEValor, Qt::Key_Return);
-        QTest::keyClicks(tela.DBENSU, QStringLiteral("4455"));
-        QTest::keyClicks(tela.DBEAutorizacao, QStringLiteral("ab12"));
-        // F2: the rest on a new line like this one, moved to the TEF API network.
-        QTest::keyClick(&tela, Qt::Key_F2);
+        // Enter on the last line short of the amount: a new line like this one for the rest,
+        // moved to the TEF API network.
         QCOMPARE(m_cartoes->RecordCount(), 2);
         QCOMPARE(tela.DBEValor->text(), QStringLiteral("50,00"));
+        QCOMPARE(tela.focusWidget(), tela.DBCRede);
         escolhe(tela.DBCRede, QStringLiteral("2-PAGO"));
         QTest::keyClick(&tela, Qt::Key_F8);
         QVERIFY2(m_msgs->texts().isEmpty(), qPrintable(m_msgs->texts().join(QLatin1Char('|'))));

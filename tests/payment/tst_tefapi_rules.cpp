@@ -52,6 +52,17 @@ public:
 class TstTefApiRules : public QObject {
     Q_OBJECT
 
+    // A credit card at sight of `valor`.
+    static TPdvTEFPagamento aVista(double valor)
+    {
+        TPdvTEFPagamento p;
+        p.valor = valor;
+        p.cartoesAceitos = {TPdvTEFTipoCartao::teftcCredito};
+        p.financiamento = TPdvTEFFinanciamento::tefmfAVista;
+        p.parcelas = 1;
+        return p;
+    }
+
     VendaFixture m_f;
     MessageRecorder *m_msgs = nullptr;
     TefApiEmulator *m_cliente = nullptr;
@@ -219,7 +230,7 @@ private slots:
         m_f.dm->mTipoItemTefApi = 1;
         visao.respostaCampo = QStringLiteral("4321");
         m_cliente->ProgramaPerguntas({menu, campo});
-        QVERIFY(m_cliente->EfetuarPagamento(50, 1, 1));
+        QVERIFY(m_cliente->EfetuarPagamento(aVista(50)));
         QCOMPARE(m_cliente->Respostas(), (QStringList{QStringLiteral("1"), QStringLiteral("4321")}));
         QVERIFY(visao.menus.isEmpty());
         QCOMPARE(visao.campos, QStringList{QStringLiteral("Últimos 4 dígitos")});
@@ -232,11 +243,11 @@ private slots:
         visao.campos.clear();
         m_cliente->ProgramaPerguntas({campo});
         m_cliente->RecusaProxima(QStringLiteral("fim do roteiro"));
-        QVERIFY(!m_cliente->EfetuarPagamento(10, 1, 1));
+        QVERIFY(!m_cliente->EfetuarPagamento(aVista(10)));
         QCOMPARE(m_cliente->Respostas(), QStringList{QStringLiteral("0000")});
         QVERIFY(visao.campos.isEmpty());
         m_cliente->ProgramaPerguntas({menu});
-        QVERIFY(!m_cliente->EfetuarPagamento(10, 1, 1));
+        QVERIFY(!m_cliente->EfetuarPagamento(aVista(10)));
         QCOMPARE(m_cliente->Respostas(), QStringList{QStringLiteral("-1")});
 
         // The administrative functions open the menu, with shortcut keys.
@@ -282,7 +293,7 @@ private slots:
         TTefApiEventosDM eventos(*m_f.dm, visao, comprovantes);
         m_cliente->Inicializar();
         m_f.dm->mTipoItemTefApi = 0;
-        QVERIFY(m_cliente->EfetuarPagamento(20, 1, 1));
+        QVERIFY(m_cliente->EfetuarPagamento(aVista(20)));
         m_cliente->SetEventos(&eventos);
         TPdvTEFResp r = m_cliente->Pendentes().first();
         r.header = header;

@@ -80,6 +80,8 @@ struct VendaFixture {
     std::function<std::unique_ptr<EcfEmulator>(const QString &memoria)> criaEcf;
     // The TEF API client of the data module, when a test charges cards through one.
     std::function<std::shared_ptr<TefApiComponent>()> criaTefApi;
+    // The classic TEF client of the data module.
+    std::function<std::shared_ptr<TefComponent>(const TefSettings &)> criaTef;
 
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
@@ -110,6 +112,7 @@ struct VendaFixture {
             return std::unique_ptr<TPdvECF>(std::make_unique<EcfEmulator>(TPdvECFModelo::ecfBematech, memoria));
         };
         TFrmDM::Factories().tefApi = criaTefApi;
+        TFrmDM::Factories().tef = criaTef;
         dm = std::make_unique<TFrmDM>();
         dm->Conectar(path);
         auto aux = std::make_shared<TArquivoAuxiliar>();

@@ -133,6 +133,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"Check Express", "MenConCheckExpress", "tela: FrmConChequeExpress", "checkexpress"},
         {"contratos de cartão", "MenCadContratoCartao", "tela: FrmCadContratoCartao", "cartao"},
         {"TEF API - funções administrativas", "MenFerTefAPI", ""},
+        {"TEF - funções administrativas", "MenFerTef", ""},
         {"inclui redução Z", "MenFerIncluiReduoZ", "tela: FrmRelIncluiReducaoZ", "suporte"},
         {"recupera redução Z", "RecuperaReduoZ1", "informação: OK", "capturarz"},
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
