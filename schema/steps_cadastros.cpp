@@ -586,6 +586,21 @@ BEGIN
       VALUES (GEN_ID(GEN_ERP_COD, 1), NEW.EPP_EPR, NEW.EPP_PRO, 'EPP_PRP', OLD.EPP_PRP, NEW.EPP_PRP);
   END
 END)"));
+
+    // Columns the selection pages list that no earlier step made: without them every customer,
+    // guide, economic-group, e-commerce and price-list selection failed.
+    b.step(QStringLiteral("2501531"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_APE VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "CLIENTE", {{"CLI_APE", "APELIDO"}});
+    b.guarded(QStringLiteral("ALTER TABLE GUIA ADD GUI_APE VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "GUIA", {{"GUI_APE", "APELIDO"}});
+    b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_DES VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "GRUPOCLIENTE", {{"GRC_DES", "DESCRICAO"}});
+    b.guarded(QStringLiteral("ALTER TABLE ECOMMERCE ADD ECO_NOM VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "ECOMMERCE", {{"ECO_NOM", "NOME"}});
+    b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_DTE DATE"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_GNF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    describe(b, "PAUTA", {{"EPT_DTE", "DATA DE EMISSAO"}, {"EPT_GNF", "PAUTA DE TRANSFERENCIA (S/N)"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema
