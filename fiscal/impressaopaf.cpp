@@ -17,10 +17,14 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDebug>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 #include <array>
+#include <utility>
 
 namespace LinhaPaf {
 
@@ -331,6 +335,94 @@ bool TImpressao::ImprimeExtratoCaixa(const QDate &DataBase, int Periodo, int Tip
     }
     BloqueiaEntradaUsuario(false);
     return true;
+}
+
+bool TImpressao::ImprimeRecargaCartaoPresenteECF(const QString &json)
+{
+    try {
+        const QJsonObject r = QJsonDocument::fromJson(json.toUtf8()).object();
+        const QDate data = QDate::fromString(r.value(QStringLiteral("FMCRP_DTA")).toString(), QStringLiteral("dd/MM/yyyy"));
+        if (!data.isValid() || !r.value(QStringLiteral("FMCRP_PER")).isDouble() ||
+            !r.value(QStringLiteral("FMCRP_MCX")).isDouble() || !r.value(QStringLiteral("FMCRP_SLD")).isDouble())
+            throw PdvError(QStringLiteral("Recibo de cartão presente inválido: ") + json);
+        imprime(corpoRecargaCartaoPresente(data, r.value(QStringLiteral("FMCRP_PER")).toInt(),
+                                           r.value(QStringLiteral("FMCRP_MCX")).toInt(),
+                                           Currency::fromDouble(r.value(QStringLiteral("FMCRP_SLD")).toDouble())));
+    } catch (const std::exception &e) {
+        try {
+            m_ecf.FechaRelatorio();
+        } catch (const std::exception &) {
+            // Nothing was left open: the failure to log is the first one.
+        }
+        qWarning().noquote() << "Recibo de recarga de cartão presente não impresso:" << errorText(e);
+        return false;
+    }
+    return true;
+}
+
+QStringList TImpressao::corpoRecargaCartaoPresente(const QDate &data, int periodo, int lancamento, Currency saldo)
+{
+    FbTransaction &t = leituraImp(m_conexao);
+    QStringList l;
+    l << QStringLiteral("          RECARGA DE CARTAO PRESENTE           ") << Dashes(47);
+    {
+        FbStatement st(t, QStringLiteral("select MCX_HIS, MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, MCX_CRS, MCX_FLH, MCX_BLT, "
+                                         "MCX_DPT, MCX_PIX, MCX_VLR, MCX_DHE from MOVIMENTOCAIXA where MCX_DTA = ? and "
+                                         "MCX_PER = ? and MCX_COD = ?"));
+        st.setParam(0, data);
+        st.setParam(1, periodo);
+        st.setParam(2, lancamento);
+        st.execute();
+        if (!st.next())
+            throw PdvError(QStringLiteral("Movimento de caixa %1 de %2 período %3 não encontrado.")
+                               .arg(lancamento)
+                               .arg(data.toString(QStringLiteral("dd/MM/yyyy")))
+                               .arg(periodo));
+        l << Pad(QStringLiteral("CAIXA......: ") + data.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  PER.: ") +
+                     QString::number(periodo) + QStringLiteral("  LANC.: ") + QString::number(lancamento),
+                 48);
+        if (depoisDoZero(st.value(11)))
+            l << QStringLiteral("EMISSAO....: ") + dataHoraImp(st.value(11));
+        l << Pad(textoImp(st.value(0)).trimmed(), 48) << Dashes(47);
+        static const char *const rotulos[] = {"DINHEIRO", "CHEQUE", "CARTAO", "CREDIARIO", "CRED SHOP",
+                                              "FOLHA", "BOLETO", "DEPOSITO", "PIX"};
+        for (int c = 0; c < 9; ++c)
+            if (const Currency v = valorImp(st.value(c + 1)); !v.isZero())
+                l << Pad(QLatin1String(rotulos[c]), 31) + Num(v, QStringLiteral("#,###,###,##0.00"));
+        l << Pad(QStringLiteral("TOTAL"), 31) + Num(valorImp(st.value(10)), QStringLiteral("#,###,###,##0.00"));
+    }
+    {
+        FbStatement st(t, QStringLiteral("select MCRC_NSU, MCRC_AUT, MCRC_VAL from MOVIMENTOCAIXARECEBERCARTAO where "
+                                         "MCRC_MCX = ? order by MCRC_COD"));
+        st.setParam(0, lancamento);
+        st.execute();
+        bool titulo = false;
+        while (st.next()) {
+            if (!std::exchange(titulo, true))
+                l << Dashes(47) << QStringLiteral("CARTOES");
+            l << Pad(QStringLiteral("NSU ") + textoImp(st.value(0)).trimmed() + QStringLiteral(" AUT ") +
+                         textoImp(st.value(1)).trimmed(),
+                     31) +
+                     Num(valorImp(st.value(2)), QStringLiteral("#,###,###,##0.00"));
+        }
+    }
+    {
+        FbStatement st(t, QStringLiteral("select REC_DTV, REC_VLR from RECEBER where REC_DTA = ? and REC_PER = ? and "
+                                         "REC_MCX = ? order by REC_DTV, REC_COD"));
+        st.setParam(0, data);
+        st.setParam(1, periodo);
+        st.setParam(2, lancamento);
+        st.execute();
+        bool titulo = false;
+        while (st.next()) {
+            if (!std::exchange(titulo, true))
+                l << Dashes(47) << QStringLiteral("PARCELAS");
+            l << Pad(QStringLiteral("VENCIMENTO ") + st.value(0).toDate().toString(QStringLiteral("dd/MM/yyyy")), 31) +
+                     Num(valorImp(st.value(1)), QStringLiteral("#,###,###,##0.00"));
+        }
+    }
+    l << Dashes(47) << Pad(QStringLiteral("SALDO DO CARTAO PRESENTE"), 31) + Num(saldo, QStringLiteral("#,###,###,##0.00"));
+    return l;
 }
 
 QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)

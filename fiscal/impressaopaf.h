@@ -71,6 +71,12 @@ public:
     // when the operator declined.
     bool ImprimeExtratoCaixa(const QDate &DataBase, int Periodo, int Tipo);
 
+    // The receipt of a gift-card credit from its till entry (the record's JSON text: FMCRP_DTA
+    // "dd/mm/yyyy", FMCRP_PER, FMCRP_MCX, FMCRP_SLD the card's new balance): the tenders, the card
+    // payments and the receivables of that entry and the balance. No question, no box: false
+    // (the report closed, the reason logged) when nothing was printed.
+    bool ImprimeRecargaCartaoPresenteECF(const QString &json);
+
     // The summary label of a movement kind (empty for a kind without one).
     static QString RotuloMovimento(int tipo);
 
@@ -116,6 +122,7 @@ private:
     QStringList corpoCupom(const CupomR04 &c, int copia, int copias, bool vinculado, bool cabecalho, int Operador,
                            int Funcionario, const QString &MOV_INC, const QString &MOV_TPC, const QDate &devData,
                            int devPeriodo, int devCaixa);
+    QStringList corpoRecargaCartaoPresente(const QDate &data, int periodo, int lancamento, Currency saldo);
     QStringList corpoCarne(const QList<QVariantList> &linhas, bool Recibo, int vias) const;
     QStringList corpoPromissoria(const QVariantList &nota, const QVariantList &filial, int vias) const;
     QList<QVariantList> consulta(const QString &sql, const QVariantList &params) const;

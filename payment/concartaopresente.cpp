@@ -8,6 +8,8 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <core/messages.h>
 #include <core/movimentocaixa.h>
 #include <core/transactionguard.h>
@@ -16,7 +18,10 @@
 #include <payment/cartaopresente.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtGui/QKeyEvent>
+#include <QtNetwork/QLocalSocket>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
@@ -24,6 +29,8 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
+
+#include <stdexcept>
 
 namespace {
 
@@ -296,6 +303,47 @@ Result<> TMovCartaoPresenteEstornaRules::Estorna(const QString &cartao,
     return {};
 }
 
+// --- the credit receipt ---
+
+namespace {
+qint32 inteiro32Recibo(const QString &texto)
+{
+    bool ok = false;
+    const qint32 n = texto.toInt(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
+    return n;
+}
+} // namespace
+
+PedidoReciboCartaoPresente PedidoReciboCartaoPresente::Monta(const QDate &data, int periodo, int lancamento,
+                                                             const Currency &saldo)
+{
+    const QString w = data.toString(QStringLiteral("yyyyMMdd")) + QString::number(periodo);
+    const QString entrada = QStringLiteral("%1").arg(lancamento, 3, 10, QLatin1Char('0'));
+    const QString l = QLatin1Char('1') + entrada + QString::number((saldo * 100).roundHalfEven());
+    // A longer entry or period still makes a number, which the frame would split in the wrong place.
+    if (entrada.size() != 3 || w.size() != 9)
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid integer value").arg(entrada.size() != 3 ? l : w).toStdString());
+    return {inteiro32Recibo(w), inteiro32Recibo(l)};
+}
+
+QByteArray PedidoReciboCartaoPresente::linha() const
+{
+    const QJsonObject o{{QStringLiteral("msg"), 1124},
+                        {QStringLiteral("wparam"), QString::number(WParam)},
+                        {QStringLiteral("lparam"), QString::number(LParam)}};
+    return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal)
+{
+    return TIniFile(arquivoLocal).ReadString(QStringLiteral("Configura Impressora"),
+                                             QStringLiteral("ChkCartaoPresenteECF_Checked"),
+                                             QStringLiteral("False")) == QLatin1String("True");
+}
+
 // --- screens ---
 
 TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parametro)
@@ -438,7 +486,8 @@ void TFrmConCartaoPresente::FormKeyPress(QKeyEvent *event)
 TFrmMovCartaoPresenteEstorna::TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMovCartaoPresenteEstornaRules &rules,
                                                            const QString &pCartaoPresente, const Currency &pSaldoCartao,
                                                            bool estornavel)
-    : TFrmlibFormZelto(aOwner), m_rules(rules), m_cartao(pCartaoPresente)
+    : TFrmlibFormZelto(aOwner), m_rules(rules), m_cartao(pCartaoPresente), m_saldo(pSaldoCartao),
+      m_nomePrincipal(QStringLiteral("TFrmPrincipalPAF"))
 {
     setObjectName(QStringLiteral("FrmMovCartaoPresenteEstorna"));
     setWindowTitle(QStringLiteral("Cartão presente"));
@@ -461,14 +510,19 @@ TFrmMovCartaoPresenteEstorna::TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMov
     BtnEstorna->setObjectName(QStringLiteral("BtnEstorna"));
     BtnEstorna->setVisible(estornavel);
     BtnEstorna->setEnabled(estornavel);
+    BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), this);
+    BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
+    BtnImprime->setEnabled(!c.IsEmpty());
     BtnRetorna = new QPushButton(QStringLiteral("Esc-Retorna"), this);
-    for (QPushButton *b : {BtnEstorna, BtnRetorna})
+    for (QPushButton *b : {BtnEstorna, BtnImprime, BtnRetorna})
         b->setAutoDefault(false);
     connect(BtnEstorna, &QPushButton::clicked, this, [this] { BtnEstornaClick(); });
+    connect(BtnImprime, &QPushButton::clicked, this, [this] { BtnImprimeClick(); });
     connect(BtnRetorna, &QPushButton::clicked, this, [this] { reject(); });
     auto *b = new QHBoxLayout;
     b->addStretch();
     b->addWidget(BtnEstorna);
+    b->addWidget(BtnImprime);
     b->addWidget(BtnRetorna);
     auto *l = new QVBoxLayout(this);
     l->addWidget(LblMovimento, 1);
@@ -493,8 +547,57 @@ void TFrmMovCartaoPresenteEstorna::BtnEstornaClick()
     accept();
 }
 
+TFrmMovCartaoPresenteEstorna::~TFrmMovCartaoPresenteEstorna() = default;
+
+void TFrmMovCartaoPresenteEstorna::BtnImprimeClick()
+{
+    if (!ReciboCartaoPresenteNoECF(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))) {
+        // The receipt's document template needs the template print screen, which this program lacks.
+        Messages::information(QStringLiteral("Impressão do recibo de cartão presente indisponível nesta estação."));
+        return;
+    }
+    PedidoReciboCartaoPresente pedido;
+    try {
+        pedido = PedidoReciboCartaoPresente::Monta(m_rules.Data(), m_rules.Periodo(), m_rules.Lancamento(), m_saldo);
+    } catch (const std::exception &e) {
+        Messages::information(QString::fromUtf8(e.what()));
+        return;
+    }
+    // One request at a time; an older one's reply no longer matters.
+    delete m_principal;
+    m_principal = new QLocalSocket(this);
+    m_principal->connectToServer(m_nomePrincipal);
+    if (!m_principal->waitForConnected(1000)) {
+        delete m_principal;
+        m_principal = nullptr;
+        Messages::information(QStringLiteral("Impressora não está disponível para impressão, favor verificar se o "
+                                             "sistema Orva PDV-PAF está aberto e a impressora LIVRE!"));
+        return;
+    }
+    // Posted: the frame's busy reply arrives later on the same connection.
+    connect(m_principal, &QLocalSocket::readyRead, this, [this] { respostaPrincipal(); });
+    m_principal->write(pedido.linha());
+    m_principal->flush();
+}
+
+void TFrmMovCartaoPresenteEstorna::respostaPrincipal()
+{
+    while (m_principal && m_principal->canReadLine()) {
+        const QJsonObject r = QJsonDocument::fromJson(m_principal->readLine(4096).trimmed()).object();
+        if (r.value(QStringLiteral("msg")).toInt() == 1124 && r.value(QStringLiteral("wparam")).toInt() == 1 &&
+            r.value(QStringLiteral("destino")).toString() == QLatin1String("TFrmMovCartaoPresenteEstorna"))
+            Messages::information(QStringLiteral("Impressora não está disponível para impressão, verifique o status!"));
+    }
+}
+
 void TFrmMovCartaoPresenteEstorna::FormKeyPress(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F9) {
+        event->accept();
+        if (BtnImprime->isEnabled() && BtnImprime->isVisible())
+            BtnImprime->click();
+        return;
+    }
     if (event->key() == Qt::Key_F8) {
         event->accept();
         if (BtnEstorna->isEnabled() && BtnEstorna->isVisible())

@@ -5,6 +5,7 @@
 #include <core/result.h>
 #include <widgets/libformzelto.h>
 
+#include <QtCore/QByteArray>
 #include <QtCore/QDate>
 
 #include <functional>
@@ -12,6 +13,7 @@
 
 class FbDatabase;
 class QLabel;
+class QLocalSocket;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -74,6 +76,9 @@ public:
     // questions (the screen asks them). Ok: "Estorno realizado com sucesso!" is the screen's.
     Result<> Estorna(const QString &cartao, const std::function<bool(const QString &)> &confirma);
     int NovoLancamento() const { return m_novo; }
+    QDate Data() const { return m_data; }
+    int Periodo() const { return m_periodo; }
+    int Lancamento() const { return m_lancamento; }
 
 private:
     TFrmDM &m_dm;
@@ -83,6 +88,22 @@ private:
     QDate m_data;
     int m_periodo = 0, m_lancamento = 0, m_novo = 0;
 };
+
+// The credit receipt's request to the main frame, as the frame reads the two numbers: WParam the
+// till date yyyymmdd and the period; LParam "1", the entry in three digits and the balance in
+// cents. Throws std::invalid_argument when either text is no 32-bit integer, or when the entry
+// needs more than three digits or the period more than one (the frame would misread the rest).
+struct PedidoReciboCartaoPresente {
+    qint32 WParam = 0;
+    qint32 LParam = 0;
+    static PedidoReciboCartaoPresente Monta(const QDate &data, int periodo, int lancamento, const Currency &saldo);
+    // The request line of the main frame's socket.
+    QByteArray linha() const;
+};
+
+// "ChkCartaoPresenteECF_Checked" of the user's ZeltoPdvLocal ("Configura Impressora"): "True"
+// sends the credit receipt to the main frame's fiscal printer.
+bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal);
 
 // TFrmConCartaoPresente: opened from the main frame's menu and Ctrl+F3, with an optional card
 // number (Parametro) that is consulted at once.
@@ -115,14 +136,22 @@ class TFrmMovCartaoPresenteEstorna : public TFrmlibFormZelto {
 public:
     TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMovCartaoPresenteEstornaRules &rules, const QString &pCartaoPresente,
                                  const Currency &pSaldoCartao, bool estornavel);
+    ~TFrmMovCartaoPresenteEstorna() override;
     QLabel *LblMovimento;
-    QPushButton *BtnEstorna, *BtnRetorna;
+    QPushButton *BtnEstorna, *BtnImprime, *BtnRetorna;
+    // The main frame's socket name (the tests give their own).
+    void setNomePrincipal(const QString &nome) { m_nomePrincipal = nome; }
 
 protected:
     void FormKeyPress(QKeyEvent *event) override;
 
 private:
     void BtnEstornaClick();
+    void BtnImprimeClick();
+    void respostaPrincipal();
     TMovCartaoPresenteEstornaRules &m_rules;
     QString m_cartao;
+    Currency m_saldo;
+    QString m_nomePrincipal;
+    QLocalSocket *m_principal = nullptr;
 };

@@ -556,10 +556,15 @@ void TFrmPrincipalPAF::programacaoEcf(const ItemMenu &item)
 
 bool TFrmPrincipalPAF::ImprimeRecargaCartaoPresenteECF(const QString &json)
 {
-    // The receipt's printout belongs to the gift card's documents, not built yet.
-    qWarning().noquote() << "Recibo de recarga de cartão presente" << json
-                         << "não impresso: o recibo no ECF ainda não existe; respondido ocupado.";
-    return false;
+    if (!FrmDM || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
+        return false;
+    ImpressaoPrincipal servicos(*this);
+    TImpressao impressao(*FrmDM->ECF(), FrmDM->Conexao(), FrmDM->QryPropriedade(), *FrmDM->pArquivoAuxiliar(), servicos);
+    impressao.setModeloImpressora(FrmDM->pImpECF);
+    impressao.setIniEstacao(m_fiscais.estacao().iniEstacao());
+    const bool impresso = impressao.ImprimeRecargaCartaoPresenteECF(json);
+    LblStatusCupom->setText(VerificaEstadoECF());
+    return impresso;
 }
 
 void TFrmPrincipalPAF::iniciaMensagens()

@@ -417,6 +417,52 @@ private slots:
         QCOMPARE(m_servicos.chamadas, 3);
     }
 
+    // The gift-card credit receipt asked by a sibling screen: only that entry's tenders, card
+    // payments and receivables; a missing entry or a printer failure prints nothing, asks nothing
+    // and answers false so the sender hears busy.
+    void reciboRecargaCartaoPresente()
+    {
+        caixa(false);
+        movimento(41, 31, 100, 0, 30, 20, QStringLiteral("CREDITO CARTAO PRESENTE 777"));
+        movimento(42, 31, 5);
+        sql(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_MCX, MCRC_NSU, MCRC_AUT, MCRC_VAL) "
+                           "values (1, 41, '000123', 'A1B2', 30)"));
+        sql(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_DTV, REC_VLR) values "
+                           "(1, ?, 1, 41, ?, 20)"),
+            {m_dia, m_dia.addDays(30)});
+        sql(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_DTV, REC_VLR) values "
+                           "(2, ?, 1, 42, ?, 99)"),
+            {m_dia, m_dia.addDays(60)});
+        MessageRecorder rec;
+        const QString pedido =
+            QStringLiteral("{\"FMCRP_DTA\":\"10/05/2024\",\"FMCRP_PER\":1,\"FMCRP_MCX\":%1,\"FMCRP_SLD\":1234.56}");
+        QVERIFY(impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(41)));
+        const QStringList l = impresso();
+        QCOMPARE(relatorios(l), 1);
+        const auto linha = [](const char *rotulo, const char *valor) {
+            return LinhaPaf::Pad(QLatin1String(rotulo), 31) + QString::fromLatin1(valor).rightJustified(16);
+        };
+        QVERIFY(l.contains(QStringLiteral("CAIXA......: 10/05/2024  PER.: 1  LANC.: 41").leftJustified(48)));
+        QVERIFY(l.contains(LinhaPaf::Pad(QStringLiteral("CREDITO CARTAO PRESENTE 777"), 48)));
+        for (const QString &esperada : {linha("DINHEIRO", "100,00"), linha("CARTAO", "30,00"), linha("CREDIARIO", "20,00"),
+                                        linha("TOTAL", "150,00"), linha("NSU 000123 AUT A1B2", "30,00"),
+                                        linha("VENCIMENTO 09/06/2024", "20,00"),
+                                        linha("SALDO DO CARTAO PRESENTE", "1.234,56")})
+            QVERIFY2(l.contains(esperada), qPrintable(esperada + QStringLiteral(" em\n") + l.join(QLatin1Char('\n'))));
+        QVERIFY(posicao(l, QStringLiteral("CHEQUE")) < 0);
+        QVERIFY(posicao(l, LinhaPaf::Pad(QStringLiteral("VENCIMENTO 09/07/2024"), 31)) < 0);
+        QCOMPARE(m_servicos.chamadas, 1);
+
+        QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(43)));
+        QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(QStringLiteral("{\"FMCRP_DTA\":\"31/02/2024\"}")));
+        QCOMPARE(relatorios(impresso()), 0);
+        m_ecf->failCommand(QStringLiteral("RelatorioGerencial"), QStringLiteral("Papel acabou"));
+        QVERIFY(!impressao().ImprimeRecargaCartaoPresenteECF(pedido.arg(41)));
+        QCOMPARE(relatorios(impresso()), 0);
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(m_servicos.chamadas, 1);
+    }
+
     void falhaDaImpressoraNoExtrato()
     {
         caixa(false);

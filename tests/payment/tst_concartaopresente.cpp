@@ -5,11 +5,17 @@
 #include <payment/concartaopresente.h>
 
 #include <core/clientdataset.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <platform/pdverror.h>
+#include <shell/mensagensprincipal.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFile>
 #include <QtTest/QTest>
+#include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -44,6 +50,30 @@ struct NuvemHistoricoFalsa : dodedadorezevSoap {
         movimentos << a;
     }
 };
+
+// The main frame's side of the receipt: what it was asked to print, and whether the printer is free.
+struct AcoesReciboCartao : AcoesMensagens {
+    QString estado = QStringLiteral("LIVRE");
+    QStringList recibos;
+    QString VerificaEstadoECF() override { return estado; }
+    void recarrega() override {}
+    bool ImprimeExtratoCaixa(const QDate &, int) override { return false; }
+    bool ImprimeRecargaCartaoPresenteECF(const QString &json) override
+    {
+        recibos << json;
+        return true;
+    }
+    void falhaPedido(const std::exception &) override {}
+};
+
+void gravaReciboNoEcf(const char *valor)
+{
+    const QString arquivo = TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal");
+    QFile::remove(arquivo);
+    if (valor)
+        TIniFile(arquivo).WriteString(QStringLiteral("Configura Impressora"),
+                                      QStringLiteral("ChkCartaoPresenteECF_Checked"), QLatin1String(valor));
+}
 
 } // namespace
 
@@ -186,6 +216,99 @@ private slots:
         QVERIFY(!regras.Estorna(QStringLiteral("777"), [](const QString &) { return true; }));
         QVERIFY(soap.postados.isEmpty());
         QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 1);
+    }
+
+    // The two numbers of the receipt request; an entry past three digits or a number past 32 bits
+    // is refused rather than read wrongly by the frame.
+    void pedidoRecibo_data()
+    {
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<int>("periodo");
+        QTest::addColumn<int>("lancamento");
+        QTest::addColumn<QString>("saldo");
+        QTest::addColumn<qint64>("wparam");   // 0: refused
+        QTest::addColumn<qint64>("lparam");
+        QTest::newRow("credito") << QDate(2026, 1, 5) << 1 << 41 << "150.00" << qint64(202601051) << qint64(104115000);
+        QTest::newRow("zeros da entrada") << QDate(2025, 12, 31) << 3 << 7 << "0.05" << qint64(202512313) << qint64(10075);
+        QTest::newRow("saldo zero") << QDate(2026, 1, 5) << 1 << 999 << "0" << qint64(202601051) << qint64(19990);
+        QTest::newRow("entrada de 4 digitos") << QDate(2026, 1, 5) << 1 << 1234 << "12.34" << qint64(0) << qint64(0);
+        QTest::newRow("saldo alem de 32 bits") << QDate(2026, 1, 5) << 1 << 41 << "100000.00" << qint64(0) << qint64(0);
+        QTest::newRow("periodo de 2 digitos") << QDate(2026, 1, 5) << 10 << 41 << "1.00" << qint64(0) << qint64(0);
+    }
+    void pedidoRecibo()
+    {
+        QFETCH(QDate, data);
+        QFETCH(int, periodo);
+        QFETCH(int, lancamento);
+        QFETCH(QString, saldo);
+        QFETCH(qint64, wparam);
+        QFETCH(qint64, lparam);
+        const Currency valor = Currency::fromString(saldo);
+        if (wparam == 0) {
+            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                     PedidoReciboCartaoPresente::Monta(data, periodo, lancamento, valor));
+            return;
+        }
+        const PedidoReciboCartaoPresente p = PedidoReciboCartaoPresente::Monta(data, periodo, lancamento, valor);
+        QCOMPARE(qint64(p.WParam), wparam);
+        QCOMPARE(qint64(p.LParam), lparam);
+        // The frame reads back what was sent.
+        const TJSONCartaoPresente r = MensagensPrincipalRules::CartaoPresente(p.WParam, p.LParam);
+        QCOMPARE(r.FMCRP_DTA, data.toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(r.FMCRP_PER, periodo);
+        QCOMPARE(r.FMCRP_MCX, lancamento);
+        QCOMPARE(r.FMCRP_SLD, Currency::fromDecimal((valor * 100).roundHalfEven(), 2));
+    }
+
+    // F9 of the void dialog: printed here unless the station sends it to the frame's fiscal
+    // printer; the frame prints it, answers busy, or is not running.
+    void reciboDoCredito()
+    {
+        m_f.abreCaixa();
+        credito();
+        NuvemHistoricoFalsa soap;
+        TCartaoPresenteNuvem nuvem(&soap);
+        TMovCartaoPresenteEstornaRules regras(*m_f.dm, nuvem, nullptr);
+        QVERIFY(regras.Carrega(QDate(2026, 1, 5), 1, 41));
+        MessageRecorder rec;
+        AcoesReciboCartao acoes;
+        const QString nome = QStringLiteral("tstcpr%1").arg(QCoreApplication::applicationPid());
+        auto principal = std::make_unique<MensagensPrincipal>(acoes);
+        QVERIFY2(principal->inicia(nome), qPrintable(principal->erro()));
+        TFrmMovCartaoPresenteEstorna tela(nullptr, regras, QStringLiteral("777"), Currency(150), true);
+        tela.setNomePrincipal(nome);
+        tela.show();
+        QVERIFY(tela.BtnImprime->isEnabled());
+
+        for (const char *valor : {static_cast<const char *>(nullptr), "False", "true"}) {
+            gravaReciboNoEcf(valor);
+            tela.BtnImprime->click();
+            QCOMPARE(rec.texts().last(), QStringLiteral("Impressão do recibo de cartão presente indisponível nesta estação."));
+        }
+        QTest::qWait(50);
+        QVERIFY(acoes.recibos.isEmpty());
+
+        gravaReciboNoEcf("True");
+        rec.clear();
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QTRY_COMPARE(acoes.recibos.size(), 1);
+        QCOMPARE(acoes.recibos.first(),
+                 (TJSONCartaoPresente{QStringLiteral("05/01/2026"), 1, 41, Currency(150)}.ToJSON()));
+        QTest::qWait(50);
+        QVERIFY(rec.texts().isEmpty());
+
+        acoes.estado = QStringLiteral("VENDA");
+        tela.BtnImprime->click();
+        QTRY_COMPARE(rec.texts(),
+                     QStringList{QStringLiteral("Impressora não está disponível para impressão, verifique o status!")});
+        QCOMPARE(acoes.recibos.size(), 1);
+
+        principal.reset();
+        rec.clear();
+        tela.BtnImprime->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impressora não está disponível para impressão, favor verificar "
+                                                         "se o sistema Orva PDV-PAF está aberto e a impressora LIVRE!")});
+        gravaReciboNoEcf(nullptr);
     }
 };
 

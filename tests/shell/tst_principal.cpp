@@ -427,8 +427,8 @@ private slots:
 
     // The sibling programs' requests on the program's own frame: the reload reads the settings row
     // again and names the test environment; with the printer free the statement is printed (no
-    // reply) and the gift-card receipt, not in the program yet, is answered busy; a till date that
-    // makes no date reaches the program's handler.
+    // reply), so is the gift-card receipt of an existing entry, and one of a missing entry is
+    // answered busy; a till date that makes no date reaches the program's handler.
     void mensagensComImpressoraLivre()
     {
         exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values ('PRS_AAMB', 2)"));
@@ -462,7 +462,16 @@ private slots:
         QCOMPARE(pede(pedido(1024, QStringLiteral("20251214"), QStringLiteral("2"))), QList<QJsonObject>{});
         QVERIFY(m_ecf->tape().mid(fita).contains(
             (QStringLiteral("CAIXA......: 14/12/2025") + QString(16, QLatin1Char(' ')) + QStringLiteral("PER.: 2")).leftJustified(48)));
-        QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10071999"))),
+        exec(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, MCX_HIS) "
+                            "values ('2025-12-14', 1, 7, 31, 19.99, 19.99, 'CREDITO CARTAO PRESENTE 777')"));
+        const qsizetype antesRecibo = m_ecf->tape().size();
+        QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10071999"))), QList<QJsonObject>{});
+        const QStringList recibo = m_ecf->tape().mid(antesRecibo);
+        QVERIFY2(recibo.contains(QStringLiteral("CAIXA......: 14/12/2025  PER.: 1  LANC.: 7").leftJustified(48)) &&
+                     recibo.contains(QStringLiteral("SALDO DO CARTAO PRESENTE").leftJustified(31) +
+                                     QStringLiteral("19,99").rightJustified(16)),
+                 qPrintable(recibo.join(QLatin1Char('\n'))));
+        QCOMPARE(pede(pedido(1124, QStringLiteral("202512141"), QStringLiteral("10081999"))),
                  (QList<QJsonObject>{ocupado(1124, "TFrmMovCartaoPresenteEstorna"), ocupado(1124, "TFrmMovCartaoPresente")}));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QCOMPARE(pede(pedido(1024, QStringLiteral("20251341"), QStringLiteral("2"))), QList<QJsonObject>{});
