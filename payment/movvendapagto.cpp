@@ -1050,6 +1050,8 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
     RecalculaTotalPagamento();
     PnlCredito->GetSaldoAbatimento();
     atualizaIndicadores(true);
+    if (m_partes->Historico() && BtnHistorico->isEnabled())
+        BtnHistorico->click();
 }
 
 void TFrmMovVendaPagto::DBEGuiaExit()

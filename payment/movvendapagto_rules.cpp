@@ -156,6 +156,8 @@ void TMovVendaPagtoRules::VerificaCliente()
         m_marcas.Inativo = st.next();
     }
     m_marcas.AlertaCliente = m_marcas.Bloqueado || m_marcas.EncAtividades || m_marcas.Inativo;
+    m_marcas.Adverte = !inc.isEmpty()
+        && m_portao.adverteCrediarioCliente(tpc, inc, m_marcas.AlertaCliente, &m_marcas.AvisoAdverte);
     const QString ine = textoPagto(cab, "MOV_INE");
     m_marcas.AlertaEmitente = !ine.isEmpty() && m_portao.listaNegra(textoPagto(cab, "MOV_TPE"), ine, Currency());
 }

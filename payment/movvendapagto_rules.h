@@ -28,6 +28,9 @@ struct TFormasPagamento {
 struct TMarcasCliente {
     bool Bloqueado = false, EncAtividades = false, Inativo = false;
     bool AlertaCliente = false, AlertaEmitente = false;
+    // Open or overdue store credit (not asked when AlertaCliente), with the warning to show once.
+    bool Adverte = false;
+    QString AvisoAdverte;
 };
 
 // The instalment grid's method column for a header method: the codes of its pick list (empty
