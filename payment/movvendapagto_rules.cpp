@@ -708,6 +708,11 @@ QString TMovVendaPagtoRules::CanalVendaAtivo(const QString &codigo) const
     return st.next() ? st.value(0).toString().trimmed() : QString();
 }
 
+bool TMovVendaPagtoRules::EmitenteHabilitado(const QString &forma) const
+{
+    return forma.trimmed() == QLatin1String("2") || m_parcelas.Agregado(QStringLiteral("AgrCHQ")) > Currency();
+}
+
 void TMovVendaPagtoRules::RefazParcelas()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();

@@ -2,6 +2,7 @@
 // lines become MOV_CRP and the instalments follow; the points and birthday panels show for the
 // customer typed.
 #include <payment/movvendapagto.h>
+#include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtopartes_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
@@ -288,6 +289,36 @@ private slots:
                  (QStringList{aberto, QStringLiteral("Histórico do cliente não disponível neste programa.")}));
         QVERIFY(form.ImgAdverte->isVisible());
         QVERIFY(!form.ImgAdverte->pixmap().isNull());
+    }
+
+    // The sale's issuer: shown under the sale screen's "Cheque de Terceiros", typed only for a
+    // cheque sale.
+    void painelEmitente_data()
+    {
+        QTest::addColumn<bool>("terceiros");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<bool>("habilitado");
+        QTest::newRow("cheque") << true << "2" << true;
+        QTest::newRow("dinheiro") << true << "1" << false;
+        QTest::newRow("sem cheque de terceiros") << false << "2" << true;
+    }
+    void painelEmitente()
+    {
+        QFETCH(bool, terceiros);
+        QFETCH(QString, forma);
+        QFETCH(bool, habilitado);
+        abreVenda(Currency(100));
+        cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(forma);
+        m_tela->MenChequeTerceiro->setChecked(terceiros);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmMovVendaPagto form(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules(), m_multiCartao);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.PagCheque->PnlEmitente->isVisibleTo(form.PagCheque), terceiros);
+        QCOMPARE(form.PagCheque->DBEEmitente->isEnabled(), habilitado);
+        QCOMPARE(form.PagCheque->BtnEmitente->isEnabled(), habilitado);
+        m_tela->MenChequeTerceiro->setChecked(true);
     }
 };
 
