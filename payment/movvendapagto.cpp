@@ -20,6 +20,7 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <framework/dbedit.h>
+#include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/servicosvenda.h>
@@ -702,6 +703,9 @@ void TFrmMovVendaPagto::FormShow()
         move(std::clamp(f.left(), area.left(), std::max(area.left(), area.right() + 1 - f.width())),
              std::clamp(f.top(), area.top(), std::max(area.top(), area.bottom() + 1 - f.height())));
     }
+    // The sale screen's "Cheque de Terceiros" option shows the issuer of the sale.
+    if (auto *venda = qobject_cast<TFrmMovVenda *>(parent()))
+        PagCheque->PnlEmitente->setVisible(venda->MenChequeTerceiro->isChecked());
     const bool desconto = m_rules.DescontoHabilitado();
     DBEDesconto->setEnabled(desconto);
     DBEPerDesconto->setEnabled(desconto);
@@ -880,6 +884,9 @@ void TFrmMovVendaPagto::AtualizaFormasPagamento()
         return;
     m_grade->SetFormas(m_rules.FormasParcela(DBEForma->text()));
     PnlParcela->setEnabled(true);
+    const bool emitente = m_rules.EmitenteHabilitado(DBEForma->text());
+    for (QWidget *w : std::initializer_list<QWidget *>{PagCheque->DBEEmitente, PagCheque->DBTEmitente, PagCheque->BtnEmitente})
+        w->setEnabled(emitente);
     mostraDivide();
 }
 
@@ -1050,6 +1057,8 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
     RecalculaTotalPagamento();
     PnlCredito->GetSaldoAbatimento();
     atualizaIndicadores(true);
+    if (m_partes->Historico() && BtnHistorico->isEnabled())
+        BtnHistorico->click();
 }
 
 void TFrmMovVendaPagto::DBEGuiaExit()

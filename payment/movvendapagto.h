@@ -74,7 +74,7 @@ public:
            *ImgNiver = nullptr, *LblNiver = nullptr;
     TDBEdit *DBECashback = nullptr;
     // The customer's restriction picture (barred, ended activities or inactive).
-    QLabel *IMGAlertaCliente = nullptr;
+    QLabel *IMGAlertaCliente = nullptr, *ImgAdverte = nullptr;
 
     // The program's gift card and cashback; without them their buttons say the service is missing.
     void SetServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }

@@ -156,6 +156,8 @@ void TMovVendaPagtoRules::VerificaCliente()
         m_marcas.Inativo = st.next();
     }
     m_marcas.AlertaCliente = m_marcas.Bloqueado || m_marcas.EncAtividades || m_marcas.Inativo;
+    m_marcas.Adverte = !inc.isEmpty()
+        && m_portao.adverteCrediarioCliente(tpc, inc, m_marcas.AlertaCliente, &m_marcas.AvisoAdverte);
     const QString ine = textoPagto(cab, "MOV_INE");
     m_marcas.AlertaEmitente = !ine.isEmpty() && m_portao.listaNegra(textoPagto(cab, "MOV_TPE"), ine, Currency());
 }
@@ -704,6 +706,11 @@ QString TMovVendaPagtoRules::CanalVendaAtivo(const QString &codigo) const
     st.setParam(0, cnv);
     st.execute();
     return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+bool TMovVendaPagtoRules::EmitenteHabilitado(const QString &forma) const
+{
+    return forma.trimmed() == QLatin1String("2") || m_parcelas.Agregado(QStringLiteral("AgrCHQ")) > Currency();
 }
 
 void TMovVendaPagtoRules::RefazParcelas()

@@ -28,6 +28,9 @@ struct TFormasPagamento {
 struct TMarcasCliente {
     bool Bloqueado = false, EncAtividades = false, Inativo = false;
     bool AlertaCliente = false, AlertaEmitente = false;
+    // Open or overdue store credit (not asked when AlertaCliente), with the warning to show once.
+    bool Adverte = false;
+    QString AvisoAdverte;
 };
 
 // The instalment grid's method column for a header method: the codes of its pick list (empty
@@ -140,6 +143,8 @@ public:
     // Every instalment row again from the condition, the header method and MOV_TOT, then the
     // paid total and change; only while the header is being edited.
     void RefazParcelas();
+    // The issuer of the sale is typed for a cheque sale, or once cheque instalments are there.
+    bool EmitenteHabilitado(const QString &forma) const;
 
     // Entering the grid: the instalment rules know the operator edits there.
     void EntraGrade();

@@ -22,6 +22,7 @@
 
 #include <QtGui/QShortcut>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -63,8 +64,14 @@ QWidget *TFrmMovVendaPagto::montaSaldos()
     IMGAlertaCliente->setObjectName(QStringLiteral("IMGAlertaCliente"));
     IMGAlertaCliente->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     IMGAlertaCliente->hide();
+    ImgAdverte = new QLabel(PnlCliente);
+    ImgAdverte->setObjectName(QStringLiteral("ImgAdverte"));
+    ImgAdverte->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
+    ImgAdverte->setToolTip(QStringLiteral("Cliente com advertência ou com crediário em aberto"));
+    ImgAdverte->hide();
     if (auto *lcl = qobject_cast<QHBoxLayout *>(PnlCliente->layout())) {
         lcl->addWidget(IMGAlertaCliente);
+        lcl->addWidget(ImgAdverte);
         lcl->addWidget(BtnHistorico);
     }
 
@@ -167,6 +174,7 @@ void TFrmMovVendaPagto::atualizaIndicadores(bool cliente)
     }
     BtnHistorico->setEnabled(!documento.isEmpty());
     IMGAlertaCliente->setVisible(!documento.isEmpty() && m_rules.Marcas().AlertaCliente);
+    ImgAdverte->setVisible(!documento.isEmpty() && m_rules.Marcas().Adverte);
     // The offer: the balance is asked again only for a new customer; the question only when the
     // panel turns visible.
     const bool estavaVisivel = PnlCashback->isVisible();

@@ -490,7 +490,8 @@ Result<> TMovVendaPagtoChequeRules::triagem(const QString &tipoBruto, const QStr
     Marcas &m = terceiro ? m_marcasTerceiro : m_marcasEmitente;
     if (marcas) {
         m.alerta = m_servicos.listaNegra(tipo, documento, Currency());
-        m.adverte = !m.alerta && m_servicos.adverteCrediarioCliente(tipo, documento, m.alerta);
+        m.aviso.clear();
+        m.adverte = !m.alerta && m_servicos.adverteCrediarioCliente(tipo, documento, m.alerta, &m.aviso);
     }
     QString &lembrado = terceiro ? m_adverteTerceiro : m_adverteEmitente;
     if (documento == lembrado)
@@ -499,6 +500,8 @@ Result<> TMovVendaPagtoChequeRules::triagem(const QString &tipoBruto, const QStr
     if (m.alerta)
         m_servicos.listaNegraMsg(tipo, documento, terceiro ? QStringLiteral("Terceiros") : QStringLiteral("Emitente"),
                                  Currency());
+    else if (m.adverte && !m.aviso.isEmpty())
+        Messages::information(m.aviso);
     if (!VerificaChequeDevolvido(tipo, documento, terceiro ? QStringLiteral("Terceiro") : QStringLiteral("Emitente"))) {
         lembrado.clear();
         m_foco = terceiro ? QStringLiteral("DBEInscricao") : QStringLiteral("DBEEmitente");

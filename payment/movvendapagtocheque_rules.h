@@ -92,6 +92,7 @@ public:
     // The restriction pictures of the outside issuer and of the sale's issuer.
     struct Marcas {
         bool alerta = false, adverte = false;
+        QString aviso;  // the store-credit warning, shown once per document
     };
     const Marcas &MarcasTerceiro() const { return m_marcasTerceiro; }
     const Marcas &MarcasEmitente() const { return m_marcasEmitente; }

@@ -59,6 +59,7 @@ Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada
 {
     m_foco.clear();
     m_limpa = false;
+    m_historico = false;
     TClientDataSet &cab = m_venda.CDSCadastro();
     if (!editandoPartes(cab))
         return TListaParte::Nenhuma;
@@ -157,11 +158,18 @@ Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada
         if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario).ValidaCadastroCliente(tipo, atual, DialogosCliente))
             return recusa<TListaParte>(QString(), QStringLiteral("DBEColaborador"), true);
         m_venda.pAdverteCliente = atual;
-        if (marcas.AlertaCliente)
+        const bool historico = prop("PRS_VHCA") == QLatin1String("S");
+        if (marcas.AlertaCliente) {
             m_servicos.listaNegraMsg(tipo, atual, QStringLiteral("Cliente"), Currency());
-        if (m_servicos.adverteCrediarioCliente(tipo, atual, marcas.AlertaCliente))
-            Messages::information(QStringLiteral("Cliente com advertência ou com crediário em aberto, favor verificar "
-                                                 "histórico do cliente!"));
+            m_historico = m_historico || historico;
+        }
+        if (marcas.Adverte) {
+            Messages::information(!marcas.AvisoAdverte.isEmpty()
+                                      ? marcas.AvisoAdverte
+                                      : QStringLiteral("Cliente com advertência ou com crediário em aberto, favor "
+                                                       "verificar histórico do cliente!"));
+            m_historico = m_historico || historico;
+        }
         m_servicos.validaChequeDevolvidoCliente(tipo, atual);
     }
     const Result<> r = m_pagto.RecalculaDescontoCondicao(campo("GRC_DST")->AsCurrency() != grupoAntes,

@@ -53,6 +53,8 @@ public:
 
     QString Foco() const { return m_foco; }
     bool Limpa() const { return m_limpa; }
+    // The last SaiCliente warned a new customer under PRS_VHCA "S": the form opens the history.
+    bool Historico() const { return m_historico; }
 
     // The dialogs of the customer registration check (mandatory data, PRS_BCL) that a new
     // customer goes through on leaving its field; the form gives the sale screen's. Unset: the
@@ -71,4 +73,5 @@ private:
     TMovVendaPagtoRules &m_pagto;
     QString m_foco;
     bool m_limpa = false;
+    bool m_historico = false;
 };

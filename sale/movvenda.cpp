@@ -39,6 +39,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtCore/QTimer>
 #include <QtWidgets/QVBoxLayout>
 
@@ -287,6 +288,11 @@ public:
     void MostraCliente(const QString &rotulo, bool alerta, bool adverte) override
     {
         m_tela.LblCliente->setText(rotulo);
+        // The marks are pictures; clearing the customer empties them.
+        if (alerta)
+            m_tela.IMGAlertaCliente->setPixmap(m_tela.style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(20, 20));
+        if (adverte)
+            m_tela.ImgAdverte->setPixmap(m_tela.style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20, 20));
         m_tela.IMGAlertaCliente->setVisible(alerta);
         m_tela.ImgAdverte->setVisible(adverte);
         m_tela.PnlCli->setVisible(!rotulo.isEmpty());

@@ -88,12 +88,19 @@ bool TMovVendaCliente::IdentificaCliente()
     mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF, Currency());
     mClienteEncAtividades = m_servicos.clienteEncerramentoAtividades(tipo, c.CLI_INF);
     const bool alerta = mClienteBloqueado || mClienteEncAtividades || mClienteInativo;
-    const bool adverte = m_servicos.adverteCrediarioCliente(tipo, c.CLI_INF, alerta);
+    QString aviso;
+    const bool adverte = m_servicos.adverteCrediarioCliente(tipo, c.CLI_INF, alerta, &aviso);
     m_visao.MostraCliente(rotulo, alerta, adverte);
 
     bool ok = true;
     if (c.CLI_INF != m_venda.pAdverteCliente) {
         m_venda.pAdverteCliente = c.CLI_INF;
+        // Open or overdue store credit: warned here, so that the checks below still run.
+        if (adverte && !aviso.isEmpty()) {
+            Messages::information(aviso);
+            if (propriedade("PRS_VHCA") == QLatin1String("S"))
+                m_visao.MostraHistorico();
+        }
         if (ImgPreVendaVisivel)
             Messages::information(QStringLiteral("Cliente com pré-venda em aberto!"));
         if (alerta) {

@@ -69,7 +69,10 @@ public:
                                const Currency &valor) = 0;
     virtual bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) = 0;
     // Open credit or alert occurrences of the customer; `alerta`: the restriction picture is shown.
-    virtual bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) = 0;
+    // `aviso`, when given, gets the warning to show once per customer (empty with PRS_BCR "N"); the
+    // callers show it, so that their own once-per-customer checks still run.
+    virtual bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta,
+                                         QString *aviso = nullptr) = 0;
     // The customer's returned cheques, with its own message.
     virtual void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) = 0;
     // The same check without a message: false when the customer has returned cheques, with the

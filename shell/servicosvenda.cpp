@@ -182,14 +182,19 @@ bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const
     return false;
 }
 
-bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta)
+bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta,
+                                                    QString *aviso)
 {
+    if (aviso)
+        aviso->clear();
     // A customer already shown as restricted gets no second warning.
     if (alerta || inscricao.trimmed().isEmpty())
         return false;
+    const Propriedades prop(m_dm.QryPropriedade());
+    const bool avisa = prop.texto(QStringLiteral("PRS_BCR")).trimmed() != QLatin1String("N");
     // The head office's open store credit (PRS_CLC "O") comes from its online service, which this
     // program does not reach: it counts as none, as when the service is down.
-    if (Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
+    if (prop.texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
         semConsultaCliente("crediário em aberto na matriz", inscricao);
     // Open store credit of this shop's receivables, then the alert occurrences of the customer.
     FbTransaction &tr = m_dm.Conexao().readTransaction();
@@ -198,14 +203,21 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
     aberto.setParam(0, tipo.trimmed());
     aberto.setParam(1, inscricao.trimmed());
     aberto.execute();
-    if (aberto.next() && aberto.value(0).value<Currency>() > Currency())
+    if (aberto.next() && aberto.value(0).value<Currency>() > Currency()) {
+        if (aviso && avisa)
+            *aviso = QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
         return true;
+    }
     FbStatement alertas(tr, QStringLiteral("select count(*) from CLIENTEOCORRENCIA "
                                            "where COC_TIP = ? and COC_INF = ? and COC_AVS = 'A'"));
     alertas.setParam(0, tipo.trimmed());
     alertas.setParam(1, inscricao.trimmed());
     alertas.execute();
-    return alertas.next() && alertas.value(0).toInt() > 0;
+    if (!(alertas.next() && alertas.value(0).toInt() > 0))
+        return false;
+    if (aviso && avisa)
+        *aviso = QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!");
+    return true;
 }
 
 // The returned cheques are counted at the head office. One validator per question: the callers

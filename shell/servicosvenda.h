@@ -38,7 +38,8 @@ public:
     void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
                        const Currency &valor) override;
     bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) override;
-    bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) override;
+    bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta,
+                                 QString *aviso = nullptr) override;
     void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) override;
     bool chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                   int &devolvidos) override;

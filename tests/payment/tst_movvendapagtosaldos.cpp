@@ -2,6 +2,7 @@
 // lines become MOV_CRP and the instalments follow; the points and birthday panels show for the
 // customer typed.
 #include <payment/movvendapagto.h>
+#include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtopartes_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
@@ -86,7 +87,7 @@ private slots:
         m_servicos = FakeServicosVenda();
         m_f.camposTexto = {QStringLiteral("PRS_UCF"), QStringLiteral("PRS_CFP"), QStringLiteral("PRS_TPV"),
                            QStringLiteral("PRS_TPD"), QStringLiteral("PRS_DAD"), QStringLiteral("PRS_PCSB"),
-                           QStringLiteral("PRS_BCL")};
+                           QStringLiteral("PRS_BCL"), QStringLiteral("PRS_VHCA")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
@@ -205,6 +206,119 @@ private slots:
         m_f.exec(QStringLiteral("update CLIENTE set CLI_RAZ = 'MARIA'"));
         QVERIFY(partes.SaiCliente(QString()));
         QCOMPARE(m_tela->Rules().pAdverteCliente, QStringLiteral("12345678909"));
+    }
+
+    // Leaving a new customer: the store-credit warning the service hands (the general one when it
+    // hands none), the restriction explained, the history asked under PRS_VHCA "S"; all once per
+    // customer, and the returned-cheque check still runs.
+    void avisosCliente_data()
+    {
+        QTest::addColumn<bool>("bloqueado");
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("vhca");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<bool>("historico");
+        const QString aberto = QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
+        const QString geral = QStringLiteral("Cliente com advertência ou com crediário em aberto, favor verificar "
+                                             "histórico do cliente!");
+        QTest::newRow("crediário com histórico") << false << aberto << "S" << aberto << true;
+        QTest::newRow("crediário sem histórico") << false << aberto << "N" << aberto << false;
+        QTest::newRow("sem texto do serviço") << false << QString() << "S" << geral << true;
+        QTest::newRow("restrito com histórico") << true << QString() << "S" << "motivo" << true;
+    }
+    void avisosCliente()
+    {
+        QFETCH(bool, bloqueado);
+        QFETCH(QString, aviso);
+        QFETCH(QString, vhca);
+        QFETCH(QString, mostrado);
+        QFETCH(bool, historico);
+        m_f.setting("PRS_VHCA", vhca);
+        abreVenda(Currency(100));
+        m_f.exec(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values "
+                                "('CPF', '12345678909', 'MARIA') matching (CLI_TIP, CLI_INF)"));
+        QStringList vistos;
+        int cheques = 0;
+        m_servicos.clienteBloqueado = [&](const QString &, const QString &) { return bloqueado; };
+        m_servicos.motivoBloqueio = [&](const QString &, const QString &, const QString &) { vistos << "motivo"; };
+        m_servicos.adverteCrediario = [](const QString &, const QString &, bool alerta) { return !alerta; };
+        m_servicos.avisoCrediario = aviso;
+        m_servicos.chequeDevolvido = [&](const QString &, const QString &) { ++cheques; };
+        TMovVendaPagtoPartesRules partes(*m_f.dm, m_tela->Rules(), m_servicos, *m_regras);
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
+        MessageRecorder rec;
+        QVERIFY(partes.SaiCliente(QString()));
+        vistos << rec.texts(MessageKind::Information);
+        QCOMPARE(vistos, QStringList{mostrado});
+        QCOMPARE(partes.Historico(), historico);
+        QCOMPARE(m_regras->Marcas().Adverte, !bloqueado);
+        QCOMPARE(cheques, 1);
+        // Again for the same customer: nothing more.
+        QVERIFY(partes.SaiCliente(QString()));
+        QCOMPARE(rec.texts(MessageKind::Information).size(), bloqueado ? 0 : 1);
+        QVERIFY(!partes.Historico());
+        QCOMPARE(cheques, 1);
+    }
+
+    // On the form: leaving the customer field shows the warning picture and presses the history
+    // button (its screen is not in this program, which says so).
+    void avisoClienteNoFormulario()
+    {
+        m_f.setting("PRS_VHCA", QStringLiteral("S"));
+        abreVenda(Currency(100));
+        m_f.exec(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values "
+                                "('CPF', '12345678909', 'MARIA') matching (CLI_TIP, CLI_INF)"));
+        const QString aberto = QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
+        m_servicos.adverteCrediario = [](const QString &, const QString &, bool) { return true; };
+        m_servicos.avisoCrediario = aberto;
+        MessageRecorder rec;
+        TFrmMovVendaPagto form(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules(), m_multiCartao);
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(!form.ImgAdverte->isVisible());
+        QVERIFY(form.DBEColaborador->isEnabled());
+        form.DBEColaborador->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClicks(form.DBEColaborador, QStringLiteral("12345678909"));
+        form.DBEGuia->setFocus();
+        QCoreApplication::processEvents();
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), QStringLiteral("12345678909"));
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 (QStringList{aberto, QStringLiteral("Histórico do cliente não disponível neste programa.")}));
+        QVERIFY(form.ImgAdverte->isVisible());
+        QVERIFY(!form.ImgAdverte->pixmap().isNull());
+    }
+
+    // The sale's issuer: shown under the sale screen's "Cheque de Terceiros", typed only for a
+    // cheque sale.
+    void painelEmitente_data()
+    {
+        QTest::addColumn<bool>("terceiros");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<bool>("habilitado");
+        QTest::newRow("cheque") << true << "2" << true;
+        QTest::newRow("dinheiro") << true << "1" << false;
+        QTest::newRow("sem cheque de terceiros") << false << "2" << true;
+    }
+    void painelEmitente()
+    {
+        QFETCH(bool, terceiros);
+        QFETCH(QString, forma);
+        QFETCH(bool, habilitado);
+        abreVenda(Currency(100));
+        cab().FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(forma);
+        m_tela->MenChequeTerceiro->setChecked(terceiros);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmMovVendaPagto form(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules(), m_multiCartao);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.PagCheque->PnlEmitente->isVisibleTo(form.PagCheque), terceiros);
+        QCOMPARE(form.PagCheque->DBEEmitente->isEnabled(), habilitado);
+        QCOMPARE(form.PagCheque->BtnEmitente->isEnabled(), habilitado);
+        m_tela->MenChequeTerceiro->setChecked(true);
     }
 };
 

@@ -190,6 +190,44 @@ private slots:
         QCOMPARE(ocorrencias(), QStringList{QStringLiteral("Venda para cliente com restrições liberada por 5 - ANA.")});
         QCOMPARE(m_venda->mOcorrenciaSenha.Items(0).Usuario(), tuVendedor);
     }
+
+    // Open or overdue store credit: the service's warning once per customer, the history under
+    // PRS_VHCA "S", and the returned-cheque check still runs after it.
+    void crediarioAvisaUmaVez_data()
+    {
+        QTest::addColumn<QString>("aviso");
+        QTest::addColumn<QString>("vhca");
+        QTest::addColumn<int>("historicos");
+        const QString aberto = QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
+        QTest::newRow("em aberto, com histórico") << aberto << "S" << 1;
+        QTest::newRow("vencido, sem histórico")
+            << QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!") << "N" << 0;
+        QTest::newRow("PRS_BCR N: sem aviso") << QString() << "S" << 0;
+    }
+    void crediarioAvisaUmaVez()
+    {
+        QFETCH(QString, aviso);
+        QFETCH(QString, vhca);
+        QFETCH(int, historicos);
+        setProp(QStringLiteral("PRS_VHCA"), vhca);
+        MessageRecorder msgs;
+        m_servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("MARIA")};
+            return true;
+        };
+        m_servicos.adverteCrediario = [](const QString &, const QString &, bool) { return true; };
+        m_servicos.avisoCrediario = aviso;
+        int cheques = 0;
+        m_servicos.chequeDevolvido = [&](const QString &, const QString &) { ++cheques; };
+        int abertos = 0;
+        m_visaoCliente.mostraHistorico = [&] { ++abertos; };
+        QVERIFY(m_cliente->IdentificaCliente());
+        QVERIFY(m_cliente->IdentificaCliente());
+        QCOMPARE(msgs.texts(MessageKind::Information), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(abertos, historicos);
+        QCOMPARE(cheques, 1);
+        QCOMPARE(m_venda->pAdverteCliente, QStringLiteral("52998224725"));
+    }
 };
 
 PDV_TEST_MAIN(TstMovVendaCliente)

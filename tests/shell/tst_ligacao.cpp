@@ -428,12 +428,23 @@ private slots:
         exec(QStringLiteral("insert into CLIENTEOCORRENCIA (COC_COD, COC_TIP, COC_INF, COC_AVS) "
                             "values (1, 'CPF', '52998224725', 'A')"));
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false));
+        // The warning text by what was found; none while PRS_BCR is "N".
+        QString aviso = QStringLiteral("x");
+        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
+        QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false, &aviso));
+        QCOMPARE(aviso, QString());
+        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("A"));
+        QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false, &aviso));
+        QCOMPARE(aviso, QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!"));
         exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_CTL, "
                             "REC_TIP, REC_VLR) values (1, ?, 1, 1, 'CPF', '11144477735', 2, 1, 80)"),
              {QDate::currentDate()});
-        QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), false));
+        QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), false, &aviso));
+        QCOMPARE(aviso, QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!"));
         // Already shown as restricted: no second warning.
-        QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), true));
+        QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), true, &aviso));
+        QCOMPARE(aviso, QString());
+        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
         exec(QStringLiteral("delete from CLIENTEOCORRENCIA"));
         exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
 

@@ -31,6 +31,8 @@ public:
     std::function<void(const QString &tipo, const QString &inscricao, const QString &titulo)> motivoBloqueio;
     std::function<bool(const QString &tipo, const QString &inscricao)> encerramentoAtividades;
     std::function<bool(const QString &tipo, const QString &inscricao, bool alerta)> adverteCrediario;
+    // The warning text the service hands the callers when it answers true.
+    QString avisoCrediario;
     std::function<void(const QString &tipo, const QString &inscricao)> chequeDevolvido;
     // Returned cheques counted without a message: false with the counts when there are some.
     std::function<bool(const QString &tipo, const QString &inscricao, int &emitidos, int &devolvidos)>
@@ -114,9 +116,13 @@ public:
     {
         return encerramentoAtividades && encerramentoAtividades(tipo, inscricao);
     }
-    bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta) override
+    bool adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta,
+                                 QString *aviso = nullptr) override
     {
-        return adverteCrediario && adverteCrediario(tipo, inscricao, alerta);
+        const bool sim = adverteCrediario && adverteCrediario(tipo, inscricao, alerta);
+        if (aviso)
+            *aviso = sim ? avisoCrediario : QString();
+        return sim;
     }
     void validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao) override
     {
