@@ -304,3 +304,12 @@ void MontaDataSetGrade(TClientDataSet &origem, const QList<TColumn> &colunas, TC
 }
 
 } // namespace FormZeltoRules
+
+QString TConfiguraImpressao::FileName() const
+{
+    if (fCodigoDocto == 128)
+        return QStringLiteral("128_CABECALHO_DOCUMENTOS");
+    if (fCodigoDocto == 129)
+        return QStringLiteral("129_RODAPE_DOCUMENTOS");
+    return QStringLiteral("PDV%1_%2").arg(fCodigoDocto, 3, 10, QLatin1Char('0')).arg(fCodigoRelatorio, 3, 10, QLatin1Char('0'));
+}

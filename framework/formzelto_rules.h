@@ -72,4 +72,16 @@ public:
     // stored rows rather than a screen's datasets.
     QString fWhereCampos;
     QString fWhereItens;
+    // Whole queries in place of the kind's own (a receipt's text handed as one selected row).
+    QString fSqlCampos;
+    QString fSqlItens;
+    QString fSqlSubItens;
+    QString fWhereSubItens;
+    // The kind's DOT_TIP, copied by the printing: "S" queries, "T" the screen's datasets.
+    QString fTipo;
+    QString fTitulo;
+
+    // The template's name in the store: PDV003_012 for kind 3 and document 12; the shared
+    // header and footer have fixed names.
+    QString FileName() const;
 };

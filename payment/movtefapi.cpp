@@ -2,6 +2,9 @@
 
 #include <core/check.h>
 #include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressaodocumento.h>
 #include <framework/formulario.h>
 #include <core/messages.h>
 #include <platform/pdverror.h>
@@ -423,8 +426,35 @@ void TVisaoTefApiTelas::MensagemTef(const QString &mensagem)
 
 void TVisaoTefApiTelas::ProcessaEventos() { QCoreApplication::processEvents(); }
 
+bool TImpressoraComprovanteTexto::TemModeloComprovante()
+{
+    if (!FrmDM)
+        return false;
+    FbStatement st(FrmDM->Conexao().readTransaction(),
+                   QStringLiteral("select first 1 1 from DOCUMENTO where DOC_DOT = 1"));
+    st.execute();
+    const bool tem = st.next();
+    st.close();
+    return tem;
+}
+
+QString TImpressoraComprovanteTexto::SqlComprovante(const QStringList &comprovante)
+{
+    // The receipt's text is the one selected column, as a literal with its quotes doubled.
+    QString texto = comprovante.join(QStringLiteral("\r\n"));
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("select '") + texto + QStringLiteral("' as IMAGEM_COMPROVANTE from RDB$DATABASE");
+}
+
 void TImpressoraComprovanteTexto::ImprimeComprovanteTefApi(const QStringList &comprovante)
 {
+    if (TemModeloComprovante()) {
+        TConfiguraImpressao job;
+        job.fCodigoDocto = 1;
+        job.fSqlCampos = SqlComprovante(comprovante);
+        ImpressaoDocumento::Imprime(QApplication::activeWindow(), QStringLiteral("1"), job);
+        return;
+    }
     QStringList linhas;
     for (const QString &bloco : comprovante)
         for (const QString &l : QString(bloco).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))

@@ -125,12 +125,16 @@ public:
     void ProcessaEventos() override;
 };
 
-// The TEF API receipts on the data module's ordinary-printer document, one receipt line per
-// document line.
+// The TEF API receipts through the shop's receipt template (document kind 1) when there is one,
+// else on the data module's ordinary-printer document, one receipt line per document line.
 class TImpressoraComprovanteTexto : public TComprovantesTefApi::TImpressora {
 public:
     explicit TImpressoraComprovanteTexto(TTextPageDocument &documento) : m_documento(documento) {}
     void ImprimeComprovanteTefApi(const QStringList &comprovante) override;
+
+    static bool TemModeloComprovante();
+    // The one-row query whose IMAGEM_COMPROVANTE is the receipt's text, unchanged.
+    static QString SqlComprovante(const QStringList &comprovante);
 
 private:
     TTextPageDocument &m_documento;

@@ -710,6 +710,30 @@ BEGIN
   IF (NEW.IMG_COD IS NULL OR NEW.IMG_COD < 1) THEN
     NEW.IMG_COD = GEN_ID(GEN_IMG_COD, 1);
 END)"),
+
+        // Printable documents: their kinds with the queries behind them, and the documents
+        // (settings of one template of the store each).
+        QStringLiteral(R"(CREATE TABLE DOCUMENTOTIPO (
+            DOT_COD INTEGER NOT NULL,
+            DOT_NOM VARCHAR(100) COLLATE PT_PT,
+            DOT_TIP CHAR(1) COLLATE PT_PT,
+            DOT_SQL BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SQI BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SGI BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SQU BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SQS BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            CONSTRAINT PK_DOT_COD PRIMARY KEY (DOT_COD)))"),
+        QStringLiteral(R"(CREATE TABLE DOCUMENTO (
+            DOC_COD INTEGER NOT NULL,
+            DOC_DOT INTEGER NOT NULL,
+            DOC_NOM VARCHAR(100) COLLATE PT_PT,
+            DOC_TII CHAR(1) COLLATE PT_PT,
+            DOC_NRC INTEGER,
+            DOC_AGR CHAR(1) COLLATE PT_PT,
+            DOC_IMP VARCHAR(100) COLLATE PT_PT,
+            DOC_NIT INTEGER,
+            CONSTRAINT PK_DOC_COD PRIMARY KEY (DOC_COD),
+            CONSTRAINT FK_DOC_DOT FOREIGN KEY (DOC_DOT) REFERENCES DOCUMENTOTIPO (DOT_COD)))"),
     };
     return statements;
 }

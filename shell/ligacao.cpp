@@ -32,7 +32,9 @@
 #include <platform/bematech/bemamfd.h>
 #include <framework/formulario.h>
 #include <registrations/caddocfiscal.h>
+#include <framework/impressao.h>
 #include <framework/pesvenda.h>
+#include <widgets/reportprinter.h>
 #include <framework/selfiltro.h>
 #include <payment/cadcontacanal.h>
 #include <payment/conchequeexpress.h>
@@ -96,6 +98,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasPagamento();
     RegistraTelaChequeExpress(venda);
     RegistraTelaPesVenda(pesVenda);
+    // The document printing dialog, opened by class name by every screen that prints a template.
+    static ReportPrinter impressoraDocumentos;
+    RegistraTelaImpressao(impressoraDocumentos);
     RegistraTelaTrocaSenha();
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;

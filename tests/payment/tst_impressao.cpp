@@ -1,0 +1,344 @@
+// The document printing dialog over the embedded database: the chooser's list, the output rules
+// of a document, the template store, and the TEF API receipt printed through its template.
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
+#include <core/textpage.h>
+#include <framework/formulario.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressao.h>
+#include <framework/impressaodocumento.h>
+#include <payment/movtefapi.h>
+
+#include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/tempdatabase.h>
+
+#include <QtTest/QTest>
+#include <tests/support/testmain.h>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
+
+#include <algorithm>
+#include <memory>
+
+using TestSupport::ReportRecorder;
+
+namespace {
+
+const char *const kModeloComprovante = "pagina colunas=40\nbanda Documento\ntexto : {IMAGEM_COMPROVANTE}\nfim\n";
+const char *const kModeloVenda = "pagina colunas=40\nbanda Documento\ntexto : Venda {MOV_COD}\n"
+                                 "detalhe DocumentoItens\ntexto : {PRODUTO}\nfim\nfim\n";
+
+} // namespace
+
+class TstImpressao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TFrmDM> m_dm;
+    ReportRecorder m_device;
+
+    FbDatabase &db() { return m_dm->Conexao(); }
+    void sql(const QString &s) { db().executeImmediate(s); }
+
+    void tipo(int cod, const QString &tip, const QString &sqlMestre = {}, const QString &sqlItens = {})
+    {
+        FbTransaction tr(db());
+        {
+        FbStatement st(tr, QStringLiteral("insert into DOCUMENTOTIPO (DOT_COD, DOT_TIP, DOT_SQL, DOT_SQI) "
+                                          "values (:C, :T, :S, :I)"));
+        st.setParam(QStringLiteral("C"), cod);
+        st.setParam(QStringLiteral("T"), tip);
+        st.setParam(QStringLiteral("S"), sqlMestre.isEmpty() ? QVariant() : QVariant(sqlMestre));
+        st.setParam(QStringLiteral("I"), sqlItens.isEmpty() ? QVariant() : QVariant(sqlItens));
+        st.execute();
+        }
+        tr.commit();
+    }
+    void documento(int cod, int dot, const QString &nome, const QString &tii = QStringLiteral("I"), int nrc = 1,
+                   const QString &agr = QStringLiteral("N"), const QString &imp = {})
+    {
+        FbTransaction tr(db());
+        {
+        FbStatement st(tr, QStringLiteral("insert into DOCUMENTO (DOC_COD, DOC_DOT, DOC_NOM, DOC_TII, DOC_NRC, DOC_AGR, "
+                                          "DOC_IMP) values (:C, :D, :N, :T, :R, :A, :I)"));
+        st.setParam(QStringLiteral("C"), cod);
+        st.setParam(QStringLiteral("D"), dot);
+        st.setParam(QStringLiteral("N"), nome);
+        st.setParam(QStringLiteral("T"), tii);
+        st.setParam(QStringLiteral("R"), nrc);
+        st.setParam(QStringLiteral("A"), agr);
+        st.setParam(QStringLiteral("I"), imp);
+        st.execute();
+        }
+        tr.commit();
+    }
+    void modelo(const QString &nome, const QByteArray &texto)
+    {
+        FbTransaction tr(db());
+        {
+        FbStatement st(tr, QStringLiteral("insert into RB_ITEM (FOLDER_ID, NAME, ITEM_SIZE, ITEM_TYPE, MODIFIED, TEMPLATE) "
+                                          "values (0, :N, 210, 1, 1, :T)"));
+        st.setParam(QStringLiteral("N"), nome);
+        st.setParam(QStringLiteral("T"), texto);
+        st.execute();
+        }
+        tr.commit();
+    }
+    void limpa()
+    {
+        sql(QStringLiteral("delete from RB_ITEM where NAME starting with 'PDV'"));
+        sql(QStringLiteral("delete from DOCUMENTO"));
+        sql(QStringLiteral("delete from DOCUMENTOTIPO"));
+        m_device.saidas.clear();
+    }
+    // Prints document `doc` of kind `dot` as a caller that picked it in the chooser.
+    void imprime(int dot, int doc, TConfiguraImpressao &job)
+    {
+        TFrmImpressao f(nullptr, QString::number(dot));
+        job.fCodigoDocto = dot;
+        job.fCodigoRelatorio = doc;
+        f.ImprimeDocumento(&job, false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        m_dir = std::make_unique<QTemporaryDir>(qEnvironmentVariable("PDV_TEST_TMP", QDir::tempPath())
+                                                + QStringLiteral("/impressao-XXXXXX"));
+        qputenv("PDV_USER_ROOT", m_dir->filePath(QStringLiteral("user")).toUtf8());
+        qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("data")).toUtf8());
+        const QString path = m_dir->filePath(QStringLiteral("impressao.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
+        m_dm = std::make_unique<TFrmDM>();
+        m_dm->Conectar(path);
+        RegistraTelaImpressao(m_device);
+    }
+
+    void cleanupTestCase()
+    {
+        TFrmImpressao::SetDispositivo(nullptr);
+        m_dm.reset();
+    }
+
+    void init() { limpa(); }
+
+    void nomeDoModelo_data()
+    {
+        QTest::addColumn<int>("docto");
+        QTest::addColumn<int>("relatorio");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("tipo 4 documento 1") << 4 << 1 << "PDV004_001";
+        QTest::newRow("tipo 3 documento 12") << 3 << 12 << "PDV003_012";
+        QTest::newRow("acima de 999") << 1000 << 1234 << "PDV1000_1234";
+        QTest::newRow("cabeçalho") << 128 << 7 << "128_CABECALHO_DOCUMENTOS";
+        QTest::newRow("rodapé") << 129 << 0 << "129_RODAPE_DOCUMENTOS";
+    }
+    void nomeDoModelo()
+    {
+        QFETCH(int, docto);
+        QFETCH(int, relatorio);
+        QFETCH(QString, nome);
+        TConfiguraImpressao job;
+        job.fCodigoDocto = docto;
+        job.fCodigoRelatorio = relatorio;
+        QCOMPARE(job.FileName(), nome);
+    }
+
+    // The list holds the documents of the kinds asked, by code; a text that is no number never
+    // reaches the query.
+    void escolhaListaDocumentosDosTipos()
+    {
+        tipo(3, QStringLiteral("S"));
+        tipo(4, QStringLiteral("S"));
+        tipo(5, QStringLiteral("S"));
+        documento(12, 4, QStringLiteral("Quatro B"));
+        documento(11, 3, QStringLiteral("Três"));
+        documento(10, 4, QStringLiteral("Quatro A"));
+        documento(13, 5, QStringLiteral("Cinco"));
+        TFrmImpressao f(nullptr, QStringLiteral("3, 4"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Imprimir"));
+        QCOMPARE(f.CDSRelatorio->RecordCount(), 3);
+        QCOMPARE(f.CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger(), 10);
+        QCOMPARE(f.DBCDocumento->count(), 3);
+        QCOMPARE(f.DBCDocumento->currentText(), QStringLiteral("Quatro A"));
+        f.DBCDocumento->setCurrentIndex(2);
+        QCOMPARE(f.CDSRelatorio->FieldByName(QStringLiteral("DOC_COD"))->AsInteger(), 12);
+        QCOMPARE(f.CDSRelatorio->FieldByName(QStringLiteral("DOC_DOT"))->AsInteger(), 4);
+
+        TFrmImpressao injetado(nullptr, QStringLiteral("5) or (1=1"));
+        QCOMPARE(injetado.CDSRelatorio->RecordCount(), 0);
+        TFrmImpressao vazio(nullptr, QString());
+        QVERIFY(vazio.CDSRelatorio->Active());
+        QCOMPARE(vazio.CDSRelatorio->RecordCount(), 0);
+    }
+
+    // The kind's queries give the master and its items; the job's where texts are appended.
+    void documentoPorConsultaComItens()
+    {
+        tipo(4, QStringLiteral("S"),
+             QStringLiteral("select 7 as MOV_COD from RDB$DATABASE"),
+             QStringLiteral("select PRODUTO from (select 'CAMISA' as PRODUTO from RDB$DATABASE union all "
+                            "select 'CALCA' from RDB$DATABASE) x"));
+        documento(1, 4, QStringLiteral("Venda"));
+        modelo(QStringLiteral("PDV004_001"), kModeloVenda);
+        TConfiguraImpressao job;
+        job.fWhereItens = QStringLiteral("where PRODUTO = 'CALCA'");
+        imprime(4, 1, job);
+        QCOMPARE(job.fTipo, QStringLiteral("S"));
+        QCOMPARE(m_device.saidas.size(), 1);
+        QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("Venda 7"), QStringLiteral("CALCA")}));
+        // The template is kept in the user's report folder.
+        QVERIFY(QFile::exists(TSistema::GetInstance()->GetPathUserSistemaReport() + QStringLiteral("PDV004_001.rtm")));
+    }
+
+    // Output kind, copies, grouping and printer of the document row; the station's own printer wins.
+    void saidaDoDocumento_data()
+    {
+        QTest::addColumn<QString>("tii");
+        QTest::addColumn<int>("nrc");
+        QTest::addColumn<QString>("agr");
+        QTest::addColumn<QString>("imp");
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QStringList>("saidas");  // tipo:impressora:copias
+        QTest::newRow("prévia duas vezes") << "V" << 2 << "N" << "" << "" << QStringList{"mostra::0", "mostra::0"};
+        QTest::newRow("nenhuma cópia") << "V" << 0 << "N" << "" << "" << QStringList{};
+        QTest::newRow("cópias separadas") << "I" << 2 << "N" << "Matricial" << ""
+                                          << QStringList{"imprime:Matricial:1", "imprime:Matricial:1"};
+        QTest::newRow("cópias agrupadas") << "I" << 3 << "S" << "" << "" << QStringList{"imprime::3"};
+        QTest::newRow("impressora da estação") << "I" << 1 << "N" << "Matricial" << "Laser"
+                                               << QStringList{"imprime:Laser:1"};
+    }
+    void saidaDoDocumento()
+    {
+        QFETCH(QString, tii);
+        QFETCH(int, nrc);
+        QFETCH(QString, agr);
+        QFETCH(QString, imp);
+        QFETCH(QString, local);
+        QFETCH(QStringList, saidas);
+        const QString ini = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal");
+        TIniFile(ini).WriteString(QStringLiteral("Impressora personalizada"), QStringLiteral("Documento_7"), local);
+        tipo(1, QStringLiteral("S"), QStringLiteral("select 'x' as IMAGEM_COMPROVANTE from RDB$DATABASE"));
+        documento(7, 1, QStringLiteral("Comprovante"), tii, nrc, agr, imp);
+        modelo(QStringLiteral("PDV001_007"), kModeloComprovante);
+        TConfiguraImpressao job;
+        imprime(1, 7, job);
+        QStringList vistas;
+        for (const ReportRecorder::Saida &s : m_device.saidas)
+            vistas << QStringLiteral("%1:%2:%3").arg(s.tipo, s.impressora).arg(s.copias);
+        QCOMPARE(vistas, saidas);
+        TIniFile(ini).WriteString(QStringLiteral("Impressora personalizada"), QStringLiteral("Documento_7"), QString());
+    }
+
+    void falhasAvisamENadaImprime()
+    {
+        MessageRecorder mensagens;
+        TConfiguraImpressao semDocumento;
+        imprime(4, 99, semDocumento);
+        QCOMPARE(mensagens.texts(MessageKind::Information), QStringList{QStringLiteral("Documento 4 não cadastrado!")});
+
+        mensagens.clear();
+        tipo(5, QStringLiteral("S"));
+        documento(2, 5, QStringLiteral("Sem consulta"));
+        TConfiguraImpressao semSql;
+        imprime(5, 2, semSql);
+        QCOMPARE(mensagens.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("SQL não encontrado para este documento.")});
+
+        // A template the engine cannot read reaches the operator as an error.
+        mensagens.clear();
+        tipo(6, QStringLiteral("S"), QStringLiteral("select 1 as A from RDB$DATABASE"));
+        documento(3, 6, QStringLiteral("Sem modelo"));
+        TConfiguraImpressao semModelo;
+        imprime(6, 3, semModelo);
+        QCOMPARE(mensagens.texts(MessageKind::Error).size(), 1);
+        QVERIFY(m_device.saidas.isEmpty());
+    }
+
+    // Kind "T": the screen's datasets, items linked to their master by the master fields; the
+    // screen's dataset keeps its record.
+    void documentoDaTela()
+    {
+        TClientDataSet mestre, itens;
+        mestre.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        mestre.CreateDataSet();
+        mestre.AppendRecord({7});
+        mestre.AppendRecord({8});
+        mestre.First();
+        itens.AddField(QStringLiteral("MOV_COD"), ftInteger);
+        itens.AddField(QStringLiteral("PRODUTO"), ftString, 20);
+        itens.CreateDataSet();
+        itens.AppendRecord({7, QStringLiteral("CAMISA")});
+        itens.AppendRecord({8, QStringLiteral("CALCA")});
+        tipo(4, QStringLiteral("T"));
+        documento(1, 4, QStringLiteral("Tela"));
+        modelo(QStringLiteral("PDV004_001"), kModeloVenda);
+        TConfiguraImpressao job;
+        job.fDSItens = &mestre;
+        job.fDSSubItens = &itens;
+        job.FMasterFields = QStringLiteral("MOV_COD");
+        imprime(4, 1, job);
+        QCOMPARE(m_device.saidas.size(), 1);
+        const QList<ReportPage> &paginas = m_device.saidas.first().paginas;
+        QCOMPARE(paginas.size(), 2);
+        QCOMPARE(paginas[0].linhasTexto(), (QStringList{QStringLiteral("Venda 7"), QStringLiteral("CAMISA")}));
+        QCOMPARE(paginas[1].linhasTexto(), (QStringList{QStringLiteral("Venda 8"), QStringLiteral("CALCA")}));
+        QCOMPARE(mestre.RecNo(), 1);
+    }
+
+    // Through the screen opener: a single document of the kind prints with no dialog.
+    void umUnicoDocumentoImprimeSemDialogo()
+    {
+        MessageRecorder mensagens;
+        tipo(1, QStringLiteral("S"), QStringLiteral("select 'unico' as IMAGEM_COMPROVANTE from RDB$DATABASE"));
+        documento(5, 1, QStringLiteral("Comprovante"));
+        modelo(QStringLiteral("PDV001_005"), kModeloComprovante);
+        TConfiguraImpressao job;
+        QCOMPARE(ImpressaoDocumento::Imprime(nullptr, QStringLiteral("1"), job), ImpressaoDocumento::Resultado::Impresso);
+        QCOMPARE(job.fCodigoRelatorio, 5);
+        QVERIFY(mensagens.shown().isEmpty());
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QStringLiteral("unico")});
+    }
+
+    // TEF API receipts: with a kind 1 template the receipt prints through it, single quotes and
+    // lines unchanged; with two templates the operator chooses and may give up.
+    void comprovanteTefApiPeloModelo()
+    {
+        MessageRecorder mensagens;
+        TTextPageDocument texto;
+        TImpressoraComprovanteTexto impressora(texto);
+        tipo(1, QStringLiteral("S"));
+        documento(5, 1, QStringLiteral("Comprovante"));
+        modelo(QStringLiteral("PDV001_005"), kModeloComprovante);
+        QVERIFY(TImpressoraComprovanteTexto::TemModeloComprovante());
+        impressora.ImprimeComprovanteTefApi({QStringLiteral("D'AVILA MODAS"), QStringLiteral("VALOR 12,34")});
+        QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("D'AVILA MODAS"), QStringLiteral("VALOR 12,34")}));
+
+        m_device.saidas.clear();
+        documento(6, 1, QStringLiteral("Comprovante reduzido"));
+        mensagens.queueForm(0);
+        impressora.ImprimeComprovanteTefApi({QStringLiteral("VIA CLIENTE")});
+        QVERIFY(m_device.saidas.isEmpty());
+        QCOMPARE(std::count_if(mensagens.shown().cbegin(), mensagens.shown().cend(),
+                               [](const MessageRecorder::Shown &m) { return m.kind == MessageKind::Form; }),
+                 1);
+    }
+
+    void semModeloDeComprovanteNadaPassaPeloDialogo()
+    {
+        QVERIFY(!TImpressoraComprovanteTexto::TemModeloComprovante());
+        QCOMPARE(TImpressoraComprovanteTexto::SqlComprovante({QStringLiteral("A'B"), QStringLiteral("C")}),
+                 QStringLiteral("select 'A''B\r\nC' as IMAGEM_COMPROVANTE from RDB$DATABASE"));
+    }
+};
+
+PDV_TEST_MAIN(TstImpressao)
+#include "tst_impressao.moc"
