@@ -31,6 +31,30 @@ const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
 
 QDate dataMemoria(const QLineEdit *e) { return QDate::fromString(e->text(), kFormatoData); }
 
+// The two ends of the range the dialog asks for: both dates, or both numbers (reduction or COO).
+// Shows the missing end's text and puts the focus on it.
+bool faixaInformada(bool datas, QLineEdit *dataInicial, QLineEdit *dataFinal, QLineEdit *numeroInicial,
+                    QLineEdit *numeroFinal, const QString &faltaInicial, const QString &faltaFinal)
+{
+    const auto falta = [](QLineEdit *e, const QString &texto) {
+        Messages::information(texto);
+        e->setFocus();
+        return false;
+    };
+    if (datas) {
+        if (!dataMemoria(dataInicial).isValid())
+            return falta(dataInicial, QStringLiteral("Favor Informar a Data Inicial!"));
+        if (!dataMemoria(dataFinal).isValid())
+            return falta(dataFinal, QStringLiteral("Favor Informar a Data Final!"));
+    } else {
+        if (numeroInicial->text().trimmed().isEmpty())
+            return falta(numeroInicial, faltaInicial);
+        if (numeroFinal->text().trimmed().isEmpty())
+            return falta(numeroFinal, faltaFinal);
+    }
+    return true;
+}
+
 QLineEdit *editData(QWidget *pai, const char *nome)
 {
     auto *e = new QLineEdit(pai);
@@ -248,29 +272,9 @@ bool TFrmEcfLeituraMemoriaFiscal::GeraEspelhoLMF(const QString &pasta, const QSt
 void TFrmEcfLeituraMemoriaFiscal::BtnGravaClick()
 {
     const bool datas = RBData->isChecked();
-    if (datas) {
-        if (!dataMemoria(DEInicial).isValid()) {
-            Messages::information(QStringLiteral("Favor Informar a Data Inicial!"));
-            DEInicial->setFocus();
-            return;
-        }
-        if (!dataMemoria(DEFinal).isValid()) {
-            Messages::information(QStringLiteral("Favor Informar a Data Final!"));
-            DEFinal->setFocus();
-            return;
-        }
-    } else {
-        if (EdtRedInicial->text().trimmed().isEmpty()) {
-            Messages::information(QStringLiteral("Favor Informar a Redução Inicial!"));
-            EdtRedInicial->setFocus();
-            return;
-        }
-        if (EdtRedFinal->text().trimmed().isEmpty()) {
-            Messages::information(QStringLiteral("Favor Informar a Redução Final"));
-            EdtRedFinal->setFocus();
-            return;
-        }
-    }
+    if (!faixaInformada(datas, DEInicial, DEFinal, EdtRedInicial, EdtRedFinal,
+                        QStringLiteral("Favor Informar a Redução Inicial!"), QStringLiteral("Favor Informar a Redução Final")))
+        return;
     if (CBImprimir->isVisible() && CBArquivo->isVisible() && !CBImprimir->isChecked() && !CBArquivo->isChecked()) {
         Messages::information(QStringLiteral("Selecione pelo menos uma opção, imprimir ou gerar arquivo!"));
         return;
@@ -396,29 +400,10 @@ QString TFrmEcfMemoriaFitaDetalhe::NomeArquivo() const
 void TFrmEcfMemoriaFitaDetalhe::BtnGravaClick()
 {
     const bool datas = RBData->isChecked();
-    if (datas) {
-        if (!dataMemoria(DEInicial).isValid()) {
-            Messages::information(QStringLiteral("Favor Informar a Data Inicial!"));
-            DEInicial->setFocus();
-            return;
-        }
-        if (!dataMemoria(DEFinal).isValid()) {
-            Messages::information(QStringLiteral("Favor Informar a Data Final!"));
-            DEFinal->setFocus();
-            return;
-        }
-    } else {
-        if (EdtCOOInicial->text().trimmed().isEmpty()) {
-            Messages::information(QStringLiteral("Favor Informar Contador de Ordem de Operação (COO) Inicial!"));
-            EdtCOOInicial->setFocus();
-            return;
-        }
-        if (EdtCOOFinal->text().trimmed().isEmpty()) {
-            Messages::information(QStringLiteral("Favor Informar Contador de Ordem de Operação (COO) Final!"));
-            EdtCOOFinal->setFocus();
-            return;
-        }
-    }
+    if (!faixaInformada(datas, DEInicial, DEFinal, EdtCOOInicial, EdtCOOFinal,
+                        QStringLiteral("Favor Informar Contador de Ordem de Operação (COO) Inicial!"),
+                        QStringLiteral("Favor Informar Contador de Ordem de Operação (COO) Final!")))
+        return;
     const QString pasta = pastaPaf(m_pasta);
     QDir().mkpath(pasta);
     const QString arquivo = QDir(pasta).filePath(NomeArquivo());
