@@ -58,7 +58,7 @@ public:
     QString ExportaDataSetExcel(const QString &titulo, TClientDataSet *dataSet);
     void ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsItens, TClientDataSet *dsTotalizador,
                       const QString &masterFields = QString(), TClientDataSet *dsSubItens = nullptr,
-                      const QString &filtros = QString());
+                      const QString &filtros = QString(), const QString &titulo = QString());
     void ConfiguraDocumento(const QString &codigoDocto, TClientDataSet *dsImpressao, TClientDataSet *dsTotalizador,
                             const QString &masterFields = QString(), TClientDataSet *dsSubImpressao = nullptr);
 
