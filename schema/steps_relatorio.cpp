@@ -96,6 +96,7 @@ linha
 detalhe DocumentoTotais
 par n : Saldo do cartão presente | {SALDO}
 fim
+fim
 )";
 
 const char *const kModeloReciboCartaoPresente = R"(pagina colunas=48
@@ -160,7 +161,7 @@ par : {VENCIMENTO} {BANCO} {AGENCIA} {CONTA} {NUMERO} | {VALOR_CHEQUE}
 fim
 fim
 fim
-se A_RECEBER
+detalhe DocumentoSubItens 1
 linha
 texto n : A RECEBER
 fim
@@ -174,6 +175,7 @@ espaco
 espaco
 espaco
 texto c : {RAZAO_FILIAL}
+fim
 )";
 
 struct DocumentoPadrao {
