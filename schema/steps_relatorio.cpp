@@ -86,10 +86,10 @@ banda Cabecalho
 texto c n : {RAZAO_FILIAL}
 texto c n : {TITULO_RELATORIO}
 linha
-par n : Data        Período  Lançamento  Filial | Valor
+par n : Movimentos | Valor
 linha
 detalhe Documento
-par : {MOV_DTA}  {MOV_PER}  {MOV_MCX}  {FIL_APE} | {MOV_VLR}
+par : {MOV_DTA}  Período {MOV_PER}  Lançamento {MOV_MCX}  Filial {FIL_APE} | {MOV_VLR}
 texto : {MOV_DES}
 fim
 linha

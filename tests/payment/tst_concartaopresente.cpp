@@ -519,8 +519,8 @@ private slots:
         const QStringList esperadas{
             QStringLiteral("MODAS D'AVILA LTDA"),
             QStringLiteral("Saldo do cartão presente 777"),
-            parRecibo(QStringLiteral("05/01/2026  1  41  CENTRO"), QStringLiteral("100,00"), colunas),
-            parRecibo(QStringLiteral("05/01/2026  1  42  CENTRO"), QStringLiteral("-30,00"), colunas),
+            parRecibo(QStringLiteral("05/01/2026  Período 1  Lançamento 41  Filial CENTRO"), QStringLiteral("100,00"), colunas),
+            parRecibo(QStringLiteral("05/01/2026  Período 1  Lançamento 42  Filial CENTRO"), QStringLiteral("-30,00"), colunas),
             parRecibo(QStringLiteral("Saldo do cartão presente"), QStringLiteral("70,00"), colunas),
         };
         QStringList faltam;
