@@ -56,6 +56,8 @@ public:
     // temporary documents folder and opens it. The path written, empty when nothing was.
     QString ExportaGridExcel(const QString &titulo, TDBGrid *dbGrid);
     QString ExportaDataSetExcel(const QString &titulo, TClientDataSet *dataSet);
+    // Prints the datasets with a document of that kind (the operator chooses when it has
+    // several); `titulo` heads the printed page.
     void ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsItens, TClientDataSet *dsTotalizador,
                       const QString &masterFields = QString(), TClientDataSet *dsSubItens = nullptr,
                       const QString &filtros = QString(), const QString &titulo = QString());
