@@ -19,6 +19,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>
@@ -116,6 +117,7 @@ class TstConCartaoPresente : public QObject {
 private slots:
     void init()
     {
+        m_f.criaWebService = nullptr;
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
@@ -362,6 +364,68 @@ private slots:
         } else {
             QCOMPARE(estornosGravados, -1);
         }
+    }
+
+    // The cashier's road: the card's history, F5 on its last credit, F8 in the void dialog; the
+    // program's own receivables client, from the installation's settings, checks and deletes.
+    void estornoPelaTela()
+    {
+        NuvemHistoricoFalsa soap;
+        soap.movimento(1, 0, "1", 150);
+        m_f.desmonta();
+        m_f.criaWebService = [&soap] { return std::shared_ptr<dodedadorezevSoap>(&soap, [](dodedadorezevSoap *) {}); };
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.abreCaixa();
+        credito();
+        m_f.exec(QStringLiteral("update RECEBER set REC_GUID = 99"));
+        StubServer stub(StubServer::Mode::Https);
+        stub.route("POST", "/auth/login",
+                   [](const StubServer::Request &) { return StubServer::Response::json(R"({"token":"tk-1"})"); });
+        stub.route("GET", "/receber/pagamentos", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"dados":[{"GUID":99,"_id":"OK"}]})");
+        });
+        stub.route("DELETE", "/receber/pagamentos", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"dados":[{"GUID":99,"_id":"x"}]})");
+        });
+        QVERIFY2(stub.start(), qPrintable(stub.errorString()));
+        const QList<QPair<QByteArray, QByteArray>> ajustes{{"PDV_ZELTOAPI_URL_PRODUCAO", stub.url("")},
+                                                           {"PDV_ZELTOAPI_CA_FILE", stub.certificatePath().toUtf8()},
+                                                           {"PDV_CONTRATO", "00011234"}};
+        for (const auto &[chave, valor] : ajustes)
+            qputenv(chave.constData(), valor);
+        const auto limpa = qScopeGuard([&] {
+            for (const auto &a : ajustes)
+                qunsetenv(a.first.constData());
+        });
+
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        int resultado = -1;
+        rec.queueForm([&resultado](QDialog *f) {
+            f->show();
+            QTest::keyClick(f, Qt::Key_F8);
+            resultado = f->result();
+            return resultado;
+        });
+        TFrmConCartaoPresente tela(nullptr, nullptr);
+        tela.show();
+        tela.EdtCartao->setText(QStringLiteral("777"));
+        QTest::keyClick(&tela, Qt::Key_F12);
+        QCOMPARE(tela.Rules().CDSMovimento().RecordCount(), 1);
+        QTest::keyClick(&tela, Qt::Key_F5);
+
+        QCOMPARE(resultado, int(QDialog::Accepted));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Título online será estornado, deseja continuar?"),
+                                           QStringLiteral("Confirma o estorno da recarga/ativação do cartão presente?"),
+                                           QStringLiteral("Estorno realizado com sucesso!")}));
+        QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 0);
+        QStringList pedidos;
+        for (const StubServer::Request &r : stub.requests())
+            pedidos << QString::fromLatin1(r.method + ' ' + r.path + ' ' + r.header("contrato"));
+        QCOMPARE(pedidos, (QStringList{"POST /auth/login ", "GET /receber/pagamentos 00011234",
+                                       "DELETE /receber/pagamentos 00011234"}));
+        tela.close();
     }
 
     // The two numbers of the receipt request; an entry past three digits or a number past 32 bits
