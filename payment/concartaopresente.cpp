@@ -511,7 +511,7 @@ TFrmMovCartaoPresenteEstorna::TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMov
                                           std::pair{"MCX_BLT", "Boleto"}, std::pair{"MCX_DPT", "Depósito"},
                                           std::pair{"MCX_PIX", "PIX"}, std::pair{"MCX_VLR", "Total"}})
             if (const Currency v = c.FieldByName(QLatin1String(campo))->AsCurrency(); v != Currency())
-                linhas << QStringLiteral("%1: %2").arg(QLatin1String(nome), FormatFloat(QStringLiteral(",0.00"), v));
+                linhas << QStringLiteral("%1: %2").arg(QString::fromUtf8(nome), FormatFloat(QStringLiteral(",0.00"), v));
     }
     LblMovimento = new QLabel(linhas.join(QLatin1Char('\n')), this);
     LblMovimento->setObjectName(QStringLiteral("LblMovimento"));

@@ -21,6 +21,7 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>
 
@@ -404,6 +405,10 @@ private slots:
         int resultado = -1;
         rec.queueForm([&resultado](QDialog *f) {
             f->show();
+            // The tenders read as the cashier reads them.
+            auto *movimento = f->findChild<QLabel *>(QStringLiteral("LblMovimento"));
+            if (!movimento || !movimento->text().contains(QStringLiteral("Crediário: 50,00")))
+                return -2;
             QTest::keyClick(f, Qt::Key_F8);
             resultado = f->result();
             return resultado;
