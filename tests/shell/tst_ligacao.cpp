@@ -188,6 +188,14 @@ class TstLigacao : public QObject {
         p.FieldByName(campo)->SetAsString(valor);
         p.Post();
     }
+    // A one-letter setting kept in the database, as the settings screen saves it.
+    void gravaPropriedade(const QString &campo, const QString &valor)
+    {
+        FbTransaction tr(m_dm->Conexao());
+        TPropriedades::Grava(tr, campo, ColunaPropriedade::Caracter, valor);
+        tr.commit();
+        setPropriedade(campo, valor);
+    }
     EcfEmulator *ecf() const { return dynamic_cast<EcfEmulator *>(m_dm->ECF()); }
 
     // The station as a shop has it before the first sale: the auxiliary file naming this printer,
@@ -430,10 +438,10 @@ private slots:
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false));
         // The warning text by what was found; none while PRS_BCR is "N".
         QString aviso = QStringLiteral("x");
-        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
+        gravaPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false, &aviso));
         QCOMPARE(aviso, QString());
-        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("A"));
+        gravaPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("A"));
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false, &aviso));
         QCOMPARE(aviso, QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!"));
         exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_CTL, "
@@ -444,7 +452,7 @@ private slots:
         // Already shown as restricted: no second warning.
         QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), true, &aviso));
         QCOMPARE(aviso, QString());
-        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
+        gravaPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
         exec(QStringLiteral("delete from CLIENTEOCORRENCIA"));
         exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
 
