@@ -96,12 +96,21 @@ class TstValidaCliente : public QObject {
         local(QStringLiteral("insert into CLIENTE (%1) values (%2)").arg(cols, marcas), QVariantList{inscricao} + valores);
     }
     // A store-credit receivable of the shop, due `dias` from today.
-    void receber(const QString &inscricao, int valor, int dias, int tipo = 1, const QDate &lancado = QDate::currentDate())
+    int receber(const QString &inscricao, int valor, int dias, int tipo = 1, const QDate &lancado = QDate::currentDate())
     {
         static int codigo = 0;
         local(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_CTL, "
                              "REC_TIP, REC_VLR, REC_DTV) values (?, ?, 1, 1, 'CPF', ?, 2, ?, ?, ?)"),
               {++codigo, lancado, inscricao, tipo, valor, QDate::currentDate().addDays(dias)});
+        return codigo;
+    }
+    // A payment taken today of the receivable booked on `lancado`.
+    void paga(int receber, const QDate &lancado, int valor)
+    {
+        static int codigo = 0;
+        local(QStringLiteral("insert into RECEBERPAGTO (PRE_COD, PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_VLP, PRE_MUL, "
+                             "PRE_JUR, PRE_DES, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) values (?, ?, 1, 1, ?, ?, 0, 0, 0, ?, ?, 1, 1)"),
+              {++codigo, lancado, receber, valor, QDate::currentDate(), QDate::currentDate()});
     }
     TValidaCliente validador(bool alcanca = true, const QString &matriz = QString())
     {
@@ -318,7 +327,7 @@ private slots:
         poeNumero("PRS_PUC", 1);
         cliente(kMaria, QStringLiteral("CLI_LTC, CLI_LTU"), {300, 200});
         // Booked before the last load: already in CLI_LTU; after it: counts on top.
-        receber(kMaria, 80, 30, 1, QDate::currentDate().addDays(-10));
+        const int antiga = receber(kMaria, 80, 30, 1, QDate::currentDate().addDays(-10));
         receber(kMaria, 50, 30, 1, QDate::currentDate());
         {
             TValidaCliente v = validador();
@@ -344,7 +353,7 @@ private slots:
         local(QStringLiteral("insert into CLIENTECATEGORIAFINANCEIRA (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING) "
                              "values ('CPF', ?, 'CPF', '11144477735')"),
               {kMaria});
-        receber(QStringLiteral("11144477735"), 400, 30);
+        const int nova = receber(QStringLiteral("11144477735"), 400, 30);
         {
             TValidaCliente v = validador();
             v.CarregaLimiteCredito(kCpf, QStringLiteral("11144477735"), false);
@@ -352,6 +361,15 @@ private slots:
             QCOMPARE(v.Utilizado(), Currency(450));
             QVERIFY(v.ListaNegra(kCpf, QStringLiteral("11144477735"), QString(), Currency(60), false, false));
             QVERIFY(!v.ListaNegra(kCpf, QStringLiteral("11144477735"), QString(), Currency(50), false, false));
+        }
+        // Paid here since the load: a loaded receivable's payment frees its amount; a payment of
+        // one booked since is already in that one's balance and is not taken twice.
+        paga(antiga, QDate::currentDate().addDays(-10), 30);
+        paga(nova, QDate::currentDate(), 100);
+        {
+            TValidaCliente v = validador();
+            v.CarregaLimiteCredito(kCpf, QStringLiteral("11144477735"), false);
+            QCOMPARE(v.Utilizado(), Currency(320));
         }
         receber(QStringLiteral("11144477735"), 20, -20);
         {

@@ -469,6 +469,43 @@ private slots:
         QCOMPARE(senha, QStringLiteral("s3gredo"));
     }
 
+    // The customer checks of the program's sale and close services: a customer the head office
+    // blocked is barred and told why, unless the data module's release note names it; a closed
+    // business is seen; the municipality notice comes only where the customer is taken.
+    void restricoesDoClienteNoPrograma()
+    {
+        gravaPropriedade(QStringLiteral("PRS_LVD"), QStringLiteral("N"));
+        exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_BNC) "
+                            "values (3550308, 'SAO PAULO', 'SP', 'S') matching (MUN_COD)"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLM, CLI_MUN) "
+                            "values ('CPF', '52998224725', 'MARIA', 'B', 3550308)"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DEA) "
+                            "values ('CPF', '11144477735', 'JOSE', ?)"),
+             {QDate(2025, 1, 31)});
+        MessageRecorder rec;
+        QVERIFY(m_venda->listaNegra(QStringLiteral("CPF"), QStringLiteral("52998224725"), Currency()));
+        QVERIFY(rec.texts().isEmpty());
+        QVERIFY(m_venda->listaNegra(QStringLiteral("CPF"), QStringLiteral("52998224725"), Currency(), true));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cliente cadastrado com município bloqueado para novos cadastros!")});
+        const QString motivo = QStringLiteral("Cliente bloqueado pela matriz, favor verificar!");
+        QCOMPARE(m_fechamento->ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("Cliente"),
+                                             Currency(100)),
+                 motivo);
+        m_venda->listaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("Cliente"), Currency());
+        QCOMPARE(rec.texts().mid(1), (QStringList{motivo, motivo}));
+        QVERIFY(!m_venda->clienteEncerramentoAtividades(QStringLiteral("CPF"), QStringLiteral("52998224725")));
+        QVERIFY(m_venda->clienteEncerramentoAtividades(QStringLiteral("CPF"), QStringLiteral("11144477735")));
+        m_dm->pLiberadoListaNegra = QStringLiteral("52998224725");
+        QVERIFY(!m_venda->listaNegra(QStringLiteral("CPF"), QStringLiteral("52998224725"), Currency()));
+        QVERIFY(m_fechamento->ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("Cliente"),
+                                            Currency(100))
+                    .isEmpty());
+        QCOMPARE(rec.texts().size(), 3);
+        m_dm->pLiberadoListaNegra.clear();
+        exec(QStringLiteral("delete from CLIENTE where CLI_INF in ('52998224725', '11144477735')"));
+        exec(QStringLiteral("update MUNICIPIO set MUN_BNC = 'N' where MUN_COD = 3550308"));
+    }
+
     // Every menu item that names a screen is either built (above) or shows the pending notice.
     void telasPendentesAvisam()
     {
