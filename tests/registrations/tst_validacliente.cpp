@@ -69,9 +69,10 @@ class TstValidaCliente : public QObject {
     }
     void poeNumero(const char *campo, const QVariant &valor)
     {
-        const bool inteiro = valor.typeId() == QMetaType::Int;
-        local(inteiro ? QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_INT) values (?, ?) matching (PRP_COD)")
-                      : QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_DTA) values (?, ?) matching (PRP_COD)"),
+        const QString coluna = valor.typeId() == QMetaType::Int    ? QStringLiteral("PRP_INT")
+                             : valor.typeId() == QMetaType::QDate ? QStringLiteral("PRP_DTA")
+                                                                   : QStringLiteral("PRP_NUM");
+        local(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, %1) values (?, ?) matching (PRP_COD)").arg(coluna),
               {QString::fromLatin1(campo), valor});
     }
     // At the head office: customer 52998224725 with these cheques (status, settled).
@@ -164,8 +165,9 @@ private slots:
         // customers, receivables, occurrences or credit settings.
         for (const char *t : {"CHEQUE", "COLABORADOR", "RECEBER", "CLIENTE", "CATEGORIAFINANCEIRA"})
             naMatriz(QStringLiteral("delete from ") + QLatin1String(t));
-        for (const char *t : {"CLIENTEOCORRENCIA", "CLIENTECATEGORIAFINANCEIRA", "RECEBER", "CHEQUE", "CLIENTE",
-                              "CATEGORIAFINANCEIRA", "CEPBLOQUEIO"})
+        for (const char *t : {"CLIENTEOCORRENCIA", "CLIENTECATEGORIAFINANCEIRA", "RECEBERPAGTO", "RECEBER", "CHEQUE",
+                              "ESTOQUETERCEIROS", "MOVIMENTOITENS", "MOVIMENTO", "CLIENTE", "CATEGORIAFINANCEIRA",
+                              "CEPBLOQUEIO"})
             local(QStringLiteral("delete from ") + QLatin1String(t));
         local(QStringLiteral("delete from PROPRIEDADE where PRP_COD starting with 'PRS_'"));
         poe("PRS_LVD", QStringLiteral("N"));
@@ -383,6 +385,78 @@ private slots:
         local(QStringLiteral("update CLIENTE set CLI_BLM = 'B' where CLI_INF = '11144477735'"));
         QVERIFY(validador().ClienteBloqueado(kCpf, kMaria));
         QCOMPARE(m_conexoes, 0);
+    }
+
+    // The customer's own limit loaded from the head office (PRS_CLC "L"): what was booked here
+    // since the load counts on top by its switch; without a limit of its own the shop's default.
+    void limiteProprioDoCliente_data()
+    {
+        QTest::addColumn<QString>("receber");
+        QTest::addColumn<QString>("cheque");
+        QTest::addColumn<QString>("consignado");
+        QTest::addColumn<int>("limiteCliente");
+        QTest::addColumn<Currency>("limite");
+        QTest::addColumn<Currency>("utilizado");
+        QTest::newRow("so o carregado") << "N" << "N" << "N" << 300 << Currency(300) << Currency(200);
+        QTest::newRow("com o crediario") << "S" << "N" << "N" << 300 << Currency(300) << Currency(250);
+        QTest::newRow("com os cheques") << "N" << "S" << "N" << 300 << Currency(300) << Currency(240);
+        QTest::newRow("com o consignado") << "N" << "N" << "S" << 300 << Currency(300) << Currency(300);
+        QTest::newRow("tudo") << "S" << "S" << "S" << 300 << Currency(300) << Currency(390);
+        QTest::newRow("sem limite proprio: o padrao") << "N" << "N" << "N" << 0 << Currency(700) << Currency(200);
+    }
+    void limiteProprioDoCliente()
+    {
+        QFETCH(QString, receber);
+        QFETCH(QString, cheque);
+        QFETCH(QString, consignado);
+        QFETCH(int, limiteCliente);
+        QFETCH(Currency, limite);
+        QFETCH(Currency, utilizado);
+        const QDate hoje = QDate::currentDate();
+        poe("PRS_OFF", QStringLiteral("N"));
+        poe("PRS_LVD", QStringLiteral("S"));
+        poe("PRS_CLC", QStringLiteral("L"));
+        poe("PRS_CLUR", receber);
+        poe("PRS_CLUC", cheque);
+        poe("PRS_CLUVC", consignado);
+        poeNumero("PRS_DUC", hoje.addDays(-5));
+        poeNumero("PRS_PUC", 1);
+        poeNumero("PRS_VLCP", QVariant::fromValue(Currency(700)));
+        cliente(kMaria, QStringLiteral("CLI_LTC, CLI_LTU"), {limiteCliente, 200});
+        this->receber(kMaria, 80, 30, 1, hoje.addDays(-10));
+        this->receber(kMaria, 50, 30, 1, hoje);
+        for (const auto &[codigo, data] : {qMakePair(1, hoje.addDays(-6)), qMakePair(2, hoje)})
+            local(QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_VLR, CHQ_TPC, CHQ_INF, CHQ_DTV) "
+                                 "values (?, 1, 1, ?, 40, 'CPF', ?, ?)"),
+                  {data, codigo, kMaria, hoje.addDays(20)});
+        // Two pieces of 50,00 sent on consignment since the load, and a plain sale of 60,00, which
+        // takes nothing out of the consignment.
+        local(QStringLiteral("update or insert into PRODUTO (PRO_COD, PRO_NOM) values (1, 'CAMISA') matching (PRO_COD)"));
+        local(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_TPC, MOV_INC, MOV_DTF, MOV_PEF) "
+                             "values (1, 4, 'R', 'CPF', ?, ?, 1)"),
+              {kMaria, hoje});
+        local(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_QTD, MOI_PRU, MOI_SIT) "
+                             "values (1, 1, 1, 2, 50, 'R')"));
+        local(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_COD, ETE_DTE, ETE_TPC, ETE_INC, ETE_MOI, ETE_PRO, ETE_QTD, "
+                             "ETE_PRU) values (1, ?, 'CPF', ?, 1, 1, 2, 50)"),
+              {hoje, kMaria});
+        local(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_TPC, MOV_INC, MOV_DTF, MOV_PEF) "
+                             "values (2, 1, 'S', 'CPF', ?, ?, 1)"),
+              {kMaria, hoje});
+        local(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_QTD, MOI_PRU, MOI_SIT) "
+                             "values (2, 2, 1, 1, 60, 'V')"));
+
+        TValidaCliente v = validador();
+        v.CarregaLimiteCredito(kCpf, kMaria, false);
+        QCOMPARE(v.Limite(), limite);
+        QCOMPARE(v.Utilizado(), utilizado);
+        QCOMPARE(v.Vencido(), Currency());
+        QCOMPARE(v.ReceberAberto(), Currency());
+        // Over the limit already: any sale is barred.
+        const Currency livre = std::max(limite - utilizado, Currency());
+        if (livre > Currency())
+            QVERIFY(!v.ListaNegra(kCpf, kMaria, QString(), livre, false, false));
+        QVERIFY(v.ListaNegra(kCpf, kMaria, QString(), livre + Currency::fromString(QStringLiteral("0.01")), false, false));
     }
 
     // No PRS_LVD row: every setting reads empty, so even a station with PRS_OFF "S" applies only
