@@ -65,6 +65,7 @@ banda Dados
     texto n : INFORMAÇÕES COMPLEMENTARES
     texto : {InfCpl}
   fim
+fim
 )";
 
 QString numero(const QString &ponto, const QString &picture)

@@ -31,15 +31,13 @@
 
 namespace {
 
-const QString kSenha = QStringLiteral("segredo-123");
-const QString kChaveNFe = QStringLiteral("33261212345678000195550010000000421000000421");
-const QString kChaveNFCe = QStringLiteral("33261212345678000195650010000000431000000431");
-const QString kChaveCFe = QStringLiteral("35150811222333000181599000026310000111111111");
-const QString kAcaoConsulta = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4");
+const QString kSenhaEmailDoc = QStringLiteral("segredo-123");
+const QString kChaveNFeEmailDoc = QStringLiteral("33261212345678000195550010000000421000000421");
+const QString kChaveNFCeEmailDoc = QStringLiteral("33261212345678000195650010000000431000000431");
+const QString kChaveCFeEmailDoc = QStringLiteral("35150811222333000181599000026310000111111111");
+const QString kAcaoConsultaEmailDoc = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeConsulta4/nfceConsultaNF4");
 
-enum Membro { NFe, NFeCanc, CCe, NFCeCanc, CFe, CFeCanc };
-
-QString xmlNFe(const QString &chave)
+QString xmlNFeEmailDoc(const QString &chave)
 {
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe>"
@@ -58,7 +56,7 @@ QString xmlNFe(const QString &chave)
 }
 
 // The situation of a cancelled note: a correction letter first, then the cancellation.
-QString consultaCancelada(const QString &chave)
+QString consultaCanceladaEmailDoc(const QString &chave)
 {
     const QString evento = QStringLiteral("<procEventoNFe versao=\"1.00\"><evento/><retEvento versao=\"1.00\"><infEvento><cStat>135</cStat>"
                                           "<chNFe>%1</chNFe><tpEvento>%2</tpEvento><dhRegEvento>%3</dhRegEvento></infEvento></retEvento></procEventoNFe>");
@@ -73,6 +71,8 @@ QString consultaCancelada(const QString &chave)
 
 class TstEmailNfeDocumentos : public QObject {
     Q_OBJECT
+
+    enum Membro { NFe, NFeCanc, CCe, NFCeCanc, CFe, CFeCanc };
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
@@ -153,6 +153,7 @@ private slots:
         qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toUtf8());
         qputenv("PDV_USER_ROOT", m_dir->filePath(QStringLiteral("usuario")).toUtf8());
         qputenv("PDV_PROGRAM_ROOT", m_dir->filePath(QStringLiteral("programa")).toUtf8());
+        QDir().mkpath(m_dir->filePath(QStringLiteral("programa")));
         const QString banco = m_dir->filePath(QStringLiteral("email.fdb"));
         QString erro;
         QVERIFY2(TestSupport::TemplateDatabase::copyTo(banco, &erro), qPrintable(erro));
@@ -184,14 +185,14 @@ private slots:
         QVERIFY(SefazStub::montaEsquemas(data + QStringLiteral("NFCe/Esquemas")));
         QDir().mkpath(CertificateStore::defaultFolder());
         QVERIFY2(TestSupport::makePkcs12(CertificateStore::defaultFolder(), QStringLiteral("LOJA DA PRACA"),
-                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenha, &erro),
+                                         QStringLiteral("LOJA DA PRACA LTDA:12345678000195"), kSenhaEmailDoc, &erro),
                  qPrintable(erro));
         m_nfe = std::make_unique<nfe::TzovNFe>();
         m_nfe->Via().ArquivoCA = m_sefaz->certificatePath();
-        m_nfe->Via().SenhaCertificado = kSenha;
+        m_nfe->Via().SenhaCertificado = kSenhaEmailDoc;
         m_nfce = std::make_unique<nfce::TzovNFCe>();
         m_nfce->ArquivoCA = m_sefaz->certificatePath();
-        m_nfce->SenhaCertificado = kSenha;
+        m_nfce->SenhaCertificado = kSenhaEmailDoc;
 
         sql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_IBG) values "
                            "(3304557, 'RIO DE JANEIRO', 'RJ', 3304557) matching (MUN_COD)"));
@@ -206,7 +207,7 @@ private slots:
         sql(QStringLiteral("update or insert into OPERACAOCOMERCIAL (OPC_COD, OPC_DES, OPC_NOM, OPC_GNO) values "
                            "(1, 'VENDA', 'VENDA A CONSUMIDOR', 'O') matching (OPC_COD)"));
         sql(QStringLiteral("update or insert into CFOP (CFO_COD, CFO_NOM) values ('5102', 'VENDA') matching (CFO_COD)"));
-        const QList<std::tuple<int, int, QString>> notas{{20, 1, kChaveNFe}, {21, 2, kChaveNFCe}, {22, 3, kChaveCFe}};
+        const QList<std::tuple<int, int, QString>> notas{{20, 1, kChaveNFeEmailDoc}, {21, 2, kChaveNFCeEmailDoc}, {22, 3, kChaveCFeEmailDoc}};
         for (const auto &[codigo, documento, chave] : notas) {
             sql(QStringLiteral("insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_SER, NFS_SIT, NFS_SEN, NFS_DTE, NFS_TPC, NFS_INC, NFS_OPC, "
                                "NFS_CFO, NFS_STS, NFS_TGN, NFS_FIN, NFS_REG) values (%1, %2, '1', 'A', 'S', '2026-12-14', 'CPF', "
@@ -225,7 +226,7 @@ private slots:
         m_xmlCFe = cfe.AsXMLString();
         TCFeCanc canc;
         canc.infCFe.ID = QStringLiteral("CFe35150811222333000181599000026310000122222227");
-        canc.infCFe.chCanc = QStringLiteral("CFe") + kChaveCFe;
+        canc.infCFe.chCanc = QStringLiteral("CFe") + kChaveCFeEmailDoc;
         canc.ide.nserieSAT = 900002631;
         canc.ide.nCFe = 12;
         canc.ide.SetdEmi(QDate(2015, 8, 20));
@@ -234,7 +235,7 @@ private slots:
         canc.Total.vCFe = Currency(10);
         m_xmlCanc = canc.AsXMLString();
         sql(QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_CAN) values (20, '%1', '<procEventoNFe>nfe</procEventoNFe>')")
-                .arg(xmlNFe(kChaveNFe)));
+                .arg(xmlNFeEmailDoc(kChaveNFeEmailDoc)));
         sql(QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_CAN) values (21, '<nfeProc/>', '<procEventoNFe>nfce</procEventoNFe>')"));
         {
             FbTransaction t(*m_db);
@@ -249,7 +250,7 @@ private slots:
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 2, '2', '1330002', '<cce>2</cce>')"));
         sql(QStringLiteral("insert into NOTAFISCALCCE (NFC_NFS, NFC_EVT, NFC_STS, NFC_PTC, NFC_XML) values (20, 3, '1', null, '<cce>3</cce>')"));
         QDir().mkpath(TSistema::GetInstance()->GetPathData() + QStringLiteral("NFCe"));
-        m_sefaz->resposta(kAcaoConsulta, consultaCancelada(kChaveNFe));
+        m_sefaz->resposta(kAcaoConsultaEmailDoc, consultaCanceladaEmailDoc(kChaveNFeEmailDoc));
         estacaoSAT(0, false);
     }
 
@@ -266,12 +267,12 @@ private slots:
                               << "Nota Fiscal Eletronica Serie/Numero [1/42] emitida por LOJA DA PRACA LTDA"
                               << QStringList{QStringLiteral("Esta mensagem refere-se a Nota Fiscal Eletronica Nacional de serie/numero [1/42] emitida para: "),
                                              QStringLiteral("Razao Social    : MARIA DAVILA"), cpf, QString(),
-                                             QStringLiteral("Chave de acesso : ") + kChaveNFe, QStringLiteral("Protocolo       : 133260000000001"),
-                                             QString(), QStringLiteral("Segue anexo os arquivos: "), QStringLiteral("[42_") + kChaveNFe + QStringLiteral("-nfe.xml]"),
-                                             QStringLiteral("[42_") + kChaveNFe + QStringLiteral("-nfe.pdf]"), QString(),
+                                             QStringLiteral("Chave de acesso : ") + kChaveNFeEmailDoc, QStringLiteral("Protocolo       : 133260000000001"),
+                                             QString(), QStringLiteral("Segue anexo os arquivos: "), QStringLiteral("[42_") + kChaveNFeEmailDoc + QStringLiteral("-nfe.xml]"),
+                                             QStringLiteral("[42_") + kChaveNFeEmailDoc + QStringLiteral("-nfe.pdf]"), QString(),
                                              QStringLiteral("Esta nota fiscal eletronica foi emitida em 14/12/2026 10:00:00."), QString(),
                                              QStringLiteral("Esta é uma mensagem automatica e nao deve ser respondida.")}
-                              << QStringList{kChaveNFe + QStringLiteral("-nfe.xml"), kChaveNFe + QStringLiteral(".pdf")};
+                              << QStringList{kChaveNFeEmailDoc + QStringLiteral("-nfe.xml"), kChaveNFeEmailDoc + QStringLiteral(".pdf")};
         const auto cancelamento = [](const QString &chave, const QString &ultima) {
             return QStringList{QStringLiteral("A Nota Fiscal Eletronica de serie/numero [1/42] foi cancelada. "), QString(), QString(),
                                QStringLiteral("Chave de acesso : ") + chave, QStringLiteral("Protocolo       : 133260000000099"), QString(),
@@ -281,42 +282,42 @@ private slots:
         QTest::newRow("cancelamento da NF-e")
             << int(NFeCanc) << "---> Enviando Canc. da Nota Fiscal"
             << "Cancelamento da Nota Fiscal Eletronica Serie/Numero [1/42] emitida por LOJA DA PRACA LTDA"
-            << cancelamento(kChaveNFe, QStringLiteral("Esta e uma mensagem automatica e nao deve ser respondida."))
-            << QStringList{kChaveNFe + QStringLiteral("-can.xml")};
+            << cancelamento(kChaveNFeEmailDoc, QStringLiteral("Esta e uma mensagem automatica e nao deve ser respondida."))
+            << QStringList{kChaveNFeEmailDoc + QStringLiteral("-can.xml")};
         QTest::newRow("cancelamento da NFC-e")
             << int(NFCeCanc) << "---> Enviando Canc. da Nota Fiscal"
             << "Cancelamento da Nota Fiscal Eletronica Serie/Numero [1/42] emitida por LOJA DA PRACA LTDA"
-            << cancelamento(kChaveNFCe, QStringLiteral("Esta e uma mensagem automática e nao deve ser respondida."))
-            << QStringList{kChaveNFCe + QStringLiteral("-can.xml")};
+            << cancelamento(kChaveNFCeEmailDoc, QStringLiteral("Esta e uma mensagem automática e nao deve ser respondida."))
+            << QStringList{kChaveNFCeEmailDoc + QStringLiteral("-can.xml")};
         QTest::newRow("carta de correção: a mais nova autorizada")
             << int(CCe) << "---> Enviando Evento 2 da CCe."
             << "Carta de Correcao Eletronica - Evento 2 Referente a Nfe Numero 42 emitida por LOJA DA PRACA LTDA"
             << QStringList{QStringLiteral("Esta mensagem refere-se a Carta de Correcao Eletronica Evento 2 Referente a Nfe Número 42 emitida para: "),
-                           QStringLiteral("Razao Social    : MARIA DAVILA"), cpf, QString(), QStringLiteral("Chave de acesso : ") + kChaveNFe,
+                           QStringLiteral("Razao Social    : MARIA DAVILA"), cpf, QString(), QStringLiteral("Chave de acesso : ") + kChaveNFeEmailDoc,
                            QStringLiteral("Protocolo       : 1330002"), QStringLiteral("Evento          : 2"), QString(),
-                           QStringLiteral("Segue anexo o arquivo: "), QLatin1Char('[') + kChaveNFe + QStringLiteral("-cce-2.xml]"), QString(),
+                           QStringLiteral("Segue anexo o arquivo: "), QLatin1Char('[') + kChaveNFeEmailDoc + QStringLiteral("-cce-2.xml]"), QString(),
                            QStringLiteral("Esta e uma mensagem automatica e não deve ser respondida.")}
-            << QStringList{kChaveNFe + QStringLiteral("-cce-2.xml")};
+            << QStringList{kChaveNFeEmailDoc + QStringLiteral("-cce-2.xml")};
         QTest::newRow("CF-e 42 é 000042")
             << int(CFe) << "---> Enviando CF-e SAT Nº 000042" << "Cupom Fiscal Eletronico Numero [000042] emitido por LOJA DA PRACA LTDA"
             << QStringList{QStringLiteral(" Esta mensagem refere-se ao cupom fiscal eletronico numero [000042] emitido para: "),
                            QStringLiteral(" Razao social: MARIA DAVILA"), QStringLiteral(" CPF: 123.456.789-09"), QString(),
-                           QStringLiteral(" Chave de acesso: CFe") + kChaveCFe, QStringLiteral(" Sessao: 133260000000001"),
+                           QStringLiteral(" Chave de acesso: CFe") + kChaveCFeEmailDoc, QStringLiteral(" Sessao: 133260000000001"),
                            QStringLiteral(" Numero serie SAT: 900002631"), QString(), QStringLiteral(" Segue anexo os arquivos: "),
-                           QStringLiteral(" [CFe") + kChaveCFe + QStringLiteral(".xml]"), QStringLiteral(" [CFe") + kChaveCFe + QStringLiteral(".pdf]"),
+                           QStringLiteral(" [CFe") + kChaveCFeEmailDoc + QStringLiteral(".xml]"), QStringLiteral(" [CFe") + kChaveCFeEmailDoc + QStringLiteral(".pdf]"),
                            QString(), QStringLiteral(" Este cupom fiscal eletronico foi emitido em 14/12/2026 10:00:00."), QString(),
                            QStringLiteral(" Esta e uma mensagem automatica e nao deve ser respondida.")}
-            << QStringList{QStringLiteral("CFe") + kChaveCFe + QStringLiteral(".xml"), QStringLiteral("CFe") + kChaveCFe + QStringLiteral(".pdf")};
+            << QStringList{QStringLiteral("CFe") + kChaveCFeEmailDoc + QStringLiteral(".xml"), QStringLiteral("CFe") + kChaveCFeEmailDoc + QStringLiteral(".pdf")};
         QTest::newRow("cancelamento do CF-e 42")
             << int(CFeCanc) << "---> Enviando Canc. do CF-e SAT Nº 000042"
             << "Cancelamento do Cupom Fiscal Eletronico Numero [000042] emitido por LOJA DA PRACA LTDA"
             << QStringList{QStringLiteral("O Cupom Fiscal Eletronico numero [000042]  foi cancelado. "),
-                           QStringLiteral("Chave de acesso : CFe") + kChaveCFe, QStringLiteral("Sessão          : 133260000000001"),
+                           QStringLiteral("Chave de acesso : CFe") + kChaveCFeEmailDoc, QStringLiteral("Sessão          : 133260000000001"),
                            QStringLiteral("Nº Serie SAT    : 900002631"), QString(), QStringLiteral("Segue anexo os arquivos: "),
-                           QStringLiteral("[CFe") + kChaveCFe + QStringLiteral("-can.xml]"), QStringLiteral("[CFe") + kChaveCFe + QStringLiteral("-can.pdf]"),
+                           QStringLiteral("[CFe") + kChaveCFeEmailDoc + QStringLiteral("-can.xml]"), QStringLiteral("[CFe") + kChaveCFeEmailDoc + QStringLiteral("-can.pdf]"),
                            QString(), QStringLiteral("Este Cupom Fiscal Eletronico foi cancelado em 14/12/2026 10:00:00."), QString(),
                            QStringLiteral("Esta e uma mensagem automatica e nao deve ser respondida.")}
-            << QStringList{QStringLiteral("CFe") + kChaveCFe + QStringLiteral("-can.xml"), QStringLiteral("CFe") + kChaveCFe + QStringLiteral("-can.pdf")};
+            << QStringList{QStringLiteral("CFe") + kChaveCFeEmailDoc + QStringLiteral("-can.xml"), QStringLiteral("CFe") + kChaveCFeEmailDoc + QStringLiteral("-can.pdf")};
     }
     void membros()
     {
@@ -438,9 +439,9 @@ private slots:
         propriedades(QStringLiteral("N"), QString());
         MessageRecorder mensagens;
         QVERIFY(envia(NFe));
-        const QString xml = m_nfe->GetDiretorioXmlDestinatario() + kChaveNFe + QStringLiteral("-nfe.xml");
+        const QString xml = m_nfe->GetDiretorioXmlDestinatario() + kChaveNFeEmailDoc + QStringLiteral("-nfe.xml");
         QVERIFY(QFileInfo::exists(xml));
-        QVERIFY(QFileInfo::exists(m_nfe->GetDiretorioXmlDestinatario() + kChaveNFe + QStringLiteral(".pdf")));
+        QVERIFY(QFileInfo::exists(m_nfe->GetDiretorioXmlDestinatario() + kChaveNFeEmailDoc + QStringLiteral(".pdf")));
         {
             QFile f(xml);
             QVERIFY(f.open(QIODevice::Append));
@@ -471,8 +472,8 @@ private slots:
     {
         QTest::addColumn<QString>("resposta");
         QTest::addColumn<QDateTime>("esperada");
-        QTest::newRow("depois de uma carta de correção") << consultaCancelada(kChaveNFe) << QDateTime(QDate(2026, 12, 15), QTime(9, 8, 7));
-        QTest::newRow("sem cancelamento") << SefazStub::retConsSitNFe(kChaveNFe) << QDateTime();
+        QTest::newRow("depois de uma carta de correção") << consultaCanceladaEmailDoc(kChaveNFeEmailDoc) << QDateTime(QDate(2026, 12, 15), QTime(9, 8, 7));
+        QTest::newRow("sem cancelamento") << SefazStub::retConsSitNFe(kChaveNFeEmailDoc) << QDateTime();
         QTest::newRow("texto que não é XML") << QStringLiteral("Erro 500") << QDateTime();
     }
     void dataCancelamento()
