@@ -184,8 +184,10 @@ QDateTime TEmailNfe::DataCancelamento(const QString &retornoConsulta)
         r.readNext();
         if (r.isStartElement()) {
             caminho << r.name().toString();
-            if (r.name() == QLatin1String("procEventoNFe"))
-                tipo.clear(), registro.clear();
+            if (r.name() == QLatin1String("procEventoNFe")) {
+                tipo.clear();
+                registro.clear();
+            }
         } else if (r.isEndElement()) {
             if (r.name() == QLatin1String("procEventoNFe") && tipo == QLatin1String("110111") && !registro.isEmpty()) {
                 primeiro = registro;
@@ -300,11 +302,16 @@ QString pdfFeito(const Result<QString> &r, const QString &esperado)
     return pdf;
 }
 
-bool envia(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const TEmailNfe::Status &status, bool avisa, bool ambiente,
+bool envia(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const TEmailNfe::Status &informa, bool avisa, bool ambiente,
            const Membro &m)
 {
     if (!ambiente)
         return true;
+    // A caller without a status line still gets its result.
+    const auto status = [&informa](const QString &t) {
+        if (informa)
+            informa(t);
+    };
     const Propriedades prop(propriedade);
     const QVariantMap n = leNota(db, codigo);
     const auto falha = [&](const QString &linha, const QString &aviso) {
@@ -313,6 +320,8 @@ bool envia(FbDatabase &db, const TClientDataSet &propriedade, int codigo, const 
             Messages::information(aviso);
         return false;
     };
+    if (n.isEmpty())
+        return falha(QStringLiteral("Nota fiscal %1 não encontrada.").arg(codigo), QStringLiteral("Nota fiscal %1 não encontrada.").arg(codigo));
     // A contingency NF-e waits for its authorisation; the NFC-e and the CF-e have their own forms.
     if (ehNFe(m.documento) && prop.inteiro(QStringLiteral("PRS_AFEN")) != 1)
         return falha(QStringLiteral("NF-e em contingência: e-mail não enviado."), QStringLiteral("NF-e em contingência: e-mail não enviado."));

@@ -25,6 +25,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
@@ -329,8 +330,14 @@ private slots:
         propriedades(QStringLiteral("S"), QStringLiteral("cont@escritorio.com"));
         MessageRecorder mensagens;
         const qsizetype antes = m_sink->mensagens().size();
+        const qsizetype passos = m_sink->sessao().size();
         QStringList status;
         QVERIFY2(envia(Membro(membro), &status), qPrintable(status.join(QLatin1Char('|'))));
+        // The login only after STARTTLS, and the password never in what the server saw in clear.
+        const QStringList sessao = m_sink->sessao().mid(passos);
+        const qsizetype tls = sessao.indexOf(QStringLiteral("STARTTLS"));
+        QVERIFY2(tls >= 0 && sessao.indexOf(QRegularExpression(QStringLiteral("AUTH .*"))) > tls, qPrintable(sessao.join(QLatin1Char('|'))));
+        QVERIFY(!sessao.join(QLatin1Char('\n')).contains(QStringLiteral("senha-ini")));
         QCOMPARE(status, (QStringList{statusLinha, QStringLiteral("<--- Email enviado com sucesso!")}));
         QCOMPARE(m_sink->mensagens().size(), antes + 1);
         const SmtpSink::Mensagem m = m_sink->mensagens().last();
@@ -372,6 +379,7 @@ private slots:
         QTest::newRow("só o cliente") << int(NFeCanc) << "cli@loja.com" << "S" << "" << 1 << "cli@loja.com" << ok;
         QTest::newRow("contador sem PRS_ECN") << int(NFe) << "" << "N" << "cont@escritorio.com" << 1 << "" << "<--- Cliente sem email!";
         QTest::newRow("carta de correção sem endereço") << int(CCe) << "" << "N" << "" << 1 << "" << "<--- Cliente sem email";
+        QTest::newRow("nota que não existe") << int(-1) << "cli@loja.com" << "N" << "" << 1 << "" << "<--- Nota fiscal 99 não encontrada.";
         QTest::newRow("NF-e em contingência") << int(NFe) << "cli@loja.com" << "N" << "" << 2 << ""
                                               << "<--- NF-e em contingência: e-mail não enviado.";
         QTest::newRow("CF-e não olha a forma de emissão da NF-e") << int(CFe) << "cli@loja.com" << "N" << "" << 2 << "cli@loja.com" << ok;
@@ -391,7 +399,10 @@ private slots:
         MessageRecorder mensagens;
         const qsizetype antes = m_sink->mensagens().size();
         QStringList status;
-        QCOMPARE(envia(Membro(membro), &status), !para.isEmpty());
+        if (membro < 0)
+            QVERIFY(!TEmailNfe::EnviaEmail(*m_db, m_prop, *m_nfe, 99, [&status](const QString &t) { status << t; }, false));
+        else
+            QCOMPARE(envia(Membro(membro), &status), !para.isEmpty());
         sql(QStringLiteral("update CLIENTE set CLI_EMA = ' cli@loja.com '"));
         QVERIFY2(!status.isEmpty() && status.last() == ultimo, qPrintable(status.join(QLatin1Char('|'))));
         QCOMPARE(m_sink->mensagens().size(), antes + (para.isEmpty() ? 0 : 1));
