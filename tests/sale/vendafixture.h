@@ -82,7 +82,7 @@ struct VendaFixture {
     std::function<std::shared_ptr<TefApiComponent>()> criaTefApi;
     // The classic TEF client of the data module.
     std::function<std::shared_ptr<TefComponent>(const TefSettings &)> criaTef;
-    // The maker's cloud service of the data module.
+    // The cloud SOAP service of the data module (none unless given).
     std::function<std::shared_ptr<dodedadorezevSoap>()> criaWebService;
 
     // False with the reason when the template cannot be copied.
