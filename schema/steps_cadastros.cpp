@@ -654,6 +654,21 @@ void addGrantSteps(StepBuilder &b)
 {
     for (const char *step : {"1001102", "1200302", "1200901"})
         b.step(QString::fromLatin1(step)).work(QStringLiteral("grantShopAccount"), grantShopAccount);
+
+    // The branch's contacts, municipal registration, site and logo that printed documents head
+    // their pages with.
+    b.step(QStringLiteral("2501557"));
+    for (const char *coluna : {"FIL_DDC VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_CEL VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_INM VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_WEB VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_LGM BLOB SUB_TYPE 0 SEGMENT SIZE 80"})
+        b.guarded(QStringLiteral("ALTER TABLE FILIAL ADD ") + QLatin1String(coluna));
+    describe(b, "FILIAL", {{"FIL_DDC", "DDD DO CELULAR"}, {"FIL_CEL", "CELULAR"}, {"FIL_DDF", "DDD DO FAX"},
+                           {"FIL_FAX", "FAX"}, {"FIL_INM", "INSCRICAO MUNICIPAL"}, {"FIL_WEB", "WEBSITE"},
+                           {"FIL_LGM", "LOGOMARCA"}});
 }
 
 } // namespace Schema

@@ -1,6 +1,8 @@
 // The gift-card history and the void of a card's last credit: which row can be voided, the
 // refusals of the void, its one transaction (negated tenders, the credit's receivables gone) and
-// the cloud's movement "2"; a refusal of the cloud leaves the database as it was.
+// the cloud's movement "2"; a refusal of the cloud leaves the database as it was. The history
+// printed with its document of kind 46 and the credit's receipt with kind 47, as the upgrade ships
+// them.
 #include <payment/cartaopresente.h>
 #include <payment/concartaopresente.h>
 #include <payment/titulosonline.h>
@@ -8,10 +10,14 @@
 #include <core/clientdataset.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <framework/impressao.h>
+#include <framework/parametro.h>
+#include <framework/recargacartaopresente.h>
 #include <platform/pdverror.h>
 #include <shell/mensagensprincipal.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/reportrecorder.h>
 #include <tests/support/stubserver.h>
 
 #include <QtCore/QCoreApplication>
@@ -21,9 +27,13 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,12 +105,19 @@ void gravaReciboNoEcf(const char *valor)
                                       QStringLiteral("ChkCartaoPresenteECF_Checked"), QLatin1String(valor));
 }
 
+// A "par" line of the report: the left text, blanks, the right text at the page's edge.
+QString parRecibo(const QString &esquerda, const QString &direita, int colunas = 48)
+{
+    return esquerda + QString(qMax(1, colunas - int(esquerda.size()) - int(direita.size())), QLatin1Char(' ')) + direita;
+}
+
 } // namespace
 
 class TstConCartaoPresente : public QObject {
     Q_OBJECT
 
     VendaFixture m_f;
+    TestSupport::ReportRecorder m_device;
 
     int conta(const QString &sql) const { return m_f.scalar(sql).toInt(); }
 
@@ -115,14 +132,52 @@ class TstConCartaoPresente : public QObject {
                  {QDate(2026, 1, 5)});
     }
 
+    // Credit 41 of 05/01/2026 for card 777: 100.00 in cash, 80.00 on a card in 3 instalments
+    // (its second instalment line is no receipt line), a cheque of 20.00 and 50.00 on store
+    // credit in two receivables; the branch heads the receipt.
+    void creditoComPagamentos()
+    {
+        m_f.exec(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_INF) values (0, 'MODAS D''AVILA LTDA', "
+                                "'12345678000199') matching (FIL_COD)"));
+        m_f.exec(QStringLiteral("insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (5, 'CIELO')"));
+        m_f.exec(QStringLiteral("insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (2, 'VISA')"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, "
+                                "MCX_CRT, MCX_CHQ, MCX_CRD, MCX_HIS, MCX_INT) values (?, 1, 41, 31, 250, 100, 80, 20, 50, "
+                                "'CREDITO CARTAO 777', '777')"),
+                 {QDate(2026, 1, 5)});
+        for (int parcela : {1, 2})
+            m_f.exec(QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_COD, MCRC_DTA, MCRC_PER, MCRC_MCX, "
+                                    "MCRC_ADC, MCRC_BAN, MCRC_PAR, MCRC_TPA, MCRC_TOT, MCRC_VAL) values "
+                                    "(?, ?, 1, 41, 5, 2, ?, 3, 80, 26.67)"),
+                     {parcela, QDate(2026, 1, 5), parcela});
+        m_f.exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_DTV, CHQ_BCO, CHQ_AGE, "
+                                "CHQ_CTA, CHQ_NRO, CHQ_VLR) values (1, ?, 1, 41, ?, '001', '1234', '556677', 891, 20)"),
+                 {QDate(2026, 1, 5), QDate(2026, 2, 5)});
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '11122233344', "
+                                "'MARIA SOUZA')"));
+        for (int parcela : {1, 2})
+            m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TIP, REC_TPC, REC_INF, "
+                                    "REC_DTV, REC_VLT, REC_VLR, REC_NTP) values (?, ?, 1, 41, 1, 'CPF', '11122233344', ?, "
+                                    "50, 25, 2)"),
+                     {parcela, QDate(2026, 1, 5), QDate(2026, 1, 5).addMonths(parcela)});
+    }
+
 private slots:
+    void initTestCase() { RegistraTelaImpressao(m_device); }
+    void cleanupTestCase() { TFrmImpressao::SetDispositivo(nullptr); }
+
     void init()
     {
         m_f.criaWebService = nullptr;
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
-    void cleanup() { m_f.desmonta(); }
+    void cleanup()
+    {
+        m_f.desmonta();
+        m_f.criaWebService = nullptr;
+        m_device.saidas.clear();
+    }
 
     // Only the last row, a credit of this branch, may be voided; a last sale use leaves none.
     void historico()
@@ -495,11 +550,15 @@ private slots:
         tela.show();
         QVERIFY(tela.BtnImprime->isEnabled());
 
+        // Anything but "True" prints the receipt here, through its document.
         for (const char *valor : {static_cast<const char *>(nullptr), "False", "true"}) {
             gravaReciboNoEcf(valor);
+            m_device.saidas.clear();
             tela.BtnImprime->click();
-            QCOMPARE(rec.texts().last(), QStringLiteral("Impressão do recibo de cartão presente indisponível nesta estação."));
+            QCOMPARE(m_device.saidas.size(), 1);
+            QVERIFY(m_device.ultimoTexto().contains(parRecibo(QStringLiteral("Saldo do cartão"), QStringLiteral("150,00"))));
         }
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QTest::qWait(50);
         QVERIFY(acoes.recibos.isEmpty());
 
@@ -524,6 +583,168 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Impressora não está disponível para impressão, favor verificar "
                                                          "se o sistema Orva PDV-PAF está aberto e a impressora LIVRE!")});
         gravaReciboNoEcf(nullptr);
+    }
+
+    // The receipt of a credit through the shipped document of kind 47: the entry's tenders, its
+    // first card line, its cheque and receivables, and the balance it is given.
+    void reciboDaRecargaPeloDocumento_data()
+    {
+        QTest::addColumn<Currency>("saldo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("saldo com milhar") << Currency::fromString(QStringLiteral("1234.5")) << "1.234,50";
+        QTest::newRow("saldo zero") << Currency() << "0,00";
+        QTest::newRow("arredondado a centavos") << Currency::fromString(QStringLiteral("10.005")) << "10,01";
+    }
+    void reciboDaRecargaPeloDocumento()
+    {
+        QFETCH(Currency, saldo);
+        QFETCH(QString, texto);
+        creditoComPagamentos();
+        MessageRecorder rec;
+        QCOMPARE(ImprimeRecargaCartaoPresente(nullptr, QDate(2026, 1, 5), 1, 41, saldo),
+                 ImpressaoDocumento::Resultado::Impresso);
+        QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_device.saidas.size(), 1);
+        QCOMPARE(m_device.saidas.first().tipo, QStringLiteral("mostra"));
+        QStringList linhas;
+        for (const QString &l : m_device.ultimoTexto())
+            linhas << l.trimmed();
+        const QStringList esperadas{
+            QStringLiteral("MODAS D'AVILA LTDA"),
+            QStringLiteral("CNPJ: 12345678000199"),
+            QStringLiteral("CARTÃO"),
+            QStringLiteral("CHEQUES"),
+            QStringLiteral("A RECEBER"),
+            QStringLiteral("MARIA SOUZA"),
+            parRecibo(QStringLiteral("Cartão presente"), QStringLiteral("777")),
+            parRecibo(QStringLiteral("Valor da recarga"), QStringLiteral("250,00")),
+            parRecibo(QStringLiteral("Saldo do cartão"), texto),
+            parRecibo(QStringLiteral("Caixa 05/01/2026  Período 1"), QStringLiteral("Lançamento 41")),
+            parRecibo(QStringLiteral("Dinheiro"), QStringLiteral("100,00")),
+            parRecibo(QStringLiteral("Cheque"), QStringLiteral("20,00")),
+            parRecibo(QStringLiteral("Cartão"), QStringLiteral("80,00")),
+            parRecibo(QStringLiteral("Crediário"), QStringLiteral("50,00")),
+            parRecibo(QStringLiteral("TOTAL"), QStringLiteral("250,00")),
+            parRecibo(QStringLiteral("CIELO VISA 3x"), QStringLiteral("80,00")),
+            parRecibo(QStringLiteral("05/02/2026 001 1234 556677 891"), QStringLiteral("20,00")),
+            parRecibo(QStringLiteral("CREDIÁRIO 1/2 05/02/2026"), QStringLiteral("25,00")),
+            parRecibo(QStringLiteral("CREDIÁRIO 2/2 05/03/2026"), QStringLiteral("25,00")),
+        };
+        QStringList faltam;
+        for (const QString &l : esperadas)
+            if (!linhas.contains(l))
+                faltam << l;
+        QVERIFY2(faltam.isEmpty(), qPrintable(faltam.join(QLatin1Char('\n')) + QStringLiteral("\n--- impresso:\n")
+                                              + linhas.join(QLatin1Char('\n'))));
+        // Tenders the credit did not take, and the card's second instalment, print nothing.
+        QCOMPARE(linhas.count(parRecibo(QStringLiteral("CIELO VISA 3x"), QStringLiteral("80,00"))), 1);
+        for (const char *nada : {"Folha", "Boleto", "Pix", "Cred Shop"})
+            QVERIFY(std::none_of(linhas.cbegin(), linhas.cend(),
+                                 [&](const QString &l) { return l.startsWith(QLatin1String(nada)); }));
+    }
+
+    // A credit in cash only has no card, cheque or receivable block.
+    void reciboEmDinheiroSemBlocos()
+    {
+        m_f.exec(QStringLiteral("insert into MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_VLR, MCX_DIN, "
+                                "MCX_HIS, MCX_INT) values (?, 2, 7, 31, 30, 30, 'CREDITO', '12345678901234567890')"),
+                 {QDate(2026, 3, 2)});
+        QCOMPARE(ImprimeRecargaCartaoPresente(nullptr, QDate(2026, 3, 2), 2, 7, Currency(30)),
+                 ImpressaoDocumento::Resultado::Impresso);
+        QStringList linhas;
+        for (const QString &l : m_device.ultimoTexto())
+            linhas << l.trimmed();
+        QVERIFY(linhas.contains(parRecibo(QStringLiteral("Cartão presente"), QStringLiteral("12345678901234567890"))));
+        QVERIFY(linhas.contains(parRecibo(QStringLiteral("Dinheiro"), QStringLiteral("30,00"))));
+        for (const char *bloco : {"CARTÃO", "CHEQUES", "A RECEBER"})
+            QVERIFY2(!linhas.contains(QString::fromUtf8(bloco)), bloco);
+    }
+
+    // The chooser of kind 47: none registered says so; several are shown and the one chosen
+    // prints; Cancel prints nothing.
+    void escolhaDoReciboDaRecarga()
+    {
+        creditoComPagamentos();
+        MessageRecorder rec;
+        const int primeiro = m_f.scalar(QStringLiteral("select min(DOC_COD) from DOCUMENTO where DOC_DOT = 47")).toInt();
+        QVERIFY(primeiro > 0);
+        m_f.exec(QStringLiteral("insert into DOCUMENTO (DOC_COD, DOC_DOT, DOC_NOM, DOC_TII, DOC_NRC, DOC_AGR) values "
+                                "(900, 47, 'Recibo reduzido', 'I', 1, 'N')"));
+        m_f.exec(QStringLiteral("insert into RB_ITEM (FOLDER_ID, NAME, ITEM_SIZE, ITEM_TYPE, MODIFIED, TEMPLATE) values "
+                                "(0, 'PDV047_900', 210, 1, 1, ?)"),
+                 {QByteArray("pagina colunas=40\nbanda Documento\ntexto : Recarga {CARTAO_PRESENTE} saldo "
+                             "{SALDO_CARTAO}\nfim\n")});
+
+        int vistos = 0;
+        rec.queueForm([&](QDialog *d) {
+            auto *combo = d->findChild<QComboBox *>(QStringLiteral("DBCDocumento"));
+            vistos = combo ? combo->count() : -1;
+            if (combo)
+                combo->setCurrentIndex(combo->findText(QStringLiteral("Recibo reduzido")));
+            return int(QDialog::Accepted);
+        });
+        QCOMPARE(ImprimeRecargaCartaoPresente(nullptr, QDate(2026, 1, 5), 1, 41, Currency(5)),
+                 ImpressaoDocumento::Resultado::Impresso);
+        QCOMPARE(vistos, 2);
+        QCOMPARE(m_device.saidas.size(), 1);
+        QCOMPARE(m_device.saidas.first().tipo, QStringLiteral("imprime"));
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QStringLiteral("Recarga 777 saldo 5,00")});
+
+        m_device.saidas.clear();
+        rec.queueForm(int(QDialog::Rejected));
+        QCOMPARE(ImprimeRecargaCartaoPresente(nullptr, QDate(2026, 1, 5), 1, 41, Currency(5)),
+                 ImpressaoDocumento::Resultado::Desistiu);
+        QVERIFY(m_device.saidas.isEmpty());
+
+        rec.clear();
+        m_f.exec(QStringLiteral("delete from DOCUMENTO where DOC_DOT = 47"));
+        QCOMPARE(ImprimeRecargaCartaoPresente(nullptr, QDate(2026, 1, 5), 1, 41, Currency(5)),
+                 ImpressaoDocumento::Resultado::NaoCadastrado);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Documento 47 não cadastrado!")});
+        QVERIFY(m_device.saidas.isEmpty());
+    }
+
+    // F9 of the history prints the card's movements with the document of kind 46, titled with
+    // the card, and the balance they sum to.
+    void historicoImpresso()
+    {
+        NuvemHistoricoFalsa soap;
+        soap.movimento(1, 0, "1", 100);
+        soap.movimento(2, 0, "3", -30);
+        m_f.desmonta();
+        m_f.criaWebService = [&soap] { return std::shared_ptr<dodedadorezevSoap>(&soap, [](dodedadorezevSoap *) {}); };
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.exec(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_APE) values (0, 'MODAS D''AVILA LTDA', "
+                                "'CENTRO') matching (FIL_COD)"));
+        MessageRecorder rec;
+        TParametro parametro;
+        parametro.Parametro = QStringLiteral("777");
+        TFrmConCartaoPresente tela(nullptr, &parametro);
+        tela.show();
+        QTRY_COMPARE(tela.Rules().CDSMovimento().RecordCount(), 2);
+        QTest::keyClick(&tela, Qt::Key_F9);
+        QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_device.saidas.size(), 1);
+        QCOMPARE(m_device.saidas.first().paginas.size(), 1);
+        QStringList linhas;
+        for (const QString &l : m_device.ultimoTexto())
+            linhas << l.trimmed();
+        const int colunas = 96;
+        const QStringList esperadas{
+            QStringLiteral("MODAS D'AVILA LTDA"),
+            QStringLiteral("Saldo do cartão presente 777"),
+            parRecibo(QStringLiteral("05/01/2026  Período 1  Lançamento 41  Filial CENTRO"), QStringLiteral("100,00"), colunas),
+            parRecibo(QStringLiteral("05/01/2026  Período 1  Lançamento 42  Filial CENTRO"), QStringLiteral("-30,00"), colunas),
+            parRecibo(QStringLiteral("Saldo do cartão presente"), QStringLiteral("70,00"), colunas),
+        };
+        QStringList faltam;
+        for (const QString &l : esperadas)
+            if (!linhas.contains(l))
+                faltam << l;
+        QVERIFY2(faltam.isEmpty(), qPrintable(faltam.join(QLatin1Char('\n')) + QStringLiteral("\n--- impresso:\n")
+                                              + linhas.join(QLatin1Char('\n'))));
+        QVERIFY(tela.BtnConfiguraImpressao->isVisible());
     }
 };
 
