@@ -16,6 +16,7 @@
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
 #include <core/dm.h>
+#include <widgets/screenwidgets.h>
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
@@ -702,6 +703,7 @@ void TFrmMovVendaPagto::FormShow()
         const QRect f = frameGeometry();
         move(std::clamp(f.left(), area.left(), std::max(area.left(), area.right() + 1 - f.width())),
              std::clamp(f.top(), area.top(), std::max(area.top(), area.bottom() + 1 - f.height())));
+        MantemMolduraNaTela(this, area);
     }
     // The sale screen's "Cheque de Terceiros" option shows the issuer of the sale.
     if (auto *venda = qobject_cast<TFrmMovVenda *>(parent()))
