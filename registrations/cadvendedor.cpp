@@ -70,10 +70,8 @@ TFrmCadVendedor::~TFrmCadVendedor() = default;
 
 void TFrmCadVendedor::monta()
 {
-    m_regras = std::make_unique<CadVendedorRules>(FrmDM->Conexao(), Parametro.trimmed() == QLatin1String("S"),
-                                                  !Parametro3.trimmed().isEmpty());
     setObjectName(QStringLiteral("FrmCadVendedor"));
-    setWindowTitle(m_regras->Titulo());
+    setWindowTitle(QStringLiteral("Funcionários"));
     resize(720, 500);
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("FUNCIONARIO"));
@@ -172,6 +170,10 @@ SituacaoFuncionario TFrmCadVendedor::Situacao() const
 
 void TFrmCadVendedor::FormCreate()
 {
+    // The opener's parameters are known from here on.
+    m_regras = std::make_unique<CadVendedorRules>(FrmDM->Conexao(), Parametro.trimmed() == QLatin1String("S"),
+                                                  !Parametro3.trimmed().isEmpty());
+    setWindowTitle(m_regras->Titulo());
     SQLCadastro = m_regras->SQLInicial();
     GRBSelecao->setVisible(Parametro2.trimmed() == QLatin1String("S"));
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) {
