@@ -589,6 +589,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     if (auto *g = qobject_cast<QGroupBox *>(PagCheque->PnlEmitente)) {
         g->setTitle(QString());
         g->setFlat(true);
+        g->setStyleSheet(QStringLiteral("QGroupBox#PnlEmitente { border: 0; margin: 0; padding: 0; }"));
         if (auto *le = qobject_cast<QHBoxLayout *>(g->layout())) {
             le->setContentsMargins(6, 1, 6, 1);
             auto *r = new QLabel(QStringLiteral("Emitente"), g);
