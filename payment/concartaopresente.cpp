@@ -16,6 +16,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <payment/cartaopresente.h>
+#include <payment/titulosonline.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QJsonDocument>
@@ -294,11 +295,18 @@ Result<> TMovCartaoPresenteEstornaRules::Estorna(const QString &cartao,
         }
         throw;
     }
-    // The online titles go only once the void is kept here.
+    // The online titles go only once the void is kept here; one left behind is for the shop to
+    // remove by hand, so the log names them.
     if (!online.isEmpty()) {
         const Result<> x = m_online->Exclui(online);
-        if (!x)
-            qWarning().noquote() << "Cartão presente: títulos on-line não excluídos após o estorno:" << x.message();
+        if (!x) {
+            QStringList ids;
+            for (qint64 g : online)
+                ids << QString::number(g);
+            qWarning().noquote() << "Cartão presente: títulos on-line não excluídos após o estorno do cartão" << cartao
+                                 << "(REC_GUID" << ids.join(QLatin1Char(',')) + QStringLiteral("):") << x.message();
+            Messages::information(x.message());
+        }
     }
     return {};
 }
@@ -430,7 +438,8 @@ void TFrmConCartaoPresente::BtnMostraClick()
     const TClientDataSet &c = m_rules->CDSMovimento();
     switch (r->destino) {
     case TConCartaoPresenteRules::Destino::Credito: {
-        TMovCartaoPresenteEstornaRules estorno(*FrmDM, *m_nuvem, nullptr);
+        TitulosOnlineZelto online(FrmDM->Conexao(), filialEstorno(*FrmDM), contratoInstalacao());
+        TMovCartaoPresenteEstornaRules estorno(*FrmDM, *m_nuvem, &online);
         try {
             const Result<> carregado = estorno.Carrega(c.FieldByName(QStringLiteral("MOV_DTA"))->AsDate(),
                                                        c.FieldByName(QStringLiteral("MOV_PER"))->AsInteger(),
@@ -502,7 +511,7 @@ TFrmMovCartaoPresenteEstorna::TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMov
                                           std::pair{"MCX_BLT", "Boleto"}, std::pair{"MCX_DPT", "Depósito"},
                                           std::pair{"MCX_PIX", "PIX"}, std::pair{"MCX_VLR", "Total"}})
             if (const Currency v = c.FieldByName(QLatin1String(campo))->AsCurrency(); v != Currency())
-                linhas << QStringLiteral("%1: %2").arg(QLatin1String(nome), FormatFloat(QStringLiteral(",0.00"), v));
+                linhas << QStringLiteral("%1: %2").arg(QString::fromUtf8(nome), FormatFloat(QStringLiteral(",0.00"), v));
     }
     LblMovimento = new QLabel(linhas.join(QLatin1Char('\n')), this);
     LblMovimento->setObjectName(QStringLiteral("LblMovimento"));

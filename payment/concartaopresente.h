@@ -54,8 +54,7 @@ private:
 };
 
 // The outside receivables of a credit (REC_GUID set): whether any has a payment, and their
-// deletion once the void is committed. The program has no client of that route yet: the void
-// of a credit with online receivables is refused.
+// deletion once the void is committed (TitulosOnlineZelto, the maker's receivables route).
 class ReceberOnline {
 public:
     virtual ~ReceberOnline() = default;

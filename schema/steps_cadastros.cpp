@@ -602,6 +602,51 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_GNF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
     describe(b, "PAUTA", {{"EPT_DTE", "DATA DE EMISSAO"}, {"EPT_GNF", "PAUTA DE TRANSFERENCIA (S/N)"}});
 
+    // What the customer credit and restriction checks read: the head office's block mark, the
+    // closing of the business and the loaded limits of a customer; the credit rules of a financial
+    // category; the customers that share one category group; blocked municipalities and CEPs.
+    b.step(QStringLiteral("2501540"));
+    const QString flag = QStringLiteral("CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT");
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_BLM CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'L' COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DEA DATE"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTC NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTU NUMERIC(15,2) DEFAULT 0"));
+    describe(b, "CLIENTE", {{"CLI_BLM", "BLOQUEIO MATRIZ - B/BLOQUEADO - L/LIBERADO"},
+                            {"CLI_DEA", "DATA DE ENCERRAMENTO DAS ATIVIDADES"},
+                            {"CLI_LTC", "LIMITE DE CREDITO"},
+                            {"CLI_LTU", "LIMITE UTILIZADO"}});
+    for (const char *c : {"CTF_CKL", "CTF_CKD", "CTF_LCR", "CTF_LCC", "CTF_PAD", "CTF_BCS"})
+        b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD ") + QLatin1String(c) + QLatin1Char(' ') + flag);
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_APE VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_LIM NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_DIA INTEGER DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_TOL NUMERIC(18,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_NRO INTEGER DEFAULT 0"));
+    describe(b, "CATEGORIAFINANCEIRA", {{"CTF_CKL", "BLOQUEIA ACIMA DO LIMITE"},
+                                        {"CTF_CKD", "BLOQUEIA POR DIAS DE ATRASO"},
+                                        {"CTF_LCR", "LIMITE CONSIDERA CREDIARIO"},
+                                        {"CTF_LCC", "LIMITE CONSIDERA CHEQUES"},
+                                        {"CTF_LIM", "LIMITE DE CREDITO"},
+                                        {"CTF_DIA", "DIAS DE ATRASO"},
+                                        {"CTF_TOL", "VALOR VENCIDO A PARTIR DO QUAL BLOQUEIA"},
+                                        {"CTF_NRO", "TITULOS VENCIDOS A PARTIR DOS QUAIS BLOQUEIA"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTECATEGORIAFINANCEIRA (
+            CCA_TIP VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_INF VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_TIG VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_ING VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_CCA_INF PRIMARY KEY (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CCA_ING ON CLIENTECATEGORIAFINANCEIRA (CCA_TIG, CCA_ING)"));
+    b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_CTO ") + flag);
+    describe(b, "RECEBER", {{"REC_CTO", "ORIGEM DO TITULO"}});
+    b.guarded(QStringLiteral("ALTER TABLE MUNICIPIO ADD MUN_BNC CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    describe(b, "MUNICIPIO", {{"MUN_BNC", "BLOQUEIA NOVOS CADASTROS DE CLIENTES"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CEPBLOQUEIO (
+            CEP_MUN INTEGER NOT NULL,
+            CEP_COD VARCHAR(8) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CEP_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
+            CONSTRAINT PK_CEP_COD PRIMARY KEY (CEP_MUN, CEP_COD)))"));
+
     // The guide's record card: address, phones, registrations and the commission on its sales.
     b.step(QStringLiteral("2501550"));
     for (const char *coluna : {"GUI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",

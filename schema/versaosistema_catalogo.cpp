@@ -1340,7 +1340,9 @@ const QList<StepRow> &rows()
         {"2501492", RecordForm::C, 0, nullptr, {}},
         {"2501530", RecordForm::C, 0, nullptr, {}},
         {"2501531", RecordForm::C, 0, nullptr, {}},
+        {"2501540", RecordForm::C, 0, nullptr, {}},
         {"2501550", RecordForm::C, 0, nullptr, {}},
+        {"2501570", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

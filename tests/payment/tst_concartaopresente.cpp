@@ -3,6 +3,7 @@
 // the cloud's movement "2"; a refusal of the cloud leaves the database as it was.
 #include <payment/cartaopresente.h>
 #include <payment/concartaopresente.h>
+#include <payment/titulosonline.h>
 
 #include <core/clientdataset.h>
 #include <core/inifile.h>
@@ -11,10 +12,16 @@
 #include <shell/mensagensprincipal.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/stubserver.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>
 
@@ -66,6 +73,19 @@ struct AcoesReciboCartao : AcoesMensagens {
     void falhaPedido(const std::exception &) override {}
 };
 
+// The program's online-titles service, watched: what the till had done when the deletion came.
+struct TitulosOnlineObservados : ReceberOnline {
+    ReceberOnline &real;
+    std::function<void()> antesDeExcluir;
+    explicit TitulosOnlineObservados(ReceberOnline &r) : real(r) {}
+    Result<> VerificaPagamentos(const QList<qint64> &guids) override { return real.VerificaPagamentos(guids); }
+    Result<> Exclui(const QList<qint64> &guids) override
+    {
+        antesDeExcluir();
+        return real.Exclui(guids);
+    }
+};
+
 void gravaReciboNoEcf(const char *valor)
 {
     const QString arquivo = TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal");
@@ -98,6 +118,7 @@ class TstConCartaoPresente : public QObject {
 private slots:
     void init()
     {
+        m_f.criaWebService = nullptr;
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
@@ -216,6 +237,200 @@ private slots:
         QVERIFY(!regras.Estorna(QStringLiteral("777"), [](const QString &) { return true; }));
         QVERIFY(soap.postados.isEmpty());
         QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 1);
+    }
+
+    // A credit with online titles against the stand-in receivables route: the check's answers and
+    // failures, the question, and the deletion only after the void is committed and posted.
+    void estornoTitulosOnline_data()
+    {
+        QTest::addColumn<int>("statusGet");
+        QTest::addColumn<QByteArray>("respostaGet");
+        QTest::addColumn<int>("statusDelete");
+        QTest::addColumn<QByteArray>("respostaDelete");
+        QTest::addColumn<bool>("simAoTitulo");
+        QTest::addColumn<bool>("nuvemRecusa");
+        QTest::addColumn<QString>("recusa");
+        QTest::addColumn<bool>("estornado");
+        QTest::addColumn<QStringList>("avisos");
+        const QByteArray ok = R"({"dados":[{"GUID":4294967301,"_id":"OK"},{"GUID":17,"_id":"OK"}]})";
+        const QByteArray apagados = R"({"dados":[{"GUID":4294967301,"_id":"a1"},{"GUID":17,"_id":"a2"}]})";
+        const QString erro500 = QStringLiteral("Error code: 500\r\n Error message : HTTP/1.1 500 Internal Server "
+                                               "Error\r\nError : fora do ar");
+        QTest::newRow("sem pagamentos") << 200 << ok << 200 << apagados << true << false << "" << true << QStringList{};
+        QTest::newRow("um pago on-line")
+            << 200 << QByteArray(R"({"dados":[{"GUID":4294967301,"_id":"OK"},{"GUID":17,"_id":"pago"}]})") << 200
+            << apagados << true << false << "Existem pagamentos para título on-line, não é permitido cancelar a venda!"
+            << false << QStringList{};
+        QTest::newRow("erro http na consulta") << 500 << QByteArray("fora do ar") << 200 << apagados << true << false
+                                               << erro500 << false << QStringList{};
+        QTest::newRow("consulta sem itens") << 200 << QByteArray(R"({"dados":[]})") << 200 << apagados << true << false
+                                            << "Erro: Servidor não retornou os títulos on-line." << false
+                                            << QStringList{};
+        QTest::newRow("consulta ilegivel") << 200 << QByteArray("<html>") << 200 << apagados << true << false << "*"
+                                           << false << QStringList{};
+        QTest::newRow("nao ao titulo") << 200 << ok << 200 << apagados << false << false << "" << false
+                                       << QStringList{};
+        QTest::newRow("nuvem recusa o estorno") << 200 << ok << 200 << apagados << true << true << "" << false
+                                                << QStringList{QStringLiteral("Cartão com movimento posterior")};
+        QTest::newRow("exclusao sem itens")
+            << 200 << ok << 200 << QByteArray(R"({"dados":[]})") << true << false << "" << true
+            << QStringList{QStringLiteral("Não foi possível estornar os títulos online.")};
+        QTest::newRow("erro http na exclusao") << 200 << ok << 500 << QByteArray("fora do ar") << true << false << ""
+                                               << true << QStringList{erro500};
+    }
+    void estornoTitulosOnline()
+    {
+        QFETCH(int, statusGet);
+        QFETCH(QByteArray, respostaGet);
+        QFETCH(int, statusDelete);
+        QFETCH(QByteArray, respostaDelete);
+        QFETCH(bool, simAoTitulo);
+        QFETCH(bool, nuvemRecusa);
+        QFETCH(QString, recusa);
+        QFETCH(bool, estornado);
+        QFETCH(QStringList, avisos);
+
+        m_f.abreCaixa();
+        credito();
+        m_f.exec(QStringLiteral("update RECEBER set REC_GUID = 4294967301"));
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_VLR, REC_GUID) values "
+                                "(2, ?, 1, 41, 25, 17)"),
+                 {QDate(2026, 1, 5)});
+        StubServer stub(StubServer::Mode::Https);
+        stub.route("POST", "/auth/login",
+                   [](const StubServer::Request &) { return StubServer::Response::json(R"({"token":"tk-9"})"); });
+        stub.route("GET", "/receber/pagamentos", [=](const StubServer::Request &) {
+            return StubServer::Response::json(respostaGet, statusGet);
+        });
+        stub.route("DELETE", "/receber/pagamentos", [=](const StubServer::Request &) {
+            return StubServer::Response::json(respostaDelete, statusDelete);
+        });
+        QVERIFY2(stub.start(), qPrintable(stub.errorString()));
+        ZeltoApiAmbiente ambiente;
+        ambiente.config.urlProducao = QString::fromLatin1(stub.url(""));
+        ambiente.config.arquivoCA = stub.certificatePath();
+        ambiente.maquina.grupoRede = ambiente.maquina.dominioConta = QStringLiteral("LOJA");
+        TitulosOnlineZelto real(m_f.dm->Conexao(), 4, QStringLiteral("00011234"), ambiente);
+        TitulosOnlineObservados online(real);
+        NuvemHistoricoFalsa soap;
+        if (nuvemRecusa)
+            soap.resposta = {2, QStringLiteral("Cartão com movimento posterior")};
+        int estornosGravados = -1;
+        qsizetype postados = -1;
+        online.antesDeExcluir = [&] {
+            estornosGravados = conta(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 32"));
+            postados = soap.postados.size();
+        };
+        TCartaoPresenteNuvem nuvem(&soap);
+        TMovCartaoPresenteEstornaRules regras(*m_f.dm, nuvem, &online);
+        QVERIFY(regras.Carrega(QDate(2026, 1, 5), 1, 41));
+        MessageRecorder rec;
+        QStringList perguntas;
+        const auto confirma = [&](const QString &t) {
+            perguntas << t;
+            return simAoTitulo || !t.startsWith(QStringLiteral("Título online"));
+        };
+
+        const Result<> r = regras.Estorna(QStringLiteral("777"), confirma);
+        QCOMPARE(bool(r), estornado);
+        if (recusa == QLatin1String("*"))
+            QVERIFY(r.message().startsWith(QLatin1String("Erro: ")));
+        else if (!estornado)
+            QCOMPARE(r.message(), recusa);
+        QCOMPARE(rec.texts(), avisos);
+        QCOMPARE(conta(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 32")), estornado ? 1 : 0);
+        QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), estornado ? 0 : 2);
+
+        // The check asks for both titles of this branch; a refusal of it asks nothing more.
+        const QList<StubServer::Request> pedidos = stub.requests();
+        QVERIFY(pedidos.size() >= 2);
+        QCOMPARE(pedidos.at(1).method, QByteArray("GET"));
+        const QJsonObject filtro = QJsonDocument::fromJson(pedidos.at(1).body).object();
+        QCOMPARE(filtro.value(QStringLiteral("filial")).toInt(), 4);
+        QList<qint64> guids;
+        for (const QJsonValue &v : filtro.value(QStringLiteral("receber")).toArray())
+            guids << v.toObject().value(QStringLiteral("REC_GUID")).toInteger();
+        QCOMPARE(guids, (QList<qint64>{4294967301LL, 17}));
+        const bool chegouAoTitulo = recusa.isEmpty() && pedidos.size() >= 2;
+        QCOMPARE(perguntas.contains(QStringLiteral("Título online será estornado, deseja continuar?")), chegouAoTitulo);
+
+        // The deletion only once the void is committed and the card's cloud took it.
+        QCOMPARE(pedidos.size(), estornado ? 3 : 2);
+        if (estornado) {
+            QCOMPARE(pedidos.at(2).method, QByteArray("DELETE"));
+            QCOMPARE(pedidos.at(2).body, pedidos.at(1).body);
+            QCOMPARE(pedidos.at(2).header("authorization"), QByteArray("tk-9"));
+            QCOMPARE(estornosGravados, 1);
+            QCOMPARE(postados, qsizetype(1));
+        } else {
+            QCOMPARE(estornosGravados, -1);
+        }
+    }
+
+    // The cashier's road: the card's history, F5 on its last credit, F8 in the void dialog; the
+    // program's own receivables client, from the installation's settings, checks and deletes.
+    void estornoPelaTela()
+    {
+        NuvemHistoricoFalsa soap;
+        soap.movimento(1, 0, "1", 150);
+        m_f.desmonta();
+        m_f.criaWebService = [&soap] { return std::shared_ptr<dodedadorezevSoap>(&soap, [](dodedadorezevSoap *) {}); };
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.abreCaixa();
+        credito();
+        m_f.exec(QStringLiteral("update RECEBER set REC_GUID = 99"));
+        StubServer stub(StubServer::Mode::Https);
+        stub.route("POST", "/auth/login",
+                   [](const StubServer::Request &) { return StubServer::Response::json(R"({"token":"tk-1"})"); });
+        stub.route("GET", "/receber/pagamentos", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"dados":[{"GUID":99,"_id":"OK"}]})");
+        });
+        stub.route("DELETE", "/receber/pagamentos", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"dados":[{"GUID":99,"_id":"x"}]})");
+        });
+        QVERIFY2(stub.start(), qPrintable(stub.errorString()));
+        const QList<QPair<QByteArray, QByteArray>> ajustes{{"PDV_ZELTOAPI_URL_PRODUCAO", stub.url("")},
+                                                           {"PDV_ZELTOAPI_CA_FILE", stub.certificatePath().toUtf8()},
+                                                           {"PDV_CONTRATO", "00011234"}};
+        for (const auto &[chave, valor] : ajustes)
+            qputenv(chave.constData(), valor);
+        const auto limpa = qScopeGuard([&] {
+            for (const auto &a : ajustes)
+                qunsetenv(a.first.constData());
+        });
+
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        int resultado = -1;
+        rec.queueForm([&resultado](QDialog *f) {
+            f->show();
+            // The tenders read as the cashier reads them.
+            auto *movimento = f->findChild<QLabel *>(QStringLiteral("LblMovimento"));
+            if (!movimento || !movimento->text().contains(QStringLiteral("Crediário: 50,00")))
+                return -2;
+            QTest::keyClick(f, Qt::Key_F8);
+            resultado = f->result();
+            return resultado;
+        });
+        TFrmConCartaoPresente tela(nullptr, nullptr);
+        tela.show();
+        tela.EdtCartao->setText(QStringLiteral("777"));
+        QTest::keyClick(&tela, Qt::Key_F12);
+        QCOMPARE(tela.Rules().CDSMovimento().RecordCount(), 1);
+        QTest::keyClick(&tela, Qt::Key_F5);
+
+        QCOMPARE(resultado, int(QDialog::Accepted));
+        QCOMPARE(rec.texts(), (QStringList{QStringLiteral("Título online será estornado, deseja continuar?"),
+                                           QStringLiteral("Confirma o estorno da recarga/ativação do cartão presente?"),
+                                           QStringLiteral("Estorno realizado com sucesso!")}));
+        QCOMPARE(conta(QStringLiteral("select count(*) from RECEBER")), 0);
+        QStringList pedidos;
+        for (const StubServer::Request &r : stub.requests())
+            pedidos << QString::fromLatin1(r.method + ' ' + r.path + ' ' + r.header("contrato"));
+        QCOMPARE(pedidos, (QStringList{"POST /auth/login ", "GET /receber/pagamentos 00011234",
+                                       "DELETE /receber/pagamentos 00011234"}));
+        tela.close();
     }
 
     // The two numbers of the receipt request; an entry past three digits or a number past 32 bits
