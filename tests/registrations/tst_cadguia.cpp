@@ -328,6 +328,8 @@ private slots:
              QStringLiteral("'5'"));
         guia(QStringLiteral("EX"), QStringLiteral("002"), QStringLiteral("BETA TUR"), QStringLiteral("GUI_CTD"),
              QStringLiteral("'6'"));
+        guia(QStringLiteral("EX"), QStringLiteral("003"), QStringLiteral("ALFA VIAGENS"));
+        guia(QStringLiteral("EX"), QStringLiteral("004"), QStringLiteral("BETANIA"));
         m_f.exec(QStringLiteral("update GUIA set GUI_BLQ = 'S' where GUI_INF = '001'"));
         MessageRecorder rec;
         int linhas = -1;
@@ -343,12 +345,40 @@ private slots:
         });
         GuiaEscolhido g;
         QVERIFY(escolheGuia(nullptr, QStringLiteral("bet"), g));
-        QCOMPARE(linhas, 1);
+        QCOMPARE(linhas, 3);
         QVERIFY(!consulta);
         QCOMPARE(g.GUI_TIP, QStringLiteral("EX"));
         QCOMPARE(g.GUI_INF, QStringLiteral("002"));
         QCOMPARE(g.GUI_RAZ, QStringLiteral("BETA TUR"));
         QCOMPARE(g.GUI_CTD, QStringLiteral("6"));
+    }
+
+    // The customer registration opens one guide: an unblocked one for changing, a blocked one
+    // on its record page with the warning.
+    void abreGuiaDoCliente_data()
+    {
+        QTest::addColumn<QString>("bloqueado");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("livre") << "N" << int(dsEdit) << QStringList();
+        QTest::newRow("bloqueado") << "S" << int(dsBrowse) << QStringList{"Guia bloqueado! Favor verificar."};
+    }
+    void abreGuiaDoCliente()
+    {
+        QFETCH(QString, bloqueado);
+        QFETCH(int, estado);
+        QFETCH(QStringList, avisos);
+        guia(QStringLiteral("EX"), QStringLiteral("001"), QStringLiteral("ALFA TUR"));
+        guia(QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("MARIA"));
+        m_f.exec(QStringLiteral("update GUIA set GUI_BLQ = '%1' where GUI_INF = '12345678909'").arg(bloqueado));
+        MessageRecorder rec;
+        TFrmCadGuia tela(nullptr, true, QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("A"));
+        tela.show();
+        QTRY_COMPARE(int(tela.CDSCadastro->State()), estado);
+        QTest::qWait(20);
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("GUI_RAZ"))->AsString(), QStringLiteral("MARIA"));
+        QCOMPARE(rec.texts(MessageKind::Information), avisos);
+        QCOMPARE(tela.PagPrincipal->currentWidget(), tela.TabCadastro);
     }
 };
 
