@@ -274,16 +274,18 @@ void TFrmCadGuia::monta()
     MenFicha->setObjectName(QStringLiteral("MenFicha"));
     MenRelacao = PopImprime->addAction(QStringLiteral("Relação de Guias"));
     MenRelacao->setObjectName(QStringLiteral("MenRelacao"));
-    MenImporta = PopImprime->addAction(QStringLiteral("Importa agências"));
-    MenImporta->setObjectName(QStringLiteral("MenImporta"));
     connect(MenFicha, &QAction::triggered, this, &TFrmCadGuia::ImprimeFicha);
     connect(MenRelacao, &QAction::triggered, this, &TFrmCadGuia::ImprimeRelacao);
-    connect(MenImporta, &QAction::triggered, this, &TFrmCadGuia::ImportaAgencias);
-    connect(BtnImprime, &QPushButton::clicked, this, [this] {
-        // The import belongs to the maker's support only.
-        MenImporta->setVisible(FrmDM && FrmDM->pUsuarioZelto);
-        ExibePopupMenu(PopImprime, BtnImprime, 0, true);
-    });
+    connect(BtnImprime, &QPushButton::clicked, this, [this] { ExibePopupMenu(PopImprime, BtnImprime, 0, true); });
+    // The import of the agencies' file belongs to the maker's support only.
+    BtnImporta = new QPushButton(QStringLiteral("Importa agências"), PnlBotao);
+    BtnImporta->setObjectName(QStringLiteral("BtnImporta"));
+    BtnImporta->setFocusPolicy(Qt::NoFocus);
+    BtnImporta->setAutoDefault(false);
+    BtnImporta->setVisible(FrmDM && FrmDM->pUsuarioZelto);
+    if (auto *lb = qobject_cast<QHBoxLayout *>(PnlBotao->layout()))
+        lb->insertWidget(0, BtnImporta);
+    connect(BtnImporta, &QPushButton::clicked, this, &TFrmCadGuia::ImportaAgencias);
 
     for (QWidget *w : {static_cast<QWidget *>(DBEDocumento), static_cast<QWidget *>(DBEMunicipio),
                        static_cast<QWidget *>(DBERazao)})
@@ -424,6 +426,7 @@ void TFrmCadGuia::estadosProprios()
     }();
     BtnImprime->setEnabled(CDSCadastro->State() == dsBrowse && registro && GRBSelecao->property("Tag").toInt() == 0
                            && permitido);
+    BtnImporta->setEnabled(CDSCadastro->State() == dsBrowse);
     if (!Parametro.isEmpty())
         BtnConsulta->setEnabled(false);
 }

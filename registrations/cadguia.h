@@ -42,9 +42,9 @@ public:
     QWidget *PnlCabecalho = nullptr;
     QTabWidget *PagGuia = nullptr;
     QWidget *TabInformacoes = nullptr;
-    QPushButton *BtnImprime = nullptr;
+    QPushButton *BtnImprime = nullptr, *BtnImporta = nullptr;
     QMenu *PopImprime = nullptr;
-    QAction *MenFicha = nullptr, *MenRelacao = nullptr, *MenImporta = nullptr;
+    QAction *MenFicha = nullptr, *MenRelacao = nullptr;
 
     SituacaoGuia Situacao() const;
     CadGuiaRules &Regras() { return *m_regras; }

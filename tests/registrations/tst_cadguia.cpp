@@ -6,11 +6,13 @@
 #include <access/escolheguia.h>
 #include <core/clientdataset.h>
 #include <core/gridhelpers.h>
+#include <core/sistema.h>
 #include <core/textpage.h>
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QPushButton>
 #include <tests/support/testmain.h>
@@ -67,7 +69,11 @@ class TstCadGuia : public QObject {
     }
 
 private slots:
-    void initTestCase() { RegistraTelaCadGuia(); }
+    void initTestCase()
+    {
+        qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadguia-data")));
+        RegistraTelaCadGuia();
+    }
     void init()
     {
         QString erro;
@@ -318,6 +324,30 @@ private slots:
         const Result<QList<AgenciaImportada>> ruim = CadGuiaRules::LeAgencias({QStringLiteral("XX     NOME")});
         QVERIFY(!ruim);
         QCOMPARE(ruim.message(), QStringLiteral("Não foi possível abrir os arquivos XX     NOME"));
+    }
+
+    // The maker's support imports the agencies' file of the data folder through the normal save.
+    void importaArquivo()
+    {
+        QFile arquivo(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("agencia.prn"));
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("   12   AGENCIA DO SOL\r\n7       VIAGENS LUA\r\n");
+        arquivo.close();
+        m_f.dm->pUsuarioZelto = true;
+        MessageRecorder rec;
+        TFrmCadGuia tela(nullptr, false);
+        tela.show();
+        QVERIFY(tela.BtnImporta->isVisible());
+        tela.BtnImporta->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Processo Concluído!")});
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(GUI_TIP || '/' || GUI_INF || '/' || GUI_RAZ || '/' || GUI_MUN, '|') "
+                                           "from (select * from GUIA order by GUI_INF)"))
+                     .toString(),
+                 QStringLiteral("EX/0007/VIAGENS LUA/8147|EX/0012/AGENCIA DO SOL/8147"));
+        QFile::remove(arquivo.fileName());
+        m_f.dm->pUsuarioZelto = false;
+        TFrmCadGuia outra(nullptr, false);
+        QVERIFY(!outra.BtnImporta->isVisibleTo(&outra));
     }
 
     // The payment form's guide list: blocked guides are left out, the list stands on the first
