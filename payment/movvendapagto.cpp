@@ -601,6 +601,9 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lo->addWidget(PagCheque->PnlEmitente);
     lo->addWidget(PnlGuia);
     lo->addWidget(PnlObs);
+    // Enter and Tab go through the parties in the rows' order.
+    setTabOrder(DBEColaborador, PagCheque->DBEEmitente);
+    setTabOrder(PagCheque->DBEEmitente, DBEGuia);
     resize(860, TMovVendaPagtoRules::kAlturaFormulario);
 
     connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
