@@ -646,6 +646,32 @@ END)"));
             CEP_COD VARCHAR(8) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
             CEP_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
             CONSTRAINT PK_CEP_COD PRIMARY KEY (CEP_MUN, CEP_COD)))"));
+
+    // The guide's record card: address, phones, registrations and the commission on its sales.
+    b.step(QStringLiteral("2501550"));
+    for (const char *coluna : {"GUI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_END VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_NRO INTEGER",
+                               "GUI_CPL VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_BAI VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_MUN INTEGER",
+                               "GUI_CEP VARCHAR(8) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_INE VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_INM VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_DTI DATE",
+                               "GUI_DDD VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_FON VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_WEB VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_CON VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_CXP VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_RAM INTEGER",
+                               "GUI_PCG NUMERIC(18,2) DEFAULT 0"})
+        b.guarded(QStringLiteral("ALTER TABLE GUIA ADD ") + QLatin1String(coluna));
+    describe(b, "GUIA", {{"GUI_NMF", "NOME FANTASIA"}, {"GUI_INE", "INSCRICAO ESTADUAL / RG"},
+                         {"GUI_INM", "INSCRICAO MUNICIPAL"}, {"GUI_DTI", "DATA DE FUNDACAO / NASCIMENTO"},
+                         {"GUI_CXP", "CAIXA POSTAL"}, {"GUI_PCG", "PERCENTUAL DE COMISSAO"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1199,6 +1199,13 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         (nome.endsWith(QLatin1String("Suprimento")) || nome.endsWith(QLatin1String("Sangria")) ||
          nome.endsWith(QLatin1String("Pagamento")) || nome.endsWith(QLatin1String("Recebimento"))))
         return lancamentoManual(*item);
+    if (nome == QLatin1String("MenCadVendedor")) {
+        // The salespeople, with their situation filter.
+        TParametro parametro;
+        parametro.Parametro = QStringLiteral("S");
+        parametro.Parametro2 = QStringLiteral("S");
+        return abreTela(*item, &parametro);
+    }
     abreTela(*item);
 }
 

@@ -8,6 +8,8 @@
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
 
+#include <access/informaoperador_rules.h>
+
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
 #include <core/messages.h>
@@ -47,9 +49,14 @@ bool ServicosCaixaPrograma::selecionaCliente(QWidget *, ClienteCheque &)
     return semCadastro("TFrmCadCliente", QStringLiteral("Clientes"));
 }
 
-bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &)
+bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &escolhido)
 {
-    return semCadastro("TFrmCadVendedor", QStringLiteral("Vendedores"));
+    FuncionarioEscolhido f;
+    if (!escolheFuncionario(true, false, f))
+        return false;
+    escolhido.FUN_COD = f.FUN_COD;
+    escolhido.FUN_NOM = f.FUN_NOM;
+    return true;
 }
 
 void ServicosCaixaPrograma::imprimeNotaPromissoria(int periodo, int caixa, const QDate &data)

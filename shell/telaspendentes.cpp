@@ -6,8 +6,6 @@ const TelaPendente kPendentes[] = {
     // Registrations.
     {"TFrmCadCliente", "cadastros"},
     {"TFrmCadFornecedor", "cadastros"},
-    {"TFrmCadVendedor", "cadastros"},
-    {"TFrmCadGuia", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
