@@ -601,6 +601,53 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_DTE DATE"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_GNF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
     describe(b, "PAUTA", {{"EPT_DTE", "DATA DE EMISSAO"}, {"EPT_GNF", "PAUTA DE TRANSFERENCIA (S/N)"}});
+
+    // What the customer history reads: the customer's limit, amount in use, registration date and
+    // the address lines of its print header; the financial category's limit rules; the grouping of
+    // inscriptions under one category; the origin of an occurrence; the kind of a receivable.
+    b.step(QStringLiteral("2501565"));
+    const char *iso = " CHARACTER SET ISO8859_1 COLLATE PT_PT";
+    auto texto = [iso](const char *tabela, const char *coluna, int tamanho) {
+        return QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)%4")
+            .arg(QLatin1String(tabela), QLatin1String(coluna)).arg(tamanho).arg(QLatin1String(iso));
+    };
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTC NUMERIC(14,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTU NUMERIC(18,4) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DTC DATE"));
+    for (auto [coluna, tamanho] : {std::pair{"CLI_NMF", 60}, {"CLI_CXP", 10}, {"CLI_CON", 40}, {"CLI_DDF", 2},
+                                   {"CLI_FAX", 9}, {"CLI_LTR", 60}, {"CLI_DDT", 2}, {"CLI_FOT", 9}})
+        b.guarded(texto("CLIENTE", coluna, tamanho));
+    describe(b, "CLIENTE",
+             {{"CLI_LTC", "LIMITE DE CREDITO"}, {"CLI_LTU", "LIMITE UTILIZADO (CARGA DA MATRIZ)"},
+              {"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_NMF", "NOME FANTASIA"}, {"CLI_CXP", "CAIXA POSTAL"},
+              {"CLI_CON", "CONTATO"}, {"CLI_DDF", "DDD FAX"}, {"CLI_FAX", "FAX"}, {"CLI_LTR", "LOCAL DE TRABALHO"},
+              {"CLI_DDT", "DDD FONE TRABALHO"}, {"CLI_FOT", "FONE TRABALHO"}});
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_LIM NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_DIA INTEGER DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_TOL NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_NRO INTEGER DEFAULT 0"));
+    for (const char *coluna : {"CTF_LCR", "CTF_LCC", "CTF_CKL", "CTF_CKD"})
+        b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD %1 CHAR(1)%2 DEFAULT 'N'")
+                      .arg(QLatin1String(coluna), QLatin1String(" CHARACTER SET ISO8859_1")));
+    describe(b, "CATEGORIAFINANCEIRA",
+             {{"CTF_LIM", "LIMITE DE CREDITO"}, {"CTF_DIA", "DIAS DE ATRASO PARA VENCIDO"},
+              {"CTF_TOL", "VALOR VENCIDO QUE BLOQUEIA"}, {"CTF_NRO", "TITULOS VENCIDOS QUE BLOQUEIAM"},
+              {"CTF_LCR", "RECEBER CONTA NO LIMITE (S/N)"}, {"CTF_LCC", "CHEQUES CONTAM NO LIMITE (S/N)"},
+              {"CTF_CKL", "VERIFICA LIMITE (S/N)"}, {"CTF_CKD", "VERIFICA ATRASO (S/N)"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTECATEGORIAFINANCEIRA (
+            CCA_TIP VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_INF VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_TIG VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_ING VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_CCA PRIMARY KEY (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CCA_ING ON CLIENTECATEGORIAFINANCEIRA (CCA_TIG, CCA_ING)"));
+    describe(b, "CLIENTECATEGORIAFINANCEIRA",
+             {{"CCA_TIP", "TIPO DO TITULAR"}, {"CCA_INF", "INSCRICAO DO TITULAR"}, {"CCA_TIG", "TIPO AGRUPADO"},
+              {"CCA_ING", "INSCRICAO AGRUPADA"}});
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ORI INTEGER DEFAULT 1"));
+    describe(b, "CLIENTEOCORRENCIA", {{"COC_ORI", "ORIGEM (1 MANUAL, 2 CATEGORIA, 3 GRUPO)"}});
+    b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_CTO CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "RECEBER", {{"REC_CTO", "ORIGEM DO TITULO"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -16,7 +16,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
-    {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.

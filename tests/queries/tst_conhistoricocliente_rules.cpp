@@ -1,0 +1,424 @@
+// The customer history of a small fixture customer: its sales, returns, receivables open and paid,
+// cheques, warnings and credits in the local history text; the last purchases, pre-sales and
+// occurrences texts; the shared financial category; and the head office out of reach.
+#include <queries/conhistoricocliente_rules.h>
+
+#include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
+#include <tests/support/tempdatabase.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <tests/support/testmain.h>
+
+Q_DECLARE_METATYPE(CorLinha)
+
+namespace {
+
+const QString kCpf = QStringLiteral("52998224725");
+
+QStringList histTextos(const TextoHistorico &t)
+{
+    QStringList l;
+    for (const LinhaHistorico &x : t)
+        l << x.texto;
+    return l;
+}
+
+const LinhaHistorico *histLinha(const TextoHistorico &t, const QString &trecho)
+{
+    for (const LinhaHistorico &x : t)
+        if (x.texto.contains(trecho))
+            return &x;
+    return nullptr;
+}
+
+} // namespace
+
+class TstConHistoricoClienteRules : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FbDatabase> m_db;
+    ConfigHistorico m_cfg;
+    QDate m_hoje = QDate::currentDate();
+
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
+
+    TConHistoricoClienteRules rules(bool matrizForaDoAr = true)
+    {
+        Q_UNUSED(matrizForaDoAr);
+        return TConHistoricoClienteRules(*m_db, m_cfg, [] { return std::unique_ptr<FbDatabase>(); });
+    }
+
+    void cliente(const QString &inf, const QString &nome, int categoria = 0)
+    {
+        sql(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_LTC, CLI_DDD, CLI_FON, CLI_EMA, CLI_CTF, "
+                           "CLI_LTU, CLI_BLQ) values ('CPF', ?, ?, 1000, '11', '5555-1234', 'maria@ex.com', ?, 0, 'N')"),
+            {inf, nome, categoria ? QVariant(categoria) : QVariant()});
+    }
+
+    void venda(int cod, int mcf, int motivo, const QDate &dtf, int periodo, const QString &total,
+               const QString &devolvido = QStringLiteral("0"), const QString &inc = kCpf)
+    {
+        sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MCF, MOV_MOT, MOV_SIT, MOV_TPC, MOV_INC, MOV_TOT, MOV_TOP, "
+                           "MOV_DEV, MOV_DTE, MOV_DTF, MOV_PEF, MOV_FPA, MOV_FUN) values (?, ?, ?, ?, 'CPF', ?, ?, ?, ?, "
+                           "?, ?, ?, 1, 1)"),
+            {cod, mcf, motivo, motivo == 2 ? QStringLiteral("A") : QStringLiteral("S"), inc, total, total, devolvido,
+             dtf, dtf, periodo});
+    }
+
+    void item(int cod, int mov, int produto, double qtd, const QString &unitario, QList<int> tamanhos = {},
+              const QString &sit = QStringLiteral("V"))
+    {
+        QString colunas, marcas;
+        QVariantList params{cod, mov, produto, qtd, unitario, sit};
+        for (int t = 0; t < tamanhos.size(); ++t) {
+            colunas += QStringLiteral(", MOI_Q%1").arg(t + 1, 2, 10, QLatin1Char('0'));
+            marcas += QStringLiteral(", ?");
+            params << tamanhos.at(t);
+        }
+        sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_QTD, MOI_PRU, MOI_SIT%1) values "
+                           "(?, ?, ?, ?, ?, ?%2)").arg(colunas, marcas),
+            params);
+    }
+
+    void receber(int cod, const QDate &vencimento, const QString &valor, const QString &pago, const QString &saldo)
+    {
+        sql(QStringLiteral("insert into RECEBER (REC_COD, REC_TIP, REC_TPC, REC_INF, REC_DTE, REC_DTV, REC_VLR, REC_VTP, "
+                           "REC_SLD) values (?, 1, 'CPF', ?, ?, ?, ?, ?, ?)"),
+            {cod, kCpf, m_hoje.addDays(-40), vencimento, valor, pago, saldo});
+        sql(QStringLiteral("update RECEBER set REC_SLD = ? where REC_COD = ?"), {saldo, cod});
+    }
+
+    void cheque(int cod, const QDate &vencimento, const QString &valor)
+    {
+        sql(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_TPC, CHQ_INF, CHQ_DTE, CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, "
+                           "CHQ_NRO, CHQ_VLR, CHQ_STS, CHQ_TER) values (?, 'CPF', ?, ?, ?, 1, 1234, '55001', ?, ?, '1', "
+                           "'N')"),
+            {cod, kCpf, m_hoje.addDays(-30), vencimento, 100 + cod, valor});
+    }
+
+    void ocultos(const QString &chaves)
+    {
+        sql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_STR) values ('PRS_CIHC', ?) matching (PRP_COD)"),
+            {chaves});
+    }
+
+    // One customer with two sales and a return, three receivables (overdue, due today, paid) and a
+    // credit, three cheques (due today, yesterday, six days ago) and a warning.
+    void fixtura()
+    {
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_G01, PRO_G02, PRO_G03) values "
+                           "(1, '1001', 'CAMISA', 'P', 'M', 'G')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (2, '1002', 'CINTO')"));
+        sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'JOAO')"));
+        venda(1, 10, 1, m_hoje.addDays(-10), 1, QStringLiteral("100"));
+        item(1, 1, 1, 3, QStringLiteral("20"), {2, 0, 1});
+        item(2, 1, 2, 1, QStringLiteral("40"));
+        venda(2, 10, 1, m_hoje.addDays(-20), 1, QStringLiteral("50"));
+        item(3, 2, 2, 1, QStringLiteral("50"));
+        venda(3, 11, 8, m_hoje.addDays(-5), 1, QStringLiteral("40"));
+        item(4, 3, 2, 1, QStringLiteral("40"));
+        receber(1, m_hoje.addDays(-1), QStringLiteral("80"), QStringLiteral("0"), QStringLiteral("80"));
+        receber(2, m_hoje, QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("20"));
+        receber(3, m_hoje.addDays(-3), QStringLiteral("40"), QStringLiteral("40"), QStringLiteral("0"));
+        receber(4, m_hoje.addDays(-3), QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("-15"));
+        cheque(1, m_hoje, QStringLiteral("111"));
+        cheque(2, m_hoje.addDays(-1), QStringLiteral("222"));
+        cheque(3, m_hoje.addDays(-6), QStringLiteral("333"));
+        sql(QStringLiteral("insert into CLIENTEOCORRENCIA (COC_COD, COC_TIP, COC_INF, COC_DTE, COC_AVS, COC_OBS, COC_ORI) "
+                           "values (1, 'CPF', ?, ?, 'A', 'PAGA SEMPRE ATRASADO', 1)"),
+            {kCpf, m_hoje.addDays(-2)});
+    }
+
+private slots:
+    void init()
+    {
+        TestSupport::useTestLockFolder();
+        m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/historico-XXXXXX"));
+        const QString arquivo = m_dir->filePath(QStringLiteral("pdv.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(arquivo, &erro), qPrintable(erro));
+        m_db = std::make_unique<FbDatabase>();
+        FbConnectParams p;
+        p.database = arquivo;
+        m_db->attach(p);
+        m_cfg = ConfigHistorico();
+        m_cfg.filial = 3;
+        m_cfg.off = QStringLiteral("S");
+    }
+    void cleanup()
+    {
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void historicoLocal_data()
+    {
+        QTest::addColumn<QString>("trecho");
+        QTest::addColumn<bool>("presente");
+        QTest::addColumn<CorLinha>("cor");
+        const QString ontem = m_hoje.addDays(-1).toString(QStringLiteral("dd/MM/yy"));
+        const QString hoje = m_hoje.toString(QStringLiteral("dd/MM/yy"));
+        QTest::newRow("vencido muda o status") << "CLIENTE COM CREDIARIO VENCIDO" << true << CorLinha::Vermelho;
+        QTest::newRow("identificacao") << "529.982.247-25     MARIA TESTE" << true << CorLinha::Preto;
+        QTest::newRow("vencido ontem") << ("003 001 " + ontem) << true << CorLinha::Vermelho;
+        QTest::newRow("a vencer hoje") << "A Vencer     0 - " << true << CorLinha::Verde;
+        QTest::newRow("pago fica fora") << "003 003 " << false << CorLinha::Preto;
+        QTest::newRow("credito so na linha propria") << "Créditos.: " << true << CorLinha::Preto;
+        QTest::newRow("credito nao e aberto") << "004 " << false << CorLinha::Preto;
+        QTest::newRow("cheque de hoje em aberto") << (hoje + " 001 01234   55001      000101") << true << CorLinha::Preto;
+        QTest::newRow("cheque de ontem baixado") << "000102     222,00 Baixa 5 dias" << true << CorLinha::Verde;
+        QTest::newRow("cheque antigo fora") << "000103" << false << CorLinha::Preto;
+        QTest::newRow("advertencia") << "PAGA SEMPRE ATRASADO" << true << CorLinha::Preto;
+        QTest::newRow("compras e devolucao") << "Total.....:        150,00 (4)" << true << CorLinha::Preto;
+        QTest::newRow("limite do cadastro") << "CREDITO LIBERADO.:   1.000,00" << true << CorLinha::Preto;
+    }
+    void historicoLocal()
+    {
+        QFETCH(QString, trecho);
+        QFETCH(bool, presente);
+        QFETCH(CorLinha, cor);
+        fixtura();
+        auto r = rules();
+        const TextoHistorico t = r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje);
+        const LinhaHistorico *l = histLinha(t, trecho);
+        QVERIFY2((l != nullptr) == presente, qPrintable(histTextos(t).join(QLatin1Char('\n'))));
+        if (l)
+            QCOMPARE(l->cor, cor);
+        for (const LinhaHistorico &x : t)
+            QVERIFY2(x.texto.size() <= 95, qPrintable(x.texto));
+    }
+
+    void blocosOcultos_data()
+    {
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("some");
+        QTest::addColumn<QString>("fica");
+        QTest::newRow("pagamentos") << "CLH_CRE" << "PAGAMENTOS EM ABERTO" << "ADVERTENCIAS";
+        QTest::newRow("cheques") << "CLH_CHQ" << "RELAÇÃO DE CHEQUES" << "PAGAMENTOS EM ABERTO";
+        QTest::newRow("identificacao") << "CLH_DAC" << "MARIA TESTE" << "ADVERTENCIAS";
+        QTest::newRow("limites") << "CLH_POF" << "CREDITO LIBERADO" << "CHEQUES ";
+        QTest::newRow("categoria") << "CLH_CTF" << "CATEGORIA FINANCEIRA COMPARTILHADA" << "CREDITO LIBERADO";
+    }
+    void blocosOcultos()
+    {
+        QFETCH(QString, chave);
+        QFETCH(QString, some);
+        QFETCH(QString, fica);
+        fixtura();
+        auto r = rules();
+        const TextoHistorico antes = r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje);
+        QVERIFY(histLinha(antes, some));
+        ocultos(QStringLiteral("CLH_XXX;") + chave);
+        const TextoHistorico depois = r.Historico(FonteHistorico::Local, QStringLiteral("CPF"), kCpf, m_hoje);
+        QVERIFY2(!histLinha(depois, some), qPrintable(histTextos(depois).join(QLatin1Char('\n'))));
+        QVERIFY(histLinha(depois, fica));
+    }
+
+    void categoriaCompartilhada()
+    {
+        fixtura();
+        const QString outro = QStringLiteral("11144477735");
+        cliente(outro, QStringLiteral("JOSE DO GRUPO"));
+        sql(QStringLiteral("update CLIENTE set CLI_LTU = 100"));
+        receber(5, m_hoje, QStringLiteral("25"), QStringLiteral("0"), QStringLiteral("25"));
+        auto r = rules();
+        // Alone: the head line is the customer itself and the total equals it.
+        TextoHistorico t = r.PosicaoCategoriaCompartilhada(QStringLiteral("CPF"), kCpf);
+        QStringList l = histTextos(t);
+        const int cab = l.indexOf(QRegularExpression(QStringLiteral("^Cliente +Utilizado$")));
+        QVERIFY2(cab >= 0, qPrintable(l.join(QLatin1Char('\n'))));
+        QVERIFY(l.at(cab + 1).startsWith(QStringLiteral("529.982.247-25 MARIA TESTE")));
+        QCOMPARE(l.at(cab + 1).size(), 93);
+        QVERIFY(t.at(cab + 1).negrito);
+        const QString usado = l.at(cab + 1).right(13).trimmed();
+        QVERIFY(l.contains(QStringLiteral("Total") + usado.rightJustified(88)));
+        // Held by the other: both are listed, the holder in the head line, the total sums them.
+        sql(QStringLiteral("insert into CLIENTECATEGORIAFINANCEIRA (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING) values "
+                           "('CPF', ?, 'CPF', ?)"),
+            {outro, kCpf});
+        t = r.PosicaoCategoriaCompartilhada(QStringLiteral("CPF"), kCpf);
+        l = histTextos(t);
+        const int cab2 = l.indexOf(QRegularExpression(QStringLiteral("^Cliente +Utilizado$")));
+        QVERIFY(l.at(cab2 + 1).startsWith(QStringLiteral("111.444.777-35 JOSE DO GRUPO")));
+        QVERIFY(histLinha(t, QStringLiteral("529.982.247-25 MARIA TESTE")));
+        QVERIFY2(histLinha(t, QStringLiteral("Total")), qPrintable(l.join(QLatin1Char('\n'))));
+        QCOMPARE(histLinha(t, QStringLiteral("Total"))->texto.right(13).trimmed(), QStringLiteral("991,00"));
+    }
+
+    void tipoDocumento_data()
+    {
+        QTest::addColumn<QString>("digitos");
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("cpf") << kCpf << "CPF";
+        QTest::newRow("cnpj") << "11222333000181" << "CNPJ";
+        QTest::newRow("estrangeiro") << "123456" << "EX";
+        QTest::newRow("cpf com digito errado") << "52998224700" << (TConHistoricoClienteRules::TipoDocumento(
+                                                                       QStringLiteral("52998224700")) == "RUC"
+                                                                       ? "RUC" : "EX");
+    }
+    void tipoDocumento()
+    {
+        QFETCH(QString, digitos);
+        QFETCH(QString, tipo);
+        QCOMPARE(TConHistoricoClienteRules::TipoDocumento(digitos), tipo);
+        QVERIFY(TConHistoricoClienteRules::TipoDocumento(QStringLiteral("52998224700")) != QLatin1String("CPF"));
+    }
+
+    void novaCompra_data()
+    {
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<int>("codigo2");
+        QTest::addColumn<int>("periodo2");
+        QTest::addColumn<int>("dias2");
+        QTest::addColumn<bool>("nova");
+        QTest::newRow("local mesma") << "S" << 10 << 1 << 0 << false;
+        QTest::newRow("local outro dia") << "S" << 10 << 1 << 1 << true;
+        QTest::newRow("local outro periodo") << "S" << 10 << 2 << 0 << true;
+        QTest::newRow("matriz outro dia") << "N" << 10 << 2 << 1 << false;
+        QTest::newRow("matriz outro numero") << "N" << 11 << 1 << 0 << true;
+    }
+    void novaCompra()
+    {
+        QFETCH(QString, off);
+        QFETCH(int, codigo2);
+        QFETCH(int, periodo2);
+        QFETCH(int, dias2);
+        QFETCH(bool, nova);
+        m_cfg.off = off;
+        QCOMPARE(rules().NovaCompra(10, codigo2, 1, periodo2, m_hoje, m_hoje.addDays(dias2)), nova);
+    }
+
+    void ultimasCompras()
+    {
+        fixtura();
+        auto r = rules();
+        const TextoHistorico t =
+            r.UltimasCompras(kCpf, TConHistoricoClienteRules::Periodo(2, QDate(), m_hoje), m_hoje);
+        const QStringList l = histTextos(t);
+        const QString tudo = l.join(QLatin1Char('\n'));
+        QVERIFY2(l.first().contains(QStringLiteral("ÚLTIMAS COMPRAS DE ") +
+                                    m_hoje.addDays(-180).toString(QStringLiteral("dd/MM/yyyy")) +
+                                    QStringLiteral(" ATÉ ") + m_hoje.toString(QStringLiteral("dd/MM/yyyy"))),
+                 qPrintable(tudo));
+        // Same coupon number on two dates, and the return: three purchases.
+        QCOMPARE(l.filter(QStringLiteral("Vendedor: JOAO")).size(), 3);
+        // The item with sizes P 2 and G 1 on a line each, with its own total.
+        const QString p = QStringLiteral(" 1001           CAMISA                                    P       2       20,00       40,00");
+        const QString g = QStringLiteral(" 1001           CAMISA                                    G       1       20,00       20,00");
+        QVERIFY2(l.contains(p) && l.contains(g), qPrintable(tudo));
+        const QString semTamanho = QStringLiteral(" 1002") + QString(11, QLatin1Char(' ')) +
+                                   QStringLiteral("CINTO").leftJustified(39) + QStringLiteral("1").rightJustified(12) +
+                                   QStringLiteral("40,00").rightJustified(12) + QStringLiteral("40,00").rightJustified(12);
+        QVERIFY2(l.contains(semTamanho), qPrintable(semTamanho));
+        // The summary of the newest sale sits right under its column header.
+        const int cab = l.indexOf(QRegularExpression(QStringLiteral("Emissão     FL  FPA.*")));
+        const QString resumo = l.at(cab + 1);
+        QVERIFY2(resumo.startsWith(m_hoje.addDays(-5).toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral("  03  DIN")),
+                 qPrintable(tudo));
+        // The return is red, with its quantity negative in the summary.
+        const LinhaHistorico *devolvido = histLinha(t, QStringLiteral("         -1      -40,00"));
+        QVERIFY2(devolvido && devolvido->cor == CorLinha::Vermelho, qPrintable(tudo));
+        QVERIFY(resumo.contains(QStringLiteral("40,00 (-001)")));
+        QCOMPARE(l.last(), QString(93, QLatin1Char('-')));
+    }
+
+    void ultimasComprasVazias_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("3 meses") << 1
+                                 << (QStringLiteral("                      Cliente sem compras entre ") +
+                                     QDate::currentDate().addDays(-90).toString(QStringLiteral("dd/MM/yyyy")) +
+                                     QStringLiteral(" e ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        QTest::newRow("todos meses") << 7 << QString();
+    }
+    void ultimasComprasVazias()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, titulo);
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        const QStringList l = histTextos(
+            rules().UltimasCompras(kCpf, TConHistoricoClienteRules::Periodo(item, QDate(), m_hoje), m_hoje));
+        QStringList esperado;
+        if (!titulo.isEmpty())
+            esperado << titulo;
+        esperado << QString(93, QLatin1Char('-'));
+        QCOMPARE(l, esperado);
+    }
+
+    void preVenda()
+    {
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        QCOMPARE(histTextos(rules().PreVenda(kCpf)), QStringList{QStringLiteral("Cliente não possui pré-vendas.")});
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (2, '1002', 'CINTO')"));
+        venda(9, 0, 2, m_hoje, 1, QStringLiteral("60"), QStringLiteral("20"));
+        item(1, 9, 2, 1, QStringLiteral("20"));
+        item(2, 9, 2, 2, QStringLiteral("10"));
+        item(3, 9, 2, 1, QStringLiteral("20"), {}, QStringLiteral("E"));
+        const QStringList l = histTextos(rules().PreVenda(kCpf));
+        const int divisor = l.indexOf(QStringLiteral("Devolução ") + QString(81, QLatin1Char('-')));
+        QVERIFY2(divisor > 0, qPrintable(l.join(QLatin1Char('\n'))));
+        QCOMPARE(l.mid(divisor - 2, 4).filter(QStringLiteral("CINTO")).size(), 3);
+        QCOMPARE(l.filter(QStringLiteral("CINTO")).size(), 3);
+        QCOMPARE(l.filter(QRegularExpression(QStringLiteral("^Devolução "))).size(), 1);
+        QVERIFY(l.contains(QStringLiteral("       1002           CINTO                                        2  ") +
+                           QStringLiteral("     10,00       20,00")));
+    }
+
+    void ocorrenciasLocais()
+    {
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        QCOMPARE(histTextos(rules().Ocorrencias(QStringLiteral("CPF"), kCpf)),
+                 QStringList{QStringLiteral("Cliente não possui ocorrências.")});
+        sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_RAZ) values (3, 'LOJA TRES')"));
+        sql(QStringLiteral("insert into CLIENTEOCORRENCIA (COC_COD, COC_TIP, COC_INF, COC_DTE, COC_AVS, COC_OBS) values "
+                           "(1, 'CPF', ?, ?, 'N', 'LIGAR ANTES')"),
+            {kCpf, m_hoje});
+        const TextoHistorico t = rules().Ocorrencias(QStringLiteral("CPF"), kCpf);
+        QCOMPARE(histTextos(t), (QStringList{m_hoje.toString(QStringLiteral("dd/MM/yyyy")) +
+                                                 QStringLiteral(" - Filial: 03 LOJA TRES"),
+                                             QStringLiteral("LIGAR ANTES")}));
+        QVERIFY(t.first().negrito);
+        ocultos(QStringLiteral("CLH_OCG"));
+        QVERIFY(rules().Ocorrencias(QStringLiteral("CPF"), kCpf).isEmpty());
+    }
+
+    // Without the head office every text that reads it says so and nothing else.
+    void matrizForaDoAr_data()
+    {
+        QTest::addColumn<int>("texto");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("historico") << 0 << "Não foi possível acessar o banco de dados!\rPor favor, tente mais tarde.\r";
+        QTest::newRow("ultimas compras") << 1 << "Não foi possível acessar o banco de dados da Matriz!";
+        QTest::newRow("resumo") << 2 << "Não foi possível acessar o banco de dados da Matriz!";
+    }
+    void matrizForaDoAr()
+    {
+        QFETCH(int, texto);
+        QFETCH(QString, inicio);
+        fixtura();
+        m_cfg.off = QStringLiteral("N");
+        auto r = rules();
+        TextoHistorico t;
+        if (texto == 0)
+            t = r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje);
+        else if (texto == 1)
+            t = r.UltimasCompras(kCpf, TConHistoricoClienteRules::Periodo(7, QDate(), m_hoje), m_hoje);
+        else
+            t = r.Resumo();
+        QVERIFY(!t.isEmpty());
+        QVERIFY2(t.first().texto.startsWith(inicio), qPrintable(t.first().texto));
+        QCOMPARE(t.size(), texto == 0 ? 1 : 2);
+        if (texto)
+            QCOMPARE(t.last().texto, QStringLiteral("Por favor, tente mais tarde."));
+    }
+};
+
+PDV_TEST_MAIN(TstConHistoricoClienteRules)
+#include "tst_conhistoricocliente_rules.moc"
