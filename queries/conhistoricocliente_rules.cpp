@@ -236,6 +236,8 @@ QList<RegistroHistorico> TConHistoricoClienteRules::CarregaLocal(const QString &
              QStringLiteral("group by 1,2,3,4,5,6,7,8,9 order by CLI_INF"),
          [&](const FbStatement &st, RegistroHistorico &r) {
              r.historico = 1;
+             r.colTip = histTexto(st, "CLI_TIP").trimmed();
+             r.colInf = histTexto(st, "CLI_INF").trimmed();
              r.colRaz = histTexto(st, "CLI_RAZ").trimmed();
              r.colEma = histTexto(st, "CLI_EMA").trimmed();
              r.chqFil = m_config.filial;
@@ -402,17 +404,27 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
             linhas.append(r);
         }
     };
-    roda(QStringLiteral("select COL_COD, COL_RAZ, COL_EMA, COL_DDD, COL_FON, COL_DDC, COL_CEL, CTF_LIM, "
+    roda(QStringLiteral("select COL_COD, COL_TIP, COL_INF, COL_RAZ, COL_EMA, COL_DDD, COL_FON, COL_DDC, COL_CEL, CTF_LIM, "
                         "sum(case when MOV_MOT <> 9 then MOV_TOT else 0 end) as TOTAL_COMPRA, "
                         "sum(case when MOV_MOT = 9 then MOV_TOT else 0 end) as TOTAL_DEVOLUCAO, "
-                        "min(MOV_DTF) as PRIMEIRA_COMPRA, max(MOV_DTF) as ULTIMA_COMPRA "
+                        "min(MOV_DTF) as PRIMEIRA_COMPRA, max(MOV_DTF) as ULTIMA_COMPRA, "
+                        "(select coalesce(sum(MOI_QTD), 0) from MOVIMENTO M inner join MOVIMENTOITENS on MOI_MOV = "
+                        "M.MOV_COD where M.MOV_COL = COL_COD and M.MOV_MOT in (4,5) and M.MOV_SIT <> 'C' and "
+                        "M.MOV_SIT <> 'R'") + QString(filtroFilial).replace(QStringLiteral("MOV_FIL"), QStringLiteral("M.MOV_FIL")) +
+             QStringLiteral(") as QTD_COMPRA, "
+                        "(select coalesce(sum(MOI_QTD), 0) from MOVIMENTO M inner join MOVIMENTOITENS on MOI_MOV = "
+                        "M.MOV_COD where M.MOV_COL = COL_COD and M.MOV_MOT = 9 and M.MOV_SIT <> 'C' and "
+                        "M.MOV_SIT <> 'R'") + QString(filtroFilial).replace(QStringLiteral("MOV_FIL"), QStringLiteral("M.MOV_FIL")) +
+             QStringLiteral(") as QTD_DEVOLUCAO "
                         "from COLABORADOR left join CLIENTE on CLI_EMP = 1 and CLI_COL = COL_COD "
                         "left join CATEGORIAFINANCEIRA on CTF_COD = CLI_CTF left join MOVIMENTO on MOV_COL = COL_COD "
                         "and MOV_MOT in (4,5,9) and MOV_SIT <> 'C' and MOV_SIT <> 'R'") +
-             filtroFilial + where + QStringLiteral(" group by 1,2,3,4,5,6,7,8"),
+             filtroFilial + where + QStringLiteral(" group by 1,2,3,4,5,6,7,8,9,10 order by COL_COD"),
          [](const FbStatement &st, RegistroHistorico &r) {
              r.historico = 1;
              r.colCod = histInteiro(st, "COL_COD");
+             r.colTip = histTexto(st, "COL_TIP").trimmed();
+             r.colInf = histTexto(st, "COL_INF").trimmed();
              r.colRaz = histTexto(st, "COL_RAZ").trimmed();
              r.colEma = histTexto(st, "COL_EMA").trimmed();
              r.colDdd = histTexto(st, "COL_DDD").trimmed();
@@ -424,6 +436,8 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
              r.totalDevolucao = histMoeda(st, "TOTAL_DEVOLUCAO");
              r.primeiraCompra = histData(st, "PRIMEIRA_COMPRA");
              r.ultimaCompra = histData(st, "ULTIMA_COMPRA");
+             r.qtdCompra = histNumero(st, QStringLiteral("QTD_COMPRA"));
+             r.qtdDevolucao = histNumero(st, QStringLiteral("QTD_DEVOLUCAO"));
          });
     roda(QStringLiteral("select (select coalesce(sum(CHQ_VLR), 0) from CHEQUE where CHQ_COL = COL_COD) as CHQ_VLR "
                         "from COLABORADOR") + where,
@@ -431,13 +445,19 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
              r.historico = 2;
              r.chqVlr = histMoeda(st, "CHQ_VLR");
          });
-    roda(QStringLiteral("select CHQ_DTE, CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR, CHQ_FIL, CHQ_STS, "
-                        "CHQ_EIN, CHQ_ENO, CHQ_EDD, CHQ_EFO, CHQ_EIE from COLABORADOR inner join CHEQUE on CHQ_COL = "
-                        "COL_COD") + where +
-             QStringLiteral(" and CHQ_DTE is not null and (CHQ_STS in ('1','4','6') or (CHQ_STS in ('2','5') and "
-                            "CHQ_DTV + 5 > current_date) or (CHQ_STS = '3' and CHQ_DAC is null)) order by CHQ_DTE"),
-         [](const FbStatement &st, RegistroHistorico &r) {
-             r.historico = 3;
+    const QString situacaoCheque = QStringLiteral(
+        " and CHQ_DTE is not null and (CHQ_STS in ('1','4','6') or (CHQ_STS in ('2','5') and CHQ_DTV + 5 > "
+        "current_date) or (CHQ_STS = '3' and CHQ_DAC is null)) order by CHQ_DTE");
+    const QString colunasCheque = QStringLiteral(
+        "select COL_COD, COL_RAZ, CHQ_DTE, CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLR, CHQ_FIL, CHQ_STS, "
+        "CHQ_EIN, CHQ_ENO, CHQ_EDD, CHQ_EFO, CHQ_EIE, CHQ_ETI ");
+    auto leCheque = [](int secao) {
+        return [secao](const FbStatement &st, RegistroHistorico &r) {
+             r.historico = secao;
+             if (secao == 8) {
+                 r.colCod = histInteiro(st, "COL_COD");
+                 r.colRaz = histTexto(st, "COL_RAZ").trimmed();
+             }
              r.chqDte = histData(st, "CHQ_DTE");
              r.chqDtv = histData(st, "CHQ_DTV");
              r.chqBco = histInteiro(st, "CHQ_BCO");
@@ -455,7 +475,12 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
              r.chqEdd = histTexto(st, "CHQ_EDD").trimmed();
              r.chqEfo = histTexto(st, "CHQ_EFO").trimmed();
              r.chqEie = histTexto(st, "CHQ_EIE").trimmed();
-         });
+             r.chqEti = histTexto(st, "CHQ_ETI").trimmed();
+        };
+    };
+    roda(colunasCheque + QStringLiteral("from COLABORADOR inner join CHEQUE on CHQ_COL = COL_COD") + where +
+             situacaoCheque,
+         leCheque(3));
     roda(QStringLiteral("select REC_DTE, coalesce(REC_DPR, REC_DTV) as REC_DTV, REC_PAR, REC_VLR, REC_FIL, REC_SLD, "
                         "REC_VTP, REC_OB1, FPA_COD, FPA_NOM from COLABORADOR inner join RECEBER on REC_COL = COL_COD "
                         "left join FORMAPAGTO on FPA_COD = REC_FPA") + where +
@@ -481,6 +506,18 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
              r.chqDte = histData(st, "CEO_DTE");
              r.obs = histTexto(st, "CEO_OBS");
          });
+    roda(QStringLiteral("select CLO_NOM, sum(case when MOV_MOT in (4,5) then MOI_QTD else 0 end) as QTD_COMPRA, "
+                        "sum(case when MOV_MOT = 9 then MOI_QTD else 0 end) as QTD_DEVOLUCAO from COLABORADOR "
+                        "inner join MOVIMENTO on MOV_COL = COL_COD and MOV_MOT in (4,5,9) and MOV_SIT <> 'C' "
+                        "inner join MOVIMENTOITENS on MOI_MOV = MOV_COD left join PRODUTO on PRO_EMP = MOI_EMP and "
+                        "PRO_COD = MOI_PRO left join COLECAO on CLO_COD = PRO_CLO") +
+             where + filtroFilial + QStringLiteral(" group by CLO_NOM order by CLO_NOM"),
+         [](const FbStatement &st, RegistroHistorico &r) {
+             r.historico = 6;
+             r.colRaz = histTexto(st, "CLO_NOM").trimmed();
+             r.qtdCompra = histNumero(st, QStringLiteral("QTD_COMPRA"));
+             r.qtdDevolucao = histNumero(st, QStringLiteral("QTD_DEVOLUCAO"));
+         });
     roda(QStringLiteral("select ETE_FIL, sum(ETE_QTD * ETE_PRU) as TOTAL, sum(ETE_QTD) as QTD from COLABORADOR "
                         "inner join ESTOQUETERCEIROS on ETE_TPC = COL_TIP and ETE_INC = COL_INF") + where +
              QString(filtroFilial).replace(QStringLiteral("MOV_FIL"), QStringLiteral("ETE_FIL")) +
@@ -491,8 +528,22 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
              r.totalCompra = histMoeda(st, "TOTAL");
              r.qtdCompra = histNumero(st, QStringLiteral("QTD"));
          });
-    if (!linhas.isEmpty())
-        m_colCod = linhas.first().colCod;
+    // 8: the group's cheques that other customers passed on; the group by the issuer's document.
+    QStringList emitentes;
+    {
+        FbStatement st(tr, QStringLiteral("select COL_TIP, COL_INF from COLABORADOR") + where);
+        st.execute();
+        while (st.next())
+            emitentes << QStringLiteral("(CHQ_ETI = %1 and CHQ_EIN = %2)")
+                             .arg(SqlLiteral::quote(histTexto(st, "COL_TIP").trimmed()),
+                                  SqlLiteral::quote(histTexto(st, "COL_INF").trimmed()));
+    }
+    if (!emitentes.isEmpty())
+        roda(colunasCheque + QStringLiteral("from CHEQUE left join COLABORADOR on COL_COD = CHQ_COL where (") +
+                 emitentes.join(QStringLiteral(" or ")) + QStringLiteral(") and CHQ_TER = 'S'") + situacaoCheque,
+             leCheque(8));
+    // The selected customer's own code, not whichever member the group lists first.
+    m_colCod = codigo > 0 ? codigo : (linhas.isEmpty() ? 0 : linhas.first().colCod);
     return linhas;
 }
 
@@ -586,7 +637,10 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
                 w.linha(pad(tipo, 19) + QStringLiteral("NOME                                      TELEFONE        CELULAR"));
             }
             w.estilo(false, true);
-            w.linha(pad(MascaraCPFCNPJ(inscricao, tipo), 19) + pad(r.colRaz, 42) +
+            // Each member of the group with its own document.
+            const QString tipoLinha = r.colTip.isEmpty() ? tipo : r.colTip;
+            const QString infLinha = r.colInf.isEmpty() ? inscricao : r.colInf;
+            w.linha(pad(MascaraCPFCNPJ(infLinha, tipoLinha), 19) + pad(r.colRaz, 42) +
                     pad(QStringLiteral("(") + r.colDdd + QStringLiteral(") ") + r.colFon, 16) +
                     pad(QStringLiteral("(") + r.colDdc + QStringLiteral(") ") + r.colCel, 16));
             w.linha(QStringLiteral("EMAIL ") + r.colEma);
@@ -599,8 +653,8 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
                                      : QStringLiteral(" select CLH_DTI AS CLI_DTI from CLIENTEHISTORICO where CLH_EMP = "
                                                       "1 and CLH_FIL = 1 and CLH_COL = ?"));
                 if (local) {
-                    st.setParam(0, tipo);
-                    st.setParam(1, inscricao);
+                    st.setParam(0, tipoLinha);
+                    st.setParam(1, infLinha);
                 } else {
                     st.setParam(0, r.colCod);
                 }
@@ -1261,11 +1315,12 @@ TextoHistorico TConHistoricoClienteRules::Resumo() const
         FbStatement st(matriz->readTransaction(),
                        QStringLiteral("select CLH_EMP, CLH_COL, CLH_FIL, CLH_DUC, CLH_DTF, CLH_DTI, CLH_DPC, FIL_APE, "
                                       "FIL_RAZ, COL_RAZ from CLIENTEHISTORICO left join COLABORADOR on COL_COD = CLH_COL "
-                                      "left join FILIAL on FIL_EMP = CLH_EMP and FIL_COD = CLH_FIL where CLH_COL in "
-                                      "(select ? from RDB$DATABASE union select CCA_CAG from "
-                                      "CLIENTECATEGORIAFINANCEIRA where CCA_CLI = ?) and CLH_EMP = 1 order by 3 "));
-        st.setParam(0, m_colCod);
-        st.setParam(1, m_colCod);
+                                      "left join FILIAL on FIL_EMP = CLH_EMP and FIL_COD = CLH_FIL where (CLH_COL = ? or CLH_COL in "
+                                      "(select CCA_CAG from CLIENTECATEGORIAFINANCEIRA where CCA_CLI = ?) or CLH_COL in "
+                                      "(select CCA_CLI from CLIENTECATEGORIAFINANCEIRA where CCA_CAG = ?)) and "
+                                      "CLH_EMP = 1 order by 3 "));
+        for (int i = 0; i < 3; ++i)
+            st.setParam(i, m_colCod);
         st.execute();
         w.estilo(true, false);
         w.linha(Espacos(39) + QStringLiteral("RESUMO DO CLIENTE"));

@@ -49,6 +49,7 @@ private:
 struct RegistroHistorico {
     int historico = 0;
     int colCod = 0;
+    QString colTip, colInf; // section 1: the group member's own document
     QString colRaz, colEma;
     QDate chqDte, chqDtv;
     int chqBco = 0, chqAge = 0, chqNro = 0, chqFil = 0;

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(m_impressora.texto(1, 5).trimmed(), linhas.at(4).trimmed());
         QCOMPARE(m_impressora.texto(2, 5).trimmed(), linhas.at(4 + 56).trimmed());
         QCOMPARE(m_impressora.ultimo().opcoes.colunas, 96);
-        tela.grab().save(m_dir->filePath(QStringLiteral("historico.png")));
+        tela.grab().save(qEnvironmentVariable("HIST_GRAB", m_dir->filePath(QStringLiteral("historico.png"))));
     }
 
     void vaziaSoComF12()

@@ -390,6 +390,152 @@ private slots:
     }
 
     // Without the head office every text that reads it says so and nothing else.
+    // The head office's schema on a copy of the template: what its history statements read.
+    std::unique_ptr<FbDatabase> matriz(QString *arquivo = nullptr)
+    {
+        const QString caminho = m_dir->filePath(QStringLiteral("matriz.fdb"));
+        if (arquivo)
+            *arquivo = caminho;
+        auto db = std::make_unique<FbDatabase>();
+        FbConnectParams p;
+        p.database = caminho;
+        db->attach(p);
+        return db;
+    }
+    void montaMatriz()
+    {
+        QString caminho;
+        QVERIFY(TestSupport::TemplateDatabase::copyTo(m_dir->filePath(QStringLiteral("matriz.fdb"))));
+        auto db = matriz(&caminho);
+        for (const char *ddl : {
+                 "ALTER TABLE COLABORADOR ADD COL_EMP INTEGER, ADD COL_DDD VARCHAR(2), ADD COL_FON VARCHAR(9), "
+                 "ADD COL_DDC VARCHAR(2), ADD COL_CEL VARCHAR(9)",
+                 "ALTER TABLE CLIENTE ADD CLI_EMP INTEGER, ADD CLI_COL INTEGER",
+                 "ALTER TABLE MOVIMENTO ADD MOV_COL INTEGER, ADD MOV_REP INTEGER, ADD MOV_EMP INTEGER, "
+                 "ADD MOV_GUI INTEGER, ADD MOV_INT INTEGER, ADD MOV_OUT NUMERIC(15,2)",
+                 "ALTER TABLE MOVIMENTOITENS ADD MOI_EMP INTEGER, ADD MOI_LCD INTEGER",
+                 "ALTER TABLE PRODUTO ADD PRO_EMP INTEGER",
+                 "ALTER TABLE CHEQUE ADD CHQ_FIL INTEGER",
+                 "ALTER TABLE RECEBER ADD REC_COL INTEGER, ADD REC_DPR DATE, ADD REC_PAR INTEGER, ADD REC_FIL INTEGER, "
+                 "ADD REC_FPA INTEGER",
+                 "ALTER TABLE FORMAPAGTO ADD FPA_SIG VARCHAR(3)",
+                 "ALTER TABLE CLIENTECATEGORIAFINANCEIRA ADD CCA_CLI INTEGER, ADD CCA_CAG INTEGER",
+                 "ALTER TABLE ESTOQUETERCEIROS ADD ETE_FIL INTEGER",
+                 "ALTER TABLE GUIA ADD GUI_EMP INTEGER, ADD GUI_FIL INTEGER, ADD GUI_COD INTEGER, ADD GUI_NOM VARCHAR(40)",
+                 "CREATE TABLE COLABORADOREMPRESAOCORRENCIA (CEO_EMP INTEGER, CEO_COL INTEGER, CEO_FIL INTEGER, "
+                 "CEO_DTE DATE, CEO_ABV CHAR(1), CEO_OBS VARCHAR(500))",
+                 "CREATE TABLE CLIENTEHISTORICO (CLH_EMP INTEGER, CLH_COL INTEGER, CLH_FIL INTEGER, CLH_DUC DATE, "
+                 "CLH_DTF DATE, CLH_DTI DATE, CLH_DPC DATE)"})
+            db->executeImmediate(QString::fromLatin1(ddl));
+        const QDate hoje = m_hoje;
+        auto exec = [&db](const QString &texto, const QVariantList &params = {}) {
+            TestSupport::executaSql(*db, texto, params);
+        };
+        exec(QStringLiteral("insert into COLABORADOR (COL_EMP, COL_COD, COL_TIP, COL_INF, COL_RAZ, COL_DDD, COL_FON) "
+                            "values (1, 40, 'CPF', ?, 'MARIA MATRIZ', '21', '3333-0000')"),
+             {kCpf});
+        exec(QStringLiteral("insert into COLABORADOR (COL_EMP, COL_COD, COL_TIP, COL_INF, COL_RAZ) values "
+                            "(1, 41, 'CPF', '11144477735', 'JOSE QUE PASSOU')"));
+        exec(QStringLiteral("insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_LIM) values (7, 'OURO', 900)"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_EMP, CLI_COL, CLI_CTF) values ('CPF', ?, 1, 40, 7)"),
+             {kCpf});
+        exec(QStringLiteral("insert into FILIAL (FIL_EMP, FIL_COD, FIL_APE, FIL_RAZ) values (1, 3, 'CENTRO', 'LOJA CENTRO')"));
+        exec(QStringLiteral("insert into COLECAO (CLO_COD, CLO_NOM) values (5, 'VERAO')"));
+        exec(QStringLiteral("insert into PRODUTO (PRO_EMP, PRO_COD, PRO_CCP, PRO_NOM, PRO_CLO) values (1, 1, '2001', "
+                            "'VESTIDO', 5)"));
+        exec(QStringLiteral("insert into FORMAPAGTO (FPA_COD, FPA_NOM, FPA_SIG) values (4, 'CREDIARIO', 'CRD')"));
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_EMP, MOV_FIL, MOV_COL, MOV_MOT, MOV_SIT, MOV_TOT, MOV_TOP, "
+                            "MOV_DTE, MOV_DTF, MOV_FPA) values (500, 1, 3, 40, 4, 'F', 200, 200, ?, ?, 4)"),
+             {hoje.addDays(-9), hoje.addDays(-9)});
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_EMP, MOI_MOV, MOI_PRO, MOI_QTD, MOI_PRU) values "
+                            "(1, 1, 500, 1, 2, 100)"));
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_EMP, MOV_FIL, MOV_COL, MOV_MOT, MOV_SIT, MOV_TOT, MOV_TOP, "
+                            "MOV_DTE, MOV_DTF, MOV_ORI, MOV_INT) values (501, 1, 3, 40, 9, 'F', 100, 100, ?, ?, 4, 500)"),
+             {hoje.addDays(-8), hoje.addDays(-8)});
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_EMP, MOI_MOV, MOI_PRO, MOI_QTD, MOI_PRU) values "
+                            "(2, 1, 501, 1, 1, 100)"));
+        // Another branch's sale stays out of this branch's history.
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_EMP, MOV_FIL, MOV_COL, MOV_MOT, MOV_SIT, MOV_TOT, MOV_TOP, "
+                            "MOV_DTE, MOV_DTF) values (502, 1, 4, 40, 4, 'F', 999, 999, ?, ?)"),
+             {hoje.addDays(-7), hoje.addDays(-7)});
+        exec(QStringLiteral("insert into RECEBER (REC_COD, REC_COL, REC_TIP, REC_DTE, REC_DTV, REC_PAR, REC_VLR, REC_VTP, "
+                            "REC_SLD, REC_FIL, REC_FPA) values (1, 40, 1, ?, ?, 2, 100, 0, 100, 3, 4)"),
+             {hoje.addDays(-9), hoje.addDays(20)});
+        exec(QStringLiteral("update RECEBER set REC_SLD = 100 where REC_COD = 1"));
+        exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_COL, CHQ_DTE, CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, "
+                            "CHQ_VLR, CHQ_STS, CHQ_FIL, CHQ_TER) values (1, 40, ?, ?, 237, 10, '9', 77, 60, '3', 3, 'N')"),
+             {hoje.addDays(-30), hoje.addDays(-20)});
+        exec(QStringLiteral("insert into CHEQUE (CHQ_COD, CHQ_COL, CHQ_DTE, CHQ_DTV, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, "
+                            "CHQ_VLR, CHQ_STS, CHQ_FIL, CHQ_TER, CHQ_ETI, CHQ_EIN) values (2, 41, ?, ?, 1, 1, '8', 88, 45, "
+                            "'1', 3, 'S', 'CPF', ?)"),
+             {hoje.addDays(-3), hoje.addDays(10), kCpf});
+        exec(QStringLiteral("insert into COLABORADOREMPRESAOCORRENCIA (CEO_EMP, CEO_COL, CEO_FIL, CEO_DTE, CEO_ABV, CEO_OBS) "
+                            "values (1, 40, 3, ?, 'B', 'BLOQUEADA PELA MATRIZ')"),
+             {hoje.addDays(-4)});
+        exec(QStringLiteral("insert into CLIENTEHISTORICO (CLH_EMP, CLH_COL, CLH_FIL, CLH_DTI, CLH_DUC) values "
+                            "(1, 40, 1, '2020-01-15', ?)"),
+             {hoje.addDays(-9)});
+        exec(QStringLiteral("insert into CLIENTEHISTORICO (CLH_EMP, CLH_COL, CLH_FIL, CLH_DTI, CLH_DUC) values "
+                            "(1, 40, 3, '2021-02-01', ?)"),
+             {hoje.addDays(-9)});
+    }
+
+    // The head office's history of the customer and the texts that follow it.
+    void historicoDaMatriz()
+    {
+        montaMatriz();
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        sql(QStringLiteral("insert into CLIENTEOCORRENCIA (COC_COD, COC_TIP, COC_INF, COC_DTE, COC_AVS, COC_OBS, COC_ORI) "
+                           "values (1, 'CPF', ?, ?, 'A', 'AVISO DA LOJA', 1)"),
+            {kCpf, m_hoje.addDays(-1)});
+        m_cfg.off = QStringLiteral("N");
+        TConHistoricoClienteRules r(*m_db, m_cfg, [this] { return matriz(); });
+        const TextoHistorico t = r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje);
+        const QStringList l = histTextos(t);
+        const QString tudo = l.join(QLatin1Char('\n'));
+        QVERIFY2(histLinha(t, QStringLiteral("529.982.247-25     MARIA MATRIZ")), qPrintable(tudo));
+        QVERIFY2(l.contains(QStringLiteral("Data Cadastro: 15/01/2020")), qPrintable(tudo));
+        QVERIFY(l.contains(QString(37, QLatin1Char(' ')) + QStringLiteral("RELAÇÃO DE CHEQUES")));
+        const LinhaHistorico *devolvido = histLinha(t, QStringLiteral("60,00 Devolvido"));
+        QVERIFY2(devolvido && devolvido->cor == CorLinha::Vermelho, qPrintable(tudo));
+        QVERIFY2(histLinha(t, QStringLiteral("Devolvidos..:          60,00")), qPrintable(tudo));
+        QVERIFY(histLinha(t, QStringLiteral("CREDITO LIBERADO.:     900,00")));
+        QVERIFY(histLinha(t, QStringLiteral("Total.....:        200,00 (2)")));
+        QVERIFY(histLinha(t, QStringLiteral("Devolução.:        100,00 (1)")));
+        QVERIFY(histLinha(t, QStringLiteral("003 002 ")) && histLinha(t, QStringLiteral("4 - CREDIARIO")));
+        QVERIFY(histLinha(t, QStringLiteral("BLOQUEADA PELA MATRIZ")) && histLinha(t, QStringLiteral("AVISO DA LOJA")));
+        QVERIFY(l.contains(QStringLiteral("VERAO").leftJustified(63) + QStringLiteral("          2,00") +
+                           QStringLiteral("            1,00")));
+        QVERIFY2(histLinha(t, QStringLiteral("41 JOSE QUE PASSOU")), qPrintable(tudo));
+        QVERIFY(!histLinha(t, QStringLiteral("999")));
+        QCOMPARE(r.ColCod(), 40);
+
+        // Last purchases: the return carries the sale's number and joins its block, in red.
+        const TextoHistorico compras =
+            r.UltimasCompras(kCpf, TConHistoricoClienteRules::Periodo(7, QDate(), m_hoje), m_hoje);
+        const QStringList lc = histTextos(compras);
+        QCOMPARE(lc.filter(QStringLiteral("Vendedor:")).size(), 1);
+        const LinhaHistorico *volta = histLinha(compras, QStringLiteral("     -100,00"));
+        QVERIFY2(volta && volta->cor == CorLinha::Vermelho, qPrintable(lc.join(QLatin1Char('\n'))));
+        QVERIFY2(lc.filter(QStringLiteral("  03  CRD")).size() == 1, qPrintable(lc.join(QLatin1Char('\n'))));
+        QVERIFY(lc.filter(QStringLiteral("200,00 (0002)")).size() == 1);
+        QVERIFY(lc.filter(QStringLiteral("100,00 (-001)")).size() == 1);
+
+        // The summary: one line per branch, a missing first purchase as blanks.
+        const QStringList resumo = histTextos(r.Resumo());
+        const QStringList linhasFilial = resumo.filter(QRegularExpression(QStringLiteral("^00[13] ")));
+        QVERIFY2(linhasFilial.size() == 2, qPrintable(resumo.join(QLatin1Char('\n'))));
+        QVERIFY2(linhasFilial.last().startsWith(QStringLiteral("003 CENTRO          40 - MARIA MATRIZ")),
+                 qPrintable(resumo.join(QLatin1Char('\n'))));
+        QVERIFY(linhasFilial.last().contains(QStringLiteral("01/02/2021            ") +
+                                             m_hoje.addDays(-9).toString(QStringLiteral("dd/MM/yyyy"))));
+
+        // The occurrences tab reads the head office first.
+        const QStringList ocorrencias = histTextos(r.Ocorrencias(QStringLiteral("CPF"), kCpf));
+        QVERIFY2(ocorrencias.contains(QStringLiteral("BLOQUEADA PELA MATRIZ")), qPrintable(ocorrencias.join(QLatin1Char('|'))));
+        QVERIFY(!ocorrencias.contains(QStringLiteral("AVISO DA LOJA")));
+    }
+
     void matrizForaDoAr_data()
     {
         QTest::addColumn<int>("texto");
