@@ -1,5 +1,6 @@
 #include <queries/conhistoricocliente.h>
 
+#include <core/clientdataset.h>
 #include <core/conexaomatriz.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -144,6 +145,19 @@ TFrmConHistoricoCliente::TFrmConHistoricoCliente(QWidget *aOwner, TFrmDM &dm, TP
     PMNImprime->setObjectName(QStringLiteral("PMNImprime"));
     QAction *padrao = PMNImprime->addAction(QStringLiteral("Padrão"));
     padrao->setObjectName(QStringLiteral("MenPadrao"));
+    PMNImprime->addAction(QStringLiteral("Personalizado"))->setObjectName(QStringLiteral("MenPersonalizado"));
+    QAction *configurar = PMNImprime->addAction(QStringLiteral("Configurar Impressão"));
+    configurar->setObjectName(QStringLiteral("MemConfigurarImpressao"));
+    CDSImpressao = new TClientDataSet(this);
+    CDSImpressao->setObjectName(QStringLiteral("CDSImpressao"));
+    CDSItens = new TClientDataSet(this);
+    CDSItens->setObjectName(QStringLiteral("CDSItens"));
+    CDSPedidosAbertos = new TClientDataSet(this);
+    CDSPedidosAbertos->setObjectName(QStringLiteral("CDSPedidosAbertos"));
+    CriaDadosImpressaoHistorico(*CDSImpressao, *CDSItens, *CDSPedidosAbertos);
+    connect(configurar, &QAction::triggered, this, [this] {
+        ConfiguraDocumento(QStringLiteral("236"), CDSImpressao, CDSPedidosAbertos, QStringLiteral("REC_FIL"), CDSItens);
+    });
     PMNBotao = new QMenu(this);
     PMNBotao->setObjectName(QStringLiteral("PMNBotao"));
     QAction *todas = PMNBotao->addAction(QStringLiteral("Todas as Compras"));
@@ -173,9 +187,7 @@ bool TFrmConHistoricoCliente::eventFilter(QObject *watched, QEvent *event)
         EdtSelecaoExit();
     if ((watched == CBPeriodo || watched == DEApartir) && event->type() == QEvent::FocusIn) {
         mUltimaCompra = false;
-        if (!m_rules->config().clc.startsWith(QLatin1Char('O')) && PagHistorico->indexOf(TabGeral) >= 0 &&
-            abaAtiva() != TabUltimaCompra)
-            mostraAba(TabGeral);
+        mostraAba(TabGeral);
     }
     if (watched == DEApartir && event->type() == QEvent::FocusOut)
         CBPeriodo->setEnabled(DEApartir->date() == kSemData);
@@ -369,11 +381,11 @@ void TFrmConHistoricoCliente::ImprimeCompras(bool ultimaCompra)
         EdtSelecao->setFocus();
         return;
     }
-    imprimeLinhas(t.split(QLatin1Char('\n')), 2,
+    // The body starts with the first seller's line, right under the title.
+    imprimeLinhas(t.split(QLatin1Char('\n')), 1,
                   ultimaCompra ? QStringLiteral("Última Compra") : QStringLiteral("Todas as Compras"), true);
     REUltimaCompra->moveCursor(QTextCursor::Start);
     REUltimaCompra->setFocus();
-    Q_UNUSED(ultimaCompra);
 }
 
 void TFrmConHistoricoCliente::imprimeLinhas(const QStringList &linhas, int primeiraLinha, const QString &titulo,
@@ -394,8 +406,10 @@ void TFrmConHistoricoCliente::imprimeLinhas(const QStringList &linhas, int prime
             doc.Descarta();
             return;
         }
-        const bool ultima = compras && titulo == QLatin1String("Última Compra");
+        const bool ultima = compras && titulo == QStringLiteral("Última Compra");
         const QStringList cabecalhoMatriz = RETexto->toPlainText().split(QLatin1Char('\n'));
+        const QList<CampoCabecalho> cabecalhoCliente =
+            ultima ? CabecalhoUltimaCompra(m_dm.Conexao(), mTipoCliente, inscricao()) : QList<CampoCabecalho>();
         int pagina = 0, linha = 64, vendedores = 0;
         for (int i = primeiraLinha; i < linhas.size(); ++i) {
             const QString &l = linhas.at(i);
@@ -412,14 +426,23 @@ void TFrmConHistoricoCliente::imprimeLinhas(const QStringList &linhas, int prime
                 if (!compras) {
                     for (int h = 0; h < 4 && h < linhas.size(); ++h)
                         doc.Imp(h + 1, 1, linhas.at(h).left(95));
+                    linha = 5;
                 } else {
-                    doc.ImpF(1, 50 - linhas.first().trimmed().size() / 2, linhas.first().trimmed(), 0);
-                    for (int h = 1; h <= 2 && h < cabecalhoMatriz.size(); ++h)
-                        doc.Imp(h + 1, 1, cabecalhoMatriz.at(h).left(60));
-                    if (pagina > 1 && linhas.size() > 4)
-                        doc.Imp(4, 1, linhas.at(4).left(95));
+                    // The title centred on column 50.
+                    const QString cabecalho = linhas.first().trimmed();
+                    doc.ImpF(1, qMax(1, 50 - int(cabecalho.size()) / 2), cabecalho, 0);
+                    if (ultima) {
+                        for (const CampoCabecalho &c : cabecalhoCliente)
+                            doc.Imp(c.linha, c.coluna, c.texto);
+                        linha = 11;
+                    } else {
+                        for (int h = 1; h <= 2 && h < cabecalhoMatriz.size(); ++h)
+                            doc.Imp(h + 1, 1, cabecalhoMatriz.at(h).left(60));
+                        if (pagina > 1 && linhas.size() > 4)
+                            doc.Imp(4, 1, linhas.at(4).left(95));
+                        linha = 5;
+                    }
                 }
-                linha = 5;
             }
             doc.Imp(linha, 1, l.left(95));
         }

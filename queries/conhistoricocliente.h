@@ -13,6 +13,7 @@ class QLineEdit;
 class QMenu;
 class QTabWidget;
 class QTextEdit;
+class TClientDataSet;
 class TFrmDM;
 
 // TFrmConHistoricoCliente: a caller that knows the customer sets mTipoCliente and EdtSelecao (the
@@ -35,6 +36,10 @@ public:
               *REPreVenda = nullptr, *ReOcorrencias = nullptr, *REResumo = nullptr;
     QMenu *PMNImprime = nullptr;
     QMenu *PMNBotao = nullptr;
+    // What the document template of the screen is designed on (created empty).
+    TClientDataSet *CDSImpressao = nullptr;
+    TClientDataSet *CDSItens = nullptr;
+    TClientDataSet *CDSPedidosAbertos = nullptr;
 
     TConHistoricoClienteRules &rules() { return *m_rules; }
     void EdtSelecaoExit();

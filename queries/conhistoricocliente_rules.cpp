@@ -1415,3 +1415,116 @@ TextoHistorico TConHistoricoClienteRules::Ocorrencias(const QString &tipo, const
     }
     return w.texto();
 }
+
+void CriaDadosImpressaoHistorico(TClientDataSet &impressao, TClientDataSet &itens, TClientDataSet &pedidos)
+{
+    struct Campo {
+        const char *nome;
+        const char *rotulo;
+        TFieldType tipo;
+    };
+    auto cria = [](TClientDataSet &ds, std::initializer_list<Campo> campos) {
+        ds.Close();
+        ds.ClearFields();
+        for (const Campo &c : campos)
+            ds.AddField(QLatin1String(c.nome), c.tipo, c.tipo == ftString ? 100 : 0)
+                ->SetDisplayLabel(QString::fromUtf8(c.rotulo));
+        ds.CreateDataSet();
+    };
+    cria(impressao,
+         {{"COL_COD", "Cliente", ftString}, {"COL_RAZ", "Razao Social", ftString}, {"COL_END", "Endereco", ftString},
+          {"COL_NRO", "Nro", ftInteger}, {"COL_CPL", "Complemento", ftString}, {"COL_BAI", "Bairro", ftString},
+          {"COL_CEP", "CEP", ftString}, {"MUN_NOM", "Cidade", ftString}, {"MUN_EST", "UF", ftString},
+          {"COL_DDD", "DDD Fone", ftString}, {"COL_FON", "Fone", ftString}, {"COl_DDF", "DDD Fax", ftString},
+          {"COL_FAX", "Fax", ftString}, {"COL_DDC", "DDD Celular", ftString}, {"COL_CEL", "Celular", ftString},
+          {"COL_EMA", "e-mail", ftString}, {"COL_INF", "CNPJ / CPF", ftString}, {"COL_INE", "RG / IE", ftString},
+          {"COL_CON", "Contato", ftString}, {"CLR_REP", "Representante", ftString},
+          {"CLI_EEN", "Entrega - Endereço", ftString}, {"CLI_ENU", "Entrega - Número", ftInteger},
+          {"CLI_ECP", "Entrega - Complemento", ftString}, {"CLI_EBA", "Entrega - Bairro", ftString},
+          {"CLI_ECE", "Entrega - CEP", ftString}, {"CLI_CEN", "Cobrança - Endereço", ftString},
+          {"CLI_CNU", "Cobrança - Número", ftInteger}, {"CLI_CCP", "Cobrança - Complemento", ftString},
+          {"CLI_CBA", "Cobrança - Bairro", ftString}, {"CLI_CCE", "Cobrança - CEP", ftString},
+          {"ENT_MUN", "Entrega - Cidade", ftString}, {"ENT_UF", "Entrega - UF", ftString},
+          {"COB_MUN", "Cobrança - Cidade", ftString}, {"COB_UF", "Cobrança - UF", ftString},
+          {"DTP_PED", "Data Primeiro Pedido", ftDate}, {"DTU_PED", "Data Último Pedido", ftDate},
+          {"NUM_UPE", "Nro Último Pedido", ftInteger}, {"CDP_NOM", "Condicao Pagto", ftString},
+          {"PED_FPR", "Forma Comissao", ftInteger}, {"COM_LIQ", "Comissao Liquidez", ftFloat},
+          {"COM_FAT", "Comissao Faturamento", ftFloat}, {"VLR_LIM", "Limite de Credito", ftFloat},
+          {"MED_ATR", "Media de Atraso", ftFloat}, {"MAI_PED", "Maior Pedido", ftFloat},
+          {"MED_PED", "Media dos Pedidos", ftFloat}, {"VLR_PPE", "Valor Primeiro Pedido", ftFloat},
+          {"VLR_UPE", "Valor Ultimo Pedido", ftFloat}, {"PED_DAD", "Valor Descto Adicional", ftFloat},
+          {"PED_DES", "Valor de Desconto", ftFloat}, {"PED_DSP", "Valor Descto Especial", ftFloat},
+          {"PED_PDA", "% Descto Adicional", ftFloat}, {"PED_PDE", "% Desconto", ftFloat},
+          {"PED_PDS", "% Descto Especial", ftFloat}, {"SAL_PED", "Saldo de Pedidos", ftFloat},
+          {"TIT_ABE", "Titulos em Aberto", ftFloat}, {"CHQ_ABE", "Cheques em Aberto", ftFloat},
+          {"CON_ABE", "Consignado em Aberto", ftFloat}, {"CRT_ABE", "Cartão em Aberto", ftFloat},
+          {"ADT_ABE", "Adiantamento", ftFloat}, {"MAI_ATR", "Maior Atraso", ftInteger}, {"TOTAL", "Total", ftFloat},
+          {"SALDO", "Saldo", ftFloat}, {"PGT_VCT", "Pago Pontualmente", ftFloat},
+          {"PGT_4DIA", "Pago 4 Dias Atraso", ftFloat}, {"PGT_58D", "Pago 5 a 8 Dias Atraso", ftFloat},
+          {"PGT_915D", "Pago 9 a 15 Dias Atraso", ftFloat}, {"PGT_A4D", "Pago Após 4 Dias", ftFloat},
+          {"PGT_15D", "Pago 15 Dias Atraso", ftFloat}, {"PGT_PRC", "Percentual de Pontualidade", ftFloat},
+          {"TOT_PEN", "Total Pedidos Entregues", ftCurrency}});
+    impressao.OnNewRecord = [](TClientDataSet &ds) {
+        for (const char *c : {"PGT_4DIA", "PGT_58D", "PGT_915D", "PGT_15D", "PGT_VCT", "PGT_A4D", "PGT_PRC"})
+            ds.FieldByName(QLatin1String(c))->SetValue(0.0);
+    };
+    impressao.BeforePost = [](TClientDataSet &ds) {
+        auto v = [&ds](const char *c) { return ds.FieldByName(QLatin1String(c))->AsFloat(); };
+        ds.FieldByName(QStringLiteral("TOTAL"))
+            ->SetValue(v("TIT_ABE") + v("SAL_PED") + v("CHQ_ABE") + v("CON_ABE") + v("CRT_ABE") + v("ADT_ABE"));
+        ds.FieldByName(QStringLiteral("SALDO"))
+            ->SetValue(v("VLR_LIM") - v("SAL_PED") - v("TIT_ABE") - v("CHQ_ABE") - v("CON_ABE") - v("CRT_ABE") +
+                       v("ADT_ABE"));
+    };
+    cria(itens, {{"REC_FIL", "Filial", ftInteger}, {"REC_DOC", "Nr Titulo", ftString},
+                 {"REC_DTE", "Data Emissao", ftDate}, {"REC_DTV", "Data Vencimento", ftDate},
+                 {"REC_DTP", "Data Pagamento", ftDate}, {"REC_VLR", "Valor Titulo", ftFloat},
+                 {"REC_VTP", "Valor Pago", ftFloat}, {"REC_SLD", "Saldo", ftFloat}, {"REC_STS", "Status", ftString},
+                 {"FIL_APE", "Nome Filial", ftString}, {"REC_ATR", "Dias Atraso", ftInteger},
+                 {"COD_SIT", "Cod Situacao", ftInteger}, {"DES_SIT", "Desc Situacao", ftString}});
+    cria(pedidos, {{"PED_SEQ", "Pedido", ftInteger}, {"PED_DTE", "Emissão", ftDate}, {"PED_DTP", "Entrega", ftDate},
+                   {"PED_QTD", "Qtdade", ftInteger}, {"PED_TOT", "Total", ftFloat}, {"CDP_NOM", "Cond Pagto", ftString},
+                   {"PED_OBS", "Observação", ftString}});
+}
+
+QList<CampoCabecalho> CabecalhoUltimaCompra(FbDatabase &conexao, const QString &tipo, const QString &inscricao)
+{
+    FbStatement st(conexao.readTransaction(),
+                   QStringLiteral("select CLI_TIP, CLI_INF, CLI_RAZ, CLI_NMF, CLI_END, CLI_NRO, CLI_CPL, CLI_BAI, CLI_CEP, "
+                                  "CLI_CXP, CLI_MUN, MUN_NOM, CLI_CON, CLI_DDD, CLI_FON, CLI_DDF, CLI_FAX, CLI_DDC, "
+                                  "CLI_CEL, CLI_LTR, CLI_DDT, CLI_FOT from CLIENTE left outer join MUNICIPIO on MUN_COD = "
+                                  "CLI_MUN where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, tipo);
+    st.setParam(1, inscricao);
+    st.execute();
+    const bool achou = st.next();
+    auto c = [&](const char *coluna) { return achou ? histTexto(st, coluna).trimmed() : QString(); };
+    QString inf = c("CLI_INF");
+    if (tipo == QLatin1String("CNPJ"))
+        inf = MaskApply(QStringLiteral("99.999.999/9999-99;0"), inf);
+    else if (tipo == QLatin1String("CPF"))
+        inf = MaskApply(QStringLiteral("999.999.999-99;0"), inf);
+    const int numero = achou ? histInteiro(st, "CLI_NRO") : 0;
+    return {
+        {2, 1, c("CLI_TIP")},
+        {2, 10, QStringLiteral(":")},
+        {2, 12, inf},
+        {2, 31, c("CLI_RAZ")},
+        {3, 1, QStringLiteral("N. Fant. : ") + c("CLI_NMF")},
+        {4, 1, numero >= 1 ? QStringLiteral("Endereco: ") + c("CLI_END") + QStringLiteral(", ") + QString::number(numero)
+                           : QStringLiteral("Endereco  : ") + c("CLI_END") + QStringLiteral(", S/N")},
+        {4, 60, QStringLiteral("Compl.: ") + c("CLI_CPL")},
+        {5, 1, QStringLiteral("Bairro   : ") + c("CLI_BAI")},
+        {5, 33, QStringLiteral("Cep: ") + MaskApply(QStringLiteral("99999-999;0; "), c("CLI_CEP"))},
+        {5, 54, QStringLiteral("Caixa Postal: ") + c("CLI_CXP")},
+        {6, 1, QStringLiteral("Municipio: ") + c("CLI_MUN") + QStringLiteral(" - ") + c("MUN_NOM").left(37)},
+        {6, 58, QStringLiteral("Contato : ") + c("CLI_CON").left(28)},
+        {7, 1, QStringLiteral("Fone     : (") + c("CLI_DDD") + QStringLiteral(") ") + c("CLI_FON")},
+        {7, 33, QStringLiteral("Fax: (") + c("CLI_DDF") + QStringLiteral(") ") + c("CLI_FAX")},
+        {7, 59, QStringLiteral("Celular: (") + c("CLI_DDC") + QStringLiteral(") ") + c("CLI_CEL")},
+        {8, 1, QStringLiteral("L. Trab. : ") + c("CLI_LTR")},
+        {8, 62, QStringLiteral("Fone: (") + c("CLI_DDT") + QStringLiteral(")") +
+                    MaskApply(QStringLiteral("9999-9999;0; "), c("CLI_FOT"))},
+        {9, 1, QString(95, QLatin1Char('-'))},
+    };
+}

@@ -153,6 +153,20 @@ private:
     int m_colCod = 0;
 };
 
+// The three datasets the screen's document template is designed on, created empty with their
+// labels; CDSImpressao starts its punctuality counts at 0 and keeps TOTAL and SALDO from the open
+// amounts and the limit.
+void CriaDadosImpressaoHistorico(TClientDataSet &impressao, TClientDataSet &itens, TClientDataSet &pedidos);
+
+// The customer lines that head each page of "Última Compra": (line, column, text) from the
+// customer's record and town.
+struct CampoCabecalho {
+    int linha = 0;
+    int coluna = 0;
+    QString texto;
+};
+QList<CampoCabecalho> CabecalhoUltimaCompra(FbDatabase &conexao, const QString &tipo, const QString &inscricao);
+
 // Helpers of the fixed-width texts.
 namespace HistoricoTexto {
 QString separador();

@@ -13,6 +13,7 @@
 #include <tests/support/textpagerecorder.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QComboBox>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -40,6 +41,8 @@ private slots:
         TFrmDM::Factories() = TFrmDMFactories();
         m_dm = std::make_unique<TFrmDM>();
         m_dm->Conectar(m_dir->filePath(QStringLiteral("pdv.fdb")));
+        m_impressora.saidas.clear();
+        m_impressora.dialogos.clear();
         m_dm->RDPDocumento().SetDispositivo(&m_impressora);
         TClientDataSet &p = m_dm->QryPropriedade();
         p.Close();
@@ -112,7 +115,8 @@ private slots:
         MessageRecorder rec;
         TFrmConHistoricoCliente tela(nullptr, *m_dm);
         tela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
         QVERIFY(tela.RETexto->toPlainText().isEmpty());
         // The Resumo tab needs the head office; the local tabs are all there.
         QVERIFY(tela.PagHistorico->indexOf(tela.TabResumo) >= 0);
@@ -126,6 +130,101 @@ private slots:
         QVERIFY(tela.RETexto->toPlainText().isEmpty());
         QTest::keyClick(&tela, Qt::Key_F12);
         QVERIFY(!tela.RETexto->toPlainText().isEmpty());
+    }
+
+    // "Última Compra" prints only the newest purchase under the customer's header; "Todas as
+    // Compras" prints them all.
+    void imprimeCompras_data()
+    {
+        QTest::addColumn<bool>("ultima");
+        QTest::addColumn<int>("vendedores");
+        QTest::newRow("ultima compra") << true << 1;
+        QTest::newRow("todas as compras") << false << 3;
+    }
+    void imprimeCompras()
+    {
+        QFETCH(bool, ultima);
+        QFETCH(int, vendedores);
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_OFF"))->SetValue(QStringLiteral("S"));
+        p.Post();
+        sql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'JOAO')"));
+        sql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM) values (2, '1002', 'CINTO')"));
+        for (int i = 1; i <= 3; ++i) {
+            sql(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MCF, MOV_MOT, MOV_SIT, MOV_TPC, MOV_INC, MOV_TOT, "
+                               "MOV_TOP, MOV_DTE, MOV_DTF, MOV_PEF, MOV_FUN) values (?, ?, 1, 'S', 'CPF', "
+                               "'52998224725', 10, 10, ?, ?, 1, 1)"),
+                {i, i, QDate::currentDate().addDays(-i), QDate::currentDate().addDays(-i)});
+            sql(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_QTD, MOI_PRU) values "
+                               "(?, ?, 2, 1, 10)"),
+                {i, i});
+        }
+        MessageRecorder rec;
+        TParametro parametro;
+        parametro.Parametro = QStringLiteral("CPF");
+        parametro.Parametro2 = QStringLiteral("52998224725");
+        TFrmConHistoricoCliente tela(nullptr, *m_dm, &parametro);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        tela.PagHistorico->setCurrentWidget(tela.TabUltimaCompra);
+        QCOMPARE(tela.REUltimaCompra->toPlainText().count(QStringLiteral("Vendedor: JOAO")), 3);
+        tela.ImprimeCompras(ultima);
+        QVERIFY2(rec.shown().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_impressora.saidas.size(), 1);
+        QCOMPARE(m_impressora.onde(QStringLiteral("Vendedor: JOAO")).size(), vendedores);
+        QCOMPARE(m_impressora.ultimo().opcoes.captionSetup,
+                 ultima ? QStringLiteral("Última Compra") : QStringLiteral("Todas as Compras"));
+        if (ultima) {
+            QVERIFY(m_impressora.acha(QStringLiteral("529.982.247-25"), 1));
+            QCOMPARE(m_impressora.onde(QStringLiteral("529.982.247-25")), QStringList{QStringLiteral("1:2:12")});
+            QCOMPARE(m_impressora.onde(QStringLiteral("MARIA TESTE")), QStringList{QStringLiteral("1:2:31")});
+            QCOMPARE(m_impressora.onde(QStringLiteral("Vendedor: JOAO")), QStringList{QStringLiteral("1:11:1")});
+        }
+    }
+
+    // Which tabs a shop sees: on-line consultation keeps only its own history, the purchase
+    // texts and, with the head office, its summary.
+    void abasPorConfiguracao_data()
+    {
+        QTest::addColumn<QString>("clc");
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QStringList>("abas");
+        QTest::newRow("matriz") << "" << "N"
+                                << QStringList{"TabGeral", "TabLocal", "TabUltimaCompra", "TabPreVenda",
+                                               "TabOcorrencias", "TabResumo"};
+        QTest::newRow("dados proprios") << "" << "S"
+                                        << QStringList{"TabGeral", "TabLocal", "TabUltimaCompra", "TabPreVenda",
+                                                       "TabOcorrencias"};
+        QTest::newRow("on-line") << "O" << "N"
+                                 << QStringList{"TabOnline", "TabUltimaCompra", "TabPreVenda", "TabResumo"};
+    }
+    void abasPorConfiguracao()
+    {
+        QFETCH(QString, clc);
+        QFETCH(QString, off);
+        QFETCH(QStringList, abas);
+        TClientDataSet &p = m_dm->QryPropriedade();
+        p.Edit();
+        p.FieldByName(QStringLiteral("PRS_CLC"))->SetValue(clc);
+        p.FieldByName(QStringLiteral("PRS_OFF"))->SetValue(off);
+        p.Post();
+        MessageRecorder rec;
+        TFrmConHistoricoCliente tela(nullptr, *m_dm);
+        QStringList vistas;
+        for (int i = 0; i < tela.PagHistorico->count(); ++i)
+            vistas << tela.PagHistorico->widget(i)->objectName();
+        QCOMPARE(vistas, abas);
+        QCOMPARE(tela.PagHistorico->currentWidget()->objectName(), abas.first());
+        QCOMPARE(tela.findChild<QWidget *>(QStringLiteral("PnlPeriodo"))->isVisibleTo(&tela), clc != "O");
+        // On-line: F12 writes the status and identification of the shop's record.
+        if (clc == QLatin1String("O")) {
+            tela.EdtSelecao->setText(QStringLiteral("52998224725"));
+            tela.BtnGrava->click();
+            const QString t = tela.RETextoOnline->toPlainText();
+            QVERIFY2(t.contains(QStringLiteral("CLIENTE SEM RESTRIÇÕES")) && t.contains(QStringLiteral("MARIA TESTE")),
+                     qPrintable(t));
+        }
     }
 };
 
