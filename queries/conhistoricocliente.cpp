@@ -309,11 +309,22 @@ void TFrmConHistoricoCliente::Historico(QTextEdit *RTexto)
     RTexto->clear();
     const bool local = abaAtiva() != TabGeral;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString erro;
     escreve(RTexto, m_rules->Historico(local ? FonteHistorico::Local : FonteHistorico::Matriz, mTipoCliente, inf,
-                                       QDate::currentDate()));
+                                       QDate::currentDate(), periodo(), &erro));
     QApplication::restoreOverrideCursor();
+    if (!erro.isEmpty()) {
+        Messages::error(erro);
+        return;
+    }
     mLocal = local;
     mGeral = !local;
+}
+
+PeriodoCompras TFrmConHistoricoCliente::periodo() const
+{
+    const QDate aPartir = DEApartir->date() == kSemData ? QDate() : DEApartir->date();
+    return TConHistoricoClienteRules::Periodo(CBPeriodo->currentIndex(), aPartir, QDate::currentDate());
 }
 
 void TFrmConHistoricoCliente::PagHistoricoChange()
@@ -328,11 +339,7 @@ void TFrmConHistoricoCliente::PagHistoricoChange()
         return;
     }
     if (aba == TabUltimaCompra && !mUltimaCompra) {
-        const QDate aPartir = DEApartir->date() == kSemData ? QDate() : DEApartir->date();
-        escreve(REUltimaCompra,
-                m_rules->UltimasCompras(inscricao(), TConHistoricoClienteRules::Periodo(CBPeriodo->currentIndex(),
-                                                                                        aPartir, QDate::currentDate()),
-                                        QDate::currentDate()));
+        escreve(REUltimaCompra, m_rules->UltimasCompras(inscricao(), periodo(), QDate::currentDate()));
         mUltimaCompra = true;
         REUltimaCompra->setFocus();
     } else if (aba == TabPreVenda && REPreVenda->document()->isEmpty()) {

@@ -60,6 +60,7 @@ private:
     void PagHistoricoChange();
     void mostraAba(QWidget *aba);
     QWidget *abaAtiva() const;
+    PeriodoCompras periodo() const;
     QString inscricao() const { return m_inscricao; }
     static void escreve(QTextEdit *destino, const TextoHistorico &texto);
     void imprimeLinhas(const QStringList &linhas, int primeiraLinha, const QString &titulo, bool ultimaCompra);

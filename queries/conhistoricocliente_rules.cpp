@@ -8,7 +8,13 @@
 #include <core/textutils.h>
 #include <core/validators.h>
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QVariant>
+
+#include <access/zeltonuvemapi.h>
+#include <platform/pdverror.h>
 
 using namespace HistoricoTexto;
 
@@ -52,6 +58,46 @@ QString histQuantidade(double q)
     return q == qRound64(q) ? QString::number(qRound64(q)) : FloatToStr(q);
 }
 
+// Every row of a statement by column name.
+QList<LinhaDados> leLinhas(FbDatabase &db, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(db.readTransaction(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    QList<LinhaDados> linhas;
+    while (st.next()) {
+        LinhaDados d;
+        for (int c = 0; c < st.columnCount(); ++c)
+            d.insert(st.columns().at(c).name, st.value(c));
+        linhas.append(d);
+    }
+    return linhas;
+}
+
+QString dTexto(const LinhaDados &d, const char *c) { return d.value(QLatin1String(c)).toString().trimmed(); }
+double dNumero(const LinhaDados &d, const QString &c)
+{
+    const QVariant v = d.value(c);
+    return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toDouble() : v.toDouble();
+}
+int dInteiro(const LinhaDados &d, const char *c) { return qRound(dNumero(d, QLatin1String(c))); }
+Currency dMoeda(const LinhaDados &d, const char *c) { return Currency::fromVariant(d.value(QLatin1String(c))); }
+// Dates of the database, or the back office's texts ("2026-03-01", ISO with time, "01/03/2026").
+QDate dData(const LinhaDados &d, const char *c)
+{
+    const QVariant v = d.value(QLatin1String(c));
+    if (v.metaType() == QMetaType::fromType<QDate>())
+        return v.toDate();
+    if (v.metaType() == QMetaType::fromType<QDateTime>())
+        return v.toDateTime().date();
+    const QString t = v.toString().trimmed();
+    QDate r = QDate::fromString(t.left(10), Qt::ISODate);
+    if (!r.isValid())
+        r = QDate::fromString(t.left(10), QStringLiteral("dd/MM/yyyy"));
+    return r.isValid() && r.year() > 1900 ? r : QDate();
+}
+
 QString histCodigoProduto(const QString &ccp, const QString &mascara)
 {
     const QString bruto = ccp + Espacos(15);
@@ -73,6 +119,7 @@ ConfigHistorico ConfigHistorico::Le(const TClientDataSet &propriedade)
     c.hcuc = p.texto(QStringLiteral("PRS_HCUC"));
     c.filApe = p.texto(QStringLiteral("FIL_APE"));
     c.mascaraProduto = GetMascaraProduto(p);
+    c.retaguarda = ParametroRetaguarda::DaInstalacao(p.texto(QStringLiteral("PRS_IPS")), p.inteiro(QStringLiteral("PRS_APIP")));
     return c;
 }
 
@@ -548,10 +595,29 @@ QList<RegistroHistorico> TConHistoricoClienteRules::carregaMatriz(FbDatabase &ma
 }
 
 TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const QString &tipo,
-                                                    const QString &inscricao, const QDate &hoje)
+                                                    const QString &inscricao, const QDate &hoje,
+                                                    const PeriodoCompras &periodo, QString *erroRetaguarda)
 {
     QList<RegistroHistorico> linhas;
     std::unique_ptr<FbDatabase> matriz;
+    if (fonte == FonteHistorico::Matriz && m_config.apiw == QLatin1String("S")) {
+        try {
+            m_retaguarda = BuscaHistoricoRetaguarda(m_config.retaguarda, m_config.filial, inscricao, periodo.condicao);
+        } catch (const std::exception &e) {
+            m_retaguarda = {};
+            if (erroRetaguarda)
+                *erroRetaguarda = QString::fromUtf8(e.what());
+            return {};
+        }
+        try {
+            linhas = daRetaguarda();
+            m_colCod = linhas.isEmpty() ? 0 : linhas.first().colCod;
+            advertenciasLocais(linhas, tipo, inscricao);
+        } catch (const std::exception &e) {
+            return {{kSemBanco + QString::fromUtf8(e.what()), false, false, CorLinha::Preto}};
+        }
+        return MontaTexto(linhas, fonte, tipo, inscricao, m_conexao, hoje);
+    }
     try {
         if (fonte == FonteHistorico::Local) {
             linhas = CarregaLocal(tipo, inscricao);
@@ -566,6 +632,101 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
         return {{kSemBanco + QString::fromUtf8(e.what()), false, false, CorLinha::Preto}};
     }
     return MontaTexto(linhas, fonte, tipo, inscricao, matriz ? *matriz : m_conexao, hoje);
+}
+
+QList<RegistroHistorico> TConHistoricoClienteRules::daRetaguarda() const
+{
+    QList<RegistroHistorico> linhas;
+    for (const LinhaDados &d : m_retaguarda.historico) {
+        RegistroHistorico r;
+        r.historico = dInteiro(d, "HISTORICO");
+        r.colCod = dInteiro(d, "COL_COD");
+        r.colRaz = dTexto(d, "COL_RAZ");
+        r.colEma = dTexto(d, "COL_EMA");
+        r.chqDte = dData(d, "CHQ_DTE");
+        r.chqDtv = dData(d, "CHQ_DTV");
+        r.chqBco = dInteiro(d, "CHQ_BCO");
+        r.chqAge = dInteiro(d, "CHQ_AGE");
+        r.chqCta = dTexto(d, "CHQ_CTA");
+        r.chqNro = dInteiro(d, "CHQ_NRO");
+        r.chqVlr = dMoeda(d, "CHQ_VLR");
+        r.chqFil = dInteiro(d, "CHQ_FIL");
+        r.chqSts = dTexto(d, "CHQ_STS");
+        r.status = dTexto(d, "STATUS");
+        r.chqEin = dTexto(d, "CHQ_EIN");
+        r.limite = dMoeda(d, "LIMITE");
+        r.totalCompra = dMoeda(d, "TOTAL_COMPRA");
+        r.totalDevolucao = dMoeda(d, "TOTAL_DEVOLUCAO");
+        r.primeiraCompra = dData(d, "PRIMEIRA_COMPRA");
+        r.ultimaCompra = dData(d, "ULTIMA_COMPRA");
+        r.obs = d.value(QStringLiteral("OBS")).toString();
+        r.qtdCompra = dNumero(d, QStringLiteral("QTD_COMPRA"));
+        r.qtdDevolucao = dNumero(d, QStringLiteral("QTD_DEVOLUCAO"));
+        r.colDdd = dTexto(d, "COL_DDD");
+        r.colFon = dTexto(d, "COL_FON");
+        r.colDdc = dTexto(d, "COL_DDC");
+        r.colCel = dTexto(d, "COL_CEL");
+        r.chqEno = dTexto(d, "CHQ_ENO");
+        r.chqEdd = dTexto(d, "CHQ_EDD");
+        r.chqEfo = dTexto(d, "CHQ_EFO");
+        r.chqEie = dTexto(d, "CHQ_EIE");
+        r.chqEti = dTexto(d, "CHQ_ETI");
+        r.fpaCod = dInteiro(d, "FPA_COD");
+        r.fpaNom = dTexto(d, "FPA_NOM");
+        if (r.historico > 0)
+            linhas.append(r);
+    }
+    std::stable_sort(linhas.begin(), linhas.end(), [](const RegistroHistorico &a, const RegistroHistorico &b) {
+        return a.historico < b.historico;
+    });
+    return linhas;
+}
+
+RespostaRetaguarda BuscaHistoricoRetaguarda(ParametroRetaguarda p, int filial, const QString &inscricao,
+                                            const QString &dataFaturamento)
+{
+    p.filial = filial;
+    // The installation's token is the credential; the login's answer stands in when there is none.
+    const QString configurado = p.token;
+    const QString login = ClienteFotoRetaguarda::Auth(p);
+    p.token = configurado.isEmpty() ? login : configurado;
+    TUtilEndpoint::Pedido pedido;
+    pedido.metodo = "GET";
+    pedido.url = p.url + QStringLiteral("/dideduvu/colaborador/h");
+    pedido.timeoutMs = p.timeoutMs;
+    pedido.arquivoCA = p.arquivoCA;
+    pedido.cabecalhos = {QByteArrayLiteral("fil: ") + QByteArray::number(filial),
+                         QByteArrayLiteral("inf: ") + inscricao.toUtf8(),
+                         QByteArrayLiteral("dtf: ") + dataFaturamento.toUtf8(),
+                         QByteArrayLiteral("Authorization: Bearer ") + p.token.toUtf8(),
+                         QByteArrayLiteral("Content-Type: application/json"),
+                         QByteArrayLiteral("Accept-Charset: utf-8, *;q=0.8"),
+                         QByteArrayLiteral("Accept: application/json, text/plain; q=0.9, text/html;q=0.8,")};
+    const RespostaHttp r = TUtilEndpoint::DoRequest(pedido);
+    if (r.status == 0)
+        throw PdvError(QStringLiteral("Não foi possível se conectar a API.\r") + r.erro);
+    if (r.status != 200)
+        throw PdvError(QString::fromUtf8(r.corpo));
+    // Read as UTF-8: names keep their accents.
+    QJsonParseError erro;
+    const QJsonDocument doc = QJsonDocument::fromJson(r.corpo, &erro);
+    if (erro.error != QJsonParseError::NoError || !doc.isObject())
+        throw PdvError(QStringLiteral("Não foi possível se conectar a API.\r") + erro.errorString());
+    const QJsonObject o = doc.object();
+    auto lista = [&o](const char *nome) {
+        QList<LinhaDados> linhas;
+        for (const QJsonValue &v : o.value(QLatin1String(nome)).toArray())
+            if (v.isObject())
+                linhas.append(v.toObject().toVariantMap());
+        return linhas;
+    };
+    RespostaRetaguarda resposta;
+    resposta.historico = lista("Historico");
+    resposta.historicoCliente = lista("HistoricoCliente");
+    resposta.ocorrencias = lista("Ocorrencias");
+    resposta.resumo = lista("Resumo");
+    resposta.ultimasCompras = lista("UltimasCompras");
+    return resposta;
 }
 
 TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistorico> &linhas, FonteHistorico fonte,
@@ -645,7 +806,16 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
                     pad(QStringLiteral("(") + r.colDdc + QStringLiteral(") ") + r.colCel, 16));
             w.linha(QStringLiteral("EMAIL ") + r.colEma);
             QDate cadastro;
-            try {
+            if (fonte == FonteHistorico::Matriz && m_config.apiw == QLatin1String("S")) {
+                const QString texto = m_retaguarda.historicoCliente.isEmpty()
+                                          ? QString()
+                                          : m_retaguarda.historicoCliente.first().value(QStringLiteral("CLI_DTI"))
+                                                .toString().trimmed();
+                if (!texto.isEmpty() && texto != QLatin1String("0")) {
+                    const QDate d = dData(m_retaguarda.historicoCliente.first(), "CLI_DTI");
+                    w.linha(QStringLiteral("Data Cadastro: ") + (d.isValid() ? data(d) : texto));
+                }
+            } else try {
                 const bool local = fonte == FonteHistorico::Local;
                 FbStatement st(conexaoHistorico.readTransaction(),
                                local ? QStringLiteral(" select CLI_DTC AS CLI_DTI from CLIENTE where CLI_TIP = ? and "
@@ -1041,18 +1211,12 @@ TextoHistorico TConHistoricoClienteRules::HistoricoOnline(const QString &tipo, c
     return w.texto();
 }
 
-void TConHistoricoClienteRules::linhasCompras(EscritorHistorico &w, FbDatabase &db, const QString &sql,
-                                              const QString &inscricao, const PeriodoCompras &periodo,
-                                              const QDate &hoje) const
+void TConHistoricoClienteRules::linhasCompras(EscritorHistorico &w, const QList<LinhaDados> &linhas,
+                                              const PeriodoCompras &periodo, const QDate &hoje) const
 {
     const bool matriz = m_config.off == QLatin1String("N");
-    FbStatement st(db.readTransaction(), sql);
-    if (!matriz)
-        st.setParam(0, inscricao);
-    st.execute();
-    bool temLinhas = st.next();
     w.estilo(true, false);
-    if (!temLinhas) {
+    if (linhas.isEmpty()) {
         if (!periodo.condicao.isEmpty())
             w.linha(Espacos(22) + QStringLiteral("Cliente sem compras entre ") + data(periodo.inicio) +
                     QStringLiteral(" e ") + data(hoje));
@@ -1080,26 +1244,29 @@ void TConHistoricoClienteRules::linhasCompras(EscritorHistorico &w, FbDatabase &
                           QStringLiteral("  ") + direita(moeda(QStringLiteral("##,###,##0.00"), total), 13);
         w.insere(reservada, l);
     };
+    auto tamanho = [](const LinhaDados &d, int t) {
+        return qRound(dNumero(d, QStringLiteral("MOI_Q%1").arg(t, 2, 10, QLatin1Char('0'))));
+    };
     const QString dinheiro = QStringLiteral("###,##0.00");
     bool primeira = true;
-    while (temLinhas) {
-        const int cod = histInteiro(st, "MOV_COD"), per = histInteiro(st, "MOV_PEF");
-        const QDate dtf = histData(st, "MOV_DTF");
+    for (const LinhaDados &d : linhas) {
+        const int cod = dInteiro(d, "MOV_COD"), per = dInteiro(d, "MOV_PEF");
+        const QDate dtf = dData(d, "MOV_DTF");
         int tamanhos = 0;
         for (int t = 1; t <= 14; ++t)
-            tamanhos += qRound(histNumero(st, QStringLiteral("MOI_Q%1").arg(t, 2, 10, QLatin1Char('0'))));
+            tamanhos += tamanho(d, t);
         if (primeira || NovaCompra(codigo, cod, periodoAnt, per, dataAnt, dtf)) {
             if (compras > 0) {
                 w.linha(separador());
                 w.linha(QString());
             }
-            const QString tipo = histInteiro(st, "MOI_LCD") > 1 ? QStringLiteral("VENDA DE CONSIGNADO")
-                                                                 : QStringLiteral("              VENDA");
+            const QString tipo = dInteiro(d, "MOI_LCD") > 1 ? QStringLiteral("VENDA DE CONSIGNADO")
+                                                             : QStringLiteral("              VENDA");
             w.negrito = true;
             w.italico = true;
-            w.linha(pad(QStringLiteral("Vendedor: ") + histTexto(st, "FUN_NOM").trimmed(), 33) + Espacos(2) +
-                    pad(histTexto(st, "CDP_NOM").trimmed(), 18) + QStringLiteral(" ") +
-                    pad(QStringLiteral("Guia: ") + histTexto(st, "GUI_NOM").trimmed(), 20) + QStringLiteral(" ") + tipo);
+            w.linha(pad(QStringLiteral("Vendedor: ") + dTexto(d, "FUN_NOM"), 33) + Espacos(2) +
+                    pad(dTexto(d, "CDP_NOM"), 18) + QStringLiteral(" ") +
+                    pad(QStringLiteral("Guia: ") + dTexto(d, "GUI_NOM"), 20) + QStringLiteral(" ") + tipo);
             w.linha(QStringLiteral("Emissão     FL  FPA         Vendas             Devolução           Desc/Acres    "
                                    "      Total"));
             if (compras > 0)
@@ -1107,7 +1274,7 @@ void TConHistoricoClienteRules::linhasCompras(EscritorHistorico &w, FbDatabase &
             codigo = cod;
             periodoAnt = per;
             dataAnt = dtf;
-            fpa = histTexto(st, "FPA_SIG").trimmed();
+            fpa = dTexto(d, "FPA_SIG");
             w.linha(QString());
             reservada = w.tamanho() - 1;
             vendas = devolucoes = descAcres = Currency();
@@ -1119,14 +1286,13 @@ void TConHistoricoClienteRules::linhasCompras(EscritorHistorico &w, FbDatabase &
             ++compras;
             primeira = false;
         }
-        filial = matriz ? histInteiro(st, "MOV_FIL") : m_config.filial;
+        filial = matriz ? dInteiro(d, "MOV_FIL") : m_config.filial;
         dataCompra = dtf;
-        if (histMoeda(st, "MOV_DSA") != Currency())
-            descAcres = histMoeda(st, "MOV_DSA");
-        const double qtd = histNumero(st, QStringLiteral("MOI_QTD"));
-        const int motivo = histInteiro(st, "MOV_MOT");
-        const Currency top = histMoeda(st, "MOV_TOP");
-        if (motivo == (matriz ? 9 : 8)) {
+        if (dMoeda(d, "MOV_DSA") != Currency())
+            descAcres = dMoeda(d, "MOV_DSA");
+        const double qtd = dNumero(d, QStringLiteral("MOI_QTD"));
+        const Currency top = dMoeda(d, "MOV_TOP");
+        if (dInteiro(d, "MOV_MOT") == (matriz ? 9 : 8)) {
             qtdDevolvida += qRound64(qtd);
             if (top != Currency())
                 devolucoes = top;
@@ -1137,25 +1303,22 @@ void TConHistoricoClienteRules::linhasCompras(EscritorHistorico &w, FbDatabase &
         }
         if (qtd < 0)
             w.cor = CorLinha::Vermelho;
-        const QString codigoNome = QStringLiteral(" ") +
-                                   histCodigoProduto(histTexto(st, "PRO_CCP").trimmed(), m_config.mascaraProduto) +
-                                   pad(histTexto(st, "PRO_NOM").trimmed(), 39);
-        const Currency pru = histMoeda(st, "MOI_PRU");
+        const QString codigoNome = QStringLiteral(" ") + histCodigoProduto(dTexto(d, "PRO_CCP"), m_config.mascaraProduto) +
+                                   pad(dTexto(d, "PRO_NOM"), 39);
+        const Currency pru = dMoeda(d, "MOI_PRU");
         if (tamanhos > 0) {
             for (int t = 1; t <= 14; ++t) {
-                const QString n = QStringLiteral("%1").arg(t, 2, 10, QLatin1Char('0'));
-                const int q = qRound(histNumero(st, QStringLiteral("MOI_Q") + n));
+                const int q = tamanho(d, t);
                 if (q <= 0)
                     continue;
-                w.linha(codigoNome + direita(st.value(QStringLiteral("GRD_G") + n).toString().trimmed(), 4) +
-                        direita(QString::number(q), 8) + direita(moeda(dinheiro, pru), 12) +
-                        direita(moeda(dinheiro, pru * int64_t(q)), 12));
+                const QString rotulo = d.value(QStringLiteral("GRD_G%1").arg(t, 2, 10, QLatin1Char('0'))).toString();
+                w.linha(codigoNome + direita(rotulo.trimmed(), 4) + direita(QString::number(q), 8) +
+                        direita(moeda(dinheiro, pru), 12) + direita(moeda(dinheiro, pru * int64_t(q)), 12));
             }
         } else {
             w.linha(codigoNome + direita(QString::number(qRound64(qtd)), 12) + direita(moeda(dinheiro, pru), 12) +
-                    direita(moeda(dinheiro, histMoeda(st, "MOI_TOI")), 12));
+                    direita(moeda(dinheiro, dMoeda(d, "MOI_TOI")), 12));
         }
-        temLinhas = st.next();
     }
     if (compras > 0)
         resumo();
@@ -1196,7 +1359,11 @@ TextoHistorico TConHistoricoClienteRules::UltimasCompras(const QString &inscrica
                                "left join GUIA on GUI_TIP = MOV_TPG and GUI_INF = MOV_ING "
                                "where MOV_SIT <> 'C' and MOV_MOT in (1,8) and MOV_DTF is not null and MOV_INC = ? ") +
                 periodo.condicao + QStringLiteral("  order by 2 desc,3 desc, 1 desc, 4 ");
-            linhasCompras(w, m_conexao, sql, inscricao, periodo, hoje);
+            linhasCompras(w, leLinhas(m_conexao, sql, {inscricao}), periodo, hoje);
+            return w.texto();
+        }
+        if (m_config.apiw == QLatin1String("S")) {
+            linhasCompras(w, m_retaguarda.ultimasCompras, periodo, hoje);
             return w.texto();
         }
         std::unique_ptr<FbDatabase> matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
@@ -1230,7 +1397,7 @@ TextoHistorico TConHistoricoClienteRules::UltimasCompras(const QString &inscrica
                             QStringLiteral(" and MOV_MOT = 9 and MOV_SIT not in ('C', 'R') and MOV_DTF is not null "
                                            "and MOV_ORI = 4 and MOV_INT is not null") +
                             periodo.condicao + filtroFilial + QStringLiteral(" order by 1 desc,4 ");
-        linhasCompras(w, *matriz, sql, inscricao, periodo, hoje);
+        linhasCompras(w, leLinhas(*matriz, sql, {}), periodo, hoje);
     } catch (const std::exception &e) {
         return {{QString::fromUtf8(e.what())}};
     }
@@ -1306,49 +1473,52 @@ TextoHistorico TConHistoricoClienteRules::Resumo() const
 {
     if (!ExibeItemHistorico(QStringLiteral("CLH_DAC")))
         return {};
+    if (m_config.apiw == QLatin1String("S"))
+        return textoResumo(m_retaguarda.resumo);
     std::unique_ptr<FbDatabase> matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
     if (!matriz || !matriz->isAttached())
         return {{QStringLiteral("Não foi possível acessar o banco de dados da Matriz!")},
                 {QStringLiteral("Por favor, tente mais tarde.")}};
-    EscritorHistorico w;
     try {
-        FbStatement st(matriz->readTransaction(),
-                       QStringLiteral("select CLH_EMP, CLH_COL, CLH_FIL, CLH_DUC, CLH_DTF, CLH_DTI, CLH_DPC, FIL_APE, "
-                                      "FIL_RAZ, COL_RAZ from CLIENTEHISTORICO left join COLABORADOR on COL_COD = CLH_COL "
-                                      "left join FILIAL on FIL_EMP = CLH_EMP and FIL_COD = CLH_FIL where (CLH_COL = ? or CLH_COL in "
-                                      "(select CCA_CAG from CLIENTECATEGORIAFINANCEIRA where CCA_CLI = ?) or CLH_COL in "
-                                      "(select CCA_CLI from CLIENTECATEGORIAFINANCEIRA where CCA_CAG = ?)) and "
-                                      "CLH_EMP = 1 order by 3 "));
-        for (int i = 0; i < 3; ++i)
-            st.setParam(i, m_colCod);
-        st.execute();
-        w.estilo(true, false);
-        w.linha(Espacos(39) + QStringLiteral("RESUMO DO CLIENTE"));
-        w.linha(separador());
-        w.linha(QString());
-        bool primeira = true;
-        auto dataOuBrancos = [&st](const char *c) {
-            const QDate d = histData(st, c);
-            return d.isValid() ? data(d) : Espacos(10);
-        };
-        while (st.next()) {
-            if (primeira) {
-                w.estilo(true, true);
-                w.linha(QStringLiteral("COD APELIDO         CLIENTE                      CADASTRO   PRI COMPRA ÚLT COMPRA "
-                                       "INATIVO"));
-                primeira = false;
-            }
-            w.normal();
-            w.linha(PreencherZeros(3, true, histInteiro(st, "CLH_FIL")) + QStringLiteral(" ") +
-                    pad(histTexto(st, "FIL_APE").trimmed(), 15) + QStringLiteral(" ") +
-                    pad(QString::number(histInteiro(st, "CLH_COL")) + QStringLiteral(" - ") +
-                            histTexto(st, "COL_RAZ").trimmed(), 28) +
-                    QStringLiteral(" ") + dataOuBrancos("CLH_DTI") + QStringLiteral(" ") + dataOuBrancos("CLH_DPC") +
-                    QStringLiteral(" ") + dataOuBrancos("CLH_DUC") + QStringLiteral(" ") + dataOuBrancos("CLH_DTF"));
-        }
+        return textoResumo(leLinhas(
+            *matriz,
+            QStringLiteral("select CLH_EMP, CLH_COL, CLH_FIL, CLH_DUC, CLH_DTF, CLH_DTI, CLH_DPC, FIL_APE, FIL_RAZ, COL_RAZ "
+                           "from CLIENTEHISTORICO left join COLABORADOR on COL_COD = CLH_COL left join FILIAL on "
+                           "FIL_EMP = CLH_EMP and FIL_COD = CLH_FIL where (CLH_COL = ? or CLH_COL in (select CCA_CAG "
+                           "from CLIENTECATEGORIAFINANCEIRA where CCA_CLI = ?) or CLH_COL in (select CCA_CLI from "
+                           "CLIENTECATEGORIAFINANCEIRA where CCA_CAG = ?)) and CLH_EMP = 1 order by 3 "),
+            {m_colCod, m_colCod, m_colCod}));
     } catch (const std::exception &e) {
-        if (w.tamanho() == 0)
-            return {{QString::fromUtf8(e.what())}};
+        return {{QString::fromUtf8(e.what())}};
+    }
+}
+
+TextoHistorico TConHistoricoClienteRules::textoResumo(const QList<LinhaDados> &linhas) const
+{
+    EscritorHistorico w;
+    w.estilo(true, false);
+    w.linha(Espacos(39) + QStringLiteral("RESUMO DO CLIENTE"));
+    w.linha(separador());
+    w.linha(QString());
+    // A missing date: null at the head office, the text "0" from the back office.
+    auto dataOuBrancos = [](const LinhaDados &d, const char *c) {
+        const QDate dt = dData(d, c);
+        return dt.isValid() ? data(dt) : Espacos(10);
+    };
+    bool primeira = true;
+    for (const LinhaDados &d : linhas) {
+        if (primeira) {
+            w.estilo(true, true);
+            w.linha(QStringLiteral("COD APELIDO         CLIENTE                      CADASTRO   PRI COMPRA ÚLT COMPRA "
+                                   "INATIVO"));
+            primeira = false;
+        }
+        w.normal();
+        w.linha(PreencherZeros(3, true, dInteiro(d, "CLH_FIL")) + QStringLiteral(" ") + pad(dTexto(d, "FIL_APE"), 15) +
+                QStringLiteral(" ") +
+                pad(QString::number(dInteiro(d, "CLH_COL")) + QStringLiteral(" - ") + dTexto(d, "COL_RAZ"), 28) +
+                QStringLiteral(" ") + dataOuBrancos(d, "CLH_DTI") + QStringLiteral(" ") + dataOuBrancos(d, "CLH_DPC") +
+                QStringLiteral(" ") + dataOuBrancos(d, "CLH_DUC") + QStringLiteral(" ") + dataOuBrancos(d, "CLH_DTF"));
     }
     return w.texto();
 }
@@ -1366,7 +1536,13 @@ TextoHistorico TConHistoricoClienteRules::Ocorrencias(const QString &tipo, const
     bool daMatriz = false;
     EscritorHistorico w;
     try {
-        if (m_config.apiw != QLatin1String("S")) {
+        if (m_config.apiw == QLatin1String("S")) {
+            // The back office's reply of the last history.
+            for (const LinhaDados &d : m_retaguarda.ocorrencias)
+                lista.append({dData(d, "CEO_DTE"), d.value(QStringLiteral("CEO_OBS")).toString(),
+                              dTexto(d, "CEO_FIL"), dTexto(d, "FIL_RAZ")});
+            daMatriz = !lista.isEmpty();
+        } else {
             std::unique_ptr<FbDatabase> matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
             if (matriz && matriz->isAttached()) {
                 try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/currency.h>
+#include <registrations/fotoproduto.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>
@@ -71,6 +72,7 @@ struct ConfigHistorico {
     QString hcuc;                       // PRS_HCUC: purchases of every branch
     QString mascaraProduto;
     QString filApe;
+    ParametroRetaguarda retaguarda; // the back-office server (PRS_IPS, PRS_APIP)
 
     static ConfigHistorico Le(const TClientDataSet &propriedade);
 };
@@ -87,6 +89,20 @@ struct GrupoCategoria {
     // "where ((tipo = 'T' and inf = 'I') or (...))" over the given columns; values quoted.
     QString where(const QString &campoInformacao, const QString &campoTipo) const;
 };
+
+// One row of a query or of the back office's reply, by column name.
+using LinhaDados = QVariantMap;
+
+// What the back office answers for a customer: its history rows and the rows the other texts read.
+struct RespostaRetaguarda {
+    QList<LinhaDados> historico, historicoCliente, ocorrencias, resumo, ultimasCompras;
+};
+
+// The back office's customer history: the login, then GET "/dideduvu/colaborador/h" with the
+// branch, the inscription and the period condition ("dtf"). Failures throw PdvError with the
+// system's text; a status other than 200 with the reply's content.
+RespostaRetaguarda BuscaHistoricoRetaguarda(ParametroRetaguarda parametros, int filial, const QString &inscricao,
+                                            const QString &dataFaturamento);
 
 // Where the history rows come from.
 enum class FonteHistorico { Local, Matriz };
@@ -125,7 +141,10 @@ public:
     int ColCod() const { return m_colCod; }
 
     // The history text of one source; a source that cannot be read gives its message text.
-    TextoHistorico Historico(FonteHistorico fonte, const QString &tipo, const QString &inscricao, const QDate &hoje);
+    // With PRS_APIW "S" the head office's history comes from the back office, asked for the period's
+    // purchases; its failure is the text of *erroRetaguarda and the history stays empty.
+    TextoHistorico Historico(FonteHistorico fonte, const QString &tipo, const QString &inscricao, const QDate &hoje,
+                             const PeriodoCompras &periodo = {}, QString *erroRetaguarda = nullptr);
     // The history text of the given rows (totals, status, identification, limits, sections).
     TextoHistorico MontaTexto(const QList<RegistroHistorico> &linhas, FonteHistorico fonte, const QString &tipo,
                               const QString &inscricao, FbDatabase &conexaoHistorico, const QDate &hoje) const;
@@ -144,13 +163,17 @@ public:
 private:
     QList<RegistroHistorico> carregaMatriz(FbDatabase &matriz, const QString &tipo, const QString &inscricao);
     void advertenciasLocais(QList<RegistroHistorico> &linhas, const QString &tipo, const QString &inscricao) const;
-    void linhasCompras(EscritorHistorico &w, FbDatabase &db, const QString &sql, const QString &inscricao,
-                       const PeriodoCompras &periodo, const QDate &hoje) const;
+    void linhasCompras(EscritorHistorico &w, const QList<LinhaDados> &linhas, const PeriodoCompras &periodo,
+                       const QDate &hoje) const;
+    QList<RegistroHistorico> daRetaguarda() const;
+    TextoHistorico textoResumo(const QList<LinhaDados> &linhas) const;
 
     FbDatabase &m_conexao;
     ConfigHistorico m_config;
     ConectaMatrizFn m_conectaMatriz;
     int m_colCod = 0;
+    // The back office's last reply, read by the other texts while the customer stays the same.
+    RespostaRetaguarda m_retaguarda;
 };
 
 // The three datasets the screen's document template is designed on, created empty with their

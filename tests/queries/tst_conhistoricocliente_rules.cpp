@@ -5,6 +5,7 @@
 
 #include <core/fbdatabase.h>
 #include <tests/support/sqlteste.h>
+#include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -390,6 +391,7 @@ private slots:
     }
 
     // Without the head office every text that reads it says so and nothing else.
+private:
     // The head office's schema on a copy of the template: what its history statements read.
     std::unique_ptr<FbDatabase> matriz(QString *arquivo = nullptr)
     {
@@ -480,6 +482,7 @@ private slots:
              {hoje.addDays(-9)});
     }
 
+private slots:
     // The head office's history of the customer and the texts that follow it.
     void historicoDaMatriz()
     {
@@ -534,6 +537,96 @@ private slots:
         const QStringList ocorrencias = histTextos(r.Ocorrencias(QStringLiteral("CPF"), kCpf));
         QVERIFY2(ocorrencias.contains(QStringLiteral("BLOQUEADA PELA MATRIZ")), qPrintable(ocorrencias.join(QLatin1Char('|'))));
         QVERIFY(!ocorrencias.contains(QStringLiteral("AVISO DA LOJA")));
+    }
+
+    // The back office answers the head office's history with its rows and those of the other texts.
+    void historicoDaRetaguarda()
+    {
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        StubServer api;
+        api.route("POST", "/public/login", [](const StubServer::Request &) { return StubServer::Response::text("tk"); });
+        const QByteArray resposta = R"({
+          "Historico": [
+            {"HISTORICO": 1, "COL_COD": 40, "COL_RAZ": "JOSÉ DA RETAGUARDA", "COL_EMA": "", "LIMITE": 300,
+             "TOTAL_COMPRA": 120.5, "TOTAL_DEVOLUCAO": 0, "QTD_COMPRA": 3, "QTD_DEVOLUCAO": 0,
+             "PRIMEIRA_COMPRA": "2025-01-02T00:00:00.000Z", "ULTIMA_COMPRA": "2026-11-30"},
+            {"HISTORICO": 4, "CHQ_DTE": "2026-10-01", "CHQ_DTV": "2020-01-10", "CHQ_BCO": 1, "CHQ_VLR": 50,
+             "CHQ_FIL": 7, "LIMITE": 50, "TOTAL_COMPRA": 0, "FPA_COD": 4, "FPA_NOM": "CREDIARIO"}
+          ],
+          "HistoricoCliente": [{"CLI_DTI": "2019-05-06"}],
+          "Ocorrencias": [{"CEO_DTE": "2026-10-02", "CEO_OBS": "VIA RETAGUARDA", "CEO_FIL": "7", "FIL_RAZ": "LOJA 7"}],
+          "Resumo": [{"CLH_FIL": 7, "FIL_APE": "SETE", "CLH_COL": 40, "COL_RAZ": "JOSÉ", "CLH_DTI": "2019-05-06",
+                      "CLH_DPC": "0", "CLH_DUC": "2026-11-30", "CLH_DTF": "0"}],
+          "UltimasCompras": [{"MOV_COD": 900, "MOV_DTF": "2026-11-30", "MOV_PEF": 0, "MOV_MOT": 4, "MOV_TOP": 80,
+                              "MOV_TOT": 80, "FPA_SIG": "CRD", "MOV_DSA": 0, "PRO_CCP": "3003", "PRO_NOM": "SAIA",
+                              "MOI_QTD": 1, "MOI_PRU": 80, "MOI_TOI": 80, "MOV_FIL": 7, "FUN_NOM": "ANA"}]
+        })";
+        api.route("GET", "/dideduvu/colaborador/h",
+                  [resposta](const StubServer::Request &) { return StubServer::Response::json(resposta); });
+        QVERIFY2(api.start(), qPrintable(api.errorString()));
+        m_cfg.off = QStringLiteral("N");
+        m_cfg.apiw = QStringLiteral("S");
+        m_cfg.retaguarda.url = QString::fromLatin1(api.url("")).chopped(1);
+        m_cfg.retaguarda.token = QStringLiteral("configurado");
+        TConHistoricoClienteRules r(*m_db, m_cfg, [] { return std::unique_ptr<FbDatabase>(); });
+        QString erro;
+        const TextoHistorico t = r.Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje,
+                                             TConHistoricoClienteRules::Periodo(1, QDate(), m_hoje), &erro);
+        QVERIFY2(erro.isEmpty(), qPrintable(erro));
+        const QStringList l = histTextos(t);
+        const QString tudo = l.join(QLatin1Char('\n'));
+        QVERIFY2(histLinha(t, QStringLiteral("JOSÉ DA RETAGUARDA")), qPrintable(tudo));
+        QVERIFY2(l.contains(QStringLiteral("Data Cadastro: 06/05/2019")), qPrintable(tudo));
+        QVERIFY(histLinha(t, QStringLiteral("CLIENTE COM CREDIARIO VENCIDO")));
+        QVERIFY(histLinha(t, QStringLiteral("4 - CREDIARIO")));
+        QVERIFY(histLinha(t, QStringLiteral("Primeira..: 02/01/2025")));
+        const StubServer::Request pedido = api.requests().last();
+        QCOMPARE(pedido.header("fil"), QByteArray("3"));
+        QCOMPARE(pedido.header("inf"), kCpf.toLatin1());
+        QCOMPARE(pedido.header("dtf").trimmed(), QByteArray("and MOV_DTF >= CURRENT_DATE - 90"));
+        QCOMPARE(pedido.header("Authorization"), QByteArray("Bearer configurado"));
+        QCOMPARE(r.ColCod(), 40);
+        // The other texts read the same reply.
+        const QStringList compras = histTextos(
+            r.UltimasCompras(kCpf, TConHistoricoClienteRules::Periodo(1, QDate(), m_hoje), m_hoje));
+        QVERIFY2(compras.filter(QStringLiteral("Vendedor: ANA")).size() == 1, qPrintable(compras.join('\n')));
+        QVERIFY(compras.filter(QStringLiteral("30/11/2026  07  CRD")).size() == 1);
+        const QStringList resumo = histTextos(r.Resumo());
+        QVERIFY2(resumo.contains(QStringLiteral("007 SETE            40 - JOSÉ                    06/05/2019 ") +
+                                 QString(10, QLatin1Char(' ')) + QStringLiteral(" 30/11/2026 ") +
+                                 QString(10, QLatin1Char(' '))),
+                 qPrintable(resumo.join(QLatin1Char('\n'))));
+        QVERIFY(histTextos(r.Ocorrencias(QStringLiteral("CPF"), kCpf)).contains(QStringLiteral("VIA RETAGUARDA")));
+    }
+
+    void retaguardaFalha_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("erro do servidor") << 500 << "banco fora";
+        QTest::newRow("fora do ar") << 0 << "Não foi possível se conectar a API.";
+    }
+    void retaguardaFalha()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, erro);
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        StubServer api;
+        api.route("POST", "/public/login", [](const StubServer::Request &) { return StubServer::Response::text("tk"); });
+        api.route("GET", "/dideduvu/colaborador/h",
+                  [status](const StubServer::Request &) { return StubServer::Response::text("banco fora", status); });
+        QVERIFY(api.start());
+        m_cfg.apiw = QStringLiteral("S");
+        m_cfg.retaguarda.url = QString::fromLatin1(api.url("")).chopped(1);
+        m_cfg.retaguarda.timeoutMs = 3000;
+        if (status == 0) {
+            api.stop();
+            QVERIFY(api.waitForStopped(5000));
+        }
+        QString texto;
+        const TextoHistorico t = rules().Historico(FonteHistorico::Matriz, QStringLiteral("CPF"), kCpf, m_hoje, {}, &texto);
+        QVERIFY(t.isEmpty());
+        QVERIFY2(texto.contains(erro), qPrintable(texto));
     }
 
     void matrizForaDoAr_data()
