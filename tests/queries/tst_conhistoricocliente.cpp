@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
@@ -108,6 +109,36 @@ private slots:
         QCOMPARE(m_impressora.texto(2, 5).trimmed(), linhas.at(4 + 56).trimmed());
         QCOMPARE(m_impressora.ultimo().opcoes.colunas, 96);
         tela.grab().save(qEnvironmentVariable("HIST_GRAB", m_dir->filePath(QStringLiteral("historico.png"))));
+    }
+
+    // The sale screen and the payment form open it by class name with the sale's customer.
+    void abertoPeloNomeDaClasse()
+    {
+        RegistraTelaConHistoricoCliente(*m_dm);
+        MessageRecorder rec;
+        QString tipo, documento, titulo;
+        rec.queueForm([&](QDialog *form) {
+            auto *tela = qobject_cast<TFrmConHistoricoCliente *>(form);
+            if (!tela)
+                return 0;
+            tipo = tela->mTipoCliente;
+            documento = tela->EdtSelecao->text();
+            titulo = tela->windowTitle();
+            return 0;
+        });
+        TParametro parametro;
+        parametro.Modal = true;
+        parametro.Parametro = QStringLiteral("CPF ");
+        parametro.Parametro2 = QStringLiteral("52998224725");
+        TFormulario formulario;
+        formulario.SetFormClass(QStringLiteral("TFrmConHistoricoCliente"));
+        formulario.SetModal(true);
+        formulario.SetParametro(&parametro);
+        QVERIFY(formulario.RegistrarClasse());
+        delete formulario.Criar();
+        QCOMPARE(tipo, QStringLiteral("CPF"));
+        QCOMPARE(documento, QStringLiteral("52998224725"));
+        QCOMPARE(titulo, QStringLiteral("Histórico do cliente"));
     }
 
     void vaziaSoComF12()
