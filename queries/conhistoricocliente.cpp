@@ -359,8 +359,6 @@ void TFrmConHistoricoCliente::MenPadraoClick()
         PMNBotao->popup(BtnImprime->mapToGlobal(QPoint(0, BtnImprime->height())));
         return;
     }
-    if (aba == TabOcorrencias)
-        return ImprimeHistorico(ReOcorrencias);
     for (auto [tab, texto] : {std::pair{TabGeral, RETexto}, {TabOnline, RETextoOnline}, {TabLocal, RETextoLocal},
                               {TabPreVenda, REPreVenda}, {TabResumo, REResumo}})
         if (aba == tab)

@@ -1169,9 +1169,20 @@ TextoHistorico TConHistoricoClienteRules::HistoricoOnline(const QString &tipo, c
 {
     EscritorHistorico w;
     w.estilo(true, false);
+    // The overdue store credit of this shop's receivables.
+    FbStatement vencido(m_conexao.readTransaction(),
+                        QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER where REC_TPC = ? and REC_INF = ? "
+                                       "and REC_TIP = 1 and REC_SLD > 0 and REC_DTV < current_date"));
+    vencido.setParam(0, tipo);
+    vencido.setParam(1, inscricao);
+    vencido.execute();
+    const bool temVencido = vencido.next() && Currency::fromVariant(vencido.value(0)) > Currency();
     if (Bloqueado(tipo, inscricao)) {
         w.cor = CorLinha::Vermelho;
         w.linha(Espacos(38) + QStringLiteral("CLIENTE BLOQUEADO"));
+    } else if (temVencido) {
+        w.cor = CorLinha::Vermelho;
+        w.linha(Espacos(32) + QStringLiteral("CLIENTE COM CREDIARIO VENCIDO"));
     } else {
         w.cor = CorLinha::Verde;
         w.linha(Espacos(36) + QStringLiteral("CLIENTE SEM RESTRIÇÕES"));

@@ -252,6 +252,41 @@ private slots:
         QCOMPARE(histLinha(t, QStringLiteral("Total"))->texto.right(13).trimmed(), QStringLiteral("991,00"));
     }
 
+    // The on-line history: the status of the shop's record, the identification even without one,
+    // and the head office's position out of reach.
+    void historicoOnline_data()
+    {
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<CorLinha>("cor");
+        QTest::newRow("bloqueado") << "bloqueado" << "CLIENTE BLOQUEADO" << CorLinha::Vermelho;
+        QTest::newRow("vencido") << "vencido" << "CLIENTE COM CREDIARIO VENCIDO" << CorLinha::Vermelho;
+        QTest::newRow("em dia") << "" << "CLIENTE SEM RESTRIÇÕES" << CorLinha::Verde;
+        QTest::newRow("sem cadastro") << "sem cadastro" << "CLIENTE SEM RESTRIÇÕES" << CorLinha::Verde;
+    }
+    void historicoOnline()
+    {
+        QFETCH(QString, situacao);
+        QFETCH(QString, status);
+        QFETCH(CorLinha, cor);
+        if (situacao != QLatin1String("sem cadastro"))
+            cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        if (situacao == QLatin1String("bloqueado"))
+            sql(QStringLiteral("update CLIENTE set CLI_BLQ = 'S'"));
+        if (situacao == QLatin1String("vencido"))
+            receber(1, m_hoje.addDays(-1), QStringLiteral("80"), QStringLiteral("0"), QStringLiteral("80"));
+        receber(2, m_hoje, QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("20"));
+        const TextoHistorico t = rules().HistoricoOnline(QStringLiteral("CPF"), kCpf);
+        QVERIFY(t.first().texto.endsWith(status));
+        QCOMPARE(t.first().cor, cor);
+        QVERIFY(t.first().negrito);
+        const QString nome = situacao == QLatin1String("sem cadastro") ? QString() : QStringLiteral("MARIA TESTE");
+        const QString fone = nome.isEmpty() ? QStringLiteral("() ") : QStringLiteral("(11) 5555-1234");
+        QVERIFY2(histLinha(t, QStringLiteral("529.982.247-25     ") + nome.leftJustified(42) + fone),
+                 qPrintable(histTextos(t).join(QLatin1Char('\n'))));
+        QVERIFY(histLinha(t, QStringLiteral("Verifique a sua internet ou sem conexao com o servidor.")));
+    }
+
     void tipoDocumento_data()
     {
         QTest::addColumn<QString>("digitos");
