@@ -624,7 +624,7 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
         } else {
             matriz = m_conectaMatriz ? m_conectaMatriz() : nullptr;
             if (!matriz || !matriz->isAttached())
-                return {{kSemBanco + QStringLiteral("Sem conexão com a matriz."), false, false, CorLinha::Preto}};
+                return {{kSemBanco, false, false, CorLinha::Preto}};
             linhas = carregaMatriz(*matriz, tipo, inscricao);
             advertenciasLocais(linhas, tipo, inscricao);
         }

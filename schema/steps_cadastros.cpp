@@ -644,6 +644,31 @@ END)"));
     describe(b, "CLIENTECATEGORIAFINANCEIRA",
              {{"CCA_TIP", "TIPO DO TITULAR"}, {"CCA_INF", "INSCRICAO DO TITULAR"}, {"CCA_TIG", "TIPO AGRUPADO"},
               {"CCA_ING", "INSCRICAO AGRUPADA"}});
+    // The head office's occurrence and per-branch history tables, read on its database.
+    b.guarded(QStringLiteral(R"(CREATE TABLE COLABORADOREMPRESAOCORRENCIA (
+            CEO_EMP INTEGER NOT NULL,
+            CEO_COL INTEGER NOT NULL,
+            CEO_FIL INTEGER,
+            CEO_DTE DATE,
+            CEO_ABV CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            CEO_ORI INTEGER DEFAULT 1,
+            CEO_OBS VARCHAR(500) CHARACTER SET ISO8859_1 COLLATE PT_PT))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CEO_COL ON COLABORADOREMPRESAOCORRENCIA (CEO_EMP, CEO_COL)"));
+    describe(b, "COLABORADOREMPRESAOCORRENCIA",
+             {{"CEO_EMP", "EMPRESA"}, {"CEO_COL", "COLABORADOR"}, {"CEO_FIL", "FILIAL"}, {"CEO_DTE", "DATA"},
+              {"CEO_ABV", "NIVEL (N, A ADVERTENCIA, B BLOQUEIO)"}, {"CEO_ORI", "ORIGEM"}, {"CEO_OBS", "TEXTO"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTEHISTORICO (
+            CLH_EMP INTEGER NOT NULL,
+            CLH_COL INTEGER NOT NULL,
+            CLH_FIL INTEGER NOT NULL,
+            CLH_DTI DATE,
+            CLH_DPC DATE,
+            CLH_DUC DATE,
+            CLH_DTF DATE,
+            CONSTRAINT PK_CLH PRIMARY KEY (CLH_EMP, CLH_COL, CLH_FIL)))"));
+    describe(b, "CLIENTEHISTORICO",
+             {{"CLH_EMP", "EMPRESA"}, {"CLH_COL", "COLABORADOR"}, {"CLH_FIL", "FILIAL"}, {"CLH_DTI", "DATA DE CADASTRO"},
+              {"CLH_DPC", "PRIMEIRA COMPRA"}, {"CLH_DUC", "ULTIMA COMPRA"}, {"CLH_DTF", "INATIVO DESDE"}});
     b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ORI INTEGER DEFAULT 1"));
     describe(b, "CLIENTEOCORRENCIA", {{"COC_ORI", "ORIGEM (1 MANUAL, 2 CATEGORIA, 3 GRUPO)"}});
     b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_CTO CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
