@@ -189,6 +189,14 @@ bool TFrmConHistoricoCliente::eventFilter(QObject *watched, QEvent *event)
         mUltimaCompra = false;
         mostraAba(TabGeral);
     }
+    // Delete empties the date, which gives the period back to the box.
+    if (watched == DEApartir && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace) {
+            DEApartir->setDate(kSemData);
+            return true;
+        }
+    }
     if (watched == DEApartir && event->type() == QEvent::FocusOut)
         CBPeriodo->setEnabled(DEApartir->date() == kSemData);
     return TFrmRelatorio::eventFilter(watched, event);
@@ -237,6 +245,10 @@ void TFrmConHistoricoCliente::EdtSelecaoExit()
     if (digitos == m_inscricao && !mTipoCliente.isEmpty())
         return;
     EdtSelecao->setText(digitos);
+    // Another customer: no text of the previous one stays under the new document.
+    if (digitos != m_inscricao)
+        for (QTextEdit *t : {RETextoOnline, RETexto, RETextoLocal, REUltimaCompra, REPreVenda, ReOcorrencias, REResumo})
+            t->clear();
     m_inscricao = digitos;
     if (digitos.isEmpty())
         return;

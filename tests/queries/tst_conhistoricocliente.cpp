@@ -15,6 +15,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -161,6 +162,23 @@ private slots:
         QVERIFY(tela.RETexto->toPlainText().isEmpty());
         QTest::keyClick(&tela, Qt::Key_F12);
         QVERIFY(!tela.RETexto->toPlainText().isEmpty());
+        // Another document clears what was shown of the previous customer.
+        tela.EdtSelecao->setFocus();
+        tela.EdtSelecao->setText(QStringLiteral("11144477735"));
+        tela.PagHistorico->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(tela.RETexto->toPlainText().isEmpty());
+        // A from-date takes the period box off; emptying it gives it back.
+        tela.DEApartir->setFocus();
+        tela.DEApartir->setDate(QDate::currentDate().addDays(-10));
+        tela.EdtSelecao->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(!tela.CBPeriodo->isEnabled());
+        tela.DEApartir->setFocus();
+        QTest::keyClick(tela.DEApartir, Qt::Key_Delete);
+        tela.EdtSelecao->setFocus();
+        QCoreApplication::processEvents();
+        QVERIFY(tela.CBPeriodo->isEnabled());
     }
 
     // "Última Compra" prints only the newest purchase under the customer's header; "Todas as
