@@ -602,49 +602,68 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_GNF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
     describe(b, "PAUTA", {{"EPT_DTE", "DATA DE EMISSAO"}, {"EPT_GNF", "PAUTA DE TRANSFERENCIA (S/N)"}});
 
-    // What the customer history reads: the customer's limit, amount in use, registration date and
-    // the address lines of its print header; the financial category's limit rules; the grouping of
-    // inscriptions under one category; the origin of an occurrence; the kind of a receivable.
+    // What the customer credit and restriction checks read: the head office's block mark, the
+    // closing of the business and the loaded limits of a customer; the credit rules of a financial
+    // category; the customers that share one category group; blocked municipalities and CEPs.
+    b.step(QStringLiteral("2501540"));
+    const QString flag = QStringLiteral("CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT");
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_BLM CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'L' COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DEA DATE"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTC NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTU NUMERIC(15,2) DEFAULT 0"));
+    describe(b, "CLIENTE", {{"CLI_BLM", "BLOQUEIO MATRIZ - B/BLOQUEADO - L/LIBERADO"},
+                            {"CLI_DEA", "DATA DE ENCERRAMENTO DAS ATIVIDADES"},
+                            {"CLI_LTC", "LIMITE DE CREDITO"},
+                            {"CLI_LTU", "LIMITE UTILIZADO"}});
+    for (const char *c : {"CTF_CKL", "CTF_CKD", "CTF_LCR", "CTF_LCC", "CTF_PAD", "CTF_BCS"})
+        b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD ") + QLatin1String(c) + QLatin1Char(' ') + flag);
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_APE VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_LIM NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_DIA INTEGER DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_TOL NUMERIC(18,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_NRO INTEGER DEFAULT 0"));
+    describe(b, "CATEGORIAFINANCEIRA", {{"CTF_CKL", "BLOQUEIA ACIMA DO LIMITE"},
+                                        {"CTF_CKD", "BLOQUEIA POR DIAS DE ATRASO"},
+                                        {"CTF_LCR", "LIMITE CONSIDERA CREDIARIO"},
+                                        {"CTF_LCC", "LIMITE CONSIDERA CHEQUES"},
+                                        {"CTF_LIM", "LIMITE DE CREDITO"},
+                                        {"CTF_DIA", "DIAS DE ATRASO"},
+                                        {"CTF_TOL", "VALOR VENCIDO A PARTIR DO QUAL BLOQUEIA"},
+                                        {"CTF_NRO", "TITULOS VENCIDOS A PARTIR DOS QUAIS BLOQUEIA"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTECATEGORIAFINANCEIRA (
+            CCA_TIP VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_INF VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_TIG VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_ING VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_CCA_INF PRIMARY KEY (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CCA_ING ON CLIENTECATEGORIAFINANCEIRA (CCA_TIG, CCA_ING)"));
+    b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_CTO ") + flag);
+    describe(b, "RECEBER", {{"REC_CTO", "ORIGEM DO TITULO"}});
+    b.guarded(QStringLiteral("ALTER TABLE MUNICIPIO ADD MUN_BNC CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    describe(b, "MUNICIPIO", {{"MUN_BNC", "BLOQUEIA NOVOS CADASTROS DE CLIENTES"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CEPBLOQUEIO (
+            CEP_MUN INTEGER NOT NULL,
+            CEP_COD VARCHAR(8) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CEP_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
+            CONSTRAINT PK_CEP_COD PRIMARY KEY (CEP_MUN, CEP_COD)))"));
+
+    // What the customer history reads besides the credit checks' columns: the customer's
+    // registration date and the address lines of its print header, the origin of an occurrence,
+    // and the head office's occurrence and per-branch history tables, read on its database.
     b.step(QStringLiteral("2501565"));
     const char *iso = " CHARACTER SET ISO8859_1 COLLATE PT_PT";
     auto texto = [iso](const char *tabela, const char *coluna, int tamanho) {
         return QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)%4")
             .arg(QLatin1String(tabela), QLatin1String(coluna)).arg(tamanho).arg(QLatin1String(iso));
     };
-    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTC NUMERIC(14,2) DEFAULT 0"));
-    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTU NUMERIC(18,4) DEFAULT 0"));
     b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DTC DATE"));
     for (auto [coluna, tamanho] : {std::pair{"CLI_NMF", 60}, {"CLI_CXP", 10}, {"CLI_CON", 40}, {"CLI_DDF", 2},
                                    {"CLI_FAX", 9}, {"CLI_LTR", 60}, {"CLI_DDT", 2}, {"CLI_FOT", 9}})
         b.guarded(texto("CLIENTE", coluna, tamanho));
     describe(b, "CLIENTE",
-             {{"CLI_LTC", "LIMITE DE CREDITO"}, {"CLI_LTU", "LIMITE UTILIZADO (CARGA DA MATRIZ)"},
-              {"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_NMF", "NOME FANTASIA"}, {"CLI_CXP", "CAIXA POSTAL"},
+             {{"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_NMF", "NOME FANTASIA"}, {"CLI_CXP", "CAIXA POSTAL"},
               {"CLI_CON", "CONTATO"}, {"CLI_DDF", "DDD FAX"}, {"CLI_FAX", "FAX"}, {"CLI_LTR", "LOCAL DE TRABALHO"},
               {"CLI_DDT", "DDD FONE TRABALHO"}, {"CLI_FOT", "FONE TRABALHO"}});
-    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_LIM NUMERIC(15,2) DEFAULT 0"));
-    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_DIA INTEGER DEFAULT 0"));
-    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_TOL NUMERIC(15,2) DEFAULT 0"));
-    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_NRO INTEGER DEFAULT 0"));
-    for (const char *coluna : {"CTF_LCR", "CTF_LCC", "CTF_CKL", "CTF_CKD"})
-        b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD %1 CHAR(1)%2 DEFAULT 'N'")
-                      .arg(QLatin1String(coluna), QLatin1String(" CHARACTER SET ISO8859_1")));
-    describe(b, "CATEGORIAFINANCEIRA",
-             {{"CTF_LIM", "LIMITE DE CREDITO"}, {"CTF_DIA", "DIAS DE ATRASO PARA VENCIDO"},
-              {"CTF_TOL", "VALOR VENCIDO QUE BLOQUEIA"}, {"CTF_NRO", "TITULOS VENCIDOS QUE BLOQUEIAM"},
-              {"CTF_LCR", "RECEBER CONTA NO LIMITE (S/N)"}, {"CTF_LCC", "CHEQUES CONTAM NO LIMITE (S/N)"},
-              {"CTF_CKL", "VERIFICA LIMITE (S/N)"}, {"CTF_CKD", "VERIFICA ATRASO (S/N)"}});
-    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTECATEGORIAFINANCEIRA (
-            CCA_TIP VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
-            CCA_INF VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
-            CCA_TIG VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
-            CCA_ING VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
-            CONSTRAINT PK_CCA PRIMARY KEY (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING)))"));
-    b.guarded(QStringLiteral("CREATE INDEX IDX_CCA_ING ON CLIENTECATEGORIAFINANCEIRA (CCA_TIG, CCA_ING)"));
-    describe(b, "CLIENTECATEGORIAFINANCEIRA",
-             {{"CCA_TIP", "TIPO DO TITULAR"}, {"CCA_INF", "INSCRICAO DO TITULAR"}, {"CCA_TIG", "TIPO AGRUPADO"},
-              {"CCA_ING", "INSCRICAO AGRUPADA"}});
-    // The head office's occurrence and per-branch history tables, read on its database.
     b.guarded(QStringLiteral(R"(CREATE TABLE COLABORADOREMPRESAOCORRENCIA (
             CEO_EMP INTEGER NOT NULL,
             CEO_COL INTEGER NOT NULL,
@@ -671,8 +690,6 @@ END)"));
               {"CLH_DPC", "PRIMEIRA COMPRA"}, {"CLH_DUC", "ULTIMA COMPRA"}, {"CLH_DTF", "INATIVO DESDE"}});
     b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ORI INTEGER DEFAULT 1"));
     describe(b, "CLIENTEOCORRENCIA", {{"COC_ORI", "ORIGEM (1 MANUAL, 2 CATEGORIA, 3 GRUPO)"}});
-    b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_CTO CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
-    describe(b, "RECEBER", {{"REC_CTO", "ORIGEM DO TITULO"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema
@@ -681,6 +698,21 @@ void addGrantSteps(StepBuilder &b)
 {
     for (const char *step : {"1001102", "1200302", "1200901"})
         b.step(QString::fromLatin1(step)).work(QStringLiteral("grantShopAccount"), grantShopAccount);
+
+    // The branch's contacts, municipal registration, site and logo that printed documents head
+    // their pages with.
+    b.step(QStringLiteral("2501557"));
+    for (const char *coluna : {"FIL_DDC VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_CEL VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_INM VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_WEB VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_LGM BLOB SUB_TYPE 0 SEGMENT SIZE 80"})
+        b.guarded(QStringLiteral("ALTER TABLE FILIAL ADD ") + QLatin1String(coluna));
+    describe(b, "FILIAL", {{"FIL_DDC", "DDD DO CELULAR"}, {"FIL_CEL", "CELULAR"}, {"FIL_DDF", "DDD DO FAX"},
+                           {"FIL_FAX", "FAX"}, {"FIL_INM", "INSCRICAO MUNICIPAL"}, {"FIL_WEB", "WEBSITE"},
+                           {"FIL_LGM", "LOGOMARCA"}});
 }
 
 } // namespace Schema
