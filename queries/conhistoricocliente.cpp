@@ -287,6 +287,7 @@ void TFrmConHistoricoCliente::BtnGravaClick()
 {
     EdtSelecaoExit();
     mLocal = mGeral = false;
+    m_rules->NovaValidacao();
     RETexto->clear();
     RETextoLocal->clear();
     if (m_rules->config().clc == QLatin1String("O")) {

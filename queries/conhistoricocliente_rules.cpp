@@ -7,6 +7,8 @@
 #include <core/sqlliteral.h>
 #include <core/textutils.h>
 #include <core/validators.h>
+#include <registrations/validacliente.h>
+#include <core/integradorclient.h>
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
@@ -136,6 +138,7 @@ TConHistoricoClienteRules::TConHistoricoClienteRules(FbDatabase &conexao, Config
                                                      ConectaMatrizFn conectaMatriz)
     : m_conexao(conexao), m_config(std::move(config)), m_conectaMatriz(std::move(conectaMatriz))
 {
+    NovaValidacao();
 }
 
 TConHistoricoClienteRules::~TConHistoricoClienteRules() = default;
@@ -172,12 +175,12 @@ bool TConHistoricoClienteRules::ClienteExiste(const QString &tipo, const QString
 
 bool TConHistoricoClienteRules::Bloqueado(const QString &tipo, const QString &inscricao) const
 {
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select CLI_BLQ from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
-    st.setParam(0, tipo.trimmed());
-    st.setParam(1, inscricao);
-    st.execute();
-    return st.next() && histTexto(st, "CLI_BLQ").trimmed() == QLatin1String("S");
+    return m_valida->ListaNegra(tipo.trimmed(), inscricao, QString(), Currency(), true, true);
+}
+
+void TConHistoricoClienteRules::NovaValidacao()
+{
+    m_valida = std::make_unique<TValidaCliente>(m_conexao, m_conectaMatriz);
 }
 
 GrupoCategoria TConHistoricoClienteRules::Grupo(const QString &tipo, const QString &inscricao) const
@@ -1052,6 +1055,50 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
     return w.texto();
 }
 
+QList<LinhaDados> TConHistoricoClienteRules::posicaoLocal(const QString &where) const
+{
+    FbStatement dataCarga(m_conexao.readTransaction(),
+                          QStringLiteral("select PRP_DTA, (select PRP_INT from PROPRIEDADE where PRP_COD = "
+                                         "'PRS_PUC') as PUC from PROPRIEDADE where PRP_COD = 'PRS_DUC'"));
+    dataCarga.execute();
+    QDate duc;
+    int puc = 0;
+    if (dataCarga.next()) {
+        duc = histData(dataCarga, "PRP_DTA");
+        puc = histInteiro(dataCarga, "PUC");
+    }
+    // Since the last load from the head office: a later date, or that date and a later period.
+    auto desde = [&](const QString &dataCol, const QString &perCol) {
+        if (!duc.isValid())
+            return QStringLiteral(" 1 = 1 ");
+        return QStringLiteral(" ((%1 = %3 and %2 > %4) or %1 > %3) ")
+            .arg(dataCol, perCol, SqlLiteral::date(duc)).arg(puc);
+    };
+    const QString sql =
+        QStringLiteral("select C.CLI_TIP, C.CLI_INF, C.CLI_RAZ, CTF_NOM, CTF_LIM, CTF_DIA, CTF_TOL, CTF_NRO, "
+                       "coalesce(C.CLI_LTU, 0) as EMABERTO, "
+                       "(select coalesce(sum(REC_SLD), 0) from RECEBER where REC_TPC = C.CLI_TIP and REC_INF = "
+                       "C.CLI_INF and REC_SLD > 0 and ") + desde(QStringLiteral("REC_DTA"), QStringLiteral("REC_PER")) +
+        QStringLiteral(") as EMABERTORECEBER, "
+                       "(select coalesce(sum(CHQ_VLR), 0) from CHEQUE where CHQ_TPC = C.CLI_TIP and CHQ_INF = "
+                       "C.CLI_INF and ") + desde(QStringLiteral("CHQ_DTA"), QStringLiteral("CHQ_PER")) +
+        QStringLiteral(") as EMABERTOCHEQUE, "
+                       "(select coalesce(sum(ETE_QTD * ETE_PRU), 0) from ESTOQUETERCEIROS where ETE_TPC = C.CLI_TIP "
+                       "and ETE_INC = C.CLI_INF and ETE_QTD > 0 and exists (select 1 from MOVIMENTOITENS inner join "
+                       "MOVIMENTO on MOV_COD = MOI_MOV where MOI_COD = ETE_MOI and ") +
+        desde(QStringLiteral("MOV_DTF"), QStringLiteral("MOV_PEF")) +
+        QStringLiteral(")) as EMABERTOCONSIGNADO, "
+                       "(select coalesce(sum(coalesce(PRE_VLP, 0) + coalesce(PRE_ADT, 0) - coalesce(PRE_MUL, 0) - "
+                       "coalesce(PRE_JUR, 0) + coalesce(PRE_DES, 0)), 0) from RECEBERPAGTO inner join RECEBER on "
+                       "REC_COD = PRE_REC where REC_TPC = C.CLI_TIP and REC_INF = C.CLI_INF and ") +
+        desde(QStringLiteral("PRE_DTB"), QStringLiteral("PRE_PEB")) + QStringLiteral(" and (not ") +
+        desde(QStringLiteral("REC_DTA"), QStringLiteral("REC_PER")) +
+        QStringLiteral(" or REC_CTO = 'W')) as PAGTO_LOCAL "
+                       "from CLIENTE C left join CATEGORIAFINANCEIRA on CTF_COD = C.CLI_CTF ") +
+        where + QStringLiteral("order by C.CLI_INF");
+    return leLinhas(m_conexao, sql, {});
+}
+
 TextoHistorico TConHistoricoClienteRules::PosicaoCategoriaCompartilhada(const QString &tipo,
                                                                         const QString &inscricao) const
 {
@@ -1068,58 +1115,16 @@ TextoHistorico TConHistoricoClienteRules::PosicaoCategoriaCompartilhada(const QS
     int ctfDia = 0, ctfNro = 0;
     Currency ctfTol, ctfLim;
     {
-        FbStatement dataCarga(m_conexao.readTransaction(),
-                              QStringLiteral("select PRP_DTA, (select PRP_INT from PROPRIEDADE where PRP_COD = "
-                                             "'PRS_PUC') as PUC from PROPRIEDADE where PRP_COD = 'PRS_DUC'"));
-        dataCarga.execute();
-        QDate duc;
-        int puc = 0;
-        if (dataCarga.next()) {
-            duc = histData(dataCarga, "PRP_DTA");
-            puc = histInteiro(dataCarga, "PUC");
-        }
-        // Since the last load from the head office: a later date, or that date and a later period.
-        auto desde = [&](const QString &dataCol, const QString &perCol) {
-            if (!duc.isValid())
-                return QStringLiteral(" 1 = 1 ");
-            return QStringLiteral(" ((%1 = %3 and %2 > %4) or %1 > %3) ")
-                .arg(dataCol, perCol, SqlLiteral::date(duc)).arg(puc);
-        };
-        const QString sql =
-            QStringLiteral("select C.CLI_TIP, C.CLI_INF, C.CLI_RAZ, CTF_NOM, CTF_LIM, CTF_DIA, CTF_TOL, CTF_NRO, "
-                           "coalesce(C.CLI_LTU, 0) as EMABERTO, "
-                           "(select coalesce(sum(REC_SLD), 0) from RECEBER where REC_TPC = C.CLI_TIP and REC_INF = "
-                           "C.CLI_INF and REC_SLD > 0 and ") + desde(QStringLiteral("REC_DTA"), QStringLiteral("REC_PER")) +
-            QStringLiteral(") as EMABERTORECEBER, "
-                           "(select coalesce(sum(CHQ_VLR), 0) from CHEQUE where CHQ_TPC = C.CLI_TIP and CHQ_INF = "
-                           "C.CLI_INF and ") + desde(QStringLiteral("CHQ_DTA"), QStringLiteral("CHQ_PER")) +
-            QStringLiteral(") as EMABERTOCHEQUE, "
-                           "(select coalesce(sum(ETE_QTD * ETE_PRU), 0) from ESTOQUETERCEIROS where ETE_TPC = C.CLI_TIP "
-                           "and ETE_INC = C.CLI_INF and ETE_QTD > 0 and exists (select 1 from MOVIMENTOITENS inner join "
-                           "MOVIMENTO on MOV_COD = MOI_MOV where MOI_COD = ETE_MOI and ") +
-            desde(QStringLiteral("MOV_DTF"), QStringLiteral("MOV_PEF")) +
-            QStringLiteral(")) as EMABERTOCONSIGNADO, "
-                           "(select coalesce(sum(coalesce(PRE_VLP, 0) + coalesce(PRE_ADT, 0) - coalesce(PRE_MUL, 0) - "
-                           "coalesce(PRE_JUR, 0) + coalesce(PRE_DES, 0)), 0) from RECEBERPAGTO inner join RECEBER on "
-                           "REC_COD = PRE_REC where REC_TPC = C.CLI_TIP and REC_INF = C.CLI_INF and ") +
-            desde(QStringLiteral("PRE_DTB"), QStringLiteral("PRE_PEB")) + QStringLiteral(" and (not ") +
-            desde(QStringLiteral("REC_DTA"), QStringLiteral("REC_PER")) +
-            QStringLiteral(" or REC_CTO = 'W')) as PAGTO_LOCAL "
-                           "from CLIENTE C left join CATEGORIAFINANCEIRA on CTF_COD = C.CLI_CTF ") +
-            g.where(QStringLiteral("C.CLI_INF"), QStringLiteral("C.CLI_TIP")) + QStringLiteral("order by C.CLI_INF");
-        FbStatement st(m_conexao.readTransaction(), sql);
-        st.execute();
-        while (st.next()) {
-            Posicao p{histTexto(st, "CLI_TIP").trimmed(), histTexto(st, "CLI_INF").trimmed(),
-                      histTexto(st, "CLI_RAZ").trimmed(),
-                      histMoeda(st, "EMABERTO") + histMoeda(st, "EMABERTORECEBER") + histMoeda(st, "EMABERTOCHEQUE") +
-                          histMoeda(st, "EMABERTOCONSIGNADO") - histMoeda(st, "PAGTO_LOCAL")};
+        for (const LinhaDados &d : posicaoLocal(g.where(QStringLiteral("C.CLI_INF"), QStringLiteral("C.CLI_TIP")))) {
+            Posicao p{dTexto(d, "CLI_TIP"), dTexto(d, "CLI_INF"), dTexto(d, "CLI_RAZ"),
+                      dMoeda(d, "EMABERTO") + dMoeda(d, "EMABERTORECEBER") + dMoeda(d, "EMABERTOCHEQUE") +
+                          dMoeda(d, "EMABERTOCONSIGNADO") - dMoeda(d, "PAGTO_LOCAL")};
             if (p.tipo == g.paiTipo && p.inscricao == g.paiInscricao) {
-                ctfNom = histTexto(st, "CTF_NOM").trimmed();
-                ctfDia = histInteiro(st, "CTF_DIA");
-                ctfTol = histMoeda(st, "CTF_TOL");
-                ctfNro = histInteiro(st, "CTF_NRO");
-                ctfLim = histMoeda(st, "CTF_LIM");
+                ctfNom = dTexto(d, "CTF_NOM");
+                ctfDia = dInteiro(d, "CTF_DIA");
+                ctfTol = dMoeda(d, "CTF_TOL");
+                ctfNro = dInteiro(d, "CTF_NRO");
+                ctfLim = dMoeda(d, "CTF_LIM");
             }
             posicoes.append(p);
         }
@@ -1177,10 +1182,11 @@ TextoHistorico TConHistoricoClienteRules::HistoricoOnline(const QString &tipo, c
     vencido.setParam(1, inscricao);
     vencido.execute();
     const bool temVencido = vencido.next() && Currency::fromVariant(vencido.value(0)) > Currency();
-    if (Bloqueado(tipo, inscricao)) {
+    const bool barrado = Bloqueado(tipo, inscricao);
+    if (barrado) {
         w.cor = CorLinha::Vermelho;
         w.linha(Espacos(38) + QStringLiteral("CLIENTE BLOQUEADO"));
-    } else if (temVencido) {
+    } else if (temVencido || m_valida->Vencido() > Currency()) {
         w.cor = CorLinha::Vermelho;
         w.linha(Espacos(32) + QStringLiteral("CLIENTE COM CREDIARIO VENCIDO"));
     } else {
@@ -1208,11 +1214,7 @@ TextoHistorico TConHistoricoClienteRules::HistoricoOnline(const QString &tipo, c
             w.linha(QStringLiteral("Data Cadastro: ") + data(histData(st, "CLI_DTC")));
     }
     w.normal();
-    if (ExibeItemHistorico(QStringLiteral("CLH_CTF"))) {
-        // The head office's application server answers the position; this program has no client of it.
-        w.linha(QStringLiteral(" "));
-        w.linha(QStringLiteral("Verifique a sua internet ou sem conexao com o servidor."));
-    }
+    w.acrescenta(PosicaoFinanceiraOnline(tipo, inscricao));
     if (ExibeItemHistorico(QStringLiteral("CLH_OCF"))) {
         w.linha(QString());
         w.estilo(true, false);
@@ -1714,4 +1716,105 @@ QList<CampoCabecalho> CabecalhoUltimaCompra(FbDatabase &conexao, const QString &
                     MaskApply(QStringLiteral("9999-9999;0; "), c("CLI_FOT"))},
         {9, 1, QString(95, QLatin1Char('-'))},
     };
+}
+
+TextoHistorico TConHistoricoClienteRules::PosicaoFinanceiraOnline(const QString &tipo, const QString &inscricao) const
+{
+    if (!ExibeItemHistorico(QStringLiteral("CLH_CTF")))
+        return {};
+    EscritorHistorico w;
+    w.linha(QStringLiteral(" "));
+    const QString semConexao = QStringLiteral("Verifique a sua internet ou sem conexao com o servidor.");
+    TCategoriaFinanceiraRootClass matriz;
+    try {
+        std::unique_ptr<FbDatabase> db = m_conectaMatriz ? m_conectaMatriz() : nullptr;
+        const QString resposta = db && db->isAttached()
+                                     ? TIntegradorClient(*db).GetSaldoCategoriaFinanceiraFilial(
+                                           tipo, inscricao, QString::number(m_config.filial))
+                                     : QString();
+        if (resposta.trimmed().isEmpty()) {
+            w.linha(semConexao);
+            return w.texto();
+        }
+        matriz = TCategoriaFinanceiraRootClass::FromJsonString(resposta);
+    } catch (const std::exception &e) {
+        const QString erro = QString::fromUtf8(e.what());
+        if (erro.contains(QStringLiteral("12029"))) {
+            w.linha(semConexao);
+            w.linha(erro);
+            w.linha(separador());
+            w.linha(QStringLiteral(" "));
+        } else {
+            w.linha(QStringLiteral("Erro:") + erro);
+        }
+        return w.texto();
+    }
+    const TCategoriaFinanceiraClass &ctf = matriz.FCategoriaFinanceira.first();
+    const TClienteClass &cli = matriz.FCliente.first();
+    const QList<LinhaDados> local = posicaoLocal(QStringLiteral(" where C.CLI_TIP = %1 and C.CLI_INF = %2 ")
+                                                     .arg(SqlLiteral::quote(tipo), SqlLiteral::quote(inscricao)));
+    const LinhaDados l = local.isEmpty() ? LinhaDados() : local.first();
+    const Currency receberLocal = dMoeda(l, "EMABERTORECEBER"), chequeLocal = dMoeda(l, "EMABERTOCHEQUE"),
+                   consignadoLocal = dMoeda(l, "EMABERTOCONSIGNADO"), pagoLocal = dMoeda(l, "PAGTO_LOCAL");
+    const QString m = QStringLiteral(",0.00");
+    w.linha(separador());
+    w.estilo(true, false);
+    w.linha(Espacos(29) + QStringLiteral("CATEGORIA FINANCEIRA COMPARTILHADA"));
+    w.linha(separador());
+    w.linha(QStringLiteral("Categoria Financeira..: ") + ctf.FCTF_NOM + QStringLiteral("     Considera Vencido a partir de ") +
+            QString::number(ctf.FCTF_DIA) + QStringLiteral(" dia(s) de atraso."));
+    w.normal();
+    w.linha(QStringLiteral("Limite de Crédito.....: ") + moeda(m, ctf.FCTF_LIM));
+    if (ctf.FCTF_LIM != Currency()) {
+        const bool lcr = ctf.FCTF_LCR == QLatin1String("S"), lcc = ctf.FCTF_LCC == QLatin1String("S"),
+                   lcvc = ctf.FCTF_LCVC == QLatin1String("S");
+        const Currency usado = (lcr ? receberLocal + cli.FReceber : Currency()) +
+                               (lcc ? chequeLocal + cli.FCheque : Currency()) +
+                               (lcvc ? consignadoLocal + cli.FConsignado : Currency()) - pagoLocal;
+        w.cor = usado > ctf.FCTF_LIM ? CorLinha::Vermelho : CorLinha::Preto;
+        w.linha(QStringLiteral("Saldo Utilizado.......: ") + pad(moeda(m, usado), 20) + QStringLiteral(" Baseado no ") +
+                (lcr ? QStringLiteral("[Receber] ") : QString()) + (lcc ? QStringLiteral("[Cheques] ") : QString()) +
+                (lcvc ? QStringLiteral("[Consignado]") : QString()));
+        w.linha(QStringLiteral("Saldo Disponível......: ") + moeda(m, ctf.FCTF_LIM - usado));
+        w.cor = CorLinha::Preto;
+    }
+    // "%12.2n": thousands grouped, two decimals, in 12 characters.
+    auto n12 = [](Currency v) { return FormatFloat(QStringLiteral("#,##0.00"), v).rightJustified(12); };
+    const Currency receber = receberLocal + cli.FReceber - pagoLocal, cheque = chequeLocal + cli.FCheque,
+                   consignado = consignadoLocal + cli.FConsignado;
+    w.linha(QString());
+    w.linha(QStringLiteral("Situacao em aberto....: Contas a receber    -> ") + n12(receber));
+    w.linha(QStringLiteral("                        Cheques pre-datados -> ") + n12(cheque));
+    w.linha(QStringLiteral("                        Consignado          -> ") + n12(consignado));
+    w.linha(QStringLiteral("                                                ------------"));
+    w.linha(QStringLiteral("                        Total               -> ") + n12(receber + cheque + consignado));
+    w.linha(separador());
+    // The head office answers the whole balance, not one per branch: this branch's line and the total.
+    QString apelido;
+    {
+        FbStatement st(m_conexao.readTransaction(), QStringLiteral("select FIL_APE from FILIAL where FIL_COD = ?"));
+        st.setParam(0, m_config.filial);
+        st.execute();
+        if (st.next())
+            apelido = histTexto(st, "FIL_APE").trimmed();
+    }
+    auto lista = [&](const QString &titulo, Currency doLocal, Currency total) {
+        w.estilo(true, false);
+        w.linha(titulo);
+        w.linha(separador());
+        w.linha(QStringLiteral("Filial                              Total em aberto"));
+        w.normal();
+        if (doLocal != Currency())
+            w.linha(pad(QString::number(m_config.filial) + QStringLiteral(" ") + apelido, 37) +
+                    direita(moeda(QStringLiteral("###,##0.00"), doLocal), 14));
+        w.estilo(true, false);
+        w.linha(QStringLiteral("Total geral") + Espacos(26) + direita(moeda(QStringLiteral("###,##0.00"), total), 14));
+        w.normal();
+        w.linha(QString());
+    };
+    if (cheque != Currency())
+        lista(QStringLiteral("CHEQUE EM ABERTO"), chequeLocal, cheque);
+    if (consignado != Currency())
+        lista(QStringLiteral("SALDO CONSIGNADO EM ABERTO"), consignadoLocal, consignado);
+    return w.texto();
 }

@@ -15,6 +15,7 @@
 
 class FbDatabase;
 class TClientDataSet;
+class TValidaCliente;
 
 enum class CorLinha { Preto, Vermelho, Verde, Marinho };
 
@@ -150,6 +151,8 @@ public:
                               const QString &inscricao, FbDatabase &conexaoHistorico, const QDate &hoje) const;
     // The shared financial-category block of the local database.
     TextoHistorico PosicaoCategoriaCompartilhada(const QString &tipo, const QString &inscricao) const;
+    // The credit position the head office answers, with what this shop booked since the last load.
+    TextoHistorico PosicaoFinanceiraOnline(const QString &tipo, const QString &inscricao) const;
     // The on-line history: status, identification, credit position and occurrences.
     TextoHistorico HistoricoOnline(const QString &tipo, const QString &inscricao) const;
     TextoHistorico UltimasCompras(const QString &inscricao, const PeriodoCompras &periodo, const QDate &hoje);
@@ -157,8 +160,11 @@ public:
     TextoHistorico Resumo() const;
     TextoHistorico Ocorrencias(const QString &tipo, const QString &inscricao) const;
 
-    // The blocked mark of the customer's record.
+    // The customer validator's block list (blocks, overdue and limit rules, blocking occurrences),
+    // asked as the history asks it: no purchase value, municipality notices on, per branch.
     bool Bloqueado(const QString &tipo, const QString &inscricao) const;
+    // A fresh validator, as every new query has its own.
+    void NovaValidacao();
 
 private:
     QList<RegistroHistorico> carregaMatriz(FbDatabase &matriz, const QString &tipo, const QString &inscricao);
@@ -166,12 +172,15 @@ private:
     void linhasCompras(EscritorHistorico &w, const QList<LinhaDados> &linhas, const PeriodoCompras &periodo,
                        const QDate &hoje) const;
     QList<RegistroHistorico> daRetaguarda() const;
+    // The customers' open amounts booked here since the last load from the head office.
+    QList<LinhaDados> posicaoLocal(const QString &where) const;
     TextoHistorico textoResumo(const QList<LinhaDados> &linhas) const;
 
     FbDatabase &m_conexao;
     ConfigHistorico m_config;
     ConectaMatrizFn m_conectaMatriz;
     int m_colCod = 0;
+    std::unique_ptr<TValidaCliente> m_valida;
     // The back office's last reply, read by the other texts while the customer stays the same.
     RespostaRetaguarda m_retaguarda;
 };

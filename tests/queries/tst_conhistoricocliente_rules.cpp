@@ -260,6 +260,7 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<CorLinha>("cor");
         QTest::newRow("bloqueado") << "bloqueado" << "CLIENTE BLOQUEADO" << CorLinha::Vermelho;
+        QTest::newRow("ocorrencia de bloqueio") << "ocorrencia de bloqueio" << "CLIENTE BLOQUEADO" << CorLinha::Vermelho;
         QTest::newRow("vencido") << "vencido" << "CLIENTE COM CREDIARIO VENCIDO" << CorLinha::Vermelho;
         QTest::newRow("em dia") << "" << "CLIENTE SEM RESTRIÇÕES" << CorLinha::Verde;
         QTest::newRow("sem cadastro") << "sem cadastro" << "CLIENTE SEM RESTRIÇÕES" << CorLinha::Verde;
@@ -272,7 +273,11 @@ private slots:
         if (situacao != QLatin1String("sem cadastro"))
             cliente(kCpf, QStringLiteral("MARIA TESTE"));
         if (situacao == QLatin1String("bloqueado"))
-            sql(QStringLiteral("update CLIENTE set CLI_BLQ = 'S'"));
+            sql(QStringLiteral("update CLIENTE set CLI_BLM = 'B'"));
+        if (situacao == QLatin1String("ocorrencia de bloqueio"))
+            sql(QStringLiteral("insert into CLIENTEOCORRENCIA (COC_COD, COC_TIP, COC_INF, COC_DTE, COC_AVS, COC_OBS) "
+                               "values (9, 'CPF', ?, ?, 'B', 'BLOQUEADA')"),
+                {kCpf, m_hoje});
         if (situacao == QLatin1String("vencido"))
             receber(1, m_hoje.addDays(-1), QStringLiteral("80"), QStringLiteral("0"), QStringLiteral("80"));
         receber(2, m_hoje, QStringLiteral("20"), QStringLiteral("0"), QStringLiteral("20"));
@@ -568,6 +573,56 @@ private slots:
         const QStringList ocorrencias = histTextos(r.Ocorrencias(QStringLiteral("CPF"), kCpf));
         QVERIFY2(ocorrencias.contains(QStringLiteral("BLOQUEADA PELA MATRIZ")), qPrintable(ocorrencias.join(QLatin1Char('|'))));
         QVERIFY(!ocorrencias.contains(QStringLiteral("AVISO DA LOJA")));
+    }
+
+    // The on-line credit position: the head office's category and balances with this shop's own.
+    void posicaoFinanceiraOnline_data()
+    {
+        QTest::addColumn<QString>("limite");
+        QTest::addColumn<bool>("matrizNoAr");
+        QTest::newRow("acima do limite") << "50" << true;
+        QTest::newRow("sem limite") << "0" << true;
+        QTest::newRow("matriz fora do ar") << "50" << false;
+    }
+    void posicaoFinanceiraOnline()
+    {
+        QFETCH(QString, limite);
+        QFETCH(bool, matrizNoAr);
+        montaMatriz();
+        matriz()->executeImmediate(QStringLiteral("update CATEGORIAFINANCEIRA set CTF_LCR = 'S', CTF_LCC = 'S', "
+                                                  "CTF_LIM = %1").arg(limite));
+        cliente(kCpf, QStringLiteral("MARIA TESTE"));
+        sql(QStringLiteral("insert into FILIAL (FIL_COD, FIL_APE) values (3, 'CENTRO')"));
+        TConHistoricoClienteRules r(*m_db, m_cfg, [this, matrizNoAr] {
+            return matrizNoAr ? matriz() : std::unique_ptr<FbDatabase>();
+        });
+        const TextoHistorico t = r.PosicaoFinanceiraOnline(QStringLiteral("CPF"), kCpf);
+        const QStringList l = histTextos(t);
+        const QString tudo = l.join(QLatin1Char('\n'));
+        if (!matrizNoAr) {
+            QCOMPARE(l, (QStringList{QStringLiteral(" "),
+                                     QStringLiteral("Verifique a sua internet ou sem conexao com o servidor.")}));
+            return;
+        }
+        QVERIFY2(l.contains(QStringLiteral("Categoria Financeira..: OURO     Considera Vencido a partir de 0 dia(s) de "
+                                           "atraso.")),
+                 qPrintable(tudo));
+        const LinhaHistorico *usado = histLinha(t, QStringLiteral("Saldo Utilizado.......: "));
+        const LinhaHistorico *disponivel = histLinha(t, QStringLiteral("Saldo Disponível......: "));
+        if (limite == QLatin1String("0")) {
+            QVERIFY(!usado && !disponivel);
+        } else {
+            QVERIFY2(usado && disponivel, qPrintable(tudo));
+            QCOMPARE(usado->cor, CorLinha::Vermelho);
+            QCOMPARE(disponivel->cor, CorLinha::Vermelho);
+            QVERIFY(usado->texto.endsWith(QStringLiteral(" Baseado no [Receber] [Cheques] ")));
+            QVERIFY2(disponivel->texto.endsWith(QStringLiteral("-10,00")), qPrintable(disponivel->texto));
+        }
+        QVERIFY(l.contains(QStringLiteral("                        Cheques pre-datados -> ") +
+                           QStringLiteral("60,00").rightJustified(12)));
+        QVERIFY(l.contains(QStringLiteral("CHEQUE EM ABERTO")));
+        QVERIFY(l.contains(QStringLiteral("Total geral") + QString(26, QLatin1Char(' ')) +
+                           QStringLiteral("60,00").rightJustified(14)));
     }
 
     // The back office answers the head office's history with its rows and those of the other texts.
