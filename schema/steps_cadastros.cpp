@@ -672,6 +672,50 @@ END)"));
     describe(b, "GUIA", {{"GUI_NMF", "NOME FANTASIA"}, {"GUI_INE", "INSCRICAO ESTADUAL / RG"},
                          {"GUI_INM", "INSCRICAO MUNICIPAL"}, {"GUI_DTI", "DATA DE FUNDACAO / NASCIMENTO"},
                          {"GUI_CXP", "CAIXA POSTAL"}, {"GUI_PCG", "PERCENTUAL DE COMISSAO"}});
+
+    // What the customer history reads besides the credit checks' columns: the customer's
+    // registration date and the address lines of its print header, the origin of an occurrence,
+    // and the head office's occurrence and per-branch history tables, read on its database.
+    b.step(QStringLiteral("2501565"));
+    const char *iso = " CHARACTER SET ISO8859_1 COLLATE PT_PT";
+    auto texto = [iso](const char *tabela, const char *coluna, int tamanho) {
+        return QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)%4")
+            .arg(QLatin1String(tabela), QLatin1String(coluna)).arg(tamanho).arg(QLatin1String(iso));
+    };
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DTC DATE"));
+    for (auto [coluna, tamanho] : {std::pair{"CLI_NMF", 60}, {"CLI_CXP", 10}, {"CLI_CON", 40}, {"CLI_DDF", 2},
+                                   {"CLI_FAX", 9}, {"CLI_LTR", 60}, {"CLI_DDT", 2}, {"CLI_FOT", 9}})
+        b.guarded(texto("CLIENTE", coluna, tamanho));
+    describe(b, "CLIENTE",
+             {{"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_NMF", "NOME FANTASIA"}, {"CLI_CXP", "CAIXA POSTAL"},
+              {"CLI_CON", "CONTATO"}, {"CLI_DDF", "DDD FAX"}, {"CLI_FAX", "FAX"}, {"CLI_LTR", "LOCAL DE TRABALHO"},
+              {"CLI_DDT", "DDD FONE TRABALHO"}, {"CLI_FOT", "FONE TRABALHO"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE COLABORADOREMPRESAOCORRENCIA (
+            CEO_EMP INTEGER NOT NULL,
+            CEO_COL INTEGER NOT NULL,
+            CEO_FIL INTEGER,
+            CEO_DTE DATE,
+            CEO_ABV CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            CEO_ORI INTEGER DEFAULT 1,
+            CEO_OBS VARCHAR(500) CHARACTER SET ISO8859_1 COLLATE PT_PT))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CEO_COL ON COLABORADOREMPRESAOCORRENCIA (CEO_EMP, CEO_COL)"));
+    describe(b, "COLABORADOREMPRESAOCORRENCIA",
+             {{"CEO_EMP", "EMPRESA"}, {"CEO_COL", "COLABORADOR"}, {"CEO_FIL", "FILIAL"}, {"CEO_DTE", "DATA"},
+              {"CEO_ABV", "NIVEL (N, A ADVERTENCIA, B BLOQUEIO)"}, {"CEO_ORI", "ORIGEM"}, {"CEO_OBS", "TEXTO"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTEHISTORICO (
+            CLH_EMP INTEGER NOT NULL,
+            CLH_COL INTEGER NOT NULL,
+            CLH_FIL INTEGER NOT NULL,
+            CLH_DTI DATE,
+            CLH_DPC DATE,
+            CLH_DUC DATE,
+            CLH_DTF DATE,
+            CONSTRAINT PK_CLH PRIMARY KEY (CLH_EMP, CLH_COL, CLH_FIL)))"));
+    describe(b, "CLIENTEHISTORICO",
+             {{"CLH_EMP", "EMPRESA"}, {"CLH_COL", "COLABORADOR"}, {"CLH_FIL", "FILIAL"}, {"CLH_DTI", "DATA DE CADASTRO"},
+              {"CLH_DPC", "PRIMEIRA COMPRA"}, {"CLH_DUC", "ULTIMA COMPRA"}, {"CLH_DTF", "INATIVO DESDE"}});
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ORI INTEGER DEFAULT 1"));
+    describe(b, "CLIENTEOCORRENCIA", {{"COC_ORI", "ORIGEM (1 MANUAL, 2 CATEGORIA, 3 GRUPO)"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema

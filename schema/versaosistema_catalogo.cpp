@@ -1346,6 +1346,7 @@ const QList<StepRow> &rows()
         {"2501556", RecordForm::C, 0, nullptr, {}},
         {"2501557", RecordForm::C, 0, nullptr, {}},
         {"2501558", RecordForm::C, 0, nullptr, {}},
+        {"2501565", RecordForm::C, 0, nullptr, {}},
         {"2501570", RecordForm::C, 0, nullptr, {}},
     };
     return table;

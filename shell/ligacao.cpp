@@ -45,6 +45,7 @@
 #include <core/inifile.h>
 #include <fiscal/dm_ecf.h>
 #include <registrations/cadproduto.h>
+#include <queries/conhistoricocliente.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
@@ -102,6 +103,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     static ReportPrinter impressoraDocumentos;
     RegistraTelaImpressao(impressoraDocumentos);
     RegistraTelaTrocaSenha();
+    // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
+    RegistraTelaConHistoricoCliente(dm);
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);

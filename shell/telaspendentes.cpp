@@ -14,7 +14,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
-    {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.

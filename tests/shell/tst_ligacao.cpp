@@ -142,6 +142,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
         {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
+        {"histórico do cliente", "MenConHistoricoCliente", "tela: FrmConHistoricoCliente"},
         {"vendas por CPF/CNPJ", "MenVendasCNPJ", "tela: FrmMovVendasCNPJ"},
         {"vendas por CPF/CNPJ na NFC-e", "MenVendasIdentificadaspeloCPFCNPJ", "tela: FrmMovVendasCNPJ", "nfce"},
         {"LMF", "MenLMF", "tela: FrmEcfLeituraMemoriaFiscal"},
