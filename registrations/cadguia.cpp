@@ -11,6 +11,7 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <registrations/camposligados.h>
+#include <registrations/conenderecocep.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/screenwidgets.h>
 
@@ -170,6 +171,11 @@ void TFrmCadGuia::monta()
     DBTUF = new QLabel(t);
     DBTUF->setObjectName(QStringLiteral("DBTUF"));
     DBECep = editorGuia(t, CDSCadastro, "DBECep", "GUI_CEP", 8);
+    BtnConsultaCEP = new QToolButton(t);
+    BtnConsultaCEP->setObjectName(QStringLiteral("BtnConsultaCEP"));
+    BtnConsultaCEP->setText(QStringLiteral("CEP"));
+    BtnConsultaCEP->setToolTip(QStringLiteral("Consulta Endereço através do CEP"));
+    BtnConsultaCEP->setFocusPolicy(Qt::NoFocus);
     DBEDDD = editorGuia(t, CDSCadastro, "DBEDDD", "GUI_DDD", 2);
     DBEFone = editorGuia(t, CDSCadastro, "DBEFone", "GUI_FON", 9);
     DBEDDF = editorGuia(t, CDSCadastro, "DBEDDF", "GUI_DDF", 2);
@@ -220,7 +226,12 @@ void TFrmCadGuia::monta()
     li->addWidget(rotulo(QStringLiteral("Município")), linha, 0);
     li->addWidget(municipio, linha, 1, 1, 3);
     li->addWidget(rotulo(QStringLiteral("CEP")), linha, 4);
-    li->addWidget(DBECep, linha++, 5);
+    auto *cep = new QWidget(t);
+    auto *lcep = new QHBoxLayout(cep);
+    lcep->setContentsMargins(0, 0, 0, 0);
+    lcep->addWidget(DBECep);
+    lcep->addWidget(BtnConsultaCEP);
+    li->addWidget(cep, linha++, 5);
     const auto fone = [t](TDBEdit *ddd, TDBEdit *numero) {
         auto *w = new QWidget(t);
         auto *l = new QHBoxLayout(w);
@@ -291,6 +302,7 @@ void TFrmCadGuia::monta()
                        static_cast<QWidget *>(DBERazao)})
         w->installEventFilter(this);
     connect(BtnMunicipio, &QToolButton::clicked, this, &TFrmCadGuia::procuraMunicipio);
+    connect(BtnConsultaCEP, &QToolButton::clicked, this, &TFrmCadGuia::ConsultaEnderecoCEP);
     // Two digits of an area code and the number is next.
     for (const auto &[ddd, numero] : {std::pair{DBEDDD, DBEFone}, std::pair{DBEDDF, DBEFax}, std::pair{DBEDDC, DBECelular}})
         connect(ddd, &QLineEdit::textEdited, this, [d = ddd, n = numero](const QString &texto) {
@@ -570,6 +582,21 @@ void TFrmCadGuia::procuraMunicipio()
                                p.FieldByName(QStringLiteral("MUN_CEP"))->AsString());
     mostraTipo();
     DBECep->setFocus();
+}
+
+void TFrmCadGuia::ConsultaEnderecoCEP()
+{
+    if (!editandoGuia(*CDSCadastro))
+        return;
+    PagGuia->setCurrentWidget(TabInformacoes);
+    DBECep->setFocus();
+    const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
+    try {
+        CadGuiaRules::PoeEndereco(*CDSCadastro, campos);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraTipo();
 }
 
 bool TFrmCadGuia::aplicaObrigatorios()

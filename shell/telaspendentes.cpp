@@ -5,8 +5,6 @@ namespace {
 const TelaPendente kPendentes[] = {
     // Registrations.
     {"TFrmCadCliente", "cadastros"},
-    {"TFrmCadFornecedor", "cadastros"},
-    {"TFrmCadTransportadora", "cadastros"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
