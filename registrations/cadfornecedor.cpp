@@ -34,6 +34,18 @@ void TFrmCadFornecedor::inicia()
     SQLCadastro = CadFornecedorRules::SQLLista();
     monta(*m_regras, QStringLiteral("FORNECEDOR"), CadFornecedorRules::Tipos(), false);
     CDSCadastro->OnNewRecord = [](TClientDataSet &ds) { CadFornecedorRules::NovoRegistro(ds); };
+    // The number goes in as its digits, so a CNPJ typed or pasted with dots and slash fits the
+    // column's 14 characters.
+    connect(DBEInscricao, &QLineEdit::textEdited, DBEInscricao, [this](const QString &t) {
+        QString digitos;
+        for (const QChar c : t)
+            if (c.isDigit())
+                digitos += c;
+        if (digitos == t || !DBEInscricao->inputMask().isEmpty())
+            return;
+        DBEInscricao->setText(digitos);
+        emit DBEInscricao->textEdited(digitos);
+    });
 }
 
 bool TFrmCadFornecedor::eventFilter(QObject *watched, QEvent *event)
