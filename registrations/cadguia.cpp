@@ -231,6 +231,7 @@ void TFrmCadGuia::monta()
     lcep->setContentsMargins(0, 0, 0, 0);
     lcep->addWidget(DBECep);
     lcep->addWidget(BtnConsultaCEP);
+    lcep->addStretch();
     li->addWidget(cep, linha++, 5);
     const auto fone = [t](TDBEdit *ddd, TDBEdit *numero) {
         auto *w = new QWidget(t);

@@ -195,6 +195,8 @@ void TFrmCadParceiro::monta(CadParceiroRules &r, const QString &tabela, const QS
         int i = 0;
         for (QWidget *x : ws)
             l->addWidget(x, i++ == estica ? 1 : 0);
+        if (estica < 0)
+            l->addStretch();
         return w;
     };
     li->addWidget(LblInscricaoEstadual, linha, 0);
@@ -214,7 +216,7 @@ void TFrmCadParceiro::monta(CadParceiroRules &r, const QString &tabela, const QS
     li->addWidget(rotulo(QStringLiteral("Município")), linha, 0);
     li->addWidget(junto({DBEMunicipio, BtnMunicipio, DBTMunicipio, DBTUF}, 2), linha, 1, 1, 3);
     li->addWidget(rotulo(QStringLiteral("CEP")), linha, 4);
-    li->addWidget(junto({DBECep, BtnConsultaCEP}, 0), linha++, 5);
+    li->addWidget(junto({DBECep, BtnConsultaCEP}, -1), linha++, 5);
     li->addWidget(rotulo(QStringLiteral("Fone")), linha, 0);
     li->addWidget(junto({DBEDDD, DBEFone}, 1), linha, 1);
     li->addWidget(rotulo(QStringLiteral("Fax")), linha, 2);
