@@ -601,6 +601,71 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_DTE DATE"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_GNF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
     describe(b, "PAUTA", {{"EPT_DTE", "DATA DE EMISSAO"}, {"EPT_GNF", "PAUTA DE TRANSFERENCIA (S/N)"}});
+
+    // The customer registration's record: the columns of its tabs that no earlier step made, the
+    // municipality and postal-code blocks it checks, the default financial category, the group's
+    // situation and the authorised persons' contacts.
+    b.step(QStringLiteral("2501545"));
+    for (const char *coluna : {
+             "CLI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_WEB VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_CON VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_CXP VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_RAM INTEGER",
+             "CLI_DTU TIMESTAMP",
+             "CLI_CFD CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+             "CLI_TIE VARCHAR(12) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_PAI VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_MAE VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_CJG VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_ESC CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_LTR VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_DDT VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_FOT VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_OB1 VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_OB2 VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_LTC NUMERIC(15,2) DEFAULT 0",
+             "CLI_NCS VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_DTC DATE",
+             "CLI_AUT BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1",
+             "CLI_BLM CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'L' NOT NULL COLLATE PT_PT",
+             "CLI_DPV NUMERIC(15,2)",
+             "CLI_LRC NUMERIC(15,2) DEFAULT 0",
+             "CLI_LRA INTEGER DEFAULT 0",
+             "CLI_RFC BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1",
+             "CLI_PAT INTEGER",
+             "CLI_CFC INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD ") + QLatin1String(coluna));
+    describe(b, "CLIENTE", {{"CLI_NMF", "NOME FANTASIA"}, {"CLI_DTU", "DATA E HORA DA ULTIMA ALTERACAO"},
+                            {"CLI_CFD", "CONFERIDO (S/N)"}, {"CLI_ESC", "ESTADO CIVIL"},
+                            {"CLI_LTC", "LIMITE DE CREDITO"}, {"CLI_NCS", "CODIGO DO CARTAO SHOPPING"},
+                            {"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_AUT", "AUTORIZADOS"},
+                            {"CLI_BLM", "BLOQUEIO MANUAL - L/LIBERADO - B/BLOQUEADO"},
+                            {"CLI_DPV", "PERCENTUAL DE DESCONTO NA VENDA"},
+                            {"CLI_LRC", "LIMITE DE CREDITO PARA REMESSA CONSIGNADA"},
+                            {"CLI_LRA", "LIMITE DE REMESSAS EM ABERTO"}, {"CLI_RFC", "REFERENCIAS COMERCIAIS"},
+                            {"CLI_PAT", "PAUTA"}, {"CLI_CFC", "FILIAL DE CADASTRO"}});
+    b.guarded(QStringLiteral("ALTER TABLE MUNICIPIO ADD MUN_BNC CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    describe(b, "MUNICIPIO", {{"MUN_BNC", "BLOQUEADO PARA NOVOS CADASTROS (S/N)"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CEPBLOQUEIO (
+            CEP_MUN INTEGER NOT NULL,
+            CEP_COD VARCHAR(8) NOT NULL COLLATE PT_PT,
+            CEP_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT,
+            CONSTRAINT PK_CEPBLOQUEIO PRIMARY KEY (CEP_MUN, CEP_COD)))"));
+    describe(b, "CEPBLOQUEIO", {{"CEP_MUN", "MUNICIPIO"}, {"CEP_COD", "CEP"}, {"CEP_SIT", "SITUACAO - A/ATIVO - I/INATIVO"}});
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_PAD CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    describe(b, "CATEGORIAFINANCEIRA", {{"CTF_PAD", "CATEGORIA PADRAO DE NOVOS CLIENTES (S/N)"}});
+    b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"));
+    describe(b, "GRUPOCLIENTE", {{"GRC_SIT", "SITUACAO - A/ATIVO - I/INATIVO"}});
+    for (const char *coluna : {"CLA_DDD VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_FON VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_DDC VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_CEL VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_EMA VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1"})
+        b.guarded(QStringLiteral("ALTER TABLE CLIENTEANIVERSARIO ADD ") + QLatin1String(coluna));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1340,6 +1340,7 @@ const QList<StepRow> &rows()
         {"2501492", RecordForm::C, 0, nullptr, {}},
         {"2501530", RecordForm::C, 0, nullptr, {}},
         {"2501531", RecordForm::C, 0, nullptr, {}},
+        {"2501545", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
