@@ -842,10 +842,12 @@ void TFrmCadCliente::atualizaRotulos()
         DBCTipoGuia->setCurrentIndex(DBCTipoGuia->findText(campo("CLI_TPG")));
     }
     // The inscription shows its mask while it is not being typed.
-    if (!DBEInscricao->hasFocus() && !m_saindo) {
+    if (focusWidget() != DBEInscricao && !DBEInscricao->hasFocus() && !m_saindo) {
         const QString inf = campo("CLI_INF");
         const QSignalBlocker b(DBEInscricao);
-        DBEInscricao->setText(MascaraCPFCNPJ(inf, tipo));
+        const bool completa = (tipo == QLatin1String("CPF") && inf.size() == 11)
+                              || (tipo == QLatin1String("CNPJ") && inf.size() == 14);
+        DBEInscricao->setText(completa ? MascaraCPFCNPJ(inf, tipo) : inf);
     }
     LblMunicipio->setText(campo("MUN_NOM"));
     LblEstado->setText(campo("MUN_EST"));
@@ -1230,6 +1232,15 @@ void TFrmCadCliente::BtnGravaClick()
 {
     if (!editando())
         return;
+    // The inscription's own check runs again: a click on the button may follow an exit that
+    // refused, and a key may come before the exit was seen.
+    if (!DBEInscricao->text().trimmed().isEmpty()) {
+        m_saindo = true;
+        const bool aceita = saiInscricao();
+        m_saindo = false;
+        if (!aceita)
+            return;
+    }
     DadosGravacaoCliente d;
     d.insere = insere();
     d.tipo = campo("CLI_TIP");

@@ -1,0 +1,137 @@
+// The customer registration screen on a copy of the upgraded database: a customer typed and
+// saved, the save stopped by the inscription's check, the pick list and the screen opened on one
+// customer.
+#include <registrations/cadcliente.h>
+
+#include <core/clientdataset.h>
+#include <framework/dbedit.h>
+#include <tests/registrations/cadastrofixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtGui/QFocusEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <tests/support/testmain.h>
+
+class TstCadCliente : public QObject {
+    Q_OBJECT
+    CadastroFixture m_f;
+
+    static void sai(QWidget *w)
+    {
+        QFocusEvent fora(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(w, &fora);
+    }
+    static void digita(QLineEdit *e, const QString &texto)
+    {
+        e->setFocus();
+        e->clear();
+        QTest::keyClicks(e, texto);
+        sai(e);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP) values (100, 'SAO PAULO', 'SP', '01000000')"));
+    }
+    void cleanupTestCase() { m_f.desmonta(); }
+    void init() { m_f.exec(QStringLiteral("delete from CLIENTE")); }
+
+    // F2, a CPF, a name and a municipality, F8: the row is written with the CEP of the
+    // municipality and the list shows it.
+    void incluiCliente()
+    {
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        digita(tela.DBEInscricao, QStringLiteral("529.982.247-25"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), QStringLiteral("CPF"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_ICF"))->AsString(), QStringLiteral("1"));
+        QCOMPARE(tela.LblRazao->text(), QStringLiteral("Nome"));
+        digita(tela.DBERazao, QStringLiteral("ana souza"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_NMF")), QStringLiteral("ANA SOUZA"));
+        digita(tela.DBEMunicipio, QStringLiteral("100"));
+        QCOMPARE(tela.LblMunicipio->text(), QStringLiteral("SAO PAULO"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_CEP")), QStringLiteral("01000000"));
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts(MessageKind::Information).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLI_RAZ || '/' || CLI_CEP || '/' || CLI_END from CLIENTE "
+                                           "where CLI_TIP = 'CPF' and CLI_INF = '52998224725'"))
+                     .toString(),
+                 QStringLiteral("ANA SOUZA/01000000/."));
+        QCOMPARE(tela.CDSCadastro->State(), dsBrowse);
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString(), QStringLiteral("52998224725"));
+        QCOMPARE(tela.PagPrincipal->currentWidget(), tela.TabPesquisa);
+    }
+
+    // An inscription of 10 digits keeps the record open: nothing is written.
+    void inscricaoRecusadaParaAGravacao()
+    {
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        tela.DBEInscricao->setFocus();
+        QTest::keyClicks(tela.DBEInscricao, QStringLiteral("1234567890"));
+        QTest::keyClicks(tela.DBERazao, QStringLiteral("JOAO"));
+        tela.DBEMunicipio->setText(QStringLiteral("100"));
+        tela.CDSCadastro->FieldByName(QStringLiteral("CLI_MUN"))->SetAsInteger(100);
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{"EX Incorreto!\rTamanho excedeu o número máximo de 9 casas! Favor Verificar!"});
+        QCOMPARE(m_f.conta(QStringLiteral("CLIENTE")), 0);
+        QCOMPARE(tela.CDSCadastro->State(), dsInsert);
+    }
+
+    // The pick list positioned by the typed document hands back the chosen customer; an
+    // unknown valid CPF starts an include with it.
+    void listaDeEscolha()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'MARIA')"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        MessageRecorder rec;
+        QString tituloVisto;
+        rec.queueForm([&tituloVisto](QDialog *d) {
+            d->show();
+            tituloVisto = d->windowTitle();
+            return int(QDialog::Accepted);
+        });
+        ClienteEscolhidoCadastro c;
+        QVERIFY(EscolheCliente(nullptr, QStringLiteral("5299"), c));
+        QCOMPARE(tituloVisto, QStringLiteral("Clientes"));
+        QCOMPARE(c.CLI_TIP + c.CLI_INF + c.CLI_RAZ, QStringLiteral("CPF52998224725ANA"));
+
+        rec.queueForm(int(QDialog::Rejected));
+        QVERIFY(!EscolheCliente(nullptr, QStringLiteral("MARIA"), c));
+
+        TFrmCadCliente nova(nullptr, true, QStringLiteral("N"), QStringLiteral("11144477735"));
+        nova.show();
+        QCOMPARE(nova.CDSCadastro->State(), dsInsert);
+        QCOMPARE(nova.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), QStringLiteral("CPF"));
+        QCOMPARE(nova.CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString(), QStringLiteral("11144477735"));
+    }
+
+    // Opened on one customer with "A", the screen edits it with its fields loaded.
+    void abreNoCliente()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BAI, CLI_CEP) "
+                                "values ('CPF', '52998224725', 'ANA', 'CENTRO', '01310100')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false, QStringLiteral("N"), QStringLiteral("52998224725"), QStringLiteral("A"));
+        tela.show();
+        QCOMPARE(tela.CDSCadastro->State(), dsEdit);
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_BAI")), QStringLiteral("CENTRO"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_CEP")), QStringLiteral("01310100"));
+        QVERIFY(!tela.DBEInscricao->isEnabled());
+    }
+};
+
+PDV_TEST_MAIN(TstCadCliente)
+#include "tst_cadcliente.moc"
