@@ -480,11 +480,13 @@ void TFrmCadCliente::montaAbas(QWidget *)
         int &linha = posicoes[c.aba];
         if (qstrlen(c.rotulo) == 0 && anterior && anterior->parentWidget() == pai) {
             // The second half of a pair (area code and number, two observation lines).
+            int r = 0, col = 0, rs = 0, cs = 0;
+            g->getItemPosition(g->indexOf(anterior), &r, &col, &rs, &cs);
             auto *par = new QHBoxLayout;
             g->removeWidget(anterior);
             par->addWidget(anterior);
             par->addWidget(editor, 1);
-            g->addLayout(par, linha - 1, 1);
+            g->addLayout(par, r, col);
             if (qobject_cast<QLineEdit *>(anterior) && static_cast<QLineEdit *>(anterior)->maxLength() == 2) {
                 anterior->setMaximumWidth(40);
                 auto *ddd = static_cast<QLineEdit *>(anterior);
@@ -494,11 +496,19 @@ void TFrmCadCliente::montaAbas(QWidget *)
                 });
             }
         } else {
+            // Two columns of caption, editor and what is shown beside it; memos take a whole line.
+            const bool inteira = c.tipo == TipoCampoCliente::Memo;
+            if (inteira && linha % 2)
+                ++linha;
+            const int row = linha / 2, base = (linha % 2) * 3;
             auto *r = new QLabel(QString::fromUtf8(c.rotulo), pai);
             r->setObjectName(QStringLiteral("Lbl") + QLatin1String(c.controle));
-            g->addWidget(r, linha, 0);
-            g->addWidget(editor, linha, 1);
-            ++linha;
+            g->addWidget(r, row, base);
+            if (inteira)
+                g->addWidget(editor, row, 1, 1, 5);
+            else
+                g->addWidget(editor, row, base + 1);
+            linha += inteira ? 2 : 1;
         }
         anterior = editor;
     }
@@ -508,7 +518,7 @@ void TFrmCadCliente::montaAbas(QWidget *)
         int idx = g->indexOf(e);
         int r = 0, col = 0, rs = 0, cs = 0;
         g->getItemPosition(idx, &r, &col, &rs, &cs);
-        g->addWidget(w, r, 2);
+        g->addWidget(w, r, col + 1);
     };
     const auto rotulo = [](QWidget *pai, const char *nome) {
         auto *l = new QLabel(pai);
@@ -533,7 +543,7 @@ void TFrmCadCliente::montaAbas(QWidget *)
     auto *gOutras1 = static_cast<QGridLayout *>(TabOutras1->layout());
     const int linhaFilial = gOutras1->rowCount();
     gOutras1->addWidget(new QLabel(QStringLiteral("Filial de cadastro"), TabOutras1), linhaFilial, 0);
-    gOutras1->addWidget(LblFilial, linhaFilial, 1, 1, 2);
+    gOutras1->addWidget(LblFilial, linhaFilial, 1, 1, 5);
     LblMunEntrega = rotulo(TabEntrega, "LblMunEntrega");
     LblEstEntrega = new QLabel(TabEntrega);
     LblEstEntrega->setObjectName(QStringLiteral("LblEstEntrega"));
@@ -569,9 +579,9 @@ void TFrmCadCliente::montaAbas(QWidget *)
     int l = gOutras->rowCount();
     gOutras->addWidget(new QLabel(QStringLiteral("Sexo"), TabOutras), l, 0);
     gOutras->addWidget(CbbSexo, l, 1);
-    gOutras->addWidget(new QLabel(QStringLiteral("Estado civil"), TabOutras), l + 1, 0);
-    gOutras->addWidget(CbbEstadoCivil, l + 1, 1);
-    gOutras->addWidget(ChkComissaoShopping, l + 2, 1);
+    gOutras->addWidget(new QLabel(QStringLiteral("Estado civil"), TabOutras), l, 3);
+    gOutras->addWidget(CbbEstadoCivil, l, 4);
+    gOutras->addWidget(ChkComissaoShopping, l + 1, 1);
     for (QWidget *aba : abas)
         if (auto *g = qobject_cast<QGridLayout *>(aba->layout()))
             g->setRowStretch(g->rowCount(), 1);
