@@ -2,6 +2,7 @@
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
+#include <core/databaseerror.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -9,6 +10,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <core/validators.h>
@@ -264,6 +266,7 @@ void TFrmCadCliente::monta()
     montaAbas(PagCliente);
     raiz->addWidget(PagCliente, 1);
     montaPesquisa();
+    montaAniversario();
 
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
@@ -711,6 +714,200 @@ void TFrmCadCliente::montaPesquisa()
     TabPesquisa->layout()->addWidget(rodape);
 }
 
+void TFrmCadCliente::montaAniversario()
+{
+    TabAniversario = new QWidget;
+    TabAniversario->setObjectName(QStringLiteral("TabAniversario"));
+    PagCliente->addTab(TabAniversario, QStringLiteral("Pessoas autorizadas"));
+    CDSAniversario = new TClientDataSet(this);
+    CDSAniversario->SetName(QStringLiteral("CDSAniversario"));
+    ligaTratamentoErros(*CDSAniversario);
+    if (FrmDM) {
+        m_dspAniversario = std::make_unique<TDataSetProvider>(FrmDM->Conexao(), CadClienteRules::SQLAutorizados());
+        m_dspAniversario->SetTableName(QStringLiteral("CLIENTEANIVERSARIO"));
+        m_dspAniversario->SetUpdateMode(upWhereKeyOnly);
+        CDSAniversario->SetProvider(m_dspAniversario.get());
+    }
+    CDSAniversario->OnNewRecord = [this](TClientDataSet &ds) {
+        try {
+            ds.FieldByName(QStringLiteral("CLA_COD"))->SetAsInteger(m_regras->ProximoCodigoAutorizado());
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+        ds.FieldByName(QStringLiteral("CLA_TIP"))->SetAsString(campo("CLI_TIP"));
+        ds.FieldByName(QStringLiteral("CLA_INF"))->SetAsString(campo("CLI_INF"));
+    };
+    auto *lay = new QVBoxLayout(TabAniversario);
+    DBGAniversario = new TDBGrid(TabAniversario);
+    DBGAniversario->setObjectName(QStringLiteral("DBGAniversario"));
+    DBGAniversario->SetDataSource(CDSAniversario);
+    DBGAniversario->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lay->addWidget(DBGAniversario, 1);
+    PnlAniversario = new QWidget(TabAniversario);
+    PnlAniversario->setObjectName(QStringLiteral("PnlAniversario"));
+    auto *g = new QGridLayout(PnlAniversario);
+    g->setContentsMargins(0, 0, 0, 0);
+    DBENomeAniversario = editorCliente(PnlAniversario, CDSAniversario, "DBENomeAniversario", "CLA_RAZ", 50, true);
+    g->addWidget(new QLabel(QStringLiteral("Nome"), PnlAniversario), 0, 0);
+    g->addWidget(DBENomeAniversario, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Nascimento"), PnlAniversario), 0, 4);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBENascimentoAniversario", "CLA_DTI", 10), 0, 5);
+    g->addWidget(new QLabel(QStringLiteral("DDD"), PnlAniversario), 1, 0);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEDDDAniversario", "CLA_DDD", 2), 1, 1);
+    g->addWidget(new QLabel(QStringLiteral("Telefone"), PnlAniversario), 1, 2);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEFoneAniversario", "CLA_FON", 9), 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("DDD"), PnlAniversario), 2, 0);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEDDCAniversario", "CLA_DDC", 2), 2, 1);
+    g->addWidget(new QLabel(QStringLiteral("Celular"), PnlAniversario), 2, 2);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBECelularAniversario", "CLA_CEL", 9), 2, 3);
+    g->addWidget(new QLabel(QStringLiteral("Email"), PnlAniversario), 3, 0);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEEmailAniversario", "CLA_EMA", 50), 3, 1, 1, 5);
+    g->addWidget(new QLabel(QStringLiteral("Obs."), PnlAniversario), 4, 0);
+    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEObsAniversario", "CLA_OBS", 0), 4, 1, 1, 5);
+    lay->addWidget(PnlAniversario);
+    auto *botoes = new QHBoxLayout;
+    const auto botao = [this](const char *nome, const QString &texto) {
+        auto *b = new QPushButton(texto, TabAniversario);
+        b->setObjectName(QLatin1String(nome));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BtnIncluiAniversario = botao("BtnIncluiAniversario", QStringLiteral("F2-Inclui"));
+    BtnAlteraAniversario = botao("BtnAlteraAniversario", QStringLiteral("F3-Altera"));
+    BtnExcluiAniversario = botao("BtnExcluiAniversario", QStringLiteral("F4-Exclui"));
+    BtnGravaAniversario = botao("BtnGravaAniversario", QStringLiteral("F8-Grava"));
+    BtnCancelaAniversario = botao("BtnCancelaAniversario", QStringLiteral("Cancela"));
+    botoes->addStretch();
+    for (QPushButton *b : {BtnIncluiAniversario, BtnAlteraAniversario, BtnExcluiAniversario, BtnGravaAniversario,
+                           BtnCancelaAniversario})
+        botoes->addWidget(b);
+    lay->addLayout(botoes);
+    connect(BtnIncluiAniversario, &QPushButton::clicked, this, [this] {
+        if (!CDSAniversario->Active())
+            carregaAniversario();
+        if (!CDSAniversario->Active())
+            return;
+        CDSAniversario->Append();
+        DBENomeAniversario->setFocus();
+    });
+    connect(BtnAlteraAniversario, &QPushButton::clicked, this, [this] {
+        if (!CDSAniversario->Active() || CDSAniversario->IsEmpty())
+            return;
+        CDSAniversario->Edit();
+        DBENomeAniversario->setFocus();
+    });
+    connect(BtnExcluiAniversario, &QPushButton::clicked, this, [this] {
+        if (!CDSAniversario->Active() || CDSAniversario->IsEmpty()
+            || !Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+            return;
+        try {
+            CadastroRules::Exclui(*CDSAniversario);
+        } catch (const EAbort &) {
+        }
+        habilitaAniversario();
+    });
+    connect(BtnGravaAniversario, &QPushButton::clicked, this, [this] {
+        if (!editandoAniversario())
+            return;
+        if (CDSAniversario->FieldByName(QStringLiteral("CLA_RAZ"))->AsString().trimmed().isEmpty()) {
+            Messages::information(QStringLiteral("Favor informar o nome!"));
+            DBENomeAniversario->setFocus();
+            return;
+        }
+        try {
+            CadastroRules::Grava(*CDSAniversario);
+        } catch (const EAbort &) {
+        }
+        habilitaAniversario();
+    });
+    connect(BtnCancelaAniversario, &QPushButton::clicked, this, [this] {
+        if (editandoAniversario() && Messages::confirm(QStringLiteral("Deseja cancelar?")))
+            CadastroRules::Cancela(*CDSAniversario);
+        habilitaAniversario();
+    });
+    connect(CDSAniversario, &TClientDataSet::stateChanged, this, [this] { habilitaAniversario(); });
+    connect(PagCliente, &QTabWidget::currentChanged, this, [this](int indice) {
+        if (m_carregando)
+            return;
+        // The persons' tab is not left while a person is typed.
+        if (editandoAniversario() && PagCliente->widget(m_abaAnterior) == TabAniversario && indice != m_abaAnterior) {
+            const QSignalBlocker b(PagCliente);
+            PagCliente->setCurrentIndex(m_abaAnterior);
+            return;
+        }
+        m_abaAnterior = indice;
+        if (PagCliente->widget(indice) != TabAniversario)
+            return;
+        if (campo("CLI_INF").isEmpty()) {
+            Messages::information(QStringLiteral("Favor informar a inscrição!"));
+            PagCliente->setCurrentWidget(TabEndereco);
+            DBEInscricao->setEnabled(true);
+            DBEInscricao->setFocus();
+            return;
+        }
+        carregaAniversario();
+    });
+    habilitaAniversario();
+}
+
+bool TFrmCadCliente::editandoAniversario() const
+{
+    return CDSAniversario && (CDSAniversario->State() == dsEdit || CDSAniversario->State() == dsInsert);
+}
+
+void TFrmCadCliente::carregaAniversario()
+{
+    if (!CDSAniversario->Provider())
+        return;
+    try {
+        CDSAniversario->Close();
+        CDSAniversario->ClearParams();
+        CDSAniversario->SetParam(QStringLiteral("CLA_TIP"), campo("CLI_TIP"));
+        CDSAniversario->SetParam(QStringLiteral("CLA_INF"), campo("CLI_INF"));
+        CDSAniversario->Open();
+        for (const char *oculto : {"CLA_COD", "CLA_TIP", "CLA_INF"})
+            if (TField *f = CDSAniversario->FindField(QLatin1String(oculto)))
+                f->SetVisible(false);
+        static const QHash<QString, QString> titulos{{"CLA_RAZ", "Nome"},     {"CLA_DTI", "Nascimento"},
+                                                     {"CLA_DDD", "DDD"},      {"CLA_FON", "Telefone"},
+                                                     {"CLA_DDC", "DDD"},      {"CLA_CEL", "Celular"},
+                                                     {"CLA_EMA", "Email"},    {"CLA_OBS", "Obs."}};
+        for (auto it = titulos.cbegin(); it != titulos.cend(); ++it)
+            if (TField *f = CDSAniversario->FindField(it.key()))
+                f->SetDisplayLabel(it.value());
+        for (const char *req : {"CLA_RAZ", "CLA_DTI"})
+            if (TField *f = CDSAniversario->FindField(QLatin1String(req)))
+                f->SetRequired(true);
+        DBGAniversario->SetColumns(GridLayout::ColunasPadrao(*CDSAniversario));
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    habilitaAniversario();
+}
+
+void TFrmCadCliente::habilitaAniversario()
+{
+    const bool pessoa = editandoAniversario();
+    const bool cliente = editando();
+    const bool tem = CDSAniversario->Active() && !CDSAniversario->IsEmpty();
+    PnlAniversario->setVisible(pessoa);
+    DBGAniversario->setEnabled(!pessoa);
+    BtnIncluiAniversario->setEnabled(cliente && !pessoa);
+    BtnAlteraAniversario->setEnabled(cliente && !pessoa && tem);
+    BtnExcluiAniversario->setEnabled(cliente && !pessoa && tem);
+    BtnGravaAniversario->setEnabled(cliente && pessoa);
+    BtnCancelaAniversario->setEnabled(cliente && pessoa);
+    if (pessoa) {
+        BtnGrava->setEnabled(false);
+        BtnCancela->setEnabled(false);
+        PnlCadastro->setEnabled(false);
+    } else if (cliente) {
+        BtnGrava->setEnabled(true);
+        BtnCancela->setEnabled(true);
+        PnlCadastro->setEnabled(true);
+    }
+}
+
 void TFrmCadCliente::FormCreate()
 {
     EdtGuia->clear();
@@ -778,6 +975,18 @@ void TFrmCadCliente::FormCreate()
     }
     PagCliente->setCurrentWidget(TabEndereco);
     habilitaRegistro();
+    QColor cor = Qt::red;
+    if (const TField *f = FrmDM->QryPropriedade().Active() ? FrmDM->QryPropriedade().FindField(QStringLiteral("PRS_CSE")) : nullptr;
+        f && !f->IsNull())
+        cor = TFrmlibFormZelto::CorDelphi(f->AsLargeInt());
+    DBGPesquisa->CorTextoLinha = [this, cor](const TClientDataSet &ds, int linha) {
+        const TField *f = ds.FindField(QStringLiteral("CLI_DUC"));
+        if (!f || !CadClienteRules::DestacaUltimaCompra(ds.valueAt(linha, f->Index()).toDate(), CEDias->value(),
+                                                         QDate::currentDate()))
+            return QColor();
+        return cor;
+    };
+    connect(CEDias, &QSpinBox::valueChanged, DBGPesquisa->viewport(), qOverload<>(&QWidget::update));
 }
 
 void TFrmCadCliente::FormShow()
@@ -875,6 +1084,8 @@ void TFrmCadCliente::habilitaRegistro()
     PnlCadastro->setEnabled(ed);
     for (QWidget *aba : {TabEndereco, TabOutras, TabOutras1, TabEntrega, TabReferenciasComerciais})
         aba->setEnabled(ed);
+    if (CDSAniversario)
+        habilitaAniversario();
     for (auto it = m_editores.cbegin(); it != m_editores.cend(); ++it) {
         const QVariant h = it.value()->property("habilitado");
         it.value()->setEnabled(!h.isValid() || h.toBool());
@@ -990,6 +1201,8 @@ void TFrmCadCliente::CarregaDadosCliente()
         r2->setEnabled(estrangeira);
     habilitaRegistro();
     m_carregando = false;
+    if (PagCliente->currentWidget() == TabAniversario)
+        carregaAniversario();
 }
 
 void TFrmCadCliente::tipoEntrega()

@@ -19,6 +19,8 @@ class QPlainTextEdit;
 class QSpinBox;
 class QToolButton;
 class TDBEdit;
+class TDBGrid;
+class TDataSetProvider;
 
 // TFrmCadCliente: Parametro not empty disables the selection group and F12; Parametro2 (a CPF, a
 // CNPJ or the start of a name) positions the list on show, or starts an include of an unknown
@@ -59,6 +61,13 @@ public:
     QWidget *TabEndereco = nullptr, *TabOutras = nullptr, *TabOutras1 = nullptr, *TabEntrega = nullptr,
             *TabReferenciasComerciais = nullptr;
     QComboBox *CbbSexo = nullptr, *CbbEstadoCivil = nullptr, *CbbTipoEntrega = nullptr;
+    // Authorised persons (CLIENTEANIVERSARIO), applied at once.
+    QWidget *TabAniversario = nullptr, *PnlAniversario = nullptr;
+    TClientDataSet *CDSAniversario = nullptr;
+    TDBGrid *DBGAniversario = nullptr;
+    TDBEdit *DBENomeAniversario = nullptr;
+    QPushButton *BtnIncluiAniversario = nullptr, *BtnAlteraAniversario = nullptr, *BtnExcluiAniversario = nullptr,
+                *BtnGravaAniversario = nullptr, *BtnCancelaAniversario = nullptr;
     QCheckBox *ChkComissaoShopping = nullptr;
     QLabel *LblFuncionario = nullptr, *LblTransportadora = nullptr, *LblGrupo = nullptr, *LblFilial = nullptr,
            *LblMunEntrega = nullptr, *LblEstEntrega = nullptr, *LblUltimaCompra = nullptr;
@@ -91,6 +100,10 @@ private:
     void montaCabecalho(QWidget *pai);
     void montaAbas(QWidget *pai);
     void montaPesquisa();
+    void montaAniversario();
+    void carregaAniversario();
+    void habilitaAniversario();
+    bool editandoAniversario() const;
     void limpaEditores(bool novo);
     void atualizaRotulos();
     void habilitaRegistro();
@@ -127,6 +140,8 @@ private:
     void limpaFiltros();
 
     std::unique_ptr<CadClienteRules> m_regras;
+    std::unique_ptr<TDataSetProvider> m_dspAniversario;
+    int m_abaAnterior = 0;
     QHash<QString, QWidget *> m_editores;
     QHash<QWidget *, QString> m_colunaDoEditor;
     QString mTipo, mInf, mCep, mSQLSelectEntrada, mSqlSelecao, mGrupoCliente;

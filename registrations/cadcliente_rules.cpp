@@ -641,6 +641,24 @@ bool CadClienteRules::GravaBloqueio(const QString &tipo, const QString &inscrica
     }
 }
 
+bool CadClienteRules::DestacaUltimaCompra(const QDate &ultimaCompra, int dias, const QDate &hoje)
+{
+    return dias > 0 && ultimaCompra.isValid() && ultimaCompra.daysTo(hoje) > dias;
+}
+
+int CadClienteRules::ProximoCodigoAutorizado()
+{
+    return Procura(QStringLiteral("select coalesce(max(CLA_COD), 0) + 1 as PROXIMO from CLIENTEANIVERSARIO"), {})
+        .value(QStringLiteral("PROXIMO"))
+        .toInt();
+}
+
+QString CadClienteRules::SQLAutorizados()
+{
+    return QStringLiteral("select * from CLIENTEANIVERSARIO where CLA_TIP = :CLA_TIP and CLA_INF = :CLA_INF "
+                          "order by CLA_RAZ");
+}
+
 Recusa CadClienteRules::ChecaCartao(int numero, const QString &inscricao)
 {
     if (numero < 0)

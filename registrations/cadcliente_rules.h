@@ -141,6 +141,13 @@ public:
     // "Bloqueio": CLI_BLM to `novo`; false when the database refused (rolled back).
     bool GravaBloqueio(const QString &tipo, const QString &inscricao, const QString &novo);
 
+    // The last purchase drawn in the PRS_CSE colour: more than `dias` days before today (0: never).
+    static bool DestacaUltimaCompra(const QDate &ultimaCompra, int dias, const QDate &hoje);
+
+    // The code of a new authorised person: the table's highest CLA_COD plus 1.
+    int ProximoCodigoAutorizado();
+    static QString SQLAutorizados();
+
     // The loyalty card held by another customer: "Cartão já definido..." or none.
     Recusa ChecaCartao(int numero, const QString &inscricao);
 

@@ -131,6 +131,40 @@ private slots:
         QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_CEP")), QStringLiteral("01310100"));
         QVERIFY(!tela.DBEInscricao->isEnabled());
     }
+
+    // The persons' tab needs the inscription; on a customer being altered a person is added and
+    // written at once, and the customer's save stays off while the person is typed.
+    void pessoasAutorizadas()
+    {
+        m_f.exec(QStringLiteral("delete from CLIENTEANIVERSARIO"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        tela.PagCliente->setCurrentWidget(tela.TabAniversario);
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{"Favor informar a inscrição!"});
+        QCOMPARE(tela.PagCliente->currentWidget(), tela.TabEndereco);
+        rec.queueReply(MessageReply::Yes);
+        tela.BtnCancela->click();
+
+        tela.BtnAltera->click();
+        QCOMPARE(tela.CDSCadastro->State(), dsEdit);
+        tela.PagCliente->setCurrentWidget(tela.TabAniversario);
+        tela.BtnIncluiAniversario->click();
+        QVERIFY(!tela.BtnGrava->isEnabled());
+        tela.BtnGravaAniversario->click();
+        QCOMPARE(rec.texts(MessageKind::Information).last(), QStringLiteral("Favor informar o nome!"));
+        tela.CDSAniversario->FieldByName(QStringLiteral("CLA_RAZ"))->SetAsString(QStringLiteral("FILHA"));
+        tela.CDSAniversario->FieldByName(QStringLiteral("CLA_DTI"))->SetAsDateTime(QDateTime(QDate(2010, 5, 2), QTime()));
+        tela.BtnGravaAniversario->click();
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLA_RAZ from CLIENTEANIVERSARIO where CLA_TIP = 'CPF' and "
+                                           "CLA_INF = '52998224725'"))
+                     .toString(),
+                 QStringLiteral("FILHA"));
+        QVERIFY(tela.BtnGrava->isEnabled());
+        m_f.exec(QStringLiteral("delete from CLIENTEANIVERSARIO"));
+    }
 };
 
 PDV_TEST_MAIN(TstCadCliente)

@@ -463,6 +463,38 @@ private slots:
                  QStringLiteral(" MUN_EST in ('SP')"));
     }
 
+    void destacaUltimaCompra_data()
+    {
+        QTest::addColumn<int>("diasAtras");
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<bool>("destaca");
+        QTest::newRow("31 dias com 30") << 31 << 30 << true;
+        QTest::newRow("30 dias com 30") << 30 << 30 << false;
+        QTest::newRow("sem compra") << -1 << 30 << false;
+        QTest::newRow("zero dias") << 400 << 0 << false;
+    }
+    void destacaUltimaCompra()
+    {
+        QFETCH(int, diasAtras);
+        QFETCH(int, dias);
+        QFETCH(bool, destaca);
+        const QDate hoje(2026, 3, 31);
+        QCOMPARE(CadClienteRules::DestacaUltimaCompra(diasAtras < 0 ? QDate() : hoje.addDays(-diasAtras), dias, hoje),
+                 destaca);
+    }
+
+    // A new authorised person takes the highest code of the whole table, whoever's it is.
+    void codigoAutorizado()
+    {
+        m_f.exec(QStringLiteral("delete from CLIENTEANIVERSARIO"));
+        QCOMPARE(regras().ProximoCodigoAutorizado(), 1);
+        cliente(QStringLiteral("CPF"), QStringLiteral("39053344705"), QStringLiteral("MARIA"));
+        m_f.exec(QStringLiteral("insert into CLIENTEANIVERSARIO (CLA_COD, CLA_TIP, CLA_INF, CLA_RAZ, CLA_DTI) "
+                                "values (41, 'CPF', '39053344705', 'FILHA', '2010-01-01')"));
+        QCOMPARE(regras().ProximoCodigoAutorizado(), 42);
+        m_f.exec(QStringLiteral("delete from CLIENTEANIVERSARIO"));
+    }
+
     void tipoGuia_data()
     {
         QTest::addColumn<QString>("texto");

@@ -96,6 +96,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
         {"produtos", "MenCadProduto", "tela: FrmCadProduto"},
+        {"clientes", "MenCadCliente", "tela: FrmCadCliente"},
         {"tabela de tributação", "MenCadTributacao", "tela: FrmCadTributacao"},
         {"NCM", "MenCadNCM", "tela: FrmCadNCM"},
         {"CFOP", "MenCadCfop", "tela: FrmCadCfop"},
