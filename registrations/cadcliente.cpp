@@ -695,11 +695,39 @@ void TFrmCadCliente::montaPesquisa()
         DBGPesquisa->setFocus();
     });
     ocorr->setObjectName(QStringLiteral("MenOcorrencias"));
-    connect(BtnOutros, &QPushButton::clicked, this, [this, ocorr] {
+    MenOcorrencias = ocorr;
+    MenCategoria = PMNBotao1->addAction(QStringLiteral("Categoria financeira atual"), this, [this] {
         SetPaginaPesquisa();
-        MenBloqueio->setVisible(m_regras->Prop("PRS_OFF") == QLatin1String("S"));
-        ocorr->setVisible(TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadClienteOcorrencia")));
-        if (!MenBloqueio->isVisible() && !ocorr->isVisible())
+        const int ctf = campo("CLI_CTF").toInt();
+        if (ctf == 0) {
+            Messages::information(QStringLiteral("Cliente não possui categoria informada!"));
+            DBGPesquisa->setFocus();
+            return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        TParametro p;
+        p.Modal = false;
+        p.AOwner = this;
+        p.WhereOrigem = QStringLiteral(" where CTF_COD = ") + QString::number(ctf);
+        TFormulario f;
+        f.SetFormClass(QStringLiteral("TFrmCadCategoriaFinanceira"));
+        f.SetModal(true);
+        f.SetAOwner(this);
+        f.SetParametro(&p);
+        QApplication::restoreOverrideCursor();
+        delete f.Criar();
+        DBGPesquisa->setFocus();
+    });
+    MenCategoria->setObjectName(QStringLiteral("MenCategoria"));
+    connect(BtnOutros, &QPushButton::clicked, this, [this] {
+        SetPaginaPesquisa();
+        const auto p = [this](const char *c) { return m_regras->Prop(c); };
+        MenBloqueio->setVisible(p("PRS_OFF") == QLatin1String("S"));
+        MenOcorrencias->setVisible(TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadClienteOcorrencia")));
+        MenCategoria->setVisible(p("PRS_OFF") == QLatin1String("N") && p("PRS_LVD") == QLatin1String("S")
+                                 && p("PRS_CLC") == QLatin1String("M")
+                                 && TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadCategoriaFinanceira")));
+        if (!MenBloqueio->isVisible() && !MenOcorrencias->isVisible() && !MenCategoria->isVisible())
             return;
         PMNBotao1->popup(BtnOutros->mapToGlobal(QPoint(0, BtnOutros->height())));
     });
@@ -993,6 +1021,15 @@ void TFrmCadCliente::FormShow()
 {
     TFrmCadastro::FormShow();
     posicionaParametro();
+}
+
+void TFrmCadCliente::FormClose()
+{
+    // The station keeps the days of the highlighting and the price-list kind of the list.
+    TIniFile ini(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"));
+    ini.WriteInteger(QLatin1String(kSecaoFiltros), QStringLiteral("CEDias.Value"), CEDias->value());
+    ini.WriteInteger(QLatin1String(kSecaoFiltros), QStringLiteral("CbbPauta.ItemIndex"), CbbPauta->currentIndex());
+    TFrmCadastro::FormClose();
 }
 
 void TFrmCadCliente::posicionaParametro()

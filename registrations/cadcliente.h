@@ -78,11 +78,13 @@ public:
     QSpinBox *CEDias = nullptr;
     QPushButton *BtnSelecao = nullptr, *BtnOutros = nullptr;
     QMenu *PMNBotao1 = nullptr;
-    QAction *MenBloqueio = nullptr, *MenCamposObrigatorios = nullptr;
+    QAction *MenBloqueio = nullptr, *MenCamposObrigatorios = nullptr, *MenCategoria = nullptr,
+            *MenOcorrencias = nullptr;
 
 protected:
     void FormCreate() override;
     void FormShow() override;
+    void FormClose() override;
     void FormKeyDown(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -6,11 +6,13 @@
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
+#include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -33,6 +35,22 @@ class TstCadCliente : public QObject {
         sai(e);
     }
 
+    // The settings row of the screen: PRS_OFF "S" and the given switches.
+    void propriedades(const QMap<QString, QString> &valores)
+    {
+        TClientDataSet &p = m_f.dm->QryPropriedade();
+        p.Close();
+        p.ClearFields();
+        for (const char *c : {"PRS_OFF", "PRS_PAGE", "PRS_GUI", "PRS_BCL", "PRS_LCSG"})
+            p.AddField(QLatin1String(c), ftString, 20);
+        p.CreateDataSet();
+        p.Append();
+        p.FieldByName(QStringLiteral("PRS_OFF"))->SetAsString(QStringLiteral("S"));
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            p.FieldByName(it.key())->SetAsString(it.value());
+        p.Post();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -41,7 +59,11 @@ private slots:
         m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_CEP) values (100, 'SAO PAULO', 'SP', '01000000')"));
     }
     void cleanupTestCase() { m_f.desmonta(); }
-    void init() { m_f.exec(QStringLiteral("delete from CLIENTE")); }
+    void init()
+    {
+        m_f.exec(QStringLiteral("delete from CLIENTE"));
+        propriedades({});
+    }
 
     // F2, a CPF, a name and a municipality, F8: the row is written with the CEP of the
     // municipality and the list shows it.
@@ -164,6 +186,79 @@ private slots:
                  QStringLiteral("FILHA"));
         QVERIFY(tela.BtnGrava->isEnabled());
         m_f.exec(QStringLiteral("delete from CLIENTEANIVERSARIO"));
+    }
+
+    // Blocking asks first; unblocking without the sale permission keeps the block.
+    void bloqueio()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        MessageRecorder rec;
+        FakeAutorizacao portao;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        const auto blm = [this] {
+            return m_f.scalar(QStringLiteral("select CLI_BLM from CLIENTE where CLI_INF = '52998224725'")).toString();
+        };
+        rec.queueReply(MessageReply::Yes);
+        tela.MenBloqueio->trigger();
+        QCOMPARE(blm(), QStringLiteral("B"));
+        portao.queue(false);
+        rec.queueReply(MessageReply::Yes);
+        tela.MenBloqueio->trigger();
+        QCOMPARE(blm(), QStringLiteral("B"));
+        portao.queue(true);
+        rec.queueReply(MessageReply::Yes);
+        tela.MenBloqueio->trigger();
+        QCOMPARE(blm(), QStringLiteral("L"));
+        QCOMPARE(rec.texts(MessageKind::Confirmation),
+                 (QStringList{"Deseja bloquear o cliente?", "Cliente bloqueado! Deseja desbloquear?",
+                              "Cliente bloqueado! Deseja desbloquear?"}));
+    }
+
+    // The economic group is guarded by PRS_PAGE: "N" undoes any change, "L" with a refused
+    // password undoes it without asking the gate.
+    void grupoEconomico_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<QString>("grupo");
+        QTest::addColumn<QStringList>("chamadas");
+        QTest::newRow("N desfaz") << "N" << true << "" << QStringList();
+        QTest::newRow("L senha recusada") << "L" << false << "" << QStringList{"PedeSenhaGerente"};
+        QTest::newRow("L senha aceita") << "L" << true << "5" << QStringList{"PedeSenhaGerente", "AutorizaOperacao"};
+        QTest::newRow("outro valor pergunta ao portão") << "F" << true << "5" << QStringList{"AutorizaOperacao"};
+    }
+    void grupoEconomico()
+    {
+        QFETCH(QString, page);
+        QFETCH(bool, senha);
+        QFETCH(QString, grupo);
+        QFETCH(QStringList, chamadas);
+        m_f.exec(QStringLiteral("delete from GRUPOCLIENTE"));
+        m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (5, 'REDE', 'A')"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        propriedades({{QStringLiteral("PRS_PAGE"), page}});
+        MessageRecorder rec;
+        FakeAutorizacao portao;
+        portao.queue(senha);
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnAltera->click();
+        auto *e = static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_GRC")));
+        QFocusEvent entra(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &entra);
+        e->setText(QStringLiteral("5"));
+        sai(e);
+        QCOMPARE(e->text(), grupo);
+        QStringList feitas;
+        for (const auto &c : portao.chamadas())
+            feitas << c.rotina;
+        QCOMPARE(feitas, chamadas);
+        if (page == QLatin1String("N"))
+            QCOMPARE(rec.texts(MessageKind::Information),
+                     QStringList{"Não é pertido alterar grupo econômico, favor verificar!"});
+        m_f.exec(QStringLiteral("delete from CLIENTE"));
+        m_f.exec(QStringLiteral("delete from GRUPOCLIENTE"));
     }
 };
 
