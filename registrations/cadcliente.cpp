@@ -9,6 +9,7 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/inifile.h>
+#include <core/check.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
@@ -209,7 +210,15 @@ QString textoMoeda(const QVariant &v)
     return v.isNull() ? QString() : FormatFloat(QStringLiteral(",0.00"), Currency::fromVariant(v));
 }
 
+TFrmCadCliente::SaldoCashback &saldoCashbackCliente()
+{
+    static TFrmCadCliente::SaldoCashback s;
+    return s;
+}
+
 } // namespace
+
+void TFrmCadCliente::SetSaldoCashback(SaldoCashback saldo) { saldoCashbackCliente() = std::move(saldo); }
 
 TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TParametro *parametro)
     : TFrmCadastro(aOwner, parametro),
@@ -676,6 +685,20 @@ void TFrmCadCliente::montaPesquisa()
         lb->insertWidget(1, BtnOutros);
     PMNBotao1 = new QMenu(this);
     PMNBotao1->setObjectName(QStringLiteral("PMNBotao1"));
+    MenCashback = PMNBotao1->addAction(QStringLiteral("Saldo cashback"), this, [this] {
+        try {
+            if (!saldoCashbackCliente())
+                PDV_SERVICO_AUSENTE("saldo de cashback");
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const QString texto = saldoCashbackCliente()(campo("CLI_RAZ"), campo("CLI_INF"));
+            QApplication::restoreOverrideCursor();
+            Messages::information(texto);
+        } catch (const std::exception &) {
+            QApplication::restoreOverrideCursor();
+            Messages::caughtError();
+        }
+    });
+    MenCashback->setObjectName(QStringLiteral("MenCashback"));
     MenBloqueio = PMNBotao1->addAction(QStringLiteral("Bloqueio"), this, &TFrmCadCliente::bloqueio);
     MenBloqueio->setObjectName(QStringLiteral("MenBloqueio"));
     // The occurrences and the financial category are screens of their own, offered once the
@@ -723,11 +746,13 @@ void TFrmCadCliente::montaPesquisa()
         SetPaginaPesquisa();
         const auto p = [this](const char *c) { return m_regras->Prop(c); };
         MenBloqueio->setVisible(p("PRS_OFF") == QLatin1String("S"));
+        MenCashback->setVisible(p("PRS_PCSB").toInt() > 0);
         MenOcorrencias->setVisible(TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadClienteOcorrencia")));
         MenCategoria->setVisible(p("PRS_OFF") == QLatin1String("N") && p("PRS_LVD") == QLatin1String("S")
                                  && p("PRS_CLC") == QLatin1String("M")
                                  && TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadCategoriaFinanceira")));
-        if (!MenBloqueio->isVisible() && !MenOcorrencias->isVisible() && !MenCategoria->isVisible())
+        if (!MenBloqueio->isVisible() && !MenOcorrencias->isVisible() && !MenCategoria->isVisible()
+            && !MenCashback->isVisible())
             return;
         PMNBotao1->popup(BtnOutros->mapToGlobal(QPoint(0, BtnOutros->height())));
     });

@@ -8,6 +8,7 @@
 #include <registrations/cadcliente_rules.h>
 
 #include <QtCore/QHash>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -35,6 +36,11 @@ public:
     ~TFrmCadCliente() override;
 
     CadClienteRules &Regras() { return *m_regras; }
+
+    // "Saldo cashback": the text the cashback platform gives for a customer (the balance, or the
+    // platform's error). The program sets it where its cashback client lives.
+    using SaldoCashback = std::function<QString(const QString &razao, const QString &inscricao)>;
+    static void SetSaldoCashback(SaldoCashback saldo);
 
     // Loads the plain editors of the current customer.
     void CarregaDadosCliente();
@@ -79,7 +85,7 @@ public:
     QPushButton *BtnSelecao = nullptr, *BtnOutros = nullptr;
     QMenu *PMNBotao1 = nullptr;
     QAction *MenBloqueio = nullptr, *MenCamposObrigatorios = nullptr, *MenCategoria = nullptr,
-            *MenOcorrencias = nullptr;
+            *MenOcorrencias = nullptr, *MenCashback = nullptr;
 
 protected:
     void FormCreate() override;

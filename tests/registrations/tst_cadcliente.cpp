@@ -41,7 +41,7 @@ class TstCadCliente : public QObject {
         TClientDataSet &p = m_f.dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"PRS_OFF", "PRS_PAGE", "PRS_GUI", "PRS_BCL", "PRS_LCSG"})
+        for (const char *c : {"PRS_OFF", "PRS_PAGE", "PRS_GUI", "PRS_BCL", "PRS_LCSG", "PRS_PCSB"})
             p.AddField(QLatin1String(c), ftString, 20);
         p.CreateDataSet();
         p.Append();
@@ -213,6 +213,39 @@ private slots:
         QCOMPARE(rec.texts(MessageKind::Confirmation),
                  (QStringList{"Deseja bloquear o cliente?", "Cliente bloqueado! Deseja desbloquear?",
                               "Cliente bloqueado! Deseja desbloquear?"}));
+    }
+
+    // "Saldo cashback" shows only with a cashback platform, and says what the platform answered.
+    void saldoCashback_data()
+    {
+        QTest::addColumn<QString>("plataforma");
+        QTest::addColumn<bool>("visivel");
+        QTest::newRow("sem plataforma") << "0" << false;
+        QTest::newRow("com plataforma") << "3" << true;
+    }
+    void saldoCashback()
+    {
+        QFETCH(QString, plataforma);
+        QFETCH(bool, visivel);
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        propriedades({{QStringLiteral("PRS_PCSB"), plataforma}});
+        MessageRecorder rec;
+        QString pedido;
+        TFrmCadCliente::SetSaldoCashback([&pedido](const QString &razao, const QString &inscricao) {
+            pedido = razao + QLatin1Char('/') + inscricao;
+            return QStringLiteral("Saldo de cashback do cliente ANA é de R$ 12,50");
+        });
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnOutros->click();
+        tela.PMNBotao1->close();
+        QCOMPARE(tela.MenCashback->isVisible(), visivel);
+        if (visivel) {
+            tela.MenCashback->trigger();
+            QCOMPARE(pedido, QStringLiteral("ANA/52998224725"));
+            QCOMPARE(rec.texts(MessageKind::Information), QStringList{"Saldo de cashback do cliente ANA é de R$ 12,50"});
+        }
+        TFrmCadCliente::SetSaldoCashback({});
     }
 
     // The economic group is guarded by PRS_PAGE: "N" undoes any change, "L" with a refused
