@@ -174,7 +174,7 @@ RespostaHttp TUtilEndpoint::DoRequest(const Pedido &pedido)
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.constData());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(corpo.size()));
-    } else if (metodo != "GET") {
+    } else if (metodo != "GET" || (pedido.corpoNoGet && !corpo.isEmpty())) {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, metodo.constData());
         // A PUT or DELETE with a body sends it as a POST would.
         if (!corpo.isEmpty()) {

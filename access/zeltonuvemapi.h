@@ -74,6 +74,8 @@ public:
         int timeoutMs = 30000;
         QString arquivoCA;
         QByteArray userAgent = "PostmanRuntime/7.32.3";
+        // A GET sends its body too (some routes filter so); otherwise a GET's body is dropped.
+        bool corpoNoGet = false;
     };
     static RespostaHttp DoRequest(const Pedido &pedido);
 };

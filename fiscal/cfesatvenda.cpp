@@ -171,9 +171,11 @@ Result<int> TCFeSATVenda::Emite(int MOV_COD)
         nro.setParam(0, cfe.ide.nCFe);
         nro.setParam(1, nfs);
         nro.execute();
-        FbStatement xml(tr, QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML) values (?, ?)"));
+        // The SAT's serial number goes with the note: the CF-e's e-mail quotes it.
+        FbStatement xml(tr, QStringLiteral("insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_NSE) values (?, ?, ?)"));
         xml.setParam(0, nfs);
         xml.setParam(1, resposta);
+        xml.setParam(2, cfe.ide.nserieSAT ? QVariant(QString::number(cfe.ide.nserieSAT)) : QVariant());
         xml.execute();
         FbStatement mov(tr, QStringLiteral("update MOVIMENTO set MOV_NTF = ? where MOV_COD = ?"));
         mov.setParam(0, nfs);

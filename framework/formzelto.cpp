@@ -497,7 +497,8 @@ void TFormZelto::MenSalvaTClientDataSetClick()
 }
 
 void TFormZelto::ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsItens, TClientDataSet *dsTotalizador,
-                              const QString &masterFields, TClientDataSet *dsSubItens, const QString &filtros)
+                              const QString &masterFields, TClientDataSet *dsSubItens, const QString &filtros,
+                              const QString &titulo)
 {
     TConfiguraImpressao job;
     job.fCodigoDocto = codigoDocto.toInt();
@@ -506,6 +507,7 @@ void TFormZelto::ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsIten
     job.fDSTotalizador = dsTotalizador;
     job.FMasterFields = masterFields;
     job.fFiltros = filtros;
+    job.fTitulo = titulo;
 
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     struct Cursor {
@@ -530,6 +532,12 @@ void TFormZelto::ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsIten
         return;
     std::unique_ptr<QWidget> dono(dialogo);
     TClientDataSet *modelos = dialogo->findChild<TClientDataSet *>(QStringLiteral("CDSRelatorio"));
+    if (modelos && modelos->Active() && modelos->IsEmpty()) {
+        QGuiApplication::restoreOverrideCursor();
+        Messages::information(QStringLiteral("Documento %1 não cadastrado!").arg(job.fCodigoDocto));
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
     bool escolhido = modelos && modelos->Active() && modelos->RecordCount() == 1;
     if (!escolhido) {
         auto *janela = qobject_cast<QDialog *>(dialogo);

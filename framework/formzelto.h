@@ -56,9 +56,11 @@ public:
     // temporary documents folder and opens it. The path written, empty when nothing was.
     QString ExportaGridExcel(const QString &titulo, TDBGrid *dbGrid);
     QString ExportaDataSetExcel(const QString &titulo, TClientDataSet *dataSet);
+    // Prints the datasets with a document of that kind (the operator chooses when it has
+    // several); `titulo` heads the printed page.
     void ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsItens, TClientDataSet *dsTotalizador,
                       const QString &masterFields = QString(), TClientDataSet *dsSubItens = nullptr,
-                      const QString &filtros = QString());
+                      const QString &filtros = QString(), const QString &titulo = QString());
     void ConfiguraDocumento(const QString &codigoDocto, TClientDataSet *dsImpressao, TClientDataSet *dsTotalizador,
                             const QString &masterFields = QString(), TClientDataSet *dsSubImpressao = nullptr);
 

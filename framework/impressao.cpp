@@ -3,6 +3,8 @@
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/formats.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/messages.h>
@@ -15,6 +17,7 @@
 #include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtGui/QImage>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHBoxLayout>
@@ -37,6 +40,34 @@ QString listaTiposDocumento(const QString &tipos)
     return numeros.join(QLatin1Char(','));
 }
 
+// A column's value as the report prints it: dates as the shop reads them, amounts with their
+// column's decimals and thousands grouping, pictures left to the report's pictures.
+QString textoColunaRelatorio(const QVariant &v, const FbColumn &coluna)
+{
+    if (v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::QByteArray:
+        return QString();
+    case QMetaType::Double:
+        return FloatToStr(v.toDouble());
+    default:
+        break;
+    }
+    if (v.typeId() == qMetaTypeId<Currency>())
+        return FormatFloat(QStringLiteral(",0.") + QString(std::clamp(coluna.scale < 0 ? -coluna.scale : coluna.scale, 0, 4),
+                                                           QLatin1Char('0')),
+                           v.value<Currency>());
+    return v.toString();
+}
+
 QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql)
 {
     QList<ReportRecord> linhas;
@@ -46,16 +77,71 @@ QList<ReportRecord> linhasConsulta(FbDatabase &db, const QString &sql)
     while (st.next()) {
         ReportRecord r;
         for (int i = 0; i < colunas.size(); ++i)
-            r.campos.insert(colunas[i].name, st.value(i).toString());
+            r.campos.insert(colunas[i].name, textoColunaRelatorio(st.value(i), colunas[i]));
         linhas << r;
     }
     st.close();
     return linhas;
 }
 
+// The branch of the settings row, with the job's filter text and title: the header every
+// template may print. One record even when the branch is not registered, so the title prints.
+ReportRecord cabecalhoRelatorio(FbDatabase &db, const TConfiguraImpressao &job, QImage *logomarca)
+{
+    ReportRecord r;
+    const int filial = FrmDM ? Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_COD")) : 0;
+    FbStatement st(db.readTransaction(),
+                   QStringLiteral("select FIL_COD as COD_FILIAL, FIL_APE as APELIDO_FILIAL, FIL_RAZ as RAZAO_FILIAL, "
+                                  "FIL_NMF as NOME_FANTASIA_FILIAL, FIL_END as ENDERECO_FILIAL, FIL_NRO as NUMERO_FILIAL, "
+                                  "FIL_CPL as COMPLEMENTO_FILIAL, FIL_BAI as BAIRRO_FILIAL, MUN_NOM as MUNICIPIO_FILIAL, "
+                                  "MUN_EST as ESTADO_FILIAL, FIL_CEP as CEP_FILIAL, FIL_DDD as DDD_FONE_FILIAL, "
+                                  "FIL_FON as FONE_FILIAL, FIL_DDC as DDD_CEL_FILIAL, FIL_CEL as CEL_FILIAL, "
+                                  "FIL_DDF as DDD_FAX_FILIAL, FIL_FAX as FAX_FILIAL, FIL_TIP as CPF_CNPJ_FILIAL, "
+                                  "FIL_INF as INFORMACAO_CPF_CNPJ_FILIAL, FIL_INE as INSCRICAO_ESTADAL_FILIAL, "
+                                  "FIL_INM as INSCRICAO_MUNICIPAL_FILIAL, FIL_EMA as EMAIL_FILIAL, "
+                                  "FIL_WEB as WEBSITE_FILIAL, FIL_LGM as LOGOMARCA_FILIAL from FILIAL left join MUNICIPIO "
+                                  "on MUN_COD = FIL_MUN where FIL_COD = :FIL_COD"));
+    st.setParam(QStringLiteral("FIL_COD"), filial);
+    st.execute();
+    const QList<FbColumn> colunas = st.columns();
+    const bool achou = st.next();
+    for (int i = 0; i < colunas.size(); ++i) {
+        const QVariant v = achou ? st.value(i) : QVariant();
+        r.campos.insert(colunas[i].name, textoColunaRelatorio(v, colunas[i]));
+        if (colunas[i].name == QLatin1String("LOGOMARCA_FILIAL") && v.typeId() == QMetaType::QByteArray)
+            *logomarca = QImage::fromData(v.toByteArray());
+    }
+    st.close();
+    QString filtros = job.fFiltros;
+    if (filtros.size() > 3000)
+        filtros = filtros.left(3000) + QStringLiteral(" (...)");
+    r.campos.insert(QStringLiteral("FILTROS"), filtros.left(32000));
+    r.campos.insert(QStringLiteral("TITULO_RELATORIO"), job.fTitulo.left(100));
+    return r;
+}
+
+// The header as a dataset of its own, holding every other dataset as its details (a template
+// banded on it prints lists on one page), and as a detail of each master record.
+void ligaCabecalho(ReportData &dados, const ReportRecord &cabecalho)
+{
+    ReportRecord c = cabecalho;
+    for (auto it = dados.datasets.cbegin(); it != dados.datasets.cend(); ++it)
+        c.detalhes.insert(it.key(), it.value());
+    for (ReportRecord &m : dados.datasets[QStringLiteral("Documento")])
+        m.detalhes.insert(QStringLiteral("Cabecalho"), {cabecalho});
+    dados.datasets.insert(QStringLiteral("Cabecalho"), {c});
+}
+
 QString juntaSql(const QString &sql, const QString &complemento)
 {
     return complemento.isEmpty() ? sql : sql + QLatin1Char(' ') + complemento;
+}
+
+// A screen field reaches the printout when it is shown, or hidden and tagged -99; -100 keeps a
+// shown one out.
+bool campoImprimivel(const TField &f)
+{
+    return f.Tag() != -100 && (f.Visible() || f.Tag() == -99);
 }
 
 QList<ReportRecord> registrosTela(TClientDataSet *ds)
@@ -68,7 +154,8 @@ QList<ReportRecord> registrosTela(TClientDataSet *ds)
     while (!ds->Eof()) {
         ReportRecord r;
         for (int i = 0; i < ds->FieldCount(); ++i)
-            r.campos.insert(ds->Fields(i)->FieldName(), ds->Fields(i)->AsString());
+            if (const TField *f = ds->Fields(i); campoImprimivel(*f))
+                r.campos.insert(f->FieldName(), f->DisplayText());
         linhas << r;
         ds->Next();
     }
@@ -230,7 +317,10 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             }
             dados.datasets.insert(QStringLiteral("Documento"), linhasConsulta(db, juntaSql(mestre, job->fWhereCampos)));
             const QString itens = job->fSqlItens.trimmed().isEmpty() ? juntaSql(juntaSql(sqlItens, job->fWhereItens), sqlAgrupa)
-                                                                    : juntaSql(job->fSqlItens, job->fWhereItens);
+                                                                    : juntaSql(juntaSql(job->fSqlItens, job->fWhereItens),
+                                                                               job->fWhereItens.trimmed().isEmpty()
+                                                                                   ? sqlAgrupa
+                                                                                   : QString());
             if (!itens.trimmed().isEmpty())
                 dados.datasets.insert(QStringLiteral("DocumentoItens"), linhasConsulta(db, itens));
             const QString sub = job->fSqlSubItens.trimmed().isEmpty() ? sqlSubItens : job->fSqlSubItens;
@@ -246,6 +336,11 @@ void TFrmImpressao::ImprimeDocumento(TConfiguraImpressao *job, bool montaPDFMark
             Messages::information(QStringLiteral("Imprimir: esta função ainda não está disponível nesta versão do sistema."));
             return;
         }
+
+        QImage logomarca;
+        ligaCabecalho(dados, cabecalhoRelatorio(db, *job, &logomarca));
+        if (!logomarca.isNull())
+            dados.imagens.insert(QStringLiteral("LOGOMARCA_FILIAL"), logomarca);
 
         // The template is written to the user's report folder and always read from there.
         const QString nomeModelo = job->FileName();

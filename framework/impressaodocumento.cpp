@@ -48,6 +48,12 @@ Resultado Imprime(QWidget *owner, const QString &tipoDocto, TConfiguraImpressao 
     if (!dialogo)
         return Resultado::Indisponivel;
     TClientDataSet *modelos = dialogo->findChild<TClientDataSet *>(QStringLiteral("CDSRelatorio"));
+    // An empty list has nothing to choose from.
+    if (modelos && modelos->Active() && modelos->IsEmpty()) {
+        cursor.restaura();
+        Messages::information(QStringLiteral("Documento %1 não cadastrado!").arg(tipoDocto));
+        return Resultado::NaoCadastrado;
+    }
     bool escolhido = modelos && modelos->Active() && modelos->RecordCount() == 1;
     if (!escolhido) {
         auto *janela = qobject_cast<QDialog *>(dialogo.get());

@@ -10,10 +10,10 @@ class TConfiguraImpressao;
 
 namespace ImpressaoDocumento {
 
-enum class Resultado { Impresso, Desistiu, Indisponivel };
+enum class Resultado { Impresso, Desistiu, NaoCadastrado, Indisponivel };
 
 // Fills the job's fCodigoDocto and fCodigoRelatorio with the chosen template's DOC_DOT and
-// DOC_COD and prints it. Without the dialog in the program the operator is told, the log keeps
+// DOC_COD and prints it. No template of the kind: "Documento <kind> não cadastrado!". Without the dialog in the program the operator is told, the log keeps
 // it, and nothing prints.
 Resultado Imprime(QWidget *owner, const QString &tipoDocto, TConfiguraImpressao &job);
 

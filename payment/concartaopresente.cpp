@@ -15,7 +15,9 @@
 #include <core/transactionguard.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <framework/recargacartaopresente.h>
 #include <payment/cartaopresente.h>
+#include <payment/titulosonline.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QJsonDocument>
@@ -47,7 +49,8 @@ int filialEstorno(TFrmDM &dm)
 // --- history ---
 
 TConCartaoPresenteRules::TConCartaoPresenteRules(TFrmDM &dm, TCartaoPresenteNuvem &nuvem)
-    : m_dm(dm), m_nuvem(nuvem), m_cds(std::make_unique<TClientDataSet>())
+    : m_dm(dm), m_nuvem(nuvem), m_cds(std::make_unique<TClientDataSet>()),
+      m_total(std::make_unique<TClientDataSet>())
 {
     TClientDataSet &c = *m_cds;
     c.SetName(QStringLiteral("CDSMovimento"));
@@ -62,7 +65,18 @@ TConCartaoPresenteRules::TConCartaoPresenteRules(TFrmDM &dm, TCartaoPresenteNuve
     c.AddField(QStringLiteral("MOV_VLR"), ftCurrency)->SetDisplayLabel(QStringLiteral("Valor"));
     c.AddField(QStringLiteral("MOV_ULT"), ftString, 1)->SetVisible(false);
     c.AddAggregate(QStringLiteral("AgrMovVlr"), QStringLiteral("sum(MOV_VLR)"));
+    c.FieldByName(QStringLiteral("MOV_VLR"))->SetDisplayFormat(QStringLiteral(",0.00"));
     c.CreateDataSet();
+    m_total->SetName(QStringLiteral("CDSTotal"));
+    TField *saldo = m_total->AddField(QStringLiteral("SALDO"), ftCurrency);
+    saldo->SetDisplayLabel(QStringLiteral("Saldo do cartão presente"));
+    saldo->SetDisplayFormat(QStringLiteral(",0.00"));
+    m_total->CreateDataSet();
+}
+
+QString TConCartaoPresenteRules::TituloImpressao() const
+{
+    return QStringLiteral("Saldo do cartão presente ") + m_cartao;
 }
 
 TConCartaoPresenteRules::~TConCartaoPresenteRules() = default;
@@ -77,6 +91,7 @@ Result<> TConCartaoPresenteRules::Consulta(const QString &cartao)
 {
     m_cartao = cartao.trimmed();
     m_cds->EmptyDataSet();
+    m_total->EmptyDataSet();
     if (m_cartao.isEmpty())
         return Failure(QStringLiteral("Favor informar código do cartão presente!"));
     TMovimentoCartaoPresente pedido;
@@ -104,6 +119,7 @@ Result<> TConCartaoPresenteRules::Consulta(const QString &cartao)
                              QVariant::fromValue(m.FSaldo), ultimo ? QStringLiteral("S") : QStringLiteral("N")});
     }
     m_cds->First();
+    m_total->AppendRecord({QVariant::fromValue(Saldo())});
     return {};
 }
 
@@ -294,11 +310,18 @@ Result<> TMovCartaoPresenteEstornaRules::Estorna(const QString &cartao,
         }
         throw;
     }
-    // The online titles go only once the void is kept here.
+    // The online titles go only once the void is kept here; one left behind is for the shop to
+    // remove by hand, so the log names them.
     if (!online.isEmpty()) {
         const Result<> x = m_online->Exclui(online);
-        if (!x)
-            qWarning().noquote() << "Cartão presente: títulos on-line não excluídos após o estorno:" << x.message();
+        if (!x) {
+            QStringList ids;
+            for (qint64 g : online)
+                ids << QString::number(g);
+            qWarning().noquote() << "Cartão presente: títulos on-line não excluídos após o estorno do cartão" << cartao
+                                 << "(REC_GUID" << ids.join(QLatin1Char(',')) + QStringLiteral("):") << x.message();
+            Messages::information(x.message());
+        }
     }
     return {};
 }
@@ -347,7 +370,8 @@ bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal)
 // --- screens ---
 
 TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parametro)
-    : TFrmlibFormZelto(aOwner), m_nuvem(std::make_unique<TCartaoPresenteNuvem>(FrmDM ? FrmDM->WebService() : nullptr))
+    : TFormZelto(aOwner, nullptr),
+      m_nuvem(std::make_unique<TCartaoPresenteNuvem>(FrmDM ? FrmDM->WebService() : nullptr))
 {
     PDV_CHECK(FrmDM, throw PdvError(QStringLiteral("Módulo de dados não disponível.")));
     m_rules = std::make_unique<TConCartaoPresenteRules>(*FrmDM, *m_nuvem);
@@ -367,13 +391,21 @@ TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parame
     LblSaldo->setObjectName(QStringLiteral("LblSaldo"));
     BtnConsulta = new QPushButton(QStringLiteral("F12-Consulta"), this);
     BtnMostra = new QPushButton(QStringLiteral("F5-Mostra folha de dados"), this);
+    BtnImprime = new QPushButton(QStringLiteral("F9-Imprime"), this);
+    BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
+    BtnConfiguraImpressao = new QPushButton(QStringLiteral("Configura Impressão"), this);
+    BtnConfiguraImpressao->setObjectName(QStringLiteral("BtnConfiguraImpressao"));
     BtnRetorna = new QPushButton(QStringLiteral("Esc-Retorna"), this);
-    for (QPushButton *b : {BtnConsulta, BtnMostra, BtnRetorna}) {
+    for (QPushButton *b : {BtnConsulta, BtnMostra, BtnImprime, BtnConfiguraImpressao, BtnRetorna}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
     connect(BtnConsulta, &QPushButton::clicked, this, [this] { BtnConsultaClick(); });
     connect(BtnMostra, &QPushButton::clicked, this, [this] { BtnMostraClick(); });
+    connect(BtnImprime, &QPushButton::clicked, this, [this] { BtnImprimeClick(); });
+    connect(BtnConfiguraImpressao, &QPushButton::clicked, this, [this] {
+        ConfiguraDocumento(QStringLiteral("46"), &m_rules->CDSMovimento(), &m_rules->CDSTotal());
+    });
     connect(BtnRetorna, &QPushButton::clicked, this, [this] { reject(); });
     auto *topo = new QHBoxLayout;
     topo->addWidget(new QLabel(QStringLiteral("Cartão presente"), this));
@@ -383,6 +415,8 @@ TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parame
     baixo->addWidget(new QLabel(QStringLiteral("Saldo do cartão presente"), this));
     baixo->addWidget(LblSaldo, 1);
     baixo->addWidget(BtnMostra);
+    baixo->addWidget(BtnImprime);
+    baixo->addWidget(BtnConfiguraImpressao);
     baixo->addWidget(BtnRetorna);
     auto *l = new QVBoxLayout(this);
     l->addLayout(topo);
@@ -392,6 +426,18 @@ TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parame
     if (parametro && !parametro->Parametro.trimmed().isEmpty()) {
         EdtCartao->setText(parametro->Parametro.trimmed());
         QMetaObject::invokeMethod(this, [this] { BtnConsultaClick(); }, Qt::QueuedConnection);
+    }
+    fDesconsideraConfiguraGrid = true;
+    CriaTela();
+}
+
+void TFrmConCartaoPresente::BtnImprimeClick()
+{
+    try {
+        ImprimeDocto(QStringLiteral("46"), &m_rules->CDSMovimento(), &m_rules->CDSTotal(), QString(), nullptr, QString(),
+                     m_rules->TituloImpressao());
+    } catch (const std::exception &) {
+        Messages::caughtError();
     }
 }
 
@@ -430,7 +476,8 @@ void TFrmConCartaoPresente::BtnMostraClick()
     const TClientDataSet &c = m_rules->CDSMovimento();
     switch (r->destino) {
     case TConCartaoPresenteRules::Destino::Credito: {
-        TMovCartaoPresenteEstornaRules estorno(*FrmDM, *m_nuvem, nullptr);
+        TitulosOnlineZelto online(FrmDM->Conexao(), filialEstorno(*FrmDM), contratoInstalacao());
+        TMovCartaoPresenteEstornaRules estorno(*FrmDM, *m_nuvem, &online);
         try {
             const Result<> carregado = estorno.Carrega(c.FieldByName(QStringLiteral("MOV_DTA"))->AsDate(),
                                                        c.FieldByName(QStringLiteral("MOV_PER"))->AsInteger(),
@@ -477,10 +524,11 @@ void TFrmConCartaoPresente::FormKeyPress(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_F12: event->accept(); return BtnConsulta->click();
     case Qt::Key_F5: event->accept(); return BtnMostra->click();
+    case Qt::Key_F9: event->accept(); return BtnImprime->click();
     case Qt::Key_Escape: event->accept(); return BtnRetorna->click();
     default: break;
     }
-    TFrmlibFormZelto::FormKeyPress(event);
+    TFormZelto::FormKeyPress(event);
 }
 
 TFrmMovCartaoPresenteEstorna::TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMovCartaoPresenteEstornaRules &rules,
@@ -502,7 +550,7 @@ TFrmMovCartaoPresenteEstorna::TFrmMovCartaoPresenteEstorna(QWidget *aOwner, TMov
                                           std::pair{"MCX_BLT", "Boleto"}, std::pair{"MCX_DPT", "Depósito"},
                                           std::pair{"MCX_PIX", "PIX"}, std::pair{"MCX_VLR", "Total"}})
             if (const Currency v = c.FieldByName(QLatin1String(campo))->AsCurrency(); v != Currency())
-                linhas << QStringLiteral("%1: %2").arg(QLatin1String(nome), FormatFloat(QStringLiteral(",0.00"), v));
+                linhas << QStringLiteral("%1: %2").arg(QString::fromUtf8(nome), FormatFloat(QStringLiteral(",0.00"), v));
     }
     LblMovimento = new QLabel(linhas.join(QLatin1Char('\n')), this);
     LblMovimento->setObjectName(QStringLiteral("LblMovimento"));
@@ -552,8 +600,11 @@ TFrmMovCartaoPresenteEstorna::~TFrmMovCartaoPresenteEstorna() = default;
 void TFrmMovCartaoPresenteEstorna::BtnImprimeClick()
 {
     if (!ReciboCartaoPresenteNoECF(TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal"))) {
-        // The receipt's document template needs the template print screen, which this program lacks.
-        Messages::information(QStringLiteral("Impressão do recibo de cartão presente indisponível nesta estação."));
+        try {
+            ImprimeRecargaCartaoPresente(this, m_rules.Data(), m_rules.Periodo(), m_rules.Lancamento(), m_saldo);
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
         return;
     }
     PedidoReciboCartaoPresente pedido;

@@ -3,7 +3,7 @@
 
 #include <core/currency.h>
 #include <core/result.h>
-#include <widgets/libformzelto.h>
+#include <framework/formzelto.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDate>
@@ -32,6 +32,10 @@ public:
     // MOV_TIP, MOV_COD, MOV_FIL, FIL_APE, MOV_DTA, MOV_PER, MOV_MCX, MOV_DES, MOV_VLR, MOV_ULT;
     // AgrMovVlr the card's balance.
     TClientDataSet &CDSMovimento() const { return *m_cds; }
+    // One row, SALDO: the balance the list sums to, for the printed list.
+    TClientDataSet &CDSTotal() const { return *m_total; }
+    // The printed list's title: "Saldo do cartão presente " + the card consulted.
+    QString TituloImpressao() const;
     // F12: the card's movements again.
     Result<> Consulta(const QString &cartao);
     QString Cartao() const { return m_cartao; }
@@ -50,12 +54,12 @@ private:
     TFrmDM &m_dm;
     TCartaoPresenteNuvem &m_nuvem;
     std::unique_ptr<TClientDataSet> m_cds;
+    std::unique_ptr<TClientDataSet> m_total;
     QString m_cartao;
 };
 
 // The outside receivables of a credit (REC_GUID set): whether any has a payment, and their
-// deletion once the void is committed. The program has no client of that route yet: the void
-// of a credit with online receivables is refused.
+// deletion once the void is committed (TitulosOnlineZelto, the maker's receivables route).
 class ReceberOnline {
 public:
     virtual ~ReceberOnline() = default;
@@ -106,8 +110,9 @@ struct PedidoReciboCartaoPresente {
 bool ReciboCartaoPresenteNoECF(const QString &arquivoLocal);
 
 // TFrmConCartaoPresente: opened from the main frame's menu and Ctrl+F3, with an optional card
-// number (Parametro) that is consulted at once.
-class TFrmConCartaoPresente : public TFrmlibFormZelto {
+// number (Parametro) that is consulted at once. "F9-Imprime" prints the list with a document of
+// kind 46; "Configura Impressão" opens that kind's template configuration.
+class TFrmConCartaoPresente : public TFormZelto {
     Q_OBJECT
 public:
     TFrmConCartaoPresente(QWidget *aOwner, TParametro *parametro);
@@ -115,7 +120,7 @@ public:
     QLineEdit *EdtCartao;
     QTableView *DBGMovimento;
     QLabel *LblSaldo;
-    QPushButton *BtnConsulta, *BtnMostra, *BtnRetorna;
+    QPushButton *BtnConsulta, *BtnMostra, *BtnImprime, *BtnConfiguraImpressao, *BtnRetorna;
     TConCartaoPresenteRules &Rules() { return *m_rules; }
 
 protected:
@@ -124,6 +129,7 @@ protected:
 private:
     void BtnConsultaClick();
     void BtnMostraClick();
+    void BtnImprimeClick();
     std::unique_ptr<TCartaoPresenteNuvem> m_nuvem;
     std::unique_ptr<TConCartaoPresenteRules> m_rules;
     TDataSetModel *m_modelo;

@@ -1,23 +1,58 @@
-// The customer checks of the registrations that the sale screens ask about cheques: the returned
-// cheques of a customer or of a cheque's issuer, counted at the head office.
+// The customer credit and restriction checks that every sale, payment and settlement screen asks
+// before it accepts a customer, a cheque issuer or a third party.
 #pragma once
 
+#include <core/currency.h>
+#include <core/integradorclient.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FbDatabase;
-class TClientDataSet;
 
-// TValidaCliente: made with the settings row (PRS_ACHD "N" or PRS_APIW "S" switch both cheque
-// checks off) and the way to the head office's database. A head office that cannot be reached
-// is no objection: the checks then answer that nothing was found. Documents are bound.
+// TValidaCliente: made on the shop's connection and a way to the head office's database. Its
+// settings are read from PROPRIEDADE once, when it is made. A head office that cannot be reached
+// is no objection: the returned-cheque checks then find nothing and the credit checks fall back
+// to the shop's own rows. Every outside value reaches SQL bound. Errors of the shop's own queries
+// reach the caller.
 class TValidaCliente {
 public:
     using ConectaMatrizFn = std::function<std::unique_ptr<FbDatabase>()>;
 
-    TValidaCliente(const TClientDataSet &propriedade, ConectaMatrizFn conectaMatriz);
+    TValidaCliente(FbDatabase &conexao, ConectaMatrizFn conectaMatriz);
+
+    // The head office's block mark (CLI_BLM "B") of the customer or of its category group.
+    bool ClienteBloqueado(const QString &Tipo, const QString &Inscricao);
+    // True when the customer is barred: blocked by the head office (unless listed in PRS_ELNE),
+    // overdue or over its credit limit for `ValorCompra`, or with a blocking occurrence. A number
+    // equal to `Liberado` passes unchecked. `ValidaMunicipio` adds the notices of a blocked
+    // municipality or CEP; `HistoricoCliente` asks the head office per branch.
+    bool ListaNegra(const QString &Tipo, const QString &Inscricao, const QString &Liberado,
+                    const Currency &ValorCompra, bool ValidaMunicipio, bool HistoricoCliente);
+    // Why the customer is barred, each text starting with `MsgTitulo`; shown before it is
+    // returned, empty when nothing bars.
+    QString ListaNegraMsg(const QString &Tipo, const QString &Inscricao, const QString &Liberado,
+                          const Currency &ValorCompra, const QString &MsgTitulo);
+    // The customer (or its category group) has a business closing date.
+    bool ClienteEncerramentoAtividades(const QString &Tipo, const QString &Inscricao);
+    // The customer's open store credit at the head office; 0 when it cannot be asked or its
+    // answer cannot be read whole.
+    Currency GetCrediarioAbeto(const QString &Tipo, const QString &Inscricao, const QString &Filial);
+
+    // The limit computation behind the two block-list checks: sets Limite, Utilizado, Vencido
+    // and ReceberAberto (all 0 first).
+    void CarregaLimiteCredito(const QString &Tipo, const QString &Inscricao, bool PorFilial);
+    Currency Limite() const { return m_limite; }
+    Currency Utilizado() const { return m_utilizado; }
+    // Greater than 0 means overdue: an amount with PRS_OFF "S", else days.
+    Currency Vencido() const { return m_vencido; }
+    Currency ReceberAberto() const { return m_receberAberto; }
 
     // False when the customer has returned cheques not yet settled, with the counts of cheques
     // issued and returned.
@@ -35,12 +70,55 @@ public:
     static QString TextoContagem(int total, int devolvidos);
 
 private:
+    struct Configuracao {
+        QString LVD, ELNE, OFF, CLC, CLUR, CLUC, CLUV, ECEO, ACHD, APIW;
+        QString COD;
+        QDate DUC;
+        int PUC = 0;
+        Currency VLCP;
+    };
+    struct Documento {
+        QString tipo, inscricao;
+        friend bool operator==(const Documento &, const Documento &) = default;
+    };
+
+    void carregaConfiguracao();
     bool consulta() const;
     // False when nothing could be counted.
     bool conta(const QString &tipo, const QString &inscricao, int &total, int &devolvidos);
 
-    const TClientDataSet &m_prop;
+    // The customer and every customer of its category group.
+    const QList<Documento> &grupo(const QString &tipo, const QString &inscricao);
+    QString clausulaGrupo(const QString &tipo, const QString &inscricao, const char *campoTipo, const char *campoInf,
+                          QVariantList &params);
+    bool limiteExcedido(const Currency &valor) const;
+    QString textoLimite(const QString &titulo, const Currency &valor, const QString &rotulo) const;
+    void avisosMunicipio(const QString &tipo, const QString &inscricao);
+    int ocorrenciasBloqueio(const QString &tipo, const QString &inscricao, bool doGrupo);
+
+    void limiteCliente(const QString &tipo, const QString &inscricao);
+    void limiteCategoria(const QString &tipo, const QString &inscricao, bool porFilial);
+    void limiteLoja(const QString &tipo, const QString &inscricao);
+    // The head office's reply for this customer, asked unless already kept; throws when it
+    // cannot be had whole.
+    const TCategoriaFinanceiraRootClass &respostaMatriz(const QString &tipo, const QString &inscricao,
+                                                         bool porFilial);
+
+    FbDatabase &m_conexao;
     ConectaMatrizFn m_conectaMatriz;
+    Configuracao m_cfg;
+
+    Currency m_utilizado;
+    Currency m_limite;
+    Currency m_vencido;
+    Currency m_receberAberto;
+    QString m_receberAbertoDe; // the document whose online computation set m_receberAberto
+
+    std::optional<TCategoriaFinanceiraRootClass> m_categoriaFinOnline;
+    Documento m_grupoDe;
+    QList<Documento> m_grupo;
+    bool m_grupoLido = false;
+
     QString m_inscricaoCheque;
     int m_total = 0;
     int m_devolvidos = 0;

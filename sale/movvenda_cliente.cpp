@@ -85,7 +85,7 @@ bool TMovVendaCliente::IdentificaCliente()
     cab.Post();
 
     const QString rotulo = MascaraCPFCNPJ(c.CLI_INF, tipo) + QStringLiteral(" ") + c.CLI_RAZ;
-    mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF, Currency());
+    mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF, Currency(), true);
     mClienteEncAtividades = m_servicos.clienteEncerramentoAtividades(tipo, c.CLI_INF);
     const bool alerta = mClienteBloqueado || mClienteEncAtividades || mClienteInativo;
     QString aviso;

@@ -62,8 +62,11 @@ public:
 
     // --- the customer checks of the registrations, asked once a customer is on the sale ---
     // The block list (it also keeps the data module's release note of the list); `valor` is the
-    // amount at stake that its credit-limit rules weigh, 0 for none.
-    virtual bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor) = 0;
+    // amount at stake that its credit-limit rules weigh, 0 for none. `avisaMunicipio` adds the
+    // notices of a customer registered in a blocked municipality or CEP (where the customer is
+    // taken on the sale, so they come once).
+    virtual bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor,
+                            bool avisaMunicipio = false) = 0;
     // Why the customer is restricted, shown under `titulo`, for the amount at stake `valor`.
     virtual void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
                                const Currency &valor) = 0;

@@ -109,7 +109,7 @@ void TIntegradorResposta::LerResposta(const QString &texto)
 
 // ---- the request writers -----------------------------------------------------------------------
 
-void TMetodo::GerarMetodo(int Identificador, const QString &Componente, const QString &Metodo)
+void Integrador::TMetodo::GerarMetodo(int Identificador, const QString &Componente, const QString &Metodo)
 {
     m_gerador.wGrupo(QStringLiteral("Integrador"));
     m_gerador.wGrupo(QStringLiteral("Identificador"));
@@ -121,7 +121,7 @@ void TMetodo::GerarMetodo(int Identificador, const QString &Componente, const QS
         m_gerador.wGrupo(QStringLiteral("Parametros"));
 }
 
-void TMetodo::FinalizarMetodo()
+void Integrador::TMetodo::FinalizarMetodo()
 {
     if (AdicionarParametros)
         m_gerador.wGrupo(QStringLiteral("/Parametros"));
@@ -130,7 +130,7 @@ void TMetodo::FinalizarMetodo()
     m_gerador.wGrupo(QStringLiteral("/Integrador"));
 }
 
-void TParametro::GerarParametro(const QString &Nome, const QVariant &Valor, bool ParseTextoXML, TfisTipoCampo Tipo)
+void Integrador::TParametro::GerarParametro(const QString &Nome, const QVariant &Valor, bool ParseTextoXML, TfisTipoCampo Tipo)
 {
     m_gerador.wGrupo(QStringLiteral("Parametro"));
     m_gerador.wCampo(tcStr, QString(), QStringLiteral("Nome"), 1, 99, 1, Nome);
@@ -138,11 +138,11 @@ void TParametro::GerarParametro(const QString &Nome, const QVariant &Valor, bool
     m_gerador.wGrupo(QStringLiteral("/Parametro"));
 }
 
-void TConstrutor::GerarConstructor(const QString &Nome, const QString &Valor)
+void Integrador::TConstrutor::GerarConstructor(const QString &Nome, const QString &Valor)
 {
     m_gerador.wGrupo(QStringLiteral("Construtor"));
     m_gerador.wGrupo(QStringLiteral("Parametros"));
-    TParametro(m_gerador).GerarParametro(Nome, Valor);
+    Integrador::TParametro(m_gerador).GerarParametro(Nome, Valor);
     m_gerador.wGrupo(QStringLiteral("/Parametros"));
     m_gerador.wGrupo(QStringLiteral("/Construtor"));
 }
@@ -405,9 +405,9 @@ QString TPdvIntegrador::Enviar(bool AdicionarNumeroSessao)
 
     m_gerador.ArquivoFormatoXML.clear();
     m_gerador.ListaDeAlertas.clear();
-    TMetodo metodo(m_gerador);
+    Integrador::TMetodo metodo(m_gerador);
     metodo.GerarMetodo(sessao, NomeComponente, NomeMetodo);
-    TParametro parametro(m_gerador);
+    Integrador::TParametro parametro(m_gerador);
     for (const QString &linha : std::as_const(Parametros)) {
         const qsizetype igual = linha.indexOf(QLatin1Char('='));
         const QString nome = igual < 0 ? linha : linha.left(igual);

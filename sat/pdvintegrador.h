@@ -52,7 +52,10 @@ public:
     void LerResposta(const QString &texto);
 };
 
-// The request writers, each over the caller's XML writer.
+// The request writers, each over the caller's XML writer. In their own namespace: the screens'
+// parameter record is also called TParametro, and both live in the program.
+namespace Integrador {
+
 class TMetodo {
 public:
     explicit TMetodo(TGerador &gerador) : m_gerador(gerador) {}
@@ -84,6 +87,8 @@ public:
 private:
     TGerador &m_gerador;
 };
+
+} // namespace Integrador
 
 // TComandoIntegrador: one request and its reply through the folders. The request is written under a
 // temporary name and renamed, so the integrator never reads half of it; a request not taken within 5 s is

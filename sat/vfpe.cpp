@@ -17,7 +17,7 @@ public:
         m_gerador.Opcoes.IdentarXML = false;
         m_metodo.AdicionarParametros = false;
         m_metodo.GerarMetodo(m.Identificador, vfpeComponente, metodo);
-        TConstrutor(m_gerador).GerarConstructor(QStringLiteral("chaveAcessoValidador"), m.ChaveAcessoValidador);
+        Integrador::TConstrutor(m_gerador).GerarConstructor(QStringLiteral("chaveAcessoValidador"), m.ChaveAcessoValidador);
         m_gerador.wGrupo(QStringLiteral("Parametros"));
     }
     EscritaVFPe &texto(const QString &nome, const QString &valor)
@@ -49,8 +49,8 @@ public:
 
 private:
     TGerador m_gerador;
-    TMetodo m_metodo;
-    TParametro m_parametro;
+    Integrador::TMetodo m_metodo;
+    Integrador::TParametro m_parametro;
 };
 
 // Fields are read by name anywhere in the reply, without case.

@@ -602,9 +602,53 @@ END)"));
     b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_GNF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
     describe(b, "PAUTA", {{"EPT_DTE", "DATA DE EMISSAO"}, {"EPT_GNF", "PAUTA DE TRANSFERENCIA (S/N)"}});
 
+    // What the customer credit and restriction checks read: the head office's block mark, the
+    // closing of the business and the loaded limits of a customer; the credit rules of a financial
+    // category; the customers that share one category group; blocked municipalities and CEPs.
+    b.step(QStringLiteral("2501540"));
+    const QString flag = QStringLiteral("CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT");
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_BLM CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'L' COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DEA DATE"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTC NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_LTU NUMERIC(15,2) DEFAULT 0"));
+    describe(b, "CLIENTE", {{"CLI_BLM", "BLOQUEIO MATRIZ - B/BLOQUEADO - L/LIBERADO"},
+                            {"CLI_DEA", "DATA DE ENCERRAMENTO DAS ATIVIDADES"},
+                            {"CLI_LTC", "LIMITE DE CREDITO"},
+                            {"CLI_LTU", "LIMITE UTILIZADO"}});
+    for (const char *c : {"CTF_CKL", "CTF_CKD", "CTF_LCR", "CTF_LCC", "CTF_PAD", "CTF_BCS"})
+        b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD ") + QLatin1String(c) + QLatin1Char(' ') + flag);
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_APE VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_LIM NUMERIC(15,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_DIA INTEGER DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_TOL NUMERIC(18,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_NRO INTEGER DEFAULT 0"));
+    describe(b, "CATEGORIAFINANCEIRA", {{"CTF_CKL", "BLOQUEIA ACIMA DO LIMITE"},
+                                        {"CTF_CKD", "BLOQUEIA POR DIAS DE ATRASO"},
+                                        {"CTF_LCR", "LIMITE CONSIDERA CREDIARIO"},
+                                        {"CTF_LCC", "LIMITE CONSIDERA CHEQUES"},
+                                        {"CTF_LIM", "LIMITE DE CREDITO"},
+                                        {"CTF_DIA", "DIAS DE ATRASO"},
+                                        {"CTF_TOL", "VALOR VENCIDO A PARTIR DO QUAL BLOQUEIA"},
+                                        {"CTF_NRO", "TITULOS VENCIDOS A PARTIR DOS QUAIS BLOQUEIA"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTECATEGORIAFINANCEIRA (
+            CCA_TIP VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_INF VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_TIG VARCHAR(4) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CCA_ING VARCHAR(20) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CONSTRAINT PK_CCA_INF PRIMARY KEY (CCA_TIP, CCA_INF, CCA_TIG, CCA_ING)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CCA_ING ON CLIENTECATEGORIAFINANCEIRA (CCA_TIG, CCA_ING)"));
+    b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD REC_CTO ") + flag);
+    describe(b, "RECEBER", {{"REC_CTO", "ORIGEM DO TITULO"}});
+    b.guarded(QStringLiteral("ALTER TABLE MUNICIPIO ADD MUN_BNC CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    describe(b, "MUNICIPIO", {{"MUN_BNC", "BLOQUEIA NOVOS CADASTROS DE CLIENTES"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CEPBLOQUEIO (
+            CEP_MUN INTEGER NOT NULL,
+            CEP_COD VARCHAR(8) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            CEP_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
+            CONSTRAINT PK_CEP_COD PRIMARY KEY (CEP_MUN, CEP_COD)))"));
+
     // The customer registration's record: the columns of its tabs that no earlier step made, the
-    // municipality and postal-code blocks it checks, the default financial category, the group's
-    // situation and the authorised persons' contacts.
+    // group's situation and the authorised persons' contacts.
     b.step(QStringLiteral("2501545"));
     for (const char *coluna : {
              "CLI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
@@ -626,11 +670,9 @@ END)"));
              "CLI_FOT VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
              "CLI_OB1 VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
              "CLI_OB2 VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
-             "CLI_LTC NUMERIC(15,2) DEFAULT 0",
              "CLI_NCS VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
              "CLI_DTC DATE",
              "CLI_AUT BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1",
-             "CLI_BLM CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'L' NOT NULL COLLATE PT_PT",
              "CLI_DPV NUMERIC(15,2)",
              "CLI_LRC NUMERIC(15,2) DEFAULT 0",
              "CLI_LRA INTEGER DEFAULT 0",
@@ -640,23 +682,12 @@ END)"));
         b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD ") + QLatin1String(coluna));
     describe(b, "CLIENTE", {{"CLI_NMF", "NOME FANTASIA"}, {"CLI_DTU", "DATA E HORA DA ULTIMA ALTERACAO"},
                             {"CLI_CFD", "CONFERIDO (S/N)"}, {"CLI_ESC", "ESTADO CIVIL"},
-                            {"CLI_LTC", "LIMITE DE CREDITO"}, {"CLI_NCS", "CODIGO DO CARTAO SHOPPING"},
+                            {"CLI_NCS", "CODIGO DO CARTAO SHOPPING"},
                             {"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_AUT", "AUTORIZADOS"},
-                            {"CLI_BLM", "BLOQUEIO MANUAL - L/LIBERADO - B/BLOQUEADO"},
                             {"CLI_DPV", "PERCENTUAL DE DESCONTO NA VENDA"},
                             {"CLI_LRC", "LIMITE DE CREDITO PARA REMESSA CONSIGNADA"},
                             {"CLI_LRA", "LIMITE DE REMESSAS EM ABERTO"}, {"CLI_RFC", "REFERENCIAS COMERCIAIS"},
                             {"CLI_PAT", "PAUTA"}, {"CLI_CFC", "FILIAL DE CADASTRO"}});
-    b.guarded(QStringLiteral("ALTER TABLE MUNICIPIO ADD MUN_BNC CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
-    describe(b, "MUNICIPIO", {{"MUN_BNC", "BLOQUEADO PARA NOVOS CADASTROS (S/N)"}});
-    b.guarded(QStringLiteral(R"(CREATE TABLE CEPBLOQUEIO (
-            CEP_MUN INTEGER NOT NULL,
-            CEP_COD VARCHAR(8) NOT NULL COLLATE PT_PT,
-            CEP_SIT CHAR(1) DEFAULT 'A' COLLATE PT_PT,
-            CONSTRAINT PK_CEPBLOQUEIO PRIMARY KEY (CEP_MUN, CEP_COD)))"));
-    describe(b, "CEPBLOQUEIO", {{"CEP_MUN", "MUNICIPIO"}, {"CEP_COD", "CEP"}, {"CEP_SIT", "SITUACAO - A/ATIVO - I/INATIVO"}});
-    b.guarded(QStringLiteral("ALTER TABLE CATEGORIAFINANCEIRA ADD CTF_PAD CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
-    describe(b, "CATEGORIAFINANCEIRA", {{"CTF_PAD", "CATEGORIA PADRAO DE NOVOS CLIENTES (S/N)"}});
     b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"));
     describe(b, "GRUPOCLIENTE", {{"GRC_SIT", "SITUACAO - A/ATIVO - I/INATIVO"}});
     for (const char *coluna : {"CLA_DDD VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
@@ -674,6 +705,21 @@ void addGrantSteps(StepBuilder &b)
 {
     for (const char *step : {"1001102", "1200302", "1200901"})
         b.step(QString::fromLatin1(step)).work(QStringLiteral("grantShopAccount"), grantShopAccount);
+
+    // The branch's contacts, municipal registration, site and logo that printed documents head
+    // their pages with.
+    b.step(QStringLiteral("2501557"));
+    for (const char *coluna : {"FIL_DDC VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_CEL VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_INM VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_WEB VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "FIL_LGM BLOB SUB_TYPE 0 SEGMENT SIZE 80"})
+        b.guarded(QStringLiteral("ALTER TABLE FILIAL ADD ") + QLatin1String(coluna));
+    describe(b, "FILIAL", {{"FIL_DDC", "DDD DO CELULAR"}, {"FIL_CEL", "CELULAR"}, {"FIL_DDF", "DDD DO FAX"},
+                           {"FIL_FAX", "FAX"}, {"FIL_INM", "INSCRICAO MUNICIPAL"}, {"FIL_WEB", "WEBSITE"},
+                           {"FIL_LGM", "LOGOMARCA"}});
 }
 
 } // namespace Schema

@@ -330,6 +330,16 @@ void addCaixaSteps(StepBuilder &b)
             CLA_DTI DATE,
             CONSTRAINT PK_CLA_COD PRIMARY KEY (CLA_COD)))"));
     b.guarded(QStringLiteral("CREATE INDEX IDX_CLA_INF ON CLIENTEANIVERSARIO (CLA_TIP, CLA_INF)"));
+
+    // The card lines of a till entry by its date and period, with their instalment, count and
+    // total: the gift-card credit receipt lists them.
+    b.step(QStringLiteral("2501556"));
+    for (const char *coluna : {"MCRC_DTA DATE", "MCRC_PER INTEGER", "MCRC_PAR INTEGER", "MCRC_TPA INTEGER",
+                               "MCRC_TOT NUMERIC(15,2) DEFAULT 0"})
+        b.guarded(QStringLiteral("ALTER TABLE MOVIMENTOCAIXARECEBERCARTAO ADD ") + QLatin1String(coluna));
+    describe(b, "MOVIMENTOCAIXARECEBERCARTAO", {{"MCRC_DTA", "DATA DO CAIXA"}, {"MCRC_PER", "PERIODO DO CAIXA"},
+                                                {"MCRC_PAR", "PARCELA"}, {"MCRC_TPA", "TOTAL DE PARCELAS"},
+                                                {"MCRC_TOT", "VALOR TOTAL"}});
 }
 
 } // namespace Schema

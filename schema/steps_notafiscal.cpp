@@ -789,6 +789,10 @@ END)"));
                                   {"SVE_AUT", "AUTENTICA (S/N)"}, {"SVE_SSL", "USA SSL (S/N)"}, {"SVE_API", "OAUTH2 (S/N)"},
                                   {"SVE_CID", "ID DO CLIENTE OAUTH2"}, {"SVE_CSE", "SEGREDO DO CLIENTE OAUTH2"}});
     describe(b, "USUARIO", {{"USU_COL", "COLABORADOR"}, {"USU_SVE", "SERVIDOR DE EMAIL DO USUARIO"}, {"USU_REM", "EMAIL REMETENTE DO USUARIO"}});
+    // The serial number of the SAT that issued a CF-e, quoted in the CF-e's e-mail.
+    b.step(QStringLiteral("2501570"));
+    b.guarded(QStringLiteral("ALTER TABLE NOTAFISCALNFE ADD NFE_NSE VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "NOTAFISCALNFE", {{"NFE_NSE", "NUMERO DE SERIE DO SAT"}});
 }
 
 } // namespace Schema

@@ -79,6 +79,165 @@ StepWork replaceOrInsert(const QString &name, const QString &fileName)
     };
 }
 
+// The gift card's two documents as the program ships them: the history list on a sheet and the
+// credit receipt on a roll, both previewed first. The shop may change or replace them.
+const char *const kModeloHistoricoCartaoPresente = R"(pagina colunas=96 largura=180 margem=15
+banda Cabecalho
+texto c n : {RAZAO_FILIAL}
+texto c n : {TITULO_RELATORIO}
+linha
+par n : Movimentos | Valor
+linha
+detalhe Documento
+par : {MOV_DTA}  Período {MOV_PER}  Lançamento {MOV_MCX}  Filial {FIL_APE} | {MOV_VLR}
+texto : {MOV_DES}
+fim
+linha
+detalhe DocumentoTotais
+par n : Saldo do cartão presente | {SALDO}
+fim
+fim
+)";
+
+const char *const kModeloReciboCartaoPresente = R"(pagina colunas=48
+banda Cabecalho
+texto c n : {RAZAO_FILIAL}
+se INFORMACAO_CPF_CNPJ_FILIAL
+texto c : CNPJ: {INFORMACAO_CPF_CNPJ_FILIAL}
+fim
+linha
+texto c n : CARTÃO PRESENTE
+linha
+detalhe Documento
+par : Cartão presente | {CARTAO_PRESENTE}
+par : Valor da recarga | {VALOR_RECARGA}
+par n : Saldo do cartão | {SALDO_CARTAO}
+linha
+texto n : PAGAMENTO
+par : Caixa {DATA_CAIXA}  Período {PERIODO_CAIXA} | Lançamento {LANCAMENTO_CAIXA}
+se DINHEIRO
+par : Dinheiro | {DINHEIRO}
+fim
+se CHEQUE
+par : Cheque | {CHEQUE}
+fim
+se CARTAO
+par : Cartão | {CARTAO}
+fim
+se CREDIARIO
+par : Crediário | {CREDIARIO}
+fim
+se CREDSHOP
+par : Cred Shop | {CREDSHOP}
+fim
+se FOLHA
+par : Folha | {FOLHA}
+fim
+se BOLETO
+par : Boleto | {BOLETO}
+fim
+se DEPOSITO
+par : Depósito {CONTA_NOME} | {DEPOSITO}
+fim
+se PIX
+par : Pix {CONTA_PIX_NOME} | {PIX}
+fim
+par n : TOTAL | {VALOR}
+se CARTAO
+linha
+texto n : CARTÃO
+detalhe DocumentoItens
+se VALOR_CARTAO
+par : {REDE} {BANDEIRA} {PARCELAS}x | {VALOR_CARTAO}
+fim
+fim
+fim
+se CHEQUE
+linha
+texto n : CHEQUES
+detalhe DocumentoItens
+se VALOR_CHEQUE
+par : {VENCIMENTO} {BANCO} {AGENCIA} {CONTA} {NUMERO} | {VALOR_CHEQUE}
+fim
+fim
+fim
+detalhe DocumentoSubItens 1
+linha
+texto n : A RECEBER
+fim
+detalhe DocumentoSubItens
+par : {TIPO} {PARCELA}/{TOTAL_PARCELAS} {VENCIMENTO} | {VALOR_PARCELA}
+texto : {CLIENTE_RAZAO}
+fim
+fim
+linha
+espaco
+espaco
+espaco
+texto c : {RAZAO_FILIAL}
+fim
+)";
+
+struct DocumentoPadrao {
+    int tipo;
+    const char *kind;
+    const char *nomeTipo;
+    const char *agrupaItens;  // DOT_SGI
+    const char *nome;
+    const char *modelo;
+};
+
+// A kind the database lacks gets its row; a kind without documents gets one with the shipped
+// template. What the shop registered stays as it is.
+void insereDocumentosCartaoPresente(StepContext &ctx)
+{
+    const DocumentoPadrao documentos[] = {
+        {46, "T", "SALDO DO CARTÃO PRESENTE", nullptr, "Saldo do cartão presente", kModeloHistoricoCartaoPresente},
+        {47, "S", "RECARGA DE CARTÃO PRESENTE", " order by 1", "Recibo de recarga de cartão presente",
+         kModeloReciboCartaoPresente},
+    };
+    FbTransaction &tr = ctx.transaction();
+    const auto existe = [&tr](const QString &sql, const QVariant &valor) {
+        FbStatement st(tr, sql);
+        st.setParam(0, valor);
+        st.execute();
+        const bool achou = st.next();
+        st.close();
+        return achou;
+    };
+    for (const DocumentoPadrao &d : documentos) {
+        if (!existe(QStringLiteral("select first 1 1 from DOCUMENTOTIPO where DOT_COD = ?"), d.tipo)) {
+            FbStatement st(tr, QStringLiteral("insert into DOCUMENTOTIPO (DOT_COD, DOT_NOM, DOT_TIP, DOT_SGI) "
+                                              "values (?, ?, ?, ?)"));
+            st.setParam(0, d.tipo);
+            st.setParam(1, QString::fromUtf8(d.nomeTipo));
+            st.setParam(2, QString::fromLatin1(d.kind));
+            st.setParam(3, d.agrupaItens ? QVariant(QString::fromLatin1(d.agrupaItens)) : QVariant());
+            st.execute();
+        }
+        if (existe(QStringLiteral("select first 1 1 from DOCUMENTO where DOC_DOT = ?"), d.tipo))
+            continue;
+        int codigo = 1;
+        {
+            FbStatement st(tr, QStringLiteral("select coalesce(max(DOC_COD), 0) + 1 from DOCUMENTO"));
+            st.execute();
+            if (st.next())
+                codigo = st.value(0).toInt();
+            st.close();
+        }
+        FbStatement st(tr, QStringLiteral("insert into DOCUMENTO (DOC_COD, DOC_DOT, DOC_NOM, DOC_TII, DOC_NRC, DOC_AGR) "
+                                          "values (?, ?, ?, 'V', 1, 'N')"));
+        st.setParam(0, codigo);
+        st.setParam(1, d.tipo);
+        st.setParam(2, QString::fromUtf8(d.nome));
+        st.execute();
+        const QString modelo = QStringLiteral("PDV%1_%2").arg(d.tipo, 3, 10, QLatin1Char('0')).arg(codigo, 3, 10,
+                                                                                                   QLatin1Char('0'));
+        if (!existe(QStringLiteral("select first 1 1 from RB_ITEM where NAME = ?"), modelo))
+            insertTemplate(ctx, modelo, QByteArray(d.modelo));
+    }
+}
+
 } // namespace
 
 void addRelatorioSteps(StepBuilder &b)
@@ -166,6 +325,31 @@ end)"))
                   replaceOrInsert(promissoria, QStringLiteral("NOTAPROMISSORIA.rtm")));
     b.step(QStringLiteral("1500405"))
         .work(QStringLiteral("templateDav1"), insertOnly(QStringLiteral("DAV1"), QStringLiteral("DAV1.rtm")));
+
+    // Databases made before the printable documents came into the base step lack their tables.
+    b.step(QStringLiteral("2501555"))
+        .guarded(QStringLiteral(R"(CREATE TABLE DOCUMENTOTIPO (
+            DOT_COD INTEGER NOT NULL,
+            DOT_NOM VARCHAR(100) COLLATE PT_PT,
+            DOT_TIP CHAR(1) COLLATE PT_PT,
+            DOT_SQL BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SQI BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SGI BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SQU BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            DOT_SQS BLOB SUB_TYPE 1 SEGMENT SIZE 80,
+            CONSTRAINT PK_DOT_COD PRIMARY KEY (DOT_COD)))"))
+        .guarded(QStringLiteral(R"(CREATE TABLE DOCUMENTO (
+            DOC_COD INTEGER NOT NULL,
+            DOC_DOT INTEGER NOT NULL,
+            DOC_NOM VARCHAR(100) COLLATE PT_PT,
+            DOC_TII CHAR(1) COLLATE PT_PT,
+            DOC_NRC INTEGER,
+            DOC_AGR CHAR(1) COLLATE PT_PT,
+            DOC_IMP VARCHAR(100) COLLATE PT_PT,
+            DOC_NIT INTEGER,
+            CONSTRAINT PK_DOC_COD PRIMARY KEY (DOC_COD),
+            CONSTRAINT FK_DOC_DOT FOREIGN KEY (DOC_DOT) REFERENCES DOCUMENTOTIPO (DOT_COD)))"));
+    b.step(QStringLiteral("2501558")).work(QStringLiteral("documentosCartaoPresente"), insereDocumentosCartaoPresente);
 }
 
 } // namespace Schema

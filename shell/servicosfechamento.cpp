@@ -9,6 +9,7 @@
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
 #include <payment/servicossaldo.h>
+#include <core/conexaomatriz.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
@@ -22,6 +23,7 @@
 #include <fiscal/nfe_geranota.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
+#include <registrations/validacliente.h>
 #include <platform/ecf/pdvecf.h>
 #include <widgets/reportprinter.h>
 
@@ -88,10 +90,13 @@ void ServicosFechamento::CancelaCupomErro(int MOV_COD)
     }
 }
 
-QString ServicosFechamento::ListaNegraMsg(const QString &, const QString &, const QString &, const Currency &)
+// The customer checks on the data module's connection, with the data module's release note;
+// the validator shows the reasons itself.
+QString ServicosFechamento::ListaNegraMsg(const QString &tpc, const QString &inc, const QString &titulo,
+                                          const Currency &valor)
 {
-    semServico("a consulta de restrições do cliente", 0);
-    return {};
+    TValidaCliente valida(m_dm.Conexao(), [this] { return ConectaMatriz(m_dm.Conexao(), false); });
+    return valida.ListaNegraMsg(tpc, inc, m_dm.pLiberadoListaNegra, valor, titulo);
 }
 
 // The coupon closes without the text when the table cannot be read; the log keeps why.

@@ -13,10 +13,10 @@ class TServicosSaldo;
 
 // ServicosFechamento: made once by the program after its fiscal services and kept while the
 // sale screens live; RegistraTelasVenda hands it to each sale screen it makes. What this program
-// has no service for yet (the booklet prints on the text printer, the store-card split, the
-// customer checker) is written to the log when a sale's settings ask for
-// it; the sale itself is never held by it. The coupon's manual consumer note is made by the
-// fiscal note generator.
+// has no service for yet (the booklet prints on the text printer, the store-card split) is
+// written to the log when a sale's settings ask for it; the customer's restrictions are
+// explained by the customer validator (TValidaCliente); the sale itself is never held by it.
+// The coupon's manual consumer note is made by the fiscal note generator.
 class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
     // The station prints the linked coupon after a sale; without one it is left out and logged.

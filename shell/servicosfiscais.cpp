@@ -16,6 +16,7 @@
 #include <access/zeltonuvemapi.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
+#include <kit/nfe/zovnfe.h>
 #include <platform/pdverror.h>
 #include <widgets/reportprinter.h>
 #include <platform/ecf/pdvecf.h>
@@ -56,6 +57,11 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().libIBPT = [] { return std::make_shared<TLibIBPT>(QString()); };
     TFrmDM::Factories().webService = []() -> std::shared_ptr<dodedadorezevSoap> {
         return std::make_shared<TWebServiceNuvem>(WebServiceNuvemConfig::daInstalacao());
+    };
+    // The NF-e component: the recipient files, the situation query and the DANFE's PDF of the
+    // fiscal e-mail.
+    TFrmDM::Factories().zovNFe = [](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
+        return nfe::CriaComponenteNFe(design);
     };
     // The data module makes the component first, then its datasets, which the component configures.
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();

@@ -31,6 +31,8 @@
 
 ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
 
+ServicosVendaPrograma::~ServicosVendaPrograma() = default;
+
 bool ServicosVendaPrograma::pedeSenhaGerente(const QString &titulo)
 {
     return Autorizacao::instance().PedeSenhaGerente(m_dm.Conexao(), titulo);
@@ -158,34 +160,32 @@ void ServicosVendaPrograma::carregaSaldoCashback(const QString &inscricao)
                              << "não está disponível neste programa.";
 }
 
-// The customer checks of the registrations: without them a customer is neither blocked nor warned,
-// and the log says which check the sale went without.
-namespace {
-
-void semConsultaCliente(const char *consulta, const QString &inscricao)
+// One validator per customer: the checks of one screening share its settings and the head
+// office's answer; another document makes a new one, with the settings as they are then.
+TValidaCliente &ServicosVendaPrograma::validador(const QString &inscricao)
 {
-    qWarning().noquote() << "Venda: a consulta de" << consulta << "do cliente" << inscricao
-                         << "não está disponível neste programa.";
+    if (!m_valida || m_validaDe != inscricao.trimmed()) {
+        m_valida = std::make_unique<TValidaCliente>(m_dm.Conexao(), [this] { return conectaMatriz(); });
+        m_validaDe = inscricao.trimmed();
+    }
+    return *m_valida;
 }
 
-} // namespace
-
-bool ServicosVendaPrograma::listaNegra(const QString &, const QString &inscricao, const Currency &)
+bool ServicosVendaPrograma::listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor,
+                                       bool avisaMunicipio)
 {
-    semConsultaCliente("restrições", inscricao);
-    return false;
+    return validador(inscricao).ListaNegra(tipo, inscricao, m_dm.pLiberadoListaNegra, valor, avisaMunicipio, false);
 }
 
-void ServicosVendaPrograma::listaNegraMsg(const QString &, const QString &inscricao, const QString &,
-                                          const Currency &)
+void ServicosVendaPrograma::listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
+                                          const Currency &valor)
 {
-    semConsultaCliente("motivo da restrição", inscricao);
+    validador(inscricao).ListaNegraMsg(tipo, inscricao, m_dm.pLiberadoListaNegra, valor, titulo);
 }
 
-bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &, const QString &inscricao)
+bool ServicosVendaPrograma::clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao)
 {
-    semConsultaCliente("encerramento de atividades", inscricao);
-    return false;
+    return validador(inscricao).ClienteEncerramentoAtividades(tipo, inscricao);
 }
 
 bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const QString &inscricao, bool alerta,
@@ -196,20 +196,23 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
     // A customer already shown as restricted gets no second warning.
     if (alerta || inscricao.trimmed().isEmpty())
         return false;
+    // The warning follows the settings as they are now, not as the run started.
+    m_dm.CarregaPropriedades();
     const Propriedades prop(m_dm.QryPropriedade());
     const bool avisa = prop.texto(QStringLiteral("PRS_BCR")).trimmed() != QLatin1String("N");
-    // The head office's open store credit (PRS_CLC "O") comes from its online service, which this
-    // program does not reach: it counts as none, as when the service is down.
-    if (prop.texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
-        semConsultaCliente("crediário em aberto na matriz", inscricao);
-    // Open store credit of this shop's receivables, then the alert occurrences of the customer.
+    // Open store credit of this shop's receivables, plus the head office's (PRS_CLC "O"); a head
+    // office that cannot be reached or read whole adds nothing.
     FbTransaction &tr = m_dm.Conexao().readTransaction();
     FbStatement aberto(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "
                                           "where REC_TPC = ? and REC_INF = ? and REC_CTL = 2 and REC_TIP = 1"));
     aberto.setParam(0, tipo.trimmed());
     aberto.setParam(1, inscricao.trimmed());
     aberto.execute();
-    if (aberto.next() && aberto.value(0).value<Currency>() > Currency()) {
+    Currency emAberto = aberto.next() ? Currency::fromVariant(aberto.value(0)) : Currency();
+    if (prop.texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
+        emAberto += validador(inscricao).GetCrediarioAbeto(tipo, inscricao,
+                                                           QString::number(prop.inteiro(QStringLiteral("PRS_COD"))));
+    if (emAberto > Currency()) {
         if (aviso && avisa)
             *aviso = QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
         return true;
@@ -230,20 +233,20 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
 // already warn once per customer and sale, and this service outlives every sale.
 void ServicosVendaPrograma::validaChequeDevolvidoCliente(const QString &tipo, const QString &inscricao)
 {
-    TValidaCliente(m_dm.QryPropriedade(), [this] { return conectaMatriz(); })
+    TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
         .ValidaChequeDevolvidoCliente(tipo, inscricao, true);
 }
 
 bool ServicosVendaPrograma::chequesDevolvidosCliente(const QString &tipo, const QString &inscricao, int &emitidos,
                                                      int &devolvidos)
 {
-    return TValidaCliente(m_dm.QryPropriedade(), [this] { return conectaMatriz(); })
+    return TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
         .ChequesDevolvidos(tipo, inscricao, emitidos, devolvidos);
 }
 
 QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, const QString &inscricao)
 {
-    return TValidaCliente(m_dm.QryPropriedade(), [this] { return conectaMatriz(); })
+    return TValidaCliente(m_dm.Conexao(), [this] { return conectaMatriz(); })
         .ValidaChequeDevolvidoEmitente(tipo, inscricao);
 }
 

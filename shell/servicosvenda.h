@@ -7,17 +7,19 @@
 class ServicosFiscais;
 class TFrmDM;
 class TServicosSaldo;
+class TValidaCliente;
 
 // ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
 // The sale summary is not in the program yet either: it writes to the log what the sale went
 // without. The customer chooser is the customer registration; the product registration is not in
-// the program yet: its chooser answers "cancelled" and writes why to the log, and so do the
-// customer checks of the registrations, which find nothing to report; the returned cheques are
-// counted at the head office (TValidaCliente).
+// the program yet: its chooser answers "cancelled" and writes why to the log. The customer checks
+// are the customer validator's (TValidaCliente) on the data module's connection, with the head
+// office through ConectaMatriz.
 class ServicosVendaPrograma : public ServicosVenda {
 public:
     ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);
+    ~ServicosVendaPrograma() override;
     // The cashback balance comes from the program's cashback client once main hands it over.
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
 
@@ -34,7 +36,8 @@ public:
     QString resumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &itens, const TClientDataSet &devolucao,
                         const QString &mascara, const TClientDataSet &parcelas) override;
     void carregaSaldoCashback(const QString &inscricao) override;
-    bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor) override;
+    bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor,
+                    bool avisaMunicipio = false) override;
     void listaNegraMsg(const QString &tipo, const QString &inscricao, const QString &titulo,
                        const Currency &valor) override;
     bool clienteEncerramentoAtividades(const QString &tipo, const QString &inscricao) override;
@@ -49,7 +52,11 @@ public:
     void logonChequeExpress(QString &logon, QString &senha) override;
 
 private:
+    TValidaCliente &validador(const QString &inscricao);
+
     TFrmDM &m_dm;
     ServicosFiscais &m_fiscais;
     TServicosSaldo *m_saldo = nullptr;
+    std::unique_ptr<TValidaCliente> m_valida;
+    QString m_validaDe;
 };

@@ -12,6 +12,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QJsonArray>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
@@ -130,6 +131,11 @@ private slots:
         QCOMPARE(texto(QStringLiteral("select MOV_NTF from MOVIMENTO where MOV_COD = 700")), QString::number(r.value()));
         QVERIFY(texto(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = %1").arg(r.value()))
                     .contains(QStringLiteral("<vDescSubtot>10.00</vDescSubtot>")));
+        // The device's serial number is kept with the note, as the CF-e's e-mail quotes it.
+        const QRegularExpressionMatch serie = QRegularExpression(QStringLiteral("<nserieSAT>(\\d+)</nserieSAT>"))
+                                                  .match(texto(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = %1").arg(r.value())));
+        QVERIFY(serie.hasMatch());
+        QCOMPARE(texto(QStringLiteral("select NFE_NSE from NOTAFISCALNFE where NFE_NFS = %1").arg(r.value())), QString::number(serie.captured(1).toInt()));
         QCOMPARE(vendasEnviadas(), 1);
         // Again: the stored note, nothing sent.
         const Result<int> outra = emissor().Emite(700);

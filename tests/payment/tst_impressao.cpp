@@ -2,6 +2,7 @@
 // of a document, the template store, and the TEF API receipt printed through its template.
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
@@ -330,6 +331,116 @@ private slots:
         QCOMPARE(std::count_if(mensagens.shown().cbegin(), mensagens.shown().cend(),
                                [](const MessageRecorder::Shown &m) { return m.kind == MessageKind::Form; }),
                  1);
+    }
+
+    // Every document gets the branch of the settings row, the job's title and its filter text,
+    // cut to 3,000 characters and marked; an apostrophe stays as typed.
+    void cabecalhoDoDocumento()
+    {
+        const int filial = Propriedades(m_dm->QryPropriedade()).inteiro(QStringLiteral("PRS_COD"));
+        {
+            FbTransaction tr(db());
+            {
+                FbStatement st(tr, QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ) values (?, 'LOJA "
+                                                  "D''AVILA') matching (FIL_COD)"));
+                st.setParam(0, filial);
+                st.execute();
+            }
+            tr.commit();
+        }
+        tipo(4, QStringLiteral("S"), QStringLiteral("select 1 as A from RDB$DATABASE"));
+        documento(1, 4, QStringLiteral("Cabeçalho"));
+        modelo(QStringLiteral("PDV004_001"), "pagina colunas=4000\nbanda Cabecalho\ntexto : {RAZAO_FILIAL}\n"
+                                             "texto : {TITULO_RELATORIO}\ntexto : [{FILTROS}]\nfim\n");
+        QString filtros;
+        while (filtros.size() < 3500)
+            filtros += QStringLiteral("D'AVILA ");
+        TConfiguraImpressao job;
+        job.fTitulo = QStringLiteral("Vendas de janeiro");
+        job.fFiltros = filtros;
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), (QStringList{QStringLiteral("LOJA D'AVILA"), QStringLiteral("Vendas de janeiro"),
+                                                      QLatin1Char('[') + filtros.left(3000) + QStringLiteral(" (...)]")}));
+
+        // Short filters print whole.
+        job.fFiltros = QStringLiteral("Cliente: D'AVILA");
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto().last(), QStringLiteral("[Cliente: D'AVILA]"));
+    }
+
+    // Values print as the shop reads them: amounts with their column's decimals and grouping,
+    // dates day first.
+    void textosDosValores_data()
+    {
+        QTest::addColumn<QString>("expressao");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("valor com milhar") << "cast(1234.5 as numeric(15,2))" << "1.234,50";
+        QTest::newRow("valor negativo") << "cast(-0.5 as numeric(15,2))" << "-0,50";
+        QTest::newRow("quatro casas") << "cast(1.2345 as numeric(15,4))" << "1,2345";
+        QTest::newRow("inteiro") << "cast(1234 as integer)" << "1234";
+        QTest::newRow("data") << "cast('2026-01-05' as date)" << "05/01/2026";
+        QTest::newRow("data e hora") << "cast('2026-01-05 10:20:30' as timestamp)" << "05/01/2026 10:20:30";
+        QTest::newRow("nulo") << "cast(null as numeric(15,2))" << "";
+    }
+    void textosDosValores()
+    {
+        QFETCH(QString, expressao);
+        QFETCH(QString, texto);
+        tipo(4, QStringLiteral("S"), QStringLiteral("select ") + expressao + QStringLiteral(" as V from RDB$DATABASE"));
+        documento(1, 4, QStringLiteral("Valor"));
+        modelo(QStringLiteral("PDV004_001"), "pagina colunas=40\nbanda Documento\ntexto : [{V}]\nfim\n");
+        TConfiguraImpressao job;
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QLatin1Char('[') + texto + QLatin1Char(']')});
+    }
+
+    // A screen's field prints when shown or tagged -99; -100 keeps a shown one out.
+    void camposImprimiveisDaTela()
+    {
+        TClientDataSet tela;
+        tela.AddField(QStringLiteral("VISIVEL"), ftString, 10);
+        tela.AddField(QStringLiteral("OCULTO_99"), ftString, 10)->SetVisible(false);
+        tela.Fields(1)->SetTag(-99);
+        tela.AddField(QStringLiteral("VISIVEL_100"), ftString, 10)->SetTag(-100);
+        tela.AddField(QStringLiteral("OCULTO"), ftString, 10)->SetVisible(false);
+        tela.AddField(QStringLiteral("VALOR"), ftCurrency)->SetDisplayFormat(QStringLiteral(",0.00"));
+        tela.CreateDataSet();
+        tela.AppendRecord({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                           QVariant::fromValue(Currency::fromString(QStringLiteral("1234.5")))});
+        tipo(4, QStringLiteral("T"));
+        documento(1, 4, QStringLiteral("Tela"));
+        modelo(QStringLiteral("PDV004_001"),
+               "pagina colunas=40\nbanda Documento\ntexto : [{VISIVEL}][{OCULTO_99}][{VISIVEL_100}][{OCULTO}][{VALOR}]\nfim\n");
+        TConfiguraImpressao job;
+        job.fDSItens = &tela;
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), QStringList{QStringLiteral("[a][b][][][1.234,50]")});
+    }
+
+    // The kind's grouping text follows items the job gives only when the job adds no condition.
+    void agrupamentoDosItensDoTrabalho_data()
+    {
+        QTest::addColumn<QString>("condicao");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("sem condição: agrupamento do tipo")
+            << "" << QStringList{QStringLiteral("Venda 7"), QStringLiteral("CAMISA"), QStringLiteral("CALCA")};
+        QTest::newRow("com condição: nada depois dela")
+            << "where PRODUTO <> 'MEIA'" << QStringList{QStringLiteral("Venda 7"), QStringLiteral("CALCA"), QStringLiteral("CAMISA")};
+    }
+    void agrupamentoDosItensDoTrabalho()
+    {
+        QFETCH(QString, condicao);
+        QFETCH(QStringList, linhas);
+        tipo(4, QStringLiteral("S"), QStringLiteral("select 7 as MOV_COD from RDB$DATABASE"));
+        sql(QStringLiteral("update DOCUMENTOTIPO set DOT_SGI = ' order by PRODUTO desc' where DOT_COD = 4"));
+        documento(1, 4, QStringLiteral("Venda"));
+        modelo(QStringLiteral("PDV004_001"), kModeloVenda);
+        TConfiguraImpressao job;
+        job.fSqlItens = QStringLiteral("select PRODUTO from (select 'CALCA' as PRODUTO from RDB$DATABASE union all "
+                                       "select 'CAMISA' from RDB$DATABASE) x");
+        job.fWhereItens = condicao;
+        imprime(4, 1, job);
+        QCOMPARE(m_device.ultimoTexto(), linhas);
     }
 
     void semModeloDeComprovanteNadaPassaPeloDialogo()

@@ -82,6 +82,8 @@ struct VendaFixture {
     std::function<std::shared_ptr<TefApiComponent>()> criaTefApi;
     // The classic TEF client of the data module.
     std::function<std::shared_ptr<TefComponent>(const TefSettings &)> criaTef;
+    // The cloud SOAP service of the data module (none unless given).
+    std::function<std::shared_ptr<dodedadorezevSoap>()> criaWebService;
 
     // False with the reason when the template cannot be copied.
     bool monta(QString *erro)
@@ -113,6 +115,7 @@ struct VendaFixture {
         };
         TFrmDM::Factories().tefApi = criaTefApi;
         TFrmDM::Factories().tef = criaTef;
+        TFrmDM::Factories().webService = criaWebService;
         dm = std::make_unique<TFrmDM>();
         dm->Conectar(path);
         auto aux = std::make_shared<TArquivoAuxiliar>();

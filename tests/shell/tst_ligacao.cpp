@@ -189,6 +189,14 @@ class TstLigacao : public QObject {
         p.FieldByName(campo)->SetAsString(valor);
         p.Post();
     }
+    // A one-letter setting kept in the database, as the settings screen saves it.
+    void gravaPropriedade(const QString &campo, const QString &valor)
+    {
+        FbTransaction tr(m_dm->Conexao());
+        TPropriedades::Grava(tr, campo, ColunaPropriedade::Caracter, valor);
+        tr.commit();
+        setPropriedade(campo, valor);
+    }
     EcfEmulator *ecf() const { return dynamic_cast<EcfEmulator *>(m_dm->ECF()); }
 
     // The station as a shop has it before the first sale: the auxiliary file naming this printer,
@@ -431,10 +439,10 @@ private slots:
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false));
         // The warning text by what was found; none while PRS_BCR is "N".
         QString aviso = QStringLiteral("x");
-        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
+        gravaPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false, &aviso));
         QCOMPARE(aviso, QString());
-        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("A"));
+        gravaPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("A"));
         QVERIFY(m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("52998224725"), false, &aviso));
         QCOMPARE(aviso, QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!"));
         exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_CTL, "
@@ -445,7 +453,7 @@ private slots:
         // Already shown as restricted: no second warning.
         QVERIFY(!m_venda->adverteCrediarioCliente(QStringLiteral("CPF"), QStringLiteral("11144477735"), true, &aviso));
         QCOMPARE(aviso, QString());
-        setPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
+        gravaPropriedade(QStringLiteral("PRS_BCR"), QStringLiteral("N"));
         exec(QStringLiteral("delete from CLIENTEOCORRENCIA"));
         exec(QStringLiteral("delete from RECEBER where REC_COD = 1"));
 
@@ -460,6 +468,43 @@ private slots:
         m_venda->logonChequeExpress(logon, senha);
         QCOMPARE(logon, QStringLiteral("loja7"));
         QCOMPARE(senha, QStringLiteral("s3gredo"));
+    }
+
+    // The customer checks of the program's sale and close services: a customer the head office
+    // blocked is barred and told why, unless the data module's release note names it; a closed
+    // business is seen; the municipality notice comes only where the customer is taken.
+    void restricoesDoClienteNoPrograma()
+    {
+        gravaPropriedade(QStringLiteral("PRS_LVD"), QStringLiteral("N"));
+        exec(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST, MUN_BNC) "
+                            "values (3550308, 'SAO PAULO', 'SP', 'S') matching (MUN_COD)"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLM, CLI_MUN) "
+                            "values ('CPF', '52998224725', 'MARIA', 'B', 3550308)"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DEA) "
+                            "values ('CPF', '11144477735', 'JOSE', ?)"),
+             {QDate(2025, 1, 31)});
+        MessageRecorder rec;
+        QVERIFY(m_venda->listaNegra(QStringLiteral("CPF"), QStringLiteral("52998224725"), Currency()));
+        QVERIFY(rec.texts().isEmpty());
+        QVERIFY(m_venda->listaNegra(QStringLiteral("CPF"), QStringLiteral("52998224725"), Currency(), true));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Cliente cadastrado com município bloqueado para novos cadastros!")});
+        const QString motivo = QStringLiteral("Cliente bloqueado pela matriz, favor verificar!");
+        QCOMPARE(m_fechamento->ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("Cliente"),
+                                             Currency(100)),
+                 motivo);
+        m_venda->listaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("Cliente"), Currency());
+        QCOMPARE(rec.texts().mid(1), (QStringList{motivo, motivo}));
+        QVERIFY(!m_venda->clienteEncerramentoAtividades(QStringLiteral("CPF"), QStringLiteral("52998224725")));
+        QVERIFY(m_venda->clienteEncerramentoAtividades(QStringLiteral("CPF"), QStringLiteral("11144477735")));
+        m_dm->pLiberadoListaNegra = QStringLiteral("52998224725");
+        QVERIFY(!m_venda->listaNegra(QStringLiteral("CPF"), QStringLiteral("52998224725"), Currency()));
+        QVERIFY(m_fechamento->ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("Cliente"),
+                                            Currency(100))
+                    .isEmpty());
+        QCOMPARE(rec.texts().size(), 3);
+        m_dm->pLiberadoListaNegra.clear();
+        exec(QStringLiteral("delete from CLIENTE where CLI_INF in ('52998224725', '11144477735')"));
+        exec(QStringLiteral("update MUNICIPIO set MUN_BNC = 'N' where MUN_COD = 3550308"));
     }
 
     // Every menu item that names a screen is either built (above) or shows the pending notice.

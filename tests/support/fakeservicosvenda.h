@@ -100,7 +100,8 @@ public:
         if (saldoCashback)
             saldoCashback(inscricao);
     }
-    bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor) override
+    bool listaNegra(const QString &tipo, const QString &inscricao, const Currency &valor,
+                    bool = false) override
     {
         valorListaNegra = valor;
         return clienteBloqueado && clienteBloqueado(tipo, inscricao);
