@@ -215,6 +215,27 @@ private slots:
                               "Cliente bloqueado! Deseja desbloquear?"}));
     }
 
+    // F4 asks and deletes the row; a customer with sales is refused before the question.
+    void exclui()
+    {
+        m_f.exec(QStringLiteral("delete from MOVIMENTO"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'MARIA')"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_TPC, MOV_INC) "
+                                "values (1, 1, 'S', '2024-03-01', 'CPF', '39053344705')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("39053344705")));
+        tela.BtnExclui->click();
+        QCOMPARE(rec.texts(), QStringList{"Não é permitido excluir o cliente, ele possui movimentos de venda!"});
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725")));
+        rec.queueReply(MessageReply::Yes);
+        tela.BtnExclui->click();
+        QCOMPARE(m_f.conta(QStringLiteral("CLIENTE")), 1);
+        m_f.exec(QStringLiteral("delete from MOVIMENTO"));
+    }
+
     // "Saldo cashback" shows only with a cashback platform, and says what the platform answered.
     void saldoCashback_data()
     {
