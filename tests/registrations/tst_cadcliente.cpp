@@ -12,6 +12,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -213,6 +214,42 @@ private slots:
         QCOMPARE(rec.texts(MessageKind::Confirmation),
                  (QStringList{"Deseja bloquear o cliente?", "Cliente bloqueado! Deseja desbloquear?",
                               "Cliente bloqueado! Deseja desbloquear?"}));
+    }
+
+    // "Campos Obrigatórios" is a supervisor's; a manager of a shop with its own registrations
+    // marks any field, and the marks are stored for the screen.
+    void camposObrigatorios()
+    {
+        m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
+        m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (9902, 'TFrmCadCliente', 'CLI_INE;')"));
+        MessageRecorder rec;
+        {
+            TFrmCadCliente tela(nullptr, false);
+            QVERIFY(tela.MenCamposObrigatorios);
+            QVERIFY(!tela.MenCamposObrigatorios->isEnabled());
+        }
+        m_f.dm->pUsuarioSupervisor = true;
+        m_f.dm->pUsuariogerente = true;
+        auto volta = qScopeGuard([this] {
+            m_f.dm->pUsuarioSupervisor = false;
+            m_f.dm->pUsuariogerente = false;
+        });
+        TFrmCadCliente tela(nullptr, false);
+        QVERIFY(tela.MenCamposObrigatorios->isEnabled());
+        int linhas = 0;
+        rec.queueForm([&linhas](QDialog *d) {
+            auto *l = d->findChild<QListWidget *>(QStringLiteral("DBGCampos"));
+            linhas = l->count();
+            for (int i = 0; i < l->count(); ++i)
+                if (l->item(i)->text() == QStringLiteral("CEP"))
+                    l->item(i)->setCheckState(Qt::Checked);
+            return int(QDialog::Accepted);
+        });
+        tela.MenCamposObrigatorios->trigger();
+        QCOMPARE(linhas, 40);
+        QCOMPARE(m_f.scalar(QStringLiteral("select TEL_OBG from TELA where TEL_COD = 9902")).toString(),
+                 QStringLiteral("CLI_INE;CLI_CEP;"));
+        m_f.exec(QStringLiteral("delete from TELA where TEL_COD = 9902"));
     }
 
     // F4 asks and deletes the row; a customer with sales is refused before the question.
