@@ -423,6 +423,14 @@ void CadClienteRules::GravaCamposObrigatorios(const QString &telObg)
     st.setParam(QStringLiteral("TEL_OBG"), telObg);
     st.setParam(QStringLiteral("TEL_FOR"), QStringLiteral("TFrmCadCliente"));
     st.execute();
+    // Before the screen's first layout is stored it has no row: the marks would be lost.
+    if (st.rowsAffected() == 0) {
+        FbStatement ins(g.transaction(), QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) "
+                                                        "values (gen_id(GEN_TEL_COD, 1), :TEL_FOR, :TEL_OBG)"));
+        ins.setParam(QStringLiteral("TEL_FOR"), QStringLiteral("TFrmCadCliente"));
+        ins.setParam(QStringLiteral("TEL_OBG"), telObg);
+        ins.execute();
+    }
     g.commit();
 }
 

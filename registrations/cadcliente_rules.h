@@ -117,6 +117,7 @@ public:
     static QList<CampoObrigatorio> Candidatos(bool comGuia);
     static void Marca(QList<CampoObrigatorio> &lista, const QString &telObg);
     static QString TextoTelObg(const QList<CampoObrigatorio> &lista);
+    // Every TELA row of the screen takes the text; one is made when the screen has none yet.
     void GravaCamposObrigatorios(const QString &telObg);
     // PRS_BCL is not "N".
     bool ObrigatoriosLigados() const;

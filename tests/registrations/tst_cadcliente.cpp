@@ -12,6 +12,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QFrame>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QLabel>
@@ -250,6 +251,41 @@ private slots:
         QCOMPARE(m_f.scalar(QStringLiteral("select TEL_OBG from TELA where TEL_COD = 9902")).toString(),
                  QStringLiteral("CLI_INE;CLI_CEP;"));
         m_f.exec(QStringLiteral("delete from TELA where TEL_COD = 9902"));
+    }
+
+    // The empty mandatory fields get their red frame while the record is typed; a filled one
+    // loses it on leaving; cancelling removes them all. PRS_BCL "N" draws none.
+    void moldurasObrigatorias()
+    {
+        m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
+        m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (9903, 'TFrmCadCliente', 'CLI_END;CLI_BAI;')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        const auto molduras = [&tela] {
+            QStringList n;
+            for (QFrame *f : tela.findChildren<QFrame *>())
+                if (f->objectName().startsWith(QLatin1String("BRDZELTO")))
+                    n << f->objectName();
+            n.sort();
+            return n;
+        };
+        tela.BtnInclui->click();
+        QCOMPARE(molduras(), (QStringList{"BRDZELTOEdtBairro", "BRDZELTOEdtEndereco"}));
+        auto *endereco = static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_END")));
+        endereco->setText(QStringLiteral("RUA A"));
+        sai(endereco);
+        QCOMPARE(molduras(), QStringList{"BRDZELTOEdtBairro"});
+        rec.queueReply(MessageReply::Yes);
+        tela.BtnCancela->click();
+        QVERIFY(molduras().isEmpty());
+
+        propriedades({{QStringLiteral("PRS_BCL"), QStringLiteral("N")}});
+        TFrmCadCliente semMarcas(nullptr, false);
+        semMarcas.show();
+        semMarcas.BtnInclui->click();
+        QVERIFY(semMarcas.findChildren<QFrame *>(QStringLiteral("BRDZELTOEdtBairro")).isEmpty());
+        m_f.exec(QStringLiteral("delete from TELA where TEL_COD = 9903"));
     }
 
     // F4 asks and deletes the row; a customer with sales is refused before the question.

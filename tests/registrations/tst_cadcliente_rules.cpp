@@ -286,6 +286,11 @@ private slots:
         regras().GravaCamposObrigatorios(QStringLiteral("CLI_CEP;CLI_END;"));
         QCOMPARE(m_f.scalar(QStringLiteral("select TEL_OBG from TELA where TEL_COD = 9901")).toString(),
                  QStringLiteral("CLI_CEP;CLI_END;"));
+        // A screen without a stored row yet keeps the marks too.
+        m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
+        regras().GravaCamposObrigatorios(QStringLiteral("CLI_MAE;"));
+        QCOMPARE(CadClienteRules::TextoTelObg(regras().CamposObrigatorios()), QStringLiteral("CLI_MAE;"));
+        m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
         propriedadesCliente({{QStringLiteral("PRS_BCL"), QStringLiteral("N")}});
         QVERIFY(!regras().ObrigatoriosLigados());
     }
