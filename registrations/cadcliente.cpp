@@ -397,11 +397,8 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     auto *btnGuia = botaoPesquisaCliente(pai, "BtnGuia", QStringLiteral("Guias"));
     connect(btnGuia, &QToolButton::clicked, this, [this] {
         DBEGuia->setFocus();
-        if (editando()) {
-            DBEGuia->setText(QString());
-            poeCampo("CLI_ING", QVariant());
-            saiGuia();
-        }
+        if (editando())
+            escolheGuia(DBEGuia->text().trimmed());
     });
     LblGuia = new QLabel(pai);
     LblGuia->setObjectName(QStringLiteral("LblGuia"));
@@ -1864,6 +1861,12 @@ bool TFrmCadCliente::saiGuia()
         atualizaRotulos();
         return true;
     }
+    escolheGuia(texto);
+    return false;
+}
+
+void TFrmCadCliente::escolheGuia(const QString &texto)
+{
     bool disponivel = false;
     auto linha = escolhePorNomeCliente(this, QStringLiteral("TFrmCadGuia"), QString(), texto,
                                        {QStringLiteral("GUI_TIP"), QStringLiteral("GUI_INF"), QStringLiteral("GUI_RAZ")},
@@ -1878,14 +1881,14 @@ bool TFrmCadCliente::saiGuia()
     }
     if (linha.isEmpty()) {
         DBEGuia->setFocus();
-        return false;
+        return;
     }
-    poeCampo("CLI_TPG", linha.value(QStringLiteral("GUI_TIP")).toString().trimmed());
+    const QString tipo = linha.value(QStringLiteral("GUI_TIP")).toString().trimmed();
+    poeCampo("CLI_TPG", tipo == QLatin1String("CPF") || tipo == QLatin1String("CNPJ") ? tipo : QStringLiteral("EX"));
     poeCampo("CLI_ING", linha.value(QStringLiteral("GUI_INF")).toString().trimmed());
     poeCampo("GUI_RAZ", linha.value(QStringLiteral("GUI_RAZ")));
     atualizaRotulos();
     DBEMunicipio->setFocus();
-    return false;
 }
 
 bool TFrmCadCliente::saiFuncionario()

@@ -139,6 +139,7 @@ private:
     void SaidaComponente();
     void escolheMunicipio(bool entrega);
     void escolheGrupo();
+    void escolheGuia(const QString &texto);
     void consultaReceita();
     void consultaSintegra();
     void tipoEntrega();

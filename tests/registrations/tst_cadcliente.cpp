@@ -95,6 +95,29 @@ private slots:
         QCOMPARE(tela.PagPrincipal->currentWidget(), tela.TabPesquisa);
     }
 
+    // A guide typed "7" is looked up as the EX guide "007"; an unknown one opens the list of guides.
+    void guia()
+    {
+        m_f.exec(QStringLiteral("delete from GUIA"));
+        m_f.exec(QStringLiteral("insert into GUIA (GUI_TIP, GUI_INF, GUI_RAZ) values ('EX', '007', 'GUIA SETE')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        digita(tela.DBEGuia, QStringLiteral("7"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TPG"))->AsString(), QStringLiteral("EX"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_ING"))->AsString(), QStringLiteral("007"));
+        QCOMPARE(tela.LblGuia->text(), QStringLiteral("GUIA SETE"));
+        QString lista;
+        rec.queueForm([&lista](QDialog *d) {
+            lista = d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        digita(tela.DBEGuia, QStringLiteral("99"));
+        QCOMPARE(lista, QStringLiteral("Guias"));
+        m_f.exec(QStringLiteral("delete from GUIA"));
+    }
+
     // An inscription of 10 digits keeps the record open: nothing is written.
     void inscricaoRecusadaParaAGravacao()
     {
