@@ -1074,7 +1074,13 @@ void TFrmCadCliente::posicionaParametro()
     if (!achou) {
         const bool cpf = digitos.size() == 11 && ValidarCPF(digitos);
         const bool cnpj = digitos.size() == 14 && ValidarCNPJ(digitos);
-        if ((cpf || cnpj) && BtnInclui->isEnabled() && PnlBotao->isVisible()) {
+        // An inactive customer is registered all the same: the list then shows both kinds.
+        if ((cpf || cnpj) && !m_regras->RazaoCliente(cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"), digitos).isEmpty()) {
+            CbbTpSituacao->setCurrentIndex(2);
+            BtnConsultaClick();
+            achou = CDSCadastro->Locate(QStringLiteral("CLI_INF"), digitos);
+        }
+        if (!achou && (cpf || cnpj) && BtnInclui->isEnabled() && PnlBotao->isVisible()) {
             BtnInclui->click();
             poeCampo("CLI_TIP", cpf ? QStringLiteral("CPF") : QStringLiteral("CNPJ"));
             poeCampo("CLI_INF", digitos);
@@ -1087,7 +1093,7 @@ void TFrmCadCliente::posicionaParametro()
             DBEInsEst->setFocus();
             return;
         }
-        if (!cpf && !cnpj) {
+        if (!achou && !cpf && !cnpj) {
             CDSCadastro->First();
             while (!CDSCadastro->Eof()) {
                 if (campo("CLI_RAZ").startsWith(busca, Qt::CaseInsensitive)) {

@@ -179,6 +179,20 @@ private slots:
         QVERIFY(!tela.DBEInscricao->isEnabled());
     }
 
+    // An inactive customer is not in the first list, yet opening on it edits it rather than
+    // starting a second one with the same CPF.
+    void abreNoClienteInativo()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_DTF) "
+                                "values ('CPF', '52998224725', 'ANA', '2025-01-01')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false, QStringLiteral("N"), QStringLiteral("52998224725"), QStringLiteral("A"));
+        tela.show();
+        QCOMPARE(tela.CDSCadastro->State(), dsEdit);
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_RAZ"))->AsString(), QStringLiteral("ANA"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_DTF")), QStringLiteral("01/01/2025"));
+    }
+
     // The persons' tab needs the inscription; on a customer being altered a person is added and
     // written at once, and the customer's save stays off while the person is typed.
     void pessoasAutorizadas()
