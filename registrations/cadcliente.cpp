@@ -1200,6 +1200,8 @@ void TFrmCadCliente::limpaEditores(bool novo)
         PoeTexto(QStringLiteral("CLI_DTC"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         CbbTipoEntrega->setCurrentIndex(0);
         PoeTexto(QStringLiteral("CLI_EPA"), QStringLiteral("1"));
+        Editor(QStringLiteral("CLI_EPA"))->setProperty("habilitado", false);
+        Editor(QStringLiteral("CLI_EPA"))->setEnabled(false);
     }
     for (QLabel *l : {LblFuncionario, LblTransportadora, LblGrupo, LblFilial, LblMunEntrega, LblEstEntrega})
         l->clear();
@@ -1775,6 +1777,7 @@ void TFrmCadCliente::escolheMunicipio(bool entrega)
         if (TextoEditor(QStringLiteral("CLI_ECE")).isEmpty())
             PoeTexto(QStringLiteral("CLI_ECE"), cep);
         const bool ex = LblEstEntrega->text() == QLatin1String("EX");
+        Editor(QStringLiteral("CLI_EPA"))->setProperty("habilitado", ex);
         Editor(QStringLiteral("CLI_EPA"))->setEnabled(ex);
         (ex ? Editor(QStringLiteral("CLI_EPA")) : Editor(QStringLiteral("CLI_EEM")))->setFocus();
         return;
@@ -2112,7 +2115,9 @@ bool TFrmCadCliente::saiMunEntrega()
         if (TextoEditor(QStringLiteral("CLI_ECE")).isEmpty())
             PoeTexto(QStringLiteral("CLI_ECE"), m.value(QStringLiteral("MUN_CEP")).toString().trimmed());
     }
-    Editor(QStringLiteral("CLI_EPA"))->setEnabled(LblEstEntrega->text() == QLatin1String("EX"));
+    const bool ex = LblEstEntrega->text() == QLatin1String("EX");
+    Editor(QStringLiteral("CLI_EPA"))->setProperty("habilitado", ex);
+    Editor(QStringLiteral("CLI_EPA"))->setEnabled(ex);
     return true;
 }
 

@@ -118,6 +118,24 @@ private slots:
         m_f.exec(QStringLiteral("delete from GUIA"));
     }
 
+    // The delivery country is typed only for a delivery municipality of state "EX".
+    void paisDeEntrega()
+    {
+        m_f.exec(QStringLiteral("insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) values (9001, 'EXTERIOR', 'EX')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        QWidget *pais = tela.Editor(QStringLiteral("CLI_EPA"));
+        QVERIFY(!pais->isEnabled());
+        auto *mun = static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_EMU")));
+        digita(mun, QStringLiteral("9001"));
+        QVERIFY(pais->isEnabled());
+        digita(mun, QStringLiteral("100"));
+        QVERIFY(!pais->isEnabled());
+        m_f.exec(QStringLiteral("delete from MUNICIPIO where MUN_COD = 9001"));
+    }
+
     // An inscription of 10 digits keeps the record open: nothing is written.
     void inscricaoRecusadaParaAGravacao()
     {
