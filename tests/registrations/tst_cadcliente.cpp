@@ -197,6 +197,25 @@ private slots:
         QVERIFY(!tela.DBEInscricao->isEnabled());
     }
 
+    // An EX customer given a CPF keeps its row under the new key, and the list follows it.
+    void exParaCpf()
+    {
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN, CLI_ICM, CLI_ICF) "
+                                "values ('EX', '000009', 'JOAO', 100, 'N', '1')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnAltera->click();
+        QVERIFY(tela.DBEInscricao->isEnabled());
+        digita(tela.DBEInscricao, QStringLiteral("52998224725"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), QStringLiteral("CPF"));
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.conta(QStringLiteral("CLIENTE"), QStringLiteral("CLI_TIP = 'CPF' and CLI_INF = '52998224725' and CLI_RAZ = 'JOAO'")), 1);
+        QCOMPARE(m_f.conta(QStringLiteral("CLIENTE")), 1);
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString(), QStringLiteral("52998224725"));
+    }
+
     // An inactive customer is not in the first list, yet opening on it edits it rather than
     // starting a second one with the same CPF.
     void abreNoClienteInativo()
