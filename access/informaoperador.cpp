@@ -5,6 +5,11 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/messages.h>
+#include <framework/cadastro.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+
+#include <QtCore/QDebug>
 
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
@@ -13,7 +18,10 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -177,4 +185,48 @@ void TFrmInformaOperador::FormKeyPress(QKeyEvent *event)
         return;
     }
     TFrmRelatorio::FormKeyPress(event);
+}
+
+// The employee registration is a screen of the registrations, above this library: it is opened
+// by class name.
+bool escolheFuncionario(bool somenteVendedores, bool semBloqueados, FuncionarioEscolhido &escolhido)
+{
+    const QString classe = QStringLiteral("TFrmCadVendedor");
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        qWarning() << "Operador: a seleção de funcionários não está disponível neste programa.";
+        return false;
+    }
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = QApplication::activeWindow();
+    parametro.Parametro = somenteVendedores ? QStringLiteral("S") : QString();
+    parametro.Parametro3 = semBloqueados ? QStringLiteral("S") : QString();
+    TFormulario f;
+    f.SetFormClass(classe);
+    f.SetModal(true);
+    f.SetParametro(&parametro);
+    std::unique_ptr<QWidget> tela(f.Criar());
+    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
+    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active() || lista->CDSCadastro->IsEmpty())
+        return false;
+    const TClientDataSet &ds = *lista->CDSCadastro;
+    escolhido.FUN_COD = ds.FieldByName(QStringLiteral("FUN_COD"))->AsInteger();
+    escolhido.FUN_NOM = ds.FieldByName(QStringLiteral("FUN_NOM"))->AsString().trimmed();
+    const TField *tipo = ds.FindField(QStringLiteral("FUN_TIP"));
+    const TField *inscricao = ds.FindField(QStringLiteral("FUN_INF"));
+    escolhido.FUN_TIP = tipo ? tipo->AsString().trimmed() : QString();
+    escolhido.FUN_INF = inscricao ? inscricao->AsString().trimmed() : QString();
+    return true;
+}
+
+bool escolheFuncionario(bool somenteVendedores, int *codigo, QString *nome)
+{
+    FuncionarioEscolhido escolhido;
+    if (!escolheFuncionario(somenteVendedores, false, escolhido))
+        return false;
+    if (codigo)
+        *codigo = escolhido.FUN_COD;
+    if (nome)
+        *nome = escolhido.FUN_NOM;
+    return true;
 }

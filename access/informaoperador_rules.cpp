@@ -71,12 +71,6 @@ bool Funcionarios::SenhaAtualConfere(FbDatabase &db, int codigo, const QString &
     return st.value(0).toString().trimmed() == senha;
 }
 
-bool escolheFuncionario(bool, int *, QString *)
-{
-    qWarning() << "Operador: a seleção de funcionários não está disponível neste programa.";
-    return false;
-}
-
 bool identificaOperadorPorSenha()
 {
     return configuracaoInstalacao(QStringLiteral("IDENTIFICA_OPERADOR_POR_SENHA")).trimmed().toUpper()

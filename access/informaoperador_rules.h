@@ -24,9 +24,20 @@ int PorSenha(FbDatabase &db, const QString &senha, QString *nome);
 bool SenhaAtualConfere(FbDatabase &db, int codigo, const QString &senha);
 } // namespace Funcionarios
 
-// The salesperson chooser (the employee registration in selection mode): somenteVendedores lists
-// salespeople only; true with the chosen code and name. The employee registration is not in this
-// program yet, so the choice is refused and the log says so.
+// The employee chosen in the employee registration opened as a pick list.
+struct FuncionarioEscolhido {
+    int FUN_COD = 0;
+    QString FUN_NOM;
+    QString FUN_TIP;
+    QString FUN_INF;
+};
+
+// The salesperson chooser: the employee registration "TFrmCadVendedor" opened modally by class
+// name as a pick list. somenteVendedores lists salespeople only ("Vendedores"), otherwise every
+// active employee ("Funcionários"); semBloqueados leaves out those barred from selling (the
+// sale's own choosers). True with the chosen row; false when cancelled, or when the program has
+// no such screen (the log says so).
+bool escolheFuncionario(bool somenteVendedores, bool semBloqueados, FuncionarioEscolhido &escolhido);
 bool escolheFuncionario(bool somenteVendedores, int *codigo, QString *nome);
 
 // The installation's choice of identifying the operator by the password alone (setting

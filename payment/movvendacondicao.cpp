@@ -4,6 +4,7 @@
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
 #include <core/messages.h>
+#include <widgets/screenwidgets.h>
 
 #include <QtGui/QFont>
 #include <QtGui/QKeyEvent>
@@ -77,6 +78,7 @@ void TFrmMovVendaCondicao::FormShow()
         const QSize moldura = frameGeometry().size() - size();
         move(area.left() + 1, area.top() + 1);
         resize(area.width() - 1 - moldura.width(), area.height() - 1 - moldura.height());
+        MantemMolduraNaTela(this, area);
     }
     if (m_indiceOrdem >= m_modelo->columnCount())
         m_indiceOrdem = 0;

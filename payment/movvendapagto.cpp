@@ -11,11 +11,13 @@
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/movvendapagtopartes_rules.h>
 
+#include <access/escolheguia.h>
 #include <access/informaoperador_rules.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
 #include <core/dm.h>
+#include <widgets/screenwidgets.h>
 #include <core/dm_rules.h>
 #include <core/formats.h>
 #include <core/messages.h>
@@ -333,8 +335,13 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     BtnCanalVenda->setFocusPolicy(Qt::NoFocus);
     BtnCanalVenda->setMaximumWidth(30);
     DBTCanalVenda = textoPagto(PnlVendedor, "DBTCanalVenda", cab, "CNV_DES");
+    BtnVendedor = new QPushButton(QStringLiteral("..."), PnlVendedor);
+    BtnVendedor->setObjectName(QStringLiteral("BtnVendedor"));
+    BtnVendedor->setFocusPolicy(Qt::NoFocus);
+    BtnVendedor->setMaximumWidth(30);
     auto *lv = new QHBoxLayout(PnlVendedor);
     lv->addWidget(DBEVendedor);
+    lv->addWidget(BtnVendedor);
     lv->addWidget(DBTVendedor, 2);
     lv->addWidget(LblCanalVenda);
     lv->addWidget(DBECanalVenda);
@@ -372,15 +379,45 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lcl->addWidget(BtnCartaoFidelidade);
     lcl->addWidget(CECartaoFidelidade);
 
-    // Guide.
-    PnlGuia = new QGroupBox(QStringLiteral("Guia"), this);
-    PnlGuia->setObjectName(QStringLiteral("PnlGuia"));
+    // The other parties: the cheque issuer, the guide and the observation, one row each.
+    PnlOutros = new QWidget(this);
+    PnlOutros->setObjectName(QStringLiteral("PnlOutros"));
+    auto *lo = new QVBoxLayout(PnlOutros);
+    lo->setContentsMargins(0, 0, 0, 0);
+    lo->setSpacing(0);
+    const auto linhaOutros = [this](const char *nome, const QString &titulo) {
+        auto *w = new QWidget(PnlOutros);
+        w->setObjectName(QLatin1String(nome));
+        w->setFixedHeight(TMovVendaPagtoRules::kAlturaLinhaPartes);
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(6, 1, 6, 1);
+        auto *r = new QLabel(titulo, w);
+        r->setMinimumWidth(70);
+        l->addWidget(r);
+        return w;
+    };
+    PnlGuia = linhaOutros("PnlGuia", QStringLiteral("Guia"));
     DBEGuia = campoPagto(PnlGuia, "DBEGuia", cab, "MOV_ING");
     DBEGuia->setMaxLength(14);
+    DBCTipoGuia = textoPagto(PnlGuia, "DBCTipoGuia", cab, "MOV_TPG");
+    DBCTipoGuia->setMaximumWidth(60);
+    BtnGuia = new QPushButton(QStringLiteral("..."), PnlGuia);
+    BtnGuia->setObjectName(QStringLiteral("BtnGuia"));
+    BtnGuia->setFocusPolicy(Qt::NoFocus);
+    BtnGuia->setMaximumWidth(30);
     DBTGuia = textoPagto(PnlGuia, "DBTGuia", cab, "GUI_RAZ");
-    auto *lg = new QHBoxLayout(PnlGuia);
+    DBTCodGuia = textoPagto(PnlGuia, "DBTCodGuia", cab, "GUI_CTD");
+    DBTCodGuia->setMaximumWidth(80);
+    auto *lg = static_cast<QHBoxLayout *>(PnlGuia->layout());
     lg->addWidget(DBEGuia, 1);
+    lg->addWidget(DBCTipoGuia);
+    lg->addWidget(BtnGuia);
     lg->addWidget(DBTGuia, 3);
+    lg->addWidget(DBTCodGuia);
+    PnlObs = linhaOutros("PnlObs", QStringLiteral("Observação"));
+    DBEObs = campoPagto(PnlObs, "DBEObs", cab, "MOV_OB2");
+    static_cast<QHBoxLayout *>(PnlObs->layout())->addWidget(DBEObs, 1);
+    PnlObs->hide();
 
     // Totals.
     PnlTotais = new QGroupBox(this);
@@ -545,16 +582,38 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     l->addWidget(PnlForma);
     l->addWidget(PnlVendedor);
     l->addWidget(PnlCliente);
-    l->addWidget(PnlGuia);
+    l->addWidget(PnlOutros);
     l->addLayout(meio, 1);
     l->addWidget(PnlBotoes);
-    resize(860, 600);
+    // The sale's issuer is a party of the sale, typed under the customer.
+    PagCheque->PnlEmitente->setParent(PnlOutros);
+    if (auto *g = qobject_cast<QGroupBox *>(PagCheque->PnlEmitente)) {
+        g->setTitle(QString());
+        g->setFlat(true);
+        g->setStyleSheet(QStringLiteral("QGroupBox#PnlEmitente { border: 0; margin: 0; padding: 0; }"));
+        if (auto *le = qobject_cast<QHBoxLayout *>(g->layout())) {
+            le->setContentsMargins(6, 1, 6, 1);
+            auto *r = new QLabel(QStringLiteral("Emitente"), g);
+            r->setMinimumWidth(70);
+            le->insertWidget(0, r);
+        }
+    }
+    PagCheque->PnlEmitente->setFixedHeight(TMovVendaPagtoRules::kAlturaLinhaPartes);
+    lo->addWidget(PagCheque->PnlEmitente);
+    lo->addWidget(PnlGuia);
+    lo->addWidget(PnlObs);
+    // Enter and Tab go through the parties in the rows' order.
+    setTabOrder(DBEColaborador, PagCheque->DBEEmitente);
+    setTabOrder(PagCheque->DBEEmitente, DBEGuia);
+    resize(860, TMovVendaPagtoRules::kAlturaFormulario);
 
     connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
     connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnConfirmaClick);
     connect(BtnCartaoFidelidade, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCartaoFidelidadeClick);
     connect(BtnCanalVenda, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnCanalVendaClick);
+    connect(BtnVendedor, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnVendedorClick);
+    connect(BtnGuia, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnGuiaClick);
     connect(BtnRetorna, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnRetornaClick);
     connect(DBCTipoTroco, &QComboBox::activated, this, [this](int tipo) {
         TClientDataSet &c = m_venda.CDSCadastro();
@@ -674,8 +733,20 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     PnlBaseProduto->setVisible(m_rules.BaseRestrita());
     LblBaseProduto->setText(m_rules.TextoBaseProduto());
     DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
-    PnlGuia->setVisible(Propriedades(m_rules.Dm().QryPropriedade()).texto(QStringLiteral("PRS_GUI")).trimmed()
-                        != QLatin1String("N"));
+    // The party rows follow the sale screen's "Cheque de Terceiros" and the settings; the form
+    // grows and shrinks with them.
+    {
+        const Propriedades prop(m_rules.Dm().QryPropriedade());
+        auto *venda = qobject_cast<TFrmMovVenda *>(parent());
+        const PaineisPartes p = TMovVendaPagtoRules::Paineis(venda && venda->MenChequeTerceiro->isChecked(),
+                                                             prop.texto(QStringLiteral("PRS_GUI")),
+                                                             prop.texto(QStringLiteral("PRS_HOV")));
+        PagCheque->PnlEmitente->setVisible(p.emitente);
+        PnlGuia->setVisible(p.guia);
+        PnlObs->setVisible(p.obs);
+        PnlOutros->setFixedHeight(p.alturaOutros);
+        resize(width(), p.alturaFormulario);
+    }
     if (m_rules.CanalVendaUnico()) {
         for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
                            static_cast<QWidget *>(BtnCanalVenda), static_cast<QWidget *>(DBTCanalVenda)})
@@ -702,10 +773,8 @@ void TFrmMovVendaPagto::FormShow()
         const QRect f = frameGeometry();
         move(std::clamp(f.left(), area.left(), std::max(area.left(), area.right() + 1 - f.width())),
              std::clamp(f.top(), area.top(), std::max(area.top(), area.bottom() + 1 - f.height())));
+        MantemMolduraNaTela(this, area);
     }
-    // The sale screen's "Cheque de Terceiros" option shows the issuer of the sale.
-    if (auto *venda = qobject_cast<TFrmMovVenda *>(parent()))
-        PagCheque->PnlEmitente->setVisible(venda->MenChequeTerceiro->isChecked());
     const bool desconto = m_rules.DescontoHabilitado();
     DBEDesconto->setEnabled(desconto);
     DBEPerDesconto->setEnabled(desconto);
@@ -1002,21 +1071,59 @@ void TFrmMovVendaPagto::DBEVendedorExit()
         return;
     }
     m_entVendedor = textoCampo(m_venda.CDSCadastro(), "MOV_FUN");
-    // A code that is no seller's is not kept: the seller list is the registrations' and, until
-    // it is in the program, the confirmation asks for a seller.
-    if (r.value()) {
-        int codigo = 0;
-        QString nome;
-        TClientDataSet &cab = m_venda.CDSCadastro();
-        if (escolheFuncionario(true, &codigo, &nome)) {
-            cab.FieldByName(QStringLiteral("MOV_FUN"))->SetAsInteger(codigo);
-            cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(nome);
-        } else {
-            cab.FieldByName(QStringLiteral("MOV_FUN"))->Clear();
-            cab.FieldByName(QStringLiteral("FUN_NOM"))->Clear();
-        }
+    // A code that is no seller's opens the salespeople list.
+    if (r.value())
+        BtnVendedorClick();
+}
+
+void TFrmMovVendaPagto::BtnVendedorClick()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    FuncionarioEscolhido escolhido;
+    if (!escolheFuncionario(true, true, escolhido)) {
+        // No seller is kept from a code that is none; the confirmation asks for one where the
+        // shop wants it, so the cashier is not held in the field.
+        const QString codigo = textoCampo(cab, "MOV_FUN");
+        if (editandoPagto(cab) && !codigo.isEmpty() && m_rules.VendedorAtivo(codigo).isEmpty())
+            for (const char *c : {"MOV_FUN", "FUN_NOM"})
+                cab.FieldByName(QLatin1String(c))->Clear();
         DBEVendedor->Refresh();
+        m_entVendedor = textoCampo(cab, "MOV_FUN");
+        return;
     }
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    cab.FieldByName(QStringLiteral("MOV_FUN"))->SetAsInteger(escolhido.FUN_COD);
+    cab.FieldByName(QStringLiteral("FUN_NOM"))->SetAsString(escolhido.FUN_NOM);
+    DBEVendedor->Refresh();
+    // The chosen seller goes through the same checks and password as a typed one.
+    Result<bool> r = false;
+    try {
+        r = m_partes->SaiVendedor(m_entVendedor, [](QString &senha) {
+            InputRequest pedido;
+            pedido.caption = QStringLiteral("Senha");
+            pedido.prompt = QStringLiteral("Digite a senha do vendedor: ");
+            pedido.passwordChar = QLatin1Char('*');
+            const InputReply resposta = Messages::input(pedido);
+            senha = resposta.text;
+            return resposta.accepted;
+        });
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    DBEVendedor->Refresh();
+    if (!r) {
+        recusaParte(r.message());
+        return;
+    }
+    m_entVendedor = textoCampo(cab, "MOV_FUN");
+    m_voltaFoco = true;
+    if (DBECanalVenda->isVisible() && DBECanalVenda->isEnabled())
+        DBECanalVenda->setFocus();
+    else
+        DBEColaborador->setFocus();
+    m_voltaFoco = false;
 }
 
 void TFrmMovVendaPagto::DBEColaboradorExit()
@@ -1047,11 +1154,36 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
         }
         DBEColaborador->setFocus();
     } else if (r.value() == TListaParte::Funcionarios) {
-        int codigo = 0;
-        QString nome;
-        // "Funcionários": the employee registration, not in this program yet (it says so in the log).
-        if (!escolheFuncionario(false, &codigo, &nome))
+        // Payroll: the customer is one of the shop's employees ("Funcionários").
+        FuncionarioEscolhido f;
+        if (!escolheFuncionario(false, false, f)) {
             DBEColaborador->setFocus();
+        } else {
+            Result<> posto;
+            try {
+                posto = m_partes->PoeFuncionarioFolha(f.FUN_TIP, f.FUN_INF, f.FUN_NOM);
+            } catch (const std::exception &) {
+                Messages::caughtError();
+                return;
+            }
+            DBEColaborador->Refresh();
+            if (!posto) {
+                recusaParte(posto.message());
+                return;
+            }
+            // The customer's own checks, as for one typed.
+            m_entCliente = QString();
+            DBEColaboradorExit();
+            if (QWidget *proximo = PnlGuia->isVisible() ? static_cast<QWidget *>(DBEGuia)
+                                   : PnlObs->isVisible() ? static_cast<QWidget *>(DBEObs)
+                                   : DBEPerAcrescimo->isEnabled() ? static_cast<QWidget *>(DBEPerAcrescimo)
+                                                                  : nullptr) {
+                m_voltaFoco = true;
+                proximo->setFocus();
+                m_voltaFoco = false;
+            }
+            return;
+        }
     }
     m_entCliente = textoCampo(cab, "MOV_INC");
     RecalculaTotalPagamento();
@@ -1073,14 +1205,33 @@ void TFrmMovVendaPagto::DBEGuiaExit()
         return;
     }
     DBEGuia->Refresh();
-    if (r && r.value() == TListaParte::Guias) {
-        // The guide list belongs to the registrations, not in this program yet: no guide is taken.
-        qWarning() << "Pagamento: a lista de guias não está disponível neste programa.";
-        TClientDataSet &cab = m_venda.CDSCadastro();
-        for (const char *c : {"MOV_ING", "GUI_RAZ", "GUI_CTD"})
-            cab.FieldByName(QLatin1String(c))->Clear();
+    if (r && r.value() == TListaParte::Guias)
+        BtnGuiaClick();
+}
+
+void TFrmMovVendaPagto::BtnGuiaClick()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    GuiaEscolhido guia;
+    if (!escolheGuia(this, DBEGuia->text().trimmed(), guia)) {
+        // A guide that is none is not kept.
+        if (editandoPagto(cab))
+            for (const char *c : {"MOV_ING", "GUI_RAZ", "GUI_CTD"})
+                cab.FieldByName(QLatin1String(c))->Clear();
         DBEGuia->Refresh();
+        m_voltaFoco = true;
+        DBEGuia->setFocus();
+        m_voltaFoco = false;
+        return;
     }
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    m_partes->PoeGuia(guia.GUI_TIP, guia.GUI_INF, guia.GUI_RAZ, guia.GUI_CTD);
+    DBEGuia->Refresh();
+    m_voltaFoco = true;
+    if (DBEPerAcrescimo->isEnabled() && DBEPerAcrescimo->isVisible())
+        DBEPerAcrescimo->setFocus();
+    m_voltaFoco = false;
 }
 
 void TFrmMovVendaPagto::DBEContaDepositoExit()

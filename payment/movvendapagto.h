@@ -53,6 +53,12 @@ public:
     QLineEdit *DBTCondicao, *DBTPauta, *DBTForma, *DBTVendedor, *DBTCanalVenda, *DBCTipoColaborador, *DBENomeCliente,
         *DBTGuia, *DBCProduto, *DBCTroco;
     QWidget *PnlGuia;
+    // The sale's other parties under the customer, one 27-pixel row each: the cheque issuer
+    // (PagCheque's PnlEmitente), the guide and the observation.
+    QWidget *PnlOutros = nullptr, *PnlObs = nullptr;
+    TDBEdit *DBEObs = nullptr;
+    QLineEdit *DBCTipoGuia = nullptr, *DBTCodGuia = nullptr;
+    QPushButton *BtnVendedor = nullptr, *BtnGuia = nullptr;
     // The account of the current deposit or PIX instalment.
     QWidget *PnlDepositoConta;
     TDBEdit *DBEContaDeposito;
@@ -94,6 +100,8 @@ private slots:
     void BtnRetornaClick();
     void BtnCanalVendaClick();
     void BtnContaDepositoClick();
+    void BtnVendedorClick();
+    void BtnGuiaClick();
 
 private:
     void DBEFormaExit();

@@ -813,6 +813,19 @@ Result<> TMovVendaPagtoRules::Retorna() const
     return {};
 }
 
+PaineisPartes TMovVendaPagtoRules::Paineis(bool chequeTerceiro, const QString &prsGui, const QString &prsHov)
+{
+    PaineisPartes p;
+    p.emitente = chequeTerceiro;
+    p.guia = prsGui.trimmed() != QLatin1String("N");
+    p.obs = prsHov.trimmed() == QLatin1String("S");
+    const int ajuste = (p.emitente ? 0 : -kAlturaLinhaPartes) + (p.guia ? 0 : -kAlturaLinhaPartes)
+                     + (p.obs ? kAlturaLinhaPartes : 0);
+    p.alturaOutros = 2 * kAlturaLinhaPartes + ajuste;
+    p.alturaFormulario = kAlturaFormulario + ajuste;
+    return p;
+}
+
 bool TMovVendaPagtoRules::CanalVendaUnico() const
 {
     FbStatement st(m_dm.Conexao().readTransaction(),

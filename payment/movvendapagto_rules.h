@@ -41,6 +41,18 @@ struct TFormasParcela {
     bool somenteLeitura = false;
 };
 
+// Which party rows of the payment form show, and the heights they leave: the issuer under the
+// sale screen's "Cheque de Terceiros", the guide unless PRS_GUI is "N", the observation with
+// PRS_HOV "S". A hidden issuer or guide takes one row off the rows' panel and the form, a shown
+// observation adds one.
+struct PaineisPartes {
+    bool emitente = true;
+    bool guia = true;
+    bool obs = false;
+    int alturaOutros = 0;
+    int alturaFormulario = 0;
+};
+
 // TMovVendaPagtoRules: one per showing of the payment form, over the sale screen's datasets (the
 // header, items and instalments of TMovVendaRules and its instalment rules TMovVendaParcelas) and
 // the data module's settings; manager password and gate are the sale screen's. It owns the card datasets of this payment (CDSTEF: the TEF card
@@ -50,6 +62,11 @@ class TMovVendaPagtoRules {
 public:
     TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos);
     ~TMovVendaPagtoRules();
+
+    // One party row, and the form's height with the issuer and guide rows shown and no observation.
+    static constexpr int kAlturaLinhaPartes = 27;
+    static constexpr int kAlturaFormulario = 600;
+    static PaineisPartes Paineis(bool chequeTerceiro, const QString &prsGui, const QString &prsHov);
 
     TClientDataSet &CDSTEF() const { return *m_cdsTef; }
     TFrmDM &Dm() const { return m_dm; }

@@ -179,6 +179,47 @@ Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada
     return TListaParte::Nenhuma;
 }
 
+Result<> TMovVendaPagtoPartesRules::PoeFuncionarioFolha(const QString &tipo, const QString &inscricao,
+                                                        const QString &nome)
+{
+    m_foco = QStringLiteral("DBEColaborador");
+    m_limpa = false;
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editandoPartes(cab))
+        return {};
+    const auto campo = [&cab](const char *c) { return cab.FieldByName(QLatin1String(c)); };
+    if (inscricao.trimmed().isEmpty())
+        return Failure(QString());
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    if (!DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
+             .ValidaCadastroCliente(tipo.trimmed(), inscricao.trimmed(), DialogosCliente))
+        return Failure(QString());
+    campo("MOV_TPC")->SetAsString(tipo.trimmed());
+    campo("MOV_INC")->SetAsString(inscricao.trimmed());
+    campo("COL_RAZ")->SetAsString(nome.trimmed());
+    FbStatement g(m_dm.Conexao().readTransaction(),
+                  QStringLiteral("select GRC_DST from CLIENTE left outer join GRUPOCLIENTE on GRC_COD = CLI_GRC "
+                                 "where CLI_TIP = ? and CLI_INF = ?"));
+    g.setParam(0, tipo.trimmed());
+    g.setParam(1, inscricao.trimmed());
+    g.execute();
+    campo("GRC_DST")->SetAsCurrency(g.next() ? Currency::fromVariant(g.value(0)) : Currency());
+    m_foco.clear();
+    return {};
+}
+
+void TMovVendaPagtoPartesRules::PoeGuia(const QString &tipo, const QString &inscricao, const QString &nome,
+                                        const QString &codigoAdm)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    if (!editandoPartes(cab))
+        return;
+    cab.FieldByName(QStringLiteral("MOV_TPG"))->SetAsString(tipo.trimmed());
+    cab.FieldByName(QStringLiteral("MOV_ING"))->SetAsString(inscricao.trimmed());
+    cab.FieldByName(QStringLiteral("GUI_RAZ"))->SetAsString(nome.trimmed());
+    cab.FieldByName(QStringLiteral("GUI_CTD"))->SetAsString(codigoAdm.trimmed());
+}
+
 Result<TListaParte> TMovVendaPagtoPartesRules::SaiGuia()
 {
     m_foco.clear();

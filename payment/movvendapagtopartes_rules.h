@@ -35,8 +35,15 @@ public:
     // customer (or, on payroll, the active employee) with its name, guide, seller and group
     // discount, the restriction marks, their explanation once per customer, the discount again.
     Result<TListaParte> SaiCliente(const QString &entrada);
+    // The employee chosen in the "Funcionários" list of a payroll sale becomes the customer: its
+    // document, kind and name, and the group discount of the customer with that document (0
+    // when none). An employee whose registration lacks mandatory data stays off (the check
+    // explains); one without a document stays off too.
+    Result<> PoeFuncionarioFolha(const QString &tipo, const QString &inscricao, const QString &nome);
     // Leaving the guide field: the kind, a short numeric code padded to three digits, the guide.
     Result<TListaParte> SaiGuia();
+    // The guide chosen in the guide list.
+    void PoeGuia(const QString &tipo, const QString &inscricao, const QString &nome, const QString &codigoAdm);
     // The seller typed: an active seller not barred from selling; with PRS_IOVV "S" and a new
     // code the seller's password is asked through `senha` (false: cancelled) and must match.
     // Not found: the seller list (true in the answer).

@@ -1,4 +1,7 @@
 #include <registrations/cadproduto.h>
+
+#include <registrations/cadguia.h>
+#include <registrations/cadvendedor.h>
 #include <registrations/cadprodutoferramentas.h>
 
 #include <access/zeltonuvemapi.h>
@@ -1425,4 +1428,6 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelaGrade();
     RegistraTelasClassificacao();
     RegistraTelasFiscais();
+    RegistraTelaCadVendedor();
+    RegistraTelaCadGuia();
 }

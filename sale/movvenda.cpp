@@ -475,6 +475,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     TmMensagem->setInterval(1000);
     connect(TmMensagem, &QTimer::timeout, this, &TFrmMovVenda::TmMensagemTimer);
     connect(BtnRemoveCliente, &QPushButton::clicked, this, &TFrmMovVenda::BtnRemoveClienteClick);
+    connect(BtnHistoricoCliente, &QPushButton::clicked, this, &TFrmMovVenda::BtnHistoricoClienteClick);
 
     // Creation.
     m_estacao = s_estacao;
@@ -667,6 +668,28 @@ void TFrmMovVenda::BtnRemoveClienteClick()
     }
     limpaCliente();
     HabilitaBotao(QString());
+}
+
+// The customer history, opened by class name with the sale's customer.
+void TFrmMovVenda::BtnHistoricoClienteClick()
+{
+    const TClientDataSet &cab = m_rules->CDSCadastro();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TParametro parametro;
+    parametro.AOwner = this;
+    parametro.Modal = true;
+    parametro.Parametro = cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
+    parametro.Parametro2 = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
+    TFormulario formulario;
+    formulario.SetFormClass(QStringLiteral("TFrmConHistoricoCliente"));
+    formulario.SetModal(true);
+    formulario.SetParametro(&parametro);
+    QApplication::restoreOverrideCursor();
+    if (!formulario.RegistrarClasse()) {
+        Messages::information(QStringLiteral("Histórico do cliente não disponível neste programa."));
+        return;
+    }
+    delete formulario.Criar();
 }
 
 void TFrmMovVenda::FormKeyDown(QKeyEvent *event)

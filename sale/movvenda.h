@@ -112,6 +112,7 @@ protected:
 
 private slots:
     void BtnRemoveClienteClick();
+    void BtnHistoricoClienteClick();
     void TmMensagemTimer();
 
 private:

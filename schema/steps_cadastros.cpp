@@ -697,6 +697,76 @@ END)"));
                                "CLA_EMA VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
                                "CLA_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1"})
         b.guarded(QStringLiteral("ALTER TABLE CLIENTEANIVERSARIO ADD ") + QLatin1String(coluna));
+
+    // The guide's record card: address, phones, registrations and the commission on its sales.
+    b.step(QStringLiteral("2501550"));
+    for (const char *coluna : {"GUI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_END VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_NRO INTEGER",
+                               "GUI_CPL VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_BAI VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_MUN INTEGER",
+                               "GUI_CEP VARCHAR(8) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_INE VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_INM VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_DTI DATE",
+                               "GUI_DDD VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_FON VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_WEB VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_CON VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_CXP VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "GUI_RAM INTEGER",
+                               "GUI_PCG NUMERIC(18,2) DEFAULT 0"})
+        b.guarded(QStringLiteral("ALTER TABLE GUIA ADD ") + QLatin1String(coluna));
+    describe(b, "GUIA", {{"GUI_NMF", "NOME FANTASIA"}, {"GUI_INE", "INSCRICAO ESTADUAL / RG"},
+                         {"GUI_INM", "INSCRICAO MUNICIPAL"}, {"GUI_DTI", "DATA DE FUNDACAO / NASCIMENTO"},
+                         {"GUI_CXP", "CAIXA POSTAL"}, {"GUI_PCG", "PERCENTUAL DE COMISSAO"}});
+
+    // What the customer history reads besides the credit checks' columns: the customer's
+    // registration date and the address lines of its print header, the origin of an occurrence,
+    // and the head office's occurrence and per-branch history tables, read on its database.
+    b.step(QStringLiteral("2501565"));
+    const char *iso = " CHARACTER SET ISO8859_1 COLLATE PT_PT";
+    auto texto = [iso](const char *tabela, const char *coluna, int tamanho) {
+        return QStringLiteral("ALTER TABLE %1 ADD %2 VARCHAR(%3)%4")
+            .arg(QLatin1String(tabela), QLatin1String(coluna)).arg(tamanho).arg(QLatin1String(iso));
+    };
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD CLI_DTC DATE"));
+    for (auto [coluna, tamanho] : {std::pair{"CLI_NMF", 60}, {"CLI_CXP", 10}, {"CLI_CON", 40}, {"CLI_DDF", 2},
+                                   {"CLI_FAX", 9}, {"CLI_LTR", 60}, {"CLI_DDT", 2}, {"CLI_FOT", 9}})
+        b.guarded(texto("CLIENTE", coluna, tamanho));
+    describe(b, "CLIENTE",
+             {{"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_NMF", "NOME FANTASIA"}, {"CLI_CXP", "CAIXA POSTAL"},
+              {"CLI_CON", "CONTATO"}, {"CLI_DDF", "DDD FAX"}, {"CLI_FAX", "FAX"}, {"CLI_LTR", "LOCAL DE TRABALHO"},
+              {"CLI_DDT", "DDD FONE TRABALHO"}, {"CLI_FOT", "FONE TRABALHO"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE COLABORADOREMPRESAOCORRENCIA (
+            CEO_EMP INTEGER NOT NULL,
+            CEO_COL INTEGER NOT NULL,
+            CEO_FIL INTEGER,
+            CEO_DTE DATE,
+            CEO_ABV CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT,
+            CEO_ORI INTEGER DEFAULT 1,
+            CEO_OBS VARCHAR(500) CHARACTER SET ISO8859_1 COLLATE PT_PT))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_CEO_COL ON COLABORADOREMPRESAOCORRENCIA (CEO_EMP, CEO_COL)"));
+    describe(b, "COLABORADOREMPRESAOCORRENCIA",
+             {{"CEO_EMP", "EMPRESA"}, {"CEO_COL", "COLABORADOR"}, {"CEO_FIL", "FILIAL"}, {"CEO_DTE", "DATA"},
+              {"CEO_ABV", "NIVEL (N, A ADVERTENCIA, B BLOQUEIO)"}, {"CEO_ORI", "ORIGEM"}, {"CEO_OBS", "TEXTO"}});
+    b.guarded(QStringLiteral(R"(CREATE TABLE CLIENTEHISTORICO (
+            CLH_EMP INTEGER NOT NULL,
+            CLH_COL INTEGER NOT NULL,
+            CLH_FIL INTEGER NOT NULL,
+            CLH_DTI DATE,
+            CLH_DPC DATE,
+            CLH_DUC DATE,
+            CLH_DTF DATE,
+            CONSTRAINT PK_CLH PRIMARY KEY (CLH_EMP, CLH_COL, CLH_FIL)))"));
+    describe(b, "CLIENTEHISTORICO",
+             {{"CLH_EMP", "EMPRESA"}, {"CLH_COL", "COLABORADOR"}, {"CLH_FIL", "FILIAL"}, {"CLH_DTI", "DATA DE CADASTRO"},
+              {"CLH_DPC", "PRIMEIRA COMPRA"}, {"CLH_DUC", "ULTIMA COMPRA"}, {"CLH_DTF", "INATIVO DESDE"}});
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ORI INTEGER DEFAULT 1"));
+    describe(b, "CLIENTEOCORRENCIA", {{"COC_ORI", "ORIGEM (1 MANUAL, 2 CATEGORIA, 3 GRUPO)"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1342,10 +1342,12 @@ const QList<StepRow> &rows()
         {"2501531", RecordForm::C, 0, nullptr, {}},
         {"2501540", RecordForm::C, 0, nullptr, {}},
         {"2501545", RecordForm::C, 0, nullptr, {}},
+        {"2501550", RecordForm::C, 0, nullptr, {}},
         {"2501555", RecordForm::C, 0, nullptr, {}},
         {"2501556", RecordForm::C, 0, nullptr, {}},
         {"2501557", RecordForm::C, 0, nullptr, {}},
         {"2501558", RecordForm::C, 0, nullptr, {}},
+        {"2501565", RecordForm::C, 0, nullptr, {}},
         {"2501570", RecordForm::C, 0, nullptr, {}},
     };
     return table;

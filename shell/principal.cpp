@@ -62,6 +62,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
@@ -166,6 +167,8 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
     EdtBuscaMenu->setMinimumWidth(280);
     EdtBuscaMenu->installEventFilter(this);
     barra->addWidget(EdtBuscaMenu);
+    auto *buscaMenu = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+    connect(buscaMenu, &QShortcut::activated, EdtBuscaMenu, [this] { EdtBuscaMenu->setFocus(Qt::ShortcutFocusReason); });
     layout->addWidget(pnlferramentas);
 
     m_mdi = new QMdiArea(central);
@@ -1196,6 +1199,13 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         (nome.endsWith(QLatin1String("Suprimento")) || nome.endsWith(QLatin1String("Sangria")) ||
          nome.endsWith(QLatin1String("Pagamento")) || nome.endsWith(QLatin1String("Recebimento"))))
         return lancamentoManual(*item);
+    if (nome == QLatin1String("MenCadVendedor")) {
+        // The salespeople, with their situation filter.
+        TParametro parametro;
+        parametro.Parametro = QStringLiteral("S");
+        parametro.Parametro2 = QStringLiteral("S");
+        return abreTela(*item, &parametro);
+    }
     abreTela(*item);
 }
 

@@ -9,6 +9,8 @@
 #include <shell/telaspendentes.h>
 #include <registrations/cadcliente.h>
 
+#include <access/informaoperador_rules.h>
+
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/dm.h>
 #include <core/messages.h>
@@ -54,9 +56,14 @@ bool ServicosCaixaPrograma::selecionaCliente(QWidget *owner, ClienteCheque &esco
     return true;
 }
 
-bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &)
+bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &escolhido)
 {
-    return semCadastro("TFrmCadVendedor", QStringLiteral("Vendedores"));
+    FuncionarioEscolhido f;
+    if (!escolheFuncionario(true, false, f))
+        return false;
+    escolhido.FUN_COD = f.FUN_COD;
+    escolhido.FUN_NOM = f.FUN_NOM;
+    return true;
 }
 
 void ServicosCaixaPrograma::imprimeNotaPromissoria(int periodo, int caixa, const QDate &data)

@@ -9,9 +9,10 @@ class ServicosFiscais;
 class TFrmDM;
 
 // ServicosCaixaPrograma: built once by the program beside the fiscal services (shell/main.cpp)
-// and handed to RegistraTelasCaixa through LigaTelasCaixa. The chart of accounts, customer and
-// salesperson registrations are not in the program yet: their choosers tell the operator, write
-// it to the log and answer "cancelled". Neither are the ordinary printer's promissory notes, the
+// and handed to RegistraTelasCaixa through LigaTelasCaixa. The salesperson chooser is the
+// employee registration's pick list. The chart of accounts and customer registrations are not in
+// the program yet: their choosers tell the operator, write it to the log and answer "cancelled".
+// Neither are the ordinary printer's promissory notes, the
 // NF-e issuing screen and the note editor's field checks: the first two tell the operator and
 // the log, the checks find nothing and leave the note to the issuing console's own checks.
 class ServicosCaixaPrograma : public ServicosCaixa {

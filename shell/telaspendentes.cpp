@@ -5,8 +5,6 @@ namespace {
 const TelaPendente kPendentes[] = {
     // Registrations.
     {"TFrmCadFornecedor", "cadastros"},
-    {"TFrmCadVendedor", "cadastros"},
-    {"TFrmCadGuia", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
@@ -15,7 +13,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
-    {"TFrmConHistoricoCliente", "consultas"},
     {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.

@@ -129,6 +129,10 @@ void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
     if (const auto valor = corDestaque())
         destaque = CorDelphi(*valor);
     const QColor janela = QApplication::palette().color(QPalette::Base);
+    const QColor texto = QApplication::palette().color(QPalette::Text);
+    // An unset colour setting reads as 0, black: the typed text then turns white so it can be read.
+    const bool escuro = 299 * destaque.red() + 587 * destaque.green() + 114 * destaque.blue() < 128000;
+    const QColor textoDestaque = escuro ? QColor(Qt::white) : QColor(Qt::black);
     const auto editores = form->findChildren<QLineEdit *>();
     for (QLineEdit *e : editores) {
         // An editor with a tag of its own keeps its designed colour.
@@ -136,6 +140,7 @@ void TFrmlibFormZelto::DestacaEditores(QWidget *form, QWidget *focado)
             continue;
         QPalette p = e->palette();
         p.setColor(QPalette::Base, e == focado ? destaque : janela);
+        p.setColor(QPalette::Text, e == focado ? textoDestaque : texto);
         e->setPalette(p);
     }
 }

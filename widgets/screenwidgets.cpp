@@ -21,6 +21,8 @@
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kInfoBk(0xFF, 0xFF, 0xE1);
@@ -79,7 +81,58 @@ TClientDataSet *dataSetOf(const QWidget *w)
     return qobject_cast<TClientDataSet *>(w->property("DataSource").value<QObject *>());
 }
 
+// Shrinks the window by what its frame `f` passes beyond the area.
+void encolheParaArea(QWidget *form, const QRect &f, const QRect &area)
+{
+    const int largura = std::max(0, f.right() - area.right());
+    const int altura = std::max(0, f.bottom() - area.bottom());
+    if (largura > 0 || altura > 0)
+        form->resize(std::max(form->minimumWidth(), form->width() - largura),
+                     std::max(form->minimumHeight(), form->height() - altura));
+}
+
+// Waits for the window's first frame, fits it into the area, and goes.
+class MolduraNaTela : public QObject {
+public:
+    MolduraNaTela(QWidget *form, const QRect &area) : QObject(form), m_form(form), m_area(area) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_form)
+            return false;
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+            const QRect f = m_form->frameGeometry();
+            if (f.size() != m_form->size()) {
+                m_form->removeEventFilter(this);
+                deleteLater();
+                encolheParaArea(m_form, f, m_area);
+            }
+        } else if (event->type() == QEvent::Hide) {
+            m_form->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_form;
+    QRect m_area;
+};
+
 } // namespace
+
+void MantemMolduraNaTela(QWidget *Form, const QRect &area)
+{
+    if (!Form)
+        return;
+    const QRect f = Form->frameGeometry();
+    if (Form->isVisible() && f.size() != Form->size()) {
+        // The frame is already there.
+        encolheParaArea(Form, f, area);
+        return;
+    }
+    Form->installEventFilter(new MolduraNaTela(Form, area));
+}
 
 void DestacaControleAtivo(QWidget *Form)
 {
@@ -228,4 +281,6 @@ void AjustaATela(QWidget *Form)
     g.moveTop(qBound(area.top(), g.top(), qMax(area.top(), area.bottom() - g.height() + 1)));
     if (g.topLeft() != Form->frameGeometry().topLeft())
         Form->move(g.topLeft());
+    if (Form->frameGeometry().size() == Form->size())
+        MantemMolduraNaTela(Form, area);
 }

@@ -50,6 +50,11 @@ void CopiaAreaTransferencia(const QString &Texto);
 // included) and, once shown, moved back inside it.
 void AjustaATela(QWidget *Form);
 
+// Keeps the window's frame inside `area` once the desktop has put its frame around it: on X11
+// the title bar is only known after the window is shown, so a window sized to the whole screen
+// would lose its bottom row of buttons under the screen's edge. Nothing happens without a frame.
+void MantemMolduraNaTela(QWidget *Form, const QRect &area);
+
 // Gives the focus back to the edit after a box closed: the box's window going away leaves no
 // window active on a desktop without a window manager, and the next scan would be lost.
 void RetomaFoco(QWidget *Edit);

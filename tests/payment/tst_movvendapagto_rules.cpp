@@ -674,6 +674,18 @@ private slots:
         const Result<TListaParte> folha = partes.SaiCliente(QString());
         QVERIFY(folha);
         QCOMPARE(int(folha.value()), int(TListaParte::Funcionarios));
+        // The employee chosen in the "Funcionários" list is the customer, with the group discount
+        // of the customer that has the same document; one without a document is not taken.
+        m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_NOM, GRC_DST) values (7, 'FUNC', 5)"));
+        m_f.exec(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_GRC) values "
+                                "('CPF', '52998224725', 'ZECA', 7) matching (CLI_TIP, CLI_INF)"));
+        QVERIFY(partes.PoeFuncionarioFolha(QStringLiteral("CPF"), QStringLiteral("52998224725"), QStringLiteral("ZECA")));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed(), QStringLiteral("CPF"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), QStringLiteral("52998224725"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed(), QStringLiteral("ZECA"));
+        QCOMPARE(cab().FieldByName(QStringLiteral("GRC_DST"))->AsCurrency(), Currency(5));
+        QVERIFY(!partes.PoeFuncionarioFolha(QStringLiteral("CPF"), QString(), QStringLiteral("SEM DOC")));
+        QCOMPARE(cab().FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed(), QStringLiteral("ZECA"));
     }
 };
 

@@ -87,7 +87,8 @@ private slots:
         m_servicos = FakeServicosVenda();
         m_f.camposTexto = {QStringLiteral("PRS_UCF"), QStringLiteral("PRS_CFP"), QStringLiteral("PRS_TPV"),
                            QStringLiteral("PRS_TPD"), QStringLiteral("PRS_DAD"), QStringLiteral("PRS_PCSB"),
-                           QStringLiteral("PRS_BCL"), QStringLiteral("PRS_VHCA")};
+                           QStringLiteral("PRS_BCL"), QStringLiteral("PRS_VHCA"), QStringLiteral("PRS_GUI"),
+                           QStringLiteral("PRS_HOV")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
     }
@@ -318,6 +319,51 @@ private slots:
         QCOMPARE(form.PagCheque->PnlEmitente->isVisibleTo(form.PagCheque), terceiros);
         QCOMPARE(form.PagCheque->DBEEmitente->isEnabled(), habilitado);
         QCOMPARE(form.PagCheque->BtnEmitente->isEnabled(), habilitado);
+        m_tela->MenChequeTerceiro->setChecked(true);
+    }
+
+    // The party rows under the customer: the issuer with "Cheque de Terceiros", the guide unless
+    // PRS_GUI is "N", the observation with PRS_HOV "S"; each hidden issuer or guide takes 27
+    // pixels off the rows and the form, a shown observation adds 27.
+    void paineisPartes_data()
+    {
+        QTest::addColumn<bool>("terceiros");
+        QTest::addColumn<QString>("gui");
+        QTest::addColumn<QString>("hov");
+        QTest::addColumn<bool>("emitente");
+        QTest::addColumn<bool>("guia");
+        QTest::addColumn<bool>("obs");
+        QTest::addColumn<int>("ajuste");
+        QTest::newRow("todos menos observação") << true << "S" << "N" << true << true << false << 0;
+        QTest::newRow("sem cheque de terceiros") << false << "S" << "N" << false << true << false << -27;
+        QTest::newRow("sem guia") << true << "N" << "N" << true << false << false << -27;
+        QTest::newRow("sem emitente nem guia") << false << "N" << "" << false << false << false << -54;
+        QTest::newRow("com observação") << true << "O" << "S" << true << true << true << 27;
+        QTest::newRow("só observação") << false << "N" << "S" << false << false << true << -27;
+    }
+    void paineisPartes()
+    {
+        QFETCH(bool, terceiros);
+        QFETCH(QString, gui);
+        QFETCH(QString, hov);
+        QFETCH(bool, emitente);
+        QFETCH(bool, guia);
+        QFETCH(bool, obs);
+        QFETCH(int, ajuste);
+        m_f.setting("PRS_GUI", gui);
+        m_f.setting("PRS_HOV", hov);
+        abreVenda(Currency(100));
+        m_tela->MenChequeTerceiro->setChecked(terceiros);
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmMovVendaPagto form(m_tela.get(), *m_regras, *m_confirma, m_tela->Rules(), m_multiCartao);
+        QCOMPARE(!form.PagCheque->PnlEmitente->isHidden(), emitente);
+        QCOMPARE(!form.PnlGuia->isHidden(), guia);
+        QCOMPARE(!form.PnlObs->isHidden(), obs);
+        QCOMPARE(form.PnlOutros->maximumHeight(), 54 + ajuste);
+        QCOMPARE(form.height(), 600 + ajuste);
+        // The issuer is a row of the form, not of the cheque page.
+        QCOMPARE(form.PagCheque->PnlEmitente->parentWidget(), form.PnlOutros);
         m_tela->MenChequeTerceiro->setChecked(true);
     }
 };

@@ -36,6 +36,7 @@
 #include <QtGui/QAction>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
@@ -220,6 +221,15 @@ private slots:
         frame.ExecutaMenuBusca(0);
         QCOMPARE(rec.texts(MessageKind::Information).size(), 1);
         QVERIFY(rec.texts(MessageKind::Information).first().endsWith(QStringLiteral(" não está disponível no momento.")));
+
+        // Ctrl+L takes the cashier to the search from anywhere on the frame.
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto *busca = frame.findChild<QLineEdit *>(QStringLiteral("EdtBuscaMenu"));
+        frame.setFocus();
+        QVERIFY(!busca->hasFocus());
+        QTest::keyClick(&frame, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(busca->hasFocus());
     }
 
     void vendasComTabelaDePrecosPendente()

@@ -89,17 +89,23 @@ private slots:
         QTest::addColumn<QString>("cse");
         QTest::addColumn<bool>("aberta");
         QTest::addColumn<QColor>("cor");
+        // The typed text must stay readable on whatever colour the shop set, black included.
+        QTest::addColumn<QColor>("texto");
         const QColor dica = QApplication::palette().color(QPalette::ToolTipBase);
-        QTest::newRow("número BGR") << "16711680" << true << QColor(Qt::blue);
-        QTest::newRow("texto que não é número") << "AZUL" << true << QColor(Qt::black);
-        QTest::newRow("linha fechada") << "255" << false << dica;
-        QTest::newRow("sem linha") << "" << false << dica;
+        const QColor textoDica = 299 * dica.red() + 587 * dica.green() + 114 * dica.blue() < 128000 ? QColor(Qt::white) : QColor(Qt::black);
+        QTest::newRow("número BGR") << "16711680" << true << QColor(Qt::blue) << QColor(Qt::white);
+        QTest::newRow("amarelo claro") << "14811135" << true << QColor(0xFF, 0xFF, 0xE1) << QColor(Qt::black);
+        QTest::newRow("texto que não é número") << "AZUL" << true << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("vazio") << " " << true << QColor(Qt::black) << QColor(Qt::white);
+        QTest::newRow("linha fechada") << "255" << false << dica << textoDica;
+        QTest::newRow("sem linha") << "" << false << dica << textoDica;
     }
     void corDoDestaque()
     {
         QFETCH(QString, cse);
         QFETCH(bool, aberta);
         QFETCH(QColor, cor);
+        QFETCH(QColor, texto);
         TClientDataSet propriedades;
         propriedades.AddField(QStringLiteral("PRS_CSE"), ftString, 20);
         propriedades.CreateDataSet();
@@ -109,9 +115,12 @@ private slots:
         TFrmlibFormZelto::SetPropriedades(cse.isEmpty() ? nullptr : &propriedades);
         TFrmlibFormZelto form;
         auto *editor = new QLineEdit(&form);
+        auto *outro = new QLineEdit(&form);
         TFrmlibFormZelto::DestacaEditores(&form, editor);
         TFrmlibFormZelto::SetPropriedades(nullptr);
         QCOMPARE(editor->palette().color(QPalette::Base), cor);
+        QCOMPARE(editor->palette().color(QPalette::Text), texto);
+        QCOMPARE(outro->palette().color(QPalette::Text), QApplication::palette().color(QPalette::Text));
     }
 
     void teclas()

@@ -1,0 +1,189 @@
+// The employee and salesperson registration: the lists by mode, situation and the sale's
+// exclusion of employees barred from selling, a new employee's defaults and password, F4 that
+// only unmarks a salesperson in a shop linked to the head office, and the pick list the sale's
+// screens open by class name.
+#include <registrations/cadvendedor.h>
+
+#include <access/informaoperador_rules.h>
+#include <core/clientdataset.h>
+#include <framework/dbedit.h>
+#include <tests/registrations/cadastrofixture.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QPushButton>
+#include <tests/support/testmain.h>
+
+class TstCadVendedor : public QObject {
+    Q_OBJECT
+    CadastroFixture m_f;
+
+    static QStringList codigosVendedor(const TFrmCadVendedor &tela)
+    {
+        QStringList l;
+        TClientDataSet *ds = tela.CDSCadastro;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            l << ds->FieldByName(QStringLiteral("FUN_COD"))->AsString();
+        l.sort();
+        return l;
+    }
+
+private slots:
+    void initTestCase() { RegistraTelaCadVendedor(); }
+    void init()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        // 1 active salesperson, 2 inactive salesperson, 3 active clerk, 4 salesperson barred from selling.
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_SEN, FUN_VND, FUN_SIT, FUN_BRV, FUN_TIP, "
+                                "FUN_INF) values (1, 'ANA', '1', 'S', 'A', 'N', 'CPF', '12345678909')"));
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND, FUN_SIT, FUN_BRV) values "
+                                "(2, 'BETO', 'S', 'I', 'N')"));
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND, FUN_SIT, FUN_BRV) values "
+                                "(3, 'CAIO', 'N', 'A', 'N')"));
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND, FUN_SIT, FUN_BRV) values "
+                                "(4, 'DORA', 'S', 'A', 'S')"));
+    }
+    void cleanup() { m_f.desmonta(); }
+
+    void listas_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("semBloqueados");
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QString>("titulo");
+        QTest::addColumn<QStringList>("codigos");
+        QTest::newRow("vendedores ativos") << "S" << "" << 0 << "Vendedores" << QStringList{"1", "4"};
+        QTest::newRow("vendedores inativos") << "S" << "" << 1 << "Vendedores" << QStringList{"2"};
+        QTest::newRow("vendedores ambos") << "S" << "" << 2 << "Vendedores" << QStringList{"1", "2", "4"};
+        QTest::newRow("funcionários ativos") << "" << "" << 0 << "Funcionários" << QStringList{"1", "3", "4"};
+        QTest::newRow("funcionários ambos") << "" << "" << 2 << "Funcionários" << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("pagamento sem bloqueados") << "S" << "S" << 0 << "Vendedores" << QStringList{"1"};
+        QTest::newRow("pagamento, ambos, sem bloqueados") << "S" << "S" << 2 << "Vendedores" << QStringList{"1", "2"};
+    }
+    void listas()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, semBloqueados);
+        QFETCH(int, situacao);
+        QFETCH(QString, titulo);
+        QFETCH(QStringList, codigos);
+        MessageRecorder rec;
+        TFrmCadVendedor tela(nullptr, false, modo, QStringLiteral("S"), semBloqueados);
+        QCOMPARE(tela.windowTitle(), titulo);
+        tela.CbbSituacao->setCurrentIndex(situacao);
+        tela.BtnConsulta->click();
+        QCOMPARE(codigosVendedor(tela), codigos);
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    }
+
+    // A new salesperson: next code, "CPF", active, not barred; saved with an empty password the
+    // password is the code, the name in capitals.
+    void novoVendedor()
+    {
+        MessageRecorder rec;
+        TFrmCadVendedor tela(nullptr, false, QStringLiteral("S"), QStringLiteral("S"));
+        tela.show();
+        tela.BtnInclui->click();
+        TClientDataSet *ds = tela.CDSCadastro;
+        QCOMPARE(ds->State(), dsInsert);
+        QCOMPARE(ds->FieldByName(QStringLiteral("FUN_COD"))->AsInteger(), 5);
+        QCOMPARE(ds->FieldByName(QStringLiteral("FUN_VND"))->AsString(), QStringLiteral("S"));
+        QCOMPARE(ds->FieldByName(QStringLiteral("FUN_TIP"))->AsString(), QStringLiteral("CPF"));
+        QCOMPARE(ds->FieldByName(QStringLiteral("FUN_SIT"))->AsString(), QStringLiteral("A"));
+        QCOMPARE(ds->FieldByName(QStringLiteral("FUN_BRV"))->AsString(), QStringLiteral("N"));
+        QTest::keyClicks(tela.DBENome, QStringLiteral("eva lima"));
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select FUN_NOM || '/' || FUN_SEN || '/' || FUN_VND from FUNCIONARIO "
+                                           "where FUN_COD = 5"))
+                     .toString()
+                     .trimmed(),
+                 QStringLiteral("EVA LIMA/5/S"));
+        // The list again, on the new salesperson.
+        QCOMPARE(ds->State(), dsBrowse);
+        QCOMPARE(ds->FieldByName(QStringLiteral("FUN_COD"))->AsInteger(), 5);
+    }
+
+    // F4: a shop linked to the head office takes only the salesperson mark away, after its
+    // question; the one that keeps its registrations deletes the row; a clerk list in a linked
+    // shop does nothing.
+    void exclusao_data()
+    {
+        QTest::addColumn<QString>("off");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("pergunta");
+        QTest::addColumn<int>("linhas");
+        QTest::addColumn<QString>("vendedor");
+        QTest::newRow("ligada à matriz") << "N" << "S" << "Confirma a exclusão do vendedor?" << 1 << "N";
+        QTest::newRow("cadastro próprio") << "S" << "S" << "Confirma a exclusão?" << 0 << "";
+        QTest::newRow("funcionários na loja ligada") << "N" << "" << "" << 1 << "S";
+    }
+    void exclusao()
+    {
+        QFETCH(QString, off);
+        QFETCH(QString, modo);
+        QFETCH(QString, pergunta);
+        QFETCH(int, linhas);
+        QFETCH(QString, vendedor);
+        m_f.propriedades({{QStringLiteral("PRS_OFF"), off}});
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmCadVendedor tela(nullptr, false, modo);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("FUN_COD"), 1));
+        // The head office's employees are neither added nor changed here.
+        QCOMPARE(tela.BtnInclui->isEnabled(), off == QLatin1String("S"));
+        QCOMPARE(tela.BtnAltera->isEnabled(), off == QLatin1String("S"));
+        if (tela.BtnExclui->isEnabled())
+            tela.BtnExclui->click();
+        QCOMPARE(rec.texts(MessageKind::Confirmation), pergunta.isEmpty() ? QStringList() : QStringList{pergunta});
+        QCOMPARE(m_f.conta(QStringLiteral("FUNCIONARIO"), QStringLiteral("FUN_COD = 1")), linhas);
+        if (linhas)
+            QCOMPARE(m_f.scalar(QStringLiteral("select FUN_VND from FUNCIONARIO where FUN_COD = 1")).toString().trimmed(),
+                     vendedor);
+        // An unmarked salesperson leaves the salespeople list.
+        if (modo == QLatin1String("S"))
+            QVERIFY(!codigosVendedor(tela).contains(QStringLiteral("1")));
+    }
+
+    // The sale's chooser opens the registration by class name: salespeople not barred from
+    // selling, the chosen one's code, name and document back; cancelled gives nothing.
+    void escolhePeloNome()
+    {
+        MessageRecorder rec;
+        QStringList listados;
+        QString titulo;
+        rec.queueForm([&](QDialog *d) {
+            auto *tela = qobject_cast<TFrmCadVendedor *>(d);
+            if (!tela)
+                return int(QDialog::Rejected);
+            titulo = tela->windowTitle();
+            listados = codigosVendedor(*tela);
+            tela->CDSCadastro->Locate(QStringLiteral("FUN_COD"), 1);
+            tela->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        FuncionarioEscolhido f;
+        QVERIFY(escolheFuncionario(true, true, f));
+        QCOMPARE(titulo, QStringLiteral("Vendedores"));
+        QCOMPARE(listados, (QStringList{"1"}));
+        QCOMPARE(f.FUN_COD, 1);
+        QCOMPARE(f.FUN_NOM, QStringLiteral("ANA"));
+        QCOMPARE(f.FUN_TIP, QStringLiteral("CPF"));
+        QCOMPARE(f.FUN_INF, QStringLiteral("12345678909"));
+        // Payroll: every active employee, captioned "Funcionários"; cancelled.
+        rec.queueForm([&](QDialog *d) {
+            titulo = d->windowTitle();
+            return int(QDialog::Rejected);
+        });
+        FuncionarioEscolhido nenhum;
+        QVERIFY(!escolheFuncionario(false, false, nenhum));
+        QCOMPARE(titulo, QStringLiteral("Funcionários"));
+        QCOMPARE(nenhum.FUN_COD, 0);
+    }
+};
+
+PDV_TEST_MAIN(TstCadVendedor)
+#include "tst_cadvendedor.moc"
