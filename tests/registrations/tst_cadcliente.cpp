@@ -2,6 +2,7 @@
 // saved, the save stopped by the inscription's check, the pick list and the screen opened on one
 // customer.
 #include <registrations/cadcliente.h>
+#include <registrations/cadguia.h>
 
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
@@ -115,6 +116,21 @@ private slots:
         });
         digita(tela.DBEGuia, QStringLiteral("99"));
         QCOMPARE(lista, QStringLiteral("Guias"));
+
+        // With the guide registration in the program, its pick list gives the guide chosen there.
+        RegistraTelaCadGuia();
+        QString classe;
+        rec.queueForm([&classe](QDialog *d) {
+            d->show();
+            classe = QString::fromLatin1(d->metaObject()->className());
+            // The operator's Enter on the row: the form ends with OK.
+            d->done(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        digita(tela.DBEGuia, QStringLiteral("99"));
+        QCOMPARE(classe, QStringLiteral("TFrmCadGuia"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_ING"))->AsString(), QStringLiteral("007"));
+        QCOMPARE(tela.LblGuia->text(), QStringLiteral("GUIA SETE"));
         m_f.exec(QStringLiteral("delete from GUIA"));
     }
 
