@@ -20,6 +20,7 @@
 #include <platform/cheque/impressoracheque.h>
 #include <payment/servicossaldo.h>
 #include <queries/montaresumovenda.h>
+#include <registrations/cadcliente.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <shell/cadpropriedade_rules.h>
@@ -111,17 +112,21 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
     return true;
 }
 
-// The customer registration is not in the program yet: the sale goes on without a customer,
-// and the log tells why the choice did not open.
-bool ServicosVendaPrograma::selecionaCliente(const QString &, TClienteEscolhido &)
+// The customer registration as a pick list and on one customer.
+bool ServicosVendaPrograma::selecionaCliente(const QString &busca, TClienteEscolhido &escolhido)
 {
-    qWarning() << "Venda: a seleção de clientes não está disponível neste programa.";
-    return false;
+    ClienteEscolhidoCadastro c;
+    if (!EscolheCliente(QApplication::activeWindow(), busca, c))
+        return false;
+    escolhido.CLI_TIP = c.CLI_TIP;
+    escolhido.CLI_INF = c.CLI_INF;
+    escolhido.CLI_RAZ = c.CLI_RAZ;
+    return true;
 }
 
-void ServicosVendaPrograma::abreCadastroCliente(const QString &, const QString &)
+void ServicosVendaPrograma::abreCadastroCliente(const QString &tipo, const QString &inscricao)
 {
-    qWarning() << "Venda: o cadastro de clientes não está disponível neste programa.";
+    AbreCadastroCliente(QApplication::activeWindow(), tipo, inscricao);
 }
 
 // The product registration as a pick list over the item dialog: Enter or a double click on a
