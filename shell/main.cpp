@@ -1,6 +1,8 @@
 // Entry of the till program: the fiscal kit check, one copy per station, the data module, the
 // start screen and then the main frame.
+#include <payment/cashback.h>
 #include <payment/servicossaldo.h>
+#include <registrations/cadcliente.h>
 #include <shell/acesso.h>
 #include <shell/carregapropriedades.h>
 #include <shell/docfiscais.h>
@@ -14,6 +16,8 @@
 #include <shell/servicosvenda.h>
 
 #include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/formats.h>
 #include <core/log.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -26,22 +30,6 @@
 #include <memory>
 
 namespace {
-
-// The window a second copy brings to the front: the open dialog, else the main frame.
-void trazJanela()
-{
-    QWidget *janela = QApplication::activeModalWidget();
-    if (!janela) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && (!janela || w->inherits("QMainWindow")))
-                janela = w;
-    }
-    if (!janela)
-        return;
-    janela->showNormal();
-    janela->raise();
-    janela->activateWindow();
-}
 
 // The run from the kit check to the end of the main frame; true when the frame asked for a
 // restart, which starts only after this copy has let go of the station.
@@ -59,7 +47,7 @@ int executa(QApplication &app, bool &reiniciar)
         return 0;
     if (!instancia.Validacao())
         return 0;
-    QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, trazJanela);
+    QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, TrazJanela);
 
     const QString nome = TSistema::GetInstance()->GetNomeSistema();
     QApplication::setApplicationName(nome);
@@ -82,6 +70,15 @@ int executa(QApplication &app, bool &reiniciar)
     CouponCancelServices::definePrograma(&saldo);
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
+    // The customer list's "Saldo cashback" asks the platform of PRS_PCSB.
+    TFrmCadCliente::SetSaldoCashback([&saldo](const QString &razao, const QString &inscricao) {
+        const int plataforma = Propriedades(saldo.Dm().QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
+        const TVORetornoSaldoViruda r = saldo.Plataforma().Saldo(plataforma, inscricao);
+        if (!r.Sucesso)
+            return r.Erro;
+        return QStringLiteral("Saldo de cashback do cliente ") + razao + QStringLiteral(" é de R$ ")
+               + FormatFloat(QStringLiteral(",0.00"), r.SaldoCliente);
+    });
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);

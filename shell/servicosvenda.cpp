@@ -14,8 +14,13 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <framework/cadastro.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/cheque/impressoracheque.h>
 #include <payment/servicossaldo.h>
+#include <queries/montaresumovenda.h>
+#include <registrations/cadcliente.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <shell/cadpropriedade_rules.h>
@@ -27,6 +32,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
 
@@ -105,23 +112,47 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
     return true;
 }
 
-// The registrations below are not in the program yet: the sale goes on without a customer or
-// with the product typed, and the log tells why the choice did not open.
-bool ServicosVendaPrograma::selecionaCliente(const QString &, TClienteEscolhido &)
+// The customer registration as a pick list and on one customer.
+bool ServicosVendaPrograma::selecionaCliente(const QString &busca, TClienteEscolhido &escolhido)
 {
-    qWarning() << "Venda: a seleção de clientes não está disponível neste programa.";
-    return false;
+    ClienteEscolhidoCadastro c;
+    if (!EscolheCliente(QApplication::activeWindow(), busca, c))
+        return false;
+    escolhido.CLI_TIP = c.CLI_TIP;
+    escolhido.CLI_INF = c.CLI_INF;
+    escolhido.CLI_RAZ = c.CLI_RAZ;
+    return true;
 }
 
-void ServicosVendaPrograma::abreCadastroCliente(const QString &, const QString &)
+void ServicosVendaPrograma::abreCadastroCliente(const QString &tipo, const QString &inscricao)
 {
-    qWarning() << "Venda: o cadastro de clientes não está disponível neste programa.";
+    AbreCadastroCliente(QApplication::activeWindow(), tipo, inscricao);
 }
 
-bool ServicosVendaPrograma::selecionaProduto(int &)
+// The product registration as a pick list over the item dialog: Enter or a double click on a
+// row ends it with OK, and its current row is the product chosen.
+bool ServicosVendaPrograma::selecionaProduto(int &PRO_COD)
 {
-    qWarning() << "Venda: a seleção de produtos não está disponível neste programa.";
-    return false;
+    const QString classe = QStringLiteral("TFrmCadProduto");
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        qWarning() << "Venda: a seleção de produtos não está disponível neste programa.";
+        return false;
+    }
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = QApplication::activeWindow();
+    TFormulario f;
+    f.SetFormClass(classe);
+    f.SetModal(true);
+    f.SetAOwner(parametro.AOwner);
+    f.SetParametro(&parametro);
+    std::unique_ptr<QWidget> tela(f.Criar());
+    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
+    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active()
+        || lista->CDSCadastro->IsEmpty())
+        return false;
+    PRO_COD = lista->CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+    return PRO_COD > 0;
 }
 
 void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
@@ -129,17 +160,11 @@ void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
     TFrmMovEstoqueDiario::Executa(QApplication::activeWindow(), dataHoraECF, m_dm.writeTransaction());
 }
 
-// Releases then go with an empty summary; the gate still names the operation. Every release
-// asks for it, so the log says it once.
-QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &, const TClientDataSet &, const TClientDataSet &,
-                                           const QString &, const TClientDataSet &)
+QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &itens,
+                                           const TClientDataSet &devolucao, const QString &mascara,
+                                           const TClientDataSet &parcelas)
 {
-    static bool avisado = false;
-    if (!avisado) {
-        avisado = true;
-        qWarning() << "Venda: o resumo da venda não está disponível neste programa.";
-    }
-    return {};
+    return MontaResumoVenda(cabecalho, itens, devolucao, parcelas, mascara);
 }
 
 // The balance is only wanted where the shop has a cashback platform (PRS_PCSB above 0).

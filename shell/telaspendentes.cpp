@@ -3,8 +3,6 @@
 namespace {
 
 const TelaPendente kPendentes[] = {
-    // Registrations.
-    {"TFrmCadCliente", "cadastros"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
