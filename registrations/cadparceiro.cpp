@@ -293,8 +293,9 @@ void TFrmCadParceiro::FormCreate()
             if (TField *f = ds.FindField(QLatin1String(c)))
                 f->SetProviderFlags(0);
         if (TField *f = ds.FindField(inf))
-            f->OnGetText = [this, &ds, tip](const TField &campoInf, bool exibicao) {
-                if (!exibicao && DBEInscricao->hasFocus())
+            f->OnGetText = [&ds, tip](const TField &campoInf, bool exibicao) {
+                // The editor holds the digits: the formatted CNPJ is longer than the column.
+                if (!exibicao)
                     return campoInf.AsString();
                 const TField *tipo = ds.FindField(tip);
                 return FormataCPFCNPJ(tipo ? tipo->AsString().trimmed() : QString(), campoInf.AsString().trimmed());
