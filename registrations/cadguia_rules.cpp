@@ -230,6 +230,9 @@ void CadGuiaRules::PoeMunicipio(TClientDataSet &ds, int codigo, const QString &n
 
 void CadGuiaRules::PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos)
 {
+    // A look-up cancelled or failed leaves the address the operator typed.
+    if (!campos.Tomado())
+        return;
     const auto poe = [&ds](const char *nome, const QString &valor) {
         TField *f = ds.FieldByName(QLatin1String(nome));
         f->SetAsString(f->Size() > 0 ? valor.left(f->Size()) : valor);

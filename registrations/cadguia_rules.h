@@ -86,8 +86,8 @@ public:
     // The municipality chosen in the look-up: code, name, state and an empty CEP.
     static void PoeMunicipio(TClientDataSet &ds, int codigo, const QString &nome, const QString &uf,
                              const QString &cep);
-    // The CEP look-up's address replaces street, district, CEP and municipality (empty when
-    // nothing was taken).
+    // The CEP look-up's address replaces street, district, CEP and municipality; nothing
+    // changes when no address was taken.
     static void PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos);
 
     // The mandatory-field list of TELA for this screen ("GUI_RAZ;GUI_END;"...).

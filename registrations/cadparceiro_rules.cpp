@@ -87,6 +87,9 @@ void CadParceiroRules::PoeMunicipio(TClientDataSet &ds, int codigo, const QStrin
 
 void CadParceiroRules::PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos) const
 {
+    // A look-up cancelled or failed leaves the address the operator typed.
+    if (!campos.Tomado())
+        return;
     const auto poe = [&ds](const QString &nome, const QString &valor) {
         TField *f = ds.FieldByName(nome);
         f->SetAsString(valor.left(f->Size() > 0 ? f->Size() : int(valor.size())));

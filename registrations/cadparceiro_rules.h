@@ -46,7 +46,7 @@ public:
     // The municipality of the look-up or the registry: code, name, state and an empty CEP.
     void PoeMunicipio(TClientDataSet &ds, int codigo, const QString &nome, const QString &uf,
                       const QString &cep) const;
-    // The look-up's address replaces street, district, CEP and municipality (empty when none).
+    // The look-up's address replaces street, district, CEP and municipality (nothing when no address was taken).
     void PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos) const;
 
     // The state inscription, when it, the state and a kind other than CPF are given, must be

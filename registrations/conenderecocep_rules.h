@@ -20,6 +20,8 @@ struct TCamposCEP {
     QString FMunicipio;   // upper case, accents and signs taken off
     QString FUF;
     int FCodMunicipio = 0; // MUN_COD of that name and state; 0 when none
+    // An address was taken: the caller copies it; otherwise what the record holds stays.
+    bool Tomado() const { return !FCEP.isEmpty() || !FLogradouro.isEmpty() || !FUF.isEmpty(); }
 };
 
 // One row of the look-up's list.

@@ -218,13 +218,17 @@ private slots:
                                                   : static_cast<QWidget *>(tela->DBCTipo));
     }
 
-    // The CEP button fills the address from the look-up: street, district, CEP and municipality.
+    // The CEP button fills the address from the look-up: street, district, CEP and municipality;
+    // nothing taken leaves the address as it was.
     void botaoCEP()
     {
         StubServer s;
         s.route("GET", "/ws/01001000/json/", [](const StubServer::Request &) {
             return StubServer::Response::json(R"({"cep": "01001-000", "logradouro": "Praça da Sé", "bairro": "Sé",
                 "localidade": "São Paulo", "uf": "SP"})");
+        });
+        s.route("GET", "/ws/99999999/json/", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"erro": true})");
         });
         QVERIFY(s.start());
         qputenv("PDV_CEP_BASE_ADDRESS", s.url("/ws/"));
@@ -238,6 +242,13 @@ private slots:
         QCOMPARE(ds.FieldByName(QStringLiteral("TSP_CEP"))->AsString(), QStringLiteral("01001000"));
         QCOMPARE(ds.FieldByName(QStringLiteral("TSP_MUN"))->AsInteger(), 8147);
         QCOMPARE(tela->DBTUF->text(), QStringLiteral("SP"));
+        // A CEP the service does not know and the list closed: the address typed stays.
+        ds.FieldByName(QStringLiteral("TSP_CEP"))->SetAsString(QStringLiteral("99999999"));
+        rec.queueForm(int(QDialog::Rejected));
+        tela->BtnConsultaCEP->click();
+        QCOMPARE(ds.FieldByName(QStringLiteral("TSP_END"))->AsString(), QStringLiteral("PRAÇA DA SÉ"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("TSP_CEP"))->AsString(), QStringLiteral("99999999"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("TSP_MUN"))->AsInteger(), 8147);
     }
 
     // The pick list by class name: the search is off, the list on the first name typed.
