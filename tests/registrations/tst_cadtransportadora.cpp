@@ -5,6 +5,7 @@
 
 #include <access/escolhetransportadora.h>
 #include <core/clientdataset.h>
+#include <fiscal/movvendadocfiscalnotafiscal.h>
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
@@ -13,6 +14,8 @@
 #include <QtCore/QFile>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 #include <tests/support/testmain.h>
@@ -274,6 +277,25 @@ private slots:
         QVERIFY(!consulta);
         QCOMPARE(t.TSP_COD, 2);
         QCOMPARE(t.TSP_RAZ, QStringLiteral("BETA LOG"));
+    }
+
+    // The "..." of the sale's fiscal-note data opens this list and brings the chosen carrier back.
+    void escolhaNaNotaDaVenda()
+    {
+        transportadora(4, QStringLiteral("EX"), QStringLiteral("004"), QStringLiteral("TRANSPORTES SA"));
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *d) {
+            d->setResult(QDialog::Accepted);
+            return int(QDialog::Accepted);
+        });
+        TFrmMovVendaDocFiscalNotaFiscal dialogo(nullptr, TTipoMovimento::tmVenda, m_f.dm->Conexao());
+        dialogo.BtnTransportador->click();
+        QCOMPARE(dialogo.EdtTransportador->text(), QStringLiteral("4"));
+        QCOMPARE(dialogo.LblTransportador->text(), QStringLiteral("TRANSPORTES SA"));
+        rec.queueForm(int(QDialog::Rejected));
+        dialogo.EdtTransportador->clear();
+        dialogo.BtnTransportador->click();
+        QVERIFY(dialogo.EdtTransportador->text().isEmpty());
     }
 };
 
