@@ -1,0 +1,198 @@
+#include <queries/feratualizalistanegra.h>
+
+#include <core/clientdataset.h>
+#include <core/conexaomatriz.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/formats.h>
+#include <core/messages.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <platform/pdverror.h>
+
+#include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+TFrmFerAtualizaListaNegra::TFrmFerAtualizaListaNegra(QWidget *aOwner, TFrmDM &dm)
+    : TFrmRelatorio(aOwner), m_dm(dm)
+{
+    setObjectName(QStringLiteral("FrmFerAtualizaListaNegra"));
+    setWindowTitle(QStringLiteral("Atualiza situação cliente (Bloqueio)"));
+    resize(460, 150);
+    m_rules = std::make_unique<TFerAtualizaListaNegraRules>(
+        dm.Conexao(), dm.QryPesGeral(),
+        [&dm]() -> std::unique_ptr<FbDatabase> { return ConectaMatriz(dm.Conexao(), true); });
+
+    auto *layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *grupo = new QGroupBox(QStringLiteral("Seleção"), ClientArea());
+    grupo->setObjectName(QStringLiteral("GRBSelecao"));
+    auto *linha = new QHBoxLayout(grupo);
+    linha->addWidget(new QLabel(QStringLiteral("Cliente"), grupo));
+    CBTipo = new QComboBox(grupo);
+    CBTipo->setObjectName(QStringLiteral("CBTipo"));
+    CBTipo->addItems(TFerAtualizaListaNegraRules::Tipos());
+    CBTipo->setCurrentIndex(0);
+    linha->addWidget(CBTipo);
+    EdtSelecao = new QLineEdit(grupo);
+    EdtSelecao->setObjectName(QStringLiteral("EdtSelecao"));
+    EdtSelecao->setMaxLength(20);
+    EdtSelecao->setFixedWidth(140);
+    EdtSelecao->installEventFilter(this);
+    linha->addWidget(EdtSelecao);
+    BtnProcuraSelecao = new QPushButton(QStringLiteral("..."), grupo);
+    BtnProcuraSelecao->setObjectName(QStringLiteral("BtnProcuraSelecao"));
+    BtnProcuraSelecao->setAutoDefault(false);
+    BtnProcuraSelecao->setFixedSize(24, 22);
+    BtnProcuraSelecao->setFocusPolicy(Qt::NoFocus);
+    linha->addWidget(BtnProcuraSelecao);
+    LblSelecao = new QLabel(grupo);
+    LblSelecao->setObjectName(QStringLiteral("LblSelecao"));
+    LblSelecao->setMinimumWidth(160);
+    linha->addWidget(LblSelecao, 1);
+    layout->addWidget(grupo);
+    layout->addStretch();
+    BtnGrava->setFixedSize(85, 24);
+    poeMascara(CBTipo->currentText());
+
+    connect(CBTipo, &QComboBox::activated, this, [this] { CBTipoSelect(); });
+    connect(BtnProcuraSelecao, &QPushButton::clicked, this, &TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick);
+}
+
+TFrmFerAtualizaListaNegra::~TFrmFerAtualizaListaNegra() = default;
+
+void TFrmFerAtualizaListaNegra::poeMascara(const QString &tipo)
+{
+    m_mascara = TFerAtualizaListaNegraRules::Mascara(tipo);
+    EdtSelecao->setInputMask(m_mascara.isEmpty() ? QString() : MaskToQtInputMask(m_mascara));
+}
+
+QString TFrmFerAtualizaListaNegra::Selecao() const
+{
+    const QString t = EdtSelecao->text();
+    return (m_mascara.isEmpty() ? t : MaskStrip(m_mascara, t)).trimmed();
+}
+
+bool TFrmFerAtualizaListaNegra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdtSelecao && event->type() == QEvent::FocusIn)
+        EdtSelecaoEnter();
+    if (watched == EdtSelecao && event->type() == QEvent::FocusOut)
+        EdtSelecaoExit();
+    return TFrmRelatorio::eventFilter(watched, event);
+}
+
+void TFrmFerAtualizaListaNegra::FormShow()
+{
+    TFrmRelatorio::FormShow();
+    EdtSelecao->setFocus();
+}
+
+void TFrmFerAtualizaListaNegra::CBTipoSelect()
+{
+    EdtSelecao->clear();
+    LblSelecao->clear();
+    poeMascara(CBTipo->currentText());
+}
+
+// The operator types digits only.
+void TFrmFerAtualizaListaNegra::EdtSelecaoEnter()
+{
+    if (m_mascara.isEmpty())
+        return;
+    const QString valor = Selecao();
+    m_mascara.clear();
+    EdtSelecao->setInputMask(QString());
+    EdtSelecao->setText(valor);
+}
+
+void TFrmFerAtualizaListaNegra::EdtSelecaoExit()
+{
+    LblSelecao->clear();
+    const QString texto = Selecao();
+    if (texto.isEmpty())
+        return;
+    const DocumentoListaNegra d = TFerAtualizaListaNegraRules::Reconhece(texto, CBTipo->currentText());
+    // The type follows the number without clearing it.
+    CBTipo->setCurrentIndex(qMax(0, CBTipo->findText(d.tipo)));
+    if (d.inscricao != texto) {
+        m_mascara.clear();
+        EdtSelecao->setInputMask(QString());
+        EdtSelecao->setText(d.inscricao);
+    }
+    std::optional<QString> nome;
+    try {
+        nome = m_rules->NomeCliente(d);
+    } catch (const PdvError &) {
+        Messages::caughtError();
+        return;
+    }
+    if (nome)
+        LblSelecao->setText(*nome);
+    else
+        BtnProcuraSelecao->click();
+}
+
+void TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick()
+{
+    // The customer registration is not in the program yet: the cashier types the document.
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadCliente"))) {
+        Messages::information(QStringLiteral("Clientes: esta função ainda não está disponível nesta versão do sistema."));
+        EdtSelecao->setFocus();
+        return;
+    }
+    TParametro parametro;
+    parametro.Parametro = QStringLiteral("N");
+    if (!Selecao().isEmpty())
+        parametro.Parametro2 = EdtSelecao->text();
+    TFormulario f;
+    f.SetFormClass(QStringLiteral("TFrmCadCliente"));
+    f.SetParametro(&parametro);
+    f.SetModal(true);
+    f.SetAOwner(this);
+    std::unique_ptr<QWidget> tela(f.Criar());
+    auto *dialogo = qobject_cast<QDialog *>(tela.get());
+    auto *cds = tela ? tela->findChild<TClientDataSet *>(QStringLiteral("CDSCadastro")) : nullptr;
+    if (!dialogo || dialogo->result() != QDialog::Accepted || !cds || !cds->Active() || cds->IsEmpty()) {
+        EdtSelecao->setFocus();
+        return;
+    }
+    CBTipo->setCurrentIndex(qMax(0, CBTipo->findText(cds->FieldByName(QStringLiteral("CLI_TIP"))->AsString().trimmed())));
+    CBTipoSelect();
+    EdtSelecao->setText(cds->FieldByName(QStringLiteral("CLI_INF"))->AsString().trimmed());
+    LblSelecao->setText(cds->FieldByName(QStringLiteral("CLI_RAZ"))->AsString());
+    BtnGrava->setFocus();
+}
+
+void TFrmFerAtualizaListaNegra::BtnGravaClick()
+{
+    const DocumentoListaNegra d{CBTipo->currentText(), Selecao()};
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        m_rules->Atualiza(d);
+    } catch (const std::exception &) {
+        QApplication::restoreOverrideCursor();
+        // Nothing was written: the cashier must not read a success.
+        Messages::caughtError();
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+    Messages::information(QStringLiteral("Atualização realizada com sucesso!"));
+    TFrmRelatorio::BtnGravaClick();
+}
+
+void RegistraTelaFerAtualizaListaNegra(TFrmDM &dm)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmFerAtualizaListaNegra"),
+                                  &TFrmFerAtualizaListaNegra::staticMetaObject,
+                                  [&dm](QWidget *owner, TParametro *) -> QWidget * {
+                                      return new TFrmFerAtualizaListaNegra(owner, dm);
+                                  });
+}
