@@ -149,6 +149,7 @@ void TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick()
         return;
     }
     TParametro parametro;
+    parametro.Modal = true;
     parametro.Parametro = QStringLiteral("N");
     if (!Selecao().isEmpty())
         parametro.Parametro2 = EdtSelecao->text();
