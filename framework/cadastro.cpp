@@ -27,6 +27,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -60,11 +61,13 @@ QPushButton *botao(QWidget *pai, const char *nome, const QString &texto, int tag
     return b;
 }
 
-QToolButton *ferramenta(QWidget *pai, const char *nome, const QString &dica)
+// The tool bar's buttons carry the style's own pictures: a bare button says nothing to the operator.
+QToolButton *ferramenta(QWidget *pai, const char *nome, const QString &dica, QStyle::StandardPixmap figura)
 {
     auto *b = new QToolButton(pai);
     b->setObjectName(QLatin1String(nome));
     b->setToolTip(dica);
+    b->setIcon(pai->style()->standardIcon(figura));
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedSize(38, 22);
     return b;
@@ -145,19 +148,23 @@ void TFrmCadastro::monta()
     ferramentas->setObjectName(QStringLiteral("PnlFerramentas"));
     auto *lf = new QHBoxLayout(ferramentas);
     lf->setContentsMargins(2, 0, 2, 0);
-    BtnPesquisa = ferramenta(ferramentas, "BtnPesquisa", QStringLiteral("Esc-Mostra Pesquisa"));
-    BtnMostra = ferramenta(ferramentas, "BtnMostra", QStringLiteral("F5-Mostra folha de dados"));
+    BtnPesquisa = ferramenta(ferramentas, "BtnPesquisa", QStringLiteral("Esc-Mostra Pesquisa"), QStyle::SP_FileDialogListView);
+    BtnMostra = ferramenta(ferramentas, "BtnMostra", QStringLiteral("F5-Mostra folha de dados"), QStyle::SP_FileDialogDetailedView);
     DBNPesquisa = new QWidget(ferramentas);
     DBNPesquisa->setObjectName(QStringLiteral("DBNPesquisa"));
     auto *ln = new QHBoxLayout(DBNPesquisa);
     ln->setContentsMargins(0, 0, 0, 0);
-    const struct { const char *nome; const char *dica; void (TClientDataSet::*acao)(); } nav[] = {
-        {"NavPrimeiro", "Primeiro registro", &TClientDataSet::First},
-        {"NavAnterior", "Registro anterior", &TClientDataSet::Prior},
-        {"NavProximo", "Próximo registro", &TClientDataSet::Next},
-        {"NavUltimo", "Último registro", &TClientDataSet::Last}};
+    const struct {
+        const char *nome;
+        const char *dica;
+        QStyle::StandardPixmap figura;
+        void (TClientDataSet::*acao)();
+    } nav[] = {{"NavPrimeiro", "Primeiro registro", QStyle::SP_MediaSkipBackward, &TClientDataSet::First},
+               {"NavAnterior", "Registro anterior", QStyle::SP_MediaSeekBackward, &TClientDataSet::Prior},
+               {"NavProximo", "Próximo registro", QStyle::SP_MediaSeekForward, &TClientDataSet::Next},
+               {"NavUltimo", "Último registro", QStyle::SP_MediaSkipForward, &TClientDataSet::Last}};
     for (const auto &n : nav) {
-        QToolButton *b = ferramenta(DBNPesquisa, n.nome, QString::fromUtf8(n.dica));
+        QToolButton *b = ferramenta(DBNPesquisa, n.nome, QString::fromUtf8(n.dica), n.figura);
         ln->addWidget(b);
         auto acao = n.acao;
         connect(b, &QToolButton::clicked, this, [this, acao] {
@@ -165,13 +172,13 @@ void TFrmCadastro::monta()
                 (CDSCadastro->*acao)();
         });
     }
-    BtnExcel = ferramenta(ferramentas, "BtnExcel", QStringLiteral("Exporta Excel"));
-    BtnFiltro = ferramenta(ferramentas, "BtnFiltro", QStringLiteral("Ativa Filtro"));
-    BtnFiltroDesativa = ferramenta(ferramentas, "BtnFiltroDesativa", QStringLiteral("Cancela Filtro"));
+    BtnExcel = ferramenta(ferramentas, "BtnExcel", QStringLiteral("Exporta Excel"), QStyle::SP_DialogSaveButton);
+    BtnFiltro = ferramenta(ferramentas, "BtnFiltro", QStringLiteral("Ativa Filtro"), QStyle::SP_FileDialogContentsView);
+    BtnFiltroDesativa = ferramenta(ferramentas, "BtnFiltroDesativa", QStringLiteral("Cancela Filtro"), QStyle::SP_DialogResetButton);
     BtnFiltroDesativa->setVisible(false);
-    BtnConfiguraImpressao = ferramenta(ferramentas, "BtnConfiguraImpressao", QStringLiteral("Configura Impressão"));
+    BtnConfiguraImpressao = ferramenta(ferramentas, "BtnConfiguraImpressao", QStringLiteral("Configura Impressão"), QStyle::SP_FileDialogInfoView);
     BtnConfiguraImpressao->setVisible(false);
-    BtnFiltraComponente = ferramenta(ferramentas, "BtnFiltraComponente", QStringLiteral("Filtrar configurações"));
+    BtnFiltraComponente = ferramenta(ferramentas, "BtnFiltraComponente", QStringLiteral("Filtrar configurações"), QStyle::SP_FileDialogContentsView);
     BtnFiltraComponente->setVisible(false);
     PBExecucao = new QProgressBar(ferramentas);
     PBExecucao->setObjectName(QStringLiteral("PBExecucao"));

@@ -107,6 +107,13 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return f ? m_dataSet->displayTextAt(index.row(), f->Index()) : QString();
+    case Qt::ForegroundRole:
+        if (m_grid->CorTextoLinha) {
+            const QColor cor = m_grid->CorTextoLinha(*m_dataSet, index.row());
+            if (cor.isValid())
+                return cor;
+        }
+        return QVariant();
     case Qt::BackgroundRole:
         if (index.column() == m_grid->m_sortColumn)
             return m_grid->palette().toolTipBase();

@@ -7,7 +7,10 @@
 
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
 #include <QtWidgets/QTableView>
+
+#include <functional>
 
 class TDBGrid;
 
@@ -72,6 +75,8 @@ public:
     // focused or selected cell in the active-caption one with a black font.
     void SetDestacaLinhaAtual(bool destaca);
     bool DestacaLinhaAtual() const { return m_destacaLinha; }
+    // The text colour of a row drawn by the screen's own rule (an invalid colour: the standard one).
+    std::function<QColor(const TClientDataSet &dataSet, int row)> CorTextoLinha;
 
 signals:
     void titleClicked(int column);

@@ -240,8 +240,7 @@ void TFrmCadContratoCartao::DBEDocumentoExit()
 
 void TFrmCadContratoCartao::BtnClienteClick()
 {
-    // The customer registration is not in the program yet: the document stays for the shop to
-    // register.
+    // A program without the customer registration keeps the document for the shop to register.
     if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadCliente"))) {
         Messages::information(QStringLiteral("Cadastro de clientes: esta função ainda não está disponível nesta "
                                              "versão do sistema."));

@@ -13,6 +13,7 @@
 #include <core/validators.h>
 #include <fiscal/nfe.h>
 #include <framework/dbedit.h>
+#include <framework/dbgrid.h>
 #include <platform/certificados/certificatestore.h>
 #include <registrations/camposligados.h>
 #include <registrations/consultacadastro.h>

@@ -647,6 +647,57 @@ END)"));
             CEP_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
             CONSTRAINT PK_CEP_COD PRIMARY KEY (CEP_MUN, CEP_COD)))"));
 
+    // The customer registration's record: the columns of its tabs that no earlier step made, the
+    // group's situation and the authorised persons' contacts.
+    b.step(QStringLiteral("2501545"));
+    for (const char *coluna : {
+             "CLI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_DDF VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_FAX VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_WEB VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_CON VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_CXP VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_RAM INTEGER",
+             "CLI_DTU TIMESTAMP",
+             "CLI_CFD CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+             "CLI_TIE VARCHAR(12) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_PAI VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_MAE VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_CJG VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_ESC CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_LTR VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_DDT VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_FOT VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_OB1 VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_OB2 VARCHAR(40) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_NCS VARCHAR(15) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+             "CLI_DTC DATE",
+             "CLI_AUT BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1",
+             "CLI_DPV NUMERIC(15,2)",
+             "CLI_LRC NUMERIC(15,2) DEFAULT 0",
+             "CLI_LRA INTEGER DEFAULT 0",
+             "CLI_RFC BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1",
+             "CLI_PAT INTEGER",
+             "CLI_CFC INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE CLIENTE ADD ") + QLatin1String(coluna));
+    describe(b, "CLIENTE", {{"CLI_NMF", "NOME FANTASIA"}, {"CLI_DTU", "DATA E HORA DA ULTIMA ALTERACAO"},
+                            {"CLI_CFD", "CONFERIDO (S/N)"}, {"CLI_ESC", "ESTADO CIVIL"},
+                            {"CLI_NCS", "CODIGO DO CARTAO SHOPPING"},
+                            {"CLI_DTC", "DATA DE CADASTRO"}, {"CLI_AUT", "AUTORIZADOS"},
+                            {"CLI_DPV", "PERCENTUAL DE DESCONTO NA VENDA"},
+                            {"CLI_LRC", "LIMITE DE CREDITO PARA REMESSA CONSIGNADA"},
+                            {"CLI_LRA", "LIMITE DE REMESSAS EM ABERTO"}, {"CLI_RFC", "REFERENCIAS COMERCIAIS"},
+                            {"CLI_PAT", "PAUTA"}, {"CLI_CFC", "FILIAL DE CADASTRO"}});
+    b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"));
+    describe(b, "GRUPOCLIENTE", {{"GRC_SIT", "SITUACAO - A/ATIVO - I/INATIVO"}});
+    for (const char *coluna : {"CLA_DDD VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_FON VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_DDC VARCHAR(2) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_CEL VARCHAR(9) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_EMA VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "CLA_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80 CHARACTER SET ISO8859_1"})
+        b.guarded(QStringLiteral("ALTER TABLE CLIENTEANIVERSARIO ADD ") + QLatin1String(coluna));
+
     // The guide's record card: address, phones, registrations and the commission on its sales.
     b.step(QStringLiteral("2501550"));
     for (const char *coluna : {"GUI_NMF VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT",

@@ -1341,6 +1341,7 @@ const QList<StepRow> &rows()
         {"2501530", RecordForm::C, 0, nullptr, {}},
         {"2501531", RecordForm::C, 0, nullptr, {}},
         {"2501540", RecordForm::C, 0, nullptr, {}},
+        {"2501545", RecordForm::C, 0, nullptr, {}},
         {"2501550", RecordForm::C, 0, nullptr, {}},
         {"2501555", RecordForm::C, 0, nullptr, {}},
         {"2501556", RecordForm::C, 0, nullptr, {}},

@@ -44,6 +44,7 @@
 #include <platform/tef/pdvtefd.h>
 #include <core/inifile.h>
 #include <fiscal/dm_ecf.h>
+#include <registrations/cadcliente.h>
 #include <registrations/cadproduto.h>
 #include <queries/conhistoricocliente.h>
 #include <queries/feratualizalistanegra.h>
@@ -110,6 +111,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);
+    // The customer registration, opened by name from the menu and the card contracts.
+    RegistraTelaCliente();
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();

@@ -1,6 +1,8 @@
 // Entry of the till program: the fiscal kit check, one copy per station, the data module, the
 // start screen and then the main frame.
+#include <payment/cashback.h>
 #include <payment/servicossaldo.h>
+#include <registrations/cadcliente.h>
 #include <shell/acesso.h>
 #include <shell/carregapropriedades.h>
 #include <shell/docfiscais.h>
@@ -14,6 +16,8 @@
 #include <shell/servicosvenda.h>
 
 #include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/formats.h>
 #include <core/log.h>
 #include <core/messages.h>
 #include <core/sistema.h>
@@ -82,6 +86,15 @@ int executa(QApplication &app, bool &reiniciar)
     CouponCancelServices::definePrograma(&saldo);
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
+    // The customer list's "Saldo cashback" asks the platform of PRS_PCSB.
+    TFrmCadCliente::SetSaldoCashback([&saldo](const QString &razao, const QString &inscricao) {
+        const int plataforma = Propriedades(saldo.Dm().QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
+        const TVORetornoSaldoViruda r = saldo.Plataforma().Saldo(plataforma, inscricao);
+        if (!r.Sucesso)
+            return r.Erro;
+        return QStringLiteral("Saldo de cashback do cliente ") + razao + QStringLiteral(" é de R$ ")
+               + FormatFloat(QStringLiteral(",0.00"), r.SaldoCliente);
+    });
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);

@@ -7,6 +7,7 @@
 #include <fiscal/nfe_geranota.h>
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
+#include <registrations/cadcliente.h>
 
 #include <access/informaoperador_rules.h>
 
@@ -44,9 +45,15 @@ bool ServicosCaixaPrograma::selecionaPlano(QWidget *, PlanoEscolhido &)
     return semCadastro("TFrmCadPlano", QStringLiteral("Plano de contas"));
 }
 
-bool ServicosCaixaPrograma::selecionaCliente(QWidget *, ClienteCheque &)
+bool ServicosCaixaPrograma::selecionaCliente(QWidget *owner, ClienteCheque &escolhido)
 {
-    return semCadastro("TFrmCadCliente", QStringLiteral("Clientes"));
+    ClienteEscolhidoCadastro c;
+    if (!EscolheCliente(owner, QString(), c))
+        return false;
+    escolhido.CLI_TIP = c.CLI_TIP;
+    escolhido.CLI_INF = c.CLI_INF;
+    escolhido.CLI_RAZ = c.CLI_RAZ;
+    return true;
 }
 
 bool ServicosCaixaPrograma::selecionaVendedor(QWidget *, VendedorEscolhido &escolhido)

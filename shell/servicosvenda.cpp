@@ -16,6 +16,7 @@
 #include <core/sistema.h>
 #include <platform/cheque/impressoracheque.h>
 #include <payment/servicossaldo.h>
+#include <registrations/cadcliente.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
 #include <shell/cadpropriedade_rules.h>
@@ -105,17 +106,22 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
     return true;
 }
 
-// The registrations below are not in the program yet: the sale goes on without a customer or
-// with the product typed, and the log tells why the choice did not open.
-bool ServicosVendaPrograma::selecionaCliente(const QString &, TClienteEscolhido &)
+// The customer registration as a pick list and on one customer; the product registration is
+// not in the program yet: the item goes on with the product typed, and the log tells why.
+bool ServicosVendaPrograma::selecionaCliente(const QString &busca, TClienteEscolhido &escolhido)
 {
-    qWarning() << "Venda: a seleção de clientes não está disponível neste programa.";
-    return false;
+    ClienteEscolhidoCadastro c;
+    if (!EscolheCliente(QApplication::activeWindow(), busca, c))
+        return false;
+    escolhido.CLI_TIP = c.CLI_TIP;
+    escolhido.CLI_INF = c.CLI_INF;
+    escolhido.CLI_RAZ = c.CLI_RAZ;
+    return true;
 }
 
-void ServicosVendaPrograma::abreCadastroCliente(const QString &, const QString &)
+void ServicosVendaPrograma::abreCadastroCliente(const QString &tipo, const QString &inscricao)
 {
-    qWarning() << "Venda: o cadastro de clientes não está disponível neste programa.";
+    AbreCadastroCliente(QApplication::activeWindow(), tipo, inscricao);
 }
 
 bool ServicosVendaPrograma::selecionaProduto(int &)

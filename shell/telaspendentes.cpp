@@ -4,7 +4,6 @@ namespace {
 
 const TelaPendente kPendentes[] = {
     // Registrations.
-    {"TFrmCadCliente", "cadastros"},
     {"TFrmCadFornecedor", "cadastros"},
     {"TFrmCadTransportadora", "cadastros"},
     // Movements.

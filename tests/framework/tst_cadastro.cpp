@@ -17,6 +17,7 @@
 #include <tests/support/testmain.h>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 #include <memory>
@@ -154,6 +155,21 @@ private slots:
         QCOMPARE(tela->CDSCadastro->RecordCount(), 5);
         QCOMPARE(tela->windowTitle(), QStringLiteral("Cadastro de Cores"));
         QVERIFY(recorder.texts().isEmpty());
+    }
+
+    // Every button of the tool bar shows a picture and names itself in its tip.
+    void ferramentasComFigura()
+    {
+        auto tela = abre();
+        const auto botoes = tela->findChildren<QToolButton *>();
+        QVERIFY(botoes.size() >= 8);
+        for (const QToolButton *b : botoes) {
+            // The tab bar's own scroll arrows are drawn by the style.
+            if (qobject_cast<const QTabBar *>(b->parent()))
+                continue;
+            QVERIFY2(!b->icon().isNull() || !b->text().isEmpty(), qPrintable(b->objectName()));
+            QVERIFY2(!b->toolTip().isEmpty() || !b->text().isEmpty(), qPrintable(b->objectName()));
+        }
     }
 
     void filtroComAspas()

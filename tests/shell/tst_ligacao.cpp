@@ -96,6 +96,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
         {"produtos", "MenCadProduto", "tela: FrmCadProduto"},
+        {"clientes", "MenCadCliente", "tela: FrmCadCliente"},
         {"funcionários", "MenCadFuncionario", "tela: FrmCadVendedor"},
         {"vendedores", "MenCadVendedor", "tela: FrmCadVendedor"},
         {"guias", "MenCadGuia", "tela: FrmCadGuia"},
@@ -396,6 +397,28 @@ private slots:
 
     // The program's post of a finished sale to the marketing service: the stored sale and its
     // customer in the body, the shop's token; a service gone leaves nothing on screen.
+    // The sale's and the cash screens' customer choosers are the customer registration as a pick
+    // list: the chosen row comes back, a list closed without OK chooses nothing.
+    void escolhaDeClienteDoPrograma()
+    {
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA SILVA')"));
+        MessageRecorder rec;
+        QString tela;
+        rec.queueForm([&tela](QDialog *d) {
+            d->show();
+            tela = d->objectName();
+            return int(QDialog::Accepted);
+        });
+        TClienteEscolhido c;
+        QVERIFY(m_venda->selecionaCliente(QStringLiteral("5299"), c));
+        QCOMPARE(tela, QStringLiteral("FrmCadCliente"));
+        QCOMPARE(c.CLI_TIP + c.CLI_INF + c.CLI_RAZ, QStringLiteral("CPF52998224725MARIA SILVA"));
+        rec.queueForm(int(QDialog::Rejected));
+        ClienteCheque cheque;
+        QVERIFY(!m_caixa->selecionaCliente(nullptr, cheque));
+        QVERIFY(cheque.CLI_INF.isEmpty());
+    }
+
     void divulgacaoDigitalDoPrograma()
     {
         StubServer stub(StubServer::Mode::Https);
