@@ -1,6 +1,5 @@
 #include <queries/feratualizalistanegra.h>
 
-#include <core/clientdataset.h>
 #include <core/conexaomatriz.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -8,6 +7,7 @@
 #include <core/messages.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <registrations/cadcliente.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QEvent>
@@ -142,33 +142,15 @@ void TFrmFerAtualizaListaNegra::EdtSelecaoExit()
 
 void TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick()
 {
-    // The customer registration is not in the program yet: the cashier types the document.
-    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmCadCliente"))) {
-        Messages::information(QStringLiteral("Clientes: esta função ainda não está disponível nesta versão do sistema."));
+    ClienteEscolhidoCadastro c;
+    if (!EscolheCliente(this, Selecao(), c)) {
         EdtSelecao->setFocus();
         return;
     }
-    TParametro parametro;
-    parametro.Modal = true;
-    parametro.Parametro = QStringLiteral("N");
-    if (!Selecao().isEmpty())
-        parametro.Parametro2 = EdtSelecao->text();
-    TFormulario f;
-    f.SetFormClass(QStringLiteral("TFrmCadCliente"));
-    f.SetParametro(&parametro);
-    f.SetModal(true);
-    f.SetAOwner(this);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *dialogo = qobject_cast<QDialog *>(tela.get());
-    auto *cds = tela ? tela->findChild<TClientDataSet *>(QStringLiteral("CDSCadastro")) : nullptr;
-    if (!dialogo || dialogo->result() != QDialog::Accepted || !cds || !cds->Active() || cds->IsEmpty()) {
-        EdtSelecao->setFocus();
-        return;
-    }
-    CBTipo->setCurrentIndex(qMax(0, CBTipo->findText(cds->FieldByName(QStringLiteral("CLI_TIP"))->AsString().trimmed())));
+    CBTipo->setCurrentIndex(qMax(0, CBTipo->findText(c.CLI_TIP)));
     CBTipoSelect();
-    EdtSelecao->setText(cds->FieldByName(QStringLiteral("CLI_INF"))->AsString().trimmed());
-    LblSelecao->setText(cds->FieldByName(QStringLiteral("CLI_RAZ"))->AsString());
+    EdtSelecao->setText(c.CLI_INF);
+    LblSelecao->setText(c.CLI_RAZ);
     BtnGrava->setFocus();
 }
 

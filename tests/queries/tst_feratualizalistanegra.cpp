@@ -3,6 +3,7 @@
 // history screen's "Atualiza bloqueio" that rebuilds the history after OK.
 #include <queries/conhistoricocliente.h>
 #include <queries/feratualizalistanegra.h>
+#include <registrations/cadcliente.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -26,30 +27,9 @@
 
 namespace {
 
-const QString kFlnAviso = QStringLiteral("Clientes: esta função ainda não está disponível nesta versão do sistema.");
 const QString kFlnSucesso = QStringLiteral("Atualização realizada com sucesso!");
 // The head office's connection says why it is out of reach; the update then changes nothing.
 const QString kFlnMatriz = QStringLiteral("Não foi possível acessar o servidor na matriz!\rMatriz inacessível nas propriedades!");
-
-// A stand-in for the customer registration in pick mode: it answers with one customer.
-class FlnCadClienteFalso : public QDialog {
-public:
-    explicit FlnCadClienteFalso(QWidget *owner) : QDialog(owner)
-    {
-        setObjectName(QStringLiteral("FrmCadCliente"));
-        auto *cds = new TClientDataSet(this);
-        cds->setObjectName(QStringLiteral("CDSCadastro"));
-        cds->AddField(QStringLiteral("CLI_TIP"), ftString, 4);
-        cds->AddField(QStringLiteral("CLI_INF"), ftString, 20);
-        cds->AddField(QStringLiteral("CLI_RAZ"), ftString, 60);
-        cds->CreateDataSet();
-        cds->Append();
-        cds->FieldByName(QStringLiteral("CLI_TIP"))->SetAsString(QStringLiteral("CNPJ"));
-        cds->FieldByName(QStringLiteral("CLI_INF"))->SetAsString(QStringLiteral("11222333000181"));
-        cds->FieldByName(QStringLiteral("CLI_RAZ"))->SetAsString(QStringLiteral("LOJA DO JOAO LTDA"));
-        cds->Post();
-    }
-};
 
 } // namespace
 
@@ -147,12 +127,12 @@ private slots:
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<QString>("documento");
         QTest::addColumn<QString>("nome");
-        QTest::addColumn<QString>("aviso");
-        QTest::newRow("ex curto") << "EX" << "123" << "EX" << "000123" << "JUAN DEL ESTE" << "";
+        QTest::addColumn<bool>("pesquisa"); // the customer search opened
+        QTest::newRow("ex curto") << "EX" << "123" << "EX" << "000123" << "JUAN DEL ESTE" << false;
         QTest::newRow("cnpj com cpf escolhido") << "CPF" << "11222333000181" << "CNPJ" << "11222333000181"
-                                                << "LOJA DO JOAO LTDA" << "";
-        QTest::newRow("sem cadastro") << "CPF" << "11144477735" << "CPF" << "11144477735" << "" << kFlnAviso;
-        QTest::newRow("vazio") << "CPF" << "" << "CPF" << "" << "" << "";
+                                                << "LOJA DO JOAO LTDA" << false;
+        QTest::newRow("sem cadastro") << "CPF" << "11144477735" << "CPF" << "11144477735" << "" << true;
+        QTest::newRow("vazio") << "CPF" << "" << "CPF" << "" << "" << false;
     }
     void saiDoDocumento()
     {
@@ -161,7 +141,7 @@ private slots:
         QFETCH(QString, tipo);
         QFETCH(QString, documento);
         QFETCH(QString, nome);
-        QFETCH(QString, aviso);
+        QFETCH(bool, pesquisa);
         MessageRecorder rec;
         TFrmFerAtualizaListaNegra tela(nullptr, *m_dm);
         tela.LblSelecao->setText(QStringLiteral("ANTERIOR"));
@@ -175,7 +155,7 @@ private slots:
         QCOMPARE(tela.CBTipo->currentText(), tipo);
         QCOMPARE(tela.Selecao(), documento);
         QCOMPARE(tela.LblSelecao->text(), nome);
-        QCOMPARE(rec.texts(MessageKind::Information), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+        QCOMPARE(rec.texts(MessageKind::Form).size(), pesquisa ? 1 : 0);
     }
 
     // Choosing the type puts its mask back and clears what was typed.
@@ -243,21 +223,26 @@ private slots:
         QCOMPARE(historico.RETexto->toPlainText().isEmpty(), !confirma);
     }
 
-    // The customer search hands back type, document and name, and the confirm button is next.
+    // The customer search hands back type, document and name, and the confirm button is next;
+    // a search left without a choice gives the field back.
+    void escolhidoNaPesquisa_data()
+    {
+        QTest::addColumn<bool>("escolhe");
+        QTest::newRow("escolhido") << true;
+        QTest::newRow("desistiu") << false;
+    }
     void escolhidoNaPesquisa()
     {
-        TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadCliente"), &QDialog::staticMetaObject,
-                                      [](QWidget *owner, TParametro *p) -> QWidget * {
-                                          auto *d = new FlnCadClienteFalso(owner);
-                                          d->setProperty("param", p ? p->Parametro + QLatin1Char('|') + p->Parametro2
-                                                                    : QString());
-                                          return d;
-                                      });
+        QFETCH(bool, escolhe);
         MessageRecorder rec;
-        QString recebido;
+        QString titulo;
         rec.queueForm([&](QDialog *form) {
-            recebido = form->property("param").toString();
-            form->done(QDialog::Accepted);
+            auto *cadastro = qobject_cast<TFrmCadCliente *>(form);
+            if (!cadastro || !escolhe)
+                return int(QDialog::Rejected);
+            form->show();
+            titulo = form->windowTitle();
+            cadastro->CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("11222333000181"));
             return int(QDialog::Accepted);
         });
         TFrmFerAtualizaListaNegra tela(nullptr, *m_dm);
@@ -266,7 +251,13 @@ private slots:
         tela.EdtSelecaoEnter();
         tela.EdtSelecao->setText(QStringLiteral("99999"));
         tela.EdtSelecaoExit();
-        QCOMPARE(recebido, QStringLiteral("N|99999"));
+        QCOMPARE(rec.texts(MessageKind::Form).size(), 1);
+        if (!escolhe) {
+            QCOMPARE(tela.Selecao(), QStringLiteral("99999"));
+            QCOMPARE(tela.LblSelecao->text(), QString());
+            return;
+        }
+        QCOMPARE(titulo, QStringLiteral("Clientes"));
         QCOMPARE(tela.CBTipo->currentText(), QStringLiteral("CNPJ"));
         QCOMPARE(tela.Selecao(), QStringLiteral("11222333000181"));
         QCOMPARE(tela.LblSelecao->text(), QStringLiteral("LOJA DO JOAO LTDA"));
