@@ -11,7 +11,6 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QEvent>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -157,16 +156,13 @@ void TFrmFerAtualizaListaNegra::BtnProcuraSelecaoClick()
 void TFrmFerAtualizaListaNegra::BtnGravaClick()
 {
     const DocumentoListaNegra d{CBTipo->currentText(), Selecao()};
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         m_rules->Atualiza(d);
     } catch (const std::exception &) {
-        QApplication::restoreOverrideCursor();
         // Nothing was written: the cashier must not read a success.
         Messages::caughtError();
         return;
     }
-    QApplication::restoreOverrideCursor();
     Messages::information(QStringLiteral("Atualização realizada com sucesso!"));
     TFrmRelatorio::BtnGravaClick();
 }

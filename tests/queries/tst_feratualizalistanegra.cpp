@@ -173,6 +173,21 @@ private slots:
         QCOMPARE(tela.Selecao(), QString());
     }
 
+    // An update that fails says why and leaves the dialog open: no success over nothing written.
+    void falhaNaoEhSucesso()
+    {
+        sql(QStringLiteral("alter table CLIENTE drop CLI_BLM"));
+        MessageRecorder rec;
+        TFrmFerAtualizaListaNegra tela(nullptr, *m_dm);
+        tela.EdtSelecao->setText(QStringLiteral("52998224725"));
+        tela.EdtSelecaoExit();
+        QCOMPARE(tela.LblSelecao->text(), QStringLiteral("MARIA TESTE"));
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Error).size(), 1);
+        QVERIFY(!rec.texts(MessageKind::Information).contains(kFlnSucesso));
+        QCOMPARE(tela.result(), int(QDialog::Rejected));
+    }
+
     // Cancel changes nothing and says nothing.
     void cancela()
     {
