@@ -11,6 +11,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QEvent>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
@@ -83,8 +84,12 @@ bool TFrmFerAtualizaListaNegra::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EdtSelecao && event->type() == QEvent::FocusIn)
         EdtSelecaoEnter();
-    if (watched == EdtSelecao && event->type() == QEvent::FocusOut)
-        EdtSelecaoExit();
+    // A box or pop-up taking the window's focus is no leaving of the field.
+    if (watched == EdtSelecao && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
+        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+            EdtSelecaoExit();
+    }
     return TFrmRelatorio::eventFilter(watched, event);
 }
 

@@ -158,6 +158,26 @@ private slots:
         QCOMPARE(rec.texts(MessageKind::Form).size(), pesquisa ? 1 : 0);
     }
 
+    // As typed: the field entered drops the mask, Tab leaves it and looks the customer up.
+    void digitadoESaiComTab()
+    {
+        MessageRecorder rec;
+        TFrmFerAtualizaListaNegra tela(nullptr, *m_dm);
+        tela.CBTipo->setCurrentIndex(tela.CBTipo->findText(QStringLiteral("EX")));
+        tela.CBTipoSelect();
+        QVERIFY(!tela.EdtSelecao->inputMask().isEmpty());
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        QTRY_VERIFY(tela.EdtSelecao->hasFocus());
+        QVERIFY(tela.EdtSelecao->inputMask().isEmpty());
+        QTest::keyClicks(tela.EdtSelecao, QStringLiteral("123"));
+        QTest::keyClick(tela.EdtSelecao, Qt::Key_Tab);
+        QVERIFY(!tela.EdtSelecao->hasFocus());
+        QCOMPARE(tela.Selecao(), QStringLiteral("000123"));
+        QCOMPARE(tela.LblSelecao->text(), QStringLiteral("JUAN DEL ESTE"));
+        QVERIFY(rec.shown().isEmpty());
+    }
+
     // Choosing the type puts its mask back and clears what was typed.
     void mascaraDoTipo()
     {
