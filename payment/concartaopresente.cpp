@@ -29,6 +29,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtGui/QFocusEvent>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
@@ -85,6 +86,12 @@ Currency TConCartaoPresenteRules::Saldo() const
 {
     const QVariant v = m_cds->AggregateValue(QStringLiteral("AgrMovVlr"));
     return v.isNull() ? Currency() : Currency::fromVariant(v);
+}
+
+void TConCartaoPresenteRules::Limpa()
+{
+    m_cds->EmptyDataSet();
+    m_total->EmptyDataSet();
 }
 
 Result<> TConCartaoPresenteRules::Consulta(const QString &cartao)
@@ -379,6 +386,7 @@ TFrmConCartaoPresente::TFrmConCartaoPresente(QWidget *aOwner, TParametro *parame
     setWindowTitle(QStringLiteral("Histórico cartão presente"));
     EdtCartao = new QLineEdit(this);
     EdtCartao->setObjectName(QStringLiteral("EdtCartao"));
+    EdtCartao->installEventFilter(this);
     DBGMovimento = new QTableView(this);
     DBGMovimento->setObjectName(QStringLiteral("DBGMovimento"));
     m_modelo = new TDataSetModel(&m_rules->CDSMovimento(), DBGMovimento);
@@ -442,6 +450,20 @@ void TFrmConCartaoPresente::BtnImprimeClick()
 }
 
 TFrmConCartaoPresente::~TFrmConCartaoPresente() = default;
+
+// The operator coming back to the card number, not the window coming back to the front.
+bool TFrmConCartaoPresente::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdtCartao && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && m_rules->CDSMovimento().RecordCount() > 0) {
+            m_rules->Limpa();
+            m_modelo->refreshColumns();
+            LblSaldo->clear();
+        }
+    }
+    return TFormZelto::eventFilter(watched, event);
+}
 
 void TFrmConCartaoPresente::BtnConsultaClick()
 {

@@ -38,6 +38,8 @@ public:
     QString TituloImpressao() const;
     // F12: the card's movements again.
     Result<> Consulta(const QString &cartao);
+    // Going back to the card number empties the list.
+    void Limpa();
     QString Cartao() const { return m_cartao; }
     Currency Saldo() const;
     // What "F5" on the current row leads to: the credit's cash movement, a sale, another movement.
@@ -125,6 +127,7 @@ public:
 
 protected:
     void FormKeyPress(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BtnConsultaClick();

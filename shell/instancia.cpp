@@ -8,6 +8,8 @@
 #include <QtCore/QThread>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 
 namespace {
 
@@ -29,6 +31,22 @@ QString pastaPadrao()
 }
 
 } // namespace
+
+void TrazJanela()
+{
+    QWidget *janela = QApplication::activeModalWidget();
+    if (!janela) {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && (!janela || w->inherits("QMainWindow")))
+                janela = w;
+    }
+    if (!janela)
+        return;
+    janela->setWindowState(janela->windowState() & ~Qt::WindowMinimized);
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+}
 
 TInstaciaSistema::TInstaciaSistema(const QString &nomeAplicacao, const QString &pasta, QObject *parent)
     : QObject(parent),

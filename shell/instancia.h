@@ -9,6 +9,10 @@
 class QLocalServer;
 class QLockFile;
 
+// What a later copy's request does: the open dialog, else the main frame, comes to the front;
+// a minimised window is restored, a maximised one stays maximised.
+void TrazJanela();
+
 // TInstaciaSistema: created by the program's entry before any window, kept for the whole run.
 // The lock file and the socket carry the system name and live in the user's runtime folder
 // (or the folder given), so copies of other users or of other programs never meet. A copy that

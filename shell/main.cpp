@@ -31,22 +31,6 @@
 
 namespace {
 
-// The window a second copy brings to the front: the open dialog, else the main frame.
-void trazJanela()
-{
-    QWidget *janela = QApplication::activeModalWidget();
-    if (!janela) {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && (!janela || w->inherits("QMainWindow")))
-                janela = w;
-    }
-    if (!janela)
-        return;
-    janela->showNormal();
-    janela->raise();
-    janela->activateWindow();
-}
-
 // The run from the kit check to the end of the main frame; true when the frame asked for a
 // restart, which starts only after this copy has let go of the station.
 int executa(QApplication &app, bool &reiniciar)
@@ -63,7 +47,7 @@ int executa(QApplication &app, bool &reiniciar)
         return 0;
     if (!instancia.Validacao())
         return 0;
-    QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, trazJanela);
+    QObject::connect(&instancia, &TInstaciaSistema::raiseRequested, &app, TrazJanela);
 
     const QString nome = TSistema::GetInstance()->GetNomeSistema();
     QApplication::setApplicationName(nome);

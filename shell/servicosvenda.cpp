@@ -14,8 +14,12 @@
 #include <core/fbdatabase.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <framework/cadastro.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <platform/cheque/impressoracheque.h>
 #include <payment/servicossaldo.h>
+#include <queries/montaresumovenda.h>
 #include <registrations/cadcliente.h>
 #include <registrations/validacliente.h>
 #include <sale/movvenda.h>
@@ -28,6 +32,8 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QVBoxLayout>
+
+#include <memory>
 
 ServicosVendaPrograma::ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais) : m_dm(dm), m_fiscais(fiscais) {}
 
@@ -106,8 +112,7 @@ bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString 
     return true;
 }
 
-// The customer registration as a pick list and on one customer; the product registration is
-// not in the program yet: the item goes on with the product typed, and the log tells why.
+// The customer registration as a pick list and on one customer.
 bool ServicosVendaPrograma::selecionaCliente(const QString &busca, TClienteEscolhido &escolhido)
 {
     ClienteEscolhidoCadastro c;
@@ -124,10 +129,30 @@ void ServicosVendaPrograma::abreCadastroCliente(const QString &tipo, const QStri
     AbreCadastroCliente(QApplication::activeWindow(), tipo, inscricao);
 }
 
-bool ServicosVendaPrograma::selecionaProduto(int &)
+// The product registration as a pick list over the item dialog: Enter or a double click on a
+// row ends it with OK, and its current row is the product chosen.
+bool ServicosVendaPrograma::selecionaProduto(int &PRO_COD)
 {
-    qWarning() << "Venda: a seleção de produtos não está disponível neste programa.";
-    return false;
+    const QString classe = QStringLiteral("TFrmCadProduto");
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        qWarning() << "Venda: a seleção de produtos não está disponível neste programa.";
+        return false;
+    }
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = QApplication::activeWindow();
+    TFormulario f;
+    f.SetFormClass(classe);
+    f.SetModal(true);
+    f.SetAOwner(parametro.AOwner);
+    f.SetParametro(&parametro);
+    std::unique_ptr<QWidget> tela(f.Criar());
+    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
+    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active()
+        || lista->CDSCadastro->IsEmpty())
+        return false;
+    PRO_COD = lista->CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+    return PRO_COD > 0;
 }
 
 void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
@@ -135,17 +160,11 @@ void ServicosVendaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
     TFrmMovEstoqueDiario::Executa(QApplication::activeWindow(), dataHoraECF, m_dm.writeTransaction());
 }
 
-// Releases then go with an empty summary; the gate still names the operation. Every release
-// asks for it, so the log says it once.
-QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &, const TClientDataSet &, const TClientDataSet &,
-                                           const QString &, const TClientDataSet &)
+QString ServicosVendaPrograma::resumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &itens,
+                                           const TClientDataSet &devolucao, const QString &mascara,
+                                           const TClientDataSet &parcelas)
 {
-    static bool avisado = false;
-    if (!avisado) {
-        avisado = true;
-        qWarning() << "Venda: o resumo da venda não está disponível neste programa.";
-    }
-    return {};
+    return MontaResumoVenda(cabecalho, itens, devolucao, parcelas, mascara);
 }
 
 // The balance is only wanted where the shop has a cashback platform (PRS_PCSB above 0).

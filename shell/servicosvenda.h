@@ -11,11 +11,10 @@ class TValidaCliente;
 
 // ServicosVendaPrograma: built once by the program next to the fiscal services (shell/main.cpp)
 // and handed to RegistraTelasVenda through LigaTelas; both it refers to outlive every screen.
-// The sale summary is not in the program yet either: it writes to the log what the sale went
-// without. The customer chooser is the customer registration; the product registration is not in
-// the program yet: its chooser answers "cancelled" and writes why to the log. The customer checks
-// are the customer validator's (TValidaCliente) on the data module's connection, with the head
-// office through ConectaMatriz.
+// The sale summary is the queries' MontaResumoVenda; the customer and product choosers are the
+// customer and product registrations as pick lists. The customer checks are the customer
+// validator's (TValidaCliente) on the data module's connection, with the head office through
+// ConectaMatriz.
 class ServicosVendaPrograma : public ServicosVenda {
 public:
     ServicosVendaPrograma(TFrmDM &dm, ServicosFiscais &fiscais);

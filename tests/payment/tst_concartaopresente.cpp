@@ -26,6 +26,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
@@ -485,6 +486,17 @@ private slots:
             pedidos << QString::fromLatin1(r.method + ' ' + r.path + ' ' + r.header("contrato"));
         QCOMPARE(pedidos, (QStringList{"POST /auth/login ", "GET /receber/pagamentos 00011234",
                                        "DELETE /receber/pagamentos 00011234"}));
+
+        // Back on the card number the list empties; the window coming back to the front does not.
+        QTest::keyClick(&tela, Qt::Key_F12);
+        QVERIFY(tela.Rules().CDSMovimento().RecordCount() > 0);
+        QFocusEvent janela(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(tela.EdtCartao, &janela);
+        QVERIFY(tela.Rules().CDSMovimento().RecordCount() > 0);
+        QFocusEvent operador(QEvent::FocusIn, Qt::BacktabFocusReason);
+        QApplication::sendEvent(tela.EdtCartao, &operador);
+        QCOMPARE(tela.Rules().CDSMovimento().RecordCount(), 0);
+        QVERIFY(tela.LblSaldo->text().isEmpty());
         tela.close();
     }
 

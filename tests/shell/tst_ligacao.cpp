@@ -29,6 +29,13 @@
 #include <platform/ecf/ecfemulator.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvendaproduto.h>
+#include <sale/movvendaproduto_rules.h>
+#include <sale/produtopreco.h>
+#include <framework/cadastro.h>
+#include <framework/dbgrid.h>
+#include <QtWidgets/QDoubleSpinBox>
+#include <QtWidgets/QToolButton>
 #include <schema/downloadcdn.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
@@ -740,7 +747,7 @@ private slots:
         setPropriedade(QStringLiteral("PRS_CSE"), QStringLiteral("255"));
         QColor corDoFoco;
         int itens = -1;
-        QString status, descricao;
+        QString status, descricao, resumo;
         bool vista = false;
         rec.queueForm([&](QDialog *form) {
             auto *venda = qobject_cast<TFrmMovVenda *>(form);
@@ -760,6 +767,7 @@ private slots:
             itens = venda->Rules().CDSItens().Active() ? venda->Rules().CDSItens().RecordCount() : 0;
             status = venda->LblStatusCupom->text();
             descricao = venda->LblDescricao->text();
+            resumo = venda->GetResumoVenda();
             venda->hide();
             return int(QDialog::Rejected);
         });
@@ -792,10 +800,82 @@ private slots:
                                           }()));
         QCOMPARE(status, QStringLiteral("VENDA"));
         QCOMPARE(descricao, QStringLiteral("CAMISETA BASICA"));
+        // The summary a release would carry, from the sale's own datasets.
+        const QStringList linhas = resumo.split(QStringLiteral("\r\n"));
+        QVERIFY2(linhas.size() > 12, qPrintable(resumo));
+        QCOMPARE(linhas[3].trimmed(), QStringLiteral("RESUMO DA VENDA"));
+        QCOMPARE(linhas[5], QStringLiteral("Cliente.: CONSUMIDOR FINAL"));
+        QCOMPARE(linhas[9].mid(13), QStringLiteral(" CAMISETA BASICA                                        1"
+                                                   "          59,90          59,90"));
+        QCOMPARE(linhas[11], QStringLiteral("Quantidade de peças.: 1                                       "
+                                            "Total dos produtos:              59,90"));
         QCOMPARE(inteiro(QStringLiteral("select count(*) from MOVIMENTOITENS")), 1);
         // The till check that let the sale in wrote the printer's R01 of the day.
         QCOMPARE(inteiro(QStringLiteral("select count(*) from RELATORIOR01 where R01_DTI = current_date")), 1);
         QVERIFY(ecf()->tape().join(QLatin1Char('\n')).contains(QStringLiteral("CAMISETA BASICA")));
+    }
+
+    // The item dialog's "..." opens the product registration as a pick list: F12 lists the
+    // products, Enter on a row brings it into the dialog with its price; Esc leaves the dialog
+    // as it was, the cursor back on the code.
+    void itemEscolheProdutoNoCadastro_data()
+    {
+        QTest::addColumn<bool>("escolhe");
+        QTest::newRow("escolhido") << true;
+        QTest::newRow("cancelado") << false;
+    }
+    void itemEscolheProdutoNoCadastro()
+    {
+        QFETCH(bool, escolhe);
+        exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                            "PRO_UND) values (2, '2', 'CALCA JEANS', 'S', 0, 129.90, 10, 'UN')"));
+        exec(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (1, 2, 129.90, 0)"));
+        MessageRecorder rec;
+        // Priced as the sale screen prices its items: by the shop's price list.
+        std::shared_ptr<TLibProdutoPreco> preco = TLibProdutoPreco::New(m_dm->Conexao());
+        preco->SetTipoPauta(QStringLiteral("M"));
+        TFrmMovVendaProduto dialogo(nullptr,
+                                    std::make_unique<TMovVendaProdutoRules>(m_dm->Conexao(), m_dm->QryPropriedade(),
+                                                                            preco, 1, QStringLiteral("V")),
+                                    *m_venda);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QString tela;
+        int listados = -1;
+        rec.queueForm([&](QDialog *form) {
+            tela = QString::fromLatin1(form->metaObject()->className());
+            auto *lista = qobject_cast<TFrmCadastro *>(form);
+            if (!lista)
+                return int(QDialog::Rejected);
+            form->show();
+            if (!QTest::qWaitForWindowExposed(form))
+                return int(QDialog::Rejected);
+            QTest::keyClick(form, Qt::Key_F12);
+            listados = lista->CDSCadastro->Active() ? lista->CDSCadastro->RecordCount() : 0;
+            if (escolhe) {
+                lista->CDSCadastro->Locate(QStringLiteral("PRO_COD"), 2);
+                lista->DBGPesquisa->setFocus();
+                QTest::keyClick(lista->DBGPesquisa, Qt::Key_Return);
+            } else {
+                QTest::keyClick(lista->DBGPesquisa, Qt::Key_Escape);
+            }
+            form->hide();
+            return form->result();
+        });
+        QTest::mouseClick(dialogo.BtnProduto, Qt::LeftButton);
+        QCOMPARE(tela, QStringLiteral("TFrmCadProduto"));
+        QCOMPARE(listados, 2);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
+        if (escolhe) {
+            QVERIFY(dialogo.Rules().Carregado());
+            QCOMPARE(dialogo.LBLProduto->text(), QStringLiteral("CALCA JEANS"));
+            QCOMPARE(dialogo.CEValor->value(), 129.90);
+            QCOMPARE(dialogo.CEQuantidade->value(), 1.0);
+        } else {
+            QVERIFY(!dialogo.Rules().Carregado());
+            QVERIFY(dialogo.LBLProduto->text().isEmpty());
+            QCOMPARE(dialogo.focusWidget(), dialogo.EdtProduto);
+        }
     }
 };
 

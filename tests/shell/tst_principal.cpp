@@ -4,6 +4,7 @@
 // requests of sibling programs over the frame's socket.
 #include <shell/carregapropriedades.h>
 #include <shell/mensagensprincipal.h>
+#include <shell/instancia.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
 
@@ -36,6 +37,7 @@
 #include <QtGui/QAction>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
+#include <QtWidgets/QMainWindow>
 #include <QtWidgets/QLineEdit>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QLabel>
@@ -230,6 +232,21 @@ private slots:
         QVERIFY(!busca->hasFocus());
         QTest::keyClick(&frame, Qt::Key_L, Qt::ControlModifier);
         QVERIFY(busca->hasFocus());
+    }
+
+    // The request restores a minimised frame and leaves a maximised one maximised.
+    void trazJanelaMantemMaximizada()
+    {
+        QMainWindow frame;
+        frame.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        TrazJanela();
+        QVERIFY(frame.windowState() & Qt::WindowMaximized);
+        frame.setWindowState(frame.windowState() | Qt::WindowMinimized);
+        TrazJanela();
+        QVERIFY(!(frame.windowState() & Qt::WindowMinimized));
+        QVERIFY(frame.windowState() & Qt::WindowMaximized);
+        QVERIFY(frame.isVisible());
     }
 
     void vendasComTabelaDePrecosPendente()
