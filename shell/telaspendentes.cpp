@@ -17,7 +17,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"EditarModeloDanfe", "NF-e"},
-    {"TFrmFerAtualizaListaNegra", "consultas"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.

@@ -151,6 +151,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
         {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
         {"histórico do cliente", "MenConHistoricoCliente", "tela: FrmConHistoricoCliente"},
+        {"atualiza bloqueio", "MenFerAtualizaListaNegra", "tela: FrmFerAtualizaListaNegra"},
         {"vendas por CPF/CNPJ", "MenVendasCNPJ", "tela: FrmMovVendasCNPJ"},
         {"vendas por CPF/CNPJ na NFC-e", "MenVendasIdentificadaspeloCPFCNPJ", "tela: FrmMovVendasCNPJ", "nfce"},
         {"LMF", "MenLMF", "tela: FrmEcfLeituraMemoriaFiscal"},
@@ -570,7 +571,7 @@ private slots:
             QCOMPARE(rec.texts(), QStringList{TelasPendentes::aviso(semAtalho(i->caption))});
         }
         // The loop reached the frame's actions (the count falls as screens are built).
-        QVERIFY2(pendentes > 10, qPrintable(QString::number(pendentes)));
+        QVERIFY2(pendentes > 5, qPrintable(QString::number(pendentes)));
         // The built ones are the rows of the table above.
         QStringList tabela;
         for (const TelaConstruida &t : telasConstruidas())
