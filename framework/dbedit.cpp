@@ -133,3 +133,29 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+TDBEdit *EditorLigado(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho,
+                      bool maiusculas)
+{
+    auto *e = new TDBEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->SetDataSource(ds);
+    e->SetDataField(QLatin1String(campo));
+    if (tamanho > 0)
+        e->setMaxLength(tamanho);
+    if (maiusculas)
+        DigitaMaiusculas(e);
+    return e;
+}
+
+void DigitaMaiusculas(QLineEdit *e)
+{
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        if (t == t.toUpper())
+            return;
+        const int pos = e->cursorPosition();
+        e->setText(t.toUpper());
+        e->setCursorPosition(pos);
+        emit e->textEdited(e->text());
+    });
+}

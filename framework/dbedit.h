@@ -62,3 +62,10 @@ private:
     QVariant m_valorAntigo;
     QList<QMetaObject::Connection> m_connections;
 };
+
+// A bound edit of a record page: its object name, field and maximum length (0: the field's own),
+// and, when asked, what is typed goes in capitals.
+TDBEdit *EditorLigado(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho = 0,
+                      bool maiusculas = false);
+// What is typed into the edit turns into capitals, the cursor kept where it was.
+void DigitaMaiusculas(QLineEdit *edit);

@@ -22,27 +22,6 @@
 
 namespace {
 
-TDBEdit *editorConta(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho = 0,
-                     bool maiusculas = false)
-{
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    if (maiusculas)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            if (t == t.toUpper())
-                return;
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-            emit e->textEdited(e->text());
-        });
-    return e;
-}
-
 bool editandoConta(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
 // A check box over a "S"/"N" (or "I"/"A") column: shows the column, writes it while editing.
@@ -99,18 +78,18 @@ void TFrmCadConta::monta()
     if (DspCadastro)
         DspCadastro->SetTableName(QStringLiteral("CONTA"));
     auto *form = new QFormLayout(TabCadastro);
-    DBECodigo = editorConta(TabCadastro, CDSCadastro, "DBECodigo", "CTA_COD", 6);
+    DBECodigo = EditorLigado(TabCadastro, CDSCadastro, "DBECodigo", "CTA_COD", 6);
     DBECodigo->setMaximumWidth(80);
     form->addRow(QStringLiteral("Código"), DBECodigo);
-    DBENome = editorConta(TabCadastro, CDSCadastro, "DBENome", "CTA_NOM", 40, true);
+    DBENome = EditorLigado(TabCadastro, CDSCadastro, "DBENome", "CTA_NOM", 40, true);
     form->addRow(QStringLiteral("Nome"), DBENome);
-    DBEApelido = editorConta(TabCadastro, CDSCadastro, "DBEApelido", "CTA_APE", 15, true);
+    DBEApelido = EditorLigado(TabCadastro, CDSCadastro, "DBEApelido", "CTA_APE", 15, true);
     form->addRow(QStringLiteral("Apelido"), DBEApelido);
-    form->addRow(QStringLiteral("Banco"), editorConta(TabCadastro, CDSCadastro, "DBEBanco", "CTA_BCO", 4));
-    form->addRow(QStringLiteral("Agência"), editorConta(TabCadastro, CDSCadastro, "DBEAgencia", "CTA_AGE", 4));
-    form->addRow(QStringLiteral("Número da conta"), editorConta(TabCadastro, CDSCadastro, "DBENumero", "CTA_NRO", 12));
-    form->addRow(QStringLiteral("Dígito"), editorConta(TabCadastro, CDSCadastro, "DBEDigito", "CTA_DIG", 2, true));
-    form->addRow(QStringLiteral("Conta pix"), editorConta(TabCadastro, CDSCadastro, "DBEContaPix", "CTA_NPX", 50));
+    form->addRow(QStringLiteral("Banco"), EditorLigado(TabCadastro, CDSCadastro, "DBEBanco", "CTA_BCO", 4));
+    form->addRow(QStringLiteral("Agência"), EditorLigado(TabCadastro, CDSCadastro, "DBEAgencia", "CTA_AGE", 4));
+    form->addRow(QStringLiteral("Número da conta"), EditorLigado(TabCadastro, CDSCadastro, "DBENumero", "CTA_NRO", 12));
+    form->addRow(QStringLiteral("Dígito"), EditorLigado(TabCadastro, CDSCadastro, "DBEDigito", "CTA_DIG", 2, true));
+    form->addRow(QStringLiteral("Conta pix"), EditorLigado(TabCadastro, CDSCadastro, "DBEContaPix", "CTA_NPX", 50));
     DBCTipoPix = new QComboBox(TabCadastro);
     DBCTipoPix->setObjectName(QStringLiteral("DBCTipoPix"));
     DBCTipoPix->addItem(QStringLiteral("CPF/CNPJ"), QStringLiteral("1"));
@@ -118,7 +97,7 @@ void TFrmCadConta::monta()
     DBCTipoPix->addItem(QStringLiteral("E-MAIL"), QStringLiteral("3"));
     DBCTipoPix->addItem(QStringLiteral("ALEATÓRIO"), QStringLiteral("4"));
     form->addRow(QStringLiteral("Tipo da chave"), DBCTipoPix);
-    form->addRow(QStringLiteral("PIX"), editorConta(TabCadastro, CDSCadastro, "DBEPix", "CTA_PIX", 150));
+    form->addRow(QStringLiteral("PIX"), EditorLigado(TabCadastro, CDSCadastro, "DBEPix", "CTA_PIX", 150));
     DBCDeposito = new QCheckBox(QStringLiteral("Permitida para depósito"), TabCadastro);
     DBCDeposito->setObjectName(QStringLiteral("DBCDeposito"));
     DBCPix = new QCheckBox(QStringLiteral("Permitida para pix"), TabCadastro);
@@ -207,15 +186,15 @@ void TFrmCadCanalVenda::monta()
     CbbSituacao->installEventFilter(this);
 
     auto *form = new QFormLayout(TabCadastro);
-    DBECodigo = editorConta(TabCadastro, CDSCadastro, "DBECodigo", "CNV_COD");
+    DBECodigo = EditorLigado(TabCadastro, CDSCadastro, "DBECodigo", "CNV_COD");
     DBECodigo->setMaximumWidth(80);
     DBECodigo->setEnabled(false);
     form->addRow(QStringLiteral("Codigo"), DBECodigo);
-    DBEDescricao = editorConta(TabCadastro, CDSCadastro, "DBEDescricao", "CNV_DES", 30, true);
+    DBEDescricao = EditorLigado(TabCadastro, CDSCadastro, "DBEDescricao", "CNV_DES", 30, true);
     form->addRow(QStringLiteral("Descrição"), DBEDescricao);
-    form->addRow(QStringLiteral("Origem"), editorConta(TabCadastro, CDSCadastro, "DBEOrigem", "CNV_ORI", 1));
-    form->addRow(QStringLiteral("Integração"), editorConta(TabCadastro, CDSCadastro, "DBEIntegracao", "CNV_INT"));
-    form->addRow(QStringLiteral("Observação"), editorConta(TabCadastro, CDSCadastro, "DBEObservacao", "CNV_OBS"));
+    form->addRow(QStringLiteral("Origem"), EditorLigado(TabCadastro, CDSCadastro, "DBEOrigem", "CNV_ORI", 1));
+    form->addRow(QStringLiteral("Integração"), EditorLigado(TabCadastro, CDSCadastro, "DBEIntegracao", "CNV_INT"));
+    form->addRow(QStringLiteral("Observação"), EditorLigado(TabCadastro, CDSCadastro, "DBEObservacao", "CNV_OBS"));
     DBCInativo = new QCheckBox(QStringLiteral("Inativo"), TabCadastro);
     DBCInativo->setObjectName(QStringLiteral("DBCInativo"));
     form->addRow(QString(), DBCInativo);

@@ -354,14 +354,7 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     DBEColaborador = campoPagto(PnlCliente, "DBEColaborador", cab, "MOV_INC");
     DBEColaborador->setMaxLength(14);
     // Documents and foreign codes are typed in upper case.
-    connect(DBEColaborador, &QLineEdit::textEdited, this, [this](const QString &t) {
-        if (t == t.toUpper())
-            return;
-        const int pos = DBEColaborador->cursorPosition();
-        DBEColaborador->setText(t.toUpper());
-        DBEColaborador->setCursorPosition(pos);
-        emit DBEColaborador->textEdited(DBEColaborador->text());
-    });
+    DigitaMaiusculas(DBEColaborador);
     DBCTipoColaborador = textoPagto(PnlCliente, "DBCTipoColaborador", cab, "MOV_TPC");
     DBCTipoColaborador->setMaximumWidth(60);
     DBENomeCliente = textoPagto(PnlCliente, "DBENomeCliente", cab, "COL_RAZ");

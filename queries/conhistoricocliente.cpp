@@ -9,6 +9,7 @@
 #include <core/textutils.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <queries/feratualizalistanegra.h>
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QTextBlock>
@@ -139,8 +140,15 @@ TFrmConHistoricoCliente::TFrmConHistoricoCliente(QWidget *aOwner, TFrmDM &dm, TP
     BtnImprime->setObjectName(QStringLiteral("BtnImprime"));
     BtnImprime->setAutoDefault(false);
     BtnImprime->setFixedSize(95, 24);
-    if (auto *botoes = qobject_cast<QBoxLayout *>(this->layout()->itemAt(1)->layout()))
-        botoes->insertWidget(1, BtnImprime);
+    BtnListaNegra = new QPushButton(QStringLiteral("Atualiza bloqueio"), this);
+    BtnListaNegra->setObjectName(QStringLiteral("BtnListaNegra"));
+    BtnListaNegra->setAutoDefault(false);
+    BtnListaNegra->setFixedSize(110, 24);
+    if (auto *botoes = qobject_cast<QBoxLayout *>(this->layout()->itemAt(1)->layout())) {
+        botoes->insertWidget(0, BtnListaNegra);
+        botoes->insertWidget(2, BtnImprime);
+    }
+    connect(BtnListaNegra, &QPushButton::clicked, this, &TFrmConHistoricoCliente::BtnListaNegraClick);
     PMNImprime = new QMenu(this);
     PMNImprime->setObjectName(QStringLiteral("PMNImprime"));
     QAction *padrao = PMNImprime->addAction(QStringLiteral("Padrão"));
@@ -257,6 +265,17 @@ void TFrmConHistoricoCliente::EdtSelecaoExit()
         mTipoCliente = TConHistoricoClienteRules::TipoDocumento(digitos);
     mUltimaCompra = false;
     mostraAba(m_rules->config().clc == QLatin1String("O") ? TabOnline : TabGeral);
+}
+
+void TFrmConHistoricoCliente::BtnListaNegraClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmFerAtualizaListaNegra tela(this, m_dm);
+    tela.EdtSelecao->setText(EdtSelecao->text());
+    tela.EdtSelecaoExit();
+    QApplication::restoreOverrideCursor();
+    if (Messages::execModal(&tela) == QDialog::Accepted)
+        BtnGrava->click();
 }
 
 void TFrmConHistoricoCliente::escreve(QTextEdit *destino, const TextoHistorico &texto)

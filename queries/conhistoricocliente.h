@@ -27,6 +27,7 @@ public:
     QString mTipoCliente;
     QLineEdit *EdtSelecao = nullptr;
     QPushButton *BtnImprime = nullptr;
+    QPushButton *BtnListaNegra = nullptr;
     QComboBox *CBPeriodo = nullptr;
     QDateEdit *DEApartir = nullptr;
     QTabWidget *PagHistorico = nullptr;
@@ -45,6 +46,7 @@ public:
     void EdtSelecaoExit();
     void Historico(QTextEdit *RTexto);
     void MenPadraoClick();
+    void BtnListaNegraClick();
     void ImprimeHistorico(QTextEdit *texto);
     void ImprimeCompras(bool ultimaCompra);
 

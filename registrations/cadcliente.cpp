@@ -55,27 +55,6 @@ namespace {
 
 const char kSecaoFiltros[] = "Configura Impressora";
 
-TDBEdit *editorCliente(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho,
-                       bool maiusculas = false)
-{
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    if (maiusculas)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            if (t == t.toUpper())
-                return;
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-            emit e->textEdited(e->text());
-        });
-    return e;
-}
-
 QToolButton *botaoPesquisaCliente(QWidget *pai, const char *nome, const QString &dica)
 {
     auto *b = new QToolButton(pai);
@@ -303,7 +282,7 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
 {
     auto *g = new QGridLayout(pai);
     g->setContentsMargins(0, 0, 0, 0);
-    DBEInscricao = editorCliente(pai, CDSCadastro, "DBEInscricao", "CLI_INF", 18);
+    DBEInscricao = EditorLigado(pai, CDSCadastro, "DBEInscricao", "CLI_INF", 18);
     DBCTipo = new QComboBox(pai);
     DBCTipo->setObjectName(QStringLiteral("DBCTipo"));
     DBCTipo->addItems({QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("EX")});
@@ -321,7 +300,7 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     g->addLayout(linhaInsc, 0, 1);
     LblRazao = new QLabel(QStringLiteral("Razão Social"), pai);
     LblRazao->setObjectName(QStringLiteral("LblRazao"));
-    DBERazao = editorCliente(pai, CDSCadastro, "DBERazao", "CLI_RAZ", 60, true);
+    DBERazao = EditorLigado(pai, CDSCadastro, "DBERazao", "CLI_RAZ", 60, true);
     g->addWidget(LblRazao, 0, 2);
     g->addWidget(DBERazao, 0, 3, 1, 3);
 
@@ -343,7 +322,7 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     });
     LblInscricao = new QLabel(QStringLiteral("I.E."), pai);
     LblInscricao->setObjectName(QStringLiteral("LblInscricao"));
-    DBEInsEst = editorCliente(pai, CDSCadastro, "DBEInsEst", "CLI_INE", 20, true);
+    DBEInsEst = EditorLigado(pai, CDSCadastro, "DBEInsEst", "CLI_INE", 20, true);
     g->addWidget(new QLabel(QStringLiteral("Contribuinte ICMS"), pai), 1, 0);
     auto *linhaIcm = new QHBoxLayout;
     linhaIcm->addWidget(DBCContribuinte);
@@ -354,7 +333,7 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     g->addWidget(LblInscricao, 1, 2);
     g->addWidget(DBEInsEst, 1, 3);
 
-    DBEMunicipio = editorCliente(pai, CDSCadastro, "DBEMunicipio", "CLI_MUN", 5);
+    DBEMunicipio = EditorLigado(pai, CDSCadastro, "DBEMunicipio", "CLI_MUN", 5);
     DBEMunicipio->setValidator(new QIntValidator(0, 99999, DBEMunicipio));
     DBEMunicipio->setMaximumWidth(70);
     auto *btnMun = botaoPesquisaCliente(pai, "BtnMunicipio", QStringLiteral("Municípios"));
@@ -370,15 +349,15 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     linhaMun->addWidget(LblEstado);
     g->addWidget(new QLabel(QStringLiteral("Município"), pai), 2, 0);
     g->addLayout(linhaMun, 2, 1);
-    DBEPais = editorCliente(pai, CDSCadastro, "DBEPais", "CLI_PAS", 5);
+    DBEPais = EditorLigado(pai, CDSCadastro, "DBEPais", "CLI_PAS", 5);
     DBEPais->setValidator(new QIntValidator(0, 99999, DBEPais));
     DBEPais->setMaximumWidth(70);
     g->addWidget(new QLabel(QStringLiteral("País"), pai), 2, 2);
     g->addWidget(DBEPais, 2, 3);
 
-    DBEDdd = editorCliente(pai, CDSCadastro, "DBEDdd", "CLI_DDD", 2);
+    DBEDdd = EditorLigado(pai, CDSCadastro, "DBEDdd", "CLI_DDD", 2);
     DBEDdd->setMaximumWidth(40);
-    DBEFone = editorCliente(pai, CDSCadastro, "DBEFone", "CLI_FON", 9);
+    DBEFone = EditorLigado(pai, CDSCadastro, "DBEFone", "CLI_FON", 9);
     auto *linhaFone = new QHBoxLayout;
     linhaFone->addWidget(DBEDdd);
     linhaFone->addWidget(DBEFone, 1);
@@ -393,7 +372,7 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     DBCTipoGuia->setObjectName(QStringLiteral("DBCTipoGuia"));
     DBCTipoGuia->addItems({QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("EX")});
     DBCTipoGuia->setEnabled(false);
-    DBEGuia = editorCliente(pai, CDSCadastro, "DBEGuia", "CLI_ING", 14, true);
+    DBEGuia = EditorLigado(pai, CDSCadastro, "DBEGuia", "CLI_ING", 14, true);
     auto *btnGuia = botaoPesquisaCliente(pai, "BtnGuia", QStringLiteral("Guias"));
     connect(btnGuia, &QToolButton::clicked, this, [this] {
         DBEGuia->setFocus();
@@ -410,7 +389,7 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     g->addWidget(new QLabel(QStringLiteral("Guia"), pai), 3, 2);
     g->addLayout(linhaGuia, 3, 3);
 
-    DBEPauta = editorCliente(pai, CDSCadastro, "DBEPauta", "CLI_PAT", 5);
+    DBEPauta = EditorLigado(pai, CDSCadastro, "DBEPauta", "CLI_PAT", 5);
     DBEPauta->setValidator(new QIntValidator(0, 99999, DBEPauta));
     DBEPauta->setMaximumWidth(70);
     LblPauta = new QLabel(pai);
@@ -797,23 +776,23 @@ void TFrmCadCliente::montaAniversario()
     PnlAniversario->setObjectName(QStringLiteral("PnlAniversario"));
     auto *g = new QGridLayout(PnlAniversario);
     g->setContentsMargins(0, 0, 0, 0);
-    DBENomeAniversario = editorCliente(PnlAniversario, CDSAniversario, "DBENomeAniversario", "CLA_RAZ", 50, true);
+    DBENomeAniversario = EditorLigado(PnlAniversario, CDSAniversario, "DBENomeAniversario", "CLA_RAZ", 50, true);
     g->addWidget(new QLabel(QStringLiteral("Nome"), PnlAniversario), 0, 0);
     g->addWidget(DBENomeAniversario, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Nascimento"), PnlAniversario), 0, 4);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBENascimentoAniversario", "CLA_DTI", 10), 0, 5);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBENascimentoAniversario", "CLA_DTI", 10), 0, 5);
     g->addWidget(new QLabel(QStringLiteral("DDD"), PnlAniversario), 1, 0);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEDDDAniversario", "CLA_DDD", 2), 1, 1);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBEDDDAniversario", "CLA_DDD", 2), 1, 1);
     g->addWidget(new QLabel(QStringLiteral("Telefone"), PnlAniversario), 1, 2);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEFoneAniversario", "CLA_FON", 9), 1, 3);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBEFoneAniversario", "CLA_FON", 9), 1, 3);
     g->addWidget(new QLabel(QStringLiteral("DDD"), PnlAniversario), 2, 0);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEDDCAniversario", "CLA_DDC", 2), 2, 1);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBEDDCAniversario", "CLA_DDC", 2), 2, 1);
     g->addWidget(new QLabel(QStringLiteral("Celular"), PnlAniversario), 2, 2);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBECelularAniversario", "CLA_CEL", 9), 2, 3);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBECelularAniversario", "CLA_CEL", 9), 2, 3);
     g->addWidget(new QLabel(QStringLiteral("Email"), PnlAniversario), 3, 0);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEEmailAniversario", "CLA_EMA", 50), 3, 1, 1, 5);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBEEmailAniversario", "CLA_EMA", 50), 3, 1, 1, 5);
     g->addWidget(new QLabel(QStringLiteral("Obs."), PnlAniversario), 4, 0);
-    g->addWidget(editorCliente(PnlAniversario, CDSAniversario, "DBEObsAniversario", "CLA_OBS", 0), 4, 1, 1, 5);
+    g->addWidget(EditorLigado(PnlAniversario, CDSAniversario, "DBEObsAniversario", "CLA_OBS", 0), 4, 1, 1, 5);
     lay->addWidget(PnlAniversario);
     auto *botoes = new QHBoxLayout;
     const auto botao = [this](const char *nome, const QString &texto) {

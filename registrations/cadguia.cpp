@@ -36,17 +36,6 @@
 
 namespace {
 
-TDBEdit *editorGuia(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho = 0)
-{
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    return e;
-}
-
 // What is typed goes in as the shop writes it: names in capitals, addresses of the web in lower case.
 void caixaGuia(TDBEdit *e, bool maiusculas)
 {
@@ -115,15 +104,15 @@ void TFrmCadGuia::monta()
     for (const QString &t : m_regras->Tipos())
         tipos.append({t, t});
     DBCTipo = ComboLigado(PnlCabecalho, CDSCadastro, QStringLiteral("DBCTipo"), QStringLiteral("GUI_TIP"), tipos);
-    DBEDocumento = editorGuia(PnlCabecalho, CDSCadastro, "DBEDocumento", "GUI_INF", 14);
+    DBEDocumento = EditorLigado(PnlCabecalho, CDSCadastro, "DBEDocumento", "GUI_INF", 14);
     caixaGuia(DBEDocumento, true);
     LblRazao = new QLabel(QStringLiteral("Razão Social"), PnlCabecalho);
     LblRazao->setObjectName(QStringLiteral("LblRazao"));
-    DBERazao = editorGuia(PnlCabecalho, CDSCadastro, "DBERazao", "GUI_RAZ", 60);
+    DBERazao = EditorLigado(PnlCabecalho, CDSCadastro, "DBERazao", "GUI_RAZ", 60);
     caixaGuia(DBERazao, true);
-    DBEApelido = editorGuia(PnlCabecalho, CDSCadastro, "DBEApelido", "GUI_APE", 60);
+    DBEApelido = EditorLigado(PnlCabecalho, CDSCadastro, "DBEApelido", "GUI_APE", 60);
     caixaGuia(DBEApelido, true);
-    DBENomeFantasia = editorGuia(PnlCabecalho, CDSCadastro, "DBENomeFantasia", "GUI_NMF", 60);
+    DBENomeFantasia = EditorLigado(PnlCabecalho, CDSCadastro, "DBENomeFantasia", "GUI_NMF", 60);
     caixaGuia(DBENomeFantasia, true);
     lc->addWidget(new QLabel(QStringLiteral("Tipo"), PnlCabecalho), 0, 0);
     lc->addWidget(DBCTipo, 1, 0);
@@ -148,20 +137,20 @@ void TFrmCadGuia::monta()
     QWidget *t = TabInformacoes;
     LblInscricaoEstadual = new QLabel(QStringLiteral("I.E."), t);
     LblInscricaoEstadual->setObjectName(QStringLiteral("LblInscricaoEstadual"));
-    DBEInscricaoEstadual = editorGuia(t, CDSCadastro, "DBEInscricaoEstadual", "GUI_INE", 20);
+    DBEInscricaoEstadual = EditorLigado(t, CDSCadastro, "DBEInscricaoEstadual", "GUI_INE", 20);
     caixaGuia(DBEInscricaoEstadual, true);
-    DBEInscricaoMunicipal = editorGuia(t, CDSCadastro, "DBEInscricaoMunicipal", "GUI_INM", 20);
+    DBEInscricaoMunicipal = EditorLigado(t, CDSCadastro, "DBEInscricaoMunicipal", "GUI_INM", 20);
     LblData = new QLabel(QStringLiteral("Fundação"), t);
     LblData->setObjectName(QStringLiteral("LblData"));
-    DBEData = editorGuia(t, CDSCadastro, "DBEData", "GUI_DTI", 10);
-    DBEEndereco = editorGuia(t, CDSCadastro, "DBEEndereco", "GUI_END", 60);
+    DBEData = EditorLigado(t, CDSCadastro, "DBEData", "GUI_DTI", 10);
+    DBEEndereco = EditorLigado(t, CDSCadastro, "DBEEndereco", "GUI_END", 60);
     caixaGuia(DBEEndereco, true);
-    DBENumero = editorGuia(t, CDSCadastro, "DBENumero", "GUI_NRO", 6);
-    DBEComplemento = editorGuia(t, CDSCadastro, "DBEComplemento", "GUI_CPL", 60);
+    DBENumero = EditorLigado(t, CDSCadastro, "DBENumero", "GUI_NRO", 6);
+    DBEComplemento = EditorLigado(t, CDSCadastro, "DBEComplemento", "GUI_CPL", 60);
     caixaGuia(DBEComplemento, true);
-    DBEBairro = editorGuia(t, CDSCadastro, "DBEBairro", "GUI_BAI", 60);
+    DBEBairro = EditorLigado(t, CDSCadastro, "DBEBairro", "GUI_BAI", 60);
     caixaGuia(DBEBairro, true);
-    DBEMunicipio = editorGuia(t, CDSCadastro, "DBEMunicipio", "GUI_MUN", 5);
+    DBEMunicipio = EditorLigado(t, CDSCadastro, "DBEMunicipio", "GUI_MUN", 5);
     BtnMunicipio = new QToolButton(t);
     BtnMunicipio->setObjectName(QStringLiteral("BtnMunicipio"));
     BtnMunicipio->setText(QStringLiteral("..."));
@@ -170,30 +159,30 @@ void TFrmCadGuia::monta()
     DBTMunicipio->setObjectName(QStringLiteral("DBTMunicipio"));
     DBTUF = new QLabel(t);
     DBTUF->setObjectName(QStringLiteral("DBTUF"));
-    DBECep = editorGuia(t, CDSCadastro, "DBECep", "GUI_CEP", 8);
+    DBECep = EditorLigado(t, CDSCadastro, "DBECep", "GUI_CEP", 8);
     BtnConsultaCEP = new QToolButton(t);
     BtnConsultaCEP->setObjectName(QStringLiteral("BtnConsultaCEP"));
     BtnConsultaCEP->setText(QStringLiteral("CEP"));
     BtnConsultaCEP->setToolTip(QStringLiteral("Consulta Endereço através do CEP"));
     BtnConsultaCEP->setFocusPolicy(Qt::NoFocus);
-    DBEDDD = editorGuia(t, CDSCadastro, "DBEDDD", "GUI_DDD", 2);
-    DBEFone = editorGuia(t, CDSCadastro, "DBEFone", "GUI_FON", 9);
-    DBEDDF = editorGuia(t, CDSCadastro, "DBEDDF", "GUI_DDF", 2);
-    DBEFax = editorGuia(t, CDSCadastro, "DBEFax", "GUI_FAX", 9);
-    DBEDDC = editorGuia(t, CDSCadastro, "DBEDDC", "GUI_DDC", 2);
-    DBECelular = editorGuia(t, CDSCadastro, "DBECelular", "GUI_CEL", 9);
-    DBEEmail = editorGuia(t, CDSCadastro, "DBEEmail", "GUI_EMA", 50);
+    DBEDDD = EditorLigado(t, CDSCadastro, "DBEDDD", "GUI_DDD", 2);
+    DBEFone = EditorLigado(t, CDSCadastro, "DBEFone", "GUI_FON", 9);
+    DBEDDF = EditorLigado(t, CDSCadastro, "DBEDDF", "GUI_DDF", 2);
+    DBEFax = EditorLigado(t, CDSCadastro, "DBEFax", "GUI_FAX", 9);
+    DBEDDC = EditorLigado(t, CDSCadastro, "DBEDDC", "GUI_DDC", 2);
+    DBECelular = EditorLigado(t, CDSCadastro, "DBECelular", "GUI_CEL", 9);
+    DBEEmail = EditorLigado(t, CDSCadastro, "DBEEmail", "GUI_EMA", 50);
     caixaGuia(DBEEmail, false);
-    DBEWeb = editorGuia(t, CDSCadastro, "DBEWeb", "GUI_WEB", 50);
+    DBEWeb = EditorLigado(t, CDSCadastro, "DBEWeb", "GUI_WEB", 50);
     caixaGuia(DBEWeb, false);
-    DBEContato = editorGuia(t, CDSCadastro, "DBEContato", "GUI_CON", 50);
+    DBEContato = EditorLigado(t, CDSCadastro, "DBEContato", "GUI_CON", 50);
     caixaGuia(DBEContato, true);
-    DBECaixaPostal = editorGuia(t, CDSCadastro, "DBECaixaPostal", "GUI_CXP", 15);
-    DBERamal = editorGuia(t, CDSCadastro, "DBERamal", "GUI_RAM", 3);
+    DBECaixaPostal = EditorLigado(t, CDSCadastro, "DBECaixaPostal", "GUI_CXP", 15);
+    DBERamal = EditorLigado(t, CDSCadastro, "DBERamal", "GUI_RAM", 3);
     DBCBloqueado = CaixaLigada(t, CDSCadastro, QStringLiteral("DBCBloqueado"), QStringLiteral("GUI_BLQ"),
                                QStringLiteral("Bloqueado"));
-    DBECodigoAdm = editorGuia(t, CDSCadastro, "DBECodigoAdm", "GUI_CTD", 5);
-    DBEComissao = editorGuia(t, CDSCadastro, "DBEComissao", "GUI_PCG", 6);
+    DBECodigoAdm = EditorLigado(t, CDSCadastro, "DBECodigoAdm", "GUI_CTD", 5);
+    DBEComissao = EditorLigado(t, CDSCadastro, "DBEComissao", "GUI_PCG", 6);
     DBEComissao->setAlignment(Qt::AlignRight);
     for (TDBEdit *e : {DBEDDD, DBEDDF, DBEDDC, DBERamal, DBENumero})
         e->setMaximumWidth(70);

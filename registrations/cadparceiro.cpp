@@ -31,20 +31,14 @@ namespace {
 
 TDBEdit *editorParceiro(QWidget *pai, TClientDataSet *ds, const char *nome, const QString &campo, int tamanho)
 {
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(campo);
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    return e;
+    return EditorLigado(pai, ds, nome, campo.toLatin1().constData(), tamanho);
 }
 
-// Names and addresses go in capitals, e-mail and site in lower case, as the shop writes them.
-void caixaParceiro(TDBEdit *e, bool maiusculas)
+// E-mail and site go in lower case, as the shop writes them.
+void minusculasParceiro(TDBEdit *e)
 {
-    QObject::connect(e, &QLineEdit::textEdited, e, [e, maiusculas](const QString &t) {
-        const QString novo = maiusculas ? t.toUpper() : t.toLower();
+    QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+        const QString novo = t.toLower();
         if (t == novo)
             return;
         const int pos = e->cursorPosition();
@@ -109,11 +103,11 @@ void TFrmCadParceiro::monta(CadParceiroRules &r, const QString &tabela, const QS
     LblRazao = new QLabel(QStringLiteral("Razão Social"), PnlCabecalho);
     LblRazao->setObjectName(QStringLiteral("LblRazao"));
     DBERazao = editorParceiro(PnlCabecalho, CDSCadastro, "DBERazao", c("RAZ"), 50);
-    caixaParceiro(DBERazao, true);
+    DigitaMaiusculas(DBERazao);
     DBEApelido = editorParceiro(PnlCabecalho, CDSCadastro, "DBEApelido", c("APE"), 15);
-    caixaParceiro(DBEApelido, true);
+    DigitaMaiusculas(DBEApelido);
     DBENomeFantasia = editorParceiro(PnlCabecalho, CDSCadastro, "DBENomeFantasia", c("NMF"), 50);
-    caixaParceiro(DBENomeFantasia, true);
+    DigitaMaiusculas(DBENomeFantasia);
     lc->addWidget(new QLabel(QStringLiteral("Tipo"), PnlCabecalho), 0, coluna);
     lc->addWidget(DBCTipo, 1, coluna++);
     lc->addWidget(new QLabel(QStringLiteral("Inscrição"), PnlCabecalho), 0, coluna);
@@ -138,18 +132,18 @@ void TFrmCadParceiro::monta(CadParceiroRules &r, const QString &tabela, const QS
     LblInscricaoEstadual = new QLabel(QStringLiteral("Insc. Estadual"), t);
     LblInscricaoEstadual->setObjectName(QStringLiteral("LblInscricaoEstadual"));
     DBEInscricaoEstadual = editorParceiro(t, CDSCadastro, "DBEInscricaoEstadual", c("INE"), 20);
-    caixaParceiro(DBEInscricaoEstadual, true);
+    DigitaMaiusculas(DBEInscricaoEstadual);
     DBEInscricaoMunicipal = editorParceiro(t, CDSCadastro, "DBEInscricaoMunicipal", c("INM"), 20);
     LblFundacao = new QLabel(QStringLiteral("Fundação"), t);
     LblFundacao->setObjectName(QStringLiteral("LblFundacao"));
     DBEFundacao = editorParceiro(t, CDSCadastro, "DBEFundacao", c("DTI"), 10);
     DBEEndereco = editorParceiro(t, CDSCadastro, "DBEEndereco", c("END"), 40);
-    caixaParceiro(DBEEndereco, true);
+    DigitaMaiusculas(DBEEndereco);
     DBENumero = editorParceiro(t, CDSCadastro, "DBENumero", c("NRO"), 6);
     DBEComplemento = editorParceiro(t, CDSCadastro, "DBEComplemento", c("CPL"), 20);
-    caixaParceiro(DBEComplemento, true);
+    DigitaMaiusculas(DBEComplemento);
     DBEBairro = editorParceiro(t, CDSCadastro, "DBEBairro", c("BAI"), 20);
-    caixaParceiro(DBEBairro, true);
+    DigitaMaiusculas(DBEBairro);
     DBEMunicipio = editorParceiro(t, CDSCadastro, "DBEMunicipio", c("MUN"), 7);
     BtnMunicipio = botaoParceiro(t, "BtnMunicipio", QStringLiteral("..."), QString());
     DBTMunicipio = new QLabel(t);
@@ -174,11 +168,11 @@ void TFrmCadParceiro::monta(CadParceiroRules &r, const QString &tabela, const QS
     DBEDDC = editorParceiro(t, CDSCadastro, "DBEDDC", c("DDC"), 2);
     DBECelular = editorParceiro(t, CDSCadastro, "DBECelular", c("CEL"), 8);
     DBEEmail = editorParceiro(t, CDSCadastro, "DBEEmail", c("EMA"), 50);
-    caixaParceiro(DBEEmail, false);
+    minusculasParceiro(DBEEmail);
     DBEWeb = editorParceiro(t, CDSCadastro, "DBEWeb", c("WEB"), 50);
-    caixaParceiro(DBEWeb, false);
+    minusculasParceiro(DBEWeb);
     DBEContato = editorParceiro(t, CDSCadastro, "DBEContato", c("CON"), 50);
-    caixaParceiro(DBEContato, true);
+    DigitaMaiusculas(DBEContato);
     DBECaixaPostal = editorParceiro(t, CDSCadastro, "DBECaixaPostal", c("CXP"), 15);
     DBERamal = editorParceiro(t, CDSCadastro, "DBERamal", c("RAM"), 4);
     for (TDBEdit *e : {DBEDDD, DBEDDF, DBEDDC, DBERamal, DBENumero})

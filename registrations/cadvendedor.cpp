@@ -24,27 +24,6 @@
 
 namespace {
 
-TDBEdit *editorVendedor(QWidget *pai, TClientDataSet *ds, const char *nome, const char *campo, int tamanho = 0,
-                        bool maiusculas = false)
-{
-    auto *e = new TDBEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->SetDataSource(ds);
-    e->SetDataField(QLatin1String(campo));
-    if (tamanho > 0)
-        e->setMaxLength(tamanho);
-    if (maiusculas)
-        QObject::connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
-            if (t == t.toUpper())
-                return;
-            const int pos = e->cursorPosition();
-            e->setText(t.toUpper());
-            e->setCursorPosition(pos);
-            emit e->textEdited(e->text());
-        });
-    return e;
-}
-
 QString prsOffVendedor()
 {
     return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() : QString();
@@ -89,10 +68,10 @@ void TFrmCadVendedor::monta()
     CbbSituacao->installEventFilter(this);
 
     auto *form = new QFormLayout(TabCadastro);
-    DBECodigo = editorVendedor(TabCadastro, CDSCadastro, "DBECodigo", "FUN_COD", 6);
+    DBECodigo = EditorLigado(TabCadastro, CDSCadastro, "DBECodigo", "FUN_COD", 6);
     DBECodigo->setMaximumWidth(90);
     form->addRow(QStringLiteral("Código"), DBECodigo);
-    DBENome = editorVendedor(TabCadastro, CDSCadastro, "DBENome", "FUN_NOM", 50, true);
+    DBENome = EditorLigado(TabCadastro, CDSCadastro, "DBENome", "FUN_NOM", 50, true);
     form->addRow(QStringLiteral("Nome"), DBENome);
     DBCVendedor = CaixaLigada(TabCadastro, CDSCadastro, QStringLiteral("DBCVendedor"), QStringLiteral("FUN_VND"),
                               QStringLiteral("Vendedor"));
@@ -104,15 +83,15 @@ void TFrmCadVendedor::monta()
                            {QStringLiteral("EX"), QStringLiteral("EX")}});
     DBCTipo->setMaximumWidth(90);
     form->addRow(QStringLiteral("Tipo"), DBCTipo);
-    DBEInscricao = editorVendedor(TabCadastro, CDSCadastro, "DBEInscricao", "FUN_INF", 14);
+    DBEInscricao = EditorLigado(TabCadastro, CDSCadastro, "DBEInscricao", "FUN_INF", 14);
     DBEInscricao->installEventFilter(this);
     form->addRow(QStringLiteral("Inscrição"), DBEInscricao);
 
     auto *anual = new QGroupBox(QStringLiteral("Limite anual disponível para compras"), TabCadastro);
     anual->setObjectName(QStringLiteral("GrbLimiteAnual"));
     auto *la = new QHBoxLayout(anual);
-    DBELimite = editorVendedor(anual, CDSCadastro, "DBELimite", "FUN_LIM");
-    DBESaldo = editorVendedor(anual, CDSCadastro, "DBESaldo", "FUN_SLD");
+    DBELimite = EditorLigado(anual, CDSCadastro, "DBELimite", "FUN_LIM");
+    DBESaldo = EditorLigado(anual, CDSCadastro, "DBESaldo", "FUN_SLD");
     la->addWidget(new QLabel(QStringLiteral("Valor"), anual));
     la->addWidget(DBELimite);
     la->addWidget(new QLabel(QStringLiteral("Saldo"), anual));
@@ -121,8 +100,8 @@ void TFrmCadVendedor::monta()
     auto *credito = new QGroupBox(QStringLiteral("Limite de crédito"), TabCadastro);
     credito->setObjectName(QStringLiteral("GrbLimiteCredito"));
     auto *lc = new QHBoxLayout(credito);
-    DBELimiteCredito = editorVendedor(credito, CDSCadastro, "DBELimiteCredito", "FUN_LCA");
-    DBESaldoCredito = editorVendedor(credito, CDSCadastro, "DBESaldoCredito", "FUN_SDL");
+    DBELimiteCredito = EditorLigado(credito, CDSCadastro, "DBELimiteCredito", "FUN_LCA");
+    DBESaldoCredito = EditorLigado(credito, CDSCadastro, "DBESaldoCredito", "FUN_SDL");
     lc->addWidget(new QLabel(QStringLiteral("Valor"), credito));
     lc->addWidget(DBELimiteCredito);
     lc->addWidget(new QLabel(QStringLiteral("Saldo"), credito));

@@ -47,6 +47,7 @@
 #include <registrations/cadcliente.h>
 #include <registrations/cadproduto.h>
 #include <queries/conhistoricocliente.h>
+#include <queries/feratualizalistanegra.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
 #include <schema/progressoversao_form.h>
@@ -106,6 +107,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaTrocaSenha();
     // The customer history: the main frame's Ctrl+F5 and the payment form's history button.
     RegistraTelaConHistoricoCliente(dm);
+    RegistraTelaFerAtualizaListaNegra(dm);
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);

@@ -14,7 +14,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"EditarModeloDanfe", "NF-e"},
-    {"TFrmFerAtualizaListaNegra", "consultas"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},
     {"TFrmFerBlocoX", "Bloco X"},
     // Fiscal menu.
