@@ -83,6 +83,8 @@ const CredentialKey credentialKeys[] = {
     {InstallationCredential::TefApiSoftwareHouse, "TEFAPI_SOFTWARE_HOUSE", ""},
     {InstallationCredential::TefApiSoftwareHouseCnpj, "TEFAPI_SOFTWARE_HOUSE_CNPJ", ""},
     {InstallationCredential::TefApiAplicacao, "TEFAPI_APLICACAO", ""},
+    {InstallationCredential::CepBaseAddress, "CEP_BASE_ADDRESS", "https://viacep.com.br/ws/"},
+    {InstallationCredential::CepCaFile, "CEP_CA_FILE", ""},
 };
 
 // "x.exe" names the Linux executable "x" as well.

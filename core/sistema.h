@@ -15,7 +15,7 @@ class QObject;
 // PDV_<KEY>, else from the key of the same name in section [Credenciais] of
 // "Credenciais.ini" in the system's data folder, else from its default (the server's own
 // default administrator password "masterkey" for the three database passwords, "587" for
-// the relay ports, empty otherwise). Values are never logged nor shown.
+// the relay ports, the public ViaCEP address for the postal-code service, empty otherwise). Values are never logged nor shown.
 enum class InstallationCredential {
     SysdbaPassword,              // key SYSDBA_PASSWORD
     SysdbaPasswordAuthenticated, // key SYSDBA_PASSWORD_AUTH
@@ -48,6 +48,10 @@ enum class InstallationCredential {
     TefApiSoftwareHouse,         // key TEFAPI_SOFTWARE_HOUSE: the name the TEF API host knows
     TefApiSoftwareHouseCnpj,     // key TEFAPI_SOFTWARE_HOUSE_CNPJ
     TefApiAplicacao,             // key TEFAPI_APLICACAO: the application's name
+    // The postal-code service: base address (default "https://viacep.com.br/ws/") and extra
+    // certificates (PEM) to trust for it.
+    CepBaseAddress,              // key CEP_BASE_ADDRESS
+    CepCaFile,                   // key CEP_CA_FILE
 };
 
 QString installationCredential(InstallationCredential credential);

@@ -1,5 +1,6 @@
 #include <fiscal/movvendadocfiscalnotafiscal.h>
 
+#include <access/escolhetransportadora.h>
 #include <core/fbdatabase.h>
 
 #include <QtWidgets/QComboBox>
@@ -10,6 +11,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -80,8 +82,20 @@ TFrmMovVendaDocFiscalNotaFiscal::TFrmMovVendaDocFiscalNotaFiscal(QWidget *owner,
     EdtTransportador = textoNota(this, "EdtTransportador", 9);
     LblTransportador = new QLabel(this);
     LblTransportador->setObjectName(QStringLiteral("LblTransportador"));
+    BtnTransportador = new QToolButton(this);
+    BtnTransportador->setObjectName(QStringLiteral("BtnTransportador"));
+    BtnTransportador->setText(QStringLiteral("..."));
+    BtnTransportador->setFocusPolicy(Qt::NoFocus);
+    connect(BtnTransportador, &QToolButton::clicked, this, [this] {
+        TransportadoraEscolhida escolhida;
+        if (!escolheTransportadora(this, QString(), escolhida))
+            return;
+        EdtTransportador->setText(QString::number(escolhida.TSP_COD));
+        LblTransportador->setText(escolhida.TSP_RAZ);
+    });
     auto *transportador = new QHBoxLayout;
     transportador->addWidget(EdtTransportador);
+    transportador->addWidget(BtnTransportador);
     transportador->addWidget(LblTransportador, 1);
     form->addRow(QStringLiteral("Transportador"), transportador);
 

@@ -10,6 +10,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
+class QToolButton;
 class QWidget;
 
 enum class TTipoMovimento {
@@ -38,6 +39,8 @@ public:
     QLabel *LblCliente = nullptr;
     QLineEdit *EdtTransportador = nullptr;
     QLabel *LblTransportador = nullptr;
+    // The carrier pick list of the carrier registration.
+    QToolButton *BtnTransportador = nullptr;
     QDoubleSpinBox *EdtQuantidade = nullptr;
     QLineEdit *EdtEspecie = nullptr;
     QLineEdit *EdtMarca = nullptr;

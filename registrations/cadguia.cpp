@@ -11,6 +11,7 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <registrations/camposligados.h>
+#include <registrations/conenderecocep.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/screenwidgets.h>
 
@@ -159,6 +160,11 @@ void TFrmCadGuia::monta()
     DBTUF = new QLabel(t);
     DBTUF->setObjectName(QStringLiteral("DBTUF"));
     DBECep = EditorLigado(t, CDSCadastro, "DBECep", "GUI_CEP", 8);
+    BtnConsultaCEP = new QToolButton(t);
+    BtnConsultaCEP->setObjectName(QStringLiteral("BtnConsultaCEP"));
+    BtnConsultaCEP->setText(QStringLiteral("CEP"));
+    BtnConsultaCEP->setToolTip(QStringLiteral("Consulta Endereço através do CEP"));
+    BtnConsultaCEP->setFocusPolicy(Qt::NoFocus);
     DBEDDD = EditorLigado(t, CDSCadastro, "DBEDDD", "GUI_DDD", 2);
     DBEFone = EditorLigado(t, CDSCadastro, "DBEFone", "GUI_FON", 9);
     DBEDDF = EditorLigado(t, CDSCadastro, "DBEDDF", "GUI_DDF", 2);
@@ -209,7 +215,13 @@ void TFrmCadGuia::monta()
     li->addWidget(rotulo(QStringLiteral("Município")), linha, 0);
     li->addWidget(municipio, linha, 1, 1, 3);
     li->addWidget(rotulo(QStringLiteral("CEP")), linha, 4);
-    li->addWidget(DBECep, linha++, 5);
+    auto *cep = new QWidget(t);
+    auto *lcep = new QHBoxLayout(cep);
+    lcep->setContentsMargins(0, 0, 0, 0);
+    lcep->addWidget(DBECep);
+    lcep->addWidget(BtnConsultaCEP);
+    lcep->addStretch();
+    li->addWidget(cep, linha++, 5);
     const auto fone = [t](TDBEdit *ddd, TDBEdit *numero) {
         auto *w = new QWidget(t);
         auto *l = new QHBoxLayout(w);
@@ -280,6 +292,7 @@ void TFrmCadGuia::monta()
                        static_cast<QWidget *>(DBERazao)})
         w->installEventFilter(this);
     connect(BtnMunicipio, &QToolButton::clicked, this, &TFrmCadGuia::procuraMunicipio);
+    connect(BtnConsultaCEP, &QToolButton::clicked, this, &TFrmCadGuia::ConsultaEnderecoCEP);
     // Two digits of an area code and the number is next.
     for (const auto &[ddd, numero] : {std::pair{DBEDDD, DBEFone}, std::pair{DBEDDF, DBEFax}, std::pair{DBEDDC, DBECelular}})
         connect(ddd, &QLineEdit::textEdited, this, [d = ddd, n = numero](const QString &texto) {
@@ -559,6 +572,21 @@ void TFrmCadGuia::procuraMunicipio()
                                p.FieldByName(QStringLiteral("MUN_CEP"))->AsString());
     mostraTipo();
     DBECep->setFocus();
+}
+
+void TFrmCadGuia::ConsultaEnderecoCEP()
+{
+    if (!editandoGuia(*CDSCadastro))
+        return;
+    PagGuia->setCurrentWidget(TabInformacoes);
+    DBECep->setFocus();
+    const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
+    try {
+        CadGuiaRules::PoeEndereco(*CDSCadastro, campos);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraTipo();
 }
 
 bool TFrmCadGuia::aplicaObrigatorios()

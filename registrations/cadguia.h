@@ -38,7 +38,7 @@ public:
     QCheckBox *DBCBloqueado = nullptr;
     QLabel *LblRazao = nullptr, *LblData = nullptr, *LblInscricaoEstadual = nullptr, *DBTMunicipio = nullptr,
            *DBTUF = nullptr;
-    QToolButton *BtnMunicipio = nullptr;
+    QToolButton *BtnMunicipio = nullptr, *BtnConsultaCEP = nullptr;
     QWidget *PnlCabecalho = nullptr;
     QTabWidget *PagGuia = nullptr;
     QWidget *TabInformacoes = nullptr;
@@ -53,6 +53,8 @@ public:
     void ImprimeFicha();
     // The maker-support import of agencia.prn from the data folder.
     void ImportaAgencias();
+    // The CEP button: the address from the postal-code look-up.
+    void ConsultaEnderecoCEP();
 
 protected:
     void FormCreate() override;

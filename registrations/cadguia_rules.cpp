@@ -6,6 +6,7 @@
 #include <core/textpage.h>
 #include <core/textutils.h>
 #include <core/validators.h>
+#include <registrations/conenderecocep_rules.h>
 
 #include <QtCore/QVariant>
 
@@ -225,6 +226,29 @@ void CadGuiaRules::PoeMunicipio(TClientDataSet &ds, int codigo, const QString &n
     TField *c = ds.FieldByName(QStringLiteral("GUI_CEP"));
     if (c->AsString().trimmed().isEmpty() && !SomenteNumeros(cep).isEmpty())
         c->SetAsString(SomenteNumeros(cep).left(8));
+}
+
+void CadGuiaRules::PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos)
+{
+    // A look-up cancelled or failed leaves the address the operator typed.
+    if (!campos.Tomado())
+        return;
+    const auto poe = [&ds](const char *nome, const QString &valor) {
+        TField *f = ds.FieldByName(QLatin1String(nome));
+        f->SetAsString(f->Size() > 0 ? valor.left(f->Size()) : valor);
+    };
+    poe("GUI_END", campos.FLogradouro);
+    poe("GUI_BAI", campos.FBairro);
+    poe("GUI_CEP", SomenteNumeros(campos.FCEP).left(8));
+    TField *m = ds.FieldByName(QStringLiteral("GUI_MUN"));
+    if (campos.FCodMunicipio > 0)
+        m->SetAsInteger(campos.FCodMunicipio);
+    else
+        m->Clear();
+    if (TField *n = ds.FindField(QStringLiteral("MUN_NOM")))
+        n->SetAsString(campos.FMunicipio);
+    if (TField *e = ds.FindField(QStringLiteral("MUN_EST")))
+        e->SetAsString(campos.FUF);
 }
 
 QStringList CadGuiaRules::CamposObrigatorios()

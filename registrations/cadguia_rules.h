@@ -18,6 +18,7 @@ class FbDatabase;
 class TClientDataSet;
 class TSQLQuery;
 class TextReportPrinter;
+struct TCamposCEP;
 
 // Which guides the situation filter lists.
 enum class SituacaoGuia { NaoBloqueados, Bloqueados, Ambos };
@@ -85,6 +86,9 @@ public:
     // The municipality chosen in the look-up: code, name, state and an empty CEP.
     static void PoeMunicipio(TClientDataSet &ds, int codigo, const QString &nome, const QString &uf,
                              const QString &cep);
+    // The CEP look-up's address replaces street, district, CEP and municipality; nothing
+    // changes when no address was taken.
+    static void PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos);
 
     // The mandatory-field list of TELA for this screen ("GUI_RAZ;GUI_END;"...).
     QStringList CamposObrigatorios();

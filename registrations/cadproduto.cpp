@@ -2,6 +2,8 @@
 
 #include <registrations/cadguia.h>
 #include <registrations/cadvendedor.h>
+#include <registrations/cadfornecedor.h>
+#include <registrations/cadtransportadora.h>
 #include <registrations/cadprodutoferramentas.h>
 
 #include <access/zeltonuvemapi.h>
@@ -1430,4 +1432,6 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelasFiscais();
     RegistraTelaCadVendedor();
     RegistraTelaCadGuia();
+    RegistraTelaCadTransportadora();
+    RegistraTelaCadFornecedor();
 }

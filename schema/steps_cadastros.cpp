@@ -767,6 +767,28 @@ END)"));
               {"CLH_DPC", "PRIMEIRA COMPRA"}, {"CLH_DUC", "ULTIMA COMPRA"}, {"CLH_DTF", "INATIVO DESDE"}});
     b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ORI INTEGER DEFAULT 1"));
     describe(b, "CLIENTEOCORRENCIA", {{"COC_ORI", "ORIGEM (1 MANUAL, 2 CATEGORIA, 3 GRUPO)"}});
+
+    // The carrier registration: kind of inscription, names, address and contacts beside the
+    // few columns the fiscal note reads. One column per statement, so a column another
+    // release added already leaves the others to be added.
+    b.step(QStringLiteral("2501580"));
+    for (auto [coluna, tipo] : {std::pair{"TSP_TIP", "VARCHAR(4)"}, {"TSP_APE", "VARCHAR(15)"}, {"TSP_NMF", "VARCHAR(50)"},
+                                {"TSP_INM", "VARCHAR(20)"}, {"TSP_CPL", "VARCHAR(20)"}, {"TSP_BAI", "VARCHAR(20)"},
+                                {"TSP_CEP", "VARCHAR(8)"}, {"TSP_DDD", "VARCHAR(2)"}, {"TSP_FON", "VARCHAR(8)"},
+                                {"TSP_DDF", "VARCHAR(2)"}, {"TSP_FAX", "VARCHAR(8)"}, {"TSP_DDC", "VARCHAR(2)"},
+                                {"TSP_CEL", "VARCHAR(8)"}, {"TSP_EMA", "VARCHAR(50)"}, {"TSP_WEB", "VARCHAR(50)"},
+                                {"TSP_CON", "VARCHAR(50)"}, {"TSP_CXP", "VARCHAR(15)"}})
+        b.guarded(QStringLiteral("ALTER TABLE TRANSPORTADORA ADD %1 %2%3")
+                      .arg(QLatin1String(coluna), QLatin1String(tipo), QLatin1String(iso)));
+    for (const char *coluna : {"TSP_DTI DATE", "TSP_NRO INTEGER", "TSP_RAM INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE TRANSPORTADORA ADD ") + QLatin1String(coluna));
+    describe(b, "TRANSPORTADORA",
+             {{"TSP_TIP", "TIPO INSCRICAO (CNPJ/CPF/CEI/EX)"}, {"TSP_APE", "APELIDO"}, {"TSP_NMF", "NOME FANTASIA"},
+              {"TSP_INM", "INSCRICAO MUNICIPAL"}, {"TSP_DTI", "DATA (FUNDACAO/NASCIMENTO)"}, {"TSP_NRO", "NUMERO"},
+              {"TSP_CPL", "COMPLEMENTO"}, {"TSP_BAI", "BAIRRO"}, {"TSP_CEP", "CEP"}, {"TSP_DDD", "DDD FONE"},
+              {"TSP_FON", "FONE"}, {"TSP_DDF", "DDD FAX"}, {"TSP_FAX", "FAX"}, {"TSP_DDC", "DDD CELULAR"},
+              {"TSP_CEL", "CELULAR"}, {"TSP_EMA", "EMAIL"}, {"TSP_WEB", "WEBSITE"}, {"TSP_CON", "CONTATO"},
+              {"TSP_CXP", "CAIXA POSTAL"}, {"TSP_RAM", "RAMAL"}});
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -1349,6 +1349,7 @@ const QList<StepRow> &rows()
         {"2501558", RecordForm::C, 0, nullptr, {}},
         {"2501565", RecordForm::C, 0, nullptr, {}},
         {"2501570", RecordForm::C, 0, nullptr, {}},
+        {"2501580", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

@@ -3,9 +3,6 @@
 namespace {
 
 const TelaPendente kPendentes[] = {
-    // Registrations.
-    {"TFrmCadFornecedor", "cadastros"},
-    {"TFrmCadTransportadora", "cadastros"},
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},

@@ -107,6 +107,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"funcionários", "MenCadFuncionario", "tela: FrmCadVendedor"},
         {"vendedores", "MenCadVendedor", "tela: FrmCadVendedor"},
         {"guias", "MenCadGuia", "tela: FrmCadGuia"},
+        {"transportadoras", "MenCadTransportadora", "tela: FrmCadTransportadora"},
+        {"fornecedores", "MenCadFornecedores", "tela: FrmCadFornecedor"},
         {"tabela de tributação", "MenCadTributacao", "tela: FrmCadTributacao"},
         {"NCM", "MenCadNCM", "tela: FrmCadNCM"},
         {"CFOP", "MenCadCfop", "tela: FrmCadCfop"},
