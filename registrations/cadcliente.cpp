@@ -20,7 +20,10 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/selecaoform.h>
+#include <registrations/conenderecocep.h>
+#include <registrations/conenderecocep_rules.h>
 #include <registrations/consultacadastro.h>
+#include <access/escolhetransportadora.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
@@ -514,6 +517,16 @@ void TFrmCadCliente::montaAbas(QWidget *)
         l->setMinimumWidth(200);
         return l;
     };
+    {
+        QWidget *cep = m_editores.value(QStringLiteral("CLI_CEP"));
+        auto *btnCep = new QToolButton(cep->parentWidget());
+        btnCep->setObjectName(QStringLiteral("BtnConsultaCEP"));
+        btnCep->setText(QStringLiteral("CEP"));
+        btnCep->setToolTip(QStringLiteral("Consulta Endereço através do CEP"));
+        btnCep->setFocusPolicy(Qt::NoFocus);
+        connect(btnCep, &QToolButton::clicked, this, &TFrmCadCliente::ConsultaEnderecoCEP);
+        junto("CLI_CEP", btnCep);
+    }
     LblFuncionario = rotulo(TabOutras1, "LblFuncionario");
     junto("CLI_FUN", LblFuncionario);
     LblTransportadora = rotulo(TabOutras1, "LblTransportadora");
@@ -1728,6 +1741,26 @@ bool TFrmCadCliente::saiMunicipio()
     return true;
 }
 
+void TFrmCadCliente::ConsultaEnderecoCEP()
+{
+    if (!editando())
+        return;
+    QWidget *cep = m_editores.value(QStringLiteral("CLI_CEP"));
+    cep->setFocus();
+    const TCamposCEP c = ConsultaCEP(TextoEditor(QStringLiteral("CLI_CEP")), this);
+    // Nothing chosen, or the service failed: the address typed stays.
+    if (!c.Tomado())
+        return;
+    PoeTexto(QStringLiteral("CLI_END"), c.FLogradouro);
+    PoeTexto(QStringLiteral("CLI_BAI"), c.FBairro);
+    PoeTexto(QStringLiteral("CLI_CEP"), SomenteNumeros(c.FCEP).left(8));
+    DBEMunicipio->setText(c.FCodMunicipio > 0 ? QString::number(c.FCodMunicipio) : QString());
+    poeCampo("MUN_NOM", c.FMunicipio);
+    poeCampo("MUN_EST", c.FUF);
+    LblMunicipio->setText(c.FMunicipio);
+    LblEstado->setText(c.FUF);
+}
+
 void TFrmCadCliente::escolheMunicipio(bool entrega)
 {
     QLineEdit *edit = entrega ? static_cast<QLineEdit *>(Editor(QStringLiteral("CLI_EMU"))) : DBEMunicipio;
@@ -1932,15 +1965,13 @@ bool TFrmCadCliente::saiTransportadora()
         LblTransportadora->setText(f.value(QStringLiteral("TSP_RAZ")).toString().trimmed());
         return true;
     }
-    const QVariantList l = escolheLinhaCliente(this, QStringLiteral("Transportadoras"),
-                                               QStringLiteral("select TSP_COD, TSP_RAZ from TRANSPORTADORA order by TSP_RAZ"),
-                                               {QStringLiteral("Código"), QStringLiteral("Razão social")});
-    if (l.isEmpty()) {
+    TransportadoraEscolhida escolhida;
+    if (!escolheTransportadora(this, QString(), escolhida)) {
         e->setFocus();
         return false;
     }
-    e->setText(l.value(0).toString());
-    LblTransportadora->setText(l.value(1).toString().trimmed());
+    e->setText(QString::number(escolhida.TSP_COD));
+    LblTransportadora->setText(escolhida.TSP_RAZ.trimmed());
     BtnGrava->setFocus();
     return false;
 }

@@ -124,6 +124,8 @@ private:
     // The exit checks: false when the editor keeps the focus.
     bool saiInscricao();
     bool saiMunicipio();
+    // The CEP button: the address of the CEP typed, from the postal-code look-up.
+    void ConsultaEnderecoCEP();
     bool saiPais(QLineEdit *edit, bool entrega);
     bool saiPauta();
     bool saiGuia();

@@ -7,11 +7,14 @@
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
 #include <tests/registrations/cadastrofixture.h>
+#include <tests/support/stubserver.h>
 #include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtGui/QFocusEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QDialog>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QListWidget>
@@ -97,6 +100,42 @@ private slots:
     }
 
     // A guide typed "7" is looked up as the EX guide "007"; an unknown one opens the list of guides.
+    // The CEP button fills street, district, CEP and municipality from the look-up; a CEP the
+    // service does not know, the list closed, leaves what was typed.
+    void botaoCEP()
+    {
+        StubServer s;
+        s.route("GET", "/ws/01001000/json/", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"cep": "01001-000", "logradouro": "Praça da Sé", "bairro": "Sé",
+                "localidade": "São Paulo", "uf": "SP"})");
+        });
+        s.route("GET", "/ws/99999999/json/", [](const StubServer::Request &) {
+            return StubServer::Response::json(R"({"erro": true})");
+        });
+        QVERIFY(s.start());
+        qputenv("PDV_CEP_BASE_ADDRESS", s.url("/ws/"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        auto *botao = tela.findChild<QToolButton *>(QStringLiteral("BtnConsultaCEP"));
+        QVERIFY(botao);
+        static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_CEP")))->setText(QStringLiteral("01001000"));
+        botao->click();
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_END")), QStringLiteral("PRAÇA DA SÉ"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_BAI")), QStringLiteral("SÉ"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_CEP")), QStringLiteral("01001000"));
+        QCOMPARE(tela.LblMunicipio->text(), QStringLiteral("SAO PAULO"));
+        QCOMPARE(tela.LblEstado->text(), QStringLiteral("SP"));
+        static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_CEP")))->setText(QStringLiteral("99999999"));
+        rec.queueForm(int(QDialog::Rejected));
+        botao->click();
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_END")), QStringLiteral("PRAÇA DA SÉ"));
+        QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_CEP")), QStringLiteral("99999999"));
+        qunsetenv("PDV_CEP_BASE_ADDRESS");
+        tela.BtnCancela->click();
+    }
+
     void guia()
     {
         m_f.exec(QStringLiteral("delete from GUIA"));
