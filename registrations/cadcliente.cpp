@@ -1754,7 +1754,7 @@ void TFrmCadCliente::ConsultaEnderecoCEP()
     PoeTexto(QStringLiteral("CLI_END"), c.FLogradouro);
     PoeTexto(QStringLiteral("CLI_BAI"), c.FBairro);
     PoeTexto(QStringLiteral("CLI_CEP"), SomenteNumeros(c.FCEP).left(8));
-    DBEMunicipio->setText(c.FCodMunicipio > 0 ? QString::number(c.FCodMunicipio) : QString());
+    poeCampo("CLI_MUN", c.FCodMunicipio > 0 ? QVariant(c.FCodMunicipio) : QVariant());
     poeCampo("MUN_NOM", c.FMunicipio);
     poeCampo("MUN_EST", c.FUF);
     LblMunicipio->setText(c.FMunicipio);

@@ -127,6 +127,8 @@ private slots:
         QCOMPARE(tela.TextoEditor(QStringLiteral("CLI_CEP")), QStringLiteral("01001000"));
         QCOMPARE(tela.LblMunicipio->text(), QStringLiteral("SAO PAULO"));
         QCOMPARE(tela.LblEstado->text(), QStringLiteral("SP"));
+        QVERIFY(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_MUN"))->AsInteger() > 0);
+        QCOMPARE(tela.DBEMunicipio->text(), tela.CDSCadastro->FieldByName(QStringLiteral("CLI_MUN"))->AsString());
         static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_CEP")))->setText(QStringLiteral("99999999"));
         rec.queueForm(int(QDialog::Rejected));
         botao->click();
