@@ -120,8 +120,11 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
         return f->FieldName();
     case DisplayWidthRole:
         return f->DisplayWidth();
-    case Qt::SizeHintRole:
-        return QSize(columnWidth(section), -1);
+    case Qt::SizeHintRole: {
+        // The header takes its height from here: an invalid height left the titles with none.
+        const QFontMetrics fm(QGuiApplication::font());
+        return QSize(columnWidth(section), fm.height() + 8);
+    }
     default:
         return QVariant();
     }

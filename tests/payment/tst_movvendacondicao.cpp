@@ -14,6 +14,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
+#include <QtWidgets/QHeaderView>
 #include <tests/support/testmain.h>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTableView>
@@ -89,6 +90,10 @@ private slots:
         QCOMPARE(titulos(tela.DBGCadastro),
                  (QStringList{"Condição de pagamento", "Forma de pagamento", "%", "Nro Par", "Parcela", "Total"}));
         QCOMPARE(titulos(tela.DBGParcela), (QStringList{"Nº", "Vencimento", "Valor"}));
+        // The titles are drawn, not only held by the model.
+        QVERIFY(tela.DBGCadastro->horizontalHeader()->isVisible());
+        QVERIFY(tela.DBGCadastro->horizontalHeader()->height() >= tela.DBGCadastro->horizontalHeader()->fontMetrics().height());
+        QVERIFY(tela.DBGParcela->horizontalHeader()->height() >= tela.DBGParcela->horizontalHeader()->fontMetrics().height());
         QVERIFY(tela.DBGCadastro->hasFocus());
         // Sorted by "Nro Par": the cash condition first, its one instalment on the sale date.
         QCOMPARE(tela.DBGCadastro->model()->rowCount(), 2);
