@@ -1,5 +1,7 @@
 #include <framework/relatorio.h>
 
+#include <algorithm>
+
 #include <framework/formhelpers.h>
 #include <framework/parametro.h>
 
@@ -40,7 +42,8 @@ void TFrmRelatorio::MontaDialogo()
     BtnCancela->setProperty("Tag", 27);
     for (QPushButton *b : {BtnGrava, BtnCancela}) {
         b->setAutoDefault(false);
-        b->setFixedSize(65, 24);
+        // The designed 65 pixels, or what the caption needs in this desktop's font.
+        b->setFixedSize(std::max(65, b->fontMetrics().horizontalAdvance(b->text()) + 16), 24);
     }
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_client, 1);

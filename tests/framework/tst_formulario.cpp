@@ -145,6 +145,16 @@ private slots:
         QCOMPARE(dialogo.isVisible(), !habilitado);
     }
 
+    // The buttons keep their caption whole in the desktop's font.
+    void botoesCabemOTexto()
+    {
+        TFrmRelatorio dialogo(nullptr, QString());
+        for (const QPushButton *b : {dialogo.BtnGrava, dialogo.BtnCancela}) {
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 8, qPrintable(b->text()));
+            QCOMPARE(b->height(), 24);
+        }
+    }
+
     void dialogoCancela()
     {
         TFrmRelatorio dialogo;
