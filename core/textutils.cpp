@@ -171,6 +171,15 @@ QString MascaraCPFCNPJ(const QString &numero, const QString &tipo)
     return numero;
 }
 
+QString MascaraEdicaoCPFCNPJ(const QString &tipo)
+{
+    if (tipo.trimmed() == QLatin1String("CNPJ"))
+        return QStringLiteral("99.999.999/9999-99;0; ");
+    if (tipo.trimmed() == QLatin1String("CPF"))
+        return QStringLiteral("999.999.999-99;0; ");
+    return QString();
+}
+
 QString RetiraClausulaWhere(const QString &sql)
 {
     const int at = int(sql.indexOf(QLatin1String("WHERE"), 0, Qt::CaseInsensitive));

@@ -43,6 +43,8 @@ QString PrimeiraMaiuscula(const QString &texto);
 QString DesfazEscapeAmp(const QString &texto);
 // Tipo "CNPJ" or "CPF" puts the number through its mask; any other tipo leaves it as it is.
 QString MascaraCPFCNPJ(const QString &numero, const QString &tipo);
+// The edit mask of a document of that tipo ("CPF" or "CNPJ", trimmed); empty for any other.
+QString MascaraEdicaoCPFCNPJ(const QString &tipo);
 // The statement cut at its first "WHERE" (case ignored); unchanged without one.
 QString RetiraClausulaWhere(const QString &sql);
 

@@ -315,6 +315,23 @@ void TFrmCadastro::AplicaCamposGrid()
         SQLCadastro = DspCadastro->SQL();
 }
 
+void TFrmCadastro::AbreLista(const QString &sql)
+{
+    if (!DspCadastro)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        DspCadastro->SetSQL(sql);
+        CDSCadastro->Close();
+        CDSCadastro->Open();
+    } catch (const PdvError &e) {
+        QApplication::restoreOverrideCursor();
+        Messages::error(e.message());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
 void TFrmCadastro::SetCampoCpfCnpj()
 {
     TPesquisa *pesquisa = PesquisaClasse ? PesquisaClasse->GetPesquisa() : nullptr;

@@ -109,6 +109,8 @@ protected slots:
     virtual void BtnFiltroDesativaClick();
     virtual void BtnFiltraComponenteClick();
     virtual void BtnConsultaClick();
+    // The list read again with another statement, the hourglass meanwhile; a failure is shown.
+    void AbreLista(const QString &sql);
     virtual void DBGPesquisaTitleClick(int column);
     virtual void DBGPesquisaDblClick();
 

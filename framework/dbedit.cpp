@@ -1,4 +1,5 @@
 #include <framework/dbedit.h>
+#include <widgets/screenwidgets.h>
 
 #include <core/databaseerror.h>
 #include <core/formats.h>
@@ -99,7 +100,7 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     // Only moving to another control leaves the edit; a box or another window opening does not.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (FocoMovidoPeloOperador(event))
         ValidaEdicao();
 }
 

@@ -229,27 +229,10 @@ void TFrmCadCanalVenda::FormCreate()
     TFrmCadastro::FormCreate();
 }
 
-void TFrmCadCanalVenda::abreLista(const QString &sql)
-{
-    if (!DspCadastro)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DspCadastro->SetSQL(sql);
-        CDSCadastro->Close();
-        CDSCadastro->Open();
-    } catch (const PdvError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
 void TFrmCadCanalVenda::BtnConsultaClick()
 {
     GRBSelecao->setProperty("Tag", 0);
-    abreLista(CadCanalVendaRules::SQLLista(Situacao()));
+    AbreLista(CadCanalVendaRules::SQLLista(Situacao()));
     DBGPesquisa->setFocus();
     DSCadastroStateChange();
 }
@@ -260,7 +243,7 @@ bool TFrmCadCanalVenda::eventFilter(QObject *watched, QEvent *event)
     if (watched == CbbSituacao && event->type() == QEvent::FocusIn && GRBSelecao->property("Tag").toInt() == 0
         && CDSCadastro->State() == dsBrowse) {
         GRBSelecao->setProperty("Tag", 1);
-        abreLista(CadCanalVendaRules::SQLListaVazia());
+        AbreLista(CadCanalVendaRules::SQLListaVazia());
         DSCadastroStateChange();
     }
     return TFrmCadastro::eventFilter(watched, event);

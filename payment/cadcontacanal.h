@@ -64,7 +64,6 @@ protected slots:
 
 private:
     void monta();
-    void abreLista(const QString &sql);
     std::unique_ptr<CadCanalVendaRules> m_regras;
 };
 

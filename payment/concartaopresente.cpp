@@ -1,6 +1,7 @@
 #include "concartaopresente.h"
 
 #include <access/zeltonuvemapi.h>
+#include <widgets/screenwidgets.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetmodel.h>
@@ -455,8 +456,7 @@ TFrmConCartaoPresente::~TFrmConCartaoPresente() = default;
 bool TFrmConCartaoPresente::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EdtCartao && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(event)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && m_rules->CDSMovimento().RecordCount() > 0) {
+        if (FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event)) && m_rules->CDSMovimento().RecordCount() > 0) {
             m_rules->Limpa();
             m_modelo->refreshColumns();
             LblSaldo->clear();

@@ -1,4 +1,5 @@
 #include <queries/feratualizalistanegra.h>
+#include <widgets/screenwidgets.h>
 
 #include <core/conexaomatriz.h>
 #include <core/dm.h>
@@ -86,8 +87,7 @@ bool TFrmFerAtualizaListaNegra::eventFilter(QObject *watched, QEvent *event)
         EdtSelecaoEnter();
     // A box or pop-up taking the window's focus is no leaving of the field.
     if (watched == EdtSelecao && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason razao = static_cast<QFocusEvent *>(event)->reason();
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason)
+        if (FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event)))
             EdtSelecaoExit();
     }
     return TFrmRelatorio::eventFilter(watched, event);

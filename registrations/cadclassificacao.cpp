@@ -202,23 +202,6 @@ void TFrmCadClassificacao::FormCreate()
     estadosProprios();
 }
 
-void TFrmCadClassificacao::abreLista(const QString &sql)
-{
-    if (!DspCadastro)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DspCadastro->SetSQL(sql);
-        CDSCadastro->Close();
-        CDSCadastro->Open();
-    } catch (const PdvError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
 void TFrmCadClassificacao::mostra(const RecusaCadastro &r)
 {
     if (r.erro)
@@ -353,7 +336,7 @@ void TFrmCadClassificacao::BtnGravaClick()
     TFrmCadastro::BtnGravaClick();
     if (CDSCadastro->State() == dsBrowse && m_regras->Def().refrescaAposGravar && CDSCadastro->ChangeCount() == 0) {
         const QVariant chave = CDSCadastro->FieldByName(m_regras->Def().chave)->Value();
-        abreLista(m_regras->SQLLista(Situacao()));
+        AbreLista(m_regras->SQLLista(Situacao()));
         CDSCadastro->Locate(m_regras->Def().chave, chave);
     }
     DSCadastroStateChange();
@@ -362,7 +345,7 @@ void TFrmCadClassificacao::BtnGravaClick()
 void TFrmCadClassificacao::BtnConsultaClick()
 {
     GRBSelecao->setProperty("Tag", 0);
-    abreLista(m_regras->SQLLista(Situacao()));
+    AbreLista(m_regras->SQLLista(Situacao()));
     DBGPesquisa->setFocus();
     DSCadastroStateChange();
 }
@@ -408,7 +391,7 @@ bool TFrmCadClassificacao::eventFilter(QObject *watched, QEvent *event)
     if (watched == CbbSituacao && event->type() == QEvent::FocusIn && GRBSelecao->property("Tag").toInt() == 0
         && CDSCadastro->State() == dsBrowse) {
         GRBSelecao->setProperty("Tag", 1);
-        abreLista(m_regras->SQLListaVazia());
+        AbreLista(m_regras->SQLListaVazia());
         DSCadastroStateChange();
         estadosProprios();
     }

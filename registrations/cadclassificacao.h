@@ -49,7 +49,6 @@ protected slots:
 
 private:
     void monta();
-    void abreLista(const QString &sql);
     void mostra(const RecusaCadastro &r);
     void estadosProprios();
     void situacaoEscolhida(const QString &valor);

@@ -1,4 +1,5 @@
 #include <registrations/cadcliente.h>
+#include <widgets/screenwidgets.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>
@@ -2279,9 +2280,8 @@ bool TFrmCadCliente::eventFilter(QObject *watched, QEvent *event)
         DBEInscricao->setText(campo("CLI_INF"));
     }
     if (event->type() == QEvent::FocusOut && !m_saindo && !m_carregando) {
-        const auto razao = static_cast<QFocusEvent *>(event)->reason();
         // A box or a menu taking the window's focus is no exit of the editor.
-        if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason) {
+        if (FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event))) {
             m_saindo = true;
             try {
                 if (watched == DBEInscricao)

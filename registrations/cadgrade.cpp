@@ -1,4 +1,5 @@
 #include <registrations/cadgrade.h>
+#include <widgets/screenwidgets.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -142,9 +143,8 @@ bool TFrmCadGrade::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && !m_checando && editando()) {
         const int n = int(DBEGrade.indexOf(static_cast<TDBEdit *>(watched)));
-        const auto *foco = static_cast<QFocusEvent *>(event);
         // A box left for a message box or another window is checked when the operator leaves it.
-        if (n >= 0 && foco->reason() != Qt::ActiveWindowFocusReason && foco->reason() != Qt::PopupFocusReason) {
+        if (n >= 0 && FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event))) {
             m_checando = true;
             if (const Recusa r = CadGradeRules::ValidaSaida(n + 1, rotulos()))
                 mostra(*r);

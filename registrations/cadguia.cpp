@@ -433,29 +433,12 @@ void TFrmCadGuia::estadosProprios()
         BtnConsulta->setEnabled(false);
 }
 
-void TFrmCadGuia::abreLista(const QString &sql)
-{
-    if (!DspCadastro)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DspCadastro->SetSQL(sql);
-        CDSCadastro->Close();
-        CDSCadastro->Open();
-    } catch (const PdvError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
 void TFrmCadGuia::BtnConsultaClick()
 {
     if (!Parametro.isEmpty())
         return;
     GRBSelecao->setProperty("Tag", 0);
-    abreLista(CadGuiaRules::SQLLista(Situacao()));
+    AbreLista(CadGuiaRules::SQLLista(Situacao()));
     if (DBGPesquisa->isVisible())
         DBGPesquisa->setFocus();
     DSCadastroStateChange();
@@ -479,7 +462,7 @@ bool TFrmCadGuia::eventFilter(QObject *watched, QEvent *event)
         && CDSCadastro->State() == dsBrowse && Parametro.isEmpty()) {
         // Entering the selection starts a new one: the list stays empty until F12.
         GRBSelecao->setProperty("Tag", 1);
-        abreLista(CadGuiaRules::SQLListaVazia());
+        AbreLista(CadGuiaRules::SQLListaVazia());
         DSCadastroStateChange();
         estadosProprios();
     } else if (event->type() == QEvent::FocusIn && watched == DBEDocumento) {
@@ -487,8 +470,7 @@ bool TFrmCadGuia::eventFilter(QObject *watched, QEvent *event)
         DBEDocumento->Refresh();
         return r;
     } else if (event->type() == QEvent::FocusOut && !m_procurando) {
-        const auto *f = static_cast<QFocusEvent *>(event);
-        const bool saida = f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason;
+        const bool saida = FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event));
         const bool r = TFrmCadastro::eventFilter(watched, event);
         if (saida && editandoGuia(*CDSCadastro)) {
             if (watched == DBEDocumento)

@@ -71,7 +71,6 @@ protected slots:
 
 private:
     void monta();
-    void abreLista(const QString &sql);
     void estadosProprios();
     void mostraTipo();
     void saiDocumento();

@@ -1,4 +1,5 @@
 #include <registrations/cadguia_rules.h>
+#include <registrations/cadparceiro_rules.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -94,29 +95,16 @@ QStringList CadGuiaRules::Tipos() const
     return {QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("CEI"), QStringLiteral("EX")};
 }
 
-QString CadGuiaRules::TextoNome(const QString &tipo)
-{
-    return tipo.trimmed() == QLatin1String("CPF") ? QStringLiteral("Nome") : QStringLiteral("Razão Social");
-}
+QString CadGuiaRules::TextoNome(const QString &tipo) { return CadParceiroRules::TextoRazao(tipo); }
 
-QString CadGuiaRules::TextoData(const QString &tipo)
-{
-    return tipo.trimmed() == QLatin1String("CPF") ? QStringLiteral("Nascimento") : QStringLiteral("Fundação");
-}
+QString CadGuiaRules::TextoData(const QString &tipo) { return CadParceiroRules::TextoFundacao(tipo); }
 
 QString CadGuiaRules::TextoInscricaoEstadual(const QString &tipo)
 {
     return tipo.trimmed() == QLatin1String("CPF") ? QStringLiteral("RG") : QStringLiteral("I.E.");
 }
 
-QString CadGuiaRules::MascaraDocumento(const QString &tipo)
-{
-    if (tipo.trimmed() == QLatin1String("CPF"))
-        return QStringLiteral("999.999.999-99;0; ");
-    if (tipo.trimmed() == QLatin1String("CNPJ"))
-        return QStringLiteral("99.999.999/9999-99;0; ");
-    return QString();
-}
+QString CadGuiaRules::MascaraDocumento(const QString &tipo) { return MascaraEdicaoCPFCNPJ(tipo); }
 
 void CadGuiaRules::NovoRegistro(TClientDataSet &ds) const
 {

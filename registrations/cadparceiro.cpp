@@ -1,4 +1,5 @@
 #include <registrations/cadparceiro.h>
+#include <widgets/screenwidgets.h>
 
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
@@ -356,8 +357,7 @@ bool TFrmCadParceiro::eventFilter(QObject *watched, QEvent *event)
         return r;
     }
     if (event->type() == QEvent::FocusOut && !m_procurando) {
-        const auto *f = static_cast<QFocusEvent *>(event);
-        const bool saida = f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason;
+        const bool saida = FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event));
         const bool r = TFrmCadastro::eventFilter(watched, event);
         if (saida && editando()) {
             if (watched == DBEInscricao)

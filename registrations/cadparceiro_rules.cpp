@@ -40,14 +40,7 @@ QString CadParceiroRules::TextoFundacao(const QString &tipo)
     return tipo.trimmed() == QLatin1String("CPF") ? QStringLiteral("Nascimento") : QStringLiteral("Fundação");
 }
 
-QString CadParceiroRules::MascaraInscricao(const QString &tipo)
-{
-    if (tipo.trimmed() == QLatin1String("CNPJ"))
-        return QStringLiteral("99.999.999/9999-99;0; ");
-    if (tipo.trimmed() == QLatin1String("CPF"))
-        return QStringLiteral("999.999.999-99;0; ");
-    return QString();
-}
+QString CadParceiroRules::MascaraInscricao(const QString &tipo) { return MascaraEdicaoCPFCNPJ(tipo); }
 
 std::optional<QString> CadParceiroRules::RecusaMunicipio(int) const { return std::nullopt; }
 

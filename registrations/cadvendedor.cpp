@@ -183,27 +183,10 @@ void TFrmCadVendedor::FormCreate()
     estadosProprios();
 }
 
-void TFrmCadVendedor::abreLista(const QString &sql)
-{
-    if (!DspCadastro)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        DspCadastro->SetSQL(sql);
-        CDSCadastro->Close();
-        CDSCadastro->Open();
-    } catch (const PdvError &e) {
-        QApplication::restoreOverrideCursor();
-        Messages::error(e.message());
-        return;
-    }
-    QApplication::restoreOverrideCursor();
-}
-
 void TFrmCadVendedor::BtnConsultaClick()
 {
     GRBSelecao->setProperty("Tag", 0);
-    abreLista(m_regras->SQLSituacao(Situacao()));
+    AbreLista(m_regras->SQLSituacao(Situacao()));
     if (DBGPesquisa->isVisible())
         DBGPesquisa->setFocus();
     DSCadastroStateChange();
@@ -215,7 +198,7 @@ bool TFrmCadVendedor::eventFilter(QObject *watched, QEvent *event)
         && CDSCadastro->State() == dsBrowse) {
         // Entering the selection starts a new one: the list stays empty until F12.
         GRBSelecao->setProperty("Tag", 1);
-        abreLista(m_regras->SQLVazia());
+        AbreLista(m_regras->SQLVazia());
         DSCadastroStateChange();
     } else if (watched == DBEInscricao && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const bool r = TFrmCadastro::eventFilter(watched, event);
@@ -276,7 +259,7 @@ void TFrmCadVendedor::BtnExcluiClick()
         Messages::caughtError();
         return;
     }
-    abreLista(DspCadastro ? DspCadastro->SQL() : m_regras->SQLInicial());
+    AbreLista(DspCadastro ? DspCadastro->SQL() : m_regras->SQLInicial());
     DSCadastroStateChange();
 }
 

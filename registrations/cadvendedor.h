@@ -44,7 +44,6 @@ protected slots:
 
 private:
     void monta();
-    void abreLista(const QString &sql);
     void estadosProprios();
     std::unique_ptr<CadVendedorRules> m_regras;
 };

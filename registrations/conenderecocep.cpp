@@ -1,4 +1,5 @@
 #include <registrations/conenderecocep.h>
+#include <widgets/screenwidgets.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -168,8 +169,7 @@ bool TFrmConEnderecoCEP::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == EdtCEP && event->type() == QEvent::FocusOut) {
         EdtCEP->setText(ConEnderecoCEPRules::SaiCEP(EdtCEP->text()));
     } else if (watched == EdtMunicipio && event->type() == QEvent::FocusOut && !m_procurando) {
-        const auto *f = static_cast<QFocusEvent *>(event);
-        if (f->reason() != Qt::ActiveWindowFocusReason && f->reason() != Qt::PopupFocusReason)
+        if (FocoMovidoPeloOperador(static_cast<QFocusEvent *>(event)))
             saiMunicipio();
     } else if (watched == GrdEnderecos && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);

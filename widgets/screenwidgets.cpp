@@ -4,6 +4,7 @@
 #include <core/screenhelpers.h>
 
 #include <QtGui/QClipboard>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 #include <QtWidgets/QAbstractButton>
@@ -94,7 +95,11 @@ void encolheParaArea(QWidget *form, const QRect &f, const QRect &area)
 // Waits for the window's first frame, fits it into the area, and goes.
 class MolduraNaTela : public QObject {
 public:
-    MolduraNaTela(QWidget *form, const QRect &area) : QObject(form), m_form(form), m_area(area) {}
+    MolduraNaTela(QWidget *form, const QRect &area) : QObject(form), m_form(form), m_area(area)
+    {
+        setObjectName(QStringLiteral("pdvMolduraNaTela"));
+    }
+    void setArea(const QRect &area) { m_area = area; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -103,18 +108,23 @@ public:
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
             const QRect f = m_form->frameGeometry();
             if (f.size() != m_form->size()) {
-                m_form->removeEventFilter(this);
-                deleteLater();
+                termina();
                 encolheParaArea(m_form, f, m_area);
             }
         } else if (event->type() == QEvent::Hide) {
-            m_form->removeEventFilter(this);
-            deleteLater();
+            termina();
         }
         return false;
     }
 
 private:
+    void termina()
+    {
+        m_form->removeEventFilter(this);
+        setObjectName(QString());
+        deleteLater();
+    }
+
     QWidget *m_form;
     QRect m_area;
 };
@@ -129,6 +139,11 @@ void MantemMolduraNaTela(QWidget *Form, const QRect &area)
     if (Form->isVisible() && f.size() != Form->size()) {
         // The frame is already there.
         encolheParaArea(Form, f, area);
+        return;
+    }
+    // One waiting fit a window: a later call only moves its area.
+    if (auto *espera = Form->findChild<QObject *>(QStringLiteral("pdvMolduraNaTela"), Qt::FindDirectChildrenOnly)) {
+        static_cast<MolduraNaTela *>(espera)->setArea(area);
         return;
     }
     Form->installEventFilter(new MolduraNaTela(Form, area));
@@ -258,6 +273,11 @@ void RetomaFoco(QWidget *Edit)
     Edit->setEnabled(true);
     Edit->activateWindow();
     Edit->setFocus(Qt::OtherFocusReason);
+}
+
+bool FocoMovidoPeloOperador(const QFocusEvent *evento)
+{
+    return evento->reason() != Qt::ActiveWindowFocusReason && evento->reason() != Qt::PopupFocusReason;
 }
 
 void AjustaATela(QWidget *Form)

@@ -3,6 +3,8 @@
 // buttons, combo drop-down width and the clipboard.
 #pragma once
 
+class QFocusEvent;
+
 #include <core/formstyle.h>
 
 #include <QtCore/QString>
@@ -45,6 +47,10 @@ void ExibePopupMenu(QMenu *Menu, QWidget *Controle, int Deslocamento, bool Acima
 void AjustaLarguraCombo(QComboBox *Combo);
 
 void CopiaAreaTransferencia(const QString &Texto);
+
+// The focus moved by the operator (a key, a click), not by a box, a menu or another window taking
+// it for a while: only then has a field been left or entered.
+bool FocoMovidoPeloOperador(const QFocusEvent *evento);
 
 // Keeps a window on its screen: no larger than the screen's free area (a 1366 x 768 till screen
 // included) and, once shown, moved back inside it.
