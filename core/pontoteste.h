@@ -1,6 +1,6 @@
-// Named points of the item road and of the sale's close where a crash test stops the program
-// dead. They compile to nothing unless a test build defines PDV_PONTOS_TESTE; then the point
-// whose name is in the environment variable PDV_MATA_EM kills the process on the spot.
+// Named points where a crash test stops the program dead (the item road, the sale's close, the
+// PAF files' writes). They compile to nothing unless a test build defines PDV_PONTOS_TESTE; then
+// the point whose name is in the environment variable PDV_MATA_EM kills the process on the spot.
 #pragma once
 
 #ifdef PDV_PONTOS_TESTE
