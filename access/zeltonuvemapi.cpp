@@ -88,6 +88,14 @@ QString contratoInstalacao()
     return configuracaoInstalacao(QStringLiteral("CONTRATO")).trimmed();
 }
 
+bool contratoListado(const char *lista, const QString &licenca)
+{
+    const QString l = licenca.trimmed();
+    if (l.isEmpty())
+        return false;
+    return listaContratos(configuracaoInstalacao(QLatin1String(lista))).contains(l);
+}
+
 QString TZeltoNuvemAPI::BaseURL(const QString &Contrato)
 {
     try {

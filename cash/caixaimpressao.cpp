@@ -77,14 +77,6 @@ QString rotuloOutrosMovimentos(int tipo) { return tipo >= 9 && tipo <= 12 ? cash
 
 } // namespace
 
-bool contratoListado(const char *lista, const QString &licenca)
-{
-    const QString l = licenca.trimmed();
-    if (l.isEmpty())
-        return false;
-    return listaContratos(configuracaoInstalacao(QLatin1String(lista))).contains(l);
-}
-
 CaixaDaLista CaixaDaLista::Le(FbDatabase &conexao, const QDate &data, int periodo)
 {
     CaixaDaLista c;
