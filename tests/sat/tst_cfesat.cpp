@@ -348,6 +348,10 @@ private slots:
         }
         const QStringList texto = dispositivo.ultimoTexto();
         QVERIFY(!texto.filter(QStringLiteral("CAMISETA")).isEmpty());
+        // The values and the issuer the device filled reach the paper.
+        const QString papel = texto.join(QLatin1Char('\n'));
+        QVERIFY2(papel.contains(QRegularExpression(QStringLiteral("TOTAL R\\$[^\n]*10,00"))), qPrintable(papel));
+        QVERIFY2(papel.contains(QStringLiteral("LOJA DE TESTE DO SAT LTDA")), qPrintable(papel));
         QVERIFY(!texto.filter(QStringLiteral("Zelto")).isEmpty());
 
         // A wrapper the program gave no device refuses paper instead of printing nothing.
