@@ -7,7 +7,7 @@
 #include "impostometro.h"
 #include "movvendacupomadicional.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/calculations.h>
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>

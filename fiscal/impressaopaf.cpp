@@ -2,7 +2,7 @@
 
 #include "dm_arquivoauxiliar.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>

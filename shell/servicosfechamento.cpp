@@ -29,7 +29,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <widgets/reportprinter.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
 

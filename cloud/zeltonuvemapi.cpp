@@ -1,4 +1,4 @@
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <core/inifile.h>
 #include <core/sistema.h>
