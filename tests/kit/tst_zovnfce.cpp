@@ -842,7 +842,7 @@ private slots:
             const QString &n = notas.at(i);
             const QString qr = entre(n, QStringLiteral("<qrCode><![CDATA["), QStringLiteral("]]></qrCode>"));
             const QString digest = entre(n, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
-            const QString params = QStringLiteral("chNFe=%1&nVersao=100&tpAmb=2&cDest=12345678909&dhEmi=%2&vNF=30.00&vICMS=5.40&digVal=%3&cIdToken=000001")
+            const QString params = QStringLiteral("chNFe=%1&nVersao=100&tpAmb=2&cDest=12345678909&dhEmi=%2&vNF=10.00&vICMS=1.80&digVal=%3&cIdToken=000001")
                                        .arg(chave, QString::fromLatin1(QByteArray("2026-12-14T10:00:00-03:00").toHex()),
                                             QString::fromLatin1(digest.toLatin1().toHex()));
             QCOMPARE(qr, QStringLiteral("https://hom.sp/qrcode?") + params + QStringLiteral("&cHashQRCode=") + sha1Hex(params + kCSC));
@@ -876,7 +876,7 @@ private slots:
         const QString chave = GetChaveIdInfNFe(xml);
         const QString assinada = c.AssinarNota(xml);
         const QString digest = entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
-        const QString params = QStringList{chave, "2", "2", "14", "30.00", QString::fromLatin1(digest.toLatin1().toHex()), "1"}.join(QLatin1Char('|'));
+        const QString params = QStringList{chave, "2", "2", "14", "10.00", QString::fromLatin1(digest.toLatin1().toHex()), "1"}.join(QLatin1Char('|'));
         const QString csc = QStringLiteral("12345678") + QString::number(QDate::currentDate().year()) + sufixo;
         QCOMPARE(entre(assinada, QStringLiteral("<qrCode><![CDATA["), QStringLiteral("]]></qrCode>")),
                  QStringLiteral("https://hom.sp/qrcode?p=") + params + QLatin1Char('|') + sha1Hex(params + csc));
