@@ -181,10 +181,7 @@ bool assinaturaConfere(const QByteArray &documento, const QString &elementoComId
                                         QLatin1String(kNsNFe) + QLatin1Char(':') + elementoComId, arquivo});
     if (!p.waitForFinished(60000))
         return false;
-    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok)
-        qWarning("xmlsec1: %s", p.readAll().constData());
-    return ok;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 // ---- the access key ------------------------------------------------------------------------------------
@@ -417,10 +414,11 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
         return recusa(564, difere(vProd, total("vProd")));
     if (vDesc != total("vDesc"))
         return recusa(537, difere(vDesc, total("vDesc")));
-    if (vBC != total("vBC"))
-        return recusa(531, difere(vBC, total("vBC")));
+    // In the authority's order: the tax, then its base.
     if (vICMS != total("vICMS"))
         return recusa(532, difere(vICMS, total("vICMS")));
+    if (vBC != total("vBC"))
+        return recusa(531, difere(vBC, total("vBC")));
     const qint64 vNF = total("vProd") - total("vDesc") - total("vICMSDeson") + total("vST") + total("vFCPST") + total("vFrete") +
                        total("vSeg") + total("vOutro") + total("vII") + total("vIPI") + total("vIPIDevol");
     if (vNF != total("vNF"))
