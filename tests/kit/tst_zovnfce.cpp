@@ -1832,6 +1832,62 @@ private slots:
         esperaFalha([&] { c.AssinarEPEC({}); }, QStringLiteral("Xml para assinar não pode ser vazio."), "EzovNFCeEventoException");
     }
 
+    // Events of notes the authority authorised, judged by it: the cancellation with the note's
+    // protocol is registered once; the EPEC of a recipient by CNPJ with its IE passes the NFC-e
+    // EPEC schema, here and at the authority.
+    void eventosJulgadosPelaAutoridade_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<int>("cStat");
+        QTest::newRow("cancelamento") << "241" << "cancela" << 135;
+        QTest::newRow("cancelamento com outro protocolo") << "242" << "protocoloErrado" << 222;
+        QTest::newRow("cancelamento repetido") << "243" << "duasVezes" << 573;
+        QTest::newRow("EPEC de destinatário com CNPJ e IE") << "244" << "epec" << 136;
+    }
+    void eventosJulgadosPelaAutoridade()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, evento);
+        QFETCH(int, cStat);
+        m_sefaz->respostaDaAutoridade(kAcaoSinc);
+        m_sefaz->respostaDaAutoridade(acaoEvento());
+        TzovNFCe c;
+        configuraAssinatura(c);
+        c.ValidarEsquemaAntesEnvio = true;
+        QString retorno;
+        QString xml = nota({{"nNF_B08", numero}});
+        if (evento == QLatin1String("epec")) {
+            xml.replace(QRegularExpression(QStringLiteral("<dest>.*</dest>")),
+                        QStringLiteral("<dest><CNPJ>11222333000181</CNPJ><xNome>LOJA CLIENTE</xNome><indIEDest>1</indIEDest>"
+                                       "<IE>123456789</IE></dest>"));
+            const QString assinada = c.AssinarNota(xml);
+            const QString lote = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("5"), assinada, QStringLiteral("2026-12-14T14:06:46-03:00")));
+            QVERIFY(lote.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ><IE>123456789</IE></dest>")));
+            retorno = c.EnviarEPEC(lote);
+            QCOMPARE(m_sefaz->autoridade().eventos().filter(QStringLiteral("110140:") + GetChaveIdInfNFe(assinada)).size(), 1);
+        } else {
+            const QString assinada = c.AssinarNota(xml);
+            const QString chave = GetChaveIdInfNFe(assinada);
+            const QString r = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+            QCOMPARE(GetValorTag(QStringLiteral("cStat"), r, QStringLiteral("infProt")), QStringLiteral("100"));
+            const QString nProt = GetValorTag(QStringLiteral("nProt"), r);
+            const auto cancela = [&](const QString &protocolo) {
+                return c.CancelarNF(chave, protocolo, QStringLiteral("Cancelamento por erro de digitação"), QStringLiteral("14/12/2026 14:06:46"), 1,
+                                    QString(), QString());
+            };
+            if (evento == QLatin1String("duasVezes"))
+                QCOMPARE(GetValorTag(QStringLiteral("cStat"), cancela(nProt), QStringLiteral("infEvento")), QStringLiteral("135"));
+            retorno = cancela(evento == QLatin1String("protocoloErrado") ? QStringLiteral("135269999999999") : nProt);
+            const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
+            const auto nota = std::find_if(ledger.cbegin(), ledger.cend(), [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chave; });
+            QVERIFY(nota != ledger.cend());
+            QCOMPARE(nota->cancelada, evento != QLatin1String("protocoloErrado"));
+        }
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infEvento")), QString::number(cStat));
+        limpaLogs();
+    }
+
     // The signed EPEC goes to its own address; 136 leaves "<key>-epec.xml".
     void enviarEpec_data()
     {

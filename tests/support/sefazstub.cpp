@@ -103,9 +103,10 @@ void SefazStub::respostaHttp(const QString &acao, int status, const QByteArray &
 void SefazStub::respostaDaAutoridade(const QString &acao)
 {
     QMutexLocker lock(&m_state->mutex);
-    m_state->respostas.remove(acao);
-    m_state->status.remove(acao);
-    m_state->brutas.remove(acao);
+    if (m_state->brutas.remove(acao)) {
+        m_state->respostas.remove(acao);
+        m_state->status.remove(acao);
+    }
     m_state->dadasPeloTeste.remove(acao);
 }
 

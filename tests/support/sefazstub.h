@@ -28,7 +28,8 @@ public:
     void respostaBruta(const QString &acao, const QByteArray &bytes);
     // An HTTP refusal for an action (403 when the authority bars the address), with its page.
     void respostaHttp(const QString &acao, int status, const QByteArray &pagina);
-    // The action answered by the authority alone again.
+    // The action judged by the authority again; its answer is the authority's own, or the
+    // reply it held before for what the authority never saw.
     void respostaDaAutoridade(const QString &acao);
     SefazAutoridade &autoridade();
     bool start();
