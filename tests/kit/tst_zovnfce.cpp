@@ -1844,6 +1844,7 @@ private slots:
         QTest::newRow("cancelamento com outro protocolo") << "242" << "protocoloErrado" << 222;
         QTest::newRow("cancelamento repetido") << "243" << "duasVezes" << 573;
         QTest::newRow("EPEC de destinatário com CNPJ e IE") << "244" << "epec" << 136;
+        QTest::newRow("inutilização de número autorizado") << "245" << "inutiliza" << 241;
     }
     void eventosJulgadosPelaAutoridade()
     {
@@ -1876,6 +1877,17 @@ private slots:
                 return c.CancelarNF(chave, protocolo, QStringLiteral("Cancelamento por erro de digitação"), QStringLiteral("14/12/2026 14:06:46"), 1,
                                     QString(), QString());
             };
+            if (evento == QLatin1String("inutiliza")) {
+                const QString acaoInut = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao4/nfeInutilizacaoNF4");
+                m_sefaz->respostaDaAutoridade(acaoInut);
+                const QString ano = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+                const QString r = c.InutilizarNF({}, ano, QStringLiteral("12345678000195"), QStringLiteral("65"), QStringLiteral("1"), numero,
+                                                 numero, QStringLiteral("Numeracao pulada pelo sistema"));
+                QCOMPARE(GetValorTag(QStringLiteral("cStat"), r), QString::number(cStat));
+                QVERIFY(m_sefaz->autoridade().inutilizacoes().isEmpty());
+                limpaLogs();
+                return;
+            }
             if (evento == QLatin1String("duasVezes"))
                 QCOMPARE(GetValorTag(QStringLiteral("cStat"), cancela(nProt), QStringLiteral("infEvento")), QStringLiteral("135"));
             retorno = cancela(evento == QLatin1String("protocoloErrado") ? QStringLiteral("135269999999999") : nProt);
