@@ -1808,9 +1808,18 @@ private slots:
                                       .arg(chave + QStringLiteral("01"), chave)));
         const QString assinado = c.AssinarEPEC(lote);
         QCOMPARE(assinado.count(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")), 2);
-        // The package's own NFC-e EPEC schema does not load (it defines a type twice); the
-        // generic event lot checks all but the event's details.
+        // The event lot's schema lets any details through; the NFC-e EPEC schema checks them,
+        // and it wants a recipient: the note without one cannot go in EPEC.
         validaEsquema(assinado, QStringLiteral("envEvento_v1.00.xsd"));
+        QStringList detalhes = TzovVerUdidu().XPathSelectNodes(assinado, QStringLiteral("//*[local-name()=\"detEvento\"]"));
+        QCOMPARE(detalhes.size(), 2);
+        for (QString &d : detalhes)
+            if (!d.contains(QLatin1String("xmlns=")))
+                d.insert(10, QStringLiteral(" xmlns=\"%1\"").arg(kNs));
+        validaEsquema(detalhes.at(0), QStringLiteral("e110140NFCe_v1.00.xsd"));
+        TzovVerUdidu u;
+        QVERIFY_THROWS_EXCEPTION(PdvError, u.ValidateSchema(detalhes.at(1), kNs, QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(
+                                                                                      QStringLiteral("e110140NFCe_v1.00.xsd"))));
         QString saida;
         QVERIFY2(verifica(assinado, &saida, "infEvento"), qPrintable(saida));
 

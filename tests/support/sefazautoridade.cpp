@@ -292,10 +292,11 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
 {
     QMutexLocker l(&m_mutex);
     const QString dh = agoraComFuso();
+    QString cUF = QStringLiteral("35");   // the authority's own state until the note tells
     const auto retorno = [&](int cStat, const QString &xMotivo, const QString &prot) {
         return QStringLiteral("<retEnviNFe xmlns=\"%1\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SEFAZ_TESTE_4.00</verAplic>"
                               "<cStat>%2</cStat><xMotivo>%3</xMotivo><cUF>%4</cUF><dhRecbto>%5</dhRecbto>%6</retEnviNFe>")
-            .arg(QLatin1String(kNsNFe)).arg(cStat).arg(motivoCurto(xMotivo).toHtmlEscaped(), QStringLiteral("35"), dh, prot);
+            .arg(QLatin1String(kNsNFe)).arg(cStat).arg(motivoCurto(xMotivo).toHtmlEscaped(), cUF, dh, prot);
     };
     const Documento lote = conteudoDoPedido(envelope);
     if (!lote)
@@ -309,6 +310,7 @@ QString SefazAutoridade::autoriza(const QByteArray &envelope, bool registra)
     xmlNodePtr nfe = filho(xmlDocGetRootElement(lote.get()), "NFe");
     xmlNodePtr inf = filho(nfe, "infNFe");
     xmlNodePtr ide = filho(inf, "ide");
+    cUF = texto(filho(ide, "cUF"));
     const QString chave = atributo(inf, "Id").mid(3);
     const QString digest = texto(busca(filho(nfe, "Signature"), "DigestValue")).trimmed();
     const QString tpAmb = texto(filho(ide, "tpAmb"));
