@@ -288,8 +288,19 @@ private:
     // The header and its instalments; a refusal (not a conflict) is GravacaoRecusada.
     void aplicaCabecalho();
     void aposCommit(int mov);
+    // From the coupon's close on: the closing write, the posts and the cards' confirmation.
+    TFimPagamento grava(TPdvECF &ecf);
+    void liberaReservas();
     void verificaCliente();
+    // Prints the cards' receipts and confirms them (true), or undoes them (false).
     bool comprovantesTef(bool fechado);
+    // The station's pending card approvals against the record: settled before a payment,
+    // written as this sale's after it, undone when the close stops or fails, done after the
+    // confirmation. A card that cannot be written in the record stops the finish.
+    void acertaCartoes();
+    bool registraCartoes();
+    void desfazCartoes();
+    void concluiCartoes(int mov);
     void notaFiscalManual(int mov);
     void divideCredshop();
     void estoqueDiario();
@@ -309,5 +320,7 @@ private:
     Currency m_totalPagar;
     Currency m_troco;
     int m_mcx = 0;
-    bool m_reservado = false;
+    // The sale whose printed coupon waits for its write after a refusal (0: none).
+    int m_gravacaoPendente = 0;
+    QList<ServicoSaldoVenda *> m_reservados;
 };

@@ -1,4 +1,5 @@
 #include "inicializacao.h"
+#include <core/operacoesexternas.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -92,9 +93,10 @@ void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
 InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                                    PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
                                    const TClientDataSet &propriedade, PassosInicio &passos,
-                                   TInformacaoFilial *infFilial)
+                                   CouponCancelServices &cancelamento, TPdvTEFD *tef, TInformacaoFilial *infFilial)
     : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
-      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos)
+      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos),
+      m_cancelamento(cancelamento), m_tef(tef)
 {
 }
 
@@ -157,6 +159,23 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
+// Cards a failure or a kill left with the host: confirmed for the stored sales, undone for any
+// other, before a coupon is cancelled or a new sale can charge one.
+void InicializacaoPDV::acertaCartoes()
+{
+    if (!m_tef)
+        return;
+    try {
+        const TRecuperacaoCartoes::Resultado r = TRecuperacaoCartoes(m_conexao, *m_tef).Executa();
+        if (r.confirmadas + r.desfeitas > 0)
+            registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
+                         .arg(r.confirmadas)
+                         .arg(r.desfeitas));
+    } catch (...) {
+        registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
+    }
+}
+
 void InicializacaoPDV::TimerTefTimer()
 {
     if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
@@ -176,6 +195,7 @@ void InicializacaoPDV::TimerTefTimer()
         }
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
+        acertaCartoes();
         return;
     }
     try {
@@ -215,6 +235,7 @@ void InicializacaoPDV::verificacoesECF()
     }
 
     m_passos.InicializaTEF();
+    acertaCartoes();
 
     QString estadoInicial = estado();
     if (estadoInicial == QLatin1String("RELATÓRIO")) {
@@ -233,7 +254,7 @@ void InicializacaoPDV::verificacoesECF()
     if (estadoInicial == QLatin1String("VENDA") || estadoInicial == QLatin1String("PAGAMENTO")) {
         try {
             const TConciliacaoCupom c = ConciliacaoCupom(m_gravacao, m_ecf, m_auxiliar, m_prop,
-                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF())
+                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF(), m_cancelamento)
                                             .Concilia();
             if (c.itensGravados > 0)
                 registra(QStringLiteral("Cupom %1: %2 item(ns) lido(s) da impressora gravado(s) na venda %3.")
@@ -271,7 +292,7 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
-        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
+        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         bool cancelada = false;
         QString falha;
         try {
@@ -294,7 +315,7 @@ void InicializacaoPDV::verificacoesECF()
 
     if (const int mov = vendaPendente(true, nullptr); mov > 0 && !emVenda) {
         registra(QStringLiteral("Venda em cartão %1 sem lançamento no caixa: lançada no início.").arg(mov));
-        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 

@@ -7,6 +7,8 @@
 
 class ChequePrinterPorts;
 class CouponCancellation;
+class CouponCancelServices;
+class TPdvTEFD;
 class EcfStation;
 class FbDatabase;
 class FbTransaction;
@@ -77,9 +79,12 @@ public:
 // announced as cancelled.
 class InicializacaoPDV {
 public:
+    // `cancelamento`: the outside services a cancelled sale reverses; `tef`: the station's card
+    // clients, whose pending approvals are settled against the stored sales (null: none).
     InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                      PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro, const TClientDataSet &propriedade,
-                     PassosInicio &passos, TInformacaoFilial *infFilial = nullptr);
+                     PassosInicio &passos, CouponCancelServices &cancelamento, TPdvTEFD *tef,
+                     TInformacaoFilial *infFilial = nullptr);
 
     void TimerTefTimer();
 
@@ -92,6 +97,7 @@ public:
 
 private:
     void verificacoesECF();
+    void acertaCartoes();
     QString estado();
     void bloqueia(bool bloquear);
     void registra(const QString &linha);
@@ -106,4 +112,6 @@ private:
     const TClientDataSet &m_prop;
     TInformacaoFilial *m_infFilial;
     PassosInicio &m_passos;
+    CouponCancelServices &m_cancelamento;
+    TPdvTEFD *m_tef;
 };

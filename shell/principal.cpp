@@ -1,4 +1,5 @@
 #include "principal.h"
+#include <core/tefestacao.h>
 
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
@@ -119,7 +120,8 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 
 } // namespace
 
-TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : QMainWindow(parent), m_fiscais(fiscais)
+TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, CouponCancelServices &cancelamento, QWidget *parent)
+    : QMainWindow(parent), m_fiscais(fiscais), m_cancelamento(cancelamento)
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -421,9 +423,11 @@ void TFrmPrincipalPAF::TimerTefTimer()
     if (!FrmDM || !FrmDM->Conectado() || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
     PassosPrincipal passos(*this);
+    // Both card clients: what either holds pending is settled against the stored sales.
+    TefEstacao tef(*FrmDM);
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
-                            FrmDM->pInfFilial());
+                            m_cancelamento, &tef, FrmDM->pInfFilial());
     inicio.TimerTefTimer();
 }
 
@@ -867,7 +871,7 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
         return;
     CancelamentoPrincipal tela(*this);
     CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::doPrograma(), tela);
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), m_cancelamento, tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {

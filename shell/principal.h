@@ -42,13 +42,15 @@ public:
 class ServicosFiscais;
 class TParametro;
 
+class CouponCancelServices;
 class TImpressao;
 
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
 public:
-    // `fiscais`: the printer station and auxiliary file of the run, which outlive the frame.
-    explicit TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent = nullptr);
+    // `fiscais`: the printer station and auxiliary file of the run; `cancelamento`: the outside
+    // services a coupon cancel reverses. Both outlive the frame.
+    TFrmPrincipalPAF(ServicosFiscais &fiscais, CouponCancelServices &cancelamento, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
 
     // The sale screen's calls (PrincipalDaVenda).
@@ -214,6 +216,7 @@ private:
     AtalhosPrincipal *m_atalhos = nullptr;
 
     ServicosFiscais &m_fiscais;
+    CouponCancelServices &m_cancelamento;
     ListaMenu m_principal;
     ListaMenu m_fiscal;
     ListaMenu m_fiscalNfce;

@@ -1,17 +1,47 @@
 // Helper of the crash test: closes the sale that the test left rung up in a folder (database
-// copy, printer memory, station file), paid in cash, cheque and store credit. Built with the
-// close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale was written.
+// copy, printer memory, station file), paid in cash (or a card charged on the TEF stand-in the
+// second argument names, "tef" or "tefapi", kept in the same folder), cheque and store credit.
+// Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
+// was written.
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 
+#include <core/tefestacao.h>
 #include <fiscal/dm_ecf.h>
+#include <platform/tef/pdvtefapi.h>
 #include <access/geraocorrenciasenha.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/fakefechamento.h>
 
 #include <QtCore/QCoreApplication>
+
+namespace {
+
+// The payment form's card: charged while the form is open, left pending for the close.
+struct PagamentoCartao : TPagamentoSimples {
+    TefEmulator *classico = nullptr;
+    TefApiEmulator *api = nullptr;
+    bool TransacoesTef() const override { return classico || api; }
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    {
+        if (!TPagamentoSimples::Pagamento(venda, parcelas))
+            return false;
+        if (classico)
+            classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 30, {QStringLiteral("CARTAO")}});
+        if (api) {
+            api->Inicializar();
+            TPdvTEFPagamento p;
+            p.valor = 30;
+            if (!api->EfetuarPagamento(p))
+                return false;
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -39,9 +69,19 @@ int main(int argc, char **argv)
         parcelas.Liga();
         FakeFechamento falso;
         TMovVendaFechamento fecha(*f.dm, estacao, venda, parcelas, falso, falso);
-        TPagamentoSimples pagto;
+        const QString cartao = app.arguments().value(2);
+        TefEmulator classico(QDir(pasta).filePath(QStringLiteral("tef")), f.dm->ECF(), QStringLiteral("03"));
+        TefApiEmulator api(QDir(pasta).filePath(QStringLiteral("tefapi")));
+        TefEstacao tef(cartao == QLatin1String("tef") ? &classico : nullptr,
+                       cartao == QLatin1String("tefapi") ? &api : nullptr);
+        if (!cartao.isEmpty())
+            falso.tef = &tef;
+        PagamentoCartao pagto;
+        pagto.classico = cartao == QLatin1String("tef") ? &classico : nullptr;
+        pagto.api = cartao == QLatin1String("tefapi") ? &api : nullptr;
         const QDate hoje = QDate::currentDate();
         TPagamentoLinha dinheiro;
+        dinheiro.MOP_FPA = cartao.isEmpty() ? 1 : 3;
         dinheiro.MOP_VLR = Currency::fromDecimal(30, 0);
         TPagamentoLinha cheque;
         cheque.MOP_FPA = 2;
