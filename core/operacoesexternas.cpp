@@ -36,10 +36,11 @@ Operacao leOperacao(FbStatement &st)
     o.valor = st.value(6).value<Currency>();
     const QString e = st.value(7).toString();
     o.estado = e.isEmpty() ? QChar() : e.at(0);
+    o.dados = st.value(8).toByteArray();
     return o;
 }
 
-const QString kColunas = QStringLiteral("select OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, OPX_FIN, OPX_VLR, OPX_STS "
+const QString kColunas = QStringLiteral("select OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, OPX_FIN, OPX_VLR, OPX_STS, OPX_DAD "
                                         "from OPERACAOEXTERNA ");
 
 } // namespace
@@ -84,6 +85,23 @@ void Vence(FbTransaction &tr, int movimento)
                                       "where OPX_MOV = ? and OPX_STS = 'R'"));
     st.setParam(0, movimento);
     st.execute();
+}
+
+void RegistraDevida(FbTransaction &tr, int movimento, const QString &servico, const QString &identificador,
+                    const Currency &valor, const QByteArray &dados)
+{
+    FbStatement del(tr, QStringLiteral("delete from OPERACAOEXTERNA where OPX_SRV = ? and OPX_IDT = ? and OPX_STS <> 'C'"));
+    del.setParam(0, servico);
+    del.setParam(1, identificador);
+    del.execute();
+    FbStatement in(tr, QStringLiteral("insert into OPERACAOEXTERNA (OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_VLR, OPX_STS, "
+                                      "OPX_DAD) values (gen_id(GEN_OPX_COD, 1), ?, ?, ?, ?, 'D', ?)"));
+    in.setParam(0, movimento);
+    in.setParam(1, servico);
+    in.setParam(2, identificador.left(100));
+    in.setParam(3, QVariant::fromValue(valor.roundTo(2)));
+    in.setParam(4, dados);
+    in.execute();
 }
 
 void Conclui(FbDatabase &db, const QString &servico, const QString &identificador)

@@ -34,6 +34,7 @@ struct Operacao {
     QString finalizacao;
     Currency valor;
     QChar estado;
+    QByteArray dados;        // what a post after the commit sends
 };
 
 // Writes the operation for the sale, committed at once; one already written for the same
@@ -42,6 +43,10 @@ void Registra(FbDatabase &db, int movimento, const QString &servico, const QStri
               const Currency &valor, const QString &rede = {}, const QString &finalizacao = {});
 // Inside the transaction that stores the sale: its registered operations become due.
 void Vence(FbTransaction &tr, int movimento);
+// Inside the transaction that stores the sale: a post to be made after its commit, due at once
+// (it exists only if the sale is stored); one already kept for the same identifier is replaced.
+void RegistraDevida(FbTransaction &tr, int movimento, const QString &servico, const QString &identificador,
+                    const Currency &valor, const QByteArray &dados);
 // The operation is done ('C') or undone ('X'), committed at once.
 void Conclui(FbDatabase &db, const QString &servico, const QString &identificador);
 void Desfaz(FbDatabase &db, const QString &servico, const QString &identificador);

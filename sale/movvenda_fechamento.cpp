@@ -698,6 +698,14 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
                 falha = errorText(e);
             }
         }
+        // A post the service took is done in the record; any other waits there for the next start.
+        if (falha.isEmpty() && s->Retorno().erro.isEmpty()) {
+            try {
+                OperacoesExternas::Conclui(m_dm.Conexao(), s->Servico(), QString::number(mov));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Venda: post do serviço feito e não anotado:" << mov << errorText(e);
+            }
+        }
         if (!falha.isEmpty()) {
             qWarning().noquote() << "Venda: post do serviço após a gravação:" << mov << falha;
             Messages::warning(QStringLiteral("A venda %1 foi gravada, mas o serviço não confirmou o lançamento do "
@@ -853,8 +861,18 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     PONTO_TESTE("caixa");
     aplicaCabecalho();
     PONTO_TESTE("cabecalho gravado");
-    // The sale's outside money becomes due in the commit that stores the sale, never apart.
-    OperacoesExternas::Vence(tr, inteiro(m_venda.CDSCadastro(), "MOV_COD"));
+    // The sale's outside money becomes due in the commit that stores the sale, never apart: the
+    // cards approved for it, and the posts its balance services send once it is stored.
+    const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
+    for (ServicoSaldoVenda *s : std::as_const(m_reservados)) {
+        const QByteArray pedido = s->Pedido(mov);
+        if (!pedido.isEmpty())
+            OperacoesExternas::RegistraDevida(tr, mov, s->Servico(), QString::number(mov),
+                                              moeda(m_venda.CDSCadastro(),
+                                                    s == m_servicos.Cashback() ? "MOV_CSB" : "MOV_CRP"),
+                                              pedido);
+    }
+    OperacoesExternas::Vence(tr, mov);
     PONTO_TESTE("antes do commit");
     g.commit();
 }

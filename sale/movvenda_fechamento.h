@@ -96,13 +96,21 @@ public:
 // A service outside the database that moves money or credit for the sale (gift card,
 // cashback). Reserva runs before the coupon closes and may refuse with its text; Posta runs
 // only after the commit, with the sale code as the idempotency key; Libera undoes a reservation
-// when the sale is not written. Errors of Posta are the service's to retry, never the sale's.
+// when the sale is not written. Errors of Posta are the service's to retry, never the sale's:
+// the closing transaction keeps the post as Pedido gives it (empty: nothing to post) in the
+// sale's record, and the next start sends what was not confirmed through PostaPedido.
 class ServicoSaldoVenda {
 public:
     virtual ~ServicoSaldoVenda() = default;
     virtual QString Reserva(TMovVendaRules &venda) = 0;
     virtual void Posta(int MOV_COD) = 0;
     virtual void Libera() = 0;
+    // The record's name of the service (OperacoesExternas::kCartaoPresente, kCashback).
+    virtual QString Servico() const = 0;
+    // The reserved sale's post for MOV_COD, read once the header holds its closing fields.
+    virtual QByteArray Pedido(int MOV_COD) = 0;
+    // Sends a kept post again; throws when the service did not take it.
+    virtual void PostaPedido(int MOV_COD, const QByteArray &pedido) = 0;
     // What the service answered to the last Posta: its authentication (the sale keeps it in
     // MOV_ATC) and the cashback it generated, or its error text. Unanswered: nothing to show.
     struct TRetornoPost {

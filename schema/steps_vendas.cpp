@@ -183,9 +183,9 @@ void addVendasSteps(StepBuilder &b)
 
     // The money a sale moves through outside services (cards, PIX, gift card, cashback), one
     // row per operation, written before the service is asked: 'R' while the sale is not stored,
-    // 'D' due from the commit that stores the sale, 'C' confirmed or posted, 'X' undone. A
-    // restart settles what a failure or a kill left between the service and the sale. The PIX
-    // charge keeps the sale it was made for.
+    // 'D' due from the commit that stores the sale, 'C' confirmed or posted, 'X' undone; a post
+    // made after the commit keeps what it sends. A restart settles what a failure or a kill left
+    // between the service and the sale. The PIX charge keeps the sale it was made for.
     b.step(QStringLiteral("2501601"))
         .guarded(QStringLiteral(R"(CREATE TABLE OPERACAOEXTERNA (
             OPX_COD INTEGER NOT NULL,
@@ -198,6 +198,7 @@ void addVendasSteps(StepBuilder &b)
             OPX_STS CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'R' NOT NULL COLLATE PT_PT,
             OPX_DTA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
             OPX_ATU TIMESTAMP,
+            OPX_DAD BLOB SUB_TYPE 0 SEGMENT SIZE 80,
             CONSTRAINT PK_OPX_COD PRIMARY KEY (OPX_COD)))"))
         .guarded(QStringLiteral("CREATE GENERATOR GEN_OPX_COD"))
         .guarded(QStringLiteral("CREATE INDEX IDX_OPX_MOV ON OPERACAOEXTERNA (OPX_MOV)"))

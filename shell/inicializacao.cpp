@@ -1,5 +1,6 @@
 #include "inicializacao.h"
 #include <core/operacoesexternas.h>
+#include <sale/repostagemsaldos.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -93,10 +94,11 @@ void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
 InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                                    PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
                                    const TClientDataSet &propriedade, PassosInicio &passos,
-                                   CouponCancelServices &cancelamento, TPdvTEFD *tef, TInformacaoFilial *infFilial)
+                                   CouponCancelServices &cancelamento, TPdvTEFD *tef,
+                                   QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial)
     : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
       m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos),
-      m_cancelamento(cancelamento), m_tef(tef)
+      m_cancelamento(cancelamento), m_tef(tef), m_saldos(std::move(saldos))
 {
 }
 
@@ -159,10 +161,18 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
-// Cards a failure or a kill left with the host: confirmed for the stored sales, undone for any
-// other, before a coupon is cancelled or a new sale can charge one.
-void InicializacaoPDV::acertaCartoes()
+// Money a failure or a kill left between a service and its sale: the posts stored sales still
+// owe; the cards, confirmed for the stored sales and undone for any other, before a coupon is
+// cancelled or a new sale can charge one.
+void InicializacaoPDV::acertaDinheiroExterno()
 {
+    // The gift-card and cashback posts that stored sales still owe, sent again under their key.
+    try {
+        if (const int n = TRepostagemSaldos(m_conexao, m_saldos).Executa(); n > 0)
+            registra(QStringLiteral("Lançamentos de cartão presente e cashback refeitos: %1.").arg(n));
+    } catch (...) {
+        registra(QStringLiteral("Lançamentos de cartão presente e cashback pendentes: ") + errorText());
+    }
     if (!m_tef)
         return;
     try {
@@ -195,7 +205,7 @@ void InicializacaoPDV::TimerTefTimer()
         }
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
-        acertaCartoes();
+        acertaDinheiroExterno();
         return;
     }
     try {
@@ -235,7 +245,7 @@ void InicializacaoPDV::verificacoesECF()
     }
 
     m_passos.InicializaTEF();
-    acertaCartoes();
+    acertaDinheiroExterno();
 
     QString estadoInicial = estado();
     if (estadoInicial == QLatin1String("RELATÓRIO")) {

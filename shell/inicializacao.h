@@ -3,12 +3,14 @@
 #pragma once
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 class ChequePrinterPorts;
 class CouponCancellation;
 class CouponCancelServices;
 class TPdvTEFD;
+class ServicoSaldoVenda;
 class EcfStation;
 class FbDatabase;
 class FbTransaction;
@@ -80,11 +82,12 @@ public:
 class InicializacaoPDV {
 public:
     // `cancelamento`: the outside services a cancelled sale reverses; `tef`: the station's card
-    // clients, whose pending approvals are settled against the stored sales (null: none).
+    // clients, whose pending approvals are settled against the stored sales (null: none);
+    // `saldos`: the gift-card and cashback services, which get the posts stored sales still owe.
     InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                      PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro, const TClientDataSet &propriedade,
                      PassosInicio &passos, CouponCancelServices &cancelamento, TPdvTEFD *tef,
-                     TInformacaoFilial *infFilial = nullptr);
+                     QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial = nullptr);
 
     void TimerTefTimer();
 
@@ -97,7 +100,7 @@ public:
 
 private:
     void verificacoesECF();
-    void acertaCartoes();
+    void acertaDinheiroExterno();
     QString estado();
     void bloqueia(bool bloquear);
     void registra(const QString &linha);
@@ -114,4 +117,5 @@ private:
     PassosInicio &m_passos;
     CouponCancelServices &m_cancelamento;
     TPdvTEFD *m_tef;
+    QList<ServicoSaldoVenda *> m_saldos;
 };

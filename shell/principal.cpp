@@ -1,5 +1,6 @@
 #include "principal.h"
 #include <core/tefestacao.h>
+#include <payment/servicossaldo.h>
 
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
@@ -120,8 +121,8 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 
 } // namespace
 
-TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, CouponCancelServices &cancelamento, QWidget *parent)
-    : QMainWindow(parent), m_fiscais(fiscais), m_cancelamento(cancelamento)
+TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent)
+    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo)
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -427,7 +428,8 @@ void TFrmPrincipalPAF::TimerTefTimer()
     TefEstacao tef(*FrmDM);
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
-                            m_cancelamento, &tef, FrmDM->pInfFilial());
+                            m_saldo, &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()},
+                            FrmDM->pInfFilial());
     inicio.TimerTefTimer();
 }
 
@@ -871,7 +873,7 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
         return;
     CancelamentoPrincipal tela(*this);
     CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), m_cancelamento, tela);
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), m_saldo, tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {

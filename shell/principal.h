@@ -42,15 +42,16 @@ public:
 class ServicosFiscais;
 class TParametro;
 
-class CouponCancelServices;
+class TServicosSaldo;
 class TImpressao;
 
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
 public:
-    // `fiscais`: the printer station and auxiliary file of the run; `cancelamento`: the outside
-    // services a coupon cancel reverses. Both outlive the frame.
-    TFrmPrincipalPAF(ServicosFiscais &fiscais, CouponCancelServices &cancelamento, QWidget *parent = nullptr);
+    // `fiscais`: the printer station and auxiliary file of the run; `saldo`: the gift-card and
+    // cashback services, which a coupon cancel reverses and the start-up posts again. Both
+    // outlive the frame.
+    TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
 
     // The sale screen's calls (PrincipalDaVenda).
@@ -216,7 +217,7 @@ private:
     AtalhosPrincipal *m_atalhos = nullptr;
 
     ServicosFiscais &m_fiscais;
-    CouponCancelServices &m_cancelamento;
+    TServicosSaldo &m_saldo;
     ListaMenu m_principal;
     ListaMenu m_fiscal;
     ListaMenu m_fiscalNfce;

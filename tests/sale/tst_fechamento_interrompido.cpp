@@ -190,7 +190,7 @@ private slots:
         registro.NumeroSerie = VendaFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
-                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef);
+                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {});
         inicio.TimerTefTimer();
         confereCartoes();
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),

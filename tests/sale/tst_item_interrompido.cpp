@@ -89,7 +89,7 @@ private slots:
         registro.NumeroSerie = VendaItensFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.m_dm->Conexao(), m_f.m_dm->writeTransaction(), ecf, *m_f.m_estacao, *m_f.m_aux,
-                                registro, m_f.m_dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), nullptr);
+                                registro, m_f.m_dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), nullptr, {});
         inicio.TimerTefTimer();
         const QStringList avisos = msgs.texts();
         QVERIFY2(!avisos.join(u'|').contains(QLatin1String("Grande total")), qPrintable(avisos.join(u'|')));

@@ -7,6 +7,8 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/operacoesexternas.h>
+#include <sale/repostagemsaldos.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefd.h>
@@ -76,6 +78,19 @@ struct ServicoFalso : ServicoSaldoVenda {
                                                                        : QStringLiteral("pendente"));
     }
     void Libera() override { chamadas << QStringLiteral("libera"); }
+    QString servico = OperacoesExternas::kCashback;
+    QString Servico() const override { return servico; }
+    QByteArray Pedido(int mov) override { return QByteArray("pedido ") + QByteArray::number(mov); }
+    // The start-up's post of a kept request: fails as Posta does, then goes through.
+    void PostaPedido(int, const QByteArray &pedido) override
+    {
+        if (falhasPost > 0) {
+            --falhasPost;
+            chamadas << QStringLiteral("falha ") + QString::fromLatin1(pedido);
+            throw std::runtime_error("servico fora do ar");
+        }
+        chamadas << QStringLiteral("reposta ") + QString::fromLatin1(pedido);
+    }
 };
 
 // The printer emulator, able to answer the close while keeping the coupon open, or to close it
@@ -695,18 +710,32 @@ private slots:
     }
 
     // A post that fails after the commit is tried again under the same sale code; when the service
-    // stays down the sale stays written and the operator is told.
+    // stays down the sale stays written, the operator is told, and the closing commit's record
+    // has each start send it again until the service takes it: one post in all.
     void postAposGravacao_data()
     {
+        QTest::addColumn<QString>("servico");
         QTest::addColumn<int>("falhas");
         QTest::addColumn<QStringList>("chamadas");
         QTest::addColumn<bool>("aviso");
-        QTest::newRow("uma falha") << 1 << QStringList{"reserva", "falha 500", "posta 500 gravada"} << false;
-        QTest::newRow("servico fora do ar")
-            << 5 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true;
+        QTest::addColumn<QStringList>("inicios"); // what two starts in a row send
+        QTest::addColumn<QString>("registro");
+        for (const QString &servico : {OperacoesExternas::kCashback, OperacoesExternas::kCartaoPresente}) {
+            const QString s = QLatin1Char(' ') + servico;
+            QTest::newRow(qPrintable(QStringLiteral("uma falha") + s))
+                << servico << 1 << QStringList{"reserva", "falha 500", "posta 500 gravada"} << false << QStringList()
+                << "C";
+            QTest::newRow(qPrintable(QStringLiteral("recusado tres vezes") + s))
+                << servico << 3 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true
+                << QStringList{"reposta pedido 500"} << "C";
+            QTest::newRow(qPrintable(QStringLiteral("servico fora do ar") + s))
+                << servico << 5 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true
+                << QStringList{"falha pedido 500", "falha pedido 500"} << "D";
+        }
     }
     void postAposGravacao()
     {
+        QFETCH(QString, servico);
         QFETCH(int, falhas);
         QFETCH(QStringList, chamadas);
         QFETCH(bool, aviso);
@@ -714,14 +743,32 @@ private slots:
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
-        clienteNaTela();
-        m_pagto.linhas = linhas(QStringLiteral("1:100"));
-        ServicoFalso servico;
-        servico.f = &m_f;
-        servico.falhasPost = falhas;
-        m_falso.cashback = &servico;
+        ServicoFalso falso;
+        falso.f = &m_f;
+        falso.falhasPost = falhas;
+        falso.servico = servico;
+        PagamentoComCreditos presente;
+        if (servico == OperacoesExternas::kCashback) {
+            clienteNaTela();
+            m_pagto.linhas = linhas(QStringLiteral("1:100"));
+            m_falso.cashback = &falso;
+        } else {
+            presente.linhas = linhas(QStringLiteral("1:90"));
+            presente.presente = c("10");
+            m_fecha->Pagamento = &presente;
+            m_falso.cartaoPresente = &falso;
+        }
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
-        QCOMPARE(servico.chamadas, chamadas);
+        QCOMPARE(falso.chamadas, chamadas);
+        falso.chamadas.clear();
+        TRepostagemSaldos(m_f.dm->Conexao(), {&falso}).Executa();
+        TRepostagemSaldos(m_f.dm->Conexao(), {&falso}).Executa();
+        QFETCH(QStringList, inicios);
+        QCOMPARE(falso.chamadas, inicios);
+        QFETCH(QString, registro);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_IDT || ':' || OPX_STS) from OPERACAOEXTERNA"))
+                     .toString(),
+                 servico + QStringLiteral(":500:") + registro);
         QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
         const QStringList avisos = msgs.texts(MessageKind::Warning);
         QCOMPARE(avisos.size(), aviso ? 1 : 0);

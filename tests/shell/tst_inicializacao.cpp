@@ -75,7 +75,7 @@ class TstInicializacao : public QObject {
         p.anotaPostagens = true;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
                                 m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p,
-                                CouponCancelServices::ausentes(), nullptr, m_dm->pInfFilial());
+                                CouponCancelServices::ausentes(), nullptr, {}, m_dm->pInfFilial());
         inicio.TimerTefTimer();
         m_log << p.log;
         m_postadas << p.postadas;
@@ -199,7 +199,7 @@ private slots:
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
                                 m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos,
-                                CouponCancelServices::ausentes(), nullptr);
+                                CouponCancelServices::ausentes(), nullptr, {});
         MessageRecorder rec;
         inicio.TimerTefTimer();
         const bool habilitou = passos.habilitouVenda;

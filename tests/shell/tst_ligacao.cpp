@@ -4,6 +4,7 @@
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
 #include <fiscal/dm_cancelacupom.h>
+#include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
 #include <shell/mensagensprincipal.h>
@@ -388,7 +389,8 @@ private slots:
         }
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         rec.clear();
@@ -550,7 +552,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -601,7 +604,8 @@ private slots:
         cria(QStringLiteral("lote-recente.xml"), 2);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
@@ -657,7 +661,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
@@ -699,7 +704,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         const int antes = int(ecf()->tape().size());
         MensagensPrincipalRules regras(frame);
@@ -721,7 +727,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const int crz = ecf()->NumCRZ().toInt();
@@ -742,7 +749,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais, CouponCancelServices::ausentes());
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
