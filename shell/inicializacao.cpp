@@ -1,5 +1,6 @@
 #include "inicializacao.h"
 #include <core/operacoesexternas.h>
+#include <payment/controllerpix.h>
 #include <sale/repostagemsaldos.h>
 
 #include <core/check.h>
@@ -8,6 +9,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/inifile.h>
 #include <core/log.h>
 #include <core/messages.h>
@@ -186,6 +188,32 @@ void InicializacaoPDV::acertaDinheiroExterno()
     }
 }
 
+// A PIX the customer paid whose sale is not stored is money no sale holds: the operator is told
+// at every start, with the charge's id, until the shop settles it; it is never charged again.
+void InicializacaoPDV::avisaPixSemVenda()
+{
+    QList<TVOPix> pagos;
+    try {
+        pagos = TDAOPix(m_conexao).PagosSemVenda();
+    } catch (...) {
+        registra(QStringLiteral("Consulta dos pagamentos PIX sem venda: ") + errorText());
+        return;
+    }
+    if (pagos.isEmpty())
+        return;
+    QStringList linhas;
+    for (const TVOPix &p : std::as_const(pagos)) {
+        linhas << QStringLiteral("Cobrança %1 - R$ %2 - venda %3")
+                      .arg(p.Id, FormatFloat(QStringLiteral(",0.00"), p.Valor))
+                      .arg(p.Movimento);
+        registra(QStringLiteral("Pagamento PIX %1 recebido sem venda gravada (venda %2).").arg(p.Id).arg(p.Movimento));
+    }
+    bloqueia(false);
+    Messages::warning(QStringLiteral("Existe pagamento PIX recebido sem venda gravada, verifique com o cliente!\r")
+                      + linhas.join(QStringLiteral("\r")));
+    bloqueia(true);
+}
+
 void InicializacaoPDV::TimerTefTimer()
 {
     if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
@@ -206,6 +234,7 @@ void InicializacaoPDV::TimerTefTimer()
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
         acertaDinheiroExterno();
+        avisaPixSemVenda();
         return;
     }
     try {
@@ -329,6 +358,7 @@ void InicializacaoPDV::verificacoesECF()
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 
+    avisaPixSemVenda();
     bloqueia(false);
     m_auxiliar.VerificaNumSerie();
     m_auxiliar.VerificaGrandeTotal();

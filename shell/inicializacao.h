@@ -101,6 +101,7 @@ public:
 private:
     void verificacoesECF();
     void acertaDinheiroExterno();
+    void avisaPixSemVenda();
     QString estado();
     void bloqueia(bool bloquear);
     void registra(const QString &linha);

@@ -56,6 +56,10 @@ class TstFechamentoInterrompido : public QObject {
                                 "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, ?, ?, 1, ?)"),
                  {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
+        // A PIX paid for the sale while its payment form was open (not a tender of this close).
+        m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) "
+                                "values ('E-PIX-700', 1, 10, 'LIQUIDATED', ?)"),
+                 {kVendaInterrompida});
         int n = 0;
         for (int preco : {60, 40})
             m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
@@ -193,6 +197,9 @@ private slots:
                                 registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {});
         inicio.TimerTefTimer();
         confereCartoes();
+        // The PIX the customer paid for the sale that was not stored is shown with its charge.
+        const QStringList avisos = msgs.texts(MessageKind::Warning);
+        QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
                  QStringLiteral("C"));
         QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), 0);
