@@ -856,6 +856,13 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
             pagos.erase(pago);
             continue;
         }
+        // Money the customer already paid by PIX that no line takes: a new charge would take it
+        // twice, so the cashier puts the paid amount back on a line first.
+        if (!pagos.isEmpty())
+            return recusa(QStringLiteral("Existe pagamento PIX já recebido nesta venda (cobrança %1 de R$ %2), "
+                                         "informe uma parcela PIX com este valor!")
+                              .arg(pagos.first().Id, FormatFloat(QStringLiteral(",0.00"), pagos.first().Valor)),
+                          QStringLiteral("DBGParcelas"));
         conta.setParam(0, contrato);
         conta.setParam(1, cta);
         conta.execute();
@@ -878,6 +885,11 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
         p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(id);
         p.Post();
     }
+    if (!pagos.isEmpty())
+        return recusa(QStringLiteral("Existe pagamento PIX já recebido nesta venda (cobrança %1 de R$ %2), "
+                                     "informe uma parcela PIX com este valor!")
+                          .arg(pagos.first().Id, FormatFloat(QStringLiteral(",0.00"), pagos.first().Valor)),
+                      QStringLiteral("DBGParcelas"));
     return {};
 }
 

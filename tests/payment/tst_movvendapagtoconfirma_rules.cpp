@@ -1076,14 +1076,32 @@ private slots:
         QVERIFY(dialogo.pedidos.isEmpty());
         p.First();
         QCOMPARE(p.FieldByName(QStringLiteral("MOP_IPX"))->AsString(), QStringLiteral("pix-pago"));
-        // A new charge carries its sale, so a later rebuild finds it as well.
+        // A discount changed the line: the paid charge no longer fits it and no second charge is
+        // made; the cashier is told which one the customer paid.
         p.Edit();
-        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(60));
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(90));
         p.FieldByName(QStringLiteral("MOP_IPX"))->Clear();
+        p.Post();
+        const Result<> r = m_confirma->Pix(dialogo);
+        QVERIFY(!r);
+        QCOMPARE(r.message(), QStringLiteral("Existe pagamento PIX já recebido nesta venda (cobrança pix-pago de R$ "
+                                             "100,00), informe uma parcela PIX com este valor!"));
+        QVERIFY(dialogo.pedidos.isEmpty());
+        // With the paid line back, a new line of the rest is charged once, for its sale.
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(100));
+        p.Post();
+        p.Append();
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(QDate::currentDate());
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(3);
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(20));
         p.Post();
         QVERIFY(m_confirma->Pix(dialogo));
         QCOMPARE(dialogo.pedidos.size(), 1);
         QCOMPARE(dialogo.pedidos.first().Movimento, mov);
+        QCOMPARE(dialogo.pedidos.first().Valor, Currency(20));
     }
 
     // A line turned PIX without an account takes the contract's one active account; with two

@@ -14,7 +14,9 @@
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <sale/repostagemsaldos.h>
 #include <shell/inicializacao.h>
+#include <tests/sale/saldolivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
@@ -53,7 +55,8 @@ class TstFechamentoInterrompido : public QObject {
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CALCA"), QStringLiteral("FF"), 1, 40);
         const Currency total = Currency::fromDecimal(100, 0);
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
-                                "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, ?, ?, 1, ?)"),
+                                "MOV_FUN, MOV_ECF, MOV_TPC, MOV_INC) values (?, 1, 'S', ?, ?, ?, ?, 1, ?, 'CPF', "
+                                "'12345678909')"),
                  {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
         // A PIX paid for the sale while its payment form was open (not a tender of this close).
@@ -78,7 +81,7 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
-        QTest::addColumn<QString>("cartao"); // "", "tef" or "tefapi"
+        QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi" or "cashback"
         const QList<std::tuple<const char *, const char *, bool>> pontos{
             {"cupom subtotalizado", "cupom subtotalizado", false},
             {"primeiro pagamento na impressora", "pagamento na impressora", false},
@@ -96,7 +99,7 @@ private slots:
             {"no fim", "fim", true},
             {"sem morte", "", true},
         };
-        for (const char *cartao : {"", "tef", "tefapi"})
+        for (const char *cartao : {"", "tef", "tefapi", "cashback"})
             for (const auto &[nome, ponto, gravada] : pontos)
                 QTest::addRow("%s%s%s", nome, *cartao ? " - " : "", cartao) << ponto << gravada << cartao;
     }
@@ -150,6 +153,8 @@ private slots:
         TefEmulator classico(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
         TefApiEmulator api(m_f.dir->filePath(QStringLiteral("tefapi")));
         TefEstacao tef(&classico, &api);
+        SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback.txt")), OperacoesExternas::kCashback);
+        const bool comCartao = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi");
         // Confirmed on the host, tender by tender, is what the stored sales took by card.
         const auto confereCartoes = [&] {
             double confirmado = 0;
@@ -162,11 +167,15 @@ private slots:
                                                                "and MOV_DTF is not null and MOV_SIT <> 'C'"))
                                          .value<Currency>();
             QCOMPARE(Currency::fromDouble(confirmado), vendido);
-            QCOMPARE(vendido, cartao.isEmpty() || !fechada ? Currency() : Currency::fromDecimal(30, 0));
+            QCOMPARE(vendido, comCartao && fechada ? Currency::fromDecimal(30, 0) : Currency());
             QVERIFY(classico.Pendentes().isEmpty());
             QVERIFY(api.Pendentes().isEmpty());
-            QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()), !cartao.isEmpty() && !fechada ? 1 : 0);
+            QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()), comCartao && !fechada ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
+            // The cashback posted once for the stored sale, never for one that was not stored.
+            QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada
+                                                 ? QStringList{QStringLiteral("debito ") + venda}
+                                                 : QStringList());
         };
         if (fechada) {
             m_f.ecf().Ativar();
@@ -179,6 +188,7 @@ private slots:
                          + (comprovante ? 1 : 0));
             // A card whose sale was stored but not yet confirmed is confirmed by the next start.
             TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
+            TRepostagemSaldos(m_f.dm->Conexao(), {&cashback}).Executa();
             confereCartoes();
             return;
         }
@@ -194,7 +204,7 @@ private slots:
         registro.NumeroSerie = VendaFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
-                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {});
+                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {&cashback});
         inicio.TimerTefTimer();
         confereCartoes();
         // The PIX the customer paid for the sale that was not stored is shown with its charge.

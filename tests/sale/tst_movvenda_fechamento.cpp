@@ -1117,7 +1117,7 @@ private slots:
                      .value<Currency>(),
                  c("100"));
         QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_IDT || ':' || OPX_STS) from (select OPX_IDT, OPX_STS from "
-                                           "OPERACAOEXTERNA order by OPX_IDT)"))
+                                           "OPERACAOEXTERNA where OPX_SRV = 'CARTAO' order by OPX_IDT)"))
                      .toString(),
                  primeiro == QLatin1String("recusa") ? QStringLiteral("REDE/1:X,REDE/2:C") : QStringLiteral("REDE/2:C"));
     }
