@@ -865,8 +865,10 @@ bool CouponCancellation::CancelarPagamentoTefAPi(FbDatabase &db, const QString &
         OperacoesExternas::Desfaz(db, OperacoesExternas::kCartao, IdentificadorCartao(mRede, mNSU));
         return true;
     } catch (const std::exception &e) {
+        // The host has undone it already: its receipts are printed all the same, and the next
+        // settling of the cards finds the record by the sale.
         qWarning().noquote() << "TEF API: cartão desfeito" << mRede << mNSU << "sem registro:" << errorText(e);
-        return false;
+        return true;
     }
 }
 
@@ -884,6 +886,6 @@ bool CouponCancellation::ConfirmaPagamentoTefAPi(FbDatabase &db, const QString &
         return true;
     } catch (const std::exception &e) {
         qWarning().noquote() << "TEF API: cartão confirmado" << id << "sem registro:" << errorText(e);
-        return false;
+        return true;
     }
 }

@@ -169,7 +169,8 @@ public:
     bool CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario = 0);
     void UpdateVendaCartao();
     // A TEF API payment the host undid or confirmed: the sale's record of the card follows it,
-    // so the start-up's settling never turns it round. False when the record cannot be written.
+    // so the start-up's settling never turns it round. Both answer true (the receipts follow);
+    // a record that cannot be written is logged.
     static bool CancelarPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double mValor);
     static bool ConfirmaPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double mValor);
 

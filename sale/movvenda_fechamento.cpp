@@ -2,6 +2,7 @@
 #include <sale/movvenda_fechamento.h>
 
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/calculations.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -23,7 +24,6 @@
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
-#include <core/operacoesexternas.h>
 #include <sale/pontoteste.h>
 #include <sale/vendavalorliquido.h>
 #include <sale/estadoecf.h>

@@ -4,6 +4,7 @@
 #include <sale/camposvenda.h>
 
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -15,7 +16,6 @@
 #include <platform/tef/pdvtefd.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
-#include <core/operacoesexternas.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QLocale>
