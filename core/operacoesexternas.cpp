@@ -131,8 +131,7 @@ QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &ser
         sql += QStringLiteral(" and OPX_MOV = ?");
         params << movimento;
     }
-    TransactionGuard g(db);
-    FbStatement st(g.transaction(), sql + QStringLiteral(" order by OPX_COD"));
+    FbStatement st(db.readTransaction(), sql + QStringLiteral(" order by OPX_COD"));
     for (int i = 0; i < params.size(); ++i)
         st.setParam(i, params.at(i));
     st.execute();
@@ -144,8 +143,7 @@ QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &ser
 
 Operacao Busca(FbDatabase &db, const QString &servico, const QString &identificador)
 {
-    TransactionGuard g(db);
-    FbStatement st(g.transaction(), kColunas + QStringLiteral("where OPX_SRV = ? and OPX_IDT = ?"));
+    FbStatement st(db.readTransaction(), kColunas + QStringLiteral("where OPX_SRV = ? and OPX_IDT = ?"));
     st.setParam(0, servico);
     st.setParam(1, identificador);
     st.execute();
@@ -154,8 +152,7 @@ Operacao Busca(FbDatabase &db, const QString &servico, const QString &identifica
 
 bool VendaGravada(FbDatabase &db, int movimento)
 {
-    TransactionGuard g(db);
-    FbStatement st(g.transaction(), QStringLiteral("select MOV_DTF, MOV_SIT from MOVIMENTO where MOV_COD = ?"));
+    FbStatement st(db.readTransaction(), QStringLiteral("select MOV_DTF, MOV_SIT from MOVIMENTO where MOV_COD = ?"));
     st.setParam(0, movimento);
     st.execute();
     return st.next() && !st.value(0).isNull() && st.value(1).toString().trimmed() != QLatin1String("C");

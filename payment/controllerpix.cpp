@@ -53,8 +53,7 @@ namespace {
 
 QList<TVOPix> lePagosPix(FbDatabase &db, const QString &sql, const QVariantList &params)
 {
-    TransactionGuard guard(db);
-    FbStatement q(guard.transaction(), sql);
+    FbStatement q(db.readTransaction(), sql);
     for (int i = 0; i < params.size(); ++i)
         q.setParam(i, params.at(i));
     q.execute();
