@@ -2,6 +2,7 @@
 #include <fiscal/dm_cancelacupom.h>
 
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -56,20 +57,6 @@ CouponCancelServices &CouponCancelServices::ausentes()
 {
     static CancelamentoSemPagamentos servicos;
     return servicos;
-}
-
-namespace {
-CouponCancelServices *gServicosCancelamentoPrograma = nullptr;
-}
-
-CouponCancelServices &CouponCancelServices::doPrograma()
-{
-    return gServicosCancelamentoPrograma ? *gServicosCancelamentoPrograma : ausentes();
-}
-
-void CouponCancelServices::definePrograma(CouponCancelServices *servicos)
-{
-    gServicosCancelamentoPrograma = servicos;
 }
 
 namespace {
@@ -872,12 +859,33 @@ void CouponCancellation::UpdateVendaCartao()
     }
 }
 
-bool CouponCancellation::CancelarPagamentoTefAPi(const QString &, const QString &, double)
+bool CouponCancellation::CancelarPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double)
 {
-    return true;
+    try {
+        OperacoesExternas::Desfaz(db, OperacoesExternas::kCartao, IdentificadorCartao(mRede, mNSU));
+        return true;
+    } catch (const std::exception &e) {
+        // The host has undone it already: its receipts are printed all the same, and the next
+        // settling of the cards finds the record by the sale.
+        qWarning().noquote() << "TEF API: cartão desfeito" << mRede << mNSU << "sem registro:" << errorText(e);
+        return true;
+    }
 }
 
-bool CouponCancellation::ConfirmaPagamentoTefAPi(const QString &, const QString &, double)
+bool CouponCancellation::ConfirmaPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double)
 {
-    return true;
+    const QString id = IdentificadorCartao(mRede, mNSU);
+    try {
+        // Only a card whose sale's commit made it due is marked done: the host's confirmation of
+        // any other one is what the log must show.
+        const OperacoesExternas::Operacao o = OperacoesExternas::Busca(db, OperacoesExternas::kCartao, id);
+        if (o.codigo > 0 && o.estado != QLatin1Char('D') && o.estado != QLatin1Char('C'))
+            qWarning().noquote() << "TEF API: cartão" << id << "confirmado sem a venda" << o.movimento << "gravada";
+        if (o.codigo > 0)
+            OperacoesExternas::Conclui(db, OperacoesExternas::kCartao, id);
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "TEF API: cartão confirmado" << id << "sem registro:" << errorText(e);
+        return true;
+    }
 }

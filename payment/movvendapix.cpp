@@ -91,6 +91,7 @@ TFrmMovVendaPix::TFrmMovVendaPix(QWidget *aOwner, TControllerPix &controller, co
     copia.Duracao = pix.Duracao;
     copia.NomeCliente = pix.NomeCliente;
     copia.InscricaoCliente = pix.InscricaoCliente;
+    copia.Movimento = pix.Movimento;
     try {
         mRetornoPix = m_controller.CriareConsultar(copia);
     } catch (const std::exception &) {

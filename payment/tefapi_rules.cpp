@@ -2,6 +2,7 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
@@ -314,13 +315,18 @@ void TTefApiEventosDM::QuandoFinalizarOperacao(const TPdvTEFResp &resposta)
 void TTefApiEventosDM::QuandoFinalizarTransacao(const TPdvTEFResp &resposta, TPdvTEFStatusTransacao status)
 {
     const bool ok = statusSucessoTef(status);
+    FbDatabase &db = m_dm.Conexao();
     bool imprime = false;
     if (resposta.header == QLatin1String("CRT"))
-        imprime = true; // confirmed or undone: both hooks of the data module answer true
+        imprime = ok ? CouponCancellation::ConfirmaPagamentoTefAPi(db, resposta.rede, resposta.nsu, resposta.valorTotal)
+                     : CouponCancellation::CancelarPagamentoTefAPi(db, resposta.rede, resposta.nsu, resposta.valorTotal);
     else if (resposta.header == QLatin1String("CNC"))
-        imprime = ok;
+        imprime = ok && CouponCancellation::CancelarPagamentoTefAPi(db, resposta.rede, resposta.nsuTransacaoCancelada,
+                                                                     resposta.valorTotal);
     else if (resposta.header == QLatin1String("ADM"))
-        imprime = ok && !resposta.nsuTransacaoCancelada.isEmpty() && !resposta.imagemComprovante1aVia.isEmpty();
+        imprime = ok && !resposta.nsuTransacaoCancelada.isEmpty() && !resposta.imagemComprovante1aVia.isEmpty()
+                  && CouponCancellation::CancelarPagamentoTefAPi(db, resposta.rede, resposta.nsuTransacaoCancelada,
+                                                                 resposta.valorTotal);
     // An undone card or one resolved as a print failure prints nothing.
     if (imprime && ok)
         m_comprovantes.ImprimirTodosComprovantes(&resposta);

@@ -857,7 +857,8 @@ TConciliacaoCupom TMovVendaItens::ConciliaCupom()
     if (tr.isActive())
         tr.commit();
     const TConciliacaoCupom r =
-        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF())
+        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF(),
+                         m_servicos.cancelamentoCupom())
             .Concilia();
     if (r.grandeTotalAcertado)
         relerAuxiliar(Currency(), false);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ChequePrinterPorts;
+class CouponCancelServices;
 class FbDatabase;
 class PafAuxiliaryFile;
 class QDateTime;
@@ -95,4 +96,6 @@ public:
     virtual ChequePrinterPorts &impressoraCheque() = 0;
     // The cheque-guarantee service's logon and password of the station; never logged or shown.
     virtual void logonChequeExpress(QString &logon, QString &senha) = 0;
+    // The outside services a coupon cancelled by the item road's reconciliation reverses.
+    virtual CouponCancelServices &cancelamentoCupom() = 0;
 };

@@ -1,4 +1,7 @@
 #include "inicializacao.h"
+#include <core/operacoesexternas.h>
+#include <payment/controllerpix.h>
+#include <sale/repostagemsaldos.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -6,6 +9,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/inifile.h>
 #include <core/log.h>
 #include <core/messages.h>
@@ -92,9 +96,11 @@ void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
 InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                                    PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
                                    const TClientDataSet &propriedade, PassosInicio &passos,
-                                   TInformacaoFilial *infFilial)
+                                   CouponCancelServices &cancelamento, TPdvTEFD *tef,
+                                   QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial)
     : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
-      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos)
+      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos),
+      m_cancelamento(cancelamento), m_tef(tef), m_saldos(std::move(saldos))
 {
 }
 
@@ -157,6 +163,57 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
+// Money a failure or a kill left between a service and its sale: the posts stored sales still
+// owe; the cards, confirmed for the stored sales and undone for any other, before a coupon is
+// cancelled or a new sale can charge one.
+void InicializacaoPDV::acertaDinheiroExterno()
+{
+    // The gift-card and cashback posts that stored sales still owe, sent again under their key.
+    try {
+        if (const int n = TRepostagemSaldos(m_conexao, m_saldos).Executa(); n > 0)
+            registra(QStringLiteral("Lançamentos de cartão presente e cashback refeitos: %1.").arg(n));
+    } catch (...) {
+        registra(QStringLiteral("Lançamentos de cartão presente e cashback pendentes: ") + errorText());
+    }
+    if (!m_tef)
+        return;
+    try {
+        const TRecuperacaoCartoes::Resultado r = TRecuperacaoCartoes(m_conexao, *m_tef).Executa();
+        if (r.confirmadas + r.desfeitas > 0)
+            registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
+                         .arg(r.confirmadas)
+                         .arg(r.desfeitas));
+    } catch (...) {
+        registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
+    }
+}
+
+// A PIX the customer paid whose sale is not stored is money no sale holds: the operator is told
+// at every start, with the charge's id, until the shop settles it; it is never charged again.
+void InicializacaoPDV::avisaPixSemVenda()
+{
+    QList<TVOPix> pagos;
+    try {
+        pagos = TDAOPix(m_conexao).PagosSemVenda();
+    } catch (...) {
+        registra(QStringLiteral("Consulta dos pagamentos PIX sem venda: ") + errorText());
+        return;
+    }
+    if (pagos.isEmpty())
+        return;
+    QStringList linhas;
+    for (const TVOPix &p : std::as_const(pagos)) {
+        linhas << QStringLiteral("Cobrança %1 - R$ %2 - venda %3")
+                      .arg(p.Id, FormatFloat(QStringLiteral(",0.00"), p.Valor))
+                      .arg(p.Movimento);
+        registra(QStringLiteral("Pagamento PIX %1 recebido sem venda gravada (venda %2).").arg(p.Id).arg(p.Movimento));
+    }
+    bloqueia(false);
+    Messages::warning(QStringLiteral("Existe pagamento PIX recebido sem venda gravada, verifique com o cliente!\r")
+                      + linhas.join(QStringLiteral("\r")));
+    bloqueia(true);
+}
+
 void InicializacaoPDV::TimerTefTimer()
 {
     if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
@@ -176,6 +233,8 @@ void InicializacaoPDV::TimerTefTimer()
         }
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
+        acertaDinheiroExterno();
+        avisaPixSemVenda();
         return;
     }
     try {
@@ -215,6 +274,7 @@ void InicializacaoPDV::verificacoesECF()
     }
 
     m_passos.InicializaTEF();
+    acertaDinheiroExterno();
 
     QString estadoInicial = estado();
     if (estadoInicial == QLatin1String("RELATÓRIO")) {
@@ -233,7 +293,7 @@ void InicializacaoPDV::verificacoesECF()
     if (estadoInicial == QLatin1String("VENDA") || estadoInicial == QLatin1String("PAGAMENTO")) {
         try {
             const TConciliacaoCupom c = ConciliacaoCupom(m_gravacao, m_ecf, m_auxiliar, m_prop,
-                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF())
+                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF(), m_cancelamento)
                                             .Concilia();
             if (c.itensGravados > 0)
                 registra(QStringLiteral("Cupom %1: %2 item(ns) lido(s) da impressora gravado(s) na venda %3.")
@@ -271,7 +331,7 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
-        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
+        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         bool cancelada = false;
         QString falha;
         try {
@@ -294,10 +354,11 @@ void InicializacaoPDV::verificacoesECF()
 
     if (const int mov = vendaPendente(true, nullptr); mov > 0 && !emVenda) {
         registra(QStringLiteral("Venda em cartão %1 sem lançamento no caixa: lançada no início.").arg(mov));
-        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 
+    avisaPixSemVenda();
     bloqueia(false);
     m_auxiliar.VerificaNumSerie();
     m_auxiliar.VerificaGrandeTotal();

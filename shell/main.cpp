@@ -64,10 +64,10 @@ int executa(QApplication &app, bool &reiniciar)
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
     ServicosVendaPrograma venda(*dm, fiscais);
-    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), &fiscais.estacao());
-    ServicosPesVenda pesVenda(*dm);
+    // The gift card, cashback, mall and online-store services every coupon cancel reverses.
     TServicosSaldo saldo(*dm);
-    CouponCancelServices::definePrograma(&saldo);
+    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), saldo, &fiscais.estacao());
+    ServicosPesVenda pesVenda(*dm, saldo);
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
     // The customer list's "Saldo cashback" asks the platform of PRS_PCSB.
@@ -96,7 +96,7 @@ int executa(QApplication &app, bool &reiniciar)
     splash.show();
     splash.repaint();
     QApplication::processEvents();
-    TFrmPrincipalPAF principal(fiscais);
+    TFrmPrincipalPAF principal(fiscais, saldo);
     principal.showMaximized();
     splash.hide();
     const int rc = QApplication::exec();

@@ -1,4 +1,6 @@
 #include "principal.h"
+#include <core/tefestacao.h>
+#include <payment/servicossaldo.h>
 
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
@@ -120,7 +122,8 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 
 } // namespace
 
-TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : QMainWindow(parent), m_fiscais(fiscais)
+TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent)
+    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo)
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -422,8 +425,11 @@ void TFrmPrincipalPAF::TimerTefTimer()
     if (!FrmDM || !FrmDM->Conectado() || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
     PassosPrincipal passos(*this);
+    // Both card clients: what either holds pending is settled against the stored sales.
+    TefEstacao tef(*FrmDM);
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
+                            m_saldo, &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()},
                             FrmDM->pInfFilial());
     inicio.TimerTefTimer();
 }
@@ -868,7 +874,7 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
         return;
     CancelamentoPrincipal tela(*this);
     CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::doPrograma(), tela);
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), m_saldo, tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {

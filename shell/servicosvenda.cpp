@@ -273,6 +273,13 @@ std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz() { return Cone
 
 ChequePrinterPorts &ServicosVendaPrograma::impressoraCheque() { return chequePrinterPorts(); }
 
+CouponCancelServices &ServicosVendaPrograma::cancelamentoCupom()
+{
+    if (m_saldo)
+        return *m_saldo;
+    return CouponCancelServices::ausentes();
+}
+
 void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
 {
     const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("CheckExpress.ini"));

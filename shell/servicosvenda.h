@@ -49,6 +49,8 @@ public:
     std::unique_ptr<FbDatabase> conectaMatriz() override;
     ChequePrinterPorts &impressoraCheque() override;
     void logonChequeExpress(QString &logon, QString &senha) override;
+    // The payment area's services once main handed them over; until then each refuses.
+    CouponCancelServices &cancelamentoCupom() override;
 
 private:
     TValidaCliente &validador(const QString &inscricao);

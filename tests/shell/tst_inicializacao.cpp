@@ -1,6 +1,7 @@
 // The start-up checks on a database copy and the emulated printer: a sale left unfinished,
 // a card sale without its till posting, another printer's sale, the pre-sale reservations,
 // the contingency warning and the cheque printer's port.
+#include <fiscal/dm_cancelacupom.h>
 #include <shell/carregapropriedades.h>
 #include <shell/inicializacao.h>
 #include <shell/servicosfiscais.h>
@@ -73,7 +74,8 @@ class TstInicializacao : public QObject {
         FakePassosInicio p;
         p.anotaPostagens = true;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p, m_dm->pInfFilial());
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p,
+                                CouponCancelServices::ausentes(), nullptr, {}, m_dm->pInfFilial());
         inicio.TimerTefTimer();
         m_log << p.log;
         m_postadas << p.postadas;
@@ -196,7 +198,8 @@ private slots:
         venda(701, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27));
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos);
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos,
+                                CouponCancelServices::ausentes(), nullptr, {});
         MessageRecorder rec;
         inicio.TimerTefTimer();
         const bool habilitou = passos.habilitouVenda;

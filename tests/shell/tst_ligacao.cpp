@@ -3,6 +3,8 @@
 // wiring. Each built screen opens through its menu item as a cashier would open it, each pending
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
+#include <fiscal/dm_cancelacupom.h>
+#include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
 #include <shell/mensagensprincipal.h>
@@ -308,8 +310,9 @@ private slots:
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
         m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, *m_fiscais);
-        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), &m_fiscais->estacao());
-        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm);
+        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), CouponCancelServices::ausentes(),
+                                                            &m_fiscais->estacao());
+        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, CouponCancelServices::ausentes());
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
@@ -386,7 +389,8 @@ private slots:
         }
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         rec.clear();
@@ -548,7 +552,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -599,7 +604,8 @@ private slots:
         cria(QStringLiteral("lote-recente.xml"), 2);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
@@ -655,7 +661,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
@@ -697,7 +704,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         const int antes = int(ecf()->tape().size());
         MensagensPrincipalRules regras(frame);
@@ -719,7 +727,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const int crz = ecf()->NumCRZ().toInt();
@@ -740,7 +749,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));

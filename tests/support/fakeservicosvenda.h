@@ -4,6 +4,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <platform/cheque/impressoracheque.h>
 #include <sale/servicosvenda.h>
 
@@ -49,6 +50,8 @@ public:
     std::shared_ptr<ChequePrinterEmulator> cheque =
         std::make_shared<ChequePrinterEmulator>(QStringLiteral("COM1:2400,N,8,1"));
     QString logonCheque, senhaCheque;
+    // The coupon cancel's services of the reconciliation; null: the refusing ones.
+    CouponCancelServices *cancelamento = nullptr;
     // The amount at stake of the last block-list question.
     Currency valorListaNegra;
 
@@ -146,6 +149,10 @@ public:
         if (!cheque->portaAberta())
             cheque->IniComm(QStringLiteral("COM1:2400,N,8,1"));
         return *cheque;
+    }
+    CouponCancelServices &cancelamentoCupom() override
+    {
+        return cancelamento ? *cancelamento : CouponCancelServices::ausentes();
     }
     void logonChequeExpress(QString &logon, QString &senha) override
     {
