@@ -572,7 +572,8 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
