@@ -81,7 +81,7 @@ int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo)
 {
     const QString table = tableOf(tipo);
     if (table.isEmpty())
-        throw std::invalid_argument("ContaRegistrosPAF: register code without a count: " + tipo.toStdString());
+        throw PdvError(QStringLiteral("ContaRegistrosPAF: register code without a count: ") + tipo);
     // The table names come from the list above, never from outside.
     FbStatement query(transacao, QStringLiteral("select Cast(Count(*) as Integer) as C from ") + table + QLatin1Char(' '));
     query.execute();
@@ -94,7 +94,7 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
 {
     try {
         if (tableOf(tipo).isEmpty())
-            throw std::invalid_argument("GravaControlePAF: register code without a count: " + tipo.toStdString());
+            throw PdvError(QStringLiteral("GravaControlePAF: register code without a count: ") + tipo);
         if (!storedBase(transacao, tipo, nullptr)) {
             // The first write of a register: its count starts from the table as it is.
             try {

@@ -182,7 +182,7 @@ InutilizacaoNFe::Retorno InutilizacaoNFe::LeRetorno(const QString &xml)
         }
     }
     if (r.hasError())
-        throw std::runtime_error(("Retorno inválido: " + r.errorString()).toStdString());
+        throw PdvError(QStringLiteral("Retorno inválido: ") + r.errorString());
     if (cStat.trimmed().toInt() == 102) {
         ret.inutilizada = true;
         return ret;

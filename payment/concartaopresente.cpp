@@ -342,7 +342,7 @@ qint32 inteiro32Recibo(const QString &texto)
     bool ok = false;
     const qint32 n = texto.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
     return n;
 }
 } // namespace
@@ -355,8 +355,7 @@ PedidoReciboCartaoPresente PedidoReciboCartaoPresente::Monta(const QDate &data, 
     const QString l = QLatin1Char('1') + entrada + QString::number((saldo * 100).roundHalfEven());
     // A longer entry or period still makes a number, which the frame would split in the wrong place.
     if (entrada.size() != 3 || w.size() != 9)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(entrada.size() != 3 ? l : w).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(entrada.size() != 3 ? l : w));
     return {inteiro32Recibo(w), inteiro32Recibo(l)};
 }
 

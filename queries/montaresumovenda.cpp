@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/formats.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
@@ -57,7 +58,7 @@ public:
     {
         const int i = m_ds.fieldIndex(QLatin1String(nome));
         if (i < 0)
-            throw std::runtime_error(nome);
+            throw PdvError(QString::fromLatin1(nome));
         return m_ds.valueAt(m_linha, i);
     }
     QString texto(const char *nome) const

@@ -1,7 +1,9 @@
 #include "mensagensprincipal.h"
 
 #include <core/databaseerror.h>
+#include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -54,7 +56,7 @@ qint64 numero(const QString &texto)
     bool ok = false;
     const qint64 n = texto.toLongLong(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
     return n;
 }
 } // namespace
@@ -69,8 +71,7 @@ QDate MensagensPrincipalRules::DataCaixa(const QString &digitos)
     bool okAno = false;
     const QDate data(ano.toInt(&okAno), mes.toInt(&okMes), dia.toInt(&okDia));
     if (!okDia || !okMes || !okAno || !data.isValid())
-        throw std::invalid_argument(DatabaseTexts::invalidDate(dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano)
-                                        .toStdString());
+        throw EConvertError(DatabaseTexts::invalidDate(dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano));
     return data;
 }
 

@@ -359,7 +359,7 @@ private slots:
     {
         FbTransaction tr(db());
         addRows(tr, QStringLiteral("R04"), 1);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, GravaControlePAF(tr, QStringLiteral("X99"), 1));
+        QVERIFY_THROWS_EXCEPTION(PdvError, GravaControlePAF(tr, QStringLiteral("X99"), 1));
         QVERIFY(!tr.isActive());
         QCOMPARE(real(db(), QStringLiteral("R04")), 0);
     }
