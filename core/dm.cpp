@@ -221,7 +221,7 @@ void TFrmDM::TimerIBPTTimer()
         m_libIBPT = f.libIBPT();
     } catch (const std::exception &e) {
         // The tax table is a convenience on receipts; the till works without it.
-        qWarning("TimerIBPT: %s", e.what());
+        qWarning("TimerIBPT: %s", qUtf8Printable(errorText(e)));
     }
 }
 

@@ -717,7 +717,7 @@ void transactionEnded(const FbTransaction *transaction, bool committed)
         try {
             fn(committed);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Ao fim da transação:" << e.what();
+            qWarning().noquote() << "Ao fim da transação:" << errorText(e);
         }
     }
 }

@@ -201,7 +201,7 @@ int ConsolidaControlePAF(FbDatabase &db)
         guard.commit();
         return folded;
     } catch (const std::exception &e) {
-        qWarning("ConsolidaControlePAF: PAF counts not folded: %s", e.what());
+        qWarning("ConsolidaControlePAF: PAF counts not folded: %s", qUtf8Printable(errorText(e)));
         return 0;
     }
 }

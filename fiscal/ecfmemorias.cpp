@@ -264,7 +264,7 @@ bool TFrmEcfLeituraMemoriaFiscal::GeraEspelhoLMF(const QString &pasta, const QSt
         f.close();
         QFile::remove(arquivo);
         Messages::error(QStringLiteral("Problemas ao gerar Espelho_LMF") + letra + QStringLiteral(".txt. Tente Novamente !\r") +
-                        QString::fromUtf8(e.what()));
+                        errorText(e));
         return false;
     }
     return true;

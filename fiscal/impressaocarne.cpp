@@ -381,7 +381,7 @@ void TImpressao::ImprimeCupomAdicional(int MOV_COD, int Operador, int Funcionari
             m_ecf.FechaRelatorio();
         } catch (const std::exception &) {
         }
-        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Cupom Fiscal Adicional: \r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Cupom Fiscal Adicional: \r") + errorText(e),
                           QStringLiteral("I"));
         return;
     }
@@ -526,7 +526,7 @@ void TImpressao::RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Reci
         } catch (const std::exception &) {
         }
         BloqueiaEntradaUsuario(false);
-        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Carne de Pagamento: \r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Carne de Pagamento: \r") + errorText(e),
                           QStringLiteral("E"));
         return;
     }
@@ -560,7 +560,7 @@ void TImpressao::RGNotaPromissoria_1(const QDate &Data, int Periodo, int Numero,
         } catch (const std::exception &) {
         }
         BloqueiaEntradaUsuario(false);
-        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Nota Promissória: \r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Nota Promissória: \r") + errorText(e),
                           QStringLiteral("E"));
         return;
     }
@@ -583,13 +583,13 @@ void TImpressao::Imprime_Carne_Promissoria_Vinculado_1(EcfStation &estacao, cons
         try {
             livre = estacao.VerificaEstadoECF() == kLivreVd;
         } catch (const std::exception &e) {
-            ExibeMensagemTipo(QString::fromUtf8(e.what()), QStringLiteral("E"));
+            ExibeMensagemTipo(errorText(e), QStringLiteral("E"));
             BloqueiaEntradaUsuario(true);
         }
     };
     const auto falha = [](const char *mensagem, const std::exception &e) {
         BloqueiaEntradaUsuario(false);
-        ExibeMensagemTipo(QString::fromUtf8(mensagem) + QStringLiteral("\r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QString::fromUtf8(mensagem) + QStringLiteral("\r") + errorText(e),
                           QStringLiteral("E"));
         BloqueiaEntradaUsuario(true);
     };

@@ -632,7 +632,7 @@ void TFrmMovCartaoPresenteEstorna::BtnImprimeClick()
     try {
         pedido = PedidoReciboCartaoPresente::Monta(m_rules.Data(), m_rules.Periodo(), m_rules.Lancamento(), m_saldo);
     } catch (const std::exception &e) {
-        Messages::information(QString::fromUtf8(e.what()));
+        Messages::information(errorText(e));
         return;
     }
     // One request at a time; an older one's reply no longer matters.

@@ -237,7 +237,7 @@ QString MontaResumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &
         return texto;
     } catch (const std::exception &e) {
         // A release still goes ahead without its summary.
-        qWarning().noquote() << "Venda: resumo da venda:" << e.what();
+        qWarning().noquote() << "Venda: resumo da venda:" << errorText(e);
     } catch (...) {
         qWarning() << "Venda: resumo da venda não montado.";
     }

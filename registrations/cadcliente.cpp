@@ -1416,7 +1416,7 @@ void TFrmCadCliente::ConfiguraCamposObrigatorios()
     try {
         m_regras->GravaCamposObrigatorios(CadClienteRules::TextoTelObg(marcados));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Clientes: campos obrigatórios não gravados:" << e.what();
+        qWarning().noquote() << "Clientes: campos obrigatórios não gravados:" << errorText(e);
     }
 }
 

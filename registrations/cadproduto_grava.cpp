@@ -500,7 +500,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
         guarda.commit();
     } catch (const std::exception &e) {
         guarda.rollback();
-        qWarning("Product %d not saved: %s", produto, e.what());
+        qWarning("Product %d not saved: %s", produto, qUtf8Printable(errorText(e)));
         return Failure(errorText(e));
     }
     return produto;

@@ -147,7 +147,7 @@ void TMovVendaFechamento::estoqueDiario()
     try {
         m_venda.MontaEstoqueDiario(m_dm.ECF()->DataHora());
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: estoque diário após o cupom:" << e.what();
+        qWarning().noquote() << "Venda: estoque diário após o cupom:" << errorText(e);
     }
 }
 

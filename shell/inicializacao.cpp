@@ -19,6 +19,8 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
+
 #include <exception>
 
 namespace {
@@ -110,7 +112,7 @@ void PassosInicio::Registra(const QString &linha)
     try {
         TLog(QStringLiteral("InicializacaoPDV.log"), true, true).GeraLog(linha);
     } catch (const std::exception &e) {
-        qWarning("Log de inicialização: %s", e.what());
+        qWarning("Log de inicialização: %s", qUtf8Printable(errorText(e)));
     }
 }
 

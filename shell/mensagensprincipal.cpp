@@ -95,7 +95,7 @@ QList<RespostaMensagem> MensagensPrincipalRules::MsgExtratoCaixa(qint64 WParam, 
         try {
             m_acoes.recarrega();
         } catch (const std::exception &e) {
-            qWarning("Recarga pedida por outro programa interrompida: %s", e.what());
+            qWarning("Recarga pedida por outro programa interrompida: %s", qUtf8Printable(errorText(e)));
         } catch (...) {
             qWarning("Recarga pedida por outro programa interrompida.");
         }

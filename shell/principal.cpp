@@ -46,12 +46,14 @@
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <platform/roots.h>
 #include <schema/downloadcdn.h>
 #include <schema/historicoversao.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -1056,7 +1058,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
                 try {
                     f->Clear();
                 } catch (const std::exception &e) {
-                    qWarning().noquote() << "Campo não limpo:" << QString::fromUtf8(e.what());
+                    qWarning().noquote() << "Campo não limpo:" << errorText(e);
                 }
             }
             // Nothing typed is left to check when the focus goes on.
@@ -1068,7 +1070,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
         Messages::error(QStringLiteral("Valor informado inválido. Tecle <ESC> para cancelar."));
         return;
     }
-    const QString texto = QString::fromUtf8(E.what());
+    const QString texto = errorText(E);
     qWarning().noquote() << "Falha não tratada:" << texto;
     Messages::error(texto);
 }

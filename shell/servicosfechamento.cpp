@@ -106,7 +106,7 @@ QString ServicosFechamento::Impostometro(const QString &serie, const QString &cr
     try {
         return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << e.what();
+        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << errorText(e);
         return {};
     }
 }
