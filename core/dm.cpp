@@ -203,11 +203,13 @@ void TFrmDM::DataModuleDestroy()
         if (m_tefApi && m_tefApi->Inicializado())
             m_tefApi->DesInicializar();
     } catch (...) {
+        qWarning().noquote() << "TEF API não finalizada ao fechar:" << errorText();
     }
     m_tefApi.reset();
     try {
         Desconectar();
     } catch (...) {
+        qWarning().noquote() << "Banco de dados não desconectado ao fechar:" << errorText();
     }
 }
 

@@ -301,6 +301,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         try {
             e = estado();
         } catch (...) {
+            qWarning().noquote() << "Cancelamento: estado da impressora não lido:" << errorText();
         }
         m_tela.HabilitaBotao(e);
         m_tela.SetTagCancelaCupom(0);

@@ -44,6 +44,7 @@ struct LeituraCsb {
         try {
             tr.commit();
         } catch (...) {
+            qWarning().noquote() << "Cashback: leitura das configurações não encerrada:" << errorText();
         }
     }
     FbTransaction tr;

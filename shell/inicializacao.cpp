@@ -136,6 +136,7 @@ QString InicializacaoPDV::estado()
     try {
         return m_estacao.VerificaEstadoECF();
     } catch (...) {
+        qWarning().noquote() << "Estado da impressora fiscal não lido:" << errorText();
         return QStringLiteral("NÃO INICIALIZADA");
     }
 }
@@ -175,6 +176,7 @@ void InicializacaoPDV::TimerTefTimer()
         try {
             m_auxiliar.ArquivoAuxiliar(1, Currency());
         } catch (...) {
+            qWarning().noquote() << "Arquivo auxiliar não verificado:" << errorText();
         }
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
@@ -209,11 +211,13 @@ void InicializacaoPDV::verificacoesECF()
     try {
         m_ecf.CarregaFormasPagamento();
     } catch (...) {
+        qWarning().noquote() << "Formas de pagamento da impressora fiscal não carregadas:" << errorText();
     }
     habilita(estado());
     try {
         m_auxiliar.ArquivoAuxiliar(1, Currency());
     } catch (...) {
+        qWarning().noquote() << "Arquivo auxiliar não verificado:" << errorText();
     }
 
     m_passos.InicializaTEF();

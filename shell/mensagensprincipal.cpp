@@ -118,9 +118,10 @@ QList<RespostaMensagem> MensagensPrincipalRules::MsgCartaoPresente(qint64 WParam
             return ocupadoCartaoPresente();
         return {};
     } catch (const std::exception &e) {
-        qWarning("Recibo de recarga de cartão presente não impresso: %s", e.what());
+        qWarning().noquote() << "Recibo de recarga de cartão presente não impresso:" << errorText(e);
         return ocupadoCartaoPresente();
     } catch (...) {
+        qWarning().noquote() << "Recibo de recarga de cartão presente não impresso:" << errorText();
         return ocupadoCartaoPresente();
     }
 }
@@ -235,7 +236,8 @@ void MensagensPrincipal::le(QLocalSocket *s)
         } catch (const std::exception &e) {
             m_acoes.falhaPedido(e);
         } catch (...) {
-            m_acoes.falhaPedido(std::runtime_error("Erro desconhecido."));
+            // No text to read from it: the frame's handler shows and logs the unknown failure.
+            m_acoes.falhaPedido(PdvError(QStringLiteral("Erro desconhecido.")));
         }
     }
 }

@@ -1043,7 +1043,8 @@ bool TAplicacaoPDV::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         TFrmPrincipalPAF::ManipulaExcecoes(receiver, e);
     } catch (...) {
-        TFrmPrincipalPAF::ManipulaExcecoes(receiver, std::runtime_error("Erro desconhecido."));
+        // No text to read from it: the handler shows and logs the unknown failure.
+        TFrmPrincipalPAF::ManipulaExcecoes(receiver, PdvError(QStringLiteral("Erro desconhecido.")));
     }
     return false;
 }
@@ -1769,6 +1770,7 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
         try {
             FrmDM->Desconectar();
         } catch (...) {
+            qWarning().noquote() << "Banco de dados não desconectado ao sair:" << errorText();
         }
     }
     event->accept();
