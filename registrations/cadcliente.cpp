@@ -193,15 +193,7 @@ QString textoMoeda(const QVariant &v)
     return v.isNull() ? QString() : FormatFloat(QStringLiteral(",0.00"), Currency::fromVariant(v));
 }
 
-TFrmCadCliente::SaldoCashback &saldoCashbackCliente()
-{
-    static TFrmCadCliente::SaldoCashback s;
-    return s;
-}
-
 } // namespace
-
-void TFrmCadCliente::SetSaldoCashback(SaldoCashback saldo) { saldoCashbackCliente() = std::move(saldo); }
 
 TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TParametro *parametro)
     : TFrmCadastro(aOwner, parametro),
@@ -677,10 +669,12 @@ void TFrmCadCliente::montaPesquisa()
     PMNBotao1->setObjectName(QStringLiteral("PMNBotao1"));
     MenCashback = PMNBotao1->addAction(QStringLiteral("Saldo cashback"), this, [this] {
         try {
-            if (!saldoCashbackCliente())
+            // The program's cashback client, given by its composition (TFrmDMFactories).
+            const auto &saldo = TFrmDM::Factories().saldoCashbackCliente;
+            if (!saldo)
                 PDV_SERVICO_AUSENTE("saldo de cashback");
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const QString texto = saldoCashbackCliente()(campo("CLI_RAZ"), campo("CLI_INF"));
+            const QString texto = saldo(campo("CLI_RAZ"), campo("CLI_INF"));
             QApplication::restoreOverrideCursor();
             Messages::information(texto);
         } catch (const std::exception &) {

@@ -36,10 +36,6 @@ public:
                  TMovVendaFinaliza::TServicos *fechamento = nullptr);
     ~TFrmMovVenda() override;
 
-    // The program's printer station; null: the screen makes one over FrmDM's printer.
-    static void SetEstacao(EcfStation *estacao);
-    // Whether the main frame shows its DAV menu entry ("F10-DAV" follows it); unset: shown.
-    static void SetDavVisivel(std::function<bool()> visivel);
     // The one open sale screen, else null.
     static TFrmMovVenda *Instancia();
 

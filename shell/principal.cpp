@@ -161,7 +161,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
     LblTefTeste->setObjectName(QStringLiteral("LblTefTeste"));
     barra->addWidget(LblMensagemTef);
     barra->addWidget(LblTefTeste);
-    TTefPrograma::SetHabilitaBotao([this](const QString &estado) { HabilitaBotao(estado); });
     barra->addStretch();
     EdtBuscaMenu = new QLineEdit(pnlferramentas);
     EdtBuscaMenu->setObjectName(QStringLiteral("EdtBuscaMenu"));
@@ -249,7 +248,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
 
 TFrmPrincipalPAF::~TFrmPrincipalPAF()
 {
-    TTefPrograma::SetHabilitaBotao({});
     // The socket's handler calls back into this frame: it goes first.
     delete m_mensagens;
     m_mensagens = nullptr;

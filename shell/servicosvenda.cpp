@@ -56,6 +56,8 @@ PafAuxiliaryFile &ServicosVendaPrograma::arquivoAuxiliar()
     return m_fiscais.arquivoAuxiliar();
 }
 
+EcfStation *ServicosVendaPrograma::estacao() { return &m_fiscais.estacao(); }
+
 bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &operador)
 {
     TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), QString(), QString(), &m_dm.Conexao());
