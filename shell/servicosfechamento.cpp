@@ -21,6 +21,7 @@
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
+#include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
 #include <registrations/validacliente.h>
@@ -253,6 +254,13 @@ std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela
 {
     // The condition chooser, then the payment form.
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, m_saldo);
+}
+
+void ServicosFechamento::AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                                          Currency total)
+{
+    const bool cartaoPorFaixa = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GAUP")).trimmed() == QLatin1String("N");
+    ::AtualizaParcelas(parcelas, campo, forma, total, emissao, QStringLiteral("MOP_NRO"), false, cartaoPorFaixa);
 }
 
 ServicoSaldoVenda *ServicosFechamento::CartaoPresente()

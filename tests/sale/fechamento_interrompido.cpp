@@ -35,9 +35,9 @@ int main(int argc, char **argv)
         venda.pNumCOO = ecf.NumCupom().toInt();
         venda.pNumCCF = ecf.NumCCF().toInt();
         venda.pNumCRO = ecf.NumCRO().toInt();
-        TMovVendaParcelas parcelas(venda);
-        parcelas.Liga();
         FakeFechamento falso;
+        TMovVendaParcelas parcelas(venda, falso);
+        parcelas.Liga();
         TMovVendaFechamento fecha(*f.dm, estacao, venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         const QDate hoje = QDate::currentDate();
