@@ -523,16 +523,13 @@ void TFrmConCartaoPresente::BtnMostraClick()
         parametro.Modal = true;
         parametro.WhereOrigem = QStringLiteral(" where MOV_COD = %1").arg(r->codigo);
         parametro.Parametro = QString::number(r->motivo);
-        TFormulario f;
-        f.SetFormClass(r->destino == TConCartaoPresenteRules::Destino::Venda ? QStringLiteral("TFrmPesVenda")
-                                                                              : QStringLiteral("TFrmMovOutrosMovtos"));
-        f.SetModal(true);
-        f.SetParametro(&parametro);
-        if (!f.RegistrarClasse()) {
+        const QString classe = r->destino == TConCartaoPresenteRules::Destino::Venda ? QStringLiteral("TFrmPesVenda")
+                                                                                      : QStringLiteral("TFrmMovOutrosMovtos");
+        if (!TFormulario::FabricaRegistrada(classe)) {
             Messages::information(QStringLiteral("Movimento não disponível!"));
             return;
         }
-        delete f.Criar();
+        delete TFormulario::Abre(classe, parametro);
         return;
     }
     case TConCartaoPresenteRules::Destino::Nenhum:

@@ -165,14 +165,8 @@ QMap<QString, QVariant> escolhePorNomeCliente(QWidget *owner, const QString &cla
     p.AOwner = owner;
     p.Parametro = parametro;
     p.Parametro2 = parametro2;
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetAOwner(owner);
-    f.SetParametro(&p);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *cad = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!cad || cad->result() != QDialog::Accepted || !cad->CDSCadastro->Active() || cad->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> cad = EscolheNoCadastro(classe, p);
+    if (!cad)
         return linha;
     for (const QString &c : campos)
         if (TField *fld = cad->CDSCadastro->FindField(c))
@@ -693,12 +687,7 @@ void TFrmCadCliente::montaPesquisa()
         p.AOwner = this;
         p.Parametro = campo("CLI_TIP");
         p.Parametro2 = campo("CLI_INF");
-        TFormulario f;
-        f.SetFormClass(QStringLiteral("TFrmCadClienteOcorrencia"));
-        f.SetModal(true);
-        f.SetAOwner(this);
-        f.SetParametro(&p);
-        delete f.Criar();
+        delete TFormulario::Abre(QStringLiteral("TFrmCadClienteOcorrencia"), p);
         DBGPesquisa->setFocus();
     });
     ocorr->setObjectName(QStringLiteral("MenOcorrencias"));
@@ -716,13 +705,8 @@ void TFrmCadCliente::montaPesquisa()
         p.Modal = false;
         p.AOwner = this;
         p.WhereOrigem = QStringLiteral(" where CTF_COD = ") + QString::number(ctf);
-        TFormulario f;
-        f.SetFormClass(QStringLiteral("TFrmCadCategoriaFinanceira"));
-        f.SetModal(true);
-        f.SetAOwner(this);
-        f.SetParametro(&p);
         QApplication::restoreOverrideCursor();
-        delete f.Criar();
+        delete TFormulario::Abre(QStringLiteral("TFrmCadCategoriaFinanceira"), p);
         DBGPesquisa->setFocus();
     });
     MenCategoria->setObjectName(QStringLiteral("MenCategoria"));

@@ -653,25 +653,23 @@ void TFrmMovVenda::BtnRemoveClienteClick()
 }
 
 // The customer history, opened by class name with the sale's customer.
-void TFrmMovVenda::BtnHistoricoClienteClick()
+void TFrmMovVenda::BtnHistoricoClienteClick() { AbreHistoricoClienteVenda(this, m_rules->CDSCadastro()); }
+
+void AbreHistoricoClienteVenda(QWidget *owner, const TClientDataSet &cabecalho)
 {
-    const TClientDataSet &cab = m_rules->CDSCadastro();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TParametro parametro;
-    parametro.AOwner = this;
+    parametro.AOwner = owner;
     parametro.Modal = true;
-    parametro.Parametro = cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
-    parametro.Parametro2 = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
-    TFormulario formulario;
-    formulario.SetFormClass(QStringLiteral("TFrmConHistoricoCliente"));
-    formulario.SetModal(true);
-    formulario.SetParametro(&parametro);
+    parametro.Parametro = cabecalho.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
+    parametro.Parametro2 = cabecalho.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
     QApplication::restoreOverrideCursor();
-    if (!formulario.RegistrarClasse()) {
+    const QString classe = QStringLiteral("TFrmConHistoricoCliente");
+    if (!TFormulario::FabricaRegistrada(classe)) {
         Messages::information(QStringLiteral("Histórico do cliente não disponível neste programa."));
         return;
     }
-    delete formulario.Criar();
+    delete TFormulario::Abre(classe, parametro);
 }
 
 void TFrmMovVenda::FormKeyDown(QKeyEvent *event)

@@ -1216,13 +1216,11 @@ void TFrmPrincipalPAF::abreTela(const ItemMenu &item, TParametro *parametro)
         return;
     if (TFormulario::FabricaRegistrada(item.tela)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFormulario f;
-        f.SetFormClass(item.tela);
-        f.SetParametro(parametro);
-        f.SetModal(true);
-        f.SetAOwner(this);
+        TParametro proprio;
+        proprio.AOwner = this;
+        proprio.Modal = true;
         QApplication::restoreOverrideCursor();
-        QWidget *tela = f.Criar();
+        QWidget *tela = TFormulario::Abre(item.tela, parametro ? *parametro : proprio);
         if (tela && !tela->isVisible())
             delete tela;
         return;

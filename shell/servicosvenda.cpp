@@ -143,15 +143,8 @@ bool ServicosVendaPrograma::selecionaProduto(int &PRO_COD)
     TParametro parametro;
     parametro.Modal = true;
     parametro.AOwner = QApplication::activeWindow();
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetAOwner(parametro.AOwner);
-    f.SetParametro(&parametro);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active()
-        || lista->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(classe, parametro);
+    if (!lista)
         return false;
     PRO_COD = lista->CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
     return PRO_COD > 0;
