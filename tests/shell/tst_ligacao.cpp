@@ -664,9 +664,9 @@ private slots:
         QCOMPARE(respostas.errors, QStringList{QStringLiteral("Erro na atualização do banco: falha provocada")});
         QFile f(log);
         QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(log));
-        const QString linhas = QString::fromUtf8(f.readAll());
-        QVERIFY2(linhas.contains(QStringLiteral("warning: Atualização do banco: Erro na atualização do banco: falha provocada")),
-                 qPrintable(linhas));
+        const QStringList erros = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).filter(QStringLiteral("Erro"));
+        QVERIFY2(erros.filter(QStringLiteral("warning: Atualização do banco: Erro na atualização: falha provocada")).size() == 1,
+                 qPrintable(erros.join(QLatin1Char('\n'))));
     }
 
     // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
