@@ -1004,8 +1004,8 @@ void TFrmPrincipalPAF::MenAtualizacoesClick()
         HttpsDownload http(qEnvironmentVariable("PDV_UPDATE_CA_FILE"), qint64(4) << 20, 30000);
         const QString site = qEnvironmentVariable("PDV_MAKER_SITE_URL");
         const DownloadResult r = http.fetch(site + QStringLiteral("/downloads/10/vidurid-paf"), pagina, {}, {});
-        if (!r.ok)
-            return Messages::information(falha + r.error);
+        if (!r.ok())
+            return Messages::information(falha + r.message());
         QFile f(pagina);
         if (!f.open(QIODevice::ReadOnly))
             return Messages::information(falha + f.errorString());
