@@ -103,7 +103,7 @@ bool ServicosInutilizacaoModulo::LoadConfig(const QString &documento, const QStr
         PDV_SERVICO_AUSENTE("NF-e");
     const LoadConfigResult r = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
                                    .LoadConfig(documento, cnpj, uf, QString());
-    return r.ok;
+    return r.ok();
 }
 
 NFeInutilizacaoComponente &ServicosInutilizacaoModulo::componente()
