@@ -1,10 +1,10 @@
 #include <payment/atualizaparcelas_rules.h>
 
-#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/formats.h>
 #include <core/messages.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -104,8 +104,8 @@ void espalhaValor(TClientDataSet &ds, const QString &Campo, int Forma, Currency 
     } else if (N == 1) {
         u = centavos(Total - m);
     } else if (entrada) {
-        PDV_CHECK(N > 2, N = 3);
-        u = centavos((Total - m - valorEntrada) / (N - 2));
+        // The down payment and the edited line alone: no other line shares the rest.
+        u = centavos((Total - m - valorEntrada) / std::max(N - 2, 1));
     } else {
         u = centavos((antes - m) / (N - 1));
     }

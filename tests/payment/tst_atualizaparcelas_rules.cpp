@@ -83,6 +83,8 @@ private slots:
                                           << "Parcela com valor negativo! Será assumido o valor 0,01 para a parcela";
         QTest::newRow("cartões dividem o que sobra") << "100;100;100;100.01" << "1;3;3;3" << "" << 2 << "100" << 3
                                                      << "400.01" << false << true << "100;100;100.01;100" << "";
+        QTest::newRow("entrada e uma parcela") << "50;250" << "" << "0;1" << 2 << "200" << 1 << "300" << false
+                                               << false << "50;200" << "";
         QTest::newRow("entrada não se espalha") << "50;125;125" << "" << "0;1;2" << 1 << "80" << 1 << "300" << false
                                                 << false << "80;125;125" << "";
     }
