@@ -1632,6 +1632,7 @@ void TCaixaImpressao::ImprimeCaixaEpsonTM88()
     try {
         imprimeRoloEstreito(true);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -1882,6 +1883,7 @@ void TCaixaImpressao::imprimeRoloEstreito(bool epson)
             doc.ImpASCII(Linha, 1, QStringLiteral("27 109"));
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         termina(false);
         throw;
     }

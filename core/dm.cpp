@@ -151,6 +151,7 @@ TFrmDM::TFrmDM(QObject *parent)
 
         DataModuleCreate();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         FrmDM = previous;
         throw;
     }

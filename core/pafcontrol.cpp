@@ -118,6 +118,7 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
         append.setParam(QStringLiteral("CPM_CPT"), scrambled(incremento));
         append.execute();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (transacao.isActive())
             transacao.rollback();
         throw;

@@ -126,6 +126,7 @@ void grava(FbTransaction &transacao, Work work)
         work(guard.transaction());
         guard.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         if (transacao.isActive())
             transacao.rollback();

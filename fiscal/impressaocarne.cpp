@@ -508,6 +508,7 @@ void TImpressao::RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Reci
     try {
         linhas = consulta(consultaCarne(Recibo ? 1 : 0), {Data, Periodo, Numero});
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -542,6 +543,7 @@ void TImpressao::RGNotaPromissoria_1(const QDate &Data, int Periodo, int Numero,
         filial = consulta(QStringLiteral("select FIL_RAZ, FIL_TIP, FIL_INF from FILIAL where FIL_COD = ?"), {mPRS_COD});
         notas = consulta(QString::fromLatin1(kPromissoria), {Data, Periodo, Numero});
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }

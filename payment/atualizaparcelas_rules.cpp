@@ -289,6 +289,7 @@ void AtualizaParcelas(TClientDataSet &DataSet, const QString &Campo, int Forma, 
         else if (Campo == QLatin1String("MOP_FPA"))
             limpaCheque(DataSet);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         DataSet.SetRecNo(cur);
         DataSet.EnableControls();
         throw;

@@ -442,6 +442,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
             ds.Post();
         erros = ds.ApplyUpdates(0);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         provider.SetTransaction(anterior);
         ds.OnReconcileError = reconcilia;
         throw;
@@ -637,6 +638,7 @@ Result<> CadProdutoGravaRules::Exclui(TClientDataSet &ds, TDataSetProvider &prov
         }
         guarda.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         provider.SetTransaction(anterior);
         ds.OnReconcileError = reconcilia;
         throw;

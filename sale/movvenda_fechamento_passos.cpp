@@ -78,6 +78,7 @@ bool TMovVendaFechamento::comprovantesTef(bool fechado)
         try {
             tef->ImprimirTransacoesPendentes();
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             ecf->SetMemoBobina(espelho);
             throw;
         }
@@ -198,6 +199,7 @@ void TMovVendaFechamento::imprimeCarne(int mov)
         try {
             m_servicos.ImprimeVinculado(imp);
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             if (ecf)
                 ecf->SetMemoBobina(espelho);
             throw;

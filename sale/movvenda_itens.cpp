@@ -297,6 +297,7 @@ void TMovVendaItens::gravaCodigosUnicos()
         }
         g.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         bloqueia(false);
         throw;
     }
@@ -766,6 +767,7 @@ void TMovVendaItens::gravaR05(Trabalho &t, FbTransaction &tr)
             l.gravado = true;
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         for (Trabalho::LinhaR05 &l : t.r05)
             l.gravado = false;
         if (tr.isActive())

@@ -471,6 +471,7 @@ bool TMovVendaCancelaRules::CancelaCodigoUnico(const QString &codigo, TPaineisCa
         // A unique code is one piece: quantity 1, unit price and total the piece's price.
         saida = paineis(item, Currency::fromDecimal(1, 0), pru, pru, und);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         FbTransaction &tr = m_dm.writeTransaction();
         if (tr.isActive())

@@ -205,6 +205,7 @@ void InicializacaoPDV::verificacoesECF()
     try {
         m_estacao.VerificaECF();
     } catch (...) {
+        // The start-up log (InicializacaoPDV.log) keeps it.
         registra(QStringLiteral("Impressora fiscal não ativada: ") + errorText());
     }
     bloqueia(true);
@@ -229,6 +230,7 @@ void InicializacaoPDV::verificacoesECF()
             registra(QStringLiteral("Relatório gerencial aberto fechado na impressora."));
             m_passos.MontaEstoqueDiario(m_ecf.DataHora());
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Relatório gerencial não fechado: ") + errorText());
         }
     }
@@ -253,6 +255,7 @@ void InicializacaoPDV::verificacoesECF()
                 bloqueia(true);
             }
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Conferência do cupom aberto com a venda: ") + errorText());
         }
         estadoInicial = estado();
@@ -265,6 +268,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             m_auxiliar.ArquivoAuxiliar(0, Currency::fromDouble(m_ecf.GrandeTotal()));
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Grande total não gravado: ") + errorText());
         }
         m_auxiliar.ArquivoAuxiliar(1, Currency());
@@ -283,6 +287,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             cancelada = cancela.CancelaMovimento(QString(), mov);
         } catch (...) {
+            // Written to the start-up log below, with the sale's number.
             falha = errorText();
         }
         bloqueia(false);
@@ -316,6 +321,7 @@ void InicializacaoPDV::verificacoesECF()
         m_passos.EtapaBlocoX(QStringLiteral("ReducaoZ"));
         m_passos.EtapaBlocoX(QStringLiteral("Pendencias"));
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         mostraBlocoX(QString());
         throw;
     }

@@ -223,6 +223,7 @@ void MensagensPrincipal::le(QLocalSocket *s)
         if (doc.isObject())
             respostas = m_rules.processa(doc.object());
     } catch (...) {
+        // Kept for the caller, which shows and logs it.
         falha = std::current_exception();
     }
     for (const RespostaMensagem &r : std::as_const(respostas))
