@@ -133,6 +133,7 @@ void posta(const QString &servico, Post post)
     try {
         avisaPosterior(servico, post());
     } catch (...) {
+        // avisaPosterior logs the failure and shows it.
         avisaPosterior(servico, ServiceAnswer{false, errorText()});
     }
 }
@@ -288,6 +289,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         try {
             e = estado();
         } catch (...) {
+            qWarning().noquote() << "Cancelamento: estado da impressora não lido:" << errorText();
         }
         m_tela.HabilitaBotao(e);
         m_tela.SetTagCancelaCupom(0);
@@ -461,6 +463,7 @@ bool CouponCancellation::verificaCashback(int movimento, const QString &motivo)
             return true;
         r = m_servicos.Cashback().VerificaCancelamento(programa, atc, motivoMaiusculo(motivo));
     } catch (...) {
+        qWarning().noquote() << "Cancelamento de venda: consulta não respondida:" << errorText();
         r = {false, errorText()};
     }
     if (!r.Sucesso) {
@@ -480,6 +483,7 @@ bool CouponCancellation::verificaCartaoPresente(int movimento)
     try {
         r = m_servicos.CartaoPresente().VerificaMovimentoCartaoPresente(mov);
     } catch (...) {
+        qWarning().noquote() << "Cancelamento de venda: consulta não respondida:" << errorText();
         r = {false, errorText()};
     }
     if (!r.Sucesso) {
@@ -552,6 +556,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
             return false;
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -804,6 +809,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
             },
             m_conflitos);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (m_transacao.isActive())
             m_transacao.rollback();
         m_cashbackPendente = {};
@@ -825,6 +831,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 m_tela.MostraCashback(r.Erro);
             }
         } catch (...) {
+            // avisaPosterior logs the failure and shows it.
             avisaPosterior(QStringLiteral("cashback"), {false, errorText()});
         }
     }
@@ -852,6 +859,7 @@ void CouponCancellation::UpdateVendaCartao()
                 {});
         guard.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (m_transacao.isActive())
             m_transacao.rollback();
         throw ECancelaMovimento(QStringLiteral("Ocorreu um erro ao atualizar o movimento.\r")

@@ -45,6 +45,7 @@ struct LeituraCsb {
         try {
             tr.commit();
         } catch (...) {
+            qWarning().noquote() << "Cashback: leitura das configurações não encerrada:" << errorText();
         }
     }
     FbTransaction tr;

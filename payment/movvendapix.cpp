@@ -225,6 +225,7 @@ QString TDialogoPixVenda::CobraPix(const TVOPix &pix)
     try {
         dialogo = std::make_unique<TFrmMovVendaPix>(m_dono, controller, pix);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         QGuiApplication::restoreOverrideCursor();
         throw;
     }

@@ -7,6 +7,7 @@
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -166,6 +167,7 @@ bool TTefApiInicio::InicializaTEFAPI()
         cliente->Inicializar();
         return cliente->Inicializado();
     } catch (...) {
+        qWarning().noquote() << "TEF API não inicializado:" << errorText();
         Messages::information(QStringLiteral("Erro ao inicilizar TEF API\n") + errorText());
         return false;
     }

@@ -79,8 +79,8 @@ int proximo(FbTransaction &tr, const QString &sql, const QVariantList &params)
 }
 
 // The header apply was refused: the close rolls back and the operator may press F8 again.
-struct GravacaoRecusada : std::runtime_error {
-    GravacaoRecusada() : std::runtime_error("apply") {}
+struct GravacaoRecusada : PdvError {
+    GravacaoRecusada() : PdvError(QStringLiteral("apply")) {}
 };
 
 } // namespace

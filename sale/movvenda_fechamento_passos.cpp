@@ -79,6 +79,7 @@ bool TMovVendaFechamento::comprovantesTef(bool fechado)
         try {
             tef->ImprimirTransacoesPendentes();
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             ecf->SetMemoBobina(espelho);
             throw;
         }
@@ -207,7 +208,7 @@ void TMovVendaFechamento::estoqueDiario()
     try {
         m_venda.MontaEstoqueDiario(m_dm.ECF()->DataHora());
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: estoque diário após o cupom:" << e.what();
+        qWarning().noquote() << "Venda: estoque diário após o cupom:" << errorText(e);
     }
 }
 
@@ -258,6 +259,7 @@ void TMovVendaFechamento::imprimeCarne(int mov)
         try {
             m_servicos.ImprimeVinculado(imp);
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             if (ecf)
                 ecf->SetMemoBobina(espelho);
             throw;

@@ -10,6 +10,7 @@
 
 class ChequePrinterPorts;
 class CouponCancelServices;
+class EcfStation;
 class FbDatabase;
 class PafAuxiliaryFile;
 class QDateTime;
@@ -40,6 +41,8 @@ class ServicosVenda : public PortaoVenda {
 public:
     // The PAF auxiliary file of the data module (serial and grand total checks, R05 writes).
     virtual PafAuxiliaryFile &arquivoAuxiliar() = 0;
+    // The program's printer station; null: the sale screen makes one over the data module's printer.
+    virtual EcfStation *estacao() = 0;
     // The operator identification dialog: true with the operator typed.
     virtual bool informaOperador(const QString &titulo, QString &operador) = 0;
     // The customer registration in selection mode, searching from a document: false unless OK.

@@ -23,6 +23,8 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
+
 #include <exception>
 
 namespace {
@@ -116,7 +118,7 @@ void PassosInicio::Registra(const QString &linha)
     try {
         TLog(QStringLiteral("InicializacaoPDV.log"), true, true).GeraLog(linha);
     } catch (const std::exception &e) {
-        qWarning("Log de inicialização: %s", e.what());
+        qWarning("Log de inicialização: %s", qUtf8Printable(errorText(e)));
     }
 }
 
@@ -140,6 +142,7 @@ QString InicializacaoPDV::estado()
     try {
         return m_estacao.VerificaEstadoECF();
     } catch (...) {
+        qWarning().noquote() << "Estado da impressora fiscal não lido:" << errorText();
         return QStringLiteral("NÃO INICIALIZADA");
     }
 }
@@ -230,6 +233,7 @@ void InicializacaoPDV::TimerTefTimer()
         try {
             m_auxiliar.ArquivoAuxiliar(1, Currency());
         } catch (...) {
+            qWarning().noquote() << "Arquivo auxiliar não verificado:" << errorText();
         }
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
@@ -260,17 +264,20 @@ void InicializacaoPDV::verificacoesECF()
     try {
         m_estacao.VerificaECF();
     } catch (...) {
+        // The start-up log (InicializacaoPDV.log) keeps it.
         registra(QStringLiteral("Impressora fiscal não ativada: ") + errorText());
     }
     bloqueia(true);
     try {
         m_ecf.CarregaFormasPagamento();
     } catch (...) {
+        qWarning().noquote() << "Formas de pagamento da impressora fiscal não carregadas:" << errorText();
     }
     habilita(estado());
     try {
         m_auxiliar.ArquivoAuxiliar(1, Currency());
     } catch (...) {
+        qWarning().noquote() << "Arquivo auxiliar não verificado:" << errorText();
     }
 
     m_passos.InicializaTEF();
@@ -283,6 +290,7 @@ void InicializacaoPDV::verificacoesECF()
             registra(QStringLiteral("Relatório gerencial aberto fechado na impressora."));
             m_passos.MontaEstoqueDiario(m_ecf.DataHora());
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Relatório gerencial não fechado: ") + errorText());
         }
     }
@@ -307,6 +315,7 @@ void InicializacaoPDV::verificacoesECF()
                 bloqueia(true);
             }
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Conferência do cupom aberto com a venda: ") + errorText());
         }
         estadoInicial = estado();
@@ -319,6 +328,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             m_auxiliar.ArquivoAuxiliar(0, Currency::fromDouble(m_ecf.GrandeTotal()));
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Grande total não gravado: ") + errorText());
         }
         m_auxiliar.ArquivoAuxiliar(1, Currency());
@@ -337,6 +347,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             cancelada = cancela.CancelaMovimento(QString(), mov);
         } catch (...) {
+            // Written to the start-up log below, with the sale's number.
             falha = errorText();
         }
         bloqueia(false);
@@ -371,6 +382,7 @@ void InicializacaoPDV::verificacoesECF()
         m_passos.EtapaBlocoX(QStringLiteral("ReducaoZ"));
         m_passos.EtapaBlocoX(QStringLiteral("Pendencias"));
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         mostraBlocoX(QString());
         throw;
     }

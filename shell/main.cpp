@@ -71,14 +71,14 @@ int executa(QApplication &app, bool &reiniciar)
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
     // The customer list's "Saldo cashback" asks the platform of PRS_PCSB.
-    TFrmCadCliente::SetSaldoCashback([&saldo](const QString &razao, const QString &inscricao) {
+    TFrmDM::Factories().saldoCashbackCliente = [&saldo](const QString &razao, const QString &inscricao) {
         const int plataforma = Propriedades(saldo.Dm().QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
         const TVORetornoSaldoViruda r = saldo.Plataforma().Saldo(plataforma, inscricao);
         if (!r.Sucesso)
             return r.Erro;
         return QStringLiteral("Saldo de cashback do cliente ") + razao + QStringLiteral(" é de R$ ")
                + FormatFloat(QStringLiteral(",0.00"), r.SaldoCliente);
-    });
+    };
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);

@@ -49,12 +49,14 @@
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <platform/roots.h>
 #include <schema/downloadcdn.h>
 #include <schema/historicoversao.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -163,7 +165,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
     LblTefTeste->setObjectName(QStringLiteral("LblTefTeste"));
     barra->addWidget(LblMensagemTef);
     barra->addWidget(LblTefTeste);
-    TTefPrograma::SetHabilitaBotao([this](const QString &estado) { HabilitaBotao(estado); });
     barra->addStretch();
     EdtBuscaMenu = new QLineEdit(pnlferramentas);
     EdtBuscaMenu->setObjectName(QStringLiteral("EdtBuscaMenu"));
@@ -251,7 +252,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
 
 TFrmPrincipalPAF::~TFrmPrincipalPAF()
 {
-    TTefPrograma::SetHabilitaBotao({});
     // The socket's handler calls back into this frame: it goes first.
     delete m_mensagens;
     m_mensagens = nullptr;
@@ -1017,8 +1017,8 @@ void TFrmPrincipalPAF::MenAtualizacoesClick()
         HttpsDownload http(qEnvironmentVariable("PDV_UPDATE_CA_FILE"), qint64(4) << 20, 30000);
         const QString site = qEnvironmentVariable("PDV_MAKER_SITE_URL");
         const DownloadResult r = http.fetch(site + QStringLiteral("/downloads/10/vidurid-paf"), pagina, {}, {});
-        if (!r.ok)
-            return Messages::information(falha + r.error);
+        if (!r.ok())
+            return Messages::information(falha + r.message());
         QFile f(pagina);
         if (!f.open(QIODevice::ReadOnly))
             return Messages::information(falha + f.errorString());
@@ -1054,7 +1054,8 @@ bool TAplicacaoPDV::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         TFrmPrincipalPAF::ManipulaExcecoes(receiver, e);
     } catch (...) {
-        TFrmPrincipalPAF::ManipulaExcecoes(receiver, std::runtime_error("Erro desconhecido."));
+        // No text to read from it: the handler shows and logs the unknown failure.
+        TFrmPrincipalPAF::ManipulaExcecoes(receiver, PdvError(QStringLiteral("Erro desconhecido.")));
     }
     return false;
 }
@@ -1069,7 +1070,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
                 try {
                     f->Clear();
                 } catch (const std::exception &e) {
-                    qWarning().noquote() << "Campo não limpo:" << QString::fromUtf8(e.what());
+                    qWarning().noquote() << "Campo não limpo:" << errorText(e);
                 }
             }
             // Nothing typed is left to check when the focus goes on.
@@ -1081,7 +1082,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
         Messages::error(QStringLiteral("Valor informado inválido. Tecle <ESC> para cancelar."));
         return;
     }
-    const QString texto = QString::fromUtf8(E.what());
+    const QString texto = errorText(E);
     qWarning().noquote() << "Falha não tratada:" << texto;
     Messages::error(texto);
 }
@@ -1228,13 +1229,11 @@ void TFrmPrincipalPAF::abreTela(const ItemMenu &item, TParametro *parametro)
         return;
     if (TFormulario::FabricaRegistrada(item.tela)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFormulario f;
-        f.SetFormClass(item.tela);
-        f.SetParametro(parametro);
-        f.SetModal(true);
-        f.SetAOwner(this);
+        TParametro proprio;
+        proprio.AOwner = this;
+        proprio.Modal = true;
         QApplication::restoreOverrideCursor();
-        QWidget *tela = f.Criar();
+        QWidget *tela = TFormulario::Abre(item.tela, parametro ? *parametro : proprio);
         if (tela && !tela->isVisible())
             delete tela;
         return;
@@ -1780,6 +1779,7 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
         try {
             FrmDM->Desconectar();
         } catch (...) {
+            qWarning().noquote() << "Banco de dados não desconectado ao sair:" << errorText();
         }
     }
     event->accept();

@@ -24,6 +24,7 @@
 #include <shell/telaspendentes.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
+#include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
 #include <registrations/validacliente.h>
@@ -110,7 +111,7 @@ QString ServicosFechamento::Impostometro(const QString &serie, const QString &cr
     try {
         return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << e.what();
+        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << errorText(e);
         return {};
     }
 }
@@ -244,6 +245,13 @@ std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela
 {
     // The condition chooser, then the payment form.
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, m_saldo);
+}
+
+void ServicosFechamento::AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                                          Currency total)
+{
+    const bool cartaoPorFaixa = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GAUP")).trimmed() == QLatin1String("N");
+    ::AtualizaParcelas(parcelas, campo, forma, total, emissao, QStringLiteral("MOP_NRO"), false, cartaoPorFaixa);
 }
 
 ServicoSaldoVenda *ServicosFechamento::CartaoPresente()

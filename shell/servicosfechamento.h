@@ -52,6 +52,8 @@ public:
     // The station's cards: the classic client's and the TEF API's pending ones together.
     TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
+    void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                          Currency total) override;
 
 private:
     TFrmDM &m_dm;

@@ -26,6 +26,7 @@ public:
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
                           TListaOcorrencia *ocorrencias) override;
     PafAuxiliaryFile &arquivoAuxiliar() override;
+    EcfStation *estacao() override;
     bool informaOperador(const QString &titulo, QString &operador) override;
     bool selecionaCliente(const QString &busca, TClienteEscolhido &escolhido) override;
     bool escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT) override;

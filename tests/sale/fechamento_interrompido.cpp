@@ -71,9 +71,9 @@ int main(int argc, char **argv)
         venda.pNumCOO = ecf.NumCupom().toInt();
         venda.pNumCCF = ecf.NumCCF().toInt();
         venda.pNumCRO = ecf.NumCRO().toInt();
-        TMovVendaParcelas parcelas(venda);
-        parcelas.Liga();
         FakeFechamento falso;
+        TMovVendaParcelas parcelas(venda, falso);
+        parcelas.Liga();
         TMovVendaFechamento fecha(*f.dm, estacao, venda, parcelas, falso, falso);
         TefEmulator classico(QDir(pasta).filePath(QStringLiteral("tef")), f.dm->ECF(), QStringLiteral("03"));
         TefApiEmulator api(QDir(pasta).filePath(QStringLiteral("tefapi")));

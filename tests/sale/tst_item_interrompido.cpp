@@ -121,9 +121,9 @@ private slots:
 
         // Paying the amount the sale knows closes the coupon.
         m_f.m_dm->pArquivoAuxiliar()->MD5TXT = QStringLiteral("ABCDEF0123456789");
-        TMovVendaParcelas parcelas(venda);
-        parcelas.Liga();
         FakeFechamento falso;
+        TMovVendaParcelas parcelas(venda, falso);
+        parcelas.Liga();
         TMovVendaFechamento fecha(*m_f.m_dm, *m_f.m_estacao, venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;

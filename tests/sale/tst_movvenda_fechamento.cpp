@@ -209,7 +209,7 @@ class TstMovVendaFechamento : public QObject {
         m_venda->pNumCOO = ecf.NumCupom().toInt();
         m_venda->pNumCCF = ecf.NumCCF().toInt();
         m_venda->pNumCRO = ecf.NumCRO().toInt();
-        m_parcelas = std::make_unique<TMovVendaParcelas>(*m_venda);
+        m_parcelas = std::make_unique<TMovVendaParcelas>(*m_venda, m_falso);
         m_parcelas->Liga();
         m_falso = FakeFechamento();
         m_fecha = std::make_unique<TMovVendaFechamento>(*m_f.dm, *m_estacao, *m_venda, *m_parcelas, m_falso, m_falso);

@@ -16,6 +16,7 @@
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
@@ -39,20 +40,8 @@ class TstInicializacao : public QObject {
     QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
     QString banco() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
 
-    void exec(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        g.commit();
-    }
-    QVariant valor(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void exec(const QString &sql) { TestSupport::executaSql(m_dm->Conexao(), sql); }
+    QVariant valor(const QString &sql) { return TestSupport::valorSql(m_dm->Conexao(), sql); }
     // An open sale; with a coupon open on the printer it is that coupon's, as the item road stores it.
     void venda(int cod, const QString &serie, const QVariant &fpa, const QDate &dte)
     {

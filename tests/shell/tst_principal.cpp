@@ -28,6 +28,7 @@
 #include <schema/historicoversao_form.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
@@ -71,13 +72,7 @@ class TstPrincipal : public QObject {
         p.FieldByName(campo)->SetAsString(valor);
         p.Post();
     }
-    void exec(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        g.commit();
-    }
+    void exec(const QString &sql) { TestSupport::executaSql(m_dm->Conexao(), sql); }
     // The station's PAF auxiliary file for the emulated printer (activated), its grand total
     // still zero.
     void escreveAuxiliar()

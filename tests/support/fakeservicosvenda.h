@@ -42,6 +42,8 @@ public:
     std::function<QString()> resumo;
     std::function<void(const QString &inscricao)> saldoCashback;
     PafAuxiliaryFile *auxiliar = nullptr;
+    // The sale screen's printer station (unset: the screen makes its own).
+    EcfStation *estacaoVenda = nullptr;
     // The issuer's returned cheques as the validator lists them (unset: none).
     std::function<QString(const QString &tipo, const QString &inscricao)> devolvidosEmitente;
     // The head office (unset: the station works without it).
@@ -55,6 +57,7 @@ public:
     // The amount at stake of the last block-list question.
     Currency valorListaNegra;
 
+    EcfStation *estacao() override { return estacaoVenda; }
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
                           TListaOcorrencia *ocorrencias) override
