@@ -23,7 +23,7 @@
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
-#include <sale/pontoteste.h>
+#include <platform/pontoteste.h>
 #include <sale/vendavalorliquido.h>
 #include <sale/estadoecf.h>
 

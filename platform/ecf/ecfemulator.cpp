@@ -1,5 +1,6 @@
 // Fiscal printer emulator: memory file, state rules, documents and readings.
 #include <platform/ecf/ecfemulator.h>
+#include <platform/pontoteste.h>
 #include <platform/roots.h>
 
 #include <sys/stat.h>
@@ -841,6 +842,7 @@ void EcfEmulator::load()
     // it (and anything after it) is the command that did not happen.
     int lines = 0;
     bool cut = false;
+    QJsonObject last = doc.object();
     QFile journal(journalFile());
     if (journal.open(QIODevice::ReadOnly)) {
         while (!journal.atEnd()) {
@@ -859,8 +861,10 @@ void EcfEmulator::load()
             }
             seq = lineSeq;
             ++lines;
+            last = entry.object();
         }
     }
+    repairTape(last);
     *m = std::move(loaded);
     m_seq = seq;
     m_journalLines = lines;
@@ -902,6 +906,7 @@ void EcfEmulator::save()
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
     QJsonObject inteira = memoryJson(*m);
     inteira.insert(QStringLiteral("seq"), double(m_seq));
+    putTape(inteira);
     const QByteArray dados = QJsonDocument(inteira).toJson(QJsonDocument::Compact);
     const bool escrito = f.write(dados) == dados.size() && f.flush();
     f.close();
@@ -922,13 +927,22 @@ void EcfEmulator::save()
 
 void EcfEmulator::saveChange(const Memory &before)
 {
+    m_tapeWrite = {};
+    if (!m_pendingTape.isEmpty()) {
+        struct stat st {};
+        m_tapeWrite.from = ::stat(QFile::encodeName(tapeFile()).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+        for (const TapeEntry &e : std::as_const(m_pendingTape))
+            m_tapeWrite.bytes += QByteArray::number(e.coo) + '\t' + e.when.toString(Qt::ISODate).toLatin1() + '\t'
+                                 + e.text.toUtf8() + '\n';
+    }
     if (m_journalLines >= JournalLimit || !QFile::exists(memoryFile())) {
         ++m_seq;
         save();
         return;
     }
-    const QByteArray line =
-        QJsonDocument(journalEntry(before, *m, m_seq + 1)).toJson(QJsonDocument::Compact) + '\n';
+    QJsonObject entry = journalEntry(before, *m, m_seq + 1);
+    putTape(entry);
+    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
     // One write of the whole line: a program killed around it leaves the line whole or cut,
     // never mixed with the next one.
     QFile f(journalFile());
@@ -983,26 +997,58 @@ void EcfEmulator::print(const QString &linha)
         m_pendingTape.append({m->coo, now(), QString(l).replace(u'\t', u' ')});
 }
 
+void EcfEmulator::putTape(QJsonObject &record) const
+{
+    if (m_tapeWrite.bytes.isEmpty())
+        return;
+    record.insert(QStringLiteral("fitaDe"), double(m_tapeWrite.from));
+    record.insert(QStringLiteral("fita"), QString::fromUtf8(m_tapeWrite.bytes));
+}
+
+void EcfEmulator::repairTape(const QJsonObject &record)
+{
+    const auto it = record.constFind(QLatin1String("fita"));
+    if (it == record.constEnd())
+        return;
+    const QByteArray bytes = it->toString().toUtf8();
+    const qint64 from = qint64(record[QLatin1String("fitaDe")].toDouble(-1));
+    QFile f(tapeFile());
+    const qint64 size = f.exists() ? f.size() : 0;
+    // Whole already, or later lines (another program's) follow: nothing of it is missing.
+    if (from < 0 || size >= from + bytes.size())
+        return;
+    if (!f.open(QIODevice::ReadWrite)) {
+        qWarning("EcfEmulator: cannot complete %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+        return;
+    }
+    // A line cut short by the kill is written again whole.
+    if (size > from)
+        f.resize(from);
+    f.seek(f.size());
+    if (f.write(bytes) != bytes.size())
+        qWarning("EcfEmulator: cannot complete %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+    f.close();
+    m_tapeSize = -1;
+}
+
 void EcfEmulator::flushTape()
 {
     if (m_pendingTape.isEmpty())
         return;
     const bool inteiro = m_tapeSize >= 0 || !QFileInfo::exists(tapeFile());
     QFile f(tapeFile());
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream out(&f);
-        out.setEncoding(QStringConverter::Utf8);
-        for (const TapeEntry &e : std::as_const(m_pendingTape))
-            out << e.coo << '\t' << e.when.toString(Qt::ISODate) << '\t' << e.text << '\n';
-        out.flush();
+    if (f.open(QIODevice::Append | QIODevice::Unbuffered)
+        && f.write(m_tapeWrite.bytes) == m_tapeWrite.bytes.size()) {
         f.close();
         // The tape in memory is the file only when it was whole before this append.
         if (inteiro)
             noteTapeFile();
     } else {
-        // The memory is already saved; a lost tape line must not undo a printed document.
+        // The memory is already saved with these lines; the next start appends them.
         qWarning("EcfEmulator: cannot append to %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+        m_tapeSize = -1;
     }
+    m_tapeWrite = {};
     const QList<TapeEntry> lines = std::exchange(m_pendingTape, {});
     for (const TapeEntry &e : lines) {
         m_tape.append(e);
@@ -1129,8 +1175,10 @@ template <typename F> void EcfEmulator::change(const char *command, F &&body)
         *m = backup;
         SetMemoItens(memoItens);
         m_pendingTape.clear();
+        m_tapeWrite = {};
         throw;
     }
+    PONTO_TESTE(QByteArray("ecf fita ") + command);
     flushTape();
 }
 
