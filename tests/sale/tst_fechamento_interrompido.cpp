@@ -67,6 +67,8 @@ private slots:
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
         QTest::newRow("cupom subtotalizado") << "cupom subtotalizado" << false;
+        // The printer kept the closed coupon in its memory, its tape lines not yet appended.
+        QTest::newRow("fita do cupom fechado") << "ecf fita FechaCupom" << false;
         QTest::newRow("primeiro pagamento na impressora") << "pagamento na impressora" << false;
         QTest::newRow("cupom impresso") << "cupom impresso" << false;
         QTest::newRow("R04 gravado") << "r04" << false;
@@ -108,6 +110,14 @@ private slots:
 
         // The restart: the same database and printer memory.
         m_f.abre(pasta);
+        // The tape ends with the closed coupon's footer, whatever moment the kill chose.
+        if (ponto.startsWith(QLatin1String("ecf fita"))) {
+            m_f.ecf().Ativar();
+            const QStringList fita = m_f.ecf().tape();
+            QVERIFY(!fita.isEmpty());
+            QCOMPARE(fita.last(), QStringLiteral("FAB:") + VendaFixture::serie());
+            QCOMPARE(fita.count(fita.last()), 1);
+        }
         const QString venda = QString::number(kVendaInterrompida);
         const bool fechada =
             !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = ") + venda).isNull();
