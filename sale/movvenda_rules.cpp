@@ -364,8 +364,15 @@ void TMovVendaRules::RecarregaVenda()
 
     }
     m_cdsItens->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
-    m_cdsItens->Open();
     m_cdsParcelas->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOP_MOV"));
+    // No open sale (after every close): the items and instalments of no sale are none, and
+    // their selects, keyed on the header's code, would read nothing.
+    if (cab.IsEmpty() && m_cdsParcelas->FieldCount() > 0) {
+        m_cdsItens->CreateDataSet();
+        m_cdsParcelas->CreateDataSet();
+        return;
+    }
+    m_cdsItens->Open();
     m_cdsParcelas->Open();
 }
 
