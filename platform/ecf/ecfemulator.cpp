@@ -363,43 +363,61 @@ void itemsFrom(const QJsonArray &a, QList<Memory::Item> &items)
 }
 
 // The document; its items only when asked (the journal carries them apart).
-QJsonObject documentJson(const Memory::Document &d, bool withItems = true)
+// The document whole, or (given `before`) only the fields that differ from it, without the
+// items, which a journal line carries apart: a payment or the close changes two or three
+// fields, and writing the fourteen again on every command cost the till more than the rest.
+QJsonObject documentJson(const Memory::Document &d, bool withItems = true, const Memory::Document *before = nullptr)
 {
-    const QJsonArray items = withItems ? itemsJson(d.items) : QJsonArray();
-    return {{"tipo", int(d.kind)},
-            {"coo", d.coo},
-            {"ccf", d.ccf},
-            {"subtotalizado", d.subtotalled},
-            {"ajuste", double(d.adjust)},
-            {"itens", items},
-            {"pagamentos", paymentsJson(d.payments)},
-            {"vinculados", paymentsJson(d.linkedUsed)},
-            {"consumidorDoc", d.consDoc},
-            {"consumidorNome", d.consNome},
-            {"consumidorEndereco", d.consEnd},
-            {"indice", d.indice},
-            {"cooVinculado", d.linkedCoo},
-            {"cancelado", d.cancelled}};
+    QJsonObject o;
+    const Memory::Document &b = before ? *before : d;
+    const auto put = [&](const char *key, bool same, auto &&value) {
+        if (!before || !same)
+            o.insert(QLatin1String(key), value());
+    };
+    put("tipo", b.kind == d.kind, [&] { return QJsonValue(int(d.kind)); });
+    put("coo", b.coo == d.coo, [&] { return QJsonValue(d.coo); });
+    put("ccf", b.ccf == d.ccf, [&] { return QJsonValue(d.ccf); });
+    put("subtotalizado", b.subtotalled == d.subtotalled, [&] { return QJsonValue(d.subtotalled); });
+    put("ajuste", b.adjust == d.adjust, [&] { return QJsonValue(double(d.adjust)); });
+    if (!before)
+        o.insert(QLatin1String("itens"), withItems ? itemsJson(d.items) : QJsonArray());
+    put("pagamentos", b.payments == d.payments, [&] { return QJsonValue(paymentsJson(d.payments)); });
+    put("vinculados", b.linkedUsed == d.linkedUsed, [&] { return QJsonValue(paymentsJson(d.linkedUsed)); });
+    put("consumidorDoc", b.consDoc == d.consDoc, [&] { return QJsonValue(d.consDoc); });
+    put("consumidorNome", b.consNome == d.consNome, [&] { return QJsonValue(d.consNome); });
+    put("consumidorEndereco", b.consEnd == d.consEnd, [&] { return QJsonValue(d.consEnd); });
+    put("indice", b.indice == d.indice, [&] { return QJsonValue(d.indice); });
+    put("cooVinculado", b.linkedCoo == d.linkedCoo, [&] { return QJsonValue(d.linkedCoo); });
+    put("cancelado", b.cancelled == d.cancelled, [&] { return QJsonValue(d.cancelled); });
+    return o;
 }
 
-Memory::Document documentFrom(const QJsonObject &o)
+// Sets the fields the object holds and leaves the others: a journal line names only those its
+// command changed, the memory file all of them.
+void documentInto(const QJsonObject &o, Memory::Document &d)
 {
-    Memory::Document d;
-    d.kind = DocKind(o["tipo"].toInt());
-    d.coo = o["coo"].toInt();
-    d.ccf = o["ccf"].toInt();
-    d.subtotalled = o["subtotalizado"].toBool();
-    d.adjust = qint64(o["ajuste"].toDouble());
-    itemsFrom(o["itens"].toArray(), d.items);
-    d.payments = paymentsFrom(o["pagamentos"].toArray());
-    d.linkedUsed = paymentsFrom(o["vinculados"].toArray());
-    d.consDoc = o["consumidorDoc"].toString();
-    d.consNome = o["consumidorNome"].toString();
-    d.consEnd = o["consumidorEndereco"].toString();
-    d.indice = o["indice"].toString();
-    d.linkedCoo = o["cooVinculado"].toInt();
-    d.cancelled = o["cancelado"].toBool();
-    return d;
+    const auto get = [&o](const char *key, auto &&set) {
+        const auto it = o.constFind(QLatin1String(key));
+        if (it != o.constEnd())
+            set(*it);
+    };
+    get("tipo", [&](const QJsonValue &v) { d.kind = DocKind(v.toInt()); });
+    get("coo", [&](const QJsonValue &v) { d.coo = v.toInt(); });
+    get("ccf", [&](const QJsonValue &v) { d.ccf = v.toInt(); });
+    get("subtotalizado", [&](const QJsonValue &v) { d.subtotalled = v.toBool(); });
+    get("ajuste", [&](const QJsonValue &v) { d.adjust = qint64(v.toDouble()); });
+    get("itens", [&](const QJsonValue &v) {
+        d.items.clear();
+        itemsFrom(v.toArray(), d.items);
+    });
+    get("pagamentos", [&](const QJsonValue &v) { d.payments = paymentsFrom(v.toArray()); });
+    get("vinculados", [&](const QJsonValue &v) { d.linkedUsed = paymentsFrom(v.toArray()); });
+    get("consumidorDoc", [&](const QJsonValue &v) { d.consDoc = v.toString(); });
+    get("consumidorNome", [&](const QJsonValue &v) { d.consNome = v.toString(); });
+    get("consumidorEndereco", [&](const QJsonValue &v) { d.consEnd = v.toString(); });
+    get("indice", [&](const QJsonValue &v) { d.indice = v.toString(); });
+    get("cooVinculado", [&](const QJsonValue &v) { d.linkedCoo = v.toInt(); });
+    get("cancelado", [&](const QJsonValue &v) { d.cancelled = v.toBool(); });
 }
 
 QString isoDate(const QDate &d)
@@ -553,8 +571,10 @@ QJsonObject memoryJson(const Memory &m, bool whole = true, const Memory *before 
             rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
         return rgs;
     });
-    put("aberto", sameHeader(b.open, m.open), [&] { return documentJson(m.open, whole); });
-    put("ultimo", sameHeader(b.last, m.last), [&] { return documentJson(m.last, whole); });
+    put("aberto", sameHeader(b.open, m.open),
+        [&] { return documentJson(m.open, whole, before ? &before->open : nullptr); });
+    put("ultimo", sameHeader(b.last, m.last),
+        [&] { return documentJson(m.last, whole, before ? &before->last : nullptr); });
     field("ultimoAindaUltimo", &Memory::lastStillLast);
     amount("relogioOffsetMs", &Memory::clockOffsetMs);
     moment("relogioFixo", &Memory::frozenClock);
@@ -649,8 +669,8 @@ void memoryFrom(const QJsonObject &o, Memory &m)
         for (const QJsonValue &v : a.toArray())
             m.rgs.append({v["indice"].toString(), v["descricao"].toString(), v["contador"].toInt()});
     });
-    get("aberto", [&](const QJsonValue &v) { m.open = documentFrom(v.toObject()); });
-    get("ultimo", [&](const QJsonValue &v) { m.last = documentFrom(v.toObject()); });
+    get("aberto", [&](const QJsonValue &v) { documentInto(v.toObject(), m.open); });
+    get("ultimo", [&](const QJsonValue &v) { documentInto(v.toObject(), m.last); });
     flag("ultimoAindaUltimo", m.lastStillLast);
     get("reducoes", [&](const QJsonValue &a) {
         m.zs.clear();
