@@ -701,11 +701,82 @@ QJsonObject itemsChange(const QList<Memory::Item> &before, const QList<Memory::I
 // One command's change of the memory: the small part whole, and of the items and the
 // Z reductions only what differs from before, so a line costs the same whatever the
 // memory holds.
-QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq)
+// A JSON string as a journal line holds it. Text outside ASCII goes as it is (UTF-8).
+void appendJsonText(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20) {
+                out += "\\u00";
+                out += "0123456789abcdef"[uchar(c) >> 4];
+                out += "0123456789abcdef"[uchar(c) & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// The open coupon's items from `from` on, written as itemsJson writes them: an item rung up
+// goes into the journal without building the JSON objects the memory file is made of.
+void appendItemsText(QByteArray &out, const QList<Memory::Item> &list, qsizetype from)
+{
+    out += '[';
+    for (qsizetype k = from; k < list.size(); ++k) {
+        const Memory::Item &i = list.at(k);
+        if (k > from)
+            out += ',';
+        out += "{\"numero\":" + QByteArray::number(i.numero) + ",\"codigo\":";
+        appendJsonText(out, i.codigo);
+        out += ",\"descricao\":";
+        appendJsonText(out, i.descricao);
+        out += ",\"unidade\":";
+        appendJsonText(out, i.unidade);
+        out += ",\"totalizador\":";
+        appendJsonText(out, i.totalizador);
+        out += ",\"qtd\":" + QByteArray::number(i.qtd) + ",\"unitario\":" + QByteArray::number(i.unitario)
+               + ",\"bruto\":" + QByteArray::number(i.bruto) + ",\"desconto\":" + QByteArray::number(i.desconto)
+               + ",\"acrescimo\":" + QByteArray::number(i.acrescimo)
+               + ",\"cancelado\":" + (i.cancelado ? "true" : "false") + '}';
+    }
+    out += ']';
+}
+
+// The moment as Qt::ISODate writes a local time, without asking the time zone again.
+QByteArray isoMoment(const QDateTime &t)
+{
+    if (!t.isValid() || t.timeSpec() != Qt::LocalTime)
+        return t.toString(Qt::ISODate).toLatin1();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), h.hour(),
+                  h.minute(), h.second());
+    return QByteArray(buf);
+}
+
+// The open coupon's items go apart (openItemsFrom: the first of them that changed, or -1
+// when none did), so the caller writes them as text.
+QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq, qsizetype *openItemsFrom = nullptr)
 {
     QJsonObject e{{"seq", double(seq)}, {"m", memoryJson(after, false, &before)}};
-    if (!after.open.items.isSharedWith(before.open.items))
-        e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
+    if (openItemsFrom)
+        *openItemsFrom = -1;
+    if (!after.open.items.isSharedWith(before.open.items)) {
+        if (openItemsFrom)
+            *openItemsFrom = commonPrefix(before.open.items, after.open.items);
+        else
+            e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
+    }
     if (!after.last.items.isSharedWith(before.last.items)) {
         // A closed coupon becomes the last one: its items are those of the open one.
         const QJsonObject fromOpen = itemsChange(before.open.items, after.last.items);
@@ -952,17 +1023,28 @@ void EcfEmulator::saveChange(const Memory &before)
         struct stat st {};
         m_tapeWrite.from = ::stat(QFile::encodeName(tapeFile()).constData(), &st) == 0 ? qint64(st.st_size) : 0;
         for (const TapeEntry &e : std::as_const(m_pendingTape))
-            m_tapeWrite.bytes += QByteArray::number(e.coo) + '\t' + e.when.toString(Qt::ISODate).toLatin1() + '\t'
-                                 + e.text.toUtf8() + '\n';
+            m_tapeWrite.bytes += QByteArray::number(e.coo) + '\t' + isoMoment(e.when) + '\t' + e.text.toUtf8() + '\n';
     }
     if (m_journalLines >= JournalLimit || !QFile::exists(memoryFile())) {
         ++m_seq;
         save();
         return;
     }
-    QJsonObject entry = journalEntry(before, *m, m_seq + 1);
-    putTape(entry);
-    const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+    qsizetype itensDesde = -1;
+    QByteArray line = QJsonDocument(journalEntry(before, *m, m_seq + 1, &itensDesde)).toJson(QJsonDocument::Compact);
+    // The object's closing brace gives way to the open coupon's items and the tape lines,
+    // written as text: the JSON objects of them cost a command more than the rest of it.
+    line.chop(1);
+    if (itensDesde >= 0) {
+        line += ",\"aberto\":{\"desde\":" + QByteArray::number(itensDesde) + ",\"itens\":";
+        appendItemsText(line, m->open.items, itensDesde);
+        line += '}';
+    }
+    if (!m_tapeWrite.bytes.isEmpty()) {
+        line += ",\"fitaDe\":" + QByteArray::number(m_tapeWrite.from) + ",\"fita\":";
+        appendJsonText(line, QString::fromUtf8(m_tapeWrite.bytes));
+    }
+    line += "}\n";
     // One write of the whole line: a program killed around it leaves the line whole or cut,
     // never mixed with the next one.
     QFile f(journalFile());
