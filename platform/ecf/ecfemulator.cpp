@@ -778,16 +778,20 @@ QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq, 
             e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
     }
     if (!after.last.items.isSharedWith(before.last.items)) {
-        // A closed coupon becomes the last one: its items are those of the open one.
-        const QJsonObject fromOpen = itemsChange(before.open.items, after.last.items);
-        const QJsonObject fromLast = itemsChange(before.last.items, after.last.items);
-        if (fromOpen["desde"].toDouble() > fromLast["desde"].toDouble()) {
-            QJsonObject o = fromOpen;
-            o.insert(QStringLiteral("de"), QStringLiteral("aberto"));
-            e.insert(QStringLiteral("ultimo"), o);
-        } else {
-            e.insert(QStringLiteral("ultimo"), fromLast);
-        }
+        // A closed coupon becomes the last one: its items are those of the open one. Only the
+        // list with the longer common beginning is written out.
+        const auto common = [](const QList<Memory::Item> &b, const QList<Memory::Item> &a) {
+            return a.isSharedWith(b) ? a.size() : commonPrefix(b, a);
+        };
+        const qsizetype fromOpen = common(before.open.items, after.last.items);
+        const qsizetype fromLast = common(before.last.items, after.last.items);
+        if (fromOpen > fromLast)
+            e.insert(QStringLiteral("ultimo"), QJsonObject{{"desde", double(fromOpen)},
+                                                           {"itens", itemsJson(after.last.items, fromOpen)},
+                                                           {"de", QStringLiteral("aberto")}});
+        else
+            e.insert(QStringLiteral("ultimo"), QJsonObject{{"desde", double(fromLast)},
+                                                           {"itens", itemsJson(after.last.items, fromLast)}});
     }
     if (!after.zs.isSharedWith(before.zs)) {
         const qsizetype k = commonPrefix(before.zs, after.zs);
