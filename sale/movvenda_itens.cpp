@@ -1431,7 +1431,7 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
                         + QString::fromUtf8(e.what()));
         throw;
     }
-    m_venda.RecarregaVenda();
+    m_venda.RecarregaVenda(CamposVenda::inteiro(c, QStringLiteral("MOV_COD")));
     m_visao.HabilitaBotao(est);
     if (m_visao.LinhasFita() < 2)
         RefazBobinaTela();
