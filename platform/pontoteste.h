@@ -1,7 +1,7 @@
-// Named points of the item road, the sale's close and the printer stand-in where a crash test
-// stops the program dead. They compile to nothing unless a test build defines PDV_PONTOS_TESTE; then the point
-// whose name is in the environment variable PDV_MATA_EM kills the process on the spot (the name
-// may be any expression a QByteArray is made from).
+// Named points where a crash test stops the program dead (the item road, the sale's close, the
+// PAF files' writes, the printer stand-in). They compile to nothing unless a test build defines
+// PDV_PONTOS_TESTE; then the point whose name is in the environment variable PDV_MATA_EM kills the
+// process on the spot (the name may be any expression a QByteArray is made from).
 #pragma once
 
 #ifdef PDV_PONTOS_TESTE

@@ -23,7 +23,7 @@
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
-#include <platform/pontoteste.h>
+#include <sale/pontoteste.h>
 #include <sale/vendavalorliquido.h>
 #include <sale/estadoecf.h>
 
@@ -1062,7 +1062,6 @@ void TMovVendaFechamento::aposCommit(int mov)
         passo("divulgação", [&] { m_servicos.DivulgaDigital(mov, m_totalPagar); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
-    passo("CF-e", [&] { m_servicos.EmiteCFe(mov); });
     mensagem(QStringLiteral("Última venda: ")
              + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_totalPagar.toDouble(), 'f', 2));
     passo("divisão do cartão da loja", [&] { divideCredshop(); });
