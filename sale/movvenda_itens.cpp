@@ -46,10 +46,75 @@ using CamposVenda::pos2;
 
 } // namespace
 
+// The product's row as the item road reads it: one kept statement and its values, each column
+// found by its name once per run and read by position after that. A dataset per item would
+// make its fields again for every code rung up.
+class TMovVendaItens::LinhaProduto {
+public:
+    // False when the code finds no product.
+    bool le(FbDatabase &db, const QString &campo, const QVariant &codigo)
+    {
+        FbStatement q(db.readTransaction(), QStringLiteral("select * from PRODUTO left join COR on COR_COD = PRO_COR "
+                                                           "where ")
+                                                + campo + QStringLiteral(" = ?"));
+        q.setParam(0, codigo);
+        q.execute();
+        if (!q.next())
+            return false;
+        m_colunas = q.columns();
+        m_valores.resize(size_t(m_colunas.size()));
+        for (int i = 0; i < int(m_colunas.size()); ++i)
+            m_valores[size_t(i)] = q.value(i);
+        return true;
+    }
+    int colunas() const { return int(m_colunas.size()); }
+    const QString &nome(int i) const { return m_colunas.at(i).name; }
+    const QVariant &valor(int i) const { return m_valores[size_t(i)]; }
+    // -1 when the select has no such column.
+    int indice(const QString &nome) const
+    {
+        static QHash<QString, int> indices;
+        int i = indices.value(nome, -1);
+        if (i >= 0 && i < colunas() && m_colunas.at(i).name == nome)
+            return i;
+        // First time, or the table changed under the kept positions.
+        indices.clear();
+        for (int j = 0; j < colunas(); ++j)
+            if (!indices.contains(m_colunas.at(j).name))
+                indices.insert(m_colunas.at(j).name, j);
+        return indices.value(nome, -1);
+    }
+    // Null for a column the select lacks.
+    QVariant valor(const QString &nome) const
+    {
+        const int i = indice(nome);
+        return i < 0 ? QVariant() : m_valores[size_t(i)];
+    }
+    QString aparado(const QString &nome) const
+    {
+        const QVariant v = valor(nome);
+        return v.isNull() ? QString() : v.toString().trimmed();
+    }
+    int inteiro(const QString &nome) const
+    {
+        const QVariant v = valor(nome);
+        return v.isNull() ? 0 : v.toInt();
+    }
+    Currency moeda(const QString &nome) const
+    {
+        const QVariant v = valor(nome);
+        return v.isNull() ? Currency() : Currency::fromVariant(v);
+    }
+
+private:
+    QList<FbColumn> m_colunas;
+    std::vector<QVariant> m_valores;
+};
+
 // Working values of one Produto call, handed from the look-up to each item line.
 struct TMovVendaItens::Trabalho {
     TParametroProduto p;
-    std::unique_ptr<TSQLQuery> produto;
+    std::unique_ptr<LinhaProduto> produto;
     Currency preco;
     QString promocao = QStringLiteral("N");
     QString permiteDesconto;
@@ -316,25 +381,21 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     Trabalho t;
     t.p = Parametro;
-    t.produto = std::make_unique<TSQLQuery>(m_dm.Conexao());
-    TSQLQuery &prod = *t.produto;
-    prod.SetCommandText(QStringLiteral("select * from PRODUTO left join COR on COR_COD = PRO_COR where ")
-                        + Parametro.FCampo + QStringLiteral(" = :COD"));
+    t.produto = std::make_unique<LinhaProduto>();
+    LinhaProduto &prod = *t.produto;
+    QVariant codigo = Parametro.FCodigo;
     if (Parametro.FCampo == QLatin1String("PRO_COD")) {
         bool ok = false;
         const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
         if (!ok)
             return false;
-        prod.SetParam(QStringLiteral("COD"), cod);
-    } else {
-        prod.SetParam(QStringLiteral("COD"), Parametro.FCodigo);
+        codigo = cod;
     }
-    prod.Open();
-    if (prod.IsEmpty())
+    if (!prod.le(m_dm.Conexao(), Parametro.FCampo, codigo))
         return false;
-    const int PRO_COD = CamposVenda::inteiro(prod, QStringLiteral("PRO_COD"));
-    const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
-    m_venda.mProduto = aparado(prod, QStringLiteral("PRO_CCP"));
+    const int PRO_COD = prod.inteiro(QStringLiteral("PRO_COD"));
+    const int grade = prod.inteiro(QStringLiteral("PRO_GRD"));
+    m_venda.mProduto = prod.aparado(QStringLiteral("PRO_CCP"));
 
     bloqueia(false);
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
@@ -343,15 +404,15 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     }
     bloqueia(true);
-    if (propriedade("PRS_BMPI") == QLatin1String("N") && aparado(prod, QStringLiteral("PRO_SIT")) == QLatin1String("I")
-        && CamposVenda::moeda(prod, QStringLiteral("PRO_QTD")).isZero()) {
+    if (propriedade("PRS_BMPI") == QLatin1String("N") && prod.aparado(QStringLiteral("PRO_SIT")) == QLatin1String("I")
+        && prod.moeda(QStringLiteral("PRO_QTD")).isZero()) {
         aviso(QStringLiteral("Produto inativo, favor verificar!"));
         return false;
     }
     const QString posGrade = Parametro.FPosicaoGrade.trimmed();
     const int posicao = posGrade.toInt();
     if (!posGrade.isEmpty() && grade > 0) {
-        if (posicao < 1 || posicao > 14 || aparado(prod, QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
+        if (posicao < 1 || posicao > 14 || prod.aparado(QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
             aviso(QStringLiteral("Código de barras com grade inválida, favor verificar!"));
             return false;
         }
@@ -374,7 +435,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
                 return false;
             t.precoAntecipado = true;
             if (t.p.FValor.isZero())
-                t.promocaoAntecipada = m_visao.ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), t.preco);
+                t.promocaoAntecipada = m_visao.ValorPromocaoItem(prod.aparado(QStringLiteral("PRO_NOM")), t.preco);
             if (t.preco.isZero() && t.promocaoAntecipada.isZero()) {
                 bloqueia(false);
                 aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
@@ -464,7 +525,7 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
         lib->SetTipoPauta(m_venda.TipoPauta);
         m_venda.LibProdutoPreco = lib;
     }
-    TSQLQuery &prod = *t.produto;
+    const LinhaProduto &prod = *t.produto;
     // Before the coupon opens the sale has no header yet: the price list is the one just chosen.
     const bool temCabecalho = cab().Active() && !cab().IsEmpty();
     int ept = temCabecalho ? CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT")) : m_venda.mPautaRetorno.CodigoPauta;
@@ -476,8 +537,8 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     if (t.precoDe == de)
         return true;
     lib->SetCodigoPauta(ept);
-    lib->SetCodigoProduto(CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
-    lib->SetGrade(CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD")));
+    lib->SetCodigoProduto(prod.inteiro(QStringLiteral("PRO_COD")));
+    lib->SetGrade(prod.inteiro(QStringLiteral("PRO_GRD")));
     lib->SetPosicaoGrade(posicao > 0 ? pos2(posicao) : QString());
     lib->SetValor(t.p.FValor);
     lib->SetPautaVarejoAtacado(vav);
@@ -498,15 +559,40 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     return true;
 }
 
+const std::vector<std::pair<int, int>> &TMovVendaItens::colunasDoProduto(const TClientDataSet &it,
+                                                                         const LinhaProduto &prod)
+{
+    // The pairs are checked by name on every item, which costs little beside a look-up of each
+    // field; they are found again when the product's columns or the line's fields moved.
+    bool valem = !m_colunasDoProduto.empty();
+    for (const auto &[coluna, campo] : m_colunasDoProduto) {
+        if (!valem)
+            break;
+        valem = coluna < prod.colunas() && campo < it.FieldCount() && it.Fields(campo)->FieldName() == prod.nome(coluna);
+    }
+    if (valem)
+        return m_colunasDoProduto;
+    m_colunasDoProduto.clear();
+    for (int i = 0; i < prod.colunas(); ++i) {
+        const TField *lf = it.FindField(prod.nome(i));
+        if (!lf || !lf->Origin().startsWith(QLatin1String("PRODUTO."), Qt::CaseInsensitive))
+            continue;
+        for (int j = 0; j < it.FieldCount(); ++j)
+            if (it.Fields(j) == lf)
+                m_colunasDoProduto.emplace_back(i, j);
+    }
+    return m_colunasDoProduto;
+}
+
 bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
 {
-    TSQLQuery &prod = *t.produto;
+    const LinhaProduto &prod = *t.produto;
     Currency preco = t.preco;
     if (t.precoAntecipado) {
         if (t.promocaoAntecipada > Currency())
             preco = t.promocaoAntecipada;
     } else if (t.p.FValor.isZero()) {
-        const Currency promo = m_visao.ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), preco);
+        const Currency promo = m_visao.ValorPromocaoItem(prod.aparado(QStringLiteral("PRO_NOM")), preco);
         if (promo > Currency())
             preco = promo;
     }
@@ -518,23 +604,23 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
 
     TClientDataSet &it = itens();
     it.Append();
-    const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
-    poeOuLimpa(it, QStringLiteral("MOI_PRO"), CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
+    const int grade = prod.inteiro(QStringLiteral("PRO_GRD"));
+    poeOuLimpa(it, QStringLiteral("MOI_PRO"), prod.inteiro(QStringLiteral("PRO_COD")));
     poeOuLimpa(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
     // The sale is not read back after each item, so the line carries the product's columns as
     // the list's select joins them, and the cost the insert trigger copies.
-    for (int i = 0; i < prod.FieldCount(); ++i) {
-        const TField *pf = prod.Fields(i);
-        const TField *lf = it.FindField(pf->FieldName());
-        if (lf && lf->Origin().startsWith(QLatin1String("PRODUTO."), Qt::CaseInsensitive))
-            poeOuLimpa(it, pf->FieldName(), pf->Value());
+    for (const auto &[coluna, campo] : colunasDoProduto(it, prod)) {
+        TField *f = it.Fields(campo);
+        const QVariant &v = prod.valor(coluna);
+        if (v.isNull())
+            f->Clear();
+        else
+            f->SetValue(v);
     }
-    if (TField *prc = prod.FindField(QStringLiteral("PRO_PRC")))
-        poeOuLimpa(it, QStringLiteral("MOI_PRC"), prc->Value());
-    for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"}) {
-        TField *f = prod.FindField(QLatin1String(c));
-        poeOuLimpa(it, QLatin1String(c), f ? f->Value() : QVariant());
-    }
+    if (const int prc = prod.indice(QStringLiteral("PRO_PRC")); prc >= 0)
+        poeOuLimpa(it, QStringLiteral("MOI_PRC"), prod.valor(prc));
+    for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"})
+        poeOuLimpa(it, QLatin1String(c), prod.valor(QLatin1String(c)));
     poeOuLimpa(it, QStringLiteral("RFID"), t.p.FRFID);
     poeOuLimpa(it, QStringLiteral("PRO_VLR"), QVariant::fromValue(preco));
     poeOuLimpa(it, QStringLiteral("MOI_PRU"), QVariant::fromValue(preco));
@@ -547,8 +633,8 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
         poeOuLimpa(it, QStringLiteral("MOI_ETE"), t.p.FEstoqueTerceiros);
     poeOuLimpa(it, QStringLiteral("MOI_GRD"), grade != 0 ? QVariant(grade) : QVariant());
     for (int s = 1; s <= 14; ++s) {
-        TField *g = prod.FindField(QStringLiteral("PRO_G") + pos2(s));
-        poeOuLimpa(it, QStringLiteral("PRO_G") + pos2(s), g ? g->Value() : QVariant());
+        const QString g = QStringLiteral("PRO_G") + pos2(s);
+        poeOuLimpa(it, g, prod.valor(g));
         poeOuLimpa(it, QStringLiteral("MOI_Q") + pos2(s), t.q[size_t(s - 1)]);
     }
     poeOuLimpa(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
@@ -571,14 +657,14 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
 {
     TPdvECF &ecf = *m_dm.ECF();
     TClientDataSet &it = itens();
-    TSQLQuery &prod = *t.produto;
-    QString descricao = QStringLiteral("#") + aparado(prod, QStringLiteral("PRO_CES")) + QStringLiteral("#")
-                        + aparado(prod, QStringLiteral("PRO_CFI")) + QStringLiteral("#")
-                        + aparado(prod, QStringLiteral("PRO_NOM"));
-    if (DescricaoItemComCor() && !aparado(prod, QStringLiteral("COR_NOM")).isEmpty())
-        descricao += QStringLiteral(" - ") + aparado(prod, QStringLiteral("COR_NOM"));
+    const LinhaProduto &prod = *t.produto;
+    QString descricao = QStringLiteral("#") + prod.aparado(QStringLiteral("PRO_CES")) + QStringLiteral("#")
+                        + prod.aparado(QStringLiteral("PRO_CFI")) + QStringLiteral("#")
+                        + prod.aparado(QStringLiteral("PRO_NOM"));
+    if (DescricaoItemComCor() && !prod.aparado(QStringLiteral("COR_NOM")).isEmpty())
+        descricao += QStringLiteral(" - ") + prod.aparado(QStringLiteral("COR_NOM"));
     const QString aliquota =
-        AliquotaECF(aparado(prod, QStringLiteral("PRO_TRI")), CamposVenda::moeda(prod, QStringLiteral("PRO_ICM")));
+        AliquotaECF(prod.aparado(QStringLiteral("PRO_TRI")), prod.moeda(QStringLiteral("PRO_ICM")));
     const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
     const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
 
@@ -588,8 +674,8 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     while (!(vendido && auxiliar && r05)) {
         try {
             if (!vendido) {
-                ecf.VendeItem(aparado(prod, QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
-                              pru.toDouble(), 0, aparado(prod, QStringLiteral("PRO_UND")), QStringLiteral("%"),
+                ecf.VendeItem(prod.aparado(QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
+                              pru.toDouble(), 0, prod.aparado(QStringLiteral("PRO_UND")), QStringLiteral("%"),
                               QStringLiteral("D"), -1);
                 vendido = true;
                 ++t.linhasVendidas;
@@ -734,7 +820,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
                 }
                 // The digest follows the row as the stock trigger left it, in the same commit.
                 if (m_venda.mAtualizaMd5)
-                    atualizaMd5(CamposVenda::inteiro(*t.produto, QStringLiteral("PRO_COD")));
+                    atualizaMd5(t.produto->inteiro(QStringLiteral("PRO_COD")));
                 PONTO_TESTE("item antes do commit");
                 g.commit();
                 if (tr.isActive())
@@ -1154,7 +1240,10 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
     }
     if (est == kPagamento)
         relerAuxiliar(Currency::fromDouble(ecf.GrandeTotal()), true);
-    if (!m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
+    // The till was checked (and the day's R01 made) when this coupon was opened; its later
+    // items belong to the same till and date.
+    const bool cupomDaVenda = est == kVenda && cab().Active() && !cab().IsEmpty();
+    if (!cupomDaVenda && !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
         m_visao.LimpaCodigo();
         bloqueia(false);
         return false;
@@ -1348,7 +1437,7 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
                         + errorText(e));
         throw;
     }
-    m_venda.RecarregaVenda();
+    m_venda.RecarregaVenda(CamposVenda::inteiro(c, QStringLiteral("MOV_COD")));
     m_visao.HabilitaBotao(est);
     if (m_visao.LinhasFita() < 2)
         RefazBobinaTela();

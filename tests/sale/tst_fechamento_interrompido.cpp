@@ -84,6 +84,8 @@ private slots:
         QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi" or "cashback"
         const QList<std::tuple<const char *, const char *, bool>> pontos{
             {"cupom subtotalizado", "cupom subtotalizado", false},
+            // The printer kept the closed coupon in its memory, its tape lines not yet appended.
+            {"fita do cupom fechado", "ecf fita FechaCupom", false},
             {"primeiro pagamento na impressora", "pagamento na impressora", false},
             {"cupom impresso", "cupom impresso", false},
             {"R04 gravado", "r04", false},
@@ -131,6 +133,14 @@ private slots:
 
         // The restart: the same database and printer memory.
         m_f.abre(pasta);
+        // The tape ends with the closed coupon's footer, whatever moment the kill chose.
+        if (ponto.startsWith(QLatin1String("ecf fita"))) {
+            m_f.ecf().Ativar();
+            const QStringList fita = m_f.ecf().tape();
+            QVERIFY(!fita.isEmpty());
+            QCOMPARE(fita.last(), QStringLiteral("FAB:") + VendaFixture::serie());
+            QCOMPARE(fita.count(fita.last()), 1);
+        }
         const QString venda = QString::number(kVendaInterrompida);
         const bool fechada =
             !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = ") + venda).isNull();
