@@ -106,6 +106,12 @@ QByteArray schemaFingerprint();
 
 // True for statements Firebird applies only at commit (metadata changes).
 bool isDdl(const QString &sql);
+// True for a block that runs statements of its own (EXECUTE STATEMENT), which may change
+// metadata: what follows it reads the catalogue only after a commit, as after DDL.
+bool changesMetadata(const QString &sql);
+// True when the statement must see the metadata changes made before it in its step, so
+// those are committed first: every statement that is not itself a metadata change.
+inline bool needsCommittedMetadata(const QString &sql) { return !isDdl(sql); }
 
 // A field's text as a Brazilian station shows it, as the row digests of the upgrade hash it:
 // dates dd/mm/yyyy, times hh:mm:ss, decimals with a comma and no trailing zeros, empty for null.

@@ -128,10 +128,18 @@ public:
     int GetProcessoItemVersao() const { return ProcessoItemVersao; }
     const VersaoProgresso &progress() const { return m_progress; }
 
-    // Runs one statement of a step in the step's transaction (metadata changes are
-    // committed at once so the step's later statements see them) and advances the
-    // items counter.
+    // Runs one statement of a step in the step's transaction and advances the items
+    // counter. Metadata changes wait in the transaction; the first data statement after
+    // them commits them once (retaining the transaction), since Firebird shows new
+    // metadata to other statements only after commit.
     void ExecuteSQL(const QString &SQL);
+    // Takes out of use the table numbers a run killed while committing new tables left
+    // behind (their pages stayed, their rows did not); drops the tables used to do it.
+    void ReclaimRelationIds();
+    // Commits the step's metadata changes not yet committed, keeping the transaction.
+    void CommitPendingDdl();
+    // The same, when one of them changed VERSAO (before the step's record).
+    void CommitPendingDdlOnVersao();
     FbTransaction &StepTransaction();
     bool InTransaction() const;
     void BeginStepTransaction();
@@ -208,6 +216,9 @@ private:
     VersaoSenhas m_senhas;
     VersaoProgresso m_progress;
     bool m_shutdownPending = false;
+    // Metadata changes of the running step not committed yet, and whether one touched VERSAO.
+    bool m_ddlPending = false;
+    bool m_ddlVersao = false;
     bool m_bancoCriado = false;
     QString m_ipMaquina;
 };
