@@ -6,9 +6,13 @@
 
 #include <core/fbdatabase.h>
 #include <platform/pdverror.h>
+#include <platform/roots.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
@@ -222,9 +226,41 @@ void TVersao::SetOpenConexao()
     try {
         Conexao->attach(params);
     } catch (const FbError &) {
+        if (BringOnlineIfLeftShut(UrlConexao, m_senhas)) {
+            Conexao->attach(params);
+            return;
+        }
         params.password = m_senhas.fallback;
         Conexao->attach(params);
     }
+}
+
+QString TVersao::shutdownMarker(const QString &url)
+{
+    const QByteArray key = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
+    return PlatformRoots::allUsersData() + QStringLiteral("/Versao/desligado-") + QString::fromLatin1(key);
+}
+
+bool TVersao::BringOnlineIfLeftShut(const QString &url, const VersaoSenhas &senhas)
+{
+    const QString marker = shutdownMarker(url);
+    if (!QFile::exists(marker))
+        return false;
+    QString server, path;
+    splitUrl(url, server, path);
+    for (const QString &senha : {senhas.normal, senhas.fallback}) {
+        try {
+            FbServices services(server, QStringLiteral("SYSDBA"), senha);
+            services.bringOnline(path);
+            QFile::remove(marker);
+            qWarning("Banco %s posto online: uma atualização foi interrompida com ele desligado", qUtf8Printable(url));
+            return true;
+        } catch (const std::exception &e) {
+            qWarning("Banco %s desligado por uma atualização interrompida: %s", qUtf8Printable(url),
+                     qUtf8Printable(errorText(e)));
+        }
+    }
+    return false;
 }
 
 void TVersao::CloseConexao()
@@ -319,6 +355,14 @@ void TVersao::SetOnline()
     try {
         QString senha = GetSenhaSYSDBA();
         try {
+            // Left behind by a run killed before the database is back online, so this till's next
+            // start brings it online.
+            const QString marker = shutdownMarker(UrlConexao);
+            QDir().mkpath(QFileInfo(marker).path());
+            QFile mark(marker);
+            if (mark.open(QIODevice::WriteOnly))
+                mark.write(UrlConexao.toUtf8());
+            mark.close();
             FbServices services(server, QStringLiteral("SYSDBA"), senha);
             services.shutdown(path, true);
         } catch (const FbError &) {
@@ -331,6 +375,7 @@ void TVersao::SetOnline()
         FbServices services(server, QStringLiteral("SYSDBA"), senha);
         services.bringOnline(path);
         m_shutdownPending = false;
+        QFile::remove(shutdownMarker(UrlConexao));
         GeraLog(QStringLiteral("Base de dados online"));
         SetOpenConexao();
         GeraLog(QStringLiteral("Conexao ativa"));
@@ -351,6 +396,7 @@ void TVersao::EnsureOnline()
                 FbServices services(server, QStringLiteral("SYSDBA"), senha);
                 services.bringOnline(path);
                 m_shutdownPending = false;
+                QFile::remove(shutdownMarker(UrlConexao));
                 GeraLog(QStringLiteral("Base de dados online"));
                 break;
             } catch (const std::exception &e) {

@@ -119,6 +119,11 @@ public:
     void SetOnline();
     // Brings the database online when a shutdown of this run left it down.
     void EnsureOnline();
+    // A run killed inside the forced shutdown-and-online cycle leaves the database shut down
+    // and a marker of it on this till: brings that database online and clears the marker.
+    // False when this till left no such shutdown (or the database cannot be brought online).
+    static bool BringOnlineIfLeftShut(const QString &url, const VersaoSenhas &senhas = VersaoSenhas::fromEnvironment());
+    static QString shutdownMarker(const QString &url);
 
     void SetAtualizacaoVersao(int mQtd);
     void SetProcessoVersao() { ++ProcessoVersao; }
