@@ -15,6 +15,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTextStream>
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 
 namespace {
@@ -102,6 +103,13 @@ void createEmpty(const QString &path)
     db.detach();
 }
 
+double cpuSeconds(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -121,7 +129,7 @@ int main(int argc, char **argv)
         QDir().mkpath(dir.filePath(QStringLiteral("lock")));
         qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
     }
-    QList<double> engineTimes, scriptTimes, ratios;
+    QList<double> engineTimes, scriptTimes, ratios, cpuRatios;
     ScriptCounts counts;
     for (int run = 0; run < runs; ++run) {
         const QString enginePath = dir.filePath(QStringLiteral("engine%1.fdb").arg(run));
@@ -137,31 +145,59 @@ int main(int argc, char **argv)
             f.write(dumpScript(scriptPath, counts).toLatin1());
         }
 
-        QElapsedTimer t;
-        t.start();
-        TVersaoPAF engine;
-        engine.SetUrlConexao(enginePath);
-        engine.SetVersaoSistema();
-        engine.FreeConexao();
-        const qint64 engineMs = t.elapsed();
-
-        t.restart();
-        QProcess isql;
-        isql.setProcessChannelMode(QProcess::MergedChannels);
-        isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), scriptFile});
-        isql.waitForFinished(-1);
-        const qint64 scriptMs = t.elapsed();
-        const QByteArray output = isql.readAll();
-        const int failures = int(output.count("Statement failed"));
+        // The disk's forced writes of the moment weigh on both sides: the order alternates, and
+        // the processor time of each side (the engine runs in this process, isql's in its own)
+        // is printed beside the wall time.
+        qint64 engineMs = 0, scriptMs = 0;
+        double engineCpu = 0, scriptCpu = 0;
+        int passedOver = 0, failures = 0;
+        QByteArray output;
+        auto runEngine = [&] {
+            const double cpu0 = cpuSeconds(RUSAGE_SELF);
+            QElapsedTimer t;
+            t.start();
+            TVersaoPAF engine;
+            engine.SetLog([&passedOver](const QString &line) {
+                if (line.contains(QLatin1String(" guarded")))
+                    ++passedOver;
+            });
+            engine.SetUrlConexao(enginePath);
+            engine.SetVersaoSistema();
+            engine.FreeConexao();
+            engineMs = t.elapsed();
+            engineCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+        };
+        auto runScript = [&] {
+            const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer t;
+            t.start();
+            QProcess isql;
+            isql.setProcessChannelMode(QProcess::MergedChannels);
+            isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), scriptFile});
+            isql.waitForFinished(-1);
+            scriptMs = t.elapsed();
+            scriptCpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+            output = isql.readAll();
+            failures = int(output.count("Statement failed"));
+        };
+        if (run % 2 == 0) {
+            runEngine();
+            runScript();
+        } else {
+            runScript();
+            runEngine();
+        }
 
         const double ratio = scriptMs > 0 ? double(engineMs) / double(scriptMs) : 0.0;
         engineTimes << double(engineMs);
         scriptTimes << double(scriptMs);
         ratios << ratio;
-        std::printf("run %d: engine %lld ms, isql-fb script %lld ms, ratio %.2f; isql failed statements %d "
-                    "(guarded statements in the script %d)\n",
-                    run + 1, static_cast<long long>(engineMs), static_cast<long long>(scriptMs), ratio, failures,
-                    counts.guarded);
+        cpuRatios << (scriptCpu > 0 ? engineCpu / scriptCpu : 0.0);
+        std::printf("run %d: engine %lld ms (processor %.2f s), isql-fb script %lld ms (processor %.2f s), ratio %.2f "
+                    "(processor %.2f); failures passed over by the engine's guards %d, statements failed in isql %d "
+                    "(guarded statements %d)\n",
+                    run + 1, static_cast<long long>(engineMs), engineCpu, static_cast<long long>(scriptMs), scriptCpu,
+                    ratio, cpuRatios.last(), passedOver, failures, counts.guarded);
         if (failures > 0 && qEnvironmentVariableIsSet("BENCH_ISQL"))
             std::printf("isql-fb said:\n%s\n", output.left(4000).constData());
         QFile::remove(enginePath);
@@ -172,8 +208,8 @@ int main(int argc, char **argv)
         return QStringLiteral("%1/%2/%3").arg(v.first(), 0, 'f', 2).arg(median(v), 0, 'f', 2).arg(v.last(), 0, 'f', 2);
     };
     std::printf("steps: %d; transactions of the script (and of the engine): %d\n"
-                "engine ms min/median/max: %s\nisql-fb script ms: %s\nratio: %s (target <= 1.2)\n",
+                "engine ms min/median/max: %s\nisql-fb script ms: %s\nratio: %s (target <= 1.2)\nprocessor ratio: %s\n",
                 TVersaoPAF::GetTotalVersoes(), counts.commits, qPrintable(mmm(engineTimes)),
-                qPrintable(mmm(scriptTimes)), qPrintable(mmm(ratios)));
+                qPrintable(mmm(scriptTimes)), qPrintable(mmm(ratios)), qPrintable(mmm(cpuRatios)));
     return 0;
 }
