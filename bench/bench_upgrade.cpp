@@ -55,7 +55,7 @@ QString dumpScript(const QString &path, ScriptCounts &counts)
         if (pending && Schema::needsCommittedMetadata(sql))
             commit();
         s << sql << "^\n";
-        if (Schema::isDdl(sql) || Schema::changesMetadata(sql)) {
+        if (Schema::isDdl(sql)) {
             pending = true;
             versao = versao || versaoWord.match(sql).hasMatch();
         }

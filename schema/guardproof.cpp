@@ -4,6 +4,8 @@
 
 #include <core/fbdatabase.h>
 
+#include <ibase.h>
+
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
 
@@ -47,6 +49,8 @@ bool clauseFacts(const QString &relation, const QString &clause, QList<CatalogFa
     static const QRegularExpression dropConstraint(QStringLiteral("^DROP\\s+CONSTRAINT\\s+(\\w+)$"));
     static const QRegularExpression dropColumn(QStringLiteral("^DROP\\s+(?:COLUMN\\s+)?(\\w+)$"));
     static const QRegularExpression rename(QStringLiteral("^ALTER\\s+(?:COLUMN\\s+)?(\\w+)\\s+TO\\s+(\\w+)$"));
+    static const QRegularExpression nullability(QStringLiteral(
+        "^ALTER\\s+(?:COLUMN\\s+)?(\\w+)\\s+(SET|DROP)\\s+(DEFAULT|NOT\\s+NULL)$"));
     QRegularExpressionMatch m;
     if ((m = addConstraint.match(clause)).hasMatch()) {
         facts.append({Kind::Constraint, relation, m.captured(1), true});
@@ -60,6 +64,12 @@ bool clauseFacts(const QString &relation, const QString &clause, QList<CatalogFa
         facts.append({Kind::Constraint, relation, m.captured(1), false});
     } else if ((m = dropColumn.match(clause)).hasMatch()) {
         facts.append({Kind::Column, relation, m.captured(1), false});
+    } else if ((m = nullability.match(clause)).hasMatch()) {
+        // Setting a default again does not fail; only its drop can, where there is none.
+        if (m.captured(2) == QLatin1String("SET") && m.captured(3) == QLatin1String("DEFAULT"))
+            return false;
+        facts.append({m.captured(3) == QLatin1String("DEFAULT") ? Kind::Default : Kind::NotNull, relation,
+                      m.captured(1), m.captured(2) == QLatin1String("SET")});
     } else if ((m = rename.match(clause)).hasMatch()) {
         facts.append({Kind::Column, relation, m.captured(1), false});
         facts.append({Kind::Column, relation, m.captured(2), true});
@@ -98,6 +108,14 @@ bool holds(FbTransaction &tr, const CatalogFact &fact)
     case Kind::Column:
         sql = QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :R "
                              "and RDB$FIELD_NAME = :N");
+        break;
+    case Kind::Default:
+        sql = QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :R "
+                             "and RDB$FIELD_NAME = :N and RDB$DEFAULT_SOURCE is not null");
+        break;
+    case Kind::NotNull:
+        sql = QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = :R "
+                             "and RDB$FIELD_NAME = :N and RDB$NULL_FLAG = 1");
         break;
     case Kind::Index:
         sql = QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = :N");
@@ -232,6 +250,44 @@ bool missingPrerequisite(FbTransaction &tr, const QString &sql)
             return true;
     }
     return false;
+}
+
+bool rowAlreadyThere(const QString &sql, const FbError &error)
+{
+    static const QRegularExpression insert(QStringLiteral("^\\s*INSERT\\s+INTO\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return insert.match(sql).hasMatch()
+           && (error.hasGds(isc_unique_key_violation) || error.hasGds(isc_no_dup));
+}
+
+namespace {
+const QRegularExpression &indexStatement()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(?:ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:CONSTRAINT\\s+\\w+\\s+)?(?:PRIMARY\\s+KEY|UNIQUE|FOREIGN\\s+KEY)\\b|"
+        "CREATE\\s+(?:UNIQUE\\s+)?(?:(?:ASC|ASCENDING|DESC|DESCENDING)\\s+)?INDEX\\s+\\w+\\s+ON\\s+(\\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+} // namespace
+
+bool buildsIndex(const QString &sql)
+{
+    return indexStatement().match(sql).hasMatch();
+}
+
+QString indexedTable(const QString &sql)
+{
+    const QRegularExpressionMatch m = indexStatement().match(sql);
+    if (!m.hasMatch())
+        return {};
+    return (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)).toUpper();
+}
+
+bool keyRefusedByRows(const QString &sql, const FbError &error)
+{
+    return buildsIndex(sql)
+           && (error.hasGds(isc_foreign_key) || error.hasGds(isc_unique_key_violation) || error.hasGds(isc_no_dup));
 }
 
 bool alreadyThere(FbTransaction &tr, const QString &sql)

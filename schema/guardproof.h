@@ -4,6 +4,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class FbError;
 class FbTransaction;
 
 namespace Schema {
@@ -12,7 +13,7 @@ namespace Schema {
 // (a column also by its table), that must be there, or, for a drop, must be gone.
 struct CatalogFact {
     enum class Kind { Relation, Column, Index, Constraint, PrimaryKey, Generator, Exception, Domain, Trigger,
-                      Procedure, Role };
+                      Procedure, Role, Default, NotNull };
     Kind kind = Kind::Relation;
     QString relation;  // the table of a column, constraint or primary key
     QString name;
@@ -20,7 +21,8 @@ struct CatalogFact {
 };
 
 // The facts that prove a failed statement "already there": every object a CREATE or an
-// ALTER TABLE … ADD makes, every one a DROP removes (as gone), both names of a rename.
+// ALTER TABLE … ADD makes, every one a DROP removes (as gone), both names of a rename, a
+// column's default or NOT NULL dropped (as gone) or NOT NULL set.
 // Empty for a statement whose failure no catalogue fact can explain (a data change, a
 // change of type, a trigger body): such a failure is never passed over.
 QList<CatalogFact> expectedFacts(const QString &sql);
@@ -38,10 +40,24 @@ QList<CatalogFact> prerequisiteFacts(const QString &sql);
 // creates): passed over like "already there", and the same on every run.
 bool missingPrerequisite(FbTransaction &tr, const QString &sql);
 
-// The guard's rule: a failure is passed over only when the catalogue explains it.
-inline bool explainedByCatalogue(FbTransaction &tr, const QString &sql)
+// True for a seed row's insert refused because a row with its key is there already: the
+// engine names the key it met, so the row stands as it was.
+bool rowAlreadyThere(const QString &sql, const FbError &error);
+
+// A key or index that Firebird builds at commit (primary, unique or foreign key, index).
+bool buildsIndex(const QString &sql);
+// The table of such a statement (empty for any other).
+QString indexedTable(const QString &sql);
+// True for a key refused by the rows the table holds (a duplicate, a reference to nothing):
+// the shop's rows stay and the key is not made, the same on every run.
+bool keyRefusedByRows(const QString &sql, const FbError &error);
+
+// The guard's rule: a failure is passed over only when the catalogue explains it, or the
+// table's rows do (a seed row already there, a key its rows refuse).
+inline bool explainedByCatalogue(FbTransaction &tr, const QString &sql, const FbError &error)
 {
-    return alreadyThere(tr, sql) || missingPrerequisite(tr, sql);
+    return alreadyThere(tr, sql) || missingPrerequisite(tr, sql) || rowAlreadyThere(sql, error)
+           || keyRefusedByRows(sql, error);
 }
 
 } // namespace Schema

@@ -106,14 +106,6 @@ bool isDdl(const QString &sql)
     return re.match(sql).hasMatch();
 }
 
-bool changesMetadata(const QString &sql)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*EXECUTE\\s+BLOCK\\b.*\\bEXECUTE\\s+STATEMENT\\b"),
-                                       QRegularExpression::CaseInsensitiveOption
-                                           | QRegularExpression::DotMatchesEverythingOption);
-    return re.match(sql).hasMatch();
-}
-
 QString textForm(const QVariant &v)
 {
     if (v.isNull())

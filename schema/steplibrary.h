@@ -106,9 +106,6 @@ QByteArray schemaFingerprint();
 
 // True for statements Firebird applies only at commit (metadata changes).
 bool isDdl(const QString &sql);
-// True for a block that runs statements of its own (EXECUTE STATEMENT), which may change
-// metadata: what follows it reads the catalogue only after a commit, as after DDL.
-bool changesMetadata(const QString &sql);
 // True when the statement must see the metadata changes made before it in its step, so
 // those are committed first: every statement that is not itself a metadata change.
 inline bool needsCommittedMetadata(const QString &sql) { return !isDdl(sql); }

@@ -582,6 +582,26 @@ void TVersao::CommitPendingDdl()
     m_ddlVersao = false;
 }
 
+void TVersao::ExecuteSQLCommitted(const QString &SQL)
+{
+    FbTransaction &tr = StepTransaction();
+    tr.commitRetaining();
+    m_ddlPending = false;
+    m_ddlVersao = false;
+    try {
+        ExecuteSQL(SQL);
+        tr.commitRetaining();
+    } catch (...) {
+        tr.rollback();
+        tr.start();
+        m_ddlPending = false;
+        m_ddlVersao = false;
+        throw;
+    }
+    m_ddlPending = false;
+    m_ddlVersao = false;
+}
+
 void TVersao::runStatement(const QString &sql)
 {
     const QString text = withoutTrailingSemicolon(sql);
@@ -597,7 +617,7 @@ void TVersao::runStatement(const QString &sql)
         FbStatement st(tr, text);
         st.execute();
     }
-    if (ddl || Schema::changesMetadata(text)) {
+    if (ddl) {
         m_ddlPending = true;
         static const QRegularExpression versao(QStringLiteral("\\bVERSAO\\b"),
                                                QRegularExpression::CaseInsensitiveOption);

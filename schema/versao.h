@@ -141,6 +141,9 @@ public:
     // Takes out of use the table numbers a run killed while committing new tables left
     // behind (their pages stayed, their rows did not); drops the tables used to do it.
     void ReclaimRelationIds();
+    // Runs one statement committed on its own: the step's work so far is committed first, and a
+    // failure at the statement's commit (a key its rows refuse) undoes only the statement.
+    void ExecuteSQLCommitted(const QString &SQL);
     // Commits the step's metadata changes not yet committed, keeping the transaction.
     void CommitPendingDdl();
     // The same, when one of them changed VERSAO (before the step's record).

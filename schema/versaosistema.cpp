@@ -7,6 +7,8 @@
 #include <core/fbdatabase.h>
 #include <platform/roots.h>
 
+#include <QtCore/QRegularExpression>
+
 #ifndef PDV_BLOCOX_CODE
 #define PDV_BLOCOX_CODE "0000000000000"
 #endif
@@ -160,14 +162,50 @@ void TVersaoPAF::runBaseStep()
     CommitStep();
 }
 
+bool TVersaoPAF::tableHasRows(const QString &table)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Z0-9_$]+$"));
+    if (!name.match(table).hasMatch())
+        return false;
+    FbTransaction &tr = StepTransaction();
+    FbStatement exists(tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"));
+    exists.setParam(QStringLiteral("N"), table);
+    exists.execute();
+    const bool there = exists.next() && exists.value(0).toInt() > 0;
+    exists.close();
+    if (!there)
+        return false;
+    // A table this step made is not readable before its commit, and holds no rows yet.
+    try {
+        FbStatement rows(tr, QStringLiteral("select first 1 1 from %1").arg(table));
+        rows.execute();
+        const bool any = rows.next();
+        rows.close();
+        return any;
+    } catch (const FbError &) {
+        return false;
+    }
+}
+
+void TVersaoPAF::runGuardedStatement(const QString &sql)
+{
+    // A key over rows is built at commit, where its refusal would take the whole step with it:
+    // it is committed on its own so that its guard sees the refusal.
+    if (Schema::buildsIndex(sql) && tableHasRows(Schema::indexedTable(sql))) {
+        ExecuteSQLCommitted(sql);
+        return;
+    }
+    ExecuteSQL(sql);
+}
+
 void TVersaoPAF::runGuarded(const QString &number, const QString &sql)
 {
     try {
-        ExecuteSQL(sql);
+        runGuardedStatement(sql);
     } catch (const FbError &e) {
         // Passed over only when the catalogue explains it: what the statement was to make is
         // there, or what it needs is not.
-        if (!Schema::explainedByCatalogue(StepTransaction(), sql))
+        if (!Schema::explainedByCatalogue(StepTransaction(), sql, e))
             throw;
         GeraLog(number + QStringLiteral(" guarded: ") + e.message());
     }
@@ -206,9 +244,9 @@ void TVersaoPAF::runActions(const QString &number)
             // The first statement found already made ends the group: the rest came with it.
             for (const QString &sql : action.statements) {
                 try {
-                    ExecuteSQL(sql);
+                    runGuardedStatement(sql);
                 } catch (const FbError &e) {
-                    if (!Schema::explainedByCatalogue(StepTransaction(), sql))
+                    if (!Schema::explainedByCatalogue(StepTransaction(), sql, e))
                         throw;
                     GeraLog(number + QStringLiteral(" guarded group: ") + e.message());
                     break;

@@ -97,6 +97,8 @@ private:
     // Runs a guarded statement: a failure that the catalogue shows as "already there" is
     // passed over, any other ends the step.
     void runGuarded(const QString &number, const QString &sql);
+    void runGuardedStatement(const QString &sql);
+    bool tableHasRows(const QString &table);
     void runAfterCommit();
 
     QString mVersaoProcedure;

@@ -132,6 +132,7 @@ private slots:
     void alreadyThereReadsTheCatalogue_data();
     void alreadyThereReadsTheCatalogue();
     void stepMetadataWaitsForTheStepCommit();
+    void seedRowAlreadyThere();
 };
 
 void TstVersao::initTestCase()
@@ -249,7 +250,7 @@ void TstVersao::stepsSafeToRepeatUpToTheirLastCommit()
                 lastCommit = i;
                 pending = false;
             }
-            if (!it.action->work && (Schema::isDdl(it.sql) || Schema::changesMetadata(it.sql)))
+            if (!it.action->work && Schema::isDdl(it.sql))
                 pending = true;
         }
         for (qsizetype i = 0; i < lastCommit; ++i) {
@@ -597,6 +598,11 @@ void TstVersao::guardFacts_data()
     QTest::newRow("renomear coluna") << "ALTER TABLE PRODUTO ALTER PRO_A TO PRO_B"
                                      << QStringList{"-column PRODUTO.PRO_A", "+column PRODUTO.PRO_B"};
     QTest::newRow("troca de tipo") << "ALTER TABLE PRODUTO ALTER PRO_NOM TYPE VARCHAR(120)" << QStringList{};
+    QTest::newRow("padrão removido") << "ALTER TABLE RELATORIOR04 ALTER R04_HRA DROP DEFAULT"
+                                     << QStringList{"-default RELATORIOR04.R04_HRA"};
+    QTest::newRow("obrigatória") << "ALTER TABLE PAGARBAIXA ALTER BPA_MCB SET NOT NULL"
+                                 << QStringList{"+notnull PAGARBAIXA.BPA_MCB"};
+    QTest::newRow("padrão posto") << "ALTER TABLE CHEQUE ALTER CHQ_STS SET DEFAULT 1" << QStringList{};
     QTest::newRow("coluna e troca de tipo") << "ALTER TABLE PRODUTO ADD PRO_X INTEGER, ALTER PRO_NOM TYPE VARCHAR(9)"
                                             << QStringList{};
     QTest::newRow("chave única sem nome") << "ALTER TABLE PRODUTO ADD UNIQUE (PRO_NOM)" << QStringList{};
@@ -609,12 +615,11 @@ void TstVersao::guardFacts()
     QFETCH(QString, sql);
     QFETCH(QStringList, facts);
     static const QStringList kinds = {"relation", "column", "index", "constraint", "primary", "generator",
-                                      "exception", "domain", "trigger", "procedure", "role"};
+                                      "exception", "domain", "trigger", "procedure", "role", "default", "notnull"};
     QStringList got;
     for (const Schema::CatalogFact &f : Schema::expectedFacts(sql)) {
         const QString kind = kinds.at(int(f.kind));
-        const QString what = f.kind == Schema::CatalogFact::Kind::Column || f.kind == Schema::CatalogFact::Kind::Constraint
-                                     || f.kind == Schema::CatalogFact::Kind::PrimaryKey
+        const QString what = !f.relation.isEmpty() || f.kind == Schema::CatalogFact::Kind::PrimaryKey
                                  ? f.relation + QLatin1Char('.') + f.name
                                  : f.name;
         got << QString(f.present ? QLatin1Char('+') : QLatin1Char('-')) + kind + QLatin1Char(' ') + what;
@@ -676,7 +681,7 @@ void TstVersao::alreadyThereReadsTheCatalogue()
     }
     QCOMPARE(Schema::alreadyThere(tr, sql), there);
     QCOMPARE(Schema::missingPrerequisite(tr, sql), missing);
-    QCOMPARE(Schema::explainedByCatalogue(tr, sql), there || missing);
+    QCOMPARE(Schema::explainedByCatalogue(tr, sql, FbError(QStringLiteral("falha"))), there || missing);
     tr.rollback();
 }
 
@@ -718,6 +723,28 @@ void TstVersao::stepMetadataWaitsForTheStepCommit()
     QVERIFY(exists("PASSO_B"));
     QVERIFY(!exists("PASSO_C"));
     engine.FreeConexao();
+}
+
+// A guarded seed row's insert passes over the key it meets, and nothing else.
+void TstVersao::seedRowAlreadyThere()
+{
+    TestSupport::TempDatabase empty;
+    empty.db().executeImmediate(QStringLiteral("CREATE TABLE SEMENTE (A INTEGER NOT NULL, B INTEGER NOT NULL, "
+                                               "CONSTRAINT PK_SEMENTE PRIMARY KEY (A))"));
+    empty.db().executeImmediate(QStringLiteral("INSERT INTO SEMENTE (A, B) VALUES (1, 1)"));
+    auto failure = [&](const QString &sql) {
+        try {
+            empty.db().executeImmediate(sql);
+        } catch (const FbError &e) {
+            return Schema::rowAlreadyThere(sql, e);
+        }
+        return true;
+    };
+    QVERIFY(failure(QStringLiteral("INSERT INTO SEMENTE (A, B) VALUES (1, 2)")));
+    QVERIFY(!failure(QStringLiteral("INSERT INTO SEMENTE (A) VALUES (2)")));
+    QVERIFY(!failure(QStringLiteral("INSERT INTO NENHUMA (A) VALUES (2)")));
+    empty.db().executeImmediate(QStringLiteral("INSERT INTO SEMENTE (A, B) VALUES (3, 3)"));
+    QVERIFY(!failure(QStringLiteral("UPDATE SEMENTE SET A = 1 WHERE A = 3")));
 }
 
 PDV_TEST_GUILESS_MAIN(TstVersao)

@@ -166,6 +166,9 @@ QString difference(const QStringList &expected, const QStringList &actual)
     return (missing + extra).join(QLatin1Char('\n'));
 }
 
+// Upgrades run side by side, clean or killed.
+constexpr int kTogether = 3;
+
 // One database under test: an empty file in a folder of its own, and the child upgrading it.
 struct Victim {
     std::unique_ptr<QTemporaryDir> dir;
@@ -210,24 +213,34 @@ private:
     qint64 m_cleanMs = 0;
 };
 
+// Three clean upgrades side by side, as the kills run: the quickest sets the time the kills
+// are spread over, and all three must end with the same objects.
 void TstVersaoKill::initTestCase()
 {
     TestSupport::useTestLockFolder();
     QVERIFY2(QFile::exists(versaoFilho()), qPrintable(versaoFilho()));
-    QTemporaryDir dir(TestSupport::tempRoot() + QStringLiteral("/versao-kill-XXXXXX"));
-    const QString path = dir.filePath(QStringLiteral("limpo.fdb"));
-    QString error;
-    QVERIFY2(TestSupport::TemplateDatabase::copyEmptyTo(path, &error), qPrintable(error));
-    QProcess child;
+    std::vector<Victim> clean(static_cast<size_t>(kTogether));
     QElapsedTimer t;
+    for (Victim &v : clean) {
+        v.dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/versao-kill-XXXXXX"));
+        v.path = v.dir->filePath(QStringLiteral("limpo.fdb"));
+        QString error;
+        QVERIFY2(TestSupport::TemplateDatabase::copyEmptyTo(v.path, &error), qPrintable(error));
+    }
     t.start();
-    child.start(versaoFilho(), {path});
-    QVERIFY(child.waitForStarted());
-    const QString failed = finish(child);
-    m_cleanMs = t.elapsed();
-    QVERIFY2(failed.isEmpty(), qPrintable(failed));
-    m_reference = catalogue(path);
+    for (Victim &v : clean)
+        startChild(v);
+    m_cleanMs = -1;
+    for (Victim &v : clean) {
+        const QString failed = finish(*v.child);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        if (m_cleanMs < 0)
+            m_cleanMs = t.elapsed();
+    }
+    m_reference = catalogue(clean.front().path);
     QVERIFY(m_reference.size() > 1000);
+    for (const Victim &v : clean)
+        QCOMPARE(catalogue(v.path), m_reference);
 }
 
 // Kills spread over the whole run, base step included, a few databases at a time; each
@@ -237,7 +250,6 @@ void TstVersaoKill::killedUpgradeEndsLikeACleanOne()
     const int kills = qEnvironmentVariableIntValue("PDV_VERSAO_MORTES") > 0
                           ? qEnvironmentVariableIntValue("PDV_VERSAO_MORTES")
                           : 30;
-    const int together = 3;
     std::vector<Victim> victims(static_cast<size_t>(kills));
     for (int i = 0; i < kills; ++i) {
         Victim &v = victims[size_t(i)];
@@ -245,11 +257,11 @@ void TstVersaoKill::killedUpgradeEndsLikeACleanOne()
         v.path = v.dir->filePath(QStringLiteral("morto.fdb"));
         QString error;
         QVERIFY2(TestSupport::TemplateDatabase::copyEmptyTo(v.path, &error), qPrintable(error));
-        // Three runs side by side go slower than the clean one alone: every kill lands inside the run.
-        v.killAfterMs = int(qint64(m_cleanMs) * (2 * i + 1) / (2 * kills));
+        // Up to 95 % of the quickest clean run, so that every kill lands inside a run.
+        v.killAfterMs = int(qint64(m_cleanMs) * 95 * (2 * i + 1) / (200 * kills));
     }
-    for (int first = 0; first < kills; first += together) {
-        const int last = qMin(kills, first + together);
+    for (int first = 0; first < kills; first += kTogether) {
+        const int last = qMin(kills, first + kTogether);
         QElapsedTimer clock;
         clock.start();
         for (int i = first; i < last; ++i)
