@@ -151,6 +151,7 @@ int main(int argc, char **argv)
         qint64 engineMs = 0, scriptMs = 0;
         double engineCpu = 0, scriptCpu = 0;
         int passedOver = 0, failures = 0;
+        qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0;
         QByteArray output;
         auto runEngine = [&] {
             const double cpu0 = cpuSeconds(RUSAGE_SELF);
@@ -163,6 +164,10 @@ int main(int argc, char **argv)
             });
             engine.SetUrlConexao(enginePath);
             engine.SetVersaoSistema();
+            const FbActivity a = engine.GetConexao().activity();
+            engineStarts = a.readWriteStarts;
+            engineCommits = a.commits;
+            engineExecutes = a.executes;
             engine.FreeConexao();
             engineMs = t.elapsed();
             engineCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
@@ -195,9 +200,10 @@ int main(int argc, char **argv)
         cpuRatios << (scriptCpu > 0 ? engineCpu / scriptCpu : 0.0);
         std::printf("run %d: engine %lld ms (processor %.2f s), isql-fb script %lld ms (processor %.2f s), ratio %.2f "
                     "(processor %.2f); failures passed over by the engine's guards %d, statements failed in isql %d "
-                    "(guarded statements %d)\n",
+                    "(guarded statements %d); the engine's read-write starts %lld, commits %lld, statements %lld\n",
                     run + 1, static_cast<long long>(engineMs), engineCpu, static_cast<long long>(scriptMs), scriptCpu,
-                    ratio, cpuRatios.last(), passedOver, failures, counts.guarded);
+                    ratio, cpuRatios.last(), passedOver, failures, counts.guarded, static_cast<long long>(engineStarts),
+                    static_cast<long long>(engineCommits), static_cast<long long>(engineExecutes));
         if (failures > 0 && qEnvironmentVariableIsSet("BENCH_ISQL"))
             std::printf("isql-fb said:\n%s\n", output.left(4000).constData());
         QFile::remove(enginePath);
