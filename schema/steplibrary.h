@@ -16,9 +16,10 @@ class FbTransaction;
 namespace Schema {
 
 // How a failing statement is treated. None: the failure ends the step and the whole
-// upgrade. Own: the failure is swallowed (typically "already exists") and the step goes
-// on. Group: the statements run in order inside one guard; the first failure skips the
-// rest of the group and the step goes on after it.
+// upgrade. Own: a failure the catalogue explains (the object already there, what it needs
+// missing: schema/guardproof.h) is passed over and the step goes on; any other ends it.
+// Group: the statements run in order under one guard; the first explained failure skips
+// the rest of the group and the step goes on after it.
 enum class Guard { None, Own, Group };
 
 // What a work callback of a step may use: the step's transaction, and the counted
