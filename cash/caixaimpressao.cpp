@@ -1,6 +1,6 @@
 #include <cash/caixaimpressao.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -76,14 +76,6 @@ qint64 mediaPar(qint64 soma, qint64 quantidade)
 QString rotuloOutrosMovimentos(int tipo) { return tipo >= 9 && tipo <= 12 ? cashKindShortName(tipo) : cashKindName(tipo); }
 
 } // namespace
-
-bool contratoListado(const char *lista, const QString &licenca)
-{
-    const QString l = licenca.trimmed();
-    if (l.isEmpty())
-        return false;
-    return listaContratos(configuracaoInstalacao(QLatin1String(lista))).contains(l);
-}
 
 CaixaDaLista CaixaDaLista::Le(FbDatabase &conexao, const QDate &data, int periodo)
 {
@@ -1632,6 +1624,7 @@ void TCaixaImpressao::ImprimeCaixaEpsonTM88()
     try {
         imprimeRoloEstreito(true);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -1882,6 +1875,7 @@ void TCaixaImpressao::imprimeRoloEstreito(bool epson)
             doc.ImpASCII(Linha, 1, QStringLiteral("27 109"));
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         termina(false);
         throw;
     }

@@ -168,6 +168,7 @@ ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l
         return {false, CampoNaoFiscal::Dinheiro};
     } catch (...) {
         const QString erro = errorText();
+        qWarning().noquote() << "Operação não fiscal:" << erro;
         BloqueiaEntradaUsuario(false);
         Messages::error(erro);
         compensa(documentos);
@@ -177,6 +178,7 @@ ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l
         grava(l, cheque, imprime, documentos);
     } catch (...) {
         const QString erro = errorText();
+        qWarning().noquote() << "Operação não fiscal:" << erro;
         BloqueiaEntradaUsuario(false);
         Messages::error(erro);
         if (imprime)
@@ -266,8 +268,9 @@ void TMovOpNaoFiscalRules::grava(const LancamentoNaoFiscal &l, Currency cheque, 
     mov.MCX_DIN = l.dinheiro * sinal;
     mov.MCX_CHQ = cheque * sinal;
     mov.MCX_HIS = m_operacao.titulo.toUpper().trimmed() + QLatin1Char(' ') + l.historico;
-    // Text that is no number gives 0, stored as null like an empty field.
-    mov.MCX_PLA = l.plano.trimmed().toInt();
+    // The account as typed: text that is no number gives 0; an empty or hidden field is null.
+    if (planoVisivel() && !l.plano.trimmed().isEmpty())
+        mov.MCX_PLA = l.plano.trimmed().toInt();
     const Result<RecordedCashMovement> gravado = recordCashMovement(t, caixa, mov);
     if (!gravado)
         throw PdvError(gravado.message());

@@ -1,7 +1,7 @@
 #include "emailnfe.h"
 
-#include <access/zeltonuvemapi.h>
-#include <fiscal/emailapi.h>
+#include <cloud/zeltonuvemapi.h>
+#include <cloud/emailapi.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm_fiscalconfig.h>
@@ -245,8 +245,8 @@ void configuraEmissor(FbDatabase &db, const TClientDataSet &propriedade, NfeComp
 {
     FiscalNoteConfig config(db, propriedade, componente, componente);
     const LoadConfigResult r = config.LoadConfig(texto(n, "DOF_COD"), texto(n, "DOF_INF"), texto(n, "MUN_EST"), QString());
-    if (!r.ok)
-        throw PdvError(r.mensagem);
+    if (!r.ok())
+        throw PdvError(r.message());
 }
 
 QString comBarra(QString pasta)

@@ -2,13 +2,13 @@
 
 #include "certificado.h"
 #include "emailnfe.h"
-#include "envioxmlcloud.h"
+#include <cloud/envioxmlcloud.h>
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
 #include "ibpt.h"
 #include "nfe.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_fiscalconfig.h>
@@ -31,7 +31,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
-#include <QtCore/QThread>
+#include <QtCore/QEventLoop>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QVariantMap>
 #include <QtNetwork/QHostInfo>
@@ -138,6 +140,27 @@ bool pisCofinsSoSituacao(const QString &cst)
     return codigos.contains(cst);
 }
 
+// What the authority's server sent instead of a lot answer, in a line the operator can read: a
+// SOAP fault's reason, else the text of the page without its markup.
+QString motivoSemRetornoNfce(const QString &resposta)
+{
+    static const QRegularExpression razao(QStringLiteral("<(?:[A-Za-z0-9_]+:)?(?:Text|faultstring)[^>]*>([^<]*)<"));
+    static const QRegularExpression marcacao(QStringLiteral("<[^>]*>"));
+    const QRegularExpressionMatch m = razao.match(resposta);
+    QString texto = m.hasMatch() ? m.captured(1) : QString(resposta).replace(marcacao, QStringLiteral(" "));
+    texto = texto.simplified().left(200);
+    return texto.isEmpty() ? QStringLiteral("resposta vazia") : texto;
+}
+
+// A pause between two situation queries that keeps the screen painting (but takes no input,
+// so the run cannot be started again under itself).
+void esperaConsultaNfce(int ms)
+{
+    QEventLoop espera;
+    QTimer::singleShot(ms, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 // One row of a statement by column name.
 QVariantMap linha(FbStatement &st)
 {
@@ -221,10 +244,10 @@ void TMovNotaFiscalNFCeRules::AbreLista()
         return;
     FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
     const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok) {
+    if (!r.ok()) {
         // Without a configured component no note may be run: the list goes with the refusal.
         m_cdsNota.Close();
-        throw PdvError(r.mensagem);
+        throw PdvError(r.message());
     }
 }
 
@@ -468,7 +491,8 @@ bool TMovNotaFiscalNFCeRules::GeraXmlNFCe()
     QString cnf = v("NFS_CNF").trimmed();
     if (inteiro64(cnf) == 0) {
         // The code is stored at once, so a later build of the note gives the same access key.
-        cnf = QString::number(QRandomGenerator::global()->bounded(99999998));
+        // Never 0: a stored 0 reads as "no code" and the next build would draw another key.
+        cnf = QString::number(QRandomGenerator::global()->bounded(1, 99999999));
         TransactionGuard guarda(m_db);
         FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_CNF = :NFS_CNF where NFS_COD = :NFS_COD"));
         st.setParam(QStringLiteral("NFS_CNF"), cnf.toInt());
@@ -1128,8 +1152,10 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
         }
         const QDateTime agora = QDateTime::currentDateTime();
         TransactionGuard guarda(m_db);
+        // The key goes with the row: the later send, query, e-mail and cancellation read it there.
         FbStatement st(guarda.transaction(), QStringLiteral("update NOTAFISCAL set NFS_TGN = :NFS_TGN, NFS_DHD = :NFS_DHD, "
-                                                            "NFS_STS = :NFS_STS where NFS_COD = :NFS_COD"));
+                                                            "NFS_STS = :NFS_STS, NFS_CHA = :NFS_CHA where NFS_COD = :NFS_COD"));
+        st.setParam(QStringLiteral("NFS_CHA"), chave);
         st.setParam(QStringLiteral("NFS_TGN"), QString::number(cfem));
         st.setParam(QStringLiteral("NFS_DHD"), agora);
         st.setParam(QStringLiteral("NFS_STS"), QStringLiteral("3"));
@@ -1169,6 +1195,13 @@ bool TMovNotaFiscalNFCeRules::transmiteNFCe()
     if (nProt.isEmpty() && cStatLote == 204) {
         cStat = 204;
         nProt = SomenteNumeros(xMotivoLote);
+    }
+    if (cStatLote == 0 && cStat == 0) {
+        // No lot answer at all (a fault, a page, a server error): the operator reads what came.
+        m_ocorrencias << nota + QStringLiteral("\nA SEFAZ não processou a NFC-e: ") + motivoSemRetornoNfce(resposta);
+        MostraStatus(QStringLiteral("<--- Falha no Envio da NFC-e ou na Obtenção do Recibo"));
+        m_tagNota = 99;
+        return false;
     }
     MostraStatus(QStringLiteral("<--- ") + xMotivoLote);
 
@@ -1702,8 +1735,8 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
         if (m_servicos.componente) {
             FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
             const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), QString());
-            if (!r.ok)
-                throw PdvError(r.mensagem);
+            if (!r.ok())
+                throw PdvError(r.message());
         }
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         QFile::remove(pdf);
@@ -1789,7 +1822,7 @@ void TMovNotaFiscalNFCeRules::ConsultaSituacaoNFCe(const QString &chave)
         const int tentativas = prop.inteiro(QStringLiteral("PRS_ITEC"));
         for (int tentativa = 1; tentativa <= tentativas; ++tentativa) {
             if (tentativa > 1)
-                QThread::msleep(1000);
+                esperaConsultaNfce(1000);
             const QString resposta = c.ConsultarNF(chave);
             m_respostaSituacao = m_servicos.nfe ? m_servicos.nfe->RemoveInvalidoXml(resposta) : resposta;
             m_situacao = codigoStatus(valorResposta(c, QStringLiteral("cStat"), m_respostaSituacao, QStringLiteral("retConsSitNFe")));

@@ -1,6 +1,6 @@
 #include "nfe_geranota.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/calculations.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>
@@ -287,7 +287,8 @@ Result<int> TGeraNota::preparaCabecalho(FbTransaction &transacao, bool &notaExis
         baseDesconto += Currency::fromVariant(v("CREDITO_DEV"));
     m_desconto = (baseDesconto * parte / cem).roundTo(2);
     m_fatorPreco = 1;
-    if (t("PRS_DAN") == QLatin1String("1") && (m_acrescimo > Currency() || m_desconto > Currency())) {
+    m_fatorEspalha = t("PRS_DAN") == QLatin1String("1") && (m_acrescimo > Currency() || m_desconto > Currency());
+    if (m_fatorEspalha) {
         const double base = (Currency::fromVariant(v("MOV_TOP")) * parte / cem).toDouble();
         // A sale of no value has nothing to spread the amounts over: refused like a discount
         // that takes it all.
@@ -531,6 +532,7 @@ QString TGeraNota::GeraNotaFiscal(FbDatabase &conexao)
     try {
         r = GeraNota(guarda.transaction());
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_codNotaGerada = 0;
         m_modNotaGerada.clear();
         throw;
@@ -552,7 +554,7 @@ Result<int> TGeraNota::GeraNota(FbTransaction &transacao)
     m_valores.clear();
     m_codNotaGerada = 0;
     m_modNotaGerada.clear();
-    m_totalProdutos = m_totalDescontoItens = m_diferencaPauta = m_totalDevolucoes = m_basePromocional = Currency();
+    m_totalProdutos = m_totalSemFator = m_totalDescontoItens = m_diferencaPauta = m_totalDevolucoes = m_basePromocional = Currency();
     m_ultimoPromocional = 0;
     m_qtdLinhas = 0;
     m_somas = Somas();
@@ -576,6 +578,14 @@ Result<int> TGeraNota::GeraNota(FbTransaction &transacao)
     const Currency baseVenda = Currency::fromVariant(v("MOV_TOP")) * parte / Currency(100);
     if (RemConsignado && baseVenda > m_totalProdutos && baseVenda > Currency())
         m_desconto = ((m_desconto / baseVenda).roundTo(2) * m_totalProdutos).roundTo(2);
+    if (m_fatorEspalha) {
+        // The factor already put the surcharge and the discount into every unit price: neither
+        // the header nor a line takes them again. What the rounding of the unit prices left is
+        // all that remains, as a surcharge or a discount spread like any other.
+        const Currency resto = Currency::fromDouble(m_totalSemFator.toDouble() * m_fatorPreco).roundTo(2) - m_totalProdutos;
+        m_acrescimo = resto > Currency() ? resto : Currency();
+        m_desconto = resto < Currency() ? Currency() - resto : Currency();
+    }
     if (m_qtdLinhas == 0)
         return Failure(QStringLiteral("Não ha itens para geração da Nota Fiscal!"));
 
@@ -697,7 +707,7 @@ QList<QVariantMap> TGeraNota::consultaItens(FbTransaction &transacao)
     return itens;
 }
 
-Currency TGeraNota::precoUnitario(const QVariantMap &item, Currency &q, Currency &diferencaPauta) const
+Currency TGeraNota::precoUnitario(const QVariantMap &item, Currency &q, Currency &diferencaPauta, Currency *semFator) const
 {
     const Currency pauta = valor(item, "VALORPAUTA");
     const Currency pru = valor(item, "MOI_PRU");
@@ -710,6 +720,8 @@ Currency TGeraNota::precoUnitario(const QVariantMap &item, Currency &q, Currency
     const bool naQuantidade = t("PRS_MNF") == QLatin1String("4");
     if (!naQuantidade && PercDesconto > Currency())
         u = u * (Currency(1) - PercDesconto / Currency(100));
+    if (semFator)
+        *semFator = u;
     u = Currency::fromDouble(u.toDouble() * m_fatorPreco).roundTo(2);
     if (naQuantidade && PercDesconto > Currency()) {
         const Currency parte = q * PercDesconto / Currency(100);
@@ -738,12 +750,14 @@ void TGeraNota::primeiraPassada(const QList<QVariantMap> &itens, bool porTamanho
         if (q.isZero())
             continue;
         Currency diferenca;
-        const Currency u = precoUnitario(item, q, diferenca);
+        Currency semFator;
+        const Currency u = precoUnitario(item, q, diferenca, &semFator);
         m_diferencaPauta += diferenca;
         const Currency valorLinha = (u * q).roundTo(2);
         if (q > Currency()) {
             m_totalDescontoItens += valor(item, "MOI_DES");
             m_totalProdutos += valorLinha;
+            m_totalSemFator += (semFator * q).roundTo(2);
         } else {
             m_totalDevolucoes += valorLinha;
         }
@@ -1021,7 +1035,18 @@ void TGeraNota::gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &
             } else {
                 l.diferimento = Currency();
             }
-            const bool guardaIcms = !simples || csosn == QLatin1String("900");
+            bool guardaIcms = !simples || csosn == QLatin1String("900");
+            // The groups of these CSTs carry no ICMS base or value, and the note's totals are the
+            // sums of what its items carry: a rate on the product must not reach them. The
+            // free-trade-zone exemption below still needs the base of a CST 40 line.
+            const bool isencaoSuframa = cst23 == QLatin1String("40") && suframa &&
+                                        (m_cfop == QLatin1String("6109") || m_cfop == QLatin1String("6110"));
+            if (!simples && !isencaoSuframa &&
+                (cst23 == QLatin1String("30") || cst23 == QLatin1String("40") || cst23 == QLatin1String("41") ||
+                 cst23 == QLatin1String("50") || cst23 == QLatin1String("60"))) {
+                guardaIcms = false;
+                l.baseIcms = l.valorIcms = Currency();
+            }
             if (guardaIcms) {
                 m_somas.baseIcms += l.baseIcms;
                 m_somas.icms += l.valorIcms;

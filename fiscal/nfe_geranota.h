@@ -98,7 +98,9 @@ private:
     Result<int> insereCabecalho(FbTransaction &transacao, bool notaExistente, int nroParcelas);
     QList<QVariantMap> consultaItens(FbTransaction &transacao);
     void primeiraPassada(const QList<QVariantMap> &itens, bool porTamanho);
-    Currency precoUnitario(const QVariantMap &item, Currency &quantidade, Currency &diferencaPauta) const;
+    // The unit price of the line; semFator, when given, gets it before the price factor.
+    Currency precoUnitario(const QVariantMap &item, Currency &quantidade, Currency &diferencaPauta,
+                           Currency *semFator = nullptr) const;
     void tributaLinha(FbTransaction &transacao, const QVariantMap &item, const TNFe &nfe, Linha &l) const;
     void gravaLinhas(FbTransaction &transacao, const QList<QVariantMap> &itens, bool porTamanho, TNFe &nfe);
     void fechaNota(FbTransaction &transacao, const QList<QVariantMap> &parcelas);
@@ -113,6 +115,7 @@ private:
     int m_codNotaGerada = 0;
     QString m_modNotaGerada;
     double m_fatorPreco = 1;
+    bool m_fatorEspalha = false;   // the factor carries the surcharge and the discount
     Currency m_acrescimo;
     Currency m_desconto;
     QString m_cfop;
@@ -120,6 +123,7 @@ private:
     QString m_ufTributacao;
     // Sums of the item pass, which lays the lines out.
     Currency m_totalProdutos;
+    Currency m_totalSemFator;   // the products total before the price factor
     Currency m_totalDescontoItens;
     Currency m_diferencaPauta;
     Currency m_totalDevolucoes;

@@ -1,6 +1,6 @@
 #include <payment/controllerdivulgadigital.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
@@ -71,7 +71,7 @@ bool TControllerDivulgaDigital::Grava(const TVOParametroDivulgaDigital &parametr
     try {
         return TEndpointDivulgaDigitalVenda::Grava(parametro);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Divulgação digital: venda" << parametro.Venda.NumeroPedido << "não enviada:" << e.what();
+        qWarning().noquote() << "Divulgação digital: venda" << parametro.Venda.NumeroPedido << "não enviada:" << errorText(e);
         return false;
     }
 }

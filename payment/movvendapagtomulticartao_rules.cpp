@@ -13,7 +13,7 @@
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <fiscal/dm_ecf.h>
 #include <sat/cfesat.h>
 
@@ -430,6 +430,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
             if (inicio.ConfiguraTEFAPI())
                 inicio.InicializaTEFAPI();
         } catch (...) {
+            qWarning().noquote() << "TEF PAYGO não ativado:" << errorText();
             return recusa(QStringLiteral("Falha ao ativar TEF PAYGO, favor verificar conexão!\n") + errorText(),
                           QStringLiteral("DBGCartao"));
         }

@@ -2,7 +2,7 @@
 // create and read of a dynamic charge. One HTTPS request per call, on the calling thread.
 #pragma once
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/currency.h>
 
 #include <QtCore/QByteArray>
@@ -31,6 +31,7 @@ struct TVOPix {
     QString DataCriacao;
     QString DataAtualizacao;
     QString Erros;
+    int Movimento = 0;   // the sale the charge was made for (MPX_MOV); 0 none
 };
 
 // Where the provider lives. Peers are always verified: the system's roots, plus `arquivoCA`

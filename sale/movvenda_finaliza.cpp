@@ -57,7 +57,6 @@ public:
     void ImprimeCarnePagamento(const QString &, const QString &) override { recusa("carnê"); }
     void GeraNotaFiscal(const TNotaFiscalManual &n) override { recusa("nota fiscal", QString::number(n.MOV_COD)); }
     void DivideCredshop(const TDivisaoCredshop &d) override { recusa("divisão do cartão da loja", QString::number(d.movimento)); }
-    void EmiteCFe(int mov) override { recusa("CF-e", QString::number(mov)); }
     ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
     ServicoSaldoVenda *Cashback() override { return nullptr; }
     TPdvTEFD *Tef() override { return nullptr; }
@@ -65,6 +64,10 @@ public:
     {
         recusa("pagamento");
         return {};
+    }
+    void AtualizaParcelas(TClientDataSet &, const QString &, int, const QDate &, Currency) override
+    {
+        PDV_SERVICO_AUSENTE("parcelas");
     }
 
 private:
@@ -81,7 +84,7 @@ TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos)
     : QObject(&tela), m_tela(tela), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("MovVendaFinaliza"));
-    m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules());
+    m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules(), servicos);
     m_parcelas->Liga();
     m_fechamento = std::make_unique<TMovVendaFechamento>(*FrmDM, tela.Estacao(), tela.Rules(), *m_parcelas, servicos,
                                                          static_cast<TMovVendaFechamento::TVisao &>(*this));

@@ -1,5 +1,6 @@
 // The program's services of the sale's close.
 #include <shell/servicosfechamento.h>
+#include <core/tefestacao.h>
 
 #include <core/check.h>
 #include <platform/tef/pdvtefapi.h>
@@ -17,17 +18,20 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impostometro.h>
-#include <fiscal/cfesatvenda.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
+#include <shell/telaspendentes.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressaodocumento.h>
+#include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
 #include <registrations/validacliente.h>
 #include <platform/ecf/pdvecf.h>
 #include <widgets/reportprinter.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
 
@@ -42,8 +46,9 @@ void semServico(const char *passo, int movimento)
 
 } // namespace
 
-ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, EcfStation *estacao)
-    : m_dm(dm), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
+ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar,
+                                       CouponCancelServices &cancelamento, EcfStation *estacao)
+    : m_dm(dm), m_cancelamento(cancelamento), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
 {
 }
 
@@ -82,7 +87,7 @@ void ServicosFechamento::CancelaCupomErro(int MOV_COD)
         return;
     }
     CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
-                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
+                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), m_cancelamento);
     try {
         cancelamento.CancelaCupom(QString(), MOV_COD);
     } catch (const ECancelaMovimento &) {
@@ -106,7 +111,7 @@ QString ServicosFechamento::Impostometro(const QString &serie, const QString &cr
     try {
         return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << e.what();
+        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << errorText(e);
         return {};
     }
 }
@@ -197,14 +202,22 @@ void ServicosFechamento::ImprimeVinculado(const TImpressaoVinculada &impressao)
     imp.Imprime_Carne_Promissoria_Vinculado_1(*m_estacao, v);
 }
 
-void ServicosFechamento::ImprimePromissoria(int, int caixa, const QDate &)
+// The ordinary printer's promissory note is not in this program yet: the cashier hears it as at
+// the till's F9, and the log keeps the movement.
+void ServicosFechamento::ImprimePromissoria(int periodo, int caixa, const QDate &data)
 {
-    semServico("a promissória do movimento de caixa", caixa);
+    qWarning().noquote() << "Venda: a nota promissória na impressora comum não está neste programa; movimento" << caixa
+                         << "período" << periodo << "de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "não impresso.";
+    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota promissória")));
 }
 
-void ServicosFechamento::ImprimeCarnePagamento(const QString &, const QString &)
+// The booklet from its stored template (document kind 3), as the till's F9 prints it.
+void ServicosFechamento::ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens)
 {
-    semServico("o carnê de pagamento", 0);
+    TConfiguraImpressao job;
+    job.fWhereCampos = whereCampos;
+    job.fWhereItens = whereItens;
+    ImpressaoDocumento::Imprime(nullptr, QStringLiteral("3"), job);
 }
 
 // The consumer note of a coupon, numbered by hand, in its own transaction: a refusal has been
@@ -228,31 +241,17 @@ void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
     semServico("a divisão do cartão da loja do movimento de caixa", divisao.movimento);
 }
 
-// The sale is stored: a device that refuses or does not answer is told to the cashier and logged;
-// the CF-e can be issued again from the stored sale.
-void ServicosFechamento::EmiteCFe(int MOV_COD)
-{
-    if (!TCFeSATVenda::EstacaoSAT())
-        return;
-    const TCFeSATInstalacao instalacao{configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE")),
-                                       configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE_TESTE"))};
-    try {
-        // The SAT's paper receipts go to the desktop's printers and preview.
-        static ReportPrinter impressoraRelatorio;
-        const Result<int> r = TCFeSATVenda(m_dm.Conexao(), instalacao, &impressoraRelatorio).Emite(MOV_COD);
-        if (!r) {
-            qWarning().noquote() << "Venda" << MOV_COD << ": CF-e não emitido:" << r.message();
-            Messages::warning(r.message());
-        }
-    } catch (const std::exception &) {
-        Messages::caughtError(QStringLiteral("CF-e da venda não emitido: "));
-    }
-}
-
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)
 {
     // The condition chooser, then the payment form.
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, m_saldo);
+}
+
+void ServicosFechamento::AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                                          Currency total)
+{
+    const bool cartaoPorFaixa = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GAUP")).trimmed() == QLatin1String("N");
+    ::AtualizaParcelas(parcelas, campo, forma, total, emissao, QStringLiteral("MOP_NRO"), false, cartaoPorFaixa);
 }
 
 ServicoSaldoVenda *ServicosFechamento::CartaoPresente()
@@ -264,59 +263,6 @@ ServicoSaldoVenda *ServicosFechamento::Cashback()
 {
     return m_saldo ? &m_saldo->CashbackVenda() : nullptr;
 }
-
-// The close prints the pending cards' receipts and confirms them with the host, or gives them up:
-// the classic client's on the printer, the TEF API's through its own receipts.
-class ServicosFechamento::TefEstacao : public TPdvTEFD {
-public:
-    explicit TefEstacao(TFrmDM &dm) : m_dm(dm) {}
-    TPdvTEFD *classico() const { return m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr; }
-    TPdvTEFAPI *api() const { return m_dm.TEFAPI() ? m_dm.TEFAPI()->Cliente() : nullptr; }
-    bool TemTransacoesPendentes() override
-    {
-        return (classico() && classico()->TemTransacoesPendentes()) || (api() && !api()->TransacoesPendentes().isEmpty());
-    }
-    bool CRT(double valor, const QString &forma, const QString &documento, TTefTransacao &resposta) override
-    {
-        if (!classico())
-            PDV_SERVICO_AUSENTE("TEF");
-        return classico()->CRT(valor, forma, documento, resposta);
-    }
-    void ImprimirTransacoesPendentes() override
-    {
-        if (classico())
-            classico()->ImprimirTransacoesPendentes();
-        finaliza(TPdvTEFStatusTransacao::tefstsSucessoAutomatico);
-    }
-    void CancelarTransacoesPendentes() override
-    {
-        if (classico())
-            classico()->CancelarTransacoesPendentes();
-        finaliza(TPdvTEFStatusTransacao::tefstsErroDiverso);
-    }
-    void SetGPAtual(int gp) override
-    {
-        TPdvTEFD::SetGPAtual(gp);
-        if (classico())
-            classico()->SetGPAtual(gp);
-    }
-    bool ADM() override
-    {
-        if (!classico())
-            PDV_SERVICO_AUSENTE("TEF");
-        return classico()->ADM();
-    }
-
-private:
-    void finaliza(TPdvTEFStatusTransacao status)
-    {
-        if (!api())
-            return;
-        for (const TPdvTEFResp &r : api()->TransacoesPendentes())
-            api()->FinalizarTransacao(status, r.rede, r.nsu, r.finalizacao);
-    }
-    TFrmDM &m_dm;
-};
 
 ServicosFechamento::~ServicosFechamento() = default;
 

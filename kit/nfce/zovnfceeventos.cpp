@@ -490,10 +490,17 @@ QString TzovNFCe::EnviarEPEC(const QString &aXmlEPECAssinado)
         throw EzovNFCeEventoInvalidSigner(QStringLiteral("A nota não possui assinatura"), FDiretorioLogErro);
     TzovVerUdidu &u = GetUtils();
     if (ValidarEsquemaAntesEnvio) {
-        QString pasta = DiretorioEsquemas();
-        RemoverVersaoDiretorio(pasta);
+        // The authority checks an NFC-e EPEC twice: the lot by the event lot's schema, and each
+        // event's details by the NFC-e EPEC schema (the lot's schema lets any details through).
+        // Both are in the package of the manual's schema folder.
+        const QString pasta = DiretorioEsquemas();
         try {
-            u.ValidateSchema(aXmlEPECAssinado, GetNamespaceNFe(), pasta + QStringLiteral("epec/eventoEPEC_v0.01.xsd"));
+            u.ValidateSchema(aXmlEPECAssinado, GetNamespaceNFe(), pasta + QStringLiteral("envEvento_v1.00.xsd"));
+            for (QString detalhe : u.XPathSelectNodes(aXmlEPECAssinado, QStringLiteral("//*[local-name()=\"detEvento\"]"))) {
+                if (!detalhe.contains(QLatin1String("xmlns=")))
+                    detalhe.insert(detalhe.indexOf(QLatin1String("detEvento")) + 9, QLatin1String(" xmlns=\"") + GetNamespaceNFe() + QLatin1Char('"'));
+                u.ValidateSchema(detalhe, GetNamespaceNFe(), pasta + QStringLiteral("e110140NFCe_v1.00.xsd"));
+            }
         } catch (const PdvError &e) {
             FErrosValidador = u.ValidatorErrors();
             throw EzovSchemaValidationException(e.message(), FDiretorioLogErro);

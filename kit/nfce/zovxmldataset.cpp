@@ -328,7 +328,10 @@ void TzovXMLDataSetNFCe::LiberarMemoria()
 
 QString TzovXMLDataSetNFCe::EscaparValor(const QString &aValor)
 {
-    static const QRegularExpression referencia(QStringLiteral("^&(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#x[0-9A-Fa-f]+);"));
+    // Only the five entities XML itself defines count as escaped already (the text converter
+    // writes those); any other "&name;" or "&#n;" is text the operator typed and must read back
+    // as typed.
+    static const QRegularExpression referencia(QStringLiteral("^&(?:amp|lt|gt|quot|apos);"));
     // A value that is one whole CDATA section (the QR code) is written as it stands.
     const QLatin1String abre("<![CDATA["), fecha("]]>");
     if (aValor.startsWith(abre) && aValor.endsWith(fecha) && aValor.indexOf(fecha) == aValor.size() - fecha.size())

@@ -1,5 +1,6 @@
 #include <core/checkdigits.h>
 
+#include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
@@ -26,12 +27,19 @@ private slots:
         QVERIFY(recorder.shown().isEmpty());
     }
 
-    void ean13WrongLength()
+    void ean13Refused_data()
     {
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("onze dígitos") << "78910000001";
+        QTest::newRow("letra entre os doze") << "78910000000A";
+        QTest::newRow("espaço entre os doze") << "7891000 0001";
+    }
+    void ean13Refused()
+    {
+        QFETCH(QString, codigo);
         MessageRecorder recorder;
-        QCOMPARE(DigitoEAN13(QStringLiteral("78910000001")), QStringLiteral("0"));
-        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Erro:Informe os 12 Dígitos do Código! Informado: 78910000001")});
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DigitoEAN13(QStringLiteral("78910000000A")));
+        QCOMPARE(DigitoEAN13(codigo), QStringLiteral("0"));
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Erro:Informe os 12 Dígitos do Código! Informado: ") + codigo});
     }
 
     void modulo11_data()
@@ -67,7 +75,7 @@ private slots:
         QFETCH(QString, codigo);
         QFETCH(QString, digito);
         QCOMPARE(DigitoModulo10(codigo), digito);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DigitoModulo10(QStringLiteral("35A030")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, DigitoModulo10(QStringLiteral("35A030")));
     }
 
     void municipio_data()
@@ -117,7 +125,7 @@ private slots:
         QCOMPARE(EPCParaEAN(tag.toLower()), QStringLiteral("0789100123450"));
         const QString otherFilter = build(0b00110000010101, 789100, 12345);
         QCOMPARE(EPCParaEAN(otherFilter), QStringLiteral("0789100012345"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EPCParaEAN(QStringLiteral("3074")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, EPCParaEAN(QStringLiteral("3074")));
     }
 
     void bits()

@@ -18,10 +18,11 @@
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/whatsapp/apiwhatsapp.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/inifile.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/testcertificates.h>
@@ -166,15 +167,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     TCertificado m_certificado{QString()};
     NfceEmissaoGravada m_emissao;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(const QString &texto)
     {
         FbTransaction t(*m_db);
@@ -365,7 +358,8 @@ private slots:
         sql(QStringLiteral("delete from NOTAFISCALINF"));
         sql(QStringLiteral("delete from NOTAFISCALPARCELAS where NFP_NFS = 10"));
         sql(QStringLiteral("insert into NOTAFISCALPARCELAS (NFP_NFS, NFP_NRO, NFP_DTV, NFP_NFE, NFP_VLR) values (10, 1, '2024-05-10', '01', 100)"));
-        ajusta({QStringLiteral("NOTAFISCAL.NFS_TRC=0"), QStringLiteral("NOTAFISCAL.NFS_TON=100"), QStringLiteral("NOTAFISCAL.NFS_TOP=100")});
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_TRC=0"), QStringLiteral("NOTAFISCAL.NFS_TON=100"), QStringLiteral("NOTAFISCAL.NFS_TOP=100"),
+                QStringLiteral("NOTAFISCAL.NFS_BAS=0"), QStringLiteral("NOTAFISCAL.NFS_ICM=0")});
         m_componente.certificados = {QStringLiteral("LOJA DA PRACA")};
         m_componente.SetNomeCertificado(QStringLiteral("LOJA DA PRACA"));
         m_emissao = NfceEmissaoGravada();
@@ -1014,6 +1008,226 @@ private slots:
         } else {
             QVERIFY(xmc.isNull());
         }
+    }
+
+    // The console's note as the authority judges it, through the program's own steps: the sums
+    // of what the items carry against the totals, the payments against the note; a refusal
+    // reaches the operator in the authority's words and nothing is stored as authorised.
+    void notaJulgadaPelaAutoridade_data()
+    {
+        QTest::addColumn<QStringList>("ajustes");
+        QTest::addColumn<QString>("segundoItem");  // NFI_CST|NFI_TOT|NFI_ICP|NFI_BAS|NFI_ICV; empty: none
+        QTest::addColumn<double>("pago");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("noXml");
+        QTest::addColumn<QString>("ocorrencia");
+        const QStringList normal{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=000", "NOTAFISCALITENS.NFI_ICP=18",
+                                 "NOTAFISCALITENS.NFI_BAS=100", "NOTAFISCALITENS.NFI_ICV=18"};
+        // The sale of 2 x 100,00 - 30,00 + 10,00 with the price factor, as the generator stores it.
+        QTest::newRow("fator de preço: 180,00 pagos com 180,00")
+            << QStringList{"NOTAFISCAL.NFS_REG=3", "NOTAFISCALITENS.NFI_CST=000", "NOTAFISCALITENS.NFI_QTD=2", "NOTAFISCALITENS.NFI_VLR=90",
+                           "NOTAFISCALITENS.NFI_TOT=180", "NOTAFISCALITENS.NFI_ICP=18", "NOTAFISCALITENS.NFI_BAS=180",
+                           "NOTAFISCALITENS.NFI_ICV=32.4", "NOTAFISCAL.NFS_TOP=180", "NOTAFISCAL.NFS_TON=180", "NOTAFISCAL.NFS_BAS=180",
+                           "NOTAFISCAL.NFS_ICM=32.4"}
+            << "" << 180.0 << "3"
+            << QStringList{"<vBC>180.00</vBC><vICMS>32.40</vICMS>", "<vProd>180.00</vProd>", "<vDesc>0.00</vDesc>", "<vNF>180.00</vNF>",
+                           "<vPag>180.00</vPag>"}
+            << "";
+        QTest::newRow("isento de 10,00 a 18 % ao lado de 100,00 tributados")
+            << normal + QStringList{"NOTAFISCAL.NFS_TOP=110", "NOTAFISCAL.NFS_TON=110", "NOTAFISCAL.NFS_BAS=100", "NOTAFISCAL.NFS_ICM=18"}
+            << "040|10|18|0|0" << 110.0 << "3" << QStringList{"<vBC>100.00</vBC><vICMS>18.00</vICMS>", "<ICMS40><orig>0</orig><CST>40</CST>"}
+            << "";
+        QTest::newRow("os totais de antes, com o isento somado")
+            << normal + QStringList{"NOTAFISCAL.NFS_TOP=110", "NOTAFISCAL.NFS_TON=110", "NOTAFISCAL.NFS_BAS=110", "NOTAFISCAL.NFS_ICM=19.8"}
+            << "040|10|18|0|0" << 110.0 << "1" << QStringList{} << "532  Rejeicao: Total do ICMS difere do somatorio dos itens";
+        QTest::newRow("troco que ninguém deu")
+            << normal + QStringList{"NOTAFISCAL.NFS_TOP=100", "NOTAFISCAL.NFS_TON=100", "NOTAFISCAL.NFS_BAS=100", "NOTAFISCAL.NFS_ICM=18",
+                                    "NOTAFISCAL.NFS_TRC=20"}
+            << "" << 100.0 << "1" << QStringList{} << "869  Rejeicao: Valor do troco incorreto";
+    }
+    void notaJulgadaPelaAutoridade()
+    {
+        QFETCH(QStringList, ajustes);
+        QFETCH(QString, segundoItem);
+        QFETCH(double, pago);
+        QFETCH(QString, status);
+        QFETCH(QStringList, noXml);
+        QFETCH(QString, ocorrencia);
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta(ajustes);
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=90"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>")});
+        if (!segundoItem.isEmpty()) {
+            const QStringList i = segundoItem.split(QLatin1Char('|'));
+            sql(QStringLiteral("insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_CFO, NFI_CST, NFI_PN1, NFI_UND, NFI_QTD, NFI_VLR, "
+                               "NFI_TOT, NFI_VLF, NFI_VLS, NFI_DES, NFI_VLD, NFI_ACR, NFI_MBI, NFI_RED, NFI_BAS, NFI_ICP, NFI_ICV, NFI_MSC, "
+                               "NFI_MVA, NFI_BST, NFI_SAS, NFI_SVS, NFI_IPP, NFI_IPV, NFI_STP, NFI_PIB, NFI_PIP, NFI_PIV, NFI_STC, NFI_COB, "
+                               "NFI_COP, NFI_COV) values (101, 10, 2, '5102', ?, 'BERMUDA', 'UN', 1, ?, ?, 0, 0, 0, 0, 0, '3', 0, ?, ?, ?, "
+                               "'4', 0, 0, 0, 0, 0, 0, '07', 0, 0, 0, '07', 0, 0, 0)"),
+                {i[0], i[1].toDouble(), i[1].toDouble(), i[3].toDouble(), i[2].toDouble(), i[4].toDouble()});
+        }
+        sql(QStringLiteral("update NOTAFISCALPARCELAS set NFP_VLR = ? where NFP_NFS = 10"), {pago});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        NfceEmissaoComponente emissao;
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        s.ecf = &ecf;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, m_dir->filePath(QStringLiteral("autoridade/")));
+        instalaNFCe(sefaz);
+        mensagens.clear();
+        c.Executa();
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), status);
+        const QList<SefazAutoridade::Decisao> decisoes = sefaz.autoridade().decisoes();
+        QCOMPARE(decisoes.size(), 1);
+        const QString xml = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        if (status == QLatin1String("3")) {
+            QCOMPARE(decisoes.first().cStat, 100);
+            QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(),
+                     sefaz.autoridade().autorizadas().value(0).protocolo);
+            for (const QString &t : noXml)
+                QVERIFY2(xml.contains(t), qPrintable(t + QLatin1Char('\n') + xml.mid(xml.indexOf(QLatin1String("<total>")), 700)));
+            QVERIFY(!xml.contains(QLatin1String("<vTroco>")) || xml.contains(QLatin1String("<vTroco>0.00</vTroco>")));
+        } else {
+            QVERIFY(sefaz.autoridade().autorizadas().isEmpty());
+            QVERIFY(xml.isEmpty());
+            QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
+            QVERIFY2(c.Ocorrencias().join(QLatin1Char('\n')).contains(ocorrencia), qPrintable(c.Ocorrencias().join(QLatin1Char('\n'))));
+        }
+        sql(QStringLiteral("delete from NOTAFISCALITENS where NFI_COD = 101"));
+    }
+
+    // A server that answers with no lot answer at all: the operator reads what came, never
+    // "Erro1: 0 / Erro2: 0", and the note stays to be sent.
+    void respostaSemRetorno_data()
+    {
+        QTest::addColumn<int>("http");
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QString>("ocorrencia");
+        QTest::addColumn<QString>("erro");
+        const QByteArray fault = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><soap:Fault><soap:Code>"
+                                 "<soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason><soap:Text xml:lang=\"pt\">Servidor ocupado"
+                                 "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+        QTest::newRow("falha SOAP com HTTP 500") << 500 << fault << "A SEFAZ não processou a NFC-e: Servidor ocupado" << "";
+        QTest::newRow("falha SOAP com HTTP 200") << 200 << fault << "A SEFAZ não processou a NFC-e: Servidor ocupado" << "";
+        QTest::newRow("página de erro com HTTP 500")
+            << 500 << QByteArray("<html><body><h1>Erro interno</h1></body></html>") << "A SEFAZ não processou a NFC-e: Erro interno" << "";
+        QTest::newRow("página com HTTP 200") << 200 << QByteArray("<html><body>Manutenção</body>") << ""
+                                             << "Erro Linha: Envio 1\nA resposta do servidor da SEFAZ não é um XML válido: <html><body>Manutenção</body>";
+    }
+    void respostaSemRetorno()
+    {
+        QFETCH(int, http);
+        QFETCH(QByteArray, corpo);
+        QFETCH(QString, ocorrencia);
+        QFETCH(QString, erro);
+        propriedades(1, 2);
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=92")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        if (http == 200)
+            sefaz.respostaBruta(kAcaoAutorizacao, corpo);
+        else
+            sefaz.respostaHttp(kAcaoAutorizacao, http, corpo);
+        NfceEmissaoComponente emissao;
+        nfce::TzovNFCe componente;
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        MessageRecorder mensagens;
+        TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+        c.AbreLista();
+        configura(componente, sefaz, m_dir->filePath(QStringLiteral("semretorno/")));
+        instalaNFCe(sefaz);
+        mensagens.clear();
+        try {
+            c.Executa();
+        } catch (const PdvError &) {
+            QVERIFY(!erro.isEmpty());
+        }
+        const QString ocorrencias = c.Ocorrencias().join(QLatin1Char('\n'));
+        QVERIFY2(!ocorrencias.contains(QLatin1String("Erro1: 0")), qPrintable(ocorrencias));
+        if (!ocorrencia.isEmpty())
+            QVERIFY2(ocorrencias.contains(ocorrencia), qPrintable(ocorrencias));
+        QCOMPARE(mensagens.texts(MessageKind::Error), erro.isEmpty() ? QStringList() : QStringList{erro});
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
+    }
+
+    // Offline contingency: the row holds the key, the number and the signed note with its QR code;
+    // sent later as it was signed, the authority takes it. A second note with the number it
+    // authorised gets the duplicate rejection and nothing is stored as authorised.
+    void contingenciaEnviadaDepoisEDuplicidade()
+    {
+        sql(QStringLiteral("update or insert into NOTAFISCALNFE (NFE_NFS, NFE_XML, NFE_ARX, NFE_XRN, NFE_XMC) values (10, null, null, null, null) "
+                           "matching (NFE_NFS)"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_NRO=91"), QStringLiteral("NOTAFISCAL.NFS_CHA=<null>")});
+        SefazStub sefaz;
+        QVERIFY(sefaz.start());
+        NfceEmissaoComponente emissao;
+        nfce::TzovNFCe componente;
+        TestSupport::ReportRecorder dispositivo;
+        componente.SetDispositivoRelatorio(&dispositivo);
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, m_dir->filePath(QStringLiteral("ecf")));
+        NfceConsoleServicos s = servicos(&emissao);
+        s.componente = &componente;
+        s.ecf = &ecf;
+        MessageRecorder mensagens;
+        const QString pasta = m_dir->filePath(QStringLiteral("contingencia/"));
+        const auto executa = [&](int cfem) {
+            propriedades(cfem, 2);
+            TMovNotaFiscalNFCeRules c(*m_db, m_prop, s, QStringLiteral("1"), QString::number(kNotaConsole), false);
+            c.AbreLista();
+            configura(componente, sefaz, pasta);
+            instalaNFCe(sefaz);
+            mensagens.clear();
+            c.Executa();
+            return c.Ocorrencias().join(QLatin1Char('\n'));
+        };
+
+        executa(2);
+        QCOMPARE(int(sefaz.requests().size()), 0);
+        const QString chave = valor(QStringLiteral("select NFS_CHA from NOTAFISCAL where NFS_COD = 10")).toString().trimmed();
+        const QString assinada = valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString();
+        QCOMPARE(chave.size(), 44);
+        QCOMPARE(nfce::GetChaveIdInfNFe(assinada), chave);
+        QCOMPARE(chave.mid(25, 9), QStringLiteral("000000091"));
+        QCOMPARE(chave.mid(34, 1), QStringLiteral("9"));
+        QVERIFY2(assinada.contains(QStringLiteral("<qrCode><![CDATA[https://hom.rj/qrcode?p=") + chave + QStringLiteral("|2|2|")), qPrintable(assinada));
+        QCOMPARE(valor(QStringLiteral("select NFS_STS || NFS_TGN from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("32"));
+
+        // Back online: the note goes as it was signed.
+        const QString ocorrencias = executa(1);
+        QVERIFY2(ocorrencias.isEmpty(), qPrintable(ocorrencias));
+        QCOMPARE(int(sefaz.requests().size()), 1);
+        const QString nfe = assinada.mid(assinada.indexOf(QLatin1String("<NFe")));
+        QVERIFY(QString::fromUtf8(sefaz.requests().first().body).contains(nfe.left(nfe.indexOf(QLatin1String("</NFe>")) + 6)));
+        QCOMPARE(sefaz.autoridade().autorizadas().size(), 1);
+        QCOMPARE(sefaz.autoridade().autorizadas().first().chave, chave);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("3"));
+        QCOMPARE(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).toString(),
+                 sefaz.autoridade().autorizadas().first().protocolo);
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).toString().contains(QLatin1String("<nfeProc")));
+
+        // The same number again, in a note of its own code and key.
+        sql(QStringLiteral("update NOTAFISCALNFE set NFE_XML = null, NFE_ARX = null, NFE_XRN = null where NFE_NFS = 10"));
+        ajusta({QStringLiteral("NOTAFISCAL.NFS_STS=1"), QStringLiteral("NOTAFISCAL.NFS_TGN=1"), QStringLiteral("NOTAFISCAL.NFS_PTC=<null>"),
+                QStringLiteral("NOTAFISCAL.NFS_CHA=<null>"), QStringLiteral("NOTAFISCAL.NFS_CNF=0")});
+        const QString recusa = executa(1);
+        QVERIFY2(recusa.contains(QStringLiteral("539  Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:") + chave),
+                 qPrintable(recusa));
+        QCOMPARE(sefaz.autoridade().autorizadas().size(), 1);
+        QCOMPARE(valor(QStringLiteral("select NFS_STS from NOTAFISCAL where NFS_COD = 10")).toString(), QStringLiteral("1"));
+        QVERIFY(valor(QStringLiteral("select NFS_PTC from NOTAFISCAL where NFS_COD = 10")).isNull());
+        QVERIFY(valor(QStringLiteral("select NFE_XML from NOTAFISCALNFE where NFE_NFS = 10")).isNull());
     }
 
     // The authority's server refusing the address: the till says to check the connection and the

@@ -2,9 +2,10 @@
 // the header columns, the note CFOP and the price factor, over one fixture sale.
 #include <fiscal/documentofiscal.h>
 #include <fiscal/nfe_geranota.h>
-#include <fiscal/webservicenuvem.h>
+#include <cloud/webservicenuvem.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/templatedatabase.h>
@@ -44,15 +45,7 @@ class TstNfeGeraNota : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(FbTransaction &t, const QString &texto)
     {
         FbStatement st(t, texto);
@@ -432,7 +425,7 @@ private slots:
         QTest::newRow("cupom referido") << kSerieNfe << QStringList{"MOVIMENTO.MOV_ECF=15"} << "09:05|0|0"
                                         << QStringList{"NFS_CFO=6929", "NFS_AD1=VENDA SOBRE O CUPOM: 15"};
         QTest::newRow("vendedor nos dados") << kSerieNfe << QStringList{"PROPRIEDADE.PRS_ARNF=S"} << "09:05|0|0"
-                                            << QStringList{"NFS_AD2=VENDEDOR: ANA", "NFS_ACR=10", "NFS_DES=30"};
+                                            << QStringList{"NFS_AD2=VENDEDOR: ANA", "NFS_ACR=0", "NFS_DES=0"};
     }
     void cabecalho()
     {
@@ -568,6 +561,75 @@ private slots:
                  (QStringList{"10|3.33|0.33|0.16", "10|3.33|0.33|0.16", "10|3.34|0.34|0.18"}));
         QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_VLF, NFS_DES, NFS_ACR, NFS_TOP, NFS_TON")),
                  QStringLiteral("10|1|0.5|29.5|39.5"));
+    }
+
+    // The price factor spreads the surcharge and the discount into the unit prices: neither the
+    // header nor a line takes them again, and the note is what the customer paid. The cents the
+    // rounding of the unit prices leaves go to the last line.
+    void fatorPrecoNaoContaDuasVezes_data()
+    {
+        QTest::addColumn<QString>("itens");      // quantity:price, ...
+        QTest::addColumn<QString>("acrescimoDesconto");
+        QTest::addColumn<double>("pago");
+        QTest::addColumn<QString>("cabecalho");  // NFS_TOP|NFS_TON|NFS_DES|NFS_ACR|NFS_BAS|NFS_ICM|NFS_TRC
+        QTest::addColumn<QStringList>("linhas"); // NFI_VLR|NFI_TOT|NFI_DES|NFI_ACR|NFI_BAS
+        QTest::newRow("2 x 100,00 - 30,00 + 10,00 pago com 180,00")
+            << "2:100" << "10|30" << 180.0 << "180|180|0|0|180|32.4|0" << QStringList{"90|180|0|0|180"};
+        QTest::newRow("centavos do arredondamento na última linha")
+            << "3:10" << "0|10" << 20.0 << "20|20|0.01|0|20|3.6|0" << QStringList{"6.67|20.01|0.01|0|20"};
+        QTest::newRow("desconto espalhado sem resto") << "3:33.33,1:10" << "0|10" << 99.99 << "99.99|99.99|0|0|99.99|18|0"
+                                                      << QStringList{"30.3|90.9|0|0|90.9", "9.09|9.09|0|0|9.09"};
+    }
+    void fatorPrecoNaoContaDuasVezes()
+    {
+        QFETCH(QString, itens);
+        QFETCH(QString, acrescimoDesconto);
+        QFETCH(double, pago);
+        QFETCH(QString, cabecalho);
+        QFETCH(QStringList, linhas);
+        produto(2, QStringLiteral("BERMUDA"));
+        QList<QVariantList> venda_;
+        int produtoItem = 1;
+        for (const QString &i : itens.split(QLatin1Char(',')))
+            venda_ << QVariantList{produtoItem++, i.section(QLatin1Char(':'), 0, 0).toDouble(), i.section(QLatin1Char(':'), 1).toDouble()};
+        venda(venda_);
+        const QStringList ad = acrescimoDesconto.split(QLatin1Char('|'));
+        sql(QStringLiteral("update MOVIMENTO set MOV_ACR = ?, MOV_DES = ?"), {ad[0].toDouble(), ad[1].toDouble()});
+        sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_FPA, MOP_VLR, MOP_VLC, MOP_NFE) "
+                           "values (9, 1, ?, 1, ?, ?, '01')"),
+            {QDate(2024, 3, 5), pago, pago});
+        ajusta({QStringLiteral("DOCUMENTOFISCAL.DOF_OSF=N")});
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfce);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_TOP, NFS_TON, NFS_DES, NFS_ACR, NFS_BAS, NFS_ICM, NFS_TRC")), cabecalho);
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_VLR, NFI_TOT, NFI_DES, NFI_ACR, NFI_BAS")), linhas);
+    }
+
+    // The ICMS groups of CST 40 and 41 carry no base nor value: a rate on the product reaches
+    // neither the line nor the note's totals, which stay the sums of what the items carry.
+    void icmsSoDoQueOsItensLevam_data()
+    {
+        QTest::addColumn<QString>("tributacao");
+        QTest::addColumn<QStringList>("linhas");   // NFI_CST|NFI_BAS|NFI_ICV
+        QTest::addColumn<QString>("totais");       // NFS_BAS|NFS_ICM
+        QTest::newRow("isento ao lado de tributado") << "I" << QStringList{"000|100|18", "040|0|0"} << "100|18";
+        QTest::newRow("não tributado ao lado de tributado") << "N" << QStringList{"000|100|18", "041|0|0"} << "100|18";
+        QTest::newRow("dois tributados") << "T" << QStringList{"000|100|18", "000|10|1.8"} << "110|19.8";
+    }
+    void icmsSoDoQueOsItensLevam()
+    {
+        QFETCH(QString, tributacao);
+        QFETCH(QStringList, linhas);
+        QFETCH(QString, totais);
+        produto(2, QStringLiteral("MEIA"), tributacao, 18);
+        venda({{1, 1, 100}, {2, 1, 10}});
+        ajusta({QStringLiteral("DOCUMENTOFISCAL.DOF_OSF=N")});
+        FbTransaction t(*m_db);
+        const Result<int> r = gera(t, kSerieNfce);
+        QVERIFY2(r.ok(), qPrintable(r.message()));
+        QCOMPARE(itensNota(t, r.value(), QStringLiteral("NFI_CST, NFI_BAS, NFI_ICV")), linhas);
+        QCOMPARE(cabecalhoNota(t, r.value(), QStringLiteral("NFS_BAS, NFS_ICM")), totais);
     }
 
     // Promotional prices taking no discount: the discount goes over the items that may take one;

@@ -8,6 +8,8 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 
+#include <algorithm>
+
 using Valores = QList<QPair<QString, QString>>;
 
 inline void preencheNotaDoConsole(nfce::TzovNFCeCustomDataSet &n, nfce::TVersaoEsquema versao, int itens = 3, const Valores &doItem = {},
@@ -38,14 +40,17 @@ inline void preencheNotaDoConsole(nfce::TzovNFCeCustomDataSet &n, nfce::TVersaoE
         set(doItem);
         n.SalvarItem();
     }
-    set({{"vBC_W03", "30.00"}, {"vICMS_W04", "5.40"}, {"vICMSDeson_W04a", "0.00"}, {"vFCP_W04h", "0.00"}, {"vBCST_W05", "0.00"},
-         {"vST_W06", "0.00"}, {"vFCPST_W06a", "0.00"}, {"vFCPSTRet_W06b", "0.00"}, {"vProd_W07", "30.00"}, {"vFrete_W08", "0.00"},
-         {"vSeg_W09", "0.00"}, {"vDesc_W10", "0.00"}, {"vII_W11", "0.00"}, {"vIPI_W12", "0.00"}, {"vIPIDevol_W12a", "0.00"},
-         {"vPIS_W13", "0.00"}, {"vCOFINS_W14", "0.00"}, {"vOutro_W15", "0.00"}, {"vNF_W16", "30.00"}, {"vTotTrib_W16a", "9.00"},
-         {"modFrete_X02", "9"}, {"infCpl_Z03", "Obrigado"}});
+    // The totals are the sums of the items, as the authority checks them; 50,00 in cash.
+    const auto reais = [](int centavos) { return QStringLiteral("%1.%2").arg(centavos / 100).arg(centavos % 100, 2, 10, QLatin1Char('0')); };
+    const int total = 1000 * itens, pago = std::max(5000, total);
+    set({{"vBC_W03", reais(total)}, {"vICMS_W04", reais(180 * itens)}, {"vICMSDeson_W04a", "0.00"}, {"vFCP_W04h", "0.00"},
+         {"vBCST_W05", "0.00"}, {"vST_W06", "0.00"}, {"vFCPST_W06a", "0.00"}, {"vFCPSTRet_W06b", "0.00"}, {"vProd_W07", reais(total)},
+         {"vFrete_W08", "0.00"}, {"vSeg_W09", "0.00"}, {"vDesc_W10", "0.00"}, {"vII_W11", "0.00"}, {"vIPI_W12", "0.00"},
+         {"vIPIDevol_W12a", "0.00"}, {"vPIS_W13", "0.00"}, {"vCOFINS_W14", "0.00"}, {"vOutro_W15", "0.00"}, {"vNF_W16", reais(total)},
+         {"vTotTrib_W16a", reais(300 * itens)}, {"modFrete_X02", "9"}, {"infCpl_Z03", "Obrigado"}});
     if (versao >= nfce::pl_009)  // the change has its group from this package on
-        n.Campo(QStringLiteral("vTroco_YA09")).SetAsString(QStringLiteral("20.00"));
+        n.Campo(QStringLiteral("vTroco_YA09")).SetAsString(reais(pago - total));
     n.IncluirPart(QStringLiteral("YA"));
-    set({{"indPag_YA01b", "0"}, {"tPag_YA02", "01"}, {"vPag_YA03", "50.00"}});
+    set({{"indPag_YA01b", "0"}, {"tPag_YA02", "01"}, {"vPag_YA03", reais(pago)}});
     n.SalvarPart(QStringLiteral("YA"));
 }

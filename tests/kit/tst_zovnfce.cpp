@@ -579,7 +579,7 @@ private slots:
         nfce.SenhaCertificado = kSenha;
         const LoadConfigResult r = FiscalNoteConfig(db, prop, nfe, nfce)
                                        .LoadConfig(QStringLiteral("7"), QStringLiteral("12345678000100"), QStringLiteral("sp"), {});
-        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(nfce.UF(), QStringLiteral("SP"));
         QCOMPARE(nfce.Ambiente(), akHomologacao);
         QCOMPARE(nfce.NomeCertificado(), QStringLiteral("LOJA"));
@@ -842,7 +842,7 @@ private slots:
             const QString &n = notas.at(i);
             const QString qr = entre(n, QStringLiteral("<qrCode><![CDATA["), QStringLiteral("]]></qrCode>"));
             const QString digest = entre(n, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
-            const QString params = QStringLiteral("chNFe=%1&nVersao=100&tpAmb=2&cDest=12345678909&dhEmi=%2&vNF=30.00&vICMS=5.40&digVal=%3&cIdToken=000001")
+            const QString params = QStringLiteral("chNFe=%1&nVersao=100&tpAmb=2&cDest=12345678909&dhEmi=%2&vNF=10.00&vICMS=1.80&digVal=%3&cIdToken=000001")
                                        .arg(chave, QString::fromLatin1(QByteArray("2026-12-14T10:00:00-03:00").toHex()),
                                             QString::fromLatin1(digest.toLatin1().toHex()));
             QCOMPARE(qr, QStringLiteral("https://hom.sp/qrcode?") + params + QStringLiteral("&cHashQRCode=") + sha1Hex(params + kCSC));
@@ -876,7 +876,7 @@ private slots:
         const QString chave = GetChaveIdInfNFe(xml);
         const QString assinada = c.AssinarNota(xml);
         const QString digest = entre(assinada, QStringLiteral("<DigestValue>"), QStringLiteral("</DigestValue>"));
-        const QString params = QStringList{chave, "2", "2", "14", "30.00", QString::fromLatin1(digest.toLatin1().toHex()), "1"}.join(QLatin1Char('|'));
+        const QString params = QStringList{chave, "2", "2", "14", "10.00", QString::fromLatin1(digest.toLatin1().toHex()), "1"}.join(QLatin1Char('|'));
         const QString csc = QStringLiteral("12345678") + QString::number(QDate::currentDate().year()) + sufixo;
         QCOMPARE(entre(assinada, QStringLiteral("<qrCode><![CDATA["), QStringLiteral("]]></qrCode>")),
                  QStringLiteral("https://hom.sp/qrcode?p=") + params + QLatin1Char('|') + sha1Hex(params + csc));
@@ -931,6 +931,132 @@ private slots:
         QCOMPARE(erros.size(), 2);
         QVERIFY2(erros.at(0).startsWith(QStringLiteral("Lote: 1 - ")) && erros.at(0).contains(QStringLiteral("natOp")), qPrintable(erros.at(0)));
         QVERIFY2(erros.at(1).startsWith(QStringLiteral("Lote: 1 - Item: 2 - ")) && erros.at(1).contains(QStringLiteral("NCM")), qPrintable(erros.at(1)));
+    }
+
+    // What the authority itself refuses, each with its code and text: the sums of the items
+    // against the totals, payments and change, the signature, the key, the QR code's hash, a
+    // number already authorised. Only what it authorised is in its ledger.
+    void autoridadeJulga_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("alteracao");
+        QTest::addColumn<int>("cStat");
+        QTest::addColumn<QString>("motivo");
+        QTest::newRow("nota certa") << "201" << "" << 100 << "Autorizado o uso da NF-e";
+        QTest::newRow("total dos produtos") << "202" << "total:<vProd>10.00=<vProd>11.00" << 564
+                                            << "Rejeicao: Total do Produto / Servico difere do somatorio dos itens";
+        QTest::newRow("desconto") << "203" << "total:<vDesc>0.00=<vDesc>1.00" << 537 << "Rejeicao: Total do Desconto difere do somatorio dos itens";
+        QTest::newRow("ICMS") << "204" << "total:<vICMS>1.80=<vICMS>1.98" << 532 << "Rejeicao: Total do ICMS difere do somatorio dos itens";
+        QTest::newRow("base do ICMS") << "205" << "total:<vBC>10.00=<vBC>11.00" << 531 << "Rejeicao: Total da BC ICMS difere do somatorio dos itens";
+        QTest::newRow("total da nota") << "206" << "total:<vNF>10.00=<vNF>11.00" << 610
+                                       << "Rejeicao: Total da NF difere do somatorio dos Valores compoe o valor Total da NF";
+        QTest::newRow("pagamento abaixo da nota") << "207" << "total:<vPag>50.00=<vPag>5.00" << 865
+                                                  << "Rejeicao: Total dos pagamentos menor que o total da nota";
+        QTest::newRow("troco errado") << "208" << "total:<vTroco>40.00=<vTroco>30.00" << 869 << "Rejeicao: Valor do troco incorreto";
+        QTest::newRow("sem troco") << "209" << "total:<vTroco>40.00</vTroco>=" << 866
+                                   << "Rejeicao: Ausencia de troco quando o valor dos pagamentos informados for maior que o total da nota";
+        QTest::newRow("nota mudada depois de assinada") << "210" << "assinada:CAMISETA 1=CAMISETA 9" << 297
+                                                        << "Rejeicao: Assinatura difere do calculado";
+        QTest::newRow("número fora da chave") << "211" << "nota:<nNF>211</nNF>=<nNF>212</nNF>" << 502
+                                              << "Rejeicao: Erro na Chave de Acesso - Campo Id nao corresponde";
+        QTest::newRow("dígito da chave") << "213" << "digito" << 253 << "Rejeicao: Digito Verificador da chave de acesso composta invalida";
+        QTest::newRow("QR code com outro CSC") << "214" << "csc" << 464 << "Rejeicao: Codigo de Hash no QR-Code difere do calculado";
+        QTest::newRow("mesma nota outra vez") << "215" << "mesmaChave" << 204 << "Rejeicao: Duplicidade de NF-e [nProt:";
+        QTest::newRow("número já autorizado, outra chave") << "216" << "outraChave" << 539
+                                                           << "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso";
+    }
+    void autoridadeJulga()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, alteracao);
+        QFETCH(int, cStat);
+        QFETCH(QString, motivo);
+        m_sefaz->respostaDaAutoridade(kAcaoSinc);
+        TzovNFCe c;
+        configuraAssinatura(c);
+        const auto troca = [](QString xml, const QString &troca, qsizetype desde) {
+            const QString de = troca.section(QLatin1Char('='), 0, 0), para = troca.section(QLatin1Char('='), 1);
+            const qsizetype i = xml.indexOf(de, desde);
+            return i < 0 ? QString() : xml.replace(i, de.size(), para);
+        };
+        QString xml = nota({{"nNF_B08", numero}});
+        const QString tipo = alteracao.section(QLatin1Char(':'), 0, 0), mudanca = alteracao.section(QLatin1Char(':'), 1);
+        if (tipo == QLatin1String("total"))
+            xml = troca(xml, mudanca, xml.indexOf(QLatin1String("<total>")));
+        else if (tipo == QLatin1String("nota"))
+            xml = troca(xml, mudanca, 0);
+        else if (tipo == QLatin1String("digito")) {
+            const QString chave = GetChaveIdInfNFe(xml);
+            const QString errado = QString::number((chave.right(1).toInt() + 1) % 10);
+            xml.replace(QStringLiteral("NFe") + chave, QStringLiteral("NFe") + chave.left(43) + errado);
+            xml.replace(QStringLiteral("<cDV>%1</cDV>").arg(chave.right(1)), QStringLiteral("<cDV>%1</cDV>").arg(errado));
+        } else if (tipo == QLatin1String("csc"))
+            c.DanfceSettings().SetTokenNFCe(QStringLiteral("CSC-QUE-A-SEFAZ-NAO-TEM"));
+        QVERIFY2(!xml.isEmpty(), qPrintable(alteracao));
+        QString assinada = c.AssinarNota(xml);
+        if (tipo == QLatin1String("assinada"))
+            assinada = troca(assinada, mudanca, 0);
+        if (tipo == QLatin1String("mesmaChave"))
+            QCOMPARE(GetValorTag(QStringLiteral("cStat"), c.EnviarNFSincrono(QStringLiteral("1"), assinada, false), QStringLiteral("infProt")),
+                     QStringLiteral("100"));
+        if (tipo == QLatin1String("outraChave")) {
+            const QString primeira = c.AssinarNota(nota({{"nNF_B08", numero}, {"cNF_B03", "987"}}));
+            QCOMPARE(GetValorTag(QStringLiteral("cStat"), c.EnviarNFSincrono(QStringLiteral("1"), primeira, false), QStringLiteral("infProt")),
+                     QStringLiteral("100"));
+        }
+        const QString r = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), r, QStringLiteral("infProt")), QString::number(cStat));
+        QVERIFY2(GetValorTag(QStringLiteral("xMotivo"), r, QStringLiteral("infProt")).startsWith(motivo), qPrintable(r));
+        const QString chave = GetChaveIdInfNFe(assinada);
+        const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
+        const bool noLedger = std::any_of(ledger.cbegin(), ledger.cend(), [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chave; });
+        QCOMPARE(noLedger, cStat == 100 || tipo == QLatin1String("mesmaChave"));
+        // Only an authorised note leaves the recipient's file.
+        QCOMPARE(QFileInfo::exists(xmlDest() + chave + QStringLiteral("-nfce.xml")), noLedger);
+        limpaLogs();
+    }
+
+    // A lot the schema refuses never reaches the kit's send (it checks first); the authority
+    // refuses it all the same.
+    void autoridadeRecusaEsquema()
+    {
+        TzovNFCe c;
+        configuraAssinatura(c);
+        QString assinada = c.AssinarNota(nota({{"nNF_B08", "220"}}));
+        assinada.replace(QStringLiteral("<natOp>VENDA</natOp>"), QStringLiteral("<natOp></natOp>"));
+        const QString envelope = QStringLiteral("<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+                                                "<nfeDadosMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/NFeAutorizacao4\">"
+                                                "<enviNFe xmlns=\"%1\" versao=\"4.00\"><idLote>1</idLote><indSinc>1</indSinc>%2</enviNFe>"
+                                                "</nfeDadosMsg></soap12:Body></soap12:Envelope>")
+                                     .arg(kNs, assinada);
+        const QString r = m_sefaz->autoridade().autoriza(envelope.toUtf8());
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), r), QStringLiteral("225"));
+        QVERIFY2(GetValorTag(QStringLiteral("xMotivo"), r).startsWith(QStringLiteral("Rejeicao: Falha no Schema XML da NFe")), qPrintable(r));
+        validaEsquema(r, QStringLiteral("retEnviNFe_v4.00.xsd"));
+    }
+
+    // A name typed with what looks like references and markup: the note signs, the authority
+    // takes it, and the name reads back as typed.
+    void nomeDigitadoComoEsta()
+    {
+        m_sefaz->respostaDaAutoridade(kAcaoSinc);
+        const QString nome = QStringLiteral("Camisa R&D; &nbsp; <azul>");
+        auto n = CriarLayout(pl_009o);
+        n->SetDiretorioLogErro(p(QStringLiteral("logerro")));
+        n->SetXMLDicionario(TestSupport::buildPath("PDV_NFCE_DICIONARIO"));
+        preencheNotaDoConsole(*n, pl_009o, 1, {{"xProd_I04", nome}}, {{"nNF_B08", "230"}, {"xNome_E04", nome}});
+        n->Salvar();
+        TzovNFCe c;
+        configuraAssinatura(c);
+        const QString assinada = c.AssinarNota(n->LoteNFCe().last());
+        validaEsquema(assinada, QStringLiteral("nfe_v4.00.xsd"));
+        QString saida;
+        QVERIFY2(verifica(assinada, &saida), qPrintable(saida));
+        QCOMPARE(TzovVerUdidu().GetValueTag(QStringLiteral("xProd"), assinada), nome);
+        QCOMPARE(TzovVerUdidu().GetValueTag(QStringLiteral("xNome"), assinada, QStringLiteral("dest")), nome);
+        const QString r = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), r, QStringLiteral("infProt")), QStringLiteral("100"));
+        limpaLogs();
     }
 
     // Authorised: the marker goes, "<key>-nfce.xml" holds the note as sent and its protocol.
@@ -1682,9 +1808,18 @@ private slots:
                                       .arg(chave + QStringLiteral("01"), chave)));
         const QString assinado = c.AssinarEPEC(lote);
         QCOMPARE(assinado.count(QStringLiteral("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">")), 2);
-        // The package's own NFC-e EPEC schema does not load (it defines a type twice); the
-        // generic event lot checks all but the event's details.
+        // The event lot's schema lets any details through; the NFC-e EPEC schema checks them,
+        // and it wants a recipient: the note without one cannot go in EPEC.
         validaEsquema(assinado, QStringLiteral("envEvento_v1.00.xsd"));
+        QStringList detalhes = TzovVerUdidu().XPathSelectNodes(assinado, QStringLiteral("//*[local-name()=\"detEvento\"]"));
+        QCOMPARE(detalhes.size(), 2);
+        for (QString &d : detalhes)
+            if (!d.contains(QLatin1String("xmlns=")))
+                d.insert(10, QStringLiteral(" xmlns=\"%1\"").arg(kNs));
+        validaEsquema(detalhes.at(0), QStringLiteral("e110140NFCe_v1.00.xsd"));
+        TzovVerUdidu u;
+        QVERIFY_THROWS_EXCEPTION(PdvError, u.ValidateSchema(detalhes.at(1), kNs, QDir(TestSupport::buildPath("PDV_XSD_DIR")).filePath(
+                                                                                      QStringLiteral("e110140NFCe_v1.00.xsd"))));
         QString saida;
         QVERIFY2(verifica(assinado, &saida, "infEvento"), qPrintable(saida));
 
@@ -1704,6 +1839,74 @@ private slots:
         esperaFalha([&] { c.MontarEPEC(QStringLiteral("L1"), comDest, QStringLiteral("2026-12-14T14:06:46-03:00")); },
                     QStringLiteral("idLote deve conter apenas números."), "EzovNFCeEventoException");
         esperaFalha([&] { c.AssinarEPEC({}); }, QStringLiteral("Xml para assinar não pode ser vazio."), "EzovNFCeEventoException");
+    }
+
+    // Events of notes the authority authorised, judged by it: the cancellation with the note's
+    // protocol is registered once; the EPEC of a recipient by CNPJ with its IE passes the NFC-e
+    // EPEC schema, here and at the authority.
+    void eventosJulgadosPelaAutoridade_data()
+    {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("evento");
+        QTest::addColumn<int>("cStat");
+        QTest::newRow("cancelamento") << "241" << "cancela" << 135;
+        QTest::newRow("cancelamento com outro protocolo") << "242" << "protocoloErrado" << 222;
+        QTest::newRow("cancelamento repetido") << "243" << "duasVezes" << 573;
+        QTest::newRow("EPEC de destinatário com CNPJ e IE") << "244" << "epec" << 136;
+        QTest::newRow("inutilização de número autorizado") << "245" << "inutiliza" << 241;
+    }
+    void eventosJulgadosPelaAutoridade()
+    {
+        QFETCH(QString, numero);
+        QFETCH(QString, evento);
+        QFETCH(int, cStat);
+        m_sefaz->respostaDaAutoridade(kAcaoSinc);
+        m_sefaz->respostaDaAutoridade(acaoEvento());
+        TzovNFCe c;
+        configuraAssinatura(c);
+        c.ValidarEsquemaAntesEnvio = true;
+        QString retorno;
+        QString xml = nota({{"nNF_B08", numero}});
+        if (evento == QLatin1String("epec")) {
+            xml.replace(QRegularExpression(QStringLiteral("<dest>.*</dest>")),
+                        QStringLiteral("<dest><CNPJ>11222333000181</CNPJ><xNome>LOJA CLIENTE</xNome><indIEDest>1</indIEDest>"
+                                       "<IE>123456789</IE></dest>"));
+            const QString assinada = c.AssinarNota(xml);
+            const QString lote = c.AssinarEPEC(c.MontarEPEC(QStringLiteral("5"), assinada, QStringLiteral("2026-12-14T14:06:46-03:00")));
+            QVERIFY(lote.contains(QStringLiteral("<CNPJ>11222333000181</CNPJ><IE>123456789</IE></dest>")));
+            retorno = c.EnviarEPEC(lote);
+            QCOMPARE(m_sefaz->autoridade().eventos().filter(QStringLiteral("110140:") + GetChaveIdInfNFe(assinada)).size(), 1);
+        } else {
+            const QString assinada = c.AssinarNota(xml);
+            const QString chave = GetChaveIdInfNFe(assinada);
+            const QString r = c.EnviarNFSincrono(QStringLiteral("1"), assinada, false);
+            QCOMPARE(GetValorTag(QStringLiteral("cStat"), r, QStringLiteral("infProt")), QStringLiteral("100"));
+            const QString nProt = GetValorTag(QStringLiteral("nProt"), r);
+            const auto cancela = [&](const QString &protocolo) {
+                return c.CancelarNF(chave, protocolo, QStringLiteral("Cancelamento por erro de digitação"), QStringLiteral("14/12/2026 14:06:46"), 1,
+                                    QString(), QString());
+            };
+            if (evento == QLatin1String("inutiliza")) {
+                const QString acaoInut = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NfeInutilizacao4/nfeInutilizacaoNF4");
+                m_sefaz->respostaDaAutoridade(acaoInut);
+                const QString ano = QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0'));
+                const QString r = c.InutilizarNF({}, ano, QStringLiteral("12345678000195"), QStringLiteral("65"), QStringLiteral("1"), numero,
+                                                 numero, QStringLiteral("Numeracao pulada pelo sistema"));
+                QCOMPARE(GetValorTag(QStringLiteral("cStat"), r), QString::number(cStat));
+                QVERIFY(m_sefaz->autoridade().inutilizacoes().isEmpty());
+                limpaLogs();
+                return;
+            }
+            if (evento == QLatin1String("duasVezes"))
+                QCOMPARE(GetValorTag(QStringLiteral("cStat"), cancela(nProt), QStringLiteral("infEvento")), QStringLiteral("135"));
+            retorno = cancela(evento == QLatin1String("protocoloErrado") ? QStringLiteral("135269999999999") : nProt);
+            const QList<SefazAutoridade::NotaAutorizada> ledger = m_sefaz->autoridade().autorizadas();
+            const auto nota = std::find_if(ledger.cbegin(), ledger.cend(), [&](const SefazAutoridade::NotaAutorizada &a) { return a.chave == chave; });
+            QVERIFY(nota != ledger.cend());
+            QCOMPARE(nota->cancelada, evento != QLatin1String("protocoloErrado"));
+        }
+        QCOMPARE(GetValorTag(QStringLiteral("cStat"), retorno, QStringLiteral("infEvento")), QString::number(cStat));
+        limpaLogs();
     }
 
     // The signed EPEC goes to its own address; 136 leaves "<key>-epec.xml".

@@ -113,7 +113,11 @@ private slots:
         QTest::newRow("vazio com tagvazia, atributo") << "xAtr_Z98" << "" << "xAtr=\"\"";
         QTest::newRow("vazio sem tagvazia") << "infCpl_Z03" << "" << "";
         QTest::newRow("& e < escapados") << "infCpl_Z03" << "Loja & Cia <b>" << "<infCpl>Loja &amp; Cia &lt;b&gt;</infCpl>";
-        QTest::newRow("entidade mantida") << "infCpl_Z03" << "A &amp; B &#233;" << "<infCpl>A &amp; B &#233;</infCpl>";
+        QTest::newRow("entidade do XML mantida") << "infCpl_Z03" << "A &amp; B &lt;1&gt;" << "<infCpl>A &amp; B &lt;1&gt;</infCpl>";
+        // Anything else that looks like a reference is typed text: it must read back as typed.
+        QTest::newRow("referência numérica digitada") << "infCpl_Z03" << "A &#233;" << "<infCpl>A &amp;#233;</infCpl>";
+        QTest::newRow("nome digitado") << "infCpl_Z03" << "Camisa R&D; &nbsp; <azul>"
+                                       << "<infCpl>Camisa R&amp;D; &amp;nbsp; &lt;azul&gt;</infCpl>";
         QTest::newRow("campo invisível nunca escrito") << "handle" << "5" << "";
         QTest::newRow("aspas no atributo") << "xAtr_Z98" << "a\"b" << "xAtr=\"a&quot;b\"";
     }

@@ -225,7 +225,7 @@ private slots:
         QVERIFY(texto.contains(QStringLiteral("NFC-e nº 000000010 Série 1 14/12/2026 10:00:00")));
         QVERIFY(linhas.contains(QString(15, QLatin1Char(' ')) + QStringLiteral("12345678909 MARIA")));
         QVERIFY(linhas.contains(QStringLiteral("Dinheiro                                   50,00")));
-        QVERIFY(linhas.contains(QStringLiteral("Troco R$                                   20,00")));
+        QVERIFY(linhas.contains(QStringLiteral("Troco R$                                   30,00")));
         // The QR code is the note's own, drawn as one.
         const QString qr = entre(nota, QStringLiteral("<qrCode><![CDATA["), QStringLiteral("]]></qrCode>"));
         const auto &itens = m_rec.saidas.first().paginas.first().itens;

@@ -220,7 +220,7 @@ private slots:
         QVERIFY(!p8g.contains(QStringLiteral("infIntermed")));
         const QString p9 = escreve(pl_009);
         QCOMPARE(p9.count(QStringLiteral("<pag>")), 1);
-        QVERIFY2(p9.contains(QStringLiteral("<vTroco>20.00</vTroco></pag><infIntermed><CNPJ>11222333000181</CNPJ></infIntermed><infAdic>")),
+        QVERIFY2(p9.contains(QStringLiteral("<vTroco>40.00</vTroco></pag><infIntermed><CNPJ>11222333000181</CNPJ></infIntermed><infAdic>")),
                  qPrintable(p9));
 
         novo(pl_009);

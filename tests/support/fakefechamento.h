@@ -30,11 +30,12 @@ public:
     std::function<void(const QString &whereCampos, const QString &whereItens)> imprimeCarnePagamento;
     std::function<void(const TNotaFiscalManual &)> geraNotaFiscal;
     std::function<void(const TDivisaoCredshop &)> divideCredshop;
-    std::function<void(int MOV_COD)> emiteCFe;
     ServicoSaldoVenda *cartaoPresente = nullptr;
     ServicoSaldoVenda *cashback = nullptr;
     TPdvTEFD *tef = nullptr;
     std::function<std::unique_ptr<PagamentoVenda>(TFrmMovVenda &)> pagamento;
+    // The re-spreading after an edit in the payment grid (unset: the grid stays as typed).
+    std::function<void(TClientDataSet &, const QString &, int, const QDate &, Currency)> atualizaParcelas;
 
     std::function<void(const QString &)> mensagemSistema;
     std::function<void()> mostraHistorico;
@@ -102,17 +103,18 @@ public:
         if (divideCredshop)
             divideCredshop(d);
     }
-    void EmiteCFe(int mov) override
-    {
-        if (emiteCFe)
-            emiteCFe(mov);
-    }
     ServicoSaldoVenda *CartaoPresente() override { return cartaoPresente; }
     ServicoSaldoVenda *Cashback() override { return cashback; }
     TPdvTEFD *Tef() override { return tef; }
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override
     {
         return pagamento ? pagamento(tela) : std::unique_ptr<PagamentoVenda>();
+    }
+    void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                          Currency total) override
+    {
+        if (atualizaParcelas)
+            atualizaParcelas(parcelas, campo, forma, emissao, total);
     }
 
     void MensagemSistema(const QString &t) override

@@ -6,11 +6,18 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QSet>
 
 struct SefazStubState {
     QMutex mutex;
     QMap<QString, QByteArray> respostas;  // by action
     QMap<QString, int> status;            // an HTTP status other than 200, by action
+    // Actions whose reply a test gave as the authority's answer: the authority still checks the
+    // request and refuses what it would refuse, but then that answer goes.
+    QSet<QString> dadasPeloTeste;
+    // Actions whose reply a test gave as a broken server's (a page, a fault, an HTTP error).
+    QSet<QString> brutas;
+    SefazAutoridade autoridade;
 };
 
 namespace {
@@ -32,9 +39,30 @@ SefazStub::SefazStub() : m_server(StubServer::Mode::Https), m_state(std::make_sh
     resposta(w + QStringLiteral("NfeInutilizacao2/nfeInutilizacaoNF2"), retInutNFe());
     m_server.setRequestClientCertificate(true);
     std::shared_ptr<SefazStubState> s = m_state;
+    m_state->dadasPeloTeste.clear();
+    // The security code the test shops registered with the authority (their fixtures set it).
+    m_state->autoridade.registraCsc(1, QStringLiteral("CSC-DE-TESTE-0123456789"));
     m_server.setFallback([s](const StubServer::Request &r) {
         QMutexLocker lock(&s->mutex);
         const QString a = acao(r);
+        if (!s->brutas.contains(a)) {
+            const bool doTeste = s->dadasPeloTeste.contains(a);
+            QString julgado;
+            if (a.endsWith(QLatin1String("/nfeAutorizacaoLote")) || a.endsWith(QLatin1String("/nfeAutorizacaoLoteZip")))
+                julgado = s->autoridade.autoriza(r.body, !doTeste);
+            else if (a.endsWith(QLatin1String("/nfeRecepcaoEvento")))
+                julgado = s->autoridade.recebeEvento(r.body, !doTeste);
+            else if (a.contains(QLatin1String("/NfeInutilizacao")))
+                julgado = s->autoridade.inutiliza(r.body, !doTeste);
+            else if (a.contains(QLatin1String("/NfeConsulta")) && !doTeste)
+                julgado = s->autoridade.consulta(r.body);
+            if (!julgado.isEmpty()) {
+                StubServer::Response resp;
+                resp.headers << qMakePair(QByteArray("Content-Type"), QByteArray("application/soap+xml; charset=utf-8"));
+                resp.body = envelope(julgado).toUtf8();
+                return resp;
+            }
+        }
         if (!s->respostas.contains(a))
             return StubServer::Response::text("acao desconhecida: " + a.toUtf8(), 500);
         StubServer::Response resp;
@@ -49,7 +77,11 @@ SefazStub::~SefazStub() = default;
 
 void SefazStub::resposta(const QString &acao, const QString &corpo)
 {
-    respostaBruta(acao, envelope(corpo).toUtf8());
+    QMutexLocker lock(&m_state->mutex);
+    m_state->respostas[acao] = envelope(corpo).toUtf8();
+    m_state->status.remove(acao);
+    m_state->brutas.remove(acao);
+    m_state->dadasPeloTeste.insert(acao);
 }
 
 void SefazStub::respostaBruta(const QString &acao, const QByteArray &bytes)
@@ -57,6 +89,7 @@ void SefazStub::respostaBruta(const QString &acao, const QByteArray &bytes)
     QMutexLocker lock(&m_state->mutex);
     m_state->respostas[acao] = bytes;
     m_state->status.remove(acao);
+    m_state->brutas.insert(acao);
 }
 
 void SefazStub::respostaHttp(const QString &acao, int status, const QByteArray &pagina)
@@ -64,7 +97,20 @@ void SefazStub::respostaHttp(const QString &acao, int status, const QByteArray &
     QMutexLocker lock(&m_state->mutex);
     m_state->respostas[acao] = pagina;
     m_state->status[acao] = status;
+    m_state->brutas.insert(acao);
 }
+
+void SefazStub::respostaDaAutoridade(const QString &acao)
+{
+    QMutexLocker lock(&m_state->mutex);
+    if (m_state->brutas.remove(acao)) {
+        m_state->respostas.remove(acao);
+        m_state->status.remove(acao);
+    }
+    m_state->dadasPeloTeste.remove(acao);
+}
+
+SefazAutoridade &SefazStub::autoridade() { return m_state->autoridade; }
 
 bool SefazStub::start() { return m_server.start(); }
 

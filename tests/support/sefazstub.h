@@ -1,8 +1,13 @@
 // The tax authority's web services for the NF-e and NFC-e kits' tests: HTTPS on 127.0.0.1 over
-// StubServer, answering by the SOAP action of each post with a canned reply wrapped in a SOAP 1.2
-// envelope. The canned replies satisfy the authority's schemas; a test may replace any of them.
+// StubServer. Note lots, events and voidings are judged by the authority's own checks
+// (SefazAutoridade): a lot that passes is authorised and recorded, what the real authority would
+// refuse is refused with its code and text. A test may still give the answer of an action
+// (resposta: the authority's checks run first), or a broken server's (respostaBruta,
+// respostaHttp: sent as they stand). The queries, events and voidings of notes the authority
+// never saw get the canned replies, which satisfy the authority's schemas.
 #pragma once
 
+#include <tests/support/sefazautoridade.h>
 #include <tests/support/stubserver.h>
 
 #include <QtCore/QMap>
@@ -23,6 +28,10 @@ public:
     void respostaBruta(const QString &acao, const QByteArray &bytes);
     // An HTTP refusal for an action (403 when the authority bars the address), with its page.
     void respostaHttp(const QString &acao, int status, const QByteArray &pagina);
+    // The action judged by the authority again; its answer is the authority's own, or the
+    // reply it held before for what the authority never saw.
+    void respostaDaAutoridade(const QString &acao);
+    SefazAutoridade &autoridade();
     bool start();
 
     // "https://127.0.0.1:port/ws/<servico>.asmx".
