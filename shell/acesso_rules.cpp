@@ -270,7 +270,14 @@ bool TAcessoRules::criaBancoPadrao(const QString &banco)
 bool TAcessoRules::conecta(const QString &banco)
 {
     try {
-        m_dm.Conectar(banco);
+        try {
+            m_dm.Conectar(banco);
+        } catch (const FbError &) {
+            // An upgrade killed while it had the database shut down: this till brings it back.
+            if (!TVersao::BringOnlineIfLeftShut(banco))
+                throw;
+            m_dm.Conectar(banco);
+        }
         return true;
     } catch (const FbError &e) {
         Messages::information(QStringLiteral("Não foi possível conectar o banco de dados!") + QLatin1Char('\r') +
