@@ -338,7 +338,8 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         const QString pergunta = consignado ? QStringLiteral("Existe uma venda consignada. Para sair da tela deve ser "
                                                              "cancelada! \rConfirma o cancelamento da venda?")
                                             : QStringLiteral("Confirma o cancelamento da venda?");
-        if (!Messages::confirm(pergunta)) {
+        // Enter alone keeps the sale.
+        if (!Messages::confirm(pergunta, QString(), MessageReply::No)) {
             if (consignado)
                 m_tela.SetTagPrincipal(99);
             return fim();

@@ -1732,7 +1732,8 @@ void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, con
         Memory::Item item;
         item.qtd = toThousandths(qtd, DecimaisQtd());
         item.unitario = toThousandths(valorUnitario, DecimaisPreco());
-        if (item.qtd <= 0)
+        // The quantity field holds 9999,999 at most, as the printers' command does.
+        if (item.qtd <= 0 || item.qtd > 9999999)
             fail(QStringLiteral("Quantidade inválida."));
         if (item.unitario <= 0)
             fail(QStringLiteral("Valor unitário inválido."));

@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("produto com grade pelo codigo") << "1234" << 0 << 0 << "Produto não encontrado!";
         QTest::newRow("codigo desconhecido") << "999" << 0 << 0 << "Produto não encontrado!";
         QTest::newRow("codigo com aspas") << "1' or '1'='1" << 0 << 0 << "Produto não encontrado!";
+        QTest::newRow("13 digitos de produto interno inexistente") << "1000099990035" << 0 << 0 << "Produto não encontrado!";
+        QTest::newRow("13 digitos desconhecido") << "7899999999999" << 0 << 0 << "Produto não encontrado!";
     }
     void codigos()
     {
