@@ -679,6 +679,22 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                     executa(t, QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
                                               "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
                             mov);
+                    // The printer takes a cancelled coupon's payments off its payment forms; the
+                    // day's payment totals take them off too, one negative row per tender.
+                    if (finalizada) {
+                        const QDate dte = linha(t, QStringLiteral("select MOV_DTE from MOVIMENTO where MOV_COD = :MOV"), mov)
+                                              .value(QStringLiteral("MOV_DTE"))
+                                              .toDate();
+                        PafRegisters paf(t, m_ecf, m_serie);
+                        for (const QVariantMap &r07 : linhas(t, QStringLiteral("select R07_FPA, sum(R07_VLR) as VLR from "
+                                                                               "RELATORIOR07 where R07_MOV = :MOV group by R07_FPA"),
+                                                             mov)) {
+                            const int fpa = r07.value(QStringLiteral("R07_FPA")).toInt();
+                            const Currency vlr = dinheiroDoCampo(r07.value(QStringLiteral("VLR")));
+                            if (vlr > Currency() && fpa >= 1 && fpa <= 4)
+                                paf.RelatorioA02(dte, fpa == 3 ? 10 : fpa, 1, -vlr);
+                        }
+                    }
                     const int nota = linha(t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
                                                              "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
                                            mov)
