@@ -56,7 +56,7 @@ TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVe
     LblUnidade = new QLabel(area);
     LblUnidade->setObjectName(QStringLiteral("LblUnidade"));
     CEValor = valor(area, QStringLiteral("CEValor"), 9999999.99, 2);
-    CEQuantidade = valor(area, QStringLiteral("CEQuantidade"), 9999999.0, 3);
+    CEQuantidade = valor(area, QStringLiteral("CEQuantidade"), 999999.0, 3);
     CETotal = valor(area, QStringLiteral("CETotal"), 999999999.99, 2);
     CETotal->setReadOnly(true);
     CETotal->setFocusPolicy(Qt::NoFocus);
@@ -70,8 +70,8 @@ TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVe
         auto *e = new QSpinBox(grupo);
         e->setObjectName(QStringLiteral("CEGrade") + CamposVenda::pos2(s));
         e->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        // Wider than an item may hold, so a longer number is refused with a word, not cut.
-        e->setMaximum(9999999);
+        // Wider than an item may hold: the confirmation refuses more than the printer takes.
+        e->setMaximum(99999);
         e->installEventFilter(this);
         grade->addWidget(l, 0, s - 1);
         grade->addWidget(e, 1, s - 1);

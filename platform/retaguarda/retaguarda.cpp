@@ -148,11 +148,11 @@ RetaguardaEmulator::RetaguardaEmulator(FbDatabase &db) : m_db(db) {}
 QStringList RetaguardaEmulator::TabelasCarga()
 {
     // What the head office sends a station: places, the branch and its staff, products, price
-    // lists with their conditions, and payment methods.
+    // lists with their conditions, payment methods and the issuer's fiscal-document records.
     return {QStringLiteral("MUNICIPIO"),     QStringLiteral("FILIAL"),        QStringLiteral("FUNCIONARIO"),
             QStringLiteral("GRADE"),         QStringLiteral("PRODUTO"),       QStringLiteral("CODIGOBARRAS"),
             QStringLiteral("PAUTA"),         QStringLiteral("PAUTAPRODUTO"),  QStringLiteral("CONDICAOPAGTO"),
-            QStringLiteral("PAUTACONDICAO"), QStringLiteral("FORMAPAGTO")};
+            QStringLiteral("PAUTACONDICAO"), QStringLiteral("FORMAPAGTO"), QStringLiteral("DOCUMENTOFISCAL")};
 }
 
 Result<QString> RetaguardaEmulator::AbreCaixa(const QDate &data, int periodo, int funcionario, const Currency &valor)
