@@ -709,6 +709,9 @@ int main(int argc, char *argv[])
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
+    // No approximate-tax table on a new station: the cashier was told, once.
+    if (!g_sat && caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 1)
+        falha(QStringLiteral("o caixa não soube do cupom sem os tributos aproximados"));
     std::fprintf(stderr, "caixas vistas:\n");
     for (const QString &c : std::as_const(g_caixas))
         std::fprintf(stderr, "  %s\n", qPrintable(c));
