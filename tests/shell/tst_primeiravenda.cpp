@@ -328,6 +328,16 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
                            .arg(m->frameGeometry().width())
                            .arg(m->frameGeometry().height()));
+             // The printer's payment methods are read from it without setting its port first.
+             auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto"));
+             auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("MemImpressora"));
+             if (!carrega || !memo)
+                 falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
+             else {
+                 carrega->click();
+                 if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
+                     falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
+             }
              // The "ECF" page: the printer's payment methods the till pays with.
              for (const auto &[campo, codigo] : std::initializer_list<std::pair<const char *, const char *>>{
                       {"EdtDinheiroECF", "01"}, {"EdtChequeECF", "02"}, {"EdtCartaoPOSECF", "03"},
