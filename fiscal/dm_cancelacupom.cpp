@@ -312,8 +312,8 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     {
         TransactionGuard guard(m_transacao);
         v = linha(guard.transaction(),
-                  QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_DTE, MOV_FPA, MOV_ECF, MOV_TEF, MOV_ORI, MOV_ATC "
-                                 "from MOVIMENTO where MOV_COD = :COD"),
+                  QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_DTE, MOV_FPA, MOV_ECF, MOV_TEF, MOV_ORI, MOV_ATC, "
+                                 "MOV_TOT from MOVIMENTO where MOV_COD = :COD"),
                   {{QStringLiteral("COD"), venda}});
         guard.commit();
     }
@@ -335,9 +335,20 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     }
     const bool consignado = v.value(QStringLiteral("MOV_ORI")).toInt() == 3;
     if (NotaFiscal <= 0 && Erro <= 0) {
-        const QString pergunta = consignado ? QStringLiteral("Existe uma venda consignada. Para sair da tela deve ser "
-                                                             "cancelada! \rConfirma o cancelamento da venda?")
-                                            : QStringLiteral("Confirma o cancelamento da venda?");
+        QString pergunta = consignado ? QStringLiteral("Existe uma venda consignada. Para sair da tela deve ser "
+                                                       "cancelada! \rConfirma o cancelamento da venda?")
+                                      : QStringLiteral("Confirma o cancelamento da venda?");
+        // Which coupon and how much: an open coupon's total is the printer's subtotal.
+        Currency total = dinheiroDoCampo(v.value(QStringLiteral("MOV_TOT")));
+        if (!finalizada) {
+            try {
+                total = Currency::fromDouble(m_ecf.Subtotal()).roundTo(2);
+            } catch (const std::exception &) {
+            }
+        }
+        pergunta += QStringLiteral("\rCupom ") + QString::number(inteiroDoCampo(v.value(QStringLiteral("MOV_ECF"))))
+                        .rightJustified(6, QLatin1Char('0'))
+                    + QStringLiteral(" - R$ ") + FormatFloat(QStringLiteral("###,##0.00"), total);
         // Enter alone keeps the sale.
         if (!Messages::confirm(pergunta, QString(), MessageReply::No)) {
             if (consignado)
