@@ -247,6 +247,24 @@ private:
 
 TFrmMovVenda *venda() { return janela<TFrmMovVenda>("FrmMovVenda"); }
 
+// The manual cash entry in front: the cash amount and the history typed, then F8.
+void lancamentoManual(const char *valor, const char *historico)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    QWidget *dinheiro = m->findChild<QWidget *>(QStringLiteral("CEDinheiro"));
+    QWidget *texto = m->findChild<QWidget *>(QStringLiteral("EdtHistorico"));
+    if (!dinheiro || !texto) {
+        falha(QStringLiteral("lançamento manual sem os campos"));
+        return;
+    }
+    dinheiro->setFocus();
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    digita(QLatin1String(valor));
+    texto->setFocus();
+    digita(QLatin1String(historico));
+    tecla(Qt::Key_F8);
+}
+
 // Tab until the focus is on the named field (or inside it).
 void vaiAoCampo(const char *nome)
 {
@@ -488,7 +506,18 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("a venda passou da largura da tela: %1").arg(v->frameGeometry().width()));
              tecla(Qt::Key_Escape);
          }},
-        {QStringLiteral("venda fechada: encerra o programa"), [] { return principal() && !venda(); },
+        {QStringLiteral("venda fechada: suprimento"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovSuprimento"))->trigger(); }},
+        {QStringLiteral("suprimento de 50,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("50,00", "TROCO"); }},
+        {QStringLiteral("suprimento gravado: sangria"),
+         [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 1 && principal()
+                     && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovSangria"))->trigger(); }},
+        {QStringLiteral("sangria de 30,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("30,00", "COFRE"); }},
+        {QStringLiteral("sangria gravada: encerra o programa"),
+         [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 2 && principal()
+                     && !QApplication::activeModalWidget(); },
          [] { principal()->close(); }},
     };
 }
@@ -557,6 +586,13 @@ int confereBase(const QString &banco, bool sat)
                         falha(QStringLiteral("o XML do CF-e não tem %1").arg(QLatin1String(parte)));
             }
             cf.close();
+            // The day's cash in the payment totals: 200,00 tendered, 50,00 in, 30,00 out.
+            FbStatement a2(tr, QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1"));
+            a2.execute();
+            a2.next();
+            if (a2.value(0).value<Currency>() != Currency::fromString(QStringLiteral("220")))
+                falha(QStringLiteral("A2 do dinheiro: %1").arg(a2.value(0).toString()));
+            a2.close();
             // The back office's till: opened with its opening row, closed after the day.
             FbStatement cx(tr, QStringLiteral("select count(*), max(CXA_STS), max(iif(CXA_DHF is null, 0, 1)), "
                                               "max((select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = CXA_DTA and "
@@ -700,6 +736,10 @@ int main(int argc, char *argv[])
         if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
             falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
     ecf.Ativar();
+    // The printer's cash form agrees with the day's payment totals checked in the database.
+    if (const auto dinheiro = ecf.AchaFPGIndice(QStringLiteral("01"));
+        !dinheiro || Currency::fromDouble(dinheiro->Total).roundTo(2) != Currency::fromString(QStringLiteral("220")))
+        falha(QStringLiteral("dinheiro da impressora: %1").arg(dinheiro ? dinheiro->Total : -1));
     TArquivoAuxiliar aux;
     if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), aux))
         falha(QStringLiteral("arquivo auxiliar ilegível"));
