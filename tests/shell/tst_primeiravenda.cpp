@@ -1,8 +1,11 @@
-// A cashier's first day on the real program, offscreen: empty data folders, the installation's
-// auxiliary file, the first start that creates and upgrades the database, the settings, an open
-// till, three items typed at the keyboard (the code field keeps the focus, a price typed with a
-// comma), a short payment refused, the payment, the closed coupon with its change on the screen.
-// Then the database rows, the printer's tape and the auxiliary file's grand total are checked.
+// A cashier's first day on the real program, offscreen at 1366x768, with nothing but the program's
+// screens and the back office's stand-in: empty data folders, the installation's auxiliary file, a
+// first start that creates and upgrades the database, the stand-in's settings, registrations and
+// open till, then the settings screen, three items typed at the keyboard (an unknown barcode told,
+// 999999 pieces refused before the printer, Esc and Enter leaving the sale open), a short payment
+// refused, the payment, the closed coupon with its change, a supply, a withdrawal and the Z. The
+// stand-in closes the till and opens the next day's. Then the database rows, the printer's tape and
+// Z, and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station is a SAT one (CFESAT.ini naming the device emulator and
 // the CF-e's issuer record): the close issues the sale's CF-e, which must be stored as its note.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
@@ -23,6 +26,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -149,7 +153,8 @@ bool respondeCaixa()
         falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
     const bool sim = texto.startsWith(QLatin1String("Deseja sair da venda?"))
                      || texto.startsWith(QStringLiteral("Abandonar sessão do sistema?"))
-                     || texto.startsWith(QStringLiteral("Nova versão do sistema"));
+                     || texto.startsWith(QStringLiteral("Nova versão do sistema"))
+                     || texto.startsWith(QStringLiteral("Deseja imprimir a Redução Z"));
     QAbstractButton *escolha = nullptr;
     for (QAbstractButton *b : box->buttons()) {
         const QMessageBox::ButtonRole r = box->buttonRole(b);
@@ -515,9 +520,15 @@ QList<Passo> roteiro()
                      && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenMovSangria"))->trigger(); }},
         {QStringLiteral("sangria de 30,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("30,00", "COFRE"); }},
-        {QStringLiteral("sangria gravada: encerra o programa"),
+        {QStringLiteral("sangria gravada: a redução Z do dia"),
          [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 2 && principal()
                      && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
+        {QStringLiteral("redução Z impressa: encerra o programa"),
+         [] {
+             return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == 1 && principal()
+                    && !QApplication::activeModalWidget();
+         },
          [] { principal()->close(); }},
     };
 }
@@ -730,16 +741,27 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a base não tem a venda"));
     }
+    // The next day's till, opened by the back office after the Z and the closed till.
+    retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--data"),
+                QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
+                QStringLiteral("1")});
     EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
     const QString fita = ecf.tape().join(QLatin1Char('\n'));
     for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "189,60", "DINHEIRO", "TROCO"})
         if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
             falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
     ecf.Ativar();
-    // The printer's cash form agrees with the day's payment totals checked in the database.
-    if (const auto dinheiro = ecf.AchaFPGIndice(QStringLiteral("01"));
-        !dinheiro || Currency::fromDouble(dinheiro->Total).roundTo(2) != Currency::fromString(QStringLiteral("220")))
-        falha(QStringLiteral("dinheiro da impressora: %1").arg(dinheiro ? dinheiro->Total : -1));
+    // The day's Z: its cash form agrees with the day's payment totals checked in the database.
+    {
+        const QStringList linhas = ecf.tape();
+        const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
+        const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 220,00")))
+            falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
+        // Its file went to the program root, not beside the executable.
+        if (QDir(raiz.filePath(QStringLiteral("program"))).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
+            falha(QStringLiteral("a redução Z não gravou o arquivo na pasta do programa"));
+    }
     TArquivoAuxiliar aux;
     if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), aux))
         falha(QStringLiteral("arquivo auxiliar ilegível"));
