@@ -1,6 +1,6 @@
 #include <access/informaoperador_rules.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <core/fbdatabase.h>
 

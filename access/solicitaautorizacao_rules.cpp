@@ -1,8 +1,8 @@
 #include <access/solicitaautorizacao_rules.h>
 
 #include <access/informaoperador_rules.h>
-#include <access/kelopdvautorizacao.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/kelopdvautorizacao.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>

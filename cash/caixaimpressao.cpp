@@ -1,6 +1,6 @@
 #include <cash/caixaimpressao.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -76,14 +76,6 @@ qint64 mediaPar(qint64 soma, qint64 quantidade)
 QString rotuloOutrosMovimentos(int tipo) { return tipo >= 9 && tipo <= 12 ? cashKindShortName(tipo) : cashKindName(tipo); }
 
 } // namespace
-
-bool contratoListado(const char *lista, const QString &licenca)
-{
-    const QString l = licenca.trimmed();
-    if (l.isEmpty())
-        return false;
-    return listaContratos(configuracaoInstalacao(QLatin1String(lista))).contains(l);
-}
 
 CaixaDaLista CaixaDaLista::Le(FbDatabase &conexao, const QDate &data, int periodo)
 {

@@ -29,13 +29,6 @@ struct CaixaDaLista {
     static CaixaDaLista Le(FbDatabase &conexao, const QDate &data, int periodo);
 };
 
-// Whether the installation's contract number is listed in one of its contract-list settings
-// (configuracaoInstalacao keys CONTRATOS_EXTRATO_PERIODO: the page head's single period column;
-// CONTRATOS_SEM_CREDIARIO_VENCIDO: no overdue receivables under the summary;
-// CONTRATOS_TOTALIZACAO_PAGAMENTO: the sales totals by condition and by form; CONTRATOS_CORTE_ESC_I:
-// the roll printer's second cut code). Numbers separated by commas or semicolons, empty by default.
-bool contratoListado(const char *lista, const QString &licenca);
-
 // TCaixaImpressao: made by the till screen for the till on display (and by whoever owns a roll
 // printer), then SelecaoImpressao, then one print method, then freed. It only reads the database;
 // a database error leaves the statement unprinted and reaches the caller, which shows it. The

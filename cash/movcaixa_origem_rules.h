@@ -4,7 +4,7 @@
 
 #include <cash/movcaixa_rules.h>
 #include <core/currency.h>
-#include <fiscal/movvendadocfiscalnotafiscal.h>
+#include <fiscal/tipomovimento.h>
 
 #include <QtCore/QString>
 

@@ -2,7 +2,7 @@
 
 #include <cash/caixaimpressao.h>
 #include <cash/servicoscaixa.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
 #include <core/clientdataset.h>

@@ -266,8 +266,9 @@ void TMovOpNaoFiscalRules::grava(const LancamentoNaoFiscal &l, Currency cheque, 
     mov.MCX_DIN = l.dinheiro * sinal;
     mov.MCX_CHQ = cheque * sinal;
     mov.MCX_HIS = m_operacao.titulo.toUpper().trimmed() + QLatin1Char(' ') + l.historico;
-    // Text that is no number gives 0, stored as null like an empty field.
-    mov.MCX_PLA = l.plano.trimmed().toInt();
+    // The account as typed: text that is no number gives 0; an empty or hidden field is null.
+    if (planoVisivel() && !l.plano.trimmed().isEmpty())
+        mov.MCX_PLA = l.plano.trimmed().toInt();
     const Result<RecordedCashMovement> gravado = recordCashMovement(t, caixa, mov);
     if (!gravado)
         throw PdvError(gravado.message());

@@ -1,5 +1,7 @@
 # The check behind tst_widgetfree (pdv_add_widget_free_test): reads the listing written at configure
-# time and fails for every listed library that would bring Qt Widgets to whoever links it.
+# time and fails for every listed library that would bring Qt Widgets to whoever links it, and for
+# every rules header or file of the widget-free folders that includes a Qt Widgets header.
+cmake_policy(VERSION 3.25)
 include(${PDV_LISTING})
 
 foreach(lib IN LISTS PDV_LIBRARIES)
@@ -41,3 +43,6 @@ foreach(lib IN LISTS PDV_LIBRARIES)
     message(STATUS "${lib}: no Qt Widgets")
   endif()
 endforeach()
+
+# What the sources include: no widget header in the rules headers and the widget-free folders.
+include(${CMAKE_CURRENT_LIST_DIR}/widgetheaders.cmake)

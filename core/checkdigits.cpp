@@ -44,7 +44,10 @@ int modulo11(const QString &digits)
 
 QString DigitoEAN13(const QString &codigo)
 {
-    if (codigo.size() != 12) {
+    // A letter among the twelve is as wrong as a missing digit: same message, no engine text.
+    const bool soDigitos = std::all_of(codigo.begin(), codigo.end(),
+                                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    if (codigo.size() != 12 || !soDigitos) {
         Messages::information(QStringLiteral("Erro:Informe os 12 Dígitos do Código! Informado: ") + codigo);
         return QStringLiteral("0");
     }

@@ -3,6 +3,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QVariant>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -70,18 +71,36 @@ Currency Currency::fromString(const QString &input, bool *ok)
         return {};
     }
     const bool negative = m.captured(1) == QLatin1String("-");
+    const auto refuse = [ok]() {
+        if (ok)
+            *ok = false;
+        return Currency();
+    };
+    // Digits are summed in 128 bits and checked as they come: a pasted or wrapped text must be
+    // refused, never wrapped round nor divided by a power of ten that does not fit.
+    constexpr int MaxFractionDigits = 18;
+    const __int128 limit = __int128(std::numeric_limits<int64_t>::max()) + 1;
     __int128 intPart = 0;
-    for (QChar ch : m.captured(2))
+    for (QChar ch : m.captured(2)) {
         intPart = intPart * 10 + (ch.unicode() - '0');
-    QString frac = m.captured(3);
+        if (intPart * Scale > limit)
+            return refuse();
+    }
+    const QString frac = m.captured(3);
+    if (frac.size() > MaxFractionDigits)
+        return refuse();
     __int128 fracNum = 0;
     for (QChar ch : frac)
         fracNum = fracNum * 10 + (ch.unicode() - '0');
-    const __int128 fracDen = pow10(int(frac.size()));
+    __int128 fracDen = 1;
+    for (qsizetype i = 0; i < frac.size(); ++i)
+        fracDen *= 10;
     const int64_t fracRaw = divRound(fracNum * Scale, fracDen);
     __int128 raw = intPart * Scale + fracRaw;
     if (negative)
         raw = -raw;
+    if (raw > std::numeric_limits<int64_t>::max() || raw < std::numeric_limits<int64_t>::min())
+        return refuse();
     if (ok)
         *ok = true;
     return fromRaw(int64_t(raw));

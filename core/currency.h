@@ -23,7 +23,8 @@ public:
     static Currency fromDouble(double value);
     // Exact decimal value with raw ten-thousandths, e.g. fromDecimal(1234, 2) = 12.34.
     static Currency fromDecimal(int64_t value, int scale);
-    // Parses "1234.56", "1.234,56" or "-0,05"; ok is false on anything else.
+    // Parses "1234.56", "1.234,56" or "-0,05"; ok is false on anything else, on a value outside
+    // the money range and on more than 18 decimals.
     static Currency fromString(const QString &text, bool *ok = nullptr);
     // A value as the database layer or a dataset hands it back: money as it is, a double
     // rounded as fromDouble, anything else read as text (fromString); null and unreadable text

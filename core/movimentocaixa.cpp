@@ -293,7 +293,7 @@ Result<RecordedCashMovement> recordCashMovement(FbTransaction &transaction, cons
     ins.setParam(QStringLiteral("CRP"), cents(movement.MCX_CRP));
     ins.setParam(QStringLiteral("PIX"), cents(movement.MCX_PIX));
     ins.setParam(QStringLiteral("HIS"), movement.MCX_HIS.left(50));
-    ins.setParam(QStringLiteral("PLA"), nullWhenZero(movement.MCX_PLA));
+    ins.setParam(QStringLiteral("PLA"), movement.MCX_PLA ? QVariant(*movement.MCX_PLA) : QVariant());
     ins.setParam(QStringLiteral("FUN"), nullWhenZero(movement.MCX_FUN));
     ins.setParam(QStringLiteral("MCX"), nullWhenZero(movement.MCX_MCX));
     ins.execute();

@@ -11,6 +11,8 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <optional>
+
 class FbTransaction;
 class TClientDataSet;
 
@@ -81,14 +83,14 @@ OpenTill openTillFrom(const TClientDataSet &cdsCaixa);
 
 // What a writer records. Money that enters the till is positive, money that leaves it
 // negative; amounts are cents (NUMERIC(15,2)) and are rounded to cents when written.
-// MCX_PLA and MCX_MCX 0 are stored as null.
+// MCX_PLA without a value and MCX_MCX 0 are stored as null.
 struct CashMovement {
     int MCX_TIP = 0;
     Currency MCX_VLR;
     Currency MCX_DIN, MCX_CHQ, MCX_CRT, MCX_CRD, MCX_CRS, MCX_FLH, MCX_BLT, MCX_DPT, MCX_CDV, MCX_CRM, MCX_TCR,
         MCX_CRP, MCX_PIX;
     QString MCX_HIS;
-    int MCX_PLA = 0;
+    std::optional<int> MCX_PLA;
     int MCX_FUN = 0;
     int MCX_MCX = 0;
     // The entry's code when the writer drew it before (its other rows name the entry); 0: drawn here.

@@ -6,6 +6,7 @@
 
 #include <core/files.h>
 #include <core/inifile.h>
+#include <core/pontoteste.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
@@ -18,6 +19,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMap>
 #include <QtCore/QPromise>
+#include <QtCore/QSaveFile>
 #include <QtCore/QThreadPool>
 
 #include <link.h>
@@ -52,6 +54,18 @@ QString configuracao(const char *variavel, const char *chave)
         return valor;
     const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("Credenciais.ini"));
     return ini.ReadString(QStringLiteral("Credenciais"), QLatin1String(chave), QString());
+}
+
+// Whether a PEM text holds a private key OpenSSL can read (not empty, not cut short).
+bool chavePrivadaLegivel(const QByteArray &pem)
+{
+    if (pem.trimmed().isEmpty())
+        return false;
+    try {
+        return !TPdvEAD::ChavePublicaDe(pem).isEmpty();
+    } catch (const EPdvEADException &) {
+        return false;
+    }
 }
 
 // The PEM text of a setting that holds either the key or the path of its file.
@@ -134,23 +148,27 @@ QByteArray chavePrivadaEAD()
     if (!valor.isEmpty())
         return chaveDe(valor);
     const QString arquivo = caminhoChavePrivadaEADPadrao();
-    if (!QFileInfo::exists(arquivo)) {
-        // First use on this installation: a key of its own, readable by its owner only.
-        try {
-            const QByteArray pem = TPdvEAD::GerarChavePrivada(1024);
-            QDir().mkpath(QFileInfo(arquivo).absolutePath());
-            QFile file(arquivo);
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-                return chaveDe(arquivo);
-            if (file.write(pem) != pem.size()) {
-                file.remove();
-                return {};
-            }
-        } catch (const EPdvEADException &) {
+    const QByteArray guardada = chaveDe(arquivo);
+    if (chavePrivadaLegivel(guardada))
+        return guardada;
+    // First use on this installation, or a key file a kill or a full disk left empty or cut: a key
+    // of its own, readable by its owner only, in place only once whole on the disk.
+    try {
+        const QByteArray pem = TPdvEAD::GerarChavePrivada(1024);
+        QDir().mkpath(QFileInfo(arquivo).absolutePath());
+        QSaveFile file(arquivo);
+        if (!file.open(QIODevice::WriteOnly))
             return {};
-        }
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (file.write(pem) != pem.size())
+            return {};
+        PONTO_TESTE("ead-chave");
+        if (!file.commit())
+            return {};
+        return pem;
+    } catch (const EPdvEADException &) {
+        return {};
     }
-    return chaveDe(arquivo);
 }
 
 QByteArray chavePublicaEAD()
@@ -288,13 +306,17 @@ QString PafMd5List::GeraMD5PAFECF(const TArquivoAuxiliar &registro)
             return CalculaMD5(m_arquivo, false);
 
         m_renovacao.AtualizaArquivoAuxiliar();
-        QFile file(m_arquivo);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Whole or not at all, as the auxiliary file: a kill leaves the old list or the new one
+        // unsigned, which the next start writes and signs again.
+        QSaveFile file(m_arquivo);
+        if (!file.open(QIODevice::WriteOnly))
             throw PdvError(file.errorString());
         const QByteArray dados = (linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
         if (file.write(dados) != dados.size())
             throw PdvError(file.errorString());
-        file.close();
+        PONTO_TESTE("md5-lista");
+        if (!file.commit())
+            throw PdvError(file.errorString());
         assina();
         return CalculaMD5(m_arquivo, false);
     } catch (const ArquivoAusente &e) {

@@ -1,11 +1,11 @@
 #include "documentofiscal.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <core/webservice.h>
+#include <cloud/webservice.h>
 
 TDocumentoFiscal::TDocumentoFiscal(FbTransaction &transacao, dodedadorezevSoap *webService)
     : m_transacao(transacao), m_webService(webService)

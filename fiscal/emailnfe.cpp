@@ -1,7 +1,7 @@
 #include "emailnfe.h"
 
-#include <access/zeltonuvemapi.h>
-#include <fiscal/emailapi.h>
+#include <cloud/zeltonuvemapi.h>
+#include <cloud/emailapi.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm_fiscalconfig.h>

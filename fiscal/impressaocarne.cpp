@@ -7,7 +7,7 @@
 #include "impostometro.h"
 #include "movvendacupomadicional.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/calculations.h>
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
@@ -23,7 +23,6 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QLocale>
-#include <QtCore/QRegularExpression>
 #include <QtWidgets/QCheckBox>
 
 using namespace LinhaPaf;
@@ -44,20 +43,6 @@ const QString kLivreVd = QStringLiteral("LIVRE");
 QString txtVd(const QVariant &v) { return v.isNull() ? QString() : v.toString(); }
 Currency vlrVd(const QVariant &v) { return Currency::fromVariant(v); }
 QString dataVd(const char *mascara, const QVariant &v) { return FormatDateTime(QLatin1String(mascara), v.toDate()); }
-
-// The installation setting lists the installation's contract number.
-bool contratoNaLista(const char *chave)
-{
-    const QString contrato = contratoInstalacao();
-    if (contrato.isEmpty())
-        return false;
-    const QStringList lista =
-        configuracaoInstalacao(QLatin1String(chave)).split(QRegularExpression(QStringLiteral("[,;]")), Qt::SkipEmptyParts);
-    for (const QString &c : lista)
-        if (c.trimmed() == contrato)
-            return true;
-    return false;
-}
 
 QString unidade(const QString &und)
 {
@@ -196,7 +181,7 @@ QStringList TImpressao::corpoCupom(const CupomR04 &c, int copia, int copias, boo
     QStringList l;
     if (cabecalho) {
         l << QString() << QString() << Dashes(47) << QString() << QString();
-        if (m_modelo == 1 || contratoNaLista("CONTRATOS_CABECALHO_FILIAL")) {
+        if (m_modelo == 1 || contratoListado("CONTRATOS_CABECALHO_FILIAL", contratoInstalacao())) {
             const auto f = consulta(QStringLiteral("select FIL_RAZ, FIL_END, FIL_NRO, FIL_CPL from FILIAL where FIL_COD = ?"),
                                     {prop.inteiro(QStringLiteral("PRS_COD"))});
             if (!f.isEmpty()) {
@@ -502,7 +487,7 @@ void TImpressao::RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Reci
 {
     BloqueiaEntradaUsuario(true);
     int copias = vias("SEViasCarne_Value");
-    if (Recibo && !contratoNaLista("CONTRATOS_VIAS_RECIBO"))
+    if (Recibo && !contratoListado("CONTRATOS_VIAS_RECIBO", contratoInstalacao()))
         copias = 1;
     QList<QVariantList> linhas;
     try {

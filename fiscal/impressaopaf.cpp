@@ -2,7 +2,7 @@
 
 #include "dm_arquivoauxiliar.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -24,6 +24,7 @@
 #include <QtCore/QFileInfo>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace LinhaPaf {
@@ -425,6 +426,115 @@ QStringList TImpressao::corpoRecargaCartaoPresente(const QDate &data, int period
     return l;
 }
 
+QStringList TImpressao::totalizacoes(FbTransaction &t, const QDate &D, int P, const QString &serie)
+{
+    // With a serial the sales are this printer's only, as the sales list above the totals.
+    const QString doEcf = serie.isEmpty() ? QString() : QStringLiteral(" and MOV.MOV_NFE = :S");
+    const auto consulta = [&](const QString &sql) {
+        auto st = std::make_unique<FbStatement>(t, sql);
+        st->setParam(QStringLiteral("D"), D);
+        st->setParam(QStringLiteral("P"), P);
+        if (!serie.isEmpty())
+            st->setParam(QStringLiteral("S"), serie);
+        st->execute();
+        return st;
+    };
+    const QString itens = QStringLiteral("coalesce((select sum(I.MOI_QTD * I.MOI_PRU) from MOVIMENTOITENS I "
+                                         "where I.MOI_MOV = MOV.MOV_COD and I.MOI_DTE is not null), 0)");
+    const QString m = QStringLiteral("##,##0.00");
+    QStringList l;
+
+    // By payment condition, then the returns.
+    Currency bruto, liquido;
+    {
+        auto st = consulta(QStringLiteral("select V.MOV_CDP, V.CDP_NOM, cast(coalesce(sum(V.BRUTO), 0) as numeric(15,2)), "
+                                          "cast(coalesce(sum(V.BRUTO + V.AJUSTE), 0) as numeric(15,2)) from (select "
+                                          "MOV.MOV_CDP, CDP.CDP_NOM, %1 as BRUTO, coalesce(MOV.MOV_ACR, 0) + "
+                                          "coalesce(MOV.MOV_VFR, 0) - coalesce(MOV.MOV_DSP, 0) - coalesce(MOV.MOV_DES, 0) "
+                                          "- coalesce(MOV.MOV_DAD, 0) as AJUSTE from MOVIMENTO MOV left join CONDICAOPAGTO "
+                                          "CDP on CDP.CDP_COD = MOV.MOV_CDP and CDP.CDP_FLJ = MOV.MOV_FLJ where "
+                                          "MOV.MOV_DTF = :D and MOV.MOV_PEF = :P and MOV.MOV_MOT = 1%2) V "
+                                          "group by V.MOV_CDP, V.CDP_NOM order by V.MOV_CDP")
+                               .arg(itens, doEcf));
+        bool cabecalho = false;
+        while (st->next()) {
+            if (!std::exchange(cabecalho, true))
+                l << QStringLiteral("TOTALIZACAO POR CONDICAO DE PAGAMENTO =========");
+            const Currency b = valorImp(st->value(2));
+            const Currency lq = valorImp(st->value(3));
+            l << Zeros(st->value(0).toInt(), 2) + QLatin1Char(' ') + Pad(textoImp(st->value(1)), 10) + QLatin1Char(' ')
+                     + Num(b, m) + QStringLiteral(" - ") + Num(lq, m) + QStringLiteral(" = ") + Num(lq - b, m);
+            bruto += b;
+            liquido += lq;
+        }
+    }
+    Currency devolucao;
+    {
+        auto st = consulta(QStringLiteral("select cast(coalesce(sum(%1), 0) as numeric(15,2)) from MOVIMENTO MOV where "
+                                          "MOV.MOV_DTF = :D and MOV.MOV_PEF = :P and MOV.MOV_MOT = 8%2")
+                               .arg(itens, doEcf));
+        if (st->next())
+            devolucao = valorImp(st->value(0));
+    }
+    if (devolucao > Currency())
+        l << QStringLiteral("00 DEVOLUCAO  ") + Num(devolucao, m) + QStringLiteral(" - ") + Num(devolucao, m)
+                 + QStringLiteral(" = ") + Num(Currency(), m);
+    else
+        devolucao = Currency();
+    l << Dashes(47)
+      << QStringLiteral("Total") + Espacos(9) + Num(bruto - devolucao, m) + QStringLiteral(" - ")
+             + Num(liquido - devolucao, m) + QStringLiteral(" = ") + Num(liquido - bruto, m);
+
+    // By payment form: at sight and on term, with what a return left over on the sale.
+    const auto parcelas = [&](const char *vencimento) {
+        const QString soma = QStringLiteral("coalesce(sum(case when %1 then MOP.MOP_VLR else 0 end), 0)");
+        auto st = consulta(QStringLiteral("select %2, %3, %4, %5, %6 from MOVIMENTO MOV left join MOVIMENTOPARCELAS MOP "
+                                          "on MOP.MOP_MOV = MOV.MOV_COD where MOV.MOV_DTF = :D and MOV.MOV_PEF = :P and "
+                                          "MOV.MOV_MOT = 1 and MOP.MOP_DTV %1 :D%7")
+                               .arg(QLatin1String(vencimento), soma.arg(QStringLiteral("MOP.MOP_FPA = 1")),
+                                    soma.arg(QStringLiteral("MOP.MOP_FPA = 2")),
+                                    soma.arg(QStringLiteral("MOP.MOP_FPA = 3 and MOV.MOV_TCT in (20, 21, 22)")),
+                                    soma.arg(QStringLiteral("MOP.MOP_FPA = 3 and MOV.MOV_TCT in (10, 11, 12, 30)")),
+                                    soma.arg(QStringLiteral("MOP.MOP_FPA in (4, 6, 7, 8)")), doEcf));
+        std::array<Currency, 5> v{};
+        if (st->next())
+            for (int i = 0; i < 5; ++i)
+                v[size_t(i)] = valorImp(st->value(i));
+        return v;
+    };
+    const auto vista = parcelas("=");
+    const auto prazo = parcelas(">");
+    const auto sobra = [&](const char *formas) {
+        auto st = consulta(QStringLiteral("select coalesce(sum(case when MOV.MOV_DEV > MOV.MOV_TOP then "
+                                          "coalesce(MOV.MOV_TOP, 0) - coalesce(MOV.MOV_DEV, 0) else 0 end), 0) from "
+                                          "MOVIMENTO MOV where MOV.MOV_DTF = :D and MOV.MOV_PEF = :P and MOV.MOV_MOT = 1 "
+                                          "and MOV.MOV_FPA in (%1)%2")
+                               .arg(QLatin1String(formas), doEcf));
+        return st->next() ? valorImp(st->value(0)) : Currency();
+    };
+    const Currency sobraDinheiro = sobra("1");
+    const Currency sobraCrediario = sobra("4, 6, 7, 8, 9");
+    l << QStringLiteral("TOTALIZACAO POR FORMA DE PAGAMENTO ============")
+      << QStringLiteral("A Vista ---------------| A Prazo --------------");
+    const QString mf = QStringLiteral("###,##0.00");
+    const struct {
+        const char *aVista;
+        const char *aPrazo;
+        Currency sobra;
+    } formas[] = {{"Dinheiro    ", " | Dinheiro    ", sobraDinheiro},
+                  {"Cheque      ", " | Cheque      ", Currency()},
+                  {"Cartao Deb. ", " | Cartao Deb. ", Currency()},
+                  {"Cartao Cred ", " | Cartao Cred ", Currency()},
+                  {"Crediario   ", " | Crediario   ", sobraCrediario}};
+    for (size_t i = 0; i < std::size(formas); ++i) {
+        const Currency aVista = formas[i].sobra + vista[i];
+        if (formas[i].sobra.isZero() && vista[i].isZero() && prazo[i].isZero())
+            continue;
+        l << QLatin1String(formas[i].aVista) + Num(aVista, mf) + QLatin1String(formas[i].aPrazo) + Num(prazo[i], mf);
+    }
+    return l;
+}
+
 QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
 {
     FbTransaction &t = leituraImp(m_conexao);
@@ -486,9 +596,16 @@ QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
             "sum(coalesce(MCX_RCB, 0)), sum(coalesce(MCX_VLR, 0)) from MOVIMENTOCAIXA left join MOVIMENTO on "
             "MOV_DTF = MCX_DTA and MOV_PEF = MCX_PER and MOV_MCF = MCX_COD and MOV_MOT = 1 "
             "where MCX_DTA = ? and MCX_PER = ? and MCX_VLR <> 0");
+        // The reversal of a receipt or payment (kind 28) has no document of its own: it belongs
+        // to the printer of the document it reverses, or this printer's cash would keep a
+        // cancelled receipt.
         if (desteEcf)
             sql += QStringLiteral(" and (MOV_NFE = ? or ") + doR06
-                   + QStringLiteral(" or MCX_TIP in (1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 99))");
+                   + QStringLiteral(" or MCX_TIP in (1, 4, 5, 6, 7, 9, 10, 11, 12, 13, 15, 16, 17, 18, 99) "
+                                    "or (MCX_TIP = 28 and exists (select 1 from MOVIMENTOCAIXA O where "
+                                    "O.MCX_MCX = MOVIMENTOCAIXA.MCX_COD and O.MCX_TIP in (2, 3) and exists (select 1 "
+                                    "from RELATORIOR06 where R06_NFE = ? and R06_MCD = O.MCX_DTA and "
+                                    "R06_MCP = O.MCX_PER and R06_MCC = O.MCX_COD))))");
         sql += QStringLiteral(" group by MCX_TIP order by MCX_TIP");
         FbStatement st(t, sql);
         st.setParam(0, D);
@@ -496,6 +613,7 @@ QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
         if (desteEcf) {
             st.setParam(2, serie);
             st.setParam(3, serie);
+            st.setParam(4, serie);
         }
         st.execute();
         l << QStringLiteral("RESUMO ========================================")
@@ -637,10 +755,13 @@ QStringList TImpressao::extrato(const QDate &D, int P, int Tipo)
             acrDes += ad;
             total += tt;
         }
-        if (cabecalho)
+        if (cabecalho) {
             l << Dashes(47) << QStringLiteral("VENDAS: ") + Zeros(contagem, 3)
               << QStringLiteral("TOTAL.: ") + Num(venda, QStringLiteral("##,##0.00")) + QLatin1Char(' ')
                      + Num(acrDes, QStringLiteral("##0.00")) + QLatin1Char(' ') + Num(total, QStringLiteral("##,##0.00"));
+            if (contratoListado("CONTRATOS_TOTALIZACAO_PAGAMENTO", contratoInstalacao()))
+                l << totalizacoes(t, D, P, desteEcf ? serie : QString());
+        }
     }
 
     // Products sold.

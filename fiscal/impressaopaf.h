@@ -12,6 +12,7 @@
 
 class EcfStation;
 class FbDatabase;
+class FbTransaction;
 class TArquivoAuxiliar;
 class TLibIBPT;
 class TClientDataSet;
@@ -130,6 +131,9 @@ private:
 
     void imprime(const QStringList &linhas);
     QStringList extrato(const QDate &DataBase, int Periodo, int Tipo);
+    // The statement's sales totals by payment condition and by payment form (contract setting
+    // CONTRATOS_TOTALIZACAO_PAGAMENTO); with a serial, of that printer's sales only.
+    QStringList totalizacoes(FbTransaction &t, const QDate &D, int P, const QString &serie);
     bool flag(const char *campo) const;
 
     TPdvECF &m_ecf;

@@ -1,5 +1,5 @@
 #include "movnotafiscalnfce.h"
-#include "ferwhatsappinstancias.h"
+#include <cloud/ferwhatsappinstancias.h>
 
 #include <core/dm.h>
 #include <framework/dbgrid.h>

@@ -2,13 +2,13 @@
 
 #include "certificado.h"
 #include "emailnfe.h"
-#include "envioxmlcloud.h"
+#include <cloud/envioxmlcloud.h>
 #include "dm_arquivoauxiliar.h"
 #include "dm_relatoriospaf.h"
 #include "ibpt.h"
 #include "nfe.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/check.h>
 #include <core/dm.h>
 #include <core/dm_fiscalconfig.h>

@@ -3,6 +3,8 @@
 // foreign customer, the freight, the weights and the buyer's presence.
 #pragma once
 
+#include <fiscal/tipomovimento.h>
+
 #include <QtWidgets/QDialog>
 
 class FbDatabase;
@@ -12,11 +14,6 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
-
-enum class TTipoMovimento {
-    tmNaoDefinido, tmVenda, tmDevolucaoVenda, tmOutrosEntradas, tmOutrosSaidas, tmSaidasTransf, tmDav, tmConsignado,
-    tmPreVenda
-};
 
 // TFrmMovVendaDocFiscalNotaFiscal: the caller fills the controls, shows it modally and, after OK,
 // reads the chosen document's model (mDofMod) and the controls back. The fiscal documents are

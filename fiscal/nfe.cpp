@@ -1,6 +1,6 @@
 #include "nfe.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>

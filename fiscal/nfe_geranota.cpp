@@ -1,6 +1,6 @@
 #include "nfe_geranota.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/calculations.h>
 #include <core/fbdatabase.h>
 #include <core/files.h>

@@ -1,7 +1,10 @@
 // RSA with MD5 over OpenSSL for the EAD line of PAF files.
 #include <fiscal/pdvead.h>
 
+#include <core/pontoteste.h>
+
 #include <QtCore/QFile>
+#include <QtCore/QSaveFile>
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -128,11 +131,16 @@ QString TPdvEAD::AssinarArquivoComEAD(const QString &NomeArquivo, bool RemoveEAD
         fail(QStringLiteral("Erro ao ler a Chave"));
     const QString ead = QStringLiteral("EAD") + QString::fromLatin1(sign(chave, content).toHex().toUpper());
 
-    // Written whole only once the signature exists, so a failure leaves the file as it was.
-    QFile file(NomeArquivo);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole only once the signature exists, through a synced file renamed over the old
+    // one: a failure, a full disk or a kill leaves the file as it was.
+    QSaveFile file(NomeArquivo);
+    if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("Erro ao gravar LineBreak"));
-    if (file.write(content + ead.toLatin1()) < 0)
+    const QByteArray assinado = content + ead.toLatin1();
+    if (file.write(assinado) != assinado.size())
+        fail(QStringLiteral("Erro ao gravar LineBreak"));
+    PONTO_TESTE("ead-assinatura");
+    if (!file.commit())
         fail(QStringLiteral("Erro ao gravar LineBreak"));
     return ead;
 }

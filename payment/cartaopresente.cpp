@@ -1,13 +1,13 @@
 #include "cartaopresente.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/databaseerror.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <core/webservice.h>
+#include <cloud/webservice.h>
 #include <platform/pdverror.h>
 #include <sale/movvenda_rules.h>
 

@@ -1,6 +1,6 @@
 #include "concartaopresente.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <widgets/screenwidgets.h>
 #include <core/check.h>
 #include <core/clientdataset.h>

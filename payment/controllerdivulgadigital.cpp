@@ -1,6 +1,6 @@
 #include <payment/controllerdivulgadigital.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>

@@ -296,6 +296,50 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     m_dialogoPix = std::make_unique<TDialogoPixVenda>(this, rules.Dm().Conexao());
     TClientDataSet &cab = venda.CDSCadastro();
 
+    montaCondicao(cab);
+    montaVendedor(cab);
+    montaCliente(cab);
+    QVBoxLayout *lo = montaOutros(cab);
+    const QFont grande = montaTotais(cab);
+    QAbstractItemDelegate *delegate = montaParcelas(rules, venda);
+    montaTroco(cab, grande);
+    montaBotoes();
+    montaCredito(rules, venda);
+    montaDisposicao(lo);
+    ligaSinais(venda, cab, delegate);
+
+    // The form's creation: the base, the methods and the instalments, then the customer's credit.
+    m_rules.Cria();
+    PnlCredito->GetSaldoAbatimento();
+    PnlBaseProduto->setVisible(m_rules.BaseRestrita());
+    LblBaseProduto->setText(m_rules.TextoBaseProduto());
+    DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
+    // The party rows follow the sale screen's "Cheque de Terceiros" and the settings; the form
+    // grows and shrinks with them.
+    {
+        const Propriedades prop(m_rules.Dm().QryPropriedade());
+        auto *venda = qobject_cast<TFrmMovVenda *>(parent());
+        const PaineisPartes p = TMovVendaPagtoRules::Paineis(venda && venda->MenChequeTerceiro->isChecked(),
+                                                             prop.texto(QStringLiteral("PRS_GUI")),
+                                                             prop.texto(QStringLiteral("PRS_HOV")));
+        PagCheque->PnlEmitente->setVisible(p.emitente);
+        PnlGuia->setVisible(p.guia);
+        PnlObs->setVisible(p.obs);
+        PnlOutros->setFixedHeight(p.alturaOutros);
+        resize(width(), p.alturaFormulario);
+    }
+    if (m_rules.CanalVendaUnico()) {
+        for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
+                           static_cast<QWidget *>(BtnCanalVenda), static_cast<QWidget *>(DBTCanalVenda)})
+            w->hide();
+    }
+    if (const int valor = m_grade->Coluna(QStringLiteral("MOP_VLR")); valor >= 0 && m_grade->rowCount() > 0)
+        DBGParcelas->setCurrentIndex(m_grade->index(0, valor));
+    mostraTroco();
+}
+
+void TFrmMovVendaPagto::montaCondicao(TClientDataSet &cab)
+{
     // Condition and method.
     PnlCondicao = new QGroupBox(QStringLiteral("Condição"), this);
     PnlCondicao->setObjectName(QStringLiteral("PnlCondicao"));
@@ -318,7 +362,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lf->addWidget(DBEForma);
     lf->addWidget(BtnForma);
     lf->addWidget(DBTForma, 1);
+}
 
+void TFrmMovVendaPagto::montaVendedor(TClientDataSet &cab)
+{
     // Seller and sales channel.
     PnlVendedor = new QGroupBox(QStringLiteral("Vendedor"), this);
     PnlVendedor->setObjectName(QStringLiteral("PnlVendedor"));
@@ -347,7 +394,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lv->addWidget(DBECanalVenda);
     lv->addWidget(BtnCanalVenda);
     lv->addWidget(DBTCanalVenda, 1);
+}
 
+void TFrmMovVendaPagto::montaCliente(TClientDataSet &cab)
+{
     // Customer.
     PnlCliente = new QGroupBox(QStringLiteral("Cliente"), this);
     PnlCliente->setObjectName(QStringLiteral("PnlCliente"));
@@ -371,7 +421,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lcl->addWidget(DBENomeCliente, 3);
     lcl->addWidget(BtnCartaoFidelidade);
     lcl->addWidget(CECartaoFidelidade);
+}
 
+QVBoxLayout *TFrmMovVendaPagto::montaOutros(TClientDataSet &cab)
+{
     // The other parties: the cheque issuer, the guide and the observation, one row each.
     PnlOutros = new QWidget(this);
     PnlOutros->setObjectName(QStringLiteral("PnlOutros"));
@@ -411,7 +464,11 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     DBEObs = campoPagto(PnlObs, "DBEObs", cab, "MOV_OB2");
     static_cast<QHBoxLayout *>(PnlObs->layout())->addWidget(DBEObs, 1);
     PnlObs->hide();
+    return lo;
+}
 
+QFont TFrmMovVendaPagto::montaTotais(TClientDataSet &cab)
+{
     // Totals.
     PnlTotais = new QGroupBox(this);
     PnlTotais->setObjectName(QStringLiteral("PnlTotais"));
@@ -455,7 +512,11 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lt->addWidget(rotulo(PnlTotais, QStringLiteral("Total a pagar"), DBCVenda), 5, 0);
     lt->addWidget(DBCVenda, 5, 1, 1, 2);
     lt->setRowStretch(6, 1);
+    return grande;
+}
 
+QAbstractItemDelegate *TFrmMovVendaPagto::montaParcelas(TMovVendaPagtoRules &rules, TMovVendaRules &venda)
+{
     // Instalments.
     PnlParcela = new QGroupBox(this);
     PnlParcela->setObjectName(QStringLiteral("PnlParcela"));
@@ -510,7 +571,11 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lcd->addWidget(DBTContaDeposito, 1);
     lp->addWidget(PnlDepositoConta);
     connect(BtnContaDeposito, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnContaDepositoClick);
+    return delegate;
+}
 
+void TFrmMovVendaPagto::montaTroco(TClientDataSet &cab, const QFont &grande)
+{
     // Change.
     PnlTroco = new QWidget(this);
     PnlTroco->setObjectName(QStringLiteral("PnlTroco"));
@@ -528,7 +593,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     ltr->addWidget(LblTroco);
     ltr->addWidget(DBCTroco, 1);
     ltr->addWidget(DBCTipoTroco);
+}
 
+void TFrmMovVendaPagto::montaBotoes()
+{
     // Buttons.
     PnlBotoes = new QWidget(this);
     PnlBotoes->setObjectName(QStringLiteral("PnlBotoes"));
@@ -548,7 +616,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     lbt->addStretch();
     lbt->addWidget(BtnConfirma);
     lbt->addWidget(BtnRetorna);
+}
 
+void TFrmMovVendaPagto::montaCredito(TMovVendaPagtoRules &rules, TMovVendaRules &venda)
+{
     // The customer's credit and the cheque page.
     m_credito = std::make_unique<TMovVendaPagtoCreditoRules>(rules.Dm(), venda, rules, rules.Servicos());
     PnlCredito = new TPnlCreditoPagto(this, *m_credito);
@@ -558,7 +629,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
         mostraDivide();
         mostraTroco();
     });
+}
 
+void TFrmMovVendaPagto::montaDisposicao(QVBoxLayout *lo)
+{
     auto *direita = new QVBoxLayout;
     direita->addWidget(PnlParcela, 1);
     direita->addWidget(PagCheque);
@@ -599,7 +673,10 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     setTabOrder(DBEColaborador, PagCheque->DBEEmitente);
     setTabOrder(PagCheque->DBEEmitente, DBEGuia);
     resize(860, TMovVendaPagtoRules::kAlturaFormulario);
+}
 
+void TFrmMovVendaPagto::ligaSinais(TMovVendaRules &venda, TClientDataSet &cab, QAbstractItemDelegate *delegate)
+{
     connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
     connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
     connect(BtnConfirma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnConfirmaClick);
@@ -719,35 +796,6 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     for (auto sinal : {&TClientDataSet::dataSetChanged})
         connect(&cab, sinal, this, &TFrmMovVendaPagto::mostraTroco);
     connect(&cab, &TClientDataSet::rowChanged, this, [this](int) { mostraTroco(); });
-
-    // The form's creation: the base, the methods and the instalments, then the customer's credit.
-    m_rules.Cria();
-    PnlCredito->GetSaldoAbatimento();
-    PnlBaseProduto->setVisible(m_rules.BaseRestrita());
-    LblBaseProduto->setText(m_rules.TextoBaseProduto());
-    DBCTipoTroco->setVisible(m_rules.TipoTrocoVisivel());
-    // The party rows follow the sale screen's "Cheque de Terceiros" and the settings; the form
-    // grows and shrinks with them.
-    {
-        const Propriedades prop(m_rules.Dm().QryPropriedade());
-        auto *venda = qobject_cast<TFrmMovVenda *>(parent());
-        const PaineisPartes p = TMovVendaPagtoRules::Paineis(venda && venda->MenChequeTerceiro->isChecked(),
-                                                             prop.texto(QStringLiteral("PRS_GUI")),
-                                                             prop.texto(QStringLiteral("PRS_HOV")));
-        PagCheque->PnlEmitente->setVisible(p.emitente);
-        PnlGuia->setVisible(p.guia);
-        PnlObs->setVisible(p.obs);
-        PnlOutros->setFixedHeight(p.alturaOutros);
-        resize(width(), p.alturaFormulario);
-    }
-    if (m_rules.CanalVendaUnico()) {
-        for (QWidget *w : {static_cast<QWidget *>(LblCanalVenda), static_cast<QWidget *>(DBECanalVenda),
-                           static_cast<QWidget *>(BtnCanalVenda), static_cast<QWidget *>(DBTCanalVenda)})
-            w->hide();
-    }
-    if (const int valor = m_grade->Coluna(QStringLiteral("MOP_VLR")); valor >= 0 && m_grade->rowCount() > 0)
-        DBGParcelas->setCurrentIndex(m_grade->index(0, valor));
-    mostraTroco();
 }
 
 TFrmMovVendaPagto::~TFrmMovVendaPagto() = default;

@@ -7,12 +7,16 @@
 
 #include <memory>
 
+class QAbstractItemDelegate;
 class QComboBox;
+class QFont;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QVBoxLayout;
 class QWidget;
+class TClientDataSet;
 class TDataSetModel;
 class TDBEdit;
 class TDialogoMultiCartao;
@@ -113,6 +117,23 @@ private:
     void BtnCartaoPresenteClick();
     void BtnCashbackClick();
     void BtnHistoricoClick();
+    // The constructor's panels, in the order it makes them.
+    void montaCondicao(TClientDataSet &cab);
+    void montaVendedor(TClientDataSet &cab);
+    void montaCliente(TClientDataSet &cab);
+    // The rows of the other parties; their layout, which the issuer's row joins later.
+    QVBoxLayout *montaOutros(TClientDataSet &cab);
+    // The totals; the large font the change shows too.
+    QFont montaTotais(TClientDataSet &cab);
+    // The instalment grid and the deposit account; the grid's editor delegate.
+    QAbstractItemDelegate *montaParcelas(TMovVendaPagtoRules &rules, TMovVendaRules &venda);
+    void montaTroco(TClientDataSet &cab, const QFont &grande);
+    void montaBotoes();
+    void montaCredito(TMovVendaPagtoRules &rules, TMovVendaRules &venda);
+    // The panels placed on the form, the issuer among the parties, the tab order.
+    void montaDisposicao(QVBoxLayout *lo);
+    // The buttons, keys, focus moves and dataset signals, once.
+    void ligaSinais(TMovVendaRules &venda, TClientDataSet &cab, QAbstractItemDelegate *delegate);
     // The panel of the indicators and the gift-card button; made once by the constructor.
     QWidget *montaSaldos();
     // Points and birthday again; `cliente`: the customer is new, so its cashback balance is asked.

@@ -1,7 +1,7 @@
 #include <payment/movvendapagto_rules.h>
 
 #include <access/geraocorrenciasenha.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>

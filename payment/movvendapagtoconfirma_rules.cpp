@@ -4,7 +4,7 @@
 #include <payment/validavenda_rules.h>
 
 #include <access/geraocorrenciasenha.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/dateutils.h>
 #include <core/dm.h>

@@ -13,7 +13,7 @@
 #include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <fiscal/dm_ecf.h>
 #include <sat/cfesat.h>
 

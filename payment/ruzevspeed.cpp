@@ -1,6 +1,6 @@
 #include <payment/ruzevspeed.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 

@@ -2,7 +2,7 @@
 // create and read of a dynamic charge. One HTTPS request per call, on the calling thread.
 #pragma once
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/currency.h>
 
 #include <QtCore/QByteArray>

@@ -1,6 +1,6 @@
 #include <payment/titulosonline.h>
 
-#include <access/zeltoapireceber.h>
+#include <cloud/zeltoapireceber.h>
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The online titles of a gift-card credit at the maker's receivables route.
 #pragma once
 
-#include <access/zeltoapireceber.h>
+#include <cloud/zeltoapireceber.h>
 #include <payment/concartaopresente.h>
 
 class FbDatabase;

@@ -8,14 +8,14 @@
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <registrations/validacliente.h>
-#include <core/integradorclient.h>
+#include <cloud/integradorclient.h>
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QVariant>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <platform/pdverror.h>
 
 using namespace HistoricoTexto;

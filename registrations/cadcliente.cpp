@@ -78,26 +78,16 @@ QString digitosTela(const QString &t)
     return d;
 }
 
-// A plain pick list over a statement of the program: the first column is the code. The chosen
+// A plain pick list of one of the screen's look-ups: the first column is the code. The chosen
 // row, or nothing when closed without OK.
-QVariantList escolheLinhaCliente(QWidget *owner, const QString &titulo, const QString &sql, const QStringList &titulos,
-                                 const QVariantList &valores = {})
+QVariantList escolheLinhaCliente(QWidget *owner, const QString &titulo, CadClienteRules &regras,
+                                 CadClienteRules::Escolha escolha, const QStringList &titulos)
 {
     if (!FrmDM)
         return {};
     QList<QVariantList> linhas;
     try {
-        FbStatement st(FrmDM->Conexao().readTransaction(), sql);
-        for (int i = 0; i < valores.size(); ++i)
-            st.setParam(i, valores.at(i));
-        st.execute();
-        while (st.next()) {
-            QVariantList l;
-            for (int i = 0; i < st.columnCount(); ++i)
-                l << st.value(i);
-            linhas << l;
-        }
-        st.close();
+        linhas = regras.LinhasEscolha(escolha);
     } catch (const std::exception &) {
         Messages::caughtError();
         return {};
@@ -1721,9 +1711,7 @@ bool TFrmCadCliente::saiMunicipio()
 {
     if (!editando() || DBEMunicipio->text().trimmed().isEmpty())
         return true;
-    const auto m = m_regras->Procura(QStringLiteral("select MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_BNC from MUNICIPIO "
-                                                    "where MUN_COD = ?"),
-                                     {DBEMunicipio->text().trimmed().toInt()});
+    const auto m = m_regras->Municipio(DBEMunicipio->text().trimmed().toInt());
     if (m.isEmpty()) {
         escolheMunicipio(false);
         return false;
@@ -1770,8 +1758,7 @@ void TFrmCadCliente::escolheMunicipio(bool entrega)
         return;
     }
     const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Municípios"),
-        QStringLiteral("select MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_BNC from MUNICIPIO order by MUN_NOM"),
+        this, QStringLiteral("Municípios"), *m_regras, CadClienteRules::Escolha::Municipios,
         {QStringLiteral("Código"), QStringLiteral("Município"), QStringLiteral("Estado"), QStringLiteral("CEP")});
     if (l.isEmpty()) {
         (entrega ? static_cast<QWidget *>(DBEMunicipio) : edit)->setFocus();
@@ -1809,11 +1796,9 @@ bool TFrmCadCliente::saiPais(QLineEdit *edit, bool entrega)
 {
     if (!editando() || edit->text().trimmed().isEmpty())
         return true;
-    if (!m_regras->Procura(QStringLiteral("select PAI_COD from PAIS where PAI_COD = ?"), {edit->text().trimmed().toInt()})
-             .isEmpty())
+    if (!m_regras->Pais(edit->text().trimmed().toInt()).isEmpty())
         return true;
-    const QVariantList l = escolheLinhaCliente(this, QStringLiteral("País"),
-                                               QStringLiteral("select PAI_COD, PAI_NOM from PAIS order by PAI_NOM"),
+    const QVariantList l = escolheLinhaCliente(this, QStringLiteral("País"), *m_regras, CadClienteRules::Escolha::Paises,
                                                {QStringLiteral("Código"), QStringLiteral("País")});
     if (l.isEmpty()) {
         edit->setFocus();
@@ -1838,15 +1823,14 @@ bool TFrmCadCliente::saiPauta()
         LblPauta->clear();
         return true;
     }
-    const auto p = m_regras->Procura(QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where EPT_PAT = ?"), {t.toInt()});
+    const auto p = m_regras->Pauta(t.toInt());
     if (!p.isEmpty()) {
         poeCampo("EPT_NOM", p.value(QStringLiteral("EPT_NOM")));
         LblPauta->setText(p.value(QStringLiteral("EPT_NOM")).toString().trimmed());
         return true;
     }
     const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Pauta"),
-        QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where coalesce(EPT_SIT, 'A') <> 'I' order by EPT_NOM"),
+        this, QStringLiteral("Pauta"), *m_regras, CadClienteRules::Escolha::Pautas,
         {QStringLiteral("Código"), QStringLiteral("Pauta")});
     if (l.isEmpty()) {
         DBEPauta->setFocus();
@@ -1876,7 +1860,7 @@ bool TFrmCadCliente::saiGuia()
         Messages::information(mensagem);
     poeCampo("CLI_TPG", tipo);
     poeCampo("CLI_ING", inf);
-    const auto g = m_regras->Procura(QStringLiteral("select GUI_RAZ from GUIA where GUI_TIP = ? and GUI_INF = ?"), {tipo, inf});
+    const auto g = m_regras->Guia(tipo, inf);
     if (!g.isEmpty()) {
         poeCampo("GUI_RAZ", g.value(QStringLiteral("GUI_RAZ")));
         LblGuia->setText(g.value(QStringLiteral("GUI_RAZ")).toString().trimmed());
@@ -1895,7 +1879,7 @@ void TFrmCadCliente::escolheGuia(const QString &texto)
                                        disponivel);
     if (!disponivel) {
         const QVariantList l = escolheLinhaCliente(
-            this, QStringLiteral("Guias"), QStringLiteral("select GUI_TIP, GUI_INF, GUI_RAZ from GUIA order by GUI_RAZ"),
+            this, QStringLiteral("Guias"), *m_regras, CadClienteRules::Escolha::Guias,
             {QStringLiteral("Tipo"), QStringLiteral("Inscrição"), QStringLiteral("Nome")});
         if (!l.isEmpty())
             linha = {{QStringLiteral("GUI_TIP"), l.value(0)}, {QStringLiteral("GUI_INF"), l.value(1)},
@@ -1923,8 +1907,7 @@ bool TFrmCadCliente::saiFuncionario()
         LblFuncionario->clear();
         return true;
     }
-    const auto f = m_regras->Procura(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"),
-                                     {e->text().trimmed().toInt()});
+    const auto f = m_regras->Vendedor(e->text().trimmed().toInt());
     if (!f.isEmpty()) {
         LblFuncionario->setText(f.value(QStringLiteral("FUN_NOM")).toString().trimmed());
         return true;
@@ -1934,9 +1917,7 @@ bool TFrmCadCliente::saiFuncionario()
                                        {QStringLiteral("FUN_COD"), QStringLiteral("FUN_NOM")}, disponivel);
     if (!disponivel) {
         const QVariantList l = escolheLinhaCliente(
-            this, QStringLiteral("Vendedores"),
-            QStringLiteral("select FUN_COD, FUN_NOM from FUNCIONARIO where FUN_VND = 'S' and coalesce(FUN_SIT, 'A') <> 'I' "
-                           "order by FUN_NOM"),
+            this, QStringLiteral("Vendedores"), *m_regras, CadClienteRules::Escolha::Vendedores,
             {QStringLiteral("Código"), QStringLiteral("Nome")});
         if (!l.isEmpty())
             linha = {{QStringLiteral("FUN_COD"), l.value(0)}, {QStringLiteral("FUN_NOM"), l.value(1)}};
@@ -1961,7 +1942,7 @@ bool TFrmCadCliente::saiTransportadora()
         LblTransportadora->clear();
         return true;
     }
-    const auto f = m_regras->Procura(QStringLiteral("select TSP_RAZ from TRANSPORTADORA where TSP_COD = ?"), {t.toInt()});
+    const auto f = m_regras->Transportadora(t.toInt());
     if (!f.isEmpty()) {
         LblTransportadora->setText(f.value(QStringLiteral("TSP_RAZ")).toString().trimmed());
         return true;
@@ -2006,9 +1987,7 @@ bool TFrmCadCliente::saiGrupo()
         LblGrupo->clear();
         return true;
     }
-    const auto g = m_regras->Procura(QStringLiteral("select GRC_DES from GRUPOCLIENTE where GRC_COD = ? and "
-                                                    "coalesce(GRC_SIT, 'A') = 'A'"),
-                                     {t.toInt()});
+    const auto g = m_regras->GrupoAtivo(t.toInt());
     if (!g.isEmpty()) {
         LblGrupo->setText(g.value(QStringLiteral("GRC_DES")).toString().trimmed());
         return true;
@@ -2026,8 +2005,7 @@ void TFrmCadCliente::escolheGrupo()
     }
     mGrupoCliente = e->text().trimmed();
     const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Grupos econômicos"),
-        QStringLiteral("select GRC_COD, GRC_DES, coalesce(GRC_SIT, 'A') from GRUPOCLIENTE order by GRC_DES"),
+        this, QStringLiteral("Grupos econômicos"), *m_regras, CadClienteRules::Escolha::Grupos,
         {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Situação")});
     if (l.isEmpty()) {
         e->setFocus();
@@ -2115,8 +2093,7 @@ bool TFrmCadCliente::saiMunEntrega()
         LblMunEntrega->clear();
         LblEstEntrega->clear();
     } else if (editando()) {
-        const auto m = m_regras->Procura(QStringLiteral("select MUN_NOM, MUN_EST, MUN_CEP from MUNICIPIO where MUN_COD = ?"),
-                                         {e->text().trimmed().toInt()});
+        const auto m = m_regras->Municipio(e->text().trimmed().toInt());
         if (m.isEmpty()) {
             escolheMunicipio(true);
             return false;
@@ -2162,13 +2139,12 @@ void TFrmCadCliente::saiGuiaFiltro()
         Messages::information(mensagem);
     CBTipoGuia->setCurrentIndex(CBTipoGuia->findText(tipo));
     EdtGuia->setText(inf);
-    const auto g = m_regras->Procura(QStringLiteral("select GUI_RAZ from GUIA where GUI_TIP = ? and GUI_INF = ?"), {tipo, inf});
+    const auto g = m_regras->Guia(tipo, inf);
     if (!g.isEmpty()) {
         LblGuiaFiltro->setText(g.value(QStringLiteral("GUI_RAZ")).toString().trimmed());
         return;
     }
-    const QVariantList l = escolheLinhaCliente(this, QStringLiteral("Guias"),
-                                               QStringLiteral("select GUI_TIP, GUI_INF, GUI_RAZ from GUIA order by GUI_RAZ"),
+    const QVariantList l = escolheLinhaCliente(this, QStringLiteral("Guias"), *m_regras, CadClienteRules::Escolha::Guias,
                                                {QStringLiteral("Tipo"), QStringLiteral("Inscrição"), QStringLiteral("Nome")});
     if (l.isEmpty()) {
         EdtGuia->setFocus();

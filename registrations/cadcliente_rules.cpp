@@ -189,6 +189,76 @@ QMap<QString, QVariant> CadClienteRules::Procura(const QString &sql, const QVari
     return linha;
 }
 
+QMap<QString, QVariant> CadClienteRules::Municipio(int codigo)
+{
+    return Procura(QStringLiteral("select MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_BNC from MUNICIPIO where MUN_COD = ?"),
+                   {codigo});
+}
+
+QMap<QString, QVariant> CadClienteRules::Pais(int codigo)
+{
+    return Procura(QStringLiteral("select PAI_COD from PAIS where PAI_COD = ?"), {codigo});
+}
+
+QMap<QString, QVariant> CadClienteRules::Pauta(int codigo)
+{
+    return Procura(QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where EPT_PAT = ?"), {codigo});
+}
+
+QMap<QString, QVariant> CadClienteRules::Guia(const QString &tipo, const QString &inscricao)
+{
+    return Procura(QStringLiteral("select GUI_RAZ from GUIA where GUI_TIP = ? and GUI_INF = ?"), {tipo, inscricao});
+}
+
+QMap<QString, QVariant> CadClienteRules::Vendedor(int codigo)
+{
+    return Procura(QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = ? and FUN_VND = 'S'"), {codigo});
+}
+
+QMap<QString, QVariant> CadClienteRules::Transportadora(int codigo)
+{
+    return Procura(QStringLiteral("select TSP_RAZ from TRANSPORTADORA where TSP_COD = ?"), {codigo});
+}
+
+QMap<QString, QVariant> CadClienteRules::GrupoAtivo(int codigo)
+{
+    return Procura(QStringLiteral("select GRC_DES from GRUPOCLIENTE where GRC_COD = ? and coalesce(GRC_SIT, 'A') = 'A'"),
+                   {codigo});
+}
+
+QList<QVariantList> CadClienteRules::LinhasEscolha(Escolha escolha)
+{
+    QString sql;
+    switch (escolha) {
+    case Escolha::Municipios:
+        sql = QStringLiteral("select MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_BNC from MUNICIPIO order by MUN_NOM");
+        break;
+    case Escolha::Paises: sql = QStringLiteral("select PAI_COD, PAI_NOM from PAIS order by PAI_NOM"); break;
+    case Escolha::Pautas:
+        sql = QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where coalesce(EPT_SIT, 'A') <> 'I' order by EPT_NOM");
+        break;
+    case Escolha::Guias: sql = QStringLiteral("select GUI_TIP, GUI_INF, GUI_RAZ from GUIA order by GUI_RAZ"); break;
+    case Escolha::Vendedores:
+        sql = QStringLiteral("select FUN_COD, FUN_NOM from FUNCIONARIO where FUN_VND = 'S' and coalesce(FUN_SIT, 'A') <> 'I' "
+                             "order by FUN_NOM");
+        break;
+    case Escolha::Grupos:
+        sql = QStringLiteral("select GRC_COD, GRC_DES, coalesce(GRC_SIT, 'A') from GRUPOCLIENTE order by GRC_DES");
+        break;
+    }
+    QList<QVariantList> linhas;
+    FbStatement st(m_db.readTransaction(), sql);
+    st.execute();
+    while (st.next()) {
+        QVariantList l;
+        for (int i = 0; i < st.columnCount(); ++i)
+            l << st.value(i);
+        linhas << l;
+    }
+    st.close();
+    return linhas;
+}
+
 void CadClienteRules::NovoRegistro(TClientDataSet &ds)
 {
     const auto poe = [&ds](const char *campo, const QVariant &v) {

@@ -155,6 +155,23 @@ public:
     // A row of a look-up table by its key (columns as named), or empty.
     QMap<QString, QVariant> Procura(const QString &sql, const QVariantList &valores);
 
+    // The screen's look-ups by key, each row by its column names, empty when there is none:
+    // MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_BNC; PAI_COD; EPT_PAT, EPT_NOM; GUI_RAZ; FUN_NOM of a
+    // salesperson; TSP_RAZ; GRC_DES of an active group. A database error reaches the caller.
+    QMap<QString, QVariant> Municipio(int codigo);
+    QMap<QString, QVariant> Pais(int codigo);
+    QMap<QString, QVariant> Pauta(int codigo);
+    QMap<QString, QVariant> Guia(const QString &tipo, const QString &inscricao);
+    QMap<QString, QVariant> Vendedor(int codigo);
+    QMap<QString, QVariant> Transportadora(int codigo);
+    QMap<QString, QVariant> GrupoAtivo(int codigo);
+
+    // The rows of the screen's pick lists, the code first: municipalities (code, name, state, CEP,
+    // district), countries, active price lists, guides (type, inscription, name), active
+    // salespeople, economic groups (code, description, situation).
+    enum class Escolha { Municipios, Paises, Pautas, Guias, Vendedores, Grupos };
+    QList<QVariantList> LinhasEscolha(Escolha escolha);
+
     QString Prop(const char *campo) const;
 
 private:

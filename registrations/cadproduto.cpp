@@ -6,7 +6,7 @@
 #include <registrations/cadtransportadora.h>
 #include <registrations/cadprodutoferramentas.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>

@@ -1,6 +1,6 @@
 #include <registrations/cadproduto_grava.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/checkdigits.h>
 #include <core/clientdataset.h>
 #include <core/databaseerror.h>

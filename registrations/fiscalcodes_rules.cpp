@@ -6,6 +6,7 @@
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <core/validators.h>
+#include <fiscal/dm_relatoriospaf.h>
 
 #include <QtCore/QDebug>
 #include <QtCore/QRegularExpression>
@@ -191,13 +192,42 @@ Result<int> FiscalCodesRules::SubstituiNcm(const QString &novo, const QString &a
         return Failure(QStringLiteral("Favor definir o novo NCM!"));
     try {
         TransactionGuard guarda(m_conexao);
-        FbStatement st(guarda.transaction(), QStringLiteral("update PRODUTO set PRO_CFI = ? where PRO_CFI = ?"));
-        st.setParam(0, novo.trimmed());
-        st.setParam(1, antigo.trimmed());
-        st.execute();
-        const int linhas = st.rowsAffected();
+        FbTransaction &t = guarda.transaction();
+        // The NCM enters the stock hash: a product whose stored row was intact gets the hash of
+        // its new row, as every writer of PRO_MD5 does; one already altered stays flagged.
+        FbStatement produtos(t, QStringLiteral("select PRO_COD, PRO_CCP, PRO_CES, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
+                                               "PRO_QTD, PRO_DEM, PRO_MD5, PRO_CFI from PRODUTO where PRO_CFI = ?"));
+        produtos.setParam(0, antigo.trimmed());
+        produtos.execute();
+        struct Movido {
+            int cod;
+            QString md5;
+        };
+        QList<Movido> movidos;
+        while (produtos.next()) {
+            const auto v = [&produtos](int i) { return produtos.value(i); };
+            const QString guardado = v(9).toString().trimmed().toUpper();
+            const bool intacto = !guardado.isEmpty()
+                                 && guardado == PafDigest::produto(v(1), v(2), v(10), v(3), v(4), v(5),
+                                                                   v(6), v(7), v(8).toDateTime());
+            movidos.append({v(0).toInt(), intacto ? PafDigest::produto(v(1), v(2), novo.trimmed(), v(3), v(4), v(5),
+                                                                       v(6), v(7), v(8).toDateTime())
+                                                  : QString()});
+        }
+        produtos.close();
+        FbStatement comHash(t, QStringLiteral("update PRODUTO set PRO_CFI = ?, PRO_MD5 = ? where PRO_COD = ?"));
+        FbStatement semHash(t, QStringLiteral("update PRODUTO set PRO_CFI = ? where PRO_COD = ?"));
+        for (const Movido &m : std::as_const(movidos)) {
+            FbStatement &st = m.md5.isEmpty() ? semHash : comHash;
+            int i = 0;
+            st.setParam(i++, novo.trimmed());
+            if (!m.md5.isEmpty())
+                st.setParam(i++, m.md5);
+            st.setParam(i, m.cod);
+            st.execute();
+        }
         guarda.commit();
-        return linhas;
+        return int(movidos.size());
     } catch (const PdvError &e) {
         return Failure(QStringLiteral("Erro: ") + e.message());
     }

@@ -1,6 +1,6 @@
 #include <registrations/fotoproduto.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <core/pictures.h>

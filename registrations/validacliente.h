@@ -3,7 +3,7 @@
 #pragma once
 
 #include <core/currency.h>
-#include <core/integradorclient.h>
+#include <cloud/integradorclient.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QList>

@@ -36,6 +36,8 @@ bool TCodigoUnico::VerificaCodigoUnico()
         esperado = OrigemMovimento == 0 ? 4 : OrigemMovimento == 1 ? 2 : 1;
 
     PDV_CHECK(Conexao, return false);
+    if (CodigoBarras.trimmed().size() > TamanhoCodigoBarras)
+        return true;
     FbTransaction &tr = Conexao->readTransaction();
     FbStatement st(tr, QStringLiteral("select CBA_COD, CBA_SIT, CBA_TMO from CODIGOBARRAS "
                                       "where CBA_COD = ? and CBA_TIP = 'U'"));

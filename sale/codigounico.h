@@ -5,6 +5,11 @@
 #include <QtCore/QString>
 
 class FbDatabase;
+
+// Width of a bar code (CODIGOBARRAS.CBA_COD): a longer text read at a code field is a double scan
+// or a paste, never a code, and is answered as an unknown one before any look-up.
+inline constexpr int TamanhoCodigoBarras = 20;
+
 class QObject;
 class TClientDataSet;
 

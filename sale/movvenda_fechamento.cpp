@@ -1062,7 +1062,6 @@ void TMovVendaFechamento::aposCommit(int mov)
         passo("divulgação", [&] { m_servicos.DivulgaDigital(mov, m_totalPagar); });
     passo("carnê", [&] { imprimeCarne(mov); });
     notaFiscalManual(mov);
-    passo("CF-e", [&] { m_servicos.EmiteCFe(mov); });
     mensagem(QStringLiteral("Última venda: ")
              + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_totalPagar.toDouble(), 'f', 2));
     passo("divisão do cartão da loja", [&] { divideCredshop(); });

@@ -199,9 +199,6 @@ public:
         // After the commit: the note record of a manual consumer note and the store-card split.
         virtual void GeraNotaFiscal(const TNotaFiscalManual &nota) = 0;
         virtual void DivideCredshop(const TDivisaoCredshop &divisao) = 0;
-        // After the commit: the sale's CF-e on a SAT station (nothing on another station); what the
-        // device refuses is shown and leaves the stored sale as it is.
-        virtual void EmiteCFe(int MOV_COD) = 0;
         // The outside money services and the TEF client of this till; null: the till has none.
         virtual ServicoSaldoVenda *CartaoPresente() = 0;
         virtual ServicoSaldoVenda *Cashback() = 0;

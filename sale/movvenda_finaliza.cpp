@@ -57,7 +57,6 @@ public:
     void ImprimeCarnePagamento(const QString &, const QString &) override { recusa("carnê"); }
     void GeraNotaFiscal(const TNotaFiscalManual &n) override { recusa("nota fiscal", QString::number(n.MOV_COD)); }
     void DivideCredshop(const TDivisaoCredshop &d) override { recusa("divisão do cartão da loja", QString::number(d.movimento)); }
-    void EmiteCFe(int mov) override { recusa("CF-e", QString::number(mov)); }
     ServicoSaldoVenda *CartaoPresente() override { return nullptr; }
     ServicoSaldoVenda *Cashback() override { return nullptr; }
     TPdvTEFD *Tef() override { return nullptr; }

@@ -22,6 +22,7 @@
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
 #include <sale/camposvenda.h>
+#include <sale/codigounico.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/pontoteste.h>
 #include <sale/produtoinativo.h>
@@ -188,8 +189,10 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
     const QString codigo = Prod.trimmed();
 
     // Barcode table first; the scanned text is always bound. Both look-ups of the code are
-    // plain statements: a dataset per look-up costs more than the look-up, on every item.
-    {
+    // plain statements: a dataset per look-up costs more than the look-up, on every item. A code
+    // longer than the column (a double scan, a pasted text) is no barcode: the engine would refuse
+    // the parameter instead of finding nothing.
+    if (codigo.size() <= TamanhoCodigoBarras) {
         FbStatement q(db.readTransaction(),
                       QStringLiteral("select CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP, CBA_SIT from CODIGOBARRAS "
                                      "where CBA_COD = :COD"));

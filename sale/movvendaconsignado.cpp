@@ -188,9 +188,12 @@ void TFrmMovVendaConsignado::EdtCodBarraEnter()
         return;
     FbTransaction &tr = m_dm.Conexao().readTransaction();
     FbStatement cba(tr, QStringLiteral("select CBA_COD, CBA_PRO, CBA_TIP, CBA_TMO from CODIGOBARRAS where CBA_COD = ?"));
-    cba.setParam(0, texto);
-    cba.execute();
-    if (!cba.next()) {
+    const bool cabe = texto.size() <= TamanhoCodigoBarras;
+    if (cabe) {
+        cba.setParam(0, texto);
+        cba.execute();
+    }
+    if (!cabe || !cba.next()) {
         ExibeAvisoProduto(QStringLiteral("Código de barras inválido!"), 0);
         EdtCodBarra->setFocus();
         return;

@@ -1,19 +1,4 @@
-// Named points of the item road and of the sale's close where a crash test stops the program
-// dead. They compile to nothing unless a test build defines PDV_PONTOS_TESTE; then the point
-// whose name is in the environment variable PDV_MATA_EM kills the process on the spot.
+// The crash points of the item road and of the sale's close: the one macro of core/pontoteste.h.
 #pragma once
 
-#ifdef PDV_PONTOS_TESTE
-#include <QtCore/QByteArray>
-#include <QtCore/QtGlobal>
-#include <csignal>
-#define PONTO_TESTE(nome)                                                                                        \
-    do {                                                                                                         \
-        if (qgetenv("PDV_MATA_EM") == QByteArray(nome))                                                          \
-            std::raise(SIGKILL);                                                                                 \
-    } while (0)
-#else
-#define PONTO_TESTE(nome)                                                                                        \
-    do {                                                                                                         \
-    } while (0)
-#endif
+#include <core/pontoteste.h>

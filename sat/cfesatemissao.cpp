@@ -70,6 +70,8 @@ std::unique_ptr<EmissaoNoXml> emissaoArvore(const QString &xml)
 
 QString TCFeSAT::carregaXML(const TCfeVenda &v)
 {
+    // The data version the sale is written in is the one the device reports.
+    Dispositivo();
     TPdvSAT &sat = *m_sat;
     sat.InicializaCFe();
     TCFe &cfe = sat.CFe;

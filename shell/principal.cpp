@@ -20,6 +20,7 @@
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
 #include <payment/movtef.h>
+#include <sale/movvenda.h>
 #include <payment/movtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
@@ -940,7 +941,13 @@ public:
     {
         return ::GeraRegistrosPAFECF(&m_frame, *FrmDM, m_frame.m_fiscais.arquivoAuxiliar(), Selecao, DTI, DTF);
     }
-    void AtualizaEstado() override { m_frame.HabilitaBotao(m_frame.VerificaEstadoECF()); }
+    // The frame and a sale screen open under the fiscal menu show the printer after the Z.
+    void AtualizaEstado() override
+    {
+        m_frame.HabilitaBotao(m_frame.VerificaEstadoECF());
+        if (TFrmMovVenda *venda = TFrmMovVenda::Instancia())
+            venda->HabilitaBotao(QString());
+    }
 
 private:
     TFrmPrincipalPAF &m_frame;

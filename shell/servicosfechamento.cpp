@@ -18,17 +18,19 @@
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
 #include <fiscal/impostometro.h>
-#include <fiscal/cfesatvenda.h>
 #include <fiscal/impressaopaf.h>
 #include <fiscal/movestoquediario.h>
 #include <fiscal/nfe_geranota.h>
+#include <shell/telaspendentes.h>
+#include <framework/formzelto_rules.h>
+#include <framework/impressaodocumento.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
 #include <registrations/validacliente.h>
 #include <platform/ecf/pdvecf.h>
 #include <widgets/reportprinter.h>
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QDebug>
 
@@ -204,14 +206,22 @@ void ServicosFechamento::ImprimeVinculado(const TImpressaoVinculada &impressao)
     imp.Imprime_Carne_Promissoria_Vinculado_1(*m_estacao, v);
 }
 
-void ServicosFechamento::ImprimePromissoria(int, int caixa, const QDate &)
+// The ordinary printer's promissory note is not in this program yet: the cashier hears it as at
+// the till's F9, and the log keeps the movement.
+void ServicosFechamento::ImprimePromissoria(int periodo, int caixa, const QDate &data)
 {
-    semServico("a promissória do movimento de caixa", caixa);
+    qWarning().noquote() << "Venda: a nota promissória na impressora comum não está neste programa; movimento" << caixa
+                         << "período" << periodo << "de" << data.toString(QStringLiteral("dd/MM/yyyy")) << "não impresso.";
+    Messages::information(TelasPendentes::aviso(QStringLiteral("Nota promissória")));
 }
 
-void ServicosFechamento::ImprimeCarnePagamento(const QString &, const QString &)
+// The booklet from its stored template (document kind 3), as the till's F9 prints it.
+void ServicosFechamento::ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens)
 {
-    semServico("o carnê de pagamento", 0);
+    TConfiguraImpressao job;
+    job.fWhereCampos = whereCampos;
+    job.fWhereItens = whereItens;
+    ImpressaoDocumento::Imprime(nullptr, QStringLiteral("3"), job);
 }
 
 // The consumer note of a coupon, numbered by hand, in its own transaction: a refusal has been
@@ -233,27 +243,6 @@ void ServicosFechamento::GeraNotaFiscal(const TNotaFiscalManual &nota)
 void ServicosFechamento::DivideCredshop(const TDivisaoCredshop &divisao)
 {
     semServico("a divisão do cartão da loja do movimento de caixa", divisao.movimento);
-}
-
-// The sale is stored: a device that refuses or does not answer is told to the cashier and logged;
-// the CF-e can be issued again from the stored sale.
-void ServicosFechamento::EmiteCFe(int MOV_COD)
-{
-    if (!TCFeSATVenda::EstacaoSAT())
-        return;
-    const TCFeSATInstalacao instalacao{configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE")),
-                                       configuracaoInstalacao(QStringLiteral("SAT_CNPJ_SOFTWARE_HOUSE_TESTE"))};
-    try {
-        // The SAT's paper receipts go to the desktop's printers and preview.
-        static ReportPrinter impressoraRelatorio;
-        const Result<int> r = TCFeSATVenda(m_dm.Conexao(), instalacao, &impressoraRelatorio).Emite(MOV_COD);
-        if (!r) {
-            qWarning().noquote() << "Venda" << MOV_COD << ": CF-e não emitido:" << r.message();
-            Messages::warning(r.message());
-        }
-    } catch (const std::exception &) {
-        Messages::caughtError(QStringLiteral("CF-e da venda não emitido: "));
-    }
 }
 
 std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela)

@@ -41,8 +41,6 @@ public:
     void ImprimeCarnePagamento(const QString &whereCampos, const QString &whereItens) override;
     void GeraNotaFiscal(const TNotaFiscalManual &nota) override;
     void DivideCredshop(const TDivisaoCredshop &divisao) override;
-    // On a SAT station (CFESAT.ini naming the device and the issuer record) the sale's CF-e.
-    void EmiteCFe(int MOV_COD) override;
     // The gift card and cashback of the program (none until main hands them over).
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
     ServicoSaldoVenda *CartaoPresente() override;

@@ -10,10 +10,10 @@
 #include <fiscal/dm_md5paf.h>
 #include <fiscal/certificado.h>
 #include <fiscal/nfe.h>
-#include <fiscal/webservicenuvem.h>
+#include <cloud/webservicenuvem.h>
 #include <fiscal/pdvead.h>
 #include <fiscal/pdvpaf.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
 #include <kit/nfe/zovnfe.h>

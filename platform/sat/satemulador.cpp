@@ -1,6 +1,7 @@
 // A SAT CF-e device as its maker's library presents it: sixteen C exports taking byte strings and
 // answering a "|"-separated reply the library keeps. Built as the loadable library the SAT component
 // binds by name; its memory is the file of SatEmuladorEstado.
+#include "satemuladorcfe.h"
 #include "satemuladorestado.h"
 
 #include <QtCore/QDateTime>
@@ -169,6 +170,13 @@ QString dataHoraDispositivo(const QDateTime &agora)
     return agora.toString(QStringLiteral("yyyyMMddHHmmss"));
 }
 
+// The data version the device takes, as its status reports it ("00.07" is 0.07).
+QString versaoLayout(const QJsonObject &estado)
+{
+    const QString v = estado.value(QStringLiteral("versaoLayout")).toString();
+    return v.isEmpty() ? QStringLiteral("0.07") : v;
+}
+
 QString venda(Dispositivo &d, const QString &dados)
 {
     QJsonObject &estado = d.estado();
@@ -179,6 +187,13 @@ QString venda(Dispositivo &d, const QString &dados)
         return d.resposta(QStringLiteral("06010"), {QStringLiteral("1222"), QStringLiteral("Erro de validação do conteúdo."), QString(), QString()});
     if (estado.value(QStringLiteral("bloqueado")).toBool())
         return d.resposta(QStringLiteral("06004"), {QStringLiteral("SAT bloqueado pelo contribuinte"), QString(), QString()});
+    // What the device computes: a sale its rules refuse is not issued.
+    const SatEmuladorCfe::Completo completo = SatEmuladorCfe::valores(xml, versaoLayout(estado));
+    if (completo.erro != 0)
+        return d.resposta(QStringLiteral("06010"), {QString::number(completo.erro), QStringLiteral("Erro de validação do conteúdo."),
+                                                    QString(), QString()});
+    xml = SatEmuladorCfe::emitente(completo.xml, estado);
+    SatEmuladorCfe::garanteChave(estado);
 
     const QDateTime agora = QDateTime::currentDateTime();
     const int nCFe = estado.value(QStringLiteral("ultimoCFe")).toInt() % 999999 + 1;
@@ -200,6 +215,13 @@ QString venda(Dispositivo &d, const QString &dados)
                 + sequencia(nCFe, 6) + QStringLiteral("</nCFe><dEmi>") + agora.toString(QStringLiteral("yyyyMMdd"))
                 + QStringLiteral("</dEmi><hEmi>") + agora.toString(QStringLiteral("HHmmss")) + QStringLiteral("</hEmi><cDV>")
                 + QString::number(cDV) + QStringLiteral("</cDV><tpAmb>2</tpAmb>"));
+    const QString dest = digitos(tag(xml.mid(qMax(0, xml.indexOf(QLatin1String("<dest")))), QStringLiteral("CPF")));
+    const QString qrcode = chave.mid(3) + QLatin1Char('|') + dataHoraDispositivo(agora) + QLatin1Char('|') + completo.vCFe
+                           + QLatin1Char('|') + dest + QLatin1Char('|') + tag(xml, QStringLiteral("signAC"));
+    xml.replace(QStringLiteral("</signAC>"), QStringLiteral("</signAC><assinaturaQRCODE>")
+                                                 + SatEmuladorCfe::assinaturaQRCode(estado, qrcode)
+                                                 + QStringLiteral("</assinaturaQRCODE>"));
+    xml = SatEmuladorCfe::assina(xml, chave, estado);
 
     estado[QStringLiteral("ultimoCFe")] = nCFe;
     QJsonArray chaves = estado.value(QStringLiteral("chaves")).toArray();
@@ -208,7 +230,6 @@ QString venda(Dispositivo &d, const QString &dados)
     estado[QStringLiteral("ultimaVenda")] = QJsonObject{{QStringLiteral("chave"), chave},
                                                         {QStringLiteral("emissao"), agora.toString(Qt::ISODate)},
                                                         {QStringLiteral("cancelada"), false}};
-    const QString dest = digitos(tag(xml.mid(qMax(0, xml.indexOf(QLatin1String("<dest")))), QStringLiteral("CPF")));
     return d.resposta(QStringLiteral("06000"), {QStringLiteral("0000"), QStringLiteral("Emitido com sucesso + conteúdo notas."), QString(),
                                                 QString(), base64(xml), dataHoraDispositivo(agora), chave,
                                                 tag(xml, QStringLiteral("vCFe")), dest, QString()});
@@ -261,7 +282,7 @@ QString statusOperacional(Dispositivo &d)
                        QStringLiteral("192.168.0.10"), QStringLiteral("00:11:22:33:44:55"), QStringLiteral("255.255.255.0"),
                        QStringLiteral("192.168.0.1"), QStringLiteral("8.8.8.8"), QStringLiteral("8.8.4.4"),
                        QStringLiteral("CONECTADO"), QStringLiteral("ALTO"), QStringLiteral("8 GB"), QStringLiteral("1 GB"),
-                       dataHoraDispositivo(agora), QStringLiteral("01.00.00"), QStringLiteral("00.07"), lista, lista, lista,
+                       dataHoraDispositivo(agora), QStringLiteral("01.00.00"), QStringLiteral("0") + versaoLayout(e), lista, lista, lista,
                        dataHoraDispositivo(agora), dataHoraDispositivo(agora), QStringLiteral("20150101000000"),
                        QStringLiteral("20300101000000"),
                        QString::number(e.value(QStringLiteral("bloqueado")).toBool() ? 2 : 0)});

@@ -1,4 +1,4 @@
-#include <access/kelopdvautorizacao.h>
+#include <cloud/kelopdvautorizacao.h>
 #include <access/senhagerenteautorizacao_rules.h>
 #include <access/senhagerenteautorizacao.h>
 #include <access/solicitaautorizacao.h>

@@ -384,9 +384,19 @@ private slots:
         QCOMPARE(m_f.m_ecf->tape().size(), fita);
     }
 
-    // The account panel and the account kept as a number.
+    // The account panel and the account kept as a number: text that is no number is 0, not null.
+    void planoDeContas_data()
+    {
+        QTest::addColumn<QString>("plano");
+        QTest::addColumn<QVariant>("gravado");
+        QTest::newRow("conta analítica") << "11" << QVariant(11);
+        QTest::newRow("zero") << "0" << QVariant(0);
+        QTest::newRow("texto") << "abc" << QVariant(0);
+    }
     void planoDeContas()
     {
+        QFETCH(QString, plano);
+        QFETCH(QVariant, gravado);
         m_f.exec(QStringLiteral("insert into PLANODECONTAS (PLA_COD, PLA_NOM, PLA_TIP) values (10, 'DESPESAS', 'S')"));
         m_f.exec(QStringLiteral("insert into PLANODECONTAS (PLA_COD, PLA_NOM, PLA_TIP) values (11, 'ENERGIA', 'A')"));
         QVERIFY(!rules("PG").planoVisivel());
@@ -401,9 +411,11 @@ private slots:
         LancamentoNaoFiscal l;
         l.dinheiro = Currency::fromString(QStringLiteral("12"));
         l.historico = QStringLiteral("CONTA");
-        l.plano = QStringLiteral("11");
+        l.plano = plano;
         QVERIFY(r.Confirma(l).gravado);
-        QCOMPARE(m_f.valor(QStringLiteral("select MCX_PLA from MOVIMENTOCAIXA")).toInt(), 11);
+        const QVariant pla = m_f.valor(QStringLiteral("select MCX_PLA from MOVIMENTOCAIXA"));
+        QVERIFY(!pla.isNull());
+        QCOMPARE(pla.toInt(), gravado.toInt());
     }
 
     // The COO after a linked document lands in the sale's R04; a sale without R04 changes nothing.

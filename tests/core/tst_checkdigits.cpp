@@ -26,12 +26,19 @@ private slots:
         QVERIFY(recorder.shown().isEmpty());
     }
 
-    void ean13WrongLength()
+    void ean13Refused_data()
     {
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("onze dígitos") << "78910000001";
+        QTest::newRow("letra entre os doze") << "78910000000A";
+        QTest::newRow("espaço entre os doze") << "7891000 0001";
+    }
+    void ean13Refused()
+    {
+        QFETCH(QString, codigo);
         MessageRecorder recorder;
-        QCOMPARE(DigitoEAN13(QStringLiteral("78910000001")), QStringLiteral("0"));
-        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Erro:Informe os 12 Dígitos do Código! Informado: 78910000001")});
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DigitoEAN13(QStringLiteral("78910000000A")));
+        QCOMPARE(DigitoEAN13(codigo), QStringLiteral("0"));
+        QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Erro:Informe os 12 Dígitos do Código! Informado: ") + codigo});
     }
 
     void modulo11_data()

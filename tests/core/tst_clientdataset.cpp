@@ -138,6 +138,13 @@ private slots:
         QTest::newRow("dinheiro com vírgula") << int(ftCurrency) << 2 << QVariant(QStringLiteral("1.234,50"))
                                               << "1234,5" << false << "";
         QTest::newRow("dinheiro de double") << int(ftCurrency) << 2 << QVariant(0.125) << "0,125" << false << "";
+        // Pasted or mistyped amounts: refused, never wrapped round nor a crash.
+        for (const QString &texto : {QStringLiteral("1,") + QString(70, QLatin1Char('0')), QString(20, QLatin1Char('9')),
+                                     QStringLiteral("9.999.999.999.999.999,99")}) {
+            QTest::newRow(qPrintable(QStringLiteral("dinheiro que não cabe: ") + texto.left(24)))
+                << int(ftCurrency) << 2 << QVariant(texto) << "" << true
+                << QStringLiteral("'%1' is not a valid floating point value for field 'F'").arg(texto);
+        }
         QTest::newRow("real") << int(ftFloat) << 0 << QVariant(2.5) << "2,5" << false << "";
         QTest::newRow("data dd/mm/aaaa") << int(ftDate) << 0 << QVariant(QStringLiteral("05/03/2024"))
                                          << "05/03/2024" << false << "";

@@ -1,6 +1,7 @@
 #include <core/currency.h>
 
 #include <QtTest/QTest>
+#include <limits>
 #include <tests/support/testmain.h>
 
 class TstCurrency : public QObject {
@@ -64,6 +65,16 @@ private slots:
         QTest::newRow("com símbolo") << "R$ -0,05" << true << qint64(-500);
         QTest::newRow("texto inválido") << "12a" << false << qint64(0);
         QTest::newRow("vazio") << "" << false << qint64(0);
+        QTest::newRow("setenta casas decimais") << QStringLiteral("1,") + QString(70, QLatin1Char('0')) << false
+                                                << qint64(0);
+        QTest::newRow("dezoito casas decimais") << "0,125000000000000000" << true << qint64(1250);
+        QTest::newRow("vinte noves") << QString(20, QLatin1Char('9')) << false << qint64(0);
+        QTest::newRow("acima do maior valor") << "9.999.999.999.999.999,99" << false << qint64(0);
+        QTest::newRow("quinze noves não cabem") << "999999999999999" << false << qint64(0);
+        QTest::newRow("maior valor") << "922337203685477,5807" << true << std::numeric_limits<qint64>::max();
+        QTest::newRow("menor valor") << "-922337203685477,5808" << true << std::numeric_limits<qint64>::min();
+        QTest::newRow("um décimo de milésimo acima do maior") << "922337203685477,5808" << false << qint64(0);
+        QTest::newRow("quarenta dígitos inteiros") << QString(40, QLatin1Char('1')) << false << qint64(0);
     }
     void parse()
     {

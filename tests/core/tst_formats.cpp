@@ -144,6 +144,10 @@ private slots:
         QCOMPARE(StrToCurrDef(QStringLiteral("1,5E3"), Currency(7)), Currency(7));
         QCOMPARE(StrToCurrDef(QStringLiteral("1234567890123456"), Currency(7)), Currency(7));
         QCOMPARE(StrToCurrDef(QStringLiteral("x"), Currency(7)), Currency(7));
+        // What the payment total and the multi-card value box refuse instead of crashing or wrapping.
+        for (const QString &t : {QStringLiteral("1,") + QString(70, QLatin1Char('0')), QString(20, QLatin1Char('9')),
+                                 QStringLiteral("9.999.999.999.999.999,99"), QStringLiteral("999.999.999.999.999,99")})
+            QVERIFY2(!TryStrToCurr(t, nullptr), qPrintable(t));
     }
 
     void formatDateTime_data()

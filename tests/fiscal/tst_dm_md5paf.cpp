@@ -11,6 +11,8 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QProcess>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
@@ -354,6 +356,90 @@ private slots:
             qunsetenv("PDV_DATA_ROOT");
         else
             qputenv("PDV_DATA_ROOT", raiz);
+    }
+
+    // Killed while the list is written or signed, or while the installation's key is first made,
+    // or with a key file that an earlier kill or a full disk left empty or cut: the next start
+    // signs the list, and the signature verifies.
+    void interrompido_data()
+    {
+        QTest::addColumn<QString>("modo");        // what the helper does before it dies ("" none)
+        QTest::addColumn<QString>("ponto");
+        QTest::addColumn<bool>("chaveInstalacao"); // the installation's own key file, not the setting
+        QTest::addColumn<QByteArray>("chaveDeixada"); // key file found at the start (null: none)
+        QTest::newRow("lista morta ao gravar") << "lista" << "md5-lista" << false << QByteArray();
+        QTest::newRow("lista morta ao assinar") << "lista" << "ead-assinatura" << false << QByteArray();
+        QTest::newRow("chave morta ao gravar") << "chave" << "ead-chave" << true << QByteArray();
+        QTest::newRow("primeira chave morta ao assinar a lista") << "lista" << "ead-chave" << true << QByteArray();
+        QTest::newRow("chave vazia deixada") << "" << "" << true << QByteArray("");
+        QTest::newRow("chave cortada deixada") << "" << "" << true << TPdvEAD::GerarChavePrivada(1024).left(300);
+    }
+    void interrompido()
+    {
+        QFETCH(QString, modo);
+        QFETCH(QString, ponto);
+        QFETCH(bool, chaveInstalacao);
+        QFETCH(QByteArray, chaveDeixada);
+        // A list signed by the program's earlier version is on the disk.
+        TArquivoAuxiliar antigo = registro();
+        antigo.Versao = QStringLiteral("25.013.34");
+        QVERIFY(!md5List().GeraMD5PAFECF(antigo).isEmpty());
+
+        const QByteArray privada = qgetenv("PDV_EAD_PRIVATE_KEY");
+        const QByteArray publica = qgetenv("PDV_EAD_PUBLIC_KEY");
+        const QByteArray raiz = qgetenv("PDV_DATA_ROOT");
+        const auto restaura = qScopeGuard([&] {
+            qputenv("PDV_EAD_PRIVATE_KEY", privada);
+            qputenv("PDV_EAD_PUBLIC_KEY", publica);
+            if (raiz.isEmpty())
+                qunsetenv("PDV_DATA_ROOT");
+            else
+                qputenv("PDV_DATA_ROOT", raiz);
+        });
+        if (chaveInstalacao) {
+            qunsetenv("PDV_EAD_PRIVATE_KEY");
+            qunsetenv("PDV_EAD_PUBLIC_KEY");
+            qputenv("PDV_DATA_ROOT", m_dir->filePath(QStringLiteral("dados")).toLocal8Bit());
+        }
+        const QString arquivoChave = caminhoChavePrivadaEADPadrao();
+        if (!chaveDeixada.isNull()) {
+            QDir().mkpath(QFileInfo(arquivoChave).absolutePath());
+            writeFile(arquivoChave, chaveDeixada);
+        }
+        if (!modo.isEmpty()) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("PDV_MATA_EM"), ponto);
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p.start(TestSupport::buildPath("PAF_INTERROMPIDO"), {modo, m_dir->path()});
+            QVERIFY(p.waitForFinished(60000));
+            QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+            if (modo == QLatin1String("lista")) {
+                // The list on the disk is whole: the old one signed, or the new one unsigned.
+                const QStringList linhas = readAllLines(lista());
+                QVERIFY(linhas.size() >= 6);
+                if (linhas.last().isEmpty())
+                    QVERIFY(linhas.at(linhas.size() - 2).startsWith(QLatin1String("N9")));
+                else
+                    QVERIFY(m_ead.VerificarEADArquivo(lista()));
+            }
+        }
+
+        // The next start.
+        MessageRecorder recorder;
+        const QString md5 = md5List().GeraMD5PAFECF(registro());
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(md5, CalculaMD5(lista(), false));
+        QVERIFY(m_ead.VerificarEADArquivo(lista()));
+        QCOMPARE(readAllLines(lista()).at(1).mid(62, 10), QStringLiteral("25.013.35 "));
+        QCOMPARE(m_encerrou, 0);
+        if (chaveInstalacao) {
+            QFile chave(arquivoChave);
+            QVERIFY(chave.open(QIODevice::ReadOnly));
+            QCOMPARE(chave.readAll(), chavePrivadaEAD());
+            QCOMPARE(chave.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        }
     }
 };
 

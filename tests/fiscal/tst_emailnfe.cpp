@@ -1,7 +1,7 @@
 // The fiscal documents' mail at a real SMTP server on the loopback: which server each setting
 // chooses (relay service, maker's relay, the shop's OAuth2 server, the INI server), STARTTLS before
 // every login, the bearer login with a token renewed at a local token endpoint, and the message.
-#include <fiscal/emailapi.h>
+#include <cloud/emailapi.h>
 #include <fiscal/emailnfe.h>
 
 #include <core/clientdataset.h>

@@ -15,7 +15,9 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <tuple>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <tests/support/testmain.h>
@@ -397,6 +399,78 @@ private slots:
         // 2 and 3 days: 2,5 rounds to the even 2.
         QCOMPARE(media, QStringLiteral("MEDIA: 2 DIAS").leftJustified(28) + QStringLiteral("TOTAL: ") + QStringLiteral("150,00").rightJustified(10));
         QCOMPARE(posicao(l, QStringLiteral("001 1234  5678       111      100,00 12/05/24")) > 0, true);
+    }
+
+    // The worked till: the statement of this printer is the whole till's restricted to it; the
+    // cancelled receipt and its reversal leave nothing, the other printer's sale is left out.
+    // Under the contract setting the sales end with the totals by condition and by form.
+    void extratoDestaImpressora_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("contrato");
+        QTest::addColumn<QString>("saldo");
+        QTest::addColumn<QStringList>("formas");
+        QTest::newRow("esta impressora") << 0 << false << "SLD  210,00   30,00   55,00      0,00    295,00" << QStringList();
+        QTest::newRow("o caixa todo") << 1 << false << "SLD  280,00   30,00   55,00      0,00    365,00" << QStringList();
+        QTest::newRow("esta impressora com totalizações")
+            << 0 << true << "SLD  210,00   30,00   55,00      0,00    295,00"
+            << QStringList{"Dinheiro         45,00 | Dinheiro          0,00", "Cartao Deb.      55,00 | Cartao Deb.       0,00"};
+        QTest::newRow("o caixa todo com totalizações")
+            << 1 << true << "SLD  280,00   30,00   55,00      0,00    365,00"
+            << QStringList{"Dinheiro        115,00 | Dinheiro          0,00", "Cartao Deb.      55,00 | Cartao Deb.       0,00"};
+    }
+    void extratoDestaImpressora()
+    {
+        QFETCH(int, tipo);
+        QFETCH(bool, contrato);
+        QFETCH(QString, saldo);
+        QFETCH(QStringList, formas);
+        const auto r06 = [this](int coo, int mcx) {
+            sql(QStringLiteral("insert into RELATORIOR06 (R06_NFE, R06_COO, R06_DEN, R06_MCD, R06_MCP, R06_MCC) "
+                               "values (?, ?, 'CN', ?, 1, ?)"),
+                {m_aux.NumeroSerie20(), coo, m_dia, mcx});
+        };
+        caixa(false);
+        movimento(1, 1, 150);
+        movimento(2, 2, 50, 30, 0, 0, QStringLiteral("SUPRIMENTO"));
+        movimento(3, 3, -20, 0, 0, 0, QStringLiteral("SANGRIA"));
+        movimento(4, 3, -15, 0, 0, 0, QStringLiteral("PAGAMENTO"));
+        movimento(5, 2, 10, 0, 0, 0, QStringLiteral("RECEBIMENTO"));
+        movimento(6, 28, -10, 0, 0, 0, QStringLiteral("ESTORNO REC Nº 005 (ERRO)"));
+        sql(QStringLiteral("update MOVIMENTOCAIXA set MCX_MCX = 6 where MCX_COD = 5"));
+        for (int mcx = 2; mcx <= 5; ++mcx)
+            r06(10 + mcx, mcx);
+        // 100,00 on this printer: 45,00 cash after the change, 55,00 debit card; 70,00 on another.
+        movimento(7, 8, 45, 0, 55);
+        venda(1001, 7, 100, 20);
+        movimento(8, 8, 70);
+        venda(1002, 8, 70, 20, QStringLiteral("OUTRAIMPRESSORA"));
+        for (const auto &[mov, fpa, valor] : {std::tuple{1001, 1, 45.0}, std::tuple{1001, 3, 55.0}, std::tuple{1002, 1, 70.0}})
+            sql(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA) values (?, ?, ?, ?, ?)"),
+                {mov, fpa, m_dia, valor, fpa});
+        for (const char *c : {"PRS_IRMC", "PRS_IVEC"})
+            propriedade(c, QStringLiteral("S"));
+        qputenv("PDV_CONTRATO", "1234");
+        if (contrato)
+            qputenv("PDV_CONTRATOS_TOTALIZACAO_PAGAMENTO", "999; 1234");
+        const auto limpa = qScopeGuard([] {
+            qunsetenv("PDV_CONTRATO");
+            qunsetenv("PDV_CONTRATOS_TOTALIZACAO_PAGAMENTO");
+        });
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        QVERIFY(impressao().ImprimeExtratoCaixa(m_dia, 1, tipo));
+        const QStringList l = impresso();
+        const int sld = posicao(l, QStringLiteral("SLD"));
+        QVERIFY(sld > 0);
+        QCOMPARE(l.at(sld), saldo);
+        QCOMPARE(posicao(l, QStringLiteral("TOTALIZACAO POR FORMA DE PAGAMENTO")) > 0, contrato);
+        QCOMPARE(posicao(l, QStringLiteral("TOTALIZACAO POR CONDICAO DE PAGAMENTO")) > 0, contrato);
+        const int forma = posicao(l, QStringLiteral("TOTALIZACAO POR FORMA DE PAGAMENTO"));
+        if (contrato) {
+            QCOMPARE(l.at(forma), QStringLiteral("TOTALIZACAO POR FORMA DE PAGAMENTO ============"));
+            QCOMPARE(l.mid(forma + 2, formas.size()), formas);
+        }
     }
 
     void fiscNetDivideAsVendas()

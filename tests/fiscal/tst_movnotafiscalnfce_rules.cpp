@@ -18,7 +18,7 @@
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/whatsapp/apiwhatsapp.h>
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/inifile.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>

@@ -2,7 +2,7 @@
 // the header columns, the note CFOP and the price factor, over one fixture sale.
 #include <fiscal/documentofiscal.h>
 #include <fiscal/nfe_geranota.h>
-#include <fiscal/webservicenuvem.h>
+#include <cloud/webservicenuvem.h>
 
 #include <core/fbdatabase.h>
 #include <tests/support/messagerecorder.h>

@@ -5,7 +5,7 @@
 #include <payment/movvendacartaopresente.h>
 
 #include <core/clientdataset.h>
-#include <fiscal/webservicenuvem.h>
+#include <cloud/webservicenuvem.h>
 #include <platform/pdverror.h>
 #include <sale/movvenda_finaliza.h>
 #include <tests/sale/vendafixture.h>

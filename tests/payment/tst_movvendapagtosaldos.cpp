@@ -9,7 +9,7 @@
 #include <payment/servicossaldo.h>
 
 #include <core/clientdataset.h>
-#include <core/webservice.h>
+#include <cloud/webservice.h>
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_pagamento.h>
 #include <tests/payment/confirmateste.h>

@@ -3,7 +3,9 @@
 // direction and state, the fiscal information codes and the NCM replacement on the products.
 #include <registrations/fiscalcodes_rules.h>
 
+#include <core/fbdatabase.h>
 #include <core/sqlquery.h>
+#include <fiscal/dm_relatoriospaf.h>
 #include <tests/registrations/cadastrofixture.h>
 
 #include <QtTest/QTest>
@@ -31,6 +33,20 @@ QStringList fiscalCodigos(TSQLQuery &q, const ListaFiscal &l, const char *campo)
 class TstFiscalCodesRules : public QObject {
     Q_OBJECT
     CadastroFixture m_f;
+
+    // The stock hash of a product's row as it stands.
+    QString hashEstoque(int cod) const
+    {
+        FbStatement st(m_f.dm->Conexao().readTransaction(),
+                       QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                                      "PRO_DEM from PRODUTO where PRO_COD = ?"));
+        st.setParam(0, cod);
+        st.execute();
+        if (!st.next())
+            return {};
+        return PafDigest::produto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
+                                  st.value(6), st.value(7), st.value(8).toDateTime());
+    }
 
 private slots:
     void initTestCase()
@@ -189,8 +205,13 @@ private slots:
     {
         m_f.exec(QStringLiteral("delete from PRODUTO"));
         for (int i = 1; i <= 3; ++i)
-            m_f.produto(i, QStringLiteral("PRO_CFI"), QStringLiteral("'12345678'"));
+            m_f.produto(i, QStringLiteral("PRO_CFI, PRO_VLR, PRO_QTD, PRO_DEM"),
+                        QStringLiteral("'12345678', 19.9, 3, '2026-01-05 10:20:30'"));
         m_f.produto(4, QStringLiteral("PRO_CFI"), QStringLiteral("'61091000'"));
+        // Products 1 to 3 intact; product 5 altered behind the hash's back.
+        m_f.produto(5, QStringLiteral("PRO_CFI, PRO_MD5"), QStringLiteral("'12345678', 'ADULTERADO'"));
+        for (int i = 1; i <= 3; ++i)
+            m_f.exec(QStringLiteral("update PRODUTO set PRO_MD5 = '%1' where PRO_COD = %2").arg(hashEstoque(i)).arg(i));
         FiscalCodesRules regras(m_f.dm->Conexao());
         TSQLQuery q(m_f.dm->Conexao());
         QCOMPARE(fiscalCodigos(q, {FiscalCodesRules::SQLNcmEmUso(QStringLiteral("I")), {}}, "NCM_COD"),
@@ -204,12 +225,18 @@ private slots:
         const Result<int> falha = regras.SubstituiNcm(QStringLiteral("876543210123"), QStringLiteral("12345678"));
         QVERIFY(!falha.ok());
         QVERIFY(falha.message().startsWith(QStringLiteral("Erro: ")));
-        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '12345678'")), 3);
+        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '12345678'")), 4);
         QCOMPARE(regras.SubstituiNcm(QString(), QStringLiteral("12345678")).message(), QStringLiteral("Favor definir o novo NCM!"));
         const Result<int> r = regras.SubstituiNcm(QStringLiteral("87654321"), QStringLiteral("12345678"));
         QVERIFY2(r.ok(), qPrintable(r.message()));
-        QCOMPARE(r.value(), 3);
-        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '87654321'")), 3);
+        QCOMPARE(r.value(), 4);
+        QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '87654321'")), 4);
+        // The integrity check flags none of the moved intact products; the altered one stays flagged.
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(m_f.scalar(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = %1").arg(i)).toString(),
+                     hashEstoque(i));
+        QCOMPARE(m_f.scalar(QStringLiteral("select PRO_MD5 from PRODUTO where PRO_COD = 5")).toString(),
+                 QStringLiteral("ADULTERADO"));
         QCOMPARE(m_f.conta(QStringLiteral("PRODUTO"), QStringLiteral("PRO_CFI = '61091000'")), 1);
         QCOMPARE(fiscalCodigos(q, {FiscalCodesRules::SQLNcmEmUso(QStringLiteral("I")), {}}, "NCM_COD"), QStringList());
     }

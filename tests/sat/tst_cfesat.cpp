@@ -348,6 +348,10 @@ private slots:
         }
         const QStringList texto = dispositivo.ultimoTexto();
         QVERIFY(!texto.filter(QStringLiteral("CAMISETA")).isEmpty());
+        // The values and the issuer the device filled reach the paper.
+        const QString papel = texto.join(QLatin1Char('\n'));
+        QVERIFY2(papel.contains(QRegularExpression(QStringLiteral("TOTAL R\\$[^\n]*10,00"))), qPrintable(papel));
+        QVERIFY2(papel.contains(QStringLiteral("LOJA DE TESTE DO SAT LTDA")), qPrintable(papel));
         QVERIFY(!texto.filter(QStringLiteral("Zelto")).isEmpty());
 
         // A wrapper the program gave no device refuses paper instead of printing nothing.
@@ -525,13 +529,27 @@ private slots:
     {
         estacao();
         auto w = wrapper();
-        const QString xml = w->carregaXML(vendaCamiseta());
+        TCfeVenda venda = vendaCamiseta();
+        venda.Pagamento.first().Valor = Currency(15);
+        const QString xml = w->carregaXML(venda);
         QVERIFY2(xml.contains(QStringLiteral("<pPIS>0.0165</pPIS>")), qPrintable(xml));
         QVERIFY(xml.contains(QStringLiteral("<pCOFINS>0.0760</pCOFINS>")));
         QVERIFY(!xml.contains(QStringLiteral("cAdmC")));
         QVERIFY(xml.contains(QStringLiteral("<numeroCaixa>001</numeroCaixa>")));
         const QString emitido = w->EnviaCfe(xml);
         QVERIFY2(!emitido.startsWith(QStringLiteral("Erro")), qPrintable(emitido));
+        // The sale went in the data version the device reports.
+        const QJsonArray enviados = cfesatChamadas(QStringLiteral("EnviarDadosVenda"));
+        QVERIFY(enviados.last().toObject().value(QStringLiteral("argumentos")).toArray().at(1).toString().contains(
+            QStringLiteral("versaoDadosEnt=\"0.07\"")));
+        // What the device fills: item values and taxes, totals, change, issuer, signatures.
+        for (const char *parte : {"<vProd>10.00</vProd>", "<vItem>10.00</vItem>", "<vPIS>0.17</vPIS>", "<vCOFINS>0.76</vCOFINS>",
+                                  "<ICMSTot><vICMS>0.00</vICMS><vProd>10.00</vProd><vDesc>0.00</vDesc><vPIS>0.17</vPIS>"
+                                  "<vCOFINS>0.76</vCOFINS>",
+                                  "</ICMSTot><vCFe>10.00</vCFe>", "<vTroco>5.00</vTroco>", "<xNome>", "<enderEmit>",
+                                  "<cRegTrib>1</cRegTrib>", "<SignatureValue>", "<X509Certificate>"})
+            QVERIFY2(emitido.contains(QLatin1String(parte)), parte);
+        QCOMPARE(TCFeSAT::LerTag(QStringLiteral("assinaturaQRCODE"), emitido).size(), 344);
         QVERIFY(!w->GetChaveXML(QStringLiteral("infCFe"), emitido).isEmpty());
         QVERIFY(w->GetChaveXML(QStringLiteral("infCFe"), emitido).startsWith(QStringLiteral("CFe")));
         QCOMPARE(TCFeSAT::LerTag(QStringLiteral("numeroCaixa"), emitido), QStringLiteral("001"));
@@ -542,17 +560,28 @@ private slots:
     {
         QTest::addColumn<QString>("consulta");
         QTest::addColumn<QString>("venda");
+        QTest::addColumn<QString>("pago");
+        QTest::addColumn<bool>("versaoInformada");
         QTest::addColumn<QString>("resultado");
         QTest::addColumn<int>("vendas");
-        QTest::newRow("SAT inacessível") << "{sessao}|04000|sem resposta" << "" << "Erro: SAT inacessível, tente novamente!" << 0;
-        QTest::newRow("assinatura inválida") << "" << "{sessao}|06010|1222|Erro de validação do conteúdo.|||"
+        QTest::newRow("SAT inacessível") << "{sessao}|04000|sem resposta" << "" << "10" << true
+                                         << "Erro: SAT inacessível, tente novamente!" << 0;
+        QTest::newRow("assinatura inválida") << "" << "{sessao}|06010|1222|Erro de validação do conteúdo.|||" << "10" << true
                                              << "Erro: Assinatura do Aplicativo Comercial não é válida" << 1;
+        QTest::newRow("pagamento menor que o total")
+            << "" << "" << "9.99" << true
+            << "Erro: Valor total do CF-e-SAT maior que o somatório dos valores de Meio de Pagamento empregados em seu pagamento"
+            << 1;
+        QTest::newRow("versão que o SAT não recebe") << "" << "" << "10" << false
+                                                      << "Erro: Versão do leiaute do arquivo de entrada do SAT não é válida" << 1;
     }
 
     void emissaoRecusada()
     {
         QFETCH(QString, consulta);
         QFETCH(QString, venda);
+        QFETCH(QString, pago);
+        QFETCH(bool, versaoInformada);
         QFETCH(QString, resultado);
         QFETCH(int, vendas);
         estacao();
@@ -560,9 +589,21 @@ private slots:
             SatEmuladorEstado::roteiro(QStringLiteral("ConsultarSAT"), consulta);
         if (!venda.isEmpty())
             SatEmuladorEstado::roteiro(QStringLiteral("EnviarDadosVenda"), venda);
+        if (!versaoInformada) {
+            // A status without the layout version: the sale goes in the default 0.06.
+            QStringList f(28, QString());
+            f[0] = QStringLiteral("{sessao}");
+            f[1] = QStringLiteral("10000");
+            f[2] = QStringLiteral("Resposta com Sucesso.");
+            SatEmuladorEstado::roteiro(QStringLiteral("ConsultarStatusOperacional"), f.join(QLatin1Char('|')));
+        }
+        TCfeVenda v = vendaCamiseta();
+        v.Pagamento.first().Valor = TestSupport::money(pago);
         auto w = wrapper();
-        QCOMPARE(w->EnviaCfe(w->carregaXML(vendaCamiseta())), resultado);
+        QCOMPARE(w->EnviaCfe(w->carregaXML(v)), resultado);
         QCOMPARE(cfesatChamadas(QStringLiteral("EnviarDadosVenda")).size(), vendas);
+        // A refused sale issues nothing.
+        QCOMPARE(SatEmuladorEstado::le().value(QStringLiteral("ultimoCFe")).toInt(), 0);
     }
 
     void cancelamento()

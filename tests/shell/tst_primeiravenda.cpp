@@ -6,8 +6,8 @@
 // refused, the payment, the closed coupon with its change, a supply, a withdrawal and the Z. The
 // stand-in closes the till and opens the next day's. Then the database rows, the printer's tape and
 // Z, and the auxiliary file's grand total are checked.
-// Run as tst_primeiravenda_sat the station is a SAT one (CFESAT.ini naming the device emulator and
-// the CF-e's issuer record): the close issues the sale's CF-e, which must be stored as its note.
+// Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
+// CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
@@ -578,24 +578,13 @@ int confereBase(const QString &banco, bool sat)
             pa.next();
             if (pa.value(0).toInt() != 1 || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
                 falha(QStringLiteral("pagamento na base: %1 parcelas, %2").arg(pa.value(0).toInt()).arg(pa.value(1).toString()));
-            // The sale's CF-e, issued by the device after the commit, stored as its note with the XML.
-            FbStatement cf(tr, QStringLiteral("select count(*), max(NFS_CHA), max(NFS_STS), max(NFE_XML), "
-                                              "max(iif(MOV_NTF = NFS_COD, 1, 0)) from NOTAFISCAL "
-                                              "join MOVIMENTO on MOV_COD = NFS_MOV left join NOTAFISCALNFE on NFE_NFS = NFS_COD "
-                                              "where NFS_MOD = '59'"));
+            // The coupon is the sale's fiscal document, also on a station with the SAT's file: no
+            // model 59 note beside it.
+            FbStatement cf(tr, QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
             cf.execute();
             cf.next();
-            const int notas = cf.value(0).toInt();
-            if (notas != (sat ? 1 : 0))
-                falha(QStringLiteral("CF-e na base: %1").arg(notas));
-            if (sat && notas == 1) {
-                const QString xml = cf.value(3).toString();
-                if (cf.value(1).toString().size() != 44 || cf.value(2).toString() != QLatin1String("3") || cf.value(4).toInt() != 1)
-                    falha(QStringLiteral("CF-e gravado: chave \"%1\", situação %2").arg(cf.value(1).toString(), cf.value(2).toString()));
-                for (const char *parte : {"<CFe", "CAMISETA BASICA", "BERMUDA", "<vMP>200.00</vMP>"})
-                    if (!xml.contains(QLatin1String(parte)))
-                        falha(QStringLiteral("o XML do CF-e não tem %1").arg(QLatin1String(parte)));
-            }
+            if (const int notas = cf.value(0).toInt(); notas != 0)
+                falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
             cf.close();
             // The day's cash in the payment totals: 200,00 tendered, 50,00 in, 30,00 out.
             FbStatement a2(tr, QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1"));
@@ -774,10 +763,10 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {
-        // The device filed what it issued under the data folder's SAT, by CNPJ and month.
+        // The device issued nothing: it would have filed it under the data folder's SAT.
         const QDir pasta(pastaDados + QStringLiteral("SAT/11222333000181/") + QDate::currentDate().toString(QStringLiteral("yyyyMM")));
-        if (pasta.entryList({QStringLiteral("AD*.xml")}, QDir::Files).isEmpty())
-            falha(QStringLiteral("o CF-e não foi guardado em %1").arg(pasta.path()));
+        if (!pasta.entryList({QStringLiteral("AD*.xml")}, QDir::Files).isEmpty())
+            falha(QStringLiteral("o SAT emitiu um CF-e em %1").arg(pasta.path()));
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }

@@ -7,6 +7,7 @@
 #include <shell/instancia.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
+#include <sale/movvenda.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -26,6 +27,7 @@
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 #include <tests/support/fakeatualizacaoprograma.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
@@ -550,6 +552,28 @@ private slots:
             QVERIFY2(novas.contains(naFita), qPrintable(novas));
         QFETCH(QString, estado);
         QCOMPARE(frame.findChild<QLabel *>(QStringLiteral("LblStatusCupom"))->text(), estado);
+    }
+
+    // A Z run from the fiscal menu while a sale screen is open: the screen's printer label follows.
+    void reducaoZComVendaAberta()
+    {
+        escreveAuxiliar();
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        TFrmPrincipalPAF frame(*m_fiscais);
+        frame.mMensagemSair = false;
+        frame.HabilitaBotao(frame.VerificaEstadoECF());
+        FakeServicosVenda servicos;
+        TFrmMovVenda venda(nullptr, servicos);
+        QLabel *rotulo = venda.findChild<QLabel *>(QStringLiteral("LblStatusCupom"));
+        QVERIFY(rotulo);
+        venda.HabilitaBotao(QString());
+        const QString antes = rotulo->text();
+        QVERIFY(frame.acao(QStringLiteral("MenRZ"))->isEnabled());
+        frame.acao(QStringLiteral("MenRZ"))->trigger();
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(rotulo->text(), EstadoECFNome(m_ecf->Estado()));
+        QVERIFY2(rotulo->text() != antes, qPrintable(antes));
     }
 
     // "Atualizações" reads the newest installer on the maker's page: the same version is told so,

@@ -30,7 +30,6 @@ public:
     std::function<void(const QString &whereCampos, const QString &whereItens)> imprimeCarnePagamento;
     std::function<void(const TNotaFiscalManual &)> geraNotaFiscal;
     std::function<void(const TDivisaoCredshop &)> divideCredshop;
-    std::function<void(int MOV_COD)> emiteCFe;
     ServicoSaldoVenda *cartaoPresente = nullptr;
     ServicoSaldoVenda *cashback = nullptr;
     TPdvTEFD *tef = nullptr;
@@ -101,11 +100,6 @@ public:
     {
         if (divideCredshop)
             divideCredshop(d);
-    }
-    void EmiteCFe(int mov) override
-    {
-        if (emiteCFe)
-            emiteCFe(mov);
     }
     ServicoSaldoVenda *CartaoPresente() override { return cartaoPresente; }
     ServicoSaldoVenda *Cashback() override { return cashback; }

@@ -2,7 +2,7 @@
 // route clients.
 #pragma once
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QByteArray>

@@ -2,7 +2,7 @@
 // the route /kelopdv/autorizacao.
 #pragma once
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDateTime>

@@ -1,5 +1,5 @@
 // The WhatsApp instance chooser of the NFC-e console, offscreen, answered as the cashier would.
-#include <fiscal/ferwhatsappinstancias.h>
+#include <cloud/ferwhatsappinstancias.h>
 
 #include <tests/support/messagerecorder.h>
 

@@ -1,6 +1,6 @@
 #include "emailapi.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>

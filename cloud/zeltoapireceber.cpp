@@ -1,4 +1,4 @@
-#include <access/zeltoapireceber.h>
+#include <cloud/zeltoapireceber.h>
 
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>

@@ -36,6 +36,13 @@ struct NuvemHubConfig {
 // The installation's contract number with the maker's services (CONTRATO).
 QString contratoInstalacao();
 
+// Whether a contract number is listed in one of the installation's contract-list settings (keys
+// CONTRATOS_EXTRATO_PERIODO: the page statement's single period column; CONTRATOS_SEM_CREDIARIO_VENCIDO:
+// no overdue receivables under the summary; CONTRATOS_TOTALIZACAO_PAGAMENTO: the sales totals by
+// condition and by form of the page and printer statements; CONTRATOS_CORTE_ESC_I: the roll printer's
+// second cut code). Numbers separated by commas or semicolons, empty by default.
+bool contratoListado(const char *lista, const QString &licenca);
+
 // TZeltoNuvemAPI: the hub's base address for a contract. A development workstation uses the
 // development host (staging for a contract pinned to staging); others use staging when the test
 // switch is on for user "1", else production; a contract pinned to production always uses

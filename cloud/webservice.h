@@ -1,5 +1,5 @@
 // The maker's cloud SOAP service as the data module holds it (WebService()): the operations the
-// till calls, each one synchronous. The program's client lives in fiscal/webservicenuvem.h.
+// till calls, each one synchronous. The program's client lives in cloud/webservicenuvem.h.
 #pragma once
 
 #include <QtCore/QDateTime>

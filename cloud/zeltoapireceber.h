@@ -2,7 +2,7 @@
 // titles of a credit have payments, and their deletion.
 #pragma once
 
-#include <access/zeltoapi.h>
+#include <cloud/zeltoapi.h>
 #include <core/currency.h>
 
 #include <QtCore/QByteArray>

@@ -2,7 +2,7 @@
 // operation, blocking, with the service's address and namespace from the installation's settings.
 #pragma once
 
-#include <core/webservice.h>
+#include <cloud/webservice.h>
 
 // Address (WEBSERVICE_URL, no default: an installation without it refuses each call), namespace
 // of the operations (WEBSERVICE_NAMESPACE, "http://tempuri.org/") and time-out (WEBSERVICE_TIMEOUT_MS,

@@ -1,4 +1,4 @@
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 
 #include <core/inifile.h>
 #include <core/sistema.h>
@@ -86,6 +86,14 @@ NuvemHubConfig NuvemHubConfig::daInstalacao()
 QString contratoInstalacao()
 {
     return configuracaoInstalacao(QStringLiteral("CONTRATO")).trimmed();
+}
+
+bool contratoListado(const char *lista, const QString &licenca)
+{
+    const QString l = licenca.trimmed();
+    if (l.isEmpty())
+        return false;
+    return listaContratos(configuracaoInstalacao(QLatin1String(lista))).contains(l);
 }
 
 QString TZeltoNuvemAPI::BaseURL(const QString &Contrato)

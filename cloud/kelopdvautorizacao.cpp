@@ -1,4 +1,4 @@
-#include <access/kelopdvautorizacao.h>
+#include <cloud/kelopdvautorizacao.h>
 
 #include <platform/pdverror.h>
 

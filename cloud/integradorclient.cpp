@@ -1,4 +1,4 @@
-#include <core/integradorclient.h>
+#include <cloud/integradorclient.h>
 
 #include <core/fbdatabase.h>
 #include <platform/pdverror.h>

@@ -1,8 +1,8 @@
 // The maker's REST API client: the host each kind of machine reaches, who may write to the cloud
 // store, the token's life, and the receivables route against a stand-in API over HTTPS (the
 // login, the headers and bodies it sends, the errors as the log and the caller get them).
-#include <access/zeltoapi.h>
-#include <access/zeltoapireceber.h>
+#include <cloud/zeltoapi.h>
+#include <cloud/zeltoapireceber.h>
 
 #include <core/log.h>
 #include <platform/pdverror.h>

@@ -1,8 +1,8 @@
 // The cloud copy of fiscal XML over the storage emulator: which blob each document becomes, that
 // homologation never reaches the storage, the way back into the database, and the storage
 // wrapper's list upload, parts, second use of one object and contact table.
-#include <fiscal/azure.h>
-#include <fiscal/envioxmlcloud.h>
+#include <cloud/azure.h>
+#include <cloud/envioxmlcloud.h>
 
 #include <core/fbdatabase.h>
 #include <core/files.h>

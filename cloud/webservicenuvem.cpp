@@ -1,6 +1,6 @@
 #include "webservicenuvem.h"
 
-#include <access/zeltonuvemapi.h>
+#include <cloud/zeltonuvemapi.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QXmlStreamReader>

@@ -1,4 +1,4 @@
-#include <access/zeltoapi.h>
+#include <cloud/zeltoapi.h>
 
 #include <core/fbdatabase.h>
 #include <core/log.h>
