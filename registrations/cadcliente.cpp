@@ -21,6 +21,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/selecaoform.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/conenderecocep.h>
 #include <registrations/conenderecocep_rules.h>
 #include <registrations/consultacadastro.h>
@@ -1757,13 +1758,17 @@ void TFrmCadCliente::escolheMunicipio(bool entrega)
         edit->setFocus();
         return;
     }
-    const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Municípios"), *m_regras, CadClienteRules::Escolha::Municipios,
-        {QStringLiteral("Código"), QStringLiteral("Município"), QStringLiteral("Estado"), QStringLiteral("CEP")});
-    if (l.isEmpty()) {
+    TFrmCadMunicipio picker(this, true);
+    const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
+                 && !picker.CDSCadastro->IsEmpty();
+    if (!ok) {
         (entrega ? static_cast<QWidget *>(DBEMunicipio) : edit)->setFocus();
         return;
     }
+    const TClientDataSet &p = *picker.CDSCadastro;
+    auto campoMun = [&p](const char *nome) { return p.FieldByName(QLatin1String(nome))->AsString(); };
+    const QVariantList l{p.FieldByName(QStringLiteral("MUN_COD"))->AsInteger(), campoMun("MUN_NOM"), campoMun("MUN_EST"),
+                         campoMun("MUN_CEP"), campoMun("MUN_BNC")};
     if (!entrega && l.value(4).toString().trimmed() == QLatin1String("S")) {
         Messages::information(QStringLiteral("Município bloqueado para novos cadastros, favor verificar!"));
         DBEMunicipio->setFocus();
