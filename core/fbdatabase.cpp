@@ -346,6 +346,7 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
         }
         blob->close(&st);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         blob->release();
         throw;
     }
@@ -364,6 +365,7 @@ ISC_QUAD writeBlob(IAttachment *att, ITransaction *tra, const QByteArray &data)
         }
         blob->close(&st);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         blob->release();
         throw;
     }
@@ -717,7 +719,7 @@ void transactionEnded(const FbTransaction *transaction, bool committed)
         try {
             fn(committed);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Ao fim da transação:" << e.what();
+            qWarning().noquote() << "Ao fim da transação:" << errorText(e);
         }
     }
 }
@@ -1169,6 +1171,7 @@ struct FbStatement::Impl {
                 }
             }
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             builder->release();
             throw;
         }
@@ -1176,6 +1179,7 @@ struct FbStatement::Impl {
         try {
             meta = builder->getMetadata(&st);
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             builder->release();
             throw;
         }
@@ -1233,6 +1237,7 @@ struct FbStatement::Impl {
                 }
             }
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             meta->release();
             throw;
         }

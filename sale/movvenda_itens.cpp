@@ -300,6 +300,7 @@ void TMovVendaItens::gravaCodigosUnicos()
         }
         g.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         bloqueia(false);
         throw;
     }
@@ -627,7 +628,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                 r05 = true;
             }
         } catch (const std::exception &e) {
-            ultimoErro = QString::fromUtf8(e.what());
+            ultimoErro = errorText(e);
             bloqueia(false);
             Messages::error(ultimoErro);
             if (++falhas >= MaxTentativas)
@@ -656,7 +657,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         ecf.CancelaItemVendido(item);
         t.canceladas << std::pair{t.ultimoMOI, item};
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cancelamento do item na impressora:" << e.what();
+        qWarning().noquote() << "Venda: cancelamento do item na impressora:" << errorText(e);
     }
     if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI)) {
         it.Edit();
@@ -749,7 +750,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         if (tr.isActive())
             tr.rollback();
         gravaR05Avulso(t);
-        falhaGravacao(t, QString::fromUtf8(e.what()));
+        falhaGravacao(t, errorText(e));
         return false;
     }
 }
@@ -769,6 +770,7 @@ void TMovVendaItens::gravaR05(Trabalho &t, FbTransaction &tr)
             l.gravado = true;
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         for (Trabalho::LinhaR05 &l : t.r05)
             l.gravado = false;
         if (tr.isActive())
@@ -794,7 +796,7 @@ void TMovVendaItens::gravaR05Avulso(Trabalho &t)
         gravaR05(t, g.transaction());
         g.commit();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: R05 dos itens vendidos após falha de gravação:" << e.what();
+        qWarning().noquote() << "Venda: R05 dos itens vendidos após falha de gravação:" << errorText(e);
     }
 }
 
@@ -812,7 +814,7 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
         try {
             item = ecf.NumUltItem();
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: último item após falha de gravação:" << e.what();
+            qWarning().noquote() << "Venda: último item após falha de gravação:" << errorText(e);
         }
         linhas << std::pair{m_ultimoItem, item};
     }
@@ -822,7 +824,7 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
         for (const auto &[moi, item] : std::as_const(linhas))
             ecf.CancelaItemVendido(item);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << e.what();
+        qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << errorText(e);
     }
     // Lines the printer had cancelled already go in as cancelled too (no printer call for them).
     linhas << t.canceladas;
@@ -857,7 +859,8 @@ TConciliacaoCupom TMovVendaItens::ConciliaCupom()
     if (tr.isActive())
         tr.commit();
     const TConciliacaoCupom r =
-        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF())
+        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF(),
+                         m_servicos.cancelamentoCupom())
             .Concilia();
     if (r.grandeTotalAcertado)
         relerAuxiliar(Currency(), false);
@@ -1253,7 +1256,7 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
                 est = estado();
             }
         } catch (const std::exception &e) {
-            ultimo = QString::fromUtf8(e.what());
+            ultimo = errorText(e);
             bloqueia(false);
             Messages::error(ultimo + QStringLiteral("   abre cupom"));
             bloqueia(true);
@@ -1329,20 +1332,20 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         try {
             m_venda.RecarregaVenda();
         } catch (const std::exception &e2) {
-            qWarning().noquote() << "Venda: recarga da venda após falha de gravação:" << e2.what();
+            qWarning().noquote() << "Venda: recarga da venda após falha de gravação:" << errorText(e2);
         }
         int coo = 0;
         try {
             coo = ecf.NumCupom().toInt();
             ecf.CancelaCupom();
         } catch (const std::exception &e2) {
-            qWarning().noquote() << "Venda: cancelamento do cupom após falha de gravação:" << e2.what();
+            qWarning().noquote() << "Venda: cancelamento do cupom após falha de gravação:" << errorText(e2);
         }
         m_visao.HabilitaBotao(est);
         bloqueia(false);
         Messages::error(QStringLiteral("Ocorreu um erro durante a gravação!\rO cupom nº ") + QString::number(coo)
                         + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ")
-                        + QString::fromUtf8(e.what()));
+                        + errorText(e));
         throw;
     }
     m_venda.RecarregaVenda();
@@ -1404,7 +1407,7 @@ QStringList TMovVendaItens::RefazBobina()
             data = ecf->DataMovimento().toString(QStringLiteral("dd/MM/yyyy"));
             coo = ecf->NumCupom();
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: fita sem data do movimento:" << e.what();
+            qWarning().noquote() << "Venda: fita sem data do movimento:" << errorText(e);
         }
     }
     l << data + QStringLiteral("                           COO: ") + coo;
@@ -1429,7 +1432,7 @@ QStringList TMovVendaItens::RefazBobina()
                 if (!q.IsEmpty())
                     prefixo += aparado(q, QStringLiteral("CES_COD")) + QStringLiteral("#");
             } catch (const std::exception &e) {
-                qWarning().noquote() << "Venda: CEST do item na fita:" << e.what();
+                qWarning().noquote() << "Venda: CEST do item na fita:" << errorText(e);
             }
         }
         prefixo += cfi + QStringLiteral("#");

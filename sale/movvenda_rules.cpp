@@ -309,6 +309,7 @@ void TMovVendaRules::AplicaVenda(bool mostraRecusa)
     try {
         erros = c.ApplyUpdates(0);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         devolve();
         throw;
     }

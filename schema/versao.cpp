@@ -537,6 +537,7 @@ void TVersao::runStatement(const QString &sql)
         }
         tr.commitRetaining();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         tr.rollback();
         tr.start();
         throw;

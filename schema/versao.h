@@ -91,7 +91,8 @@ public:
     VersaoInteraction *interaction() const { return m_interaction; }
     void setProgressSink(VersaoProgressSink *sink) { m_sink = sink; }
     void setSenhas(const VersaoSenhas &senhas) { m_senhas = senhas; }
-    // Optional trace (the engine's log); nothing is traced when unset.
+    // The engine's trace; the program sends it to its log (shell/ligacao.cpp). Nothing is traced
+    // when unset.
     void SetLog(std::function<void(const QString &)> log) { FLog = std::move(log); }
     void SetRestricaoSYSDBA(bool value) { FAutenticaSYSDBA = value; }
     bool AutenticaSYSDBA() const { return FAutenticaSYSDBA; }

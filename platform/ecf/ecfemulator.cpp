@@ -1126,6 +1126,7 @@ template <typename F> void EcfEmulator::change(const char *command, F &&body)
         body();
         saveChange(backup);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         *m = backup;
         SetMemoItens(memoItens);
         m_pendingTape.clear();
