@@ -21,7 +21,6 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/selecaoform.h>
-#include <registrations/cadmunicipio.h>
 #include <registrations/conenderecocep.h>
 #include <registrations/conenderecocep_rules.h>
 #include <registrations/consultacadastro.h>
@@ -1736,17 +1735,20 @@ void TFrmCadCliente::escolheMunicipio(bool entrega)
         edit->setFocus();
         return;
     }
-    TFrmCadMunicipio picker(this, true);
-    const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
-                 && !picker.CDSCadastro->IsEmpty();
-    if (!ok) {
+    const QStringList campos{QStringLiteral("MUN_COD"), QStringLiteral("MUN_NOM"), QStringLiteral("MUN_EST"),
+                             QStringLiteral("MUN_CEP"), QStringLiteral("MUN_BNC")};
+    bool disponivel = false;
+    const QMap<QString, QVariant> linha =
+        escolhePorNomeCliente(this, QStringLiteral("TFrmCadMunicipio"), QString(), QString(), campos, disponivel);
+    if (!disponivel)
+        qWarning().noquote() << "Cadastro de clientes: o programa não tem a tela TFrmCadMunicipio";
+    if (linha.isEmpty()) {
         (entrega ? static_cast<QWidget *>(DBEMunicipio) : edit)->setFocus();
         return;
     }
-    const TClientDataSet &p = *picker.CDSCadastro;
-    auto campoMun = [&p](const char *nome) { return p.FieldByName(QLatin1String(nome))->AsString(); };
-    const QVariantList l{p.FieldByName(QStringLiteral("MUN_COD"))->AsInteger(), campoMun("MUN_NOM"), campoMun("MUN_EST"),
-                         campoMun("MUN_CEP"), campoMun("MUN_BNC")};
+    QVariantList l;
+    for (const QString &c : campos)
+        l << linha.value(c);
     if (!entrega && l.value(4).toString().trimmed() == QLatin1String("S")) {
         Messages::information(QStringLiteral("Município bloqueado para novos cadastros, favor verificar!"));
         DBEMunicipio->setFocus();

@@ -10,6 +10,7 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <registrations/cadcepbloqueado.h>
 #include <registrations/cadestado.h>
 #include <registrations/camposligados.h>
@@ -270,9 +271,12 @@ void TFrmCadMunicipio::BtnCepBloqueadoClick()
 {
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
-    TFrmCadCepBloqueado tela(this, true, CDSCadastro->FieldByName(QStringLiteral("MUN_COD"))->AsString(),
-                             CDSCadastro->FieldByName(QStringLiteral("MUN_NOM"))->AsString().trimmed());
-    Messages::execModal(&tela);
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = CDSCadastro->FieldByName(QStringLiteral("MUN_COD"))->AsString();
+    p.Parametro2 = CDSCadastro->FieldByName(QStringLiteral("MUN_NOM"))->AsString().trimmed();
+    delete TFormulario::Abre(QStringLiteral("TFrmCadCepBloqueado"), p);
     DBGPesquisa->setFocus();
 }
 

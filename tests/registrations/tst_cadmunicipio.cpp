@@ -67,6 +67,7 @@ private slots:
         m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/cadmunicipio-XXXXXX"));
         qputenv("PDV_USER_ROOT", m_usuario->path().toUtf8());
         qputenv("PDV_DATA_ROOT", QFile::encodeName(m_usuario->filePath(QStringLiteral("dados"))));
+        RegistraTelasEstadoMunicipio();
     }
     void cleanupTestCase()
     {
