@@ -1735,13 +1735,20 @@ void TFrmCadCliente::escolheMunicipio(bool entrega)
         edit->setFocus();
         return;
     }
-    const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Municípios"), *m_regras, CadClienteRules::Escolha::Municipios,
-        {QStringLiteral("Código"), QStringLiteral("Município"), QStringLiteral("Estado"), QStringLiteral("CEP")});
-    if (l.isEmpty()) {
+    const QStringList campos{QStringLiteral("MUN_COD"), QStringLiteral("MUN_NOM"), QStringLiteral("MUN_EST"),
+                             QStringLiteral("MUN_CEP"), QStringLiteral("MUN_BNC")};
+    bool disponivel = false;
+    const QMap<QString, QVariant> linha =
+        escolhePorNomeCliente(this, QStringLiteral("TFrmCadMunicipio"), QString(), QString(), campos, disponivel);
+    if (!disponivel)
+        qWarning().noquote() << "Cadastro de clientes: o programa não tem a tela TFrmCadMunicipio";
+    if (linha.isEmpty()) {
         (entrega ? static_cast<QWidget *>(DBEMunicipio) : edit)->setFocus();
         return;
     }
+    QVariantList l;
+    for (const QString &c : campos)
+        l << linha.value(c);
     if (!entrega && l.value(4).toString().trimmed() == QLatin1String("S")) {
         Messages::information(QStringLiteral("Município bloqueado para novos cadastros, favor verificar!"));
         DBEMunicipio->setFocus();
