@@ -9,6 +9,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QSet>
+#include <QtCore/QDir>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
@@ -183,6 +184,13 @@ void startChild(Victim &v)
 {
     v.child = std::make_unique<QProcess>();
     v.child->setProcessChannelMode(QProcess::SeparateChannels);
+    // A lock folder of the database's own: a process killed inside the engine must not leave the lock
+    // table it shared with the rest of the test run held; the rerun meets what the kill left, as a till would.
+    const QString lock = v.dir->filePath(QStringLiteral("firebird-lock"));
+    QDir().mkpath(lock);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
+    v.child->setProcessEnvironment(env);
     v.child->start(versaoFilho(), {v.path});
     QVERIFY2(v.child->waitForStarted(), qPrintable(versaoFilho()));
 }
