@@ -1,5 +1,7 @@
 #include <registrations/validacliente.h>
 
+#include <registrations/listanegracliente.h>
+
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -507,7 +509,7 @@ bool TValidaCliente::ListaNegra(const QString &Tipo, const QString &Inscricao, c
         return false;
     if (inscricao == Liberado.trimmed())
         return false;
-    bool barrado = !m_cfg.ELNE.contains(tipo + inscricao) && ClienteBloqueado(tipo, inscricao);
+    bool barrado = !ListaNegraContem(m_cfg.ELNE, tipo, inscricao) && ClienteBloqueado(tipo, inscricao);
     if (!barrado && (m_cfg.OFF == QLatin1String("S") || (m_cfg.OFF == QLatin1String("N") && m_cfg.LVD == QLatin1String("S")))) {
         CarregaLimiteCredito(tipo, inscricao, HistoricoCliente);
         barrado = m_vencido > Currency() || limiteExcedido(ValorCompra);
@@ -527,7 +529,7 @@ QString TValidaCliente::ListaNegraMsg(const QString &Tipo, const QString &Inscri
     if (inscricao.isEmpty() || inscricao == Liberado.trimmed())
         return {};
     QString r;
-    if (ClienteBloqueado(tipo, inscricao) && !m_cfg.ELNE.contains(tipo + inscricao))
+    if (ClienteBloqueado(tipo, inscricao) && !ListaNegraContem(m_cfg.ELNE, tipo, inscricao))
         r = MsgTitulo + QStringLiteral(" bloqueado pela matriz, favor verificar!");
     const QString vencido = MsgTitulo + QStringLiteral(" possui crediário vencido, favor verificar!");
     if (r.isEmpty() && m_cfg.OFF == QLatin1String("N") && m_cfg.LVD == QLatin1String("S")) {
