@@ -13,23 +13,9 @@
 bool escolheGuia(QWidget *owner, const QString &busca, GuiaEscolhido &escolhido)
 {
     // The guide registration is a screen of the registrations, above this library.
-    const QString classe = QStringLiteral("TFrmCadGuia");
-    if (!TFormulario::FabricaRegistrada(classe)) {
-        qWarning() << "Guias: a lista de guias não está disponível neste programa.";
-        return false;
-    }
-    TParametro parametro;
-    parametro.Modal = true;
-    parametro.AOwner = owner;
-    parametro.Parametro = QStringLiteral("N");
-    parametro.Parametro2 = busca;
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetParametro(&parametro);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active() || lista->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(
+        QStringLiteral("TFrmCadGuia"), owner, busca, "Guias: a lista de guias não está disponível neste programa.");
+    if (!lista)
         return false;
     const TClientDataSet &ds = *lista->CDSCadastro;
     escolhido.GUI_TIP = ds.FieldByName(QStringLiteral("GUI_TIP"))->AsString().trimmed();

@@ -201,13 +201,8 @@ bool escolheFuncionario(bool somenteVendedores, bool semBloqueados, FuncionarioE
     parametro.AOwner = QApplication::activeWindow();
     parametro.Parametro = somenteVendedores ? QStringLiteral("S") : QString();
     parametro.Parametro3 = semBloqueados ? QStringLiteral("S") : QString();
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetParametro(&parametro);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active() || lista->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(classe, parametro);
+    if (!lista)
         return false;
     const TClientDataSet &ds = *lista->CDSCadastro;
     escolhido.FUN_COD = ds.FieldByName(QStringLiteral("FUN_COD"))->AsInteger();

@@ -65,7 +65,7 @@ public:
     // "Erro ao processar a solicitação, tente novamente!").
     QStringList Solicita(const QString &codigo, const QString &nomeFuncionario, const QString &senha,
                      const QString &adicional);
-    // One poll of the hub. Failures of the hub throw std::runtime_error; the state is unchanged.
+    // One poll of the hub. Failures of the hub throw PdvError; the state is unchanged.
     void Consulta();
     // "Cancela" after the user confirmed: posts the cancellation of a pending request; an error of
     // that post is ignored.

@@ -97,7 +97,7 @@ bool BancadaVenda::prepara(const QString &nome, int produtos, QTextStream &out, 
 }
 
 FechamentoBancada::FechamentoBancada(BancadaVenda &bancada, TMovVendaRules &venda)
-    : m_parcelas(venda), m_fecha(bancada.dm(), bancada.estacao(), venda, m_parcelas, m_servicos, m_servicos)
+    : m_parcelas(venda, m_servicos), m_fecha(bancada.dm(), bancada.estacao(), venda, m_parcelas, m_servicos, m_servicos)
 {
     {
         QFile ini(bancada.caminho(QStringLiteral("e.ini")));

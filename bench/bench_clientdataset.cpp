@@ -1,14 +1,79 @@
 // Loading a product-like table of 100,000 rows into a client dataset through its
-// provider, and applying 1,000 edits back. Prints the time of each step.
+// provider, and applying 1,000 edits back. Prints the time of each step, and beside the load
+// its floor: isql-fb printing the same select (to nowhere), less isql-fb's own start and
+// attachment (the same run with a select of one row). Wall and processor time, medians of 3.
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/fbdatabase.h>
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+struct Tempo {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+double cpuDoProcesso()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+double cpuDosFilhos()
+{
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0
+           + double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+}
+
+// isql-fb running the script on the database, its output thrown away.
+Tempo isql(const QString &database, const QString &script)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const double cpu = cpuDosFilhos();
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                        QStringLiteral("-password"), QStringLiteral("masterkey"), database,
+                                        QStringLiteral("-i"), script});
+    p.waitForFinished(-1);
+    return {double(t.nsecsElapsed()) / 1e6, cpuDosFilhos() - cpu};
+}
+
+Tempo mediana(std::vector<Tempo> v)
+{
+    Tempo m;
+    std::sort(v.begin(), v.end(), [](const Tempo &a, const Tempo &b) { return a.wallMs < b.wallMs; });
+    m.wallMs = v[v.size() / 2].wallMs;
+    std::sort(v.begin(), v.end(), [](const Tempo &a, const Tempo &b) { return a.cpuMs < b.cpuMs; });
+    m.cpuMs = v[v.size() / 2].cpuMs;
+    return m;
+}
+
+bool escreve(const QString &path, const QByteArray &texto)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,14 +97,38 @@ int main(int argc, char **argv)
         ":I / 100.0, :I / 90.0, :I / 150.0, 'T', 18, 'UN', 'N', DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'), "
         "CURRENT_TIMESTAMP); I = I + 1; END END").arg(rows));
 
+    // The embedded engine keeps the file to one process: isql runs while this one is detached.
+    db.detach();
+    const QString selecao = dir.filePath(QStringLiteral("selecao.sql"));
+    const QString vazio = dir.filePath(QStringLiteral("vazio.sql"));
+    if (!escreve(selecao, "select * from PRODUTO order by PRO_COD;\n")
+        || !escreve(vazio, "select PRO_COD from PRODUTO where PRO_COD = 1;\n"))
+        return 1;
+    std::vector<Tempo> comSelecao, semSelecao;
+    isql(params.database, selecao); // warms the page cache as the loads below find it
+    for (int i = 0; i < 3; ++i) {
+        comSelecao.push_back(isql(params.database, selecao));
+        semSelecao.push_back(isql(params.database, vazio));
+    }
+    const Tempo tudo = mediana(comSelecao), partida = mediana(semSelecao);
+    const Tempo piso{tudo.wallMs - partida.wallMs, tudo.cpuMs - partida.cpuMs};
+    db.attach(params);
+
     TDataSetProvider provider(db, QStringLiteral("select * from PRODUTO order by PRO_COD"));
     TClientDataSet ds;
     ds.SetProvider(&provider);
 
+    std::vector<Tempo> cargas;
     QElapsedTimer t;
-    t.start();
-    ds.Open();
-    const qint64 loadMs = t.elapsed();
+    for (int i = 0; i < 3; ++i) {
+        ds.Close();
+        const double cpu = cpuDoProcesso();
+        t.restart();
+        ds.Open();
+        cargas.push_back({double(t.nsecsElapsed()) / 1e6, cpuDoProcesso() - cpu});
+    }
+    const Tempo carga = mediana(cargas);
+    const qint64 loadMs = qint64(carga.wallMs);
 
     t.restart();
     QRandomGenerator rnd(42);
@@ -59,7 +148,13 @@ int main(int argc, char **argv)
     const int errors = ds.ApplyUpdates(0);
     const qint64 applyMs = t.elapsed();
 
-    std::printf("rows loaded: %d in %lld ms\n", ds.RecordCount(), static_cast<long long>(loadMs));
+    std::printf("rows loaded: %d in %lld ms (processor %.0f ms)\n", ds.RecordCount(), static_cast<long long>(loadMs),
+                carga.cpuMs);
+    std::printf("isql-fb printing the select: %.0f ms (processor %.0f ms), of it start and attachment %.0f ms "
+                "(processor %.0f ms)\n",
+                tudo.wallMs, tudo.cpuMs, partida.wallMs, partida.cpuMs);
+    std::printf("load / isql floor: wall %.2f, processor %.2f (target <= 1.0)\n",
+                piso.wallMs > 0 ? carga.wallMs / piso.wallMs : 0.0, piso.cpuMs > 0 ? carga.cpuMs / piso.cpuMs : 0.0);
     std::printf("edits: %d (%d records) posted in %lld ms, applied in %lld ms, %d errors\n", edits, changed,
                 static_cast<long long>(editMs), static_cast<long long>(applyMs), errors);
     ds.Close();

@@ -1,5 +1,6 @@
 // Time of an empty database to the current version through the upgrade engine, against
-// the same statements run by isql-fb as one script. Prints both times and their ratio.
+// the same statements run by isql-fb as one script with the same transactions. Prints both
+// times and their ratio per run, then min/median/max over the runs (argument: runs, default 1).
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
 
@@ -11,7 +12,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTextStream>
+#include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 
 namespace {
@@ -22,22 +26,56 @@ QString quoted(const QString &text)
     return QLatin1Char('\'') + t.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
 
-// The statements the engine runs on an empty database, one terminator each, a commit per step.
-QString dumpScript(const QString &path)
+// What the script holds beside the statements: its commits and the statements the engine's
+// guards may pass over (their failures are isql's only expected errors).
+struct ScriptCounts {
+    int commits = 0;
+    int guarded = 0;
+};
+
+// The statements the engine runs on an empty database, in one transaction per step as the
+// engine runs them: isql's automatic DDL commits off, a COMMIT where each step ends, and one
+// inside a step where the engine commits too (before the first data statement after metadata
+// changes, and before a record whose table a change touched). Work done in code is not in it.
+QString dumpScript(const QString &path, ScriptCounts &counts)
 {
     QString out;
     QTextStream s(&out);
     s << "SET NAMES ISO8859_1;\nCONNECT " << quoted(path) << " USER 'SYSDBA' PASSWORD 'masterkey';\n";
-    s << "SET TERM ^ ;\n";
-    for (const QString &sql : Schema::baseStatements())
+    s << "SET AUTODDL OFF;\nSET TERM ^ ;\n";
+    bool pending = false, versao = false;
+    static const QRegularExpression versaoWord(QStringLiteral("\\bVERSAO\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    auto commit = [&] {
+        s << "COMMIT^\n";
+        ++counts.commits;
+        pending = versao = false;
+    };
+    auto statement = [&](const QString &sql) {
+        if (pending && Schema::needsCommittedMetadata(sql))
+            commit();
         s << sql << "^\n";
-    s << "COMMIT^\n";
+        if (Schema::isDdl(sql)) {
+            pending = true;
+            versao = versao || versaoWord.match(sql).hasMatch();
+        }
+    };
+    for (const QString &sql : Schema::baseStatements())
+        statement(sql);
+    commit();
     const QString ip = QStringLiteral("127.0.0.1|bench");
     for (const StepRow &row : VersaoCatalogo::rows()) {
         const QString n = QString::fromLatin1(row.number);
-        for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(n).actions)
+        for (const Schema::StepAction &a : Schema::StepLibrary::instance().content(n).actions) {
+            if (a.work && pending)
+                commit();
+            if (a.guard != Schema::Guard::None)
+                counts.guarded += int(a.statements.size());
             for (const QString &sql : a.statements)
-                s << sql << "^\n";
+                statement(sql);
+        }
+        if (versao)
+            commit();
         const QString note = row.note ? QString::fromUtf8(row.note) : QString();
         const QString date = QStringLiteral("'%1-%2-%3'").arg(row.date.year).arg(row.date.month).arg(row.date.day);
         if (row.form == RecordForm::A)
@@ -49,7 +87,7 @@ QString dumpScript(const QString &path)
         else
             s << "Update or Insert into VERSAO (VRS_COD, VRS_PAF, VRS_IPA, VRS_PAR, VRS_TPA) VALUES ('1000496', "
               << quoted(n) << ", " << quoted(ip) << ", 1, 1)^\n";
-        s << "COMMIT^\n";
+        commit();
     }
     s << "SET TERM ; ^\n";
     return out;
@@ -65,48 +103,119 @@ void createEmpty(const QString &path)
     db.detach();
 }
 
+double cpuSeconds(int who)
+{
+    rusage u {};
+    getrusage(who, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
+    const int runs = argc > 1 ? qMax(1, QByteArray(argv[1]).toInt()) : 1;
+    QTemporaryDir dir(qEnvironmentVariableIsEmpty("PDV_TEST_TMP") ? QDir::tempPath() + QStringLiteral("/bench-XXXXXX")
+                                                                  : qEnvironmentVariable("PDV_TEST_TMP")
+                                                                        + QStringLiteral("/bench-XXXXXX"));
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
         QDir().mkpath(dir.filePath(QStringLiteral("lock")));
         qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
     }
-    const QString enginePath = dir.filePath(QStringLiteral("engine.fdb"));
-    const QString scriptPath = dir.filePath(QStringLiteral("script.fdb"));
-    const QString scriptFile = dir.filePath(QStringLiteral("upgrade.sql"));
-    createEmpty(enginePath);
-    createEmpty(scriptPath);
-    {
-        QFile f(scriptFile);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(dumpScript(scriptPath).toLatin1());
+    QList<double> engineTimes, scriptTimes, ratios, cpuRatios;
+    ScriptCounts counts;
+    for (int run = 0; run < runs; ++run) {
+        const QString enginePath = dir.filePath(QStringLiteral("engine%1.fdb").arg(run));
+        const QString scriptPath = dir.filePath(QStringLiteral("script%1.fdb").arg(run));
+        const QString scriptFile = dir.filePath(QStringLiteral("upgrade%1.sql").arg(run));
+        createEmpty(enginePath);
+        createEmpty(scriptPath);
+        counts = ScriptCounts();
+        {
+            QFile f(scriptFile);
+            if (!f.open(QIODevice::WriteOnly))
+                return 1;
+            f.write(dumpScript(scriptPath, counts).toLatin1());
+        }
+
+        // The disk's forced writes of the moment weigh on both sides: the order alternates, and
+        // the processor time of each side (the engine runs in this process, isql's in its own)
+        // is printed beside the wall time.
+        qint64 engineMs = 0, scriptMs = 0;
+        double engineCpu = 0, scriptCpu = 0;
+        int passedOver = 0, failures = 0;
+        qint64 engineStarts = 0, engineCommits = 0, engineExecutes = 0;
+        QByteArray output;
+        auto runEngine = [&] {
+            const double cpu0 = cpuSeconds(RUSAGE_SELF);
+            QElapsedTimer t;
+            t.start();
+            TVersaoPAF engine;
+            engine.SetLog([&passedOver](const QString &line) {
+                if (line.contains(QLatin1String(" guarded")))
+                    ++passedOver;
+            });
+            engine.SetUrlConexao(enginePath);
+            engine.SetVersaoSistema();
+            const FbActivity a = engine.GetConexao().activity();
+            engineStarts = a.readWriteStarts;
+            engineCommits = a.commits;
+            engineExecutes = a.executes;
+            engine.FreeConexao();
+            engineMs = t.elapsed();
+            engineCpu = cpuSeconds(RUSAGE_SELF) - cpu0;
+        };
+        auto runScript = [&] {
+            const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
+            QElapsedTimer t;
+            t.start();
+            QProcess isql;
+            isql.setProcessChannelMode(QProcess::MergedChannels);
+            isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), scriptFile});
+            isql.waitForFinished(-1);
+            scriptMs = t.elapsed();
+            scriptCpu = cpuSeconds(RUSAGE_CHILDREN) - cpu0;
+            output = isql.readAll();
+            failures = int(output.count("Statement failed"));
+        };
+        if (run % 2 == 0) {
+            runEngine();
+            runScript();
+        } else {
+            runScript();
+            runEngine();
+        }
+
+        const double ratio = scriptMs > 0 ? double(engineMs) / double(scriptMs) : 0.0;
+        engineTimes << double(engineMs);
+        scriptTimes << double(scriptMs);
+        ratios << ratio;
+        cpuRatios << (scriptCpu > 0 ? engineCpu / scriptCpu : 0.0);
+        std::printf("run %d: engine %lld ms (processor %.2f s), isql-fb script %lld ms (processor %.2f s), ratio %.2f "
+                    "(processor %.2f); failures passed over by the engine's guards %d, statements failed in isql %d "
+                    "(guarded statements %d); the engine's read-write starts %lld, commits %lld, statements %lld\n",
+                    run + 1, static_cast<long long>(engineMs), engineCpu, static_cast<long long>(scriptMs), scriptCpu,
+                    ratio, cpuRatios.last(), passedOver, failures, counts.guarded, static_cast<long long>(engineStarts),
+                    static_cast<long long>(engineCommits), static_cast<long long>(engineExecutes));
+        if (failures > 0 && qEnvironmentVariableIsSet("BENCH_ISQL"))
+            std::printf("isql-fb said:\n%s\n", output.left(4000).constData());
+        QFile::remove(enginePath);
+        QFile::remove(scriptPath);
     }
-
-    QElapsedTimer t;
-    t.start();
-    TVersaoPAF engine;
-    engine.SetUrlConexao(enginePath);
-    engine.SetVersaoSistema();
-    engine.FreeConexao();
-    const qint64 engineMs = t.elapsed();
-
-    t.restart();
-    QProcess isql;
-    isql.setProcessChannelMode(QProcess::MergedChannels);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-i"), scriptFile});
-    isql.waitForFinished(-1);
-    const qint64 scriptMs = t.elapsed();
-    const QByteArray output = isql.readAll();
-
-    std::printf("steps: %d\nengine: %lld ms\nisql-fb script: %lld ms\nratio: %.2f (target <= 1.5)\n",
-                TVersaoPAF::GetTotalVersoes(), static_cast<long long>(engineMs), static_cast<long long>(scriptMs),
-                scriptMs > 0 ? double(engineMs) / double(scriptMs) : 0.0);
-    if (!output.trimmed().isEmpty())
-        std::printf("isql-fb said:\n%s\n", output.left(2000).constData());
+    auto mmm = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return QStringLiteral("%1/%2/%3").arg(v.first(), 0, 'f', 2).arg(median(v), 0, 'f', 2).arg(v.last(), 0, 'f', 2);
+    };
+    std::printf("steps: %d; transactions of the script (and of the engine): %d\n"
+                "engine ms min/median/max: %s\nisql-fb script ms: %s\nratio: %s (target <= 1.2)\nprocessor ratio: %s\n",
+                TVersaoPAF::GetTotalVersoes(), counts.commits, qPrintable(mmm(engineTimes)),
+                qPrintable(mmm(scriptTimes)), qPrintable(mmm(ratios)), qPrintable(mmm(cpuRatios)));
     return 0;
 }

@@ -1624,6 +1624,7 @@ void TCaixaImpressao::ImprimeCaixaEpsonTM88()
     try {
         imprimeRoloEstreito(true);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -1874,6 +1875,7 @@ void TCaixaImpressao::imprimeRoloEstreito(bool epson)
             doc.ImpASCII(Linha, 1, QStringLiteral("27 109"));
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         termina(false);
         throw;
     }

@@ -499,13 +499,8 @@ void TFrmMovCaixa::BtnMostraOrigemClick()
             parametro.Modal = true;
             parametro.Parametro = o.parametro;
             parametro.WhereOrigem = o.where;
-            TFormulario formulario;
-            formulario.SetAOwner(this);
-            formulario.SetModal(true);
-            formulario.SetFormClass(o.classe);
-            formulario.SetParametro(&parametro);
             QApplication::restoreOverrideCursor();
-            delete formulario.Criar();
+            delete TFormulario::Abre(o.classe, parametro);
         }
     } catch (const std::exception &) {
         while (QApplication::overrideCursor())

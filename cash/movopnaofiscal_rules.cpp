@@ -168,6 +168,7 @@ ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l
         return {false, CampoNaoFiscal::Dinheiro};
     } catch (...) {
         const QString erro = errorText();
+        qWarning().noquote() << "Operação não fiscal:" << erro;
         BloqueiaEntradaUsuario(false);
         Messages::error(erro);
         compensa(documentos);
@@ -177,6 +178,7 @@ ConfirmacaoNaoFiscal TMovOpNaoFiscalRules::Confirma(const LancamentoNaoFiscal &l
         grava(l, cheque, imprime, documentos);
     } catch (...) {
         const QString erro = errorText();
+        qWarning().noquote() << "Operação não fiscal:" << erro;
         BloqueiaEntradaUsuario(false);
         Messages::error(erro);
         if (imprime)

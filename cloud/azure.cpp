@@ -422,6 +422,7 @@ bool TAzure::CriarContainer(const QString &pContrato)
     try {
         return m_populator->CreateContainer(pContrato, 0);
     } catch (...) {
+        qWarning().noquote() << "Contêiner" << pContrato << "não criado:" << errorText();
         return false;
     }
 }

@@ -177,7 +177,7 @@ QString TEndpointAutorizacao::Gravar(const TVOAutorizacao &Parametro, QString *e
             return falha(QStringLiteral("Erro: ") + QStringLiteral("resposta inválida do servidor"));
         return QString::number(resposta.FCodigo);
     } catch (const std::exception &e) {
-        return falha(QStringLiteral("Erro: ") + QString::fromUtf8(e.what()));
+        return falha(QStringLiteral("Erro: ") + errorText(e));
     }
 }
 

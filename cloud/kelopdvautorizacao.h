@@ -58,7 +58,7 @@ public:
     // Posts the request (or its cancellation); the hub's code as decimal text, or empty when the
     // post failed, with the text for the user in *erro when it was refused or did not arrive.
     virtual QString Gravar(const TVOAutorizacao &Parametro, QString *erro = nullptr) = 0;
-    // Every request matching the filters, all pages. Throws std::runtime_error on failure.
+    // Every request matching the filters, all pages. Throws PdvError on failure.
     virtual std::vector<TVOAutorizacao> Listagem(const TVOAutorizacao &Parametro) = 0;
 };
 

@@ -46,7 +46,7 @@ bool contratoListado(const char *lista, const QString &licenca);
 // TZeltoNuvemAPI: the hub's base address for a contract. A development workstation uses the
 // development host (staging for a contract pinned to staging); others use staging when the test
 // switch is on for user "1", else production; a contract pinned to production always uses
-// production. Throws std::runtime_error "Não foi possível definir a url" when no address results.
+// production. Throws PdvError "Não foi possível definir a url" when no address results.
 class TZeltoNuvemAPI {
 public:
     static QString BaseURL(const QString &Contrato);

@@ -1,12 +1,12 @@
 #include "checkdigits.h"
 
 #include <core/messages.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QList>
 #include <QtCore/QStringList>
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace {
 
@@ -14,7 +14,7 @@ int digitAt(const QString &text, int i)
 {
     const int d = text.at(i).digitValue();
     if (d < 0 || d > 9)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text.at(i)).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text.at(i)));
     return d;
 }
 
@@ -108,13 +108,13 @@ QString EPCParaEAN(const QString &epc)
 {
     const QString hex = epc.toUpper();
     if (hex.size() != 24)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid EPC").arg(epc).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid EPC").arg(epc));
     QString bits;
     for (QChar c : hex) {
         bool ok = false;
         const int nibble = QString(c).toInt(&ok, 16);
         if (!ok)
-            throw std::invalid_argument(QStringLiteral("'%1' is not a valid EPC").arg(epc).toStdString());
+            throw EConvertError(QStringLiteral("'%1' is not a valid EPC").arg(epc));
         bits += QString::number(nibble, 2).rightJustified(4, QLatin1Char('0'));
     }
     // Bit positions count from 1, as the tag layout is written.

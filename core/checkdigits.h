@@ -6,7 +6,7 @@
 
 // EAN-13 check digit of 12 digits. Any other length shows "Erro:Informe os 12 Dígitos do
 // Código! Informado: " + the code and gives "0". A character that is not a digit throws
-// std::invalid_argument.
+// EConvertError.
 QString DigitoEAN13(const QString &codigo);
 // Modulo 11 over the code's digits, weights 9 down to 2 from the right (repeating); a remainder
 // of 0 or 1 gives 0. With doisDigitos a second digit over the digits and the first one.
@@ -14,7 +14,7 @@ QString DigitoModulo11(const QString &codigo, bool doisDigitos = false);
 // Modulo 10 of the IBGE municipality codes (and of the fiscal kits): weights 1, 2, 1, 2... from
 // the left, a product above 9 counting the sum of its digits, 10 - (sum mod 10), 0 for 10. The
 // check digit of a municipality is this over its first six digits. A character that is not a
-// digit throws std::invalid_argument.
+// digit throws EConvertError.
 QString DigitoModulo10(const QString &codigo);
 // Whether a text is a national (IBGE) municipality code: 9999999 (abroad), or seven digits whose
 // first two are a state code, whose digits three to six are not 0000 and whose last one is the
@@ -25,7 +25,7 @@ QString DigitoControleCheque(const QString &campo);
 
 // The product barcode of a 24-hex-digit EPC: company prefix (7 digits) and item reference;
 // an SGTIN-96 tag ("3074...") gives the 13 digits with check digit, any other the 7 + 6 digits.
-// A text that is not 24 hexadecimal digits throws std::invalid_argument.
+// A text that is not 24 hexadecimal digits throws EConvertError.
 QString EPCParaEAN(const QString &epc);
 
 // Binary digits of a positive value (none for 0 or less); with tamanho > 0 left-padded with

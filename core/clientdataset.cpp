@@ -535,6 +535,7 @@ void TField::SetValue(const QVariant &value)
         try {
             OnValidate(*this);
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             (*values)[size_t(m_index)] = std::move(old);
             throw;
         }
@@ -863,6 +864,7 @@ void TClientDataSet::withRecord(const std::vector<QVariant> &values, TDataSetSta
     try {
         fn();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_override = savedOverride;
         m_overrideState = savedState;
         throw;
@@ -921,6 +923,7 @@ void TClientDataSet::computeCalcFields(std::vector<QVariant> &values)
     try {
         withRecord(values, dsCalcFields, [&] { OnCalcFields(*this); });
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_calcTarget = savedTarget;
         throw;
     }
@@ -1128,6 +1131,7 @@ void TClientDataSet::Refresh()
         if (recNo > 0 && !m_view.empty())
             m_cur = std::min(recNo, RecordCount()) - 1;
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         EnableControls();
         throw;
     }
@@ -1861,6 +1865,7 @@ void TClientDataSet::beginInsert(bool append)
             OnNewRecord(*this);
         computeCalcFields(m_buffer);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_buffer.clear();
         setState(dsBrowse);
         throw;
@@ -2060,6 +2065,7 @@ void TClientDataSet::AppendRecord(const QVariantList &values)
                 m_fields[size_t(i)]->SetValue(values[i]);
         Post();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         Cancel();
         throw;
     }
@@ -2442,6 +2448,7 @@ void TClientDataSet::SetIndexFieldNames(const QString &fields)
         try {
             m_index = resolveIndex();
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             m_indexFieldNames = old;
             m_index = resolveIndex();
             throw;

@@ -28,6 +28,7 @@ std::unique_ptr<TClientDataSet> CopiaDataSet(TClientDataSet &Origem)
             Origem.Next();
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         Origem.EnableControls();
         throw;
     }
@@ -65,6 +66,7 @@ void CopiaRegistrosDataSet(TClientDataSet &Origem, TClientDataSet &Destino)
             Origem.Next();
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (Destino.State() == dsInsert)
             Destino.Cancel();
         restore();

@@ -170,6 +170,7 @@ void TDataSetProvider::fetch(TClientDataSet &ds, const QVariantMap &params)
             ds.loadRecord(std::move(values));
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         ds.endLoad();
         throw;
     }

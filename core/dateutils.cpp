@@ -5,7 +5,6 @@
 
 #include <QtCore/QStringList>
 
-#include <stdexcept>
 
 namespace {
 
@@ -29,7 +28,7 @@ QDate parseDate(const QString &text)
 QString NomeMes(int mes)
 {
     if (mes < 1 || mes > 12)
-        throw std::invalid_argument("Invalid argument to date encode");
+        throw EConvertError(QStringLiteral("Invalid argument to date encode"));
     QString name = FormatDateTime(QStringLiteral("mmmm"), QDate(2000, mes, 1));
     for (QChar &c : name) {
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
@@ -84,7 +83,7 @@ QString AvancaMesAno(const QString &mesAno, bool anterior)
 {
     const QDate first = parseDate(QStringLiteral("01/") + mesAno);
     if (!first.isValid())
-        throw std::invalid_argument(QStringLiteral("'01/%1' is not a valid date").arg(mesAno).toStdString());
+        throw EConvertError(QStringLiteral("'01/%1' is not a valid date").arg(mesAno));
     return FormatDateTime(QStringLiteral("mm/yyyy"), first.addMonths(anterior ? -1 : 1));
 }
 

@@ -9,7 +9,7 @@
 class FbDatabase;
 
 // The month's long name in upper case, letters a-z only ("MARçO"). A month outside 1..12
-// throws std::invalid_argument.
+// throws EConvertError.
 QString NomeMes(int mes);
 // The last day of the month of "mm/yyyy"; today when "01/" + mesAno is no date.
 QDate UltimoDiaMes(const QString &mesAno);
@@ -19,7 +19,7 @@ QDate UltimoDiaMes(const QString &mesAno);
 QString NormalizaMesAno(const QString &texto);
 // True when "01/" + texto is a date.
 bool MesAnoValido(const QString &texto);
-// "mm/yyyy" one month back or forward. A text that is no month throws std::invalid_argument.
+// "mm/yyyy" one month back or forward. A text that is no month throws EConvertError.
 QString AvancaMesAno(const QString &mesAno, bool anterior);
 
 // Whether a date is a holiday; a look-up that cannot answer throws, and the error reaches the

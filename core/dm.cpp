@@ -151,6 +151,7 @@ TFrmDM::TFrmDM(QObject *parent)
 
         DataModuleCreate();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         FrmDM = previous;
         throw;
     }
@@ -203,11 +204,13 @@ void TFrmDM::DataModuleDestroy()
         if (m_tefApi && m_tefApi->Inicializado())
             m_tefApi->DesInicializar();
     } catch (...) {
+        qWarning().noquote() << "TEF API não finalizada ao fechar:" << errorText();
     }
     m_tefApi.reset();
     try {
         Desconectar();
     } catch (...) {
+        qWarning().noquote() << "Banco de dados não desconectado ao fechar:" << errorText();
     }
 }
 
@@ -221,7 +224,7 @@ void TFrmDM::TimerIBPTTimer()
         m_libIBPT = f.libIBPT();
     } catch (const std::exception &e) {
         // The tax table is a convenience on receipts; the till works without it.
-        qWarning("TimerIBPT: %s", e.what());
+        qWarning("TimerIBPT: %s", qUtf8Printable(errorText(e)));
     }
 }
 

@@ -78,6 +78,10 @@ struct TFrmDMFactories {
     std::function<std::shared_ptr<TLibIBPT>()> libIBPT;
     // Fills the settings row: (connection, QryPropriedade, with the branch's data).
     std::function<void(FbDatabase &, TClientDataSet &, bool)> carregaPropriedades;
+
+    // The customer list's "Saldo cashback": the text the cashback platform gives for a customer
+    // (razão social, document), the balance or the platform's error.
+    std::function<QString(const QString &razao, const QString &inscricao)> saldoCashbackCliente;
 };
 
 // TFrmDM lives from the program's start (right after the single-instance check) to its end and is

@@ -48,7 +48,7 @@ FiscalNoteConfig::FiscalNoteConfig(FbDatabase &conexao, const TClientDataSet &pr
 LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QString &cnpj, const QString &uf,
                                               const QString &protocolo)
 {
-    LoadConfigResult result;
+    Andamento result;
     try {
         FiscalNoteIssuer emissor;
         bool ok = false;
@@ -82,11 +82,13 @@ LoadConfigResult FiscalNoteConfig::LoadConfig(const QString &documento, const QS
         result.ok = false;
         result.mensagem = e.message();
     }
-    return result;
+    if (!result.ok)
+        return Failure(result.mensagem);
+    return result.configurado;
 }
 
 void FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
-                                    const QString &protocolo, LoadConfigResult &result)
+                                    const QString &protocolo, Andamento &result)
 {
     const Propriedades prop(m_propriedade);
     const QString data = pastaData();
@@ -146,7 +148,7 @@ void FiscalNoteConfig::configuraNfe(const FiscalNoteIssuer &emissor, const QStri
 }
 
 void FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf,
-                                     const QString &protocolo, LoadConfigResult &result)
+                                     const QString &protocolo, Andamento &result)
 {
     const Propriedades prop(m_propriedade);
     const QString data = pastaData();
@@ -206,7 +208,7 @@ void FiscalNoteConfig::configuraNfce(const FiscalNoteIssuer &emissor, const QStr
 }
 
 bool FiscalNoteConfig::configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor, const QString &protocolo,
-                                            LoadConfigResult &result)
+                                            Andamento &result)
 {
     if (emissor.tipoCertificado == 0) {
         try {

@@ -2,6 +2,8 @@
 // and the fiscal-note printing INI file that the data module makes sure exists.
 #pragma once
 
+#include <core/result.h>
+
 #include <QtCore/QString>
 
 class FbDatabase;
@@ -9,14 +11,10 @@ class NfeComponent;
 class TClientDataSet;
 struct FiscalNoteIssuer;
 
-struct LoadConfigResult {
-    // False when the caller must stop: NFC-e not installed, no chip card, an error of the
-    // component or the database. mensagem then says why (already shown where the rule shows it).
-    bool ok = true;
-    // False when the issuer code names no NF-e/NFC-e issuer: nothing was configured.
-    bool configurado = false;
-    QString mensagem;
-};
+// Whether an NF-e/NFC-e issuer was configured (false: the code names none, nothing was
+// configured), or why the caller must stop: NFC-e not installed, no chip card, an error of the
+// component or the database (already shown where the rule shows it).
+using LoadConfigResult = Result<bool>;
 
 // FiscalNoteConfig sets the data module's two components from the issuer record
 // (DOCUMENTOFISCAL), the settings row, nfeConfig.ini and the program's folders. It keeps
@@ -32,12 +30,18 @@ public:
                                 const QString &protocolo);
 
 private:
+    // What the configuration steps leave for LoadConfig's answer.
+    struct Andamento {
+        bool ok = true;
+        bool configurado = false;
+        QString mensagem;
+    };
     void configuraNfe(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf, const QString &protocolo,
-                      LoadConfigResult &result);
+                      Andamento &result);
     void configuraNfce(const FiscalNoteIssuer &emissor, const QString &cnpj, const QString &uf, const QString &protocolo,
-                       LoadConfigResult &result);
+                       Andamento &result);
     bool configuraCertificado(NfeComponent &componente, const FiscalNoteIssuer &emissor, const QString &protocolo,
-                              LoadConfigResult &result);
+                              Andamento &result);
     void configuraEmail(NfeComponent &componente);
     void carregaLogoMarca(NfeComponent &componente, const FiscalNoteIssuer &emissor);
 

@@ -341,7 +341,7 @@ bool DmRules::ValidaCaixaMovimento(TClientDataSet &cdsCaixa, bool verificaData, 
     } catch (const FbError &e) {
         return recusaCaixa(QStringLiteral("Erro na verificação do caixa!\r\n") + e.message());
     } catch (const std::exception &e) {
-        return recusaCaixa(QStringLiteral("Erro na verificação do caixa!\r\n") + QString::fromUtf8(e.what()));
+        return recusaCaixa(QStringLiteral("Erro na verificação do caixa!\r\n") + errorText(e));
     }
 }
 

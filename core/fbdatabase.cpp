@@ -346,6 +346,7 @@ QByteArray readBlob(IAttachment *att, ITransaction *tra, ISC_QUAD id)
         }
         blob->close(&st);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         blob->release();
         throw;
     }
@@ -364,6 +365,7 @@ ISC_QUAD writeBlob(IAttachment *att, ITransaction *tra, const QByteArray &data)
         }
         blob->close(&st);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         blob->release();
         throw;
     }
@@ -717,7 +719,7 @@ void transactionEnded(const FbTransaction *transaction, bool committed)
         try {
             fn(committed);
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Ao fim da transação:" << e.what();
+            qWarning().noquote() << "Ao fim da transação:" << errorText(e);
         }
     }
 }
@@ -844,6 +846,12 @@ void FbTransaction::rollbackRetaining()
 
 struct FbStatement::Impl {
     using Slot = OutSlot;
+    // The last timestamp a column decoded in this execution, raw and as handed out.
+    struct LastStamp {
+        quint64 fetch = 0;
+        ISC_TIMESTAMP raw{};
+        QVariant value;
+    };
 
     explicit Impl(FbTransaction &t) : transaction(t), codec(codecFor(t.database().params().charset)) {}
 
@@ -860,6 +868,10 @@ struct FbStatement::Impl {
     std::vector<Slot> outSlots;
     QByteArray outBuffer;
     QList<QVariant> row;
+    mutable std::vector<LastStamp> lastStamps;
+    // Counts the executions, so a remembered timestamp serves only the rows of its own
+    // (the time zone may have been set again in between).
+    quint64 fetchNumber = 1;
     bool hasRow = false;
     bool singletonPending = false;
     int affected = 0;
@@ -1044,10 +1056,22 @@ struct FbStatement::Impl {
         }
         case SQL_TIMESTAMP: {
             const ISC_TIMESTAMP ts = *reinterpret_cast<const ISC_TIMESTAMP *>(p);
+            // Rows written together carry the same moment: the column's last one is handed
+            // again, since each new local QDateTime asks the C library for the time zone.
+            const size_t column = size_t(&s - outSlots.data());
+            if (column >= lastStamps.size())
+                lastStamps.resize(outSlots.size());
+            LastStamp &last = lastStamps[column];
+            if (last.fetch == fetchNumber && last.raw.timestamp_date == ts.timestamp_date
+                && last.raw.timestamp_time == ts.timestamp_time)
+                return last.value;
             unsigned y, m, d, h, mi, sec, frac;
             util()->decodeDate(ts.timestamp_date, &y, &m, &d);
             util()->decodeTime(ts.timestamp_time, &h, &mi, &sec, &frac);
-            return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(sec), int(frac / 10)));
+            last.fetch = fetchNumber;
+            last.raw = ts;
+            last.value = QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(sec), int(frac / 10)));
+            return last.value;
         }
         case SQL_BLOB: {
             const QByteArray data = readBlob(attachment(), tra(), *reinterpret_cast<const ISC_QUAD *>(p));
@@ -1169,6 +1193,7 @@ struct FbStatement::Impl {
                 }
             }
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             builder->release();
             throw;
         }
@@ -1176,6 +1201,7 @@ struct FbStatement::Impl {
         try {
             meta = builder->getMetadata(&st);
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             builder->release();
             throw;
         }
@@ -1233,6 +1259,7 @@ struct FbStatement::Impl {
                 }
             }
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             meta->release();
             throw;
         }
@@ -1350,6 +1377,7 @@ void FbStatement::execute()
             c->clear();
     d->closeCursor();
     d->affected = 0;
+    ++d->fetchNumber;
     ++d->transaction.database().m_activity.executes;
     guarded([&] {
         Status st;

@@ -88,9 +88,11 @@ void TLog::ClearLog()
                 if (file.lastModified().secsTo(now) / 86400 > 30)
                     QFile::remove(file.absoluteFilePath());
             } catch (...) {
+                // The log's own clean-up: a warning would come back into the log being cleaned.
             }
         }
     } catch (...) {
+        // As above: nothing to log to while the log folder itself fails.
     }
 }
 

@@ -112,7 +112,7 @@ auto withPrefix(const QString &prefix, Fn &&fn) -> decltype(fn())
     } catch (const EDatabaseError &e) {
         throw LookupSqlError(prefix + e.message());
     } catch (const std::exception &e) {
-        throw LookupSqlError(prefix + QString::fromUtf8(e.what()));
+        throw LookupSqlError(prefix + errorText(e));
     }
 }
 

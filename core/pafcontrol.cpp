@@ -81,7 +81,7 @@ int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo)
 {
     const QString table = tableOf(tipo);
     if (table.isEmpty())
-        throw std::invalid_argument("ContaRegistrosPAF: register code without a count: " + tipo.toStdString());
+        throw PdvError(QStringLiteral("ContaRegistrosPAF: register code without a count: ") + tipo);
     // The table names come from the list above, never from outside.
     FbStatement query(transacao, QStringLiteral("select Cast(Count(*) as Integer) as C from ") + table + QLatin1Char(' '));
     query.execute();
@@ -94,7 +94,7 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
 {
     try {
         if (tableOf(tipo).isEmpty())
-            throw std::invalid_argument("GravaControlePAF: register code without a count: " + tipo.toStdString());
+            throw PdvError(QStringLiteral("GravaControlePAF: register code without a count: ") + tipo);
         if (!storedBase(transacao, tipo, nullptr)) {
             // The first write of a register: its count starts from the table as it is.
             try {
@@ -118,6 +118,7 @@ void GravaControlePAF(FbTransaction &transacao, const QString &tipo, int increme
         append.setParam(QStringLiteral("CPM_CPT"), scrambled(incremento));
         append.execute();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (transacao.isActive())
             transacao.rollback();
         throw;
@@ -201,7 +202,7 @@ int ConsolidaControlePAF(FbDatabase &db)
         guard.commit();
         return folded;
     } catch (const std::exception &e) {
-        qWarning("ConsolidaControlePAF: PAF counts not folded: %s", e.what());
+        qWarning("ConsolidaControlePAF: PAF counts not folded: %s", qUtf8Printable(errorText(e)));
         return 0;
     }
 }

@@ -15,7 +15,7 @@ class FbTransaction;
 
 // Row count of the table behind a register code: "ETQ" and "PRO" (active products),
 // "R01" to "R07", "A02", "J01", "J02", "D02", "D03", "D04". Another code throws
-// std::invalid_argument; a database failure throws FbError.
+// PdvError; a database failure throws FbError.
 int ContaRegistrosPAF(FbTransaction &transacao, const QString &tipo);
 
 // Called by every writer of a register table right after it inserted its rows, on its

@@ -1,19 +1,5 @@
-// Named points where a crash test stops the program dead (the item road, the sale's close, the
-// PAF files' writes). They compile to nothing unless a test build defines PDV_PONTOS_TESTE; then
-// the point whose name is in the environment variable PDV_MATA_EM kills the process on the spot.
+// The crash points' macro for core and the folders after it; it lives in platform/ so the
+// device stand-ins have it too.
 #pragma once
 
-#ifdef PDV_PONTOS_TESTE
-#include <QtCore/QByteArray>
-#include <QtCore/QtGlobal>
-#include <csignal>
-#define PONTO_TESTE(nome)                                                                                        \
-    do {                                                                                                         \
-        if (qgetenv("PDV_MATA_EM") == QByteArray(nome))                                                          \
-            std::raise(SIGKILL);                                                                                 \
-    } while (0)
-#else
-#define PONTO_TESTE(nome)                                                                                        \
-    do {                                                                                                         \
-    } while (0)
-#endif
+#include <platform/pontoteste.h>

@@ -256,7 +256,9 @@ void SetPropriedade(QObject *Componente, const QString &Propriedade, const QStri
 
 bool BloqueiaEntradaUsuario(bool Bloquear)
 {
-    if (TSistema::GetInstance()->SetorDesenvolvimento())
+    // Asked several times for every item rung up: the station's marker is read once per run.
+    static const bool desenvolvimento = TSistema::GetInstance()->SetorDesenvolvimento();
+    if (desenvolvimento)
         return true;
     QCoreApplication *app = QCoreApplication::instance();
     if (!app)

@@ -60,7 +60,7 @@ int posicaoForm(int monitorLargura, int monitorAltura, bool formNormal, int main
 void SetPropriedade(QObject *Componente, const QString &Propriedade, const QString &Valor);
 
 // Blocks (true) or releases (false) keyboard and mouse input to this program. On a development
-// workstation it does nothing and answers true. Callers release it on every way out, failures
+// workstation (its marker as it was at the first call of the run) it does nothing and answers true. Callers release it on every way out, failures
 // included, and before they show a message.
 bool BloqueiaEntradaUsuario(bool Bloquear);
 bool entradaUsuarioBloqueada();

@@ -151,7 +151,7 @@ public:
     QString GetPathUserSistemaDocmentsMalote() const;
     QString GetPathUserSistemaDocmentsTransferencia() const;
     // The folder with a trailing separator, created when missing; throws
-    // std::runtime_error("Erro ao criar o diretório!") when it cannot be.
+    // PdvError("Erro ao criar o diretório!") when it cannot be.
     QString GetDiretorioOk(const QString &diretorio) const;
 
     // True when the connection text ("LOCALHOST:path", "LOCALHOST/3050:path", "<ip>:path",

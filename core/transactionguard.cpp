@@ -74,7 +74,7 @@ void retryOnConflict(FbTransaction &transaction, const std::function<void()> &un
             if (attempt >= attempts || !isConflictError(e))
                 throw;
             qInfo().noquote() << "Conflito com outra conexão, tentativa" << attempt << "de" << attempts << ":"
-                              << QString::fromUtf8(e.what()).section(QLatin1Char('\n'), 0, 0);
+                              << errorText(e).section(QLatin1Char('\n'), 0, 0);
         }
         if (transaction.isActive()) {
             try {

@@ -10,6 +10,7 @@
 #include <core/transactionguard.h>
 #include <widgets/selcertificadodigital.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QListWidget>
 
@@ -111,6 +112,7 @@ bool TCertificado::VerificaCertificado(NfeComponent &componente, FbDatabase &Con
         }
     } catch (...) {
         resposta = false;
+        qWarning().noquote() << "Certificado não verificado:" << errorText();
         Messages::error(QStringLiteral("Erro ao Verificar o Certificado!"));
     }
     VerificaValidadeCertificado(DOF_DTV);

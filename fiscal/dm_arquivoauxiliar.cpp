@@ -321,7 +321,7 @@ TArquivoAuxiliar PafAuxiliaryFile::ArquivoAuxiliar(int Tipo, Currency Valor)
         registro.Ok = true;
     } catch (const std::exception &e) {
         mensagem(MessageKind::Information,
-                 QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+                 QStringLiteral("Erro ao gravar arquivo auxiliar.") + QLatin1Char('\r') + errorText(e));
     }
     return registro;
 }
@@ -353,7 +353,7 @@ bool PafAuxiliaryFile::VerificaNumSerie()
     } catch (const EPdvECFError &e) {
         mensagem(MessageKind::Error, e.message());
     } catch (const std::exception &e) {
-        mensagem(MessageKind::Error, QString::fromUtf8(e.what()));
+        mensagem(MessageKind::Error, errorText(e));
     }
     return false;
 }
@@ -380,7 +380,7 @@ bool PafAuxiliaryFile::VerificaGrandeTotal()
     } catch (const EPdvECFError &e) {
         mensagem(MessageKind::Error, e.message());
     } catch (const std::exception &e) {
-        mensagem(MessageKind::Error, QString::fromUtf8(e.what()));
+        mensagem(MessageKind::Error, errorText(e));
     }
     return false;
 }

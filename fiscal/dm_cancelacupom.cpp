@@ -2,6 +2,7 @@
 #include <fiscal/dm_cancelacupom.h>
 
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -56,20 +57,6 @@ CouponCancelServices &CouponCancelServices::ausentes()
 {
     static CancelamentoSemPagamentos servicos;
     return servicos;
-}
-
-namespace {
-CouponCancelServices *gServicosCancelamentoPrograma = nullptr;
-}
-
-CouponCancelServices &CouponCancelServices::doPrograma()
-{
-    return gServicosCancelamentoPrograma ? *gServicosCancelamentoPrograma : ausentes();
-}
-
-void CouponCancelServices::definePrograma(CouponCancelServices *servicos)
-{
-    gServicosCancelamentoPrograma = servicos;
 }
 
 namespace {
@@ -146,6 +133,7 @@ void posta(const QString &servico, Post post)
     try {
         avisaPosterior(servico, post());
     } catch (...) {
+        // avisaPosterior logs the failure and shows it.
         avisaPosterior(servico, ServiceAnswer{false, errorText()});
     }
 }
@@ -301,6 +289,7 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         try {
             e = estado();
         } catch (...) {
+            qWarning().noquote() << "Cancelamento: estado da impressora não lido:" << errorText();
         }
         m_tela.HabilitaBotao(e);
         m_tela.SetTagCancelaCupom(0);
@@ -474,6 +463,7 @@ bool CouponCancellation::verificaCashback(int movimento, const QString &motivo)
             return true;
         r = m_servicos.Cashback().VerificaCancelamento(programa, atc, motivoMaiusculo(motivo));
     } catch (...) {
+        qWarning().noquote() << "Cancelamento de venda: consulta não respondida:" << errorText();
         r = {false, errorText()};
     }
     if (!r.Sucesso) {
@@ -493,6 +483,7 @@ bool CouponCancellation::verificaCartaoPresente(int movimento)
     try {
         r = m_servicos.CartaoPresente().VerificaMovimentoCartaoPresente(mov);
     } catch (...) {
+        qWarning().noquote() << "Cancelamento de venda: consulta não respondida:" << errorText();
         r = {false, errorText()};
     }
     if (!r.Sucesso) {
@@ -565,6 +556,7 @@ bool CouponCancellation::CancelaCupom(const QString &MotivoCancel, int Movimento
             return false;
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -817,6 +809,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
             },
             m_conflitos);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (m_transacao.isActive())
             m_transacao.rollback();
         m_cashbackPendente = {};
@@ -838,6 +831,7 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                 m_tela.MostraCashback(r.Erro);
             }
         } catch (...) {
+            // avisaPosterior logs the failure and shows it.
             avisaPosterior(QStringLiteral("cashback"), {false, errorText()});
         }
     }
@@ -865,6 +859,7 @@ void CouponCancellation::UpdateVendaCartao()
                 {});
         guard.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         if (m_transacao.isActive())
             m_transacao.rollback();
         throw ECancelaMovimento(QStringLiteral("Ocorreu um erro ao atualizar o movimento.\r")
@@ -872,12 +867,33 @@ void CouponCancellation::UpdateVendaCartao()
     }
 }
 
-bool CouponCancellation::CancelarPagamentoTefAPi(const QString &, const QString &, double)
+bool CouponCancellation::CancelarPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double)
 {
-    return true;
+    try {
+        OperacoesExternas::Desfaz(db, OperacoesExternas::kCartao, IdentificadorCartao(mRede, mNSU));
+        return true;
+    } catch (const std::exception &e) {
+        // The host has undone it already: its receipts are printed all the same, and the next
+        // settling of the cards finds the record by the sale.
+        qWarning().noquote() << "TEF API: cartão desfeito" << mRede << mNSU << "sem registro:" << errorText(e);
+        return true;
+    }
 }
 
-bool CouponCancellation::ConfirmaPagamentoTefAPi(const QString &, const QString &, double)
+bool CouponCancellation::ConfirmaPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double)
 {
-    return true;
+    const QString id = IdentificadorCartao(mRede, mNSU);
+    try {
+        // Only a card whose sale's commit made it due is marked done: the host's confirmation of
+        // any other one is what the log must show.
+        const OperacoesExternas::Operacao o = OperacoesExternas::Busca(db, OperacoesExternas::kCartao, id);
+        if (o.codigo > 0 && o.estado != QLatin1Char('D') && o.estado != QLatin1Char('C'))
+            qWarning().noquote() << "TEF API: cartão" << id << "confirmado sem a venda" << o.movimento << "gravada";
+        if (o.codigo > 0)
+            OperacoesExternas::Conclui(db, OperacoesExternas::kCartao, id);
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "TEF API: cartão confirmado" << id << "sem registro:" << errorText(e);
+        return true;
+    }
 }

@@ -11,6 +11,7 @@
 
 #include <platform/pdverror.h>
 
+class FbDatabase;
 class FbTransaction;
 class TClientDataSet;
 class TPdvECF;
@@ -85,18 +86,14 @@ public:
     virtual ServiceAnswer PedidoLiberado(const OnlineOrderRelease &pedido) = 0;
 };
 
-// The outside services a cancellation reverses, given at construction by whoever starts it.
-// They belong to the payment area; until a program has them, ausentes() is what it gives: each
-// service refuses (ServicoAusente), so a sale paid through one is not cancelled as if its
-// reversal had happened, and a post after the commit tells the operator and the log it is missing.
+// The outside services a cancellation reverses, given at construction by whoever starts it:
+// the program's are the payment area's, made by main and handed down by the wiring. ausentes()
+// is what a caller without them gives: each service refuses (ServicoAusente), so a sale paid
+// through one is not cancelled as if its reversal had happened.
 class CouponCancelServices {
 public:
     virtual ~CouponCancelServices();
     static CouponCancelServices &ausentes();
-    // The program's own, once main has made them (ausentes() until then); the screens that cancel
-    // a finished sale take these.
-    static CouponCancelServices &doPrograma();
-    static void definePrograma(CouponCancelServices *servicos);
 
     virtual GiftCardService &CartaoPresente() = 0;
     virtual CashbackService &Cashback() = 0;
@@ -171,8 +168,11 @@ public:
     // `funcionario` writes the reversal of a deducted credit (0: the sale's employee).
     bool CancelaMovimento(const QString &MotivoCancel, int Movimento, int funcionario = 0);
     void UpdateVendaCartao();
-    bool CancelarPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
-    bool ConfirmaPagamentoTefAPi(const QString &mRede, const QString &mNSU, double mValor);
+    // A TEF API payment the host undid or confirmed: the sale's record of the card follows it,
+    // so the start-up's settling never turns it round. Both answer true (the receipts follow);
+    // a record that cannot be written is logged.
+    static bool CancelarPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double mValor);
+    static bool ConfirmaPagamentoTefAPi(FbDatabase &db, const QString &mRede, const QString &mNSU, double mValor);
 
     // The reason as the till row and the cashback platform take it: letters a to z in
     // capitals, blanks trimmed.

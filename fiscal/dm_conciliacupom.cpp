@@ -62,9 +62,10 @@ struct ConciliacaoCupom::Leitura {
 };
 
 ConciliacaoCupom::ConciliacaoCupom(FbTransaction &gravacao, TPdvECF &ecf, PafAuxiliaryFile &auxiliar,
-                                   const TClientDataSet &propriedade, const QString &serie20, int modeloImpressora)
+                                   const TClientDataSet &propriedade, const QString &serie20, int modeloImpressora,
+                                   CouponCancelServices &servicos)
     : m_gravacao(gravacao), m_ecf(ecf), m_auxiliar(auxiliar), m_prop(propriedade), m_serie(serie20.left(20)),
-      m_modelo(modeloImpressora)
+      m_modelo(modeloImpressora), m_servicos(servicos)
 {
 }
 
@@ -453,7 +454,7 @@ void ConciliacaoCupom::cancelaCupom(Leitura &l, TConciliacaoCupom &r, const QStr
 {
     bool cancelado = false;
     if (l.MOV_COD > 0) {
-        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_serie, CouponCancelServices::ausentes());
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_serie, m_servicos);
         try {
             cancelado = cancelamento.CancelaCupom(QString(), l.MOV_COD);
         } catch (const ECancelaMovimento &e) {

@@ -7,6 +7,7 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+class CouponCancelServices;
 class FbTransaction;
 class PafAuxiliaryFile;
 class TClientDataSet;
@@ -41,8 +42,10 @@ struct TConciliacaoCupom {
 // and never cancels without saying so in the answer.
 class ConciliacaoCupom {
 public:
+    // `servicos`: the outside services a cancelled coupon's sale reverses.
     ConciliacaoCupom(FbTransaction &gravacao, TPdvECF &ecf, PafAuxiliaryFile &auxiliar,
-                     const TClientDataSet &propriedade, const QString &serie20, int modeloImpressora);
+                     const TClientDataSet &propriedade, const QString &serie20, int modeloImpressora,
+                     CouponCancelServices &servicos);
 
     // Printer errors reach the caller; a database error rolls back what it was storing.
     TConciliacaoCupom Concilia();
@@ -66,4 +69,5 @@ private:
     const TClientDataSet &m_prop;
     QString m_serie;
     int m_modelo = 0;
+    CouponCancelServices &m_servicos;
 };

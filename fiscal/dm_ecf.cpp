@@ -225,6 +225,7 @@ void EcfStation::VerificaECF()
     try {
         m_ecf.Ativar();
     } catch (...) {
+        // Kept for the caller, which shows and logs it.
         falha = std::current_exception();
     }
 
@@ -244,6 +245,7 @@ void EcfStation::VerificaECF()
         if (m_tela && m_tela->habilitaBotao)
             m_tela->habilitaBotao(QString());
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         if (falha)
             std::rethrow_exception(falha);

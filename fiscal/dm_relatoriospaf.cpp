@@ -126,6 +126,7 @@ void grava(FbTransaction &transacao, Work work)
         work(guard.transaction());
         guard.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         if (transacao.isActive())
             transacao.rollback();
@@ -461,7 +462,7 @@ QString PafRegisters::CodigoItem(const QString &Tributacao)
     bool ok = false;
     const double percentual = QString(Tributacao).trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(Tributacao).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Tributacao));
     QString codigo;
     for (const TPdvECFAliquota &a : taxas)
         if (std::llround(a.Aliquota * 100) == std::llround(percentual * 100))

@@ -7,6 +7,7 @@
 #include <core/textutils.h>
 #include <framework/formulario.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
@@ -255,7 +256,7 @@ bool TFrmEcfLeituraMemoriaFiscal::GeraEspelhoLMF(const QString &pasta, const QSt
                 continue;
             const QByteArray bytes = ConverteAcentosDOS(l).toLatin1() + "\r\n";
             if (f.write(bytes) != bytes.size())
-                throw std::runtime_error(f.errorString().toStdString());
+                throw PdvError(f.errorString());
         }
         f.close();
         m_ecf.AssinaArquivoComEAD(arquivo);
@@ -263,7 +264,7 @@ bool TFrmEcfLeituraMemoriaFiscal::GeraEspelhoLMF(const QString &pasta, const QSt
         f.close();
         QFile::remove(arquivo);
         Messages::error(QStringLiteral("Problemas ao gerar Espelho_LMF") + letra + QStringLiteral(".txt. Tente Novamente !\r") +
-                        QString::fromUtf8(e.what()));
+                        errorText(e));
         return false;
     }
     return true;
@@ -467,13 +468,13 @@ QString GeraArquivoMemoriaBinario(TPdvECF &ecf, bool mfd, const QString &pasta, 
         ecf.ArquivoMF_Binario_DLL(binario);
     QFile f(binario);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Arquivo não encontrado: %1").arg(binario).toStdString());
+        throw PdvError(QStringLiteral("Arquivo não encontrado: %1").arg(binario));
     const QByteArray md5 = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
     f.close();
     const QString texto = base + QStringLiteral(".txt");
     QFile t(texto);
     if (!t.open(QIODevice::WriteOnly | QIODevice::Truncate) || t.write(md5 + "\r\n") != md5.size() + 2)
-        throw std::runtime_error(QStringLiteral("Erro ao gravar o arquivo %1").arg(texto).toStdString());
+        throw PdvError(QStringLiteral("Erro ao gravar o arquivo %1").arg(texto));
     t.close();
     ecf.AssinaArquivoComEAD(texto);
     return texto;

@@ -79,7 +79,7 @@ void TFrmEcfRelProdutos::BtnGravaClick()
         VendasPorEcf::Imprime(doc, CDSDiario, Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("FIL_APE")),
                               serie, inicio, fim, GetMascaraProduto(Propriedades(m_dm.QryPropriedade())));
     } catch (const std::exception &e) {
-        Messages::information(QString::fromUtf8(e.what()));
+        Messages::information(errorText(e));
     }
     doc.Fechar();
 }

@@ -245,8 +245,8 @@ void configuraEmissor(FbDatabase &db, const TClientDataSet &propriedade, NfeComp
 {
     FiscalNoteConfig config(db, propriedade, componente, componente);
     const LoadConfigResult r = config.LoadConfig(texto(n, "DOF_COD"), texto(n, "DOF_INF"), texto(n, "MUN_EST"), QString());
-    if (!r.ok)
-        throw PdvError(r.mensagem);
+    if (!r.ok())
+        throw PdvError(r.message());
 }
 
 QString comBarra(QString pasta)

@@ -103,7 +103,7 @@ bool ServicosInutilizacaoModulo::LoadConfig(const QString &documento, const QStr
         PDV_SERVICO_AUSENTE("NF-e");
     const LoadConfigResult r = FiscalNoteConfig(m_dm.Conexao(), m_dm.QryPropriedade(), *nfe, *nfce)
                                    .LoadConfig(documento, cnpj, uf, QString());
-    return r.ok;
+    return r.ok();
 }
 
 NFeInutilizacaoComponente &ServicosInutilizacaoModulo::componente()
@@ -182,7 +182,7 @@ InutilizacaoNFe::Retorno InutilizacaoNFe::LeRetorno(const QString &xml)
         }
     }
     if (r.hasError())
-        throw std::runtime_error(("Retorno inválido: " + r.errorString()).toStdString());
+        throw PdvError(QStringLiteral("Retorno inválido: ") + r.errorString());
     if (cStat.trimmed().toInt() == 102) {
         ret.inutilizada = true;
         return ret;

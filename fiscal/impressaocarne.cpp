@@ -366,7 +366,7 @@ void TImpressao::ImprimeCupomAdicional(int MOV_COD, int Operador, int Funcionari
             m_ecf.FechaRelatorio();
         } catch (const std::exception &) {
         }
-        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Cupom Fiscal Adicional: \r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Cupom Fiscal Adicional: \r") + errorText(e),
                           QStringLiteral("I"));
         return;
     }
@@ -493,6 +493,7 @@ void TImpressao::RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Reci
     try {
         linhas = consulta(consultaCarne(Recibo ? 1 : 0), {Data, Periodo, Numero});
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -511,7 +512,7 @@ void TImpressao::RGCarne_1(const QDate &Data, int Periodo, int Numero, bool Reci
         } catch (const std::exception &) {
         }
         BloqueiaEntradaUsuario(false);
-        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Carne de Pagamento: \r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Carne de Pagamento: \r") + errorText(e),
                           QStringLiteral("E"));
         return;
     }
@@ -527,6 +528,7 @@ void TImpressao::RGNotaPromissoria_1(const QDate &Data, int Periodo, int Numero,
         filial = consulta(QStringLiteral("select FIL_RAZ, FIL_TIP, FIL_INF from FILIAL where FIL_COD = ?"), {mPRS_COD});
         notas = consulta(QString::fromLatin1(kPromissoria), {Data, Periodo, Numero});
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -545,7 +547,7 @@ void TImpressao::RGNotaPromissoria_1(const QDate &Data, int Periodo, int Numero,
         } catch (const std::exception &) {
         }
         BloqueiaEntradaUsuario(false);
-        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Nota Promissória: \r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QStringLiteral("Erro ao Gerar o Nota Promissória: \r") + errorText(e),
                           QStringLiteral("E"));
         return;
     }
@@ -568,13 +570,13 @@ void TImpressao::Imprime_Carne_Promissoria_Vinculado_1(EcfStation &estacao, cons
         try {
             livre = estacao.VerificaEstadoECF() == kLivreVd;
         } catch (const std::exception &e) {
-            ExibeMensagemTipo(QString::fromUtf8(e.what()), QStringLiteral("E"));
+            ExibeMensagemTipo(errorText(e), QStringLiteral("E"));
             BloqueiaEntradaUsuario(true);
         }
     };
     const auto falha = [](const char *mensagem, const std::exception &e) {
         BloqueiaEntradaUsuario(false);
-        ExibeMensagemTipo(QString::fromUtf8(mensagem) + QStringLiteral("\r") + QString::fromUtf8(e.what()),
+        ExibeMensagemTipo(QString::fromUtf8(mensagem) + QStringLiteral("\r") + errorText(e),
                           QStringLiteral("E"));
         BloqueiaEntradaUsuario(true);
     };

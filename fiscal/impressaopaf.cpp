@@ -219,6 +219,7 @@ bool TImpressao::ImprimeDavEmitidos(const QDate &Inicial, const QDate &Final)
                      + contador(d.coo) + Num(d.tot, QStringLiteral("###,##0.00"));
         imprime(l);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }

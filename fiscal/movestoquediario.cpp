@@ -64,6 +64,7 @@ void TFrmMovEstoqueDiario::Timer1Timer()
     try {
         MontaEstoque(m_dataHoraECF);
     } catch (...) {
+        // Kept for the caller, which shows and logs it.
         BloqueiaEntradaUsuario(false);
         m_falha = std::current_exception();
         reject();

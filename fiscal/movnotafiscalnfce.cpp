@@ -126,7 +126,7 @@ void TFrmMovNotaFiscalNFCe::FormCreate()
     try {
         m_rules->AbreLista();
     } catch (...) {
-        Messages::error(QStringLiteral("Erro: \n") + errorText());
+        Messages::caughtError(QStringLiteral("Erro: \n"));
     }
     configuraGrade();
     REOcorrencia->clear();
@@ -270,7 +270,7 @@ void TFrmMovNotaFiscalNFCe::BtnGravaClick()
     } catch (...) {
         m_tagGrava = 8;
         BtnGrava->setEnabled(true);
-        Messages::error(QStringLiteral("Erro: \n") + errorText());
+        Messages::caughtError(QStringLiteral("Erro: \n"));
         return;
     }
     m_tagGrava = 8;
@@ -299,7 +299,7 @@ void TFrmMovNotaFiscalNFCe::BtnPreveDanfeClick()
     try {
         m_rules->PreveDanfe();
     } catch (...) {
-        Messages::error(QStringLiteral("Erro: \n") + errorText());
+        Messages::caughtError(QStringLiteral("Erro: \n"));
     }
 }
 

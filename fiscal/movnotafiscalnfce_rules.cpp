@@ -244,10 +244,10 @@ void TMovNotaFiscalNFCeRules::AbreLista()
         return;
     FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
     const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), texto("NFS_PTC"));
-    if (!r.ok) {
+    if (!r.ok()) {
         // Without a configured component no note may be run: the list goes with the refusal.
         m_cdsNota.Close();
-        throw PdvError(r.mensagem);
+        throw PdvError(r.message());
     }
 }
 
@@ -1735,8 +1735,8 @@ void TMovNotaFiscalNFCeRules::EnviaWhatsAppNFCe()
         if (m_servicos.componente) {
             FiscalNoteConfig config(m_db, m_prop, *m_servicos.componente, *m_servicos.componente);
             const LoadConfigResult r = config.LoadConfig(texto("DOF_COD"), texto("DOF_INF"), texto("DOF_MUN_EST"), QString());
-            if (!r.ok)
-                throw PdvError(r.mensagem);
+            if (!r.ok())
+                throw PdvError(r.message());
         }
         nfce::TzovNFCe &c = componenteNFCe(m_servicos.componente);
         QFile::remove(pdf);

@@ -121,6 +121,7 @@ void TFrmMovRegistrosPAFECF::Timer1Timer()
         });
         mLocal = m_rules.mLocal;
     } catch (...) {
+        // Kept for the caller, which shows and logs it.
         m_falha = std::current_exception();
         reject();
         return;

@@ -79,7 +79,7 @@ void TFrmMovVendasCNPJ::Avanca(QLineEdit *edit, bool anterior)
 {
     try {
         AvancaMesAnoEdit(edit, anterior);
-    } catch (const std::invalid_argument &) {
+    } catch (const EConvertError &) {
         // A month half typed stays as it is.
     }
     edit->setFocus();

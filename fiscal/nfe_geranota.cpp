@@ -532,6 +532,7 @@ QString TGeraNota::GeraNotaFiscal(FbDatabase &conexao)
     try {
         r = GeraNota(guarda.transaction());
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_codNotaGerada = 0;
         m_modNotaGerada.clear();
         throw;

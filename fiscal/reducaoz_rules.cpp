@@ -106,6 +106,7 @@ bool ReducaoZRules::MenRZClick()
             registros.RelatorioR03UpdateAliquota(crz, cro);
         guarda.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         if (m_transacao.isActive())
             m_transacao.rollback();

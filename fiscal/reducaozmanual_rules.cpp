@@ -154,7 +154,7 @@ ReducaoZManual::Campo ReducaoZManual::Inclui(const ReducaoZDigitada &dados, cons
         guard.commit();
     } catch (const std::exception &e) {
         BloqueiaEntradaUsuario(false);
-        Messages::error(QStringLiteral("Erro: ") + atual + QStringLiteral("  ") + QString::fromUtf8(e.what()));
+        Messages::error(QStringLiteral("Erro: ") + atual + QStringLiteral("  ") + errorText(e));
         throw;
     }
     Messages::information(QStringLiteral("Redução Z inserida com sucesso!"));
@@ -304,7 +304,7 @@ bool ReducaoZManual::RecuperaReducaoZ(const QString &arquivo, const QString &ser
             guard.commit();
         } catch (const std::exception &e) {
             BloqueiaEntradaUsuario(false);
-            Messages::error(QStringLiteral("Erro: ") + atual + QStringLiteral("  ") + QString::fromUtf8(e.what()));
+            Messages::error(QStringLiteral("Erro: ") + atual + QStringLiteral("  ") + errorText(e));
             throw;
         }
     }
@@ -319,7 +319,7 @@ bool ReducaoZManual::RecuperaReducaoZ(const QString &arquivo, const QString &ser
         guard.commit();
     } catch (const std::exception &e) {
         BloqueiaEntradaUsuario(false);
-        Messages::error(QStringLiteral("Erro update grande total: ") + QString::fromUtf8(e.what()));
+        Messages::error(QStringLiteral("Erro update grande total: ") + errorText(e));
         throw;
     }
     Messages::information(QStringLiteral("OK"));

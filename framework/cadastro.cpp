@@ -11,6 +11,7 @@
 #include <framework/dbgrid.h>
 #include <framework/fieldsconf.h>
 #include <framework/filtrocomponente.h>
+#include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/pesquisa.h>
 
@@ -724,4 +725,29 @@ bool TFrmCadastro::eventFilter(QObject *watched, QEvent *event)
         tecla->accept();
     }
     return TFormZelto::eventFilter(watched, event);
+}
+
+std::unique_ptr<TFrmCadastro> EscolheNoCadastro(const QString &classe, TParametro &parametro)
+{
+    std::unique_ptr<QWidget> tela(TFormulario::Abre(classe, parametro));
+    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
+    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active() || lista->CDSCadastro->IsEmpty())
+        return nullptr;
+    tela.release();
+    return std::unique_ptr<TFrmCadastro>(lista);
+}
+
+std::unique_ptr<TFrmCadastro> EscolheNoCadastro(const QString &classe, QWidget *owner, const QString &busca,
+                                                const char *semTela)
+{
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        qWarning().noquote() << semTela;
+        return nullptr;
+    }
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = owner;
+    parametro.Parametro = QStringLiteral("N");
+    parametro.Parametro2 = busca;
+    return EscolheNoCadastro(classe, parametro);
 }

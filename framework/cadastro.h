@@ -125,3 +125,12 @@ private:
     QObject *m_alvoTecla = nullptr;
     CadastroRules m_rules;
 };
+
+// A registration screen as a pick list: `classe` opened modally by name (TFormulario::Abre) with
+// `parametro`. The screen when it closed with OK on a row, its CDSCadastro on the row chosen; null
+// when it was closed without a choice or the program has no such screen.
+std::unique_ptr<TFrmCadastro> EscolheNoCadastro(const QString &classe, TParametro &parametro);
+// The same with the parameter of the registrations' pick lists: the unblocked rows ("N"), the
+// list on the first name starting with `busca`. A program without the screen logs `semTela`.
+std::unique_ptr<TFrmCadastro> EscolheNoCadastro(const QString &classe, QWidget *owner, const QString &busca,
+                                                const char *semTela);

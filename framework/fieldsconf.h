@@ -42,12 +42,6 @@ struct TRootFieldsGrid {
     QList<TTableClass> tables;
 };
 
-// A stored text that is no JSON object ("The input value is not a valid Object").
-class EConvertError : public PdvError {
-public:
-    using PdvError::PdvError;
-};
-
 namespace GridFieldsJson {
 // Members in stored order, no white space, plain ASCII (non-ASCII as \uXXXX).
 QByteArray Escreve(const TRootFieldsGrid &root);

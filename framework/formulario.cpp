@@ -1,5 +1,6 @@
 #include <framework/formulario.h>
 
+#include <core/dm.h>
 #include <core/messages.h>
 #include <framework/parametro.h>
 
@@ -53,6 +54,30 @@ QList<QWidget *> telasAbertas()
 } // namespace
 
 TFormulario::TFormulario() = default;
+
+QWidget *TFormulario::Abre(const QString &classe, TParametro &parametro, const TAberturaTela &abertura)
+{
+    TFormulario proprio;
+    TFormulario &f = FrmDM && FrmDM->Formulario() ? *FrmDM->Formulario() : proprio;
+    f.SetFormClass(classe);
+    f.SetParametro(&parametro);
+    f.SetModal(abertura.modal);
+    f.SetAbrirTela(abertura.abrirTela);
+    f.SetFormStyle(abertura.estilo);
+    f.SetVisible(false);
+    f.SetAOwner(parametro.AOwner);
+    // A screen that fails while it is created still leaves the opener without the parameter.
+    struct Solta {
+        TFormulario &f;
+        ~Solta() { f.SetParametro(nullptr); }
+    } solta{f};
+    return f.Criar();
+}
+
+void TFormulario::DesregistrarClasse(const QString &classe)
+{
+    registradas().remove(classe);
+}
 
 void TFormulario::RegistrarFabrica(const QString &classe, const QMetaObject *metaObject, TFormFactory fabrica)
 {

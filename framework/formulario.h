@@ -16,12 +16,28 @@ class TParametro;
 // is created and must not keep it afterwards.
 using TFormFactory = std::function<QWidget *(QWidget *owner, TParametro *parametro)>;
 
+// How TFormulario::Abre opens a screen: modally (the caller frees it) or not, shown or returned
+// unshown for the caller to look into first, in which form style.
+struct TAberturaTela {
+    bool modal = true;
+    bool abrirTela = true;
+    TFormStyle estilo = TFormStyle::fsNormal;
+};
+
 // TFormulario: set Modal, FormClass, Parametro, FormStyle, AbrirTela (and Visible, AOwner)
 // before each call; they stay set afterwards. A screen class takes part once it has been
 // registered with RegistrarFabrica (usually through PDV_REGISTRA_TELA beside the screen).
 class TFormulario {
 public:
     TFormulario();
+
+    // The one way the program opens a registered screen by class name: the data module's opener
+    // (FrmDM.Formulario; one of its own while there is no data module) with every property set
+    // for this call, the screen's owner being parametro.AOwner. The opener does not keep the
+    // parameter afterwards. Returns what Criar returns: null when the class is not registered.
+    static QWidget *Abre(const QString &classe, TParametro &parametro, const TAberturaTela &abertura = {});
+    // Takes a class back out of the names opened by class name (after a one-off editor).
+    static void DesregistrarClasse(const QString &classe);
 
     static void RegistrarFabrica(const QString &classe, const QMetaObject *metaObject, TFormFactory fabrica);
     static bool FabricaRegistrada(const QString &classe);

@@ -519,15 +519,9 @@ void TFormZelto::ImprimeDocto(const QString &codigoDocto, TClientDataSet *dsIten
     parametro.AOwner = this;
     parametro.Parametro2 = QStringLiteral("modelo");
     parametro.SubParametro = &sub;
-    TFormulario local;
-    TFormulario &opener = FrmDM && FrmDM->Formulario() ? *FrmDM->Formulario() : local;
-    opener.SetModal(true);
-    opener.SetFormClass(QStringLiteral("TFrmImpressao"));
-    opener.SetParametro(&parametro);
-    opener.SetFormStyle(TFormStyle::fsNormal);
-    opener.SetAbrirTela(false);
-    QWidget *dialogo = opener.Criar();
-    opener.SetParametro(nullptr);
+    TAberturaTela semMostrar;
+    semMostrar.abrirTela = false;
+    QWidget *dialogo = TFormulario::Abre(QStringLiteral("TFrmImpressao"), parametro, semMostrar);
     if (!dialogo)
         return;
     std::unique_ptr<QWidget> dono(dialogo);
@@ -579,15 +573,7 @@ void TFormZelto::ConfiguraDocumento(const QString &codigoDocto, TClientDataSet *
     parametro.Parametro3 = QStringLiteral("T");
     parametro.AOwner = this;
     parametro.SubParametro = &sub;
-    TFormulario local;
-    TFormulario &opener = FrmDM && FrmDM->Formulario() ? *FrmDM->Formulario() : local;
-    opener.SetModal(true);
-    opener.SetFormClass(QStringLiteral("TFrmCadDocumento"));
-    opener.SetParametro(&parametro);
-    opener.SetFormStyle(TFormStyle::fsNormal);
-    opener.SetAbrirTela(true);
     QGuiApplication::restoreOverrideCursor();
-    delete opener.Criar();
-    opener.SetParametro(nullptr);
-    opener.DesregistrarClasse();
+    delete TFormulario::Abre(QStringLiteral("TFrmCadDocumento"), parametro);
+    TFormulario::DesregistrarClasse(QStringLiteral("TFrmCadDocumento"));
 }

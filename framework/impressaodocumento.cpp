@@ -38,13 +38,9 @@ Resultado Imprime(QWidget *owner, const QString &tipoDocto, TConfiguraImpressao 
     parametro.AOwner = owner;
     parametro.Modal = true;
     parametro.Parametro = tipoDocto;
-    TFormulario opener;
-    opener.SetAOwner(owner);
-    opener.SetModal(true);
-    opener.SetFormClass(classe);
-    opener.SetParametro(&parametro);
-    opener.SetAbrirTela(false);
-    std::unique_ptr<QWidget> dialogo(opener.Criar());
+    TAberturaTela semMostrar;
+    semMostrar.abrirTela = false;
+    std::unique_ptr<QWidget> dialogo(TFormulario::Abre(classe, parametro, semMostrar));
     if (!dialogo)
         return Resultado::Indisponivel;
     TClientDataSet *modelos = dialogo->findChild<TClientDataSet *>(QStringLiteral("CDSRelatorio"));

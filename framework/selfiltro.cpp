@@ -327,12 +327,7 @@ void TFrmSelFiltro::BtnCadastroClick()
         parametro.Parametro3 = p->ParametroCadastro->Parametro3;
         parametro.WhereOrigem = p->ParametroCadastro->WhereOrigem;
     }
-    TFormulario *f = FrmDM->Formulario();
-    f->SetParametro(&parametro);
-    f->SetFormClass(p->NomeTelaCadastro);
-    f->SetModal(true);
-    delete f->Criar();
-    f->SetParametro(nullptr);
+    delete TFormulario::Abre(p->NomeTelaCadastro, parametro);
     // New rows appear, marks stay: the reopening reads them from the returns.
     QString codigo = p->Retornos.Codigo;
     if (!codigo.isEmpty()) {

@@ -42,7 +42,7 @@ QString TVendaIbasi::EnviaVenda() const
     try {
         r = cliente()->EnviaVenda(*this);
     } catch (const std::exception &e) {
-        return falha(QString::fromLocal8Bit(e.what()));
+        return falha(errorText(e));
     }
     if (r.Status.trimmed().compare(QLatin1String("OK"), Qt::CaseInsensitive) != 0)
         return falha(r.Detalhe);

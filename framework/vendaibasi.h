@@ -30,7 +30,7 @@ struct MallSaleReply {
     QString Detalhe;
 };
 
-// The mall's client program. May throw std::exception when it cannot be reached.
+// The mall's client program. Throws (a std::exception) when it cannot be reached.
 class MallSaleClient {
 public:
     virtual ~MallSaleClient();

@@ -8,6 +8,7 @@
 #include <core/messages.h>
 #include <framework/dbedit.h>
 #include <framework/formulario.h>
+#include <framework/parametro.h>
 
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -247,11 +248,10 @@ void TFrmCadContratoCartao::BtnClienteClick()
         DBEDocumento->setFocus();
         return;
     }
-    TFormulario f;
-    f.SetFormClass(QStringLiteral("TFrmCadCliente"));
-    f.SetModal(true);
-    f.SetAOwner(this);
-    delete f.Criar();
+    TParametro parametro;
+    parametro.AOwner = this;
+    parametro.Modal = true;
+    delete TFormulario::Abre(QStringLiteral("TFrmCadCliente"), parametro);
     DBEDocumento->setFocus();
 }
 

@@ -78,6 +78,9 @@ public:
     QString Reserva(TMovVendaRules &venda) override;
     void Posta(int MOV_COD) override;
     void Libera() override;
+    QString Servico() const override;
+    QByteArray Pedido(int MOV_COD) override;
+    void PostaPedido(int MOV_COD, const QByteArray &pedido) override;
 
 private:
     TFrmDM &m_dm;

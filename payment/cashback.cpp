@@ -9,6 +9,7 @@
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
+#include <core/operacoesexternas.h>
 #include <sale/movvenda_rules.h>
 
 #include <QtCore/QDir>
@@ -44,6 +45,7 @@ struct LeituraCsb {
         try {
             tr.commit();
         } catch (...) {
+            qWarning().noquote() << "Cashback: leitura das configurações não encerrada:" << errorText();
         }
     }
     FbTransaction tr;
@@ -794,6 +796,50 @@ void ServicoCashbackVenda::Posta(int MOV_COD)
     m_retorno.gerado = r.ValorCashback;
     m_retorno.erro = r.Sucesso ? QString() : r.Erro;
     m_posta = false;
+}
+
+QString ServicoCashbackVenda::Servico() const { return OperacoesExternas::kCashback; }
+
+QByteArray ServicoCashbackVenda::Pedido(int MOV_COD)
+{
+    if (!m_posta)
+        return {};
+    QJsonArray itens;
+    for (const TVOItemViruda &i : std::as_const(m_venda.Itens))
+        itens.append(QJsonObject{{QStringLiteral("codigo"), i.Codigo}, {QStringLiteral("valor"), i.Valor.toPlainString()}});
+    const QJsonObject o{
+        {QStringLiteral("programa"), m_programa},
+        {QStringLiteral("movimento"), MOV_COD},
+        {QStringLiteral("cliente"), m_venda.Cliente.FDocumento},
+        {QStringLiteral("vendedor"), m_venda.Vendedor.Codigo},
+        {QStringLiteral("guia"), m_venda.Guia.FDocumento},
+        {QStringLiteral("resgatado"), m_venda.ValorResgatado.toPlainString()},
+        {QStringLiteral("itens"), itens},
+    };
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+void ServicoCashbackVenda::PostaPedido(int MOV_COD, const QByteArray &pedido)
+{
+    const QJsonObject o = QJsonDocument::fromJson(pedido).object();
+    TVOVendaViruda venda;
+    venda.Cliente.FDocumento = o.value(QStringLiteral("cliente")).toString();
+    venda.Vendedor.Codigo = o.value(QStringLiteral("vendedor")).toString();
+    venda.Guia.FDocumento = o.value(QStringLiteral("guia")).toString();
+    venda.ValorResgatado = Currency::fromString(o.value(QStringLiteral("resgatado")).toString());
+    venda.CodigoMovimento = QString::number(MOV_COD);
+    for (const QJsonValue &v : o.value(QStringLiteral("itens")).toArray()) {
+        const QJsonObject i = v.toObject();
+        venda.Itens << TVOItemViruda{i.value(QStringLiteral("codigo")).toString(),
+                                     Currency::fromString(i.value(QStringLiteral("valor")).toString())};
+    }
+    const TVORetornoViruda r = m_controller.Grava(o.value(QStringLiteral("programa")).toInt(), venda);
+    m_retorno.respondeu = true;
+    m_retorno.autenticacao = r.Autenticacao;
+    m_retorno.gerado = r.ValorCashback;
+    m_retorno.erro = r.Sucesso ? QString() : r.Erro;
+    if (!r.Sucesso)
+        throw PdvError(r.Erro);
 }
 
 void ServicoCashbackVenda::Libera()

@@ -172,6 +172,10 @@ public:
     QString Reserva(TMovVendaRules &venda) override;
     void Posta(int MOV_COD) override;
     void Libera() override;
+    QString Servico() const override;
+    QByteArray Pedido(int MOV_COD) override;
+    // Throws with the platform's text when it did not take the post.
+    void PostaPedido(int MOV_COD, const QByteArray &pedido) override;
     TRetornoPost Retorno() const override { return m_retorno; }
 
 private:

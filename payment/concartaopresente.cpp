@@ -342,7 +342,7 @@ qint32 inteiro32Recibo(const QString &texto)
     bool ok = false;
     const qint32 n = texto.toInt(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
     return n;
 }
 } // namespace
@@ -355,8 +355,7 @@ PedidoReciboCartaoPresente PedidoReciboCartaoPresente::Monta(const QDate &data, 
     const QString l = QLatin1Char('1') + entrada + QString::number((saldo * 100).roundHalfEven());
     // A longer entry or period still makes a number, which the frame would split in the wrong place.
     if (entrada.size() != 3 || w.size() != 9)
-        throw std::invalid_argument(
-            QStringLiteral("'%1' is not a valid integer value").arg(entrada.size() != 3 ? l : w).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(entrada.size() != 3 ? l : w));
     return {inteiro32Recibo(w), inteiro32Recibo(l)};
 }
 
@@ -524,16 +523,13 @@ void TFrmConCartaoPresente::BtnMostraClick()
         parametro.Modal = true;
         parametro.WhereOrigem = QStringLiteral(" where MOV_COD = %1").arg(r->codigo);
         parametro.Parametro = QString::number(r->motivo);
-        TFormulario f;
-        f.SetFormClass(r->destino == TConCartaoPresenteRules::Destino::Venda ? QStringLiteral("TFrmPesVenda")
-                                                                              : QStringLiteral("TFrmMovOutrosMovtos"));
-        f.SetModal(true);
-        f.SetParametro(&parametro);
-        if (!f.RegistrarClasse()) {
+        const QString classe = r->destino == TConCartaoPresenteRules::Destino::Venda ? QStringLiteral("TFrmPesVenda")
+                                                                                      : QStringLiteral("TFrmMovOutrosMovtos");
+        if (!TFormulario::FabricaRegistrada(classe)) {
             Messages::information(QStringLiteral("Movimento não disponível!"));
             return;
         }
-        delete f.Criar();
+        delete TFormulario::Abre(classe, parametro);
         return;
     }
     case TConCartaoPresenteRules::Destino::Nenhum:
@@ -633,7 +629,7 @@ void TFrmMovCartaoPresenteEstorna::BtnImprimeClick()
     try {
         pedido = PedidoReciboCartaoPresente::Monta(m_rules.Data(), m_rules.Periodo(), m_rules.Lancamento(), m_saldo);
     } catch (const std::exception &e) {
-        Messages::information(QString::fromUtf8(e.what()));
+        Messages::information(errorText(e));
         return;
     }
     // One request at a time; an older one's reply no longer matters.

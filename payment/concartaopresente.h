@@ -97,7 +97,7 @@ private:
 
 // The credit receipt's request to the main frame, as the frame reads the two numbers: WParam the
 // till date yyyymmdd and the period; LParam "1", the entry in three digits and the balance in
-// cents. Throws std::invalid_argument when either text is no 32-bit integer, or when the entry
+// cents. Throws EConvertError when either text is no 32-bit integer, or when the entry
 // needs more than three digits or the period more than one (the frame would misread the rest).
 struct PedidoReciboCartaoPresente {
     qint32 WParam = 0;

@@ -71,7 +71,7 @@ bool TControllerDivulgaDigital::Grava(const TVOParametroDivulgaDigital &parametr
     try {
         return TEndpointDivulgaDigitalVenda::Grava(parametro);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Divulgação digital: venda" << parametro.Venda.NumeroPedido << "não enviada:" << e.what();
+        qWarning().noquote() << "Divulgação digital: venda" << parametro.Venda.NumeroPedido << "não enviada:" << errorText(e);
         return false;
     }
 }

@@ -49,12 +49,51 @@ TVOConta TDAOConta::GetContaById(int codigo) const
     return c;
 }
 
+namespace {
+
+QList<TVOPix> lePagosPix(FbDatabase &db, const QString &sql, const QVariantList &params)
+{
+    FbStatement q(db.readTransaction(), sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.setParam(i, params.at(i));
+    q.execute();
+    QList<TVOPix> r;
+    while (q.next()) {
+        TVOPix p;
+        p.Id = q.value(0).toString().trimmed();
+        p.Conta = q.value(1).toInt();
+        p.Valor = q.value(2).value<Currency>();
+        p.Status = q.value(3).toString().trimmed();
+        p.Movimento = q.value(4).toInt();
+        r << p;
+    }
+    return r;
+}
+
+} // namespace
+
+QList<TVOPix> TDAOPix::Pagos(int movimento) const
+{
+    return lePagosPix(m_db, QStringLiteral("select MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV from MOVIMENTOPIX "
+                                           "where MPX_MOV = ? and MPX_STS = ? order by MPX_UID"),
+                      {movimento, kLiquidado});
+}
+
+QList<TVOPix> TDAOPix::PagosSemVenda() const
+{
+    return lePagosPix(m_db, QStringLiteral("select MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV from MOVIMENTOPIX "
+                                           "left join MOVIMENTO on MOV_COD = MPX_MOV where MPX_STS = ? "
+                                           "and MPX_MOV is not null and (MOV_COD is null or MOV_DTF is null "
+                                           "or MOV_SIT = 'C') order by MPX_UID"),
+                      {kLiquidado});
+}
+
 void TDAOPix::Grava(const TVOPix &pix)
 {
     TransactionGuard guard(m_db);
     FbStatement q(guard.transaction(),
                   QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_NOM, MPX_INC, MPX_STS, "
-                                 "MPX_MAC) values (?, ?, ?, ?, ?, ?, ?)"));
+                                 "MPX_MAC, MPX_MOV) values (?, ?, ?, ?, ?, ?, ?, ?)"));
     q.setParam(0, pix.Id);
     q.setParam(1, pix.Conta);
     q.setParam(2, QVariant::fromValue(pix.Valor));
@@ -62,6 +101,7 @@ void TDAOPix::Grava(const TVOPix &pix)
     q.setParam(4, pix.InscricaoCliente.left(20));
     q.setParam(5, pix.Status.left(30));
     q.setParam(6, GetMacAddress());
+    q.setParam(7, pix.Movimento > 0 ? QVariant(pix.Movimento) : QVariant());
     q.execute();
     guard.commit();
 }
@@ -105,7 +145,9 @@ QString TControllerPix::Criar(const TVOPix &pix)
 {
     TRuzevSpeedParametro p = Parametro(pix.Conta);
     p.Pix = pix;
-    const TVOPix criado = TEndpointPix(m_config).Criar(p);
+    TVOPix criado = TEndpointPix(m_config).Criar(p);
+    // The charge is stored with its sale as soon as it exists, so a paid one is never lost.
+    criado.Movimento = pix.Movimento;
     if (!criado.Id.isEmpty())
         TDAOPix(m_db).Grava(criado);
     return criado.Id;

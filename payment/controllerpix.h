@@ -45,6 +45,13 @@ public:
     explicit TDAOPix(FbDatabase &db) : m_db(db) {}
     void Grava(const TVOPix &pix);
     void Atualiza(const TVOPix &pix);
+    // The charges the provider reported paid for the sale (Id, Conta, Valor, Status).
+    QList<TVOPix> Pagos(int movimento) const;
+    // The paid charges whose sale is not stored (cancelled, or never finished): money received
+    // that no sale holds, for the operator to settle with the customer.
+    QList<TVOPix> PagosSemVenda() const;
+    // What the provider answers for a charge that is paid.
+    static inline const QString kLiquidado = QStringLiteral("LIQUIDATED");
 
 private:
     FbDatabase &m_db;

@@ -6,6 +6,7 @@
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <framework/formulario.h>
+#include <framework/principaldavenda.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -175,12 +176,6 @@ QWidget *tefJanela(const char *classe)
     return nullptr;
 }
 
-std::function<void(const QString &)> &tefHabilitaBotao()
-{
-    static std::function<void(const QString &)> f;
-    return f;
-}
-
 } // namespace
 
 void TVisaoTefTelas::MensagemTef(const QString &mensagem)
@@ -246,8 +241,9 @@ void TVisaoTefTelas::CancelaCupom()
 
 void TVisaoTefTelas::HabilitaBotao(const QString &estado)
 {
-    if (tefHabilitaBotao())
-        tefHabilitaBotao()(estado);
+    // The main frame's buttons, while there is one (it registers itself for its lifetime).
+    if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())
+        p->HabilitaBotaoPrincipal(estado);
 }
 
 int TVisaoTefTelas::MenuSiTef(const QString &titulo, const QStringList &opcoes, bool &voltar)
@@ -304,11 +300,6 @@ TTefPrograma::~TTefPrograma()
 }
 
 TTefPrograma *TTefPrograma::Instancia() { return g_tefPrograma; }
-
-void TTefPrograma::SetHabilitaBotao(std::function<void(const QString &)> habilita)
-{
-    tefHabilitaBotao() = std::move(habilita);
-}
 
 void TTefPrograma::RegistraTela()
 {

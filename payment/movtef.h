@@ -93,8 +93,6 @@ public:
 
     static TTefPrograma *Instancia();
     static void RegistraTela();
-    // The main frame's buttons by the printer's state; the main frame gives it.
-    static void SetHabilitaBotao(std::function<void(const QString &)> habilita);
     void Administracao();
 
 private:

@@ -10,6 +10,7 @@
 #include <platform/pdverror.h>
 #include <core/textpage.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -475,6 +476,7 @@ void TImpressoraComprovanteTexto::ImprimeComprovanteTefApi(const QStringList &co
         }
         m_documento.Fechar();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_documento.Descarta();
         QApplication::restoreOverrideCursor();
         throw;
@@ -533,6 +535,7 @@ bool TTefApiPrograma::ativa()
             return true;
         return inicio.ConfiguraTEFAPI() && inicio.InicializaTEFAPI();
     } catch (...) {
+        qWarning().noquote() << "TEF PAYGO não ativado:" << errorText();
         Messages::information(QStringLiteral("Falha ao ativar TEF PAYGO, favor verificar conexão!\n") + errorText());
         return false;
     }
@@ -558,6 +561,7 @@ void TTefApiPrograma::Administracao()
     try {
         m_dm.TEFAPI()->Cliente()->EfetuarAdministrativa();
     } catch (...) {
+        qWarning().noquote() << "Administrativo do TEF API não consultado:" << errorText();
         Messages::information(QStringLiteral("Erro ao consultar administrativo do TEF API, favor verificar! ") + errorText());
     }
 }

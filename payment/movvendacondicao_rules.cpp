@@ -247,6 +247,7 @@ void TMovVendaCondicaoRules::preenche(const QString &sql, bool comValor, bool co
             c.Post();
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         c.EnableControls();
         throw;
     }

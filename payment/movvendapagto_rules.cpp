@@ -1,4 +1,5 @@
 #include <payment/movvendapagto_rules.h>
+#include <payment/controllerpix.h>
 
 #include <access/geraocorrenciasenha.h>
 #include <cloud/zeltonuvemapi.h>
@@ -808,6 +809,11 @@ Result<> TMovVendaPagtoRules::Retorna() const
         pago = !textoPagto(linhas, "MOP_IPX").isEmpty();
     if (linhas.BookmarkValid(posicao))
         linhas.GotoBookmark(posicao);
+    // A rebuild of the lines may have dropped the charge's id: the stored charge still counts.
+    if (!pago) {
+        const TField *mov = m_venda.CDSCadastro().FindField(QStringLiteral("MOV_COD"));
+        pago = mov && mov->AsInteger() > 0 && !TDAOPix(m_dm.Conexao()).Pagos(mov->AsInteger()).isEmpty();
+    }
     if (pago)
         return Failure(QStringLiteral("Existe pagamento PIX, não é permitido retornar!"));
     return {};

@@ -245,23 +245,4 @@ void TFrmMovVendaPagto::BtnCashbackClick()
     RecalculaTotalPagamento();
 }
 
-void TFrmMovVendaPagto::BtnHistoricoClick()
-{
-    const TClientDataSet &cab = m_venda.CDSCadastro();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    TParametro parametro;
-    parametro.AOwner = this;
-    parametro.Modal = true;
-    parametro.Parametro = cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
-    parametro.Parametro2 = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
-    TFormulario formulario;
-    formulario.SetFormClass(QStringLiteral("TFrmConHistoricoCliente"));
-    formulario.SetModal(true);
-    formulario.SetParametro(&parametro);
-    QApplication::restoreOverrideCursor();
-    if (!formulario.RegistrarClasse()) {
-        Messages::information(QStringLiteral("Histórico do cliente não disponível neste programa."));
-        return;
-    }
-    delete formulario.Criar();
-}
+void TFrmMovVendaPagto::BtnHistoricoClick() { AbreHistoricoClienteVenda(this, m_venda.CDSCadastro()); }

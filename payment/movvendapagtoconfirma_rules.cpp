@@ -26,6 +26,7 @@
 #include <QtCore/QScopeGuard>
 
 #include <algorithm>
+#include <payment/controllerpix.h>
 #include <functional>
 
 namespace {
@@ -828,6 +829,14 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
     const QString filial = prop("FIL_INF");
     const QString descricao = QStringLiteral("Compra na ") + prop("FIL_RAZ") + QStringLiteral(" - ")
                               + MascaraCPFCNPJ(filial, filial.size() > 11 ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+    // The sale's charges already paid that no line holds (a rebuild of the lines dropped their
+    // id) go back on a line of the same account and value instead of a second charge.
+    const int mov = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+    QList<TVOPix> pagos = TDAOPix(m_dm.Conexao()).Pagos(mov);
+    for (p.First(); !p.Eof(); p.Next()) {
+        const QString id = p.FieldByName(QStringLiteral("MOP_IPX"))->AsString().trimmed();
+        pagos.removeIf([&id](const TVOPix &x) { return x.Id == id; });
+    }
     FbStatement conta(m_dm.Conexao().readTransaction(),
                       QStringLiteral("select first 1 CTA_COD from CONTA inner join CONTRATOZOVCONTAS on SPC_CTA = "
                                      "CTA_COD and SPC_ZOV = ? where CTA_COD = ? and CTA_SIT = 'A'"));
@@ -836,6 +845,24 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
             || !p.FieldByName(QStringLiteral("MOP_IPX"))->AsString().trimmed().isEmpty())
             continue;
         const int cta = p.FieldByName(QStringLiteral("MOP_CTA"))->AsInteger();
+        const Currency valor = p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency();
+        const auto pago = std::find_if(pagos.begin(), pagos.end(), [&](const TVOPix &x) {
+            return x.Conta == cta && x.Valor.roundTo(2) == valor.roundTo(2);
+        });
+        if (pago != pagos.end()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(pago->Id);
+            p.Post();
+            pagos.erase(pago);
+            continue;
+        }
+        // Money the customer already paid by PIX that no line takes: a new charge would take it
+        // twice, so the cashier puts the paid amount back on a line first.
+        if (!pagos.isEmpty())
+            return recusa(QStringLiteral("Existe pagamento PIX já recebido nesta venda (cobrança %1 de R$ %2), "
+                                         "informe uma parcela PIX com este valor!")
+                              .arg(pagos.first().Id, FormatFloat(QStringLiteral(",0.00"), pagos.first().Valor)),
+                          QStringLiteral("DBGParcelas"));
         conta.setParam(0, contrato);
         conta.setParam(1, cta);
         conta.execute();
@@ -850,6 +877,7 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
         pix.Duracao = 3600;
         pix.NomeCliente = cab.FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed();
         pix.InscricaoCliente = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
+        pix.Movimento = mov;
         const QString id = dialogo.CobraPix(pix);
         if (id.isEmpty())
             return recusa(QString(), QStringLiteral("DBGParcelas"));
@@ -857,6 +885,11 @@ Result<> TMovVendaPagtoConfirmaRules::Pix(TDialogoPix &dialogo)
         p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(id);
         p.Post();
     }
+    if (!pagos.isEmpty())
+        return recusa(QStringLiteral("Existe pagamento PIX já recebido nesta venda (cobrança %1 de R$ %2), "
+                                     "informe uma parcela PIX com este valor!")
+                          .arg(pagos.first().Id, FormatFloat(QStringLiteral(",0.00"), pagos.first().Valor)),
+                      QStringLiteral("DBGParcelas"));
     return {};
 }
 

@@ -430,6 +430,7 @@ TMovVendaPagtoMultiCartaoRules::Resposta TMovVendaPagtoMultiCartaoRules::cobraTe
             if (inicio.ConfiguraTEFAPI())
                 inicio.InicializaTEFAPI();
         } catch (...) {
+            qWarning().noquote() << "TEF PAYGO não ativado:" << errorText();
             return recusa(QStringLiteral("Falha ao ativar TEF PAYGO, favor verificar conexão!\n") + errorText(),
                           QStringLiteral("DBGCartao"));
         }

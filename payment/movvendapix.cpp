@@ -91,6 +91,7 @@ TFrmMovVendaPix::TFrmMovVendaPix(QWidget *aOwner, TControllerPix &controller, co
     copia.Duracao = pix.Duracao;
     copia.NomeCliente = pix.NomeCliente;
     copia.InscricaoCliente = pix.InscricaoCliente;
+    copia.Movimento = pix.Movimento;
     try {
         mRetornoPix = m_controller.CriareConsultar(copia);
     } catch (const std::exception &) {
@@ -224,6 +225,7 @@ QString TDialogoPixVenda::CobraPix(const TVOPix &pix)
     try {
         dialogo = std::make_unique<TFrmMovVendaPix>(m_dono, controller, pix);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         QGuiApplication::restoreOverrideCursor();
         throw;
     }

@@ -31,6 +31,7 @@ struct TVOPix {
     QString DataCriacao;
     QString DataAtualizacao;
     QString Erros;
+    int Movimento = 0;   // the sale the charge was made for (MPX_MOV); 0 none
 };
 
 // Where the provider lives. Peers are always verified: the system's roots, plus `arquivoCA`

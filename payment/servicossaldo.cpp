@@ -13,11 +13,7 @@ TServicosSaldo::TServicosSaldo(TFrmDM &dm, CashbackConfig config, dodedadorezevS
 {
 }
 
-TServicosSaldo::~TServicosSaldo()
-{
-    if (&CouponCancelServices::doPrograma() == this)
-        CouponCancelServices::definePrograma(nullptr);
-}
+TServicosSaldo::~TServicosSaldo() = default;
 
 std::optional<TVORetornoSaldoViruda> TServicosSaldo::CarregaSaldo(const QString &inscricao)
 {

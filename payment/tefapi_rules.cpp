@@ -2,10 +2,12 @@
 
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <core/messages.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QSaveFile>
@@ -165,6 +167,7 @@ bool TTefApiInicio::InicializaTEFAPI()
         cliente->Inicializar();
         return cliente->Inicializado();
     } catch (...) {
+        qWarning().noquote() << "TEF API não inicializado:" << errorText();
         Messages::information(QStringLiteral("Erro ao inicilizar TEF API\n") + errorText());
         return false;
     }
@@ -314,13 +317,18 @@ void TTefApiEventosDM::QuandoFinalizarOperacao(const TPdvTEFResp &resposta)
 void TTefApiEventosDM::QuandoFinalizarTransacao(const TPdvTEFResp &resposta, TPdvTEFStatusTransacao status)
 {
     const bool ok = statusSucessoTef(status);
+    FbDatabase &db = m_dm.Conexao();
     bool imprime = false;
     if (resposta.header == QLatin1String("CRT"))
-        imprime = true; // confirmed or undone: both hooks of the data module answer true
+        imprime = ok ? CouponCancellation::ConfirmaPagamentoTefAPi(db, resposta.rede, resposta.nsu, resposta.valorTotal)
+                     : CouponCancellation::CancelarPagamentoTefAPi(db, resposta.rede, resposta.nsu, resposta.valorTotal);
     else if (resposta.header == QLatin1String("CNC"))
-        imprime = ok;
+        imprime = ok && CouponCancellation::CancelarPagamentoTefAPi(db, resposta.rede, resposta.nsuTransacaoCancelada,
+                                                                     resposta.valorTotal);
     else if (resposta.header == QLatin1String("ADM"))
-        imprime = ok && !resposta.nsuTransacaoCancelada.isEmpty() && !resposta.imagemComprovante1aVia.isEmpty();
+        imprime = ok && !resposta.nsuTransacaoCancelada.isEmpty() && !resposta.imagemComprovante1aVia.isEmpty()
+                  && CouponCancellation::CancelarPagamentoTefAPi(db, resposta.rede, resposta.nsuTransacaoCancelada,
+                                                                 resposta.valorTotal);
     // An undone card or one resolved as a print failure prints nothing.
     if (imprime && ok)
         m_comprovantes.ImprimirTodosComprovantes(&resposta);

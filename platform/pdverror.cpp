@@ -14,6 +14,7 @@ QString errorText(std::exception_ptr e)
     } catch (const std::exception &x) {
         return errorText(x);
     } catch (...) {
+        // Not a std::exception: it carries no text to read.
         return QStringLiteral("Erro desconhecido.");
     }
 }

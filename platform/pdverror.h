@@ -22,6 +22,13 @@ private:
     QByteArray m_utf8;
 };
 
+// EConvertError: a text or value that does not convert ("'12A' is not a valid integer value",
+// "Invalid argument to date encode"), for the handlers that let a half-typed entry pass.
+class EConvertError : public PdvError {
+public:
+    using PdvError::PdvError;
+};
+
 // The text shown for a caught failure: message() of the program's own, what() (UTF-8) of any
 // other std::exception, "Erro desconhecido." for anything else. Never throws; an empty pointer
 // gives an empty text.

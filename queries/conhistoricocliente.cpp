@@ -486,7 +486,7 @@ void TFrmConHistoricoCliente::imprimeLinhas(const QStringList &linhas, int prime
         doc.Fechar();
     } catch (const std::exception &e) {
         doc.Descarta();
-        Messages::information(QString::fromUtf8(e.what()));
+        Messages::information(errorText(e));
     }
 }
 

@@ -609,7 +609,7 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
         } catch (const std::exception &e) {
             m_retaguarda = {};
             if (erroRetaguarda)
-                *erroRetaguarda = QString::fromUtf8(e.what());
+                *erroRetaguarda = errorText(e);
             return {};
         }
         try {
@@ -617,7 +617,7 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
             m_colCod = linhas.isEmpty() ? 0 : linhas.first().colCod;
             advertenciasLocais(linhas, tipo, inscricao);
         } catch (const std::exception &e) {
-            return {{kSemBanco + QString::fromUtf8(e.what()), false, false, CorLinha::Preto}};
+            return {{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
         }
         return MontaTexto(linhas, fonte, tipo, inscricao, m_conexao, hoje);
     }
@@ -632,7 +632,7 @@ TextoHistorico TConHistoricoClienteRules::Historico(FonteHistorico fonte, const 
             advertenciasLocais(linhas, tipo, inscricao);
         }
     } catch (const std::exception &e) {
-        return {{kSemBanco + QString::fromUtf8(e.what()), false, false, CorLinha::Preto}};
+        return {{kSemBanco + errorText(e), false, false, CorLinha::Preto}};
     }
     return MontaTexto(linhas, fonte, tipo, inscricao, matriz ? *matriz : m_conexao, hoje);
 }
@@ -835,7 +835,7 @@ TextoHistorico TConHistoricoClienteRules::MontaTexto(const QList<RegistroHistori
                 if (st.next())
                     cadastro = histData(st, "CLI_DTI");
             } catch (const std::exception &e) {
-                qWarning("Histórico do cliente: data de cadastro não lida: %s", e.what());
+                qWarning("Histórico do cliente: data de cadastro não lida: %s", qUtf8Printable(errorText(e)));
             }
             if (cadastro.isValid())
                 w.linha(QStringLiteral("Data Cadastro: ") + data(cadastro));
@@ -1412,7 +1412,7 @@ TextoHistorico TConHistoricoClienteRules::UltimasCompras(const QString &inscrica
                             periodo.condicao + filtroFilial + QStringLiteral(" order by 1 desc,4 ");
         linhasCompras(w, leLinhas(*matriz, sql, {}), periodo, hoje);
     } catch (const std::exception &e) {
-        return {{QString::fromUtf8(e.what())}};
+        return {{errorText(e)}};
     }
     return w.texto();
 }
@@ -1477,7 +1477,7 @@ TextoHistorico TConHistoricoClienteRules::PreVenda(const QString &inscricao) con
             tem = st.next();
         }
     } catch (const std::exception &e) {
-        qWarning("Histórico do cliente: pré-vendas interrompidas: %s", e.what());
+        qWarning("Histórico do cliente: pré-vendas interrompidas: %s", qUtf8Printable(errorText(e)));
     }
     return w.texto();
 }
@@ -1502,7 +1502,7 @@ TextoHistorico TConHistoricoClienteRules::Resumo() const
                            "CLIENTECATEGORIAFINANCEIRA where CCA_CAG = ?)) and CLH_EMP = 1 order by 3 "),
             {m_colCod, m_colCod, m_colCod}));
     } catch (const std::exception &e) {
-        return {{QString::fromUtf8(e.what())}};
+        return {{errorText(e)}};
     }
 }
 
@@ -1572,7 +1572,7 @@ TextoHistorico TConHistoricoClienteRules::Ocorrencias(const QString &tipo, const
                                       histTexto(st, "FILIAL_RAZAO")});
                     daMatriz = true;
                 } catch (const std::exception &e) {
-                    qWarning("Histórico do cliente: ocorrências da matriz não lidas: %s", e.what());
+                    qWarning("Histórico do cliente: ocorrências da matriz não lidas: %s", qUtf8Printable(errorText(e)));
                     lista.clear();
                 }
             }
@@ -1600,7 +1600,7 @@ TextoHistorico TConHistoricoClienteRules::Ocorrencias(const QString &tipo, const
         }
     } catch (const std::exception &e) {
         w.normal();
-        w.linha(QStringLiteral("Ocorreu erro ao buscar a ocorrência on-line. Erro:") + QString::fromUtf8(e.what()));
+        w.linha(QStringLiteral("Ocorreu erro ao buscar a ocorrência on-line. Erro:") + errorText(e));
     }
     return w.texto();
 }
@@ -1738,7 +1738,7 @@ TextoHistorico TConHistoricoClienteRules::PosicaoFinanceiraOnline(const QString 
         }
         matriz = TCategoriaFinanceiraRootClass::FromJsonString(resposta);
     } catch (const std::exception &e) {
-        const QString erro = QString::fromUtf8(e.what());
+        const QString erro = errorText(e);
         if (erro.contains(QStringLiteral("12029"))) {
             w.linha(semConexao);
             w.linha(erro);

@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <core/formats.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDebug>
@@ -57,7 +58,7 @@ public:
     {
         const int i = m_ds.fieldIndex(QLatin1String(nome));
         if (i < 0)
-            throw std::runtime_error(nome);
+            throw PdvError(QString::fromLatin1(nome));
         return m_ds.valueAt(m_linha, i);
     }
     QString texto(const char *nome) const
@@ -236,7 +237,7 @@ QString MontaResumoVenda(const TClientDataSet &cabecalho, const TClientDataSet &
         return texto;
     } catch (const std::exception &e) {
         // A release still goes ahead without its summary.
-        qWarning().noquote() << "Venda: resumo da venda:" << e.what();
+        qWarning().noquote() << "Venda: resumo da venda:" << errorText(e);
     } catch (...) {
         qWarning() << "Venda: resumo da venda não montado.";
     }

@@ -181,14 +181,8 @@ QMap<QString, QVariant> escolhePorNomeCliente(QWidget *owner, const QString &cla
     p.AOwner = owner;
     p.Parametro = parametro;
     p.Parametro2 = parametro2;
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetAOwner(owner);
-    f.SetParametro(&p);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *cad = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!cad || cad->result() != QDialog::Accepted || !cad->CDSCadastro->Active() || cad->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> cad = EscolheNoCadastro(classe, p);
+    if (!cad)
         return linha;
     for (const QString &c : campos)
         if (TField *fld = cad->CDSCadastro->FindField(c))
@@ -209,15 +203,7 @@ QString textoMoeda(const QVariant &v)
     return v.isNull() ? QString() : FormatFloat(QStringLiteral(",0.00"), Currency::fromVariant(v));
 }
 
-TFrmCadCliente::SaldoCashback &saldoCashbackCliente()
-{
-    static TFrmCadCliente::SaldoCashback s;
-    return s;
-}
-
 } // namespace
-
-void TFrmCadCliente::SetSaldoCashback(SaldoCashback saldo) { saldoCashbackCliente() = std::move(saldo); }
 
 TFrmCadCliente::TFrmCadCliente(QWidget *aOwner, TParametro *parametro)
     : TFrmCadastro(aOwner, parametro),
@@ -693,10 +679,12 @@ void TFrmCadCliente::montaPesquisa()
     PMNBotao1->setObjectName(QStringLiteral("PMNBotao1"));
     MenCashback = PMNBotao1->addAction(QStringLiteral("Saldo cashback"), this, [this] {
         try {
-            if (!saldoCashbackCliente())
+            // The program's cashback client, given by its composition (TFrmDMFactories).
+            const auto &saldo = TFrmDM::Factories().saldoCashbackCliente;
+            if (!saldo)
                 PDV_SERVICO_AUSENTE("saldo de cashback");
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const QString texto = saldoCashbackCliente()(campo("CLI_RAZ"), campo("CLI_INF"));
+            const QString texto = saldo(campo("CLI_RAZ"), campo("CLI_INF"));
             QApplication::restoreOverrideCursor();
             Messages::information(texto);
         } catch (const std::exception &) {
@@ -715,12 +703,7 @@ void TFrmCadCliente::montaPesquisa()
         p.AOwner = this;
         p.Parametro = campo("CLI_TIP");
         p.Parametro2 = campo("CLI_INF");
-        TFormulario f;
-        f.SetFormClass(QStringLiteral("TFrmCadClienteOcorrencia"));
-        f.SetModal(true);
-        f.SetAOwner(this);
-        f.SetParametro(&p);
-        delete f.Criar();
+        delete TFormulario::Abre(QStringLiteral("TFrmCadClienteOcorrencia"), p);
         DBGPesquisa->setFocus();
     });
     ocorr->setObjectName(QStringLiteral("MenOcorrencias"));
@@ -738,13 +721,8 @@ void TFrmCadCliente::montaPesquisa()
         p.Modal = false;
         p.AOwner = this;
         p.WhereOrigem = QStringLiteral(" where CTF_COD = ") + QString::number(ctf);
-        TFormulario f;
-        f.SetFormClass(QStringLiteral("TFrmCadCategoriaFinanceira"));
-        f.SetModal(true);
-        f.SetAOwner(this);
-        f.SetParametro(&p);
         QApplication::restoreOverrideCursor();
-        delete f.Criar();
+        delete TFormulario::Abre(QStringLiteral("TFrmCadCategoriaFinanceira"), p);
         DBGPesquisa->setFocus();
     });
     MenCategoria->setObjectName(QStringLiteral("MenCategoria"));
@@ -1432,7 +1410,7 @@ void TFrmCadCliente::ConfiguraCamposObrigatorios()
     try {
         m_regras->GravaCamposObrigatorios(CadClienteRules::TextoTelObg(marcados));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Clientes: campos obrigatórios não gravados:" << e.what();
+        qWarning().noquote() << "Clientes: campos obrigatórios não gravados:" << errorText(e);
     }
 }
 

@@ -37,11 +37,6 @@ public:
 
     CadClienteRules &Regras() { return *m_regras; }
 
-    // "Saldo cashback": the text the cashback platform gives for a customer (the balance, or the
-    // platform's error). The program sets it where its cashback client lives.
-    using SaldoCashback = std::function<QString(const QString &razao, const QString &inscricao)>;
-    static void SetSaldoCashback(SaldoCashback saldo);
-
     // Loads the plain editors of the current customer.
     void CarregaDadosCliente();
     // "M" draws the red frames of the empty mandatory fields, anything else removes them.

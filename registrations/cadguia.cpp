@@ -549,7 +549,7 @@ void TFrmCadGuia::procuraMunicipio()
         DBEMunicipio->setFocus();
         return;
     }
-    CadGuiaRules::PoeMunicipio(*CDSCadastro, codigo, p.FieldByName(QStringLiteral("MUN_NOM"))->AsString().trimmed(),
+    Regras().PoeMunicipio(*CDSCadastro, codigo, p.FieldByName(QStringLiteral("MUN_NOM"))->AsString().trimmed(),
                                p.FieldByName(QStringLiteral("MUN_EST"))->AsString().trimmed(),
                                p.FieldByName(QStringLiteral("MUN_CEP"))->AsString());
     mostraTipo();
@@ -564,7 +564,7 @@ void TFrmCadGuia::ConsultaEnderecoCEP()
     DBECep->setFocus();
     const TCamposCEP campos = ConsultaCEP(CDSCadastro->FieldByName(QStringLiteral("GUI_CEP"))->AsString(), this);
     try {
-        CadGuiaRules::PoeEndereco(*CDSCadastro, campos);
+        Regras().PoeEndereco(*CDSCadastro, campos);
     } catch (const std::exception &) {
         Messages::caughtError();
     }

@@ -1,5 +1,5 @@
 #include <registrations/cadguia_rules.h>
-#include <registrations/cadparceiro_rules.h>
+#include <registrations/cadtransportadora_rules.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -46,7 +46,7 @@ QString foneGuia(const QString &ddd, const QString &numero)
 } // namespace
 
 CadGuiaRules::CadGuiaRules(FbDatabase &conexao, ConfiguracaoGuia configuracao)
-    : m_conexao(conexao), m_cfg(std::move(configuracao))
+    : m_conexao(conexao), m_cfg(std::move(configuracao)), m_parceiro(conexao, QStringLiteral("GUI"))
 {
     m_cfg.ginf = m_cfg.ginf.trimmed();
     m_cfg.utds = m_cfg.utds.trimmed();
@@ -116,15 +116,7 @@ void CadGuiaRules::NovoRegistro(TClientDataSet &ds) const
 
 QString CadGuiaRules::PreencheDocumentoEX(const QString &documento)
 {
-    const QString d = documento.trimmed();
-    if (d.isEmpty() || d.size() >= 14)
-        return d;
-    bool ok = false;
-    qint64 n = d.toLongLong(&ok);
-    if (!ok)
-        n = 0;
-    const int largura = d.size() <= 3 ? 3 : d.size() == 4 ? 4 : 14;
-    return PreencherZeros(largura, true, n);
+    return CadTransportadoraRules::PreencheEX(documento);
 }
 
 bool CadGuiaRules::existe(const QString &tipo, const QString &documento)
@@ -139,19 +131,7 @@ bool CadGuiaRules::existe(const QString &tipo, const QString &documento)
 
 QString CadGuiaRules::ProximoCodigoEX()
 {
-    // The highest numeric code, not the highest text: "012" and "00000000012345" both count.
-    qint64 maior = 0;
-    {
-        FbStatement st(m_conexao.readTransaction(), QStringLiteral("select GUI_INF from GUIA where GUI_TIP = 'EX'"));
-        st.execute();
-        while (st.next()) {
-            bool ok = false;
-            const qint64 n = st.value(0).toString().trimmed().toLongLong(&ok);
-            if (ok)
-                maior = std::max(maior, n);
-        }
-    }
-    qint64 codigo = maior + 1;
+    qint64 codigo = m_parceiro.ProximoEX(QStringLiteral("GUIA"), 3).toLongLong();
     while (existe(QStringLiteral("EX"), PreencherZeros(3, true, codigo)))
         ++codigo;
     return PreencherZeros(3, true, codigo);
@@ -186,57 +166,20 @@ Result<QString> CadGuiaRules::SaiDocumento(TClientDataSet &ds, bool insercao)
 Result<bool> CadGuiaRules::SaiMunicipio(TClientDataSet &ds)
 {
     const TField *f = ds.FieldByName(QStringLiteral("GUI_MUN"));
-    if (f->IsNull())
-        return true;
-    const int codigo = f->AsInteger();
-    if (codigo >= 15000)
+    if (!f->IsNull() && f->AsInteger() >= 15000)
         return Failure(QStringLiteral("Município do exterior não permitido para guia, favor verificar!"));
-    FbStatement st(m_conexao.readTransaction(),
-                   QStringLiteral("select MUN_NOM, MUN_EST, MUN_CEP from MUNICIPIO where MUN_COD = ?"));
-    st.setParam(0, codigo);
-    st.execute();
-    if (!st.next())
-        return false;
-    PoeMunicipio(ds, codigo, st.value(0).toString().trimmed(), st.value(1).toString().trimmed(),
-                 st.value(2).toString().trimmed());
-    return true;
+    return m_parceiro.SaiMunicipio(ds);
 }
 
 void CadGuiaRules::PoeMunicipio(TClientDataSet &ds, int codigo, const QString &nome, const QString &uf,
-                                const QString &cep)
+                                const QString &cep) const
 {
-    if (ds.FieldByName(QStringLiteral("GUI_MUN"))->AsInteger() != codigo)
-        ds.FieldByName(QStringLiteral("GUI_MUN"))->SetAsInteger(codigo);
-    if (TField *n = ds.FindField(QStringLiteral("MUN_NOM")))
-        n->SetAsString(nome);
-    if (TField *e = ds.FindField(QStringLiteral("MUN_EST")))
-        e->SetAsString(uf);
-    TField *c = ds.FieldByName(QStringLiteral("GUI_CEP"));
-    if (c->AsString().trimmed().isEmpty() && !SomenteNumeros(cep).isEmpty())
-        c->SetAsString(SomenteNumeros(cep).left(8));
+    m_parceiro.PoeMunicipio(ds, codigo, nome, uf, cep);
 }
 
-void CadGuiaRules::PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos)
+void CadGuiaRules::PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos) const
 {
-    // A look-up cancelled or failed leaves the address the operator typed.
-    if (!campos.Tomado())
-        return;
-    const auto poe = [&ds](const char *nome, const QString &valor) {
-        TField *f = ds.FieldByName(QLatin1String(nome));
-        f->SetAsString(f->Size() > 0 ? valor.left(f->Size()) : valor);
-    };
-    poe("GUI_END", campos.FLogradouro);
-    poe("GUI_BAI", campos.FBairro);
-    poe("GUI_CEP", SomenteNumeros(campos.FCEP).left(8));
-    TField *m = ds.FieldByName(QStringLiteral("GUI_MUN"));
-    if (campos.FCodMunicipio > 0)
-        m->SetAsInteger(campos.FCodMunicipio);
-    else
-        m->Clear();
-    if (TField *n = ds.FindField(QStringLiteral("MUN_NOM")))
-        n->SetAsString(campos.FMunicipio);
-    if (TField *e = ds.FindField(QStringLiteral("MUN_EST")))
-        e->SetAsString(campos.FUF);
+    m_parceiro.PoeEndereco(ds, campos);
 }
 
 QStringList CadGuiaRules::CamposObrigatorios()

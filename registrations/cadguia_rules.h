@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/result.h>
+#include <registrations/cadparceiro_rules.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
@@ -84,11 +85,11 @@ public:
     // asks for the look-up (false); a foreign municipality is refused.
     Result<bool> SaiMunicipio(TClientDataSet &ds);
     // The municipality chosen in the look-up: code, name, state and an empty CEP.
-    static void PoeMunicipio(TClientDataSet &ds, int codigo, const QString &nome, const QString &uf,
-                             const QString &cep);
+    void PoeMunicipio(TClientDataSet &ds, int codigo, const QString &nome, const QString &uf,
+                      const QString &cep) const;
     // The CEP look-up's address replaces street, district, CEP and municipality; nothing
     // changes when no address was taken.
-    static void PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos);
+    void PoeEndereco(TClientDataSet &ds, const TCamposCEP &campos) const;
 
     // The mandatory-field list of TELA for this screen ("GUI_RAZ;GUI_END;"...).
     QStringList CamposObrigatorios();
@@ -115,4 +116,6 @@ private:
     bool existe(const QString &tipo, const QString &documento);
     FbDatabase &m_conexao;
     ConfiguracaoGuia m_cfg;
+    // The address and foreign-document helpers of the partner registrations on the GUI_ columns.
+    CadParceiroRules m_parceiro;
 };

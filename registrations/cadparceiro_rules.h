@@ -58,6 +58,9 @@ public:
     // Kind and inscription are locked at a change when a number is filled and the kind is not
     // "EX": only a foreign number may later become a CPF or CNPJ.
     bool TravaInscricao(const TClientDataSet &ds) const;
+    // The next automatic "EX" number of `tabela`: the highest among the kind "EX" numbers of at
+    // most `limite` characters (0: any), + 1, padded with zeros to `largura`.
+    QString ProximoEX(const QString &tabela, int largura, int limite = 0) const { return proximoEX(tabela, largura, limite); }
 
 protected:
     QString texto(const TClientDataSet &ds, const char *sufixo) const;

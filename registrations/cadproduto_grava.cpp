@@ -442,6 +442,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
             ds.Post();
         erros = ds.ApplyUpdates(0);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         provider.SetTransaction(anterior);
         ds.OnReconcileError = reconcilia;
         throw;
@@ -500,7 +501,7 @@ Result<int> CadProdutoGravaRules::Grava(TClientDataSet &ds, TDataSetProvider &pr
         guarda.commit();
     } catch (const std::exception &e) {
         guarda.rollback();
-        qWarning("Product %d not saved: %s", produto, e.what());
+        qWarning("Product %d not saved: %s", produto, qUtf8Printable(errorText(e)));
         return Failure(errorText(e));
     }
     return produto;
@@ -637,6 +638,7 @@ Result<> CadProdutoGravaRules::Exclui(TClientDataSet &ds, TDataSetProvider &prov
         }
         guarda.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         provider.SetTransaction(anterior);
         ds.OnReconcileError = reconcilia;
         throw;

@@ -107,7 +107,7 @@ bool CadProdutoRules::UtilizaMaloteJson(bool local)
     try {
         return m_servicos.UtilizaMaloteJson().trimmed() == QLatin1String("S");
     } catch (const std::exception &e) {
-        qWarning("The cloud did not say whether the contract uses the JSON pouch: %s", e.what());
+        qWarning("The cloud did not say whether the contract uses the JSON pouch: %s", qUtf8Printable(errorText(e)));
         return false;
     }
 }

@@ -468,6 +468,31 @@ Currency TValidaCliente::GetCrediarioAbeto(const QString &Tipo, const QString &I
     }
 }
 
+std::optional<QString> TValidaCliente::AvisoCrediario(const QString &Tipo, const QString &Inscricao, bool comMatriz,
+                                                      const QString &Filial)
+{
+    FbTransaction &tr = m_conexao.readTransaction();
+    FbStatement aberto(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "
+                                          "where REC_TPC = ? and REC_INF = ? and REC_CTL = 2 and REC_TIP = 1"));
+    aberto.setParam(0, Tipo.trimmed());
+    aberto.setParam(1, Inscricao.trimmed());
+    aberto.execute();
+    Currency emAberto = aberto.next() ? Currency::fromVariant(aberto.value(0)) : Currency();
+    // A head office that cannot be reached or read whole adds nothing.
+    if (comMatriz)
+        emAberto += GetCrediarioAbeto(Tipo, Inscricao, Filial);
+    if (emAberto > Currency())
+        return QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
+    FbStatement alertas(tr, QStringLiteral("select count(*) from CLIENTEOCORRENCIA "
+                                           "where COC_TIP = ? and COC_INF = ? and COC_AVS = 'A'"));
+    alertas.setParam(0, Tipo.trimmed());
+    alertas.setParam(1, Inscricao.trimmed());
+    alertas.execute();
+    if (alertas.next() && alertas.value(0).toInt() > 0)
+        return QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!");
+    return std::nullopt;
+}
+
 // --- the block list ---
 
 bool TValidaCliente::limiteExcedido(const Currency &valor) const

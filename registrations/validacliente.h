@@ -45,6 +45,11 @@ public:
     // The customer's open store credit at the head office; 0 when it cannot be asked or its
     // answer cannot be read whole.
     Currency GetCrediarioAbeto(const QString &Tipo, const QString &Inscricao, const QString &Filial);
+    // The warning of a customer taken on a sale: open store credit of this shop's receivables,
+    // plus the head office's (GetCrediarioAbeto of `Filial`) when `comMatriz` (PRS_CLC "O"), else an
+    // open alert occurrence ("... Crediário vencido ..."); none when neither.
+    std::optional<QString> AvisoCrediario(const QString &Tipo, const QString &Inscricao, bool comMatriz,
+                                          const QString &Filial);
 
     // The limit computation behind the two block-list checks: sets Limite, Utilizado, Vencido
     // and ReceberAberto (all 0 first).

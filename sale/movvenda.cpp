@@ -45,13 +45,6 @@
 
 namespace {
 
-EcfStation *s_estacao = nullptr;
-
-std::function<bool()> &davVisivel()
-{
-    static std::function<bool()> visivel;
-    return visivel;
-}
 TFrmMovVenda *s_instancia = nullptr;
 
 QLabel *painel(QWidget *pai, const QString &nome, const QString &texto = QString())
@@ -313,16 +306,6 @@ TMovVendaCliente::TVisao &TFrmMovVenda::VisaoCliente() const
     return *m_visaoCliente;
 }
 
-void TFrmMovVenda::SetEstacao(EcfStation *estacao)
-{
-    s_estacao = estacao;
-}
-
-void TFrmMovVenda::SetDavVisivel(std::function<bool()> visivel)
-{
-    davVisivel() = std::move(visivel);
-}
-
 TFrmMovVenda *TFrmMovVenda::Instancia()
 {
     return s_instancia;
@@ -478,7 +461,7 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     connect(BtnHistoricoCliente, &QPushButton::clicked, this, &TFrmMovVenda::BtnHistoricoClienteClick);
 
     // Creation.
-    m_estacao = s_estacao;
+    m_estacao = m_servicos.estacao();
     if (!m_estacao) {
         m_estacaoPropria = std::make_unique<EcfStation>(*FrmDM->ECF());
         m_estacaoPropria->setPropriedade(&FrmDM->QryPropriedade());
@@ -488,7 +471,6 @@ TFrmMovVenda::TFrmMovVenda(QWidget *aOwner, ServicosVenda &servicos, TParametro 
     s_instancia = this;
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState estado) { m_rules->mAplicacaoAtiva = estado == Qt::ApplicationActive; });
-    BtnDAV->setVisible(!davVisivel() || davVisivel()());
 
     const QString caixa = m_rules->Carrega();
     PnlRFID->setVisible(m_rules->rfidVisivel);
@@ -671,25 +653,23 @@ void TFrmMovVenda::BtnRemoveClienteClick()
 }
 
 // The customer history, opened by class name with the sale's customer.
-void TFrmMovVenda::BtnHistoricoClienteClick()
+void TFrmMovVenda::BtnHistoricoClienteClick() { AbreHistoricoClienteVenda(this, m_rules->CDSCadastro()); }
+
+void AbreHistoricoClienteVenda(QWidget *owner, const TClientDataSet &cabecalho)
 {
-    const TClientDataSet &cab = m_rules->CDSCadastro();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TParametro parametro;
-    parametro.AOwner = this;
+    parametro.AOwner = owner;
     parametro.Modal = true;
-    parametro.Parametro = cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
-    parametro.Parametro2 = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
-    TFormulario formulario;
-    formulario.SetFormClass(QStringLiteral("TFrmConHistoricoCliente"));
-    formulario.SetModal(true);
-    formulario.SetParametro(&parametro);
+    parametro.Parametro = cabecalho.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
+    parametro.Parametro2 = cabecalho.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
     QApplication::restoreOverrideCursor();
-    if (!formulario.RegistrarClasse()) {
+    const QString classe = QStringLiteral("TFrmConHistoricoCliente");
+    if (!TFormulario::FabricaRegistrada(classe)) {
         Messages::information(QStringLiteral("Histórico do cliente não disponível neste programa."));
         return;
     }
-    delete formulario.Criar();
+    delete TFormulario::Abre(classe, parametro);
 }
 
 void TFrmMovVenda::FormKeyDown(QKeyEvent *event)

@@ -21,12 +21,13 @@ class QAction;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TClientDataSet;
 class TParametro;
 
 // TFrmMovVenda: one instance at a time, opened by the main frame's "Vendas" through the screen
 // opener (class name "TFrmMovVenda", see RegistraTelasVenda). It binds its controls to
 // TMovVendaRules, which the payment, return and pre-sale screens reach through Rules(). The
-// printer station is the program's (SetEstacao) or one of its own over the data module's printer.
+// printer station is the program's (ServicosVenda::estacao) or one of its own over the data module's printer.
 // The program's services come at construction and go to the parts that need them.
 class TFrmMovVenda : public TFrmlibFormZelto {
     Q_OBJECT
@@ -36,10 +37,6 @@ public:
                  TMovVendaFinaliza::TServicos *fechamento = nullptr);
     ~TFrmMovVenda() override;
 
-    // The program's printer station; null: the screen makes one over FrmDM's printer.
-    static void SetEstacao(EcfStation *estacao);
-    // Whether the main frame shows its DAV menu entry ("F10-DAV" follows it); unset: shown.
-    static void SetDavVisivel(std::function<bool()> visivel);
     // The one open sale screen, else null.
     static TFrmMovVenda *Instancia();
 
@@ -144,3 +141,8 @@ private:
 // "TFrmMovVenda" by name, each screen made with `servicos` and F8's `fechamento`, which outlive
 // them. The program calls it once at start.
 void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
+
+// The customer history ("TFrmConHistoricoCliente", a screen of the queries) opened modally by
+// class name on the sale's customer (MOV_TPC, MOV_INC of `cabecalho`): the sale screen's and the
+// payment form's history buttons. A program without it says so in an information box.
+void AbreHistoricoClienteVenda(QWidget *owner, const TClientDataSet &cabecalho);

@@ -431,6 +431,7 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
         }
         m_venda.CalculaTotalVenda();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         m_visao.HabilitaBotao();
         throw;
@@ -563,6 +564,7 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
             }
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_itens.DavImportando = false;
         m_venda.CabecalhoDav.reset();
         throw;

@@ -155,7 +155,7 @@ QDate TMovVendaDevolucao::ultimaCompraMatriz(int produto, const QString &tpc, co
         return d;
     } catch (const std::exception &e) {
         // The head office is a second opinion only: the local answer stands.
-        qWarning().noquote() << "Devolução: consulta na matriz:" << e.what();
+        qWarning().noquote() << "Devolução: consulta na matriz:" << errorText(e);
         return {};
     }
 }

@@ -2,6 +2,7 @@
 #include <sale/movvenda_fechamento.h>
 
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/calculations.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -78,8 +79,8 @@ int proximo(FbTransaction &tr, const QString &sql, const QVariantList &params)
 }
 
 // The header apply was refused: the close rolls back and the operator may press F8 again.
-struct GravacaoRecusada : std::runtime_error {
-    GravacaoRecusada() : std::runtime_error("apply") {}
+struct GravacaoRecusada : PdvError {
+    GravacaoRecusada() : PdvError(QStringLiteral("apply")) {}
 };
 
 } // namespace
@@ -556,8 +557,6 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
         }
     }
     PONTO_TESTE("r04");
-    // Outside the attempts: a failed card receipt must never close the coupon a second time.
-    comprovantesTef(true);
     return 0;
 }
 
@@ -565,28 +564,49 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
 {
     TClientDataSet &cab = m_venda.CDSCadastro();
     FechaTela = false;
-    m_troco = Currency();
     if (!cab.Active() || cab.IsEmpty())
         return TFimPagamento::Parado;
+    // The coupon of a write another till kept refusing is printed and paid: F8 writes it again
+    // with the payment it has, never asking for one a second time.
+    if (m_gravacaoPendente != 0 && m_gravacaoPendente == inteiro(cab, "MOV_COD") && m_dm.ECF()) {
+        const TBloqueioEntrada bloqueio([this](bool bloquear) { m_visao.BloqueiaEntrada(bloquear); });
+        return grava(*m_dm.ECF());
+    }
+    m_gravacaoPendente = 0;
+    m_troco = Currency();
     if (!verificaAntes())
         return TFimPagamento::Parado;
     const Currency valor = (moeda(cab, "MOV_TOP") - moeda(cab, "MOV_DEV")).roundTo(2);
     if (!condicao(valor))
         return TFimPagamento::Parado;
-    if (!Pagamento->Pagamento(m_venda, m_parcelas))
+    // Cards an earlier sale left with the host are settled before this one can charge any: this
+    // close confirms only its own.
+    acertaCartoes();
+    if (!Pagamento->Pagamento(m_venda, m_parcelas)) {
+        desfazCartoes();
         return TFimPagamento::Parado;
+    }
+    if (!registraCartoes()) {
+        desfazCartoes();
+        Messages::error(kErroGravacao);
+        return TFimPagamento::Parado;
+    }
     // Input stays blocked from here to the end of the finish, free around every box.
     const TBloqueioEntrada bloqueio([this](bool bloquear) { m_visao.BloqueiaEntrada(bloquear); });
     m_totalPagar = moeda(cab, "TOTALPAGAR");
     const Currency troco = moeda(cab, "Troco").roundTo(2);
     m_troco = inteiro(cab, "MOV_TTC") != 2 && troco > Currency() ? troco : Currency();
     // The tender check comes first: it tells the operator when there is no printer at all.
-    if (!VerificaFormasPagamentoECF())
+    if (!VerificaFormasPagamentoECF()) {
+        desfazCartoes();
         return TFimPagamento::CupomAberto;
+    }
     // The printer is looked up once: every later step of the close works on this one.
     TPdvECF *ecf = m_dm.ECF();
-    if (!ecf || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal(*ecf))
+    if (!ecf || campo(cab, "MOV_ECF")->IsNull() || !confereSubtotal(*ecf)) {
+        desfazCartoes();
         return TFimPagamento::CupomAberto;
+    }
     if (cab.State() == dsBrowse)
         cab.Edit();
     campo(cab, "MOV_TEF")->SetAsString(Pagamento->TransacoesTef() && !m_venda.CDSParcelas().IsEmpty()
@@ -594,64 +614,80 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
                                            : QStringLiteral("N"));
 
     // Money of outside services is reserved before the coupon closes and posted after the commit.
-    QList<ServicoSaldoVenda *> reservados;
-    const auto libera = [&reservados] {
-        for (ServicoSaldoVenda *s : std::as_const(reservados))
-            s->Libera();
-        reservados.clear();
-    };
+    m_reservados.clear();
     for (ServicoSaldoVenda *s : {m_servicos.CartaoPresente(), m_servicos.Cashback()}) {
         if (!s || !usaServico(s))
             continue;
         const QString recusa = s->Reserva(m_venda);
         if (!recusa.isEmpty()) {
-            libera();
+            liberaReservas();
+            desfazCartoes();
             Messages::information(recusa);
             return TFimPagamento::CupomAberto;
         }
-        reservados << s;
+        m_reservados << s;
     }
     int fechado = 1;
     try {
         fechado = FinalizaCupomFiscal();
     } catch (const std::exception &e) {
-        // Only the card receipts get here: the coupon is closed and the sale is not written.
-        libera();
+        liberaReservas();
+        desfazCartoes();
         erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
     if (fechado != 0) {
-        libera();
+        liberaReservas();
+        desfazCartoes();
         return TFimPagamento::CupomAberto;
     }
+    return grava(*ecf);
+}
+
+void TMovVendaFechamento::liberaReservas()
+{
+    for (ServicoSaldoVenda *s : std::as_const(m_reservados))
+        s->Libera();
+    m_reservados.clear();
+}
+
+TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
     const int mov = inteiro(cab, "MOV_COD");
+    m_gravacaoPendente = 0;
     try {
-        gravaVenda(*ecf);
+        gravaVenda(ecf);
         PONTO_TESTE("gravada");
     } catch (const GravacaoRecusada &) {
-        libera();
+        // The printed coupon, its cards and its reservations wait for F8 to write it again.
+        m_gravacaoPendente = mov;
         Messages::information(kErroGravacao);
         if (cab.State() == dsBrowse)
             cab.Edit();
         return TFimPagamento::GravacaoRecusada;
     } catch (const std::exception &e) {
-        libera();
         if (isConflictError(e)) {
             // Another till kept meeting this write: the printed, paid coupon stays, the sale stays
             // unfinished in the database, and F8 again writes it (the printer is not asked again).
             qWarning().noquote() << "Venda: gravação não concluída por conflito com outro caixa:" << mov
                                  << errorText(e);
+            m_gravacaoPendente = mov;
             Messages::information(kErroGravacao);
             if (cab.State() == dsBrowse)
                 cab.Edit();
             return TFimPagamento::GravacaoRecusada;
         }
+        liberaReservas();
+        desfazCartoes();
         erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
     // The post carries the sale's code, so trying it again cannot post twice. A service that stays
     // unreachable leaves the sale written, and the operator is told so the post can be redone.
-    for (ServicoSaldoVenda *s : std::as_const(reservados)) {
+    const QList<ServicoSaldoVenda *> reservados = m_reservados;
+    m_reservados.clear();
+    for (ServicoSaldoVenda *s : reservados) {
         QString falha;
         for (int tentativa = 0; tentativa < std::max(1, TentativasPost); ++tentativa) {
             try {
@@ -660,6 +696,14 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
                 break;
             } catch (const std::exception &e) {
                 falha = errorText(e);
+            }
+        }
+        // A post the service took is done in the record; any other waits there for the next start.
+        if (falha.isEmpty() && s->Retorno().erro.isEmpty()) {
+            try {
+                OperacoesExternas::Conclui(m_dm.Conexao(), s->Servico(), QString::number(mov));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Venda: post do serviço feito e não anotado:" << mov << errorText(e);
             }
         }
         if (!falha.isEmpty()) {
@@ -678,6 +722,17 @@ TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
         }
     }
     PONTO_TESTE("postada");
+    // The cards are confirmed only now that their sale is stored; a receipt that cannot be
+    // printed undoes them and the coupon with its sale, as before the commit.
+    try {
+        comprovantesTef(true);
+    } catch (const std::exception &e) {
+        desfazCartoes();
+        erroFechamento(errorText(e));
+        return TFimPagamento::Erro;
+    }
+    concluiCartoes(mov);
+    PONTO_TESTE("cartoes confirmados");
     aposCommit(mov);
     PONTO_TESTE("fim");
     return TFimPagamento::Gravada;
@@ -806,6 +861,18 @@ void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)
     PONTO_TESTE("caixa");
     aplicaCabecalho();
     PONTO_TESTE("cabecalho gravado");
+    // The sale's outside money becomes due in the commit that stores the sale, never apart: the
+    // cards approved for it, and the posts its balance services send once it is stored.
+    const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
+    for (ServicoSaldoVenda *s : std::as_const(m_reservados)) {
+        const QByteArray pedido = s->Pedido(mov);
+        if (!pedido.isEmpty())
+            OperacoesExternas::RegistraDevida(tr, mov, s->Servico(), QString::number(mov),
+                                              moeda(m_venda.CDSCadastro(),
+                                                    s == m_servicos.Cashback() ? "MOV_CSB" : "MOV_CRP"),
+                                              pedido);
+    }
+    OperacoesExternas::Vence(tr, mov);
     PONTO_TESTE("antes do commit");
     g.commit();
 }

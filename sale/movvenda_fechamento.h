@@ -96,13 +96,21 @@ public:
 // A service outside the database that moves money or credit for the sale (gift card,
 // cashback). Reserva runs before the coupon closes and may refuse with its text; Posta runs
 // only after the commit, with the sale code as the idempotency key; Libera undoes a reservation
-// when the sale is not written. Errors of Posta are the service's to retry, never the sale's.
+// when the sale is not written. Errors of Posta are the service's to retry, never the sale's:
+// the closing transaction keeps the post as Pedido gives it (empty: nothing to post) in the
+// sale's record, and the next start sends what was not confirmed through PostaPedido.
 class ServicoSaldoVenda {
 public:
     virtual ~ServicoSaldoVenda() = default;
     virtual QString Reserva(TMovVendaRules &venda) = 0;
     virtual void Posta(int MOV_COD) = 0;
     virtual void Libera() = 0;
+    // The record's name of the service (OperacoesExternas::kCartaoPresente, kCashback).
+    virtual QString Servico() const = 0;
+    // The reserved sale's post for MOV_COD, read once the header holds its closing fields.
+    virtual QByteArray Pedido(int MOV_COD) = 0;
+    // Sends a kept post again; throws when the service did not take it.
+    virtual void PostaPedido(int MOV_COD, const QByteArray &pedido) = 0;
     // What the service answered to the last Posta: its authentication (the sale keeps it in
     // MOV_ATC) and the cashback it generated, or its error text. Unanswered: nothing to show.
     struct TRetornoPost {
@@ -285,8 +293,19 @@ private:
     // The header and its instalments; a refusal (not a conflict) is GravacaoRecusada.
     void aplicaCabecalho();
     void aposCommit(int mov);
+    // From the coupon's close on: the closing write, the posts and the cards' confirmation.
+    TFimPagamento grava(TPdvECF &ecf);
+    void liberaReservas();
     void verificaCliente();
+    // Prints the cards' receipts and confirms them (true), or undoes them (false).
     bool comprovantesTef(bool fechado);
+    // The station's pending card approvals against the record: settled before a payment,
+    // written as this sale's after it, undone when the close stops or fails, done after the
+    // confirmation. A card that cannot be written in the record stops the finish.
+    void acertaCartoes();
+    bool registraCartoes();
+    void desfazCartoes();
+    void concluiCartoes(int mov);
     void notaFiscalManual(int mov);
     void divideCredshop();
     void estoqueDiario();
@@ -306,5 +325,7 @@ private:
     Currency m_totalPagar;
     Currency m_troco;
     int m_mcx = 0;
-    bool m_reservado = false;
+    // The sale whose printed coupon waits for its write after a refusal (0: none).
+    int m_gravacaoPendente = 0;
+    QList<ServicoSaldoVenda *> m_reservados;
 };

@@ -4,6 +4,7 @@
 #include <sale/camposvenda.h>
 
 #include <core/movimentocaixa.h>
+#include <core/operacoesexternas.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -78,16 +79,76 @@ bool TMovVendaFechamento::comprovantesTef(bool fechado)
         try {
             tef->ImprimirTransacoesPendentes();
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             ecf->SetMemoBobina(espelho);
             throw;
         }
         ecf->SetMemoBobina(espelho);
         return true;
     }
-    tef->CancelarTransacoesPendentes();
+    desfazCartoes();
     Messages::information(QStringLiteral("Impressora fora de linha ou desligada!"));
     FechaTela = true;
     return false;
+}
+
+void TMovVendaFechamento::acertaCartoes()
+{
+    TPdvTEFD *tef = m_servicos.Tef();
+    if (!tef)
+        return;
+    try {
+        TRecuperacaoCartoes(m_dm.Conexao(), *tef).Executa();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: acerto dos cartões pendentes:" << errorText(e);
+    }
+}
+
+bool TMovVendaFechamento::registraCartoes()
+{
+    TPdvTEFD *tef = m_servicos.Tef();
+    if (!tef)
+        return true;
+    const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
+    try {
+        for (const TTefTransacao &t : tef->TransacoesPendentes())
+            OperacoesExternas::Registra(m_dm.Conexao(), mov, OperacoesExternas::kCartao,
+                                        IdentificadorCartao(t.rede, t.nsu), Currency::fromDouble(t.valor).roundTo(2),
+                                        t.rede, t.finalizacao);
+        return true;
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cartões da venda" << mov << "não registrados:" << errorText(e);
+        return false;
+    }
+}
+
+void TMovVendaFechamento::desfazCartoes()
+{
+    TPdvTEFD *tef = m_servicos.Tef();
+    if (!tef)
+        return;
+    const int mov = inteiro(m_venda.CDSCadastro(), "MOV_COD");
+    try {
+        if (tef->TemTransacoesPendentes())
+            tef->CancelarTransacoesPendentes();
+        for (const OperacoesExternas::Operacao &o :
+             OperacoesExternas::Lista(m_dm.Conexao(), QStringLiteral("RD"), OperacoesExternas::kCartao, mov))
+            OperacoesExternas::Desfaz(m_dm.Conexao(), o.servico, o.identificador);
+    } catch (const std::exception &e) {
+        // What is left pending is settled by the next payment or the next start.
+        qWarning().noquote() << "Venda: cartões da venda" << mov << "não desfeitos:" << errorText(e);
+    }
+}
+
+void TMovVendaFechamento::concluiCartoes(int mov)
+{
+    try {
+        for (const OperacoesExternas::Operacao &o :
+             OperacoesExternas::Lista(m_dm.Conexao(), QStringLiteral("D"), OperacoesExternas::kCartao, mov))
+            OperacoesExternas::Conclui(m_dm.Conexao(), o.servico, o.identificador);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Venda: cartões confirmados da venda" << mov << "não anotados:" << errorText(e);
+    }
 }
 
 void TMovVendaFechamento::notaFiscalManual(int mov)
@@ -147,7 +208,7 @@ void TMovVendaFechamento::estoqueDiario()
     try {
         m_venda.MontaEstoqueDiario(m_dm.ECF()->DataHora());
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: estoque diário após o cupom:" << e.what();
+        qWarning().noquote() << "Venda: estoque diário após o cupom:" << errorText(e);
     }
 }
 
@@ -198,6 +259,7 @@ void TMovVendaFechamento::imprimeCarne(int mov)
         try {
             m_servicos.ImprimeVinculado(imp);
         } catch (...) {
+            // Undone here; the failure goes on to the handler that shows and logs it.
             if (ecf)
                 ecf->SetMemoBobina(espelho);
             throw;

@@ -65,6 +65,10 @@ public:
         recusa("pagamento");
         return {};
     }
+    void AtualizaParcelas(TClientDataSet &, const QString &, int, const QDate &, Currency) override
+    {
+        PDV_SERVICO_AUSENTE("parcelas");
+    }
 
 private:
     static bool recusa(const char *o, const QString &detalhe = {})
@@ -80,7 +84,7 @@ TMovVendaFinaliza::TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos)
     : QObject(&tela), m_tela(tela), m_servicos(servicos)
 {
     setObjectName(QStringLiteral("MovVendaFinaliza"));
-    m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules());
+    m_parcelas = std::make_unique<TMovVendaParcelas>(tela.Rules(), servicos);
     m_parcelas->Liga();
     m_fechamento = std::make_unique<TMovVendaFechamento>(*FrmDM, tela.Estacao(), tela.Rules(), *m_parcelas, servicos,
                                                          static_cast<TMovVendaFechamento::TVisao &>(*this));

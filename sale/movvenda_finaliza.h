@@ -2,13 +2,13 @@
 #pragma once
 
 #include <sale/movvenda_fechamento.h>
+#include <sale/movvenda_pagamento.h>
 
 #include <QtCore/QObject>
 
 #include <memory>
 
 class TFrmMovVenda;
-class TMovVendaParcelas;
 class PagamentoVenda;
 
 // TMovVendaFinaliza lives as a child of the sale screen (LigaPagamento) and goes with it. It owns
@@ -19,7 +19,7 @@ class TMovVendaFinaliza : public QObject, private TMovVendaFechamento::TVisao {
     Q_OBJECT
 public:
     // The close's services and the payment form of each F8.
-    class TServicos : public TMovVendaFechamento::TServicos {
+    class TServicos : public TMovVendaFechamento::TServicos, public TRedistribuiParcelas {
     public:
         // The payment screens of one F8 (the program's are the payment library's).
         virtual std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) = 0;

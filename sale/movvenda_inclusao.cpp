@@ -64,6 +64,7 @@ bool TMovVendaInclusao::incluiUma(bool &confirmado)
             return false;
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         throw;
     }
@@ -92,6 +93,7 @@ bool TMovVendaInclusao::incluiUma(bool &confirmado)
     try {
         incluido = m_itens.Produto(p);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         m_itens.ItemDialogo = nullptr;
         BloqueiaEntradaUsuario(false);
         throw;

@@ -46,10 +46,75 @@ using CamposVenda::pos2;
 
 } // namespace
 
+// The product's row as the item road reads it: one kept statement and its values, each column
+// found by its name once per run and read by position after that. A dataset per item would
+// make its fields again for every code rung up.
+class TMovVendaItens::LinhaProduto {
+public:
+    // False when the code finds no product.
+    bool le(FbDatabase &db, const QString &campo, const QVariant &codigo)
+    {
+        FbStatement q(db.readTransaction(), QStringLiteral("select * from PRODUTO left join COR on COR_COD = PRO_COR "
+                                                           "where ")
+                                                + campo + QStringLiteral(" = ?"));
+        q.setParam(0, codigo);
+        q.execute();
+        if (!q.next())
+            return false;
+        m_colunas = q.columns();
+        m_valores.resize(size_t(m_colunas.size()));
+        for (int i = 0; i < int(m_colunas.size()); ++i)
+            m_valores[size_t(i)] = q.value(i);
+        return true;
+    }
+    int colunas() const { return int(m_colunas.size()); }
+    const QString &nome(int i) const { return m_colunas.at(i).name; }
+    const QVariant &valor(int i) const { return m_valores[size_t(i)]; }
+    // -1 when the select has no such column.
+    int indice(const QString &nome) const
+    {
+        static QHash<QString, int> indices;
+        int i = indices.value(nome, -1);
+        if (i >= 0 && i < colunas() && m_colunas.at(i).name == nome)
+            return i;
+        // First time, or the table changed under the kept positions.
+        indices.clear();
+        for (int j = 0; j < colunas(); ++j)
+            if (!indices.contains(m_colunas.at(j).name))
+                indices.insert(m_colunas.at(j).name, j);
+        return indices.value(nome, -1);
+    }
+    // Null for a column the select lacks.
+    QVariant valor(const QString &nome) const
+    {
+        const int i = indice(nome);
+        return i < 0 ? QVariant() : m_valores[size_t(i)];
+    }
+    QString aparado(const QString &nome) const
+    {
+        const QVariant v = valor(nome);
+        return v.isNull() ? QString() : v.toString().trimmed();
+    }
+    int inteiro(const QString &nome) const
+    {
+        const QVariant v = valor(nome);
+        return v.isNull() ? 0 : v.toInt();
+    }
+    Currency moeda(const QString &nome) const
+    {
+        const QVariant v = valor(nome);
+        return v.isNull() ? Currency() : Currency::fromVariant(v);
+    }
+
+private:
+    QList<FbColumn> m_colunas;
+    std::vector<QVariant> m_valores;
+};
+
 // Working values of one Produto call, handed from the look-up to each item line.
 struct TMovVendaItens::Trabalho {
     TParametroProduto p;
-    std::unique_ptr<TSQLQuery> produto;
+    std::unique_ptr<LinhaProduto> produto;
     Currency preco;
     QString promocao = QStringLiteral("N");
     QString permiteDesconto;
@@ -300,6 +365,7 @@ void TMovVendaItens::gravaCodigosUnicos()
         }
         g.commit();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         bloqueia(false);
         throw;
     }
@@ -315,25 +381,21 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     Trabalho t;
     t.p = Parametro;
-    t.produto = std::make_unique<TSQLQuery>(m_dm.Conexao());
-    TSQLQuery &prod = *t.produto;
-    prod.SetCommandText(QStringLiteral("select * from PRODUTO left join COR on COR_COD = PRO_COR where ")
-                        + Parametro.FCampo + QStringLiteral(" = :COD"));
+    t.produto = std::make_unique<LinhaProduto>();
+    LinhaProduto &prod = *t.produto;
+    QVariant codigo = Parametro.FCodigo;
     if (Parametro.FCampo == QLatin1String("PRO_COD")) {
         bool ok = false;
         const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
         if (!ok)
             return false;
-        prod.SetParam(QStringLiteral("COD"), cod);
-    } else {
-        prod.SetParam(QStringLiteral("COD"), Parametro.FCodigo);
+        codigo = cod;
     }
-    prod.Open();
-    if (prod.IsEmpty())
+    if (!prod.le(m_dm.Conexao(), Parametro.FCampo, codigo))
         return false;
-    const int PRO_COD = CamposVenda::inteiro(prod, QStringLiteral("PRO_COD"));
-    const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
-    m_venda.mProduto = aparado(prod, QStringLiteral("PRO_CCP"));
+    const int PRO_COD = prod.inteiro(QStringLiteral("PRO_COD"));
+    const int grade = prod.inteiro(QStringLiteral("PRO_GRD"));
+    m_venda.mProduto = prod.aparado(QStringLiteral("PRO_CCP"));
 
     bloqueia(false);
     if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &m_venda.mOcorrenciaSenha,
@@ -342,15 +404,15 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         return false;
     }
     bloqueia(true);
-    if (propriedade("PRS_BMPI") == QLatin1String("N") && aparado(prod, QStringLiteral("PRO_SIT")) == QLatin1String("I")
-        && CamposVenda::moeda(prod, QStringLiteral("PRO_QTD")).isZero()) {
+    if (propriedade("PRS_BMPI") == QLatin1String("N") && prod.aparado(QStringLiteral("PRO_SIT")) == QLatin1String("I")
+        && prod.moeda(QStringLiteral("PRO_QTD")).isZero()) {
         aviso(QStringLiteral("Produto inativo, favor verificar!"));
         return false;
     }
     const QString posGrade = Parametro.FPosicaoGrade.trimmed();
     const int posicao = posGrade.toInt();
     if (!posGrade.isEmpty() && grade > 0) {
-        if (posicao < 1 || posicao > 14 || aparado(prod, QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
+        if (posicao < 1 || posicao > 14 || prod.aparado(QStringLiteral("PRO_G") + pos2(posicao)).isEmpty()) {
             aviso(QStringLiteral("Código de barras com grade inválida, favor verificar!"));
             return false;
         }
@@ -373,7 +435,7 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
                 return false;
             t.precoAntecipado = true;
             if (t.p.FValor.isZero())
-                t.promocaoAntecipada = m_visao.ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), t.preco);
+                t.promocaoAntecipada = m_visao.ValorPromocaoItem(prod.aparado(QStringLiteral("PRO_NOM")), t.preco);
             if (t.preco.isZero() && t.promocaoAntecipada.isZero()) {
                 bloqueia(false);
                 aviso(QStringLiteral("Produto sem valor definido, favor verificar!"));
@@ -463,7 +525,7 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
         lib->SetTipoPauta(m_venda.TipoPauta);
         m_venda.LibProdutoPreco = lib;
     }
-    TSQLQuery &prod = *t.produto;
+    const LinhaProduto &prod = *t.produto;
     // Before the coupon opens the sale has no header yet: the price list is the one just chosen.
     const bool temCabecalho = cab().Active() && !cab().IsEmpty();
     int ept = temCabecalho ? CamposVenda::inteiro(cab(), QStringLiteral("MOV_EPT")) : m_venda.mPautaRetorno.CodigoPauta;
@@ -475,8 +537,8 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     if (t.precoDe == de)
         return true;
     lib->SetCodigoPauta(ept);
-    lib->SetCodigoProduto(CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
-    lib->SetGrade(CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD")));
+    lib->SetCodigoProduto(prod.inteiro(QStringLiteral("PRO_COD")));
+    lib->SetGrade(prod.inteiro(QStringLiteral("PRO_GRD")));
     lib->SetPosicaoGrade(posicao > 0 ? pos2(posicao) : QString());
     lib->SetValor(t.p.FValor);
     lib->SetPautaVarejoAtacado(vav);
@@ -497,15 +559,40 @@ bool TMovVendaItens::precoPorTabela(Trabalho &t, int posicao)
     return true;
 }
 
+const std::vector<std::pair<int, int>> &TMovVendaItens::colunasDoProduto(const TClientDataSet &it,
+                                                                         const LinhaProduto &prod)
+{
+    // The pairs are checked by name on every item, which costs little beside a look-up of each
+    // field; they are found again when the product's columns or the line's fields moved.
+    bool valem = !m_colunasDoProduto.empty();
+    for (const auto &[coluna, campo] : m_colunasDoProduto) {
+        if (!valem)
+            break;
+        valem = coluna < prod.colunas() && campo < it.FieldCount() && it.Fields(campo)->FieldName() == prod.nome(coluna);
+    }
+    if (valem)
+        return m_colunasDoProduto;
+    m_colunasDoProduto.clear();
+    for (int i = 0; i < prod.colunas(); ++i) {
+        const TField *lf = it.FindField(prod.nome(i));
+        if (!lf || !lf->Origin().startsWith(QLatin1String("PRODUTO."), Qt::CaseInsensitive))
+            continue;
+        for (int j = 0; j < it.FieldCount(); ++j)
+            if (it.Fields(j) == lf)
+                m_colunasDoProduto.emplace_back(i, j);
+    }
+    return m_colunasDoProduto;
+}
+
 bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
 {
-    TSQLQuery &prod = *t.produto;
+    const LinhaProduto &prod = *t.produto;
     Currency preco = t.preco;
     if (t.precoAntecipado) {
         if (t.promocaoAntecipada > Currency())
             preco = t.promocaoAntecipada;
     } else if (t.p.FValor.isZero()) {
-        const Currency promo = m_visao.ValorPromocaoItem(aparado(prod, QStringLiteral("PRO_NOM")), preco);
+        const Currency promo = m_visao.ValorPromocaoItem(prod.aparado(QStringLiteral("PRO_NOM")), preco);
         if (promo > Currency())
             preco = promo;
     }
@@ -517,23 +604,23 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
 
     TClientDataSet &it = itens();
     it.Append();
-    const int grade = CamposVenda::inteiro(prod, QStringLiteral("PRO_GRD"));
-    poeOuLimpa(it, QStringLiteral("MOI_PRO"), CamposVenda::inteiro(prod, QStringLiteral("PRO_COD")));
+    const int grade = prod.inteiro(QStringLiteral("PRO_GRD"));
+    poeOuLimpa(it, QStringLiteral("MOI_PRO"), prod.inteiro(QStringLiteral("PRO_COD")));
     poeOuLimpa(it, QStringLiteral("MOI_DTE"), cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
     // The sale is not read back after each item, so the line carries the product's columns as
     // the list's select joins them, and the cost the insert trigger copies.
-    for (int i = 0; i < prod.FieldCount(); ++i) {
-        const TField *pf = prod.Fields(i);
-        const TField *lf = it.FindField(pf->FieldName());
-        if (lf && lf->Origin().startsWith(QLatin1String("PRODUTO."), Qt::CaseInsensitive))
-            poeOuLimpa(it, pf->FieldName(), pf->Value());
+    for (const auto &[coluna, campo] : colunasDoProduto(it, prod)) {
+        TField *f = it.Fields(campo);
+        const QVariant &v = prod.valor(coluna);
+        if (v.isNull())
+            f->Clear();
+        else
+            f->SetValue(v);
     }
-    if (TField *prc = prod.FindField(QStringLiteral("PRO_PRC")))
-        poeOuLimpa(it, QStringLiteral("MOI_PRC"), prc->Value());
-    for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"}) {
-        TField *f = prod.FindField(QLatin1String(c));
-        poeOuLimpa(it, QLatin1String(c), f ? f->Value() : QVariant());
-    }
+    if (const int prc = prod.indice(QStringLiteral("PRO_PRC")); prc >= 0)
+        poeOuLimpa(it, QStringLiteral("MOI_PRC"), prod.valor(prc));
+    for (const char *c : {"PRO_CCP", "PRO_NOM", "PRO_UND", "PRO_BLC", "PRO_TRI", "PRO_ICM", "PRO_CES", "PRO_CFI"})
+        poeOuLimpa(it, QLatin1String(c), prod.valor(QLatin1String(c)));
     poeOuLimpa(it, QStringLiteral("RFID"), t.p.FRFID);
     poeOuLimpa(it, QStringLiteral("PRO_VLR"), QVariant::fromValue(preco));
     poeOuLimpa(it, QStringLiteral("MOI_PRU"), QVariant::fromValue(preco));
@@ -546,8 +633,8 @@ bool TMovVendaItens::registraItem(Trabalho &t, int /*posicao*/)
         poeOuLimpa(it, QStringLiteral("MOI_ETE"), t.p.FEstoqueTerceiros);
     poeOuLimpa(it, QStringLiteral("MOI_GRD"), grade != 0 ? QVariant(grade) : QVariant());
     for (int s = 1; s <= 14; ++s) {
-        TField *g = prod.FindField(QStringLiteral("PRO_G") + pos2(s));
-        poeOuLimpa(it, QStringLiteral("PRO_G") + pos2(s), g ? g->Value() : QVariant());
+        const QString g = QStringLiteral("PRO_G") + pos2(s);
+        poeOuLimpa(it, g, prod.valor(g));
         poeOuLimpa(it, QStringLiteral("MOI_Q") + pos2(s), t.q[size_t(s - 1)]);
     }
     poeOuLimpa(it, QStringLiteral("MOI_QTD"), QVariant::fromValue(t.quantidade));
@@ -570,14 +657,14 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
 {
     TPdvECF &ecf = *m_dm.ECF();
     TClientDataSet &it = itens();
-    TSQLQuery &prod = *t.produto;
-    QString descricao = QStringLiteral("#") + aparado(prod, QStringLiteral("PRO_CES")) + QStringLiteral("#")
-                        + aparado(prod, QStringLiteral("PRO_CFI")) + QStringLiteral("#")
-                        + aparado(prod, QStringLiteral("PRO_NOM"));
-    if (DescricaoItemComCor() && !aparado(prod, QStringLiteral("COR_NOM")).isEmpty())
-        descricao += QStringLiteral(" - ") + aparado(prod, QStringLiteral("COR_NOM"));
+    const LinhaProduto &prod = *t.produto;
+    QString descricao = QStringLiteral("#") + prod.aparado(QStringLiteral("PRO_CES")) + QStringLiteral("#")
+                        + prod.aparado(QStringLiteral("PRO_CFI")) + QStringLiteral("#")
+                        + prod.aparado(QStringLiteral("PRO_NOM"));
+    if (DescricaoItemComCor() && !prod.aparado(QStringLiteral("COR_NOM")).isEmpty())
+        descricao += QStringLiteral(" - ") + prod.aparado(QStringLiteral("COR_NOM"));
     const QString aliquota =
-        AliquotaECF(aparado(prod, QStringLiteral("PRO_TRI")), CamposVenda::moeda(prod, QStringLiteral("PRO_ICM")));
+        AliquotaECF(prod.aparado(QStringLiteral("PRO_TRI")), prod.moeda(QStringLiteral("PRO_ICM")));
     const Currency qtd = CamposVenda::moeda(it, QStringLiteral("MOI_QTD"));
     const Currency pru = CamposVenda::moeda(it, QStringLiteral("MOI_PRU"));
 
@@ -587,8 +674,8 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
     while (!(vendido && auxiliar && r05)) {
         try {
             if (!vendido) {
-                ecf.VendeItem(aparado(prod, QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
-                              pru.toDouble(), 0, aparado(prod, QStringLiteral("PRO_UND")), QStringLiteral("%"),
+                ecf.VendeItem(prod.aparado(QStringLiteral("PRO_CCP")), descricao, aliquota, qtd.toDouble(),
+                              pru.toDouble(), 0, prod.aparado(QStringLiteral("PRO_UND")), QStringLiteral("%"),
                               QStringLiteral("D"), -1);
                 vendido = true;
                 ++t.linhasVendidas;
@@ -627,7 +714,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
                 r05 = true;
             }
         } catch (const std::exception &e) {
-            ultimoErro = QString::fromUtf8(e.what());
+            ultimoErro = errorText(e);
             bloqueia(false);
             Messages::error(ultimoErro);
             if (++falhas >= MaxTentativas)
@@ -656,7 +743,7 @@ bool TMovVendaItens::vendeNaImpressora(Trabalho &t)
         ecf.CancelaItemVendido(item);
         t.canceladas << std::pair{t.ultimoMOI, item};
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cancelamento do item na impressora:" << e.what();
+        qWarning().noquote() << "Venda: cancelamento do item na impressora:" << errorText(e);
     }
     if (it.Locate(QStringLiteral("MOI_COD"), t.ultimoMOI)) {
         it.Edit();
@@ -733,7 +820,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
                 }
                 // The digest follows the row as the stock trigger left it, in the same commit.
                 if (m_venda.mAtualizaMd5)
-                    atualizaMd5(CamposVenda::inteiro(*t.produto, QStringLiteral("PRO_COD")));
+                    atualizaMd5(t.produto->inteiro(QStringLiteral("PRO_COD")));
                 PONTO_TESTE("item antes do commit");
                 g.commit();
                 if (tr.isActive())
@@ -749,7 +836,7 @@ bool TMovVendaItens::gravaItem(Trabalho &t)
         if (tr.isActive())
             tr.rollback();
         gravaR05Avulso(t);
-        falhaGravacao(t, QString::fromUtf8(e.what()));
+        falhaGravacao(t, errorText(e));
         return false;
     }
 }
@@ -769,6 +856,7 @@ void TMovVendaItens::gravaR05(Trabalho &t, FbTransaction &tr)
             l.gravado = true;
         }
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         for (Trabalho::LinhaR05 &l : t.r05)
             l.gravado = false;
         if (tr.isActive())
@@ -794,7 +882,7 @@ void TMovVendaItens::gravaR05Avulso(Trabalho &t)
         gravaR05(t, g.transaction());
         g.commit();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: R05 dos itens vendidos após falha de gravação:" << e.what();
+        qWarning().noquote() << "Venda: R05 dos itens vendidos após falha de gravação:" << errorText(e);
     }
 }
 
@@ -812,7 +900,7 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
         try {
             item = ecf.NumUltItem();
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: último item após falha de gravação:" << e.what();
+            qWarning().noquote() << "Venda: último item após falha de gravação:" << errorText(e);
         }
         linhas << std::pair{m_ultimoItem, item};
     }
@@ -822,7 +910,7 @@ void TMovVendaItens::falhaGravacao(Trabalho &t, const QString &erro)
         for (const auto &[moi, item] : std::as_const(linhas))
             ecf.CancelaItemVendido(item);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << e.what();
+        qWarning().noquote() << "Venda: cancelamento do item após falha de gravação:" << errorText(e);
     }
     // Lines the printer had cancelled already go in as cancelled too (no printer call for them).
     linhas << t.canceladas;
@@ -857,7 +945,8 @@ TConciliacaoCupom TMovVendaItens::ConciliaCupom()
     if (tr.isActive())
         tr.commit();
     const TConciliacaoCupom r =
-        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF())
+        ConciliacaoCupom(tr, *ecf, m_auxiliar, m_dm.QryPropriedade(), m_venda.NumeroSerie(), m_estacao.pImpECF(),
+                         m_servicos.cancelamentoCupom())
             .Concilia();
     if (r.grandeTotalAcertado)
         relerAuxiliar(Currency(), false);
@@ -1151,7 +1240,10 @@ bool TMovVendaItens::AbreCupom(bool Consignado, const std::function<bool()> &con
     }
     if (est == kPagamento)
         relerAuxiliar(Currency::fromDouble(ecf.GrandeTotal()), true);
-    if (!m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
+    // The till was checked (and the day's R01 made) when this coupon was opened; its later
+    // items belong to the same till and date.
+    const bool cupomDaVenda = est == kVenda && cab().Active() && !cab().IsEmpty();
+    if (!cupomDaVenda && !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate())) {
         m_visao.LimpaCodigo();
         bloqueia(false);
         return false;
@@ -1253,7 +1345,7 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
                 est = estado();
             }
         } catch (const std::exception &e) {
-            ultimo = QString::fromUtf8(e.what());
+            ultimo = errorText(e);
             bloqueia(false);
             Messages::error(ultimo + QStringLiteral("   abre cupom"));
             bloqueia(true);
@@ -1329,23 +1421,23 @@ bool TMovVendaItens::gravaCabecalho(const QString &est)
         try {
             m_venda.RecarregaVenda();
         } catch (const std::exception &e2) {
-            qWarning().noquote() << "Venda: recarga da venda após falha de gravação:" << e2.what();
+            qWarning().noquote() << "Venda: recarga da venda após falha de gravação:" << errorText(e2);
         }
         int coo = 0;
         try {
             coo = ecf.NumCupom().toInt();
             ecf.CancelaCupom();
         } catch (const std::exception &e2) {
-            qWarning().noquote() << "Venda: cancelamento do cupom após falha de gravação:" << e2.what();
+            qWarning().noquote() << "Venda: cancelamento do cupom após falha de gravação:" << errorText(e2);
         }
         m_visao.HabilitaBotao(est);
         bloqueia(false);
         Messages::error(QStringLiteral("Ocorreu um erro durante a gravação!\rO cupom nº ") + QString::number(coo)
                         + QStringLiteral(" será cancelado.") + QStringLiteral("\r") + QStringLiteral("Erro: ")
-                        + QString::fromUtf8(e.what()));
+                        + errorText(e));
         throw;
     }
-    m_venda.RecarregaVenda();
+    m_venda.RecarregaVenda(CamposVenda::inteiro(c, QStringLiteral("MOV_COD")));
     m_visao.HabilitaBotao(est);
     if (m_visao.LinhasFita() < 2)
         RefazBobinaTela();
@@ -1404,7 +1496,7 @@ QStringList TMovVendaItens::RefazBobina()
             data = ecf->DataMovimento().toString(QStringLiteral("dd/MM/yyyy"));
             coo = ecf->NumCupom();
         } catch (const std::exception &e) {
-            qWarning().noquote() << "Venda: fita sem data do movimento:" << e.what();
+            qWarning().noquote() << "Venda: fita sem data do movimento:" << errorText(e);
         }
     }
     l << data + QStringLiteral("                           COO: ") + coo;
@@ -1429,7 +1521,7 @@ QStringList TMovVendaItens::RefazBobina()
                 if (!q.IsEmpty())
                     prefixo += aparado(q, QStringLiteral("CES_COD")) + QStringLiteral("#");
             } catch (const std::exception &e) {
-                qWarning().noquote() << "Venda: CEST do item na fita:" << e.what();
+                qWarning().noquote() << "Venda: CEST do item na fita:" << errorText(e);
             }
         }
         prefixo += cfi + QStringLiteral("#");

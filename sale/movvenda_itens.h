@@ -15,6 +15,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class EcfStation;
 class FbStatement;
@@ -167,6 +169,9 @@ public:
 
 private:
     struct Trabalho;
+    class LinhaProduto;
+    // Product column and line field of each product column the item line carries.
+    const std::vector<std::pair<int, int>> &colunasDoProduto(const TClientDataSet &it, const LinhaProduto &prod);
     bool registraItem(Trabalho &t, int posicao);
     bool gravaItem(Trabalho &t);
     void gravaR05(Trabalho &t, FbTransaction &tr);
@@ -203,6 +208,7 @@ private:
     int m_ultimoItem = 0;
     // The look-up of the code being handled has just matched serial and grand total with the file.
     bool m_auxiliarConferido = false;
+    std::vector<std::pair<int, int>> m_colunasDoProduto;
 };
 
 // The station's default price list: [Venda] Pauta_Padrao of ZeltoLocal in the data folder

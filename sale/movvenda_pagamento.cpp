@@ -22,8 +22,8 @@ const char *const kColunas[] = {"DIN", "CHQ", "CRT", "CRD", "CRS", "FLH", "BOL",
 
 } // namespace
 
-TMovVendaParcelas::TMovVendaParcelas(TMovVendaRules &venda)
-    : m_venda(venda)
+TMovVendaParcelas::TMovVendaParcelas(TMovVendaRules &venda, TRedistribuiParcelas &redistribui)
+    : m_venda(venda), m_redistribui(redistribui)
 {
 }
 
@@ -83,10 +83,10 @@ void TMovVendaParcelas::Liga()
         // The re-spreading edits other lines; they must not run this step again.
         Tag = 0;
         TClientDataSet &cab = m_venda.CDSCadastro();
-        if (AtualizaParcelas)
-            AtualizaParcelas(ds, m_venda.mEntradaGrid, cab.FieldByName(QStringLiteral("MOV_FPA"))->AsString().trimmed().toInt(),
-                             cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate(),
-                             cab.FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency());
+        m_redistribui.AtualizaParcelas(ds, m_venda.mEntradaGrid,
+                                       cab.FieldByName(QStringLiteral("MOV_FPA"))->AsString().trimmed().toInt(),
+                                       cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate(),
+                                       cab.FieldByName(QStringLiteral("MOV_TOT"))->AsCurrency());
         TotalParcelas();
         Tag = 1;
         m_venda.mSaldoLimite = 0;

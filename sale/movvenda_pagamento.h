@@ -7,17 +7,25 @@
 #include <QtCore/QDate>
 #include <QtCore/QString>
 
-#include <functional>
-
 class TClientDataSet;
 class TMovVendaRules;
+
+// The receivables' re-spreading of the sale's instalments after an edit in the payment grid. The
+// program's composition gives it with the close's services (TMovVendaFinaliza::TServicos).
+class TRedistribuiParcelas {
+public:
+    virtual ~TRedistribuiParcelas() = default;
+    // (instalments positioned on the edited line, edited column, MOV_FPA, sale date, MOV_TOT).
+    virtual void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                                  Currency total) = 0;
+};
 
 // TMovVendaParcelas: made once per sale screen over its rules; Liga() adds the in-memory and
 // per-tender fields and the aggregates to CDSParcelas and hooks its events. The payment side (the payment form) edits the lines; this
 // class never opens a box of its own except the information texts the line checks show.
 class TMovVendaParcelas {
 public:
-    explicit TMovVendaParcelas(TMovVendaRules &venda);
+    TMovVendaParcelas(TMovVendaRules &venda, TRedistribuiParcelas &redistribui);
 
     void Liga();
     // Pagto := sum of the lines (0 with no line), Troco := Pagto - MOV_TOT, both rounded to cents.
@@ -27,9 +35,6 @@ public:
 
     // Set by the payment form: 1 while the operator edits in its instalment grid.
     int Tag = 0;
-    // The receivables' re-spreading after an edit in the grid: (instalments, edited column,
-    // MOV_FPA, sale date, MOV_TOT). Filled by the receivables side.
-    std::function<void(TClientDataSet &, const QString &, int, const QDate &, Currency)> AtualizaParcelas;
 
 private:
     void calcula(TClientDataSet &ds);
@@ -38,4 +43,5 @@ private:
     void antesGravar(TClientDataSet &ds);
 
     TMovVendaRules &m_venda;
+    TRedistribuiParcelas &m_redistribui;
 };

@@ -309,6 +309,7 @@ void TMovVendaRules::AplicaVenda(bool mostraRecusa)
     try {
         erros = c.ApplyUpdates(0);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         devolve();
         throw;
     }
@@ -317,7 +318,7 @@ void TMovVendaRules::AplicaVenda(bool mostraRecusa)
         throw EVendaRecusada(recusa, codigos);
 }
 
-void TMovVendaRules::RecarregaVenda()
+void TMovVendaRules::RecarregaVenda(int vendaNova)
 {
     TClientDataSet &cab = *m_cdsCadastro;
     m_cdsParcelas->Close();
@@ -364,8 +365,17 @@ void TMovVendaRules::RecarregaVenda()
 
     }
     m_cdsItens->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOI_MOV"));
-    m_cdsItens->Open();
     m_cdsParcelas->SetMasterSource(&cab, QStringLiteral("MOV_COD"), QStringLiteral("MOP_MOV"));
+    // No open sale (after every close), or the sale just opened: the items and instalments of
+    // no sale, or of a header stored a moment ago, are none, and their selects would read nothing.
+    const bool semDetalhes =
+        cab.IsEmpty() || (vendaNova != 0 && cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger() == vendaNova);
+    if (semDetalhes && m_cdsItens->FieldCount() > 0 && m_cdsParcelas->FieldCount() > 0) {
+        m_cdsItens->CreateDataSet();
+        m_cdsParcelas->CreateDataSet();
+        return;
+    }
+    m_cdsItens->Open();
     m_cdsParcelas->Open();
 }
 

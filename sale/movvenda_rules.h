@@ -130,7 +130,9 @@ public:
     // told (a coupon cancelled, and why), empty when nothing.
     QString RetomaVenda();
     // Opens the header select again (after every write of the sale).
-    void RecarregaVenda();
+    // vendaNova: the code of a sale whose header was just stored, so none of its items or
+    // instalments can exist yet; when it is the one read back they are not looked for.
+    void RecarregaVenda(int vendaNova = 0);
     // Writes the header's change log (items and instalments with it) inside the open write
     // transaction. A refused record throws EVendaRecusada with the first refusal's text and the
     // engine's codes (a conflict with another till can then be tried again). With mostraRecusa the

@@ -164,7 +164,7 @@ bool TMovVendaCancelaRules::CancelaItem(int ItemCupom, int MOI_COD, int MOV_COD,
         g.atualizaMd5 = md5 == st.value(10).toString().trimmed();
     } catch (const std::exception &e) {
         BloqueiaEntradaUsuario(false);
-        erro(QString::fromUtf8(e.what()));
+        erro(errorText(e));
         return false;
     }
     BloqueiaEntradaUsuario(false);
@@ -177,7 +177,7 @@ bool TMovVendaCancelaRules::CancelaItem(int ItemCupom, int MOI_COD, int MOV_COD,
         ecf->CancelaItemVendido(ItemCupom);
     } catch (const std::exception &e) {
         BloqueiaEntradaUsuario(false);
-        erro(QString::fromUtf8(e.what()));
+        erro(errorText(e));
         return false;
     }
     // From here the printer has the item cancelled: the database follows at once and on its own
@@ -191,7 +191,7 @@ bool TMovVendaCancelaRules::CancelaItem(int ItemCupom, int MOI_COD, int MOV_COD,
             retryOnConflict(m_dm.writeTransaction(), [&] { gravaCancelamento(g); }, ConflictRetry{12, 10, 150});
             return true;
         } catch (const std::exception &e) {
-            falha = QString::fromUtf8(e.what());
+            falha = errorText(e);
             qWarning().noquote() << "Venda: gravação do cancelamento do item" << ItemCupom << ":" << falha;
         }
     }
@@ -471,6 +471,7 @@ bool TMovVendaCancelaRules::CancelaCodigoUnico(const QString &codigo, TPaineisCa
         // A unique code is one piece: quantity 1, unit price and total the piece's price.
         saida = paineis(item, Currency::fromDecimal(1, 0), pru, pru, und);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         BloqueiaEntradaUsuario(false);
         FbTransaction &tr = m_dm.writeTransaction();
         if (tr.isActive())

@@ -142,7 +142,7 @@ void TFrmMovVendaDevolucao::BtnGravaClick()
     try {
         erro = IncluiLinha(EdtProduto->text(), EdtTamanho->value(), EdtQuantidade->value());
     } catch (const std::exception &e) {
-        erro = QString::fromUtf8(e.what());
+        erro = errorText(e);
     }
     if (!erro.isEmpty())
         Messages::information(erro);

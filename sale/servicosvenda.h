@@ -9,6 +9,8 @@
 #include <memory>
 
 class ChequePrinterPorts;
+class CouponCancelServices;
+class EcfStation;
 class FbDatabase;
 class PafAuxiliaryFile;
 class QDateTime;
@@ -39,6 +41,8 @@ class ServicosVenda : public PortaoVenda {
 public:
     // The PAF auxiliary file of the data module (serial and grand total checks, R05 writes).
     virtual PafAuxiliaryFile &arquivoAuxiliar() = 0;
+    // The program's printer station; null: the sale screen makes one over the data module's printer.
+    virtual EcfStation *estacao() = 0;
     // The operator identification dialog: true with the operator typed.
     virtual bool informaOperador(const QString &titulo, QString &operador) = 0;
     // The customer registration in selection mode, searching from a document: false unless OK.
@@ -95,4 +99,6 @@ public:
     virtual ChequePrinterPorts &impressoraCheque() = 0;
     // The cheque-guarantee service's logon and password of the station; never logged or shown.
     virtual void logonChequeExpress(QString &logon, QString &senha) = 0;
+    // The outside services a coupon cancelled by the item road's reconciliation reverses.
+    virtual CouponCancelServices &cancelamentoCupom() = 0;
 };

@@ -304,6 +304,7 @@ QString TPdvSAT::Comando(F chamada, int sessaoAVerificar)
     try {
         resultado = chamada();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         FinalizaComando(resultado);
         throw;
     }

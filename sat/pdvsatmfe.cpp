@@ -171,6 +171,7 @@ R *TPdvSATMFe_integrador_XML::pagamento(const QString &nome, F chamada)
     try {
         resposta.reset(chamada());
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         fpOwner->FinalizaComando(QString(), false);
         throw;
     }

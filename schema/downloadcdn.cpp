@@ -191,17 +191,12 @@ HttpsDownload::HttpsDownload(const QString &caCertificates, qint64 maxBytes, int
 DownloadResult HttpsDownload::fetch(const QString &url, const QString &target, const Announced &announced,
                                     const Progress &progress)
 {
-    DownloadResult result;
-    if (!isHttps(url)) {
-        result.error = QStringLiteral("Endereço de atualização sem HTTPS: ") + url;
-        return result;
-    }
+    if (!isHttps(url))
+        return Failure(QStringLiteral("Endereço de atualização sem HTTPS: ") + url);
     curlGlobalInit();
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return Failure(file.errorString());
     CURL *curl = curl_easy_init();
     char errorBuffer[CURL_ERROR_SIZE] = {};
     FileTransfer t;
@@ -220,34 +215,33 @@ DownloadResult HttpsDownload::fetch(const QString &url, const QString &target, c
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_cancel);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
-    result.announced = t.announced > 0 ? t.announced : 0;
-    result.received = t.received;
+    DownloadSize tamanho;
+    tamanho.announced = t.announced > 0 ? t.announced : 0;
+    tamanho.received = t.received;
+    QString erro;
     if (!t.failure.isEmpty()) {
-        result.error = t.failure;
+        erro = t.failure;
     } else if (code != CURLE_OK) {
-        result.error = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
-    } else if (result.announced <= 0) {
-        result.error = QStringLiteral("O servidor não informou o tamanho do arquivo");
-    } else if (result.received != result.announced) {
-        result.error = QStringLiteral("Arquivo incompleto: %1 de %2 bytes").arg(result.received).arg(result.announced);
+        erro = errorBuffer[0] ? QString::fromLocal8Bit(errorBuffer) : QString::fromLatin1(curl_easy_strerror(code));
+    } else if (tamanho.announced <= 0) {
+        erro = QStringLiteral("O servidor não informou o tamanho do arquivo");
+    } else if (tamanho.received != tamanho.announced) {
+        erro = QStringLiteral("Arquivo incompleto: %1 de %2 bytes").arg(tamanho.received).arg(tamanho.announced);
     }
-    if (result.error.isEmpty()) {
+    if (erro.isEmpty()) {
         const QString published = publishedDigest(url);
         const QString actual = QString::fromLatin1(t.hash.result().toHex());
         if (!published.isEmpty() && published != actual)
-            result.error = QStringLiteral("O MD5 do arquivo recebido não confere com o publicado");
+            erro = QStringLiteral("O MD5 do arquivo recebido não confere com o publicado");
     }
-    if (!result.error.isEmpty()) {
+    if (!erro.isEmpty()) {
         file.cancelWriting();
         file.commit();
-        return result;
+        return Failure(erro);
     }
-    if (!file.commit()) {
-        result.error = file.errorString();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    if (!file.commit())
+        return Failure(file.errorString());
+    return tamanho;
 }
 
 QString HttpsDownload::publishedDigest(const QString &url)
@@ -317,8 +311,8 @@ DownloadResult TDownloadCDNRules::download(const HttpsDownload::Announced &annou
                                            const HttpsDownload::Progress &progress)
 {
     DownloadResult r = m_http.fetch(url(), m_path + m_sistema, announced, progress);
-    if (!r.ok)
-        writeErrorLog(r.error);
+    if (!r.ok())
+        writeErrorLog(r.message());
     return r;
 }
 

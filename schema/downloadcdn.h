@@ -3,6 +3,7 @@
 // recording the executable's digest and version in the PAF control data.
 #pragma once
 
+#include <core/result.h>
 #include <schema/versaosistema.h>
 
 #include <QtCore/QObject>
@@ -56,13 +57,13 @@ public:
 // Installer file name of a version: system name + "_windows_v" + "25.013.35" + ".exe".
 QString nomeInstalador(const QString &sistemaMinusculo, const QString &versao);
 
-// The outcome of one HTTPS transfer.
-struct DownloadResult {
-    bool ok = false;
-    qint64 announced = 0;  // the length the server announced (0: none)
+// The lengths of a transfer that arrived whole.
+struct DownloadSize {
+    qint64 announced = 0;  // the length the server announced
     qint64 received = 0;
-    QString error;         // the transfer's error text
 };
+// The outcome of one HTTPS transfer: its lengths, or the transfer's error text.
+using DownloadResult = Result<DownloadSize>;
 
 // One HTTPS GET into a file, with the server's certificate checked (https only, also on
 // redirects). The body goes to a temporary file beside the target, renamed over it only
@@ -141,7 +142,7 @@ protected:
 
 private:
     TDownloadCDNRules &m_rules;
-    DownloadResult m_result;
+    DownloadResult m_result = Failure(QString());
 };
 
 // The program update of the version engine (AtualizaExecutavel, AtualizaMD5). Runs on

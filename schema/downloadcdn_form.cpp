@@ -87,7 +87,7 @@ void TFrmDownloadCDN::download()
     worker.wait();
     m_downloading = false;
     const DownloadResult r = worker.result();
-    if (r.ok && r.received == r.announced && r.announced > 0)
+    if (r.ok() && r->received == r->announced && r->announced > 0)
         accept();
     else
         QDialog::reject();

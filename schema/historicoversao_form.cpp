@@ -154,7 +154,7 @@ void TFrmHistoricoVersao::imprime()
         });
         preview.exec();
     } catch (const std::exception &e) {
-        Messages::information(QString::fromUtf8(e.what()));
+        Messages::information(errorText(e));
     }
 }
 

@@ -72,10 +72,7 @@ void TProcessoVersaoThread::run()
         m_ok = true;
     } catch (const std::exception &e) {
         m_ok = false;
-        if (auto fb = dynamic_cast<const FbError *>(&e))
-            m_error = fb->message();
-        else
-            m_error = QString::fromUtf8(e.what());
+        m_error = errorText(e);
         m_engine.GeraLog(QStringLiteral("Erro na atualização: ") + m_error);
         try {
             m_engine.RollbackStep();

@@ -16,9 +16,10 @@ class FbTransaction;
 namespace Schema {
 
 // How a failing statement is treated. None: the failure ends the step and the whole
-// upgrade. Own: the failure is swallowed (typically "already exists") and the step goes
-// on. Group: the statements run in order inside one guard; the first failure skips the
-// rest of the group and the step goes on after it.
+// upgrade. Own: a failure the catalogue explains (the object already there, what it needs
+// missing: schema/guardproof.h) is passed over and the step goes on; any other ends it.
+// Group: the statements run in order under one guard; the first explained failure skips
+// the rest of the group and the step goes on after it.
 enum class Guard { None, Own, Group };
 
 // What a work callback of a step may use: the step's transaction, and the counted
@@ -106,6 +107,9 @@ QByteArray schemaFingerprint();
 
 // True for statements Firebird applies only at commit (metadata changes).
 bool isDdl(const QString &sql);
+// True when the statement must see the metadata changes made before it in its step, so
+// those are committed first: every statement that is not itself a metadata change.
+inline bool needsCommittedMetadata(const QString &sql) { return !isDdl(sql); }
 
 // A field's text as a Brazilian station shows it, as the row digests of the upgrade hash it:
 // dates dd/mm/yyyy, times hh:mm:ss, decimals with a comma and no trailing zeros, empty for null.

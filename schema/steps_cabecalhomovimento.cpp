@@ -225,16 +225,17 @@ void addCabecalhoMovimentoSteps(StepBuilder &b)
     b.guarded(QStringLiteral("ALTER TABLE CLIENTECARTAOFIDELIDADE ADD CONSTRAINT FK_CCF_TIP "
                              "FOREIGN KEY (CCF_TIP, CCF_INF) REFERENCES CLIENTE (CLI_TIP, CLI_INF) "
                              "ON DELETE CASCADE ON UPDATE CASCADE"));
-    // The numbers claimed per kind, so two tills never give one number twice.
-    b.guardedGroup({
-        QStringLiteral(R"(CREATE TABLE MOVIMENTOSEQUENCIA (
+    // The numbers claimed per kind, so two tills never give one number twice. The fill must
+    // see the new table committed, which commits the step's work so far: it adds only the
+    // numbers still missing, so a step cut short after that commit fills the table on its rerun.
+    b.guarded(QStringLiteral(R"(CREATE TABLE MOVIMENTOSEQUENCIA (
             MSQ_MOT INTEGER NOT NULL,
             MSQ_SEQ INTEGER NOT NULL,
-            CONSTRAINT PK_MSQ_MOT PRIMARY KEY (MSQ_MOT, MSQ_SEQ)))"),
-        QStringLiteral("INSERT INTO MOVIMENTOSEQUENCIA (MSQ_MOT, MSQ_SEQ) "
-                       "SELECT DISTINCT MOV_MOT, MOV_SEQ FROM MOVIMENTO "
-                       "WHERE MOV_MOT IS NOT NULL AND MOV_SEQ IS NOT NULL"),
-    });
+            CONSTRAINT PK_MSQ_MOT PRIMARY KEY (MSQ_MOT, MSQ_SEQ)))"));
+    b.run(QStringLiteral("INSERT INTO MOVIMENTOSEQUENCIA (MSQ_MOT, MSQ_SEQ) "
+                         "SELECT DISTINCT M.MOV_MOT, M.MOV_SEQ FROM MOVIMENTO M "
+                         "WHERE M.MOV_MOT IS NOT NULL AND M.MOV_SEQ IS NOT NULL AND NOT EXISTS "
+                         "(SELECT 1 FROM MOVIMENTOSEQUENCIA S WHERE S.MSQ_MOT = M.MOV_MOT AND S.MSQ_SEQ = M.MOV_SEQ)"));
     b.guarded(beforeTrigger("CREATE OR ALTER", true, Numbering::Reserved));
     b.run(afterTrigger("CREATE OR ALTER", true));
 

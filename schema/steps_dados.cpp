@@ -8,8 +8,10 @@
 #include <core/inifile.h>
 #include <core/log.h>
 #include <core/sistema.h>
+#include <platform/pdverror.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -77,6 +79,7 @@ void replaceUpdater(StepContext &ctx)
         QFile::remove(old);
         QFile::remove(source);
     } catch (...) {
+        qWarning().noquote() << "Atualizador não substituído:" << errorText();
     }
 }
 
@@ -228,6 +231,7 @@ void removeArqMD5Ignoring(StepContext &ctx)
     try {
         removeArqMD5(ctx);
     } catch (...) {
+        qWarning().noquote() << "Arquivo MD5 não removido:" << errorText();
     }
 }
 

@@ -180,6 +180,31 @@ void addVendasSteps(StepBuilder &b)
         .guarded(QStringLiteral("CREATE INDEX IDX_MOV_DTF_MOT ON MOVIMENTO (MOV_DTF, MOV_MOT, MOV_NFE)"))
         .guarded(QStringLiteral("DROP INDEX IDX_MOV_DTF"))
         .guarded(QStringLiteral("CREATE INDEX IDX_CXA_DHF ON CAIXA (CXA_DHF)"));
+
+    // The money a sale moves through outside services (cards, PIX, gift card, cashback), one
+    // row per operation, written before the service is asked: 'R' while the sale is not stored,
+    // 'D' due from the commit that stores the sale, 'C' confirmed or posted, 'X' undone; a post
+    // made after the commit keeps what it sends. A restart settles what a failure or a kill left
+    // between the service and the sale. The PIX charge keeps the sale it was made for.
+    b.step(QStringLiteral("2501601"))
+        .guarded(QStringLiteral(R"(CREATE TABLE OPERACAOEXTERNA (
+            OPX_COD INTEGER NOT NULL,
+            OPX_MOV INTEGER NOT NULL,
+            OPX_SRV VARCHAR(10) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            OPX_IDT VARCHAR(100) CHARACTER SET ISO8859_1 NOT NULL COLLATE PT_PT,
+            OPX_RED VARCHAR(60) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            OPX_FIN VARCHAR(100) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            OPX_VLR NUMERIC(15,2) DEFAULT 0 NOT NULL,
+            OPX_STS CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'R' NOT NULL COLLATE PT_PT,
+            OPX_DTA TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+            OPX_ATU TIMESTAMP,
+            OPX_DAD BLOB SUB_TYPE 0 SEGMENT SIZE 80,
+            CONSTRAINT PK_OPX_COD PRIMARY KEY (OPX_COD)))"))
+        .guarded(QStringLiteral("CREATE GENERATOR GEN_OPX_COD"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_OPX_MOV ON OPERACAOEXTERNA (OPX_MOV)"))
+        .guarded(QStringLiteral("CREATE INDEX IDX_OPX_STS ON OPERACAOEXTERNA (OPX_STS)"))
+        .guarded(QStringLiteral("ALTER TABLE MOVIMENTOPIX ADD MPX_MOV INTEGER"))
+        .guarded(QStringLiteral("GRANT ALL ON OPERACAOEXTERNA TO ") + shopAccount());
 }
 
 } // namespace Schema

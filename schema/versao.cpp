@@ -6,9 +6,13 @@
 
 #include <core/fbdatabase.h>
 #include <platform/pdverror.h>
+#include <platform/roots.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QCryptographicHash>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringDecoder>
@@ -222,9 +226,41 @@ void TVersao::SetOpenConexao()
     try {
         Conexao->attach(params);
     } catch (const FbError &) {
+        if (BringOnlineIfLeftShut(UrlConexao, m_senhas)) {
+            Conexao->attach(params);
+            return;
+        }
         params.password = m_senhas.fallback;
         Conexao->attach(params);
     }
+}
+
+QString TVersao::shutdownMarker(const QString &url)
+{
+    const QByteArray key = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Md5).toHex();
+    return PlatformRoots::allUsersData() + QStringLiteral("/Versao/desligado-") + QString::fromLatin1(key);
+}
+
+bool TVersao::BringOnlineIfLeftShut(const QString &url, const VersaoSenhas &senhas)
+{
+    const QString marker = shutdownMarker(url);
+    if (!QFile::exists(marker))
+        return false;
+    QString server, path;
+    splitUrl(url, server, path);
+    for (const QString &senha : {senhas.normal, senhas.fallback}) {
+        try {
+            FbServices services(server, QStringLiteral("SYSDBA"), senha);
+            services.bringOnline(path);
+            QFile::remove(marker);
+            qWarning("Banco %s posto online: uma atualização foi interrompida com ele desligado", qUtf8Printable(url));
+            return true;
+        } catch (const std::exception &e) {
+            qWarning("Banco %s desligado por uma atualização interrompida: %s", qUtf8Printable(url),
+                     qUtf8Printable(errorText(e)));
+        }
+    }
+    return false;
 }
 
 void TVersao::CloseConexao()
@@ -319,6 +355,14 @@ void TVersao::SetOnline()
     try {
         QString senha = GetSenhaSYSDBA();
         try {
+            // Left behind by a run killed before the database is back online, so this till's next
+            // start brings it online.
+            const QString marker = shutdownMarker(UrlConexao);
+            QDir().mkpath(QFileInfo(marker).path());
+            QFile mark(marker);
+            if (mark.open(QIODevice::WriteOnly))
+                mark.write(UrlConexao.toUtf8());
+            mark.close();
             FbServices services(server, QStringLiteral("SYSDBA"), senha);
             services.shutdown(path, true);
         } catch (const FbError &) {
@@ -331,6 +375,7 @@ void TVersao::SetOnline()
         FbServices services(server, QStringLiteral("SYSDBA"), senha);
         services.bringOnline(path);
         m_shutdownPending = false;
+        QFile::remove(shutdownMarker(UrlConexao));
         GeraLog(QStringLiteral("Base de dados online"));
         SetOpenConexao();
         GeraLog(QStringLiteral("Conexao ativa"));
@@ -351,6 +396,7 @@ void TVersao::EnsureOnline()
                 FbServices services(server, QStringLiteral("SYSDBA"), senha);
                 services.bringOnline(path);
                 m_shutdownPending = false;
+                QFile::remove(shutdownMarker(UrlConexao));
                 GeraLog(QStringLiteral("Base de dados online"));
                 break;
             } catch (const std::exception &e) {
@@ -496,6 +542,8 @@ void TVersao::BeginStepTransaction()
     if (Transaction && Transaction->isActive())
         Transaction->rollback();
     Transaction = std::make_unique<FbTransaction>(db);
+    m_ddlPending = false;
+    m_ddlVersao = false;
 }
 
 void TVersao::CommitStep()
@@ -503,6 +551,8 @@ void TVersao::CommitStep()
     if (InTransaction())
         Transaction->commit();
     Transaction.reset();
+    m_ddlPending = false;
+    m_ddlVersao = false;
 }
 
 void TVersao::RollbackStep()
@@ -510,6 +560,46 @@ void TVersao::RollbackStep()
     if (InTransaction())
         Transaction->rollback();
     Transaction.reset();
+    m_ddlPending = false;
+    m_ddlVersao = false;
+}
+
+void TVersao::CommitPendingDdlOnVersao()
+{
+    // The step's record reads and writes VERSAO: only a change of that table must land first.
+    if (m_ddlVersao)
+        CommitPendingDdl();
+}
+
+void TVersao::CommitPendingDdl()
+{
+    if (!m_ddlPending || !InTransaction())
+        return;
+    // New metadata reaches the statements that read it only once committed: the step's
+    // work so far is committed with it, once, and the step's transaction goes on.
+    Transaction->commitRetaining();
+    m_ddlPending = false;
+    m_ddlVersao = false;
+}
+
+void TVersao::ExecuteSQLCommitted(const QString &SQL)
+{
+    FbTransaction &tr = StepTransaction();
+    tr.commitRetaining();
+    m_ddlPending = false;
+    m_ddlVersao = false;
+    try {
+        ExecuteSQL(SQL);
+        tr.commitRetaining();
+    } catch (...) {
+        tr.rollback();
+        tr.start();
+        m_ddlPending = false;
+        m_ddlVersao = false;
+        throw;
+    }
+    m_ddlPending = false;
+    m_ddlVersao = false;
 }
 
 void TVersao::runStatement(const QString &sql)
@@ -518,28 +608,21 @@ void TVersao::runStatement(const QString &sql)
     if (text.isEmpty())
         return;
     FbTransaction &tr = StepTransaction();
-    if (!Schema::isDdl(text)) {
+    const bool ddl = Schema::isDdl(text);
+    if (Schema::needsCommittedMetadata(text))
+        CommitPendingDdl();
+    // Metadata changes stay in the step's transaction until something must read them, so a
+    // step lands whole or not at all; a failing statement undoes only itself.
+    {
         FbStatement st(tr, text);
         st.execute();
-        return;
     }
-    // Firebird makes new metadata visible only after commit, and a metadata change in a
-    // transaction of its own meets the step's uncommitted rows as "object in use": the
-    // step's data changes so far are committed with it. A step that fails later is run
-    // again whole, so every statement up to a step's last metadata change is written to
-    // be safe to repeat (it looks first, or setting it again changes nothing); the
-    // catalogue test holds every step to that.
-    tr.commitRetaining();
-    try {
-        {
-            FbStatement st(tr, text);
-            st.execute();
-        }
-        tr.commitRetaining();
-    } catch (...) {
-        tr.rollback();
-        tr.start();
-        throw;
+    if (ddl) {
+        m_ddlPending = true;
+        static const QRegularExpression versao(QStringLiteral("\\bVERSAO\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (versao.match(text).hasMatch())
+            m_ddlVersao = true;
     }
 }
 
@@ -548,6 +631,68 @@ void TVersao::ExecuteSQL(const QString &SQL)
     runStatement(SQL);
     ++m_progress.itemsPosition;
     publishProgress();
+}
+
+// --- table numbers left by a killed commit ---------------------------------------------------
+
+namespace {
+const QString kLivre = QStringLiteral("VERSAO$LIVRE_");
+}
+
+void TVersao::ReclaimRelationIds()
+{
+    FbDatabase &db = GetConexao();
+    QStringList placeholders;
+    int next = 0, lastOrphan = -1;
+    {
+        FbTransaction tr(db);
+        FbStatement left(tr, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                            "where RDB$RELATION_NAME starting with :P"));
+        left.setParam(QStringLiteral("P"), kLivre);
+        left.execute();
+        static const QRegularExpression name(QStringLiteral("^VERSAO\\$LIVRE_\\d+$"));
+        while (left.next()) {
+            const QString n = left.value(0).toString();
+            if (name.match(n).hasMatch())
+                placeholders << n;
+        }
+        left.close();
+        FbStatement ids(tr, QStringLiteral(
+            "select d.RDB$RELATION_ID, (select max(p.RDB$RELATION_ID) from RDB$PAGES p where not exists "
+            "(select 1 from RDB$RELATIONS r where r.RDB$RELATION_ID = p.RDB$RELATION_ID)) from RDB$DATABASE d"));
+        ids.execute();
+        if (ids.next()) {
+            next = ids.value(0).toInt();
+            lastOrphan = ids.isNull(1) ? -1 : ids.value(1).toInt();
+        }
+        ids.close();
+        tr.commit();
+    }
+    // A kill while a commit was creating tables leaves their pages without their rows, and the
+    // table numbers they took are handed out again: the next table given one of them cannot
+    // get its keys ("cannot create index") on every run after. Tables made and dropped
+    // here take those numbers out of use.
+    if (lastOrphan >= next) {
+        const int count = lastOrphan - next + 1;
+        qWarning("Atualização do banco: %d números de tabela deixados por uma atualização interrompida", count);
+        GeraLog(QStringLiteral("Números de tabela retomados: %1").arg(count));
+        FbTransaction tr(db);
+        for (int i = 0; i < count; ++i) {
+            const QString n = kLivre + QString::number(placeholders.size());
+            FbStatement st(tr, QStringLiteral("CREATE TABLE %1 (A INTEGER)").arg(n));
+            st.execute();
+            placeholders << n;
+        }
+        tr.commit();
+    }
+    if (placeholders.isEmpty())
+        return;
+    FbTransaction tr(db);
+    for (const QString &n : placeholders) {
+        FbStatement st(tr, QStringLiteral("DROP TABLE %1").arg(n));
+        st.execute();
+    }
+    tr.commit();
 }
 
 // --- step records ------------------------------------------------------------------------
@@ -574,6 +719,7 @@ int TVersao::GetVersaoBancoParte(const QString &paf)
 
 void TVersao::SetVersaoBancoParte(const QString &paf, const QString &ip)
 {
+    CommitPendingDdlOnVersao();
     FbStatement st(StepTransaction(), QStringLiteral(
         "Update or Insert into VERSAO (VRS_COD, VRS_PAF, VRS_IPA, VRS_PAR, VRS_TPA) "
         "VALUES (:VRS_COD,:VRS_PAF,:VRS_IPA,:VRS_PAR,:VRS_TPA)"));
@@ -590,6 +736,7 @@ void TVersao::SetVersaoBancoParte(const QString &paf, const QString &ip)
 
 void TVersao::SetVersaoBanco(const QString &cod, const QString &txt, const QDate &dta)
 {
+    CommitPendingDdlOnVersao();
     FbTransaction &tr = StepTransaction();
     FbStatement exists(tr, QStringLiteral("select count(*) from VERSAO where VRS_COD = :VRS_COD"));
     exists.setParam(QStringLiteral("VRS_COD"), cod);
@@ -611,6 +758,7 @@ void TVersao::SetVersaoBanco(const QString &cod, const QString &txt, const QDate
 void TVersao::SetVersaoBancoPDVPAF(const QString &paf, const QString &txt, const QDate &dta,
                                    const QString &ipa)
 {
+    CommitPendingDdlOnVersao();
     FbTransaction &tr = StepTransaction();
     FbStatement exists(tr, QStringLiteral(
         "select count(*) from VERSAO where VRS_COD = :VRS_COD and VRS_PAF = :VRS_PAF"));

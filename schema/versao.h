@@ -91,7 +91,8 @@ public:
     VersaoInteraction *interaction() const { return m_interaction; }
     void setProgressSink(VersaoProgressSink *sink) { m_sink = sink; }
     void setSenhas(const VersaoSenhas &senhas) { m_senhas = senhas; }
-    // Optional trace (the engine's log); nothing is traced when unset.
+    // The engine's trace; the program sends it to its log (shell/ligacao.cpp). Nothing is traced
+    // when unset.
     void SetLog(std::function<void(const QString &)> log) { FLog = std::move(log); }
     void SetRestricaoSYSDBA(bool value) { FAutenticaSYSDBA = value; }
     bool AutenticaSYSDBA() const { return FAutenticaSYSDBA; }
@@ -119,6 +120,11 @@ public:
     void SetOnline();
     // Brings the database online when a shutdown of this run left it down.
     void EnsureOnline();
+    // A run killed inside the forced shutdown-and-online cycle leaves the database shut down
+    // and a marker of it on this till: brings that database online and clears the marker.
+    // False when this till left no such shutdown (or the database cannot be brought online).
+    static bool BringOnlineIfLeftShut(const QString &url, const VersaoSenhas &senhas = VersaoSenhas::fromEnvironment());
+    static QString shutdownMarker(const QString &url);
 
     void SetAtualizacaoVersao(int mQtd);
     void SetProcessoVersao() { ++ProcessoVersao; }
@@ -128,10 +134,21 @@ public:
     int GetProcessoItemVersao() const { return ProcessoItemVersao; }
     const VersaoProgresso &progress() const { return m_progress; }
 
-    // Runs one statement of a step in the step's transaction (metadata changes are
-    // committed at once so the step's later statements see them) and advances the
-    // items counter.
+    // Runs one statement of a step in the step's transaction and advances the items
+    // counter. Metadata changes wait in the transaction; the first data statement after
+    // them commits them once (retaining the transaction), since Firebird shows new
+    // metadata to other statements only after commit.
     void ExecuteSQL(const QString &SQL);
+    // Takes out of use the table numbers a run killed while committing new tables left
+    // behind (their pages stayed, their rows did not); drops the tables used to do it.
+    void ReclaimRelationIds();
+    // Runs one statement committed on its own: the step's work so far is committed first, and a
+    // failure at the statement's commit (a key its rows refuse) undoes only the statement.
+    void ExecuteSQLCommitted(const QString &SQL);
+    // Commits the step's metadata changes not yet committed, keeping the transaction.
+    void CommitPendingDdl();
+    // The same, when one of them changed VERSAO (before the step's record).
+    void CommitPendingDdlOnVersao();
     FbTransaction &StepTransaction();
     bool InTransaction() const;
     void BeginStepTransaction();
@@ -208,6 +225,9 @@ private:
     VersaoSenhas m_senhas;
     VersaoProgresso m_progress;
     bool m_shutdownPending = false;
+    // Metadata changes of the running step not committed yet, and whether one touched VERSAO.
+    bool m_ddlPending = false;
+    bool m_ddlVersao = false;
     bool m_bancoCriado = false;
     QString m_ipMaquina;
 };

@@ -1,10 +1,13 @@
 // Runs the step catalogue: base step, year gates, the three record forms.
 #include <schema/versaosistema.h>
 
+#include <schema/guardproof.h>
 #include <schema/steplibrary.h>
 
 #include <core/fbdatabase.h>
 #include <platform/roots.h>
+
+#include <QtCore/QRegularExpression>
 
 #ifndef PDV_BLOCOX_CODE
 #define PDV_BLOCOX_CODE "0000000000000"
@@ -37,7 +40,12 @@ class EngineStepContext : public Schema::StepContext {
 public:
     EngineStepContext(TVersaoPAF &engine, const QString &number) : m_engine(engine), m_number(number) {}
     QString stepNumber() const override { return m_number; }
-    FbTransaction &transaction() override { return m_engine.StepTransaction(); }
+    // Work reads and writes with plain statements: the step's metadata changes land first.
+    FbTransaction &transaction() override
+    {
+        m_engine.CommitPendingDdl();
+        return m_engine.StepTransaction();
+    }
     void executeSql(const QString &sql) override { m_engine.ExecuteSQL(sql); }
     QString programFolder() const override { return m_engine.programFolder(); }
     QString blocoXCode() const override { return m_engine.codigoBlocoX(); }
@@ -121,6 +129,7 @@ bool TVersaoPAF::AtualizaNFe(const QString &Arquivo)
 void TVersaoPAF::SetVersaoSistema()
 {
     GetConexao();
+    ReclaimRelationIds();
     if (GetVersaoNoBanco() == QLatin1String("0000000"))
         runBaseStep();
 
@@ -147,15 +156,59 @@ void TVersaoPAF::SetVersaoSistema()
 void TVersaoPAF::runBaseStep()
 {
     GeraLog(QStringLiteral("Criando a estrutura base"));
-    for (const QString &sql : Schema::baseStatements()) {
-        try {
-            ExecuteSQL(sql);
-        } catch (const FbError &e) {
-            // The object is already there on a database whose version table was empty.
-            GeraLog(QStringLiteral("base: ") + e.message());
-        }
-    }
+    BeginStepTransaction();
+    for (const QString &sql : Schema::baseStatements())
+        runGuarded(QStringLiteral("base"), sql);
     CommitStep();
+}
+
+bool TVersaoPAF::tableHasRows(const QString &table)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Z0-9_$]+$"));
+    if (!name.match(table).hasMatch())
+        return false;
+    FbTransaction &tr = StepTransaction();
+    FbStatement exists(tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"));
+    exists.setParam(QStringLiteral("N"), table);
+    exists.execute();
+    const bool there = exists.next() && exists.value(0).toInt() > 0;
+    exists.close();
+    if (!there)
+        return false;
+    // A table this step made is not readable before its commit, and holds no rows yet.
+    try {
+        FbStatement rows(tr, QStringLiteral("select first 1 1 from %1").arg(table));
+        rows.execute();
+        const bool any = rows.next();
+        rows.close();
+        return any;
+    } catch (const FbError &) {
+        return false;
+    }
+}
+
+void TVersaoPAF::runGuardedStatement(const QString &sql)
+{
+    // A key over rows is built at commit, where its refusal would take the whole step with it:
+    // it is committed on its own so that its guard sees the refusal.
+    if (Schema::buildsIndex(sql) && tableHasRows(Schema::indexedTable(sql))) {
+        ExecuteSQLCommitted(sql);
+        return;
+    }
+    ExecuteSQL(sql);
+}
+
+void TVersaoPAF::runGuarded(const QString &number, const QString &sql)
+{
+    try {
+        runGuardedStatement(sql);
+    } catch (const FbError &e) {
+        // Passed over only when the catalogue explains it: what the statement was to make is
+        // there, or what it needs is not.
+        if (!Schema::explainedByCatalogue(StepTransaction(), sql, e))
+            throw;
+        GeraLog(number + QStringLiteral(" guarded: ") + e.message());
+    }
 }
 
 void TVersaoPAF::runStep(const StepRow &row)
@@ -174,6 +227,7 @@ void TVersaoPAF::runActions(const QString &number)
     EngineStepContext context(*this, number);
     for (const Schema::StepAction &action : Schema::StepLibrary::instance().content(number).actions) {
         if (action.work) {
+            CommitPendingDdl();
             action.work(context);
             continue;
         }
@@ -183,20 +237,20 @@ void TVersaoPAF::runActions(const QString &number)
                 ExecuteSQL(sql);
             break;
         case Schema::Guard::Own:
-            for (const QString &sql : action.statements) {
-                try {
-                    ExecuteSQL(sql);
-                } catch (const FbError &e) {
-                    GeraLog(number + QStringLiteral(" guarded: ") + e.message());
-                }
-            }
+            for (const QString &sql : action.statements)
+                runGuarded(number, sql);
             break;
         case Schema::Guard::Group:
-            try {
-                for (const QString &sql : action.statements)
-                    ExecuteSQL(sql);
-            } catch (const FbError &e) {
-                GeraLog(number + QStringLiteral(" guarded group: ") + e.message());
+            // The first statement found already made ends the group: the rest came with it.
+            for (const QString &sql : action.statements) {
+                try {
+                    runGuardedStatement(sql);
+                } catch (const FbError &e) {
+                    if (!Schema::explainedByCatalogue(StepTransaction(), sql, e))
+                        throw;
+                    GeraLog(number + QStringLiteral(" guarded group: ") + e.message());
+                    break;
+                }
             }
             break;
         }

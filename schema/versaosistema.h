@@ -94,6 +94,11 @@ private:
     void runStepFormC(const StepRow &row);
     void runActions(const QString &number);
     void runBaseStep();
+    // Runs a guarded statement: a failure that the catalogue shows as "already there" is
+    // passed over, any other ends the step.
+    void runGuarded(const QString &number, const QString &sql);
+    void runGuardedStatement(const QString &sql);
+    bool tableHasRows(const QString &table);
     void runAfterCommit();
 
     QString mVersaoProcedure;

@@ -239,7 +239,7 @@ QString TAcessoRules::versaoNoBanco(bool *ok) const
         *ok = true;
         return versao;
     } catch (const std::exception &e) {
-        qWarning("TAcessoRules: version read failed: %s", e.what());
+        qWarning("TAcessoRules: version read failed: %s", qUtf8Printable(errorText(e)));
         return QString();
     }
 }
@@ -270,7 +270,14 @@ bool TAcessoRules::criaBancoPadrao(const QString &banco)
 bool TAcessoRules::conecta(const QString &banco)
 {
     try {
-        m_dm.Conectar(banco);
+        try {
+            m_dm.Conectar(banco);
+        } catch (const FbError &) {
+            // An upgrade killed while it had the database shut down: this till brings it back.
+            if (!TVersao::BringOnlineIfLeftShut(banco))
+                throw;
+            m_dm.Conectar(banco);
+        }
         return true;
     } catch (const FbError &e) {
         Messages::information(QStringLiteral("Não foi possível conectar o banco de dados!") + QLatin1Char('\r') +
@@ -307,7 +314,7 @@ AcessoResultado TAcessoRules::atualizaBase(const QString &banco)
         pedido.parametroVersao = atual;
         versao = servicoAtualizacao(m_servicos).GetAtualizacao(pedido).retornoVersao;
     } catch (const std::exception &e) {
-        qWarning("TAcessoRules: base program version query failed: %s", e.what());
+        qWarning("TAcessoRules: base program version query failed: %s", qUtf8Printable(errorText(e)));
         versao = atual;
     }
     if (versao < atual)
@@ -343,7 +350,7 @@ AcessoResultado TAcessoRules::verificaAtualizacao()
         resposta = servico.GetAtualizacao(pedido);
     } catch (const std::exception &e) {
         // Without the service the till starts as if it were up to date.
-        qWarning("TAcessoRules: update query failed: %s", e.what());
+        qWarning("TAcessoRules: update query failed: %s", qUtf8Printable(errorText(e)));
         return AcessoResultado::Ok;
     }
     if (!(resposta.retornoAtualizado == QLatin1String("N") && mAtualiza) || resposta.retornoVersao.isEmpty())

@@ -451,7 +451,7 @@ void TFrmCadPropriedade::BtnConfiguraPortaClick()
         try {
             fiscais->estacao().VerificaECF();
         } catch (const std::exception &e) {
-            qWarning("Impressora fiscal após configurar a porta: %s", e.what());
+            qWarning("Impressora fiscal após configurar a porta: %s", qUtf8Printable(errorText(e)));
         }
     }
 }

@@ -168,7 +168,7 @@ void TPropriedades::Carrega(FbDatabase &Conexao, TClientDataSet &CDSPropriedade,
     } catch (const EDatabaseError &e) {
         throw ErroPropriedades(kErroLeitura + QLatin1Char('\r') + e.message());
     } catch (const std::exception &e) {
-        throw ErroPropriedades(kErroLeitura + QLatin1Char('\r') + QString::fromUtf8(e.what()));
+        throw ErroPropriedades(kErroLeitura + QLatin1Char('\r') + errorText(e));
     }
 }
 

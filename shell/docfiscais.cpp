@@ -101,7 +101,7 @@ bool TDocFiscais::validaVersao(const QList<int> &TipoDocto)
         }
     } catch (const std::exception &e) {
         // The check must never keep the till from starting.
-        qWarning("TDocFiscais: %s", e.what());
+        qWarning("TDocFiscais: %s", qUtf8Printable(errorText(e)));
     }
     return true;
 }

@@ -40,8 +40,8 @@ void EditaModeloDanfceRules::Executa()
         PDV_SERVICO_AUSENTE("NFC-e");
     FiscalNoteConfig config(m_db, m_propriedade, *m_componente, *m_componente);
     const LoadConfigResult r = config.LoadConfig(nota->documento, nota->cnpj, nota->uf, nota->protocolo);
-    if (!r.ok)
-        throw PdvError(r.mensagem);
+    if (!r.ok())
+        throw PdvError(r.message());
     m_componente->EditarModeloDanfce(QStringLiteral("1"), nota->xml, m_componente->DanfceSettings().ModeloDanfce());
 }
 

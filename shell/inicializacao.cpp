@@ -1,4 +1,7 @@
 #include "inicializacao.h"
+#include <core/operacoesexternas.h>
+#include <payment/controllerpix.h>
+#include <sale/repostagemsaldos.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -6,6 +9,7 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/inifile.h>
 #include <core/log.h>
 #include <core/messages.h>
@@ -18,6 +22,8 @@
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
+
+#include <QtCore/QDebug>
 
 #include <exception>
 
@@ -92,9 +98,11 @@ void FechaPortaCheque(ChequePrinterPorts &portas, const OpcoesImpressoras &o)
 InicializacaoPDV::InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                                    PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro,
                                    const TClientDataSet &propriedade, PassosInicio &passos,
-                                   TInformacaoFilial *infFilial)
+                                   CouponCancelServices &cancelamento, TPdvTEFD *tef,
+                                   QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial)
     : m_conexao(conexao), m_gravacao(gravacao), m_ecf(ecf), m_estacao(estacao), m_auxiliar(auxiliar),
-      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos)
+      m_registro(registro), m_prop(propriedade), m_infFilial(infFilial), m_passos(passos),
+      m_cancelamento(cancelamento), m_tef(tef), m_saldos(std::move(saldos))
 {
 }
 
@@ -110,7 +118,7 @@ void PassosInicio::Registra(const QString &linha)
     try {
         TLog(QStringLiteral("InicializacaoPDV.log"), true, true).GeraLog(linha);
     } catch (const std::exception &e) {
-        qWarning("Log de inicialização: %s", e.what());
+        qWarning("Log de inicialização: %s", qUtf8Printable(errorText(e)));
     }
 }
 
@@ -134,6 +142,7 @@ QString InicializacaoPDV::estado()
     try {
         return m_estacao.VerificaEstadoECF();
     } catch (...) {
+        qWarning().noquote() << "Estado da impressora fiscal não lido:" << errorText();
         return QStringLiteral("NÃO INICIALIZADA");
     }
 }
@@ -157,6 +166,57 @@ int InicializacaoPDV::vendaPendente(bool cartao, QDate *data)
     return st.value(0).toInt();
 }
 
+// Money a failure or a kill left between a service and its sale: the posts stored sales still
+// owe; the cards, confirmed for the stored sales and undone for any other, before a coupon is
+// cancelled or a new sale can charge one.
+void InicializacaoPDV::acertaDinheiroExterno()
+{
+    // The gift-card and cashback posts that stored sales still owe, sent again under their key.
+    try {
+        if (const int n = TRepostagemSaldos(m_conexao, m_saldos).Executa(); n > 0)
+            registra(QStringLiteral("Lançamentos de cartão presente e cashback refeitos: %1.").arg(n));
+    } catch (...) {
+        registra(QStringLiteral("Lançamentos de cartão presente e cashback pendentes: ") + errorText());
+    }
+    if (!m_tef)
+        return;
+    try {
+        const TRecuperacaoCartoes::Resultado r = TRecuperacaoCartoes(m_conexao, *m_tef).Executa();
+        if (r.confirmadas + r.desfeitas > 0)
+            registra(QStringLiteral("Cartões pendentes acertados: %1 confirmado(s), %2 desfeito(s).")
+                         .arg(r.confirmadas)
+                         .arg(r.desfeitas));
+    } catch (...) {
+        registra(QStringLiteral("Acerto dos cartões pendentes: ") + errorText());
+    }
+}
+
+// A PIX the customer paid whose sale is not stored is money no sale holds: the operator is told
+// at every start, with the charge's id, until the shop settles it; it is never charged again.
+void InicializacaoPDV::avisaPixSemVenda()
+{
+    QList<TVOPix> pagos;
+    try {
+        pagos = TDAOPix(m_conexao).PagosSemVenda();
+    } catch (...) {
+        registra(QStringLiteral("Consulta dos pagamentos PIX sem venda: ") + errorText());
+        return;
+    }
+    if (pagos.isEmpty())
+        return;
+    QStringList linhas;
+    for (const TVOPix &p : std::as_const(pagos)) {
+        linhas << QStringLiteral("Cobrança %1 - R$ %2 - venda %3")
+                      .arg(p.Id, FormatFloat(QStringLiteral(",0.00"), p.Valor))
+                      .arg(p.Movimento);
+        registra(QStringLiteral("Pagamento PIX %1 recebido sem venda gravada (venda %2).").arg(p.Id).arg(p.Movimento));
+    }
+    bloqueia(false);
+    Messages::warning(QStringLiteral("Existe pagamento PIX recebido sem venda gravada, verifique com o cliente!\r")
+                      + linhas.join(QStringLiteral("\r")));
+    bloqueia(true);
+}
+
 void InicializacaoPDV::TimerTefTimer()
 {
     if (Propriedades(m_prop).texto(QStringLiteral("PRS_NFCE")) != QLatin1String("N")) {
@@ -173,9 +233,12 @@ void InicializacaoPDV::TimerTefTimer()
         try {
             m_auxiliar.ArquivoAuxiliar(1, Currency());
         } catch (...) {
+            qWarning().noquote() << "Arquivo auxiliar não verificado:" << errorText();
         }
         // Electronic-note stations take cards through the TEF API too.
         m_passos.InicializaTEF();
+        acertaDinheiroExterno();
+        avisaPixSemVenda();
         return;
     }
     try {
@@ -201,20 +264,24 @@ void InicializacaoPDV::verificacoesECF()
     try {
         m_estacao.VerificaECF();
     } catch (...) {
+        // The start-up log (InicializacaoPDV.log) keeps it.
         registra(QStringLiteral("Impressora fiscal não ativada: ") + errorText());
     }
     bloqueia(true);
     try {
         m_ecf.CarregaFormasPagamento();
     } catch (...) {
+        qWarning().noquote() << "Formas de pagamento da impressora fiscal não carregadas:" << errorText();
     }
     habilita(estado());
     try {
         m_auxiliar.ArquivoAuxiliar(1, Currency());
     } catch (...) {
+        qWarning().noquote() << "Arquivo auxiliar não verificado:" << errorText();
     }
 
     m_passos.InicializaTEF();
+    acertaDinheiroExterno();
 
     QString estadoInicial = estado();
     if (estadoInicial == QLatin1String("RELATÓRIO")) {
@@ -223,6 +290,7 @@ void InicializacaoPDV::verificacoesECF()
             registra(QStringLiteral("Relatório gerencial aberto fechado na impressora."));
             m_passos.MontaEstoqueDiario(m_ecf.DataHora());
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Relatório gerencial não fechado: ") + errorText());
         }
     }
@@ -233,7 +301,7 @@ void InicializacaoPDV::verificacoesECF()
     if (estadoInicial == QLatin1String("VENDA") || estadoInicial == QLatin1String("PAGAMENTO")) {
         try {
             const TConciliacaoCupom c = ConciliacaoCupom(m_gravacao, m_ecf, m_auxiliar, m_prop,
-                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF())
+                                                         m_registro.NumeroSerie20(), m_estacao.pImpECF(), m_cancelamento)
                                             .Concilia();
             if (c.itensGravados > 0)
                 registra(QStringLiteral("Cupom %1: %2 item(ns) lido(s) da impressora gravado(s) na venda %3.")
@@ -247,6 +315,7 @@ void InicializacaoPDV::verificacoesECF()
                 bloqueia(true);
             }
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Conferência do cupom aberto com a venda: ") + errorText());
         }
         estadoInicial = estado();
@@ -259,6 +328,7 @@ void InicializacaoPDV::verificacoesECF()
         try {
             m_auxiliar.ArquivoAuxiliar(0, Currency::fromDouble(m_ecf.GrandeTotal()));
         } catch (...) {
+            // The start-up log (InicializacaoPDV.log) keeps it.
             registra(QStringLiteral("Grande total não gravado: ") + errorText());
         }
         m_auxiliar.ArquivoAuxiliar(1, Currency());
@@ -271,12 +341,13 @@ void InicializacaoPDV::verificacoesECF()
                          .arg(mov)
                          .arg(errorText()));
         }
-        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
+        CouponCancellation cancela(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         bool cancelada = false;
         QString falha;
         try {
             cancelada = cancela.CancelaMovimento(QString(), mov);
         } catch (...) {
+            // Written to the start-up log below, with the sale's number.
             falha = errorText();
         }
         bloqueia(false);
@@ -294,10 +365,11 @@ void InicializacaoPDV::verificacoesECF()
 
     if (const int mov = vendaPendente(true, nullptr); mov > 0 && !emVenda) {
         registra(QStringLiteral("Venda em cartão %1 sem lançamento no caixa: lançada no início.").arg(mov));
-        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), CouponCancelServices::ausentes());
+        CouponCancellation cancelamento(m_gravacao, m_ecf, m_prop, m_registro.NumeroSerie20(), m_cancelamento);
         m_passos.PostaVendaCartao(mov, cancelamento);
     }
 
+    avisaPixSemVenda();
     bloqueia(false);
     m_auxiliar.VerificaNumSerie();
     m_auxiliar.VerificaGrandeTotal();
@@ -310,6 +382,7 @@ void InicializacaoPDV::verificacoesECF()
         m_passos.EtapaBlocoX(QStringLiteral("ReducaoZ"));
         m_passos.EtapaBlocoX(QStringLiteral("Pendencias"));
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         mostraBlocoX(QString());
         throw;
     }

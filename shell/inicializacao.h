@@ -3,10 +3,14 @@
 #pragma once
 
 #include <QtCore/QDateTime>
+#include <QtCore/QList>
 #include <QtCore/QString>
 
 class ChequePrinterPorts;
 class CouponCancellation;
+class CouponCancelServices;
+class TPdvTEFD;
+class ServicoSaldoVenda;
 class EcfStation;
 class FbDatabase;
 class FbTransaction;
@@ -77,9 +81,13 @@ public:
 // announced as cancelled.
 class InicializacaoPDV {
 public:
+    // `cancelamento`: the outside services a cancelled sale reverses; `tef`: the station's card
+    // clients, whose pending approvals are settled against the stored sales (null: none);
+    // `saldos`: the gift-card and cashback services, which get the posts stored sales still owe.
     InicializacaoPDV(FbDatabase &conexao, FbTransaction &gravacao, TPdvECF &ecf, EcfStation &estacao,
                      PafAuxiliaryFile &auxiliar, TArquivoAuxiliar &registro, const TClientDataSet &propriedade,
-                     PassosInicio &passos, TInformacaoFilial *infFilial = nullptr);
+                     PassosInicio &passos, CouponCancelServices &cancelamento, TPdvTEFD *tef,
+                     QList<ServicoSaldoVenda *> saldos, TInformacaoFilial *infFilial = nullptr);
 
     void TimerTefTimer();
 
@@ -92,6 +100,8 @@ public:
 
 private:
     void verificacoesECF();
+    void acertaDinheiroExterno();
+    void avisaPixSemVenda();
     QString estado();
     void bloqueia(bool bloquear);
     void registra(const QString &linha);
@@ -106,4 +116,7 @@ private:
     const TClientDataSet &m_prop;
     TInformacaoFilial *m_infFilial;
     PassosInicio &m_passos;
+    CouponCancelServices &m_cancelamento;
+    TPdvTEFD *m_tef;
+    QList<ServicoSaldoVenda *> m_saldos;
 };

@@ -59,7 +59,23 @@
 #include <widgets/textpageprinter.h>
 #include <core/textpage.h>
 
+#include <QtCore/QDebug>
+
 #include <memory>
+
+namespace {
+
+// The upgrade engine's trace in the program's log: a failed step at a shop must leave its error
+// in the till's log file, not only in the box the operator closed.
+void logAtualizacaoBanco(const QString &linha)
+{
+    if (linha.contains(QLatin1String("Erro")))
+        qWarning().noquote() << "Atualização do banco:" << linha;
+    else
+        qInfo().noquote() << "Atualização do banco:" << linha;
+}
+
+} // namespace
 
 void InstalaFabricas()
 {
@@ -75,6 +91,7 @@ void InstalaFabricas()
         senhas.fallback = installationCredential(InstallationCredential::SysdbaPasswordServer);
         engine->setSenhas(senhas);
         engine->setInteraction(&interacao);
+        engine->SetLog(logAtualizacaoBanco);
         return engine;
     };
     f.carregaPropriedades = TPropriedades::Carrega;
@@ -124,7 +141,6 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();
-    TFrmMovVenda::SetEstacao(&fiscais.estacao());
     RegistraTelasFiscais(dm, fiscais.arquivoAuxiliar());
     RegistraTelasReducaoZ(dm);
     RegistraTelaEcfRelProdutos(dm);

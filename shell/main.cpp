@@ -64,21 +64,21 @@ int executa(QApplication &app, bool &reiniciar)
     TPropriedades::DefineCampos(dm->QryPropriedade());
     ServicosFiscais fiscais(*dm);
     ServicosVendaPrograma venda(*dm, fiscais);
-    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), &fiscais.estacao());
-    ServicosPesVenda pesVenda(*dm);
+    // The gift card, cashback, mall and online-store services every coupon cancel reverses.
     TServicosSaldo saldo(*dm);
-    CouponCancelServices::definePrograma(&saldo);
+    ServicosFechamento fechamento(*dm, fiscais.arquivoAuxiliar(), saldo, &fiscais.estacao());
+    ServicosPesVenda pesVenda(*dm, saldo);
     venda.DefineServicosSaldo(&saldo);
     fechamento.DefineServicosSaldo(&saldo);
     // The customer list's "Saldo cashback" asks the platform of PRS_PCSB.
-    TFrmCadCliente::SetSaldoCashback([&saldo](const QString &razao, const QString &inscricao) {
+    TFrmDM::Factories().saldoCashbackCliente = [&saldo](const QString &razao, const QString &inscricao) {
         const int plataforma = Propriedades(saldo.Dm().QryPropriedade()).inteiro(QStringLiteral("PRS_PCSB"));
         const TVORetornoSaldoViruda r = saldo.Plataforma().Saldo(plataforma, inscricao);
         if (!r.Sucesso)
             return r.Erro;
         return QStringLiteral("Saldo de cashback do cliente ") + razao + QStringLiteral(" é de R$ ")
                + FormatFloat(QStringLiteral(",0.00"), r.SaldoCliente);
-    });
+    };
     LigaTelas(*dm, fiscais, venda, fechamento, pesVenda);
     ServicosCaixaPrograma caixa(*dm, fiscais, pesVenda);
     LigaTelasCaixa(*dm, caixa);
@@ -96,7 +96,7 @@ int executa(QApplication &app, bool &reiniciar)
     splash.show();
     splash.repaint();
     QApplication::processEvents();
-    TFrmPrincipalPAF principal(fiscais);
+    TFrmPrincipalPAF principal(fiscais, saldo);
     principal.showMaximized();
     splash.hide();
     const int rc = QApplication::exec();

@@ -1,7 +1,9 @@
 #include "mensagensprincipal.h"
 
 #include <core/databaseerror.h>
+#include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QJsonDocument>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
@@ -54,7 +56,7 @@ qint64 numero(const QString &texto)
     bool ok = false;
     const qint64 n = texto.toLongLong(&ok);
     if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(texto).toStdString());
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(texto));
     return n;
 }
 } // namespace
@@ -69,8 +71,7 @@ QDate MensagensPrincipalRules::DataCaixa(const QString &digitos)
     bool okAno = false;
     const QDate data(ano.toInt(&okAno), mes.toInt(&okMes), dia.toInt(&okDia));
     if (!okDia || !okMes || !okAno || !data.isValid())
-        throw std::invalid_argument(DatabaseTexts::invalidDate(dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano)
-                                        .toStdString());
+        throw EConvertError(DatabaseTexts::invalidDate(dia + QLatin1Char('/') + mes + QLatin1Char('/') + ano));
     return data;
 }
 
@@ -94,7 +95,7 @@ QList<RespostaMensagem> MensagensPrincipalRules::MsgExtratoCaixa(qint64 WParam, 
         try {
             m_acoes.recarrega();
         } catch (const std::exception &e) {
-            qWarning("Recarga pedida por outro programa interrompida: %s", e.what());
+            qWarning("Recarga pedida por outro programa interrompida: %s", qUtf8Printable(errorText(e)));
         } catch (...) {
             qWarning("Recarga pedida por outro programa interrompida.");
         }
@@ -117,9 +118,10 @@ QList<RespostaMensagem> MensagensPrincipalRules::MsgCartaoPresente(qint64 WParam
             return ocupadoCartaoPresente();
         return {};
     } catch (const std::exception &e) {
-        qWarning("Recibo de recarga de cartão presente não impresso: %s", e.what());
+        qWarning().noquote() << "Recibo de recarga de cartão presente não impresso:" << errorText(e);
         return ocupadoCartaoPresente();
     } catch (...) {
+        qWarning().noquote() << "Recibo de recarga de cartão presente não impresso:" << errorText();
         return ocupadoCartaoPresente();
     }
 }
@@ -221,6 +223,7 @@ void MensagensPrincipal::le(QLocalSocket *s)
         if (doc.isObject())
             respostas = m_rules.processa(doc.object());
     } catch (...) {
+        // Kept for the caller, which shows and logs it.
         falha = std::current_exception();
     }
     for (const RespostaMensagem &r : std::as_const(respostas))
@@ -234,7 +237,8 @@ void MensagensPrincipal::le(QLocalSocket *s)
         } catch (const std::exception &e) {
             m_acoes.falhaPedido(e);
         } catch (...) {
-            m_acoes.falhaPedido(std::runtime_error("Erro desconhecido."));
+            // No text to read from it: the frame's handler shows and logs the unknown failure.
+            m_acoes.falhaPedido(PdvError(QStringLiteral("Erro desconhecido.")));
         }
     }
 }

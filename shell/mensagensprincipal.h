@@ -66,7 +66,7 @@ public:
     explicit MensagensPrincipalRules(AcoesMensagens &acoes) : m_acoes(acoes) {}
 
     // Both 0 reloads; otherwise WParam is the till date yyyymmdd and LParam its period. An
-    // undecodable date throws std::invalid_argument with the date's text.
+    // undecodable date throws EConvertError with the date's text.
     QList<RespostaMensagem> MsgExtratoCaixa(qint64 WParam, qint64 LParam);
     // WParam: the till date yyyymmdd and its period (9th digit); LParam: a leading digit, the
     // cash entry (3 digits), the card's new balance in cents.
@@ -75,9 +75,9 @@ public:
     QList<RespostaMensagem> processa(const QJsonObject &pedido);
 
     // Characters 1-4 year, 5-6 month, 7-8 day; a text that makes no date throws
-    // std::invalid_argument "'dd/mm/yyyy' is not a valid date".
+    // EConvertError "'dd/mm/yyyy' is not a valid date".
     static QDate DataCaixa(const QString &digitos);
-    // The receipt record of MsgCartaoPresente's parameters; throws std::invalid_argument when a
+    // The receipt record of MsgCartaoPresente's parameters; throws EConvertError when a
     // piece is missing or no number.
     static TJSONCartaoPresente CartaoPresente(qint64 WParam, qint64 LParam);
 

@@ -1,4 +1,6 @@
 #include "principal.h"
+#include <core/tefestacao.h>
+#include <payment/servicossaldo.h>
 
 #include <fiscal/dm_integridadepaf.h>
 #include <fiscal/dm_relatoriospaf.h>
@@ -47,12 +49,14 @@
 #include <framework/formulario.h>
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <platform/roots.h>
 #include <schema/downloadcdn.h>
 #include <schema/historicoversao.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
@@ -120,7 +124,8 @@ void colocaPainel(QFrame *painel, int esquerda, bool inteiro, int topo, int altu
 
 } // namespace
 
-TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : QMainWindow(parent), m_fiscais(fiscais)
+TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent)
+    : QMainWindow(parent), m_fiscais(fiscais), m_saldo(saldo)
 {
     setObjectName(QStringLiteral("FrmPrincipalPAF"));
     setWindowTitle(QStringLiteral("Zelto Orva PDV PAF"));
@@ -160,7 +165,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
     LblTefTeste->setObjectName(QStringLiteral("LblTefTeste"));
     barra->addWidget(LblMensagemTef);
     barra->addWidget(LblTefTeste);
-    TTefPrograma::SetHabilitaBotao([this](const QString &estado) { HabilitaBotao(estado); });
     barra->addStretch();
     EdtBuscaMenu = new QLineEdit(pnlferramentas);
     EdtBuscaMenu->setObjectName(QStringLiteral("EdtBuscaMenu"));
@@ -248,7 +252,6 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent) : 
 
 TFrmPrincipalPAF::~TFrmPrincipalPAF()
 {
-    TTefPrograma::SetHabilitaBotao({});
     // The socket's handler calls back into this frame: it goes first.
     delete m_mensagens;
     m_mensagens = nullptr;
@@ -422,8 +425,11 @@ void TFrmPrincipalPAF::TimerTefTimer()
     if (!FrmDM || !FrmDM->Conectado() || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
     PassosPrincipal passos(*this);
+    // Both card clients: what either holds pending is settled against the stored sales.
+    TefEstacao tef(*FrmDM);
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
+                            m_saldo, &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()},
                             FrmDM->pInfFilial());
     inicio.TimerTefTimer();
 }
@@ -868,7 +874,7 @@ void TFrmPrincipalPAF::MenCancelaCupomClick()
         return;
     CancelamentoPrincipal tela(*this);
     CouponCancellation cancelamento(FrmDM->writeTransaction(), *FrmDM->ECF(), FrmDM->QryPropriedade(),
-                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::doPrograma(), tela);
+                                    FrmDM->pArquivoAuxiliar()->NumeroSerie20(), m_saldo, tela);
     try {
         cancelamento.ConfirmaCancelaMentoCupomFiscal(0, QString(), 0, 0);
     } catch (const std::exception &) {
@@ -1011,8 +1017,8 @@ void TFrmPrincipalPAF::MenAtualizacoesClick()
         HttpsDownload http(qEnvironmentVariable("PDV_UPDATE_CA_FILE"), qint64(4) << 20, 30000);
         const QString site = qEnvironmentVariable("PDV_MAKER_SITE_URL");
         const DownloadResult r = http.fetch(site + QStringLiteral("/downloads/10/vidurid-paf"), pagina, {}, {});
-        if (!r.ok)
-            return Messages::information(falha + r.error);
+        if (!r.ok())
+            return Messages::information(falha + r.message());
         QFile f(pagina);
         if (!f.open(QIODevice::ReadOnly))
             return Messages::information(falha + f.errorString());
@@ -1048,7 +1054,8 @@ bool TAplicacaoPDV::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         TFrmPrincipalPAF::ManipulaExcecoes(receiver, e);
     } catch (...) {
-        TFrmPrincipalPAF::ManipulaExcecoes(receiver, std::runtime_error("Erro desconhecido."));
+        // No text to read from it: the handler shows and logs the unknown failure.
+        TFrmPrincipalPAF::ManipulaExcecoes(receiver, PdvError(QStringLiteral("Erro desconhecido.")));
     }
     return false;
 }
@@ -1063,7 +1070,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
                 try {
                     f->Clear();
                 } catch (const std::exception &e) {
-                    qWarning().noquote() << "Campo não limpo:" << QString::fromUtf8(e.what());
+                    qWarning().noquote() << "Campo não limpo:" << errorText(e);
                 }
             }
             // Nothing typed is left to check when the focus goes on.
@@ -1075,7 +1082,7 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
         Messages::error(QStringLiteral("Valor informado inválido. Tecle <ESC> para cancelar."));
         return;
     }
-    const QString texto = QString::fromUtf8(E.what());
+    const QString texto = errorText(E);
     qWarning().noquote() << "Falha não tratada:" << texto;
     Messages::error(texto);
 }
@@ -1222,13 +1229,11 @@ void TFrmPrincipalPAF::abreTela(const ItemMenu &item, TParametro *parametro)
         return;
     if (TFormulario::FabricaRegistrada(item.tela)) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        TFormulario f;
-        f.SetFormClass(item.tela);
-        f.SetParametro(parametro);
-        f.SetModal(true);
-        f.SetAOwner(this);
+        TParametro proprio;
+        proprio.AOwner = this;
+        proprio.Modal = true;
         QApplication::restoreOverrideCursor();
-        QWidget *tela = f.Criar();
+        QWidget *tela = TFormulario::Abre(item.tela, parametro ? *parametro : proprio);
         if (tela && !tela->isVisible())
             delete tela;
         return;
@@ -1774,6 +1779,7 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
         try {
             FrmDM->Desconectar();
         } catch (...) {
+            qWarning().noquote() << "Banco de dados não desconectado ao sair:" << errorText();
         }
     }
     event->accept();

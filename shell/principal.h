@@ -42,13 +42,16 @@ public:
 class ServicosFiscais;
 class TParametro;
 
+class TServicosSaldo;
 class TImpressao;
 
 class TFrmPrincipalPAF : public QMainWindow, public PrincipalDaVenda, public AcoesMensagens {
     Q_OBJECT
 public:
-    // `fiscais`: the printer station and auxiliary file of the run, which outlive the frame.
-    explicit TFrmPrincipalPAF(ServicosFiscais &fiscais, QWidget *parent = nullptr);
+    // `fiscais`: the printer station and auxiliary file of the run; `saldo`: the gift-card and
+    // cashback services, which a coupon cancel reverses and the start-up posts again. Both
+    // outlive the frame.
+    TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &saldo, QWidget *parent = nullptr);
     ~TFrmPrincipalPAF() override;
 
     // The sale screen's calls (PrincipalDaVenda).
@@ -214,6 +217,7 @@ private:
     AtalhosPrincipal *m_atalhos = nullptr;
 
     ServicosFiscais &m_fiscais;
+    TServicosSaldo &m_saldo;
     ListaMenu m_principal;
     ListaMenu m_fiscal;
     ListaMenu m_fiscalNfce;

@@ -5,7 +5,9 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
+#include <platform/pdverror.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
@@ -516,6 +518,7 @@ bool ApagaLogGrande(const QString &arquivo, qint64 limite)
         if (info.exists() && info.size() >= limite)
             return QFile::remove(arquivo);
     } catch (...) {
+        qWarning().noquote() << "Log" << arquivo << "não apagado:" << errorText();
     }
     return false;
 }

@@ -1,5 +1,6 @@
 // The program's services of the sale's close.
 #include <shell/servicosfechamento.h>
+#include <core/tefestacao.h>
 
 #include <core/check.h>
 #include <platform/tef/pdvtefapi.h>
@@ -23,6 +24,7 @@
 #include <shell/telaspendentes.h>
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
+#include <payment/atualizaparcelas_rules.h>
 #include <payment/controllerdivulgadigital.h>
 #include <payment/pagamentovenda.h>
 #include <registrations/validacliente.h>
@@ -44,8 +46,9 @@ void semServico(const char *passo, int movimento)
 
 } // namespace
 
-ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, EcfStation *estacao)
-    : m_dm(dm), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
+ServicosFechamento::ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar,
+                                       CouponCancelServices &cancelamento, EcfStation *estacao)
+    : m_dm(dm), m_cancelamento(cancelamento), m_arquivoAuxiliar(arquivoAuxiliar), m_estacao(estacao)
 {
 }
 
@@ -84,7 +87,7 @@ void ServicosFechamento::CancelaCupomErro(int MOV_COD)
         return;
     }
     CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
-                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::ausentes());
+                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), m_cancelamento);
     try {
         cancelamento.CancelaCupom(QString(), MOV_COD);
     } catch (const ECancelaMovimento &) {
@@ -108,7 +111,7 @@ QString ServicosFechamento::Impostometro(const QString &serie, const QString &cr
     try {
         return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << e.what();
+        qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << errorText(e);
         return {};
     }
 }
@@ -244,6 +247,13 @@ std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, m_saldo);
 }
 
+void ServicosFechamento::AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                                          Currency total)
+{
+    const bool cartaoPorFaixa = Propriedades(m_dm.QryPropriedade()).texto(QStringLiteral("PRS_GAUP")).trimmed() == QLatin1String("N");
+    ::AtualizaParcelas(parcelas, campo, forma, total, emissao, QStringLiteral("MOP_NRO"), false, cartaoPorFaixa);
+}
+
 ServicoSaldoVenda *ServicosFechamento::CartaoPresente()
 {
     return m_saldo ? &m_saldo->CartaoPresenteVenda() : nullptr;
@@ -253,59 +263,6 @@ ServicoSaldoVenda *ServicosFechamento::Cashback()
 {
     return m_saldo ? &m_saldo->CashbackVenda() : nullptr;
 }
-
-// The close prints the pending cards' receipts and confirms them with the host, or gives them up:
-// the classic client's on the printer, the TEF API's through its own receipts.
-class ServicosFechamento::TefEstacao : public TPdvTEFD {
-public:
-    explicit TefEstacao(TFrmDM &dm) : m_dm(dm) {}
-    TPdvTEFD *classico() const { return m_dm.TEF() ? m_dm.TEF()->Cliente() : nullptr; }
-    TPdvTEFAPI *api() const { return m_dm.TEFAPI() ? m_dm.TEFAPI()->Cliente() : nullptr; }
-    bool TemTransacoesPendentes() override
-    {
-        return (classico() && classico()->TemTransacoesPendentes()) || (api() && !api()->TransacoesPendentes().isEmpty());
-    }
-    bool CRT(double valor, const QString &forma, const QString &documento, TTefTransacao &resposta) override
-    {
-        if (!classico())
-            PDV_SERVICO_AUSENTE("TEF");
-        return classico()->CRT(valor, forma, documento, resposta);
-    }
-    void ImprimirTransacoesPendentes() override
-    {
-        if (classico())
-            classico()->ImprimirTransacoesPendentes();
-        finaliza(TPdvTEFStatusTransacao::tefstsSucessoAutomatico);
-    }
-    void CancelarTransacoesPendentes() override
-    {
-        if (classico())
-            classico()->CancelarTransacoesPendentes();
-        finaliza(TPdvTEFStatusTransacao::tefstsErroDiverso);
-    }
-    void SetGPAtual(int gp) override
-    {
-        TPdvTEFD::SetGPAtual(gp);
-        if (classico())
-            classico()->SetGPAtual(gp);
-    }
-    bool ADM() override
-    {
-        if (!classico())
-            PDV_SERVICO_AUSENTE("TEF");
-        return classico()->ADM();
-    }
-
-private:
-    void finaliza(TPdvTEFStatusTransacao status)
-    {
-        if (!api())
-            return;
-        for (const TPdvTEFResp &r : api()->TransacoesPendentes())
-            api()->FinalizarTransacao(status, r.rede, r.nsu, r.finalizacao);
-    }
-    TFrmDM &m_dm;
-};
 
 ServicosFechamento::~ServicosFechamento() = default;
 

@@ -6,7 +6,9 @@
 
 #include <memory>
 
+class CouponCancelServices;
 class EcfStation;
+class TefEstacao;
 class PafAuxiliaryFile;
 class TFrmDM;
 class TServicosSaldo;
@@ -20,7 +22,9 @@ class TServicosSaldo;
 class ServicosFechamento : public TMovVendaFinaliza::TServicos {
 public:
     // The station prints the linked coupon after a sale; without one it is left out and logged.
-    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, EcfStation *estacao = nullptr);
+    // `cancelamento`: the outside services the coupon cancel of a failed close reverses.
+    ServicosFechamento(TFrmDM &dm, PafAuxiliaryFile &arquivoAuxiliar, CouponCancelServices &cancelamento,
+                       EcfStation *estacao = nullptr);
     ~ServicosFechamento() override;
 
     bool Autoriza(const QString &propriedade, const QString &descricao, const QString &resumoVenda,
@@ -48,10 +52,12 @@ public:
     // The station's cards: the classic client's and the TEF API's pending ones together.
     TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
+    void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                          Currency total) override;
 
 private:
-    class TefEstacao;
     TFrmDM &m_dm;
+    CouponCancelServices &m_cancelamento;
     std::unique_ptr<TefEstacao> m_tef;
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;

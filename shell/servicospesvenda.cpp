@@ -26,7 +26,7 @@ bool ServicosPesVenda::estornaVenda(const PesVendaEstorno &estorno)
     // The fiscal services give the module its printer and auxiliary file before any screen opens.
     PDV_CHECK(m_dm.ECF() && m_dm.pArquivoAuxiliar(), return false);
     CouponCancellation cancelamento(m_dm.writeTransaction(), *m_dm.ECF(), m_dm.QryPropriedade(),
-                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), CouponCancelServices::doPrograma());
+                                    m_dm.pArquivoAuxiliar()->NumeroSerie20(), m_cancelamento);
     try {
         return cancelamento.CancelaMovimento(estorno.motivo, estorno.movCod, estorno.funcionario);
     } catch (const ECancelaMovimento &) {

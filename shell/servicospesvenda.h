@@ -4,13 +4,15 @@
 
 #include <framework/pesvenda_rules.h>
 
+class CouponCancelServices;
 class TFrmDM;
 
 // ServicosPesVenda: made once by the program's wiring on its data module and handed to every
 // look-up the screen opener makes; it outlives them.
 class ServicosPesVenda : public PesVendaServicos {
 public:
-    explicit ServicosPesVenda(TFrmDM &dm) : m_dm(dm) {}
+    // `cancelamento`: the outside services a reversed sale's coupon cancel reverses.
+    ServicosPesVenda(TFrmDM &dm, CouponCancelServices &cancelamento) : m_dm(dm), m_cancelamento(cancelamento) {}
 
     bool autorizaVenda(const QString &titulo, const QString &tipo) override;
     bool validaCaixa(const QDate &data) override;
@@ -19,4 +21,5 @@ public:
 
 private:
     TFrmDM &m_dm;
+    CouponCancelServices &m_cancelamento;
 };

@@ -56,6 +56,8 @@ PafAuxiliaryFile &ServicosVendaPrograma::arquivoAuxiliar()
     return m_fiscais.arquivoAuxiliar();
 }
 
+EcfStation *ServicosVendaPrograma::estacao() { return &m_fiscais.estacao(); }
+
 bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &operador)
 {
     TFrmInformaOperador dialogo(TFrmMovVenda::Instancia(), QString(), QString(), &m_dm.Conexao());
@@ -141,15 +143,8 @@ bool ServicosVendaPrograma::selecionaProduto(int &PRO_COD)
     TParametro parametro;
     parametro.Modal = true;
     parametro.AOwner = QApplication::activeWindow();
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetAOwner(parametro.AOwner);
-    f.SetParametro(&parametro);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active()
-        || lista->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(classe, parametro);
+    if (!lista)
         return false;
     PRO_COD = lista->CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
     return PRO_COD > 0;
@@ -219,32 +214,13 @@ bool ServicosVendaPrograma::adverteCrediarioCliente(const QString &tipo, const Q
     m_dm.CarregaPropriedades();
     const Propriedades prop(m_dm.QryPropriedade());
     const bool avisa = prop.texto(QStringLiteral("PRS_BCR")).trimmed() != QLatin1String("N");
-    // Open store credit of this shop's receivables, plus the head office's (PRS_CLC "O"); a head
-    // office that cannot be reached or read whole adds nothing.
-    FbTransaction &tr = m_dm.Conexao().readTransaction();
-    FbStatement aberto(tr, QStringLiteral("select coalesce(sum(REC_SLD), 0) from RECEBER "
-                                          "where REC_TPC = ? and REC_INF = ? and REC_CTL = 2 and REC_TIP = 1"));
-    aberto.setParam(0, tipo.trimmed());
-    aberto.setParam(1, inscricao.trimmed());
-    aberto.execute();
-    Currency emAberto = aberto.next() ? Currency::fromVariant(aberto.value(0)) : Currency();
-    if (prop.texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"))
-        emAberto += validador(inscricao).GetCrediarioAbeto(tipo, inscricao,
-                                                           QString::number(prop.inteiro(QStringLiteral("PRS_COD"))));
-    if (emAberto > Currency()) {
-        if (aviso && avisa)
-            *aviso = QStringLiteral("Cliente com crediário em aberto, favor verificar histórico do cliente!");
-        return true;
-    }
-    FbStatement alertas(tr, QStringLiteral("select count(*) from CLIENTEOCORRENCIA "
-                                           "where COC_TIP = ? and COC_INF = ? and COC_AVS = 'A'"));
-    alertas.setParam(0, tipo.trimmed());
-    alertas.setParam(1, inscricao.trimmed());
-    alertas.execute();
-    if (!(alertas.next() && alertas.value(0).toInt() > 0))
+    const std::optional<QString> texto = validador(inscricao).AvisoCrediario(
+        tipo, inscricao, prop.texto(QStringLiteral("PRS_CLC")).trimmed() == QLatin1String("O"),
+        QString::number(prop.inteiro(QStringLiteral("PRS_COD"))));
+    if (!texto)
         return false;
     if (aviso && avisa)
-        *aviso = QStringLiteral("Cliente com Crediário vencido, favor verificar histórico do cliente!");
+        *aviso = *texto;
     return true;
 }
 
@@ -272,6 +248,13 @@ QString ServicosVendaPrograma::chequesDevolvidosEmitente(const QString &tipo, co
 std::unique_ptr<FbDatabase> ServicosVendaPrograma::conectaMatriz() { return ConectaMatriz(m_dm.Conexao(), false); }
 
 ChequePrinterPorts &ServicosVendaPrograma::impressoraCheque() { return chequePrinterPorts(); }
+
+CouponCancelServices &ServicosVendaPrograma::cancelamentoCupom()
+{
+    if (m_saldo)
+        return *m_saldo;
+    return CouponCancelServices::ausentes();
+}
 
 void ServicosVendaPrograma::logonChequeExpress(QString &logon, QString &senha)
 {

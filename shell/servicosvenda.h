@@ -26,6 +26,7 @@ public:
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
                           TListaOcorrencia *ocorrencias) override;
     PafAuxiliaryFile &arquivoAuxiliar() override;
+    EcfStation *estacao() override;
     bool informaOperador(const QString &titulo, QString &operador) override;
     bool selecionaCliente(const QString &busca, TClienteEscolhido &escolhido) override;
     bool escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT) override;
@@ -49,6 +50,8 @@ public:
     std::unique_ptr<FbDatabase> conectaMatriz() override;
     ChequePrinterPorts &impressoraCheque() override;
     void logonChequeExpress(QString &logon, QString &senha) override;
+    // The payment area's services once main handed them over; until then each refuses.
+    CouponCancelServices &cancelamentoCupom() override;
 
 private:
     TValidaCliente &validador(const QString &inscricao);

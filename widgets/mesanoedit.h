@@ -7,5 +7,5 @@ class QLineEdit;
 // focus back.
 void ValidaMesAnoEdit(QLineEdit *edtMesAno);
 // Moves the edit's month one back or forward. A text that is no month throws
-// std::invalid_argument.
+// EConvertError.
 void AvancaMesAnoEdit(QLineEdit *edtMesAno, bool anterior);

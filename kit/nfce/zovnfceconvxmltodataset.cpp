@@ -152,6 +152,7 @@ std::unique_ptr<TzovNFCeDataSets> TzovNFCeConvXmlToDataset::ConvertDataset()
     try {
         ConverterGrupos();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         fDoc = nullptr;
         DS = fProprio.get();
         throw;

@@ -87,6 +87,7 @@ void TzovNFCeDataSets::Salvar()
         if (fValidaRegrasNegocio)
             ValidarRegras(true);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         while (ds.LoteNFCe().size() > antes)
             ds.LoteNFCe().removeLast();
         throw;

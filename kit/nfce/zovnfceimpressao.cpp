@@ -666,6 +666,7 @@ void TzovNFCe::ImprimirEscPos(const QString &aLote)
         ConferirEscPos("POS_Imprimir", FEscPos->imprimir(xml.constData(), qr.constData(), prot.constData(), dh.constData(), dig.constData(),
                                                          url.constData(), 1, FEscPosSettings.QtdeCopiasEscPos()));
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         FEscPos->desativar();
         throw;
     }

@@ -197,6 +197,7 @@ void TzovControllerRulesNFCe::AplicarRegras()
     try {
         ExecutarRegras();
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         fListRules.clear();
         throw;
     }

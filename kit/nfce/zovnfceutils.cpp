@@ -4,6 +4,7 @@
 #include <core/validators.h>
 #include <kit/nfce/zovnfceexception.h>
 #include <platform/fiscalxml/zovverudidu.h>
+#include <platform/pdverror.h>
 #include <platform/roots.h>
 
 #include <QtCore/QDate>
@@ -54,7 +55,7 @@ QString CalcularDigitoModulo10(const QString &Numero, const QString &aPathLog)
 {
     try {
         return DigitoModulo10(Numero);
-    } catch (const std::invalid_argument &) {
+    } catch (const EConvertError &) {
         throw EzovNFCeCheckParamsException::CreateFmt(QStringLiteral("'%s' não é um número válido."), {Numero}, aPathLog);
     }
 }

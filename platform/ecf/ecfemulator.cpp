@@ -1,5 +1,6 @@
 // Fiscal printer emulator: memory file, state rules, documents and readings.
 #include <platform/ecf/ecfemulator.h>
+#include <platform/pontoteste.h>
 #include <platform/roots.h>
 
 #include <sys/stat.h>
@@ -362,43 +363,61 @@ void itemsFrom(const QJsonArray &a, QList<Memory::Item> &items)
 }
 
 // The document; its items only when asked (the journal carries them apart).
-QJsonObject documentJson(const Memory::Document &d, bool withItems = true)
+// The document whole, or (given `before`) only the fields that differ from it, without the
+// items, which a journal line carries apart: a payment or the close changes two or three
+// fields, and writing the fourteen again on every command cost the till more than the rest.
+QJsonObject documentJson(const Memory::Document &d, bool withItems = true, const Memory::Document *before = nullptr)
 {
-    const QJsonArray items = withItems ? itemsJson(d.items) : QJsonArray();
-    return {{"tipo", int(d.kind)},
-            {"coo", d.coo},
-            {"ccf", d.ccf},
-            {"subtotalizado", d.subtotalled},
-            {"ajuste", double(d.adjust)},
-            {"itens", items},
-            {"pagamentos", paymentsJson(d.payments)},
-            {"vinculados", paymentsJson(d.linkedUsed)},
-            {"consumidorDoc", d.consDoc},
-            {"consumidorNome", d.consNome},
-            {"consumidorEndereco", d.consEnd},
-            {"indice", d.indice},
-            {"cooVinculado", d.linkedCoo},
-            {"cancelado", d.cancelled}};
+    QJsonObject o;
+    const Memory::Document &b = before ? *before : d;
+    const auto put = [&](const char *key, bool same, auto &&value) {
+        if (!before || !same)
+            o.insert(QLatin1String(key), value());
+    };
+    put("tipo", b.kind == d.kind, [&] { return QJsonValue(int(d.kind)); });
+    put("coo", b.coo == d.coo, [&] { return QJsonValue(d.coo); });
+    put("ccf", b.ccf == d.ccf, [&] { return QJsonValue(d.ccf); });
+    put("subtotalizado", b.subtotalled == d.subtotalled, [&] { return QJsonValue(d.subtotalled); });
+    put("ajuste", b.adjust == d.adjust, [&] { return QJsonValue(double(d.adjust)); });
+    if (!before)
+        o.insert(QLatin1String("itens"), withItems ? itemsJson(d.items) : QJsonArray());
+    put("pagamentos", b.payments == d.payments, [&] { return QJsonValue(paymentsJson(d.payments)); });
+    put("vinculados", b.linkedUsed == d.linkedUsed, [&] { return QJsonValue(paymentsJson(d.linkedUsed)); });
+    put("consumidorDoc", b.consDoc == d.consDoc, [&] { return QJsonValue(d.consDoc); });
+    put("consumidorNome", b.consNome == d.consNome, [&] { return QJsonValue(d.consNome); });
+    put("consumidorEndereco", b.consEnd == d.consEnd, [&] { return QJsonValue(d.consEnd); });
+    put("indice", b.indice == d.indice, [&] { return QJsonValue(d.indice); });
+    put("cooVinculado", b.linkedCoo == d.linkedCoo, [&] { return QJsonValue(d.linkedCoo); });
+    put("cancelado", b.cancelled == d.cancelled, [&] { return QJsonValue(d.cancelled); });
+    return o;
 }
 
-Memory::Document documentFrom(const QJsonObject &o)
+// Sets the fields the object holds and leaves the others: a journal line names only those its
+// command changed, the memory file all of them.
+void documentInto(const QJsonObject &o, Memory::Document &d)
 {
-    Memory::Document d;
-    d.kind = DocKind(o["tipo"].toInt());
-    d.coo = o["coo"].toInt();
-    d.ccf = o["ccf"].toInt();
-    d.subtotalled = o["subtotalizado"].toBool();
-    d.adjust = qint64(o["ajuste"].toDouble());
-    itemsFrom(o["itens"].toArray(), d.items);
-    d.payments = paymentsFrom(o["pagamentos"].toArray());
-    d.linkedUsed = paymentsFrom(o["vinculados"].toArray());
-    d.consDoc = o["consumidorDoc"].toString();
-    d.consNome = o["consumidorNome"].toString();
-    d.consEnd = o["consumidorEndereco"].toString();
-    d.indice = o["indice"].toString();
-    d.linkedCoo = o["cooVinculado"].toInt();
-    d.cancelled = o["cancelado"].toBool();
-    return d;
+    const auto get = [&o](const char *key, auto &&set) {
+        const auto it = o.constFind(QLatin1String(key));
+        if (it != o.constEnd())
+            set(*it);
+    };
+    get("tipo", [&](const QJsonValue &v) { d.kind = DocKind(v.toInt()); });
+    get("coo", [&](const QJsonValue &v) { d.coo = v.toInt(); });
+    get("ccf", [&](const QJsonValue &v) { d.ccf = v.toInt(); });
+    get("subtotalizado", [&](const QJsonValue &v) { d.subtotalled = v.toBool(); });
+    get("ajuste", [&](const QJsonValue &v) { d.adjust = qint64(v.toDouble()); });
+    get("itens", [&](const QJsonValue &v) {
+        d.items.clear();
+        itemsFrom(v.toArray(), d.items);
+    });
+    get("pagamentos", [&](const QJsonValue &v) { d.payments = paymentsFrom(v.toArray()); });
+    get("vinculados", [&](const QJsonValue &v) { d.linkedUsed = paymentsFrom(v.toArray()); });
+    get("consumidorDoc", [&](const QJsonValue &v) { d.consDoc = v.toString(); });
+    get("consumidorNome", [&](const QJsonValue &v) { d.consNome = v.toString(); });
+    get("consumidorEndereco", [&](const QJsonValue &v) { d.consEnd = v.toString(); });
+    get("indice", [&](const QJsonValue &v) { d.indice = v.toString(); });
+    get("cooVinculado", [&](const QJsonValue &v) { d.linkedCoo = v.toInt(); });
+    get("cancelado", [&](const QJsonValue &v) { d.cancelled = v.toBool(); });
 }
 
 QString isoDate(const QDate &d)
@@ -552,8 +571,10 @@ QJsonObject memoryJson(const Memory &m, bool whole = true, const Memory *before 
             rgs.append(QJsonObject{{"indice", r.indice}, {"descricao", r.descricao}, {"contador", r.contador}});
         return rgs;
     });
-    put("aberto", sameHeader(b.open, m.open), [&] { return documentJson(m.open, whole); });
-    put("ultimo", sameHeader(b.last, m.last), [&] { return documentJson(m.last, whole); });
+    put("aberto", sameHeader(b.open, m.open),
+        [&] { return documentJson(m.open, whole, before ? &before->open : nullptr); });
+    put("ultimo", sameHeader(b.last, m.last),
+        [&] { return documentJson(m.last, whole, before ? &before->last : nullptr); });
     field("ultimoAindaUltimo", &Memory::lastStillLast);
     amount("relogioOffsetMs", &Memory::clockOffsetMs);
     moment("relogioFixo", &Memory::frozenClock);
@@ -648,8 +669,8 @@ void memoryFrom(const QJsonObject &o, Memory &m)
         for (const QJsonValue &v : a.toArray())
             m.rgs.append({v["indice"].toString(), v["descricao"].toString(), v["contador"].toInt()});
     });
-    get("aberto", [&](const QJsonValue &v) { m.open = documentFrom(v.toObject()); });
-    get("ultimo", [&](const QJsonValue &v) { m.last = documentFrom(v.toObject()); });
+    get("aberto", [&](const QJsonValue &v) { documentInto(v.toObject(), m.open); });
+    get("ultimo", [&](const QJsonValue &v) { documentInto(v.toObject(), m.last); });
     flag("ultimoAindaUltimo", m.lastStillLast);
     get("reducoes", [&](const QJsonValue &a) {
         m.zs.clear();
@@ -680,22 +701,97 @@ QJsonObject itemsChange(const QList<Memory::Item> &before, const QList<Memory::I
 // One command's change of the memory: the small part whole, and of the items and the
 // Z reductions only what differs from before, so a line costs the same whatever the
 // memory holds.
-QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq)
+// A JSON string as a journal line holds it. Text outside ASCII goes as it is (UTF-8).
+void appendJsonText(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (uchar(c) < 0x20) {
+                out += "\\u00";
+                out += "0123456789abcdef"[uchar(c) >> 4];
+                out += "0123456789abcdef"[uchar(c) & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// The open coupon's items from `from` on, written as itemsJson writes them: an item rung up
+// goes into the journal without building the JSON objects the memory file is made of.
+void appendItemsText(QByteArray &out, const QList<Memory::Item> &list, qsizetype from)
+{
+    out += '[';
+    for (qsizetype k = from; k < list.size(); ++k) {
+        const Memory::Item &i = list.at(k);
+        if (k > from)
+            out += ',';
+        out += "{\"numero\":" + QByteArray::number(i.numero) + ",\"codigo\":";
+        appendJsonText(out, i.codigo);
+        out += ",\"descricao\":";
+        appendJsonText(out, i.descricao);
+        out += ",\"unidade\":";
+        appendJsonText(out, i.unidade);
+        out += ",\"totalizador\":";
+        appendJsonText(out, i.totalizador);
+        out += ",\"qtd\":" + QByteArray::number(i.qtd) + ",\"unitario\":" + QByteArray::number(i.unitario)
+               + ",\"bruto\":" + QByteArray::number(i.bruto) + ",\"desconto\":" + QByteArray::number(i.desconto)
+               + ",\"acrescimo\":" + QByteArray::number(i.acrescimo)
+               + ",\"cancelado\":" + (i.cancelado ? "true" : "false") + '}';
+    }
+    out += ']';
+}
+
+// The moment as Qt::ISODate writes a local time, without asking the time zone again.
+QByteArray isoMoment(const QDateTime &t)
+{
+    if (!t.isValid() || t.timeSpec() != Qt::LocalTime)
+        return t.toString(Qt::ISODate).toLatin1();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", d.year(), d.month(), d.day(), h.hour(),
+                  h.minute(), h.second());
+    return QByteArray(buf);
+}
+
+// The open coupon's items go apart (openItemsFrom: the first of them that changed, or -1
+// when none did), so the caller writes them as text.
+QJsonObject journalEntry(const Memory &before, const Memory &after, qint64 seq, qsizetype *openItemsFrom = nullptr)
 {
     QJsonObject e{{"seq", double(seq)}, {"m", memoryJson(after, false, &before)}};
-    if (!after.open.items.isSharedWith(before.open.items))
-        e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
+    if (openItemsFrom)
+        *openItemsFrom = -1;
+    if (!after.open.items.isSharedWith(before.open.items)) {
+        if (openItemsFrom)
+            *openItemsFrom = commonPrefix(before.open.items, after.open.items);
+        else
+            e.insert(QStringLiteral("aberto"), itemsChange(before.open.items, after.open.items));
+    }
     if (!after.last.items.isSharedWith(before.last.items)) {
-        // A closed coupon becomes the last one: its items are those of the open one.
-        const QJsonObject fromOpen = itemsChange(before.open.items, after.last.items);
-        const QJsonObject fromLast = itemsChange(before.last.items, after.last.items);
-        if (fromOpen["desde"].toDouble() > fromLast["desde"].toDouble()) {
-            QJsonObject o = fromOpen;
-            o.insert(QStringLiteral("de"), QStringLiteral("aberto"));
-            e.insert(QStringLiteral("ultimo"), o);
-        } else {
-            e.insert(QStringLiteral("ultimo"), fromLast);
-        }
+        // A closed coupon becomes the last one: its items are those of the open one. Only the
+        // list with the longer common beginning is written out.
+        const auto common = [](const QList<Memory::Item> &b, const QList<Memory::Item> &a) {
+            return a.isSharedWith(b) ? a.size() : commonPrefix(b, a);
+        };
+        const qsizetype fromOpen = common(before.open.items, after.last.items);
+        const qsizetype fromLast = common(before.last.items, after.last.items);
+        if (fromOpen > fromLast)
+            e.insert(QStringLiteral("ultimo"), QJsonObject{{"desde", double(fromOpen)},
+                                                           {"itens", itemsJson(after.last.items, fromOpen)},
+                                                           {"de", QStringLiteral("aberto")}});
+        else
+            e.insert(QStringLiteral("ultimo"), QJsonObject{{"desde", double(fromLast)},
+                                                           {"itens", itemsJson(after.last.items, fromLast)}});
     }
     if (!after.zs.isSharedWith(before.zs)) {
         const qsizetype k = commonPrefix(before.zs, after.zs);
@@ -841,6 +937,7 @@ void EcfEmulator::load()
     // it (and anything after it) is the command that did not happen.
     int lines = 0;
     bool cut = false;
+    QJsonObject last = doc.object();
     QFile journal(journalFile());
     if (journal.open(QIODevice::ReadOnly)) {
         while (!journal.atEnd()) {
@@ -859,8 +956,10 @@ void EcfEmulator::load()
             }
             seq = lineSeq;
             ++lines;
+            last = entry.object();
         }
     }
+    repairTape(last);
     *m = std::move(loaded);
     m_seq = seq;
     m_journalLines = lines;
@@ -902,6 +1001,7 @@ void EcfEmulator::save()
         fail(QStringLiteral("Erro ao gravar a memória do ECF: %1").arg(f.errorString()));
     QJsonObject inteira = memoryJson(*m);
     inteira.insert(QStringLiteral("seq"), double(m_seq));
+    putTape(inteira);
     const QByteArray dados = QJsonDocument(inteira).toJson(QJsonDocument::Compact);
     const bool escrito = f.write(dados) == dados.size() && f.flush();
     f.close();
@@ -922,13 +1022,33 @@ void EcfEmulator::save()
 
 void EcfEmulator::saveChange(const Memory &before)
 {
+    m_tapeWrite = {};
+    if (!m_pendingTape.isEmpty()) {
+        struct stat st {};
+        m_tapeWrite.from = ::stat(QFile::encodeName(tapeFile()).constData(), &st) == 0 ? qint64(st.st_size) : 0;
+        for (const TapeEntry &e : std::as_const(m_pendingTape))
+            m_tapeWrite.bytes += QByteArray::number(e.coo) + '\t' + isoMoment(e.when) + '\t' + e.text.toUtf8() + '\n';
+    }
     if (m_journalLines >= JournalLimit || !QFile::exists(memoryFile())) {
         ++m_seq;
         save();
         return;
     }
-    const QByteArray line =
-        QJsonDocument(journalEntry(before, *m, m_seq + 1)).toJson(QJsonDocument::Compact) + '\n';
+    qsizetype itensDesde = -1;
+    QByteArray line = QJsonDocument(journalEntry(before, *m, m_seq + 1, &itensDesde)).toJson(QJsonDocument::Compact);
+    // The object's closing brace gives way to the open coupon's items and the tape lines,
+    // written as text: the JSON objects of them cost a command more than the rest of it.
+    line.chop(1);
+    if (itensDesde >= 0) {
+        line += ",\"aberto\":{\"desde\":" + QByteArray::number(itensDesde) + ",\"itens\":";
+        appendItemsText(line, m->open.items, itensDesde);
+        line += '}';
+    }
+    if (!m_tapeWrite.bytes.isEmpty()) {
+        line += ",\"fitaDe\":" + QByteArray::number(m_tapeWrite.from) + ",\"fita\":";
+        appendJsonText(line, QString::fromUtf8(m_tapeWrite.bytes));
+    }
+    line += "}\n";
     // One write of the whole line: a program killed around it leaves the line whole or cut,
     // never mixed with the next one.
     QFile f(journalFile());
@@ -983,26 +1103,58 @@ void EcfEmulator::print(const QString &linha)
         m_pendingTape.append({m->coo, now(), QString(l).replace(u'\t', u' ')});
 }
 
+void EcfEmulator::putTape(QJsonObject &record) const
+{
+    if (m_tapeWrite.bytes.isEmpty())
+        return;
+    record.insert(QStringLiteral("fitaDe"), double(m_tapeWrite.from));
+    record.insert(QStringLiteral("fita"), QString::fromUtf8(m_tapeWrite.bytes));
+}
+
+void EcfEmulator::repairTape(const QJsonObject &record)
+{
+    const auto it = record.constFind(QLatin1String("fita"));
+    if (it == record.constEnd())
+        return;
+    const QByteArray bytes = it->toString().toUtf8();
+    const qint64 from = qint64(record[QLatin1String("fitaDe")].toDouble(-1));
+    QFile f(tapeFile());
+    const qint64 size = f.exists() ? f.size() : 0;
+    // Whole already, or later lines (another program's) follow: nothing of it is missing.
+    if (from < 0 || size >= from + bytes.size())
+        return;
+    if (!f.open(QIODevice::ReadWrite)) {
+        qWarning("EcfEmulator: cannot complete %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+        return;
+    }
+    // A line cut short by the kill is written again whole.
+    if (size > from)
+        f.resize(from);
+    f.seek(f.size());
+    if (f.write(bytes) != bytes.size())
+        qWarning("EcfEmulator: cannot complete %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+    f.close();
+    m_tapeSize = -1;
+}
+
 void EcfEmulator::flushTape()
 {
     if (m_pendingTape.isEmpty())
         return;
     const bool inteiro = m_tapeSize >= 0 || !QFileInfo::exists(tapeFile());
     QFile f(tapeFile());
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream out(&f);
-        out.setEncoding(QStringConverter::Utf8);
-        for (const TapeEntry &e : std::as_const(m_pendingTape))
-            out << e.coo << '\t' << e.when.toString(Qt::ISODate) << '\t' << e.text << '\n';
-        out.flush();
+    if (f.open(QIODevice::Append | QIODevice::Unbuffered)
+        && f.write(m_tapeWrite.bytes) == m_tapeWrite.bytes.size()) {
         f.close();
         // The tape in memory is the file only when it was whole before this append.
         if (inteiro)
             noteTapeFile();
     } else {
-        // The memory is already saved; a lost tape line must not undo a printed document.
+        // The memory is already saved with these lines; the next start appends them.
         qWarning("EcfEmulator: cannot append to %s: %s", qPrintable(tapeFile()), qPrintable(f.errorString()));
+        m_tapeSize = -1;
     }
+    m_tapeWrite = {};
     const QList<TapeEntry> lines = std::exchange(m_pendingTape, {});
     for (const TapeEntry &e : lines) {
         m_tape.append(e);
@@ -1126,11 +1278,14 @@ template <typename F> void EcfEmulator::change(const char *command, F &&body)
         body();
         saveChange(backup);
     } catch (...) {
+        // Undone here; the failure goes on to the handler that shows and logs it.
         *m = backup;
         SetMemoItens(memoItens);
         m_pendingTape.clear();
+        m_tapeWrite = {};
         throw;
     }
+    PONTO_TESTE(QByteArray("ecf fita ") + command);
     flushTape();
 }
 

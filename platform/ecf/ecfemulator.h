@@ -5,6 +5,8 @@
 
 #include <QtCore/QHash>
 
+class QJsonObject;
+
 #include <optional>
 #include <utility>
 
@@ -13,7 +15,9 @@
 // the Z reductions, the movement date and its clock) in "memoria.json" in its folder,
 // written whole through a temporary file renamed over it, with each command's change
 // appended as one line to "memoria.jrn" beside it (folded into the whole file every
-// thousand commands), and its printed tape in "fita.txt", read only when a reading asks. A new emulator on the same folder sees the same printer,
+// thousand commands), and its printed tape in "fita.txt", read only when a reading asks. The
+// journal line carries the command's tape lines too, so a program killed before the tape was
+// appended gets them on the next start. A new emulator on the same folder sees the same printer,
 // with a coupon left open still open. It refuses commands out of their state with the
 // printer's text, computes item totals by truncation (or rounding, when set) to cents,
 // and a failed command changes nothing. Tests drive its clock, power, paper and failures
@@ -227,7 +231,8 @@ private:
     template <typename F> void change(const char *command, F &&body);
     // The whole memory through a renamed temporary file; the journal is then dropped.
     void save();
-    // One command: a line appended to the journal (the whole memory again now and then).
+    // One command: a line appended to the journal (the whole memory again now and then),
+    // holding also the tape lines the command prints and where in the tape file they go.
     void saveChange(const Memory &before);
     void load();
     void loadTape() const;
@@ -235,7 +240,12 @@ private:
     void recoverMemoryFile() const;
     void noteTapeFile() const;
     void print(const QString &linha);
+    // Appends the tape lines the saved command printed.
     void flushTape();
+    // The record that saved a command (journal line or memory file) names its tape lines:
+    // those a program killed before appending them are appended now.
+    void putTape(QJsonObject &record) const;
+    void repairTape(const QJsonObject &record);
 
     QDateTime now() const;
     TPdvECFEstado state() const;
@@ -281,6 +291,12 @@ private:
     QList<Failure> m_failures;
     mutable QList<TapeEntry> m_tape;
     QList<TapeEntry> m_pendingTape;
+    // The pending lines as the tape file keeps them, and the file's size when they were saved.
+    struct TapeWrite {
+        qint64 from = -1;
+        QByteArray bytes;
+    };
+    TapeWrite m_tapeWrite;
     // Size and time of the tape file as this emulator last read or wrote it (size -1: unknown).
     mutable qint64 m_tapeSize = -1;
     mutable QDateTime m_tapeTime;

@@ -10,6 +10,7 @@
 #include <platform/pdverror.h>
 #include <platform/roots.h>
 
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QHash>
@@ -237,6 +238,7 @@ extern "C" __attribute__((visibility("default"))) int POS_Imprimir(const char *x
     try {
         linhas = monta(texto(xml), texto(qrCode), texto(nProt), texto(dhRecbto), texto(urlChave), p->ColunasFonteNormal);
     } catch (...) {
+        qWarning().noquote() << "POS_Imprimir: documento não montado:" << errorText();
         return -3;
     }
     try {
@@ -244,6 +246,7 @@ extern "C" __attribute__((visibility("default"))) int POS_Imprimir(const char *x
         p->Capturado.clear();
         p->Imprimir(std::max(1, copias));
     } catch (...) {
+        qWarning().noquote() << "POS_Imprimir: impressão falhou:" << errorText();
         return -2;
     }
     QFile f(pastaEmulador() + QStringLiteral("impressao.bin"));

@@ -1,8 +1,10 @@
 #include "cloudpopulator.h"
 
+#include <platform/pdverror.h>
 #include <platform/roots.h>
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QDebug>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFile>
@@ -84,6 +86,7 @@ void TCloudTransferManager::Inicia(const QString &arquivo, std::function<bool()>
         try {
             ok = job();
         } catch (...) {
+            qWarning().noquote() << "Transferência de" << arquivo << "falhou:" << errorText();
             ok = false;
         }
         avisa(arquivo, true, ok);

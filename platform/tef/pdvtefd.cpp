@@ -144,6 +144,36 @@ void TefEmulator::CancelarTransacoesPendentes()
         Eventos()->DepoisCancelarTransacoes(canceladas);
 }
 
+int TefEmulator::pendente(const QString &rede, const QString &nsu) const
+{
+    for (int i = 0; i < m_pendentes.size(); ++i)
+        if (m_pendentes.at(i).rede == rede && m_pendentes.at(i).nsu == nsu)
+            return i;
+    throw ETefError(QStringLiteral("Transação TEF não encontrada: ") + rede + QLatin1Char(' ') + nsu);
+}
+
+void TefEmulator::ConfirmarTransacao(const QString &rede, const QString &nsu)
+{
+    const int i = pendente(rede, nsu);
+    const TTefTransacao t = m_pendentes.takeAt(i);
+    m_confirmadas << t;
+    grava();
+    if (Eventos())
+        Eventos()->DepoisConfirmarTransacoes({t});
+}
+
+void TefEmulator::DesfazerTransacao(const QString &rede, const QString &nsu)
+{
+    const int i = pendente(rede, nsu);
+    const TTefTransacao t = m_pendentes.at(i);
+    if (TPdvTEFDEventos *e = Eventos())
+        e->AntesCancelarTransacao(t);
+    m_canceladas << m_pendentes.takeAt(i);
+    grava();
+    if (Eventos())
+        Eventos()->DepoisCancelarTransacoes({t});
+}
+
 bool TefEmulator::troca(const QString &header)
 {
     TPdvTEFDEventos *e = Eventos();

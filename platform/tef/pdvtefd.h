@@ -25,6 +25,7 @@ struct TTefTransacao {
     QString header = QStringLiteral("CRT"); // "CRT" payment, "ADM" administrative
     QString id;
     QString campo11;                        // the answer's field 11 (kind of transaction)
+    QString finalizacao;                    // the TEF API's finalisation of the approval
 };
 
 enum class TPdvTEFDOperacaoMensagem {
@@ -89,6 +90,11 @@ public:
     // the transactions then stay pending.
     virtual void ImprimirTransacoesPendentes() = 0;
     virtual void CancelarTransacoesPendentes() = 0;
+    // The approvals not yet confirmed with the host, and one of them confirmed (without its
+    // receipt, which a crash took) or undone by its network and NSU. Throws when the host refuses.
+    virtual QList<TTefTransacao> TransacoesPendentes() = 0;
+    virtual void ConfirmarTransacao(const QString &rede, const QString &nsu) = 0;
+    virtual void DesfazerTransacao(const QString &rede, const QString &nsu) = 0;
     // The client's administrative functions (reprints, cancellations, reports). True when one ran.
     virtual bool ADM() = 0;
     // The owner's handlers; without them the client prints straight on its printer.
@@ -150,6 +156,9 @@ public:
     QList<TTefTransacao> Canceladas() const { return m_canceladas; }
 
     bool TemTransacoesPendentes() override { return !m_pendentes.isEmpty(); }
+    QList<TTefTransacao> TransacoesPendentes() override { return m_pendentes; }
+    void ConfirmarTransacao(const QString &rede, const QString &nsu) override;
+    void DesfazerTransacao(const QString &rede, const QString &nsu) override;
     bool CRT(double valor, const QString &formaPagamento, const QString &documento, TTefTransacao &resposta) override;
     void ImprimirTransacoesPendentes() override;
     void CancelarTransacoesPendentes() override;
@@ -161,6 +170,7 @@ private:
     bool troca(const QString &header);
     void carrega();
     void grava() const;
+    int pendente(const QString &rede, const QString &nsu) const;
 
     QString m_arquivo;
     TPdvECF *m_ecf;

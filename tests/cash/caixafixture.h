@@ -18,6 +18,7 @@
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/pdverror.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -228,24 +229,8 @@ public:
         return true;
     }
 
-    void exec(const QString &sql, const QVariantList &params = {}) const
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        g.commit();
-    }
-    QVariant valor(const QString &sql, const QVariantList &params = {}) const
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) const { TestSupport::executaSql(m_dm->Conexao(), sql, params); }
+    QVariant valor(const QString &sql, const QVariantList &params = {}) const { return TestSupport::valorSql(m_dm->Conexao(), sql, params); }
     // Every row of a query as text, columns joined by "|".
     QStringList linhas(const QString &sql) const
     {

@@ -7,6 +7,7 @@
 #include <core/fbdatabase.h>
 #include <core/files.h>
 #include <core/sistema.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -37,15 +38,7 @@ class TstEnvioXmlCloud : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(const QString &texto)
     {
         FbTransaction t(*m_db);

@@ -1,5 +1,6 @@
 #include <core/checkdigits.h>
 
+#include <platform/pdverror.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
@@ -74,7 +75,7 @@ private slots:
         QFETCH(QString, codigo);
         QFETCH(QString, digito);
         QCOMPARE(DigitoModulo10(codigo), digito);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, DigitoModulo10(QStringLiteral("35A030")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, DigitoModulo10(QStringLiteral("35A030")));
     }
 
     void municipio_data()
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(EPCParaEAN(tag.toLower()), QStringLiteral("0789100123450"));
         const QString otherFilter = build(0b00110000010101, 789100, 12345);
         QCOMPARE(EPCParaEAN(otherFilter), QStringLiteral("0789100012345"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, EPCParaEAN(QStringLiteral("3074")));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, EPCParaEAN(QStringLiteral("3074")));
     }
 
     void bits()

@@ -9,7 +9,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 
-#include <stdexcept>
 
 class TstDateUtils : public QObject {
     Q_OBJECT
@@ -45,10 +44,10 @@ private slots:
         QCOMPARE(UltimoDiaMes(QStringLiteral("13/2023")), QDate::currentDate());
         QCOMPARE(AvancaMesAno(QStringLiteral("12/2023"), false), QStringLiteral("01/2024"));
         QCOMPARE(AvancaMesAno(QStringLiteral("01/2024"), true), QStringLiteral("12/2023"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, AvancaMesAno(QStringLiteral("  /    "), true));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, AvancaMesAno(QStringLiteral("  /    "), true));
         QCOMPARE(NomeMes(1), QStringLiteral("JANEIRO"));
         QCOMPARE(NomeMes(3), QStringLiteral("MARçO"));
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, NomeMes(13));
+        QVERIFY_THROWS_EXCEPTION(EConvertError, NomeMes(13));
     }
 
     void proximoDiaUtil_data()

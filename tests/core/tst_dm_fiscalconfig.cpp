@@ -112,8 +112,8 @@ private slots:
         MessageRecorder recorder;
         FiscalNoteConfig config(m_db->db(), m_prop, nfe, nfce);
         const LoadConfigResult r = config.LoadConfig(QStringLiteral("1"), QStringLiteral("11222333000181"), QStringLiteral("SP"), {});
-        QVERIFY(r.ok);
-        QVERIFY(r.configurado);
+        QVERIFY(r.ok());
+        QVERIFY(r.value());
         QVERIFY(recorder.shown().isEmpty());
         QCOMPARE(nfe.valor(QStringLiteral("ModoOperacao")).toInt(), int(ModoOperacaoNfe::Epec));
         QCOMPARE(nfe.valor(QStringLiteral("VersaoEsquema")).toString(), QStringLiteral("pl_009"));
@@ -143,7 +143,7 @@ private slots:
         MessageRecorder recorder;
         FiscalNoteConfig config(m_db->db(), m_prop, nfe, nfce);
         const LoadConfigResult r = config.LoadConfig(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("SP"), {});
-        QVERIFY(r.ok);
+        QVERIFY(r.ok());
         QCOMPARE(recorder.texts(MessageKind::Error), (QStringList{
             QStringLiteral("Arquivo Templates\\vm60\\Conversor\\NFeDataSets.xml não encontrado, favor verificar!"),
             QStringLiteral("Arquivo (Retrato.rtm) não encontrado, favor verificar!"),
@@ -196,10 +196,10 @@ private slots:
         nfe.a3Disponivel = disponivel;
         MessageRecorder recorder;
         const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("2"), {}, {}, protocolo);
-        QCOMPARE(r.ok, ok);
+        QCOMPARE(r.ok(), ok);
         const QString aviso = QStringLiteral("Nenhum recurso de cartão inteligente tipo A3 detectado, favor verificar!");
         QCOMPARE(recorder.texts(MessageKind::Information).contains(aviso), !ok);
-        QCOMPARE(r.mensagem, ok ? QString() : aviso);
+        QCOMPARE(r.message(), ok ? QString() : aviso);
         QCOMPARE(nfe.GetTipoCertificado() == TipoCertificado::CartaoInteligente, disponivel && protocolo.isEmpty());
     }
 
@@ -208,8 +208,8 @@ private slots:
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
         const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("3"), {}, {}, {});
-        QVERIFY(!r.ok);
-        QCOMPARE(r.mensagem, QStringLiteral("Favor instalar a NFC-e 4.00 9!"));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.message(), QStringLiteral("Favor instalar a NFC-e 4.00 9!"));
         QCOMPARE(nfce.valores.size(), 1);
     }
 
@@ -219,7 +219,7 @@ private slots:
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
         FiscalNoteConfig config(m_db->db(), m_prop, nfe, nfce);
-        QVERIFY(config.LoadConfig(QStringLiteral("3"), QStringLiteral("11222333000181"), QStringLiteral("SP"), {}).ok);
+        QVERIFY(config.LoadConfig(QStringLiteral("3"), QStringLiteral("11222333000181"), QStringLiteral("SP"), {}).ok());
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.IdTokenNFCe")).toString(), QStringLiteral("000001"));
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.TokenNFCe")).toString(), QStringLiteral("CSC123"));
         QCOMPARE(nfce.valor(QStringLiteral("VersaoEsquema")).toString(), QStringLiteral("pl_009o"));
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.ExibirDetalhamento")).toBool(), false);
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.QtdeCopias")).toInt(), 1);
 
-        QVERIFY(config.LoadConfig(QStringLiteral("4"), QStringLiteral("12ABC34501DE35"), QStringLiteral("PR"), {}).ok);
+        QVERIFY(config.LoadConfig(QStringLiteral("4"), QStringLiteral("12ABC34501DE35"), QStringLiteral("PR"), {}).ok());
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.IdTokenNFCe")).toString(), QStringLiteral("000042"));
         QCOMPARE(nfce.valor(QStringLiteral("Danfe.TokenNFCe")).toString(), QStringLiteral("OUTRO"));
         QCOMPARE(nfce.valor(QStringLiteral("UF")).toString(), QStringLiteral("PR"));
@@ -255,8 +255,8 @@ private slots:
         RecordingNfeComponent nfe, nfce;
         MessageRecorder recorder;
         const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(documento, {}, {}, {});
-        QVERIFY(r.ok);
-        QVERIFY(!r.configurado);
+        QVERIFY(r.ok());
+        QVERIFY(!r.value());
         QCOMPARE(nfe.valores.size(), 1);
         QVERIFY(recorder.shown().isEmpty());
     }
@@ -267,8 +267,8 @@ private slots:
         nfe.pacotesConhecidos = {QStringLiteral("pl_008")};
         MessageRecorder recorder;
         const LoadConfigResult r = FiscalNoteConfig(m_db->db(), m_prop, nfe, nfce).LoadConfig(QStringLiteral("1"), {}, {}, {});
-        QVERIFY(!r.ok);
-        QVERIFY(r.mensagem.startsWith(QStringLiteral("Versão de Esquema informado: pl_009 não é suportada.")));
+        QVERIFY(!r.ok());
+        QVERIFY(r.message().startsWith(QStringLiteral("Versão de Esquema informado: pl_009 não é suportada.")));
     }
 };
 

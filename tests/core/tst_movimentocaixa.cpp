@@ -3,6 +3,7 @@
 #include <core/movimentocaixa.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
@@ -25,15 +26,7 @@ class TstMovimentoCaixa : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     FbDatabase m_db;
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_db, sql, params); }
     void openTill(const QDate &data, int periodo)
     {
         exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, ?, 7, ?, 1)"),

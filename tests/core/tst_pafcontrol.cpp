@@ -4,6 +4,7 @@
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
 #include <platform/pdverror.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/privatefbserver.h>
 #include <tests/support/tempdatabase.h>
 
@@ -31,13 +32,7 @@ void createSchema(FbDatabase &db)
         db.executeImmediate(QString::fromLatin1(sql));
 }
 
-void run(FbDatabase &db, const QString &sql)
-{
-    FbTransaction tr(db);
-    FbStatement q(tr, sql);
-    q.execute();
-    tr.commit();
-}
+void run(FbDatabase &db, const QString &sql) { TestSupport::executaSql(db, sql); }
 
 void addRows(FbTransaction &tr, const QString &tipo, int rows)
 {
@@ -359,7 +354,7 @@ private slots:
     {
         FbTransaction tr(db());
         addRows(tr, QStringLiteral("R04"), 1);
-        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, GravaControlePAF(tr, QStringLiteral("X99"), 1));
+        QVERIFY_THROWS_EXCEPTION(PdvError, GravaControlePAF(tr, QStringLiteral("X99"), 1));
         QVERIFY(!tr.isActive());
         QCOMPARE(real(db(), QStringLiteral("R04")), 0);
     }

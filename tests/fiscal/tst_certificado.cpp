@@ -9,6 +9,7 @@
 #include <core/sqlquery.h>
 #include <kit/nfce/zovnfce.h>
 #include <platform/certificados/certificatestore.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -27,13 +28,7 @@ class TstCertificado : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
     QVariant valor(const QString &texto)
     {
         FbTransaction t(*m_db);

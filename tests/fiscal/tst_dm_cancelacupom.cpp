@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -108,22 +109,8 @@ class TstDmCancelaCupom : public QObject {
     CancelaCupomServicos m_servicos;
     int m_coo = 0;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     // Everything the sale left that a cancellation may touch, as one comparable text.
     QString retrato()
     {

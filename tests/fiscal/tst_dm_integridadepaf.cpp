@@ -7,6 +7,7 @@
 #include <core/pafcontrol.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -41,20 +42,8 @@ class TstDmIntegridadePaf : public QObject {
     std::unique_ptr<FbTransaction> m_tr;
     std::unique_ptr<EcfEmulator> m_ecf;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
     QStringList digestos()
     {
         QStringList d;

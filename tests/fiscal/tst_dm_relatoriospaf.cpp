@@ -6,6 +6,7 @@
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -36,13 +37,7 @@ class TstDmRelatoriosPaf : public QObject {
         st.next();
         return st.value(0).toInt();
     }
-    QVariant valor(const QString &sql)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    QVariant valor(const QString &sql) { return TestSupport::valorSql(*m_db, sql); }
 
     // The printer's memory with its rate table emptied, as a printer whose rates were never
     // programmed: the memory file is edited while no emulator holds it.

@@ -7,6 +7,7 @@
 #include <core/fbdatabase.h>
 #include <core/gridhelpers.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -37,15 +38,7 @@ class TstEcfRelProdutos : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TFrmDM> m_dm;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(m_dm->Conexao(), texto, params); }
 
 private slots:
     void init()

@@ -9,6 +9,7 @@
 #include <core/inifile.h>
 #include <core/sistema.h>
 #include <platform/pdverror.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/templatedatabase.h>
@@ -43,14 +44,7 @@ class TstEmailNfe : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(texto);
     }
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        st.close();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
     void propriedades(const QString &eesg, const QString &esm)
     {
         m_prop.Close();

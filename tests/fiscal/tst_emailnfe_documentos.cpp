@@ -15,6 +15,7 @@
 #include <sat/cfecanc.h>
 #include <sat/cfesat.h>
 #include <tests/sat/cfeteste.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
@@ -85,14 +86,7 @@ class TstEmailNfeDocumentos : public QObject {
     QByteArray m_xmlCFe, m_xmlCanc;
 
     QString sis() const { return TSistema::GetInstance()->GetPathDataSistema(); }
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        st.close();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
     QVariant valor(const QString &texto)
     {
         FbTransaction t(*m_db);

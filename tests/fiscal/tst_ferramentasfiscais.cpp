@@ -11,6 +11,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <platform/cheque/impressoracheque.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -73,13 +74,7 @@ class TstFerramentasFiscais : public QObject {
     std::unique_ptr<TFrmDM> m_dm;
     TNFe m_nfe;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(m_dm->Conexao(), texto); }
     template <typename Tela>
     static void mostra(Tela &t)
     {

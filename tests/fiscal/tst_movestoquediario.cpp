@@ -7,6 +7,7 @@
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -29,13 +30,7 @@ class TstMovEstoqueDiario : public QObject {
     std::unique_ptr<FbDatabase> m_db;
     std::unique_ptr<FbTransaction> m_tr;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
     QVariantList linha(int cod)
     {
         FbTransaction t(*m_db);

@@ -10,6 +10,7 @@
 #include <core/nfecomponents.h>
 #include <core/sistema.h>
 #include <kit/nfce/zovnfcedatasets.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -56,13 +57,7 @@ class TstMovNotaFiscalNFCe : public QObject {
     TCertificado m_certificado{QString()};
     ConsoleEmissaoTela m_emissao;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
     std::unique_ptr<TFrmMovNotaFiscalNFCe> console(const QString &origem)
     {
         NfceConsoleServicos s;

@@ -16,6 +16,7 @@
 #include <kit/nfce/zovnfcedatasets.h>
 #include <platform/certificados/certificatestore.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/templatedatabase.h>
@@ -91,15 +92,7 @@ class TstMovNotaFiscalNFCeConsulta : public QObject {
     TEmail m_email;
     std::unique_ptr<TSQLQuery> m_acesso, m_consulta;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(const QString &texto)
     {
         FbTransaction t(*m_db);

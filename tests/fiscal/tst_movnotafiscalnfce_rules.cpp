@@ -22,6 +22,7 @@
 #include <core/inifile.h>
 #include <platform/fiscalxml/zovverudidu.h>
 #include <platform/fiscalxml/zovvira.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/sefazstub.h>
 #include <tests/support/smtpsink.h>
 #include <tests/support/testcertificates.h>
@@ -166,15 +167,7 @@ class TstMovNotaFiscalNFCeRules : public QObject {
     TCertificado m_certificado{QString()};
     NfceEmissaoGravada m_emissao;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(const QString &texto)
     {
         FbTransaction t(*m_db);

@@ -11,6 +11,7 @@
 #include <core/pafcontrol.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -34,13 +35,7 @@ class TstMovRegistrosPafEcf : public QObject {
     TArquivoAuxiliar m_aux;
     TInformacaoFilial m_filial;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(*m_db, texto); }
     void propriedade(const char *campo, const QString &valor)
     {
         m_prop->Edit();

@@ -9,6 +9,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -25,13 +26,7 @@ class TstMovVendasCnpj : public QObject {
     TPdvEAD m_ead;
     QByteArray m_privada;
 
-    void sql(const QString &texto)
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, texto);
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto) { TestSupport::executaSql(m_dm->Conexao(), texto); }
     // One note: issuer document, buyer, state, issue date and total.
     void nota(int cod, int dof, const QString &comprador, const char *sts, const char *data, double total)
     {

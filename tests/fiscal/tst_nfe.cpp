@@ -5,6 +5,7 @@
 #include <core/fbdatabase.h>
 #include <core/lookupsql.h>
 #include <platform/nfecadastro/consultacadastro.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -19,15 +20,7 @@ class TstNfe : public QObject {
     std::unique_ptr<FbDatabase> m_db;
     TNFe m_nfe;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     void abreBanco()
     {
         m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/nfe-XXXXXX"));

@@ -5,6 +5,7 @@
 #include <cloud/webservicenuvem.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/templatedatabase.h>
@@ -44,15 +45,7 @@ class TstNfeGeraNota : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<FbDatabase> m_db;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     QVariant valor(FbTransaction &t, const QString &texto)
     {
         FbStatement st(t, texto);

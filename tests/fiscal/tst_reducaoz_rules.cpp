@@ -9,6 +9,7 @@
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -58,22 +59,8 @@ class TstReducaoZRules : public QObject {
     TArquivoAuxiliar m_registro;
     QString m_serie;
 
-    QVariant valor(const QString &texto)
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    QVariant valor(const QString &texto) { return TestSupport::valorSql(*m_db, texto); }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     int numero(const QString &t) { return t.trimmed().toInt(); }
     void vendaNaImpressora()
     {

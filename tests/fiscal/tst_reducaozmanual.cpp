@@ -8,6 +8,7 @@
 #include <core/fbdatabase.h>
 #include <core/pafcontrol.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -78,24 +79,8 @@ class TstReducaoZManual : public QObject {
     std::unique_ptr<TFrmDM> m_dm;
     EcfEmulator *m_ecf = nullptr;
 
-    QVariant valor(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    QVariant valor(const QString &texto, const QVariantList &params = {}) { return TestSupport::valorSql(m_dm->Conexao(), texto, params); }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(m_dm->Conexao(), texto, params); }
     int controle(const QString &tipo)
     {
         FbTransaction t(m_dm->Conexao());

@@ -579,7 +579,7 @@ private slots:
         nfce.SenhaCertificado = kSenha;
         const LoadConfigResult r = FiscalNoteConfig(db, prop, nfe, nfce)
                                        .LoadConfig(QStringLiteral("7"), QStringLiteral("12345678000100"), QStringLiteral("sp"), {});
-        QVERIFY2(r.ok, qPrintable(r.mensagem));
+        QVERIFY2(r.ok(), qPrintable(r.message()));
         QCOMPARE(nfce.UF(), QStringLiteral("SP"));
         QCOMPARE(nfce.Ambiente(), akHomologacao);
         QCOMPARE(nfce.NomeCertificado(), QStringLiteral("LOJA"));

@@ -527,7 +527,7 @@ private slots:
         QFETCH(qint64, lparam);
         const Currency valor = Currency::fromString(saldo);
         if (wparam == 0) {
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+            QVERIFY_THROWS_EXCEPTION(EConvertError,
                                      PedidoReciboCartaoPresente::Monta(data, periodo, lancamento, valor));
             return;
         }

@@ -2,6 +2,7 @@
 // base and discount fields, the channel controls, Esc refused while card money is held, the grid
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
+#include <fiscal/dm_cancelacupom.h>
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
@@ -564,7 +565,7 @@ private slots:
         cab().FieldByName(QStringLiteral("MOV_VFR"))->SetAsCurrency(Currency(5));
         auto aux = m_f.arquivoAuxiliar();
         QVERIFY(aux);
-        ServicosFechamento programa(*m_f.dm, *aux);
+        ServicosFechamento programa(*m_f.dm, *aux, CouponCancelServices::ausentes());
         std::unique_ptr<PagamentoVenda> pagamento = programa.Pagamento(*m_tela);
         QVERIFY(pagamento);
         MessageRecorder rec;

@@ -394,21 +394,28 @@ private slots:
         QCOMPARE(m_tela->findChild<TMovVendaFinaliza *>()->Parcelas().Tag, 0);
     }
 
-    // Esc: held TEF money or a paid PIX charge keep the form open.
+    // Esc: held TEF money or a paid PIX charge keep the form open, also once a rebuild of the
+    // lines dropped the charge's id (the charge stored for the sale still counts); a charge paid
+    // for another sale does not.
     void retorna_data()
     {
         QTest::addColumn<bool>("tef");
         QTest::addColumn<bool>("pix");
+        QTest::addColumn<QString>("cobranca"); // "", "venda" or "outra": a paid charge stored
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("nada pago") << false << false << QString();
-        QTest::newRow("cartão TEF aprovado") << true << false
+        QTest::newRow("nada pago") << false << false << "" << QString();
+        QTest::newRow("cartão TEF aprovado") << true << false << ""
                                              << "Existe pagamento com cartão TEF, não é permitido retornar!";
-        QTest::newRow("PIX pago") << false << true << "Existe pagamento PIX, não é permitido retornar!";
+        QTest::newRow("PIX pago") << false << true << "" << "Existe pagamento PIX, não é permitido retornar!";
+        QTest::newRow("PIX pago e linhas refeitas")
+            << false << false << "venda" << "Existe pagamento PIX, não é permitido retornar!";
+        QTest::newRow("PIX pago de outra venda") << false << false << "outra" << QString();
     }
     void retorna()
     {
         QFETCH(bool, tef);
         QFETCH(bool, pix);
+        QFETCH(QString, cobranca);
         QFETCH(QString, mensagem);
         ajustes(QStringLiteral("PRS_UPP=S"));
         abreVenda({QStringLiteral("100")});
@@ -424,6 +431,10 @@ private slots:
         if (pix)
             p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(QStringLiteral("E1234567820260115"));
         p.Post();
+        if (!cobranca.isEmpty())
+            m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) "
+                                    "values ('E999', 3, 100, 'LIQUIDATED', ?)"),
+                     {cab().FieldByName(QStringLiteral("MOV_COD"))->AsInteger() + (cobranca == QLatin1String("outra") ? 1 : 0)});
         const Result<> r = m_regras->Retorna();
         QCOMPARE(bool(r), mensagem.isEmpty());
         if (!r)

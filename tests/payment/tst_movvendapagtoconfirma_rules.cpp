@@ -1048,6 +1048,62 @@ private slots:
         QCOMPARE(dialogo.pedidos.size(), 2);
     }
 
+    // A charge the customer paid for this sale whose id a rebuild of the lines dropped goes back
+    // on the line of its account and value: the customer is never charged a second time.
+    void pixPagoNaoCobraDeNovo()
+    {
+        abreVenda(QStringLiteral("100"));
+        m_f.setting("PRS_CZOV", QStringLiteral("1"));
+        m_f.exec(QStringLiteral("insert into CONTA (CTA_COD, CTA_NOM, CTA_SIT) values (3, 'PIX', 'A')"));
+        m_f.exec(QStringLiteral("insert into CONTRATOZOVCONTAS (SPC_ZOV, SPC_CTA, SPC_UID) values (1, 3, 'acc')"));
+        const int mov = cab().FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+        m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) values "
+                                "('pix-pago', 3, 100, 'LIQUIDATED', ?)"),
+                 {mov});
+        m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) values "
+                                "('pix-outra', 3, 100, 'LIQUIDATED', ?)"),
+                 {mov + 1});
+        TClientDataSet &p = parcelas();
+        p.First();
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(3);
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(100));
+        p.Post();
+        DialogoPixTeste dialogo;
+        dialogo.ids = {QStringLiteral("pix-novo")};
+        QVERIFY(m_confirma->Pix(dialogo));
+        QVERIFY(dialogo.pedidos.isEmpty());
+        p.First();
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_IPX"))->AsString(), QStringLiteral("pix-pago"));
+        // A discount changed the line: the paid charge no longer fits it and no second charge is
+        // made; the cashier is told which one the customer paid.
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(90));
+        p.FieldByName(QStringLiteral("MOP_IPX"))->Clear();
+        p.Post();
+        const Result<> r = m_confirma->Pix(dialogo);
+        QVERIFY(!r);
+        QCOMPARE(r.message(), QStringLiteral("Existe pagamento PIX já recebido nesta venda (cobrança pix-pago de R$ "
+                                             "100,00), informe uma parcela PIX com este valor!"));
+        QVERIFY(dialogo.pedidos.isEmpty());
+        // With the paid line back, a new line of the rest is charged once, for its sale.
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(100));
+        p.Post();
+        p.Append();
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(2);
+        p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(QDate::currentDate());
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(3);
+        p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(20));
+        p.Post();
+        QVERIFY(m_confirma->Pix(dialogo));
+        QCOMPARE(dialogo.pedidos.size(), 1);
+        QCOMPARE(dialogo.pedidos.first().Movimento, mov);
+        QCOMPARE(dialogo.pedidos.first().Valor, Currency(20));
+    }
+
     // A line turned PIX without an account takes the contract's one active account; with two
     // the cashier chooses.
     void contaPixPadrao()

@@ -1,6 +1,7 @@
 // The multi-card payment's rules on the payment form's card datasets: typed POS lines, the sums,
 // F2 and F4, instalment values and due dates, and cards charged through the TEF API emulator
 // (a refused second card leaves the first charged) and the classic TEF emulator.
+#include <fiscal/dm_cancelacupom.h>
 #include <payment/movvendapagtomulticartao_rules.h>
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtomulticartao.h>
@@ -765,7 +766,7 @@ private slots:
         QCOMPARE(m_tefApi->Pendentes().size(), 1);
         const TPdvTEFResp cartao = m_tefApi->Pendentes().first();
         PafAuxiliaryFile aux;
-        ServicosFechamento programa(*m_f.dm, aux);
+        ServicosFechamento programa(*m_f.dm, aux, CouponCancelServices::ausentes());
         TPdvTEFD *tef = programa.Tef();
         QVERIFY(tef && tef->TemTransacoesPendentes());
         tef->ImprimirTransacoesPendentes();

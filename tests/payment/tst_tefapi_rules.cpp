@@ -4,6 +4,7 @@
 #include <payment/tefapi_rules.h>
 
 #include <core/dm.h>
+#include <core/operacoesexternas.h>
 #include <core/sistema.h>
 #include <platform/tef/pdvtefapi.h>
 #include <tests/sale/vendafixture.h>
@@ -302,6 +303,46 @@ private slots:
         QCOMPARE(m_msgs->texts(MessageKind::Confirmation),
                  QStringList{QStringLiteral("TEF, Transação Autorizada\r\n\r\nDeseja Confirmar ?")});
         QCOMPARE(m_cliente->StatusFinalizados(), QList<TPdvTEFStatusTransacao>{TPdvTEFStatusTransacao(status)});
+    }
+
+    // The host's end of a card moves the sale's record of it: a payment confirmed is done, one
+    // undone or cancelled later is undone, so the settling of the cards never turns it round.
+    void finalizacaoMoveRegistro_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<bool>("sucesso");
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("pagamento confirmado") << "CRT" << true << "D" << "C";
+        QTest::newRow("pagamento desfeito") << "CRT" << false << "R" << "X";
+        QTest::newRow("cancelamento de um confirmado") << "CNC" << true << "C" << "X";
+        QTest::newRow("cancelamento recusado") << "CNC" << false << "C" << "C";
+    }
+    void finalizacaoMoveRegistro()
+    {
+        QFETCH(QString, header);
+        QFETCH(bool, sucesso);
+        QFETCH(QString, antes);
+        QFETCH(QString, depois);
+        m_f.exec(QStringLiteral("insert into OPERACAOEXTERNA (OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_VLR, OPX_STS) "
+                                "values (1, 50, 'CARTAO', 'REDE/777', 30, ?)"),
+                 {antes});
+        TefApiVisaoTeste visao;
+        TefApiImpressoraTeste impressora;
+        TComprovantesTefApi comprovantes(*m_f.dm, impressora);
+        TTefApiEventosDM eventos(*m_f.dm, visao, comprovantes);
+        TPdvTEFResp r;
+        r.header = header;
+        r.rede = QStringLiteral("REDE");
+        if (header == QLatin1String("CRT"))
+            r.nsu = QStringLiteral("777");
+        else
+            r.nsuTransacaoCancelada = QStringLiteral("777");
+        r.valorTotal = 30;
+        eventos.QuandoFinalizarTransacao(r, sucesso ? TPdvTEFStatusTransacao::tefstsSucessoAutomatico
+                                                    : TPdvTEFStatusTransacao::tefstsErroDiverso);
+        QCOMPARE(OperacoesExternas::Busca(m_f.dm->Conexao(), OperacoesExternas::kCartao, QStringLiteral("REDE/777")).estado,
+                 depois.at(0));
     }
 
     // Receipts by CTC_ICN and CTC_IVC; the file always, named by date and the NSU's digits.

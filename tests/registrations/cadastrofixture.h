@@ -7,6 +7,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <registrations/cadproduto_rules.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -88,13 +89,7 @@ struct CadastroFixture {
         p.Post();
     }
 
-    void exec(const QString &sql) const
-    {
-        FbTransaction tr(dm->Conexao());
-        FbStatement st(tr, sql);
-        st.execute();
-        tr.commit();
-    }
+    void exec(const QString &sql) const { TestSupport::executaSql(dm->Conexao(), sql); }
     QVariant scalar(const QString &sql) const
     {
         FbTransaction tr(dm->Conexao());

@@ -456,10 +456,10 @@ private slots:
         propriedades({{QStringLiteral("PRS_PCSB"), plataforma}});
         MessageRecorder rec;
         QString pedido;
-        TFrmCadCliente::SetSaldoCashback([&pedido](const QString &razao, const QString &inscricao) {
+        TFrmDM::Factories().saldoCashbackCliente = [&pedido](const QString &razao, const QString &inscricao) {
             pedido = razao + QLatin1Char('/') + inscricao;
             return QStringLiteral("Saldo de cashback do cliente ANA é de R$ 12,50");
-        });
+        };
         TFrmCadCliente tela(nullptr, false);
         tela.show();
         tela.BtnOutros->click();
@@ -470,7 +470,7 @@ private slots:
             QCOMPARE(pedido, QStringLiteral("ANA/52998224725"));
             QCOMPARE(rec.texts(MessageKind::Information), QStringList{"Saldo de cashback do cliente ANA é de R$ 12,50"});
         }
-        TFrmCadCliente::SetSaldoCashback({});
+        TFrmDM::Factories().saldoCashbackCliente = {};
     }
 
     // The economic group is guarded by PRS_PAGE: "N" undoes any change, "L" with a refused

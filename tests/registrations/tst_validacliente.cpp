@@ -5,6 +5,7 @@
 #include <registrations/listanegracliente.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -33,15 +34,7 @@ class TstValidaCliente : public QObject {
     FbDatabase m_local;
     int m_conexoes = 0;
 
-    static void executa(FbDatabase &db, const QString &sql, const QVariantList &params = {})
-    {
-        FbTransaction tr(db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
-    }
+    static void executa(FbDatabase &db, const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(db, sql, params); }
     void local(const QString &sql, const QVariantList &params = {}) { executa(m_local, sql, params); }
     void naMatriz(const QString &sql, const QVariantList &params = {}, const QString &caminho = QString())
     {

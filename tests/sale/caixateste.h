@@ -133,7 +133,7 @@ struct CaixaTeste {
         venda->Carrega();
         itens = std::make_unique<TMovVendaItens>(*dm, *estacao, *aux, *venda, servicos, visaoItens);
         itens->Liga();
-        parcelas = std::make_unique<TMovVendaParcelas>(*venda);
+        parcelas = std::make_unique<TMovVendaParcelas>(*venda, falso);
         parcelas->Liga();
         fecha = std::make_unique<TMovVendaFechamento>(*dm, *estacao, *venda, *parcelas, falso, falso);
         fecha->Pagamento = &pagto;

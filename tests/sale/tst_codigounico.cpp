@@ -6,6 +6,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <sale/feravisoproduto.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -22,15 +23,7 @@ class TstCodigoUnico : public QObject {
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/codigounico-XXXXXX")};
     FbDatabase m_db;
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_db, sql, params); }
 
 private slots:
     void initTestCase()

@@ -244,9 +244,9 @@ private slots:
                   "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
         ini.close();
         m_estacao->VerificaECF();
-        TMovVendaParcelas parcelas(*m_venda);
-        parcelas.Liga();
         FakeFechamento falso;
+        TMovVendaParcelas parcelas(*m_venda, falso);
+        parcelas.Liga();
         TMovVendaFechamento fecha(*m_dm, *m_estacao, *m_venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;

@@ -1,13 +1,22 @@
-// The close of a sale killed (SIGKILL) at each of its steps: after the restart the database
-// holds the whole sale or the unfinished one, never part of a close, and the start-up check
-// clears the unfinished one with its coupon.
+// The close of a sale killed (SIGKILL) at each of its steps, paid in cash or with a card on
+// either TEF stand-in: after the restart the database holds the whole sale or the unfinished
+// one, never part of a close, the start-up check clears the unfinished one with its coupon,
+// and the stand-in's ledger holds confirmed exactly the card money of the stored sale.
+#include <fiscal/dm_cancelacupom.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/operacoesexternas.h>
+#include <core/tefestacao.h>
+#include <fiscal/dm_cancelacupom.h>
+#include <platform/tef/pdvtefapi.h>
+#include <platform/tef/pdvtefd.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
+#include <sale/repostagemsaldos.h>
 #include <shell/inicializacao.h>
+#include <tests/sale/saldolivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
@@ -36,7 +45,8 @@ class TstFechamentoInterrompido : public QObject {
         QFile ini(m_f.dir->filePath(QStringLiteral("estacao.ini")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Propriedade Sistema]\r\nEdtDinheiroECF_Text=01\r\nEdtChequeECF_Text=02\r\n"
-                  "EdtCartaoPOSECF_Text=03\r\nEdtCrediarioECF_Text=04\r\nEdtDevolucaoECF_Text=01\r\n");
+                  "EdtCartaoPOSECF_Text=03\r\nEdtTEFCartaoECF_Text=03\r\nEdtCrediarioECF_Text=04\r\n"
+                  "EdtDevolucaoECF_Text=01\r\n");
         ini.close();
         EcfEmulator &ecf = m_f.ecf();
         ecf.Ativar();
@@ -45,9 +55,14 @@ class TstFechamentoInterrompido : public QObject {
         ecf.VendeItem(QStringLiteral("1"), QStringLiteral("CALCA"), QStringLiteral("FF"), 1, 40);
         const Currency total = Currency::fromDecimal(100, 0);
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_NFE, MOV_TOP, MOV_TOT, "
-                                "MOV_FUN, MOV_ECF) values (?, 1, 'S', ?, ?, ?, ?, 1, ?)"),
+                                "MOV_FUN, MOV_ECF, MOV_TPC, MOV_INC) values (?, 1, 'S', ?, ?, ?, ?, 1, ?, 'CPF', "
+                                "'12345678909')"),
                  {kVendaInterrompida, QDate::currentDate(), VendaFixture::serie(), QVariant::fromValue(total),
                   QVariant::fromValue(total), ecf.NumCupom().toInt()});
+        // A PIX paid for the sale while its payment form was open (not a tender of this close).
+        m_f.exec(QStringLiteral("insert into MOVIMENTOPIX (MPX_UID, MPX_CTA, MPX_VLR, MPX_STS, MPX_MOV) "
+                                "values ('E-PIX-700', 1, 10, 'LIQUIDATED', ?)"),
+                 {kVendaInterrompida});
         int n = 0;
         for (int preco : {60, 40})
             m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
@@ -66,25 +81,35 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
-        QTest::newRow("cupom subtotalizado") << "cupom subtotalizado" << false;
-        QTest::newRow("primeiro pagamento na impressora") << "pagamento na impressora" << false;
-        QTest::newRow("cupom impresso") << "cupom impresso" << false;
-        QTest::newRow("R04 gravado") << "r04" << false;
-        QTest::newRow("transacao aberta") << "transacao" << false;
-        QTest::newRow("registros do PAF") << "registros paf" << false;
-        QTest::newRow("movimento de caixa") << "caixa" << false;
-        QTest::newRow("cheques e contas a receber") << "receber" << false;
-        QTest::newRow("cabecalho aplicado") << "cabecalho gravado" << false;
-        QTest::newRow("antes do commit") << "antes do commit" << false;
-        QTest::newRow("depois do commit") << "gravada" << true;
-        QTest::newRow("depois dos servicos") << "postada" << true;
-        QTest::newRow("no fim") << "fim" << true;
-        QTest::newRow("sem morte") << "" << true;
+        QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi" or "cashback"
+        const QList<std::tuple<const char *, const char *, bool>> pontos{
+            {"cupom subtotalizado", "cupom subtotalizado", false},
+            // The printer kept the closed coupon in its memory, its tape lines not yet appended.
+            {"fita do cupom fechado", "ecf fita FechaCupom", false},
+            {"primeiro pagamento na impressora", "pagamento na impressora", false},
+            {"cupom impresso", "cupom impresso", false},
+            {"R04 gravado", "r04", false},
+            {"transacao aberta", "transacao", false},
+            {"registros do PAF", "registros paf", false},
+            {"movimento de caixa", "caixa", false},
+            {"cheques e contas a receber", "receber", false},
+            {"cabecalho aplicado", "cabecalho gravado", false},
+            {"antes do commit", "antes do commit", false},
+            {"depois do commit", "gravada", true},
+            {"depois dos servicos", "postada", true},
+            {"depois dos cartoes", "cartoes confirmados", true},
+            {"no fim", "fim", true},
+            {"sem morte", "", true},
+        };
+        for (const char *cartao : {"", "tef", "tefapi", "cashback"})
+            for (const auto &[nome, ponto, gravada] : pontos)
+                QTest::addRow("%s%s%s", nome, *cartao ? " - " : "", cartao) << ponto << gravada << cartao;
     }
     void morteNoFechamento()
     {
         QFETCH(QString, ponto);
         QFETCH(bool, gravada);
+        QFETCH(QString, cartao);
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.abreCaixa();
@@ -97,7 +122,7 @@ private slots:
         env.insert(QStringLiteral("PDV_MATA_EM"), ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta});
+        p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta, cartao});
         QVERIFY(p.waitForFinished(60000));
         if (ponto.isEmpty()) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
@@ -108,6 +133,14 @@ private slots:
 
         // The restart: the same database and printer memory.
         m_f.abre(pasta);
+        // The tape ends with the closed coupon's footer, whatever moment the kill chose.
+        if (ponto.startsWith(QLatin1String("ecf fita"))) {
+            m_f.ecf().Ativar();
+            const QStringList fita = m_f.ecf().tape();
+            QVERIFY(!fita.isEmpty());
+            QCOMPARE(fita.last(), QStringLiteral("FAB:") + VendaFixture::serie());
+            QCOMPARE(fita.count(fita.last()), 1);
+        }
         const QString venda = QString::number(kVendaInterrompida);
         const bool fechada =
             !m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = ") + venda).isNull();
@@ -126,11 +159,47 @@ private slots:
         };
         for (const auto &[tabela, quantas] : linhas)
             QVERIFY2(conta(tabela) == (fechada ? quantas : 0), qPrintable(tabela));
+        // The restart's card clients, over what the killed till left in the folder.
+        TefEmulator classico(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
+        TefApiEmulator api(m_f.dir->filePath(QStringLiteral("tefapi")));
+        TefEstacao tef(&classico, &api);
+        SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback.txt")), OperacoesExternas::kCashback);
+        const bool comCartao = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi");
+        // Confirmed on the host, tender by tender, is what the stored sales took by card.
+        const auto confereCartoes = [&] {
+            double confirmado = 0;
+            for (const TTefTransacao &t : classico.Confirmadas())
+                confirmado += t.valor;
+            for (const TPdvTEFResp &r : api.Confirmadas())
+                confirmado += r.valorTotal;
+            const Currency vendido = m_f.scalar(QStringLiteral("select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS "
+                                                               "join MOVIMENTO on MOV_COD = MOP_MOV where MOP_FPA = 3 "
+                                                               "and MOV_DTF is not null and MOV_SIT <> 'C'"))
+                                         .value<Currency>();
+            QCOMPARE(Currency::fromDouble(confirmado), vendido);
+            QCOMPARE(vendido, comCartao && fechada ? Currency::fromDecimal(30, 0) : Currency());
+            QVERIFY(classico.Pendentes().isEmpty());
+            QVERIFY(api.Pendentes().isEmpty());
+            QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()), comCartao && !fechada ? 1 : 0);
+            QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
+            // The cashback posted once for the stored sale, never for one that was not stored.
+            QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada
+                                                 ? QStringList{QStringLiteral("debito ") + venda}
+                                                 : QStringList());
+        };
         if (fechada) {
             m_f.ecf().Ativar();
             QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MCF from MOVIMENTO where MOV_COD = ") + venda).toInt(), mcx);
+            // The classic client's receipt is a linked coupon of its own after the sale's.
+            const bool comprovante = cartao == QLatin1String("tef") && ponto != QLatin1String("gravada")
+                                     && ponto != QLatin1String("postada");
             QCOMPARE(m_f.ecf().NumCupom().toInt(),
-                     m_f.scalar(QStringLiteral("select MOV_ECF from MOVIMENTO where MOV_COD = ") + venda).toInt());
+                     m_f.scalar(QStringLiteral("select MOV_ECF from MOVIMENTO where MOV_COD = ") + venda).toInt()
+                         + (comprovante ? 1 : 0));
+            // A card whose sale was stored but not yet confirmed is confirmed by the next start.
+            TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
+            TRepostagemSaldos(m_f.dm->Conexao(), {&cashback}).Executa();
+            confereCartoes();
             return;
         }
 
@@ -145,8 +214,12 @@ private slots:
         registro.NumeroSerie = VendaFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
-                                registro, m_f.dm->QryPropriedade(), passos);
+                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {&cashback});
         inicio.TimerTefTimer();
+        confereCartoes();
+        // The PIX the customer paid for the sale that was not stored is shown with its charge.
+        const QStringList avisos = msgs.texts(MessageKind::Warning);
+        QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
                  QStringLiteral("C"));
         QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), 0);

@@ -2,6 +2,7 @@
 // the restart the start-up check and the sale screen bring the printer's coupon and the sale back
 // in step, so the sale resumes with every item the printer holds (or the coupon is cancelled and
 // the operator told), the grand-total check passes and paying closes the coupon.
+#include <fiscal/dm_cancelacupom.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
@@ -88,7 +89,7 @@ private slots:
         registro.NumeroSerie = VendaItensFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.m_dm->Conexao(), m_f.m_dm->writeTransaction(), ecf, *m_f.m_estacao, *m_f.m_aux,
-                                registro, m_f.m_dm->QryPropriedade(), passos);
+                                registro, m_f.m_dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), nullptr, {});
         inicio.TimerTefTimer();
         const QStringList avisos = msgs.texts();
         QVERIFY2(!avisos.join(u'|').contains(QLatin1String("Grande total")), qPrintable(avisos.join(u'|')));
@@ -120,9 +121,9 @@ private slots:
 
         // Paying the amount the sale knows closes the coupon.
         m_f.m_dm->pArquivoAuxiliar()->MD5TXT = QStringLiteral("ABCDEF0123456789");
-        TMovVendaParcelas parcelas(venda);
-        parcelas.Liga();
         FakeFechamento falso;
+        TMovVendaParcelas parcelas(venda, falso);
+        parcelas.Liga();
         TMovVendaFechamento fecha(*m_f.m_dm, *m_f.m_estacao, venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;

@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <platform/rfid/rfidmonitor.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -22,15 +23,7 @@ class TstLeitorRFIDRules : public QObject {
     FbDatabase m_db;
     TClientDataSet m_prop;
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_db, sql, params); }
     QString monitor() const { return m_dir.filePath(QStringLiteral("MONITOR")); }
     void propriedade(const QString &campo, const QString &valor)
     {

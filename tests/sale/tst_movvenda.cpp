@@ -1,5 +1,7 @@
 // The sale screen offscreen: opened by class name as the main frame's "Vendas" does, with the
 // coupon panel and totals of a resumed sale, its buttons by printer state, F-keys and Esc.
+#include <fiscal/dm_cancelacupom.h>
+#include <payment/servicossaldo.h>
 #include <sale/movvenda.h>
 #include <shell/principal.h>
 #include <shell/servicosfiscais.h>
@@ -167,7 +169,8 @@ private slots:
         QVERIFY(escreveArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), VendaFixture::serie(),
                                        FormatFloat(QStringLiteral("0.00"), Currency::fromDouble(m_f.ecf().GrandeTotal()))));
         ServicosFiscais fiscais(*m_f.dm);
-        TFrmPrincipalPAF principal(fiscais);
+        TServicosSaldo saldo(*m_f.dm);
+        TFrmPrincipalPAF principal(fiscais, saldo);
         if (tmp.isEmpty())
             qunsetenv("TMPDIR");
         else

@@ -608,9 +608,9 @@ private slots:
         const int moi = m_venda->CDSDevolucao().FieldByName(QStringLiteral("DEV_MOI"))->AsInteger();
         linha(20, TestSupport::money("1"));
 
-        TMovVendaParcelas parcelas(*m_venda);
-        parcelas.Liga();
         FakeFechamento falso;
+        TMovVendaParcelas parcelas(*m_venda, falso);
+        parcelas.Liga();
         TMovVendaFechamento fecha(*m_f.dm, *m_estacao, *m_venda, parcelas, falso, falso);
         TPagamentoSimples pagto;
         TPagamentoLinha dinheiro;

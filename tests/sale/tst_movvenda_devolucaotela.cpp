@@ -86,7 +86,7 @@ private slots:
                  {"EdtCrediarioECF_Text", "04"}, {"EdtDevolucaoECF_Text", "01"}})
             ini.WriteString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QLatin1String(valor));
         m_aux->ArquivoAuxiliar(1, Currency());
-        TFrmMovVenda::SetEstacao(m_estacao.get());
+        m_servicos.estacaoVenda = m_estacao.get();
         // F8 paying what is due in cash, the printer checked and its grand total kept in the
         // auxiliary file, as the program's services do.
         m_fechamento = FakeFechamento();
@@ -102,7 +102,7 @@ private slots:
 
     void cleanup()
     {
-        TFrmMovVenda::SetEstacao(nullptr);
+        m_servicos.estacaoVenda = nullptr;
         desmonta();
     }
 

@@ -41,12 +41,12 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("entrada"), &erro), qPrintable(erro));
-        TFrmMovVenda::SetEstacao(m_estacao.get());
+        m_servicos.estacaoVenda = m_estacao.get();
     }
 
     void cleanup()
     {
-        TFrmMovVenda::SetEstacao(nullptr);
+        m_servicos.estacaoVenda = nullptr;
         PromocaoItemSemValor() = false;
         desmonta();
     }

@@ -7,6 +7,8 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/operacoesexternas.h>
+#include <sale/repostagemsaldos.h>
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefd.h>
@@ -76,6 +78,19 @@ struct ServicoFalso : ServicoSaldoVenda {
                                                                        : QStringLiteral("pendente"));
     }
     void Libera() override { chamadas << QStringLiteral("libera"); }
+    QString servico = OperacoesExternas::kCashback;
+    QString Servico() const override { return servico; }
+    QByteArray Pedido(int mov) override { return QByteArray("pedido ") + QByteArray::number(mov); }
+    // The start-up's post of a kept request: fails as Posta does, then goes through.
+    void PostaPedido(int, const QByteArray &pedido) override
+    {
+        if (falhasPost > 0) {
+            --falhasPost;
+            chamadas << QStringLiteral("falha ") + QString::fromLatin1(pedido);
+            throw std::runtime_error("servico fora do ar");
+        }
+        chamadas << QStringLiteral("reposta ") + QString::fromLatin1(pedido);
+    }
 };
 
 // The printer emulator, able to answer the close while keeping the coupon open, or to close it
@@ -105,8 +120,21 @@ struct EcfTeimosa : EcfEmulator {
 };
 
 // The stand-in payment with its cards paid through TEF.
+// The payment form's cards: charged on the TEF stand-in while the form is open, left pending
+// for the close.
 struct PagamentoTef : TPagamentoSimples {
+    TefEmulator *tef = nullptr;
+    QList<TTefTransacao> cartoes;
     bool TransacoesTef() const override { return true; }
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    {
+        if (!TPagamentoSimples::Pagamento(venda, parcelas))
+            return false;
+        if (tef)
+            for (const TTefTransacao &t : std::as_const(cartoes))
+                tef->AdicionaTransacao(t);
+        return true;
+    }
 };
 
 // The stand-in payment with what the payment form keeps on the header (gift card, customer
@@ -181,7 +209,7 @@ class TstMovVendaFechamento : public QObject {
         m_venda->pNumCOO = ecf.NumCupom().toInt();
         m_venda->pNumCCF = ecf.NumCCF().toInt();
         m_venda->pNumCRO = ecf.NumCRO().toInt();
-        m_parcelas = std::make_unique<TMovVendaParcelas>(*m_venda);
+        m_parcelas = std::make_unique<TMovVendaParcelas>(*m_venda, m_falso);
         m_parcelas->Liga();
         m_falso = FakeFechamento();
         m_fecha = std::make_unique<TMovVendaFechamento>(*m_f.dm, *m_estacao, *m_venda, *m_parcelas, m_falso, m_falso);
@@ -682,18 +710,32 @@ private slots:
     }
 
     // A post that fails after the commit is tried again under the same sale code; when the service
-    // stays down the sale stays written and the operator is told.
+    // stays down the sale stays written, the operator is told, and the closing commit's record
+    // has each start send it again until the service takes it: one post in all.
     void postAposGravacao_data()
     {
+        QTest::addColumn<QString>("servico");
         QTest::addColumn<int>("falhas");
         QTest::addColumn<QStringList>("chamadas");
         QTest::addColumn<bool>("aviso");
-        QTest::newRow("uma falha") << 1 << QStringList{"reserva", "falha 500", "posta 500 gravada"} << false;
-        QTest::newRow("servico fora do ar")
-            << 5 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true;
+        QTest::addColumn<QStringList>("inicios"); // what two starts in a row send
+        QTest::addColumn<QString>("registro");
+        for (const QString &servico : {OperacoesExternas::kCashback, OperacoesExternas::kCartaoPresente}) {
+            const QString s = QLatin1Char(' ') + servico;
+            QTest::newRow(qPrintable(QStringLiteral("uma falha") + s))
+                << servico << 1 << QStringList{"reserva", "falha 500", "posta 500 gravada"} << false << QStringList()
+                << "C";
+            QTest::newRow(qPrintable(QStringLiteral("recusado tres vezes") + s))
+                << servico << 3 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true
+                << QStringList{"reposta pedido 500"} << "C";
+            QTest::newRow(qPrintable(QStringLiteral("servico fora do ar") + s))
+                << servico << 5 << QStringList{"reserva", "falha 500", "falha 500", "falha 500"} << true
+                << QStringList{"falha pedido 500", "falha pedido 500"} << "D";
+        }
     }
     void postAposGravacao()
     {
+        QFETCH(QString, servico);
         QFETCH(int, falhas);
         QFETCH(QStringList, chamadas);
         QFETCH(bool, aviso);
@@ -701,14 +743,32 @@ private slots:
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
-        clienteNaTela();
-        m_pagto.linhas = linhas(QStringLiteral("1:100"));
-        ServicoFalso servico;
-        servico.f = &m_f;
-        servico.falhasPost = falhas;
-        m_falso.cashback = &servico;
+        ServicoFalso falso;
+        falso.f = &m_f;
+        falso.falhasPost = falhas;
+        falso.servico = servico;
+        PagamentoComCreditos presente;
+        if (servico == OperacoesExternas::kCashback) {
+            clienteNaTela();
+            m_pagto.linhas = linhas(QStringLiteral("1:100"));
+            m_falso.cashback = &falso;
+        } else {
+            presente.linhas = linhas(QStringLiteral("1:90"));
+            presente.presente = c("10");
+            m_fecha->Pagamento = &presente;
+            m_falso.cartaoPresente = &falso;
+        }
         QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
-        QCOMPARE(servico.chamadas, chamadas);
+        QCOMPARE(falso.chamadas, chamadas);
+        falso.chamadas.clear();
+        TRepostagemSaldos(m_f.dm->Conexao(), {&falso}).Executa();
+        TRepostagemSaldos(m_f.dm->Conexao(), {&falso}).Executa();
+        QFETCH(QStringList, inicios);
+        QCOMPARE(falso.chamadas, inicios);
+        QFETCH(QString, registro);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_IDT || ':' || OPX_STS) from OPERACAOEXTERNA"))
+                     .toString(),
+                 servico + QStringLiteral(":500:") + registro);
         QVERIFY(!m_f.scalar(QStringLiteral("select MOV_DTF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).isNull());
         const QStringList avisos = msgs.texts(MessageKind::Warning);
         QCOMPARE(avisos.size(), aviso ? 1 : 0);
@@ -935,8 +995,9 @@ private slots:
         QCOMPARE(abriu, historico);
     }
 
-    // Card receipts of TEF follow the coupon: printed and confirmed once it is closed, cancelled
-    // (and the screen closed) when it cannot be closed, the sale undone when they fail to print.
+    // Card receipts of TEF follow the stored sale: printed and confirmed once it is written,
+    // undone (and the screen closed) when the coupon cannot be closed, undone with the coupon
+    // and its sale when they fail to print. The record of the card ends as the host's ledger.
     void comprovantesTef_data()
     {
         QTest::addColumn<QString>("falha");   // "", "cupom" or "comprovante"
@@ -945,9 +1006,12 @@ private slots:
         QTest::addColumn<int>("canceladas");
         QTest::addColumn<int>("pendentes");
         QTest::addColumn<bool>("fechaTela");
-        QTest::newRow("cupom fechado") << "" << int(TFimPagamento::Gravada) << 1 << 0 << 0 << false;
-        QTest::newRow("impressora nao fecha o cupom") << "cupom" << int(TFimPagamento::CupomAberto) << 0 << 1 << 0 << true;
-        QTest::newRow("comprovante nao imprime") << "comprovante" << int(TFimPagamento::Erro) << 0 << 0 << 1 << false;
+        QTest::addColumn<QString>("registro");
+        QTest::newRow("cupom fechado") << "" << int(TFimPagamento::Gravada) << 1 << 0 << 0 << false << "C";
+        QTest::newRow("impressora nao fecha o cupom") << "cupom" << int(TFimPagamento::CupomAberto) << 0 << 1 << 0 << true
+                                                      << "X";
+        QTest::newRow("comprovante nao imprime") << "comprovante" << int(TFimPagamento::Erro) << 0 << 1 << 0 << false
+                                                 << "X";
     }
     void comprovantesTef()
     {
@@ -957,9 +1021,10 @@ private slots:
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
         TefEmulator tef(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
-        tef.AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("123456"), 100,
-                               {QStringLiteral("COMPROVANTE CARTAO REDE"), QStringLiteral("NSU 123456")}});
         PagamentoTef pagto;
+        pagto.tef = &tef;
+        pagto.cartoes = {{QStringLiteral("REDE"), QStringLiteral("123456"), 100,
+                          {QStringLiteral("COMPROVANTE CARTAO REDE"), QStringLiteral("NSU 123456")}}};
         pagto.linhas = linhas(QStringLiteral("3:100"));
         m_fecha->Pagamento = &pagto;
         m_falso.tef = &tef;
@@ -990,9 +1055,116 @@ private slots:
         if (fim == int(TFimPagamento::Gravada))
             QCOMPARE(m_f.scalar(QStringLiteral("select MOV_TEF from MOVIMENTO where MOV_COD = %1").arg(kVendaFechamento)).toString(),
                      QStringLiteral("S"));
-        else
+        else if (falha == QLatin1String("cupom"))
             QCOMPARE(conta(QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8")), 0);
         QCOMPARE(cancelado, fim == int(TFimPagamento::Erro) ? kVendaFechamento : 0);
+        QFETCH(QString, registro);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_STS || ':' || OPX_MOV || ':' || OPX_IDT) from OPERACAOEXTERNA"))
+                     .toString(),
+                 registro + QStringLiteral(":%1:REDE/123456").arg(kVendaFechamento));
+    }
+
+    // The host's cards against the sales: an F8 that stops before the coupon undoes its card, and
+    // a card an earlier F8 or a crash left pending is undone before the next payment; the sale
+    // that is stored confirms only its own.
+    void cartoesDeDoisF8_data()
+    {
+        QTest::addColumn<QString>("primeiro"); // how the first card ends before the second F8
+        QTest::newRow("cashback recusa antes do cupom") << "recusa";
+        QTest::newRow("cartao deixado por uma queda") << "queda";
+    }
+    void cartoesDeDoisF8()
+    {
+        QFETCH(QString, primeiro);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        TefEmulator tef(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
+        m_falso.tef = &tef;
+        PagamentoTef pagto;
+        pagto.tef = &tef;
+        pagto.linhas = linhas(QStringLiteral("3:100"));
+        m_fecha->Pagamento = &pagto;
+        const TTefTransacao cartao1{QStringLiteral("REDE"), QStringLiteral("1"), 100, {QStringLiteral("CARTAO 1")}};
+        const TTefTransacao cartao2{QStringLiteral("REDE"), QStringLiteral("2"), 100, {QStringLiteral("CARTAO 2")}};
+        ServicoFalso servico;
+        servico.f = &m_f;
+        if (primeiro == QLatin1String("recusa")) {
+            m_f.setting("PRS_PCSB", QStringLiteral("1"));
+            clienteNaTela();
+            servico.recusa = QStringLiteral("Saldo insuficiente");
+            m_falso.cashback = &servico;
+            pagto.cartoes = {cartao1};
+            QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::CupomAberto);
+            servico.recusa.clear();
+        } else {
+            tef.AdicionaTransacao(cartao1);
+        }
+        pagto.cartoes = {cartao2};
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+
+        const auto nsus = [](const QList<TTefTransacao> &l) {
+            QStringList r;
+            for (const TTefTransacao &t : l)
+                r << t.nsu;
+            return r;
+        };
+        QCOMPARE(nsus(tef.Confirmadas()), QStringList{QStringLiteral("2")});
+        QCOMPARE(nsus(tef.Canceladas()), QStringList{QStringLiteral("1")});
+        QVERIFY(tef.Pendentes().isEmpty());
+        QCOMPARE(m_f.scalar(QStringLiteral("select sum(MOP_VLR) from MOVIMENTOPARCELAS where MOP_MOV = %1 and MOP_FPA = 3")
+                                .arg(kVendaFechamento))
+                     .value<Currency>(),
+                 c("100"));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_IDT || ':' || OPX_STS) from (select OPX_IDT, OPX_STS from "
+                                           "OPERACAOEXTERNA where OPX_SRV = 'CARTAO' order by OPX_IDT)"))
+                     .toString(),
+                 primeiro == QLatin1String("recusa") ? QStringLiteral("REDE/1:X,REDE/2:C") : QStringLiteral("REDE/2:C"));
+    }
+
+    // A write another till refused leaves the printed coupon paid and its card pending: F8 again
+    // writes it with the same payment, never opening the chooser or the form, and confirms the
+    // one card.
+    void gravacaoRecusadaRetomaComCartao()
+    {
+        m_f.exec(QStringLiteral("create exception E_TESTE_CABT 'cabecalho recusado'"));
+        m_f.exec(QStringLiteral("create trigger T_TESTE_CABT for MOVIMENTO before update as begin "
+                                "if (new.MOV_DTF is not null) then exception E_TESTE_CABT; end"));
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        TefEmulator tef(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
+        m_falso.tef = &tef;
+        struct Contado : PagamentoTef {
+            int condicoes = 0, pagamentos = 0;
+            bool Condicao(const TParametroCondicaoPagamento &p, TCondicaoEscolhida &e) override
+            {
+                ++condicoes;
+                return PagamentoTef::Condicao(p, e);
+            }
+            bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+            {
+                ++pagamentos;
+                return PagamentoTef::Pagamento(venda, parcelas);
+            }
+        } pagto;
+        pagto.tef = &tef;
+        pagto.cartoes = {{QStringLiteral("REDE"), QStringLiteral("77"), 100, {QStringLiteral("CARTAO 77")}}};
+        pagto.linhas = linhas(QStringLiteral("3:100"));
+        m_fecha->Pagamento = &pagto;
+
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::GravacaoRecusada);
+        QCOMPARE(int(tef.Pendentes().size()), 1);
+        QVERIFY(tef.Confirmadas().isEmpty());
+        m_f.exec(QStringLiteral("drop trigger T_TESTE_CABT"));
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(pagto.condicoes, 1);
+        QCOMPARE(pagto.pagamentos, 1);
+        QCOMPARE(int(tef.Confirmadas().size()), 1);
+        QVERIFY(tef.Canceladas().isEmpty());
+        QVERIFY(tef.Pendentes().isEmpty());
+        QCOMPARE(conta(QStringLiteral("MOVIMENTOPARCELAS where MOP_FPA = 3")), 1);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_STS) from OPERACAOEXTERNA")).toString(), QStringLiteral("C"));
     }
 
     // After the commit: the note record of a manual consumer note and the store-card split run

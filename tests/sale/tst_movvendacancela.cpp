@@ -38,7 +38,7 @@ private slots:
     {
         QString erro;
         QVERIFY2(monta(QStringLiteral("cancelatela"), &erro), qPrintable(erro));
-        TFrmMovVenda::SetEstacao(m_estacao.get());
+        m_servicos.estacaoVenda = m_estacao.get();
         // The item cancel's gate releases; the other gates of the sale refuse.
         m_servicos.autoriza = [](const QString &chave, int, const QString &, const QString &, TListaOcorrencia *) {
             return chave == QLatin1String("PRS_BEIV");
@@ -48,7 +48,7 @@ private slots:
 
     void cleanup()
     {
-        TFrmMovVenda::SetEstacao(nullptr);
+        m_servicos.estacaoVenda = nullptr;
         desmonta();
     }
 

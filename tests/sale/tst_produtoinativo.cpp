@@ -4,6 +4,7 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
@@ -21,13 +22,7 @@ class TstProdutoInativo : public QObject {
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/inativo-XXXXXX")};
     FbDatabase m_db;
 
-    void exec(const QString &sql)
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        st.execute();
-        tr.commit();
-    }
+    void exec(const QString &sql) { TestSupport::executaSql(m_db, sql); }
 
 private slots:
     void initTestCase()

@@ -3,6 +3,7 @@
 #include <sale/produtopreco.h>
 
 #include <core/fbdatabase.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
@@ -28,15 +29,7 @@ class TstProdutoPreco : public QObject {
     QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/preco-XXXXXX")};
     FbDatabase m_db;
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_db, sql, params); }
     void setting(const QString &cod, const QString &cha)
     {
         exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) values (?, 'C', ?) "

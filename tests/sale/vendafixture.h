@@ -17,6 +17,7 @@
 #include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_rules.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/fakevisaovenda.h>
 #include <tests/support/tempdatabase.h>
@@ -168,22 +169,8 @@ struct VendaFixture {
         return aux;
     }
 
-    void exec(const QString &sql, const QVariantList &params = {}) const
-    {
-        FbTransaction tr(dm->Conexao());
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        tr.commit();
-    }
-    QVariant scalar(const QString &sql) const
-    {
-        FbTransaction tr(dm->Conexao());
-        FbStatement st(tr, sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) const { TestSupport::executaSql(dm->Conexao(), sql, params); }
+    QVariant scalar(const QString &sql) const { return TestSupport::valorSql(dm->Conexao(), sql); }
     void setting(const char *campo, const QVariant &valor) const
     {
         TClientDataSet &p = dm->QryPropriedade();
@@ -389,22 +376,8 @@ public:
         m_roots.reset();
     }
 
-    void exec(const QString &sql, const QVariantList &params = {}) const
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        g.commit();
-    }
-    QVariant valor(const QString &sql) const
-    {
-        FbTransaction t(m_dm->Conexao());
-        FbStatement st(t, sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) const { TestSupport::executaSql(m_dm->Conexao(), sql, params); }
+    QVariant valor(const QString &sql) const { return TestSupport::valorSql(m_dm->Conexao(), sql); }
     void setProp(const QString &campo, const QString &v) const
     {
         TClientDataSet &p = m_dm->QryPropriedade();

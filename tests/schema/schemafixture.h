@@ -2,6 +2,7 @@
 // read it the way the program's writers do (each call in its own transaction).
 #pragma once
 
+#include <tests/support/sqlteste.h>
 #include <core/currency.h>
 #include <core/fbdatabase.h>
 
@@ -43,16 +44,7 @@ public:
     FbDatabase &db() { return *m_db; }
     QString path() const { return m_path; }
 
-    void exec(const QString &sql, const QVariantList &args = {})
-    {
-        FbTransaction tr(*m_db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < args.size(); ++i)
-            st.setParam(i, args.at(i));
-        st.execute();
-        st.close();
-        tr.commit();
-    }
+    void exec(const QString &sql, const QVariantList &args = {}) { TestSupport::executaSql(*m_db, sql, args); }
     // The engine's text of the failure, empty when the statement passed.
     QString failure(const QString &sql, const QVariantList &args = {})
     {

@@ -16,6 +16,7 @@
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
+#include <tests/support/sqlteste.h>
 #include <tests/support/testmain.h>
 
 namespace {
@@ -56,16 +57,7 @@ public:
     QString path() const { return m_path; }
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
 
-    void exec(const QString &sql, const QVariantList &params = {})
-    {
-        FbTransaction tr(m_db);
-        FbStatement st(tr, sql);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        st.close();
-        tr.commit();
-    }
+    void exec(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(m_db, sql, params); }
 
     QVariant value(const QString &sql)
     {

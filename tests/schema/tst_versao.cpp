@@ -1,5 +1,6 @@
 // The upgrade engine against embedded databases: version check, questions, the step
 // records, a failing step, the progress texts and an empty database.
+#include <schema/guardproof.h>
 #include <schema/progressoversao.h>
 #include <schema/steplibrary.h>
 #include <schema/versaosistema.h>
@@ -108,7 +109,7 @@ private slots:
     void yearGates_data();
     void yearGates();
     void stepsRegisteredOnlyForCatalogueNumbers();
-    void stepsSafeToRepeatUpToTheirLastDdl();
+    void stepsSafeToRepeatUpToTheirLastCommit();
     void mascara_data();
     void mascara();
     void splitScript_data();
@@ -126,6 +127,12 @@ private slots:
     void oldRowsWithoutPafColumn_data();
     void oldRowsWithoutPafColumn();
     void scriptFileFailsTheStep();
+    void guardFacts_data();
+    void guardFacts();
+    void alreadyThereReadsTheCatalogue_data();
+    void alreadyThereReadsTheCatalogue();
+    void stepMetadataWaitsForTheStepCommit();
+    void seedRowAlreadyThere();
 };
 
 void TstVersao::initTestCase()
@@ -203,15 +210,17 @@ void TstVersao::stepsRegisteredOnlyForCatalogueNumbers()
         QVERIFY2(steps.contains(n), qPrintable(n));
 }
 
-// A metadata change commits the step's work so far, and a step that fails after it runs
-// again from its start: what comes before it, and the change itself, must be safe to
-// repeat. Guarded statements forget their failures; the rest looks first or sets again.
-void TstVersao::stepsSafeToRepeatUpToTheirLastDdl()
+// A step's metadata changes wait in its transaction until a data statement or work of the step
+// must read them, which commits the step's work so far; a step killed or failing after that
+// commit runs again from its start. What comes before the step's last such commit must be
+// safe to repeat: guarded statements whose failure the catalogue can show as "already there",
+// and unguarded ones that look first or set again.
+void TstVersao::stepsSafeToRepeatUpToTheirLastCommit()
 {
     static const QRegularExpression repeatable(
         QStringLiteral("^\\s*(COMMENT\\s+ON|CREATE\\s+OR\\s+ALTER|RECREATE|ALTER\\s+(TRIGGER|PROCEDURE|DOMAIN)|"
-                       "ALTER\\s+TABLE\\s+\\w+\\s+ALTER\\s+\\w+\\s+(POSITION|DROP\\s+NOT\\s+NULL)|GRANT|"
-                       "DELETE|UPDATE|EXECUTE\\s+BLOCK|SET\\s+GENERATOR)\\b"),
+                       "ALTER\\s+TABLE\\s+\\w+\\s+ALTER\\s+\\w+\\s+(POSITION|SET\\s+NOT\\s+NULL|DROP\\s+NOT\\s+NULL|SET\\s+DEFAULT|DROP\\s+DEFAULT)|GRANT|"
+                       "DELETE|UPDATE|EXECUTE\\s+BLOCK|SET\\s+GENERATOR|INSERT\\s+INTO\\s+\\w+\\s.*\\bNOT\\s+EXISTS\\b)"),
         QRegularExpression::CaseInsensitiveOption);
     // Work in code that looks first or only sets again.
     const QStringList repeatableWork = {QStringLiteral("removeArqMD5"), QStringLiteral("saldoDoUltimoCaixa"),
@@ -230,17 +239,30 @@ void TstVersao::stepsSafeToRepeatUpToTheirLastDdl()
             for (const QString &sql : a.statements)
                 items.append({&a, sql});
         }
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (!items.at(i).action->work && Schema::isDdl(items.at(i).sql))
-                last = i;
-        for (qsizetype i = 0; i <= last; ++i) {
+        // Where the engine commits inside the step: the first data statement or work after
+        // metadata changes.
+        qsizetype lastCommit = -1;
+        bool pending = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const Item &it = items.at(i);
+            const bool readsMetadata = it.action->work || Schema::needsCommittedMetadata(it.sql);
+            if (pending && readsMetadata) {
+                lastCommit = i;
+                pending = false;
+            }
+            if (!it.action->work && Schema::isDdl(it.sql))
+                pending = true;
+        }
+        for (qsizetype i = 0; i < lastCommit; ++i) {
             const Item &it = items.at(i);
             if (it.action->work) {
                 if (!repeatableWork.contains(it.action->workName))
                     unsafe << n + QLatin1Char(' ') + it.action->workName;
-            } else if (it.action->guard == Schema::Guard::None && !repeatable.match(it.sql).hasMatch()) {
-                unsafe << n + QLatin1Char(' ') + it.sql.simplified().left(60);
+            } else if (it.action->guard == Schema::Guard::None) {
+                if (!repeatable.match(it.sql).hasMatch())
+                    unsafe << n + QLatin1Char(' ') + it.sql.simplified().left(60);
+            } else if (Schema::expectedFacts(it.sql).isEmpty() && !repeatable.match(it.sql).hasMatch()) {
+                unsafe << n + QStringLiteral(" guarded, no catalogue fact: ") + it.sql.simplified().left(60);
             }
         }
     }
@@ -545,6 +567,184 @@ void TstVersao::scriptFileFailsTheStep()
     engine.RollbackStep();
     engine.FreeConexao();
     engine.ExecutaScriptArq(dir.filePath(QStringLiteral("nao-existe.sql")));
+}
+
+// The catalogue facts a guarded statement's failure must show before it is passed over.
+void TstVersao::guardFacts_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("facts");
+    QTest::newRow("tabela") << "CREATE TABLE COLECAO (CLO_COD INTEGER NOT NULL, CONSTRAINT PK_CLO PRIMARY KEY (CLO_COD))"
+                            << QStringList{"+relation COLECAO"};
+    QTest::newRow("várias colunas")
+        << "ALTER TABLE DOCUMENTOFISCAL ADD DOF_RAZ VARCHAR(50) CHARACTER SET ISO8859_1 COLLATE PT_PT, "
+           "ADD DOF_NUM NUMERIC(15,2) DEFAULT 0, ADD DOF_LGM BLOB SUB_TYPE 0 SEGMENT SIZE 80"
+        << QStringList{"+column DOCUMENTOFISCAL.DOF_RAZ", "+column DOCUMENTOFISCAL.DOF_NUM",
+                       "+column DOCUMENTOFISCAL.DOF_LGM"};
+    QTest::newRow("chave estrangeira")
+        << "ALTER TABLE RELATORIOR05 ADD CONSTRAINT FK_R05_R04 FOREIGN KEY (R05_NFE, R05_COO) "
+           "REFERENCES RELATORIOR04 (R04_NFE, R04_COO) ON DELETE CASCADE"
+        << QStringList{"+constraint RELATORIOR05.FK_R05_R04"};
+    QTest::newRow("chave primária sem nome") << "alter table T add primary key (A)" << QStringList{"+primary T."};
+    QTest::newRow("índice único") << "CREATE UNIQUE INDEX UK_PRE_REC ON RECEBERPAGTO (PRE_DTA, PRE_PER)"
+                                  << QStringList{"+index UK_PRE_REC"};
+    QTest::newRow("índice descendente") << "CREATE DESCENDING INDEX IDX_MOV_DTA ON MOVIMENTO (MOV_DTA)"
+                                        << QStringList{"+index IDX_MOV_DTA"};
+    QTest::newRow("gerador") << "CREATE GENERATOR GEN_COLECAO" << QStringList{"+generator GEN_COLECAO"};
+    QTest::newRow("remoção de gatilho") << "DROP TRIGGER TR_MOVIMENTO_AI" << QStringList{"-trigger TR_MOVIMENTO_AI"};
+    QTest::newRow("remoção de coluna e de chave")
+        << "ALTER TABLE PRODUTO DROP PRO_XYZ, DROP CONSTRAINT FK_PRO_XYZ"
+        << QStringList{"-column PRODUTO.PRO_XYZ", "-constraint PRODUTO.FK_PRO_XYZ"};
+    QTest::newRow("renomear coluna") << "ALTER TABLE PRODUTO ALTER PRO_A TO PRO_B"
+                                     << QStringList{"-column PRODUTO.PRO_A", "+column PRODUTO.PRO_B"};
+    QTest::newRow("troca de tipo") << "ALTER TABLE PRODUTO ALTER PRO_NOM TYPE VARCHAR(120)" << QStringList{};
+    QTest::newRow("padrão removido") << "ALTER TABLE RELATORIOR04 ALTER R04_HRA DROP DEFAULT"
+                                     << QStringList{"-default RELATORIOR04.R04_HRA"};
+    QTest::newRow("obrigatória") << "ALTER TABLE PAGARBAIXA ALTER BPA_MCB SET NOT NULL"
+                                 << QStringList{"+notnull PAGARBAIXA.BPA_MCB"};
+    QTest::newRow("padrão posto") << "ALTER TABLE CHEQUE ALTER CHQ_STS SET DEFAULT 1" << QStringList{};
+    QTest::newRow("coluna e troca de tipo") << "ALTER TABLE PRODUTO ADD PRO_X INTEGER, ALTER PRO_NOM TYPE VARCHAR(9)"
+                                            << QStringList{};
+    QTest::newRow("chave única sem nome") << "ALTER TABLE PRODUTO ADD UNIQUE (PRO_NOM)" << QStringList{};
+    QTest::newRow("comentário") << "COMMENT ON COLUMN PRODUTO.PRO_NOM IS 'NOME'" << QStringList{};
+    QTest::newRow("alteração de dados") << "UPDATE PRODUTO SET PRO_TRI = 'T'" << QStringList{};
+}
+
+void TstVersao::guardFacts()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, facts);
+    static const QStringList kinds = {"relation", "column", "index", "constraint", "primary", "generator",
+                                      "exception", "domain", "trigger", "procedure", "role", "default", "notnull"};
+    QStringList got;
+    for (const Schema::CatalogFact &f : Schema::expectedFacts(sql)) {
+        const QString kind = kinds.at(int(f.kind));
+        const QString what = !f.relation.isEmpty() || f.kind == Schema::CatalogFact::Kind::PrimaryKey
+                                 ? f.relation + QLatin1Char('.') + f.name
+                                 : f.name;
+        got << QString(f.present ? QLatin1Char('+') : QLatin1Char('-')) + kind + QLatin1Char(' ') + what;
+    }
+    QCOMPARE(got, facts);
+}
+
+// A failure passes as "already there" only when every object the statement makes is there,
+// or as explained when something it needs is not, as the step's own transaction sees the
+// catalogue.
+void TstVersao::alreadyThereReadsTheCatalogue_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("there");
+    QTest::addColumn<bool>("missing");  // a prerequisite is not there
+    QTest::newRow("tabela existente") << "CREATE TABLE PROVA (A INTEGER NOT NULL)" << true << false;
+    QTest::newRow("tabela ausente") << "CREATE TABLE OUTRA (A INTEGER)" << false << false;
+    QTest::newRow("todas as colunas") << "ALTER TABLE PROVA ADD B INTEGER, ADD C VARCHAR(5)" << true << false;
+    QTest::newRow("uma coluna faltando") << "ALTER TABLE PROVA ADD B INTEGER, ADD D INTEGER" << false << false;
+    QTest::newRow("chave existente") << "ALTER TABLE PROVA ADD CONSTRAINT PK_PROVA PRIMARY KEY (A)" << true << false;
+    QTest::newRow("chave em tabela ausente") << "ALTER TABLE OUTRA ADD CONSTRAINT PK_PROVA PRIMARY KEY (A)" << false
+                                             << true;
+    QTest::newRow("chave primária sem nome") << "ALTER TABLE PROVA ADD PRIMARY KEY (A)" << true << false;
+    QTest::newRow("chave sobre coluna ausente")
+        << "ALTER TABLE PROVA ADD CONSTRAINT FK_PROVA_Z FOREIGN KEY (Z) REFERENCES PROVA (A)" << false << true;
+    QTest::newRow("referência a tabela ausente")
+        << "ALTER TABLE PROVA ADD CONSTRAINT FK_PROVA_B FOREIGN KEY (B) REFERENCES OUTRA (A) ON UPDATE CASCADE"
+        << false << true;
+    QTest::newRow("chave estrangeira possível")
+        << "ALTER TABLE PROVA ADD CONSTRAINT FK_PROVA_B FOREIGN KEY (B) REFERENCES PROVA (A)" << false << false;
+    QTest::newRow("índice existente") << "CREATE INDEX IDX_PROVA_B ON PROVA (B)" << true << false;
+    QTest::newRow("índice sobre coluna ausente") << "CREATE INDEX IDX_PROVA_Z ON PROVA (Z)" << false << true;
+    QTest::newRow("gerador ausente") << "CREATE GENERATOR GEN_PROVA" << false << false;
+    QTest::newRow("gatilho já removido") << "DROP TRIGGER TR_NENHUM" << true << false;
+    QTest::newRow("coluna ainda lá") << "ALTER TABLE PROVA DROP B" << false << false;
+    QTest::newRow("troca de tipo") << "ALTER TABLE PROVA ALTER C TYPE VARCHAR(10)" << false << false;
+    QTest::newRow("troca de tipo de coluna ausente") << "ALTER TABLE PROVA ALTER Z TYPE VARCHAR(10)" << false
+                                                     << true;
+}
+
+void TstVersao::alreadyThereReadsTheCatalogue()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, there);
+    QFETCH(bool, missing);
+    TestSupport::TempDatabase empty;
+    FbTransaction tr(empty.db());
+    for (const char *ddl : {"CREATE TABLE PROVA (A INTEGER NOT NULL, B INTEGER)",
+                            "ALTER TABLE PROVA ADD CONSTRAINT PK_PROVA PRIMARY KEY (A)",
+                            "CREATE INDEX IDX_PROVA_B ON PROVA (B)"}) {
+        FbStatement st(tr, QString::fromLatin1(ddl));
+        st.execute();
+    }
+    tr.commitRetaining();
+    // The transaction's own change, not committed yet, counts.
+    {
+        FbStatement st(tr, QStringLiteral("ALTER TABLE PROVA ADD C VARCHAR(5)"));
+        st.execute();
+    }
+    QCOMPARE(Schema::alreadyThere(tr, sql), there);
+    QCOMPARE(Schema::missingPrerequisite(tr, sql), missing);
+    QCOMPARE(Schema::explainedByCatalogue(tr, sql, FbError(QStringLiteral("falha"))), there || missing);
+    tr.rollback();
+}
+
+// A step's metadata changes stay in its transaction: a step that fails leaves none of them,
+// unless a data statement of the step had to read them, which commits them once.
+void TstVersao::stepMetadataWaitsForTheStepCommit()
+{
+    TestSupport::TempDatabase empty;
+    empty.db().detach();
+    auto exists = [&](const char *table) {
+        FbDatabase db;
+        db.attach(empty.params());
+        FbTransaction tr(db);
+        FbStatement st(tr, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = :N"));
+        st.setParam(QStringLiteral("N"), QString::fromLatin1(table));
+        st.execute();
+        const bool found = st.next() && st.value(0).toInt() > 0;
+        st.close();
+        tr.commit();
+        return found;
+    };
+    TVersaoPAF engine;
+    engine.SetUrlConexao(empty.path());
+    engine.BeginStepTransaction();
+    engine.ExecuteSQL(QStringLiteral("CREATE TABLE PASSO_A (A INTEGER NOT NULL)"));
+    engine.ExecuteSQL(QStringLiteral("ALTER TABLE PASSO_A ADD B INTEGER"));
+    engine.ExecuteSQL(QStringLiteral("COMMENT ON COLUMN PASSO_A.B IS 'B'"));
+    QVERIFY(!exists("PASSO_A"));
+    engine.RollbackStep();
+    QVERIFY(!exists("PASSO_A"));
+
+    engine.BeginStepTransaction();
+    engine.ExecuteSQL(QStringLiteral("CREATE TABLE PASSO_B (A INTEGER NOT NULL)"));
+    engine.ExecuteSQL(QStringLiteral("INSERT INTO PASSO_B (A) VALUES (1)"));
+    engine.ExecuteSQL(QStringLiteral("CREATE TABLE PASSO_C (A INTEGER NOT NULL)"));
+    QVERIFY(exists("PASSO_B"));
+    QVERIFY(!exists("PASSO_C"));
+    engine.RollbackStep();
+    QVERIFY(exists("PASSO_B"));
+    QVERIFY(!exists("PASSO_C"));
+    engine.FreeConexao();
+}
+
+// A guarded seed row's insert passes over the key it meets, and nothing else.
+void TstVersao::seedRowAlreadyThere()
+{
+    TestSupport::TempDatabase empty;
+    empty.db().executeImmediate(QStringLiteral("CREATE TABLE SEMENTE (A INTEGER NOT NULL, B INTEGER NOT NULL, "
+                                               "CONSTRAINT PK_SEMENTE PRIMARY KEY (A))"));
+    empty.db().executeImmediate(QStringLiteral("INSERT INTO SEMENTE (A, B) VALUES (1, 1)"));
+    auto failure = [&](const QString &sql) {
+        try {
+            empty.db().executeImmediate(sql);
+        } catch (const FbError &e) {
+            return Schema::rowAlreadyThere(sql, e);
+        }
+        return true;
+    };
+    QVERIFY(failure(QStringLiteral("INSERT INTO SEMENTE (A, B) VALUES (1, 2)")));
+    QVERIFY(!failure(QStringLiteral("INSERT INTO SEMENTE (A) VALUES (2)")));
+    QVERIFY(!failure(QStringLiteral("INSERT INTO NENHUMA (A) VALUES (2)")));
+    empty.db().executeImmediate(QStringLiteral("INSERT INTO SEMENTE (A, B) VALUES (3, 3)"));
+    QVERIFY(!failure(QStringLiteral("UPDATE SEMENTE SET A = 1 WHERE A = 3")));
 }
 
 PDV_TEST_GUILESS_MAIN(TstVersao)

@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
 #include <kit/nfce/zovnfce.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/reportrecorder.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>
@@ -22,15 +23,7 @@ class TstEditaModeloDanfce : public QObject {
     std::unique_ptr<FbDatabase> m_db;
     TClientDataSet m_prop;
 
-    void sql(const QString &texto, const QVariantList &params = {})
-    {
-        FbTransaction t(*m_db);
-        FbStatement st(t, texto);
-        for (int i = 0; i < params.size(); ++i)
-            st.setParam(i, params.at(i));
-        st.execute();
-        t.commit();
-    }
+    void sql(const QString &texto, const QVariantList &params = {}) { TestSupport::executaSql(*m_db, texto, params); }
     // An issuer: its model, validity and certificate.
     void emissor(int cod, const QString &modelo, const QDate &validade, const QVariant &certificado)
     {

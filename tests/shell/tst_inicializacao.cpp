@@ -1,6 +1,7 @@
 // The start-up checks on a database copy and the emulated printer: a sale left unfinished,
 // a card sale without its till posting, another printer's sale, the pre-sale reservations,
 // the contingency warning and the cheque printer's port.
+#include <fiscal/dm_cancelacupom.h>
 #include <shell/carregapropriedades.h>
 #include <shell/inicializacao.h>
 #include <shell/servicosfiscais.h>
@@ -15,6 +16,7 @@
 #include <platform/cheque/impressoracheque.h>
 #include <platform/ecf/ecfemulator.h>
 #include <schema/versao.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/tempdatabase.h>
@@ -38,20 +40,8 @@ class TstInicializacao : public QObject {
     QString pastaDados() const { return m_roots->filePath(QStringLiteral("data/Zelto/vezidazozo/")); }
     QString banco() const { return pastaDados() + QStringLiteral("ViduRID.fdb"); }
 
-    void exec(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        g.commit();
-    }
-    QVariant valor(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        return st.next() ? st.value(0) : QVariant();
-    }
+    void exec(const QString &sql) { TestSupport::executaSql(m_dm->Conexao(), sql); }
+    QVariant valor(const QString &sql) { return TestSupport::valorSql(m_dm->Conexao(), sql); }
     // An open sale; with a coupon open on the printer it is that coupon's, as the item road stores it.
     void venda(int cod, const QString &serie, const QVariant &fpa, const QDate &dte)
     {
@@ -73,7 +63,8 @@ class TstInicializacao : public QObject {
         FakePassosInicio p;
         p.anotaPostagens = true;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p, m_dm->pInfFilial());
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), p,
+                                CouponCancelServices::ausentes(), nullptr, {}, m_dm->pInfFilial());
         inicio.TimerTefTimer();
         m_log << p.log;
         m_postadas << p.postadas;
@@ -196,7 +187,8 @@ private slots:
         venda(701, m_registro.NumeroSerie20(), 1, QDate(2026, 2, 27));
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_dm->Conexao(), m_dm->writeTransaction(), *m_ecf, m_fiscais->estacao(),
-                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos);
+                                m_fiscais->arquivoAuxiliar(), m_registro, m_dm->QryPropriedade(), passos,
+                                CouponCancelServices::ausentes(), nullptr, {});
         MessageRecorder rec;
         inicio.TimerTefTimer();
         const bool habilitou = passos.habilitouVenda;

@@ -3,6 +3,8 @@
 // wiring. Each built screen opens through its menu item as a cashier would open it, each pending
 // one shows its notice, and every service the screens' rules reach is there: a service the wiring
 // left out fails here, not at a shop's till.
+#include <fiscal/dm_cancelacupom.h>
+#include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/ligacao.h>
 #include <shell/mensagensprincipal.h>
@@ -19,6 +21,7 @@
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <core/inifile.h>
+#include <core/log.h>
 #include <core/sistema.h>
 #include <shell/cadpropriedade_rules.h>
 #include <core/transactionguard.h>
@@ -37,6 +40,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QToolButton>
 #include <schema/downloadcdn.h>
+#include <schema/versaosistema.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
@@ -308,8 +312,9 @@ private slots:
         setPropriedade(QStringLiteral("PRS_DVL"), QStringLiteral("1"));
         m_fiscais = std::make_unique<ServicosFiscais>(*m_dm);
         m_venda = std::make_unique<ServicosVendaPrograma>(*m_dm, *m_fiscais);
-        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), &m_fiscais->estacao());
-        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm);
+        m_fechamento = std::make_unique<ServicosFechamento>(*m_dm, m_fiscais->arquivoAuxiliar(), CouponCancelServices::ausentes(),
+                                                            &m_fiscais->estacao());
+        m_pesVenda = std::make_unique<ServicosPesVenda>(*m_dm, CouponCancelServices::ausentes());
         LigaTelas(*m_dm, *m_fiscais, *m_venda, *m_fechamento, *m_pesVenda);
         m_caixa = std::make_unique<ServicosCaixaPrograma>(*m_dm, *m_fiscais, *m_pesVenda);
         LigaTelasCaixa(*m_dm, *m_caixa);
@@ -386,7 +391,8 @@ private slots:
         }
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         rec.clear();
@@ -556,7 +562,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         QList<const ItemMenu *> itens;
@@ -607,10 +614,73 @@ private slots:
         cria(QStringLiteral("lote-recente.xml"), 2);
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         QVERIFY(!QFile::exists(pasta + QStringLiteral("lote-velho.xml")));
         QVERIFY(QFile::exists(pasta + QStringLiteral("lote-recente.xml")));
+    }
+
+    // The program's close services re-spread the sale's instalments after an edit in the payment
+    // grid: the lines after the edited one take what is left of the total.
+    void fechamentoRedistribuiParcelas()
+    {
+        TClientDataSet ds;
+        ds.AddField(QStringLiteral("MOP_NRO"), ftInteger);
+        ds.AddField(QStringLiteral("MOP_VLR"), ftCurrency);
+        ds.AddField(QStringLiteral("MOP_FPA"), ftInteger);
+        ds.CreateDataSet();
+        for (int i = 1; i <= 3; ++i) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(i);
+            ds.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(100));
+            ds.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(1);
+            ds.Post();
+        }
+        ds.SetRecNo(2);
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency(150));
+        ds.Post();
+        m_fechamento->AtualizaParcelas(ds, QStringLiteral("MOP_VLR"), 1, QDate::currentDate(), Currency(300));
+        ds.SetRecNo(3);
+        QCOMPARE(ds.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency(), Currency(50));
+    }
+
+    // The program's upgrade engine: a step that fails at a shop leaves its error in the till's log
+    // file, not only in the box the operator closed.
+    void atualizacaoQueFalhaFicaNoLog()
+    {
+        const QString antigo = m_roots->filePath(QStringLiteral("antigo.fdb"));
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(antigo, &erro), qPrintable(erro));
+        {
+            FbDatabase db;
+            FbConnectParams p;
+            p.database = antigo;
+            p.password = QStringLiteral("masterkey");
+            db.attach(p);
+            TestSupport::executaSql(db, QStringLiteral("delete from VERSAO where VRS_COD = '1000496' and VRS_PAF > '2501302'"));
+        }
+        const std::shared_ptr<TVersaoPAF> engine = TFrmDM::Factories().versao(QString());
+        QVERIFY(engine);
+        TestSupport::VersaoRecorder respostas;
+        engine->setInteraction(&respostas);
+        engine->setBeforeStepHook([](const QString &n) {
+            if (n == QLatin1String("2501320"))
+                throw FbError(QStringLiteral("falha provocada"));
+        });
+        ProgramLog::install();
+        const QString log = ProgramLog::path();
+        QFile::remove(log);
+        const int resultado = engine->Atualiza(antigo);
+        ProgramLog::uninstall();
+        QCOMPARE(resultado, 4);
+        QCOMPARE(respostas.errors, QStringList{QStringLiteral("Erro na atualização do banco: falha provocada")});
+        QFile f(log);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(log));
+        const QStringList erros = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n")).filter(QStringLiteral("Erro"));
+        QVERIFY2(erros.filter(QStringLiteral("warning: Atualização do banco: Erro na atualização: falha provocada")).size() == 1,
+                 qPrintable(erros.join(QLatin1Char('\n'))));
     }
 
     // The cashier at a 1366x768 screen: "Vendas" from the menu, a code typed with Enter is the
@@ -663,7 +733,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const QString hoje = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
@@ -705,7 +776,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         const int antes = int(ecf()->tape().size());
         MensagensPrincipalRules regras(frame);
@@ -727,7 +799,8 @@ private slots:
     {
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         const int crz = ecf()->NumCRZ().toInt();
@@ -748,7 +821,8 @@ private slots:
         QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::No);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));

@@ -3,6 +3,8 @@
 // two messages' numbers are read.
 #include <shell/mensagensprincipal.h>
 
+#include <platform/pdverror.h>
+
 #include <QtCore/QJsonDocument>
 #include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
@@ -196,7 +198,7 @@ private slots:
         QFETCH(qint64, lparam);
         QFETCH(QString, json);
         if (json.isEmpty()) {
-            QVERIFY_THROWS_EXCEPTION(std::invalid_argument, MensagensPrincipalRules::CartaoPresente(wparam, lparam));
+            QVERIFY_THROWS_EXCEPTION(EConvertError, MensagensPrincipalRules::CartaoPresente(wparam, lparam));
             return;
         }
         QCOMPARE(MensagensPrincipalRules::CartaoPresente(wparam, lparam).ToJSON(), json);
@@ -222,7 +224,7 @@ private slots:
         try {
             QCOMPARE(MensagensPrincipalRules::DataCaixa(digitos), data);
             QVERIFY(erro.isEmpty());
-        } catch (const std::invalid_argument &e) {
+        } catch (const EConvertError &e) {
             QCOMPARE(QString::fromUtf8(e.what()), erro);
         }
     }

@@ -17,6 +17,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/ecf/ecfemulator.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -98,15 +99,7 @@ void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
 }
 
-void executaSql(const QString &sql, const QVariantList &params = {})
-{
-    TransactionGuard g(FrmDM->Conexao());
-    FbStatement st(g.transaction(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        st.setParam(i, params.at(i));
-    st.execute();
-    g.commit();
-}
+void executaSql(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(FrmDM->Conexao(), sql, params); }
 
 // The message boxes: the cashier reads each and answers it. Only the question about leaving the
 // sale or the session is answered yes; a question about a new version must never come.

@@ -2,6 +2,8 @@
 // printer's state, the messages of unavailable items and of "Vendas", the close question and
 // the tile layout saved to MENU; the start-up run once after the first showing and the
 // requests of sibling programs over the frame's socket.
+#include <fiscal/dm_cancelacupom.h>
+#include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/mensagensprincipal.h>
 #include <shell/instancia.h>
@@ -26,6 +28,7 @@
 #include <schema/historicoversao_form.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
+#include <tests/support/sqlteste.h>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
@@ -69,13 +72,7 @@ class TstPrincipal : public QObject {
         p.FieldByName(campo)->SetAsString(valor);
         p.Post();
     }
-    void exec(const QString &sql)
-    {
-        TransactionGuard g(m_dm->Conexao());
-        FbStatement st(g.transaction(), sql);
-        st.execute();
-        g.commit();
-    }
+    void exec(const QString &sql) { TestSupport::executaSql(m_dm->Conexao(), sql); }
     // The station's PAF auxiliary file for the emulated printer (activated), its grand total
     // still zero.
     void escreveAuxiliar()
@@ -172,7 +169,8 @@ private slots:
         exec(QStringLiteral("insert into MENU (MEN_COD, MEN_NOM, MEN_SIT, MEN_COR, MEN_ICO, MEN_TAM, MEN_GRU, MEN_POS, "
                             "MEN_DES) values (1, 'MENCADCLIENTE', 'S', 255, 3, 'S', 0, 0, '')"));
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -190,7 +188,8 @@ private slots:
     void estadoDaImpressoraNosItensFiscais()
     {
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         QVERIFY(m_ecf);
         const QDate dia(2026, 3, 2);
@@ -255,7 +254,8 @@ private slots:
     {
         setPropriedade(QStringLiteral("PRS_TPTA"), QStringLiteral("S"));
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(QStringLiteral("LIVRE"));
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
@@ -266,7 +266,8 @@ private slots:
     void itemDeTelaPendenteAvisa()
     {
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.acao(QStringLiteral("MenCadProduto"))->trigger();
         QCOMPARE(rec.texts(MessageKind::Information),
@@ -276,7 +277,8 @@ private slots:
     void modoGerenteAlternaOCaption()
     {
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         rec.clear(); // creation reads the PAF auxiliary file, which a test station lacks
         m_dm->pUsuariogerente = true;
@@ -293,7 +295,8 @@ private slots:
         exec(QStringLiteral("insert into MENU (MEN_COD, MEN_NOM, MEN_SIT, MEN_GRU, MEN_POS, MEN_DES) "
                             "values (1, 'MENCADCLIENTE', 'S', 0, 0, '')"));
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.show();
         auto *filha = frame.mdiArea()->addSubWindow(new QWidget);
         filha->show();
@@ -354,7 +357,8 @@ private slots:
         }
         const QString lista = TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ArqMD5.txt");
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.show();
         PafAuxiliaryFile &aux = m_fiscais->arquivoAuxiliar();
@@ -392,7 +396,8 @@ private slots:
         MessageRecorder rec;
         QVERIFY(m_ecf);
         m_ecf->setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         // A sale of this station's printer, as its auxiliary file names it, left unfinished.
         {
@@ -466,7 +471,8 @@ private slots:
         setPropriedade(QStringLiteral("PRS_AAMB"), QStringLiteral("1"));
         escreveAuxiliar();
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         QVERIFY(frame.mensagens());
         auto *nota = frame.findChild<QLabel *>(QStringLiteral("LblStatusNota"));
@@ -531,7 +537,8 @@ private slots:
         QFETCH(MessageReply, resposta);
         escreveAuxiliar();
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         if (documento == QLatin1String("relatorio"))
             m_ecf->AbreRelatorioGerencial();
@@ -560,7 +567,8 @@ private slots:
         escreveAuxiliar();
         MessageRecorder rec;
         rec.setDefaultReply(MessageReply::Yes);
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.HabilitaBotao(frame.VerificaEstadoECF());
         FakeServicosVenda servicos;
@@ -610,7 +618,8 @@ private slots:
             return e;
         };
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         rec.clear();
         rec.queueReply(MessageReply::Yes);
@@ -635,7 +644,8 @@ private slots:
     void sobreAbreOHistoricoDeVersoes()
     {
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         rec.clear();
         QString texto;
@@ -674,7 +684,8 @@ private slots:
         const QString programa = m_roots->filePath(QStringLiteral("program/divuvivazoz"));
         QVERIFY(QFile::copy(QStringLiteral("/bin/sleep"), programa));
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.VerificaSuporteRemoto();
         const QBrush fundo = frame.mdiArea()->background();
@@ -724,7 +735,8 @@ private slots:
             exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_SIT) values (%1, '%2', '1', '%3')")
                      .arg(QLatin1String(modelo), QLatin1String(modelo), situacao));
         MessageRecorder rec;
-        TFrmPrincipalPAF frame(*m_fiscais);
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
         frame.mMensagemSair = false;
         frame.MostraAmbienteHomologacao();
         QFETCH(QString, texto);

@@ -34,6 +34,8 @@ public:
     ServicoSaldoVenda *cashback = nullptr;
     TPdvTEFD *tef = nullptr;
     std::function<std::unique_ptr<PagamentoVenda>(TFrmMovVenda &)> pagamento;
+    // The re-spreading after an edit in the payment grid (unset: the grid stays as typed).
+    std::function<void(TClientDataSet &, const QString &, int, const QDate &, Currency)> atualizaParcelas;
 
     std::function<void(const QString &)> mensagemSistema;
     std::function<void()> mostraHistorico;
@@ -107,6 +109,12 @@ public:
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override
     {
         return pagamento ? pagamento(tela) : std::unique_ptr<PagamentoVenda>();
+    }
+    void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
+                          Currency total) override
+    {
+        if (atualizaParcelas)
+            atualizaParcelas(parcelas, campo, forma, emissao, total);
     }
 
     void MensagemSistema(const QString &t) override

@@ -4,6 +4,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cancelacupom.h>
 #include <platform/cheque/impressoracheque.h>
 #include <sale/servicosvenda.h>
 
@@ -41,6 +42,8 @@ public:
     std::function<QString()> resumo;
     std::function<void(const QString &inscricao)> saldoCashback;
     PafAuxiliaryFile *auxiliar = nullptr;
+    // The sale screen's printer station (unset: the screen makes its own).
+    EcfStation *estacaoVenda = nullptr;
     // The issuer's returned cheques as the validator lists them (unset: none).
     std::function<QString(const QString &tipo, const QString &inscricao)> devolvidosEmitente;
     // The head office (unset: the station works without it).
@@ -49,9 +52,12 @@ public:
     std::shared_ptr<ChequePrinterEmulator> cheque =
         std::make_shared<ChequePrinterEmulator>(QStringLiteral("COM1:2400,N,8,1"));
     QString logonCheque, senhaCheque;
+    // The coupon cancel's services of the reconciliation; null: the refusing ones.
+    CouponCancelServices *cancelamento = nullptr;
     // The amount at stake of the last block-list question.
     Currency valorListaNegra;
 
+    EcfStation *estacao() override { return estacaoVenda; }
     bool pedeSenhaGerente(const QString &titulo) override { return senhaGerente && senhaGerente(titulo); }
     bool autorizaOperacao(const QString &chave, int tipo, const QString &descricao, const QString &resumo,
                           TListaOcorrencia *ocorrencias) override
@@ -146,6 +152,10 @@ public:
         if (!cheque->portaAberta())
             cheque->IniComm(QStringLiteral("COM1:2400,N,8,1"));
         return *cheque;
+    }
+    CouponCancelServices &cancelamentoCupom() override
+    {
+        return cancelamento ? *cancelamento : CouponCancelServices::ausentes();
     }
     void logonChequeExpress(QString &logon, QString &senha) override
     {

@@ -11,6 +11,6 @@ namespace TestSupport {
 // One statement in a transaction of its own, committed; parameters by position.
 void executaSql(FbDatabase &db, const QString &sql, const QVariantList &params = {});
 // The first column of the first row, in a transaction of its own; null without rows.
-QVariant valorSql(FbDatabase &db, const QString &sql);
+QVariant valorSql(FbDatabase &db, const QString &sql, const QVariantList &params = {});
 
 } // namespace TestSupport

@@ -1,0 +1,212 @@
+// The record of a sale's outside money and the settling of pending card approvals.
+#include <core/operacoesexternas.h>
+
+#include <core/fbdatabase.h>
+#include <core/transactionguard.h>
+#include <platform/pdverror.h>
+#include <platform/tef/pdvtefd.h>
+
+#include <QtCore/QDebug>
+
+namespace OperacoesExternas {
+
+namespace {
+
+void mudaEstado(FbDatabase &db, const QString &servico, const QString &identificador, const QString &estado)
+{
+    TransactionGuard g(db);
+    FbStatement st(g.transaction(), QStringLiteral("update OPERACAOEXTERNA set OPX_STS = ?, OPX_ATU = current_timestamp "
+                                                   "where OPX_SRV = ? and OPX_IDT = ?"));
+    st.setParam(0, estado);
+    st.setParam(1, servico);
+    st.setParam(2, identificador);
+    st.execute();
+    g.commit();
+}
+
+Operacao leOperacao(FbStatement &st)
+{
+    Operacao o;
+    o.codigo = st.value(0).toInt();
+    o.movimento = st.value(1).toInt();
+    o.servico = st.value(2).toString().trimmed();
+    o.identificador = st.value(3).toString().trimmed();
+    o.rede = st.value(4).toString().trimmed();
+    o.finalizacao = st.value(5).toString().trimmed();
+    o.valor = st.value(6).value<Currency>();
+    const QString e = st.value(7).toString();
+    o.estado = e.isEmpty() ? QChar() : e.at(0);
+    o.dados = st.value(8).toByteArray();
+    return o;
+}
+
+const QString kColunas = QStringLiteral("select OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, OPX_FIN, OPX_VLR, OPX_STS, OPX_DAD "
+                                        "from OPERACAOEXTERNA ");
+
+} // namespace
+
+void Registra(FbDatabase &db, int movimento, const QString &servico, const QString &identificador,
+              const Currency &valor, const QString &rede, const QString &finalizacao)
+{
+    TransactionGuard g(db);
+    FbTransaction &tr = g.transaction();
+    FbStatement up(tr, QStringLiteral("update OPERACAOEXTERNA set OPX_MOV = ?, OPX_VLR = ?, OPX_STS = 'R', "
+                                      "OPX_ATU = current_timestamp where OPX_SRV = ? and OPX_IDT = ? and OPX_STS = 'R'"));
+    up.setParam(0, movimento);
+    up.setParam(1, QVariant::fromValue(valor.roundTo(2)));
+    up.setParam(2, servico);
+    up.setParam(3, identificador);
+    up.execute();
+    if (up.rowsAffected() == 0) {
+        FbStatement existe(tr, QStringLiteral("select first 1 1 from OPERACAOEXTERNA where OPX_SRV = ? and OPX_IDT = ?"));
+        existe.setParam(0, servico);
+        existe.setParam(1, identificador);
+        existe.execute();
+        // An operation already due, done or undone keeps its sale: the same answer is never
+        // counted for a second one.
+        if (existe.next())
+            return;
+        FbStatement in(tr, QStringLiteral("insert into OPERACAOEXTERNA (OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, "
+                                          "OPX_FIN, OPX_VLR, OPX_STS) values (gen_id(GEN_OPX_COD, 1), ?, ?, ?, ?, ?, ?, 'R')"));
+        in.setParam(0, movimento);
+        in.setParam(1, servico);
+        in.setParam(2, identificador.left(100));
+        in.setParam(3, rede.left(60));
+        in.setParam(4, finalizacao.left(100));
+        in.setParam(5, QVariant::fromValue(valor.roundTo(2)));
+        in.execute();
+    }
+    g.commit();
+}
+
+void Vence(FbTransaction &tr, int movimento)
+{
+    FbStatement st(tr, QStringLiteral("update OPERACAOEXTERNA set OPX_STS = 'D', OPX_ATU = current_timestamp "
+                                      "where OPX_MOV = ? and OPX_STS = 'R'"));
+    st.setParam(0, movimento);
+    st.execute();
+}
+
+void RegistraDevida(FbTransaction &tr, int movimento, const QString &servico, const QString &identificador,
+                    const Currency &valor, const QByteArray &dados)
+{
+    FbStatement del(tr, QStringLiteral("delete from OPERACAOEXTERNA where OPX_SRV = ? and OPX_IDT = ? and OPX_STS <> 'C'"));
+    del.setParam(0, servico);
+    del.setParam(1, identificador);
+    del.execute();
+    FbStatement in(tr, QStringLiteral("insert into OPERACAOEXTERNA (OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_VLR, OPX_STS, "
+                                      "OPX_DAD) values (gen_id(GEN_OPX_COD, 1), ?, ?, ?, ?, 'D', ?)"));
+    in.setParam(0, movimento);
+    in.setParam(1, servico);
+    in.setParam(2, identificador.left(100));
+    in.setParam(3, QVariant::fromValue(valor.roundTo(2)));
+    in.setParam(4, dados);
+    in.execute();
+}
+
+void Conclui(FbDatabase &db, const QString &servico, const QString &identificador)
+{
+    mudaEstado(db, servico, identificador, QStringLiteral("C"));
+}
+
+void Desfaz(FbDatabase &db, const QString &servico, const QString &identificador)
+{
+    mudaEstado(db, servico, identificador, QStringLiteral("X"));
+}
+
+QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &servico, int movimento)
+{
+    QStringList marcas;
+    QVariantList params;
+    for (const QChar e : estados) {
+        marcas << QStringLiteral("?");
+        params << QString(e);
+    }
+    QString sql = kColunas + QStringLiteral("where OPX_STS in (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (!servico.isEmpty()) {
+        sql += QStringLiteral(" and OPX_SRV = ?");
+        params << servico;
+    }
+    if (movimento != 0) {
+        sql += QStringLiteral(" and OPX_MOV = ?");
+        params << movimento;
+    }
+    FbStatement st(db.readTransaction(), sql + QStringLiteral(" order by OPX_COD"));
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    QList<Operacao> r;
+    while (st.next())
+        r << leOperacao(st);
+    return r;
+}
+
+Operacao Busca(FbDatabase &db, const QString &servico, const QString &identificador)
+{
+    FbStatement st(db.readTransaction(), kColunas + QStringLiteral("where OPX_SRV = ? and OPX_IDT = ?"));
+    st.setParam(0, servico);
+    st.setParam(1, identificador);
+    st.execute();
+    return st.next() ? leOperacao(st) : Operacao{};
+}
+
+bool VendaGravada(FbDatabase &db, int movimento)
+{
+    FbStatement st(db.readTransaction(), QStringLiteral("select MOV_DTF, MOV_SIT from MOVIMENTO where MOV_COD = ?"));
+    st.setParam(0, movimento);
+    st.execute();
+    return st.next() && !st.value(0).isNull() && st.value(1).toString().trimmed() != QLatin1String("C");
+}
+
+} // namespace OperacoesExternas
+
+QString IdentificadorCartao(const QString &rede, const QString &nsu)
+{
+    return rede.trimmed() + QLatin1Char('/') + nsu.trimmed();
+}
+
+TRecuperacaoCartoes::TRecuperacaoCartoes(FbDatabase &db, TPdvTEFD &tef) : m_db(db), m_tef(tef) {}
+
+TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
+{
+    using namespace OperacoesExternas;
+    Resultado r;
+    for (const TTefTransacao &t : m_tef.TransacoesPendentes()) {
+        const QString id = IdentificadorCartao(t.rede, t.nsu);
+        const Operacao o = Busca(m_db, kCartao, id);
+        // Due means the commit that stored its sale moved it: the customer owes that money.
+        const bool confirma = o.codigo > 0 && (o.estado == QLatin1Char('D') || o.estado == QLatin1Char('C'))
+                              && VendaGravada(m_db, o.movimento);
+        try {
+            if (confirma) {
+                m_tef.ConfirmarTransacao(t.rede, t.nsu);
+                Conclui(m_db, kCartao, id);
+                ++r.confirmadas;
+                qWarning().noquote() << "TEF: cartão" << id << "da venda" << o.movimento << "confirmado no acerto";
+            } else {
+                m_tef.DesfazerTransacao(t.rede, t.nsu);
+                if (o.codigo > 0)
+                    Desfaz(m_db, kCartao, id);
+                ++r.desfeitas;
+                qWarning().noquote() << "TEF: cartão" << id << "sem venda gravada desfeito no acerto"
+                                     << (o.codigo > 0 ? o.movimento : 0);
+            }
+        } catch (const std::exception &e) {
+            qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
+        }
+    }
+    // A row left due or registered whose approval the client no longer holds was settled by the
+    // client itself before it could be marked: what the sale's state says is what happened.
+    QStringList pendentes;
+    for (const TTefTransacao &t : m_tef.TransacoesPendentes())
+        pendentes << IdentificadorCartao(t.rede, t.nsu);
+    for (const Operacao &o : Lista(m_db, QStringLiteral("RD"), kCartao)) {
+        if (pendentes.contains(o.identificador))
+            continue;
+        if (o.estado == QLatin1Char('D'))
+            Conclui(m_db, kCartao, o.identificador);
+        else if (!VendaGravada(m_db, o.movimento))
+            Desfaz(m_db, kCartao, o.identificador);
+    }
+    return r;
+}

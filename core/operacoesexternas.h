@@ -1,0 +1,81 @@
+// The durable record of the money a sale moves through outside services, and the pass that
+// settles the card approvals a failure or a kill left between the host and the sale.
+#pragma once
+
+#include <core/currency.h>
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+class FbDatabase;
+class FbTransaction;
+class TPdvTEFD;
+
+// OperacoesExternas: one row of OPERACAOEXTERNA per card approval, PIX charge, gift-card use
+// or cashback post of a sale. A row is written in its own transaction (a rollback of the close
+// keeps it) before the service is asked or as soon as it answered; the close's own transaction
+// turns the sale's rows due, so an operation is confirmed or posted only for a stored sale.
+// States: 'R' the sale is not stored, 'D' due (stored, confirm or post), 'C' done, 'X' undone.
+namespace OperacoesExternas {
+
+// The services a row names.
+inline const QString kCartao = QStringLiteral("CARTAO");       // TEF cards, either client
+inline const QString kPix = QStringLiteral("PIX");
+inline const QString kCartaoPresente = QStringLiteral("PRESENTE");
+inline const QString kCashback = QStringLiteral("CASHBACK");
+
+struct Operacao {
+    int codigo = 0;
+    int movimento = 0;
+    QString servico;
+    QString identificador;   // NSU, charge id or the sale's key
+    QString rede;
+    QString finalizacao;
+    Currency valor;
+    QChar estado;
+    QByteArray dados;        // what a post after the commit sends
+};
+
+// Writes the operation for the sale, committed at once; one already written for the same
+// service and identifier is moved to this sale and back to 'R' instead.
+void Registra(FbDatabase &db, int movimento, const QString &servico, const QString &identificador,
+              const Currency &valor, const QString &rede = {}, const QString &finalizacao = {});
+// Inside the transaction that stores the sale: its registered operations become due.
+void Vence(FbTransaction &tr, int movimento);
+// Inside the transaction that stores the sale: a post to be made after its commit, due at once
+// (it exists only if the sale is stored); one already kept for the same identifier is replaced.
+void RegistraDevida(FbTransaction &tr, int movimento, const QString &servico, const QString &identificador,
+                    const Currency &valor, const QByteArray &dados);
+// The operation is done ('C') or undone ('X'), committed at once.
+void Conclui(FbDatabase &db, const QString &servico, const QString &identificador);
+void Desfaz(FbDatabase &db, const QString &servico, const QString &identificador);
+// The operations in one of `estados` ("RD"...), of one service (empty: all) and one sale (0: all).
+QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &servico = {}, int movimento = 0);
+// The row of a service's identifier; codigo 0 when none.
+Operacao Busca(FbDatabase &db, const QString &servico, const QString &identificador);
+// True when the sale is stored (its close committed).
+bool VendaGravada(FbDatabase &db, int movimento);
+
+} // namespace OperacoesExternas
+
+// TRecuperacaoCartoes: the card approvals the station's TEF clients still hold, settled by the
+// record: an approval whose sale is stored is confirmed, any other is undone, so no sale ever
+// confirms an earlier sale's card. Run by the start-up checks and before every payment of a
+// sale. It never throws for one approval: what the host refuses stays pending and is logged.
+class TRecuperacaoCartoes {
+public:
+    TRecuperacaoCartoes(FbDatabase &db, TPdvTEFD &tef);
+    struct Resultado {
+        int confirmadas = 0;
+        int desfeitas = 0;
+    };
+    Resultado Executa();
+
+private:
+    FbDatabase &m_db;
+    TPdvTEFD &m_tef;
+};
+
+// The identifier of a card approval in the record: the network and the NSU.
+QString IdentificadorCartao(const QString &rede, const QString &nsu);

@@ -1,0 +1,118 @@
+// The station's card clients as one.
+#include <core/tefestacao.h>
+
+#include <core/check.h>
+#include <core/dm.h>
+#include <core/dmcomponents.h>
+#include <platform/tef/pdvtefapi.h>
+
+// The data module's clients are looked up on each use: a station's settings may make them again.
+TPdvTEFD *TefEstacao::classico() const
+{
+    if (!m_dm)
+        return m_classico;
+    return m_dm->TEF() ? m_dm->TEF()->Cliente() : nullptr;
+}
+
+TPdvTEFAPI *TefEstacao::api() const
+{
+    if (!m_dm)
+        return m_api;
+    return m_dm->TEFAPI() ? m_dm->TEFAPI()->Cliente() : nullptr;
+}
+
+bool TefEstacao::TemTransacoesPendentes()
+{
+    return (classico() && classico()->TemTransacoesPendentes()) || (api() && !api()->TransacoesPendentes().isEmpty());
+}
+
+bool TefEstacao::CRT(double valor, const QString &forma, const QString &documento, TTefTransacao &resposta)
+{
+    if (!classico())
+        PDV_SERVICO_AUSENTE("TEF");
+    return classico()->CRT(valor, forma, documento, resposta);
+}
+
+void TefEstacao::ImprimirTransacoesPendentes()
+{
+    if (classico())
+        classico()->ImprimirTransacoesPendentes();
+    finaliza(TPdvTEFStatusTransacao::tefstsSucessoAutomatico);
+}
+
+void TefEstacao::CancelarTransacoesPendentes()
+{
+    if (classico())
+        classico()->CancelarTransacoesPendentes();
+    finaliza(TPdvTEFStatusTransacao::tefstsErroDiverso);
+}
+
+QList<TTefTransacao> TefEstacao::TransacoesPendentes()
+{
+    QList<TTefTransacao> r = classico() ? classico()->TransacoesPendentes() : QList<TTefTransacao>();
+    if (api())
+        for (const TPdvTEFResp &a : api()->TransacoesPendentes()) {
+            TTefTransacao t;
+            t.rede = a.rede;
+            t.nsu = a.nsu;
+            t.valor = a.valorTotal;
+            t.autorizacao = a.autorizacao;
+            t.parcelas = a.parcelas;
+            t.finalizacao = a.finalizacao;
+            t.header = a.header;
+            r << t;
+        }
+    return r;
+}
+
+void TefEstacao::ConfirmarTransacao(const QString &rede, const QString &nsu)
+{
+    finalizaUma(rede, nsu, TPdvTEFStatusTransacao::tefstsSucessoAutomatico);
+}
+
+void TefEstacao::DesfazerTransacao(const QString &rede, const QString &nsu)
+{
+    finalizaUma(rede, nsu, TPdvTEFStatusTransacao::tefstsErroDiverso);
+}
+
+void TefEstacao::SetGPAtual(int gp)
+{
+    TPdvTEFD::SetGPAtual(gp);
+    if (classico())
+        classico()->SetGPAtual(gp);
+}
+
+bool TefEstacao::ADM()
+{
+    if (!classico())
+        PDV_SERVICO_AUSENTE("TEF");
+    return classico()->ADM();
+}
+
+void TefEstacao::finalizaUma(const QString &rede, const QString &nsu, TPdvTEFStatusTransacao status)
+{
+    if (classico())
+        for (const TTefTransacao &t : classico()->TransacoesPendentes())
+            if (t.rede == rede && t.nsu == nsu) {
+                if (status == TPdvTEFStatusTransacao::tefstsSucessoAutomatico)
+                    classico()->ConfirmarTransacao(rede, nsu);
+                else
+                    classico()->DesfazerTransacao(rede, nsu);
+                return;
+            }
+    if (api())
+        for (const TPdvTEFResp &r : api()->TransacoesPendentes())
+            if (r.rede == rede && r.nsu == nsu) {
+                api()->FinalizarTransacao(status, r.rede, r.nsu, r.finalizacao);
+                return;
+            }
+    throw ETefError(QStringLiteral("Transação TEF não encontrada: ") + rede + QLatin1Char(' ') + nsu);
+}
+
+void TefEstacao::finaliza(TPdvTEFStatusTransacao status)
+{
+    if (!api())
+        return;
+    for (const TPdvTEFResp &r : api()->TransacoesPendentes())
+        api()->FinalizarTransacao(status, r.rede, r.nsu, r.finalizacao);
+}
