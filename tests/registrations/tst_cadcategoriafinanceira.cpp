@@ -2,6 +2,7 @@
 // the limit rule that clears what it held when unticked, and the record page of a shop linked to
 // the head office.
 #include <registrations/cadcategoriafinanceira.h>
+#include <registrations/cadcliente.h>
 
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
@@ -9,6 +10,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
+#include <QtGui/QAction>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -19,6 +21,7 @@ class TstCadCategoriaFinanceira : public QObject {
     CadastroFixture m_f;
 
 private slots:
+    void initTestCase() { RegistraTelaCadCategoriaFinanceira(); }
     void init()
     {
         QString erro;
@@ -143,6 +146,38 @@ private slots:
         tela.BtnCancela->click();
         QCOMPARE(ds->FieldByName(QStringLiteral("CTF_LIM"))->AsInteger(), 500);
         QVERIFY(tela.DBCLimite->isChecked());
+    }
+
+    // The customer screen's "Categoria financeira atual" opens the registration on the customer's
+    // category alone, without editing buttons.
+    void abertaPeloCliente()
+    {
+        MessageRecorder rec;
+        QString classe;
+        QStringList codigos;
+        bool semBotoes = false;
+        rec.queueForm([&](QDialog *d) {
+            classe = QString::fromLatin1(d->metaObject()->className());
+            auto *tela = qobject_cast<TFrmCadCategoriaFinanceira *>(d);
+            if (!tela)
+                return int(QDialog::Rejected);
+            tela->show();
+            TClientDataSet *ds = tela->CDSCadastro;
+            for (ds->First(); !ds->Eof(); ds->Next())
+                codigos << ds->FieldByName(QStringLiteral("CTF_COD"))->AsString();
+            semBotoes = !tela->BtnInclui->isVisible() && !tela->BtnAltera->isVisible() && !tela->BtnExclui->isVisible()
+                     && !tela->BtnGrava->isVisible();
+            return int(QDialog::Rejected);
+        });
+        TFrmCadCliente cliente(nullptr, false);
+        cliente.show();
+        QVERIFY(cliente.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725")));
+        auto *menu = cliente.findChild<QAction *>(QStringLiteral("MenCategoria"));
+        QVERIFY(menu);
+        menu->trigger();
+        QCOMPARE(classe, QStringLiteral("TFrmCadCategoriaFinanceira"));
+        QCOMPARE(codigos, QStringList{QStringLiteral("2")});
+        QVERIFY(semBotoes);
     }
 
     // A shop linked to the head office only looks at the rules.
