@@ -81,11 +81,14 @@ void TFrmLibColaboradorEmpresaOcorrencia::monta()
     DBGHistorico->setObjectName(QStringLiteral("DBGHistorico"));
     DBGHistorico->SetDataSource(CDSTela);
     DBGHistorico->SetColumns({TColumn{QStringLiteral("Linha"), QStringLiteral("Histórico"), 700, true}});
-    // Headlines stand out from the text under them.
-    DBGHistorico->CorTextoLinha = [](const TClientDataSet &ds, int linha) {
-        const QVariant marca = ds.valueAt(linha, ds.fieldIndex(QStringLiteral("Marca")));
-        return marca.toString() == QLatin1String("X") ? QColor(Qt::magenta) : QColor();
+    // Headlines stand out from the text under them: bold fuchsia.
+    const auto titulo = [](const TClientDataSet &ds, int linha) {
+        return ds.valueAt(linha, ds.fieldIndex(QStringLiteral("Marca"))).toString() == QLatin1String("X");
     };
+    DBGHistorico->CorTextoLinha = [titulo](const TClientDataSet &ds, int linha) {
+        return titulo(ds, linha) ? QColor(Qt::magenta) : QColor();
+    };
+    DBGHistorico->NegritoLinha = titulo;
     if (FrmDM)
         DBGHistorico->SetDestacaLinhaAtual(
             Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL")).trimmed() == QLatin1String("S"));

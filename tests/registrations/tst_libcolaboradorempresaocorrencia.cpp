@@ -6,10 +6,13 @@
 #include <registrations/validacliente.h>
 
 #include <core/clientdataset.h>
+#include <framework/dbgrid.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPlainTextEdit>
@@ -148,6 +151,13 @@ private slots:
         tela.SetMensagem(motivo.join(QLatin1Char('\r')));
         tela.show();
         QCOMPARE(tela.PnlMensagem->height(), altura);
+        // The timeline: the first occurrence's headline in bold fuchsia, its text plain.
+        QAbstractItemModel *m = tela.DBGHistorico->model();
+        QCOMPARE(m->rowCount(), 6);
+        QCOMPARE(m->data(m->index(0, 0)).toString().left(24), QStringLiteral("02/03/2026 - Ocorrência "));
+        QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::magenta));
+        QVERIFY(m->data(m->index(0, 0), Qt::FontRole).value<QFont>().bold());
+        QVERIFY(!m->data(m->index(1, 0), Qt::FontRole).isValid());
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
