@@ -18,7 +18,10 @@ int ceoInteiro(const QJsonValue &v)
     return 0;
 }
 
-QString ceoTexto(const QJsonValue &v) { return v.isString() ? v.toString() : QString(); }
+QString ceoTexto(const QJsonValue &v)
+{
+    return v.isString() ? v.toString() : QString();
+}
 
 // The service writes dates as "yyyy-MM-dd", with or without a time after them.
 QDate ceoData(const QJsonValue &v)
@@ -73,9 +76,8 @@ TColaboradorempresaocorrenciaRoot TColaboradorempresaocorrenciaRoot::FromJson(co
     return r;
 }
 
-TZeltoApiColaboradorEmpresaOcorrencia::TZeltoApiColaboradorEmpresaOcorrencia(FbDatabase *Conexao,
-                                                                             TZeltoApiIdHTTP &Http, TLog *Log,
-                                                                             const QString &Contrato)
+TZeltoApiColaboradorEmpresaOcorrencia::TZeltoApiColaboradorEmpresaOcorrencia(FbDatabase *Conexao, TZeltoApiIdHTTP &Http,
+                                                                             TLog *Log, const QString &Contrato)
     : TMethodTable(Conexao, Contrato, Log, QStringLiteral("TZeltoApiColaboradorEmpresaOcorrencia.Log")), FHttp(Http)
 {
     FRota = QStringLiteral("colaboradorempresaocorrencia");
@@ -87,8 +89,8 @@ void TZeltoApiColaboradorEmpresaOcorrencia::get(const QString &Tipo, const QStri
     ValidaConexaoContrato();
     // The document is typed at the till: it reaches the query string encoded.
     const QString caminho = QLatin1Char('/') + FRota + QStringLiteral("/?COL_TIP=")
-                          + QString::fromLatin1(QUrl::toPercentEncoding(Tipo.trimmed()))
-                          + QStringLiteral("&COL_INF=") + QString::fromLatin1(QUrl::toPercentEncoding(Inscricao.trimmed()));
+                            + QString::fromLatin1(QUrl::toPercentEncoding(Tipo.trimmed())) + QStringLiteral("&COL_INF=")
+                            + QString::fromLatin1(QUrl::toPercentEncoding(Inscricao.trimmed()));
     Json = QString::fromUtf8(Envia(FHttp, "GET", caminho, QByteArray(),
                                    QStringLiteral("Erro na busca das ocorrências do cliente na matriz!")));
 }

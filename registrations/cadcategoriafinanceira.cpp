@@ -21,7 +21,10 @@ QString prsOffCategoria()
     return FrmDM ? Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_OFF")).trimmed() : QString();
 }
 
-bool editandoCategoria(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
+bool editandoCategoria(const TClientDataSet &ds)
+{
+    return ds.State() == dsEdit || ds.State() == dsInsert;
+}
 
 } // namespace
 
@@ -134,8 +137,10 @@ void TFrmCadCategoriaFinanceira::FormCreate()
         estados(false);
     };
     CDSCadastro->AfterOpen = [](TClientDataSet &ds) {
-        const QList<QPair<const char *, const char *>> titulos{
-            {"CTF_COD", "Código"}, {"CTF_NOM", "Categoria"}, {"CTF_LIM", "Limite crédito"}, {"CTF_DIA", "Dias em atraso"}};
+        const QList<QPair<const char *, const char *>> titulos{{"CTF_COD", "Código"},
+                                                               {"CTF_NOM", "Categoria"},
+                                                               {"CTF_LIM", "Limite crédito"},
+                                                               {"CTF_DIA", "Dias em atraso"}};
         for (int i = 0; i < ds.FieldCount(); ++i) {
             TField *f = ds.Fields(i);
             f->SetVisible(false);
@@ -159,13 +164,13 @@ void TFrmCadCategoriaFinanceira::estados(bool limpa)
     PnlDados->setEnabled(propria);
     const bool limite = DBCLimite->isChecked();
     const bool dias = DBCDias->isChecked();
-    for (QWidget *w : {static_cast<QWidget *>(DBELimite), static_cast<QWidget *>(LblConsiderar),
-                       static_cast<QWidget *>(DBCReceber), static_cast<QWidget *>(DBCCheques),
-                       static_cast<QWidget *>(DBCConsignado)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(DBELimite), static_cast<QWidget *>(LblConsiderar), static_cast<QWidget *>(DBCReceber),
+          static_cast<QWidget *>(DBCCheques), static_cast<QWidget *>(DBCConsignado)})
         w->setEnabled(limite);
-    for (QWidget *w : {static_cast<QWidget *>(DBEDias), static_cast<QWidget *>(LblTolerancia),
-                       static_cast<QWidget *>(DBETolerancia), static_cast<QWidget *>(LblTitulos),
-                       static_cast<QWidget *>(DBETitulos)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(DBEDias), static_cast<QWidget *>(LblTolerancia), static_cast<QWidget *>(DBETolerancia),
+          static_cast<QWidget *>(LblTitulos), static_cast<QWidget *>(DBETitulos)})
         w->setEnabled(dias);
     DBCPadrao->setEnabled(propria);
     DBCChequeDevolvido->setEnabled(propria);

@@ -22,8 +22,8 @@ public:
     ~TFrmCadCategoriaFinanceira() override;
 
     QWidget *PnlDados = nullptr;
-    TDBEdit *DBECodigo = nullptr, *DBENome = nullptr, *DBEApelido = nullptr, *DBELimite = nullptr,
-            *DBEDias = nullptr, *DBETolerancia = nullptr, *DBETitulos = nullptr;
+    TDBEdit *DBECodigo = nullptr, *DBENome = nullptr, *DBEApelido = nullptr, *DBELimite = nullptr, *DBEDias = nullptr,
+            *DBETolerancia = nullptr, *DBETitulos = nullptr;
     QCheckBox *DBCLimite = nullptr, *DBCReceber = nullptr, *DBCCheques = nullptr, *DBCConsignado = nullptr,
               *DBCDias = nullptr, *DBCPadrao = nullptr, *DBCChequeDevolvido = nullptr;
     QLabel *LblConsiderar = nullptr, *LblTolerancia = nullptr, *LblTitulos = nullptr;

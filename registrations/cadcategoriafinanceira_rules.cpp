@@ -77,9 +77,10 @@ Result<> CadCategoriaFinanceiraRules::ValidaGravacao(const TClientDataSet &ds, b
     const int cod = codigo->AsInteger();
     if (inserindo && escalar(QStringLiteral("select count(*) from CATEGORIAFINANCEIRA where CTF_COD = ?"), cod) > 0)
         return recusa("DBECodigo", QStringLiteral("Código da categoria já cadastrado!"));
-    const int padroes = escalar(QStringLiteral("SELECT cast(COALESCE(COUNT(*),0) as integer) QTD FROM CATEGORIAFINANCEIRA "
-                                               "WHERE CTF_PAD = 'S'   AND CTF_COD <> ?"),
-                                cod);
+    const int padroes =
+        escalar(QStringLiteral("SELECT cast(COALESCE(COUNT(*),0) as integer) QTD FROM CATEGORIAFINANCEIRA "
+                               "WHERE CTF_PAD = 'S'   AND CTF_COD <> ?"),
+                cod);
     if (padroes == 0 && ds.FieldByName(QStringLiteral("CTF_PAD"))->AsString().trimmed() != QLatin1String("S"))
         return recusa("DBCPadrao",
                       QStringLiteral("Não foi definido nenhuma categoria financeira padrão, favor verificar!"));

@@ -29,8 +29,14 @@ QString prsOffGrupo()
 }
 
 // The stored colour is a Windows colour value: red in the low byte.
-QColor corGrupo(int valor) { return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF); }
-int valorCorGrupo(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+QColor corGrupo(int valor)
+{
+    return QColor(valor & 0xFF, (valor >> 8) & 0xFF, (valor >> 16) & 0xFF);
+}
+int valorCorGrupo(const QColor &c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 
 } // namespace
 
@@ -181,16 +187,16 @@ void TFrmCadGrupoCliente::escolheCor()
 SituacaoGrupo TFrmCadGrupoCliente::Situacao() const
 {
     switch (CbbSituacao->currentIndex()) {
-    case 1:
-        return SituacaoGrupo::Inativos;
-    case 2:
-        return SituacaoGrupo::Todos;
-    default:
-        return SituacaoGrupo::Ativos;
+    case 1: return SituacaoGrupo::Inativos;
+    case 2: return SituacaoGrupo::Todos;
+    default: return SituacaoGrupo::Ativos;
     }
 }
 
-bool TFrmCadGrupoCliente::somenteEscEnter() const { return !PnlBotao->isVisibleTo(this); }
+bool TFrmCadGrupoCliente::somenteEscEnter() const
+{
+    return !PnlBotao->isVisibleTo(this);
+}
 
 bool TFrmCadGrupoCliente::eventFilter(QObject *watched, QEvent *event)
 {
@@ -276,8 +282,7 @@ void TFrmCadGrupoCliente::BtnExcluiClick()
 
 void RegistraTelaCadGrupoCliente()
 {
-    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadGrupoCliente"), &TFrmCadGrupoCliente::staticMetaObject,
-                                  [](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmCadGrupoCliente(owner, parametro);
-                                  });
+    TFormulario::RegistrarFabrica(
+        QStringLiteral("TFrmCadGrupoCliente"), &TFrmCadGrupoCliente::staticMetaObject,
+        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadGrupoCliente(owner, parametro); });
 }

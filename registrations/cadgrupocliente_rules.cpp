@@ -10,23 +10,26 @@ CadGrupoClienteRules::CadGrupoClienteRules(FbDatabase &conexao) : m_qry(std::mak
 
 CadGrupoClienteRules::~CadGrupoClienteRules() = default;
 
-QString CadGrupoClienteRules::SQLInicial() { return SQLSituacao(SituacaoGrupo::Ativos); }
+QString CadGrupoClienteRules::SQLInicial()
+{
+    return SQLSituacao(SituacaoGrupo::Ativos);
+}
 
 QString CadGrupoClienteRules::SQLSituacao(SituacaoGrupo situacao)
 {
     const QString base = QStringLiteral("select * from GRUPOCLIENTE ");
     switch (situacao) {
-    case SituacaoGrupo::Ativos:
-        return base + QStringLiteral(" where GRC_SIT = 'A' ");
-    case SituacaoGrupo::Inativos:
-        return base + QStringLiteral(" where GRC_SIT = 'I' ");
-    case SituacaoGrupo::Todos:
-        break;
+    case SituacaoGrupo::Ativos: return base + QStringLiteral(" where GRC_SIT = 'A' ");
+    case SituacaoGrupo::Inativos: return base + QStringLiteral(" where GRC_SIT = 'I' ");
+    case SituacaoGrupo::Todos: break;
     }
     return base;
 }
 
-QString CadGrupoClienteRules::SQLVazia() { return QStringLiteral("select * from GRUPOCLIENTE  where GRC_COD is null"); }
+QString CadGrupoClienteRules::SQLVazia()
+{
+    return QStringLiteral("select * from GRUPOCLIENTE  where GRC_COD is null");
+}
 
 bool CadGrupoClienteRules::BotoesVisiveis(bool modoPDV, const QString &prsOff)
 {
@@ -46,7 +49,7 @@ void CadGrupoClienteRules::NovoRegistro(TClientDataSet &ds)
 QString CadGrupoClienteRules::PerguntaSituacao(const QString &situacao)
 {
     return situacao.trimmed() == QLatin1String("I") ? QStringLiteral("Deseja ativar o grupo econômico?")
-                                                     : QStringLiteral("Deseja inativar o grupo econômico?");
+                                                    : QStringLiteral("Deseja inativar o grupo econômico?");
 }
 
 QString CadGrupoClienteRules::SituacaoInvertida(const QString &situacao)

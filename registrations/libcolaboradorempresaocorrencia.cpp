@@ -32,7 +32,10 @@ QLabel *lceRotulo(QWidget *pai, const char *nome)
     return l;
 }
 
-QString lceData(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString lceData(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
 
 } // namespace
 
@@ -161,13 +164,13 @@ void TFrmLibColaboradorEmpresaOcorrencia::monta()
         const char *nome;
         TFieldType tipo;
         int tamanho;
-    } campos[] = {{"CEO_COD", ftInteger, 0},   {"CEO_EMP", ftInteger, 0},     {"CEO_COL", ftInteger, 0},
-                  {"CEO_ORI", ftInteger, 0},   {"CEO_DTE", ftDate, 0},        {"CEO_DTI", ftDate, 0},
-                  {"CEO_ABV", ftString, 1},    {"CEO_CFA", ftInteger, 0},     {"CEO_CTF", ftInteger, 0},
-                  {"CEO_USU", ftInteger, 0},   {"CEO_OBS", ftMemo, 0},        {"CEO_TIP", ftInteger, 0},
-                  {"CEO_GEA", ftInteger, 0},   {"CEO_GEF", ftInteger, 0},     {"ORIGEM", ftString, 100},
-                  {"TIPO_OCORRENCIA", ftString, 100}, {"FILIAL", ftString, 100}, {"COL_RAZ", ftString, 100},
-                  {"CTF_NOM", ftString, 100},  {"CTF_NOM_1", ftString, 100},  {"GRC_DES", ftString, 100},
+    } campos[] = {{"CEO_COD", ftInteger, 0},          {"CEO_EMP", ftInteger, 0},    {"CEO_COL", ftInteger, 0},
+                  {"CEO_ORI", ftInteger, 0},          {"CEO_DTE", ftDate, 0},       {"CEO_DTI", ftDate, 0},
+                  {"CEO_ABV", ftString, 1},           {"CEO_CFA", ftInteger, 0},    {"CEO_CTF", ftInteger, 0},
+                  {"CEO_USU", ftInteger, 0},          {"CEO_OBS", ftMemo, 0},       {"CEO_TIP", ftInteger, 0},
+                  {"CEO_GEA", ftInteger, 0},          {"CEO_GEF", ftInteger, 0},    {"ORIGEM", ftString, 100},
+                  {"TIPO_OCORRENCIA", ftString, 100}, {"FILIAL", ftString, 100},    {"COL_RAZ", ftString, 100},
+                  {"CTF_NOM", ftString, 100},         {"CTF_NOM_1", ftString, 100}, {"GRC_DES", ftString, 100},
                   {"GRC_DES_1", ftString, 100}};
     for (const auto &c : campos)
         CDSCadastro->AddField(QLatin1String(c.nome), c.tipo, c.tamanho);
@@ -181,8 +184,8 @@ void TFrmLibColaboradorEmpresaOcorrencia::FormCreate()
     CDSCadastro->EmptyDataSet();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TZeltoApiIdHTTP http;
-    const auto lidas = LceRegras::Carrega(FrmDM ? &FrmDM->Conexao() : nullptr, http, contratoInstalacao(),
-                                          Parametro, Parametro2);
+    const auto lidas =
+        LceRegras::Carrega(FrmDM ? &FrmDM->Conexao() : nullptr, http, contratoInstalacao(), Parametro, Parametro2);
     QApplication::restoreOverrideCursor();
     if (!lidas.ok())
         Messages::information(lidas.message());
@@ -260,7 +263,9 @@ void TFrmLibColaboradorEmpresaOcorrencia::mostraRegistro()
         MostraAbas(0);
         return;
     }
-    const auto texto = [this](const char *c) { return CDSCadastro->FieldByName(QLatin1String(c))->AsString().trimmed(); };
+    const auto texto = [this](const char *c) {
+        return CDSCadastro->FieldByName(QLatin1String(c))->AsString().trimmed();
+    };
     const auto data = [this](const char *c) { return lceData(CDSCadastro->FieldByName(QLatin1String(c))->AsDate()); };
     LblOrigem->setText(texto("ORIGEM"));
     LblTipo->setText(texto("TIPO_OCORRENCIA"));
@@ -285,8 +290,8 @@ void TFrmLibColaboradorEmpresaOcorrencia::FormShow()
     if (CDSCadastro->Active())
         CDSCadastro->Last();
     mostraRegistro();
-    PnlMensagem->setFixedHeight(
-        LceRegras::AlturaMensagem(int(LceRegras::LinhasMensagem(REMensagem->toPlainText()).size()), AlturaMensagemProjetada));
+    PnlMensagem->setFixedHeight(LceRegras::AlturaMensagem(
+        int(LceRegras::LinhasMensagem(REMensagem->toPlainText()).size()), AlturaMensagemProjetada));
     BtnOk->setFocus();
 }
 

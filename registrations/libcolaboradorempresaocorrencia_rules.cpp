@@ -61,8 +61,8 @@ LibColaboradorEmpresaOcorrenciaRules::MontaHistorico(const QList<TColaboradorEmp
     QList<LinhaHistoricoOcorrencia> linhas;
     for (const TColaboradorEmpresaOcorrenciaDTO &o : ocorrencias) {
         const QString titulo = o.CEO_DTE.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - Ocorrência ")
-                             + o.ORI_DES.trimmed() + QStringLiteral(" [Tipo: ") + o.TIP_DES.trimmed()
-                             + QStringLiteral("] - Usuário: ") + o.USU_RAZ;
+                               + o.ORI_DES.trimmed() + QStringLiteral(" [Tipo: ") + o.TIP_DES.trimmed()
+                               + QStringLiteral("] - Usuário: ") + o.USU_RAZ;
         linhas << LinhaHistoricoOcorrencia{QStringLiteral("X"), o.CEO_COD, titulo.left(100)};
         for (const QString &p : PedacosTexto(o.CEO_OBS))
             linhas << LinhaHistoricoOcorrencia{QString(), o.CEO_COD, kLceRecuo + p};

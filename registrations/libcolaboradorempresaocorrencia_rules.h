@@ -28,8 +28,8 @@ public:
     // answer, another status, a body that cannot be read whole) is "Erro:" + its text, and no
     // occurrence comes back: a partial list never passes for the whole one.
     static Result<QList<TColaboradorEmpresaOcorrenciaDTO>> Carrega(FbDatabase *conexao, TZeltoApiIdHTTP &http,
-                                                                    const QString &contrato, const QString &tipo,
-                                                                    const QString &inscricao);
+                                                                   const QString &contrato, const QString &tipo,
+                                                                   const QString &inscricao);
 
     // The timeline: per occurrence a headline, its text in lines of at most 53 characters after
     // 27 spaces, and a blank line.

@@ -9,12 +9,12 @@
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 
-#include <QtTest/QTest>
+#include <tests/support/testmain.h>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <tests/support/testmain.h>
 
 class TstCadCategoriaFinanceira : public QObject {
     Q_OBJECT
@@ -27,35 +27,52 @@ private slots:
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         // 1 the default, 2 used by a customer, 3 free.
-        m_f.exec(QStringLiteral("insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_CKL, CTF_LIM, CTF_LCR, "
-                                "CTF_LCC, CTF_LCVC, CTF_CKD, CTF_DIA, CTF_NRO) values (1, 'NORMAL', 'S', 'S', 500, 'S', "
-                                "'S', 'S', 'S', 30, 1)"));
-        m_f.exec(QStringLiteral("insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_NRO) values (2, 'RESTRITA', 'N', 1)"));
-        m_f.exec(QStringLiteral("insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_NRO) values (3, 'LIVRE', 'N', 1)"));
-        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_CTF) values ('CPF', '52998224725', 'MARIA', 2)"));
+        m_f.exec(
+            QStringLiteral("insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_CKL, CTF_LIM, CTF_LCR, "
+                           "CTF_LCC, CTF_LCVC, CTF_CKD, CTF_DIA, CTF_NRO) values (1, 'NORMAL', 'S', 'S', 500, 'S', "
+                           "'S', 'S', 'S', 30, 1)"));
+        m_f.exec(QStringLiteral(
+            "insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_NRO) values (2, 'RESTRITA', 'N', 1)"));
+        m_f.exec(QStringLiteral(
+            "insert into CATEGORIAFINANCEIRA (CTF_COD, CTF_NOM, CTF_PAD, CTF_NRO) values (3, 'LIVRE', 'N', 1)"));
+        m_f.exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_CTF) values ('CPF', '52998224725', 'MARIA', 2)"));
     }
     void cleanup() { m_f.desmonta(); }
 
     void grava_data()
     {
-        QTest::addColumn<int>("codigo");      // 0 a new category
+        QTest::addColumn<int>("codigo"); // 0 a new category
         QTest::addColumn<QVariantMap>("campos");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<QString>("foco");
         QTest::addColumn<QString>("gravado"); // CTF_NOM/CTF_PAD of the saved row, empty when refused
-        QTest::newRow("código em branco") << 0 << QVariantMap{{"CTF_COD", QVariant()}, {"CTF_NOM", "NOVA"}}
-                                          << "Favor informar código!" << "DBECodigo" << "";
-        QTest::newRow("descrição em branco") << 0 << QVariantMap{} << "Favor informar descrição!" << "DBENome" << "";
-        QTest::newRow("código já cadastrado") << 0 << QVariantMap{{"CTF_COD", 3}, {"CTF_NOM", "NOVA"}}
-                                              << "Código da categoria já cadastrado!" << "DBECodigo" << "";
+        QTest::newRow("código em branco")
+            << 0 << QVariantMap{{"CTF_COD", QVariant()}, {"CTF_NOM", "NOVA"}} << "Favor informar código!"
+            << "DBECodigo"
+            << "";
+        QTest::newRow("descrição em branco") << 0 << QVariantMap{} << "Favor informar descrição!"
+                                             << "DBENome"
+                                             << "";
+        QTest::newRow("código já cadastrado")
+            << 0 << QVariantMap{{"CTF_COD", 3}, {"CTF_NOM", "NOVA"}} << "Código da categoria já cadastrado!"
+            << "DBECodigo"
+            << "";
         QTest::newRow("única padrão desmarcada")
             << 1 << QVariantMap{{"CTF_PAD", "N"}}
-            << "Não foi definido nenhuma categoria financeira padrão, favor verificar!" << "DBCPadrao" << "";
-        QTest::newRow("títulos zero") << 1 << QVariantMap{{"CTF_NRO", 0}} << "Favor informar a quantidade a partir de 1!"
-                                      << "DBETitulos" << "";
+            << "Não foi definido nenhuma categoria financeira padrão, favor verificar!"
+            << "DBCPadrao"
+            << "";
+        QTest::newRow("títulos zero") << 1 << QVariantMap{{"CTF_NRO", 0}}
+                                      << "Favor informar a quantidade a partir de 1!"
+                                      << "DBETitulos"
+                                      << "";
         QTest::newRow("segunda padrão aceita") << 0 << QVariantMap{{"CTF_NOM", "OUTRA"}, {"CTF_PAD", "S"}} << ""
-                                               << "" << "OUTRA/S";
-        QTest::newRow("alteração da padrão") << 1 << QVariantMap{{"CTF_NOM", "NORMAL 2"}} << "" << "" << "NORMAL 2/S";
+                                               << ""
+                                               << "OUTRA/S";
+        QTest::newRow("alteração da padrão") << 1 << QVariantMap{{"CTF_NOM", "NORMAL 2"}} << ""
+                                             << ""
+                                             << "NORMAL 2/S";
     }
     void grava()
     {
@@ -87,7 +104,8 @@ private slots:
             return;
         }
         QCOMPARE(ds->State(), dsBrowse);
-        QCOMPARE(m_f.scalar(QStringLiteral("select trim(CTF_NOM) || '/' || CTF_PAD from CATEGORIAFINANCEIRA where CTF_COD = %1")
+        QCOMPARE(m_f.scalar(QStringLiteral(
+                                "select trim(CTF_NOM) || '/' || CTF_PAD from CATEGORIAFINANCEIRA where CTF_COD = %1")
                                 .arg(novo))
                      .toString(),
                  gravado);
@@ -166,7 +184,7 @@ private slots:
             for (ds->First(); !ds->Eof(); ds->Next())
                 codigos << ds->FieldByName(QStringLiteral("CTF_COD"))->AsString();
             semBotoes = !tela->BtnInclui->isVisible() && !tela->BtnAltera->isVisible() && !tela->BtnExclui->isVisible()
-                     && !tela->BtnGrava->isVisible();
+                        && !tela->BtnGrava->isVisible();
             return int(QDialog::Rejected);
         });
         TFrmCadCliente cliente(nullptr, false);

@@ -10,13 +10,13 @@
 #include <tests/support/fakeautorizacao.h>
 #include <tests/support/messagerecorder.h>
 
+#include <tests/support/testmain.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
-#include <tests/support/testmain.h>
 
 class TstCadGrupoCliente : public QObject {
     Q_OBJECT
@@ -33,7 +33,9 @@ class TstCadGrupoCliente : public QObject {
     }
     QString situacao(int codigo) const
     {
-        return m_f.scalar(QStringLiteral("select GRC_SIT from GRUPOCLIENTE where GRC_COD = %1").arg(codigo)).toString().trimmed();
+        return m_f.scalar(QStringLiteral("select GRC_SIT from GRUPOCLIENTE where GRC_COD = %1").arg(codigo))
+            .toString()
+            .trimmed();
     }
 
 private slots:
@@ -43,7 +45,8 @@ private slots:
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (1, 'REDE NORTE', 'A')"));
-        m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (2, 'FAMILIA SILVA', 'A')"));
+        m_f.exec(
+            QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (2, 'FAMILIA SILVA', 'A')"));
         m_f.exec(QStringLiteral("insert into GRUPOCLIENTE (GRC_COD, GRC_DES, GRC_SIT) values (3, 'ANTIGO', 'I')"));
     }
     void cleanup() { m_f.desmonta(); }
@@ -127,7 +130,8 @@ private slots:
     void pickerDoCliente()
     {
         m_f.propriedades({{QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
-        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
         FakeAutorizacao portao;
         bool semBotoes = false, semFaixas = false, f2Ignorado = false, f12Ignorado = false;

@@ -11,13 +11,13 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/stubserver.h>
 
+#include <tests/support/testmain.h>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
 #include <QtTest/QTest>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTabWidget>
-#include <tests/support/testmain.h>
 
 class TstLibColaboradorEmpresaOcorrencia : public QObject {
     Q_OBJECT
@@ -58,9 +58,10 @@ class TstLibColaboradorEmpresaOcorrencia : public QObject {
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLM) "
                                 "values ('CPF', '52998224725', 'MARIA SOUZA', 'B')"));
         for (const auto &[cod, valor] : {std::pair{"PRS_LVD", "N"}, {"PRS_OFF", "S"}, {"PRS_ECEO", "S"}})
-            m_f.exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_CHA, PRP_TIP) values ('%1', '%2', 'C') "
-                                    "matching (PRP_COD)")
-                         .arg(QLatin1String(cod), QLatin1String(valor)));
+            m_f.exec(
+                QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_CHA, PRP_TIP) values ('%1', '%2', 'C') "
+                               "matching (PRP_COD)")
+                    .arg(QLatin1String(cod), QLatin1String(valor)));
     }
 
 private slots:
@@ -81,11 +82,12 @@ private slots:
         QTest::newRow("palavra de 120") << palavra
                                         << QStringList{palavra.left(53), palavra.mid(53, 53), palavra.mid(106)};
         const QString frase = QStringLiteral("CLIENTE PEDIU PRAZO MAIOR PARA PAGAR AS PARCELAS DE MARCO E ABRIL");
-        QTest::newRow("palavras inteiras") << frase
-                                           << QStringList{QStringLiteral("CLIENTE PEDIU PRAZO MAIOR PARA PAGAR AS PARCELAS DE"),
-                                                          QStringLiteral("MARCO E ABRIL")};
-        QTest::newRow("retorno de carro") << QStringLiteral("LIGAR\r\nAMANHA")
-                                          << QStringList{QStringLiteral("LIGAR\r"), QStringLiteral("AMANHA")};
+        QTest::newRow("palavras inteiras")
+            << frase
+            << QStringList{QStringLiteral("CLIENTE PEDIU PRAZO MAIOR PARA PAGAR AS PARCELAS DE"),
+                           QStringLiteral("MARCO E ABRIL")};
+        QTest::newRow("retorno de carro")
+            << QStringLiteral("LIGAR\r\nAMANHA") << QStringList{QStringLiteral("LIGAR\r"), QStringLiteral("AMANHA")};
         QTest::newRow("texto vazio") << QString() << QStringList{QString()};
     }
     void pedacos()
@@ -107,8 +109,9 @@ private slots:
         o.CEO_OBS = QString(120, QLatin1Char('B'));
         const QList<LinhaHistoricoOcorrencia> l = Regras::MontaHistorico({o});
         QCOMPARE(l.size(), 5);
-        QCOMPARE(l.at(0), (LinhaHistoricoOcorrencia{QStringLiteral("X"), 7,
-                                                    QStringLiteral("09/05/2026 - Ocorrência PDV [Tipo: Geral] - Usuário: ANA")}));
+        QCOMPARE(l.at(0), (LinhaHistoricoOcorrencia{
+                              QStringLiteral("X"), 7,
+                              QStringLiteral("09/05/2026 - Ocorrência PDV [Tipo: Geral] - Usuário: ANA")}));
         QCOMPARE(l.at(1).Linha, QString(27, QLatin1Char(' ')) + QString(53, QLatin1Char('B')));
         QCOMPARE(l.at(1).Marca, QString());
         QCOMPARE(l.at(3).Linha, QString(27, QLatin1Char(' ')) + QString(14, QLatin1Char('B')));
@@ -174,8 +177,8 @@ private slots:
         QTest::newRow("corpo vazio") << 200 << QByteArray() << false << "";
         QTest::newRow("lista vazia") << 200 << QByteArray(R"({"colaboradorempresaocorrencia":[]})") << false << "";
         QTest::newRow("erro 500") << 500 << QByteArray("falhou") << false << "Erro:";
-        QTest::newRow("resposta ilegível") << 200 << QByteArray(R"({"colaboradorempresaocorrencia":[{"CEO_COD":1},)")
-                                           << false << "Erro:";
+        QTest::newRow("resposta ilegível")
+            << 200 << QByteArray(R"({"colaboradorempresaocorrencia":[{"CEO_COD":1},)") << false << "Erro:";
     }
     void listaNegraMsg()
     {
@@ -203,7 +206,7 @@ private slots:
             ocorrencias = tela->CDSCadastro->RecordCount();
             tela->CDSCadastro->Locate(QStringLiteral("CEO_COD"), 12);
             abaCategoria = !tela->PagAbas->isHidden() && tela->GrbVendas->isHidden() && tela->PagAbas->count() == 1
-                        && tela->PagAbas->tabText(0) == QLatin1String("Categoria financeira");
+                           && tela->PagAbas->tabText(0) == QLatin1String("Categoria financeira");
             return int(QDialog::Accepted);
         });
         TValidaCliente v(m_f.dm->Conexao(), [] { return std::unique_ptr<FbDatabase>(); });
@@ -228,7 +231,8 @@ private slots:
         // The query carries the customer's type and document.
         bool pediu = false;
         for (const StubServer::Request &r : stub.requests())
-            pediu = pediu || (r.path == "/colaboradorempresaocorrencia/" && r.query == "COL_TIP=CPF&COL_INF=52998224725");
+            pediu =
+                pediu || (r.path == "/colaboradorempresaocorrencia/" && r.query == "COL_TIP=CPF&COL_INF=52998224725");
         QVERIFY(pediu);
     }
 
@@ -243,8 +247,10 @@ private slots:
         apontaServico(stub);
         MessageRecorder rec;
         TValidaCliente v(m_f.dm->Conexao(), [] { return std::unique_ptr<FbDatabase>(); });
-        v.ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QString(), Currency(), QStringLiteral("Cliente"));
-        QCOMPARE(rec.texts(MessageKind::Information), QStringList{QStringLiteral("Cliente bloqueado pela matriz, favor verificar!")});
+        v.ListaNegraMsg(QStringLiteral("CPF"), QStringLiteral("52998224725"), QString(), Currency(),
+                        QStringLiteral("Cliente"));
+        QCOMPARE(rec.texts(MessageKind::Information),
+                 QStringList{QStringLiteral("Cliente bloqueado pela matriz, favor verificar!")});
         QVERIFY(stub.requests().isEmpty());
     }
 };
