@@ -169,7 +169,7 @@ public:
     // The rows of the screen's pick lists, the code first: municipalities (code, name, state, CEP,
     // district), countries, active price lists, guides (type, inscription, name), active
     // salespeople, economic groups (code, description, situation).
-    enum class Escolha { Municipios, Paises, Pautas, Guias, Vendedores, Grupos };
+    enum class Escolha { Municipios, Paises, Pautas, Guias, Vendedores };
     QList<QVariantList> LinhasEscolha(Escolha escolha);
 
     QString Prop(const char *campo) const;
