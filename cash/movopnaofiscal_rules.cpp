@@ -358,10 +358,12 @@ void TMovOpNaoFiscalRules::grava(const LancamentoNaoFiscal &l, Currency cheque, 
             for (const auto &[forma, valor] : d.formas)
                 paf.RelatorioR07(forma, 0, d.coo, d.ccf, d.gnf, d.cro, valor);
         }
+        // Signed as the till's movement: a withdrawal or payment lowers the day's totals, as it
+        // lowers the printer's payment forms.
         if (l.dinheiro > Currency())
-            paf.RelatorioA02(QDate::currentDate(), 1, 2, l.dinheiro);
+            paf.RelatorioA02(QDate::currentDate(), 1, 2, l.dinheiro * sinal);
         if (cheque > Currency())
-            paf.RelatorioA02(QDate::currentDate(), 2, 2, cheque);
+            paf.RelatorioA02(QDate::currentDate(), 2, 2, cheque * sinal);
     }
     guard.commit();
 }

@@ -4,6 +4,7 @@
 #include <fiscal/dm_ecf.h>
 
 #include <core/clientdataset.h>
+#include <platform/roots.h>
 #include <core/files.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -425,7 +426,11 @@ TInformacaoFilial PafAuxiliaryFile::InformacaoFilial(FbDatabase &conexao, const 
 
 QString PafAuxiliaryFile::DiretorioPAFECF()
 {
-    return TSistema::GetInstance()->GetDiretorioOk(QCoreApplication::applicationDirPath());
+    // The executable's folder is not the shop's to write on an installed system: the PAF files go
+    // to the program root when one is named, else to a program folder under the data root.
+    if (!qEnvironmentVariableIsEmpty("PDV_PROGRAM_ROOT"))
+        return TSistema::GetInstance()->GetDiretorioOk(PlatformRoots::programFolder());
+    return TSistema::GetInstance()->GetDiretorioOk(PlatformRoots::allUsersData() + QStringLiteral("Programa"));
 }
 
 QString CriaArquivoAuxiliar(const QString &arquivo, const QString &chave, TPdvECF &ecf, const QString &executavel,

@@ -125,7 +125,8 @@ public:
     // The branch of the settings row (PRS_COD) with its town; "Filial não cadastrada, favor
     // verificar!" and Ok false when missing.
     static TInformacaoFilial InformacaoFilial(FbDatabase &conexao, const TClientDataSet &propriedade);
-    // The program's folder with a trailing separator, created when missing.
+    // Where the PAF files are written, with a trailing separator, created when missing:
+    // PDV_PROGRAM_ROOT when set, else "Programa" under the data root.
     static QString DiretorioPAFECF();
 
 private:

@@ -301,8 +301,8 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     {
         TransactionGuard guard(m_transacao);
         v = linha(guard.transaction(),
-                  QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_DTE, MOV_FPA, MOV_ECF, MOV_TEF, MOV_ORI, MOV_ATC "
-                                 "from MOVIMENTO where MOV_COD = :COD"),
+                  QStringLiteral("select MOV_DTF, MOV_PEF, MOV_MCF, MOV_DTE, MOV_FPA, MOV_ECF, MOV_TEF, MOV_ORI, MOV_ATC, "
+                                 "MOV_TOT from MOVIMENTO where MOV_COD = :COD"),
                   {{QStringLiteral("COD"), venda}});
         guard.commit();
     }
@@ -324,10 +324,22 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
     }
     const bool consignado = v.value(QStringLiteral("MOV_ORI")).toInt() == 3;
     if (NotaFiscal <= 0 && Erro <= 0) {
-        const QString pergunta = consignado ? QStringLiteral("Existe uma venda consignada. Para sair da tela deve ser "
-                                                             "cancelada! \rConfirma o cancelamento da venda?")
-                                            : QStringLiteral("Confirma o cancelamento da venda?");
-        if (!Messages::confirm(pergunta)) {
+        QString pergunta = consignado ? QStringLiteral("Existe uma venda consignada. Para sair da tela deve ser "
+                                                       "cancelada! \rConfirma o cancelamento da venda?")
+                                      : QStringLiteral("Confirma o cancelamento da venda?");
+        // Which coupon and how much: an open coupon's total is the printer's subtotal.
+        Currency total = dinheiroDoCampo(v.value(QStringLiteral("MOV_TOT")));
+        if (!finalizada) {
+            try {
+                total = Currency::fromDouble(m_ecf.Subtotal()).roundTo(2);
+            } catch (const std::exception &) {
+            }
+        }
+        pergunta += QStringLiteral("\rCupom ") + QString::number(inteiroDoCampo(v.value(QStringLiteral("MOV_ECF"))))
+                        .rightJustified(6, QLatin1Char('0'))
+                    + QStringLiteral(" - R$ ") + FormatFloat(QStringLiteral("###,##0.00"), total);
+        // Enter alone keeps the sale.
+        if (!Messages::confirm(pergunta, QString(), MessageReply::No)) {
             if (consignado)
                 m_tela.SetTagPrincipal(99);
             return fim();
@@ -670,6 +682,22 @@ bool CouponCancellation::CancelaMovimento(const QString &MotivoCancel, int Movim
                     executa(t, QStringLiteral("update MOVIMENTO set MOV_MOT = 7, MOV_SIT = 'C', MOV_SEQ = (select "
                                               "coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = 7) where MOV_COD = :MOV"),
                             mov);
+                    // The printer takes a cancelled coupon's payments off its payment forms; the
+                    // day's payment totals take them off too, one negative row per tender.
+                    if (finalizada) {
+                        const QDate dte = linha(t, QStringLiteral("select MOV_DTE from MOVIMENTO where MOV_COD = :MOV"), mov)
+                                              .value(QStringLiteral("MOV_DTE"))
+                                              .toDate();
+                        PafRegisters paf(t, m_ecf, m_serie);
+                        for (const QVariantMap &r07 : linhas(t, QStringLiteral("select R07_FPA, sum(R07_VLR) as VLR from "
+                                                                               "RELATORIOR07 where R07_MOV = :MOV group by R07_FPA"),
+                                                             mov)) {
+                            const int fpa = r07.value(QStringLiteral("R07_FPA")).toInt();
+                            const Currency vlr = dinheiroDoCampo(r07.value(QStringLiteral("VLR")));
+                            if (vlr > Currency() && fpa >= 1 && fpa <= 4)
+                                paf.RelatorioA02(dte, fpa == 3 ? 10 : fpa, 1, -vlr);
+                        }
+                    }
                     const int nota = linha(t, QStringLiteral("select first 1 NFS_COD from NOTAFISCAL where NFS_MOV = :MOV and "
                                                              "NFS_ORI = '1' and NFS_MOD = '02' and NFS_SER = 'D' order by NFS_COD"),
                                            mov)

@@ -93,6 +93,11 @@ QChar caractere(const QKeyEvent *e)
 
 void TFrmCadastro::SetPermissao(CadastroRules::Permissao p) { permissao() = std::move(p); }
 
+bool TFrmCadastro::Permite(const QString &tela, const QString &componente, int tag)
+{
+    return verificaPermissao(tela, componente, tag);
+}
+
 TFrmCadastro::TFrmCadastro(QWidget *aOwner, TParametro *parametro) : TFormZelto(aOwner, parametro) { monta(); }
 
 TFrmCadastro::TFrmCadastro(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2,

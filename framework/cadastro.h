@@ -34,6 +34,8 @@ public:
     ~TFrmCadastro() override;
 
     static void SetPermissao(CadastroRules::Permissao permissao);
+    // The rights check the button states use, for a screen's own buttons.
+    static bool Permite(const QString &tela, const QString &componente, int tag);
 
     void SetIndiceOrdem(int index) override;
     void SetPaginaPesquisa() override;

@@ -82,22 +82,12 @@ QString digitosTela(const QString &t)
 // code, name and situation, or nothing when closed without OK.
 QVariantList escolheGrupoEconomico(QWidget *owner)
 {
-    const QString classe = QStringLiteral("TFrmCadGrupoCliente");
-    if (!TFormulario::FabricaRegistrada(classe)) {
-        qWarning() << "Grupos econômicos: a lista de grupos não está disponível neste programa.";
-        return {};
-    }
     TParametro parametro;
     parametro.Modal = true;
     parametro.AOwner = owner;
     parametro.Parametro = QStringLiteral("PDV");
-    TFormulario f;
-    f.SetFormClass(classe);
-    f.SetModal(true);
-    f.SetParametro(&parametro);
-    std::unique_ptr<QWidget> tela(f.Criar());
-    auto *lista = qobject_cast<TFrmCadastro *>(tela.get());
-    if (!lista || lista->result() != QDialog::Accepted || !lista->CDSCadastro->Active() || lista->CDSCadastro->IsEmpty())
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadGrupoCliente"), parametro);
+    if (!lista)
         return {};
     const TClientDataSet &ds = *lista->CDSCadastro;
     return {ds.FieldByName(QStringLiteral("GRC_COD"))->AsInteger(), ds.FieldByName(QStringLiteral("GRC_DES"))->AsString(),
@@ -1761,13 +1751,20 @@ void TFrmCadCliente::escolheMunicipio(bool entrega)
         edit->setFocus();
         return;
     }
-    const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Municípios"), *m_regras, CadClienteRules::Escolha::Municipios,
-        {QStringLiteral("Código"), QStringLiteral("Município"), QStringLiteral("Estado"), QStringLiteral("CEP")});
-    if (l.isEmpty()) {
+    const QStringList campos{QStringLiteral("MUN_COD"), QStringLiteral("MUN_NOM"), QStringLiteral("MUN_EST"),
+                             QStringLiteral("MUN_CEP"), QStringLiteral("MUN_BNC")};
+    bool disponivel = false;
+    const QMap<QString, QVariant> linha =
+        escolhePorNomeCliente(this, QStringLiteral("TFrmCadMunicipio"), QString(), QString(), campos, disponivel);
+    if (!disponivel)
+        qWarning().noquote() << "Cadastro de clientes: o programa não tem a tela TFrmCadMunicipio";
+    if (linha.isEmpty()) {
         (entrega ? static_cast<QWidget *>(DBEMunicipio) : edit)->setFocus();
         return;
     }
+    QVariantList l;
+    for (const QString &c : campos)
+        l << linha.value(c);
     if (!entrega && l.value(4).toString().trimmed() == QLatin1String("S")) {
         Messages::information(QStringLiteral("Município bloqueado para novos cadastros, favor verificar!"));
         DBEMunicipio->setFocus();

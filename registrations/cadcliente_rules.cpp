@@ -230,9 +230,6 @@ QList<QVariantList> CadClienteRules::LinhasEscolha(Escolha escolha)
 {
     QString sql;
     switch (escolha) {
-    case Escolha::Municipios:
-        sql = QStringLiteral("select MUN_COD, MUN_NOM, MUN_EST, MUN_CEP, MUN_BNC from MUNICIPIO order by MUN_NOM");
-        break;
     case Escolha::Paises: sql = QStringLiteral("select PAI_COD, PAI_NOM from PAIS order by PAI_NOM"); break;
     case Escolha::Pautas:
         sql = QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where coalesce(EPT_SIT, 'A') <> 'I' order by EPT_NOM");

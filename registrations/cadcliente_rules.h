@@ -166,10 +166,9 @@ public:
     QMap<QString, QVariant> Transportadora(int codigo);
     QMap<QString, QVariant> GrupoAtivo(int codigo);
 
-    // The rows of the screen's pick lists, the code first: municipalities (code, name, state, CEP,
-    // district), countries, active price lists, guides (type, inscription, name), active
+    // The rows of the screen's pick lists, the code first: countries, active price lists, guides (type, inscription, name), active
     // salespeople, economic groups (code, description, situation).
-    enum class Escolha { Municipios, Paises, Pautas, Guias, Vendedores };
+    enum class Escolha { Paises, Pautas, Guias, Vendedores };
     QList<QVariantList> LinhasEscolha(Escolha escolha);
 
     QString Prop(const char *campo) const;

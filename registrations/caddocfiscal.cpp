@@ -17,6 +17,7 @@
 #include <platform/certificados/certificatestore.h>
 #include <registrations/camposligados.h>
 #include <registrations/consultacadastro.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/selcertificadodigital.h>
 

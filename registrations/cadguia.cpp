@@ -12,6 +12,7 @@
 #include <framework/formulario.h>
 #include <registrations/camposligados.h>
 #include <registrations/conenderecocep.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
 #include <widgets/screenwidgets.h>
 

@@ -13,6 +13,7 @@
 #include <registrations/camposligados.h>
 #include <registrations/conenderecocep.h>
 #include <registrations/consultacadastro.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
 
 #include <QtCore/QEvent>

@@ -22,6 +22,7 @@
 #include <framework/gridlayout.h>
 #include <framework/parametro.h>
 #include <registrations/cadclassificacao.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/cadgrade.h>
 #include <registrations/cadprodutocodbarra.h>
 #include <registrations/fiscalcodes.h>
@@ -1434,4 +1435,5 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelaCadGuia();
     RegistraTelaCadTransportadora();
     RegistraTelaCadFornecedor();
+    RegistraTelasEstadoMunicipio();
 }

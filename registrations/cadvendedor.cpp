@@ -19,6 +19,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 
@@ -76,6 +77,12 @@ void TFrmCadVendedor::monta()
     DBCVendedor = CaixaLigada(TabCadastro, CDSCadastro, QStringLiteral("DBCVendedor"), QStringLiteral("FUN_VND"),
                               QStringLiteral("Vendedor"));
     form->addRow(QString(), DBCVendedor);
+    EdtSenha = new QLineEdit(TabCadastro);
+    EdtSenha->setObjectName(QStringLiteral("EdtSenha"));
+    EdtSenha->setEchoMode(QLineEdit::Password);
+    EdtSenha->setMaxLength(15);
+    EdtSenha->setMaximumWidth(140);
+    form->addRow(QStringLiteral("Senha"), EdtSenha);
     DBCTipo = ComboLigado(TabCadastro, CDSCadastro, QStringLiteral("DBCTipo"), QStringLiteral("FUN_TIP"),
                           {{QStringLiteral("CNPJ"), QStringLiteral("CNPJ")},
                            {QStringLiteral("CPF"), QStringLiteral("CPF")},
@@ -126,13 +133,19 @@ void TFrmCadVendedor::monta()
             Messages::error(e.message());
         }
     };
-    connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] { estadosProprios(); });
+    connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] {
+        // Whatever was typed belongs to the record being edited only.
+        EdtSenha->clear();
+        estadosProprios();
+    });
 }
 
 void TFrmCadVendedor::estadosProprios()
 {
     // Only a shop that keeps its own registrations changes an employee's situation.
     DBCSituacao->setEnabled(prsOffVendedor() == QLatin1String("S"));
+    const int estado = CDSCadastro->State();
+    EdtSenha->setEnabled(estado == dsEdit || estado == dsInsert);
 }
 
 SituacaoFuncionario TFrmCadVendedor::Situacao() const
@@ -227,7 +240,11 @@ void TFrmCadVendedor::BtnGravaClick()
     const int estado = CDSCadastro->State();
     if (estado != dsEdit && estado != dsInsert)
         return;
-    CadVendedorRules::AntesGravar(*CDSCadastro);
+    if (const Result<void> r = CadVendedorRules::AntesGravar(*CDSCadastro, EdtSenha->text()); !r) {
+        Messages::information(r.message());
+        EdtSenha->setFocus();
+        return;
+    }
     const int codigo = CDSCadastro->FieldByName(QStringLiteral("FUN_COD"))->AsInteger();
     TFrmCadastro::BtnGravaClick();
     if (CDSCadastro->State() != dsBrowse)

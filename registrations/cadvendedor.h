@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLineEdit;
 class TDBEdit;
 
 // TFrmCadVendedor: Parametro "S" lists the salespeople only (caption "Vendedores"); Parametro2
@@ -27,6 +28,8 @@ public:
     TDBEdit *DBELimite = nullptr, *DBESaldo = nullptr, *DBELimiteCredito = nullptr, *DBESaldoCredito = nullptr;
     QComboBox *DBCTipo = nullptr, *DBCSituacao = nullptr, *CbbSituacao = nullptr;
     QCheckBox *DBCVendedor = nullptr, *DBCBloqueado = nullptr;
+    // A new password: never filled with the stored one; left empty the stored one stays.
+    QLineEdit *EdtSenha = nullptr;
 
     SituacaoFuncionario Situacao() const;
     CadVendedorRules &Regras() { return *m_regras; }

@@ -75,11 +75,17 @@ void CadVendedorRules::NovoRegistro(TClientDataSet &ds)
     ds.FieldByName(QStringLiteral("FUN_BRV"))->SetAsString(QStringLiteral("N"));
 }
 
-void CadVendedorRules::AntesGravar(TClientDataSet &ds)
+Result<void> CadVendedorRules::AntesGravar(TClientDataSet &ds, const QString &senhaDigitada)
 {
     TField *senha = ds.FieldByName(QStringLiteral("FUN_SEN"));
-    if (senha->AsString().isEmpty())
-        senha->SetAsString(ds.FieldByName(QStringLiteral("FUN_COD"))->AsString());
+    const bool vendedor = ds.FieldByName(QStringLiteral("FUN_VND"))->AsString().trimmed() == QLatin1String("S");
+    // The sale screens ask a salesperson's password: the code in its place would let anyone
+    // who knows the code sell in his name.
+    if (vendedor && senhaDigitada.isEmpty() && senha->AsString().trimmed().isEmpty())
+        return Failure(QStringLiteral("Favor Informar a Senha do Vendedor!"));
+    if (!senhaDigitada.isEmpty())
+        senha->SetAsString(senhaDigitada);
+    return {};
 }
 
 ExclusaoFuncionario CadVendedorRules::Exclusao(bool vendedores, const QString &prsOff)

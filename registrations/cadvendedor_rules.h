@@ -23,7 +23,7 @@ enum class ExclusaoFuncionario {
 };
 
 // CadVendedorRules: the list statements by mode and situation, the new employee's defaults, the
-// password of a save and F4's unmarking. Statement texts are fixed: no typed value reaches them;
+// password check of a save and F4's unmarking. Statement texts are fixed: no typed value reaches them;
 // the unmarking binds the code. It never shows a box.
 class CadVendedorRules {
 public:
@@ -45,8 +45,10 @@ public:
     // A new employee: the next code, a salesperson in the salespeople mode, "CPF", active, not
     // barred. Throws LookupSqlError.
     void NovoRegistro(TClientDataSet &ds);
-    // Before the save: an empty password becomes the code.
-    static void AntesGravar(TClientDataSet &ds);
+    // Before the save: a typed password replaces the stored one (none typed keeps it); a
+    // salesperson left without one is refused with "Favor Informar a Senha do Vendedor!".
+    // Other employees may have none. The password is stored as the shop's other programs read it.
+    static Result<void> AntesGravar(TClientDataSet &ds, const QString &senhaDigitada);
 
     static ExclusaoFuncionario Exclusao(bool vendedores, const QString &prsOff);
     // Takes the salesperson mark off FUN_COD = codigo in a transaction of its own; a failure is

@@ -5,6 +5,7 @@
 #include <core/dm.h>
 #include <core/messages.h>
 #include <platform/pdverror.h>
+#include <registrations/cadmunicipio.h>
 #include <registrations/fiscalcodes.h>
 
 #include <QtCore/QTimer>

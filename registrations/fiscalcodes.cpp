@@ -635,18 +635,6 @@ TFrmCadCodigoFiscal::Def defIpi()
     return d;
 }
 
-TFrmCadCodigoFiscal::Def defEstado()
-{
-    TFrmCadCodigoFiscal::Def d;
-    d.nome = QStringLiteral("FrmCadEstado");
-    d.caption = QStringLiteral("Estados");
-    d.tabela = QStringLiteral("ESTADO");
-    d.codigo = QStringLiteral("EST_SIG");
-    d.descricao = QStringLiteral("EST_NOM");
-    d.somenteLeitura = true;
-    return d;
-}
-
 TFrmCadCodigoFiscal::Def defFilial()
 {
     TFrmCadCodigoFiscal::Def d;
@@ -655,18 +643,6 @@ TFrmCadCodigoFiscal::Def defFilial()
     d.tabela = QStringLiteral("FILIAL");
     d.codigo = QStringLiteral("FIL_COD");
     d.descricao = QStringLiteral("FIL_RAZ");
-    d.somenteLeitura = true;
-    return d;
-}
-
-TFrmCadCodigoFiscal::Def defMunicipio()
-{
-    TFrmCadCodigoFiscal::Def d;
-    d.nome = QStringLiteral("FrmCadMunicipio");
-    d.caption = QString::fromUtf8("Municípios");
-    d.tabela = QStringLiteral("MUNICIPIO");
-    d.codigo = QStringLiteral("MUN_COD");
-    d.descricao = QStringLiteral("MUN_NOM");
     d.somenteLeitura = true;
     return d;
 }
@@ -808,31 +784,11 @@ TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, co
 }
 QString TFrmCadEnquadramentoIPI::SQLLista() const { return FiscalCodesRules::SQLEnquadramentoIpi(Parametro); }
 
-TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defEstado())
-{
-    CriaTela();
-}
-TFrmCadEstado::TFrmCadEstado(QWidget *aOwner, bool modal) : TFrmCadCodigoFiscal(aOwner, modal, QString(), defEstado())
-{
-    CriaTela();
-}
-
 TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defFilial())
 {
     CriaTela();
 }
 TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, bool modal) : TFrmCadCodigoFiscal(aOwner, modal, QString(), defFilial())
-{
-    CriaTela();
-}
-
-TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, TParametro *parametro)
-    : TFrmCadCodigoFiscal(aOwner, parametro, defMunicipio())
-{
-    CriaTela();
-}
-TFrmCadMunicipio::TFrmCadMunicipio(QWidget *aOwner, bool modal)
-    : TFrmCadCodigoFiscal(aOwner, modal, QString(), defMunicipio())
 {
     CriaTela();
 }
@@ -846,10 +802,8 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadModFiscal);
     PDV_REGISTRA_FISCAL(TFrmCadNaturezaOperacao);
     PDV_REGISTRA_FISCAL(TFrmCadEnquadramentoIPI);
-    PDV_REGISTRA_FISCAL(TFrmCadEstado);
     PDV_REGISTRA_FISCAL(TFrmCadTributacao);
     PDV_REGISTRA_FISCAL(TFrmCadFilial);
-    PDV_REGISTRA_FISCAL(TFrmCadMunicipio);
     PDV_REGISTRA_FISCAL(TFrmCadDocFiscal);
     PDV_REGISTRA_FISCAL(TFrmCadOperacaoComercial);
 #undef PDV_REGISTRA_FISCAL

@@ -207,28 +207,12 @@ protected:
     QString SQLLista() const override;
 };
 
-// TFrmCadEstado ("Estados"): the states to pick from, read-only until the state registration exists.
-class TFrmCadEstado : public TFrmCadCodigoFiscal {
-    Q_OBJECT
-public:
-    TFrmCadEstado(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadEstado(QWidget *aOwner, bool modal = true);
-};
-
-// TFrmCadFilial ("Filiais") and TFrmCadMunicipio ("Municípios"): the branches and the
-// municipalities to pick from, read-only until their registrations exist.
+// TFrmCadFilial ("Filiais"): the branches to pick from, read-only until their registration exists.
 class TFrmCadFilial : public TFrmCadCodigoFiscal {
     Q_OBJECT
 public:
     TFrmCadFilial(QWidget *aOwner, TParametro *parametro);
     explicit TFrmCadFilial(QWidget *aOwner, bool modal = true);
-};
-
-class TFrmCadMunicipio : public TFrmCadCodigoFiscal {
-    Q_OBJECT
-public:
-    TFrmCadMunicipio(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadMunicipio(QWidget *aOwner, bool modal = true);
 };
 
 void RegistraTelasFiscais();

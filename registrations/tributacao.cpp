@@ -11,6 +11,7 @@
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <registrations/camposligados.h>
+#include <registrations/cadestado.h>
 #include <registrations/fiscalcodes.h>
 #include <registrations/tributacao_rules.h>
 

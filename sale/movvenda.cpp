@@ -712,7 +712,8 @@ void TFrmMovVenda::FormKeyDown(QKeyEvent *event)
 
 bool TFrmMovVenda::saiDaVenda()
 {
-    if (!Messages::confirm(QStringLiteral("Deseja sair da venda?")))
+    // Leaving may cancel the coupon: Enter alone answers no.
+    if (!Messages::confirm(QStringLiteral("Deseja sair da venda?"), QString(), MessageReply::No))
         return false;
     const TSaidaVenda s = m_rules->SaidaVenda();
     if (!s.estado.isEmpty())

@@ -333,11 +333,33 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         }
         p.FPosicaoGrade = codigo.mid(10, 2);
         m_visao.LimpaCodigo();
+        // A label of a product the shop does not have is told like any unknown code.
+        if (!produtoExiste(p))
+            return 1;
         Produto(p);
         return 0;
     }
     m_visao.LimpaCodigo();
     return 1;
+}
+
+bool TMovVendaItens::produtoExiste(const TParametroProduto &p)
+{
+    const bool porCodigo = p.FCampo == QLatin1String("PRO_COD");
+    FbStatement q(m_dm.Conexao().readTransaction(),
+                  porCodigo ? QStringLiteral("select first 1 1 from PRODUTO where PRO_COD = :COD")
+                            : QStringLiteral("select first 1 1 from PRODUTO where PRO_CCP = :COD"));
+    if (porCodigo) {
+        bool ok = false;
+        const int cod = p.FCodigo.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        q.setParam(QStringLiteral("COD"), cod);
+    } else {
+        q.setParam(QStringLiteral("COD"), p.FCodigo);
+    }
+    q.execute();
+    return q.next();
 }
 
 void TMovVendaItens::gravaCodigosUnicos()

@@ -183,6 +183,8 @@ private:
     bool vendeNaImpressora(Trabalho &t);
     bool abreCupomImpressora(QString &estado);
     bool gravaCabecalho(const QString &estado);
+    // The product a decoded label points at is registered (PRO_COD or PRO_CCP, bound).
+    bool produtoExiste(const TParametroProduto &p);
     void gravaCodigosUnicos();
     void atualizaMd5(int PRO_COD);
     QString estado();

@@ -70,6 +70,7 @@ TFrmMovVendaProduto::TFrmMovVendaProduto(QWidget *aOwner, std::unique_ptr<TMovVe
         auto *e = new QSpinBox(grupo);
         e->setObjectName(QStringLiteral("CEGrade") + CamposVenda::pos2(s));
         e->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        // Wider than an item may hold: the confirmation refuses more than the printer takes.
         e->setMaximum(99999);
         e->installEventFilter(this);
         grade->addWidget(l, 0, s - 1);

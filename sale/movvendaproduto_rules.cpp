@@ -155,10 +155,16 @@ TMovVendaProdutoRules::Confirmacao TMovVendaProdutoRules::Confirma() const
 {
     if (m_valores.quantidade.isZero())
         return Confirmacao::SemQuantidade;
+    // Refused here, before the printer: its field would keep only part of the number.
+    if (m_valores.quantidade > Currency::fromDecimal(kQuantidadeMaxima, 0))
+        return Confirmacao::QuantidadeExcede;
     if (TemGrade()) {
         int soma = 0;
-        for (int q : m_valores.grade)
+        for (int q : m_valores.grade) {
+            if (q > kQuantidadeMaxima)
+                return Confirmacao::QuantidadeExcede;
             soma += q;
+        }
         if (m_valores.quantidade.roundTo(2) != Currency::fromDecimal(soma, 0))
             return Confirmacao::GradeDifere;
     }
@@ -173,6 +179,7 @@ QString TMovVendaProdutoRules::Mensagem(Confirmacao c)
     case Confirmacao::SemQuantidade: return QStringLiteral("Favor Informar a Quantidade!");
     case Confirmacao::GradeDifere: return QStringLiteral("A Quantidade Informada na Grade Difere da Quantidade Total!");
     case Confirmacao::SemValor: return QStringLiteral("Valor Unitário deve ser maior que zero!");
+    case Confirmacao::QuantidadeExcede: return QStringLiteral("Quantidade máxima por item: 9.999!");
     case Confirmacao::Ok: break;
     }
     return QString();

@@ -35,7 +35,9 @@ enum class TTelaItemVenda { Balcao, NotaFiscal, PreVenda };
 class TMovVendaProdutoRules {
 public:
     enum class Carga { Ok, NaoEncontrado, ForaDaPauta };
-    enum class Confirmacao { Ok, SemQuantidade, GradeDifere, SemValor };
+    enum class Confirmacao { Ok, SemQuantidade, GradeDifere, SemValor, QuantidadeExcede };
+    // The most one item may carry: the fiscal printer's quantity field holds four whole digits.
+    static constexpr int kQuantidadeMaxima = 9999;
 
     TMovVendaProdutoRules(FbDatabase &db, const TClientDataSet &propriedade, std::shared_ptr<TLibProdutoPreco> preco,
                           int codigoPauta, const QString &varejoAtacado,
@@ -80,7 +82,7 @@ public:
     Currency Total() const;
     Confirmacao Confirma() const;
     // "Favor Informar a Quantidade!", "A Quantidade Informada na Grade Difere da Quantidade
-    // Total!", "Valor Unitário deve ser maior que zero!".
+    // Total!", "Valor Unitário deve ser maior que zero!", "Quantidade máxima por item: 9.999!".
     static QString Mensagem(Confirmacao c);
 
     TItemVendaDialogo &Valores() { return m_valores; }

@@ -5,6 +5,7 @@
 #include <shell/configuraserial.h>
 #include <shell/inicializacao.h>
 #include <shell/servicosfiscais.h>
+#include <platform/pdverror.h>
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -462,11 +463,17 @@ void TFrmCadPropriedade::BtnCarregaFormaPagtoClick()
     TPdvECF *ecf = FrmDM ? FrmDM->ECF() : nullptr;
     QList<TPdvECFFormaPagamento> formas;
     try {
+        // A printer not connected yet is connected first, as the port's set-up does; one that
+        // cannot be reached says why instead of reading as a printer without payment methods.
+        if (ecf && !ecf->Ativo())
+            if (ServicosFiscais *fiscais = ServicosFiscais::instance())
+                fiscais->estacao().VerificaECF();
         if (ecf) {
             ecf->CarregaFormasPagamento();
             formas = ecf->FormasPagamento();
         }
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        return MemImpressora->appendPlainText(errorText(e));
     }
     if (formas.isEmpty())
         return MemImpressora->appendPlainText(QStringLiteral("Nenhuma Forma de Pagamento Cadastrada, Favor Verificar!"));

@@ -200,6 +200,9 @@ void TPropriedades::Grava(FbTransaction &transaction, const QString &codigo, Col
     case ColunaPropriedade::Data:
         sql = QStringLiteral("update or insert into PROPRIEDADE ( PRP_COD, PRP_DTA) values (:PRP_COD, :VALOR)");
         break;
+    case ColunaPropriedade::Numero:
+        sql = QStringLiteral("update or insert into PROPRIEDADE ( PRP_COD, PRP_NUM) values (:PRP_COD, :VALOR)");
+        break;
     }
     FbStatement st(transaction, sql);
     st.setParam(QStringLiteral("PRP_COD"), codigo);

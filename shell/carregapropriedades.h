@@ -17,7 +17,7 @@ public:
 };
 
 // The value column a setting is written to.
-enum class ColunaPropriedade { Inteiro, Caracter, Texto, Data };
+enum class ColunaPropriedade { Inteiro, Caracter, Texto, Data, Numero };
 
 // TPropriedades: loads and writes settings rows. Carrega is what the start screen, the station
 // settings screen and every settings reload call; it never shows anything and never reads

@@ -1770,6 +1770,13 @@ void TFrmPrincipalPAF::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // A sale still on the screen is left its own way first: it asks about its coupon and may
+    // keep the session open.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->inherits("TFrmMovVenda") && !w->close()) {
+            event->ignore();
+            return;
+        }
     GravaMenuBotoes();
     FechaPortaCheque(chequePrinterPorts(), opcoesEstacao());
     const auto janelas = m_mdi->subWindowList(QMdiArea::CreationOrder);

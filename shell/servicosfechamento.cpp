@@ -14,6 +14,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/messages.h>
+#include <platform/pdverror.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/dm_ecf.h>
@@ -104,7 +105,8 @@ QString ServicosFechamento::ListaNegraMsg(const QString &tpc, const QString &inc
     return valida.ListaNegraMsg(tpc, inc, m_dm.pLiberadoListaNegra, valor, titulo);
 }
 
-// The coupon closes without the text when the table cannot be read; the log keeps why.
+// The coupon closes without the text when the table cannot be read; the log keeps why, and the
+// cashier is told once a run, so the manager hears of it before the day is out.
 QString ServicosFechamento::Impostometro(const QString &serie, const QString &cro, const Currency &total,
                                          const Currency &desconto, const QString &coo)
 {
@@ -112,6 +114,11 @@ QString ServicosFechamento::Impostometro(const QString &serie, const QString &cr
         return ::Impostometro(m_dm.Conexao(), m_dm.QryPropriedade(), m_dm.LibIBPT(), serie, cro, coo, desconto, total);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: cupom" << coo << "sem o texto dos tributos aproximados:" << errorText(e);
+        if (!m_avisouTributos) {
+            m_avisouTributos = true;
+            Messages::warning(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados:\r") + errorText(e)
+                              + QStringLiteral("\rAvise o gerente para carregar a tabela do IBPT."));
+        }
         return {};
     }
 }

@@ -58,6 +58,8 @@ public:
 private:
     TFrmDM &m_dm;
     CouponCancelServices &m_cancelamento;
+    // The cashier is told once a run that the coupons go out without the approximate taxes.
+    bool m_avisouTributos = false;
     std::unique_ptr<TefEstacao> m_tef;
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;

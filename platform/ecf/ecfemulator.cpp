@@ -1887,7 +1887,8 @@ void EcfEmulator::VendeItem(const QString &codigo, const QString &descricao, con
         Memory::Item item;
         item.qtd = toThousandths(qtd, DecimaisQtd());
         item.unitario = toThousandths(valorUnitario, DecimaisPreco());
-        if (item.qtd <= 0)
+        // The quantity field holds 9999,999 at most, as the printers' command does.
+        if (item.qtd <= 0 || item.qtd > 9999999)
             fail(QStringLiteral("Quantidade inválida."));
         if (item.unitario <= 0)
             fail(QStringLiteral("Valor unitário inválido."));
@@ -1977,7 +1978,7 @@ void EcfEmulator::SubtotalizaCupom(double descontoAcrescimo, const QString &)
     });
 }
 
-void EcfEmulator::doPayment(const QString &codFormaPagto, double valor, const QString &observacao)
+void EcfEmulator::doPayment(const QString &codFormaPagto, double valor, const QString &observacao, int sinal)
 {
     Memory::Document &d = m->open;
     Memory::Form *form = m->form(codFormaPagto);
@@ -1989,7 +1990,7 @@ void EcfEmulator::doPayment(const QString &codFormaPagto, double valor, const QS
     if (d.paid() >= d.total())
         fail(QStringLiteral("Pagamento já concluído. Feche o documento."));
     d.payments.append({form->indice, v});
-    form->total += v;
+    form->total += sinal * v;
     print(twoSides(form->descricao, money(v)));
     if (!observacao.trimmed().isEmpty())
         print(observacao.trimmed());
@@ -2271,7 +2272,7 @@ void EcfEmulator::NaoFiscalCompleto(const QString &codCNF, double valor, const Q
 }
 
 void EcfEmulator::doSupplyOrWithdrawal(double valor, const QString &obs, const QString &descricaoCNF,
-                                       const QString &descricaoFPG)
+                                       const QString &descricaoFPG, bool saida)
 {
     QString cnf, fpg;
     for (const Memory::Cnf &c : std::as_const(m->cnfs))
@@ -2287,20 +2288,21 @@ void EcfEmulator::doSupplyOrWithdrawal(double valor, const QString &obs, const Q
     doOpenNonFiscal({}, {}, {});
     doNonFiscalItem(cnf, valor, {});
     doSubtotal(0);
-    doPayment(fpg, valor, {});
+    // A withdrawal takes the money out of its payment form: the day's cash drops by it.
+    doPayment(fpg, valor, {}, saida ? -1 : 1);
     doCloseNonFiscal(obs);
 }
 
 void EcfEmulator::Sangria(double valor, const QString &obs, const QString &descricaoCNF,
                           const QString &descricaoFPG, int)
 {
-    change("Sangria", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG); });
+    change("Sangria", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG, true); });
 }
 
 void EcfEmulator::Suprimento(double valor, const QString &obs, const QString &descricaoCNF,
                              const QString &descricaoFPG, int)
 {
-    change("Suprimento", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG); });
+    change("Suprimento", [&] { doSupplyOrWithdrawal(valor, obs, descricaoCNF, descricaoFPG, false); });
 }
 
 // ---------------------------------------------------------------------------------------

@@ -264,7 +264,8 @@ private:
     qint64 share(qint64 base, double percent) const;
     void applyItemAdjust(int index, double valor, const QString &descontoAcrescimo, const QString &tipo);
     void doSubtotal(double descontoAcrescimo);
-    void doPayment(const QString &codFormaPagto, double valor, const QString &observacao);
+    // sinal -1: money that leaves the till by that form (a withdrawal).
+    void doPayment(const QString &codFormaPagto, double valor, const QString &observacao, int sinal = 1);
     void doClose(const QString &observacao);
     void reverseLastCoupon();
     void doCancelOpenCoupon();
@@ -274,7 +275,7 @@ private:
     void doCloseNonFiscal(const QString &observacao);
     void doCancelOpenNonFiscal();
     void doSupplyOrWithdrawal(double valor, const QString &obs, const QString &descricaoCNF,
-                              const QString &descricaoFPG);
+                              const QString &descricaoFPG, bool saida);
     void doOpenManagerial(int indice);
     void doOpenLinked(int coo, const QString &codFormaPagto, double valor);
     void doReducaoZ();

@@ -199,6 +199,26 @@ private slots:
         QCOMPARE(m_f.rastro(), antes);
     }
 
+    // The day's payment totals agree with the printer's: a withdrawal lowers both.
+    void sangriaBaixaOsTotaisDoDia()
+    {
+        MessageRecorder rec;
+        LancamentoNaoFiscal su;
+        su.dinheiro = Currency::fromString(QStringLiteral("50"));
+        su.historico = QStringLiteral("TROCO");
+        QVERIFY(rules("SU").Confirma(su).gravado);
+        LancamentoNaoFiscal sa;
+        sa.dinheiro = Currency::fromString(QStringLiteral("30"));
+        sa.historico = QStringLiteral("COFRE");
+        QVERIFY(rules("SA").Confirma(sa).gravado);
+        QCOMPARE(m_f.linhas(QStringLiteral("select A02_FPA, A02_TIP, A02_VLR from RELATORIOA02 order by A02_COD")),
+                 (QStringList{QStringLiteral("1|2|50"), QStringLiteral("1|2|-30")}));
+        const std::optional<TPdvECFFormaPagamento> dinheiro = m_f.m_ecf->AchaFPGIndice(QStringLiteral("01"));
+        QVERIFY(dinheiro);
+        QCOMPARE(m_f.valor(QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1")).value<Currency>(),
+                 Currency::fromDouble(dinheiro->Total).roundTo(2));
+    }
+
     // A history of blanks is a history.
     void historicoEmBrancoPassa()
     {

@@ -6,11 +6,13 @@
 #include <core/inifile.h>
 #include <core/scrambler.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/roots.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
@@ -84,6 +86,25 @@ private slots:
         m_prop->FieldByName(QStringLiteral("PRS_NFCE"))->SetAsString(QStringLiteral("N"));
         m_prop->Post();
         EcfEmulator(TPdvECFModelo::ecfBematech, memoria()).setClock(QDateTime(QDate(2026, 3, 2), QTime(10, 0)));
+    }
+
+    // The PAF files never go beside the executable: under the data root, or the program root
+    // the installation names.
+    void pastaDosArquivosPaf()
+    {
+        const QByteArray antes = qgetenv("PDV_PROGRAM_ROOT");
+        qunsetenv("PDV_PROGRAM_ROOT");
+        const QString padrao = QDir::fromNativeSeparators(PafAuxiliaryFile::DiretorioPAFECF());
+        QVERIFY2(padrao.startsWith(QDir::fromNativeSeparators(PlatformRoots::allUsersData())), qPrintable(padrao));
+        QVERIFY(!padrao.startsWith(QCoreApplication::applicationDirPath() + QLatin1Char('/')));
+        QVERIFY(QDir(padrao).exists());
+        const QString programa = m_dir->filePath(QStringLiteral("programa"));
+        qputenv("PDV_PROGRAM_ROOT", QFile::encodeName(programa));
+        QCOMPARE(QDir(PafAuxiliaryFile::DiretorioPAFECF()).absolutePath(), QDir(programa).absolutePath());
+        if (antes.isEmpty())
+            qunsetenv("PDV_PROGRAM_ROOT");
+        else
+            qputenv("PDV_PROGRAM_ROOT", antes);
     }
 
     void leitura()

@@ -4,6 +4,7 @@
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
+#include <core/transactionguard.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/messagerecorder.h>
@@ -240,6 +241,24 @@ private slots:
         QCOMPARE(mall.enviados.size(), 1);
         QCOMPARE(mall.enviados.first().FAutenticacao, QStringLiteral("77"));
         QVERIFY(!m_tr->isActive());
+    }
+
+    // The day's payment totals lose the cancelled coupon's tender, as the printer's payment form
+    // does: after the cancel the A2 cash of the day is the printer's.
+    void cancelamentoTiraOsTotaisDoDia()
+    {
+        MessageRecorder msgs;
+        {
+            TransactionGuard g(*m_db);
+            PafRegisters paf(g.transaction(), *m_ecf, SerieCancela);
+            paf.RelatorioR07(1, 9, m_coo, m_ecf->NumCCF().toInt(), 0, m_ecf->NumCRO().toInt(), Currency::fromString(QStringLiteral("100")));
+            paf.RelatorioA02(DiaCancela, 1, 1, Currency::fromString(QStringLiteral("100")));
+            g.commit();
+        }
+        QVERIFY(cancelamento().CancelaCupom(QStringLiteral("erro"), 9));
+        QCOMPARE(valor(QStringLiteral("select count(*) from RELATORIOA02 where A02_VLR = -100 and A02_FPA = 1 and A02_TIP = 1")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1")).value<Currency>(),
+                 Currency::fromDouble(m_ecf->AchaFPGIndice(QStringLiteral("01"))->Total).roundTo(2));
     }
 
     // The coupon's item registers are marked cancelled with digests for "S"; the items of an

@@ -208,6 +208,7 @@ private slots:
         QTest::newRow("fechar sem pagar")
             << "pagamento" << "fecha" << "Pagamento não efetuado. Total pago menor que o total do documento.";
         QTest::newRow("alíquota não programada") << "venda" << "aliquota" << "Alíquota não programada: 33,00";
+        QTest::newRow("quantidade além do campo") << "venda" << "quantidade" << "Quantidade inválida.";
         QTest::newRow("forma não programada") << "pagamento" << "forma" << "Forma de pagamento não programada: 77";
         QTest::newRow("cancelar item inexistente") << "venda" << "cancelaitem" << "Item inexistente: 5";
         QTest::newRow("gerencial com cupom aberto")
@@ -242,6 +243,8 @@ private slots:
                 ecf->FechaCupom();
             else if (comando == u"aliquota")
                 ecf->VendeItem(QStringLiteral("9"), QStringLiteral("X"), QStringLiteral("33,00"), 1, 1);
+            else if (comando == u"quantidade")
+                ecf->VendeItem(QStringLiteral("9"), QStringLiteral("X"), QStringLiteral("FF"), 99999, 1);
             else if (comando == u"forma")
                 ecf->EfetuaPagamento(QStringLiteral("77"), 10);
             else if (comando == u"cancelaitem")

@@ -1,5 +1,5 @@
 // The employee and salesperson registration: the lists by mode, situation and the sale's
-// exclusion of employees barred from selling, a new employee's defaults and password, F4 that
+// exclusion of employees barred from selling, a new employee's defaults and password check, F4 that
 // only unmarks a salesperson in a shop linked to the head office, and the pick list the sale's
 // screens open by class name.
 #include <registrations/cadvendedor.h>
@@ -78,8 +78,8 @@ private slots:
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
-    // A new salesperson: next code, "CPF", active, not barred; saved with an empty password the
-    // password is the code, the name in capitals.
+    // A new salesperson: next code, "CPF", active, not barred; saved with the password typed and
+    // the name in capitals.
     void novoVendedor()
     {
         MessageRecorder rec;
@@ -94,16 +94,72 @@ private slots:
         QCOMPARE(ds->FieldByName(QStringLiteral("FUN_SIT"))->AsString(), QStringLiteral("A"));
         QCOMPARE(ds->FieldByName(QStringLiteral("FUN_BRV"))->AsString(), QStringLiteral("N"));
         QTest::keyClicks(tela.DBENome, QStringLiteral("eva lima"));
+        QTest::keyClicks(tela.EdtSenha, QStringLiteral("x7k"));
         tela.BtnGrava->click();
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(m_f.scalar(QStringLiteral("select FUN_NOM || '/' || FUN_SEN || '/' || FUN_VND from FUNCIONARIO "
                                            "where FUN_COD = 5"))
                      .toString()
                      .trimmed(),
-                 QStringLiteral("EVA LIMA/5/S"));
-        // The list again, on the new salesperson.
+                 QStringLiteral("EVA LIMA/x7k/S"));
+        // The list again, on the new salesperson; the typed password is gone from the screen.
         QCOMPARE(ds->State(), dsBrowse);
         QCOMPARE(ds->FieldByName(QStringLiteral("FUN_COD"))->AsInteger(), 5);
+        QVERIFY(tela.EdtSenha->text().isEmpty());
+    }
+
+    // A salesperson is never saved without a password (the code is no password); an employee who
+    // is not a salesperson may have none; a stored password is neither shown nor lost by a change.
+    void senhaVendedor_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<int>("codigo");   // 0: a new employee
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("gravada"); // FUN_SEN afterwards; "-" no row
+        QTest::newRow("vendedor novo sem senha") << "S" << 0 << "" << "Favor Informar a Senha do Vendedor!" << "-";
+        QTest::newRow("vendedor novo com senha") << "S" << 0 << "abc" << "" << "abc";
+        QTest::newRow("funcionário novo sem senha") << "" << 0 << "" << "" << "";
+        QTest::newRow("alteração mantém a senha") << "S" << 1 << "" << "" << "1";
+        QTest::newRow("alteração troca a senha") << "S" << 1 << "nova" << "" << "nova";
+        QTest::newRow("vendedor guardado sem senha alterado") << "" << 2 << "" << "Favor Informar a Senha do Vendedor!"
+                                                              << "";
+        QTest::newRow("funcionário guardado sem senha alterado") << "" << 3 << "" << "" << "";
+    }
+    void senhaVendedor()
+    {
+        QFETCH(QString, modo);
+        QFETCH(int, codigo);
+        QFETCH(QString, senha);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, gravada);
+        MessageRecorder rec;
+        TFrmCadVendedor tela(nullptr, false, modo, QStringLiteral("S"));
+        tela.CbbSituacao->setCurrentIndex(2);
+        tela.BtnConsulta->click();
+        tela.show();
+        if (codigo) {
+            QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("FUN_COD"), codigo));
+            tela.BtnAltera->click();
+            QVERIFY(tela.EdtSenha->text().isEmpty());
+        } else {
+            tela.BtnInclui->click();
+            QTest::keyClicks(tela.DBENome, QStringLiteral("nova"));
+        }
+        const int cod = codigo ? codigo : tela.CDSCadastro->FieldByName(QStringLiteral("FUN_COD"))->AsInteger();
+        QTest::keyClicks(tela.EdtSenha, senha);
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+        QCOMPARE(int(tela.CDSCadastro->State()), mensagem.isEmpty() ? int(dsBrowse) : (codigo ? int(dsEdit) : int(dsInsert)));
+        const QString onde = QStringLiteral("FUN_COD = %1").arg(cod);
+        if (gravada == QLatin1String("-")) {
+            QCOMPARE(m_f.conta(QStringLiteral("FUNCIONARIO"), onde), 0);
+            return;
+        }
+        QCOMPARE(m_f.scalar(QStringLiteral("select coalesce(FUN_SEN, '') from FUNCIONARIO where ") + onde)
+                     .toString()
+                     .trimmed(),
+                 gravada);
     }
 
     // F4: a shop linked to the head office takes only the salesperson mark away, after its

@@ -189,6 +189,8 @@ private slots:
         else
             QTest::keyClick(tela.get(), Qt::Key_Escape);
         QFETCH(QString, pergunta);
+        // The question names the coupon and its amount on a line of its own.
+        pergunta += QStringLiteral("\rCupom %1 - R$ 10,00").arg(coo, 6, 10, QLatin1Char('0'));
         QVERIFY2(rec.texts(MessageKind::Confirmation).contains(pergunta),
                  qPrintable(rec.texts().join(QLatin1Char('|'))));
         QFETCH(bool, fechada);

@@ -66,6 +66,8 @@ private slots:
         QTest::newRow("produto com grade pelo codigo") << "1234" << 0 << 0 << "Produto não encontrado!";
         QTest::newRow("codigo desconhecido") << "999" << 0 << 0 << "Produto não encontrado!";
         QTest::newRow("codigo com aspas") << "1' or '1'='1" << 0 << 0 << "Produto não encontrado!";
+        QTest::newRow("13 digitos de produto interno inexistente") << "1000099990035" << 0 << 0 << "Produto não encontrado!";
+        QTest::newRow("13 digitos desconhecido") << "7899999999999" << 0 << 0 << "Produto não encontrado!";
         QTest::newRow("leitura dupla de 26 digitos") << "78910000000037891000000003" << 0 << 0
                                                      << "Produto não encontrado!";
         QTest::newRow("texto colado de 200 caracteres") << QString(200, QLatin1Char('7')) << 0 << 0

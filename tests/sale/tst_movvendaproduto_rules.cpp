@@ -102,6 +102,12 @@ private slots:
             << "1234" << "4" << "80" << QVariantList{0, 2, 3}
             << "A Quantidade Informada na Grade Difere da Quantidade Total!";
         QTest::newRow("grade confere") << "1234" << "5" << "80" << QVariantList{0, 2, 3} << "";
+        // The printer's quantity field holds four whole digits: more is refused before it.
+        QTest::newRow("quantidade acima da impressora") << "12" << "999999" << "15.50" << QVariantList{}
+                                                       << "Quantidade máxima por item: 9.999!";
+        QTest::newRow("no limite da impressora") << "12" << "9999" << "15.50" << QVariantList{} << "";
+        QTest::newRow("tamanho acima da impressora")
+            << "1234" << "999999" << "80" << QVariantList{0, 999999} << "Quantidade máxima por item: 9.999!";
     }
     void confirmacao()
     {

@@ -1,8 +1,11 @@
-// A cashier's first day on the real program, offscreen: empty data folders, the installation's
-// auxiliary file, the first start that creates and upgrades the database, the settings, an open
-// till, three items typed at the keyboard (the code field keeps the focus, a price typed with a
-// comma), a short payment refused, the payment, the closed coupon with its change on the screen.
-// Then the database rows, the printer's tape and the auxiliary file's grand total are checked.
+// A cashier's first day on the real program, offscreen at 1366x768, with nothing but the program's
+// screens and the back office's stand-in: empty data folders, the installation's auxiliary file, a
+// first start that creates and upgrades the database, the stand-in's settings, registrations and
+// open till, then the settings screen, three items typed at the keyboard (an unknown barcode told,
+// 999999 pieces refused before the printer, Esc and Enter leaving the sale open), a short payment
+// refused, the payment, the closed coupon with its change, a supply, a withdrawal and the Z. The
+// stand-in closes the till and opens the next day's. Then the database rows, the printer's tape and
+// Z, and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
@@ -24,6 +27,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
@@ -49,6 +53,8 @@ QStringList g_falhas;
 QStringList g_caixas;   // every message box, "kind: text"
 QString g_pasta;
 bool g_sat = false;     // a SAT station
+bool g_abertura = false; // the first start alone: the database made, the program closed
+bool g_soEnter = false;  // the cashier answers the next box with Enter alone
 
 void falha(const QString &texto)
 {
@@ -99,8 +105,6 @@ void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     QTest::keyClick(foco ? foco : QApplication::activeWindow(), k, m);
 }
 
-void executaSql(const QString &sql, const QVariantList &params = {}) { TestSupport::executaSql(FrmDM->Conexao(), sql, params); }
-
 // The message boxes: the cashier reads each and answers it. Only the question about leaving the
 // sale or the session is answered yes; a question about a new version must never come.
 QPointer<QWidget> g_respondida;   // the box being answered: read once
@@ -150,7 +154,8 @@ bool respondeCaixa()
         falha(QStringLiteral("a base recém-criada perguntou pela atualização"));
     const bool sim = texto.startsWith(QLatin1String("Deseja sair da venda?"))
                      || texto.startsWith(QStringLiteral("Abandonar sessão do sistema?"))
-                     || texto.startsWith(QStringLiteral("Nova versão do sistema"));
+                     || texto.startsWith(QStringLiteral("Nova versão do sistema"))
+                     || texto.startsWith(QStringLiteral("Deseja imprimir a Redução Z"));
     QAbstractButton *escolha = nullptr;
     for (QAbstractButton *b : box->buttons()) {
         const QMessageBox::ButtonRole r = box->buttonRole(b);
@@ -162,6 +167,12 @@ bool respondeCaixa()
     if (!escolha && !box->buttons().isEmpty())
         escolha = box->buttons().first();
     g_respondida = box;
+    if (g_soEnter) {
+        // Enter alone, as a hurried cashier does: the box's own default answers.
+        g_soEnter = false;
+        QTimer::singleShot(0, box, [box] { QTest::keyClick(box, Qt::Key_Return); });
+        return true;
+    }
     QTimer::singleShot(0, escolha, &QAbstractButton::click);
     return true;
 }
@@ -242,6 +253,36 @@ private:
 
 TFrmMovVenda *venda() { return janela<TFrmMovVenda>("FrmMovVenda"); }
 
+// The manual cash entry in front: the cash amount and the history typed, then F8.
+void lancamentoManual(const char *valor, const char *historico)
+{
+    QWidget *m = QApplication::activeModalWidget();
+    QWidget *dinheiro = m->findChild<QWidget *>(QStringLiteral("CEDinheiro"));
+    QWidget *texto = m->findChild<QWidget *>(QStringLiteral("EdtHistorico"));
+    if (!dinheiro || !texto) {
+        falha(QStringLiteral("lançamento manual sem os campos"));
+        return;
+    }
+    dinheiro->setFocus();
+    tecla(Qt::Key_A, Qt::ControlModifier);
+    digita(QLatin1String(valor));
+    texto->setFocus();
+    digita(QLatin1String(historico));
+    tecla(Qt::Key_F8);
+}
+
+// Tab until the focus is on the named field (or inside it).
+void vaiAoCampo(const char *nome)
+{
+    for (int i = 0; i < 12; ++i) {
+        const QWidget *f = QApplication::focusWidget();
+        if (!f || f->objectName() == QLatin1String(nome)
+            || (f->parentWidget() && f->parentWidget()->objectName() == QLatin1String(nome)))
+            return;
+        tecla(Qt::Key_Tab);
+    }
+}
+
 // The sale screen is itself modal: nothing stands in front of it.
 bool vendaNaFrente(const TFrmMovVenda *v)
 {
@@ -287,57 +328,21 @@ QList<Passo> roteiro()
         };
     };
     const auto itens = [](int n) { return [n] { return itensNaVenda() == n && focoNoCodigo(); }; };
+    if (g_abertura)
+        return {
+            {QStringLiteral("primeira entrada: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+            {QStringLiteral("base criada: fecha o programa para a retaguarda"),
+             [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+             [] { principal()->close(); }},
+        };
     return {
         {QStringLiteral("tela inicial: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
-        {QStringLiteral("quadro principal aberto: caixa do dia aberto"),
+        {QStringLiteral("quadro principal aberto: configurações"),
          [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
          [] {
-             // The till screen and the product registration come with their own screens; until
-             // then the day's till and the products go in as the shop's back office would put them.
-             const QDate hoje = QDate::currentDate();
-             executaSql(QStringLiteral("update or insert into MUNICIPIO (MUN_COD, MUN_NOM, MUN_EST) "
-                                       "values (3550308, 'SAO PAULO', 'SP') matching (MUN_COD)"));
-             executaSql(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ, FIL_APE, FIL_INF, FIL_MUN) "
-                                       "values (1, 'LOJA EMULADA LTDA', 'LOJA', '11222333000181', 3550308) "
-                                       "matching (FIL_COD)"));
-             // The branch, the product codes of six digits (so "1" is the code "000001").
-             for (const auto &[chave, valor] :
-                  std::initializer_list<std::pair<const char *, int>>{{"PRS_COD", 1}, {"PRS_DVL", 1}, {"PRS_DCS", 6}})
-                 executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_INT) values (?, 'I', ?) "
-                                           "matching (PRP_COD)"),
-                            {QString::fromLatin1(chave), valor});
-             // Sales priced by the shop's price list.
-             executaSql(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) "
-                                       "values ('PRS_TPTA', 'C', 'M') matching (PRP_COD)"));
-             executaSql(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
-             // Cash on the day, the one condition of the price list.
-             executaSql(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
-                                       "values (1, 'A VISTA', 'F', 1, 0)"));
-             executaSql(QStringLiteral("insert into PAUTACONDICAO (PTC_COD, PTC_PAT, PTC_FPA) values (1, 1, 1)"));
-             executaSql(QStringLiteral("insert into FORMAPAGTO (FPA_COD, FPA_NOM) values (1, 'DINHEIRO')"));
-             executaSql(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'CAIXA UM', 'S')"));
-             executaSql(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
-                                       "values (?, 1, 1, ?, 1)"),
-                        {hoje, QDateTime(hoje, QTime(0, 0, 1))});
-             for (const auto &[cod, ccp, nome, valor] :
-                  std::initializer_list<std::tuple<int, const char *, const char *, const char *>>{
-                      {1, "000001", "CAMISETA BASICA", "59.90"},
-                      {2, "000002", "CALCA JEANS", "89.80"},
-                      {3, "000003", "BERMUDA", "49.90"}}) {
-                 executaSql(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, "
-                                           "PRO_QTD, PRO_UND, PRO_CFI) values (?, ?, ?, 'S', 0, ?, 100, 'UN', '61091000')"),
-                            {cod, QString::fromLatin1(ccp), QString::fromLatin1(nome),
-                             QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
-                 executaSql(QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) "
-                                           "values (1, ?, ?, 0)"),
-                            {cod, QVariant::fromValue(Currency::fromString(QString::fromLatin1(valor)))});
-             }
-             // The CF-e's issuer record that the station file names.
-             if (g_sat)
-                 executaSql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_MOD, DOF_SER, DOF_NRA, DOF_AZU, "
-                                           "DOF_MUN, DOF_OSF, DOF_INE) values (59, '11222333000181', '59', '001', 0, 'N', "
-                                           "3550308, 'M', '123456789')"));
-             FrmDM->CDSCaixa().Open();
+             // The day's till, the settings and the registrations came from the back office.
+             if (!FrmDM->CDSCaixa().Active() || FrmDM->CDSCaixa().IsEmpty())
+                 falha(QStringLiteral("o caixa aberto pela retaguarda não foi lido"));
              principal()->acao(QStringLiteral("MenCadConfigura"))->trigger();
          }},
         {QStringLiteral("configurações: F8-Confirma"), modal("FrmCadPropriedade"),
@@ -347,6 +352,16 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("Configurações não cabe na tela: %1x%2")
                            .arg(m->frameGeometry().width())
                            .arg(m->frameGeometry().height()));
+             // The printer's payment methods are read from it without setting its port first.
+             auto *carrega = m->findChild<QPushButton *>(QStringLiteral("BtnCarregaFormaPagto"));
+             auto *memo = m->findChild<QPlainTextEdit *>(QStringLiteral("MemImpressora"));
+             if (!carrega || !memo)
+                 falha(QStringLiteral("Configurações sem a leitura das formas de pagamento"));
+             else {
+                 carrega->click();
+                 if (!memo->toPlainText().contains(QLatin1String("DINHEIRO")))
+                     falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
+             }
              // The "ECF" page: the printer's payment methods the till pays with.
              for (const auto &[campo, codigo] : std::initializer_list<std::pair<const char *, const char *>>{
                       {"EdtDinheiroECF", "01"}, {"EdtChequeECF", "02"}, {"EdtCartaoPOSECF", "03"},
@@ -373,9 +388,9 @@ QList<Passo> roteiro()
              digita(QStringLiteral("1"));
              tecla(Qt::Key_Return);
          }},
-        {QStringLiteral("um item: bipa um código que não existe"), itens(1),
+        {QStringLiteral("um item: bipa um código de barras que não existe"), itens(1),
          [] {
-             digita(QStringLiteral("999"));
+             digita(QStringLiteral("7899999999999"));
              tecla(Qt::Key_Return);
          }},
         {QStringLiteral("produto não encontrado: o código segue com o foco; bipa o código 2"),
@@ -385,7 +400,7 @@ QList<Passo> roteiro()
              tecla(Qt::Key_Return);
          }},
         {QStringLiteral("dois itens: F2 abre o Item da Venda"), itens(2), [] { tecla(Qt::Key_F2); }},
-        {QStringLiteral("item da venda: código 3 e preço 39,90 digitado"), modal("FrmMovVendaProduto"),
+        {QStringLiteral("item da venda: código 3 e 999999 peças"), modal("FrmMovVendaProduto"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
              const QRect tela = m->screen()->availableGeometry();
@@ -393,17 +408,44 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("Item da Venda fora da tela"));
              digita(QStringLiteral("3"));
              tecla(Qt::Key_Tab);
-             for (int i = 0; i < 10 && QApplication::focusWidget()
-                             && QApplication::focusWidget()->objectName() != QLatin1String("CEValor")
-                             && QApplication::focusWidget()->parentWidget()->objectName() != QLatin1String("CEValor");
-                  ++i)
-                 tecla(Qt::Key_Tab);
+             vaiAoCampo("CEQuantidade");
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("999999"));
+             tecla(Qt::Key_Tab);
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("999999 peças recusadas antes da impressora: uma peça a 39,90"),
+         [modal] {
+             return caixasCom(QStringLiteral("Quantidade máxima por item: 9.999!")) == 1 && modal("FrmMovVendaProduto")()
+                    && QApplication::focusWidget();
+         },
+         [] {
+             if (itensNaVenda() != 2 || EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder())
+                                            .tape()
+                                            .join(QLatin1Char('\n'))
+                                            .contains(QLatin1String("999999")))
+                 falha(QStringLiteral("as 999999 peças chegaram à venda"));
+             vaiAoCampo("CEQuantidade");
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Tab);
+             vaiAoCampo("CEValor");
              tecla(Qt::Key_A, Qt::ControlModifier);
              digita(QStringLiteral("39,90"));
              tecla(Qt::Key_Tab);
              tecla(Qt::Key_F8);
          }},
-        {QStringLiteral("três itens: F8 pagamento"), itens(3), [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("três itens: Esc e Enter não cancelam a venda"), itens(3),
+         [] {
+             g_soEnter = true;
+             tecla(Qt::Key_Escape);
+         }},
+        {QStringLiteral("a venda segue aberta: outro Enter no código vazio"),
+         [] { return caixasCom(QStringLiteral("Deseja sair da venda?")) == 1 && focoNoCodigo(); },
+         [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("três itens ainda: F8 pagamento"),
+         [] { return itensNaVenda() == 3 && focoNoCodigo() && venda()->LblStatusCupom->text() == QLatin1String("VENDA"); },
+         [] { tecla(Qt::Key_F8); }},
         {QStringLiteral("condição de pagamento: Enter escolhe A VISTA"), modal("FrmMovVendaCondicao"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
@@ -470,7 +512,24 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("a venda passou da largura da tela: %1").arg(v->frameGeometry().width()));
              tecla(Qt::Key_Escape);
          }},
-        {QStringLiteral("venda fechada: encerra o programa"), [] { return principal() && !venda(); },
+        {QStringLiteral("venda fechada: suprimento"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovSuprimento"))->trigger(); }},
+        {QStringLiteral("suprimento de 50,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("50,00", "TROCO"); }},
+        {QStringLiteral("suprimento gravado: sangria"),
+         [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 1 && principal()
+                     && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovSangria"))->trigger(); }},
+        {QStringLiteral("sangria de 30,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("30,00", "COFRE"); }},
+        {QStringLiteral("sangria gravada: a redução Z do dia"),
+         [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 2 && principal()
+                     && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
+        {QStringLiteral("redução Z impressa: encerra o programa"),
+         [] {
+             return caixasCom(QStringLiteral("Deseja imprimir a Redução Z")) == 1 && principal()
+                    && !QApplication::activeModalWidget();
+         },
          [] { principal()->close(); }},
     };
 }
@@ -528,6 +587,23 @@ int confereBase(const QString &banco, bool sat)
             if (const int notas = cf.value(0).toInt(); notas != 0)
                 falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
             cf.close();
+            // The day's cash in the payment totals: 200,00 tendered, 50,00 in, 30,00 out.
+            FbStatement a2(tr, QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1"));
+            a2.execute();
+            a2.next();
+            if (a2.value(0).value<Currency>() != Currency::fromString(QStringLiteral("220")))
+                falha(QStringLiteral("A2 do dinheiro: %1").arg(a2.value(0).toString()));
+            a2.close();
+            // The back office's till: opened with its opening row, closed after the day.
+            FbStatement cx(tr, QStringLiteral("select count(*), max(CXA_STS), max(iif(CXA_DHF is null, 0, 1)), "
+                                              "max((select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = CXA_DTA and "
+                                              "MCX_PER = CXA_PER and MCX_TIP = 1)) from CAIXA"));
+            cx.execute();
+            cx.next();
+            if (cx.value(0).toInt() != 1 || cx.value(1).toInt() != 2 || cx.value(2).toInt() != 1
+                || cx.value(3).value<Currency>() != Currency::fromString(QStringLiteral("100")))
+                falha(QStringLiteral("caixa da retaguarda: %1 caixa(s), situação %2").arg(cx.value(0).toInt()).arg(cx.value(1).toInt()));
+            cx.close();
         }
         tr.commit();
         db.detach();
@@ -546,6 +622,12 @@ int main(int argc, char *argv[])
         TestSupport::useTestLockFolder();
         QCoreApplication app(argc, argv);
         return confereBase(QString::fromLocal8Bit(argv[2]), argc == 4 && qstrcmp(argv[3], "sat") == 0);
+    }
+    if (argc >= 2 && qstrcmp(argv[1], "--abertura") == 0) {
+        g_abertura = true;
+        int argc1 = 1;
+        const int rc = vezidazozoMain(argc1, argv);
+        return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
     }
     TestSupport::useTestLockFolder();
     QTemporaryDir raiz(TestSupport::tempRoot() + QStringLiteral("/primeiravenda-XXXXXX"));
@@ -594,12 +676,51 @@ int main(int argc, char *argv[])
             falha(QStringLiteral("a instalação não criou o arquivo auxiliar"));
     }
 
-    const int rc = vezidazozoMain(argc, argv);
-    if (rc != 0)
-        falha(QStringLiteral("o programa terminou com %1").arg(rc));
+    // The first start makes the database, in a run of its own; then the back office sets the
+    // station up, with the files its README gives, while the program is closed.
+    const QString exemplo = qEnvironmentVariable("PDV_RETAGUARDA_EXEMPLO") + QLatin1Char('/');
+    const auto retaguarda = [](const QStringList &argumentos) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(TestSupport::buildPath("PDV_RETAGUARDA"), argumentos);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            falha(QStringLiteral("a retaguarda recusou: ") + argumentos.join(QLatin1Char(' ')));
+    };
+    {
+        QCoreApplication abertura(argc, argv);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--abertura")});
+        if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            falha(QStringLiteral("a primeira entrada não criou a base"));
+        retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
+        for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"MUNICIPIO", "municipios.csv"}, {"FILIAL", "filial.csv"}, {"FUNCIONARIO", "funcionarios.csv"},
+                 {"PAUTA", "pautas.csv"}, {"CONDICAOPAGTO", "condicoes.csv"}, {"PAUTACONDICAO", "pautacondicoes.csv"},
+                 {"FORMAPAGTO", "formaspagto.csv"}, {"PRODUTO", "produtos.csv"}, {"PAUTAPRODUTO", "pautaprodutos.csv"}})
+            retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
+        // The CF-e's issuer record that the station file names.
+        if (g_sat) {
+            QFile csv(raiz.filePath(QStringLiteral("documentofiscal.csv")));
+            if (!csv.open(QIODevice::WriteOnly))
+                falha(QStringLiteral("documentofiscal.csv não gravado"));
+            csv.write("DOF_COD;DOF_INF;DOF_MOD;DOF_SER;DOF_NRA;DOF_AZU;DOF_MUN;DOF_OSF;DOF_INE\n"
+                      "59;11222333000181;59;001;0;N;3550308;M;123456789\n");
+            csv.close();
+            retaguarda({QStringLiteral("carrega"), QStringLiteral("DOCUMENTOFISCAL"), csv.fileName()});
+        }
+        retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--funcionario"), QStringLiteral("1"),
+                    QStringLiteral("--valor"), QStringLiteral("100,00")});
+    }
+    if (g_falhas.isEmpty()) {
+        const int rc = vezidazozoMain(argc, argv);
+        if (rc != 0)
+            falha(QStringLiteral("o programa terminou com %1").arg(rc));
+    }
 
-    // What the day left behind.
+    // What the day left behind, once the back office has closed the till.
     QCoreApplication fim(argc, argv);
+    retaguarda({QStringLiteral("fecha-caixa")});
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -610,12 +731,27 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a base não tem a venda"));
     }
+    // The next day's till, opened by the back office after the Z and the closed till.
+    retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--data"),
+                QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
+                QStringLiteral("1")});
     EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
     const QString fita = ecf.tape().join(QLatin1Char('\n'));
     for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "189,60", "DINHEIRO", "TROCO"})
         if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
             falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
     ecf.Ativar();
+    // The day's Z: its cash form agrees with the day's payment totals checked in the database.
+    {
+        const QStringList linhas = ecf.tape();
+        const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
+        const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 220,00")))
+            falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
+        // Its file went to the program root, not beside the executable.
+        if (QDir(raiz.filePath(QStringLiteral("program"))).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
+            falha(QStringLiteral("a redução Z não gravou o arquivo na pasta do programa"));
+    }
     TArquivoAuxiliar aux;
     if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), aux))
         falha(QStringLiteral("arquivo auxiliar ilegível"));
@@ -635,6 +771,9 @@ int main(int argc, char *argv[])
         if (!g_caixas.filter(QStringLiteral("CF-e")).isEmpty())
             falha(QStringLiteral("o caixa viu um aviso do CF-e"));
     }
+    // No approximate-tax table on a new station: the cashier was told, once.
+    if (!g_sat && caixasCom(QStringLiteral("O cupom sairá sem o texto dos tributos aproximados")) != 1)
+        falha(QStringLiteral("o caixa não soube do cupom sem os tributos aproximados"));
     std::fprintf(stderr, "caixas vistas:\n");
     for (const QString &c : std::as_const(g_caixas))
         std::fprintf(stderr, "  %s\n", qPrintable(c));

@@ -1,0 +1,204 @@
+// The back office's stand-in on an upgraded database: the till it opens and closes, the settings
+// it writes (and the names it refuses), the registrations it loads, each all or nothing.
+#include <platform/retaguarda/retaguarda.h>
+
+#include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <shell/carregapropriedades.h>
+#include <tests/support/templatedatabase.h>
+#include <tests/support/testsupport.h>
+
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <tests/support/testmain.h>
+
+class TstRetaguarda : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir{TestSupport::tempRoot() + QStringLiteral("/retaguarda-XXXXXX")};
+    FbDatabase m_db;
+
+    void exec(const QString &sql) { m_db.executeImmediate(sql); }
+    QVariant valor(const QString &sql, const QVariantList &params = {})
+    {
+        FbTransaction tr(m_db);
+        QVariant v;
+        {
+            FbStatement st(tr, sql);
+            for (int i = 0; i < params.size(); ++i)
+                st.setParam(i, params.at(i));
+            st.execute();
+            if (st.next())
+                v = st.value(0);
+        }
+        tr.commit();
+        return v;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        TestSupport::useTestLockFolder();
+        QVERIFY(m_dir.isValid());
+        const QString path = m_dir.filePath(QStringLiteral("retaguarda.fdb"));
+        QString error;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &error), qPrintable(error));
+        FbConnectParams p;
+        p.database = path;
+        p.password = QStringLiteral("masterkey");
+        m_db.attach(p);
+    }
+    void init()
+    {
+        exec(QStringLiteral("delete from MOVIMENTOCAIXA"));
+        exec(QStringLiteral("delete from CAIXA"));
+        exec(QStringLiteral("delete from PROPRIEDADE"));
+        exec(QStringLiteral("update or insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (1, 'CAIXA UM') matching (FUN_COD)"));
+    }
+
+    // The day's till, then the next day's: the opening row of kind 1 carries the opening cash and
+    // the database adds none of it to the till's totals; a second open till is refused.
+    void abreEFechaCaixa()
+    {
+        RetaguardaEmulator r(m_db);
+        const QDate hoje(2026, 3, 2);
+        const Result<QString> aberto = r.AbreCaixa(hoje, 0, 1, Currency::fromString(QStringLiteral("100,00")));
+        QVERIFY2(aberto.ok(), qPrintable(aberto.message()));
+        QCOMPARE(aberto.value(), QStringLiteral("02/03/2026 período 1"));
+        QCOMPARE(valor(QStringLiteral("select count(*) from CAIXA where CXA_DHF is null and CXA_STS = 1")).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select MCX_DIN from MOVIMENTOCAIXA where MCX_TIP = 1")).value<Currency>(),
+                 Currency::fromString(QStringLiteral("100")));
+        QCOMPARE(valor(QStringLiteral("select CXA_DIN from CAIXA")).value<Currency>(), Currency());
+
+        const Result<QString> outro = r.AbreCaixa(hoje.addDays(1), 0, 1, Currency());
+        QVERIFY(!outro.ok());
+        QVERIFY(outro.message().startsWith(QStringLiteral("Existe um Caixa em Aberto! Favor Verificar!")));
+
+        const Result<QString> fechado = r.FechaCaixa();
+        QVERIFY2(fechado.ok(), qPrintable(fechado.message()));
+        QCOMPARE(valor(QStringLiteral("select count(*) from CAIXA where CXA_DHF is not null and CXA_STS = 2")).toInt(), 1);
+        QCOMPARE(r.FechaCaixa().message(), QStringLiteral("Não existe caixa aberto!"));
+
+        // The same day again takes its next period; the next day starts at period 1.
+        QCOMPARE(r.AbreCaixa(hoje, 0, 1, Currency()).value(), QStringLiteral("02/03/2026 período 2"));
+        QVERIFY(r.FechaCaixa().ok());
+        QCOMPARE(r.AbreCaixa(hoje.addDays(1), 0, 1, Currency()).value(), QStringLiteral("03/03/2026 período 1"));
+    }
+
+    void abreCaixaRecusado_data()
+    {
+        QTest::addColumn<int>("periodo");
+        QTest::addColumn<int>("funcionario");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("funcionário sem cadastro") << 0 << 77 << "0" << "Funcionário 77 não cadastrado!";
+        QTest::newRow("período fora do dia") << 5 << 1 << "0" << "Período do caixa deve ser de 1 a 4!";
+        QTest::newRow("abertura negativa") << 1 << 1 << "-1" << "Valor de abertura não pode ser negativo!";
+    }
+    void abreCaixaRecusado()
+    {
+        QFETCH(int, periodo);
+        QFETCH(int, funcionario);
+        QFETCH(QString, valor);
+        QFETCH(QString, mensagem);
+        RetaguardaEmulator r(m_db);
+        QCOMPARE(r.AbreCaixa(QDate(2026, 3, 2), periodo, funcionario, Currency::fromString(valor)).message(), mensagem);
+        QCOMPARE(this->valor(QStringLiteral("select count(*) from CAIXA")).toInt(), 0);
+        QCOMPARE(this->valor(QStringLiteral("select count(*) from MOVIMENTOCAIXA")).toInt(), 0);
+    }
+
+    // Written where the settings row reads them back, by the field's type.
+    void propriedades()
+    {
+        RetaguardaEmulator r(m_db);
+        const Result<int> n = r.GravaPropriedades(QStringLiteral("# loja nova\nPRS_OFF=S\n\nprs_cod=3\nPRS_DPV=12,5\n"
+                                                                 "PRS_DUC=02/01/2026\nPRS_CNM=LOJA DO CENTRO\n"));
+        QVERIFY2(n.ok(), qPrintable(n.message()));
+        QCOMPARE(n.value(), 5);
+        TClientDataSet cds;
+        TPropriedades::DefineCampos(cds);
+        TPropriedades::Carrega(m_db, cds, false);
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_OFF"))->AsString(), QStringLiteral("S"));
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_COD"))->AsInteger(), 3);
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_DPV"))->AsCurrency(), Currency::fromString(QStringLiteral("12.5")));
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_DUC"))->AsDate(), QDate(2026, 1, 2));
+        QCOMPARE(cds.FieldByName(QStringLiteral("PRS_CNM"))->AsString(), QStringLiteral("LOJA DO CENTRO"));
+    }
+
+    // A file with one bad line writes nothing at all.
+    void propriedadesRecusadas_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("nome que não é campo")
+            << "PRS_OFF=S\nPRS_XYZ=1" << "Linha 2: \"PRS_XYZ\" não é uma propriedade do sistema!";
+        QTest::newRow("nome com SQL")
+            << "PRS_OFF=S\nPRS_OFF' or 1=1 --=S" << "Linha 2: \"PRS_OFF' OR 1\" não é uma propriedade do sistema!";
+        QTest::newRow("campo da filial não é propriedade") << "FIL_RAZ=X" << "Linha 1: \"FIL_RAZ\" não é uma propriedade do sistema!";
+        QTest::newRow("inteiro ilegível") << "PRS_OFF=S\nPRS_COD=um" << "Linha 2: valor \"um\" inválido para PRS_COD!";
+        QTest::newRow("texto longo para o campo") << "PRS_OFF=SIM" << "Linha 1: valor \"SIM\" inválido para PRS_OFF!";
+        QTest::newRow("sem igual") << "PRS_OFF" << "Linha 1: esperado NOME=VALOR!";
+    }
+    void propriedadesRecusadas()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, mensagem);
+        RetaguardaEmulator r(m_db);
+        QCOMPARE(r.GravaPropriedades(texto).message(), mensagem);
+        QCOMPARE(valor(QStringLiteral("select count(*) from PROPRIEDADE")).toInt(), 0);
+    }
+
+    // Lines written by the key: a second load updates them; decimals with a comma or a point.
+    void carrega()
+    {
+        exec(QStringLiteral("delete from MUNICIPIO"));
+        RetaguardaEmulator r(m_db);
+        const QString csv = QStringLiteral("MUN_COD;MUN_NOM;MUN_EST\r\n3550308;SAO PAULO;SP\r\n3304557;\"RIO; DE JANEIRO\";RJ\r\n");
+        const Result<int> n = r.Carrega(QStringLiteral("municipio"), csv);
+        QVERIFY2(n.ok(), qPrintable(n.message()));
+        QCOMPARE(n.value(), 2);
+        QCOMPARE(r.Carrega(QStringLiteral("MUNICIPIO"), QStringLiteral("MUN_COD;MUN_NOM\n3304557;RIO DE JANEIRO\n")).value(), 1);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MUNICIPIO")).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select MUN_NOM from MUNICIPIO where MUN_COD = 3304557")).toString().trimmed(),
+                 QStringLiteral("RIO DE JANEIRO"));
+
+        exec(QStringLiteral("delete from PRODUTO where PRO_COD in (901, 902)"));
+        const Result<int> p = r.Carrega(QStringLiteral("PRODUTO"),
+                                        QStringLiteral("PRO_COD;PRO_CCP;PRO_NOM;PRO_VLR\n901;000901;CAMISA;39,90\n"
+                                                       "902;000902;SAIA;39.90\n"));
+        QVERIFY2(p.ok(), qPrintable(p.message()));
+        QCOMPARE(valor(QStringLiteral("select sum(PRO_VLR) from PRODUTO where PRO_COD in (901, 902)")).value<Currency>(),
+                 Currency::fromString(QStringLiteral("79.80")));
+    }
+
+    void cargaRecusada_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("tabela que a retaguarda não envia")
+            << "CAIXA" << "CXA_DTA;CXA_PER\n01/01/2026;1" << "Tabela \"CAIXA\" não é carregada pela retaguarda!";
+        QTest::newRow("coluna que não existe")
+            << "MUNICIPIO" << "MUN_COD;MUN_XYZ\n1;A" << "\"MUN_XYZ\" não é uma coluna de MUNICIPIO!";
+        QTest::newRow("coluna com SQL")
+            << "MUNICIPIO" << "MUN_COD;MUN_NOM) values (1, 'x'); --\n1;A"
+            << "\"MUN_NOM) VALUES (1, 'X')\" não é uma coluna de MUNICIPIO!";
+        QTest::newRow("sem a chave") << "MUNICIPIO" << "MUN_NOM\nA" << "Falta a coluna MUN_COD, chave de MUNICIPIO!";
+        QTest::newRow("valor ilegível na segunda linha")
+            << "MUNICIPIO" << "MUN_COD;MUN_NOM\n1;A\nX;B" << "Linha 3: valor \"X\" inválido para MUN_COD!";
+        QTest::newRow("colunas a menos") << "MUNICIPIO" << "MUN_COD;MUN_NOM\n1;A\n2" << "Linha 3: 1 valores para 2 colunas!";
+    }
+    void cargaRecusada()
+    {
+        QFETCH(QString, tabela);
+        QFETCH(QString, csv);
+        QFETCH(QString, mensagem);
+        exec(QStringLiteral("delete from MUNICIPIO"));
+        RetaguardaEmulator r(m_db);
+        QCOMPARE(r.Carrega(tabela, csv).message(), mensagem);
+        QCOMPARE(valor(QStringLiteral("select count(*) from MUNICIPIO")).toInt(), 0);
+    }
+};
+
+PDV_TEST_GUILESS_MAIN(TstRetaguarda)
+#include "tst_retaguarda.moc"
