@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <widgets/gridhelpers_view.h>
 
+#include <QtGui/QFont>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
 #include <QtWidgets/QHeaderView>
@@ -112,6 +113,13 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
             const QColor cor = m_grid->CorTextoLinha(*m_dataSet, index.row());
             if (cor.isValid())
                 return cor;
+        }
+        return QVariant();
+    case Qt::FontRole:
+        if (m_grid->NegritoLinha && m_grid->NegritoLinha(*m_dataSet, index.row())) {
+            QFont fonte = m_grid->font();
+            fonte.setBold(true);
+            return fonte;
         }
         return QVariant();
     case Qt::BackgroundRole:

@@ -78,6 +78,22 @@ QString digitosTela(const QString &t)
     return d;
 }
 
+// The economic-group registration in its point-of-sale mode as the picker: the chosen group's
+// code, name and situation, or nothing when closed without OK.
+QVariantList escolheGrupoEconomico(QWidget *owner)
+{
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = owner;
+    parametro.Parametro = QStringLiteral("PDV");
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadGrupoCliente"), parametro);
+    if (!lista)
+        return {};
+    const TClientDataSet &ds = *lista->CDSCadastro;
+    return {ds.FieldByName(QStringLiteral("GRC_COD"))->AsInteger(), ds.FieldByName(QStringLiteral("GRC_DES"))->AsString(),
+            ds.FieldByName(QStringLiteral("GRC_SIT"))->AsString()};
+}
+
 // A plain pick list of one of the screen's look-ups: the first column is the code. The chosen
 // row, or nothing when closed without OK.
 QVariantList escolheLinhaCliente(QWidget *owner, const QString &titulo, CadClienteRules &regras,
@@ -1989,9 +2005,7 @@ void TFrmCadCliente::escolheGrupo()
         return;
     }
     mGrupoCliente = e->text().trimmed();
-    const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Grupos econômicos"), *m_regras, CadClienteRules::Escolha::Grupos,
-        {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Situação")});
+    const QVariantList l = escolheGrupoEconomico(this);
     if (l.isEmpty()) {
         e->setFocus();
         return;

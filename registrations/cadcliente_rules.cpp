@@ -239,9 +239,6 @@ QList<QVariantList> CadClienteRules::LinhasEscolha(Escolha escolha)
         sql = QStringLiteral("select FUN_COD, FUN_NOM from FUNCIONARIO where FUN_VND = 'S' and coalesce(FUN_SIT, 'A') <> 'I' "
                              "order by FUN_NOM");
         break;
-    case Escolha::Grupos:
-        sql = QStringLiteral("select GRC_COD, GRC_DES, coalesce(GRC_SIT, 'A') from GRUPOCLIENTE order by GRC_DES");
-        break;
     }
     QList<QVariantList> linhas;
     FbStatement st(m_db.readTransaction(), sql);

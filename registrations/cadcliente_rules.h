@@ -168,7 +168,7 @@ public:
 
     // The rows of the screen's pick lists, the code first: countries, active price lists, guides (type, inscription, name), active
     // salespeople, economic groups (code, description, situation).
-    enum class Escolha { Paises, Pautas, Guias, Vendedores, Grupos };
+    enum class Escolha { Paises, Pautas, Guias, Vendedores };
     QList<QVariantList> LinhasEscolha(Escolha escolha);
 
     QString Prop(const char *campo) const;

@@ -30,6 +30,17 @@ QString EntradaListaNegra(const QString &Tipo, const QString &Inscricao)
     return (Tipo.trimmed() + Inscricao.trimmed()).leftJustified(20, QLatin1Char(' '), true);
 }
 
+bool ListaNegraContem(const QString &lista, const QString &Tipo, const QString &Inscricao)
+{
+    const QString entrada = EntradaListaNegra(Tipo, Inscricao).trimmed();
+    if (entrada.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < lista.size(); i += 20)
+        if (lista.mid(i, 20).trimmed() == entrada)
+            return true;
+    return false;
+}
+
 // A list that already holds the entry is not grown; every entry of the customer leaves it, or one
 // left behind by an earlier double release would keep a customer released that has to stay
 // blocked.

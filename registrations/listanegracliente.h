@@ -16,6 +16,11 @@ using ConectaMatrizListaNegra = std::function<std::unique_ptr<FbDatabase>()>;
 // padded with blanks and cut to 20.
 QString EntradaListaNegra(const QString &Tipo, const QString &Inscricao);
 
+// Whether the list holds the customer's whole entry: the list is read in 20-character entries, so
+// an "EX" code that is the start of a listed one is not taken for it. The last entry may have lost
+// its blanks when the setting was read.
+bool ListaNegraContem(const QString &lista, const QString &Tipo, const QString &Inscricao);
+
 // The list with the customer's entry once (released) or with none of its entries (not released).
 QString ListaNegraAtualizada(const QString &lista, const QString &entrada, bool liberado);
 

@@ -1,5 +1,10 @@
 #include <registrations/validacliente.h>
 
+#include <core/textutils.h>
+#include <framework/parametro.h>
+#include <registrations/libcolaboradorempresaocorrencia.h>
+#include <registrations/listanegracliente.h>
+
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
@@ -532,7 +537,7 @@ bool TValidaCliente::ListaNegra(const QString &Tipo, const QString &Inscricao, c
         return false;
     if (inscricao == Liberado.trimmed())
         return false;
-    bool barrado = !m_cfg.ELNE.contains(tipo + inscricao) && ClienteBloqueado(tipo, inscricao);
+    bool barrado = !ListaNegraContem(m_cfg.ELNE, tipo, inscricao) && ClienteBloqueado(tipo, inscricao);
     if (!barrado && (m_cfg.OFF == QLatin1String("S") || (m_cfg.OFF == QLatin1String("N") && m_cfg.LVD == QLatin1String("S")))) {
         CarregaLimiteCredito(tipo, inscricao, HistoricoCliente);
         barrado = m_vencido > Currency() || limiteExcedido(ValorCompra);
@@ -552,7 +557,7 @@ QString TValidaCliente::ListaNegraMsg(const QString &Tipo, const QString &Inscri
     if (inscricao.isEmpty() || inscricao == Liberado.trimmed())
         return {};
     QString r;
-    if (ClienteBloqueado(tipo, inscricao) && !m_cfg.ELNE.contains(tipo + inscricao))
+    if (ClienteBloqueado(tipo, inscricao) && !ListaNegraContem(m_cfg.ELNE, tipo, inscricao))
         r = MsgTitulo + QStringLiteral(" bloqueado pela matriz, favor verificar!");
     const QString vencido = MsgTitulo + QStringLiteral(" possui crediário vencido, favor verificar!");
     if (r.isEmpty() && m_cfg.OFF == QLatin1String("N") && m_cfg.LVD == QLatin1String("S")) {
@@ -573,11 +578,34 @@ QString TValidaCliente::ListaNegraMsg(const QString &Tipo, const QString &Inscri
         r = MsgTitulo + QStringLiteral(" bloqueado, favor verificar as ocorrências do cliente!");
     if (r.trimmed().isEmpty() && ClienteEncerramentoAtividades(tipo, inscricao))
         r = MsgTitulo + QStringLiteral(" encerrou as atividades, favor verificar!");
-    // The head office's occurrence dialog is not in this program: the reason goes in a box
-    // whatever PRS_ECEO says.
     if (!r.isEmpty())
-        Messages::information(r);
+        mostraMotivo(tipo, inscricao, r);
     return r;
+}
+
+// With PRS_ECEO "S" the reason goes above the customer's occurrences at the head office; when the
+// head office gives none (or cannot be asked) it goes in a plain box.
+void TValidaCliente::mostraMotivo(const QString &tipo, const QString &inscricao, const QString &motivo)
+{
+    if (m_cfg.ECEO != QLatin1String("S")) {
+        Messages::information(motivo);
+        return;
+    }
+    TParametro p;
+    p.Modal = false;
+    p.Parametro = tipo;
+    p.Parametro2 = inscricao;
+    TFrmLibColaboradorEmpresaOcorrencia tela(nullptr, &p);
+    if (!tela.TemOcorrencias()) {
+        Messages::information(motivo);
+        return;
+    }
+    const QList<VcLinha> nome = vcLinhas(m_conexao, QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
+                                         {tipo, inscricao});
+    tela.SetMensagem(motivo);
+    tela.setWindowTitle(MascaraCPFCNPJ(inscricao, tipo) + QStringLiteral(" - ")
+                        + (nome.isEmpty() ? QString() : vcTexto(nome.first().first())));
+    Messages::execModal(&tela);
 }
 
 // --- returned cheques ---

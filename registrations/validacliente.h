@@ -36,7 +36,8 @@ public:
     bool ListaNegra(const QString &Tipo, const QString &Inscricao, const QString &Liberado,
                     const Currency &ValorCompra, bool ValidaMunicipio, bool HistoricoCliente);
     // Why the customer is barred, each text starting with `MsgTitulo`; shown before it is
-    // returned, empty when nothing bars.
+    // returned (with PRS_ECEO "S" above the head office's occurrences of the customer, when it
+    // has any), empty when nothing bars.
     QString ListaNegraMsg(const QString &Tipo, const QString &Inscricao, const QString &Liberado,
                           const Currency &ValorCompra, const QString &MsgTitulo);
     // The customer (or its category group) has a business closing date.
@@ -100,6 +101,7 @@ private:
     QString textoLimite(const QString &titulo, const Currency &valor, const QString &rotulo) const;
     void avisosMunicipio(const QString &tipo, const QString &inscricao);
     int ocorrenciasBloqueio(const QString &tipo, const QString &inscricao, bool doGrupo);
+    void mostraMotivo(const QString &tipo, const QString &inscricao, const QString &motivo);
 
     void limiteCliente(const QString &tipo, const QString &inscricao);
     void limiteCategoria(const QString &tipo, const QString &inscricao, bool porFilial);

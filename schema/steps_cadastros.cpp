@@ -812,6 +812,13 @@ void addGrantSteps(StepBuilder &b)
     describe(b, "FILIAL", {{"FIL_DDC", "DDD DO CELULAR"}, {"FIL_CEL", "CELULAR"}, {"FIL_DDF", "DDD DO FAX"},
                            {"FIL_FAX", "FAX"}, {"FIL_INM", "INSCRICAO MUNICIPAL"}, {"FIL_WEB", "WEBSITE"},
                            {"FIL_LGM", "LOGOMARCA"}});
+
+    // The economic group's range of amounts and the colour that marks it on the screens.
+    b.step(QStringLiteral("2501680"));
+    b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_FVI NUMERIC(18,2)"));
+    b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_FVF NUMERIC(18,2)"));
+    b.guarded(QStringLiteral("ALTER TABLE GRUPOCLIENTE ADD GRC_CLG INTEGER DEFAULT 16777215"));
+    describe(b, "GRUPOCLIENTE", {{"GRC_FVI", "FAIXA INICIAL"}, {"GRC_FVF", "FAIXA FINAL"}, {"GRC_CLG", "COR DA LEGENDA"}});
 }
 
 } // namespace Schema

@@ -45,6 +45,9 @@
 #include <core/inifile.h>
 #include <fiscal/dm_ecf.h>
 #include <registrations/cadcliente.h>
+#include <registrations/cadcategoriafinanceira.h>
+#include <registrations/cadgrupocliente.h>
+#include <registrations/libcolaboradorempresaocorrencia.h>
 #include <registrations/cadproduto.h>
 #include <queries/conhistoricocliente.h>
 #include <queries/feratualizalistanegra.h>
@@ -130,6 +133,11 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelasCadastro(cadastro);
     // The customer registration, opened by name from the menu and the card contracts.
     RegistraTelaCliente();
+    // The customer screen's financial category and group picker, and the head office's
+    // occurrences of a refused customer.
+    RegistraTelaCadCategoriaFinanceira();
+    RegistraTelaCadGrupoCliente();
+    RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();

@@ -2,6 +2,7 @@
 // database), the block list and its reasons over the shop's own rows, and the credit limit with
 // the head office's balances online, offline and answering only in part.
 #include <registrations/validacliente.h>
+#include <registrations/listanegracliente.h>
 
 #include <core/fbdatabase.h>
 #include <tests/support/sqlteste.h>
@@ -289,7 +290,8 @@ private slots:
         else
             cliente(kMaria, QStringLiteral("CLI_LTC"), {caso.startsWith(QLatin1String("limite")) ? 1000 : 0});
         if (caso == QLatin1String("excecao"))
-            poe("PRS_ELNE", QStringLiteral("CNPJ11222333000181CPF52998224725"));
+            poe("PRS_ELNE", EntradaListaNegra(QStringLiteral("CNPJ"), QStringLiteral("11222333000181"))
+                                + EntradaListaNegra(kCpf, kMaria));
         if (caso == QLatin1String("vencido") || caso == QLatin1String("limitevencido"))
             receber(kMaria, 30, -1);
         if (caso.startsWith(QLatin1String("limite")))
@@ -309,6 +311,40 @@ private slots:
         QVERIFY(!v.ListaNegra(kCpf, QStringLiteral("  "), QString(), Currency(valor), true, false));
         QVERIFY(v.ListaNegraMsg(kCpf, QString(), QString(), Currency(valor), QStringLiteral("Cliente")).isEmpty());
         QCOMPARE(m_conexoes, 0);
+    }
+
+    // The release list holds whole 20-character entries: an "EX" code that is the start of a
+    // listed one stays blocked; the listed one itself is released, also as the last entry whose
+    // blanks the setting lost.
+    void listaNegraEntradasInteiras_data()
+    {
+        QTest::addColumn<QString>("lista");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("barrado");
+        const QString ex7 = EntradaListaNegra(QStringLiteral("EX"), QStringLiteral("1234567"));
+        const QString ex6 = EntradaListaNegra(QStringLiteral("EX"), QStringLiteral("123456"));
+        const QString outro = EntradaListaNegra(kCpf, kMaria);
+        QTest::newRow("código maior listado não libera o menor") << ex7 << "123456" << true;
+        QTest::newRow("o listado é liberado") << ex7 << "1234567" << false;
+        QTest::newRow("última entrada sem brancos") << QString(outro + ex6).trimmed() << "123456" << false;
+        QTest::newRow("entrada do meio") << QString(outro + ex6 + ex7) << "123456" << false;
+        QTest::newRow("lista vazia") << QString() << "123456" << true;
+    }
+    void listaNegraEntradasInteiras()
+    {
+        QFETCH(QString, lista);
+        QFETCH(QString, codigo);
+        QFETCH(bool, barrado);
+        poe("PRS_OFF", QStringLiteral("S"));
+        poe("PRS_ELNE", lista);
+        local(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLM) values ('EX', ?, 'ESTRANGEIRO', 'B')"),
+              {codigo});
+        TValidaCliente v = validador();
+        MessageRecorder msgs;
+        const QString ex = QStringLiteral("EX");
+        QCOMPARE(v.ListaNegra(ex, codigo, QString(), Currency(), false, false), barrado);
+        QCOMPARE(v.ListaNegraMsg(ex, codigo, QString(), Currency(), QStringLiteral("Cliente")),
+                 barrado ? QStringLiteral("Cliente bloqueado pela matriz, favor verificar!") : QString());
     }
 
     // Linked to a head office (PRS_OFF "N"): the limit and overdue rules only with PRS_LVD "S";

@@ -512,6 +512,14 @@ private slots:
         QCOMPARE(senha, QStringLiteral("s3gredo"));
     }
 
+    // The customer screen's satellites are opened by class name: its category menu item, its
+    // group picker and the head office's occurrences of a refused customer.
+    void satelitesDoClienteNoPrograma()
+    {
+        for (const char *tela : {"TFrmCadCategoriaFinanceira", "TFrmCadGrupoCliente", "TFrmLibColaboradorEmpresaOcorrencia"})
+            QVERIFY2(TFormulario::FabricaRegistrada(QLatin1String(tela)), tela);
+    }
+
     // The customer checks of the program's sale and close services: a customer the head office
     // blocked is barred and told why, unless the data module's release note names it; a closed
     // business is seen; the municipality notice comes only where the customer is taken.
