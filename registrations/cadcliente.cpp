@@ -57,6 +57,15 @@
 
 namespace {
 
+QString soDigitos(const QString &t)
+{
+    QString d;
+    for (QChar c : t)
+        if (c.isDigit())
+            d += c;
+    return d;
+}
+
 const char kSecaoFiltros[] = "Configura Impressora";
 
 QToolButton *botaoPesquisaCliente(QWidget *pai, const char *nome, const QString &dica)
@@ -1421,6 +1430,7 @@ void TFrmCadCliente::BtnIncluiClick()
         return;
     PagCliente->setCurrentWidget(TabEndereco);
     limpaEditores(true);
+    m_inscricaoAceita.clear();
     DBEInscricao->setEnabled(true);
     DBEInscricao->setFocus();
     MarcaCamposObrigatoriosCliente(QStringLiteral("M"));
@@ -1453,6 +1463,7 @@ void TFrmCadCliente::BtnAlteraClick()
     MarcaCamposObrigatoriosCliente(QStringLiteral("M"));
     mTipo = campo("CLI_TIP");
     mInf = campo("CLI_INF");
+    m_inscricaoAceita = mInf;
     mCep = TextoEditor(QStringLiteral("CLI_CEP"));
     mMun = campo("CLI_MUN").toInt();
     PagCliente->setCurrentWidget(TabEndereco);
@@ -1501,7 +1512,7 @@ void TFrmCadCliente::BtnGravaClick()
         return;
     // The inscription's own check runs again: a click on the button may follow an exit that
     // refused, and a key may come before the exit was seen.
-    if (!DBEInscricao->text().trimmed().isEmpty()) {
+    if (!DBEInscricao->text().trimmed().isEmpty() && soDigitos(DBEInscricao->text()) != m_inscricaoAceita) {
         m_saindo = true;
         const bool aceita = saiInscricao();
         m_saindo = false;
@@ -1698,6 +1709,7 @@ bool TFrmCadCliente::saiInscricao()
     poeCampo("CLI_INF", s.inscricao);
     poeCampo("CLI_ICM", s.icm);
     poeCampo("CLI_ICF", s.icf);
+    m_inscricaoAceita = s.inscricao;
     return true;
 }
 

@@ -155,6 +155,9 @@ private:
     QString mLimiteRemConsignado;
     bool m_carregando = false;
     bool m_saindo = false;
+    // The inscription last accepted by its exit: its type defaults were given then, and the save's
+    // second look must not give them again over what the user chose since.
+    QString m_inscricaoAceita;
 };
 
 // The screen opener's factory (class name "TFrmCadCliente").

@@ -212,6 +212,32 @@ private slots:
         QCOMPARE(tela.CDSCadastro->State(), dsInsert);
     }
 
+    // A CNPJ's exit makes the customer a contributor; what the user then chooses in the two boxes
+    // is what F8 saves, on a new customer and on an edited one.
+    void escolhaDeContribuinteSobreviveAGravacao()
+    {
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        digita(tela.DBEInscricao, QStringLiteral("11222333000181"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_ICM"))->AsString(), QStringLiteral("S"));
+        digita(tela.DBERazao, QStringLiteral("loja teste ltda"));
+        digita(tela.DBEMunicipio, QStringLiteral("100"));
+        QTest::keyClick(tela.DBCContribuinte, Qt::Key_Down); // Sim -> Não
+        QTest::keyClick(tela.DBCConsumidor, Qt::Key_Down);   // Não -> Sim
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts(MessageKind::Information).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        const QString chave = QStringLiteral("from CLIENTE where CLI_TIP = 'CNPJ' and CLI_INF = '11222333000181'");
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLI_ICM || CLI_ICF ") + chave).toString(), QStringLiteral("N1"));
+
+        tela.BtnAltera->click();
+        QCOMPARE(tela.CDSCadastro->State(), dsEdit);
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts(MessageKind::Information).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLI_ICM || CLI_ICF ") + chave).toString(), QStringLiteral("N1"));
+    }
+
     // The pick list positioned by the typed document hands back the chosen customer; an
     // unknown valid CPF starts an include with it.
     void listaDeEscolha()
