@@ -437,6 +437,12 @@ void TFrmMovVendaDAV::FormCreate()
             }
         }
     }
+    // Quantities with the shop's decimals, product codes in the shop's mask.
+    if (TField *f = CDSItens->FindField(QStringLiteral("DAI_QTD")))
+        f->SetDisplayFormat(c.cdq > 0 ? QStringLiteral(",0.") + QString(qMin(c.cdq, 8), QLatin1Char('0'))
+                                      : QStringLiteral("###"));
+    if (TField *f = CDSItens->FindField(QStringLiteral("PRO_CCP")))
+        f->SetEditMask(GetMascaraProduto(Propriedades(FrmDM->QryPropriedade())));
     CDSItens->SetFilter(MovVendaDavRules::FiltroPagina(false));
     CDSItens->SetFiltered(true);
     DBGItens->SetColumns({{QStringLiteral("PRO_CCP"), QStringLiteral("Código"), 90},
@@ -444,7 +450,8 @@ void TFrmMovVendaDAV::FormCreate()
                           {QStringLiteral("COR_NOM"), QStringLiteral("Cor"), 100},
                           {QStringLiteral("DAI_QTD"), QStringLiteral("Qtde"), 70},
                           {QStringLiteral("DAI_PRU"), QStringLiteral("Unitário"), 80},
-                          {QStringLiteral("SUBTOTAL"), QStringLiteral("Total"), 90}});
+                          {QStringLiteral("SUBTOTAL"), QStringLiteral("Total"), 90},
+                          {QStringLiteral("DAI_CEC"), QStringLiteral("EPC"), 160, c.rfid == QLatin1String("S")}});
     PagItens->setCurrentWidget(TabItens);
     mostraCabecalho();
     HabilitaBotoes();

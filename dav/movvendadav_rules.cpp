@@ -116,7 +116,8 @@ QString MovVendaDavRules::CaptionGeraVenda() const
 
 QString MovVendaDavRules::SQLEntrada() const
 {
-    // The motive is the opener's number, written as one.
+    // The motive is the opener's number, written as one. The editor never writes DAV_FLJ: without
+    // it the condition is joined by its code alone, so a stored DAV shows its condition's name.
     return QStringLiteral(
                "select DOCUMENTOAUXILIARVENDA.*, CDP_NOM, CLI_RAZ, FUN_NOM, CDP_LDV, "
                "cast(case DAV_FPA when '1' then '1 - Dinheiro ' when '2' then '2 - Cheque   ' "
@@ -133,7 +134,7 @@ QString MovVendaDavRules::SQLEntrada() const
                "cast(case DAV_VAV when 'A' then 'Atacado' when 'V' then 'Varejo' end as varchar(7)) as PAUTA, "
                "GRC_DST, CLI_DDD, CLI_FON, CLI_DDC, CLI_CEL, EPT_NOM "
                "from DOCUMENTOAUXILIARVENDA "
-               "left join CONDICAOPAGTO on CDP_COD = DAV_CDP and CDP_FLJ = DAV_FLJ "
+               "left join CONDICAOPAGTO on CDP_COD = DAV_CDP and CDP_FLJ = coalesce(DAV_FLJ, CDP_FLJ) "
                "left join CLIENTE on CLI_TIP = DAV_TPC and CLI_INF = DAV_INC "
                "left join FUNCIONARIO on FUN_COD = DAV_FUN "
                "left join NOTAFISCAL on NFS_COD = DAV_NTF "

@@ -130,10 +130,20 @@ void TstMovVendaDav::novoDavPeloTeclado()
     QCOMPARE(tela->DBESequencial->text(), QStringLiteral("1"));
     QVERIFY(tela->BtnGrava->isEnabled());
     QVERIFY(!tela->BtnInclui->isEnabled());
+    // Without the salesperson the post refuses it and the DAV stays in writing.
+    QTest::keyClick(tela->DBEObs, Qt::Key_F8);
+    QVERIFY(!rec.texts().isEmpty());
+    QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 0);
+    rec.clear();
     tela->DBEVendedor->setFocus();
     QTest::keyClicks(tela->DBEVendedor, QStringLiteral("1"));
     QTest::keyClick(tela->DBEVendedor, Qt::Key_Return);
     QCOMPARE(tela->DBTVendedor->text(), QStringLiteral("VENDEDORA ANA"));
+    tela->DBECondicaoPagto->setFocus();
+    QTest::keyClicks(tela->DBECondicaoPagto, QStringLiteral("3"));
+    QTest::keyClick(tela->DBECondicaoPagto, Qt::Key_Return);
+    QCOMPARE(tela->DBTCondicaoPagto->text(), QStringLiteral("30 DIAS"));
     tela->DBEObs->setFocus();
     QTest::keyClicks(tela->DBEObs, QStringLiteral("ENTREGAR SEXTA"));
     QTest::keyClick(tela->DBEObs, Qt::Key_F8);
@@ -148,6 +158,8 @@ void TstMovVendaDav::novoDavPeloTeclado()
         QStringLiteral("1CA1S-ENTREGAR SEXTA"));
     QVERIFY(!valor(QStringLiteral("select DAV_MD5 from DOCUMENTOAUXILIARVENDA")).toString().isEmpty());
     QCOMPARE(tela->CDSCadastro->RecordCount(), 1);
+    // The list names the condition of the stored DAV.
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("CDP_NOM"))->AsString(), QStringLiteral("30 DIAS"));
 }
 
 // A cheque-paid order without customer: the box, the focus on the document, still in edit.
