@@ -7,6 +7,7 @@
 #include <core/transactionguard.h>
 
 #include <QtCore/QDateTime>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTime>
 
 #include <ibase.h>
@@ -263,47 +264,39 @@ void DavRegistros::GravaMD5Itens(FbTransaction &transacao, std::initializer_list
         // The digest is not a value the operator typed: the line's hooks stay quiet meanwhile.
         const auto antesPost = ds->BeforePost;
         ds->BeforePost = nullptr;
-        try {
-            for (ds->First(); !ds->Eof(); ds->Next()) {
-                const QString atual =
-                    DavDigest::Item(davCampo(*ds, "DAI_DAV"), davCampo(*ds, "DAI_PRO"), davCampo(*ds, "DAI_QTD"),
-                                    davCampo(*ds, "DAI_PRU"), davCampo(*ds, "DAI_SIT"));
-                QString md5 = davCampo(*ds, "DAI_MD5").toString().trimmed();
-                if (md5.isEmpty()) {
-                    md5 = atual;
-                } else {
-                    FbStatement st(transacao,
-                                   QStringLiteral("select DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU, DAI_SIT, DAI_MD5 "
-                                                  "from DOCUMENTOAUXILIARVENDAITENS where DAI_COD = ?"));
-                    st.setParam(0, davCampo(*ds, "DAI_COD"));
-                    st.execute();
-                    if (st.next()) {
-                        const QString guardado =
-                            DavDigest::Item(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4));
-                        md5 = st.value(5).toString().trimmed().compare(guardado, Qt::CaseInsensitive) == 0 ? atual
-                                                                                                           : guardado;
-                    } else {
-                        md5 = atual;
-                    }
-                    st.close();
-                }
-                if (davCampo(*ds, "DAI_MD5").toString().trimmed() != md5) {
-                    ds->Edit();
-                    ds->FieldByName(QStringLiteral("DAI_MD5"))->SetAsString(md5);
-                    ds->Post();
-                }
-            }
-        } catch (...) {
+        auto volta = qScopeGuard([&] {
             ds->BeforePost = antesPost;
             ds->SetFiltered(filtrado);
+            if (ds->BookmarkValid(marca))
+                ds->GotoBookmark(marca);
             ds->EnableControls();
-            throw;
+        });
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const QString atual =
+                DavDigest::Item(davCampo(*ds, "DAI_DAV"), davCampo(*ds, "DAI_PRO"), davCampo(*ds, "DAI_QTD"),
+                                davCampo(*ds, "DAI_PRU"), davCampo(*ds, "DAI_SIT"));
+            const QString tinha = davCampo(*ds, "DAI_MD5").toString().trimmed();
+            QString md5 = atual;
+            if (!tinha.isEmpty()) {
+                FbStatement st(transacao, QStringLiteral("select DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU, DAI_SIT, DAI_MD5 "
+                                                         "from DOCUMENTOAUXILIARVENDAITENS where DAI_COD = ?"));
+                st.setParam(0, davCampo(*ds, "DAI_COD"));
+                st.execute();
+                if (st.next()) {
+                    const QString guardado =
+                        DavDigest::Item(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4));
+                    // A line changed outside the program keeps showing it.
+                    if (st.value(5).toString().trimmed().compare(guardado, Qt::CaseInsensitive) != 0)
+                        md5 = guardado;
+                }
+                st.close();
+            }
+            if (tinha != md5) {
+                ds->Edit();
+                ds->FieldByName(QStringLiteral("DAI_MD5"))->SetAsString(md5);
+                ds->Post();
+            }
         }
-        ds->BeforePost = antesPost;
-        ds->SetFiltered(filtrado);
-        if (ds->BookmarkValid(marca))
-            ds->GotoBookmark(marca);
-        ds->EnableControls();
     }
 }
 

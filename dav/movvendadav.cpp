@@ -628,7 +628,6 @@ void TFrmMovVendaDAV::DBGPesquisaTitleClick(int column)
 void TFrmMovVendaDAV::BtnIncluiClick()
 {
     mControleEstado = 0;
-    mQtdItensAltera = 0;
     TFrmCadastro::BtnIncluiClick();
     PagItens->setCurrentWidget(TabItens);
     mostraCabecalho();
@@ -662,11 +661,6 @@ void TFrmMovVendaDAV::BtnAlteraClick()
         CDSCadastro->Locate(QStringLiteral("DAV_COD"), cod);
     }
     mControleEstado = 1;
-    mQtdItensAltera = 0;
-    if (CDSItens->Active()) {
-        for (CDSItens->First(); !CDSItens->Eof(); CDSItens->Next())
-            mQtdItensAltera += textoCampo(CDSItens, "DAI_SIT") == QLatin1String("S") ? 1 : 0;
-    }
     TFrmCadastro::BtnAlteraClick();
     PagItens->setCurrentWidget(TabItens);
     mostraCabecalho();

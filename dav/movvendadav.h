@@ -97,7 +97,6 @@ private:
     std::unique_ptr<MovVendaDavRules> m_regras;
     std::unique_ptr<TDataSetProvider> m_dspItens, m_dspDevolucao;
     int mControleEstado = 0;
-    int mQtdItensAltera = 0;
     int mCondEntrada = 0;
     int mCondForma = 0;
     QString m_tituloSelecao = QStringLiteral("S");

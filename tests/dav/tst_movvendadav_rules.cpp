@@ -20,8 +20,8 @@ private slots:
     void gravacaoRecusada_data();
     void gravacaoRecusada();
     void gravaNovoComNumeroDigestsEContadores();
-    void digestDoCabecalhoAlterado_data();
-    void digestDoCabecalhoAlterado();
+    void digestsDoDavAlterado_data();
+    void digestsDoDavAlterado();
     void falhaNaAplicacaoNaoGravaNada();
     void habilitacao_data();
     void habilitacao();
@@ -265,14 +265,14 @@ void TstMovVendaDavRules::gravaNovoComNumeroDigestsEContadores()
              valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDAITENS")).toInt());
 }
 
-void TstMovVendaDavRules::digestDoCabecalhoAlterado_data()
+void TstMovVendaDavRules::digestsDoDavAlterado_data()
 {
     QTest::addColumn<bool>("alteradoFora");
-    QTest::newRow("digest em dia: o dos valores novos") << false;
-    QTest::newRow("alterado fora do sistema: o dos valores guardados") << true;
+    QTest::newRow("digests em dia: os dos valores novos") << false;
+    QTest::newRow("alterados fora do sistema: os dos valores guardados") << true;
 }
 
-void TstMovVendaDavRules::digestDoCabecalhoAlterado()
+void TstMovVendaDavRules::digestsDoDavAlterado()
 {
     QFETCH(bool, alteradoFora);
     const int cod = davGravado(*m_banco.db, 900, 7, QStringLiteral("A"), QVariant(), QStringLiteral("50"));
@@ -281,20 +281,33 @@ void TstMovVendaDavRules::digestDoCabecalhoAlterado()
     TestSupport::executaSql(*m_banco.db,
                             QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MD5 = ? where DAV_COD = ?"),
                             {alteradoFora ? DavDigest::Digest(QStringLiteral("outro")) : guardado, cod});
+    // A stored line under the same rule.
+    const QString linhaGuardada = DavDigest::Item(cod, 11, 1.0, 20.0, QStringLiteral("S"));
+    TestSupport::executaSql(
+        *m_banco.db,
+        QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, "
+                       "DAI_PRU, DAI_SIT, DAI_MD5) values (50, ?, 11, 1, 20, 'S', ?)"),
+        {cod, alteradoFora ? DavDigest::Digest(QStringLiteral("outra")) : linhaGuardada});
     auto r = regras();
     DavDataSets d(*m_banco.db, *r);
     QVERIFY(d.lista.Locate(QStringLiteral("DAV_COD"), cod));
     d.lista.Edit();
     d.lista.FieldByName(QStringLiteral("DAV_INC"))->SetAsString(QStringLiteral("11144477735"));
+    QVERIFY(d.linhas.Locate(QStringLiteral("DAI_COD"), 50));
+    d.linhas.Edit();
+    d.linhas.FieldByName(QStringLiteral("DAI_QTD"))->SetAsCurrency(TestSupport::money("2"));
+    d.linhas.Post();
     d.linha(d.linhas, 10, "1", "30", "S");
     const Result<void> res = r->Grava(d.lista, d.linhas, &d.devolucao, false);
     QVERIFY2(res.ok(), qPrintable(res.message()));
     const QString novo =
-        DavDigest::Cabecalho(7, QDate(2024, 3, 1), QStringLiteral("O"), QVariant::fromValue(TestSupport::money("30")),
+        DavDigest::Cabecalho(7, QDate(2024, 3, 1), QStringLiteral("O"), QVariant::fromValue(TestSupport::money("70")),
                              QStringLiteral("11144477735"));
     QCOMPARE(valor(QStringLiteral("select DAV_MD5 from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toString(),
              alteradoFora ? guardado : novo);
     QCOMPARE(valor(QStringLiteral("select DAV_SEQ from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toInt(), 7);
+    QCOMPARE(valor(QStringLiteral("select DAI_MD5 from DOCUMENTOAUXILIARVENDAITENS where DAI_COD = 50")).toString(),
+             alteradoFora ? linhaGuardada : DavDigest::Item(cod, 11, 2.0, 20.0, QStringLiteral("S")));
 }
 
 // A line the database refuses: no header, no line, no number claimed and no counter moved.
