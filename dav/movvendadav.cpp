@@ -420,6 +420,8 @@ void TFrmMovVendaDAV::FormCreate()
                                  {QStringLiteral("DAV_TOT"), QStringLiteral("Total"), 90}};
     DBGPesquisa->SetColumns(colunas);
     DBGPesquisa->SetSelecao(QStringLiteral("SELECAO"), 1);
+    // The list opens in the order of the DAV numbers (the mark column sorts nothing).
+    SetIndiceOrdem(1);
 
     for (auto [ds, provider, devolucao] :
          {std::tuple{CDSItens, &m_dspItens, false}, std::tuple{CDSDevolucao, &m_dspDevolucao, true}}) {

@@ -21,6 +21,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
 
 class TstMovVendaDav : public QObject {
     Q_OBJECT
@@ -31,6 +32,8 @@ private slots:
     void cleanup();
     void novoDavPeloTeclado();
     void recusaSemClienteEMantemEdicao();
+    void buscaDeClienteSemEscolha_data();
+    void buscaDeClienteSemEscolha();
     void marcacaoHabilitaMescla_data();
     void marcacaoHabilitaMescla();
     void alteracaoRecusada_data();
@@ -189,6 +192,42 @@ void TstMovVendaDav::recusaSemClienteEMantemEdicao()
     QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     QCOMPARE(valor(QStringLiteral("select DAV_INC from DOCUMENTOAUXILIARVENDA")).toString(),
              QStringLiteral("11144477735"));
+}
+
+// An unknown document opens the customer search; closed without a choice, a typed document (or a
+// cash DAV) is cleared, while a cheque DAV with nothing typed goes back to the document.
+void TstMovVendaDav::buscaDeClienteSemEscolha_data()
+{
+    QTest::addColumn<int>("forma");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("voltaAoDocumento");
+    QTest::newRow("documento desconhecido em cheque") << 1 << QStringLiteral("22233344405") << false;
+    QTest::newRow("nada digitado em cheque") << 1 << QString() << true;
+    QTest::newRow("nada digitado em dinheiro") << 0 << QString() << false;
+}
+
+void TstMovVendaDav::buscaDeClienteSemEscolha()
+{
+    QFETCH(int, forma);
+    QFETCH(QString, digitado);
+    QFETCH(bool, voltaAoDocumento);
+    MessageRecorder rec;
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    tela->DBCForma->setCurrentIndex(forma);
+    emit tela->DBCForma->activated(forma);
+    tela->DBEObs->setFocus();
+    if (digitado.isEmpty()) {
+        tela->BtnCliente->click();
+    } else {
+        tela->DBEColaborador->setFocus();
+        QTest::keyClicks(tela->DBEColaborador, digitado);
+        QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget() == tela->DBEColaborador, voltaAoDocumento);
+    QVERIFY(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_INC"))->AsString().isEmpty());
+    QVERIFY(tela->DBTNomeCliente->text().isEmpty());
+    QCOMPARE(tela->CDSCadastro->State(), dsInsert);
 }
 
 void TstMovVendaDav::marcacaoHabilitaMescla_data()
