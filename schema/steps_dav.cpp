@@ -184,6 +184,44 @@ void addDavSteps(StepBuilder &b)
                             "DOCUMENTOAUXILIARVENDA where DAV_COD = DAI_DAV)"));
 
     b.step(QStringLiteral("1200208")).run(QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MAC = null"));
+
+    // The digests the PAF registers check, the release mark, the finishing date, the price list and
+    // the condition's payment-form part of the header; the digest, promotion mark, RFID tag and
+    // unique-piece code of the lines. The numbers claimed per motive, so two stations saving at
+    // the same moment never give one number twice: the second waits on the first's claim and
+    // takes the next one. The fill comes after the new table is committed and adds only the
+    // numbers still missing, so a rerun of the step is harmless.
+    b.step(QStringLiteral("2501730"));
+    for (const char *coluna : {"DAV_MD5 VARCHAR(32) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "DAV_LOG CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT", "DAV_DTF DATE",
+                               "DAV_EPT INTEGER", "DAV_FLJ INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE DOCUMENTOAUXILIARVENDA ADD ") + QLatin1String(coluna));
+    for (const char *coluna : {"DAI_MD5 VARCHAR(32) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "DAI_CBA VARCHAR(20) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "DAI_PMO CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT",
+                               "DAI_CEC CHAR(24) CHARACTER SET ISO8859_1 COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE DOCUMENTOAUXILIARVENDAITENS ADD ") + QLatin1String(coluna));
+    b.guarded(QStringLiteral(R"(CREATE TABLE DAVSEQUENCIA (
+            DSQ_MOT INTEGER NOT NULL,
+            DSQ_SEQ BIGINT NOT NULL,
+            CONSTRAINT PK_DSQ_MOT PRIMARY KEY (DSQ_MOT, DSQ_SEQ)))"));
+    b.run(davComment(QStringLiteral("DAV_MD5"), QStringLiteral("MD5 DO REGISTRO")))
+        .run(davComment(QStringLiteral("DAV_LOG"), QStringLiteral("LIBERACAO DA RESERVA")))
+        .run(davComment(QStringLiteral("DAV_DTF"), QStringLiteral("DATA DE FINALIZACAO OU CANCELAMENTO")))
+        .run(davComment(QStringLiteral("DAV_EPT"), QStringLiteral("PAUTA")))
+        .run(davComment(QStringLiteral("DAV_FLJ"), QStringLiteral("FORMA DA CONDICAO DE PAGTO")))
+        .run(daiComment(QStringLiteral("DAI_MD5"), QStringLiteral("MD5 DO REGISTRO")))
+        .run(daiComment(QStringLiteral("DAI_CBA"), QStringLiteral("CODIGO DE BARRAS UNICO")))
+        .run(daiComment(QStringLiteral("DAI_PMO"), QStringLiteral("PRECO PROMOCIONAL S/N")))
+        .run(daiComment(QStringLiteral("DAI_CEC"), QStringLiteral("ETIQUETA RFID")))
+        .run(QStringLiteral("INSERT INTO DAVSEQUENCIA (DSQ_MOT, DSQ_SEQ) "
+                            "SELECT DISTINCT D.DAV_MOT, D.DAV_SEQ FROM DOCUMENTOAUXILIARVENDA D WHERE NOT EXISTS "
+                            "(SELECT 1 FROM DAVSEQUENCIA S WHERE S.DSQ_MOT = D.DAV_MOT AND S.DSQ_SEQ = D.DAV_SEQ)"))
+        .work(QStringLiteral("grantDavSequencia"), [](StepContext &ctx) {
+            const QString account = shopAccount();
+            if (!account.isEmpty())
+                ctx.executeSql(QStringLiteral("GRANT ALL ON DAVSEQUENCIA TO %1").arg(account));
+        });
 }
 
 } // namespace Schema

@@ -17,6 +17,7 @@
 #include <core/dm.h>
 #include <core/messages.h>
 #include <core/sistema.h>
+#include <dav/movvendadav.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_cancelacupom.h>
 #include <fiscal/movregistrospafecf.h>
@@ -138,6 +139,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaCadCategoriaFinanceira();
     RegistraTelaCadGrupoCliente();
     RegistraTelaLibColaboradorEmpresaOcorrencia();
+    // The pre-sale documents, opened from the menu.
+    RegistraTelaMovVendaDAV();
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();

@@ -1213,6 +1213,14 @@ void TFrmPrincipalPAF::executaItem(const QString &nome)
         (nome.endsWith(QLatin1String("Suprimento")) || nome.endsWith(QLatin1String("Sangria")) ||
          nome.endsWith(QLatin1String("Pagamento")) || nome.endsWith(QLatin1String("Recebimento"))))
         return lancamentoManual(*item);
+    if (nome == QLatin1String("MenMovDocumentoAuxiliarVenda")) {
+        // Pre-sale documents of motive 2, opened from the menu without a caller's mode.
+        TParametro parametro;
+        parametro.AOwner = this;
+        parametro.Modal = true;
+        parametro.Parametro = QStringLiteral("2");
+        return abreTela(*item, &parametro);
+    }
     if (nome == QLatin1String("MenCadVendedor")) {
         // The salespeople, with their situation filter.
         TParametro parametro;

@@ -6,7 +6,6 @@ const TelaPendente kPendentes[] = {
     // Movements.
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
-    {"TFrmMovVendaDAV", "DAV"},
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.

@@ -140,6 +140,7 @@ const QList<TelaConstruida> &telasConstruidas()
          "informação: Este PAF-ECF não executa funções de baixa de estoque com \rbase em índices técnicos de "
          "produção, não podendo ser \rutilizado por estabelecimento que necessite deste recurso."},
         {"DAVs emitidos", "MenDAVEmitidos", "informação: Função não suportada pelo modelo de ECF utilizado", "dav"},
+        {"DAV", "MenMovDocumentoAuxiliarVenda", "tela: FrmMovVendaDAV", "dav"},
         {"caixas", "MenMovCaixa", "tela: FrmMovCaixa"},
         {"suprimento", "MenMovSuprimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"sangria", "MenMovSangria", "tela: FrmMovOpNaoFiscal", "lancamento"},

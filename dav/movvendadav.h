@@ -1,0 +1,108 @@
+// The DAV editor "Documento auxiliar de venda (DAV)": pre-sale documents searched, written,
+// changed, saved and cancelled, and marked for merging or for a sale.
+#pragma once
+
+#include <dav/davregistros.h>
+#include <dav/movvendadav_rules.h>
+#include <framework/cadastro.h>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class TDBEdit;
+class TDBGrid;
+
+// TFrmMovVendaDAV: opened with Parametro the motive (every caller gives "2") and Parametro2 the
+// caller: empty from the main menu, "V" from the counter sale, "VN" from the fiscal-note sale,
+// "N" from the fiscal note editor. A change reserves the DAV for this station until it is saved,
+// abandoned or the screen closes. Rules: MovVendaDavRules over DavRegistros; boxes through the
+// message service.
+class TFrmMovVendaDAV : public TFrmCadastro, private DavDialogos {
+    Q_OBJECT
+public:
+    TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro);
+    ~TFrmMovVendaDAV() override;
+
+    MovVendaDavRules &Regras() const { return *m_regras; }
+    TClientDataSet *CDSItens = nullptr;
+    TClientDataSet *CDSDevolucao = nullptr;
+
+    // Filter box.
+    QComboBox *CbxSituacao = nullptr, *CbxTipo = nullptr;
+    QLineEdit *EdtEmissaoInicial = nullptr, *EdtEmissaoFinal = nullptr, *EdtCancelamentoInicial = nullptr,
+              *EdtCancelamentoFinal = nullptr, *EdtFinalizacaoInicial = nullptr, *EdtFinalizacaoFinal = nullptr;
+    QLabel *PnlSelecao = nullptr;
+    // Record page.
+    QComboBox *DBCTipoColaborador = nullptr, *DBCTipo = nullptr, *DBCbxPauta = nullptr, *DBCForma = nullptr;
+    QWidget *PnlPauta = nullptr;
+    TDBEdit *DBEColaborador = nullptr, *DBTNomeCliente = nullptr, *DBEVendedor = nullptr, *DBTVendedor = nullptr,
+            *DBECondicaoPagto = nullptr, *DBTCondicaoPagto = nullptr, *DBEObs = nullptr, *DBESequencial = nullptr,
+            *DBEEmissao = nullptr, *DBEFinalizacao = nullptr, *DBESituacao = nullptr;
+    TDBEdit *DBEPercAcrescimo = nullptr, *DBEAcrescimo = nullptr, *DBEPercDesconto = nullptr, *DBEDesconto = nullptr;
+    QLabel *LblFinalizacao = nullptr, *LblTotal = nullptr, *LblTotalProdutos = nullptr, *LblAcrescimo = nullptr,
+           *LblDesconto = nullptr;
+    QToolButton *BtnCliente = nullptr, *BtnVendedor = nullptr, *BtnCondicao = nullptr;
+    QWidget *PnlCabecalho = nullptr;
+    QTabWidget *PagItens = nullptr;
+    QWidget *TabItens = nullptr, *TabProdutoCanc = nullptr, *TabOutras = nullptr;
+    TDBGrid *DBGItens = nullptr;
+    // Commands of the other DAV functions.
+    QPushButton *BtnMescla = nullptr, *BtnGeraVenda = nullptr, *BtnImprime = nullptr;
+
+    // The commands' states, after every change of the list, the lines or the marks.
+    void HabilitaBotoes();
+
+protected:
+    void FormCreate() override;
+    void FormKeyDown(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnExcluiClick() override;
+    void BtnGravaClick() override;
+    void BtnCancelaClick() override;
+    void BtnConsultaClick() override;
+    void DBGPesquisaTitleClick(int column) override;
+
+private slots:
+    void DBGPesquisaCellClick(const QModelIndex &index);
+    void DBEColaboradorExit();
+    void DBEVendedorExit();
+    void DBECondicaoPagtoExit();
+    void BtnClienteClick();
+    void BtnVendedorClick();
+    void BtnCondicaoClick();
+    void PagItensChange();
+
+private:
+    bool InformaOperador(const QString &titulo) override;
+    void monta();
+    void mostraCabecalho();
+    void mostraSelecao();
+    void focaCampo(CampoDav campo);
+    void liberaSeAlterando();
+    void avisoPendente(const QString &funcao);
+    FiltroDav filtro() const;
+    bool editando() const;
+
+    std::unique_ptr<DavRegistros> m_registros;
+    std::unique_ptr<MovVendaDavRules> m_regras;
+    std::unique_ptr<TDataSetProvider> m_dspItens, m_dspDevolucao;
+    int mControleEstado = 0;
+    int mCondEntrada = 0;
+    int mCondForma = 0;
+    QString m_tituloSelecao = QStringLiteral("S");
+    bool m_devolucao = false;
+};
+
+// The opener's factory of "TFrmMovVendaDAV", installed by the program's wiring (the program uses
+// nothing else of this library, so a registration of its own at load time would never run).
+void RegistraTelaMovVendaDAV();

@@ -1,0 +1,245 @@
+// The DAV records between two stations on one Firebird server: the number given at the save
+// while another station saves the same motive, and the reservation that one station holds.
+#include <tests/support/testmain.h>
+
+#include "davfixture.h"
+
+#include <QtCore/QScopeGuard>
+
+#include <thread>
+
+namespace {
+const QString kMacA = QStringLiteral("AA-AA-AA-AA-AA-01");
+const QString kMacB = QStringLiteral("BB-BB-BB-BB-BB-02");
+const QString kOutro = QStringLiteral("Este DAV está sendo alterado em outro computador, favor verificar!");
+} // namespace
+
+class TstDavRegistros : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void numeroNaGravacaoAoMesmoTempo();
+    void duasEstacoesGravamPeloEditor();
+    void reserva_data();
+    void reserva();
+    void reservaDisputada();
+    void reservaTomadaDepoisDaLeitura();
+
+private:
+    QVariant valor(const QString &sql, const QVariantList &params = {})
+    {
+        return TestSupport::valorSql(*m_a, sql, params);
+    }
+    std::unique_ptr<FbDatabase> anexa()
+    {
+        auto db = std::make_unique<FbDatabase>();
+        db->attach(m_servidor->params(m_caminho));
+        return db;
+    }
+
+    TestSupport::PrivateFbServer *m_servidor = nullptr;
+    QString m_caminho;
+    std::unique_ptr<FbDatabase> m_a, m_b;
+};
+
+void TstDavRegistros::init()
+{
+    m_servidor = TestSupport::PrivateFbServer::shared();
+    if (!m_servidor)
+        QFAIL(qPrintable(TestSupport::PrivateFbServer::sharedError()));
+    m_caminho = m_servidor->dataFolder() + QStringLiteral("/dav-duas-estacoes.fdb");
+    QFile::remove(m_caminho);
+    QString erro;
+    QVERIFY2(TestSupport::TemplateDatabase::copyTo(m_caminho, &erro), qPrintable(erro));
+    QFile(m_caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup
+                                    | QFile::ReadOther | QFile::WriteOther);
+    m_a = anexa();
+    m_b = anexa();
+    davCadastros(*m_a);
+}
+
+void TstDavRegistros::cleanup()
+{
+    m_a.reset();
+    m_b.reset();
+    QFile::remove(m_caminho);
+}
+
+// Station A claims its number and is still saving; B's save of the same motive waits for A and
+// takes the next number.
+void TstDavRegistros::numeroNaGravacaoAoMesmoTempo()
+{
+    davGravado(*m_a, 900, 7);
+    DavRegistros a(*m_a, kMacA);
+    FbTransaction ta(*m_a);
+    QCOMPARE(a.ReservaSequencial(ta, 2), 8);
+    QString erroB;
+    qint64 numeroB = 0;
+    std::thread estacaoB([&] {
+        try {
+            FbDatabase b;
+            b.attach(m_servidor->params(m_caminho));
+            DavRegistros rb(b, kMacB);
+            FbTransaction tb(b);
+            numeroB = rb.ReservaSequencial(tb, 2);
+            tb.commit();
+            b.detach();
+        } catch (const std::exception &e) {
+            erroB = QString::fromUtf8(e.what());
+        }
+    });
+    QTest::qWait(400);
+    QCOMPARE(numeroB, 0); // still waiting on A's claim
+    ta.commit();
+    estacaoB.join();
+    QVERIFY2(erroB.isEmpty(), qPrintable(erroB));
+    QCOMPARE(numeroB, 9);
+}
+
+// Both stations start a DAV of motive 2 (both show the same next number); each saves it, and
+// the stored numbers are the highest plus 1 and plus 2, released and digested after their number.
+void TstDavRegistros::duasEstacoesGravamPeloEditor()
+{
+    davGravado(*m_a, 900, 7);
+    DavRegistros ra(*m_a, kMacA), rb(*m_b, kMacB);
+    DavDialogosTeste dialogos;
+    MovVendaDavRules a(*m_a, ra, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
+    MovVendaDavRules b(*m_b, rb, ConfigDav(), QStringLiteral("2"), QString(), dialogos);
+    DavDataSets da(*m_a, a), db(*m_b, b);
+    for (DavDataSets *d : {&da, &db}) {
+        d->lista.Append();
+        QCOMPARE(d->lista.FieldByName(QStringLiteral("DAV_SEQ"))->AsInteger(), 8);
+        d->lista.FieldByName(QStringLiteral("DAV_FUN"))->SetAsInteger(1);
+        d->linha(d->linhas, 10, "1", "10", "S");
+    }
+    const int codA = da.lista.FieldByName(QStringLiteral("DAV_COD"))->AsInteger();
+    const int codB = db.lista.FieldByName(QStringLiteral("DAV_COD"))->AsInteger();
+    QVERIFY(a.Grava(da.lista, da.linhas, &da.devolucao, true).ok());
+    QVERIFY(b.Grava(db.lista, db.linhas, &db.devolucao, true).ok());
+    FbTransaction t(*m_a);
+    FbStatement st(
+        t, QStringLiteral("select DAV_COD, DAV_SEQ, DAV_MD5, DAV_DTE, DAV_FRM, DAV_TOT, DAV_INC, DAV_MAC, DAV_LOG "
+                          "from DOCUMENTOAUXILIARVENDA where DAV_COD in (?, ?) order by DAV_SEQ"));
+    st.setParam(0, codA);
+    st.setParam(1, codB);
+    st.execute();
+    QList<int> ordem;
+    QList<qint64> numeros;
+    while (st.next()) {
+        ordem << st.value(0).toInt();
+        numeros << st.value(1).toLongLong();
+        QCOMPARE(st.value(2).toString(),
+                 DavDigest::Cabecalho(st.value(1), st.value(3), st.value(4), st.value(5), st.value(6)));
+        QCOMPARE(st.value(7), QVariant());
+        QCOMPARE(st.value(8).toString(), QStringLiteral("S"));
+    }
+    st.close();
+    t.commit();
+    QCOMPARE(ordem, (QList<int>{codA, codB}));
+    QCOMPARE(numeros, (QList<qint64>{8, 9}));
+}
+
+void TstDavRegistros::reserva_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("macGuardado"); // empty: free
+    QTest::addColumn<QString>("total"); // the total the station's list shows
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("macDepois");
+    QTest::addColumn<bool>("releLista");
+    const QString aberto = QStringLiteral("A"), nada, dez = QStringLiteral("10");
+    QTest::newRow("livre") << aberto << nada << dez << nada << kMacA << false;
+    QTest::newRow("livre em branco") << aberto << QStringLiteral(" ") << dez << nada << kMacA << false;
+    QTest::newRow("da mesma estação depois de uma queda") << aberto << kMacA << dez << nada << kMacA << false;
+    QTest::newRow("com a outra estação") << aberto << kMacB << dez << kOutro << kMacB << false;
+    QTest::newRow("cancelado na outra estação")
+        << QStringLiteral("C") << nada << dez << QStringLiteral("DAV já foi cancelado, favor verificar!") << nada
+        << false;
+    QTest::newRow("finalizado na outra estação")
+        << QStringLiteral("F") << nada << dez << QStringLiteral("DAV já foi finalizado, favor verificar!") << nada
+        << false;
+    QTest::newRow("total mudado na outra estação") << aberto << nada << QStringLiteral("12") << nada << kMacA << true;
+}
+
+void TstDavRegistros::reserva()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, macGuardado);
+    QFETCH(QString, total);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, macDepois);
+    QFETCH(bool, releLista);
+    const int cod = davGravado(*m_b, 900, 1, situacao, macGuardado.isEmpty() ? QVariant() : QVariant(macGuardado),
+                               QStringLiteral("10"));
+    DavRegistros a(*m_a, kMacA);
+    const Result<bool> r = a.ReservaDAV(cod, TestSupport::money(total));
+    QCOMPARE(r.message(), mensagem);
+    QCOMPARE(r.ok(), mensagem.isEmpty());
+    if (r)
+        QCOMPARE(r.value(), releLista);
+    QCOMPARE(
+        valor(QStringLiteral("select trim(coalesce(DAV_MAC, '')) from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod})
+            .toString(),
+        macDepois.trimmed());
+    // What one station holds the other never takes.
+    if (r) {
+        const Result<bool> outra = DavRegistros(*m_b, kMacB).ReservaDAV(cod, TestSupport::money("10"));
+        QCOMPARE(outra.message(), kOutro);
+        QCOMPARE(
+            valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toString(),
+            kMacA);
+    }
+    // A DAV that is gone passes.
+    QVERIFY(a.ReservaDAV(99999, Currency()).ok());
+}
+
+// B is in the middle of reserving (its update written, not committed) when A reads the DAV
+// as free: A's update meets B's and A is refused; only B holds it.
+void TstDavRegistros::reservaDisputada()
+{
+    const int cod = davGravado(*m_a, 900, 1);
+    FbTransaction tb(*m_b);
+    {
+        FbStatement st(tb, QStringLiteral("update DOCUMENTOAUXILIARVENDA set DAV_MAC = ? where DAV_COD = ?"));
+        st.setParam(0, kMacB);
+        st.setParam(1, cod);
+        st.execute();
+    }
+    Result<bool> r(false);
+    QString erroA;
+    std::thread estacaoA([&] {
+        try {
+            FbDatabase a;
+            a.attach(m_servidor->params(m_caminho));
+            r = DavRegistros(a, kMacA).ReservaDAV(cod, Currency());
+            a.detach();
+        } catch (const std::exception &e) {
+            erroA = QString::fromUtf8(e.what());
+        }
+    });
+    QTest::qWait(400);
+    tb.commit();
+    estacaoA.join();
+    QVERIFY2(erroA.isEmpty(), qPrintable(erroA));
+    QCOMPARE(r.message(), kOutro);
+    QCOMPARE(valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toString(),
+             kMacB);
+}
+
+// B reserved and committed after A read the DAV as free: A's reserving update takes nothing.
+void TstDavRegistros::reservaTomadaDepoisDaLeitura()
+{
+    const int cod = davGravado(*m_a, 900, 1);
+    QVERIFY(DavRegistros(*m_b, kMacB).ReservaDAV(cod, Currency()).ok());
+    DavRegistros a(*m_a, kMacA);
+    FbTransaction t(*m_a);
+    QVERIFY(!a.TomaReserva(t, cod));
+    t.commit();
+    QCOMPARE(valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA where DAV_COD = ?"), {cod}).toString(),
+             kMacB);
+}
+
+PDV_TEST_GUILESS_MAIN(TstDavRegistros)
+#include "tst_davregistros.moc"

@@ -1,0 +1,364 @@
+// The DAV editor driven through its widgets, as a salesperson and a cashier would: opened by
+// class name, a DAV written and saved with the keys, the marks that enable the merge, the change
+// of a printed DAV or of one held by another station, the cancel by the settings.
+#include <tests/support/testmain.h>
+
+#include "davfixture.h"
+
+#include <core/dm.h>
+#include <core/machineaddress.h>
+#include <dav/movvendadav.h>
+#include <framework/dbedit.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <tests/support/fakeautorizacao.h>
+#include <tests/support/messagerecorder.h>
+
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
+#include <QtWidgets/QToolButton>
+
+class TstMovVendaDav : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegistraTelaMovVendaDAV(); }
+    void init();
+    void cleanup();
+    void novoDavPeloTeclado();
+    void recusaSemClienteEMantemEdicao();
+    void buscaDeClienteSemEscolha_data();
+    void buscaDeClienteSemEscolha();
+    void marcacaoHabilitaMescla_data();
+    void marcacaoHabilitaMescla();
+    void alteracaoRecusada_data();
+    void alteracaoRecusada();
+    void alteracaoReservaELibera();
+    void cancelamento_data();
+    void cancelamento();
+
+private:
+    std::unique_ptr<TFrmMovVendaDAV> abre(const QString &modo = QString());
+    void propriedades(const QMap<QString, QVariant> &valores);
+    QVariant valor(const QString &sql, const QVariantList &params = {})
+    {
+        return TestSupport::valorSql(m_dm->Conexao(), sql, params);
+    }
+    static void marca(TFrmMovVendaDAV &tela, int cod)
+    {
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("DAV_COD"), cod));
+        const QModelIndex celula = tela.DBGPesquisa->model()->index(tela.CDSCadastro->RecNo() - 1, 0);
+        QTest::mouseClick(tela.DBGPesquisa->viewport(), Qt::LeftButton, {},
+                          tela.DBGPesquisa->visualRect(celula).center());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TFrmDM> m_dm;
+};
+
+void TstMovVendaDav::init()
+{
+    TestSupport::useTestLockFolder();
+    m_dir = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/davtela-XXXXXX"));
+    const QString path = m_dir->filePath(QStringLiteral("dav.fdb"));
+    QString erro;
+    QVERIFY2(TestSupport::TemplateDatabase::copyTo(path, &erro), qPrintable(erro));
+    TFrmDM::Factories() = TFrmDMFactories();
+    m_dm = std::make_unique<TFrmDM>();
+    m_dm->Conectar(path);
+    davCadastros(m_dm->Conexao());
+    propriedades({});
+}
+
+void TstMovVendaDav::cleanup()
+{
+    m_dm.reset();
+    m_dir.reset();
+}
+
+void TstMovVendaDav::propriedades(const QMap<QString, QVariant> &valores)
+{
+    TClientDataSet &p = m_dm->QryPropriedade();
+    p.Close();
+    p.ClearFields();
+    for (const char *c : {"PRS_OFF", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_BPMD", "PRS_BEV", "PRS_RFID", "PRS_DMA"})
+        p.AddField(QLatin1String(c), ftString, 20);
+    for (const char *c : {"PRS_CDQ", "PRS_IDAV", "PRS_DCS", "PRS_DMD"})
+        p.AddField(QLatin1String(c), ftInteger);
+    for (const char *c : {"PRS_PMD", "PRS_LDMP"})
+        p.AddField(QLatin1String(c), ftCurrency);
+    p.CreateDataSet();
+    p.Append();
+    p.FieldByName(QStringLiteral("PRS_OFF"))->SetAsString(QStringLiteral("S"));
+    p.FieldByName(QStringLiteral("PRS_IDAV"))->SetAsInteger(1);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        p.FieldByName(it.key())->SetValue(it.value());
+    p.Post();
+}
+
+std::unique_ptr<TFrmMovVendaDAV> TstMovVendaDav::abre(const QString &modo)
+{
+    TParametro parametro;
+    parametro.Parametro = QStringLiteral("2");
+    parametro.Parametro2 = modo;
+    TAberturaTela abertura;
+    abertura.modal = false;
+    abertura.abrirTela = false;
+    std::unique_ptr<TFrmMovVendaDAV> tela(
+        qobject_cast<TFrmMovVendaDAV *>(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), parametro, abertura)));
+    if (tela) {
+        tela->show();
+        QApplication::processEvents();
+    }
+    return tela;
+}
+
+// F2, the salesperson's code and Enter, F8: the DAV is stored numbered, digested and free, and
+// the list shows it.
+void TstMovVendaDav::novoDavPeloTeclado()
+{
+    MessageRecorder rec;
+    auto tela = abre();
+    QVERIFY(tela);
+    QCOMPARE(tela->windowTitle(), QStringLiteral("Documento auxiliar de venda (DAV)"));
+    QVERIFY(!tela->BtnGeraVenda->isEnabled());
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+    QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabCadastro);
+    QCOMPARE(tela->DBESequencial->text(), QStringLiteral("1"));
+    QVERIFY(tela->BtnGrava->isEnabled());
+    QVERIFY(!tela->BtnInclui->isEnabled());
+    // Without the salesperson the post refuses it and the DAV stays in writing.
+    QTest::keyClick(tela->DBEObs, Qt::Key_F8);
+    QVERIFY(!rec.texts().isEmpty());
+    QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 0);
+    rec.clear();
+    tela->DBEVendedor->setFocus();
+    QTest::keyClicks(tela->DBEVendedor, QStringLiteral("1"));
+    QTest::keyClick(tela->DBEVendedor, Qt::Key_Return);
+    QCOMPARE(tela->DBTVendedor->text(), QStringLiteral("VENDEDORA ANA"));
+    tela->DBECondicaoPagto->setFocus();
+    QTest::keyClicks(tela->DBECondicaoPagto, QStringLiteral("3"));
+    QTest::keyClick(tela->DBECondicaoPagto, Qt::Key_Return);
+    QCOMPARE(tela->DBTCondicaoPagto->text(), QStringLiteral("30 DIAS"));
+    tela->DBEObs->setFocus();
+    QTest::keyClicks(tela->DBEObs, QStringLiteral("ENTREGAR SEXTA"));
+    QTest::keyClick(tela->DBEObs, Qt::Key_F8);
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
+    QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+    QCOMPARE(
+        valor(QStringLiteral(
+                  "select DAV_SEQ || DAV_FRM || DAV_SIT || DAV_FPA || DAV_LOG || coalesce(DAV_MAC, '-') || DAV_OBS "
+                  "from DOCUMENTOAUXILIARVENDA"))
+            .toString(),
+        QStringLiteral("1CA1S-ENTREGAR SEXTA"));
+    QVERIFY(!valor(QStringLiteral("select DAV_MD5 from DOCUMENTOAUXILIARVENDA")).toString().isEmpty());
+    QCOMPARE(tela->CDSCadastro->RecordCount(), 1);
+    // The list names the condition of the stored DAV.
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("CDP_NOM"))->AsString(), QStringLiteral("30 DIAS"));
+}
+
+// A cheque-paid order without customer: the box, the focus on the document, still in edit.
+void TstMovVendaDav::recusaSemClienteEMantemEdicao()
+{
+    MessageRecorder rec;
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    tela->CDSCadastro->FieldByName(QStringLiteral("DAV_FUN"))->SetAsInteger(1);
+    tela->DBCTipo->setCurrentIndex(0);
+    emit tela->DBCTipo->activated(0);
+    tela->DBCForma->setCurrentIndex(1);
+    emit tela->DBCForma->activated(1);
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_FPA"))->AsString(), QStringLiteral("2"));
+    tela->BtnGrava->click();
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Favor informar cliente!")});
+    QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+    QCOMPARE(QApplication::focusWidget(), tela->DBEColaborador);
+    QCOMPARE(valor(QStringLiteral("select count(*) from DOCUMENTOAUXILIARVENDA")).toInt(), 0);
+    // With the customer's document the same order saves, named after the customer.
+    QTest::keyClicks(tela->DBEColaborador, QStringLiteral("11144477735"));
+    QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    QCOMPARE(tela->DBTNomeCliente->text(), QStringLiteral("MARIA CLIENTE"));
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_TPC"))->AsString(), QStringLiteral("CPF"));
+    rec.clear();
+    tela->BtnGrava->click();
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(valor(QStringLiteral("select DAV_INC from DOCUMENTOAUXILIARVENDA")).toString(),
+             QStringLiteral("11144477735"));
+}
+
+// An unknown document opens the customer search; closed without a choice, a typed document (or a
+// cash DAV) is cleared, while a cheque DAV with nothing typed goes back to the document.
+void TstMovVendaDav::buscaDeClienteSemEscolha_data()
+{
+    QTest::addColumn<int>("forma");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<bool>("voltaAoDocumento");
+    QTest::newRow("documento desconhecido em cheque") << 1 << QStringLiteral("22233344405") << false;
+    QTest::newRow("nada digitado em cheque") << 1 << QString() << true;
+    QTest::newRow("nada digitado em dinheiro") << 0 << QString() << false;
+}
+
+void TstMovVendaDav::buscaDeClienteSemEscolha()
+{
+    QFETCH(int, forma);
+    QFETCH(QString, digitado);
+    QFETCH(bool, voltaAoDocumento);
+    MessageRecorder rec;
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    tela->DBCForma->setCurrentIndex(forma);
+    emit tela->DBCForma->activated(forma);
+    tela->DBEObs->setFocus();
+    if (digitado.isEmpty()) {
+        tela->BtnCliente->click();
+    } else {
+        tela->DBEColaborador->setFocus();
+        QTest::keyClicks(tela->DBEColaborador, digitado);
+        QTest::keyClick(tela->DBEColaborador, Qt::Key_Return);
+    }
+    QCOMPARE(QApplication::focusWidget() == tela->DBEColaborador, voltaAoDocumento);
+    QVERIFY(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_INC"))->AsString().isEmpty());
+    QVERIFY(tela->DBTNomeCliente->text().isEmpty());
+    QCOMPARE(tela->CDSCadastro->State(), dsInsert);
+}
+
+void TstMovVendaDav::marcacaoHabilitaMescla_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QList<int>>("marcados");
+    // F2, F3, F4, F6, F7, F9 enabled, as 0/1.
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("nada marcado, da venda") << "V" << QList<int>{} << "111001";
+    QTest::newRow("um marcado, da venda") << "V" << QList<int>{1} << "000010";
+    QTest::newRow("um marcado, do menu principal") << "" << QList<int>{1} << "000000";
+    QTest::newRow("dois marcados, do menu principal") << "" << QList<int>{1, 2} << "000100";
+    QTest::newRow("dois marcados e um finalizado, da venda") << "V" << QList<int>{1, 2, 3} << "000100";
+}
+
+void TstMovVendaDav::marcacaoHabilitaMescla()
+{
+    QFETCH(QString, modo);
+    QFETCH(QList<int>, marcados);
+    QFETCH(QString, esperado);
+    davGravado(m_dm->Conexao(), 1, 1, QStringLiteral("A"), QVariant(), QStringLiteral("10"));
+    davGravado(m_dm->Conexao(), 2, 2, QStringLiteral("A"), QVariant(), QStringLiteral("20"));
+    davGravado(m_dm->Conexao(), 3, 3, QStringLiteral("F"), QVariant(), QStringLiteral("30"));
+    MessageRecorder rec;
+    auto tela = abre(modo);
+    // The finished DAV shows with "Todos".
+    tela->CbxSituacao->setCurrentIndex(3);
+    tela->BtnConsulta->click();
+    QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
+    for (int cod : marcados)
+        marca(*tela, cod);
+    QVERIFY(tela->CDSCadastro->Locate(QStringLiteral("DAV_COD"), 1));
+    tela->HabilitaBotoes();
+    QString obtido;
+    for (QPushButton *b :
+         {tela->BtnInclui, tela->BtnAltera, tela->BtnExclui, tela->BtnMescla, tela->BtnGeraVenda, tela->BtnImprime})
+        obtido += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(obtido, esperado);
+    QCOMPARE(tela->PnlSelecao->isVisible(), !marcados.isEmpty());
+    if (!marcados.isEmpty())
+        QCOMPARE(tela->PnlSelecao->text(),
+                 marcados.size() == 1 ? QStringLiteral("Seleção: 10,00") : QStringLiteral("Seleção: 30,00"));
+    QCOMPARE(tela->BtnGeraVenda->text(), QStringLiteral("F7-Gera venda"));
+}
+
+void TstMovVendaDav::alteracaoRecusada_data()
+{
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QVariant>("valorColuna");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("já impresso") << "DAV_COV" << QVariant(15)
+                                 << "Dav já impresso, não é permitido alterar, favor verificar!";
+    QTest::newRow("com outra estação") << "DAV_MAC" << QVariant(QStringLiteral("BB-BB-BB-BB-BB-02"))
+                                       << "Este DAV está sendo alterado em outro computador, favor verificar!";
+}
+
+void TstMovVendaDav::alteracaoRecusada()
+{
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, valorColuna);
+    QFETCH(QString, mensagem);
+    davGravado(m_dm->Conexao(), 1, 1);
+    TestSupport::executaSql(m_dm->Conexao(),
+                            QStringLiteral("update DOCUMENTOAUXILIARVENDA set %1 = ? where DAV_COD = 1").arg(coluna),
+                            {valorColuna});
+    MessageRecorder rec;
+    auto tela = abre(QStringLiteral("V"));
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+    QCOMPARE(rec.texts(), QStringList{mensagem});
+    QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
+    QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
+    QCOMPARE(valor(QStringLiteral("select coalesce(DAV_MAC, '') from DOCUMENTOAUXILIARVENDA")).toString(),
+             coluna == QLatin1String("DAV_MAC") ? valorColuna.toString() : QString());
+}
+
+// F3 reserves the DAV for this station; "Cancela" gives it back, and so does closing the screen.
+void TstMovVendaDav::alteracaoReservaELibera()
+{
+    davGravado(m_dm->Conexao(), 1, 1);
+    MessageRecorder rec;
+    rec.setDefaultReply(MessageReply::Yes);
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+    QCOMPARE(tela->CDSCadastro->State(), dsEdit);
+    QCOMPARE(valor(QStringLiteral("select DAV_MAC from DOCUMENTOAUXILIARVENDA")).toString(), GetMacAddress());
+    tela->BtnCancela->click();
+    QCOMPARE(tela->CDSCadastro->State(), dsBrowse);
+    QCOMPARE(
+        valor(QStringLiteral("select coalesce(DAV_MAC, 'livre') || DAV_LOG from DOCUMENTOAUXILIARVENDA")).toString(),
+        QStringLiteral("livreS"));
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F3);
+    QCOMPARE(tela->CDSCadastro->State(), dsEdit);
+    tela->close();
+    QCOMPARE(valor(QStringLiteral("select coalesce(DAV_MAC, 'livre') from DOCUMENTOAUXILIARVENDA")).toString(),
+             QStringLiteral("livre"));
+}
+
+void TstMovVendaDav::cancelamento_data()
+{
+    QTest::addColumn<QString>("bev");
+    QTest::addColumn<bool>("confirma");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("proibido") << "S" << true
+                              << QStringList{QStringLiteral(
+                                     "Cancelamento de documento auxiliar de venda (DAV) não permitido!")}
+                              << "A";
+    QTest::newRow("não confirmado") << "N" << false << QStringList{QStringLiteral("Confirma o cancelamento?")} << "A";
+    QTest::newRow("confirmado") << "N" << true << QStringList{QStringLiteral("Confirma o cancelamento?")} << "C";
+}
+
+void TstMovVendaDav::cancelamento()
+{
+    QFETCH(QString, bev);
+    QFETCH(bool, confirma);
+    QFETCH(QStringList, mensagens);
+    QFETCH(QString, situacao);
+    propriedades({{QStringLiteral("PRS_BEV"), bev}});
+    davGravado(m_dm->Conexao(), 1, 1);
+    MessageRecorder rec;
+    rec.queueReply(confirma ? MessageReply::Yes : MessageReply::No);
+    FakeAutorizacao gate;
+    auto tela = abre();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F4);
+    QCOMPARE(rec.texts(), mensagens);
+    QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA")).toString(), situacao);
+    QCOMPARE(valor(QStringLiteral("select DAV_DTF from DOCUMENTOAUXILIARVENDA")),
+             situacao == QLatin1String("C") ? QVariant(QDate::currentDate()) : QVariant());
+    // The open list no longer shows a cancelled DAV.
+    QCOMPARE(tela->CDSCadastro->RecordCount(), situacao == QLatin1String("C") ? 0 : 1);
+}
+
+PDV_TEST_MAIN(TstMovVendaDav)
+#include "tst_movvendadav.moc"
