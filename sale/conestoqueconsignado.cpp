@@ -8,6 +8,7 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <fiscal/registrocaixa.h>
+#include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -150,6 +151,11 @@ void TFrmConEstoqueConsignado::monta()
     lf->addWidget(DBDDtf, 2, 3);
     lf->addWidget(rotuloConsignado(filtros, "LblRotStatus", QStringLiteral("Status")), 2, 6);
     lf->addWidget(CBStatus, 2, 7);
+    BtnSelecao = new TButtonSelecaoPDV(filtros);
+    BtnSelecao->setObjectName(QStringLiteral("BtnSelecao"));
+    BtnSelecao->setText(QStringLiteral("F6-Seleção"));
+    BtnSelecao->setAutoDefault(false);
+    lf->addWidget(BtnSelecao, 2, 9);
     static_cast<QHBoxLayout *>(GRBSelecao->layout())->insertWidget(0, filtros, 1);
 
     // The warning and the totals under the list.
@@ -268,7 +274,13 @@ void TFrmConEstoqueConsignado::monta()
     connect(EdtCliente, &QLineEdit::editingFinished, this, &TFrmConEstoqueConsignado::EdtClienteExit);
     connect(EdtProduto, &QLineEdit::editingFinished, this, &TFrmConEstoqueConsignado::EdtProdutoExit);
     connect(PagEstoque, &QTabWidget::currentChanged, this, &TFrmConEstoqueConsignado::PagEstoqueChange);
-    connect(CbxAgrupado, &QComboBox::currentIndexChanged, this, [this] { m_ultimoFiltro.selecao.clear(); });
+    connect(BtnSelecao, &QPushButton::clicked, this, &TFrmConEstoqueConsignado::BtnSelecaoClick);
+    connect(DBGDetalhes, &TDBGrid::dataDoubleClicked, this, &TFrmConEstoqueConsignado::DBGDetalhesDblClick);
+    connect(CbxAgrupado, &QComboBox::currentIndexChanged, this, [this] {
+        BtnSelecao->LimpaRetornosSelecaoTela();
+        BtnSelecao->Filtros()->ClearRetornosSelecaoTela();
+        m_selecao.clear();
+    });
     CDSCadastro->AfterScroll = [this](TClientDataSet &) { linhaMudou(); };
     CDSDetalhes->AfterScroll = [this](TClientDataSet &) { detalheMudou(); };
     CDSMovimentoRemessa->AfterScroll = [this](TClientDataSet &) { remessaMudou(); };
@@ -286,7 +298,7 @@ FiltroConsignado TFrmConEstoqueConsignado::Filtro() const
     f.inicio = dataConsignado(DBDDti);
     f.fim = dataConsignado(DBDDtf);
     f.produto = m_produto;
-    f.selecao = m_ultimoFiltro.selecao;
+    f.selecao = m_selecao;
     return f;
 }
 
@@ -578,6 +590,35 @@ void TFrmConEstoqueConsignado::BtnStatusClick()
     MontaSQLPrincipal();
 }
 
+void TFrmConEstoqueConsignado::BtnSelecaoClick()
+{
+    TFiltroPDV *f = BtnSelecao->Filtros();
+    f->Vendedor()->SetCampoSelecao(QStringLiteral("MOV.MOV_FUN"));
+    f->Guia()->SetCampoSelecao(QStringLiteral("MOV.MOV_ING"));
+    if (!BtnSelecao->AbrirTela()) {
+        f->ClearRetornosSelecaoTela();
+        m_selecao.clear();
+        return;
+    }
+    if (TButtonSelecaoPDV::ExecutaSelecao(BtnSelecao))
+        m_selecao = f->fSelecaoGeral;
+}
+
+// The shipment column of a balance line opens that shipment.
+void TFrmConEstoqueConsignado::DBGDetalhesDblClick()
+{
+    TField *campo = DBGDetalhes->ColumnField(DBGDetalhes->SelectedIndex());
+    if (!campo || campo->FieldName() != QLatin1String("MOI_MOV") || campo->AsInteger() <= 0)
+        return;
+    TParametro p;
+    p.Modal = true;
+    p.AOwner = this;
+    p.Parametro = QStringLiteral("1");
+    p.Parametro2 = QStringLiteral("X");
+    p.WhereOrigem = QStringLiteral(" where MOV_COD = ") + QString::number(campo->AsInteger());
+    delete TFormulario::Abre(QStringLiteral("TFrmPesVenda"), p);
+}
+
 void TFrmConEstoqueConsignado::GRBSelecaoEnter()
 {
     GRBSelecao->setProperty("Tag", 1);
@@ -607,6 +648,13 @@ void TFrmConEstoqueConsignado::FormKeyDown(QKeyEvent *event)
         event->accept();
         BtnStatus->setFocus();
         BtnStatus->click();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F6
+        && PagPrincipal->currentWidget() == TabPesquisa && BtnSelecao->isVisible() && BtnSelecao->isEnabled()) {
+        event->accept();
+        BtnSelecao->setFocus();
+        BtnSelecao->click();
         return;
     }
     if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_F5

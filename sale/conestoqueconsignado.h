@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TButtonSelecaoPDV;
 
 // TFrmConEstoqueConsignado: the list (CDSCadastro) is read by F12 with the filter box's values;
 // F5 shows the record page with the tabs "Saldo", "Movimentos" and "Movimentos por remessa" of
@@ -38,6 +39,7 @@ public:
     QLineEdit *DBDDti = nullptr;
     QLineEdit *DBDDtf = nullptr;
     QComboBox *CBStatus = nullptr;
+    TButtonSelecaoPDV *BtnSelecao = nullptr;
     QPushButton *BtnStatus = nullptr;
     QPushButton *BtnFecha = nullptr;
     QLabel *PnlMsgAvisoPrinc = nullptr;
@@ -88,11 +90,15 @@ private:
     void BtnProdutoClick();
     void BtnStatusClick();
     void BtnFechaClick();
+    void BtnSelecaoClick();
+    void DBGDetalhesDblClick();
     void GRBSelecaoEnter();
     void botoes();
 
     std::unique_ptr<TConEstoqueConsignadoRules> m_regras;
     FiltroConsignado m_ultimoFiltro;
+    // The F6 selection's condition, kept until the grouping changes or F6 clears it.
+    QString m_selecao;
     int m_produto = 0;
     bool m_movimentosCarregados = false;
     bool m_remessaCarregada = false;

@@ -324,9 +324,8 @@ QString TConEstoqueConsignadoRules::condicoes(const FiltroConsignado &f, QVarian
         c << QStringLiteral("ETE.ETE_PRO = :PRO");
         params.insert(QStringLiteral("PRO"), f.produto);
     }
-    if (!f.selecao.trimmed().isEmpty())
-        c << QLatin1Char('(') + f.selecao.trimmed() + QLatin1Char(')');
-    return QStringLiteral("where ") + c.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+    return QStringLiteral("where ") + c.join(QStringLiteral(" and ")) + QLatin1Char(' ') + f.selecao.trimmed()
+           + QLatin1Char(' ');
 }
 
 ConsultaConsignado TConEstoqueConsignadoRules::Lista(const FiltroConsignado &f, bool vazia) const
@@ -443,9 +442,8 @@ QString TConEstoqueConsignadoRules::condicaoLinha(const FiltroConsignado &f, con
             params.insert(QStringLiteral("LING"), linha.FieldByName(QStringLiteral("MOV_ING"))->AsString());
         }
     }
-    if (!f.selecao.trimmed().isEmpty())
-        c << QLatin1Char('(') + f.selecao.trimmed() + QLatin1Char(')');
-    return QStringLiteral("where ") + c.join(QStringLiteral(" and ")) + QLatin1Char(' ');
+    return QStringLiteral("where ") + c.join(QStringLiteral(" and ")) + QLatin1Char(' ') + f.selecao.trimmed()
+           + QLatin1Char(' ');
 }
 
 ConsultaConsignado TConEstoqueConsignadoRules::Movimentos(const FiltroConsignado &f, const TClientDataSet &linha) const

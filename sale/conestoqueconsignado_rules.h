@@ -27,7 +27,7 @@ struct FiltroConsignado {
     QString tipo, cliente; // the customer's document type and the number typed
     QDate inicio, fim; // shipment dates, each only when valid
     int produto = 0; // PRO_COD of the product typed, 0 for all
-    // The framework's selection condition (F6), appended as it comes.
+    // The framework's selection condition (F6, " and …"), appended as it comes.
     QString selecao;
 };
 

@@ -4,6 +4,7 @@
 #include <sale/conestoqueconsignado.h>
 
 #include <core/clientdataset.h>
+#include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -169,6 +170,26 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_Escape);
         QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
         QCOMPARE(tela->BtnFecha->text(), QStringLiteral("Fecha"));
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    // The F6 selection narrows every query until the grouping changes.
+    void selecaoAteMudarAgrupamento()
+    {
+        MessageRecorder rec;
+        TButtonSelecaoPDV::SetDialogo([](TButtonSelecaoPDV *botao) {
+            botao->Filtros()->fSelecaoGeral = QStringLiteral(" and MOV.MOV_FUN = 1");
+            return true;
+        });
+        auto tela = abre();
+        QVERIFY(tela);
+        QTest::keyClick(tela.get(), Qt::Key_F6);
+        QTest::keyClick(tela.get(), Qt::Key_F12);
+        QCOMPARE(colunaConsignado(tela->DBGPesquisa, QStringLiteral("CLI_RAZ")), QStringList{QStringLiteral("DORA")});
+        tela->CbxAgrupado->setCurrentIndex(FiltroConsignado::Remessa);
+        QTest::keyClick(tela.get(), Qt::Key_F12);
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
+        TButtonSelecaoPDV::SetDialogo(nullptr);
         QVERIFY(rec.texts().isEmpty());
     }
 
