@@ -6,7 +6,9 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/formats.h>
+#include <core/inifile.h>
 #include <core/messages.h>
+#include <core/sistema.h>
 #include <fiscal/registrocaixa.h>
 #include <framework/buttonselecao.h>
 #include <framework/dbgrid.h>
@@ -44,6 +46,13 @@ QDate dataConsignado(const QLineEdit *e)
     return QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
+const QString kSecaoConsignado = QStringLiteral("Grade Consignado");
+
+QString arquivoLocalConsignado()
+{
+    return TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal");
+}
+
 QString totalConsignado(const TClientDataSet &ds, const char *agregado, const QString &formato)
 {
     if (!ds.Active())
@@ -61,6 +70,11 @@ TFrmConEstoqueConsignado::TFrmConEstoqueConsignado(QWidget *aOwner, TParametro *
     m_regras = std::make_unique<TConEstoqueConsignadoRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
                                                             [] { return QDate::currentDate(); });
     monta();
+    const TIniFile ini(arquivoLocalConsignado());
+    LblDetalharGrade->setProperty("Tag", ini.ReadInteger(kSecaoConsignado, QStringLiteral("LblDetalharGrade_Tag"), 1));
+    const int agrupado = ini.ReadInteger(kSecaoConsignado, QStringLiteral("CbxAgrupado_ItemIndex"), 0);
+    CbxAgrupado->setCurrentIndex(agrupado >= 0 && agrupado < CbxAgrupado->count() ? agrupado : 0);
+    mostraGradeRemessa();
     m_regras->DefineLista(*CDSCadastro);
     m_ultimoFiltro = Filtro();
     const ConsultaConsignado q = m_regras->Lista(m_ultimoFiltro);
@@ -236,6 +250,10 @@ void TFrmConEstoqueConsignado::monta()
     lm->addWidget(LblTotaisMovimento);
     QVBoxLayout *lr = aba(&TabMovimentoRemessa, "TabMovimentoRemessa", QStringLiteral("Movimentos por remessa"),
                           &DBGMovimentoRemessa, "DBGMovimentoRemessa", CDSMovimentoRemessa);
+    LblDetalharGrade = rotuloConsignado(TabMovimentoRemessa, "LblDetalharGrade");
+    LblDetalharGrade->setCursor(Qt::PointingHandCursor);
+    LblDetalharGrade->installEventFilter(this);
+    lr->addWidget(LblDetalharGrade);
     PnlGradeRemessa = rotuloConsignado(TabMovimentoRemessa, "PnlGradeRemessa");
     LblTotaisRemessa = rotuloConsignado(TabMovimentoRemessa, "LblTotaisRemessa");
     lr->addWidget(PnlGradeRemessa);
@@ -307,6 +325,31 @@ void TFrmConEstoqueConsignado::FormShow()
     TFrmCadastro::FormShow();
     PnlMsgAviso->setText(QStringLiteral(" Valor de desconto da remessa só é calculado ao finalizar a venda!"));
     MontaSQLPrincipal();
+}
+
+void TFrmConEstoqueConsignado::FormClose()
+{
+    TIniFile ini(arquivoLocalConsignado());
+    ini.WriteInteger(kSecaoConsignado, QStringLiteral("LblDetalharGrade_Tag"),
+                     LblDetalharGrade->property("Tag").toInt());
+    ini.WriteInteger(kSecaoConsignado, QStringLiteral("CbxAgrupado_ItemIndex"), CbxAgrupado->currentIndex());
+    TFrmCadastro::FormClose();
+}
+
+void TFrmConEstoqueConsignado::mostraGradeRemessa()
+{
+    const bool mostra = LblDetalharGrade->property("Tag").toInt() == 1;
+    LblDetalharGrade->setText(mostra ? QStringLiteral("(-) Recolher grade") : QStringLiteral("(+) Expandir grade"));
+    PnlGradeRemessa->setVisible(mostra);
+}
+
+// Toggles only while the tab has rows.
+void TFrmConEstoqueConsignado::LblDetalharGradeClick()
+{
+    if (!CDSMovimentoRemessa->Active() || CDSMovimentoRemessa->IsEmpty())
+        return;
+    LblDetalharGrade->setProperty("Tag", LblDetalharGrade->property("Tag").toInt() == 1 ? 0 : 1);
+    mostraGradeRemessa();
 }
 
 void TFrmConEstoqueConsignado::BtnConsultaClick()
@@ -674,6 +717,10 @@ void TFrmConEstoqueConsignado::FormKeyDown(QKeyEvent *event)
 
 bool TFrmConEstoqueConsignado::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == LblDetalharGrade && event->type() == QEvent::MouseButtonRelease) {
+        LblDetalharGradeClick();
+        return true;
+    }
     if (event->type() == QEvent::FocusIn && GRBSelecao && GRBSelecao->property("Tag").toInt() == 0) {
         auto *w = qobject_cast<QWidget *>(watched);
         if (w && w != BtnConsulta && GRBSelecao->isAncestorOf(w))

@@ -55,6 +55,9 @@ public:
     QLabel *PnlGrade = nullptr;
     QLabel *LblTotaisMovimento = nullptr, *LblTotaisRemessa = nullptr;
     QLabel *PnlGradeRemessa = nullptr;
+    // "(-) Recolher grade" / "(+) Expandir grade": the size panel of the shipment tab; its tag
+    // (1 shown) and the grouping are kept per user between runs.
+    QLabel *LblDetalharGrade = nullptr;
 
     TClientDataSet *CDSDetalhes = nullptr;
     TClientDataSet *CDSMovimento = nullptr;
@@ -67,6 +70,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormClose() override;
     void FormKeyDown(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -91,6 +95,8 @@ private:
     void BtnStatusClick();
     void BtnFechaClick();
     void BtnSelecaoClick();
+    void LblDetalharGradeClick();
+    void mostraGradeRemessa();
     void DBGDetalhesDblClick();
     void GRBSelecaoEnter();
     void botoes();

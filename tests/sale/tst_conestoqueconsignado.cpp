@@ -14,6 +14,7 @@
 #include <zip.h>
 #include <tests/support/testmain.h>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
@@ -64,6 +65,7 @@ QStringList colunaConsignado(TDBGrid *grade, const QString &campo)
 class TstConEstoqueConsignado : public QObject {
     Q_OBJECT
     ConsignadoFixture m_f;
+    std::unique_ptr<QTemporaryDir> m_usuario;
 
     std::unique_ptr<TFrmConEstoqueConsignado> abre()
     {
@@ -88,8 +90,10 @@ private slots:
     {
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
-        // Exports go to this test's folder, and no spreadsheet program is started.
-        qputenv("PDV_USER_ROOT", m_f.dir->filePath(QStringLiteral("usuario")).toLocal8Bit());
+        // Exports and the user's screen settings go to this test's folder, and no spreadsheet
+        // program is started.
+        m_usuario = std::make_unique<QTemporaryDir>(TestSupport::tempRoot() + QStringLiteral("/usuario-XXXXXX"));
+        qputenv("PDV_USER_ROOT", m_usuario->path().toLocal8Bit());
         TFormZelto::SetAbreArquivo([](const QString &) {});
         const QDate hoje = QDate::currentDate();
         m_f.produto(1, QStringLiteral("CAMISA"));
@@ -109,7 +113,11 @@ private slots:
         m_f.item(1111, 111, 1, QStringLiteral("R"), 2, 10, hoje.addDays(-2));
         m_f.item(1112, 111, 2, QStringLiteral("R"), 3, 20, hoje.addDays(-2));
     }
-    void cleanup() { m_f.desmonta(); }
+    void cleanup()
+    {
+        m_f.desmonta();
+        m_usuario.reset();
+    }
 
     void atrasadosEmVermelho()
     {
@@ -190,6 +198,33 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_F12);
         QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
         TButtonSelecaoPDV::SetDialogo(nullptr);
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    // The grouping and the shipment tab's size panel come back as the user left them.
+    void guardaAgrupamentoEGrade()
+    {
+        MessageRecorder rec;
+        {
+            auto tela = abre();
+            QVERIFY(tela);
+            QCOMPARE(tela->CbxAgrupado->currentIndex(), 0);
+            tela->CbxAgrupado->setCurrentIndex(FiltroConsignado::Remessa);
+            QTest::keyClick(tela.get(), Qt::Key_F12);
+            QTest::keyClick(tela.get(), Qt::Key_F5);
+            tela->PagEstoque->setCurrentWidget(tela->TabMovimentoRemessa);
+            QCOMPARE(tela->LblDetalharGrade->text(), QStringLiteral("(-) Recolher grade"));
+            QVERIFY(tela->PnlGradeRemessa->isVisible());
+            QTest::mouseClick(tela->LblDetalharGrade, Qt::LeftButton);
+            QCOMPARE(tela->LblDetalharGrade->text(), QStringLiteral("(+) Expandir grade"));
+            QVERIFY(!tela->PnlGradeRemessa->isVisible());
+            tela->close();
+        }
+        auto tela = abre();
+        QVERIFY(tela);
+        QCOMPARE(tela->CbxAgrupado->currentText(), QStringLiteral("Remessa"));
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
+        QCOMPARE(tela->LblDetalharGrade->text(), QStringLiteral("(+) Expandir grade"));
         QVERIFY(rec.texts().isEmpty());
     }
 
