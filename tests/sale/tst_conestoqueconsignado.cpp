@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTabWidget>
@@ -178,6 +179,25 @@ private slots:
         QTest::keyClick(tela.get(), Qt::Key_Escape);
         QCOMPARE(tela->PagPrincipal->currentWidget(), tela->TabPesquisa);
         QCOMPARE(tela->BtnFecha->text(), QStringLiteral("Fecha"));
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    // As the settlement's pick list: Enter on a row closes it with that row current.
+    void escolhaPelaLista()
+    {
+        MessageRecorder rec;
+        TParametro parametro;
+        parametro.Modal = true;
+        parametro.Parametro = QStringLiteral("V");
+        TFrmConEstoqueConsignado tela(nullptr, &parametro);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_RAZ"), QStringLiteral("DORA")));
+        tela.DBGPesquisa->setFocus();
+        QTest::keyClick(tela.DBGPesquisa, Qt::Key_Return);
+        QCOMPARE(tela.result(), int(QDialog::Accepted));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("ETE_INC"))->AsString(), QStringLiteral("44444444444"));
+        QVERIFY(tela.pObs.isEmpty());
         QVERIFY(rec.texts().isEmpty());
     }
 

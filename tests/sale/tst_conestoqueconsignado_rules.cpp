@@ -161,6 +161,35 @@ private slots:
         QCOMPARE(TConEstoqueConsignadoRules::PercentuaisTotais(lista).saldo, QString());
     }
 
+    // The balance tab shows the pieces of the situation: settled ones under "Finalizadas", only
+    // those still out under "Todas".
+    void linhasDeSaldo_data()
+    {
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<QString>("inscricao");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("finalizadas, acertado") << int(FiltroConsignado::Finalizadas) << "22222222222" << 1;
+        QTest::newRow("todas, acertado") << int(FiltroConsignado::Todas) << "22222222222" << 0;
+        QTest::newRow("todas, em aberto") << int(FiltroConsignado::Todas) << "11111111111" << 1;
+    }
+    void linhasDeSaldo()
+    {
+        QFETCH(int, situacao);
+        QFETCH(QString, inscricao);
+        QFETCH(int, linhas);
+        auto r = regras();
+        FiltroConsignado f;
+        f.situacao = situacao;
+        TClientDataSet lista, saldos;
+        r->DefineLista(lista);
+        r->DefineSaldos(saldos);
+        r->Carrega(lista, r->Lista(f));
+        r->CarregaSaldos(saldos, lista, f);
+        QVERIFY(lista.Locate(QStringLiteral("ETE_INC"), inscricao));
+        QCOMPARE(saldos.RecordCount(), linhas);
+        saldos.SetMasterSource(nullptr, QString(), QString());
+    }
+
     void vencidos_data()
     {
         QTest::addColumn<QString>("regra");
