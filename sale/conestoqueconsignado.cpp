@@ -394,11 +394,7 @@ void TFrmConEstoqueConsignado::AtualizaPercentuais()
     LblTotAcerto->setText(totalConsignado(*CDSCadastro, "TOTVENDA", inteiro));
     LblTotDevolucao->setText(totalConsignado(*CDSCadastro, "TOTDEV", inteiro));
     // Once a late row is listed the warning stays while the screen is open.
-    if (!m_avisoPrincipal && CDSCadastro->Active()) {
-        const int aberto = CDSCadastro->fieldIndex(QStringLiteral("ABERTO"));
-        for (int i = 0; i < CDSCadastro->viewRowCount() && !m_avisoPrincipal; ++i)
-            m_avisoPrincipal = m_regras->Atrasado(CDSCadastro->valueAt(i, aberto).toDate());
-    }
+    m_avisoPrincipal = m_avisoPrincipal || m_regras->AlgumAtrasado(*CDSCadastro, QStringLiteral("ABERTO"));
     if (m_avisoPrincipal) {
         PnlMsgAvisoPrinc->setText(m_regras->AvisoAtraso());
         PnlMsgAvisoPrinc->setVisible(true);
@@ -425,60 +421,18 @@ void TFrmConEstoqueConsignado::linhaMudou()
 
 void TFrmConEstoqueConsignado::detalheMudou()
 {
-    const bool grade = CDSDetalhes->Active() && !CDSDetalhes->IsEmpty()
-                       && CDSDetalhes->FieldByName(QStringLiteral("ETE_GRD"))->AsInteger() > 0;
-    PnlGrade->setVisible(grade);
-    QStringList tamanhos;
-    if (grade)
-        for (int i = 1; i <= 14; ++i) {
-            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-            const QString rotulo = CDSDetalhes->FieldByName(QStringLiteral("GRD_G") + n)->AsString();
-            if (!rotulo.isEmpty())
-                tamanhos << rotulo + QStringLiteral(": ")
-                                + CDSDetalhes->FieldByName(QStringLiteral("ETE_Q") + n)->AsString();
-        }
-    PnlGrade->setText(tamanhos.join(QStringLiteral("   ")));
+    const QString tamanhos = TConEstoqueConsignadoRules::TamanhosSaldo(*CDSDetalhes);
+    PnlGrade->setVisible(!tamanhos.isEmpty());
+    PnlGrade->setText(tamanhos);
     // The balance grid's panel warns of late pieces, else tells how discounts are taken.
-    bool atrasado = false;
-    const int data = CDSDetalhes->fieldIndex(QStringLiteral("ETE_DTE"));
-    for (int i = 0; CDSDetalhes->Active() && i < CDSDetalhes->viewRowCount() && !atrasado; ++i)
-        atrasado = m_regras->Atrasado(CDSDetalhes->valueAt(i, data).toDate());
-    PnlMsgAviso->setText(atrasado
+    PnlMsgAviso->setText(m_regras->AlgumAtrasado(*CDSDetalhes, QStringLiteral("ETE_DTE"))
                              ? m_regras->AvisoAtraso()
                              : QStringLiteral(" Valor de desconto da remessa só é calculado ao finalizar a venda!"));
 }
 
 void TFrmConEstoqueConsignado::remessaMudou()
 {
-    if (!CDSMovimentoRemessa->Active() || CDSMovimentoRemessa->IsEmpty()) {
-        PnlGradeRemessa->clear();
-        return;
-    }
-    QStringList linhas;
-    const auto linha = [this](const QString &titulo, const char *prefixo, const char *total) {
-        QStringList l{titulo};
-        for (int i = 1; i <= 14; ++i) {
-            const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
-            if (!CDSMovimentoRemessa->FieldByName(QStringLiteral("GRD_G") + n)->AsString().isEmpty())
-                l << FormatFloat(QStringLiteral(",0"),
-                                 CDSMovimentoRemessa->FieldByName(QLatin1String(prefixo) + n)->AsCurrency());
-        }
-        l << FormatFloat(QStringLiteral(",0"), CDSMovimentoRemessa->FieldByName(QLatin1String(total))->AsCurrency());
-        return l.join(QStringLiteral("\t"));
-    };
-    QStringList cabecalho{QString()};
-    for (int i = 1; i <= 14; ++i) {
-        const QString r =
-            CDSMovimentoRemessa->FieldByName(QStringLiteral("GRD_G%1").arg(i, 2, 10, QLatin1Char('0')))->AsString();
-        if (!r.isEmpty())
-            cabecalho << r;
-    }
-    cabecalho << QStringLiteral("Total");
-    linhas << cabecalho.join(QStringLiteral("\t")) << linha(QStringLiteral("(+) Remessa"), "REM_Q", "REMESSA")
-           << linha(QStringLiteral("(-) Devolução"), "DEV_Q", "DEVOLUCAO")
-           << linha(QStringLiteral("(-) Venda"), "VEN_Q", "VENDA")
-           << linha(QStringLiteral("(=) Saldo"), "SAL_Q", "SALDO");
-    PnlGradeRemessa->setText(linhas.join(QLatin1Char('\n')));
+    PnlGradeRemessa->setText(TConEstoqueConsignadoRules::GradeRemessa(*CDSMovimentoRemessa));
 }
 
 void TFrmConEstoqueConsignado::PagEstoqueChange()

@@ -158,6 +158,61 @@ QString TConEstoqueConsignadoRules::AvisoAtraso() const
     return QString();
 }
 
+bool TConEstoqueConsignadoRules::AlgumAtrasado(const TClientDataSet &ds, const QString &campoData) const
+{
+    if (!ds.Active())
+        return false;
+    const int campo = ds.fieldIndex(campoData);
+    for (int i = 0; i < ds.viewRowCount(); ++i)
+        if (Atrasado(ds.valueAt(i, campo).toDate()))
+            return true;
+    return false;
+}
+
+QString TConEstoqueConsignadoRules::TamanhosSaldo(const TClientDataSet &saldos)
+{
+    if (!saldos.Active() || saldos.IsEmpty() || saldos.FieldByName(QStringLiteral("ETE_GRD"))->AsInteger() <= 0)
+        return QString();
+    QStringList tamanhos;
+    for (int i = 1; i <= 14; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString rotulo = saldos.FieldByName(QStringLiteral("GRD_G") + n)->AsString();
+        if (!rotulo.isEmpty())
+            tamanhos << rotulo + QStringLiteral(": ") + saldos.FieldByName(QStringLiteral("ETE_Q") + n)->AsString();
+    }
+    return tamanhos.join(QStringLiteral("   "));
+}
+
+QString TConEstoqueConsignadoRules::GradeRemessa(const TClientDataSet &r)
+{
+    if (!r.Active() || r.IsEmpty())
+        return QString();
+    QList<int> usados;
+    QStringList cabecalho{QString()};
+    for (int i = 1; i <= 14; ++i) {
+        const QString rotulo = r.FieldByName(QStringLiteral("GRD_G%1").arg(i, 2, 10, QLatin1Char('0')))->AsString();
+        if (!rotulo.isEmpty()) {
+            usados << i;
+            cabecalho << rotulo;
+        }
+    }
+    cabecalho << QStringLiteral("Total");
+    const auto linha = [&](const QString &titulo, const char *prefixo, const char *total) {
+        QStringList l{titulo};
+        for (int i : usados)
+            l << FormatFloat(kInteiroConsignado, r.FieldByName(QLatin1String(prefixo)
+                                                               + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')))
+                                                     ->AsCurrency());
+        l << FormatFloat(kInteiroConsignado, r.FieldByName(QLatin1String(total))->AsCurrency());
+        return l.join(QLatin1Char('\t'));
+    };
+    return QStringList{cabecalho.join(QLatin1Char('\t')), linha(QStringLiteral("(+) Remessa"), "REM_Q", "REMESSA"),
+                       linha(QStringLiteral("(-) Devolução"), "DEV_Q", "DEVOLUCAO"),
+                       linha(QStringLiteral("(-) Venda"), "VEN_Q", "VENDA"),
+                       linha(QStringLiteral("(=) Saldo"), "SAL_Q", "SALDO")}
+        .join(QLatin1Char('\n'));
+}
+
 void TConEstoqueConsignadoRules::DefineLista(TClientDataSet &l) const
 {
     l.Close();

@@ -60,6 +60,8 @@ public:
     // rule; an empty text when the settings mark nothing.
     bool Atrasado(const QDate &data) const;
     QString AvisoAtraso() const;
+    // Whether any row shown has a late date in that field.
+    bool AlgumAtrasado(const TClientDataSet &ds, const QString &campoData) const;
     // False while the release flag of the items is not in the database: the status filter and
     // column stay empty.
     bool TemStatus() const { return m_temStatus; }
@@ -89,6 +91,11 @@ public:
         QString acerto, devolucao, saldo;
     };
     static Percentuais PercentuaisTotais(const TClientDataSet &lista);
+    // The size panel of a balance line: "P: 2   M: 1" over the labels of its grid.
+    static QString TamanhosSaldo(const TClientDataSet &saldos);
+    // The size panel of the shipment tab's current row: the labels, then "(+) Remessa",
+    // "(-) Devolução", "(-) Venda" and "(=) Saldo" per size and in total, tab-separated lines.
+    static QString GradeRemessa(const TClientDataSet &remessa);
     // part / whole × 100 at four decimals; 0 for no whole.
     static Currency Percentual(const Currency &parte, const Currency &total);
 

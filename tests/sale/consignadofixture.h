@@ -88,6 +88,17 @@ struct ConsignadoFixture {
                  "insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_QTD, PRO_GRD) values (?, ?, ?, 100, ?)"),
              {cod, QStringLiteral("%1").arg(cod, 6, 10, QLatin1Char('0')), nome, grade ? QVariant(1) : QVariant()});
     }
+    // An item of the grid 1 with its three sizes; the product's grid must be 1.
+    void itemGrade(int moi, int mov, int pro, const QString &sit, int p, int m, int g, double preco, const QDate &data,
+                   int de = 0) const
+    {
+        const QVariant ete =
+            de ? valor(QStringLiteral("select ETE_COD from ESTOQUETERCEIROS where ETE_MOI = ?"), {de}) : QVariant();
+        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
+                            "MOI_DTE, MOI_GRD, MOI_Q01, MOI_Q02, MOI_Q03, MOI_ETE) values (?, ?, ?, ?, ?, ?, ?, 1, ?, "
+                            "?, ?, ?)"),
+             {moi, mov, pro, sit, p + m + g, preco, data, p, m, g, ete});
+    }
     // A shipment header for the customer; salesperson and guide only when given.
     void remessa(int mov, const QString &inscricao, const QDate &data, const QVariant &vendedor = QVariant(),
                  const QString &guiaTipo = QString(), const QString &guia = QString()) const

@@ -96,6 +96,36 @@ private slots:
     }
     void cleanup() { m_f.desmonta(); }
 
+    // A product with sizes: the balance line shows its sizes, the shipment tab its four rows.
+    void tamanhos()
+    {
+        const QDate h = kHojeConsignado;
+        m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G02, GRD_G03) values (1, 'PMG', "
+                                "'P', 'M', 'G')"));
+        m_f.produto(4, QStringLiteral("VESTIDO"), true);
+        m_f.cliente(QStringLiteral("CPF"), QStringLiteral("77777777777"), QStringLiteral("FABI"));
+        m_f.remessa(130, QStringLiteral("77777777777"), h);
+        m_f.itemGrade(1301, 130, 4, QStringLiteral("R"), 2, 1, 1, 40, h);
+        m_f.venda(905, QStringLiteral("77777777777"), 40, 0);
+        m_f.itemGrade(9051, 905, 4, QStringLiteral("V"), 0, 1, 0, 40, h, 1301);
+        auto r = regras();
+        FiltroConsignado f;
+        f.tipo = QStringLiteral("CPF");
+        f.cliente = QStringLiteral("77777777777");
+        TClientDataSet lista, saldos, remessas;
+        r->DefineLista(lista);
+        r->DefineSaldos(saldos);
+        r->DefineMovimentosRemessa(remessas);
+        r->Carrega(lista, r->Lista(f));
+        r->CarregaSaldos(saldos, lista, f);
+        QCOMPARE(TConEstoqueConsignadoRules::TamanhosSaldo(saldos), QStringLiteral("P: 2   M: 0   G: 1"));
+        r->Carrega(remessas, r->MovimentosRemessa(f, lista));
+        QCOMPARE(TConEstoqueConsignadoRules::GradeRemessa(remessas),
+                 QStringLiteral("\tP\tM\tG\tTotal\n(+) Remessa\t2\t1\t1\t4\n(-) Devolução\t0\t0\t0\t0\n"
+                                "(-) Venda\t0\t1\t0\t1\n(=) Saldo\t2\t0\t1\t3"));
+        saldos.SetMasterSource(nullptr, QString(), QString());
+    }
+
     void figurasPorCliente_data()
     {
         QTest::addColumn<QString>("inscricao");
