@@ -240,6 +240,9 @@ void addEstoqueSteps(StepBuilder &b)
         .run(itemStockTrigger())
         .run(shipmentDeleteTrigger())
         .run(productGridTrigger());
+
+    // The consignment row's last column, which databases made before it never got.
+    b.step(QStringLiteral("2501740")).guarded(QStringLiteral("ALTER TABLE ESTOQUETERCEIROS ADD ETE_UAT INTEGER"));
 }
 
 } // namespace Schema

@@ -1353,6 +1353,7 @@ const QList<StepRow> &rows()
         {"2501601", RecordForm::C, 0, nullptr, {}},
         {"2501680", RecordForm::C, 0, nullptr, {}},
         {"2501730", RecordForm::C, 0, nullptr, {}},
+        {"2501740", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

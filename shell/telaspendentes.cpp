@@ -9,7 +9,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
-    {"TFrmConEstoqueConsignado", "consignação"},
     {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"EditarModeloDanfe", "NF-e"},

@@ -103,6 +103,7 @@ private slots:
     void consignedSaleCannotExceedWhatIsOut();
     void returnDrawsConsignmentOnlyWhenNamed();
     void deletedShipmentIsDrawnBeforeItsLinkGoes();
+    void consignedSaleDeletedWithItsHeaderGivesBack();
     void consignmentRowKeyAndGrid_data();
     void consignmentRowKeyAndGrid();
 
@@ -347,6 +348,32 @@ void TstEstoque::deletedShipmentIsDrawnBeforeItsLinkGoes()
     QCOMPARE(shop.consigned(), 0.0);
     QCOMPARE(shop.stock(1), 100.0);
     QCOMPARE(shop.value(QStringLiteral("select ETE_COD from ESTOQUETERCEIROS")), ete);
+}
+
+// A settlement sale removed whole, header first: the header's kind can no longer be read, and
+// the pieces still go back to the customer's balance.
+void TstEstoque::consignedSaleDeletedWithItsHeaderGivesBack()
+{
+    Shop shop;
+    QCOMPARE(shop.item(10, 3, 1, QStringLiteral("R"), 5), QString());
+    QCOMPARE(shop.item(11, 1, 1, QStringLiteral("V"), 2, true, shop.eteOf(10)), QString());
+    QCOMPARE(shop.consigned(), 3.0);
+    {
+        FbTransaction tr(shop.db());
+        for (const char *sql :
+             {"delete from MOVIMENTO where MOV_COD = 1", "delete from MOVIMENTOITENS where MOI_MOV = 1"}) {
+            FbStatement st(tr, QString::fromLatin1(sql));
+            st.execute();
+        }
+        tr.commit();
+    }
+    QCOMPARE(shop.consigned(), 5.0);
+    QCOMPARE(shop.stock(1), 95.0);
+    // The row's last column is there for the programs that fill it.
+    QCOMPARE(shop.value(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+                                       "'ESTOQUETERCEIROS' and RDB$FIELD_NAME = 'ETE_UAT'"))
+                 .toInt(),
+             1);
 }
 
 void TstEstoque::consignmentRowKeyAndGrid_data()

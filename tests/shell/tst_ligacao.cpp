@@ -158,6 +158,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
         {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
         {"histórico do cliente", "MenConHistoricoCliente", "tela: FrmConHistoricoCliente"},
+        {"estoque consignado", "MenConEstoqueConsignado", "tela: FrmConEstoqueConsignado"},
         {"atualiza bloqueio", "MenFerAtualizaListaNegra", "tela: FrmFerAtualizaListaNegra"},
         {"vendas por CPF/CNPJ", "MenVendasCNPJ", "tela: FrmMovVendasCNPJ"},
         {"vendas por CPF/CNPJ na NFC-e", "MenVendasIdentificadaspeloCPFCNPJ", "tela: FrmMovVendasCNPJ", "nfce"},
