@@ -12,6 +12,9 @@
 #include <fiscal/dm_ecf.h>
 #include <platform/ecf/ecfemulator.h>
 #include <platform/tef/pdvtefd.h>
+#include <payment/cartaopresente.h>
+#include <platform/saldos/saldosemulator.h>
+#include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
@@ -775,6 +778,47 @@ private slots:
         if (aviso)
             QVERIFY2(avisos.first().startsWith(QStringLiteral("A venda 500 foi gravada, mas o serviço não confirmou")),
                      qPrintable(avisos.first()));
+    }
+
+    // The gift card's post refused three times by the service: the sale is stored, the operator
+    // told, and the next start lands the post once; a later start posts nothing more. The
+    // service's ledger shows exactly one debit, of what the sale took from the card.
+    void cartaoPresenteRecusadoTresVezes()
+    {
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
+        nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
+        nuvem.Servico().RecusaProximas(3);
+        TCartaoPresenteNuvem cartoes(&nuvem);
+        ServicoCartaoPresenteVenda servico(*m_f.dm, cartoes);
+        m_falso.cartaoPresente = &servico;
+        TClientDataSet &linhasPresente = m_venda->CDSCartaoPresente();
+        linhasPresente.Append();
+        linhasPresente.FieldByName(QStringLiteral("MCP_CRP"))->SetAsString(QStringLiteral("111"));
+        linhasPresente.FieldByName(QStringLiteral("MCP_VLR"))->SetAsCurrency(c("10"));
+        linhasPresente.Post();
+        PagamentoComCreditos presente;
+        presente.linhas = linhas(QStringLiteral("1:90"));
+        presente.presente = c("10");
+        m_fecha->Pagamento = &presente;
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(msgs.texts(MessageKind::Warning).size(), 1);
+        const auto debitos = [&nuvem] {
+            QStringList r;
+            for (const LancamentoServico &l : nuvem.Servico().Lancamentos())
+                if (l.operacao == QLatin1String("debito"))
+                    r << l.conta + QLatin1Char(' ') + QString::number(l.centavos);
+            return r;
+        };
+        QCOMPARE(debitos(), QStringList());
+        QCOMPARE(TRepostagemSaldos(m_f.dm->Conexao(), {&servico}).Executa(), 1);
+        QCOMPARE(TRepostagemSaldos(m_f.dm->Conexao(), {&servico}).Executa(), 0);
+        QCOMPARE(debitos(), QStringList{QStringLiteral("111 -1000")});
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), qint64(4000));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_STS) from OPERACAOEXTERNA")).toString(),
+                 OperacoesExternas::kCartaoPresente + QStringLiteral(":C"));
     }
 
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
