@@ -70,7 +70,8 @@ private slots:
             QVERIFY(!r.ok);
             QCOMPARE(r.erro, QStringLiteral("fora do ar"));
         }
-        QVERIFY(CartaoPresenteEmulator(m_dir->path()).Movimenta(QStringLiteral("E1"), {{QStringLiteral("111"), -10}}).ok);
+        CartaoPresenteEmulator depois(m_dir->path());
+        QVERIFY(depois.Movimenta(QStringLiteral("E1"), {{QStringLiteral("111"), -10}}).ok);
         QCOMPARE(CartaoPresenteEmulator(m_dir->path()).Saldo(QStringLiteral("111")), qint64(4990));
     }
 
@@ -82,7 +83,8 @@ private slots:
                  QStringLiteral("Saldo de cashback insuficiente"));
         const RespostaServico r = servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 1000);
         QVERIFY(r.ok);
-        QCOMPARE(servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 1000).autenticacao, r.autenticacao);
+        QCOMPARE(servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 1000).autenticacao,
+                 r.autenticacao);
         QVERIFY(!servico.GravaVenda(QStringLiteral("7"), QStringLiteral("12345678909"), 500).ok);
         QCOMPARE(servico.Saldo(QStringLiteral("12345678909")), qint64(500));
     }
@@ -92,7 +94,8 @@ private slots:
     {
         ValidadorPosEmulator v(m_dir->path());
         QCOMPARE(v.EnviarPagamento(QString(), 100), 0);
-        const int a = v.EnviarPagamento(QStringLiteral("POS-01"), 3000), b = v.EnviarPagamento(QStringLiteral("POS-01"), 500);
+        const int a = v.EnviarPagamento(QStringLiteral("POS-01"), 3000);
+        const int b = v.EnviarPagamento(QStringLiteral("POS-01"), 500);
         QVERIFY(a > 0 && b > a);
         QVERIFY(!v.RespostaFiscal(a, QStringLiteral("12")).ok);   // not paid yet
         QVERIFY(v.PagaNoTerminal(a).ok);
@@ -100,7 +103,8 @@ private slots:
         QVERIFY(v.PagaNoTerminal(b).ok);
         QVERIFY(v.RespostaFiscal(a, QStringLiteral("12")).ok);
         QVERIFY(v.RespostaFiscal(a, QStringLiteral("12")).ok);
-        QCOMPARE(v.RespostaFiscal(a, QStringLiteral("13")).erro, QStringLiteral("Pagamento %1 já vinculado ao documento 12").arg(a));
+        QCOMPARE(v.RespostaFiscal(a, QStringLiteral("13")).erro,
+                 QStringLiteral("Pagamento %1 já vinculado ao documento 12").arg(a));
         QVERIFY(!v.Estorna(a).ok);
         QVERIFY(v.Estorna(b).ok);
         QVERIFY(v.Estorna(b).ok);

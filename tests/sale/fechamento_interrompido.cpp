@@ -137,7 +137,8 @@ int main(int argc, char **argv)
         ValidadorPosLivro mfe(validador);
         TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")), mfe, QString::number(venda.pNumCOO));
         TefEstacao tef(cartao == QLatin1String("tef") ? &classico : nullptr,
-                       cartao == QLatin1String("tefapi") ? &api : nullptr, cartao == QLatin1String("pos") ? &pos : nullptr);
+                       cartao == QLatin1String("tefapi") ? &api : nullptr,
+                       cartao == QLatin1String("pos") ? &pos : nullptr);
         SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
         CartaoPresenteLivro nuvem(QDir(pasta).filePath(QStringLiteral("presente")));
         TCartaoPresenteNuvem cartoesNuvem(&nuvem);

@@ -1,8 +1,9 @@
-// The close of a sale killed (SIGKILL) at each of its steps, paid in cash, with a card on either
-// TEF stand-in or on the POS through the MF-e, a gift card, a PIX charge or with cashback: after the restart the database holds
-// the whole sale or the unfinished one, never part of a close, the start-up check clears the
-// unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the
-// stored sale, tender by tender; a paid PIX no sale holds is shown with its charge.
+// The close of a sale killed (SIGKILL) at each of its steps, or whose write the database refuses,
+// or that stops before the coupon, paid in cash, with a card on either TEF stand-in or on the POS
+// through the MF-e, a gift card, a PIX charge or with cashback: after the restart the database
+// holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
+// unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
+// sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 #include <fiscal/dm_cancelacupom.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -107,6 +108,10 @@ private slots:
             {"depois dos cartoes", "cartoes confirmados", true},
             {"no fim", "fim", true},
             {"sem morte", "", true},
+            // Not kills: the closing write refused by the database after the coupon printed, and a
+            // stop before the coupon (a tender the printer does not know).
+            {"gravacao recusada pelo banco", "falha", false},
+            {"parada antes do cupom", "parada", false},
         };
         for (const char *cartao : {"", "tef", "tefapi", "pos", "cashback", "presente", "pix"})
             for (const auto &[nome, ponto, gravada] : pontos)
@@ -123,24 +128,46 @@ private slots:
         vendaNoCupom();
         const QString pasta = m_f.dir->path();
         CartaoPresenteEmulator(m_f.dir->filePath(QStringLiteral("presente"))).Ativa(QStringLiteral("111"), 5000);
+        const bool falha = ponto == QLatin1String("falha"), parada = ponto == QLatin1String("parada");
+        const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
+        QByteArray estacaoIni;
+        if (parada) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            estacaoIni = f.readAll();
+            f.resize(0);
+            f.write(QByteArray(estacaoIni).replace("EdtCrediarioECF_Text=04\r\n", ""));
+        }
+        if (falha) {
+            m_f.exec(QStringLiteral("create exception E_TESTE_FECHA 'falha de teste'"));
+            m_f.exec(QStringLiteral("create trigger T_TESTE_FECHA for MOVIMENTOCAIXA before insert as begin "
+                                    "exception E_TESTE_FECHA; end"));
+        }
         m_f.dm.reset();
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PDV_MATA_EM"), ponto);
+        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada ? QString() : ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta, cartao});
         QVERIFY(p.waitForFinished(60000));
-        if (ponto.isEmpty()) {
+        if (ponto.isEmpty() || falha || parada) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(p.exitCode(), falha || parada ? 1 : 0);
         } else {
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         }
 
         // The restart: the same database and printer memory.
         m_f.abre(pasta);
+        if (falha)
+            m_f.exec(QStringLiteral("drop trigger T_TESTE_FECHA"));
+        if (parada) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(estacaoIni);
+        }
         // The tape ends with the closed coupon's footer, whatever moment the kill chose.
         if (ponto.startsWith(QLatin1String("ecf fita"))) {
             m_f.ecf().Ativar();
@@ -262,7 +289,8 @@ private slots:
         registro.NumeroSerie = VendaFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
-                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {&cashback, &presente});
+                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef,
+                                {&cashback, &presente});
         inicio.TimerTefTimer();
         confereCartoes();
         // The PIX the customer paid for the sale that was not stored is shown with its charge.
@@ -270,10 +298,12 @@ private slots:
         QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
         if (cartao == QLatin1String("pix"))
             QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));
+        // A stop before the coupon leaves the sale open on its open coupon for the operator to go
+        // on with; any other end cancels it with its coupon.
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
-                 QStringLiteral("C"));
-        QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), 0);
-        QCOMPARE(estacao.VerificaEstadoECF(), QStringLiteral("LIVRE"));
+                 parada ? QStringLiteral("S") : QStringLiteral("C"));
+        QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), parada ? 1 : 0);
+        QCOMPARE(estacao.VerificaEstadoECF(), parada ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
     }
 };
 

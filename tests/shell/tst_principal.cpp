@@ -193,8 +193,8 @@ private slots:
     void repostagemPeloTimer()
     {
         MessageRecorder rec;
-        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TOP, MOV_TOT, MOV_FUN) "
-                            "values (900, 1, 'S', current_date, current_date, 10, 10, 1)"));
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TOP, MOV_TOT, "
+                            "MOV_FUN) values (900, 1, 'S', current_date, current_date, 10, 10, 1)"));
         const QByteArray pedido = "{\"contrato\":\"1\",\"filial\":1,\"data\":\"2026-12-17\",\"periodo\":1,"
                                   "\"lancamento\":77,\"historico\":\"VALOR UTILIZADO NA VENDA Nº 900\","
                                   "\"cartoes\":[{\"codigo\":\"111\",\"valor\":\"-10\"}]}";
@@ -216,8 +216,9 @@ private slots:
         QCOMPARE(frame.TimerRepostagemTimer(), 1);
         QCOMPARE(frame.TimerRepostagemTimer(), 0);
         QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), qint64(4000));
-        QCOMPARE(OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kCartaoPresente, QStringLiteral("900")).estado,
-                 QLatin1Char('C'));
+        const OperacoesExternas::Operacao o =
+            OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kCartaoPresente, QStringLiteral("900"));
+        QCOMPARE(o.estado, QLatin1Char('C'));
     }
 
     void estadoDaImpressoraNosItensFiscais()
