@@ -23,6 +23,7 @@
 #include <platform/pdverror.h>
 
 #include <QtCore/QDebug>
+#include <QtCore/QTimer>
 #include <QtGui/QIntValidator>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -514,6 +515,22 @@ void TFrmMovCaixa::BtnMostraOrigemClick()
     if (r < DBGPesquisa->rowCount())
         DBGPesquisa->setCurrentCell(r, 0);
     AtualizaAcoes();
+}
+
+void TFrmMovCaixa::showEvent(QShowEvent *event)
+{
+    TFrmlibFormZelto::showEvent(event);
+    if (m_avisouPix)
+        return;
+    m_avisouPix = true;
+    QString aviso;
+    try {
+        aviso = m_servicos.pixSemVenda();
+    } catch (...) {
+        qWarning().noquote() << "Caixa: pagamentos PIX sem venda não consultados:" << errorText();
+    }
+    if (!aviso.isEmpty())
+        QTimer::singleShot(0, this, [aviso] { Messages::warning(aviso); });
 }
 
 void TFrmMovCaixa::keyPressEvent(QKeyEvent *event)

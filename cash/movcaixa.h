@@ -52,6 +52,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The first showing tells the operator of PIX money no stored sale holds.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void mostraCaixa();
@@ -65,6 +67,7 @@ private:
     std::unique_ptr<TMovCaixaRules> m_rules;
     CaixaEscolhido m_caixa;
     QString mEstado;
+    bool m_avisouPix = false;
     QList<LinhaCaixa> m_linhas;
     QLineEdit *DEDataBase = nullptr;
     QComboBox *CBPeriodo = nullptr;

@@ -63,4 +63,7 @@ public:
     // The sale turned into a fiscal note in the generator's own transaction: the new NFS_COD, 0
     // when none was made (a refusal has been shown). Failures reach the caller.
     virtual int geraNotaFiscal(const NotaVendaCaixa &nota) = 0;
+    // The warning about PIX charges the customers paid whose sales are not stored, with their
+    // ids; empty when there is none.
+    virtual QString pixSemVenda() = 0;
 };

@@ -23,7 +23,8 @@ TPdvTEFAPI *TefEstacao::api() const
 
 bool TefEstacao::TemTransacoesPendentes()
 {
-    return (classico() && classico()->TemTransacoesPendentes()) || (api() && !api()->TransacoesPendentes().isEmpty());
+    return (classico() && classico()->TemTransacoesPendentes()) || (api() && !api()->TransacoesPendentes().isEmpty())
+           || (m_pos && m_pos->TemTransacoesPendentes());
 }
 
 bool TefEstacao::CRT(double valor, const QString &forma, const QString &documento, TTefTransacao &resposta)
@@ -38,6 +39,8 @@ void TefEstacao::ImprimirTransacoesPendentes()
     if (classico())
         classico()->ImprimirTransacoesPendentes();
     finaliza(TPdvTEFStatusTransacao::tefstsSucessoAutomatico);
+    if (m_pos)
+        m_pos->ImprimirTransacoesPendentes();
 }
 
 void TefEstacao::CancelarTransacoesPendentes()
@@ -45,6 +48,8 @@ void TefEstacao::CancelarTransacoesPendentes()
     if (classico())
         classico()->CancelarTransacoesPendentes();
     finaliza(TPdvTEFStatusTransacao::tefstsErroDiverso);
+    if (m_pos)
+        m_pos->CancelarTransacoesPendentes();
 }
 
 QList<TTefTransacao> TefEstacao::TransacoesPendentes()
@@ -62,6 +67,8 @@ QList<TTefTransacao> TefEstacao::TransacoesPendentes()
             t.header = a.header;
             r << t;
         }
+    if (m_pos)
+        r << m_pos->TransacoesPendentes();
     return r;
 }
 
@@ -104,6 +111,15 @@ void TefEstacao::finalizaUma(const QString &rede, const QString &nsu, TPdvTEFSta
         for (const TPdvTEFResp &r : api()->TransacoesPendentes())
             if (r.rede == rede && r.nsu == nsu) {
                 api()->FinalizarTransacao(status, r.rede, r.nsu, r.finalizacao);
+                return;
+            }
+    if (m_pos)
+        for (const TTefTransacao &t : m_pos->TransacoesPendentes())
+            if (t.rede == rede && t.nsu == nsu) {
+                if (status == TPdvTEFStatusTransacao::tefstsSucessoAutomatico)
+                    m_pos->ConfirmarTransacao(rede, nsu);
+                else
+                    m_pos->DesfazerTransacao(rede, nsu);
                 return;
             }
     throw ETefError(QStringLiteral("Transação TEF não encontrada: ") + rede + QLatin1Char(' ') + nsu);

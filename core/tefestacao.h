@@ -1,5 +1,5 @@
-// The station's two card clients (the classic TEF and the TEF API of the data module) as the
-// one client the sale's close and the start-up checks drive.
+// The station's card clients (the classic TEF and the TEF API of the data module, and the POS
+// payments through the MF-e) as the one client the sale's close and the start-up checks drive.
 #pragma once
 
 #include <platform/tef/pdvtefd.h>
@@ -12,12 +12,16 @@ enum class TPdvTEFStatusTransacao;
 // gives them up: the classic client's on the printer, the TEF API's through its own receipts.
 // One approval is confirmed or undone in whichever client holds it. Made by the program's
 // services of F8 and by the main frame's start-up checks over the data module's clients, or over
-// two given ones; it owns neither client.
+// given ones; it owns no client. The POS client, when the station has one, is given apart.
 class TefEstacao : public TPdvTEFD {
 public:
     explicit TefEstacao(TFrmDM &dm) : m_dm(&dm) {}
     // Either may be null: the station has not got it.
-    TefEstacao(TPdvTEFD *classico, TPdvTEFAPI *api) : m_classico(classico), m_api(api) {}
+    TefEstacao(TPdvTEFD *classico, TPdvTEFAPI *api, TPdvTEFD *pos = nullptr)
+        : m_classico(classico), m_api(api), m_pos(pos)
+    {
+    }
+    void SetPos(TPdvTEFD *pos) { m_pos = pos; }
 
     bool TemTransacoesPendentes() override;
     bool CRT(double valor, const QString &forma, const QString &documento, TTefTransacao &resposta) override;
@@ -38,4 +42,5 @@ private:
     TFrmDM *m_dm = nullptr;
     TPdvTEFD *m_classico = nullptr;
     TPdvTEFAPI *m_api = nullptr;
+    TPdvTEFD *m_pos = nullptr;
 };

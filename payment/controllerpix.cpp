@@ -1,6 +1,7 @@
 #include <payment/controllerpix.h>
 
 #include <core/fbdatabase.h>
+#include <core/formats.h>
 #include <core/machineaddress.h>
 #include <core/sistema.h>
 #include <core/transactionguard.h>
@@ -86,6 +87,19 @@ QList<TVOPix> TDAOPix::PagosSemVenda() const
                                            "and MPX_MOV is not null and (MOV_COD is null or MOV_DTF is null "
                                            "or MOV_SIT = 'C') order by MPX_UID"),
                       {kLiquidado});
+}
+
+QString TDAOPix::AvisoPagosSemVenda(const QList<TVOPix> &pagos)
+{
+    if (pagos.isEmpty())
+        return {};
+    QStringList linhas;
+    for (const TVOPix &p : pagos)
+        linhas << QStringLiteral("Cobrança %1 - R$ %2 - venda %3")
+                      .arg(p.Id, FormatFloat(QStringLiteral(",0.00"), p.Valor))
+                      .arg(p.Movimento);
+    return QStringLiteral("Existe pagamento PIX recebido sem venda gravada, verifique com o cliente!\r")
+           + linhas.join(QStringLiteral("\r"));
 }
 
 void TDAOPix::Grava(const TVOPix &pix)

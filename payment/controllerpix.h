@@ -50,6 +50,8 @@ public:
     // The paid charges whose sale is not stored (cancelled, or never finished): money received
     // that no sale holds, for the operator to settle with the customer.
     QList<TVOPix> PagosSemVenda() const;
+    // The operator's warning about such charges, one line per charge with its id; empty for none.
+    static QString AvisoPagosSemVenda(const QList<TVOPix> &pagos);
     // What the provider answers for a charge that is paid.
     static inline const QString kLiquidado = QStringLiteral("LIQUIDATED");
 

@@ -849,3 +849,15 @@ std::optional<TMFePagamentoPos::TStatus> TMFePagamentoPosEstacao::VerificarStatu
     s.idFila = r->IDFila;
     return s;
 }
+
+void TMFePagamentoPosEstacao::RespostaFiscal(int idPagamento, const QString &nsu, const QString &autorizacao,
+                                             const QString &documento)
+{
+    if (sat().MFERespostaFiscalPagamento(idPagamento, nsu, autorizacao, documento).isEmpty())
+        throw ETefError(QStringLiteral("Resposta fiscal do pagamento POS %1 sem retorno do MF-e").arg(idPagamento));
+}
+
+void TMFePagamentoPosEstacao::Estorna(int idPagamento)
+{
+    throw ETefError(QStringLiteral("Pagamento POS %1 sem venda gravada: estorne o pagamento no POS.").arg(idPagamento));
+}

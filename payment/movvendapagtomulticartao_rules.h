@@ -35,6 +35,12 @@ public:
     virtual int EnviarPagamento(const QString &serial, const Currency &valor) = 0;
     // Empty when the integrator did not answer.
     virtual std::optional<TStatus> VerificarStatus(int idPagamento) = 0;
+    // The fiscal answer that ties a paid payment to the coupon `documento` once its sale is
+    // stored. Throws when the validator did not take it.
+    virtual void RespostaFiscal(int idPagamento, const QString &nsu, const QString &autorizacao,
+                                const QString &documento) = 0;
+    // The payment given back on its terminal. Throws when it was not.
+    virtual void Estorna(int idPagamento) = 0;
 };
 
 // TMovVendaPagtoMultiCartaoRules: over the payment form's card lines (CDSCartao) and the
@@ -162,6 +168,11 @@ public:
     ~TMFePagamentoPosEstacao() override;
     int EnviarPagamento(const QString &serial, const Currency &valor) override;
     std::optional<TStatus> VerificarStatus(int idPagamento) override;
+    void RespostaFiscal(int idPagamento, const QString &nsu, const QString &autorizacao,
+                        const QString &documento) override;
+    // The validator has no reversal: the operator gives the money back on the terminal, so
+    // this refuses and the payment stays pending (and logged) until then.
+    void Estorna(int idPagamento) override;
 
 private:
     TCFeSAT &sat();

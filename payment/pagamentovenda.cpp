@@ -5,6 +5,7 @@
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/movvendapagtomulticartao.h>
+#include <payment/posmfe.h>
 
 #include <core/check.h>
 #include <core/clientdataset.h>
@@ -37,7 +38,9 @@ public:
         rules.SetChamador(TMovVendaPagtoMultiCartaoRules::TChamador::Pagamento,
                           TMovVendaPagtoMultiCartaoRules::QtdParcelasVenda(m_dm.Conexao(), m_condicao));
         TMFePagamentoPosEstacao mfe(m_dm.Conexao(), m_cupom);
-        rules.SetMFe(&mfe);
+        // A payment the terminal took waits with the station's cards for its sale.
+        TPosMFe pos(TPosMFe::ArquivoEstacao(), mfe, m_cupom);
+        rules.SetMFe(&pos);
         TFrmMovVendaPagtoMultiCartao tela(m_dono, m_dm, rules, cdsCartao, maximoParcelas);
         return Messages::execModal(&tela) == QDialog::Accepted;
     }

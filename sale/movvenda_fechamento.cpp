@@ -31,6 +31,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <stdexcept>
@@ -562,6 +563,8 @@ int TMovVendaFechamento::FinalizaCupomFiscal()
 
 TFimPagamento TMovVendaFechamento::BtnPagamentoClick()
 {
+    ++s_emAndamento;
+    const auto fim = qScopeGuard([] { --s_emAndamento; });
     TClientDataSet &cab = m_venda.CDSCadastro();
     FechaTela = false;
     if (!cab.Active() || cab.IsEmpty())
@@ -731,6 +734,9 @@ TFimPagamento TMovVendaFechamento::grava(TPdvECF &ecf)
         erroFechamento(errorText(e));
         return TFimPagamento::Erro;
     }
+    // What no receipt confirmed (a POS payment through the MF-e) is confirmed by the record now
+    // that its sale is stored.
+    acertaCartoes();
     concluiCartoes(mov);
     PONTO_TESTE("cartoes confirmados");
     aposCommit(mov);

@@ -232,6 +232,8 @@ public:
                         TServicos &servicos, TVisao &visao);
 
     TFimPagamento BtnPagamentoClick();
+    // True while some F8 of the program runs: the background posts wait for it to end.
+    static bool EmAndamento() { return s_emAndamento > 0; }
 
     // True when every tender code the sale uses is known to the printer.
     bool VerificaFormasPagamentoECF();
@@ -328,4 +330,5 @@ private:
     // The sale whose printed coupon waits for its write after a refusal (0: none).
     int m_gravacaoPendente = 0;
     QList<ServicoSaldoVenda *> m_reservados;
+    static inline int s_emAndamento = 0;
 };

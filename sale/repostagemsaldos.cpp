@@ -35,7 +35,7 @@ int TRepostagemSaldos::Executa()
             }
             OperacoesExternas::Conclui(m_db, o.servico, o.identificador);
             ++postadas;
-            qWarning().noquote() << "Venda" << o.movimento << ": lançamento de" << o.servico << "feito no início";
+            qWarning().noquote() << "Venda" << o.movimento << ": lançamento de" << o.servico << "refeito";
             // The platform's authentication is what a later cancel of the sale reverses.
             const ServicoSaldoVenda::TRetornoPost r = s->Retorno();
             if (r.respondeu && r.erro.isEmpty() && !r.autenticacao.isEmpty()) {

@@ -134,6 +134,10 @@ public:
     // The note's card lines with a POS payment id get the fiscal answer; each reply's id is committed to
     // that line's MOP_IDR in its own transaction, so a failure later keeps what was answered.
     void MFERespostaFiscal(FbDatabase &Conexao, int Codigo);
+    // The fiscal answer of one POS payment of a counter sale's coupon `documento`: the
+    // validator's reply id, empty when it gave none. Exchange failures throw.
+    QString MFERespostaFiscalPagamento(int IdPagamento, const QString &Nsu, const QString &Autorizacao,
+                                       const QString &Documento);
     void SalvaXmlMFE(const QString &mXML, const QString &mArquivo);
     bool MFEAtivo();
 

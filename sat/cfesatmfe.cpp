@@ -136,6 +136,24 @@ void TCFeSAT::MFERespostaFiscal(FbDatabase &Conexao, int Codigo)
     }
 }
 
+QString TCFeSAT::MFERespostaFiscalPagamento(int IdPagamento, const QString &Nsu, const QString &Autorizacao,
+                                            const QString &Documento)
+{
+    TRespostaFiscal f;
+    f.ChaveAcessoValidador = m_ini.segredo("EdtChaveAcessoValidador_Text");
+    f.IDFila = IdPagamento;
+    f.Nsu = Nsu;
+    f.NumerodeAprovacao = Autorizacao;
+    f.NumeroDocumento = Documento;
+    f.CNPJ = m_sat->Config.emit_CNPJ;
+    std::unique_ptr<TRetornoRespostaFiscal> r(m_integrador->RespostaFiscal(f));
+    if (!r)
+        return {};
+    SalvaXmlMFE(f.AsXMLString(), QStringLiteral("RespostaFiscal"));
+    SalvaXmlMFE(r->XML(), QStringLiteral("RetornoRespostaFiscal"));
+    return r->IdRespostaFiscal;
+}
+
 bool TCFeSAT::MFEAtivo()
 {
     Dispositivo();

@@ -204,16 +204,10 @@ void InicializacaoPDV::avisaPixSemVenda()
     }
     if (pagos.isEmpty())
         return;
-    QStringList linhas;
-    for (const TVOPix &p : std::as_const(pagos)) {
-        linhas << QStringLiteral("Cobrança %1 - R$ %2 - venda %3")
-                      .arg(p.Id, FormatFloat(QStringLiteral(",0.00"), p.Valor))
-                      .arg(p.Movimento);
+    for (const TVOPix &p : std::as_const(pagos))
         registra(QStringLiteral("Pagamento PIX %1 recebido sem venda gravada (venda %2).").arg(p.Id).arg(p.Movimento));
-    }
     bloqueia(false);
-    Messages::warning(QStringLiteral("Existe pagamento PIX recebido sem venda gravada, verifique com o cliente!\r")
-                      + linhas.join(QStringLiteral("\r")));
+    Messages::warning(TDAOPix::AvisoPagosSemVenda(pagos));
     bloqueia(true);
 }
 

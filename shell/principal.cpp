@@ -22,7 +22,10 @@
 #include <shell/servicosfiscais.h>
 #include <shell/telaspendentes.h>
 #include <payment/movtef.h>
+#include <payment/posmfe.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_fechamento.h>
+#include <sale/repostagemsaldos.h>
 #include <payment/movtefapi.h>
 #include <platform/tef/pdvtefd.h>
 
@@ -245,6 +248,11 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
     TimerTef->setSingleShot(true);
     TimerTef->setInterval(0);
     connect(TimerTef, &QTimer::timeout, this, &TFrmPrincipalPAF::TimerTefTimer);
+    TimerRepostagem = new QTimer(this);
+    TimerRepostagem->setObjectName(QStringLiteral("TimerRepostagem"));
+    TimerRepostagem->setInterval(kIntervaloRepostagem);
+    connect(TimerRepostagem, &QTimer::timeout, this, [this] { TimerRepostagemTimer(); });
+    TimerRepostagem->start();
 
     FormCreate();
     resize(1024, 700);
@@ -425,13 +433,28 @@ void TFrmPrincipalPAF::TimerTefTimer()
     if (!FrmDM || !FrmDM->Conectado() || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
         return;
     PassosPrincipal passos(*this);
-    // Both card clients: what either holds pending is settled against the stored sales.
+    // Every card client: what any holds pending is settled against the stored sales.
     TefEstacao tef(*FrmDM);
+    const std::unique_ptr<TPosMFe> pos = TPosMFe::Estacao(FrmDM->Conexao());
+    tef.SetPos(pos.get());
     InicializacaoPDV inicio(FrmDM->Conexao(), FrmDM->writeTransaction(), *FrmDM->ECF(), fiscal->estacao(),
                             fiscal->arquivoAuxiliar(), *FrmDM->pArquivoAuxiliar(), FrmDM->QryPropriedade(), passos,
                             m_saldo, &tef, {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()},
                             FrmDM->pInfFilial());
     inicio.TimerTefTimer();
+}
+
+int TFrmPrincipalPAF::TimerRepostagemTimer()
+{
+    if (!FrmDM || !FrmDM->Conectado() || TMovVendaFechamento::EmAndamento())
+        return 0;
+    try {
+        return TRepostagemSaldos(FrmDM->Conexao(), {&m_saldo.CartaoPresenteVenda(), &m_saldo.CashbackVenda()})
+            .Executa();
+    } catch (...) {
+        qWarning().noquote() << "Lançamentos de cartão presente e cashback pendentes:" << errorText();
+        return 0;
+    }
 }
 
 void TFrmPrincipalPAF::InicializaImpressoras()

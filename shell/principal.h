@@ -96,6 +96,11 @@ public:
     void InicializaImpressoras();
     // The one-shot start-up checks (run by TimerTef after the first showing).
     void TimerTefTimer();
+    // The gift-card and cashback posts stored sales still owe, sent again while the till runs
+    // (TimerRepostagem, every kIntervaloRepostagem ms), never inside a sale's F8, whose boxes
+    // run their own event loop half way through the close. How many the services took.
+    int TimerRepostagemTimer();
+    static constexpr int kIntervaloRepostagem = 5 * 60 * 1000;
     // The sibling programs' requests; null when the socket could not be taken.
     MensagensPrincipal *mensagens() const { return m_mensagens; }
     // LblStatusNota: "DOCUMENTOS FISCAIS EM AMBIENTE DE HOMOLOGAÇÃO: " and the kinds of document
@@ -213,6 +218,7 @@ private:
     QMenu *PMNInicio = nullptr;
     QMenu *MenSair = nullptr;
     QTimer *TimerTef = nullptr;
+    QTimer *TimerRepostagem = nullptr;
     MensagensPrincipal *m_mensagens = nullptr;
     AtalhosPrincipal *m_atalhos = nullptr;
 

@@ -1,4 +1,6 @@
 #include <shell/servicoscaixa.h>
+
+#include <payment/controllerpix.h>
 #include <fiscal/movestoquediario.h>
 #include <QtWidgets/QApplication>
 
@@ -112,4 +114,9 @@ int ServicosCaixaPrograma::geraNotaFiscal(const NotaVendaCaixa &nota)
     gerador.PesoLiquido = nota.PesoLiquido;
     gerador.Indicador = nota.Indicador;
     return gerador.GeraNotaFiscal(m_dm.Conexao()).toInt();
+}
+
+QString ServicosCaixaPrograma::pixSemVenda()
+{
+    return TDAOPix::AvisoPagosSemVenda(TDAOPix(m_dm.Conexao()).PagosSemVenda());
 }

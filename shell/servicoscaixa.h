@@ -34,6 +34,7 @@ public:
     void abreNotaFiscal(const QString &modelo, int NFS_COD) override;
     int verificaCamposNota(const QString &modelo, const VerificacaoNotaCaixa &dados) override;
     int geraNotaFiscal(const NotaVendaCaixa &nota) override;
+    QString pixSemVenda() override;
 
 private:
     TFrmDM &m_dm;

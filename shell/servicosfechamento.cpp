@@ -1,5 +1,7 @@
 // The program's services of the sale's close.
 #include <shell/servicosfechamento.h>
+
+#include <payment/posmfe.h>
 #include <core/tefestacao.h>
 
 #include <core/check.h>
@@ -275,7 +277,10 @@ ServicosFechamento::~ServicosFechamento() = default;
 
 TPdvTEFD *ServicosFechamento::Tef()
 {
-    if (!m_tef)
+    if (!m_tef) {
         m_tef = std::make_unique<TefEstacao>(m_dm);
+        m_pos = TPosMFe::Estacao(m_dm.Conexao());
+        m_tef->SetPos(m_pos.get());
+    }
     return m_tef.get();
 }

@@ -9,6 +9,7 @@
 class CouponCancelServices;
 class EcfStation;
 class TefEstacao;
+class TPosMFe;
 class PafAuxiliaryFile;
 class TFrmDM;
 class TServicosSaldo;
@@ -49,7 +50,8 @@ public:
     void DefineServicosSaldo(TServicosSaldo *saldo) { m_saldo = saldo; }
     ServicoSaldoVenda *CartaoPresente() override;
     ServicoSaldoVenda *Cashback() override;
-    // The station's cards: the classic client's and the TEF API's pending ones together.
+    // The station's cards: the classic client's, the TEF API's and the POS payments through the
+    // MF-e pending together.
     TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
     void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
@@ -61,6 +63,7 @@ private:
     // The cashier is told once a run that the coupons go out without the approximate taxes.
     bool m_avisouTributos = false;
     std::unique_ptr<TefEstacao> m_tef;
+    std::unique_ptr<TPosMFe> m_pos;
     PafAuxiliaryFile &m_arquivoAuxiliar;
     EcfStation *m_estacao = nullptr;
     TServicosSaldo *m_saldo = nullptr;

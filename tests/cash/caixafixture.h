@@ -73,6 +73,8 @@ public:
     QList<NotaVendaCaixa> notasGeradas;
     int notaGerada = 0;                     // the generator's answer
     QString falhaGeracao;                   // thrown by the generator when set
+    QString avisoPix;                       // what the PIX check answers
+    QString pixSemVenda() override { return avisoPix; }
     void imprimeNotaPromissoria(int periodo, int caixa, const QDate &data) override
     {
         promissorias << Promissoria{periodo, caixa, data};

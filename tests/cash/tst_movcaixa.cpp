@@ -183,6 +183,21 @@ private slots:
     }
     void cleanup() { m_f.desmonta(); }
 
+    // PIX money no stored sale holds is shown when the till opens, once per opening.
+    void pixSemVendaAoAbrir()
+    {
+        MessageRecorder rec;
+        m_f.m_servicos.avisoPix = QStringLiteral("Existe pagamento PIX recebido sem venda gravada, verifique com o "
+                                                 "cliente!\rCobrança PIX-000001 - R$ 30,00 - venda 700");
+        std::unique_ptr<TFrmMovCaixa> t = abreCaixa();
+        QVERIFY(t);
+        QTest::qWait(10);
+        t->hide();
+        t->show();
+        QTest::qWait(10);
+        QCOMPARE(rec.texts(MessageKind::Warning), QStringList{m_f.m_servicos.avisoPix});
+    }
+
     void consultaECancela()
     {
         MessageRecorder rec;

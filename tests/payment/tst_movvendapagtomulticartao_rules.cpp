@@ -69,6 +69,8 @@ class TstMovVendaPagtoMultiCartaoRules : public QObject {
             enviados << serial + QLatin1Char(' ') + valor.toPlainString();
             return ++proximo;
         }
+        void RespostaFiscal(int, const QString &, const QString &, const QString &) override {}
+        void Estorna(int) override {}
         std::optional<TStatus> VerificarStatus(int id) override
         {
             consultados << id;

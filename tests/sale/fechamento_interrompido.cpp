@@ -1,7 +1,9 @@
 // Helper of the crash test: closes the sale that the test left rung up in a folder (database
-// copy, printer memory, station file), paid in cash (or a card charged on the TEF stand-in the
-// second argument names, "tef" or "tefapi", kept in the same folder), cheque and store credit;
-// with "cashback" the customer's cashback is posted to a ledger of the folder.
+// copy, printer memory, station file), paid with cheque, store credit and 30 in cash or, as the
+// second argument names, on a service kept in the same folder: a card charged on either TEF
+// stand-in ("tef", "tefapi"), a card on the POS through the MF-e ("pos"), gift card "111"
+// ("presente") or a PIX charge the customer paid ("pix"); with "cashback" the sale is posted to
+// the cashback stand-in.
 // Built with the close's crash points, so it dies where PDV_MATA_EM names. Exit 0 when the sale
 // was written.
 #include <sale/movvenda_fechamento.h>
@@ -15,22 +17,76 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 #include <core/operacoesexternas.h>
+#include <payment/cartaopresente.h>
+#include <payment/controllerpix.h>
+#include <platform/saldos/saldosemulator.h>
+#include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/saldolivro.h>
+#include <tests/sale/validadorposlivro.h>
+#include <payment/posmfe.h>
 #include <tests/support/fakefechamento.h>
 
 #include <QtCore/QCoreApplication>
 
 namespace {
 
-// The payment form's card: charged while the form is open, left pending for the close.
+// The payment form's outside money, taken while the form is open: a card left pending for the
+// close, the gift card's line of the sale, or the PIX charge paid and kept with its sale.
 struct PagamentoCartao : TPagamentoSimples {
     TefEmulator *classico = nullptr;
     TefApiEmulator *api = nullptr;
+    bool presente = false;
+    PixEmulator *pix = nullptr;
+    ValidadorPosEmulator *validador = nullptr;
+    TPosMFe *pos = nullptr;
+    FbDatabase *conexao = nullptr;
     bool TransacoesTef() const override { return classico || api; }
     bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
+        const Currency trinta = Currency::fromDecimal(30, 0);
+        TClientDataSet &cab = venda.CDSCadastro();
+        TClientDataSet &p = venda.CDSParcelas();
+        if (presente) {
+            TClientDataSet &linhas = venda.CDSCartaoPresente();
+            linhas.Append();
+            linhas.FieldByName(QStringLiteral("MCP_CRP"))->SetAsString(QStringLiteral("111"));
+            linhas.FieldByName(QStringLiteral("MCP_VLR"))->SetAsCurrency(trinta);
+            linhas.Post();
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            cab.FieldByName(QStringLiteral("MOV_CRP"))->SetAsCurrency(trinta);
+            p.First();
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(-5);
+            p.FieldByName(QStringLiteral("MOP_CRP"))->SetAsInteger(111);
+            p.Post();
+        }
+        if (pos) {
+            // Announced to the validator, paid by the customer on the terminal, answered paid.
+            const int id = pos->EnviarPagamento(QStringLiteral("POS-01"), trinta);
+            if (id == 0 || !validador->PagaNoTerminal(id).ok || !pos->VerificarStatus(id))
+                return false;
+        }
+        if (pix) {
+            const QString id = pix->Cria(1, 3000);
+            if (id.isEmpty() || !pix->Paga(id).ok)
+                return false;
+            TVOPix cobranca;
+            cobranca.Id = id;
+            cobranca.Conta = 1;
+            cobranca.Valor = trinta;
+            cobranca.Status = TDAOPix::kLiquidado;
+            cobranca.Movimento = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
+            TDAOPix(*conexao).Grava(cobranca);
+            p.First();
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(id);
+            p.FieldByName(QStringLiteral("MOP_CTA"))->SetAsInteger(1);
+            p.Post();
+        }
+        parcelas.TotalParcelas();
         if (classico)
             classico->AdicionaTransacao({QStringLiteral("REDE"), QStringLiteral("4242"), 30, {QStringLiteral("CARTAO")}});
         if (api) {
@@ -77,21 +133,38 @@ int main(int argc, char **argv)
         TMovVendaFechamento fecha(*f.dm, estacao, venda, parcelas, falso, falso);
         TefEmulator classico(QDir(pasta).filePath(QStringLiteral("tef")), f.dm->ECF(), QStringLiteral("03"));
         TefApiEmulator api(QDir(pasta).filePath(QStringLiteral("tefapi")));
+        ValidadorPosEmulator validador(QDir(pasta).filePath(QStringLiteral("pos")));
+        ValidadorPosLivro mfe(validador);
+        TPosMFe pos(QDir(pasta).filePath(QStringLiteral("pos/pendentes.json")), mfe, QString::number(venda.pNumCOO));
         TefEstacao tef(cartao == QLatin1String("tef") ? &classico : nullptr,
-                       cartao == QLatin1String("tefapi") ? &api : nullptr);
-        SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback.txt")), OperacoesExternas::kCashback);
+                       cartao == QLatin1String("tefapi") ? &api : nullptr,
+                       cartao == QLatin1String("pos") ? &pos : nullptr);
+        SaldoLivro cashback(QDir(pasta).filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
+        CartaoPresenteLivro nuvem(QDir(pasta).filePath(QStringLiteral("presente")));
+        TCartaoPresenteNuvem cartoesNuvem(&nuvem);
+        ServicoCartaoPresenteVenda presente(*f.dm, cartoesNuvem);
+        PixEmulator pix(QDir(pasta).filePath(QStringLiteral("pix")));
+        const bool comTef = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi")
+                            || cartao == QLatin1String("pos");
         if (cartao == QLatin1String("cashback")) {
             f.setting("PRS_PCSB", QStringLiteral("1"));
             falso.cashback = &cashback;
-        } else if (!cartao.isEmpty()) {
+        } else if (cartao == QLatin1String("presente")) {
+            falso.cartaoPresente = &presente;
+        } else if (comTef) {
             falso.tef = &tef;
         }
         PagamentoCartao pagto;
         pagto.classico = cartao == QLatin1String("tef") ? &classico : nullptr;
         pagto.api = cartao == QLatin1String("tefapi") ? &api : nullptr;
+        pagto.presente = cartao == QLatin1String("presente");
+        pagto.pix = cartao == QLatin1String("pix") ? &pix : nullptr;
+        pagto.validador = &validador;
+        pagto.pos = cartao == QLatin1String("pos") ? &pos : nullptr;
+        pagto.conexao = &f.dm->Conexao();
         const QDate hoje = QDate::currentDate();
         TPagamentoLinha dinheiro;
-        dinheiro.MOP_FPA = cartao.isEmpty() || cartao == QLatin1String("cashback") ? 1 : 3;
+        dinheiro.MOP_FPA = comTef ? 3 : cartao == QLatin1String("pix") ? 9 : 1;
         dinheiro.MOP_VLR = Currency::fromDecimal(30, 0);
         TPagamentoLinha cheque;
         cheque.MOP_FPA = 2;

@@ -1,42 +1,44 @@
-// A gift-card or cashback stand-in for the crash tests: its posts land in a ledger file of the
-// till's folder, one line per sale, and a post repeated under the same sale is taken once, as the
-// service takes it.
+// The cashback platform's client for the crash tests: the sale's post goes to the cashback
+// stand-in of the till's folder, keyed by the sale's code, so a post repeated under the same sale
+// is taken once, as the platform takes it.
 #pragma once
 
+#include <platform/pdverror.h>
+#include <platform/saldos/saldosemulator.h>
 #include <sale/movvenda_fechamento.h>
 
-#include <QtCore/QFile>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 class SaldoLivro : public ServicoSaldoVenda {
 public:
-    SaldoLivro(const QString &arquivo, const QString &servico) : m_arquivo(arquivo), m_servico(servico) {}
+    SaldoLivro(const QString &pasta, const QString &servico) : m_plataforma(pasta), m_servico(servico) {}
 
     QString Reserva(TMovVendaRules &) override { return {}; }
     void Posta(int MOV_COD) override { PostaPedido(MOV_COD, Pedido(MOV_COD)); }
     void Libera() override {}
     QString Servico() const override { return m_servico; }
-    QByteArray Pedido(int MOV_COD) override { return QByteArray("debito ") + QByteArray::number(MOV_COD); }
-    void PostaPedido(int, const QByteArray &pedido) override
+    QByteArray Pedido(int MOV_COD) override { return QByteArray("venda ") + QByteArray::number(MOV_COD); }
+    void PostaPedido(int MOV_COD, const QByteArray &) override
     {
-        if (Lancamentos().contains(QString::fromLatin1(pedido)))
-            return;
-        QFile f(m_arquivo);
-        if (!f.open(QIODevice::Append))
-            throw std::runtime_error("livro do servico");
-        f.write(pedido + '\n');
-        f.flush();
+        const RespostaServico r = m_plataforma.GravaVenda(QString::number(MOV_COD), kCliente, 0);
+        if (!r.ok)
+            throw PdvError(r.erro);
     }
+    // The sales the platform took, by code.
     QStringList Lancamentos() const
     {
-        QFile f(m_arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QStringList r;
+        for (const LancamentoServico &l : m_plataforma.Lancamentos())
+            if (l.operacao == QLatin1String("venda"))
+                r << l.chave;
+        return r;
     }
+    CashbackEmulator &Plataforma() { return m_plataforma; }
+
+    static inline const QString kCliente = QStringLiteral("12345678909");
 
 private:
-    QString m_arquivo;
+    CashbackEmulator m_plataforma;
     QString m_servico;
 };

@@ -1,7 +1,9 @@
-// The close of a sale killed (SIGKILL) at each of its steps, paid in cash or with a card on
-// either TEF stand-in: after the restart the database holds the whole sale or the unfinished
-// one, never part of a close, the start-up check clears the unfinished one with its coupon,
-// and the stand-in's ledger holds confirmed exactly the card money of the stored sale.
+// The close of a sale killed (SIGKILL) at each of its steps, or whose write the database refuses,
+// or that stops before the coupon, paid in cash, with a card on either TEF stand-in or on the POS
+// through the MF-e, a gift card, a PIX charge or with cashback: after the restart the database
+// holds the whole sale or the unfinished one, never part of a close, the start-up check clears the
+// unfinished one with its coupon, and each stand-in's ledger holds exactly the money of the stored
+// sale, tender by tender, nothing pending; a paid PIX no sale holds is shown with its charge.
 #include <fiscal/dm_cancelacupom.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
@@ -16,13 +18,19 @@
 #include <platform/ecf/ecfemulator.h>
 #include <sale/repostagemsaldos.h>
 #include <shell/inicializacao.h>
+#include <payment/cartaopresente.h>
+#include <platform/saldos/saldosemulator.h>
+#include <tests/sale/cartaopresentelivro.h>
 #include <tests/sale/saldolivro.h>
+#include <tests/sale/validadorposlivro.h>
+#include <payment/posmfe.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakepassosinicio.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
 #include <QtCore/QProcess>
+#include <cmath>
 #include <QtTest/QTest>
 #include <tests/support/testmain.h>
 
@@ -81,7 +89,7 @@ private slots:
     {
         QTest::addColumn<QString>("ponto");
         QTest::addColumn<bool>("gravada");
-        QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi" or "cashback"
+        QTest::addColumn<QString>("cartao"); // "", "tef", "tefapi", "pos", "cashback", "presente" or "pix"
         const QList<std::tuple<const char *, const char *, bool>> pontos{
             {"cupom subtotalizado", "cupom subtotalizado", false},
             // The printer kept the closed coupon in its memory, its tape lines not yet appended.
@@ -100,8 +108,12 @@ private slots:
             {"depois dos cartoes", "cartoes confirmados", true},
             {"no fim", "fim", true},
             {"sem morte", "", true},
+            // Not kills: the closing write refused by the database after the coupon printed, and a
+            // stop before the coupon (a tender the printer does not know).
+            {"gravacao recusada pelo banco", "falha", false},
+            {"parada antes do cupom", "parada", false},
         };
-        for (const char *cartao : {"", "tef", "tefapi", "cashback"})
+        for (const char *cartao : {"", "tef", "tefapi", "pos", "cashback", "presente", "pix"})
             for (const auto &[nome, ponto, gravada] : pontos)
                 QTest::addRow("%s%s%s", nome, *cartao ? " - " : "", cartao) << ponto << gravada << cartao;
     }
@@ -115,24 +127,47 @@ private slots:
         m_f.abreCaixa();
         vendaNoCupom();
         const QString pasta = m_f.dir->path();
+        CartaoPresenteEmulator(m_f.dir->filePath(QStringLiteral("presente"))).Ativa(QStringLiteral("111"), 5000);
+        const bool falha = ponto == QLatin1String("falha"), parada = ponto == QLatin1String("parada");
+        const QString ini = m_f.dir->filePath(QStringLiteral("estacao.ini"));
+        QByteArray estacaoIni;
+        if (parada) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            estacaoIni = f.readAll();
+            f.resize(0);
+            f.write(QByteArray(estacaoIni).replace("EdtCrediarioECF_Text=04\r\n", ""));
+        }
+        if (falha) {
+            m_f.exec(QStringLiteral("create exception E_TESTE_FECHA 'falha de teste'"));
+            m_f.exec(QStringLiteral("create trigger T_TESTE_FECHA for MOVIMENTOCAIXA before insert as begin "
+                                    "exception E_TESTE_FECHA; end"));
+        }
         m_f.dm.reset();
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PDV_MATA_EM"), ponto);
+        env.insert(QStringLiteral("PDV_MATA_EM"), falha || parada ? QString() : ponto);
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(TestSupport::buildPath("FECHAMENTO_INTERROMPIDO"), {pasta, cartao});
         QVERIFY(p.waitForFinished(60000));
-        if (ponto.isEmpty()) {
+        if (ponto.isEmpty() || falha || parada) {
             QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(p.exitCode(), falha || parada ? 1 : 0);
         } else {
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         }
 
         // The restart: the same database and printer memory.
         m_f.abre(pasta);
+        if (falha)
+            m_f.exec(QStringLiteral("drop trigger T_TESTE_FECHA"));
+        if (parada) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(estacaoIni);
+        }
         // The tape ends with the closed coupon's footer, whatever moment the kill chose.
         if (ponto.startsWith(QLatin1String("ecf fita"))) {
             m_f.ecf().Ativar();
@@ -147,13 +182,15 @@ private slots:
         QCOMPARE(fechada, gravada);
         const int mcx = m_f.scalar(QStringLiteral("select coalesce(max(MCX_COD), 0) from MOVIMENTOCAIXA where MCX_TIP = 8"))
                             .toInt();
+        // The PAF registers count cash, cheque, card and store credit: a gift card or a PIX has none.
+        const int registros = cartao == QLatin1String("presente") || cartao == QLatin1String("pix") ? 2 : 3;
         const QList<std::pair<QString, int>> linhas{
             {QStringLiteral("MOVIMENTOCAIXA where MCX_TIP = 8"), 1},
             {QStringLiteral("MOVIMENTOPARCELAS where MOP_MOV = ") + venda, 3},
             {QStringLiteral("CHEQUE"), 1},
             {QStringLiteral("RECEBER"), 1},
-            {QStringLiteral("RELATORIOR07"), 3},
-            {QStringLiteral("RELATORIOA02"), 3},
+            {QStringLiteral("RELATORIOR07"), registros},
+            {QStringLiteral("RELATORIOA02"), registros},
             {QStringLiteral("MOVIMENTOCAIXAOCORRENCIA"), 1},
             {QStringLiteral("MOVIMENTOITENS where MOI_MOV = ") + venda + QStringLiteral(" and MOI_VLQ = MOI_QTD * MOI_PRU"), 2},
         };
@@ -162,9 +199,26 @@ private slots:
         // The restart's card clients, over what the killed till left in the folder.
         TefEmulator classico(m_f.dir->filePath(QStringLiteral("tef")), m_f.dm->ECF(), QStringLiteral("03"));
         TefApiEmulator api(m_f.dir->filePath(QStringLiteral("tefapi")));
-        TefEstacao tef(&classico, &api);
-        SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback.txt")), OperacoesExternas::kCashback);
-        const bool comCartao = cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi");
+        ValidadorPosEmulator validador(m_f.dir->filePath(QStringLiteral("pos")));
+        ValidadorPosLivro mfe(validador);
+        TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")), mfe);
+        TefEstacao tef(&classico, &api, &pos);
+        SaldoLivro cashback(m_f.dir->filePath(QStringLiteral("cashback")), OperacoesExternas::kCashback);
+        CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
+        TCartaoPresenteNuvem cartoesNuvem(&nuvem);
+        ServicoCartaoPresenteVenda presente(*m_f.dm, cartoesNuvem);
+        const PixEmulator pix(m_f.dir->filePath(QStringLiteral("pix")));
+        // What the stored sales took by one tender.
+        const auto vendido = [&](int forma) {
+            return m_f.scalar(QStringLiteral("select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS join MOVIMENTO "
+                                             "on MOV_COD = MOP_MOV where MOP_FPA = %1 and MOV_DTF is not null "
+                                             "and MOV_SIT <> 'C'")
+                                  .arg(forma))
+                .value<Currency>();
+        };
+        const auto emCentavos = [](const Currency &v) { return qint64(std::llround(v.toDouble() * 100)); };
+        const bool comCartao =
+            cartao == QLatin1String("tef") || cartao == QLatin1String("tefapi") || cartao == QLatin1String("pos");
         // Confirmed on the host, tender by tender, is what the stored sales took by card.
         const auto confereCartoes = [&] {
             double confirmado = 0;
@@ -172,20 +226,41 @@ private slots:
                 confirmado += t.valor;
             for (const TPdvTEFResp &r : api.Confirmadas())
                 confirmado += r.valorTotal;
-            const Currency vendido = m_f.scalar(QStringLiteral("select coalesce(sum(MOP_VLR), 0) from MOVIMENTOPARCELAS "
-                                                               "join MOVIMENTO on MOV_COD = MOP_MOV where MOP_FPA = 3 "
-                                                               "and MOV_DTF is not null and MOV_SIT <> 'C'"))
-                                         .value<Currency>();
-            QCOMPARE(Currency::fromDouble(confirmado), vendido);
-            QCOMPARE(vendido, comCartao && fechada ? Currency::fromDecimal(30, 0) : Currency());
+            // A POS payment is confirmed by the fiscal answer that names its coupon.
+            int estornados = 0;
+            for (const ValidadorPosEmulator::Pagamento &p : validador.Pagamentos()) {
+                QVERIFY2(p.documento.isEmpty() == p.estornado, qPrintable(QString::number(p.id)));
+                if (!p.documento.isEmpty())
+                    confirmado += double(p.pago) / 100;
+                estornados += p.estornado ? 1 : 0;
+            }
+            QCOMPARE(Currency::fromDouble(confirmado), vendido(3));
+            QCOMPARE(vendido(3), comCartao && fechada ? Currency::fromDecimal(30, 0) : Currency());
             QVERIFY(classico.Pendentes().isEmpty());
             QVERIFY(api.Pendentes().isEmpty());
-            QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()), comCartao && !fechada ? 1 : 0);
+            QVERIFY(pos.TransacoesPendentes().isEmpty());
+            QCOMPARE(int(classico.Canceladas().size() + api.Desfeitas().size()) + estornados,
+                     comCartao && !fechada ? 1 : 0);
             QCOMPARE(OperacoesExternas::Lista(m_f.dm->Conexao(), QStringLiteral("RD")).size(), 0);
             // The cashback posted once for the stored sale, never for one that was not stored.
-            QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada
-                                                 ? QStringList{QStringLiteral("debito ") + venda}
-                                                 : QStringList());
+            QCOMPARE(cashback.Lancamentos(), cartao == QLatin1String("cashback") && fechada ? QStringList{venda}
+                                                                                            : QStringList());
+            // The gift card debited once, by what the stored sale took from it.
+            qint64 debitado = 0, debitos = 0;
+            for (const LancamentoServico &l : nuvem.Servico().Lancamentos())
+                if (l.operacao == QLatin1String("debito")) {
+                    debitado -= l.centavos;
+                    ++debitos;
+                }
+            QCOMPARE(debitado, emCentavos(vendido(-5)));
+            QCOMPARE(debitos, cartao == QLatin1String("presente") && fechada ? 1 : 0);
+            // The PIX the customer paid is the stored sale's, or shown below as money no sale holds.
+            qint64 pago = 0;
+            for (const LancamentoServico &l : pix.Lancamentos())
+                if (l.operacao == QLatin1String("pago"))
+                    pago += l.centavos;
+            QCOMPARE(pago, cartao == QLatin1String("pix") ? 3000 : 0);
+            QCOMPARE(emCentavos(vendido(9)), fechada ? pago : 0);
         };
         if (fechada) {
             m_f.ecf().Ativar();
@@ -198,7 +273,7 @@ private slots:
                          + (comprovante ? 1 : 0));
             // A card whose sale was stored but not yet confirmed is confirmed by the next start.
             TRecuperacaoCartoes(m_f.dm->Conexao(), tef).Executa();
-            TRepostagemSaldos(m_f.dm->Conexao(), {&cashback}).Executa();
+            TRepostagemSaldos(m_f.dm->Conexao(), {&cashback, &presente}).Executa();
             confereCartoes();
             return;
         }
@@ -214,16 +289,21 @@ private slots:
         registro.NumeroSerie = VendaFixture::serie();
         FakePassosInicio passos;
         InicializacaoPDV inicio(m_f.dm->Conexao(), m_f.dm->writeTransaction(), *m_f.dm->ECF(), estacao, auxiliar,
-                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef, {&cashback});
+                                registro, m_f.dm->QryPropriedade(), passos, CouponCancelServices::ausentes(), &tef,
+                                {&cashback, &presente});
         inicio.TimerTefTimer();
         confereCartoes();
         // The PIX the customer paid for the sale that was not stored is shown with its charge.
         const QStringList avisos = msgs.texts(MessageKind::Warning);
         QVERIFY2(avisos.size() == 1 && avisos.first().contains(QStringLiteral("E-PIX-700")), qPrintable(avisos.join('|')));
+        if (cartao == QLatin1String("pix"))
+            QVERIFY2(avisos.first().contains(QStringLiteral("PIX-000001")), qPrintable(avisos.first()));
+        // A stop before the coupon leaves the sale open on its open coupon for the operator to go
+        // on with; any other end cancels it with its coupon.
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_SIT from MOVIMENTO where MOV_COD = ") + venda).toString(),
-                 QStringLiteral("C"));
-        QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), 0);
-        QCOMPARE(estacao.VerificaEstadoECF(), QStringLiteral("LIVRE"));
+                 parada ? QStringLiteral("S") : QStringLiteral("C"));
+        QCOMPARE(conta(QStringLiteral("MOVIMENTO where MOV_MOT = 1 and MOV_DTF is null")), parada ? 1 : 0);
+        QCOMPARE(estacao.VerificaEstadoECF(), parada ? QStringLiteral("VENDA") : QStringLiteral("LIVRE"));
     }
 };
 

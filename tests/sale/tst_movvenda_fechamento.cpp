@@ -8,10 +8,16 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/operacoesexternas.h>
+#include <core/tefestacao.h>
 #include <sale/repostagemsaldos.h>
 #include <fiscal/dm_ecf.h>
+#include <payment/cartaopresente.h>
+#include <payment/posmfe.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/saldos/saldosemulator.h>
 #include <platform/tef/pdvtefd.h>
+#include <tests/sale/cartaopresentelivro.h>
+#include <tests/sale/validadorposlivro.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
@@ -134,6 +140,21 @@ struct PagamentoTef : TPagamentoSimples {
             for (const TTefTransacao &t : std::as_const(cartoes))
                 tef->AdicionaTransacao(t);
         return true;
+    }
+};
+
+// The payment form's card on the POS through the MF-e: announced to the validator, paid by the
+// customer on the terminal and answered paid while the form is open.
+struct PagamentoPos : TPagamentoSimples {
+    TPosMFe *pos = nullptr;
+    ValidadorPosEmulator *validador = nullptr;
+    int id = 0;
+    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    {
+        if (!TPagamentoSimples::Pagamento(venda, parcelas))
+            return false;
+        id = pos->EnviarPagamento(QStringLiteral("POS-01"), Currency::fromDecimal(100, 0));
+        return id > 0 && validador->PagaNoTerminal(id).ok && pos->VerificarStatus(id);
     }
 };
 
@@ -777,6 +798,47 @@ private slots:
                      qPrintable(avisos.first()));
     }
 
+    // The gift card's post refused three times by the service: the sale is stored, the operator
+    // told, and the next start lands the post once; a later start posts nothing more. The
+    // service's ledger shows exactly one debit, of what the sale took from the card.
+    void cartaoPresenteRecusadoTresVezes()
+    {
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        CartaoPresenteLivro nuvem(m_f.dir->filePath(QStringLiteral("presente")));
+        nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
+        nuvem.Servico().RecusaProximas(3);
+        TCartaoPresenteNuvem cartoes(&nuvem);
+        ServicoCartaoPresenteVenda servico(*m_f.dm, cartoes);
+        m_falso.cartaoPresente = &servico;
+        TClientDataSet &linhasPresente = m_venda->CDSCartaoPresente();
+        linhasPresente.Append();
+        linhasPresente.FieldByName(QStringLiteral("MCP_CRP"))->SetAsString(QStringLiteral("111"));
+        linhasPresente.FieldByName(QStringLiteral("MCP_VLR"))->SetAsCurrency(c("10"));
+        linhasPresente.Post();
+        PagamentoComCreditos presente;
+        presente.linhas = linhas(QStringLiteral("1:90"));
+        presente.presente = c("10");
+        m_fecha->Pagamento = &presente;
+        QCOMPARE(m_fecha->BtnPagamentoClick(), TFimPagamento::Gravada);
+        QCOMPARE(msgs.texts(MessageKind::Warning).size(), 1);
+        const auto debitos = [&nuvem] {
+            QStringList r;
+            for (const LancamentoServico &l : nuvem.Servico().Lancamentos())
+                if (l.operacao == QLatin1String("debito"))
+                    r << l.conta + QLatin1Char(' ') + QString::number(l.centavos);
+            return r;
+        };
+        QCOMPARE(debitos(), QStringList());
+        QCOMPARE(TRepostagemSaldos(m_f.dm->Conexao(), {&servico}).Executa(), 1);
+        QCOMPARE(TRepostagemSaldos(m_f.dm->Conexao(), {&servico}).Executa(), 0);
+        QCOMPARE(debitos(), QStringList{QStringLiteral("111 -1000")});
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), qint64(4000));
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_SRV || ':' || OPX_STS) from OPERACAOEXTERNA")).toString(),
+                 OperacoesExternas::kCartaoPresente + QStringLiteral(":C"));
+    }
+
     // The printer gets one payment per tender in the fixed order, whatever the order of the lines.
     void ordemDosPagamentos()
     {
@@ -1120,6 +1182,58 @@ private slots:
                                            "OPERACAOEXTERNA where OPX_SRV = 'CARTAO' order by OPX_IDT)"))
                      .toString(),
                  primeiro == QLatin1String("recusa") ? QStringLiteral("REDE/1:X,REDE/2:C") : QStringLiteral("REDE/2:C"));
+    }
+
+    // A card on the POS through the MF-e: the fiscal answer ties it to the coupon only once the
+    // sale is stored; a close that stops before the coupon or whose coupon does not close gives it
+    // back on the terminal. The validator's ledger ends with the one payment confirmed or reversed.
+    void cartaoPosPeloMFe_data()
+    {
+        QTest::addColumn<QString>("falha"); // "", "recusa" or "cupom"
+        QTest::addColumn<int>("fim");
+        QTest::addColumn<QString>("registro");
+        QTest::newRow("venda gravada") << "" << int(TFimPagamento::Gravada) << "C";
+        QTest::newRow("cashback recusa antes do cupom") << "recusa" << int(TFimPagamento::CupomAberto) << "X";
+        QTest::newRow("impressora nao fecha o cupom") << "cupom" << int(TFimPagamento::CupomAberto) << "X";
+    }
+    void cartaoPosPeloMFe()
+    {
+        QFETCH(QString, falha);
+        QFETCH(int, fim);
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        vendaNoCupom(c("100"));
+        ValidadorPosEmulator validador(m_f.dir->filePath(QStringLiteral("pos")));
+        ValidadorPosLivro mfe(validador);
+        const QString cupom = QString::number(m_venda->pNumCOO);
+        TPosMFe pos(m_f.dir->filePath(QStringLiteral("pos/pendentes.json")), mfe, cupom);
+        TefEstacao tef(nullptr, nullptr, &pos);
+        m_falso.tef = &tef;
+        PagamentoPos pagto;
+        pagto.pos = &pos;
+        pagto.validador = &validador;
+        pagto.linhas = linhas(QStringLiteral("3:100"));
+        m_fecha->Pagamento = &pagto;
+        ServicoFalso servico;
+        servico.f = &m_f;
+        if (falha == QLatin1String("recusa")) {
+            m_f.setting("PRS_PCSB", QStringLiteral("1"));
+            clienteNaTela();
+            servico.recusa = QStringLiteral("Saldo insuficiente");
+            m_falso.cashback = &servico;
+        } else if (falha == QLatin1String("cupom")) {
+            m_f.ecf().failCommand(QStringLiteral("FechaCupom"), QStringLiteral("IMPRESSORA DESLIGADA"));
+            m_fecha->LeiturasEstado = 0;
+        }
+        QCOMPARE(int(m_fecha->BtnPagamentoClick()), fim);
+        QVERIFY(pagto.id > 0);
+        const ValidadorPosEmulator::Pagamento p = *validador.Status(pagto.id);
+        QCOMPARE(p.documento, fim == int(TFimPagamento::Gravada) ? cupom : QString());
+        QCOMPARE(p.estornado, fim != int(TFimPagamento::Gravada));
+        QVERIFY(pos.TransacoesPendentes().isEmpty());
+        QFETCH(QString, registro);
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(OPX_STS || ':' || OPX_IDT) from OPERACAOEXTERNA")).toString(),
+                 registro + QStringLiteral(":MFE/") + p.nsu);
     }
 
     // A write another till refused leaves the printed coupon paid and its card pending: F8 again

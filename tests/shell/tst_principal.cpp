@@ -21,6 +21,7 @@
 #include <core/inifile.h>
 #include <core/machineaddress.h>
 #include <core/scrambler.h>
+#include <core/operacoesexternas.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <platform/cheque/impressoracheque.h>
@@ -28,6 +29,7 @@
 #include <schema/historicoversao_form.h>
 #include <schema/versao.h>
 #include <schema/versaosistema.h>
+#include <tests/sale/cartaopresentelivro.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/fakeatualizacaoprograma.h>
 #include <tests/support/fakeservicosvenda.h>
@@ -39,6 +41,7 @@
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtNetwork/QLocalSocket>
 #include <QtTest/QTest>
@@ -183,6 +186,39 @@ private slots:
         const QImage imagem = frame.grab().toImage();
         QVERIFY(!imagem.isNull());
         QVERIFY(imagem.save(m_roots->filePath(QStringLiteral("principal.png"))));
+    }
+
+    // The gift-card post a stored sale still owes is sent again by the frame's own timer while
+    // the till runs, once: the service's ledger shows one debit however often the timer fires.
+    void repostagemPeloTimer()
+    {
+        MessageRecorder rec;
+        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TOP, MOV_TOT, "
+                            "MOV_FUN) values (900, 1, 'S', current_date, current_date, 10, 10, 1)"));
+        const QByteArray pedido = "{\"contrato\":\"1\",\"filial\":1,\"data\":\"2026-12-17\",\"periodo\":1,"
+                                  "\"lancamento\":77,\"historico\":\"VALOR UTILIZADO NA VENDA Nº 900\","
+                                  "\"cartoes\":[{\"codigo\":\"111\",\"valor\":\"-10\"}]}";
+        {
+            TransactionGuard g(m_dm->Conexao());
+            OperacoesExternas::RegistraDevida(g.transaction(), 900, OperacoesExternas::kCartaoPresente,
+                                              QStringLiteral("900"), Currency::fromDecimal(10, 0), pedido);
+            g.commit();
+        }
+        CartaoPresenteLivro nuvem(m_roots->filePath(QStringLiteral("presente")));
+        nuvem.Servico().Ativa(QStringLiteral("111"), 5000);
+        TServicosSaldo saldo(*m_dm, {}, &nuvem);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        frame.mMensagemSair = false;
+        auto *timer = frame.findChild<QTimer *>(QStringLiteral("TimerRepostagem"));
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), TFrmPrincipalPAF::kIntervaloRepostagem);
+        QCOMPARE(frame.TimerRepostagemTimer(), 1);
+        QCOMPARE(frame.TimerRepostagemTimer(), 0);
+        QCOMPARE(nuvem.Servico().Saldo(QStringLiteral("111")), qint64(4000));
+        const OperacoesExternas::Operacao o =
+            OperacoesExternas::Busca(m_dm->Conexao(), OperacoesExternas::kCartaoPresente, QStringLiteral("900"));
+        QCOMPARE(o.estado, QLatin1Char('C'));
     }
 
     void estadoDaImpressoraNosItensFiscais()

@@ -1,0 +1,223 @@
+// The books of the gift-card, cashback and PIX stand-ins.
+#include <platform/saldos/saldosemulator.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QSaveFile>
+
+namespace {
+
+const QString kLivro = QStringLiteral("livro.txt");
+const QString kFalhas = QStringLiteral("falhas.txt");
+constexpr QChar kSeparador = QLatin1Char('|');
+
+QString linhaLivro(const LancamentoServico &l)
+{
+    return QStringList{l.operacao, l.chave, l.conta, QString::number(l.centavos)}.join(kSeparador) + QLatin1Char('\n');
+}
+
+} // namespace
+
+LivroServicoEmulator::LivroServicoEmulator(const QString &pasta) : m_pasta(pasta)
+{
+    QDir().mkpath(pasta);
+}
+
+QList<LancamentoServico> LivroServicoEmulator::Lancamentos() const
+{
+    QFile f(QDir(m_pasta).filePath(kLivro));
+    QList<LancamentoServico> r;
+    if (!f.open(QIODevice::ReadOnly))
+        return r;
+    // A line cut by a kill while it was written was never taken.
+    for (const QString &linha : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList c = linha.split(kSeparador);
+        if (c.size() != 4)
+            continue;
+        r << LancamentoServico{c.at(0), c.at(1), c.at(2), c.at(3).toLongLong()};
+    }
+    return r;
+}
+
+void LivroServicoEmulator::RecusaProximas(int vezes, const QString &texto)
+{
+    QSaveFile f(QDir(m_pasta).filePath(kFalhas));
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(QByteArray::number(vezes) + '\n' + texto.toUtf8());
+        f.commit();
+    }
+}
+
+bool LivroServicoEmulator::recusaOrdenada(RespostaServico &r)
+{
+    QFile f(QDir(m_pasta).filePath(kFalhas));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> partes = f.readAll().split('\n');
+    f.close();
+    const int vezes = partes.value(0).toInt();
+    if (vezes <= 0)
+        return false;
+    RecusaProximas(vezes - 1, QString::fromUtf8(partes.value(1)));
+    r = {false, QString::fromUtf8(partes.value(1)), {}};
+    return true;
+}
+
+bool LivroServicoEmulator::lanca(const LancamentoServico &l, RespostaServico &r)
+{
+    QFile f(QDir(m_pasta).filePath(kLivro));
+    // One write per operation: a kill leaves the line whole or cut, never half of a movement.
+    if (!f.open(QIODevice::Append) || f.write(linhaLivro(l).toUtf8()) < 0 || !f.flush()) {
+        r = {false, QStringLiteral("Livro do serviço não gravado"), {}};
+        return false;
+    }
+    return true;
+}
+
+// --- gift cards ---
+
+void CartaoPresenteEmulator::Ativa(const QString &cartao, qint64 centavos)
+{
+    RespostaServico r;
+    lanca({QStringLiteral("ativacao"), cartao, cartao, centavos}, r);
+}
+
+qint64 CartaoPresenteEmulator::Saldo(const QString &cartao) const
+{
+    qint64 saldo = 0;
+    bool existe = false;
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.conta == cartao) {
+            existe = existe || l.operacao == QLatin1String("ativacao");
+            saldo += l.centavos;
+        }
+    return existe ? saldo : -1;
+}
+
+RespostaServico CartaoPresenteEmulator::Movimenta(const QString &chave, const QMap<QString, qint64> &cartoes,
+                                                  const QString &operacao)
+{
+    RespostaServico r;
+    if (recusaOrdenada(r))
+        return r;
+    if (chave.trimmed().isEmpty() || cartoes.isEmpty())
+        return {false, QStringLiteral("Movimento sem lançamento de caixa ou sem cartões"), {}};
+    QMap<QString, qint64> anterior;
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.chave == chave && l.operacao == operacao)
+            anterior[l.conta] += l.centavos;
+    if (!anterior.isEmpty()) {
+        if (anterior == cartoes)
+            return {true, {}, chave};
+        return {false, QStringLiteral("Movimento %1 já lançado com outros valores").arg(chave), {}};
+    }
+    for (auto it = cartoes.cbegin(); it != cartoes.cend(); ++it) {
+        const qint64 saldo = Saldo(it.key());
+        if (saldo < 0)
+            return {false, QStringLiteral("Cartão %1 não encontrado").arg(it.key()), {}};
+        if (saldo + it.value() < 0)
+            return {false, QStringLiteral("Cartão %1 sem saldo suficiente").arg(it.key()), {}};
+    }
+    QString linhas;
+    for (auto it = cartoes.cbegin(); it != cartoes.cend(); ++it)
+        linhas += linhaLivro({operacao, chave, it.key(), it.value()});
+    QFile f(QDir(pasta()).filePath(kLivro));
+    if (!f.open(QIODevice::Append) || f.write(linhas.toUtf8()) < 0 || !f.flush())
+        return {false, QStringLiteral("Livro do serviço não gravado"), {}};
+    return {true, {}, chave};
+}
+
+// --- cashback ---
+
+void CashbackEmulator::Credita(const QString &documento, qint64 centavos)
+{
+    RespostaServico r;
+    lanca({QStringLiteral("credito"), documento, documento, centavos}, r);
+}
+
+qint64 CashbackEmulator::Saldo(const QString &documento) const
+{
+    qint64 saldo = 0;
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.conta == documento)
+            saldo += l.centavos;
+    return saldo;
+}
+
+RespostaServico CashbackEmulator::GravaVenda(const QString &venda, const QString &documento, qint64 resgatado)
+{
+    RespostaServico r;
+    if (recusaOrdenada(r))
+        return r;
+    const QString autenticacao = QStringLiteral("CB-") + venda;
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.operacao == QLatin1String("venda") && l.chave == venda) {
+            if (l.conta != documento || l.centavos != -resgatado)
+                return {false, QStringLiteral("Venda %1 já lançada com outros valores").arg(venda), {}};
+            return {true, {}, autenticacao};
+        }
+    if (resgatado < 0 || resgatado > Saldo(documento))
+        return {false, QStringLiteral("Saldo de cashback insuficiente"), {}};
+    if (!lanca({QStringLiteral("venda"), venda, documento, -resgatado}, r))
+        return r;
+    return {true, {}, autenticacao};
+}
+
+// --- PIX ---
+
+QString PixEmulator::Cria(int conta, qint64 centavos, RespostaServico *resposta)
+{
+    RespostaServico r;
+    if (!recusaOrdenada(r)) {
+        if (centavos <= 0) {
+            r = {false, QStringLiteral("Valor da cobrança inválido"), {}};
+        } else {
+            int n = 0;
+            for (const LancamentoServico &l : Lancamentos())
+                n += l.operacao == QLatin1String("cobranca") ? 1 : 0;
+            const QString id = QStringLiteral("PIX-%1").arg(n + 1, 6, 10, QLatin1Char('0'));
+            if (lanca({QStringLiteral("cobranca"), id, QString::number(conta), centavos}, r))
+                r.autenticacao = id;
+        }
+    }
+    if (resposta)
+        *resposta = r;
+    return r.ok ? r.autenticacao : QString();
+}
+
+RespostaServico PixEmulator::Paga(const QString &id)
+{
+    const QString estado = Estado(id);
+    if (estado.isEmpty())
+        return {false, QStringLiteral("Cobrança %1 não encontrada").arg(id), {}};
+    if (estado == QLatin1String("LIQUIDATED"))
+        return {false, QStringLiteral("Cobrança %1 já paga").arg(id), {}};
+    RespostaServico r;
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.operacao == QLatin1String("cobranca") && l.chave == id) {
+            lanca({QStringLiteral("pago"), id, l.conta, l.centavos}, r);
+            break;
+        }
+    return r;
+}
+
+QString PixEmulator::Estado(const QString &id) const
+{
+    QString estado;
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.chave == id) {
+            if (l.operacao == QLatin1String("pago"))
+                return QStringLiteral("LIQUIDATED");
+            if (l.operacao == QLatin1String("cobranca"))
+                estado = QStringLiteral("ACTIVE");
+        }
+    return estado;
+}
+
+qint64 PixEmulator::Valor(const QString &id) const
+{
+    for (const LancamentoServico &l : Lancamentos())
+        if (l.operacao == QLatin1String("cobranca") && l.chave == id)
+            return l.centavos;
+    return 0;
+}

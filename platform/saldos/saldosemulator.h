@@ -1,0 +1,89 @@
+// Stand-ins of the online services that hold a customer's money or credit: the cloud's gift
+// cards, the cashback platform and the PIX provider. Each keeps its books in a folder, as the
+// service keeps them, so a till killed half way and started again meets the same state, and a
+// ledger of what it took that a test reconciles against the stored sales.
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QString>
+
+// One line of a service's ledger; amounts in cents.
+struct LancamentoServico {
+    QString operacao;   // "ativacao", "debito", "credito", "venda", "cobranca", "pago"...
+    QString chave;      // what the service keys it on: the till entry, the sale, the charge
+    QString conta;      // the card, the customer's document, the receiving account
+    qint64 centavos = 0;
+};
+
+// What a service answered to a post.
+struct RespostaServico {
+    bool ok = true;
+    QString erro;
+    QString autenticacao; // the service's own id of what it took
+};
+
+// LivroServicoEmulator: the folder of one service: its ledger (livro.txt, one line per
+// operation taken) and the refusals a test ordered for its next calls (falhas.txt), which a
+// child process of the test obeys too. Never throws for its own files: a ledger it cannot
+// write is a refused call.
+class LivroServicoEmulator {
+public:
+    explicit LivroServicoEmulator(const QString &pasta);
+    virtual ~LivroServicoEmulator() = default;
+
+    QList<LancamentoServico> Lancamentos() const;
+    // The next `vezes` posts are refused with `texto`, as a service that does not answer.
+    void RecusaProximas(int vezes, const QString &texto = QStringLiteral("Serviço indisponível"));
+
+protected:
+    // True (and the answer filled) when a refusal ordered by the test is due.
+    bool recusaOrdenada(RespostaServico &r);
+    bool lanca(const LancamentoServico &l, RespostaServico &r);
+    QString pasta() const { return m_pasta; }
+
+private:
+    QString m_pasta;
+};
+
+// The cloud's gift cards: a card is known once activated, each movement of a sale is keyed by
+// its till entry, and a movement the cloud took already is answered as taken again without a
+// second line; a key sent again with other cards or values is refused. A use above the card's
+// balance or of an unknown card is refused whole.
+class CartaoPresenteEmulator : public LivroServicoEmulator {
+public:
+    using LivroServicoEmulator::LivroServicoEmulator;
+
+    void Ativa(const QString &cartao, qint64 centavos);
+    // -1 when the card is unknown.
+    qint64 Saldo(const QString &cartao) const;
+    // The sale's movement: negative values use the cards, positive ones give back.
+    RespostaServico Movimenta(const QString &chave, const QMap<QString, qint64> &cartoes,
+                              const QString &operacao = QStringLiteral("debito"));
+};
+
+// The cashback platform: a sale posted once under its code, with the cashback the customer
+// redeemed from the balance; a redemption above the balance is refused, a sale posted again is
+// answered with its first authentication.
+class CashbackEmulator : public LivroServicoEmulator {
+public:
+    using LivroServicoEmulator::LivroServicoEmulator;
+
+    void Credita(const QString &documento, qint64 centavos);
+    qint64 Saldo(const QString &documento) const;
+    RespostaServico GravaVenda(const QString &venda, const QString &documento, qint64 resgatado);
+};
+
+// The PIX provider: a charge is made with an id of the provider's, the customer pays it once,
+// and its state is read by id. Unknown ids and a second payment are refused.
+class PixEmulator : public LivroServicoEmulator {
+public:
+    using LivroServicoEmulator::LivroServicoEmulator;
+
+    // The new charge's id, empty when refused (r tells why).
+    QString Cria(int conta, qint64 centavos, RespostaServico *r = nullptr);
+    RespostaServico Paga(const QString &id);
+    // "ACTIVE", "LIQUIDATED" or empty for an unknown id.
+    QString Estado(const QString &id) const;
+    qint64 Valor(const QString &id) const;
+};

@@ -1,0 +1,51 @@
+// The cloud's gift-card calls answered by the gift-card stand-in of a till's folder, so the
+// program's own gift-card service runs its reservation and its post against a ledger a test
+// reconciles. A movement is keyed by the branch, the till date, its period and its cash entry.
+#pragma once
+
+#include <cloud/webservice.h>
+#include <platform/pdverror.h>
+#include <platform/saldos/saldosemulator.h>
+
+#include <QtCore/QMap>
+
+#include <cmath>
+
+class CartaoPresenteLivro : public dodedadorezevSoap {
+public:
+    explicit CartaoPresenteLivro(const QString &pasta) : m_servico(pasta) {}
+    CartaoPresenteEmulator &Servico() { return m_servico; }
+
+    AzureDocumentoFiscal GetAzureDocumentoFiscal(const AzureDocumentoFiscal &p) override { return p; }
+    AzureControleExecucao SetAzureMovimentoCartaoPresente(const MaloteCartaoPresente &m) override
+    {
+        QMap<QString, qint64> cartoes;
+        for (const AzureCartaoPresenteItem &i : m.listaCartaoPresente)
+            cartoes[i.codigo] += qint64(std::llround(i.valor * 100));
+        const AzureCartaoPresente &c = m.cartaoPresente;
+        const QString chave = QStringLiteral("%1/%2/%3/%4/%5")
+                                  .arg(c.filial.codigo)
+                                  .arg(c.data.date().toString(Qt::ISODate))
+                                  .arg(c.periodo)
+                                  .arg(c.movimentoCaixa)
+                                  .arg(c.tipo);
+        const RespostaServico r = m_servico.Movimenta(chave, cartoes);
+        if (!r.ok)
+            throw PdvError(r.erro);
+        return {};
+    }
+    AzureCartaoPresente GetAzureSaldoCartaoPresente(const AzureCartaoPresente &c) override
+    {
+        AzureCartaoPresente r;
+        const qint64 saldo = m_servico.Saldo(c.codigoCartao);
+        if (saldo < 0)
+            r.controle = {1, QStringLiteral("Cartão não encontrado!")};
+        else
+            r.valorCartao = double(saldo) / 100;
+        return r;
+    }
+    QList<AzureCartaoPresente> GetAzureMovimentoCartaoPresente(const AzureCartaoPresente &) override { return {}; }
+
+private:
+    CartaoPresenteEmulator m_servico;
+};
