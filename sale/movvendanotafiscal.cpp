@@ -247,7 +247,8 @@ TFrmMovVendaNotaFiscal::~TFrmMovVendaNotaFiscal()
 {
     if (s_instanciaNotaFiscal == this)
         s_instanciaNotaFiscal = nullptr;
-    // The dataset events point at this screen.
+    // The dataset events point at this screen, and the grid at the datasets that go with the rules.
+    DBGItens->SetDataSource(nullptr);
     TClientDataSet &itens = m_rules->CDSItens();
     itens.OnStateChange = nullptr;
     itens.AfterScroll = nullptr;

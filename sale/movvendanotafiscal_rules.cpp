@@ -275,7 +275,7 @@ void TMovVendaNotaFiscalRules::Carrega()
     const QString contaDias = diasNotaFiscal(QStringLiteral("iif(CDP_C%1 is null, 0, 1)"), QStringLiteral(" + "));
     mSQLEntrada = QStringLiteral("select MOVIMENTO.*, CDP_NOM, CDP_ACR, CDP_DES, CDP_LDV, CDP_TPV, CDP_LUV, CLI_BLQ, "
                                  "coalesce(CLI_RAZ, FCL.FUN_NOM) as COL_RAZ, GUI_RAZ, GUI_CTD, FVD.FUN_NOM as FUN_NOM, "
-                                 "GRC_DST, CNV_DES, EPT_NOM, FPA_NOM, ")
+                                 "GRC_DST, CNV_DES, EPT_NOM, FPA_NOM, 0 as MOV_DAV, ")
                   + QStringLiteral("cast(case CDP_TIP when 'F' then ") + somaDias
                   + QStringLiteral(" when 'M' then CDP_NRP end as integer) as CDP_DIAS, ")
                   + QStringLiteral("cast(case CDP_TIP when 'F' then ") + contaDias
@@ -311,6 +311,8 @@ void TMovVendaNotaFiscalRules::RecarregaVenda(int)
     if (primeira) {
         // The columns the select makes, then the fields that live in memory only.
         cab.Close();
+        // The pre-sale document's code lives with the sale in memory; the closing writes its link.
+        cab.FieldByName(QStringLiteral("MOV_DAV"))->SetProviderFlags(0);
         for (const char *c :
              {"Pagto", "Troco", "ALIQUOTAICMS", "QUANTIDADE", "ACRPAUTA", "DESPAUTA", "MOV_ABT", "MOV_ADT", "MOV_CRP"})
             cab.AddField(QLatin1String(c), ftCurrency)->SetProviderFlags(0);

@@ -9,6 +9,7 @@
 #include <core/clientdataset.h>
 #include <core/currency.h>
 #include <platform/pdverror.h>
+#include <queries/montaresumovenda.h>
 
 #include <QtTest/QTest>
 
@@ -120,7 +121,10 @@ private slots:
     {
         m_f.setting("PRS_BCVE", QStringLiteral("G"));
         m_f.servicos.senhaGerente = [](const QString &) { return true; };
-        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+        QString resumoDoPortao;
+        m_f.servicos.autoriza = [&resumoDoPortao](const QString &, int, const QString &, const QString &resumo,
+                                                  TListaOcorrencia *) {
+            resumoDoPortao = resumo;
             return true;
         };
         m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE) "
@@ -131,12 +135,19 @@ private slots:
                                 "values (current_date, 1, gen_id(GEN_MCX_COD, 1), 2, 'TROCO', current_timestamp)"));
         const int estoque = m_f.valor(QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = 3")).toInt();
         auto r = novaVenda();
+        m_f.servicos.resumo = [&r] {
+            return MontaResumoVenda(r->CDSCadastro(), r->CDSItens(), r->CDSDevolucao(), r->CDSParcelas(), QString());
+        };
         vende(*r, {QStringLiteral("101"), QStringLiteral("103"), QStringLiteral("103")});
         TClientDataSet &cab = r->CDSCadastro();
         cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
         cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("12345678909"));
         const int codigoDigitado = cab.FieldByName(QStringLiteral("MOV_COD"))->AsInteger();
         QVERIFY(r->CancelaVenda().ok());
+        // The gate saw the sale being cancelled.
+        QVERIFY2(resumoDoPortao.contains(QLatin1String("RESUMO DA VENDA"))
+                     && resumoDoPortao.contains(QLatin1String("BONE")),
+                 qPrintable(resumoDoPortao));
 
         const int mcx = m_f.valor(QStringLiteral("select MCX_COD from MOVIMENTOCAIXA where MCX_TIP = 14 "
                                                  "and MCX_HIS = 'VENDA CANCELADA SEM FINALIZAR' and MCX_FUN = 7"))
@@ -209,6 +220,27 @@ private slots:
         QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_FUN"))->AsInteger(), esperado);
         QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_MOT"))->AsInteger(), 1);
         QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_SIT"))->AsString(), QStringLiteral("S"));
+    }
+
+    // A pre-sale document being turned into the sale gives the new header its fields.
+    void cabecalhoDaPreVenda()
+    {
+        auto r = novaVenda();
+        r->CabecalhoDav = QList<QPair<QString, QVariant>>{
+            {QStringLiteral("MOV_DAV"), 55},
+            {QStringLiteral("MOV_TIC"), QStringLiteral("2")},
+            {QStringLiteral("MOV_INC"), QStringLiteral("12345678909")},
+            {QStringLiteral("MOV_CDP"), 3},
+            {QStringLiteral("MOV_FLJ"), 1},
+            {QStringLiteral("MOV_DES"), QVariant::fromValue(Currency::fromString(QStringLiteral("12.50")))}};
+        vende(*r, {QStringLiteral("103")});
+        const TClientDataSet &cab = r->CDSCadastro();
+        QCOMPARE(cab.FieldByName(QStringLiteral("MOV_DAV"))->AsInteger(), 55);
+        QCOMPARE(cab.FieldByName(QStringLiteral("MOV_TIC"))->AsString(), QStringLiteral("2"));
+        QCOMPARE(cab.FieldByName(QStringLiteral("MOV_INC"))->AsString(), QStringLiteral("12345678909"));
+        QCOMPARE(r->mMOV_CDP, 3);
+        QCOMPARE(r->mMOV_FLJ, 1);
+        QCOMPARE(r->mPreVendaDesconto, Currency::fromString(QStringLiteral("12.50")));
     }
 
     // The buttons by the sale's state.
