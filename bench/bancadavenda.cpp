@@ -6,6 +6,7 @@
 #include <core/formats.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
+#include <sale/movvenda_rules.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/templatedatabase.h>

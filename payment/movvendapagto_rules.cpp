@@ -45,7 +45,7 @@ private:
 
 } // namespace
 
-TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+TMovVendaPagtoRules::TMovVendaPagtoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas,
                                          ServicosVenda &portao)
     : m_dm(dm), m_venda(venda), m_parcelas(parcelas), m_portao(portao), m_cdsTef(std::make_unique<TClientDataSet>())
 {

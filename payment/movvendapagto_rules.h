@@ -15,7 +15,7 @@ class ServicosVenda;
 class TClientDataSet;
 class TFrmDM;
 class TMovVendaParcelas;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // The header methods the sale may use (1 cash ... 9 PIX), decided when the form is made.
 struct TFormasPagamento {
@@ -54,13 +54,13 @@ struct PaineisPartes {
 };
 
 // TMovVendaPagtoRules: one per showing of the payment form, over the sale screen's datasets (the
-// header, items and instalments of TMovVendaRules and its instalment rules TMovVendaParcelas) and
+// header, items and instalments of the sale, VendaEmCurso, and its instalment rules TMovVendaParcelas) and
 // the data module's settings; manager password and gate are the sale screen's. It owns the card datasets of this payment (CDSTEF: the TEF card
 // instalments already charged). It never opens a box: refusals are results with the system's
 // text. Database errors reach the caller.
 class TMovVendaPagtoRules {
 public:
-    TMovVendaPagtoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos);
+    TMovVendaPagtoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos);
     ~TMovVendaPagtoRules();
 
     // One party row, and the form's height with the issuer and guide rows shown and no observation.
@@ -201,7 +201,7 @@ private:
     Result<> recusaEntrada(const QString &texto, const QString &foco);
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TMovVendaParcelas &m_parcelas;
     ServicosVenda &m_portao;
     TMarcasCliente m_marcas;

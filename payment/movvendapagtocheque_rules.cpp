@@ -76,7 +76,7 @@ TOpcoesCheque TOpcoesCheque::Estacao(const QString &ini)
     return o;
 }
 
-TMovVendaPagtoChequeRules::TMovVendaPagtoChequeRules(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos,
+TMovVendaPagtoChequeRules::TMovVendaPagtoChequeRules(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos,
                                                      TTextPageDocument &documento, TVisaoCheque &visao,
                                                      const TOpcoesCheque &opcoes, const QDate &hoje)
     : m_dm(dm), m_venda(venda), m_servicos(servicos), m_documento(documento), m_visao(visao), m_opcoes(opcoes),

@@ -12,7 +12,7 @@ class ChequePrinterPorts;
 class ServicosVenda;
 class TClientDataSet;
 class TFrmDM;
-class TMovVendaRules;
+class VendaEmCurso;
 class TTextPageDocument;
 
 // The station's cheque device ("Propriedade Sistema" of the station INI).
@@ -45,7 +45,7 @@ public:
 // during a device exchange and always released.
 class TMovVendaPagtoChequeRules {
 public:
-    TMovVendaPagtoChequeRules(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos, TTextPageDocument &documento,
+    TMovVendaPagtoChequeRules(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos, TTextPageDocument &documento,
                               TVisaoCheque &visao, const TOpcoesCheque &opcoes,
                               const QDate &hoje = QDate::currentDate());
 
@@ -118,7 +118,7 @@ private:
     QString prop(const char *campo) const;
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     ServicosVenda &m_servicos;
     TTextPageDocument &m_documento;
     TVisaoCheque &m_visao;

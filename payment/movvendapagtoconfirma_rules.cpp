@@ -35,7 +35,7 @@ bool editandoConfirma(const TClientDataSet &ds) { return ds.State() == dsEdit ||
 
 } // namespace
 
-TMovVendaPagtoConfirmaRules::TMovVendaPagtoConfirmaRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+TMovVendaPagtoConfirmaRules::TMovVendaPagtoConfirmaRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas,
                                                          ServicosVenda &servicos, TMovVendaPagtoRules &pagto,
                                                          TMovVendaCliente &cliente, TMovVendaDevolucao &devolucao,
                                                          TVisao &visao)

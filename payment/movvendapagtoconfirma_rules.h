@@ -20,7 +20,7 @@ class TMovVendaCliente;
 class TMovVendaDevolucao;
 class TMovVendaPagtoRules;
 class TMovVendaParcelas;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // The multi-card dialog: shown on the cards to take (one row per card, its PARCELAS at most
 // `maximoParcelas`, 0 for no limit), it writes one row per card; true on OK.
@@ -65,7 +65,7 @@ public:
 
     // `cliente` releases a restricted customer, `devolucao` checks the returned goods against
     // the customer; both are the sale screen's.
-    TMovVendaPagtoConfirmaRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaParcelas &parcelas,
+    TMovVendaPagtoConfirmaRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas,
                                 ServicosVenda &servicos, TMovVendaPagtoRules &pagto, TMovVendaCliente &cliente,
                                 TMovVendaDevolucao &devolucao, TVisao &visao);
 
@@ -146,7 +146,7 @@ private:
     void renumera(const std::function<bool(int forma)> &conta);
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TMovVendaParcelas &m_parcelas;
     ServicosVenda &m_servicos;
     TMovVendaPagtoRules &m_pagto;

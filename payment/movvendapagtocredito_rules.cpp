@@ -42,7 +42,7 @@ Currency soma_cred(FbTransaction &tr, const QString &sql, const QVariantList &pa
 
 } // namespace
 
-TMovVendaPagtoCreditoRules::TMovVendaPagtoCreditoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaPagtoRules &pagto,
+TMovVendaPagtoCreditoRules::TMovVendaPagtoCreditoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaPagtoRules &pagto,
                                                        ServicosVenda &servicos, const QDate &hoje)
     : m_dm(dm), m_venda(venda), m_pagto(pagto), m_servicos(servicos), m_hoje(hoje)
 {

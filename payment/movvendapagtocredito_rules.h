@@ -13,7 +13,7 @@ class FbDatabase;
 class ServicosVenda;
 class TFrmDM;
 class TMovVendaPagtoRules;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // TMovVendaPagtoCreditoRules: one per payment form, over the sale screen's credit list
 // (CDSAbtDevolucao), which lives as long as the sale. The head office is asked through the
@@ -21,7 +21,7 @@ class TMovVendaRules;
 // nothing to the database: the sale's finishing settles the credits taken.
 class TMovVendaPagtoCreditoRules {
 public:
-    TMovVendaPagtoCreditoRules(TFrmDM &dm, TMovVendaRules &venda, TMovVendaPagtoRules &pagto, ServicosVenda &servicos,
+    TMovVendaPagtoCreditoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaPagtoRules &pagto, ServicosVenda &servicos,
                                const QDate &hoje = QDate::currentDate());
 
     // "Crédito disponível" is shown (PRS_PGCT "S").
@@ -53,7 +53,7 @@ private:
     QString prop(const char *campo) const;
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TMovVendaPagtoRules &m_pagto;
     ServicosVenda &m_servicos;
     QDate m_hoje;

@@ -18,7 +18,7 @@ bool editandoPartes(const TClientDataSet &ds) { return ds.State() == dsEdit || d
 
 } // namespace
 
-TMovVendaPagtoPartesRules::TMovVendaPagtoPartesRules(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos,
+TMovVendaPagtoPartesRules::TMovVendaPagtoPartesRules(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos,
                                                      TMovVendaPagtoRules &pagto)
     : m_dm(dm), m_venda(venda), m_servicos(servicos), m_pagto(pagto)
 {

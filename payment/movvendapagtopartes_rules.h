@@ -12,7 +12,7 @@
 class ServicosVenda;
 class TFrmDM;
 class TMovVendaPagtoRules;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // What leaving a party field asks of the form: nothing more, or the pick list of customers,
 // employees ("Funcionários", a payroll sale) or guides searching the typed text.
@@ -25,7 +25,7 @@ enum class TListaParte { Nenhuma, Clientes, Funcionarios, Guias };
 // by the form, which empties the field when Limpa() says so and focuses Foco().
 class TMovVendaPagtoPartesRules {
 public:
-    TMovVendaPagtoPartesRules(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos, TMovVendaPagtoRules &pagto);
+    TMovVendaPagtoPartesRules(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos, TMovVendaPagtoRules &pagto);
 
     // The kind of a typed document: "CNPJ" (14 characters, valid), "CPF" (11, valid), else "EX"
     // for a six-character customer code or any guide; empty for any other customer text.
@@ -75,7 +75,7 @@ private:
     Result<T> recusa(const QString &mensagem, const QString &foco, bool limpa);
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     ServicosVenda &m_servicos;
     TMovVendaPagtoRules &m_pagto;
     QString m_foco;

@@ -5,6 +5,7 @@
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanf.h>
+#include <sale/movvendanotafiscal.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendavaloritem.h>
 #include <sale/totaisvenda.h>
@@ -748,4 +749,5 @@ void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &f
                                   [&servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmMovVenda(owner, servicos, parametro, &fechamento);
                                   });
+    RegistraTelaMovVendaNotaFiscal(servicos, fechamento);
 }

@@ -138,8 +138,8 @@ private:
 };
 
 // Registers the sale screens with the screen opener (TFormulario), so "Vendas" opens
-// "TFrmMovVenda" by name, each screen made with `servicos` and F8's `fechamento`, which outlive
-// them. The program calls it once at start.
+// "TFrmMovVenda" (and the electronic-note mode "TFrmMovVendaNotaFiscal") by name, each screen
+// made with `servicos` and F8's `fechamento`, which outlive them. The program calls it once at start.
 void RegistraTelasVenda(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);
 
 // The customer history ("TFrmConHistoricoCliente", a screen of the queries) opened modally by

@@ -132,7 +132,7 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
     return QString();
 }
 
-TMovVendaIncluiAPartir::TMovVendaIncluiAPartir(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens,
+TMovVendaIncluiAPartir::TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, TMovVendaItens &itens,
                                                TVisao &visao)
     : m_dm(dm), m_venda(venda), m_itens(itens), m_visao(visao)
 {

@@ -14,7 +14,7 @@
 class FbDatabase;
 class TFrmDM;
 class TMovVendaItens;
-class TMovVendaRules;
+class VendaEmCurso;
 struct TItemMostrado;
 
 // One item of a source document, as the sales query lists it.
@@ -64,7 +64,7 @@ struct TPrecoDevolucao {
 // listed (documento filled), else why not. Used by the small stand-in of the query screen.
 QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra, TDocumentoOrigem &documento);
 
-// TMovVendaIncluiAPartir: "Inclui a partir" and "F10-DAV" of one sale screen, beside TMovVendaRules
+// TMovVendaIncluiAPartir: "Inclui a partir" and "F10-DAV" of one sale screen, beside its VendaEmCurso
 // (whose header and return list it fills) and TMovVendaItens (every item goes through Produto,
 // which sells it on the printer and stores it). The query screen and the DAV screen of other parts
 // are the sale screen's (TVisao, given at construction). Errors while registering items surface
@@ -87,7 +87,7 @@ public:
         virtual void HabilitaBotao() = 0;
     };
 
-    TMovVendaIncluiAPartir(TFrmDM &dm, TMovVendaRules &venda, TMovVendaItens &itens, TVisao &visao);
+    TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, TMovVendaItens &itens, TVisao &visao);
 
     // 0 "DC", 1 "A", 2 "P", 3 "DV", 4 "E"; any other mode no letter.
     static QString LetraOrigemInclusao(int modo);
@@ -118,7 +118,7 @@ private:
     QString rotuloCliente() const;
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TMovVendaItens &m_itens;
     TVisao &m_visao;
 };

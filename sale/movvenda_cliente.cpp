@@ -13,7 +13,7 @@
 
 using CamposVenda::aparado;
 
-TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos, TVisao &visao)
+TMovVendaCliente::TMovVendaCliente(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos, TVisao &visao)
     : m_dm(dm), m_venda(venda), m_servicos(servicos), m_visao(visao)
 {
 }

@@ -12,7 +12,7 @@
 class DmRules;
 class ServicosVenda;
 class TFrmDM;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // The customer picked in the registration screen.
 struct TClienteEscolhido {
@@ -44,7 +44,7 @@ public:
         virtual void HabilitaBotao() = 0;
     };
 
-    TMovVendaCliente(TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos, TVisao &visao);
+    TMovVendaCliente(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos, TVisao &visao);
     ~TMovVendaCliente();
 
     // True when a customer was identified and kept on the sale.
@@ -76,7 +76,7 @@ private:
     bool validaCadastroCliente(const QString &tipo, const QString &inscricao);
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     ServicosVenda &m_servicos;
     TVisao &m_visao;
 };

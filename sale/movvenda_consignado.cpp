@@ -16,7 +16,7 @@
 
 using namespace CamposVenda;
 
-TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda, TVisao &visao)
+TMovVendaConsignado::TMovVendaConsignado(TFrmDM &dm, VendaEmCurso &venda, TVisao &visao)
     : m_dm(dm), m_venda(venda), m_visao(visao)
 {
 }

@@ -8,7 +8,7 @@
 
 class TClientDataSet;
 class TFrmDM;
-class TMovVendaRules;
+class VendaEmCurso;
 struct TParametroProduto;
 
 // How the sale adapts the settlement form to its sale mode.
@@ -58,7 +58,7 @@ public:
         virtual void Cursor(bool ampulheta) = 0;
     };
 
-    TMovVendaConsignado(TFrmDM &dm, TMovVendaRules &venda, TVisao &visao);
+    TMovVendaConsignado(TFrmDM &dm, VendaEmCurso &venda, TVisao &visao);
 
     void BtnConsignadoClick();
 
@@ -66,6 +66,6 @@ private:
     void executa();
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TVisao &m_visao;
 };

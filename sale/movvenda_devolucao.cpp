@@ -43,7 +43,7 @@ QDate data(const QVariant &v) { return v.isNull() ? QDate() : v.toDate(); }
 
 } // namespace
 
-TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao, TVisao &visao,
+TMovVendaDevolucao::TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao,
                                        std::function<QDate()> hoje)
     : m_dm(dm), m_venda(venda), m_portao(portao), m_visao(visao), m_hoje(std::move(hoje))
 {
@@ -403,7 +403,7 @@ QString TMovVendaDevolucao::AtualizaQtdDevolucao()
     return t;
 }
 
-void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda, const OpenTill &caixa,
+void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, VendaEmCurso &venda, const OpenTill &caixa,
                             int MCX_COD)
 {
     TClientDataSet &cab = venda.CDSCadastro();

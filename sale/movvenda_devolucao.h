@@ -18,7 +18,7 @@ class FbTransaction;
 class PortaoVenda;
 class TClientDataSet;
 class TFrmDM;
-class TMovVendaRules;
+class VendaEmCurso;
 struct OpenTill;
 
 // The return price of a product for the sale's customer; owned by the caller.
@@ -59,7 +59,7 @@ public:
     };
 
     // `hoje` is the day the checks count from.
-    TMovVendaDevolucao(TFrmDM &dm, TMovVendaRules &venda, PortaoVenda &portao, TVisao &visao,
+    TMovVendaDevolucao(TFrmDM &dm, VendaEmCurso &venda, PortaoVenda &portao, TVisao &visao,
                        std::function<QDate()> hoje = [] { return QDate::currentDate(); });
     ~TMovVendaDevolucao();
     TMovVendaDevolucao(const TMovVendaDevolucao &) = delete;
@@ -92,7 +92,7 @@ private:
     QDate ultimaCompraMatriz(int produto, const QString &tpc, const QString &inc, bool &achou);
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     PortaoVenda &m_portao;
     TVisao &m_visao;
     const std::function<QDate()> m_hoje;
@@ -104,5 +104,5 @@ private:
 // open transaction after the header's finishing fields, before the header is applied; writes
 // nothing when the sale has no return (MOV_DEV) and no credit used (MOV_ABT). Database errors
 // reach the close, which rolls back.
-void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, TMovVendaRules &venda, const OpenTill &caixa,
+void GravaDevolucaoCreditos(TFrmDM &dm, FbTransaction &tr, VendaEmCurso &venda, const OpenTill &caixa,
                             int MCX_COD);

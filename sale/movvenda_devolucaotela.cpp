@@ -16,11 +16,9 @@
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvendaconsignado.h>
-#include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/ocorrencias.h>
 #include <sale/servicosvenda.h>
-#include <access/senhagerenteautorizacao_rules.h>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
@@ -85,24 +83,10 @@ bool TMovVendaDevolucaoTela::ocorrencias(const QString &titulo, const QString &t
         dialogo.setWindowTitle(titulo);
     dialogo.MemOcorrencia->setPlainText(texto);
     dialogo.BtnLibera->setVisible(libera);
-    dialogo.BtnContinua->setVisible(!libera);
-    const int escolha = Messages::execModal(&dialogo);
-    if (escolha != TFrmOcorrencias::Liberar)
-        return escolha == QDialog::Accepted;
-    // PRS_PDMC: "L" asks the sale permission first, "V" a salesperson's release; the gate always.
-    const QString pdmc = Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_PDMC")).trimmed();
-    if (pdmc == QLatin1String("L")
-        && !AutorizaVenda(FrmDM->Conexao(), QStringLiteral("Cliente com restrições"), QStringLiteral("VENDA")))
-        return false;
-    if (pdmc == QLatin1String("V")) {
-        TFrmMovVendaPagtoClienteBloq liberacao(&m_tela, FrmDM->Conexao());
-        if (Messages::execModal(&liberacao) != QDialog::Accepted)
-            return false;
-    }
-    TMovVendaRules &venda = m_tela.Rules();
-    return m_tela.Servicos().autorizaOperacao(QStringLiteral("PRS_PDMC"), 5,
-                                              QStringLiteral("Devolução de produtos em consignação"),
-                                              venda.GetResumoVenda(), &venda.mOcorrenciaSenha);
+    dialogo.BtnConfirma->setVisible(!libera);
+    TLiberacaoOcorrenciasVenda liberacao(&m_tela, *FrmDM, m_tela.Servicos(), m_tela.Rules());
+    dialogo.SetLiberacao(&liberacao);
+    return Messages::execModal(&dialogo) == QDialog::Accepted;
 }
 
 bool TMovVendaDevolucaoTela::IdentificaCliente()

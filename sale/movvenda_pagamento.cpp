@@ -22,7 +22,7 @@ const char *const kColunas[] = {"DIN", "CHQ", "CRT", "CRD", "CRS", "FLH", "BOL",
 
 } // namespace
 
-TMovVendaParcelas::TMovVendaParcelas(TMovVendaRules &venda, TRedistribuiParcelas &redistribui)
+TMovVendaParcelas::TMovVendaParcelas(VendaEmCurso &venda, TRedistribuiParcelas &redistribui)
     : m_venda(venda), m_redistribui(redistribui)
 {
 }

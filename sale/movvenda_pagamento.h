@@ -8,7 +8,7 @@
 #include <QtCore/QString>
 
 class TClientDataSet;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // The receivables' re-spreading of the sale's instalments after an edit in the payment grid. The
 // program's composition gives it with the close's services (TMovVendaFinaliza::TServicos).
@@ -25,7 +25,7 @@ public:
 // class never opens a box of its own except the information texts the line checks show.
 class TMovVendaParcelas {
 public:
-    TMovVendaParcelas(TMovVendaRules &venda, TRedistribuiParcelas &redistribui);
+    TMovVendaParcelas(VendaEmCurso &venda, TRedistribuiParcelas &redistribui);
 
     void Liga();
     // Pagto := sum of the lines (0 with no line), Troco := Pagto - MOV_TOT, both rounded to cents.
@@ -42,6 +42,6 @@ private:
     void contaPixPadrao(TClientDataSet &ds);
     void antesGravar(TClientDataSet &ds);
 
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TRedistribuiParcelas &m_redistribui;
 };

@@ -33,18 +33,6 @@ void poeMoeda(TClientDataSet &ds, const char *campo, Currency v)
     ds.FieldByName(QLatin1String(campo))->SetAsCurrency(v);
 }
 
-// pct % of base, exact, rounded half away from zero to cents.
-Currency percentual(Currency pct, Currency base)
-{
-    const qint64 produto = pct.raw() * base.raw();   // reais x 10^10
-    constexpr qint64 centavo = 100000000;             // 10^8
-    qint64 centavos = produto / centavo;
-    const qint64 resto = produto % centavo;
-    if (2 * (resto < 0 ? -resto : resto) >= centavo)
-        centavos += produto < 0 ? -1 : 1;
-    return Currency::fromRaw(centavos * 100);
-}
-
 // The payment-form names of the instalment lines.
 const QList<QPair<int, QString>> &formasPagto()
 {
@@ -525,52 +513,7 @@ TBotoesVenda TMovVendaRules::HabilitaBotao(const QString &Estado)
 
 void TMovVendaRules::CalculaTotalVenda()
 {
-    TClientDataSet &c = *m_cdsCadastro;
-    if (c.State() != dsEdit && c.State() != dsInsert)
-        return;
-    const Propriedades prop(m_dm.QryPropriedade());
-    poeMoeda(c, "MOV_ACR", Currency());
-    poeMoeda(c, "MOV_DES", Currency());
-    poeMoeda(c, "DESPAUTA", Currency());
-    poeMoeda(c, "ACRPAUTA", Currency());
-    Currency base = moeda(c, "MOV_TOP") - moeda(c, "MOV_DEV");
-    if (base < Currency())
-        base = Currency();
-
-    const QString vav = c.FieldByName(QStringLiteral("MOV_VAV"))->AsString();
-    QString pct;
-    bool usaPauta = false;
-    if (vav == QLatin1String("V") && prop.texto(QStringLiteral("PRS_UPV")) == QLatin1String("S")) {
-        usaPauta = true;
-        pct = prop.texto(QStringLiteral("PRS_DPV"));
-    } else if (vav == QLatin1String("A") && prop.texto(QStringLiteral("PRS_UPA")) == QLatin1String("S")) {
-        usaPauta = true;
-        pct = prop.texto(QStringLiteral("PRS_DPA"));
-    }
-    Currency acr, des;
-    if (usaPauta) {
-        const Currency p = pct.trimmed().isEmpty() ? Currency() : Currency::fromString(pct.trimmed());
-        if (p < Currency()) {
-            poeMoeda(c, "DESPAUTA", p.abs());
-            des = percentual(p.abs(), base);
-        } else {
-            poeMoeda(c, "ACRPAUTA", p);
-            acr = percentual(p, base);
-        }
-    }
-    const Currency x = acr + base - des;
-    // PRS_CDE gives the decimals of the sale's discount and surcharge; unset means cents.
-    const QVariant cdeValor = prop.valor(QStringLiteral("PRS_CDE"));
-    const int cde = cdeValor.isNull() ? 2 : qBound(0, prop.inteiro(QStringLiteral("PRS_CDE")), 4);
-    const Currency cdpAcr = moeda(c, "CDP_ACR");
-    const Currency cdpDes = moeda(c, "CDP_DES");
-    acr = (acr + percentual(cdpAcr, x)).roundTo(cde);
-    des = (des + percentual(moeda(c, "GRC_DST") + cdpDes, x)).roundTo(cde);
-    poeMoeda(c, "MOV_ACR", acr);
-    poeMoeda(c, "MOV_DES", des);
-    poeMoeda(c, "MOV_TOT", moeda(c, "MOV_TOP") + acr + moeda(c, "MOV_VFR") - des - moeda(c, "MOV_CSB"));
-    poeMoeda(c, "MOV_PAC", moeda(c, "ACRPAUTA") + cdpAcr);
-    poeMoeda(c, "MOV_PDE", moeda(c, "DESPAUTA") + cdpDes);
+    ::CalculaTotalVenda(*m_cdsCadastro, m_dm.QryPropriedade());
 }
 
 void TMovVendaRules::calculaCabecalho(TClientDataSet &ds)

@@ -9,6 +9,7 @@
 #include <core/result.h>
 #include <fiscal/dm_conciliacupom.h>
 #include <access/geraocorrenciasenha.h>
+#include <sale/vendaemcurso.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
@@ -25,13 +26,6 @@ class ServicosVenda;
 class TDataSetProvider;
 class TFrmDM;
 class TLibProdutoPreco;
-
-// The price-list choice made when the coupon was opened: "V" retail, "A" wholesale, "P" price
-// list, "C" cancelled, empty no choice.
-struct TPautaRetorno {
-    QString Pauta;
-    int CodigoPauta = 0;
-};
 
 // What HabilitaBotao decided, in the order the screen applies it.
 struct TBotoesVenda {
@@ -67,7 +61,7 @@ public:
     using EDatabaseError::EDatabaseError;
 };
 
-class TMovVendaRules {
+class TMovVendaRules : public VendaEmCurso {
 public:
     // What the item road does for the rest of the sale (TMovVendaItens).
     class TItens {
@@ -102,21 +96,21 @@ public:
     };
 
     TMovVendaRules(TFrmDM &dm, EcfStation &estacao, ServicosVenda &servicos, TVisao &visao);
-    TFrmDM &Dm() const { return m_dm; }
-    ~TMovVendaRules();
+    TFrmDM &Dm() const override { return m_dm; }
+    ~TMovVendaRules() override;
     TMovVendaRules(const TMovVendaRules &) = delete;
     TMovVendaRules &operator=(const TMovVendaRules &) = delete;
 
     // --- datasets ---
-    TClientDataSet &CDSCadastro() const { return *m_cdsCadastro; }
-    TClientDataSet &CDSItens() const { return *m_cdsItens; }
-    TClientDataSet &CDSParcelas() const { return *m_cdsParcelas; }
-    TClientDataSet &CDSDevolucao() const { return *m_cdsDevolucao; }
-    TClientDataSet &CDSEpc() const { return *m_cdsEpc; }
-    TClientDataSet &CDSUnico() const { return *m_cdsUnico; }
-    TClientDataSet &CDSFormaPagto() const { return *m_cdsFormaPagto; }
-    TClientDataSet &CDSCartaoPresente() const { return *m_cdsCartaoPresente; }
-    TClientDataSet &CDSAbtDevolucao() const { return *m_cdsAbtDevolucao; }
+    TClientDataSet &CDSCadastro() const override { return *m_cdsCadastro; }
+    TClientDataSet &CDSItens() const override { return *m_cdsItens; }
+    TClientDataSet &CDSParcelas() const override { return *m_cdsParcelas; }
+    TClientDataSet &CDSDevolucao() const override { return *m_cdsDevolucao; }
+    TClientDataSet &CDSEpc() const override { return *m_cdsEpc; }
+    TClientDataSet &CDSUnico() const override { return *m_cdsUnico; }
+    TClientDataSet &CDSFormaPagto() const override { return *m_cdsFormaPagto; }
+    TClientDataSet &CDSCartaoPresente() const override { return *m_cdsCartaoPresente; }
+    TClientDataSet &CDSAbtDevolucao() const override { return *m_cdsAbtDevolucao; }
     TDataSetProvider &DSPCadastro() const { return *m_dspCadastro; }
 
     // --- life cycle ---
@@ -132,7 +126,7 @@ public:
     // Opens the header select again (after every write of the sale).
     // vendaNova: the code of a sale whose header was just stored, so none of its items or
     // instalments can exist yet; when it is the one read back they are not looked for.
-    void RecarregaVenda(int vendaNova = 0);
+    void RecarregaVenda(int vendaNova = 0) override;
     // Writes the header's change log (items and instalments with it) inside the open write
     // transaction. A refused record throws EVendaRecusada with the first refusal's text and the
     // engine's codes (a conflict with another till can then be tried again). With mostraRecusa the
@@ -150,12 +144,12 @@ public:
     TBotoesVenda HabilitaBotao(const QString &Estado);
     QString VerificaCaixa() const;
     // The sale totals, only while the header is being edited or inserted.
-    void CalculaTotalVenda();
+    void CalculaTotalVenda() override;
     // After "Deseja sair da venda?" was answered Yes.
     TSaidaVenda SaidaVenda();
     // "Remove cliente": done (also when there is nothing to do), or the refusal to show.
     Result<> RemoveCliente();
-    QString GetResumoVenda() const;
+    QString GetResumoVenda() const override;
     // The transient message: start it, and one timer tick (true: empty the label now).
     void MensagemSistema() { mSegMensagem = 0; }
     bool TickMensagem(bool labelComTexto);
@@ -167,43 +161,24 @@ public:
     // --- error texts of the sale's datasets ---
     static QStringList TextosErroReconciliacao(TUpdateKind kind, const QString &erro);
 
-    // --- fields of the screen ---
-    QString TipoPauta;
+    // --- fields of the screen (the sale's shared working state is in VendaEmCurso) ---
     QString pEstado;
-    int mQtdVendedor = 0;
     int mSegMensagem = 0;
-    int mOldForma = 0, mOldDias = 0, mSaldoLimite = 0;
-    QDate mOldVencto;
     int mMOV_CDP = 0, mMOV_FLJ = 0;
     QString mProduto;
-    TPautaRetorno mPautaRetorno;
-    QString mFormatItens;
     QString PRO_MD5;
     bool mAtualizaMd5 = false;
     bool mProdutoBip = false;
-    bool mAlteraForma = false;
-    QString mEntradaGrid;
-    Currency mEntradaGridVlr;
     int pNumCOO = 0, pNumCRO = 0, pNumCCF = 0;
-    QString mDOF_MOD, pNotaFiscalManual;
-    Currency mBaseProduto;
-    int mOperador = 0, mTransportador = 0, mFrete = 0;
+    QString mDOF_MOD;
+    int mTransportador = 0, mFrete = 0;
     bool mAplicacaoAtiva = true;
     bool mTransacaoTef = false;
     int TEFQtdParcelas = 0;
-    QString pAdverteCliente;
-    bool pSenhaLimiteDias = false;
     Currency mDavVendaDesconto, mDavVendaAcrescimo;
-    TListaOcorrencia mOcorrenciaSenha;
     bool rfidVisivel = false;
     // Per-installation switch: one salesperson and this option on give the sale the till's operator.
     static bool &VendedorUnicoNoCaixa();
-    // The price look-up of the last item.
-    std::shared_ptr<TLibProdutoPreco> LibProdutoPreco;
-
-    // The header fields (MOV_ name, value) of the pre-sale document being imported, copied into the
-    // new sale in place of the counter's defaults; empty when no document is being imported.
-    std::optional<QList<QPair<QString, QVariant>>> CabecalhoDav;
 
     // --- what the other parts of the sale reach through the rules ---
     // The item road: given by TMovVendaItens when it is made over these rules, taken back when it goes.
@@ -214,7 +189,7 @@ public:
             m_itens = nullptr;
     }
     // The coupon opening of the item road (consignment); without one it is refused and logged.
-    bool AbreCupom(bool Consignado);
+    bool AbreCupom(bool Consignado) override;
     // The screen's side of a coupon cancel made by the sale itself.
     CouponCancelView &TelaCancelamento() const { return m_visao.TelaCancelamento(); }
     // The daily stock snapshot for the printer's date and time, when the day has not had one yet.

@@ -4,7 +4,6 @@ namespace {
 
 const TelaPendente kPendentes[] = {
     // Movements.
-    {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
     {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},

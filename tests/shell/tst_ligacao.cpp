@@ -106,6 +106,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"troca de senha", "MenTrocaSenha", "tela: FrmTrocaSenha"},
         {"configurações", "MenCadConfigura", "tela: FrmCadPropriedade"},
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
+        {"venda com nota fiscal", "MenMovVendaNotaFiscal", "tela: FrmMovVendaNotaFiscal", "notafiscal"},
         {"produtos", "MenCadProduto", "tela: FrmCadProduto"},
         {"clientes", "MenCadCliente", "tela: FrmCadCliente"},
         {"funcionários", "MenCadFuncionario", "tela: FrmCadVendedor"},
@@ -366,6 +367,8 @@ private slots:
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("relatorio"))
             ecf()->AbreRelatorioGerencial();
+        else if (preparo == QLatin1String("notafiscal"))
+            setPropriedade(QStringLiteral("PRS_NFS"), QStringLiteral("S"));
         else if (preparo == QLatin1String("checkexpress"))
             setPropriedade(QStringLiteral("PRS_UCE"), QStringLiteral("S"));
         else if (preparo == QLatin1String("cartaopresente"))

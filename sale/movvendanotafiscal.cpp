@@ -1,0 +1,465 @@
+#include <sale/camposvenda.h>
+#include <sale/movvenda.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
+#include <sale/servicosvenda.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/formats.h>
+#include <core/inifile.h>
+#include <core/messages.h>
+#include <core/sistema.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+
+#include <QtGui/QAction>
+#include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+TFrmMovVendaNotaFiscal *s_instanciaNotaFiscal = nullptr;
+
+QPushButton *botaoNotaFiscal(QWidget *pai, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLabel *painelNotaFiscal(QWidget *pai, const char *nome)
+{
+    auto *l = new QLabel(pai);
+    l->setObjectName(QLatin1String(nome));
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+// The menu checks of the station, kept in "ZeltoLocal" of the data folder, section "Venda".
+void opcoesNotaFiscal(const QList<QAction *> &acoes, bool grava)
+{
+    TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    for (QAction *a : acoes) {
+        const QString chave = a->objectName() + QStringLiteral("_Checked");
+        if (grava)
+            ini.WriteString(QStringLiteral("Venda"), chave,
+                            a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"));
+        else
+            a->setChecked(ini.ReadString(QStringLiteral("Venda"), chave,
+                                         a->isChecked() ? QStringLiteral("True") : QStringLiteral("False"))
+                              .compare(QLatin1String("True"), Qt::CaseInsensitive)
+                          == 0);
+    }
+}
+
+} // namespace
+
+TFrmMovVendaNotaFiscal *TFrmMovVendaNotaFiscal::Instancia()
+{
+    return s_instanciaNotaFiscal;
+}
+
+TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos,
+                                               TRedistribuiParcelas &redistribui, TParametro *)
+    : TFrmlibFormZelto(aOwner), m_servicos(servicos)
+{
+    setObjectName(QStringLiteral("FrmMovVendaNotaFiscal"));
+    setWindowTitle(QStringLiteral("Vendas"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    s_instanciaNotaFiscal = this;
+
+    m_rules = std::make_unique<TMovVendaNotaFiscalRules>(*FrmDM, servicos, redistribui);
+
+    EdtProduto = new QLineEdit(this);
+    EdtProduto->setObjectName(QStringLiteral("EdtProduto"));
+    EdtProduto->installEventFilter(this);
+    BtnRFID = botaoNotaFiscal(this, "BtnRFID", QStringLiteral("RFID"));
+    PnlRFID = new QFrame(this);
+    PnlRFID->setObjectName(QStringLiteral("PnlRFID"));
+    LblProduto = new QLabel(this);
+    LblProduto->setObjectName(QStringLiteral("LblProduto"));
+    LblUnitario = painelNotaFiscal(this, "LblUnitario");
+    EdtPauta = new QLineEdit(this);
+    EdtPauta->setObjectName(QStringLiteral("EdtPauta"));
+    BtnPauta = botaoNotaFiscal(this, "BtnPauta", QStringLiteral("..."));
+    CBVarejo = new QCheckBox(QStringLiteral("Varejo"), this);
+    CBVarejo->setObjectName(QStringLiteral("CBVarejo"));
+    CBAtacado = new QCheckBox(QStringLiteral("Atacado"), this);
+    CBAtacado->setObjectName(QStringLiteral("CBAtacado"));
+
+    DBGItens = new TDBGrid(this);
+    DBGItens->setObjectName(QStringLiteral("DBGItens"));
+    PnlGrade = new QFrame(this);
+    PnlGrade->setObjectName(QStringLiteral("PnlGrade"));
+    PnlGrade->setVisible(false);
+
+    LblQtdPecas = painelNotaFiscal(this, "LblQtdPecas");
+    LblValor = painelNotaFiscal(this, "LblValor");
+    LblQtdDevolucao = painelNotaFiscal(this, "LblQtdDevolucao");
+    LblValorDevolucao = painelNotaFiscal(this, "LblValorDevolucao");
+    LblTotal = painelNotaFiscal(this, "LblTotal");
+    LblCliente = new QLabel(this);
+    LblCliente->setObjectName(QStringLiteral("LblCliente"));
+    LblMensagem = new QLabel(this);
+    LblMensagem->setObjectName(QStringLiteral("LblMensagem"));
+    LblCaixa = new QLabel(this);
+    LblCaixa->setObjectName(QStringLiteral("LblCaixa"));
+
+    BtnInclui = botaoNotaFiscal(this, "BtnInclui", QStringLiteral("F2-Inclui"));
+    BtnAltera = botaoNotaFiscal(this, "BtnAltera", QStringLiteral("F3-Altera"));
+    BtnExclui = botaoNotaFiscal(this, "BtnExclui", QStringLiteral("F4-Exclui"));
+    BtnApartir = botaoNotaFiscal(this, "BtnApartir", QStringLiteral("Inclui a partir"));
+    BtnDevolucao = botaoNotaFiscal(this, "BtnDevolucao", QStringLiteral("F6-Devolução"));
+    BtnPagamento = botaoNotaFiscal(this, "BtnPagamento", QStringLiteral("F8-Pagamento"));
+    BtnDAV = botaoNotaFiscal(this, "BtnDAV", QStringLiteral("F10-DAV"));
+    BtnConsignado = botaoNotaFiscal(this, "BtnConsignado", QStringLiteral("F11-Consignado"));
+    BtnInformaCliente = botaoNotaFiscal(this, "BtnInformaCliente", QStringLiteral("Informa Cliente"));
+    BtnRemoveCliente = botaoNotaFiscal(this, "BtnRemoveCliente", QStringLiteral("Remove Cliente"));
+    BtnHistorico = botaoNotaFiscal(this, "BtnHistorico", QStringLiteral("Histórico Cliente"));
+
+    PMLogo = new QMenu(this);
+    PMLogo->setObjectName(QStringLiteral("PMLogo"));
+    const auto check = [this](const char *nome, const QString &texto, bool marcado) {
+        QAction *a = PMLogo->addAction(texto);
+        a->setObjectName(QLatin1String(nome));
+        a->setCheckable(true);
+        a->setChecked(marcado);
+        return a;
+    };
+    MenF2 = check("MenF2", QStringLiteral("F2-Automático"), true);
+    MenChequeTerceiro = check("MenChequeTerceiro", QStringLiteral("Cheque de Terceiros"), true);
+    MenDefaultAtacado = check("MenDefaultAtacado", QStringLiteral("Default Atacado"), false);
+    MenDesabilitaratalhoPauta = check("MenDesabilitaratalhoPauta", QStringLiteral("Desabilitar atalho Pauta"), false);
+    MenPautaPadrao = check("MenPautaPadrao", QStringLiteral("Define pauta padrão"), true);
+    opcoesNotaFiscal(PMLogo->actions(), false);
+    for (QAction *a : PMLogo->actions())
+        connect(a, &QAction::toggled, this, [this] { opcoesNotaFiscal(PMLogo->actions(), true); });
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PMLogo->popup(mapToGlobal(p)); });
+
+    // Layout: product line on top, the item grid, totals and customer, buttons below.
+    auto *linha = new QHBoxLayout;
+    linha->addWidget(new QLabel(QStringLiteral("Pauta"), this));
+    linha->addWidget(EdtPauta);
+    linha->addWidget(BtnPauta);
+    linha->addWidget(new QLabel(QStringLiteral("Produto"), this));
+    linha->addWidget(EdtProduto);
+    linha->addWidget(BtnRFID);
+    linha->addWidget(LblProduto, 1);
+    linha->addWidget(LblUnitario);
+    auto *pautas = new QHBoxLayout;
+    pautas->addWidget(CBVarejo);
+    pautas->addWidget(CBAtacado);
+    pautas->addStretch();
+    pautas->addWidget(LblCliente, 1);
+    pautas->addWidget(BtnInformaCliente);
+    pautas->addWidget(BtnRemoveCliente);
+    pautas->addWidget(BtnHistorico);
+    auto *totais = new QGridLayout;
+    const QList<QPair<QString, QLabel *>> rotulos = {{QStringLiteral("Peças"), LblQtdPecas},
+                                                     {QStringLiteral("Valor"), LblValor},
+                                                     {QStringLiteral("Peças devolvidas"), LblQtdDevolucao},
+                                                     {QStringLiteral("Valor devolvido"), LblValorDevolucao},
+                                                     {QStringLiteral("Total"), LblTotal}};
+    for (int i = 0; i < rotulos.size(); ++i) {
+        totais->addWidget(new QLabel(rotulos[i].first, this), 0, i);
+        totais->addWidget(rotulos[i].second, 1, i);
+    }
+    auto *botoes = new QHBoxLayout;
+    for (QPushButton *b :
+         {BtnInclui, BtnAltera, BtnExclui, BtnApartir, BtnDevolucao, BtnPagamento, BtnDAV, BtnConsignado})
+        botoes->addWidget(b);
+    auto *l = new QVBoxLayout(this);
+    l->addLayout(linha);
+    l->addLayout(pautas);
+    l->addWidget(DBGItens, 1);
+    l->addWidget(PnlGrade);
+    l->addLayout(totais);
+    l->addWidget(LblMensagem);
+    l->addLayout(botoes);
+    l->addWidget(LblCaixa);
+
+    m_rules->Carrega();
+    TMovVendaNotaFiscalRules &r = *m_rules;
+    PnlRFID->setVisible(r.rfidVisivel);
+    BtnRFID->setVisible(r.rfidVisivel);
+    BtnDAV->setVisible(r.davVisivel);
+    const bool pautaManual = r.TipoPauta == QLatin1String("M");
+    for (QWidget *w : {static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
+        w->setVisible(pautaManual);
+
+    DBGItens->SetDataSource(&r.CDSItens());
+    QList<TColumn> colunas = {{QStringLiteral("PRO_CCP"), QStringLiteral("Código"), 0, true},
+                              {QStringLiteral("PRO_NOM"), QStringLiteral("Descrição"), 0, true},
+                              {QStringLiteral("MOI_QTD"), QStringLiteral("Quantidade "), 0, true},
+                              {QStringLiteral("ESTOQUE"), QString(), 0, true},
+                              {QStringLiteral("MOI_PRU"), QStringLiteral("Unitário "), 0, true},
+                              {QStringLiteral("SUBTOTAL"), QStringLiteral("Subtotal "), 0, true},
+                              {QStringLiteral("TIPO"), QStringLiteral("Situação"), 0, false},
+                              {QStringLiteral("RFID"), QStringLiteral("RFID"), 0, r.rfidVisivel},
+                              {QStringLiteral("MOI_PMO"), QStringLiteral("$"), 0, true},
+                              {QStringLiteral("CASHBACK"), QStringLiteral("CB"), 0, true},
+                              {QStringLiteral("PRO_UND"), QStringLiteral("Unidade"), 0, true}};
+    DBGItens->SetColumns(colunas);
+    DBGItens->SetDestacaLinhaAtual(Propriedades(FrmDM->QryPropriedade()).texto(QStringLiteral("PRS_GSCL"))
+                                   == QLatin1String("S"));
+
+    TClientDataSet &itens = r.CDSItens();
+    itens.OnStateChange = [this](TClientDataSet &) { DSItensStateChange(); };
+    itens.AfterScroll = [this](TClientDataSet &) { MostraProduto(); };
+    itens.OnDataChange = [this](TClientDataSet &ds, TField *) {
+        PnlGrade->setVisible(ds.Active() && !ds.IsEmpty()
+                             && ds.FieldByName(QStringLiteral("MOI_GRD"))->AsInteger() > 0);
+    };
+
+    const TClientDataSet &caixa = FrmDM->CDSCaixa();
+    if (caixa.Active() && !caixa.IsEmpty())
+        LblCaixa->setText(
+            FormatDateTime(QStringLiteral("dd/mm/yyyy"), caixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDateTime())
+            + QStringLiteral("   Período: ") + caixa.FieldByName(QStringLiteral("CXA_PER"))->AsString()
+            + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
+
+    connect(EdtProduto, &QLineEdit::returnPressed, this, &TFrmMovVendaNotaFiscal::EdtProdutoEnter);
+    connect(BtnInclui, &QPushButton::clicked, EdtProduto, [this] { EdtProduto->setFocus(); });
+    connect(BtnRemoveCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRemoveClienteClick);
+    connect(BtnHistorico, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnHistoricoClick);
+    MostraTotais();
+    DSItensStateChange();
+}
+
+TFrmMovVendaNotaFiscal::~TFrmMovVendaNotaFiscal()
+{
+    if (s_instanciaNotaFiscal == this)
+        s_instanciaNotaFiscal = nullptr;
+    // The dataset events point at this screen, and the grid at the datasets that go with the rules.
+    DBGItens->SetDataSource(nullptr);
+    TClientDataSet &itens = m_rules->CDSItens();
+    itens.OnStateChange = nullptr;
+    itens.AfterScroll = nullptr;
+    itens.OnDataChange = nullptr;
+}
+
+void TFrmMovVendaNotaFiscal::FormShow()
+{
+    TFrmlibFormZelto::FormShow();
+    setWindowState(windowState() | Qt::WindowMaximized);
+    DBGItens->setFocus();
+}
+
+void TFrmMovVendaNotaFiscal::CalculaTotais()
+{
+    m_rules->CalculaTotalVenda();
+    MostraTotais();
+}
+
+void TFrmMovVendaNotaFiscal::MostraTotais()
+{
+    for (QLabel *l : {LblQtdPecas, LblValor, LblQtdDevolucao, LblValorDevolucao, LblTotal})
+        l->clear();
+    const TMovVendaNotaFiscalRules &r = *m_rules;
+    const TClientDataSet &cab = r.CDSCadastro();
+    const TClientDataSet &itens = r.CDSItens();
+    const TClientDataSet &dev = r.CDSDevolucao();
+    const bool temCabecalho = cab.Active() && !cab.IsEmpty();
+    const QVariant pecas =
+        itens.Active() && !itens.IsEmpty() ? itens.AggregateValue(QStringLiteral("AgrQtd")) : QVariant();
+    if (!pecas.isNull())
+        LblQtdPecas->setText(FormatFloat(QStringLiteral(",0"), CamposVenda::moeda(pecas)));
+    const Currency top = temCabecalho ? CamposVenda::moeda(cab, "MOV_TOP") : Currency();
+    if (top != Currency())
+        LblValor->setText(FormatFloat(QStringLiteral(",0.00"), top));
+    const QVariant devolvidas =
+        dev.Active() && !dev.IsEmpty() ? dev.AggregateValue(QStringLiteral("AgrQtd")) : QVariant();
+    if (!devolvidas.isNull())
+        LblQtdDevolucao->setText(FormatFloat(QStringLiteral(",0"), CamposVenda::moeda(devolvidas)));
+    const Currency mdev = temCabecalho ? CamposVenda::moeda(cab, "MOV_DEV") : Currency();
+    if (mdev != Currency())
+        LblValorDevolucao->setText(FormatFloat(QStringLiteral(",0.00"), mdev));
+    if (temCabecalho && ((itens.Active() && !itens.IsEmpty()) || (dev.Active() && !dev.IsEmpty())))
+        LblTotal->setText(FormatFloat(QStringLiteral(",0.00"), CamposVenda::moeda(cab, "LIQUIDO")));
+    MostraProduto();
+}
+
+void TFrmMovVendaNotaFiscal::MostraProduto()
+{
+    const TClientDataSet &itens = m_rules->CDSItens();
+    LblProduto->clear();
+    LblUnitario->clear();
+    if (!itens.Active() || itens.IsEmpty())
+        return;
+    LblProduto->setText(itens.FieldByName(QStringLiteral("PRO_NOM"))->AsString());
+    const Currency pru = CamposVenda::moeda(itens, "MOI_PRU");
+    if (pru != Currency())
+        LblUnitario->setText(FormatFloat(QStringLiteral(",0.00"), pru));
+}
+
+void TFrmMovVendaNotaFiscal::DSItensStateChange()
+{
+    const TBotoesNotaFiscal b = m_rules->Botoes();
+    // While the code field has the keyboard the item buttons wait for it.
+    const bool noCodigo = EdtProduto->hasFocus();
+    BtnInclui->setEnabled(b.inclui && !noCodigo);
+    BtnAltera->setEnabled(b.altera && !noCodigo);
+    BtnExclui->setEnabled(b.exclui && !noCodigo);
+    BtnDevolucao->setEnabled(b.devolucao && !noCodigo);
+    BtnDAV->setEnabled(b.dav && !noCodigo);
+    BtnPagamento->setEnabled(b.pagamento && !noCodigo);
+    BtnConsignado->setEnabled(b.consignado);
+    BtnHistorico->setEnabled(b.historico);
+    BtnRemoveCliente->setEnabled(b.removeCliente);
+    for (QWidget *w :
+         {static_cast<QWidget *>(BtnInformaCliente), static_cast<QWidget *>(CBVarejo),
+          static_cast<QWidget *>(CBAtacado), static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
+        w->setEnabled(b.cliente);
+    BtnApartir->setEnabled(b.apartir);
+}
+
+bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EdtProduto) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            QMetaObject::invokeMethod(
+                this, [this] { DSItensStateChange(); }, Qt::QueuedConnection);
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            // Esc in the code field only goes back to the grid.
+            DBGItens->setFocus();
+            return true;
+        }
+    }
+    return TFrmlibFormZelto::eventFilter(watched, event);
+}
+
+void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
+{
+    const QString codigo = EdtProduto->text();
+    EdtProduto->clear();
+    try {
+        const Result<> r = m_rules->Produto(codigo);
+        if (!r)
+            Messages::information(r.message());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
+{
+    const Result<> r = m_rules->RemoveCliente();
+    if (!r)
+        return Messages::information(r.message());
+    limpaCliente();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnHistoricoClick()
+{
+    AbreHistoricoClienteVenda(this, m_rules->CDSCadastro());
+}
+
+void TFrmMovVendaNotaFiscal::limpaCliente()
+{
+    LblCliente->clear();
+}
+
+void TFrmMovVendaNotaFiscal::FormKeyDown(QKeyEvent *event)
+{
+    const int key = event->key();
+    QPushButton *atalho = nullptr;
+    if (key == Qt::Key_F2 && !(event->modifiers() & Qt::ControlModifier))
+        atalho = BtnInclui;
+    else if (key == Qt::Key_F3)
+        atalho = BtnAltera;
+    else if (key == Qt::Key_F4)
+        atalho = BtnExclui;
+    else if (key == Qt::Key_F6)
+        atalho = BtnDevolucao;
+    else if (key == Qt::Key_F8)
+        atalho = BtnPagamento;
+    else if (key == Qt::Key_F10)
+        atalho = BtnDAV;
+    else if (key == Qt::Key_F11)
+        atalho = BtnConsignado;
+    if (atalho) {
+        event->accept();
+        if (atalho->isEnabled() && !atalho->isHidden())
+            atalho->click();
+        return;
+    }
+    if (key == Qt::Key_Escape) {
+        event->accept();
+        if (!m_rules->VendaEmAndamento()) {
+            close();
+            return;
+        }
+        cancelaVenda();
+        return;
+    }
+    TFrmlibFormZelto::FormKeyDown(event);
+}
+
+bool TFrmMovVendaNotaFiscal::cancelaVenda()
+{
+    if (!Messages::confirm(QStringLiteral("Deseja cancelar a venda?")))
+        return false;
+    m_cancelando = true;
+    try {
+        const Result<TCancelamentoVenda> r = m_rules->CancelaVenda();
+        m_cancelando = false;
+        if (!r) {
+            Messages::information(r.message());
+            return false;
+        }
+        if (r.value() != TCancelamentoVenda::Cancelada)
+            return false;
+    } catch (const std::exception &) {
+        m_cancelando = false;
+        Messages::caughtError();
+        return false;
+    }
+    EdtPauta->clear();
+    limpaCliente();
+    LblMensagem->clear();
+    DBGItens->setFocus();
+    MostraTotais();
+    DSItensStateChange();
+    return true;
+}
+
+void TFrmMovVendaNotaFiscal::closeEvent(QCloseEvent *event)
+{
+    // A sale in progress is not dropped by a close from elsewhere: it is cancelled as Esc does,
+    // with its record, or the screen stays.
+    if (m_rules->VendaEmAndamento() && (m_cancelando || !cancelaVenda())) {
+        event->ignore();
+        return;
+    }
+    opcoesNotaFiscal(PMLogo->actions(), true);
+    m_rules->CDSFormaPagto().Close();
+    TFrmlibFormZelto::closeEvent(event);
+}
+
+void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TRedistribuiParcelas &redistribui)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaNotaFiscal"), &TFrmMovVendaNotaFiscal::staticMetaObject,
+                                  [&servicos, &redistribui](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVendaNotaFiscal(owner, servicos, redistribui, parametro);
+                                  });
+}

@@ -1,0 +1,103 @@
+// The fiscal-note sale screen of the electronic-note mode ("Vendas"): the product line, the item
+// grid, the totals panel, the customer strip and the sale buttons by dataset state.
+#pragma once
+
+#include <widgets/libformzelto.h>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class ServicosVenda;
+class TDBGrid;
+class TMovVendaNotaFiscalRules;
+class TParametro;
+class TRedistribuiParcelas;
+
+// TFrmMovVendaNotaFiscal: one instance at a time, opened modally by the main frame through the
+// screen opener (class name "TFrmMovVendaNotaFiscal", see RegistraTelasVenda). It binds its
+// controls to TMovVendaNotaFiscalRules, which the payment form and the other sale dialogs reach
+// through Rules(). A sale in progress is never dropped silently: Esc and any other close ask
+// "Deseja cancelar a venda?" and leave the cancelled-sale record, or keep the sale open.
+class TFrmMovVendaNotaFiscal : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos, TRedistribuiParcelas &redistribui,
+                           TParametro *parametro = nullptr);
+    ~TFrmMovVendaNotaFiscal() override;
+
+    // The one open fiscal-note sale screen, else null.
+    static TFrmMovVendaNotaFiscal *Instancia();
+    TMovVendaNotaFiscalRules &Rules() const { return *m_rules; }
+
+    void CalculaTotais();
+    void MostraTotais();
+    void MostraProduto();
+    void DSItensStateChange();
+
+    QLineEdit *EdtProduto;
+    QLabel *LblProduto;
+    QLabel *LblUnitario;
+    QLineEdit *EdtPauta;
+    QPushButton *BtnPauta;
+    QCheckBox *CBVarejo;
+    QCheckBox *CBAtacado;
+    TDBGrid *DBGItens;
+    QFrame *PnlGrade;
+    QFrame *PnlRFID;
+    QLabel *LblQtdPecas;
+    QLabel *LblValor;
+    QLabel *LblQtdDevolucao;
+    QLabel *LblValorDevolucao;
+    QLabel *LblTotal;
+    QLabel *LblCliente;
+    QLabel *LblMensagem;
+    QLabel *LblCaixa;
+    QPushButton *BtnInclui;
+    QPushButton *BtnAltera;
+    QPushButton *BtnExclui;
+    QPushButton *BtnApartir;
+    QPushButton *BtnRFID;
+    QPushButton *BtnDevolucao;
+    QPushButton *BtnPagamento;
+    QPushButton *BtnDAV;
+    QPushButton *BtnConsignado;
+    QPushButton *BtnInformaCliente;
+    QPushButton *BtnRemoveCliente;
+    QPushButton *BtnHistorico;
+    QMenu *PMLogo;
+    QAction *MenF2;
+    QAction *MenChequeTerceiro;
+    QAction *MenDefaultAtacado;
+    QAction *MenDesabilitaratalhoPauta;
+    QAction *MenPautaPadrao;
+
+protected:
+    void FormShow() override;
+    void FormKeyDown(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void EdtProdutoEnter();
+    void BtnRemoveClienteClick();
+    void BtnHistoricoClick();
+
+private:
+    // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
+    bool cancelaVenda();
+    void limpaCliente();
+
+    ServicosVenda &m_servicos;
+    std::unique_ptr<TMovVendaNotaFiscalRules> m_rules;
+    bool m_cancelando = false;
+};
+
+// The fiscal-note sale screen with the program's sale services and the receivables' re-spreading
+// of instalments, registered with the screen opener by RegistraTelasVenda.
+void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TRedistribuiParcelas &redistribui);

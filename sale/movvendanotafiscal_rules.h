@@ -1,0 +1,125 @@
+// The rules of the fiscal-note sale screen of the electronic-note mode: the sale's datasets kept in
+// memory until F8, its totals, its button states, the customer removal and the cancellation of a
+// sale in progress with its cancelled-sale record.
+#pragma once
+
+#include <core/currency.h>
+#include <core/dm_rules.h>
+#include <core/result.h>
+#include <sale/vendaemcurso.h>
+
+#include <QtCore/QString>
+
+#include <memory>
+
+class ServicosVenda;
+class TClientDataSet;
+class TDataSetProvider;
+class TFrmDM;
+class TMovVendaParcelas;
+class TRedistribuiParcelas;
+
+// What DSItensStateChange decided, in the order the screen applies it.
+struct TBotoesNotaFiscal {
+    bool inclui = false;
+    bool altera = false;
+    bool exclui = false;
+    bool devolucao = false;
+    bool dav = false;
+    bool pagamento = false;
+    bool consignado = false;
+    bool historico = false;
+    bool removeCliente = false;
+    // "Informa Cliente", the retail and wholesale boxes and the price-list field.
+    bool cliente = false;
+    bool apartir = false;
+};
+
+// How an Esc on a sale in progress ended, after the operator said Yes to "Deseja cancelar a venda?".
+enum class TCancelamentoVenda {
+    Cancelada,
+    // The gate or the operator dialog refused; they showed their own messages.
+    Mantida,
+};
+
+// TMovVendaNotaFiscalRules: one per open fiscal-note sale screen (TFrmMovVendaNotaFiscal), made
+// with the data module, the program's sale services and the receivables' re-spreading of
+// instalments. It owns the sale's datasets: nothing of the sale reaches the database while items
+// are typed; only the cancellation writes its record here (the closing writes the sale). It never
+// opens a box itself: the gate, the manager password and the operator dialog are the services'.
+class TMovVendaNotaFiscalRules : public VendaEmCurso {
+public:
+    TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &servicos, TRedistribuiParcelas &redistribui);
+    ~TMovVendaNotaFiscalRules() override;
+    TMovVendaNotaFiscalRules(const TMovVendaNotaFiscalRules &) = delete;
+    TMovVendaNotaFiscalRules &operator=(const TMovVendaNotaFiscalRules &) = delete;
+
+    TFrmDM &Dm() const override { return m_dm; }
+    TClientDataSet &CDSCadastro() const override { return *m_cdsCadastro; }
+    TClientDataSet &CDSItens() const override { return *m_cdsItens; }
+    TClientDataSet &CDSParcelas() const override { return *m_cdsParcelas; }
+    TClientDataSet &CDSDevolucao() const override { return *m_cdsDevolucao; }
+    TClientDataSet &CDSEpc() const override { return *m_cdsEpc; }
+    TClientDataSet &CDSUnico() const override { return *m_cdsUnico; }
+    TClientDataSet &CDSFormaPagto() const override { return *m_cdsFormaPagto; }
+    TClientDataSet &CDSCartaoPresente() const override { return *m_cdsCartaoPresente; }
+    TClientDataSet &CDSAbtDevolucao() const override { return *m_cdsAbtDevolucao; }
+    TMovVendaParcelas &Parcelas() const { return *m_parcelas; }
+
+    // The creation of the screen: settings, sellers, the payment methods, the in-memory datasets
+    // and the header opened empty.
+    void Carrega();
+    // The header select without its where clause.
+    QString mSQLEntrada;
+    // The header appended (and posted once, which draws its code) when no sale is in progress.
+    bool AbreCupom(bool Consignado = false) override;
+    // Opens the header empty again, with empty items and instalments.
+    void RecarregaVenda(int vendaNova = 0) override;
+    // The header totals through the sale's shared totals (CalculaTotais of the screen).
+    void CalculaTotalVenda() override;
+    QString GetResumoVenda() const override;
+    // A sale is in progress while its header is being inserted or edited.
+    bool VendaEmAndamento() const;
+
+    // One product line, by product code or barcode, priced by the sale's price list: a product
+    // entered again at the same price adds to its line. Refusal: "Produto não encontrado!".
+    Result<> Produto(const QString &codigo, Currency quantidade = Currency(1));
+
+    TBotoesNotaFiscal Botoes() const;
+    // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.
+    Result<> RemoveCliente();
+    // Steps of Esc once the operator confirmed: PRS_BCVE 'S' refuses, 'G' asks the manager
+    // password, then the gate and, for 'V', the operator; the cancelled-sale record (unless 'N')
+    // with the sale's occurrences in one transaction, and the screen empty for the next sale.
+    // Failure: "Cancelamento da inclusão da venda não permitido!". A database failure throws and
+    // leaves the sale on the screen and nothing written.
+    Result<TCancelamentoVenda> CancelaVenda();
+
+    // Recompute totals after each item post; other parts switch it off during bulk changes.
+    bool mCalculaTotais = true;
+    int mMOV_CDP = 0, mMOV_FLJ = 0;
+    Currency mPreVendaDesconto, mPreVendaAcrescimo;
+    bool rfidVisivel = false;
+    // The main frame's pre-sale item (MenMovDocumentoAuxiliarVenda) is shown on the same setting.
+    bool davVisivel = false;
+
+private:
+    QString propriedade(const char *campo) const;
+    void montaDatasets();
+    void novoCabecalho(TClientDataSet &ds);
+    void antesGravarCabecalho(TClientDataSet &ds);
+    void calculaCabecalho(TClientDataSet &ds);
+    void aposCancelarCabecalho(TClientDataSet &ds);
+    void esvaziaMemoria();
+    // The cancelled-sale record, occurrences included, in one transaction.
+    void gravaVendaCancelada(bool registro);
+
+    TFrmDM &m_dm;
+    ServicosVenda &m_servicos;
+    UsuarioAtual m_usuario;
+    std::unique_ptr<DmRules> m_dmRules;
+    std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;
+    std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
+        m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
+    std::unique_ptr<TMovVendaParcelas> m_parcelas;
+};
