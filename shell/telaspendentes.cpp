@@ -7,7 +7,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovVendaNotaFiscal", "venda com nota fiscal"},
     {"TFrmMovNotaFiscal", "notas fiscais"},
     {"TFrmMovVendaDAV", "DAV"},
-    {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
     {"TFrmConEstoqueConsignado", "consignação"},
