@@ -70,8 +70,14 @@ QDateEdit *dataReceber(QWidget *pai, const char *nome)
     return d;
 }
 
-QDate dataDe(const QDateEdit *d) { return d->date() == kSemData ? QDate() : d->date(); }
-void poeData(QDateEdit *d, const QDate &data) { d->setDate(data.isValid() ? data : kSemData); }
+QDate dataDe(const QDateEdit *d)
+{
+    return d->date() == kSemData ? QDate() : d->date();
+}
+void poeData(QDateEdit *d, const QDate &data)
+{
+    d->setDate(data.isValid() ? data : kSemData);
+}
 
 TCurrencyEdit *totalReceber(QWidget *pai, const char *nome)
 {
@@ -100,16 +106,36 @@ struct ColunaReceber {
     const char *titulo;
 };
 const ColunaReceber kColunas[] = {
-    {"SELECAO", "S"},          {"MOV_COD", "Venda"},         {"REC_DTE", "Emissão"},
-    {"REC_COD", "Par"},        {"REC_DTV", "Vencimento"},    {"REC_DTP", "Pagamento"},
-    {"REC_VLR", "Valor parcela"}, {"REC_SLD", "Saldo devedor"}, {"MULTA", "Multa"},
-    {"JURO", "Juros"},         {"DESCONTO", "Desconto"},     {"TOTALRECEBER", "Total a receber"},
-    {"REC_VTP", "Total pago"}, {"REC_VLT", "Fatura"},        {"REC_ECF", "Cupom fiscal"},
-    {"REC_PER", "Per."},       {"REC_MCX", "Lancto"},        {"REC_DTA", "Caixa"},
-    {"REC_NTF", "Nota fiscal"}, {"REC_FUN", "Funcionário"},  {"FUN_NOM", "Funcionário"},
-    {"REC_ORI", "Origem"},     {"REC_TIP", "Tipo"},          {"REC_INF", "Informação"},
-    {"COL_RAZ", "Colaborador"}, {"REC_CTL", "Controle"},     {"REC_VMU", "Multa"},
-    {"REC_VJU", "Juro"},       {"REC_VDE", "Desconto"},      {"REC_OB1", "Obs.1"},
+    {"SELECAO", "S"},
+    {"MOV_COD", "Venda"},
+    {"REC_DTE", "Emissão"},
+    {"REC_COD", "Par"},
+    {"REC_DTV", "Vencimento"},
+    {"REC_DTP", "Pagamento"},
+    {"REC_VLR", "Valor parcela"},
+    {"REC_SLD", "Saldo devedor"},
+    {"MULTA", "Multa"},
+    {"JURO", "Juros"},
+    {"DESCONTO", "Desconto"},
+    {"TOTALRECEBER", "Total a receber"},
+    {"REC_VTP", "Total pago"},
+    {"REC_VLT", "Fatura"},
+    {"REC_ECF", "Cupom fiscal"},
+    {"REC_PER", "Per."},
+    {"REC_MCX", "Lancto"},
+    {"REC_DTA", "Caixa"},
+    {"REC_NTF", "Nota fiscal"},
+    {"REC_FUN", "Funcionário"},
+    {"FUN_NOM", "Funcionário"},
+    {"REC_ORI", "Origem"},
+    {"REC_TIP", "Tipo"},
+    {"REC_INF", "Informação"},
+    {"COL_RAZ", "Colaborador"},
+    {"REC_CTL", "Controle"},
+    {"REC_VMU", "Multa"},
+    {"REC_VJU", "Juro"},
+    {"REC_VDE", "Desconto"},
+    {"REC_OB1", "Obs.1"},
     {"REC_PAR", "Par"},
 };
 
@@ -118,7 +144,8 @@ const ColunaReceber kColunas[] = {
 class RelatoriosCaixaReceber : public TImpressao::TServicos {
 public:
     RelatoriosCaixaReceber(TFrmDM &dm, ServicosCaixa &servicos)
-        : m_dm(dm), m_servicos(servicos),
+        : m_dm(dm),
+          m_servicos(servicos),
           m_impressao(*dm.ECF(), dm.Conexao(), dm.QryPropriedade(), *dm.pArquivoAuxiliar(), *this)
     {
         m_impressao.setModeloImpressora(servicos.estacao().pImpECF());
@@ -140,7 +167,10 @@ private:
 
 } // namespace
 
-void TFrmMovReceber::SetServicos(ServicosCaixa *servicos) { servicosReceber() = servicos; }
+void TFrmMovReceber::SetServicos(ServicosCaixa *servicos)
+{
+    servicosReceber() = servicos;
+}
 
 void TFrmMovReceber::SetHoje(std::function<QDate()> hoje)
 {
@@ -154,7 +184,7 @@ bool TFrmMovReceber::BloqueiaDescontoRecebimento()
     return ini.ReadString(QStringLiteral("Recebimento"), QStringLiteral("BloqueiaDescontoRecebimento"), QString())
                .trimmed()
                .toUpper()
-        == QLatin1String("S");
+           == QLatin1String("S");
 }
 
 TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
@@ -192,8 +222,8 @@ void TFrmMovReceber::monta()
     g->setContentsMargins(0, 0, 0, 0);
     CBBSelecao = new QComboBox(area);
     CBBSelecao->setObjectName(QStringLiteral("CBBSelecao"));
-    CBBSelecao->addItems({QStringLiteral("1-Cred próprio"), QStringLiteral("2-Cred Shop"), QStringLiteral("3-Débito folha"),
-                          QStringLiteral("4-Cheque devol.")});
+    CBBSelecao->addItems({QStringLiteral("1-Cred próprio"), QStringLiteral("2-Cred Shop"),
+                          QStringLiteral("3-Débito folha"), QStringLiteral("4-Cheque devol.")});
     CBTipo = new QComboBox(area);
     CBTipo->setObjectName(QStringLiteral("CBTipo"));
     CBTipo->addItems({QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("EX")});
@@ -211,8 +241,8 @@ void TFrmMovReceber::monta()
     LblCelular->setObjectName(QStringLiteral("LblCelular"));
     CBBSituacao = new QComboBox(area);
     CBBSituacao->setObjectName(QStringLiteral("CBBSituacao"));
-    CBBSituacao->addItems({QStringLiteral("Em aberto"), QStringLiteral("A dividir"), QStringLiteral("Pagos"),
-                           QStringLiteral("Todos")});
+    CBBSituacao->addItems(
+        {QStringLiteral("Em aberto"), QStringLiteral("A dividir"), QStringLiteral("Pagos"), QStringLiteral("Todos")});
     CBBPeriodo = new QComboBox(area);
     CBBPeriodo->setObjectName(QStringLiteral("CBBPeriodo"));
     CBBPeriodo->addItems({QStringLiteral("Emissão"), QStringLiteral("Vencimento"), QStringLiteral("Pagamento")});
@@ -293,6 +323,7 @@ void TFrmMovReceber::monta()
     // buttons do not write this table.
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui, BtnGrava, BtnCancela})
         b->setVisible(false);
+    BtnMostra->setVisible(false);
 
     PmnImprime = new QMenu(this);
     PmnImprime->setObjectName(QStringLiteral("PmnImprime"));
@@ -323,24 +354,8 @@ void TFrmMovReceber::monta()
     connect(MenPagamentos, &QAction::triggered, this, &TFrmMovReceber::MenPagamentosClick);
     connect(DBGPesquisa, &QAbstractItemView::clicked, this, &TFrmMovReceber::clicaSelecao);
     connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] { HabilitaBotoes(); });
-    connect(CDSCadastro, &TClientDataSet::stateChanged, this, [this] {
-        // Opened on one cash entry the titles stay in view, only the actions are hidden.
-        if (!mWhereOrigem.isEmpty()) {
-            PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
-            PagPrincipal->setCurrentWidget(TabPesquisa);
-        }
-    });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *agora) {
-        const bool dentro = agora && GRBSelecao->isAncestorOf(agora);
-        if (dentro && !m_naSelecao) {
-            m_naSelecao = true;
-            entraSelecao();
-        } else if (!dentro && agora && isAncestorOf(agora)) {
-            m_naSelecao = false;
-        }
-        HabilitaBotoes();
-    });
-
+    connect(CDSCadastro, &TClientDataSet::stateChanged, this, &TFrmMovReceber::mostraPaginas);
+    connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, &TFrmMovReceber::mostraPaginas);
     DBGPesquisa->SetSelecao(QStringLiteral("SELECAO"), 1);
     DBGPesquisa->CorTextoLinha = [this](const TClientDataSet &ds, int) {
         const TField *t = ds.FindField(QStringLiteral("TOTALRECEBER"));
@@ -381,7 +396,8 @@ void TFrmMovReceber::colunas()
 void TFrmMovReceber::FormCreate()
 {
     m_regras = std::make_unique<MovReceberRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), hojeReceber());
-    SQLCadastro = MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
+    SQLCadastro =
+        MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) { defineCampos(ds); };
     CDSCadastro->OnCalcFields = nullptr;
     TFrmCadastro::FormCreate();
@@ -394,15 +410,28 @@ void TFrmMovReceber::FormCreate()
     CBBSelecao->setCurrentIndex(prs("PRS_UCS") == QLatin1String("S") && prs("PRS_FCC") == QLatin1String("2") ? 1 : 0);
     CBBSelecaoSelect();
     CBTipoChange();
-    for (QWidget *w : {static_cast<QWidget *>(EdtSelecao), static_cast<QWidget *>(DBDDti),
-                       static_cast<QWidget *>(DBDDtf)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(EdtSelecao), static_cast<QWidget *>(DBDDti), static_cast<QWidget *>(DBDDtf)})
         w->installEventFilter(this);
+    // The screen opens in its search area, the grid empty until F12.
+    GRBSelecao->setProperty("Tag", mWhereOrigem.isEmpty() ? 1 : 0);
     recalcula();
+    mostraPaginas();
+}
+
+void TFrmMovReceber::mostraPaginas()
+{
+    // The list is the whole screen: opened on one cash entry the titles stay in view, only the
+    // actions are hidden; the record page waits for the titles' own maintenance.
+    PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabCadastro), false);
+    PagPrincipal->setTabVisible(PagPrincipal->indexOf(TabPesquisa), true);
+    PagPrincipal->setCurrentWidget(TabPesquisa);
 }
 
 void TFrmMovReceber::FormShow()
 {
     TFrmCadastro::FormShow();
+    mostraPaginas();
     if (mWhereOrigem.isEmpty())
         CBBSelecao->setFocus();
     HabilitaBotoes();
@@ -559,7 +588,8 @@ void TFrmMovReceber::abre(const QString &where, const QVariantMap &parametros, c
         CDSCadastro->ClearParams();
         for (auto it = parametros.cbegin(); it != parametros.cend(); ++it)
             CDSCadastro->SetParam(it.key(), it.value());
-        DspCadastro->SetSQL(MovReceberRules::SQLBase() + where + (ordem.isEmpty() ? QString() : QStringLiteral(" ") + ordem));
+        DspCadastro->SetSQL(MovReceberRules::SQLBase() + where
+                            + (ordem.isEmpty() ? QString() : QStringLiteral(" ") + ordem));
         CDSCadastro->Open();
     } catch (const PdvError &) {
         QApplication::restoreOverrideCursor();
@@ -591,8 +621,9 @@ void TFrmMovReceber::BtnConsultaClick()
     recalcula();
     if (CDSCadastro->Active())
         CDSCadastro->First();
-    m_naSelecao = false;
+    GRBSelecao->setProperty("Tag", 0);
     DBGPesquisa->setFocus();
+    DSCadastroStateChange();
     HabilitaBotoes();
 }
 
@@ -622,8 +653,8 @@ void TFrmMovReceber::mostraTotais()
     CEBaixa->SetCurrency(m_totais.baixa);
     const QColor negativo = TFrmlibFormZelto::CorDelphi(prs("PRS_CVN").toLongLong());
     const QColor positivo = TFrmlibFormZelto::CorDelphi(prs("PRS_CVP").toLongLong());
-    for (TCurrencyEdit *e : {CETotalParcelas, CETotalPago, CESaldoDevedor, CEMulta, CEJuro, CEDesconto, CETotalReceber,
-                             CEBaixa}) {
+    for (TCurrencyEdit *e :
+         {CETotalParcelas, CETotalPago, CESaldoDevedor, CEMulta, CEJuro, CEDesconto, CETotalReceber, CEBaixa}) {
         QPalette p = e->palette();
         p.setColor(QPalette::Text, e->AsCurrency() < Currency() ? negativo : positivo);
         e->setPalette(p);
@@ -631,7 +662,10 @@ void TFrmMovReceber::mostraTotais()
     DBGPesquisa->viewport()->update();
 }
 
-bool TFrmMovReceber::focoNaSelecao() const { return m_naSelecao; }
+bool TFrmMovReceber::focoNaSelecao() const
+{
+    return GRBSelecao->property("Tag").toInt() != 0;
+}
 
 void TFrmMovReceber::HabilitaBotoes()
 {
@@ -682,6 +716,7 @@ void TFrmMovReceber::HabilitaBotoes()
 
 void TFrmMovReceber::entraSelecao()
 {
+    GRBSelecao->setProperty("Tag", 1);
     for (TCurrencyEdit *e : {CETotalParcelas, CETotalPago, CESaldoDevedor})
         e->SetCurrency(Currency());
     if (CDSCadastro->Active() && !CDSCadastro->IsEmpty()) {
@@ -728,6 +763,16 @@ void TFrmMovReceber::FormKeyDown(QKeyEvent *event)
 
 bool TFrmMovReceber::eventFilter(QObject *watched, QEvent *event)
 {
+    // Entering the search area starts a new search: the list empties until F12, as the
+    // framework's search screens do, and the typed keys go to the fields, not to the grid's search.
+    if (event->type() == QEvent::FocusIn && !focoNaSelecao() && mWhereOrigem.isEmpty()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && GRBSelecao->isAncestorOf(w) && CDSCadastro->State() == dsBrowse) {
+            entraSelecao();
+            DSCadastroStateChange();
+            HabilitaBotoes();
+        }
+    }
     if (watched == LblOrigem && event->type() == QEvent::MouseButtonRelease) {
         LblOrigemClick();
         return true;
@@ -807,7 +852,10 @@ void TFrmMovReceber::avisoPendente(const QString &funcao)
     Messages::information(funcao + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
 }
 
-void TFrmMovReceber::BtnBaixaClick() { avisoPendente(QStringLiteral("Baixa")); }
+void TFrmMovReceber::BtnBaixaClick()
+{
+    avisoPendente(QStringLiteral("Baixa"));
+}
 
 void TFrmMovReceber::BtnImprimeClick()
 {
@@ -897,7 +945,10 @@ void TFrmMovReceber::MenCarnePagamentoClick()
     }
 }
 
-void TFrmMovReceber::MenExtratoClick() { avisoPendente(QStringLiteral("Extrato Contas a Receber")); }
+void TFrmMovReceber::MenExtratoClick()
+{
+    avisoPendente(QStringLiteral("Extrato Contas a Receber"));
+}
 
 void TFrmMovReceber::MenGeracaoTitulosClick()
 {

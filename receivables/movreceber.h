@@ -111,12 +111,12 @@ private:
     void clicaComFoco(QPushButton *botao);
     void clicaSelecao(const QModelIndex &index);
     void limpaDevedor();
+    void mostraPaginas();
     void avisoPendente(const QString &funcao);
     ServicosCaixa &servicos() const;
     QString prs(const char *campo) const;
 
     std::unique_ptr<MovReceberRules> m_regras;
     TotaisReceber m_totais;
-    bool m_marcaTodos = true;   // the "S" title marks ("S") or unmarks ("D")
-    bool m_naSelecao = false;
+    bool m_marcaTodos = true; // the "S" title marks ("S") or unmarks ("D")
 };

@@ -70,7 +70,7 @@ void marca(TClientDataSet &ds, bool marcado)
 Currency totalDaLinha(const TClientDataSet &ds)
 {
     return moedaReceber(ds, "REC_SLD") + moedaReceber(ds, "MULTA") + moedaReceber(ds, "JURO")
-        - moedaReceber(ds, "DESCONTO");
+           - moedaReceber(ds, "DESCONTO");
 }
 
 } // namespace
@@ -98,7 +98,8 @@ RegraEncargos MovReceberRules::Regra() const
 Encargos MovReceberRules::EncargosPadrao(const TituloEncargos &t, const RegraEncargos &regra, const QDate &hoje)
 {
     Encargos e;
-    if (t.tipo != 1 || t.saldo <= Currency() || !t.vencimento.isValid() || t.vencimento.daysTo(hoje) <= regra.tolerancia)
+    if (t.tipo != 1 || t.saldo <= Currency() || !t.vencimento.isValid()
+        || t.vencimento.daysTo(hoje) <= regra.tolerancia)
         return e;
     e.aplica = true;
     const QDate inicio = t.pagamento.isValid() ? t.pagamento : t.vencimento;
@@ -115,8 +116,10 @@ QString MovReceberRules::SQLBase()
     return QStringLiteral(
         "select RECEBER.*, "
         "cast(case when RECEBER.REC_TIP = 3 then "
-        "(select first 1 F.FUN_NOM from FUNCIONARIO F where F.FUN_TIP = RECEBER.REC_TPC and F.FUN_INF = RECEBER.REC_INF) "
-        "else (select first 1 C.CLI_RAZ from CLIENTE C where C.CLI_TIP = RECEBER.REC_TPC and C.CLI_INF = RECEBER.REC_INF) "
+        "(select first 1 F.FUN_NOM from FUNCIONARIO F where F.FUN_TIP = RECEBER.REC_TPC and F.FUN_INF = "
+        "RECEBER.REC_INF) "
+        "else (select first 1 C.CLI_RAZ from CLIENTE C where C.CLI_TIP = RECEBER.REC_TPC and C.CLI_INF = "
+        "RECEBER.REC_INF) "
         "end as varchar(60)) as COL_RAZ, "
         "(select first 1 V.FUN_NOM from FUNCIONARIO V where V.FUN_COD = RECEBER.REC_FUN) as FUN_NOM, "
         "(select first 1 M.MOV_COD from MOVIMENTO M where M.MOV_DTF = RECEBER.REC_DTA "
@@ -125,7 +128,8 @@ QString MovReceberRules::SQLBase()
         "cast(RECEBER.REC_COD || '/' || coalesce(RECEBER.REC_NTP, (select max(P.REC_COD) from RECEBER P "
         "where P.REC_DTA = RECEBER.REC_DTA and P.REC_PER = RECEBER.REC_PER and P.REC_MCX = RECEBER.REC_MCX)) "
         "as varchar(23)) as REC_PAR, "
-        "cast(case when RECEBER.REC_ORI = 1 and RECEBER.REC_TIP = 2 then 8 else RECEBER.REC_ORI end as integer) as ORIGEM, "
+        "cast(case when RECEBER.REC_ORI = 1 and RECEBER.REC_TIP = 2 then 8 else RECEBER.REC_ORI end as integer) as "
+        "ORIGEM, "
         "cast('' as char(1)) as SELECAO, cast(0 as integer) as NSELECAO, "
         "cast(0 as numeric(15,2)) as MULTA, cast(0 as numeric(15,2)) as JURO, "
         "cast(0 as numeric(15,2)) as DESCONTO, cast(0 as numeric(15,2)) as TOTALRECEBER "
@@ -167,14 +171,9 @@ Result<ConsultaReceber> MovReceberRules::Consulta(const FiltroReceber &f) const
         }
         c << QStringLiteral("coalesce(REC_STD, '0') <> '1'");
         break;
-    case 1:
-        c << QStringLiteral("REC_STD = '1'");
-        break;
-    case 2:
-        c << QStringLiteral("REC_SLD = 0");
-        break;
-    default:
-        break;
+    case 1: c << QStringLiteral("REC_STD = '1'"); break;
+    case 2: c << QStringLiteral("REC_SLD = 0"); break;
+    default: break;
     }
     static const char *datas[] = {"REC_DTE", "REC_DTV", "REC_DTP"};
     q.campoData = QLatin1String(datas[std::clamp(f.periodo, 0, 2)]);
@@ -323,7 +322,7 @@ BotoesReceber MovReceberRules::Botoes(const EstadoTelaReceber &e)
     BotoesReceber b;
     const bool linhas = e.temRegistros;
     b.selecao = e.navegando && e.direitoSelecao && linhas && e.saldo != Currency() && !e.focoNaSelecao
-        && e.controle == 2 && (e.divisao == QLatin1String("0") || e.divisao == QLatin1String("3"));
+                && e.controle == 2 && (e.divisao == QLatin1String("0") || e.divisao == QLatin1String("3"));
     b.imprime = e.direitoImprime && linhas && !e.focoNaSelecao;
     b.carne = linhas && e.prsIcp > 0;
     b.promissoria = linhas && e.prsInp > 0;
@@ -339,7 +338,7 @@ BotoesReceber MovReceberRules::Botoes(const EstadoTelaReceber &e)
 QString MovReceberRules::WhereCarne(const QDate &dta, int per, int mcx, int cod)
 {
     QString w = QStringLiteral("Where REC_DTA = ") + SqlLiteral::date(dta) + QStringLiteral("  and REC_PER = ")
-        + QString::number(per) + QStringLiteral("  and REC_MCX = ") + QString::number(mcx);
+                + QString::number(per) + QStringLiteral("  and REC_MCX = ") + QString::number(mcx);
     if (cod > 0)
         w += QStringLiteral("  and REC_COD = ") + QString::number(cod);
     return w;
@@ -385,7 +384,10 @@ QString MovReceberRules::TipoCredShop() const
     return prs("PRS_TCC") == QLatin1String("CPF") ? QStringLiteral("CPF") : QStringLiteral("CNPJ");
 }
 
-QString MovReceberRules::DocumentoCredShop() const { return prs("PRS_ICC"); }
+QString MovReceberRules::DocumentoCredShop() const
+{
+    return prs("PRS_ICC");
+}
 
 QString MovReceberRules::TipoDoDocumento(const QString &documento, const QString &atual)
 {
@@ -402,8 +404,9 @@ DevedorReceber MovReceberRules::LocalizaDevedor(int tipo, const QString &documen
 {
     DevedorReceber d;
     if (tipo == 2) {
-        FbStatement st(m_db.readTransaction(), QStringLiteral("select first 1 FUN_NOM from FUNCIONARIO where FUN_TIP = ? "
-                                                              "and FUN_INF = ? and FUN_SIT = 'A'"));
+        FbStatement st(m_db.readTransaction(),
+                       QStringLiteral("select first 1 FUN_NOM from FUNCIONARIO where FUN_TIP = ? "
+                                      "and FUN_INF = ? and FUN_SIT = 'A'"));
         st.setParam(0, documentoTipo);
         st.setParam(1, documento);
         st.execute();
@@ -424,9 +427,11 @@ DevedorReceber MovReceberRules::LocalizaDevedor(int tipo, const QString &documen
         d.encontrado = true;
         d.nome = st.value(0).toString().trimmed();
         d.fone = QStringLiteral("Fone: ")
-            + MaskApply(QStringLiteral("(99) 9999-9999;0;_"), st.value(1).toString().trimmed() + st.value(2).toString().trimmed());
-        d.celular = QStringLiteral("Celular: ") + MaskApply(QStringLiteral("(99) ;0;_"), st.value(3).toString().trimmed())
-            + st.value(4).toString().trimmed();
+                 + MaskApply(QStringLiteral("(99) 9999-9999;0;_"),
+                             st.value(1).toString().trimmed() + st.value(2).toString().trimmed());
+        d.celular = QStringLiteral("Celular: ")
+                    + MaskApply(QStringLiteral("(99) ;0;_"), st.value(3).toString().trimmed())
+                    + st.value(4).toString().trimmed();
     }
     return d;
 }

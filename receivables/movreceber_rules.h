@@ -26,10 +26,10 @@ struct RegraEncargos {
 
 // What the charges of one title depend on.
 struct TituloEncargos {
-    int tipo = 0;           // REC_TIP
-    Currency saldo;         // REC_SLD
-    QDate vencimento;       // REC_DTV
-    QDate pagamento;        // REC_DTP, invalid while nothing was paid
+    int tipo = 0; // REC_TIP
+    Currency saldo; // REC_SLD
+    QDate vencimento; // REC_DTV
+    QDate pagamento; // REC_DTP, invalid while nothing was paid
 };
 
 // The default charges; `multa` is empty for a title paid in part, whose fine is not charged again.
@@ -41,11 +41,11 @@ struct Encargos {
 
 // The search area of the screen.
 struct FiltroReceber {
-    int tipo = 0;             // CBBSelecao item: 0 own credit, 1 store card, 2 payroll, 3 returned cheque
-    QString documentoTipo;    // CBTipo: "CPF", "CNPJ", "EX"
-    QString documento;        // digits only
-    int situacao = 0;         // CBBSituacao: 0 "Em aberto", 1 "A dividir", 2 "Pagos", 3 "Todos"
-    int periodo = 1;          // CBBPeriodo: 0 "Emissão", 1 "Vencimento", 2 "Pagamento"
+    int tipo = 0; // CBBSelecao item: 0 own credit, 1 store card, 2 payroll, 3 returned cheque
+    QString documentoTipo; // CBTipo: "CPF", "CNPJ", "EX"
+    QString documento; // digits only
+    int situacao = 0; // CBBSituacao: 0 "Em aberto", 1 "A dividir", 2 "Pagos", 3 "Todos"
+    int periodo = 1; // CBBPeriodo: 0 "Emissão", 1 "Vencimento", 2 "Pagamento"
     QDate inicio, fim;
     bool pagamentosDoDia = true;
 };
@@ -55,49 +55,49 @@ struct ConsultaReceber {
     QString where;
     QString ordem;
     QVariantMap parametros;
-    QString campoData;        // the date column the grid is sorted and highlighted by
+    QString campoData; // the date column the grid is sorted and highlighted by
 };
 
 // The totals panel and CEBaixa.
 struct TotaisReceber {
-    Currency parcelas;        // sum of REC_VLR
-    Currency pago;            // sum of REC_VTP
-    Currency saldo;           // sum of REC_SLD
+    Currency parcelas; // sum of REC_VLR
+    Currency pago; // sum of REC_VTP
+    Currency saldo; // sum of REC_SLD
     Currency multa, juro, desconto;
-    Currency totalReceber;    // sum of REC_SLD + MULTA + JURO - DESCONTO
-    Currency baixa;           // sum of TOTALRECEBER, the settlement total
-    int selecionados = 0;     // sum of NSELECAO
+    Currency totalReceber; // sum of REC_SLD + MULTA + JURO - DESCONTO
+    Currency baixa; // sum of TOTALRECEBER, the settlement total
+    int selecionados = 0; // sum of NSELECAO
 };
 
 // What the button states read of the screen and its current row.
 struct EstadoTelaReceber {
-    bool navegando = true;        // the grid's dataset in browse state
+    bool navegando = true; // the grid's dataset in browse state
     bool temRegistros = false;
-    bool focoNaSelecao = false;   // the focus inside the search area
-    bool temDocumento = false;    // a document typed in the search area
+    bool focoNaSelecao = false; // the focus inside the search area
+    bool temDocumento = false; // a document typed in the search area
     bool direitoSelecao = true, direitoImprime = true, direitoPagto = true;
     int prsIcp = 0, prsInp = 0;
     // The current row.
-    Currency saldo, pago, desconto;  // REC_SLD, REC_VTP, REC_VDE
-    int controle = 0;                // REC_CTL
-    QString divisao;                 // REC_STD
-    int origem = 0;                  // ORIGEM
+    Currency saldo, pago, desconto; // REC_SLD, REC_VTP, REC_VDE
+    int controle = 0; // REC_CTL
+    QString divisao; // REC_STD
+    int origem = 0; // ORIGEM
     int selecionados = 0;
 };
 
 struct BotoesReceber {
     bool selecao = false, imprime = false, carne = false, promissoria = false, outros = false, pagamentos = false,
          geracao = false, baixa = false;
-    bool origemLink = false;   // "F5-Origem" instead of "Origem"
-    bool painelVenda = false;  // the panel with the sale's code
+    bool origemLink = false; // "F5-Origem" instead of "Origem"
+    bool painelVenda = false; // the panel with the sale's code
 };
 
 // Where "F5-Origem" leads for the current title.
 struct OrigemTitulo {
     enum class Tela { Nenhuma, Venda, Devolucao };
     Tela tela = Tela::Nenhuma;
-    QString where;   // the condition the screen opens with
-    QString aviso;   // shown when the sale is gone
+    QString where; // the condition the screen opens with
+    QString aviso; // shown when the sale is gone
 };
 
 // The debtor of the search area, as the registration has it.

@@ -106,12 +106,12 @@ TFrmMovReceberSeleciona::TFrmMovReceberSeleciona(QWidget *owner, TClientDataSet 
     CEDesconto->SetCurrency(moedaSelecao(grade, "DESCONTO"));
     const TField *tip = grade.FindField(QStringLiteral("REC_TIP"));
     const bool encargos = MovReceberSelecionaRules::EncargosDoTipo(tip ? tip->AsInteger() : 0);
-    for (QWidget *w : {static_cast<QWidget *>(LblMulta), static_cast<QWidget *>(CEMulta),
-                       static_cast<QWidget *>(LblJuro), static_cast<QWidget *>(CEJuro),
-                       static_cast<QWidget *>(LblDesconto), static_cast<QWidget *>(CEDesconto)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(LblMulta), static_cast<QWidget *>(CEMulta), static_cast<QWidget *>(LblJuro),
+          static_cast<QWidget *>(CEJuro), static_cast<QWidget *>(LblDesconto), static_cast<QWidget *>(CEDesconto)})
         w->setEnabled(encargos);
-    for (QWidget *w : {static_cast<QWidget *>(CEMulta), static_cast<QWidget *>(CEJuro),
-                       static_cast<QWidget *>(CEDesconto)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(CEMulta), static_cast<QWidget *>(CEJuro), static_cast<QWidget *>(CEDesconto)})
         w->installEventFilter(this);
 }
 

@@ -20,7 +20,10 @@ MovReceberSelecionaRules::MovReceberSelecionaRules(const TClientDataSet &proprie
     m_dmprTexto = FloatToStr(m_dmpr.toDouble());
 }
 
-Currency MovReceberSelecionaRules::Total(const ValoresSelecao &v) { return v.saldo + v.multa + v.juro - v.desconto; }
+Currency MovReceberSelecionaRules::Total(const ValoresSelecao &v)
+{
+    return v.saldo + v.multa + v.juro - v.desconto;
+}
 
 Result<> MovReceberSelecionaRules::SaiEncargo(const ValoresSelecao &v) const
 {

@@ -11,11 +11,11 @@ class TClientDataSet;
 
 // The dialog's fields.
 struct ValoresSelecao {
-    Currency saldo;     // CESaldoDevedor, the title's REC_SLD
-    Currency multa;     // CEMulta
-    Currency juro;      // CEJuro
-    Currency desconto;  // CEDesconto
-    Currency total;     // CETotalReceber
+    Currency saldo; // CESaldoDevedor, the title's REC_SLD
+    Currency multa; // CEMulta
+    Currency juro; // CEJuro
+    Currency desconto; // CEDesconto
+    Currency total; // CETotalReceber
 };
 
 // Where the focus goes after a refusal.

@@ -162,7 +162,8 @@ const QString kBalanceFill = QStringLiteral(
 
 // The payment trigger again with its update case: a changed payment row takes its old part out
 // of its title and puts the new part into the title it names now.
-const QString kPaymentTriggerUpdate = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_PRE_AINSDEL FOR RECEBERPAGTO ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+const QString kPaymentTriggerUpdate = QStringLiteral(
+    R"(CREATE OR ALTER TRIGGER TR_PRE_AINSDEL FOR RECEBERPAGTO ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
 AS
 BEGIN
   IF (UPDATING OR DELETING) THEN
@@ -197,7 +198,8 @@ END)");
 // of kind 5 under it, so that TR_REC_AUPDDEL changes and deletes only that entry. The
 // instalments of one generation come in one transaction numbered 1, 2, 3...: each one after
 // the first joins the entry of the one before it, adding its value to the entry's credit.
-const QString kManualTitleEntryTrigger = QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_REC_BINS_MCX FOR RECEBER ACTIVE BEFORE INSERT POSITION 0
+const QString kManualTitleEntryTrigger =
+    QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_REC_BINS_MCX FOR RECEBER ACTIVE BEFORE INSERT POSITION 0
 AS
 DECLARE VARIABLE mChave VARCHAR(40);
 DECLARE VARIABLE mMcx INTEGER;
@@ -417,7 +419,8 @@ void addCaixaSteps(StepBuilder &b)
     // holder, the default holder, the notes and holder changes of a title, a changed payment
     // row that moves its title, and a manual title's own cash entry.
     b.step(QStringLiteral("2501720"));
-    for (const char *coluna : {"REC_OCX DATE", "REC_OPE INTEGER", "REC_OMC INTEGER", "REC_OCO INTEGER", "REC_LZT INTEGER"})
+    for (const char *coluna :
+         {"REC_OCX DATE", "REC_OPE INTEGER", "REC_OMC INTEGER", "REC_OCO INTEGER", "REC_LZT INTEGER"})
         b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD ") + QLatin1String(coluna));
     b.guarded(QStringLiteral("ALTER TABLE LOCALIZACAOTITULO ADD LZT_PAD CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
                              "COLLATE PT_PT"));
@@ -437,14 +440,18 @@ void addCaixaSteps(StepBuilder &b)
             CONSTRAINT PK_ORE_COD PRIMARY KEY (ORE_COD)))"));
     b.guarded(QStringLiteral("CREATE INDEX IDX_ORE_REC ON RECEBEROCORRENCIA (ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC)"));
     b.guarded(QStringLiteral("CREATE GENERATOR GEN_ORE_COD"));
-    describe(b, "RECEBER", {{"REC_OCX", "CAIXA DO TITULO DIVIDIDO"}, {"REC_OPE", "PERIODO DO TITULO DIVIDIDO"},
-                            {"REC_OMC", "LANCAMENTO DO TITULO DIVIDIDO"}, {"REC_OCO", "PARCELA DO TITULO DIVIDIDO"},
-                            {"REC_LZT", "PORTADOR"}});
+    describe(b, "RECEBER",
+             {{"REC_OCX", "CAIXA DO TITULO DIVIDIDO"},
+              {"REC_OPE", "PERIODO DO TITULO DIVIDIDO"},
+              {"REC_OMC", "LANCAMENTO DO TITULO DIVIDIDO"},
+              {"REC_OCO", "PARCELA DO TITULO DIVIDIDO"},
+              {"REC_LZT", "PORTADOR"}});
     describe(b, "LOCALIZACAOTITULO", {{"LZT_PAD", "PORTADOR PADRAO"}});
-    describe(b, "RECEBEROCORRENCIA", {{"ORE_ORI", "ORIGEM 1/MANUAL - 3/TROCA DE PORTADOR"},
-                                      {"ORE_STS", "SITUACAO A/ATIVO - I/INATIVO"},
-                                      {"ORE_LZA", "PORTADOR ANTERIOR"},
-                                      {"ORE_LZT", "NOVO PORTADOR"}});
+    describe(b, "RECEBEROCORRENCIA",
+             {{"ORE_ORI", "ORIGEM 1/MANUAL - 3/TROCA DE PORTADOR"},
+              {"ORE_STS", "SITUACAO A/ATIVO - I/INATIVO"},
+              {"ORE_LZA", "PORTADOR ANTERIOR"},
+              {"ORE_LZT", "NOVO PORTADOR"}});
     b.run(kPaymentTriggerUpdate).run(kManualTitleEntryTrigger);
 }
 

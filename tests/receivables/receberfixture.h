@@ -64,17 +64,17 @@ struct ReceberFixture {
     // PRS_TOL 5, PRS_MUL 2, PRS_JUR 2, PRS_OFF "S", PRS_UCS "S", PRS_FCC "2" unless given.
     void propriedades(QMap<QString, QVariant> v)
     {
-        const QMap<QString, QVariant> padrao{{"PRS_TOL", 5},      {"PRS_MUL", 2},      {"PRS_JUR", 2},
-                                             {"PRS_OFF", "S"},    {"PRS_UCS", "S"},    {"PRS_FCC", "2"},
-                                             {"PRS_TCC", "CNPJ"}, {"PRS_ICC", "99999999000191"}};
+        const QMap<QString, QVariant> padrao{
+            {"PRS_TOL", 5},   {"PRS_MUL", 2},   {"PRS_JUR", 2},      {"PRS_OFF", "S"},
+            {"PRS_UCS", "S"}, {"PRS_FCC", "2"}, {"PRS_TCC", "CNPJ"}, {"PRS_ICC", "99999999000191"}};
         for (auto it = padrao.cbegin(); it != padrao.cend(); ++it)
             if (!v.contains(it.key()))
                 v.insert(it.key(), it.value());
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"PRS_OFF", "PRS_UCS", "PRS_FCC", "PRS_TCC", "PRS_ICC", "PRS_UCR", "PRS_CSE", "PRS_CVN",
-                              "PRS_CVP"})
+        for (const char *c :
+             {"PRS_OFF", "PRS_UCS", "PRS_FCC", "PRS_TCC", "PRS_ICC", "PRS_UCR", "PRS_CSE", "PRS_CVN", "PRS_CVP"})
             p.AddField(QLatin1String(c), ftString, 20);
         for (const char *c : {"PRS_TOL", "PRS_ICP", "PRS_INP", "PRS_COD"})
             p.AddField(QLatin1String(c), ftInteger);

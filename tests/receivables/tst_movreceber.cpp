@@ -13,13 +13,13 @@
 #include <tests/support/messagerecorder.h>
 #include <widgets/currencyedit.h>
 
+#include <tests/support/testmain.h>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <tests/support/testmain.h>
 
 namespace {
 
@@ -155,7 +155,8 @@ private slots:
         QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
         QCOMPARE(textoCelula(*tela, "MULTA"), QStringLiteral("2,00"));
         QCOMPARE(textoCelula(*tela, "JURO"), QStringLiteral("3,00"));
-        QCOMPARE(tela->CEMulta->AsCurrency().toDouble(), 2.0);
+        // The second instalment is 16 days late: its fine counts in the panel too.
+        QCOMPARE(tela->CEMulta->AsCurrency().toDouble(), 4.0);
         QVERIFY(!tela->BtnBaixa->isEnabled());
 
         // Without "Pagamentos do dia" the title paid off today leaves the list.
@@ -200,8 +201,9 @@ private slots:
         tela->DBGPesquisa->setFocus();
         QTest::keyClick(tela->DBGPesquisa, Qt::Key_F6);
         QCOMPARE(proposto, QStringLiteral("105,00"));
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral(
-                                  "O total a receber não pode ser maior que o saldo devedor + multa + juro - desconto!")});
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral(
+                     "O total a receber não pode ser maior que o saldo devedor + multa + juro - desconto!")});
         QCOMPARE(textoCelula(*tela, "TOTALRECEBER"), QStringLiteral("50,00"));
         QCOMPARE(textoCelula(*tela, "SELECAO"), QStringLiteral("X"));
         QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 50.0);
@@ -261,8 +263,12 @@ private slots:
         QTest::addColumn<QString>("classe");
         QTest::addColumn<QString>("parametro");
         QTest::addColumn<QString>("parametro2");
-        QTest::newRow("parcela da venda") << 2 << "TFrmPesVenda" << "R" << "1";
-        QTest::newRow("crédito de devolução") << 3 << "TFrmMovOutrosMovtos" << "8" << "";
+        QTest::newRow("parcela da venda") << 2 << "TFrmPesVenda"
+                                          << "R"
+                                          << "1";
+        QTest::newRow("crédito de devolução") << 3 << "TFrmMovOutrosMovtos"
+                                              << "8"
+                                              << "";
     }
     void origem()
     {

@@ -7,8 +7,8 @@
 #include <core/datasetprovider.h>
 #include <tests/receivables/receberfixture.h>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
+#include <QtTest/QTest>
 
 #include <algorithm>
 
@@ -17,8 +17,14 @@ namespace {
 const QString kClienteA = QStringLiteral("11111111111");
 const QString kClienteB = QStringLiteral("22222222222");
 
-QString centavos(Currency c) { return QString::number(c.roundTo(2).toDouble(), 'f', 2); }
-QString dinheiroTeste(const TField *f) { return centavos(f->AsCurrency()); }
+QString centavos(Currency c)
+{
+    return QString::number(c.roundTo(2).toDouble(), 'f', 2);
+}
+QString dinheiroTeste(const TField *f)
+{
+    return centavos(f->AsCurrency());
+}
 
 } // namespace
 
@@ -60,9 +66,9 @@ class TstMovReceberRules : public QObject {
     static QString encargosDe(TClientDataSet &ds)
     {
         return dinheiroTeste(ds.FieldByName(QStringLiteral("MULTA"))) + QLatin1Char('|')
-            + dinheiroTeste(ds.FieldByName(QStringLiteral("JURO"))) + QLatin1Char('|')
-            + dinheiroTeste(ds.FieldByName(QStringLiteral("TOTALRECEBER"))) + QLatin1Char('|')
-            + ds.FieldByName(QStringLiteral("SELECAO"))->AsString().trimmed();
+               + dinheiroTeste(ds.FieldByName(QStringLiteral("JURO"))) + QLatin1Char('|')
+               + dinheiroTeste(ds.FieldByName(QStringLiteral("TOTALRECEBER"))) + QLatin1Char('|')
+               + ds.FieldByName(QStringLiteral("SELECAO"))->AsString().trimmed();
     }
 
 private slots:
@@ -85,8 +91,8 @@ private slots:
         QTest::addColumn<int>("tipo");
         QTest::addColumn<double>("saldo");
         QTest::addColumn<int>("atraso");
-        QTest::addColumn<int>("desdePagamento");  // -1: nothing paid
-        QTest::addColumn<QString>("esperado");    // fine|interest, "-" for a fine not charged again
+        QTest::addColumn<int>("desdePagamento"); // -1: nothing paid
+        QTest::addColumn<QString>("esperado"); // fine|interest, "-" for a fine not charged again
         QTest::newRow("45 dias sem pagamento") << 1 << 100.0 << 45 << -1 << "2.00|3.00";
         QTest::newRow("atraso igual à tolerância") << 1 << 100.0 << 5 << -1 << "0.00|0.00";
         QTest::newRow("um dia além da tolerância") << 1 << 100.0 << 6 << -1 << "2.00|0.40";
@@ -398,15 +404,14 @@ private slots:
         QTest::addColumn<QString>("aviso");
         const int venda = int(OrigemTitulo::Tela::Venda);
         QTest::newRow("parcela da venda") << 2 << 1 << 30 << QVariant() << venda << " where MOV_COD = 77" << QString();
-        QTest::newRow("venda que não existe mais")
-            << 2 << 1 << 31 << QVariant() << int(OrigemTitulo::Tela::Nenhuma) << QString()
-            << QStringLiteral("Sem dados para exibir!");
+        QTest::newRow("venda que não existe mais") << 2 << 1 << 31 << QVariant() << int(OrigemTitulo::Tela::Nenhuma)
+                                                   << QString() << QStringLiteral("Sem dados para exibir!");
         QTest::newRow("parcela de divisão do cred shop pela venda de origem")
             << 1 << 2 << 31 << QVariant(30) << venda << " where MOV_COD = 77" << QString();
         QTest::newRow("devolução") << 3 << 1 << 32 << QVariant() << int(OrigemTitulo::Tela::Devolucao)
                                    << " where MOV_COD = 78" << QString();
-        QTest::newRow("lançamento manual") << 1 << 1 << 30 << QVariant() << int(OrigemTitulo::Tela::Nenhuma) << QString()
-                                           << QString();
+        QTest::newRow("lançamento manual")
+            << 1 << 1 << 30 << QVariant() << int(OrigemTitulo::Tela::Nenhuma) << QString() << QString();
     }
     void origem()
     {

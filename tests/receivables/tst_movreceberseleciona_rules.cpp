@@ -4,14 +4,18 @@
 
 #include <core/clientdataset.h>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
+#include <QtTest/QTest>
 
 namespace {
 
-const QString kMaior = QStringLiteral("O total a receber não pode ser maior que o saldo devedor + multa + juro - desconto!");
+const QString kMaior =
+    QStringLiteral("O total a receber não pode ser maior que o saldo devedor + multa + juro - desconto!");
 
-Currency seleciona(double v) { return Currency::fromDouble(v); }
+Currency seleciona(double v)
+{
+    return Currency::fromDouble(v);
+}
 
 } // namespace
 
@@ -87,8 +91,8 @@ private slots:
         QTest::newRow("um centavo acima") << "S" << 10.0 << 0.0 << 10.01 << dez;
         QTest::newRow("limite conta a multa") << "S" << 10.0 << 5.0 << 10.5 << QString();
         QTest::newRow("acima do limite com multa") << "S" << 10.0 << 5.0 << 10.51 << dez;
-        QTest::newRow("limite fracionário no texto") << "S" << 2.5 << 0.0 << 3.0
-                                                     << QStringLiteral("Desconto maior do que o limite permitido de 2,5%");
+        QTest::newRow("limite fracionário no texto")
+            << "S" << 2.5 << 0.0 << 3.0 << QStringLiteral("Desconto maior do que o limite permitido de 2,5%");
         QTest::newRow("sem limite") << "S" << 0.0 << 0.0 << 90.0 << QString();
         QTest::newRow("loja sem crediário próprio") << "N" << 10.0 << 0.0 << 90.0 << QString();
     }

@@ -309,17 +309,18 @@ void TstCaixa::changedPaymentMovesItsTitle_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("titleA");
     QTest::addColumn<QString>("titleB");
-    QTest::newRow("valor pago de 55 para 40") << QStringLiteral("PRE_VLP = 40") << QStringLiteral("60.00|40.00|0.00|2024-03-01")
-                                             << QStringLiteral("80.00|0.00|0.00|-");
-    QTest::newRow("multa e juro acrescentados") << QStringLiteral("PRE_VLP = 60, PRE_MUL = 2, PRE_JUR = 3")
-                                               << QStringLiteral("45.00|60.00|2.00|2024-03-01")
-                                               << QStringLiteral("80.00|0.00|0.00|-");
-    QTest::newRow("data do pagamento corrigida") << QStringLiteral("PRE_DTP = '2024-03-02'")
-                                                << QStringLiteral("45.00|55.00|0.00|2024-03-02")
-                                                << QStringLiteral("80.00|0.00|0.00|-");
-    QTest::newRow("pagamento passado ao outro título") << QStringLiteral("PRE_MCX = 6")
-                                                      << QStringLiteral("100.00|0.00|0.00|-")
-                                                      << QStringLiteral("25.00|55.00|0.00|2024-03-01");
+    QTest::newRow("valor pago de 55 para 40")
+        << QStringLiteral("PRE_VLP = 40") << QStringLiteral("60.00|40.00|0.00|2024-03-01")
+        << QStringLiteral("80.00|0.00|0.00|-");
+    QTest::newRow("multa e juro acrescentados")
+        << QStringLiteral("PRE_VLP = 60, PRE_MUL = 2, PRE_JUR = 3") << QStringLiteral("45.00|60.00|2.00|2024-03-01")
+        << QStringLiteral("80.00|0.00|0.00|-");
+    QTest::newRow("data do pagamento corrigida")
+        << QStringLiteral("PRE_DTP = '2024-03-02'") << QStringLiteral("45.00|55.00|0.00|2024-03-02")
+        << QStringLiteral("80.00|0.00|0.00|-");
+    QTest::newRow("pagamento passado ao outro título")
+        << QStringLiteral("PRE_MCX = 6") << QStringLiteral("100.00|0.00|0.00|-")
+        << QStringLiteral("25.00|55.00|0.00|2024-03-01");
 }
 
 void TstCaixa::changedPaymentMovesItsTitle()
@@ -329,11 +330,13 @@ void TstCaixa::changedPaymentMovesItsTitle()
     QFETCH(QString, titleB);
     Till till;
     const auto titulo = [&](int mcx) {
-        return till.value(QStringLiteral("select cast(REC_SLD as varchar(20)) || '|' || cast(REC_VTP as varchar(20)) || '|' "
-                                         "|| cast(REC_VMU as varchar(20)) || '|' || coalesce(cast(REC_DTP as varchar(10)), '-') "
-                                         "from RECEBER where REC_DTA = '2024-03-01' and REC_PER = 1 and REC_MCX = ? "
-                                         "and REC_COD = 1"),
-                          {mcx})
+        return till
+            .value(
+                QStringLiteral("select cast(REC_SLD as varchar(20)) || '|' || cast(REC_VTP as varchar(20)) || '|' "
+                               "|| cast(REC_VMU as varchar(20)) || '|' || coalesce(cast(REC_DTP as varchar(10)), '-') "
+                               "from RECEBER where REC_DTA = '2024-03-01' and REC_PER = 1 and REC_MCX = ? "
+                               "and REC_COD = 1"),
+                {mcx})
             .toString();
     };
     for (const auto &[mcx, valor] : {std::pair{5, 100}, std::pair{6, 80}})
@@ -356,16 +359,16 @@ void TstCaixa::manualTitleGetsItsOwnEntry_data()
     QTest::addColumn<QStringList>("batches");
     QTest::addColumn<QString>("entries");
     QTest::addColumn<QString>("numbers");
-    QTest::newRow("título digitado na tela") << QStringList{"1,1,1,100,100"} << QStringLiteral("5|100.00|100.00|1")
-                                             << QStringLiteral("novo");
+    QTest::newRow("título digitado na tela")
+        << QStringList{"1,1,1,100,100"} << QStringLiteral("5|100.00|100.00|1") << QStringLiteral("novo");
     QTest::newRow("dois digitados, cada um no seu")
         << QStringList{"1,1,1,100,100;1,1,1,50,50"} << QStringLiteral("5|100.00|100.00|1 5|50.00|50.00|1")
         << QStringLiteral("novo novo");
     QTest::newRow("geração de três parcelas") << QStringList{"1,-,1,90,30;1,-,2,90,30;1,-,3,90,30"}
                                               << QStringLiteral("5|90.00|90.00|3") << QStringLiteral("novo novo novo");
-    QTest::newRow("duas gerações")
-        << QStringList{"1,-,1,60,30;1,-,2,60,30", "1,-,1,40,40"}
-        << QStringLiteral("5|60.00|60.00|2 5|40.00|40.00|1") << QStringLiteral("novo novo novo");
+    QTest::newRow("duas gerações") << QStringList{"1,-,1,60,30;1,-,2,60,30", "1,-,1,40,40"}
+                                   << QStringLiteral("5|60.00|60.00|2 5|40.00|40.00|1")
+                                   << QStringLiteral("novo novo novo");
     QTest::newRow("título com lançamento próprio") << QStringList{"1,7,1,100,100"} << QString() << QStringLiteral("7");
     QTest::newRow("parcela de venda") << QStringList{"2,1,1,100,100"} << QString() << QStringLiteral("1");
 }
@@ -382,8 +385,9 @@ void TstCaixa::manualTitleGetsItsOwnEntry()
         FbTransaction tr(till.db());
         for (const QString &title : batch.split(QLatin1Char(';'))) {
             const QStringList c = title.split(QLatin1Char(','));
-            FbStatement st(tr, QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_ORI, REC_MCX, REC_COD, REC_VLT, "
-                                              "REC_VLR) values (?, 1, ?, ?, ?, ?, ?)"));
+            FbStatement st(tr,
+                           QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_ORI, REC_MCX, REC_COD, REC_VLT, "
+                                          "REC_VLR) values (?, 1, ?, ?, ?, ?, ?)"));
             st.setParam(0, kDia1);
             st.setParam(1, c.at(0).toInt());
             st.setParam(2, c.at(1) == QLatin1String("-") ? QVariant() : QVariant(c.at(1).toInt()));
@@ -440,9 +444,10 @@ void TstCaixa::changedManualTitleMovesOnlyItsEntry()
     QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), 150.0);
     till.exec(QStringLiteral("update RECEBER set REC_VLT = 150, REC_VLR = 150 where REC_MCX = ?"), {first});
     const auto entrada = [&](int cod) {
-        return till.value(QStringLiteral("select cast(MCX_VLR as varchar(20)) || '|' || cast(MCX_CRD as varchar(20)) "
-                                         "from MOVIMENTOCAIXA where MCX_COD = ?"),
-                          {cod})
+        return till
+            .value(QStringLiteral("select cast(MCX_VLR as varchar(20)) || '|' || cast(MCX_CRD as varchar(20)) "
+                                  "from MOVIMENTOCAIXA where MCX_COD = ?"),
+                   {cod})
             .toString();
     };
     QCOMPARE(entrada(1), QStringLiteral("100.00|0.00"));
@@ -450,7 +455,8 @@ void TstCaixa::changedManualTitleMovesOnlyItsEntry()
     QCOMPARE(entrada(second), QStringLiteral("50.00|50.00"));
     QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), 200.0);
     till.exec(QStringLiteral("delete from RECEBER where REC_MCX = ?"), {first});
-    QCOMPARE(till.value(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_COD in (1, ?)"), {second}).toInt(), 2);
+    QCOMPARE(
+        till.value(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_COD in (1, ?)"), {second}).toInt(), 2);
     QVERIFY(entrada(first).isEmpty());
 }
 
