@@ -6,6 +6,8 @@
 #include <receivables/movreceberseleciona.h>
 
 #include <core/clientdataset.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
@@ -14,6 +16,8 @@
 #include <widgets/currencyedit.h>
 
 #include <tests/support/testmain.h>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -71,6 +75,7 @@ void digita(TCurrencyEdit *e, const QString &texto)
 class TstMovReceber : public QObject {
     Q_OBJECT
     ReceberFixture m_f;
+    QTemporaryDir m_raiz{TestSupport::tempRoot() + QStringLiteral("/receber-raiz-XXXXXX")};
 
     std::unique_ptr<TFrmMovReceber> abre(const QString &where = QString())
     {
@@ -110,6 +115,8 @@ class TstMovReceber : public QObject {
 private slots:
     void initTestCase()
     {
+        // The installation's switches live under the data root.
+        qputenv("PDV_DATA_ROOT", m_raiz.path().toUtf8());
         TFrmMovReceber::SetHoje([] { return ReceberFixture::hoje(); });
         gravaAbertura(QStringLiteral("TFrmPesVenda"));
         gravaAbertura(QStringLiteral("TFrmMovOutrosMovtos"));
@@ -236,6 +243,34 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Desconto maior do que o limite permitido de 10%")});
         QCOMPARE(textoCelula(*tela, "DESCONTO"), QStringLiteral("10,00"));
         QCOMPARE(textoCelula(*tela, "TOTALRECEBER"), QStringLiteral("90,00"));
+    }
+
+    // The installation that keeps the discount closed: the dialog's discount cannot be typed.
+    void descontoBloqueadoNaInstalacao()
+    {
+        {
+            TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+            ini.WriteString(QStringLiteral("Recebimento"), QStringLiteral("BloqueiaDescontoRecebimento"),
+                            QStringLiteral("S"));
+            ini.UpdateFile();
+        }
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        bool desconto = true, multa = false;
+        rec.queueForm([&](QDialog *d) {
+            auto *dlg = qobject_cast<TFrmMovReceberSeleciona *>(d);
+            dlg->show();
+            desconto = dlg->CEDesconto->isEnabled() && dlg->PnlDesconto->isEnabled();
+            multa = dlg->CEMulta->isEnabled();
+            return 2;
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F6);
+        QFile::remove(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+        QVERIFY(!desconto);
+        QVERIFY(multa);
+        QCOMPARE(textoCelula(*tela, "SELECAO"), QString());
     }
 
     // A click on the "S" cell marks the row with its whole amount and unmarks it again.
