@@ -11,18 +11,21 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <tests/cash/caixafixture.h>
 #include <tests/receivables/receberfixture.h>
 #include <tests/support/messagerecorder.h>
 #include <widgets/currencyedit.h>
 
 #include <tests/support/testmain.h>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -326,6 +329,34 @@ private slots:
         QCOMPARE(aberturasReceber().at(0).where, QStringLiteral(" where MOV_COD = 78"));
         QCOMPARE(aberturasReceber().at(0).parametro, parametro);
         QCOMPARE(aberturasReceber().at(0).parametro2, parametro2);
+    }
+
+    // F9: the promissory notes of the title's cash entry on the ordinary printer (PRS_INP 2) go to
+    // the program's printer work; the booklet is off without PRS_ICP; the statement is still to come.
+    void menuImprime()
+    {
+        m_f.propriedades({{QStringLiteral("PRS_INP"), 2}, {QStringLiteral("PRS_ICP"), 0}});
+        FakeServicosCaixa servicos;
+        TFrmMovReceber::SetServicos(&servicos);
+        auto semServicos = qScopeGuard([] { TFrmMovReceber::SetServicos(nullptr); });
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P2")));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F9);
+        QVERIFY(tela->PmnImprime->isVisible());
+        QVERIFY(tela->MenNotaPromissoria->isVisible());
+        QVERIFY(!tela->MenCarnePagamento->isVisible());
+        tela->PmnImprime->hide();
+        tela->MenNotaPromissoria->trigger();
+        QCOMPARE(servicos.promissorias.size(), 1);
+        QCOMPARE(servicos.promissorias.at(0).periodo, 1);
+        QCOMPARE(servicos.promissorias.at(0).caixa, 10);
+        QCOMPARE(servicos.promissorias.at(0).data, QDate(2024, 1, 2));
+        tela->MenExtrato->trigger();
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral(
+                     "Extrato Contas a Receber: esta função ainda não está disponível nesta versão do sistema.")});
     }
 
     // The till's F5 on a cash entry: only that entry's titles, without the settlement's actions.
