@@ -357,13 +357,23 @@ void TFrmMovReceber::monta()
     connect(CDSCadastro, &TClientDataSet::stateChanged, this, &TFrmMovReceber::mostraPaginas);
     connect(CDSCadastro, &TClientDataSet::dataSetChanged, this, &TFrmMovReceber::mostraPaginas);
     DBGPesquisa->SetSelecao(QStringLiteral("SELECAO"), 1);
-    DBGPesquisa->CorTextoLinha = [this](const TClientDataSet &ds, int) {
-        const TField *t = ds.FindField(QStringLiteral("TOTALRECEBER"));
-        const TField *d = ds.FindField(QStringLiteral("DESCONTO"));
-        const bool valores = (t && t->AsCurrency() != Currency()) || (d && d->AsCurrency() > Currency());
-        if (!valores)
-            return QColor(Qt::black);
-        return TFrmlibFormZelto::CorDelphi(prs("PRS_CSE").toLongLong());
+    // A row with values in the shop's selection colour; the others black, their due date red once
+    // it has come.
+    DBGPesquisa->CorTextoCelula = [this](const TClientDataSet &ds, int linha, const TField *campo) {
+        const auto valor = [&](const char *nome) {
+            const TField *f = ds.FindField(QLatin1String(nome));
+            return f ? ds.valueAt(linha, f->Index()) : QVariant();
+        };
+        const Currency total = Currency::fromVariant(valor("TOTALRECEBER"));
+        const Currency desconto = Currency::fromVariant(valor("DESCONTO"));
+        if (total != Currency() || desconto > Currency())
+            return TFrmlibFormZelto::CorDelphi(prs("PRS_CSE").toLongLong());
+        if (campo && campo->FieldName() == QLatin1String("REC_DTV")) {
+            const QDate vencimento = valor("REC_DTV").toDate();
+            if (vencimento.isValid() && m_regras && vencimento <= m_regras->Hoje())
+                return QColor(Qt::red);
+        }
+        return QColor(Qt::black);
     };
 }
 

@@ -50,13 +50,23 @@ void gravaAbertura(const QString &classe)
     });
 }
 
-QString textoCelula(TFrmMovReceber &tela, const char *campo)
+QVariant celula(TFrmMovReceber &tela, const char *campo, int papel)
 {
     TDBGrid *g = tela.DBGPesquisa;
     for (int c = 0; c < g->ColumnCount(); ++c)
         if (g->Columns().at(c).FieldName == QLatin1String(campo))
-            return g->model()->data(g->model()->index(g->currentIndex().row(), c)).toString();
-    return QString();
+            return g->model()->data(g->model()->index(g->currentIndex().row(), c), papel);
+    return QVariant();
+}
+
+QString textoCelula(TFrmMovReceber &tela, const char *campo)
+{
+    return celula(tela, campo, Qt::DisplayRole).toString();
+}
+
+QColor corCelula(TFrmMovReceber &tela, const char *campo)
+{
+    return celula(tela, campo, Qt::ForegroundRole).value<QColor>();
 }
 
 // The kind list as the operator picks an item.
@@ -276,17 +286,25 @@ private slots:
         QCOMPARE(textoCelula(*tela, "SELECAO"), QString());
     }
 
-    // A click on the "S" cell marks the row with its whole amount and unmarks it again.
+    // A click on the "S" cell marks the row with its whole amount and unmarks it again; a marked
+    // row is written in the shop's selection colour, an unmarked one black with its due date red
+    // once it has come.
     void cliqueNaColunaS()
     {
+        m_f.propriedades({{QStringLiteral("PRS_CSE"), QStringLiteral("16711680")}});
         MessageRecorder rec;
         std::unique_ptr<TFrmMovReceber> tela = abre();
         consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P3")));
+        QCOMPARE(corCelula(*tela, "REC_DTV"), QColor(Qt::black));
         QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QCOMPARE(corCelula(*tela, "REC_DTV"), QColor(Qt::red));
+        QCOMPARE(corCelula(*tela, "REC_VLR"), QColor(Qt::black));
         TDBGrid *g = tela->DBGPesquisa;
         const QModelIndex celula = g->model()->index(g->currentIndex().row(), 0);
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(celula).center());
         QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 105.0);
+        QCOMPARE(corCelula(*tela, "REC_DTV"), QColor(Qt::blue));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(celula).center());
         QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 0.0);
         // The "S" title needs an open till first.
