@@ -10,7 +10,6 @@
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <core/sqlliteral.h>
 #include <core/textutils.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
@@ -409,7 +408,6 @@ void TFrmMovReceber::FormCreate()
     SQLCadastro =
         MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) { defineCampos(ds); };
-    CDSCadastro->OnCalcFields = nullptr;
     TFrmCadastro::FormCreate();
     colunas();
     // The grid opens sorted by the due date, the screen's default date kind.
