@@ -109,6 +109,11 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return f ? m_dataSet->displayTextAt(index.row(), f->Index()) : QString();
     case Qt::ForegroundRole:
+        if (m_grid->CorTextoCelula) {
+            const QColor cor = m_grid->CorTextoCelula(*m_dataSet, index.row(), f);
+            if (cor.isValid())
+                return cor;
+        }
         if (m_grid->CorTextoLinha) {
             const QColor cor = m_grid->CorTextoLinha(*m_dataSet, index.row());
             if (cor.isValid())

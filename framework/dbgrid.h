@@ -77,6 +77,8 @@ public:
     bool DestacaLinhaAtual() const { return m_destacaLinha; }
     // The text colour of a row drawn by the screen's own rule (an invalid colour: the standard one).
     std::function<QColor(const TClientDataSet &dataSet, int row)> CorTextoLinha;
+    // The text colour of one cell by the screen's own rule, before the row's (invalid: the row's).
+    std::function<QColor(const TClientDataSet &dataSet, int row, const TField *field)> CorTextoCelula;
     // Rows drawn in bold by the screen's own rule.
     std::function<bool(const TClientDataSet &dataSet, int row)> NegritoLinha;
 

@@ -160,6 +160,80 @@ const QString kBalanceFill = QStringLiteral(
     "AND P.PRE_PER = R.REC_PER AND P.PRE_MCX = R.REC_MCX AND P.PRE_REC = R.REC_COD)) "
     "WHERE R.REC_SLD IS NULL");
 
+// The payment trigger again with its update case: a changed payment row takes its old part out
+// of its title and puts the new part into the title it names now.
+const QString kPaymentTriggerUpdate = QStringLiteral(
+    R"(CREATE OR ALTER TRIGGER TR_PRE_AINSDEL FOR RECEBERPAGTO ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0
+AS
+BEGIN
+  IF (UPDATING OR DELETING) THEN
+    UPDATE RECEBER SET REC_VTP = COALESCE(REC_VTP, 0) - COALESCE(OLD.PRE_VLP, 0),
+                       REC_VMU = COALESCE(REC_VMU, 0) - COALESCE(OLD.PRE_MUL, 0),
+                       REC_VJU = COALESCE(REC_VJU, 0) - COALESCE(OLD.PRE_JUR, 0),
+                       REC_VDE = COALESCE(REC_VDE, 0) - COALESCE(OLD.PRE_DES, 0),
+                       REC_DTP = (SELECT MAX(P.PRE_DTP) FROM RECEBERPAGTO P
+                                   WHERE P.PRE_DTA = OLD.PRE_DTA AND P.PRE_PER = OLD.PRE_PER
+                                     AND P.PRE_MCX = OLD.PRE_MCX AND P.PRE_REC = OLD.PRE_REC)
+     WHERE REC_DTA = OLD.PRE_DTA AND REC_PER = OLD.PRE_PER AND REC_MCX = OLD.PRE_MCX AND REC_COD = OLD.PRE_REC;
+  IF (INSERTING) THEN
+    UPDATE RECEBER SET REC_VTP = COALESCE(REC_VTP, 0) + COALESCE(NEW.PRE_VLP, 0),
+                       REC_VMU = COALESCE(REC_VMU, 0) + COALESCE(NEW.PRE_MUL, 0),
+                       REC_VJU = COALESCE(REC_VJU, 0) + COALESCE(NEW.PRE_JUR, 0),
+                       REC_VDE = COALESCE(REC_VDE, 0) + COALESCE(NEW.PRE_DES, 0),
+                       REC_DTP = NEW.PRE_DTP
+     WHERE REC_DTA = NEW.PRE_DTA AND REC_PER = NEW.PRE_PER AND REC_MCX = NEW.PRE_MCX AND REC_COD = NEW.PRE_REC;
+  IF (UPDATING) THEN
+    UPDATE RECEBER SET REC_VTP = COALESCE(REC_VTP, 0) + COALESCE(NEW.PRE_VLP, 0),
+                       REC_VMU = COALESCE(REC_VMU, 0) + COALESCE(NEW.PRE_MUL, 0),
+                       REC_VJU = COALESCE(REC_VJU, 0) + COALESCE(NEW.PRE_JUR, 0),
+                       REC_VDE = COALESCE(REC_VDE, 0) + COALESCE(NEW.PRE_DES, 0),
+                       REC_DTP = (SELECT MAX(P.PRE_DTP) FROM RECEBERPAGTO P
+                                   WHERE P.PRE_DTA = NEW.PRE_DTA AND P.PRE_PER = NEW.PRE_PER
+                                     AND P.PRE_MCX = NEW.PRE_MCX AND P.PRE_REC = NEW.PRE_REC)
+     WHERE REC_DTA = NEW.PRE_DTA AND REC_PER = NEW.PRE_PER AND REC_MCX = NEW.PRE_MCX AND REC_COD = NEW.PRE_REC;
+END)");
+
+// A title of origin 1 stored without an entry number of its own (1 when typed on the
+// receivables screen, none from a title generation) gets one from GEN_MCX_COD and a cash entry
+// of kind 5 under it, so that TR_REC_AUPDDEL changes and deletes only that entry. The
+// instalments of one generation come in one transaction numbered 1, 2, 3...: each one after
+// the first joins the entry of the one before it, adding its value to the entry's credit.
+const QString kManualTitleEntryTrigger =
+    QStringLiteral(R"(CREATE OR ALTER TRIGGER TR_REC_BINS_MCX FOR RECEBER ACTIVE BEFORE INSERT POSITION 0
+AS
+DECLARE VARIABLE mChave VARCHAR(40);
+DECLARE VARIABLE mMcx INTEGER;
+DECLARE VARIABLE mFeito INTEGER;
+BEGIN
+  IF ((NEW.REC_ORI = 1) AND ((NEW.REC_MCX IS NULL) OR (NEW.REC_MCX = 1))) THEN
+  BEGIN
+    mChave = CAST(NEW.REC_DTA AS VARCHAR(10)) || '|' || NEW.REC_PER || '|' || NEW.REC_COD;
+    IF ((NEW.REC_MCX IS NULL) AND (RDB$GET_CONTEXT('USER_TRANSACTION', 'PDV_REC_GERACAO') = mChave)) THEN
+    BEGIN
+      mMcx = CAST(RDB$GET_CONTEXT('USER_TRANSACTION', 'PDV_REC_GERACAO_MCX') AS INTEGER);
+      UPDATE MOVIMENTOCAIXA SET MCX_CRD = MCX_CRD + COALESCE(NEW.REC_VLR, 0)
+       WHERE MCX_DTA = NEW.REC_DTA AND MCX_PER = NEW.REC_PER AND MCX_COD = :mMcx;
+    END
+    ELSE
+    BEGIN
+      mMcx = GEN_ID(GEN_MCX_COD, 1);
+      INSERT INTO MOVIMENTOCAIXA (MCX_DTA, MCX_PER, MCX_COD, MCX_TIP, MCX_DHE, MCX_VLR, MCX_CRD, MCX_FUN, MCX_HIS)
+      VALUES (NEW.REC_DTA, NEW.REC_PER, :mMcx, 5, CURRENT_TIMESTAMP, COALESCE(NEW.REC_VLT, 0), COALESCE(NEW.REC_VLR, 0),
+              (SELECT CXA_FUN FROM CAIXA WHERE CXA_DTA = NEW.REC_DTA AND CXA_PER = NEW.REC_PER),
+              'LANCAMENTO DE CREDIARIO MANUAL');
+    END
+    IF (NEW.REC_MCX IS NULL) THEN
+    BEGIN
+      mFeito = RDB$SET_CONTEXT('USER_TRANSACTION', 'PDV_REC_GERACAO',
+                               CAST(NEW.REC_DTA AS VARCHAR(10)) || '|' || NEW.REC_PER || '|' || (NEW.REC_COD + 1));
+      mFeito = RDB$SET_CONTEXT('USER_TRANSACTION', 'PDV_REC_GERACAO_MCX', mMcx);
+    END
+    ELSE
+      mFeito = RDB$SET_CONTEXT('USER_TRANSACTION', 'PDV_REC_GERACAO', NULL);
+    NEW.REC_MCX = mMcx;
+  END
+END)");
+
 } // namespace
 
 void addCaixaSteps(StepBuilder &b)
@@ -340,6 +414,45 @@ void addCaixaSteps(StepBuilder &b)
     describe(b, "MOVIMENTOCAIXARECEBERCARTAO", {{"MCRC_DTA", "DATA DO CAIXA"}, {"MCRC_PER", "PERIODO DO CAIXA"},
                                                 {"MCRC_PAR", "PARCELA"}, {"MCRC_TPA", "TOTAL DE PARCELAS"},
                                                 {"MCRC_TOT", "VALOR TOTAL"}});
+
+    // Receivables at the till: the title a store-card instalment was divided from and its
+    // holder, the default holder, the notes and holder changes of a title, a changed payment
+    // row that moves its title, and a manual title's own cash entry.
+    b.step(QStringLiteral("2501720"));
+    for (const char *coluna :
+         {"REC_OCX DATE", "REC_OPE INTEGER", "REC_OMC INTEGER", "REC_OCO INTEGER", "REC_LZT INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE RECEBER ADD ") + QLatin1String(coluna));
+    b.guarded(QStringLiteral("ALTER TABLE LOCALIZACAOTITULO ADD LZT_PAD CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
+                             "COLLATE PT_PT"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE RECEBEROCORRENCIA (
+            ORE_COD INTEGER NOT NULL,
+            ORE_RDT DATE,
+            ORE_RPE INTEGER,
+            ORE_RMC INTEGER,
+            ORE_REC INTEGER,
+            ORE_DTE DATE,
+            ORE_OBS BLOB SUB_TYPE TEXT CHARACTER SET ISO8859_1,
+            ORE_ORI INTEGER DEFAULT 1,
+            ORE_STS CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT,
+            ORE_CRO INTEGER,
+            ORE_LZA INTEGER,
+            ORE_LZT INTEGER,
+            CONSTRAINT PK_ORE_COD PRIMARY KEY (ORE_COD)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_ORE_REC ON RECEBEROCORRENCIA (ORE_RDT, ORE_RPE, ORE_RMC, ORE_REC)"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_ORE_COD"));
+    describe(b, "RECEBER",
+             {{"REC_OCX", "CAIXA DO TITULO DIVIDIDO"},
+              {"REC_OPE", "PERIODO DO TITULO DIVIDIDO"},
+              {"REC_OMC", "LANCAMENTO DO TITULO DIVIDIDO"},
+              {"REC_OCO", "PARCELA DO TITULO DIVIDIDO"},
+              {"REC_LZT", "PORTADOR"}});
+    describe(b, "LOCALIZACAOTITULO", {{"LZT_PAD", "PORTADOR PADRAO"}});
+    describe(b, "RECEBEROCORRENCIA",
+             {{"ORE_ORI", "ORIGEM 1/MANUAL - 3/TROCA DE PORTADOR"},
+              {"ORE_STS", "SITUACAO A/ATIVO - I/INATIVO"},
+              {"ORE_LZA", "PORTADOR ANTERIOR"},
+              {"ORE_LZT", "NOVO PORTADOR"}});
+    b.run(kPaymentTriggerUpdate).run(kManualTitleEntryTrigger);
 }
 
 } // namespace Schema

@@ -1352,6 +1352,7 @@ const QList<StepRow> &rows()
         {"2501580", RecordForm::C, 0, nullptr, {}},
         {"2501601", RecordForm::C, 0, nullptr, {}},
         {"2501680", RecordForm::C, 0, nullptr, {}},
+        {"2501720", RecordForm::C, 0, nullptr, {}},
         {"2501730", RecordForm::C, 0, nullptr, {}},
         {"2501740", RecordForm::C, 0, nullptr, {}},
     };

@@ -51,6 +51,7 @@
 #include <registrations/libcolaboradorempresaocorrencia.h>
 #include <registrations/cadproduto.h>
 #include <queries/conhistoricocliente.h>
+#include <receivables/movreceber.h>
 #include <queries/feratualizalistanegra.h>
 #include <sale/movvenda.h>
 #include <schema/downloadcdn.h>
@@ -174,4 +175,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     TTefPrograma::RegistraTela();
 }
 
-void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa) { RegistraTelasCaixa(dm, caixa); }
+void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
+{
+    RegistraTelasCaixa(dm, caixa);
+    // The receivables screen prints its titles' notes and booklets with the till's printer work.
+    TFrmMovReceber::SetServicos(&caixa);
+}

@@ -5,7 +5,6 @@ namespace {
 const TelaPendente kPendentes[] = {
     // Movements.
     {"TFrmMovNotaFiscal", "notas fiscais"},
-    {"TFrmMovReceber", "contas a receber"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
     {"TFrmRelSintegra", "Sintegra"},

@@ -70,6 +70,11 @@ private slots:
     void receivableFollowsItsCashEntry();
     void oldClosingTriggerReleasedDocument90();
     void titleBalanceFollowsItsPayments();
+    void changedPaymentMovesItsTitle_data();
+    void changedPaymentMovesItsTitle();
+    void manualTitleGetsItsOwnEntry_data();
+    void manualTitleGetsItsOwnEntry();
+    void changedManualTitleMovesOnlyItsEntry();
 };
 
 void TstCaixa::initTestCase()
@@ -295,6 +300,164 @@ void TstCaixa::titleBalanceFollowsItsPayments()
                              "values ('2024-03-01', 1, 6, 1, -30, 'S')"));
     QCOMPARE(till.value(QStringLiteral("select cast(REC_SLD as varchar(20)) from RECEBER where REC_MCX = 6")).toString(),
              QStringLiteral("-30.00"));
+}
+
+// Titles A (100.00) and B (80.00), A with one payment of 55.00 on day 1; the payment row is then
+// changed. Each title shows balance|paid|fine|payment date.
+void TstCaixa::changedPaymentMovesItsTitle_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("titleA");
+    QTest::addColumn<QString>("titleB");
+    QTest::newRow("valor pago de 55 para 40")
+        << QStringLiteral("PRE_VLP = 40") << QStringLiteral("60.00|40.00|0.00|2024-03-01")
+        << QStringLiteral("80.00|0.00|0.00|-");
+    QTest::newRow("multa e juro acrescentados")
+        << QStringLiteral("PRE_VLP = 60, PRE_MUL = 2, PRE_JUR = 3") << QStringLiteral("45.00|60.00|2.00|2024-03-01")
+        << QStringLiteral("80.00|0.00|0.00|-");
+    QTest::newRow("data do pagamento corrigida")
+        << QStringLiteral("PRE_DTP = '2024-03-02'") << QStringLiteral("45.00|55.00|0.00|2024-03-02")
+        << QStringLiteral("80.00|0.00|0.00|-");
+    QTest::newRow("pagamento passado ao outro título")
+        << QStringLiteral("PRE_MCX = 6") << QStringLiteral("100.00|0.00|0.00|-")
+        << QStringLiteral("25.00|55.00|0.00|2024-03-01");
+}
+
+void TstCaixa::changedPaymentMovesItsTitle()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, titleA);
+    QFETCH(QString, titleB);
+    Till till;
+    const auto titulo = [&](int mcx) {
+        return till
+            .value(
+                QStringLiteral("select cast(REC_SLD as varchar(20)) || '|' || cast(REC_VTP as varchar(20)) || '|' "
+                               "|| cast(REC_VMU as varchar(20)) || '|' || coalesce(cast(REC_DTP as varchar(10)), '-') "
+                               "from RECEBER where REC_DTA = '2024-03-01' and REC_PER = 1 and REC_MCX = ? "
+                               "and REC_COD = 1"),
+                {mcx})
+            .toString();
+    };
+    for (const auto &[mcx, valor] : {std::pair{5, 100}, std::pair{6, 80}})
+        till.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_VLR, REC_BKP) "
+                                 "values ('2024-03-01', 1, ?, 1, ?, 'S')"),
+                  {mcx, valor});
+    till.exec(QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, PRE_VLP, PRE_MUL, "
+                             "PRE_JUR, PRE_DES, PRE_DTP) values ('2024-03-01', 1, 5, 1, 1, 55, 0, 0, 0, ?)"),
+              {kDia1});
+    QCOMPARE(titulo(5), QStringLiteral("45.00|55.00|0.00|2024-03-01"));
+    till.exec(QStringLiteral("update RECEBERPAGTO set ") + change);
+    QCOMPARE(titulo(5), titleA);
+    QCOMPARE(titulo(6), titleB);
+}
+
+// Each batch is one transaction of titles "origin,entry,instalment,invoice,value" ("-": no
+// entry number); the cash entries are listed as kind|total|credit|titles under them.
+void TstCaixa::manualTitleGetsItsOwnEntry_data()
+{
+    QTest::addColumn<QStringList>("batches");
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("numbers");
+    QTest::newRow("título digitado na tela")
+        << QStringList{"1,1,1,100,100"} << QStringLiteral("5|100.00|100.00|1") << QStringLiteral("novo");
+    QTest::newRow("dois digitados, cada um no seu")
+        << QStringList{"1,1,1,100,100;1,1,1,50,50"} << QStringLiteral("5|100.00|100.00|1 5|50.00|50.00|1")
+        << QStringLiteral("novo novo");
+    QTest::newRow("geração de três parcelas") << QStringList{"1,-,1,90,30;1,-,2,90,30;1,-,3,90,30"}
+                                              << QStringLiteral("5|90.00|90.00|3") << QStringLiteral("novo novo novo");
+    QTest::newRow("duas gerações") << QStringList{"1,-,1,60,30;1,-,2,60,30", "1,-,1,40,40"}
+                                   << QStringLiteral("5|60.00|60.00|2 5|40.00|40.00|1")
+                                   << QStringLiteral("novo novo novo");
+    QTest::newRow("título com lançamento próprio") << QStringList{"1,7,1,100,100"} << QString() << QStringLiteral("7");
+    QTest::newRow("parcela de venda") << QStringList{"2,1,1,100,100"} << QString() << QStringLiteral("1");
+}
+
+void TstCaixa::manualTitleGetsItsOwnEntry()
+{
+    QFETCH(QStringList, batches);
+    QFETCH(QString, entries);
+    QFETCH(QString, numbers);
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    const qint64 before = till.value(QStringLiteral("select gen_id(GEN_MCX_COD, 0) from rdb$database")).toLongLong();
+    for (const QString &batch : batches) {
+        FbTransaction tr(till.db());
+        for (const QString &title : batch.split(QLatin1Char(';'))) {
+            const QStringList c = title.split(QLatin1Char(','));
+            FbStatement st(tr,
+                           QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_ORI, REC_MCX, REC_COD, REC_VLT, "
+                                          "REC_VLR) values (?, 1, ?, ?, ?, ?, ?)"));
+            st.setParam(0, kDia1);
+            st.setParam(1, c.at(0).toInt());
+            st.setParam(2, c.at(1) == QLatin1String("-") ? QVariant() : QVariant(c.at(1).toInt()));
+            for (int i = 2; i < 5; ++i)
+                st.setParam(i + 1, c.at(i).toInt());
+            st.execute();
+        }
+        tr.commit();
+    }
+    QStringList found;
+    FbTransaction tr(till.db());
+    {
+        FbStatement st(tr, QStringLiteral("select MCX_TIP || '|' || cast(MCX_VLR as varchar(20)) || '|' || "
+                                          "cast(MCX_CRD as varchar(20)) || '|' || (select count(*) from RECEBER where "
+                                          "REC_DTA = MCX_DTA and REC_PER = MCX_PER and REC_MCX = MCX_COD) "
+                                          "from MOVIMENTOCAIXA order by MCX_COD"));
+        st.execute();
+        while (st.next())
+            found << st.value(0).toString();
+    }
+    QStringList mcx;
+    {
+        FbStatement g(tr, QStringLiteral("select gen_id(GEN_MCX_COD, 0) from rdb$database"));
+        g.execute();
+        const qint64 after = g.next() ? g.value(0).toLongLong() : before;
+        g.close();
+        FbStatement st(tr, QStringLiteral("select REC_MCX from RECEBER order by REC_MCX"));
+        st.execute();
+        while (st.next()) {
+            const qint64 v = st.value(0).toLongLong();
+            mcx << (v > before && v <= after ? QStringLiteral("novo") : st.value(0).toString());
+        }
+    }
+    tr.commit();
+    QCOMPARE(found.join(QLatin1Char(' ')), entries);
+    QCOMPARE(mcx.join(QLatin1Char(' ')), numbers);
+}
+
+// Titles typed on the screen all came with entry 1, the till's opening: changing one of them
+// moved the opening. Now each moves its own entry, and deleting it takes only that entry.
+void TstCaixa::changedManualTitleMovesOnlyItsEntry()
+{
+    Till till;
+    QCOMPARE(till.open(kDia1, 1), QString());
+    till.value(QStringLiteral("select gen_id(GEN_MCX_COD, 1) from rdb$database"));
+    till.entry(kDia1, 1, 1, 1, 100);
+    const QString insert = QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_ORI, REC_MCX, REC_COD, REC_BKP, "
+                                          "REC_VLT, REC_VLR) values (?, 1, 1, 1, 1, 'N', ?, ?)");
+    till.exec(insert, {kDia1, 100, 100});
+    till.exec(insert, {kDia1, 50, 50});
+    const int first = till.value(QStringLiteral("select min(REC_MCX) from RECEBER")).toInt();
+    const int second = till.value(QStringLiteral("select max(REC_MCX) from RECEBER")).toInt();
+    QVERIFY(first > 1 && second > first);
+    QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), 150.0);
+    till.exec(QStringLiteral("update RECEBER set REC_VLT = 150, REC_VLR = 150 where REC_MCX = ?"), {first});
+    const auto entrada = [&](int cod) {
+        return till
+            .value(QStringLiteral("select cast(MCX_VLR as varchar(20)) || '|' || cast(MCX_CRD as varchar(20)) "
+                                  "from MOVIMENTOCAIXA where MCX_COD = ?"),
+                   {cod})
+            .toString();
+    };
+    QCOMPARE(entrada(1), QStringLiteral("100.00|0.00"));
+    QCOMPARE(entrada(first), QStringLiteral("150.00|150.00"));
+    QCOMPARE(entrada(second), QStringLiteral("50.00|50.00"));
+    QCOMPARE(till.total(QStringLiteral("CXA_CRD"), kDia1, 1), 200.0);
+    till.exec(QStringLiteral("delete from RECEBER where REC_MCX = ?"), {first});
+    QCOMPARE(
+        till.value(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_COD in (1, ?)"), {second}).toInt(), 2);
+    QVERIFY(entrada(first).isEmpty());
 }
 
 PDV_TEST_GUILESS_MAIN(TstCaixa)

@@ -91,7 +91,7 @@ void itensComTela(const ListaMenu &lista, QList<const ItemMenu *> &saida)
 // when choosing one: the form (closed at once), or the question (answered no) or notice.
 // `preparo` is what the item needs to be on: "suporte" the maker-support mode, "dav" the pre-sale
 // documents in use, "relatorio" a managerial report open on the printer, "lancamento" manual
-// till operations allowed. "capturarz" a capture of printed
+// till operations allowed, "crediario" the shop's own credit. "capturarz" a capture of printed
 // reductions in the data folder.
 struct TelaConstruida {
     const char *linha;
@@ -143,6 +143,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"DAVs emitidos", "MenDAVEmitidos", "informação: Função não suportada pelo modelo de ECF utilizado", "dav"},
         {"DAV", "MenMovDocumentoAuxiliarVenda", "tela: FrmMovVendaDAV", "dav"},
         {"caixas", "MenMovCaixa", "tela: FrmMovCaixa"},
+        {"contas a receber", "MenMovReceber", "tela: FrmMovReceber", "crediario"},
         {"suprimento", "MenMovSuprimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"sangria", "MenMovSangria", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},
@@ -386,6 +387,10 @@ private slots:
         auto restauraNfce = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_NFCE"), nfceAntes); });
         if (preparo == QLatin1String("nfce"))
             setPropriedade(QStringLiteral("PRS_NFCE"), QStringLiteral("S"));
+        const QString ucrAntes = m_dm->QryPropriedade().FieldByName(QStringLiteral("PRS_UCR"))->AsString();
+        auto restauraUcr = qScopeGuard([&] { setPropriedade(QStringLiteral("PRS_UCR"), ucrAntes); });
+        if (preparo == QLatin1String("crediario"))
+            setPropriedade(QStringLiteral("PRS_UCR"), QStringLiteral("S"));
         if (preparo == QLatin1String("cartao")) {
             setPropriedade(QStringLiteral("PRS_UCC"), QStringLiteral("S"));
             setPropriedade(QStringLiteral("PRS_CMV"), QStringLiteral("S"));

@@ -1,0 +1,395 @@
+// The receivables screen and its charges dialog driven through their widgets, offscreen, as a
+// cashier would: the kind and the customer's document, F12, the titles' instalments, F6 with the
+// amounts typed in the dialog, the "S" column, F5 to the document behind a title, and the screen
+// opened by the till on one cash entry.
+#include <receivables/movreceber.h>
+#include <receivables/movreceberseleciona.h>
+
+#include <core/clientdataset.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
+#include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <tests/cash/caixafixture.h>
+#include <tests/receivables/receberfixture.h>
+#include <tests/support/messagerecorder.h>
+#include <widgets/currencyedit.h>
+
+#include <tests/support/testmain.h>
+#include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
+
+namespace {
+
+const QString kCliente = QStringLiteral("11111111111");
+
+// What the screens behind a title were opened with.
+struct AberturaGravada {
+    QString classe, where, parametro, parametro2;
+};
+QList<AberturaGravada> &aberturasReceber()
+{
+    static QList<AberturaGravada> a;
+    return a;
+}
+
+void gravaAbertura(const QString &classe)
+{
+    TFormulario::RegistrarFabrica(classe, &QDialog::staticMetaObject, [classe](QWidget *, TParametro *p) -> QWidget * {
+        aberturasReceber() << AberturaGravada{classe, p->WhereOrigem, p->Parametro, p->Parametro2};
+        return new QDialog;
+    });
+}
+
+QVariant celula(TFrmMovReceber &tela, const char *campo, int papel)
+{
+    TDBGrid *g = tela.DBGPesquisa;
+    for (int c = 0; c < g->ColumnCount(); ++c)
+        if (g->Columns().at(c).FieldName == QLatin1String(campo))
+            return g->model()->data(g->model()->index(g->currentIndex().row(), c), papel);
+    return QVariant();
+}
+
+QString textoCelula(TFrmMovReceber &tela, const char *campo)
+{
+    return celula(tela, campo, Qt::DisplayRole).toString();
+}
+
+QColor corCelula(TFrmMovReceber &tela, const char *campo)
+{
+    return celula(tela, campo, Qt::ForegroundRole).value<QColor>();
+}
+
+// The kind list as the operator picks an item.
+void escolhe(QComboBox *lista, int item)
+{
+    lista->setCurrentIndex(item);
+    emit lista->activated(item);
+}
+
+void digita(TCurrencyEdit *e, const QString &texto)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, texto);
+}
+
+} // namespace
+
+class TstMovReceber : public QObject {
+    Q_OBJECT
+    ReceberFixture m_f;
+    QTemporaryDir m_raiz{TestSupport::tempRoot() + QStringLiteral("/receber-raiz-XXXXXX")};
+
+    std::unique_ptr<TFrmMovReceber> abre(const QString &where = QString())
+    {
+        TParametro p;
+        p.WhereOrigem = where;
+        TAberturaTela abertura;
+        abertura.modal = false;
+        abertura.abrirTela = false;
+        auto *w = TFormulario::Abre(QStringLiteral("TFrmMovReceber"), p, abertura);
+        auto tela = std::unique_ptr<TFrmMovReceber>(qobject_cast<TFrmMovReceber *>(w));
+        if (tela) {
+            tela->show();
+            tela->activateWindow();
+            if (!QTest::qWaitForWindowActive(tela.get()))
+                qWarning() << "a tela de contas a receber não ficou ativa";
+        }
+        return tela;
+    }
+    // Own credit of the customer, "Em aberto", F12.
+    static void consulta(TFrmMovReceber &tela, bool pagamentosDoDia = true)
+    {
+        escolhe(tela.CBBSelecao, 0);
+        tela.EdtSelecao->setFocus();
+        QTest::keyClicks(tela.EdtSelecao, kCliente);
+        tela.ChkPagamentosDia->setChecked(pagamentosDoDia);
+        QTest::keyClick(tela.EdtSelecao, Qt::Key_F12);
+    }
+    static bool vaiPara(TFrmMovReceber &tela, const QString &nome)
+    {
+        TClientDataSet *ds = tela.CDSCadastro;
+        for (ds->First(); !ds->Eof(); ds->Next())
+            if (ds->FieldByName(QStringLiteral("REC_OB1"))->AsString().trimmed() == nome)
+                return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The installation's switches live under the data root.
+        qputenv("PDV_DATA_ROOT", m_raiz.path().toUtf8());
+        TFrmMovReceber::SetHoje([] { return ReceberFixture::hoje(); });
+        gravaAbertura(QStringLiteral("TFrmPesVenda"));
+        gravaAbertura(QStringLiteral("TFrmMovOutrosMovtos"));
+    }
+    void init()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.cliente(kCliente, QStringLiteral("MARIA DA SILVA"));
+        aberturasReceber().clear();
+        // Three instalments of one sale without their count, the first 45 days late; one more
+        // title paid off today.
+        for (int cod = 1; cod <= 3; ++cod) {
+            TituloTeste t;
+            t.nome = QStringLiteral("P%1").arg(cod);
+            t.cod = cod;
+            t.ntp = QVariant();
+            t.vencimento = QDate(2024, 2, 1).addMonths(cod - 1);
+            m_f.titulo(t);
+        }
+        TituloTeste hoje;
+        hoje.nome = QStringLiteral("PAGO HOJE");
+        hoje.mcx = 11;
+        hoje.pago = 100;
+        hoje.pagamento = ReceberFixture::hoje();
+        m_f.titulo(hoje);
+    }
+    void cleanup() { m_f.desmonta(); }
+
+    void abreVazioEConsulta()
+    {
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        QVERIFY(tela);
+        QCOMPARE(tela->windowTitle(), QStringLiteral("Contas a receber"));
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 0);
+        consulta(*tela);
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 4);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QCOMPARE(tela->LblNome->text(), QStringLiteral("MARIA DA SILVA"));
+        QVERIFY(vaiPara(*tela, QStringLiteral("P2")));
+        QCOMPARE(textoCelula(*tela, "REC_PAR"), QStringLiteral("2/3"));
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QCOMPARE(textoCelula(*tela, "MULTA"), QStringLiteral("2,00"));
+        QCOMPARE(textoCelula(*tela, "JURO"), QStringLiteral("3,00"));
+        // The second instalment is 16 days late: its fine counts in the panel too.
+        QCOMPARE(tela->CEMulta->AsCurrency().toDouble(), 4.0);
+        QVERIFY(!tela->BtnBaixa->isEnabled());
+
+        // Without "Pagamentos do dia" the title paid off today leaves the list.
+        tela->ChkPagamentosDia->setChecked(false);
+        tela->BtnConsulta->click();
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 3);
+        QVERIFY(!vaiPara(*tela, QStringLiteral("PAGO HOJE")));
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    void folhaSemDocumento()
+    {
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        escolhe(tela->CBBSelecao, 2);
+        tela->BtnConsulta->click();
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Informe o cliente!")});
+    }
+
+    // F6 on the late instalment: 105,00 proposed, 106,00 refused, 50,00 taken as a partial payment.
+    void selecaoPeloDialogo()
+    {
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QString proposto;
+        rec.queueForm([&](QDialog *d) {
+            auto *dlg = qobject_cast<TFrmMovReceberSeleciona *>(d);
+            if (!dlg)
+                return 0;
+            dlg->show();
+            proposto = dlg->CETotalReceber->text();
+            digita(dlg->CETotalReceber, QStringLiteral("106,00"));
+            QTest::keyClick(dlg->CETotalReceber, Qt::Key_F8);
+            if (dlg->result() == 1)
+                return 1;
+            digita(dlg->CETotalReceber, QStringLiteral("50,00"));
+            QTest::keyClick(dlg->CETotalReceber, Qt::Key_F8);
+            return dlg->result();
+        });
+        tela->DBGPesquisa->setFocus();
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F6);
+        QCOMPARE(proposto, QStringLiteral("105,00"));
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral(
+                     "O total a receber não pode ser maior que o saldo devedor + multa + juro - desconto!")});
+        QCOMPARE(textoCelula(*tela, "TOTALRECEBER"), QStringLiteral("50,00"));
+        QCOMPARE(textoCelula(*tela, "SELECAO"), QStringLiteral("X"));
+        QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 50.0);
+        QVERIFY(tela->BtnBaixa->isEnabled());
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from RECEBERPAGTO")).toInt(), 1);
+    }
+
+    // A discount one cent above PRS_DMPR's 10% keeps the dialog open on the discount.
+    void descontoAcimaDoLimite()
+    {
+        m_f.propriedades({{QStringLiteral("PRS_UCR"), QStringLiteral("S")}, {QStringLiteral("PRS_DMPR"), 10}});
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P3")));
+        int resultado = -1;
+        rec.queueForm([&](QDialog *d) {
+            auto *dlg = qobject_cast<TFrmMovReceberSeleciona *>(d);
+            dlg->show();
+            digita(dlg->CEDesconto, QStringLiteral("10,01"));
+            QTest::keyClick(dlg->CEDesconto, Qt::Key_F8);
+            resultado = dlg->result();
+            const bool noDesconto = dlg->focusWidget() == dlg->CEDesconto;
+            digita(dlg->CEDesconto, QStringLiteral("10,00"));
+            QTest::keyClick(dlg->CEDesconto, Qt::Key_F8);
+            return noDesconto ? dlg->result() : -2;
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F6);
+        QCOMPARE(resultado, 0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Desconto maior do que o limite permitido de 10%")});
+        QCOMPARE(textoCelula(*tela, "DESCONTO"), QStringLiteral("10,00"));
+        QCOMPARE(textoCelula(*tela, "TOTALRECEBER"), QStringLiteral("90,00"));
+    }
+
+    // The installation that keeps the discount closed: the dialog's discount cannot be typed.
+    void descontoBloqueadoNaInstalacao()
+    {
+        {
+            TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+            ini.WriteString(QStringLiteral("Recebimento"), QStringLiteral("BloqueiaDescontoRecebimento"),
+                            QStringLiteral("S"));
+            ini.UpdateFile();
+        }
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        bool desconto = true, multa = false;
+        rec.queueForm([&](QDialog *d) {
+            auto *dlg = qobject_cast<TFrmMovReceberSeleciona *>(d);
+            dlg->show();
+            desconto = dlg->CEDesconto->isEnabled() && dlg->PnlDesconto->isEnabled();
+            multa = dlg->CEMulta->isEnabled();
+            return 2;
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F6);
+        QFile::remove(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+        QVERIFY(!desconto);
+        QVERIFY(multa);
+        QCOMPARE(textoCelula(*tela, "SELECAO"), QString());
+    }
+
+    // A click on the "S" cell marks the row with its whole amount and unmarks it again; a marked
+    // row is written in the shop's selection colour, an unmarked one black with its due date red
+    // once it has come.
+    void cliqueNaColunaS()
+    {
+        m_f.propriedades({{QStringLiteral("PRS_CSE"), QStringLiteral("16711680")}});
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P3")));
+        QCOMPARE(corCelula(*tela, "REC_DTV"), QColor(Qt::black));
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QCOMPARE(corCelula(*tela, "REC_DTV"), QColor(Qt::red));
+        QCOMPARE(corCelula(*tela, "REC_VLR"), QColor(Qt::black));
+        TDBGrid *g = tela->DBGPesquisa;
+        const QModelIndex celula = g->model()->index(g->currentIndex().row(), 0);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(celula).center());
+        QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 105.0);
+        QCOMPARE(corCelula(*tela, "REC_DTV"), QColor(Qt::blue));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(celula).center());
+        QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 0.0);
+        // The "S" title needs an open till first.
+        emit g->titleClicked(0);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Não existe caixa aberto!")});
+        QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 0.0);
+    }
+
+    void origem_data()
+    {
+        QTest::addColumn<int>("ori");
+        QTest::addColumn<QString>("classe");
+        QTest::addColumn<QString>("parametro");
+        QTest::addColumn<QString>("parametro2");
+        QTest::newRow("parcela da venda") << 2 << "TFrmPesVenda"
+                                          << "R"
+                                          << "1";
+        QTest::newRow("crédito de devolução") << 3 << "TFrmMovOutrosMovtos"
+                                              << "8"
+                                              << "";
+    }
+    void origem()
+    {
+        QFETCH(int, ori);
+        QFETCH(QString, classe);
+        QFETCH(QString, parametro);
+        QFETCH(QString, parametro2);
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_MCF) values "
+                                "(78, ?, '2024-01-02', '2024-01-02', '1', 10)"),
+                 {ori == 3 ? 8 : 1});
+        m_f.exec(QStringLiteral("update RECEBER set REC_ORI = ? where REC_MCX = 10"), {ori});
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QCOMPARE(tela->LblOrigem->text(), QStringLiteral("F5-Origem"));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F5);
+        QCOMPARE(aberturasReceber().size(), 1);
+        QCOMPARE(aberturasReceber().at(0).classe, classe);
+        QCOMPARE(aberturasReceber().at(0).where, QStringLiteral(" where MOV_COD = 78"));
+        QCOMPARE(aberturasReceber().at(0).parametro, parametro);
+        QCOMPARE(aberturasReceber().at(0).parametro2, parametro2);
+    }
+
+    // F9: the promissory notes of the title's cash entry on the ordinary printer (PRS_INP 2) go to
+    // the program's printer work; the booklet is off without PRS_ICP; the statement is still to come.
+    void menuImprime()
+    {
+        m_f.propriedades({{QStringLiteral("PRS_INP"), 2}, {QStringLiteral("PRS_ICP"), 0}});
+        FakeServicosCaixa servicos;
+        TFrmMovReceber::SetServicos(&servicos);
+        auto semServicos = qScopeGuard([] { TFrmMovReceber::SetServicos(nullptr); });
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P2")));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F9);
+        QVERIFY(tela->PmnImprime->isVisible());
+        QVERIFY(tela->MenNotaPromissoria->isVisible());
+        QVERIFY(!tela->MenCarnePagamento->isVisible());
+        tela->PmnImprime->hide();
+        tela->MenNotaPromissoria->trigger();
+        QCOMPARE(servicos.promissorias.size(), 1);
+        QCOMPARE(servicos.promissorias.at(0).periodo, 1);
+        QCOMPARE(servicos.promissorias.at(0).caixa, 10);
+        QCOMPARE(servicos.promissorias.at(0).data, QDate(2024, 1, 2));
+        tela->MenExtrato->trigger();
+        QCOMPARE(rec.texts(),
+                 QStringList{QStringLiteral(
+                     "Extrato Contas a Receber: esta função ainda não está disponível nesta versão do sistema.")});
+    }
+
+    // The till's F5 on a cash entry: only that entry's titles, without the settlement's actions.
+    void abertoPeloCaixa()
+    {
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela =
+            abre(QStringLiteral(" Where REC_DTA = '01/02/2024'   and REC_PER = 1   and REC_MCX = 11"));
+        QVERIFY(tela);
+        QCOMPARE(tela->CDSCadastro->RecordCount(), 1);
+        for (QPushButton *b : {tela->BtnSelecao, tela->BtnBaixa, tela->BtnImprime, tela->BtnPagto})
+            QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
+        QVERIFY(tela->DBGPesquisa->isVisible());
+    }
+};
+
+PDV_TEST_MAIN(TstMovReceber)
+#include "tst_movreceber.moc"
