@@ -1352,6 +1352,9 @@ const QList<StepRow> &rows()
         {"2501580", RecordForm::C, 0, nullptr, {}},
         {"2501601", RecordForm::C, 0, nullptr, {}},
         {"2501680", RecordForm::C, 0, nullptr, {}},
+        {"2501700", RecordForm::C, 0, nullptr, {}},
+        {"2501701", RecordForm::C, 0, nullptr, {}},
+        {"2501702", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
