@@ -1,6 +1,7 @@
 #include <registrations/cadcondicaopagto_rules.h>
 
 #include <core/clientdataset.h>
+#include <core/currency.h>
 #include <core/lookupsql.h>
 #include <core/sqlquery.h>
 
@@ -72,6 +73,12 @@ void CadCondicaoPagtoRules::NovoRegistro(TClientDataSet &ds, bool usaVarejo, boo
     poe("CDP_TPV", QStringLiteral("P"));
     poe("CDP_TPA", QStringLiteral("P"));
     poe("CDP_FLJ", 0);
+    // The terms are required columns: a new condition starts without surcharge, discount or
+    // commission, offered from any value, with the table's postponement limits.
+    for (const char *c : {"CDP_ACR", "CDP_DES", "CDP_COM", "CDP_LIB", "CDP_ACA", "CDP_DEA", "CDP_COA", "CDP_LIA"})
+        poe(c, QVariant::fromValue(Currency()));
+    poe("CDP_LDV", 1000);
+    poe("CDP_LDA", 1000);
     AplicaTipo(ds, QStringLiteral("F"));
 }
 
