@@ -21,7 +21,7 @@ QString CadPautaRules::SQLAbertura(bool comParametro, bool comExpiradas)
 {
     QString sql = QStringLiteral("select * from PAUTA where EPT_SIT = 'A' ");
     if (comParametro)
-        sql += QStringLiteral(" and EPT_GNF = :GNF and EPT_PTC = :GNF");
+        sql += QStringLiteral(" and EPT_GNF = cast(:GNF as varchar(60)) and EPT_PTC = cast(:GNF as varchar(60))");
     if (!comExpiradas)
         sql += QLatin1String(kValidadePauta);
     return sql;
@@ -40,7 +40,7 @@ QString CadPautaRules::SQLPesquisa(SituacaoPauta situacao, bool comParametro, bo
     else if (situacao == SituacaoPauta::Inativos)
         junta(QStringLiteral("EPT_SIT = 'I' "));
     if (comParametro)
-        junta(QStringLiteral("EPT_GNF = :GNF"));
+        junta(QStringLiteral("EPT_GNF = cast(:GNF as varchar(60))"));
     if (!comExpiradas)
         junta(QStringLiteral("(EPT_DTV is null or EPT_DTV > cast('now' as date))"));
     return sql;

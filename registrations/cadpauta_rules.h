@@ -25,7 +25,8 @@ struct PautasFixas {
 };
 
 // CadPautaRules: the list statements of both modes (the look-up's parameter bound as :GNF), a new
-// list's defaults, F4's question and flip. It never shows a box.
+// list's defaults, F4's question and flip. The parameter is compared as text of any length, so
+// one longer than the flag matches nothing. It never shows a box.
 class CadPautaRules {
 public:
     explicit CadPautaRules(FbDatabase &conexao);
