@@ -164,6 +164,9 @@ void TFrmCadPauta::FormCreate()
 void TFrmCadPauta::FormShow()
 {
     TFrmCadastro::FormShow();
+    // A look-up starts in the list, where Enter takes the list it stands on.
+    if (Retorna)
+        DBGPesquisa->setFocus();
     if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
         return;
     bool ok = false;
