@@ -270,7 +270,8 @@ private slots:
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN, CLI_ICM, CLI_ICF) "
                                 "values ('EX', '000009', 'JOAO', 100, 'N', '1')"));
         if (cpfOcupado)
-            m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+            m_f.exec(
+                QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         m_f.exec(QStringLiteral("delete from PRODUTO where PRO_COD = 10"));
         m_f.produto(10);
         m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_VLR, "
@@ -290,7 +291,8 @@ private slots:
         const QString chave = cpfOcupado ? QStringLiteral("%1_TPC = 'EX' and %1_%2 = '000009'")
                                          : QStringLiteral("%1_TPC = 'CPF' and %1_%2 = '52998224725'");
         QCOMPARE(m_f.conta(QStringLiteral("RECEBER"), chave.arg(QStringLiteral("REC"), QStringLiteral("INF"))), 1);
-        QCOMPARE(m_f.conta(QStringLiteral("ESTOQUETERCEIROS"), chave.arg(QStringLiteral("ETE"), QStringLiteral("INC"))), 1);
+        QCOMPARE(m_f.conta(QStringLiteral("ESTOQUETERCEIROS"), chave.arg(QStringLiteral("ETE"), QStringLiteral("INC"))),
+                 1);
         if (cpfOcupado) {
             QVERIFY2(rec.texts().value(0).startsWith(QStringLiteral("Cliente já Cadastrado!")),
                      qPrintable(rec.texts().join(QLatin1Char('|'))));

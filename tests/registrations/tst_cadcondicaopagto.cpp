@@ -75,20 +75,26 @@ private slots:
         const QString informe = QStringLiteral("Favor informar um valor para a parcela!");
         const QString menor = QStringLiteral("O valor informado é menor que a parcela anterior!");
         QTest::newRow("primeira vazia") << QStringList{""} << 1 << informe << "DBEPar01";
-        QTest::newRow("primeira no dia da venda") << QStringList{"0"} << 1 << "" << "";
+        QTest::newRow("primeira no dia da venda") << QStringList{"0"} << 1 << ""
+                                                  << "";
         QTest::newRow("segunda zero") << QStringList{"0", "0"} << 2
-                                      << "O valor informado necessita ser diferente de zero!" << "DBEPar02";
+                                      << "O valor informado necessita ser diferente de zero!"
+                                      << "DBEPar02";
         QTest::newRow("igual à anterior") << QStringList{"0", "30", "30"} << 3 << menor << "DBEPar03";
         QTest::newRow("menor que a anterior") << QStringList{"0", "30", "20"} << 3 << menor << "DBEPar03";
         QTest::newRow("anterior vazia") << QStringList{"0", "", "60"} << 3
-                                        << "Favor informar um valor para a parcela anterior!" << "DBEPar02";
+                                        << "Favor informar um valor para a parcela anterior!"
+                                        << "DBEPar02";
         QTest::newRow("vazia com a seguinte preenchida") << QStringList{"0", "", "60"} << 2 << informe << "DBEPar02";
-        QTest::newRow("vazia no fim") << QStringList{"0", "30", ""} << 3 << "" << "";
-        QTest::newRow("crescente") << QStringList{"0", "30", "60"} << 3 << "" << "";
+        QTest::newRow("vazia no fim") << QStringList{"0", "30", ""} << 3 << ""
+                                      << "";
+        QTest::newRow("crescente") << QStringList{"0", "30", "60"} << 3 << ""
+                                   << "";
         QStringList trinta;
         for (int n = 0; n < 36; ++n)
             trinta << QString::number(n * 30);
-        QTest::newRow("trigésima sexta") << trinta << 36 << "" << "";
+        QTest::newRow("trigésima sexta") << trinta << 36 << ""
+                                         << "";
     }
     void colunasDias()
     {
@@ -209,10 +215,18 @@ private slots:
         QTest::addColumn<QString>("upa");
         QTest::addColumn<QStringList>("abertura");
         QTest::addColumn<QStringList>("varejoInativo");
-        QTest::newRow("sem situações") << "N" << "S" << "S" << QStringList{"1", "2", "3"} << QStringList{};
-        QTest::newRow("varejo e atacado") << "S" << "S" << "S" << QStringList{"1", "2"} << QStringList{"2", "3"};
-        QTest::newRow("só varejo") << "S" << "S" << "N" << QStringList{"1"} << QStringList{"2", "3"};
-        QTest::newRow("só atacado") << "S" << "N" << "S" << QStringList{"2"} << QStringList{};
+        QTest::newRow("sem situações") << "N"
+                                       << "S"
+                                       << "S" << QStringList{"1", "2", "3"} << QStringList{};
+        QTest::newRow("varejo e atacado") << "S"
+                                          << "S"
+                                          << "S" << QStringList{"1", "2"} << QStringList{"2", "3"};
+        QTest::newRow("só varejo") << "S"
+                                   << "S"
+                                   << "N" << QStringList{"1"} << QStringList{"2", "3"};
+        QTest::newRow("só atacado") << "S"
+                                    << "N"
+                                    << "S" << QStringList{"2"} << QStringList{};
     }
     void situacoes()
     {
@@ -244,10 +258,22 @@ private slots:
         QTest::addColumn<QString>("upa");
         QTest::addColumn<QString>("situacoes");
         QTest::addColumn<QString>("pautas");
-        QTest::newRow("varejo e atacado") << "S" << "S" << "AA" << "'V','A'";
-        QTest::newRow("só varejo") << "S" << "N" << "AI" << "'V'";
-        QTest::newRow("só atacado") << "N" << "S" << "IA" << "'A'";
-        QTest::newRow("nenhum") << "N" << "N" << "II" << "'V','A'";
+        QTest::newRow("varejo e atacado") << "S"
+                                          << "S"
+                                          << "AA"
+                                          << "'V','A'";
+        QTest::newRow("só varejo") << "S"
+                                   << "N"
+                                   << "AI"
+                                   << "'V'";
+        QTest::newRow("só atacado") << "N"
+                                    << "S"
+                                    << "IA"
+                                    << "'A'";
+        QTest::newRow("nenhum") << "N"
+                                << "N"
+                                << "II"
+                                << "'V','A'";
     }
     void novaCondicao()
     {
@@ -267,7 +293,8 @@ private slots:
         const QString sia = ds->FieldByName(QStringLiteral("CDP_SIA"))->AsString();
         QCOMPARE(sit + sia, situacoes);
         QCOMPARE(CadCondicaoPagtoRules::PautasLimite(sit, sia), pautas);
-        QCOMPARE(tela.findChild<QWidget *>(QStringLiteral("DBEDescontoVarejo"))->isEnabled(), upv == QLatin1String("S"));
+        QCOMPARE(tela.findChild<QWidget *>(QStringLiteral("DBEDescontoVarejo"))->isEnabled(),
+                 upv == QLatin1String("S"));
     }
 
     // F8 without a code, or with a code that is there already, keeps the record in insert.

@@ -4,9 +4,9 @@
 #include <registrations/cadcondicaopagto.h>
 #include <registrations/cadcondicaopagtolimitedes.h>
 
+#include <access/geraocorrenciasenha.h>
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
-#include <access/geraocorrenciasenha.h>
 #include <payment/validavenda_rules.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/fakeservicosvenda.h>
@@ -106,9 +106,15 @@ private slots:
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("percentual");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("valor zero") << "0" << "5" << "Valor inválido, favor verificar!";
-        QTest::newRow("sem valor") << "" << "5" << "Valor inválido, favor verificar!";
-        QTest::newRow("percentual zero") << "1.000,00" << "0" << "Percentual inválido, favor verificar!";
+        QTest::newRow("valor zero") << "0"
+                                    << "5"
+                                    << "Valor inválido, favor verificar!";
+        QTest::newRow("sem valor") << ""
+                                   << "5"
+                                   << "Valor inválido, favor verificar!";
+        QTest::newRow("percentual zero") << "1.000,00"
+                                         << "0"
+                                         << "Percentual inválido, favor verificar!";
     }
     void gravacaoRecusada()
     {

@@ -25,15 +25,16 @@ class TstCadPauta : public QObject {
     Q_OBJECT
     CadastroFixture m_f;
 
-    void pauta(int cod, const char *nome, const QString &validade = QStringLiteral("null"),
-               const char *sit = "A", const char *gnf = "N", const char *pdr = "N")
+    void pauta(int cod, const char *nome, const QString &validade = QStringLiteral("null"), const char *sit = "A",
+               const char *gnf = "N", const char *pdr = "N")
     {
         m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_DTV, EPT_SIT, EPT_GNF, EPT_PTC, EPT_PDR) "
                                 "values (%1, '%2', %3, '%4', '%5', '%5', '%6')")
                      .arg(cod)
                      .arg(QLatin1String(nome), validade, QLatin1String(sit), QLatin1String(gnf), QLatin1String(pdr)));
     }
-    static std::unique_ptr<TFrmCadPauta> tela(const QString &parametro = QString(), const QString &parametro2 = QString(),
+    static std::unique_ptr<TFrmCadPauta> tela(const QString &parametro = QString(),
+                                              const QString &parametro2 = QString(),
                                               const QString &parametro3 = QString())
     {
         TParametro p;
@@ -81,12 +82,18 @@ private slots:
         QTest::addColumn<QString>("parametro");
         QTest::addColumn<QString>("parametro3");
         QTest::addColumn<QStringList>("lista");
-        QTest::newRow("válidas") << "" << "" << QStringList{"1 SEM VALIDADE", "4 VENCE AMANHA", "6 TRANSFERENCIA"};
-        QTest::newRow("com as vencidas") << "" << "S"
-            << QStringList{"1 SEM VALIDADE", "2 VENCEU ONTEM", "3 VENCE HOJE", "4 VENCE AMANHA", "6 TRANSFERENCIA"};
-        QTest::newRow("look-up das comuns") << "N" << "" << QStringList{"1 SEM VALIDADE", "4 VENCE AMANHA"};
-        QTest::newRow("de transferência") << "S" << "" << QStringList{"6 TRANSFERENCIA"};
-        QTest::newRow("parâmetro com aspas") << "N' or 'A' = 'A" << "" << QStringList{};
+        QTest::newRow("válidas") << ""
+                                 << "" << QStringList{"1 SEM VALIDADE", "4 VENCE AMANHA", "6 TRANSFERENCIA"};
+        QTest::newRow("com as vencidas") << ""
+                                         << "S"
+                                         << QStringList{"1 SEM VALIDADE", "2 VENCEU ONTEM", "3 VENCE HOJE",
+                                                        "4 VENCE AMANHA", "6 TRANSFERENCIA"};
+        QTest::newRow("look-up das comuns") << "N"
+                                            << "" << QStringList{"1 SEM VALIDADE", "4 VENCE AMANHA"};
+        QTest::newRow("de transferência") << "S"
+                                          << "" << QStringList{"6 TRANSFERENCIA"};
+        QTest::newRow("parâmetro com aspas") << "N' or 'A' = 'A"
+                                             << "" << QStringList{};
     }
     void abertura()
     {
@@ -123,9 +130,12 @@ private slots:
         QTest::addColumn<QString>("upv");
         QTest::addColumn<QString>("upa");
         QTest::addColumn<QStringList>("lista");
-        QTest::newRow("só varejo") << "S" << "N" << QStringList{"7 VAREJO"};
-        QTest::newRow("varejo e atacado") << "S" << "S" << QStringList{"7 VAREJO", "8 ATACADO"};
-        QTest::newRow("nenhuma") << "N" << "N" << QStringList{};
+        QTest::newRow("só varejo") << "S"
+                                   << "N" << QStringList{"7 VAREJO"};
+        QTest::newRow("varejo e atacado") << "S"
+                                          << "S" << QStringList{"7 VAREJO", "8 ATACADO"};
+        QTest::newRow("nenhuma") << "N"
+                                 << "N" << QStringList{};
     }
     void fixas()
     {
@@ -161,14 +171,16 @@ private slots:
         rec.queueReply(MessageReply::Yes);
         QTest::keyClick(t->DBGPesquisa, Qt::Key_F4);
         QCOMPARE(rec.texts(MessageKind::Confirmation), QStringList{"Deseja Inativar a pauta?"});
-        QCOMPARE(m_f.scalar(QStringLiteral("select EPT_SIT from PAUTA where EPT_PAT = 1")).toString(), QStringLiteral("I"));
+        QCOMPARE(m_f.scalar(QStringLiteral("select EPT_SIT from PAUTA where EPT_PAT = 1")).toString(),
+                 QStringLiteral("I"));
         QVERIFY(!linhas(t->CDSCadastro).contains(QStringLiteral("1 SEM VALIDADE")));
         t->CbbSituacao->setCurrentIndex(1);
         t->BtnConsulta->click();
         QCOMPARE(t->BtnExclui->text(), QStringLiteral("F4-Ativar"));
         QCOMPARE(linhas(t->CDSCadastro), (QStringList{"1 SEM VALIDADE", "5 INATIVA"}));
 
-        m_f.propriedades({{QStringLiteral("PRS_TPTA"), QStringLiteral("M")}, {QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
+        m_f.propriedades(
+            {{QStringLiteral("PRS_TPTA"), QStringLiteral("M")}, {QStringLiteral("PRS_OFF"), QStringLiteral("N")}});
         auto ligada = tela();
         QVERIFY(!ligada->GRBSelecao->isVisible());
         QVERIFY(!ligada->BtnInclui->isEnabled());
@@ -181,7 +193,8 @@ private slots:
     {
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_FLJ, CDP_TIP, CDP_C01) values (1, "
                                 "'A VISTA', 1, 'F', 0)"));
-        m_f.exec(QStringLiteral("insert into PAUTACONDICAO (PTC_PAT, PTC_COD, PTC_FPA, PTC_DES, PTC_PMD) values (1, 1, 1, 5, 10)"));
+        m_f.exec(QStringLiteral(
+            "insert into PAUTACONDICAO (PTC_PAT, PTC_COD, PTC_FPA, PTC_DES, PTC_PMD) values (1, 1, 1, 5, 10)"));
         m_f.exec(QStringLiteral("insert into PAUTACONDICAO (PTC_PAT, PTC_COD, PTC_FPA) values (1, 1, 3)"));
         MessageRecorder rec;
         QString titulo;
@@ -225,7 +238,8 @@ private slots:
     // ordinary lists; the list chosen with Enter becomes the customer's.
     void botaoDoCliente()
     {
-        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
         MessageRecorder rec;
         FakeAutorizacao portao;
         QString parametro;
