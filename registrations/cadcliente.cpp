@@ -399,8 +399,11 @@ void TFrmCadCliente::montaCabecalho(QWidget *pai)
     DBEPauta->setMaximumWidth(70);
     LblPauta = new QLabel(pai);
     LblPauta->setObjectName(QStringLiteral("LblPauta"));
+    auto *btnPauta = botaoPesquisaCliente(pai, "BtnPauta", QStringLiteral("Pautas"));
+    connect(btnPauta, &QToolButton::clicked, this, [this] { escolhePauta(); });
     auto *linhaPauta = new QHBoxLayout;
     linhaPauta->addWidget(DBEPauta);
+    linhaPauta->addWidget(btnPauta);
     linhaPauta->addWidget(LblPauta, 1);
     g->addWidget(new QLabel(QStringLiteral("Pauta"), pai), 4, 0);
     g->addLayout(linhaPauta, 4, 1);
@@ -1842,16 +1845,26 @@ bool TFrmCadCliente::saiPauta()
         LblPauta->setText(p.value(QStringLiteral("EPT_NOM")).toString().trimmed());
         return true;
     }
-    const QVariantList l = escolheLinhaCliente(
-        this, QStringLiteral("Pauta"), *m_regras, CadClienteRules::Escolha::Pautas,
-        {QStringLiteral("Código"), QStringLiteral("Pauta")});
+    return escolhePauta();
+}
+
+// The price-list registration as the look-up of the ordinary lists ("N"): on OK the list's code
+// and name are taken and the focus goes to the name, otherwise back to the price list.
+bool TFrmCadCliente::escolhePauta()
+{
+    if (!editando())
+        return true;
+    bool disponivel = false;
+    const QMap<QString, QVariant> l =
+        escolhePorNomeCliente(this, QStringLiteral("TFrmCadPauta"), QStringLiteral("N"), DBEPauta->text().trimmed(),
+                              {QStringLiteral("EPT_PAT"), QStringLiteral("EPT_NOM")}, disponivel);
     if (l.isEmpty()) {
         DBEPauta->setFocus();
         return false;
     }
-    poeCampo("CLI_PAT", l.value(0).toInt());
-    poeCampo("EPT_NOM", l.value(1));
-    LblPauta->setText(l.value(1).toString().trimmed());
+    poeCampo("CLI_PAT", l.value(QStringLiteral("EPT_PAT")).toInt());
+    poeCampo("EPT_NOM", l.value(QStringLiteral("EPT_NOM")));
+    LblPauta->setText(l.value(QStringLiteral("EPT_NOM")).toString().trimmed());
     DBERazao->setFocus();
     return false;
 }

@@ -123,6 +123,7 @@ private:
     void ConsultaEnderecoCEP();
     bool saiPais(QLineEdit *edit, bool entrega);
     bool saiPauta();
+    bool escolhePauta();
     bool saiGuia();
     bool saiFuncionario();
     bool saiTransportadora();

@@ -231,9 +231,6 @@ QList<QVariantList> CadClienteRules::LinhasEscolha(Escolha escolha)
     QString sql;
     switch (escolha) {
     case Escolha::Paises: sql = QStringLiteral("select PAI_COD, PAI_NOM from PAIS order by PAI_NOM"); break;
-    case Escolha::Pautas:
-        sql = QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where coalesce(EPT_SIT, 'A') <> 'I' order by EPT_NOM");
-        break;
     case Escolha::Guias: sql = QStringLiteral("select GUI_TIP, GUI_INF, GUI_RAZ from GUIA order by GUI_RAZ"); break;
     case Escolha::Vendedores:
         sql = QStringLiteral("select FUN_COD, FUN_NOM from FUNCIONARIO where FUN_VND = 'S' and coalesce(FUN_SIT, 'A') <> 'I' "
@@ -661,7 +658,65 @@ void CadClienteRules::Grava(bool insere, const QMap<QString, QVariant> &lista, c
         st.setParam(QStringLiteral("OLD_CLI_INF"), infOriginal);
     }
     st.execute();
+    st.close();
+    const QString tipoNovo = lista.value(QStringLiteral("CLI_TIP")).toString().trimmed();
+    const QString infNovo = lista.value(QStringLiteral("CLI_INF")).toString().trimmed();
+    if (!insere && (tipoNovo != tipoOriginal.trimmed() || infNovo != infOriginal.trimmed()))
+        MoveDependentes(g.transaction(), tipoOriginal, infOriginal, tipoNovo, infNovo);
     g.commit();
+}
+
+namespace {
+
+// The rows that name a customer by its document, as (table, type column, number column). The
+// loyalty cards and the consigned stock follow the customer's key by the database's cascade; the
+// fiscal notes keep the recipient they were issued to.
+const char *const kDependentesCliente[][3] = {
+    {"MOVIMENTO", "MOV_TPC", "MOV_INC"},
+    {"RECEBER", "REC_TPC", "REC_INF"},
+    {"CHEQUE", "CHQ_TPC", "CHQ_INF"},
+    {"DOCUMENTOAUXILIARVENDA", "DAV_TPC", "DAV_INC"},
+    {"CLIENTEOCORRENCIA", "COC_TIP", "COC_INF"},
+    {"CLIENTEANIVERSARIO", "CLA_TIP", "CLA_INF"},
+    {"CLIENTECATEGORIAFINANCEIRA", "CCA_TIP", "CCA_INF"},
+    {"CLIENTECATEGORIAFINANCEIRA", "CCA_TIG", "CCA_ING"},
+    {"CATEGORIAFINANCEIRASALDO", "CFS_TPC", "CFS_INF"},
+    {"MOVIMENTOCARTAOFIDELIDADE", "MCF_TPC", "MCF_INC"},
+};
+
+} // namespace
+
+void CadClienteRules::MoveDependentes(FbTransaction &tr, const QString &tipoAntigo, const QString &infAntigo,
+                                      const QString &tipoNovo, const QString &infNovo)
+{
+    // The movements' trigger sets the last purchase of the customer it is given; the customer's
+    // own date stays as it was.
+    QVariant ultimaCompra;
+    {
+        FbStatement st(tr, QStringLiteral("select CLI_DUC from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, tipoNovo);
+        st.setParam(1, infNovo);
+        st.execute();
+        if (st.next())
+            ultimaCompra = st.value(0);
+        st.close();
+    }
+    for (const auto &d : kDependentesCliente) {
+        FbStatement st(tr, QStringLiteral("update %1 set %2 = ?, %3 = ? where %2 = ? and %3 = ?")
+                               .arg(QLatin1String(d[0]), QLatin1String(d[1]), QLatin1String(d[2])));
+        st.setParam(0, tipoNovo);
+        st.setParam(1, infNovo);
+        st.setParam(2, tipoAntigo);
+        st.setParam(3, infAntigo);
+        st.execute();
+        st.close();
+    }
+    FbStatement st(tr, QStringLiteral("update CLIENTE set CLI_DUC = ? where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, ultimaCompra);
+    st.setParam(1, tipoNovo);
+    st.setParam(2, infNovo);
+    st.execute();
+    st.close();
 }
 
 Recusa CadClienteRules::ChecaAltera(const QString &tipo, const QString &inscricao)

@@ -17,6 +17,7 @@
 #include <functional>
 
 class FbDatabase;
+class FbTransaction;
 class TClientDataSet;
 
 // How an editor of the record page is tested for emptiness and how its text is stored.
@@ -134,8 +135,13 @@ public:
     static QVariant ValorCampo(const CampoCliente &c, const QString &texto);
     // Writes the row: INSERT when `insere`, else UPDATE of the row keyed (tipoOriginal, infOriginal).
     // `lista` holds the list-row columns, `editores` the plain editors' texts by column.
+    // A changed key (EX to CPF) moves the customer's receivables, movements, cheques, DAVs,
+    // occurrences and the rest to the new key in the same transaction; a key that is taken
+    // already fails and nothing moves.
     void Grava(bool insere, const QMap<QString, QVariant> &lista, const QMap<QString, QString> &editores,
                const QString &tipoOriginal, const QString &infOriginal, const QDateTime &agora);
+    void MoveDependentes(FbTransaction &tr, const QString &tipoAntigo, const QString &infAntigo,
+                         const QString &tipoNovo, const QString &infNovo);
 
     Recusa ChecaAltera(const QString &tipo, const QString &inscricao);
     Recusa ChecaExclui(const QString &tipo, const QString &inscricao);
@@ -166,9 +172,9 @@ public:
     QMap<QString, QVariant> Transportadora(int codigo);
     QMap<QString, QVariant> GrupoAtivo(int codigo);
 
-    // The rows of the screen's pick lists, the code first: countries, active price lists, guides (type, inscription, name), active
+    // The rows of the screen's pick lists, the code first: countries, guides (type, inscription, name), active
     // salespeople, economic groups (code, description, situation).
-    enum class Escolha { Paises, Pautas, Guias, Vendedores };
+    enum class Escolha { Paises, Guias, Vendedores };
     QList<QVariantList> LinhasEscolha(Escolha escolha);
 
     QString Prop(const char *campo) const;

@@ -9,6 +9,8 @@
 #include <core/lookupsql.h>
 #include <core/messages.h>
 #include <framework/buttonselecao.h>
+#include <framework/cadastro.h>
+#include <framework/parametro.h>
 #include <platform/pdverror.h>
 #include <registrations/cadclassificacao.h>
 
@@ -261,14 +263,17 @@ void TFrmCadProdutoPautaReajuste::procura(QLineEdit *edit, QLabel *label, const 
     }
     // An unknown price list, group or brand opens its registration to choose one.
     if (edit == EdtPauta) {
-        TFrmCadPauta pautas(this);
-        if (Messages::execModal(&pautas) != QDialog::Accepted || pautas.EPT_PAT() <= 0) {
+        TParametro parametro;
+        parametro.Modal = true;
+        parametro.AOwner = this;
+        const std::unique_ptr<TFrmCadastro> pautas = EscolheNoCadastro(QStringLiteral("TFrmCadPauta"), parametro);
+        if (!pautas) {
             edit->clear();
             edit->setFocus();
             return;
         }
-        edit->setText(QString::number(pautas.EPT_PAT()));
-        label->setText(pautas.EPT_NOM());
+        edit->setText(pautas->CDSCadastro->FieldByName(QStringLiteral("EPT_PAT"))->AsString().trimmed());
+        label->setText(pautas->CDSCadastro->FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
         RbVenda->setFocus();
         return;
     }
@@ -723,57 +728,6 @@ void TFrmCadProdutoLocalizacao::Sai()
 }
 
 // --- look-ups --------------------------------------------------------------------------------
-
-// --- price lists ---------------------------------------------------------------------------
-
-TFrmCadPauta::TFrmCadPauta(QWidget *aOwner) : TFrmRelatorio(aOwner)
-{
-    setObjectName(QStringLiteral("FrmCadPauta"));
-    setWindowTitle(QStringLiteral("Pautas"));
-    resize(520, 420);
-    BtnGrava->setText(QStringLiteral("OK"));
-    BtnCancela->setText(QStringLiteral("Fecha"));
-    auto *raiz = new QVBoxLayout(ClientArea());
-    GrdPautas = nomeado(new QTableWidget(0, 2, ClientArea()), "GrdPautas");
-    GrdPautas->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
-    GrdPautas->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GrdPautas->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrdPautas->setSelectionMode(QAbstractItemView::SingleSelection);
-    GrdPautas->horizontalHeader()->setStretchLastSection(true);
-    raiz->addWidget(GrdPautas, 1);
-    FbStatement st(FrmDM->Conexao().readTransaction(),
-                   QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where coalesce(EPT_SIT, 'A') = 'A' order by EPT_PAT"));
-    st.execute();
-    while (st.next()) {
-        const int r = GrdPautas->rowCount();
-        GrdPautas->insertRow(r);
-        GrdPautas->setItem(r, 0, new QTableWidgetItem(QString::number(st.value(0).toInt())));
-        GrdPautas->setItem(r, 1, new QTableWidgetItem(st.value(1).toString().trimmed()));
-    }
-    st.close();
-    if (GrdPautas->rowCount() > 0)
-        GrdPautas->setCurrentCell(0, 0);
-    BtnGrava->setEnabled(GrdPautas->rowCount() > 0);
-    connect(GrdPautas, &QTableWidget::cellDoubleClicked, this, [this] { BtnGravaClick(); });
-}
-
-int TFrmCadPauta::EPT_PAT() const
-{
-    const int r = GrdPautas->currentRow();
-    return r >= 0 && GrdPautas->item(r, 0) ? GrdPautas->item(r, 0)->text().toInt() : 0;
-}
-
-QString TFrmCadPauta::EPT_NOM() const
-{
-    const int r = GrdPautas->currentRow();
-    return r >= 0 && GrdPautas->item(r, 1) ? GrdPautas->item(r, 1)->text() : QString();
-}
-
-void TFrmCadPauta::BtnGravaClick()
-{
-    if (EPT_PAT() > 0)
-        TFrmRelatorio::BtnGravaClick();
-}
 
 TFrmConPrecoProduto::TFrmConPrecoProduto(QWidget *aOwner, const QString &parametro) : TFrmRelatorio(aOwner, parametro)
 {

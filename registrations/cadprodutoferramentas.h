@@ -137,20 +137,6 @@ public:
     void Sai();
 };
 
-// TFrmCadPauta in selection mode, until the price-list registration exists: the active price
-// lists; OK (or a double click) on a row gives its code and name.
-class TFrmCadPauta : public TFrmRelatorio {
-    Q_OBJECT
-public:
-    explicit TFrmCadPauta(QWidget *aOwner);
-    QTableWidget *GrdPautas = nullptr;
-    int EPT_PAT() const;
-    QString EPT_NOM() const;
-
-protected slots:
-    void BtnGravaClick() override;
-};
-
 // Until the queries exist: the look-ups the product screen opens, with what it gives them.
 // TFrmConPrecoProduto (Parametro "P") lists the product's prices per price list.
 class TFrmConPrecoProduto : public TFrmRelatorio {

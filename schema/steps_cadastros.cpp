@@ -789,6 +789,46 @@ END)"));
               {"TSP_FON", "FONE"}, {"TSP_DDF", "DDD FAX"}, {"TSP_FAX", "FAX"}, {"TSP_DDC", "DDD CELULAR"},
               {"TSP_CEL", "CELULAR"}, {"TSP_EMA", "EMAIL"}, {"TSP_WEB", "WEBSITE"}, {"TSP_CON", "CONTATO"},
               {"TSP_CXP", "CAIXA POSTAL"}, {"TSP_RAM", "RAMAL"}});
+
+    // What the payment-condition and price-list registrations keep that no earlier step made:
+    // the condition's price-list column, the list's remark, default mark and discount ceiling,
+    // and a list condition's surcharge kind, discount switch, ceiling and authorization mark.
+    b.step(QStringLiteral("2501700"));
+    b.guarded(QStringLiteral("ALTER TABLE CONDICAOPAGTO ADD CDP_COL INTEGER DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_OBS BLOB SUB_TYPE 1 SEGMENT SIZE 80"));
+    b.guarded(
+        QStringLiteral("ALTER TABLE PAUTA ADD EPT_PTC CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    b.guarded(
+        QStringLiteral("ALTER TABLE PAUTA ADD EPT_PDR CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTA ADD EPT_PMD NUMERIC(6,2) DEFAULT 100"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTACONDICAO ADD PTC_TAC CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTACONDICAO ADD PTC_PMD NUMERIC(6,2) DEFAULT 0"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTACONDICAO ADD PTC_PDE CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'S' "
+                             "COLLATE PT_PT"));
+    b.guarded(QStringLiteral("ALTER TABLE PAUTACONDICAO ADD PTC_AUT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
+                             "COLLATE PT_PT"));
+    describe(b, "CONDICAOPAGTO", {{"CDP_COL", "NUMERO DA COLUNA DA PAUTA"}});
+    describe(b, "PAUTA",
+             {{"EPT_OBS", "OBSERVACAO"},
+              {"EPT_PTC", "PAUTA DE PRODUCAO (S/N)"},
+              {"EPT_PDR", "PAUTA PADRAO (S/N)"},
+              {"EPT_PMD", "PERCENTUAL MAXIMO DE DESCONTO"}});
+    describe(b, "PAUTACONDICAO",
+             {{"PTC_TAC", "TIPO DE ACRESCIMO (T/S/C)"},
+              {"PTC_PMD", "PERCENTUAL MAXIMO DE DESCONTO"},
+              {"PTC_PDE", "PERMITE DESCONTO (S/N)"},
+              {"PTC_AUT", "REQUER AUTORIZACAO (S/N)"}});
+    // Lists stored before the flags existed are ordinary ones: the look-ups ask for "N".
+    b.run(QStringLiteral("update PAUTA set EPT_GNF = 'N' where EPT_GNF is null"));
+    b.run(QStringLiteral("update PAUTA set EPT_PTC = 'N' where EPT_PTC is null"));
+
+    // A customer's document changes (EX to CPF): the consigned stock follows the new key instead
+    // of refusing the change.
+    b.step(QStringLiteral("2501701"));
+    b.guarded(QStringLiteral("ALTER TABLE ESTOQUETERCEIROS DROP CONSTRAINT FK_ETE_CLI"));
+    b.step(QStringLiteral("2501702"));
+    b.guarded(QStringLiteral("ALTER TABLE ESTOQUETERCEIROS ADD CONSTRAINT FK_ETE_CLI FOREIGN KEY (ETE_TPC, ETE_INC) "
+                             "REFERENCES CLIENTE (CLI_TIP, CLI_INF) ON UPDATE CASCADE"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

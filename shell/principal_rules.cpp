@@ -71,6 +71,8 @@ ListaMenu MenPrincipalPadrao()
               item("MenCadTransportadora", s("Transportadoras"), -3, "TFrmCadTransportadora"),
               item("menCadFilial", s("Filial"), 0, "TFrmCadFilial"),
               item("MenCadProduto", s("Produtos"), 0, "TFrmCadProduto"),
+              item("MenCadCondicaoPagto", s("Condições de pagamento"), 0, "TFrmCadCondicaoPagto"),
+              item("MenCadPauta", s("Pautas"), 0, "TFrmCadPauta"),
               item("MenCadFiscal", s("Fiscal"), 0, "",
                    {item("MenCadTributacao", s("Tabela de tributação"), 0, "TFrmCadTributacao"),
                     item("MenCadNCM", s("NCM"), 0, "TFrmCadNCM"),

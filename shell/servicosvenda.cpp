@@ -28,10 +28,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
 #include <QtWidgets/QDialog>
-#include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListWidget>
-#include <QtWidgets/QVBoxLayout>
 
 #include <memory>
 
@@ -68,49 +64,25 @@ bool ServicosVendaPrograma::informaOperador(const QString &titulo, QString &oper
     return true;
 }
 
-// The price-list choice of a sale opening a coupon: the shop's lists, the station's default one
-// preselected, so Enter takes it. The price-list registration is not built yet; this choice
-// stands for its selection mode until it is.
+// The price-list choice of a sale: the price-list registration as a look-up of the ordinary
+// lists ("N"), standing on the station's default list, so Enter takes it.
 bool ServicosVendaPrograma::escolheListaPreco(int padrao, int &EPT_PAT, QString &EPT_SIT)
 {
-    QDialog d(TFrmMovVenda::Instancia());
-    d.setObjectName(QStringLiteral("FrmEscolhePauta"));
-    d.setWindowTitle(QStringLiteral("Pauta"));
-    auto *lista = new QListWidget(&d);
-    lista->setObjectName(QStringLiteral("LstPauta"));
-    TSQLQuery q(m_dm.Conexao());
-    q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM, EPT_SIT from PAUTA order by EPT_PAT"));
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int pat = q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger();
-        const QString sit = q.FieldByName(QStringLiteral("EPT_SIT"))->AsString().trimmed();
-        auto *item = new QListWidgetItem(QStringLiteral("%1 - %2%3")
-                                             .arg(pat)
-                                             .arg(q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed(),
-                                                  sit == QLatin1String("A") ? QString() : QStringLiteral(" (inativa)")),
-                                         lista);
-        item->setData(Qt::UserRole, pat);
-        item->setData(Qt::UserRole + 1, sit);
-        if (pat == padrao || lista->count() == 1)
-            lista->setCurrentItem(item);
-    }
-    q.Close();
-    if (lista->count() == 0) {
-        Messages::information(QStringLiteral("Nenhuma pauta cadastrada!"));
+    const QString classe = QStringLiteral("TFrmCadPauta");
+    if (!TFormulario::FabricaRegistrada(classe)) {
+        qWarning() << "Venda: a escolha de pautas não está disponível neste programa.";
         return false;
     }
-    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    QObject::connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    QObject::connect(lista, &QListWidget::itemActivated, &d, &QDialog::accept);
-    auto *layout = new QVBoxLayout(&d);
-    layout->addWidget(lista);
-    layout->addWidget(botoes);
-    lista->setFocus();
-    if (Messages::execModal(&d) != QDialog::Accepted || !lista->currentItem())
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = TFrmMovVenda::Instancia();
+    parametro.Parametro = QStringLiteral("N");
+    parametro.Parametro2 = QString::number(padrao);
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(classe, parametro);
+    if (!lista)
         return false;
-    EPT_PAT = lista->currentItem()->data(Qt::UserRole).toInt();
-    EPT_SIT = lista->currentItem()->data(Qt::UserRole + 1).toString();
+    EPT_PAT = lista->CDSCadastro->FieldByName(QStringLiteral("EPT_PAT"))->AsInteger();
+    EPT_SIT = lista->CDSCadastro->FieldByName(QStringLiteral("EPT_SIT"))->AsString().trimmed();
     return true;
 }
 

@@ -75,11 +75,11 @@ struct CadastroFixture {
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"PRS_OFF", "PRS_TCP", "PRS_TPTA", "PRS_PPDT", "PRS_TPPL", "PRS_UPV", "PRS_UPA", "PRS_DMA",
-                              "PRS_LUPA", "PRS_EPC", "PRS_OPSG", "PRS_GOPS", "PRS_ECP", "PRS_TPP", "MUN_EST", "FIL_INF",
-                              "PRS_GINF", "PRS_UTDS", "PRS_BGU"})
+        for (const char *c : {"PRS_OFF", "PRS_TCP",  "PRS_TPTA", "PRS_PPDT", "PRS_TPPL", "PRS_UPV", "PRS_UPA",
+                              "PRS_DMA", "PRS_LUPA", "PRS_EPC",  "PRS_OPSG", "PRS_GOPS", "PRS_ECP", "PRS_TPP",
+                              "MUN_EST", "FIL_INF",  "PRS_GINF", "PRS_UTDS", "PRS_BGU",  "PRS_GAUP"})
             p.AddField(QLatin1String(c), ftString, 20);
-        for (const char *c : {"PRS_DCS", "PRS_DMD", "PRS_DCO", "PRS_CDQ", "PRS_COD", "PRS_CDE"})
+        for (const char *c : {"PRS_DCS", "PRS_DMD", "PRS_DCO", "PRS_CDQ", "PRS_COD", "PRS_CDE", "PRS_PAT", "PRS_PTA"})
             p.AddField(QLatin1String(c), ftInteger);
         p.AddField(QStringLiteral("PRS_MKP"), ftCurrency);
         p.CreateDataSet();

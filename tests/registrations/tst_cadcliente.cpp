@@ -67,7 +67,8 @@ private slots:
     void cleanupTestCase() { m_f.desmonta(); }
     void init()
     {
-        m_f.exec(QStringLiteral("delete from CLIENTE"));
+        for (const char *t : {"ESTOQUETERCEIROS", "RECEBER", "CLIENTE"})
+            m_f.exec(QStringLiteral("delete from ") + QLatin1String(t));
         propriedades({});
     }
 
@@ -281,18 +282,49 @@ private slots:
     }
 
     // An EX customer given a CPF keeps its row under the new key, and the list follows it.
+    // The EX customer who gets a CPF keeps his receivable, sale and consigned pieces under the new
+    // key; when that CPF is another customer's already the save fails and nothing moves.
+    void exParaCpf_data()
+    {
+        QTest::addColumn<bool>("cpfOcupado");
+        QTest::newRow("cpf livre") << false;
+        QTest::newRow("cpf de outro cliente") << true;
+    }
     void exParaCpf()
     {
+        QFETCH(bool, cpfOcupado);
         m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_MUN, CLI_ICM, CLI_ICF) "
                                 "values ('EX', '000009', 'JOAO', 100, 'N', '1')"));
+        if (cpfOcupado)
+            m_f.exec(
+                QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        m_f.exec(QStringLiteral("delete from PRODUTO where PRO_COD = 10"));
+        m_f.produto(10);
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_TPC, REC_INF, REC_VLR, "
+                                "REC_DTV) values (1, current_date, 1, 1, 'EX', '000009', 80, current_date)"));
+        m_f.exec(QStringLiteral("insert into ESTOQUETERCEIROS (ETE_COD, ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, ETE_QTD) "
+                                "values (77, 'EX', '000009', 10, current_date, 2)"));
         MessageRecorder rec;
         TFrmCadCliente tela(nullptr, false);
         tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("000009")));
         tela.BtnAltera->click();
         QVERIFY(tela.DBEInscricao->isEnabled());
         digita(tela.DBEInscricao, QStringLiteral("52998224725"));
-        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(), QStringLiteral("CPF"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_TIP"))->AsString(),
+                 cpfOcupado ? QStringLiteral("EX") : QStringLiteral("CPF"));
         tela.BtnGrava->click();
+        const QString chave = cpfOcupado ? QStringLiteral("%1_TPC = 'EX' and %1_%2 = '000009'")
+                                         : QStringLiteral("%1_TPC = 'CPF' and %1_%2 = '52998224725'");
+        QCOMPARE(m_f.conta(QStringLiteral("RECEBER"), chave.arg(QStringLiteral("REC"), QStringLiteral("INF"))), 1);
+        QCOMPARE(m_f.conta(QStringLiteral("ESTOQUETERCEIROS"), chave.arg(QStringLiteral("ETE"), QStringLiteral("INC"))),
+                 1);
+        if (cpfOcupado) {
+            QVERIFY2(rec.texts().value(0).startsWith(QStringLiteral("Cliente já Cadastrado!")),
+                     qPrintable(rec.texts().join(QLatin1Char('|'))));
+            QCOMPARE(m_f.conta(QStringLiteral("CLIENTE"), QStringLiteral("CLI_TIP = 'EX' and CLI_RAZ = 'JOAO'")), 1);
+            return;
+        }
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(m_f.conta(QStringLiteral("CLIENTE"), QStringLiteral("CLI_TIP = 'CPF' and CLI_INF = '52998224725' and CLI_RAZ = 'JOAO'")), 1);
         QCOMPARE(m_f.conta(QStringLiteral("CLIENTE")), 1);

@@ -5,7 +5,9 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <framework/dbgrid.h>
 #include <framework/formulario.h>
+#include <registrations/cadpauta.h>
 #include <registrations/cadprodutoferramentas.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/fakeautorizacao.h>
@@ -172,19 +174,22 @@ private slots:
         QCOMPARE(preco(1, 1), Currency::fromDecimal(8991, 2));
     }
 
-    // A price list typed that does not exist opens the price lists to choose one; leaving them
-    // without a choice empties the box.
+    // A price list typed that does not exist opens the price-list registration to choose one;
+    // leaving it without a choice empties the box.
     void pautaDesconhecidaAbreAsPautas()
     {
+        m_f.propriedades({{QStringLiteral("PRS_DCS"), 6}, {QStringLiteral("PRS_TPTA"), QStringLiteral("M")}});
         MessageRecorder rec;
         TFrmCadProdutoPautaReajuste r(nullptr, false);
         r.show();
         rec.queueForm([](QDialog *d) {
             auto *p = qobject_cast<TFrmCadPauta *>(d);
-            if (!p || p->GrdPautas->rowCount() != 2)
+            if (!p || p->CDSCadastro->RecordCount() != 2)
                 return 0;
-            p->GrdPautas->setCurrentCell(1, 0);
-            p->BtnGrava->click();
+            p->show();
+            p->CDSCadastro->Locate(QStringLiteral("EPT_PAT"), 2);
+            p->DBGPesquisa->setFocus();
+            QTest::keyClick(p->DBGPesquisa, Qt::Key_Return);
             return p->result();
         });
         digita(r.EdtPauta, QStringLiteral("9"));

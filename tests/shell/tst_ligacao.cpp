@@ -108,6 +108,8 @@ const QList<TelaConstruida> &telasConstruidas()
         {"vendas", "MenMovVenda", "tela: FrmMovVenda"},
         {"venda com nota fiscal", "MenMovVendaNotaFiscal", "tela: FrmMovVendaNotaFiscal", "notafiscal"},
         {"produtos", "MenCadProduto", "tela: FrmCadProduto"},
+        {"condições de pagamento", "MenCadCondicaoPagto", "tela: FrmCadCondicaoPagto"},
+        {"pautas", "MenCadPauta", "tela: FrmCadPauta"},
         {"clientes", "MenCadCliente", "tela: FrmCadCliente"},
         {"funcionários", "MenCadFuncionario", "tela: FrmCadVendedor"},
         {"vendedores", "MenCadVendedor", "tela: FrmCadVendedor"},
@@ -865,11 +867,19 @@ private slots:
             venda->hide();
             return int(QDialog::Rejected);
         });
-        // The price list of the coupon, offered with the program's chooser: Enter takes it.
+        // The price list of the coupon, offered by the price-list registration as the look-up of
+        // the ordinary lists: Enter takes the list it stands on.
         QString pauta;
+        int escolhida = 0;
         rec.queueForm([&](QDialog *form) {
             pauta = form->objectName();
-            return int(QDialog::Accepted);
+            auto *lista = qobject_cast<TFrmCadastro *>(form);
+            if (!lista || lista->Parametro != QLatin1String("N"))
+                return int(QDialog::Rejected);
+            lista->show();
+            escolhida = lista->CDSCadastro->FieldByName(QStringLiteral("EPT_PAT"))->AsInteger();
+            QTest::keyClick(lista->DBGPesquisa, Qt::Key_Return);
+            return lista->result();
         });
         // A product warning would stand between the code and the item: its text is the failure.
         QString aviso;
@@ -881,7 +891,8 @@ private slots:
         frame.acao(QStringLiteral("MenMovVenda"))->trigger();
         QVERIFY2(aviso.isEmpty(), qPrintable(aviso));
         QCOMPARE(corDoFoco, QColor(Qt::red));
-        QCOMPARE(pauta, QStringLiteral("FrmEscolhePauta"));
+        QCOMPARE(pauta, QStringLiteral("FrmCadPauta"));
+        QCOMPARE(escolhida, 1);
         QVERIFY2(vista, qPrintable(rec.texts().join(QLatin1Char('|'))));
         QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts(MessageKind::Error).join(QLatin1Char('|'))));
         QVERIFY2(itens == 1, qPrintable(QStringLiteral("itens %1; mostrado: ").arg(itens) + rec.texts().join(QLatin1Char('|'))

@@ -19,6 +19,7 @@
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <framework/cadastro.h>
 #include <platform/ecf/ecfemulator.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
@@ -36,7 +37,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
-#include <QtWidgets/QListWidget>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -125,15 +125,21 @@ bool respondeCaixa()
             QTimer::singleShot(0, ok, &QAbstractButton::click);
         return true;
     }
-    // What the coupon's opening asks: the price list offered is taken with Enter, the buyer's
-    // CPF of the state's invoice programme is left empty with F8.
+    // What the coupon's opening asks: the price list offered (the price-list registration as a
+    // look-up, standing on the list) is taken with Enter, the buyer's CPF of the state's invoice
+    // programme is left empty with F8.
     if (QWidget *m = QApplication::activeModalWidget();
-        m && (m->objectName() == QLatin1String("FrmEscolhePauta") || m->objectName() == QLatin1String("FrmMovVendaNf"))) {
+        m && (m->objectName() == QLatin1String("FrmCadPauta") || m->objectName() == QLatin1String("FrmMovVendaNf"))) {
         if (!m->isVisible())
             return false;
-        const bool pauta = m->objectName() == QLatin1String("FrmEscolhePauta");
-        auto *lista = m->findChild<QListWidget *>(QStringLiteral("LstPauta"));
-        g_caixas << (pauta ? QStringLiteral("pauta: ") + (lista && lista->currentItem() ? lista->currentItem()->text() : QString())
+        const bool pauta = m->objectName() == QLatin1String("FrmCadPauta");
+        auto *lista = qobject_cast<TFrmCadastro *>(m);
+        g_caixas << (pauta ? QStringLiteral("pauta: ")
+                                 + (lista && lista->CDSCadastro->Active() && !lista->CDSCadastro->IsEmpty()
+                                        ? lista->CDSCadastro->FieldByName(QStringLiteral("EPT_PAT"))->AsString()
+                                              + QStringLiteral(" - ")
+                                              + lista->CDSCadastro->FieldByName(QStringLiteral("EPT_NOM"))->AsString()
+                                        : QString())
                            : QStringLiteral("documento do comprador"));
         passo(g_caixas.last());
         g_respondida = m;
