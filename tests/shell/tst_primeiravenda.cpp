@@ -711,7 +711,7 @@ int main(int argc, char *argv[])
             if (!csv.open(QIODevice::WriteOnly))
                 falha(QStringLiteral("documentofiscal.csv não gravado"));
             csv.write("DOF_COD;DOF_INF;DOF_MOD;DOF_SER;DOF_NRA;DOF_AZU;DOF_MUN;DOF_OSF;DOF_INE\n"
-                      "59;11222333000181;59;001;0;N;3550308;M;123456789\n");
+                      "59;11222333000181;59;001;0;N;7107;M;123456789\n");
             csv.close();
             retaguarda({QStringLiteral("carrega"), QStringLiteral("DOCUMENTOFISCAL"), csv.fileName()});
         }
