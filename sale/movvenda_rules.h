@@ -192,6 +192,8 @@ public:
     bool mTransacaoTef = false;
     int TEFQtdParcelas = 0;
     QString pAdverteCliente;
+    // The CPF or CNPJ the buyer gave when the coupon was opened (digits; empty when none was asked).
+    QString pDocumentoComprador;
     bool pSenhaLimiteDias = false;
     Currency mDavVendaDesconto, mDavVendaAcrescimo;
     TListaOcorrencia mOcorrenciaSenha;
