@@ -1379,6 +1379,7 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
                     documento = SomenteNumeros(m_visao.DocumentoComprador(uf));
                     bloqueia(true);
                 }
+                m_venda.pDocumentoComprador = documento;
                 ecf.AbreCupom(documento);
                 PONTO_TESTE("cupom aberto");
                 est = estado();
