@@ -338,8 +338,11 @@ void TzovXMLDataSetNFCe::Incluir()
 
 void TzovXMLDataSetNFCe::LiberarMemoria()
 {
-    for (const auto &t : fListDataSets) {
+    // Every pending record is dropped first: emptying a master moves it, and a detail still
+    // pending would then be posted, and refused, on its way out.
+    for (const auto &t : fListDataSets)
         t->Cancel();
+    for (const auto &t : fListDataSets) {
         t->SetMasterSource(nullptr, {}, {});
         t->EmptyDataSet();
         if (t->RecordCount() > 0)
