@@ -17,6 +17,7 @@
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
 #include <kit/nfe/zovnfe.h>
+#include <kit/nfe/zovnfedatasets.h>
 #include <platform/pdverror.h>
 #include <widgets/reportprinter.h>
 #include <platform/ecf/pdvecf.h>
@@ -92,6 +93,12 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
         return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
+    };
+    TFrmDM::Factories().zovNFeDataSets = [](const NfeDataSetsDesignSettings &design) {
+        auto ds = std::make_shared<TzovNFeDataSets>();
+        ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
+        ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);
+        return ds;
     };
 }
 
