@@ -88,12 +88,14 @@ TzovNFCeXMLField *TXmlDataSetNFCe::CampoXml(const QString &nome) const
 
 TzovNFCeXMLField &TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido, const QString &aDiretorioLogErro)
 {
-    return AdicionarCampo(nome, tamanho, requerido,
-                          [&aDiretorioLogErro](TField &f) { return std::make_unique<TzovNFCeXMLField>(f, aDiretorioLogErro); });
+    return AdicionarCampo(nome, tamanho, requerido, [&aDiretorioLogErro](TField &f) {
+        return std::make_unique<TzovNFCeXMLField>(f, aDiretorioLogErro);
+    });
 }
 
-TzovNFCeXMLField &TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido,
-                                                  const std::function<std::unique_ptr<TzovNFCeXMLField>(TField &)> &criar)
+TzovNFCeXMLField &
+TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido,
+                                const std::function<std::unique_ptr<TzovNFCeXMLField>(TField &)> &criar)
 {
     TField *f = AddField(nome, ftString, tamanho, requerido);
     m_campos.push_back(criar(*f));

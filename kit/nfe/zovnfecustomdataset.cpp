@@ -10,7 +10,8 @@ namespace nfe {
 
 // ---- field --------------------------------------------------------------------------------------
 
-TzovNFeXMLField::TzovNFeXMLField(TField &campo, const QString &aDiretorioLogErro) : nfce::TzovNFCeXMLField(campo, aDiretorioLogErro)
+TzovNFeXMLField::TzovNFeXMLField(TField &campo, const QString &aDiretorioLogErro)
+    : nfce::TzovNFCeXMLField(campo, aDiretorioLogErro)
 {
     campo.OnChange = [this](TField &) { EscaparValorCampo(); };
 }
@@ -24,10 +25,12 @@ void TzovNFeXMLField::ValidarConteudo() const
 {
     const QString valor = AsString();
     const QString enumText = GetEnumText();
-    if (enumText.isEmpty() || valor.isEmpty() || enumText.split(QStringLiteral("\r\n")).contains(valor, Qt::CaseInsensitive))
+    if (enumText.isEmpty() || valor.isEmpty()
+        || enumText.split(QStringLiteral("\r\n")).contains(valor, Qt::CaseInsensitive))
         return;
     throw EzovDataSetException::CreateFmt(QStringLiteral("Conteúdo %s é inválido para o campo %s [%s].%s"),
-                                          {valor, FieldName(), Field().DisplayLabel(), TextoDica()}, DiretorioLogErro());
+                                          {valor, FieldName(), Field().DisplayLabel(), TextoDica()},
+                                          DiretorioLogErro());
 }
 
 void TzovNFeXMLField::EscaparValorCampo()
@@ -42,10 +45,11 @@ void TzovNFeXMLField::EscaparValorCampo()
     texto.remove(QLatin1Char('\t'));
     const qsizetype eComercial = texto.indexOf(QLatin1Char('&'));
     if (FieldName() == QLatin1String("xNome_E04") && eComercial + 1 > 55)
-        throw EzovNFeDataSetException(QStringLiteral("O campo não suporta o caracter & a partir da posição 55 da String"), DiretorioLogErro());
+        throw EzovNFeDataSetException(
+            QStringLiteral("O campo não suporta o caracter & a partir da posição 55 da String"), DiretorioLogErro());
     const QString copia = texto;
     const bool cdata = FieldName() == QLatin1String("infAdProd_V01") && texto.startsWith(QLatin1String("<![CDATA["))
-        && texto.endsWith(QLatin1String("]]>"));
+                       && texto.endsWith(QLatin1String("]]>"));
     if (!cdata)
         texto = TratarCaracteresEspeciaisXml(texto);
     const bool inteiro = (texto != copia || ContemEntidadeXml(texto)) && texto.size() > FTamanhoMapeadoDataSet;
@@ -89,7 +93,8 @@ void TzovNFeCustomDataSet::CarregarDicionario()
     fPartsNFe.clear();
     fPartsNFeItem.clear();
     if (!QFileInfo(XMLDicionario()).isFile())
-        throw EzovDataSetFileNotFoundException::CreateFmt(QStringLiteral("Arquivo: %s não encontrado."), {XMLDicionario()}, DiretorioLogErro());
+        throw EzovDataSetFileNotFoundException::CreateFmt(QStringLiteral("Arquivo: %s não encontrado."),
+                                                          {XMLDicionario()}, DiretorioLogErro());
     try {
         nfce::TzovXMLDataSetNFCe::CarregarDicionario();
     } catch (const nfce::EzovDataSetLoadTemplateException &e) {
@@ -113,17 +118,19 @@ void TzovNFeCustomDataSet::atribuirGrupos()
 
 QStringList TzovNFeCustomDataSet::AddDataSetsListaNFE() const
 {
-    return {QStringLiteral("A"),      QStringLiteral("B"),   QStringLiteral("C"),     QStringLiteral("D"),       QStringLiteral("E"),
-            QStringLiteral("F"),      QStringLiteral("G"),   QStringLiteral("X"),     QStringLiteral("W"),       QStringLiteral("Y"),
-            QStringLiteral("Z"),      QStringLiteral("REBOQUE"), QStringLiteral("VOL"), QStringLiteral("LACRE"), QStringLiteral("PROCREF"),
-            QStringLiteral("OBSCONT"), QStringLiteral("MANAGER")};
+    return {QStringLiteral("A"),      QStringLiteral("B"),     QStringLiteral("C"),       QStringLiteral("D"),
+            QStringLiteral("E"),      QStringLiteral("F"),     QStringLiteral("G"),       QStringLiteral("X"),
+            QStringLiteral("W"),      QStringLiteral("Y"),     QStringLiteral("Z"),       QStringLiteral("REBOQUE"),
+            QStringLiteral("VOL"),    QStringLiteral("LACRE"), QStringLiteral("PROCREF"), QStringLiteral("OBSCONT"),
+            QStringLiteral("MANAGER")};
 }
 
 QStringList TzovNFeCustomDataSet::AddDataSetsListaItemNFe() const
 {
-    return {QStringLiteral("H"), QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("K"),  QStringLiteral("L"),   QStringLiteral("M"),
-            QStringLiteral("N"), QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("Q"),  QStringLiteral("R"),   QStringLiteral("S"),
-            QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("V"), QStringLiteral("DI"), QStringLiteral("ADI"), QStringLiteral("L1")};
+    return {QStringLiteral("H"),  QStringLiteral("I"),   QStringLiteral("J"), QStringLiteral("K"), QStringLiteral("L"),
+            QStringLiteral("M"),  QStringLiteral("N"),   QStringLiteral("O"), QStringLiteral("P"), QStringLiteral("Q"),
+            QStringLiteral("R"),  QStringLiteral("S"),   QStringLiteral("T"), QStringLiteral("U"), QStringLiteral("V"),
+            QStringLiteral("DI"), QStringLiteral("ADI"), QStringLiteral("L1")};
 }
 
 TXmlDataSetNFe &TzovNFeCustomDataSet::FindDataSet(const QString &aName) const
@@ -142,7 +149,8 @@ TzovNFeXMLField &TzovNFeCustomDataSet::Campo(const QString &aNome) const
         if (nfce::TzovNFCeXMLField *c = t->CampoXml(aNome))
             return static_cast<TzovNFeXMLField &>(*c);
     }
-    throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {aNome}, DiretorioLogErro());
+    throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {aNome},
+                                                       DiretorioLogErro());
 }
 
 void TzovNFeCustomDataSet::IncluirPart(const QString &aPartXml)
@@ -164,8 +172,9 @@ void TzovNFeCustomDataSet::ValidarCampos(TXmlDataSetNFe &T)
         if (!f.IsNull() && !f.AsString().trimmed().isEmpty())
             f.ValidarConteudo();
         else if (f.Field().Required())
-            throw EzovDataSetException::CreateFmt(QStringLiteral("O Campo [%s] referente a [%s] deve ser preenchido.%s"),
-                                                  {f.FieldName(), f.Field().DisplayLabel(), f.TextoDica()}, DiretorioLogErro());
+            throw EzovDataSetException::CreateFmt(
+                QStringLiteral("O Campo [%s] referente a [%s] deve ser preenchido.%s"),
+                {f.FieldName(), f.Field().DisplayLabel(), f.TextoDica()}, DiretorioLogErro());
         else
             f.ValidarConteudo();
     }
@@ -183,7 +192,8 @@ void TzovNFeCustomDataSet::ValidarCampos(TXmlDataSetNFe &T)
 void TzovNFeCustomDataSet::verificarDicionario() const
 {
     if (XMLDicionario().isEmpty() || ListDataSets().empty())
-        throw EzovNfeDataSetConfigException(QStringLiteral("Arquivo Estrutura do XML não configurado."), DiretorioLogErro());
+        throw EzovNfeDataSetConfigException(QStringLiteral("Arquivo Estrutura do XML não configurado."),
+                                            DiretorioLogErro());
 }
 
 void TzovNFeCustomDataSet::Incluir()

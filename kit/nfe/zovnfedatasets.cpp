@@ -38,10 +38,12 @@ void TzovNFeDataSets::SetDiretorioLogErro(const QString &aPasta)
 TzovNFeXMLField &TzovNFeDataSets::Campo(const QString &aGrupo, int aPosicao) const
 {
     if (aGrupo.isEmpty())
-        throw EzovNFeCheckParams(QStringLiteral("O Grupo deve ser informado para encontrar o campo desejado."), fDiretorioLogErro);
-    if (ListDataSets().empty())
-        throw EzovNFeCheckParams(QStringLiteral("Não existem DataSets carregados. Verifique se o XMLDicionário foi informado."),
+        throw EzovNFeCheckParams(QStringLiteral("O Grupo deve ser informado para encontrar o campo desejado."),
                                  fDiretorioLogErro);
+    if (ListDataSets().empty())
+        throw EzovNFeCheckParams(
+            QStringLiteral("Não existem DataSets carregados. Verifique se o XMLDicionário foi informado."),
+            fDiretorioLogErro);
     const QString chave = (aGrupo + QLatin1Char('=') + QString::number(aPosicao)).toUpper();
     for (const auto &t : ListDataSets()) {
         for (const auto &c : t->CamposXml()) {
@@ -53,8 +55,9 @@ TzovNFeXMLField &TzovNFeDataSets::Campo(const QString &aGrupo, int aPosicao) con
             }
         }
     }
-    throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Não foi encontrado campo configurado para o Grupo %s na posição %s"),
-                                                       {aGrupo, aPosicao}, fDiretorioLogErro);
+    throw EzovDataSetFieldNotFoundException::CreateFmt(
+        QStringLiteral("Não foi encontrado campo configurado para o Grupo %s na posição %s"), {aGrupo, aPosicao},
+        fDiretorioLogErro);
 }
 
 void TzovNFeDataSets::passarDiretorioLogErro()

@@ -32,7 +32,10 @@ public:
     void SetDiretorioLogErro(const QString &aPasta);
     TDataSetState State() const { return fActiveDSVersao->State(); }
     TDataSetState StateItem() const { return fActiveDSVersao->StateItem(); }
-    const std::vector<std::unique_ptr<nfe::TXmlDataSetNFe>> &ListDataSets() const { return fActiveDSVersao->ListDataSets(); }
+    const std::vector<std::unique_ptr<nfe::TXmlDataSetNFe>> &ListDataSets() const
+    {
+        return fActiveDSVersao->ListDataSets();
+    }
     bool ValidaRegrasNegocio() const { return fValidaRegrasNegocio; }
     void SetValidaRegrasNegocio(bool v) { fValidaRegrasNegocio = v; }
     bool ValidaRegrasNegocioQuarm() const { return fValidaRegrasNegocioQuarm; }
@@ -43,15 +46,39 @@ public:
     void SetUsarDatasetExportacao(bool v) { fActiveDSVersao->SetUsarDatasetExportacao(v); }
 
     // The groups by name; a group the dictionary lacks raises "Parte X não encontrada.".
-#define NFE_GRUPO(Nome, Texto)                                                                 \
-    nfe::TXmlDataSetNFe &Nome() const { return FindDataSet(QStringLiteral(Texto)); }
-    NFE_GRUPO(A, "A") NFE_GRUPO(B, "B") NFE_GRUPO(C, "C") NFE_GRUPO(D, "D") NFE_GRUPO(E, "E") NFE_GRUPO(F, "F")
-    NFE_GRUPO(G, "G") NFE_GRUPO(H, "H") NFE_GRUPO(I, "I") NFE_GRUPO(I80, "I80") NFE_GRUPO(I05G, "I05G") NFE_GRUPO(J, "J")
-    NFE_GRUPO(K, "K") NFE_GRUPO(L, "L") NFE_GRUPO(M, "M") NFE_GRUPO(N, "N") NFE_GRUPO(NA, "NA") NFE_GRUPO(O, "O")
-    NFE_GRUPO(P, "P") NFE_GRUPO(Q, "Q") NFE_GRUPO(R, "R") NFE_GRUPO(S, "S") NFE_GRUPO(T, "T") NFE_GRUPO(U, "U")
-    NFE_GRUPO(V, "V") NFE_GRUPO(W, "W") NFE_GRUPO(X, "X") NFE_GRUPO(Y, "Y") NFE_GRUPO(YA01, "YA01") NFE_GRUPO(YA, "YA")
-    NFE_GRUPO(Z, "Z") NFE_GRUPO(CompraGov, "GCOMPRAGOV") NFE_GRUPO(ZF, "ZF")
-#undef NFE_GRUPO
+    nfe::TXmlDataSetNFe &A() const { return FindDataSet(QStringLiteral("A")); }
+    nfe::TXmlDataSetNFe &B() const { return FindDataSet(QStringLiteral("B")); }
+    nfe::TXmlDataSetNFe &C() const { return FindDataSet(QStringLiteral("C")); }
+    nfe::TXmlDataSetNFe &D() const { return FindDataSet(QStringLiteral("D")); }
+    nfe::TXmlDataSetNFe &E() const { return FindDataSet(QStringLiteral("E")); }
+    nfe::TXmlDataSetNFe &F() const { return FindDataSet(QStringLiteral("F")); }
+    nfe::TXmlDataSetNFe &G() const { return FindDataSet(QStringLiteral("G")); }
+    nfe::TXmlDataSetNFe &H() const { return FindDataSet(QStringLiteral("H")); }
+    nfe::TXmlDataSetNFe &I() const { return FindDataSet(QStringLiteral("I")); }
+    nfe::TXmlDataSetNFe &I80() const { return FindDataSet(QStringLiteral("I80")); }
+    nfe::TXmlDataSetNFe &I05G() const { return FindDataSet(QStringLiteral("I05G")); }
+    nfe::TXmlDataSetNFe &J() const { return FindDataSet(QStringLiteral("J")); }
+    nfe::TXmlDataSetNFe &K() const { return FindDataSet(QStringLiteral("K")); }
+    nfe::TXmlDataSetNFe &L() const { return FindDataSet(QStringLiteral("L")); }
+    nfe::TXmlDataSetNFe &M() const { return FindDataSet(QStringLiteral("M")); }
+    nfe::TXmlDataSetNFe &N() const { return FindDataSet(QStringLiteral("N")); }
+    nfe::TXmlDataSetNFe &NA() const { return FindDataSet(QStringLiteral("NA")); }
+    nfe::TXmlDataSetNFe &O() const { return FindDataSet(QStringLiteral("O")); }
+    nfe::TXmlDataSetNFe &P() const { return FindDataSet(QStringLiteral("P")); }
+    nfe::TXmlDataSetNFe &Q() const { return FindDataSet(QStringLiteral("Q")); }
+    nfe::TXmlDataSetNFe &R() const { return FindDataSet(QStringLiteral("R")); }
+    nfe::TXmlDataSetNFe &S() const { return FindDataSet(QStringLiteral("S")); }
+    nfe::TXmlDataSetNFe &T() const { return FindDataSet(QStringLiteral("T")); }
+    nfe::TXmlDataSetNFe &U() const { return FindDataSet(QStringLiteral("U")); }
+    nfe::TXmlDataSetNFe &V() const { return FindDataSet(QStringLiteral("V")); }
+    nfe::TXmlDataSetNFe &W() const { return FindDataSet(QStringLiteral("W")); }
+    nfe::TXmlDataSetNFe &X() const { return FindDataSet(QStringLiteral("X")); }
+    nfe::TXmlDataSetNFe &Y() const { return FindDataSet(QStringLiteral("Y")); }
+    nfe::TXmlDataSetNFe &YA01() const { return FindDataSet(QStringLiteral("YA01")); }
+    nfe::TXmlDataSetNFe &YA() const { return FindDataSet(QStringLiteral("YA")); }
+    nfe::TXmlDataSetNFe &Z() const { return FindDataSet(QStringLiteral("Z")); }
+    nfe::TXmlDataSetNFe &CompraGov() const { return FindDataSet(QStringLiteral("GCOMPRAGOV")); }
+    nfe::TXmlDataSetNFe &ZF() const { return FindDataSet(QStringLiteral("ZF")); }
 
     nfe::TzovNFeCustomDataSet &DataSetAtivo() const { return *fActiveDSVersao; }
 

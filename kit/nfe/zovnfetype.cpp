@@ -11,11 +11,11 @@ namespace {
 const char *const kVersoesManual[] = {"2.0.2a", "3.0", "4.0", "5.0", "5.0a", "6.0"};
 
 const char *const kVersoesEsquema[QtdeVersoesEsquema] = {
-    "pl_005a", "pl_005b", "pl_005c", "pl_005d", "pl_005f", "pl_006e", "pl_006f", "pl_006g", "pl_006i",
-    "pl_006j", "pl_006m", "pl_006n", "pl_006p", "pl_006q", "pl_006r", "pl_006s", "pl_006t", "pl_006u",
-    "pl_006v", "pl_008a", "pl_008b", "pl_008c", "pl_008d", "pl_008e", "pl_008f", "pl_008g", "pl_008h",
-    "pl_008i", "pl_008i1", "pl_008i2", "pl_009", "pl_009g", "pl_009i", "pl_009j", "pl_009k", "pl_009m",
-    "pl_009n", "pl_009o", "pl_009p", "pl_009q", "pl_010a", "pl_010b"};
+    "pl_005a", "pl_005b",  "pl_005c",  "pl_005d", "pl_005f", "pl_006e", "pl_006f", "pl_006g", "pl_006i",
+    "pl_006j", "pl_006m",  "pl_006n",  "pl_006p", "pl_006q", "pl_006r", "pl_006s", "pl_006t", "pl_006u",
+    "pl_006v", "pl_008a",  "pl_008b",  "pl_008c", "pl_008d", "pl_008e", "pl_008f", "pl_008g", "pl_008h",
+    "pl_008i", "pl_008i1", "pl_008i2", "pl_009",  "pl_009g", "pl_009i", "pl_009j", "pl_009k", "pl_009m",
+    "pl_009n", "pl_009o",  "pl_009p",  "pl_009q", "pl_010a", "pl_010b"};
 
 QString todasVersoesEsquema()
 {
@@ -39,7 +39,8 @@ TVersaoManual StrToVersaoManual(const QString &aTexto, const QString &aPathLog)
             return TVersaoManual(i);
     }
     throw EzovNFeVersaoManualException::CreateFmt(
-        QStringLiteral("Versão do Manual informada: %s não é suportada. \rUtilize: 2.0.2a, 3.0, 4.0, 5.0, 5.0a ou 6.0"), {aTexto}, aPathLog);
+        QStringLiteral("Versão do Manual informada: %s não é suportada. \rUtilize: 2.0.2a, 3.0, 4.0, 5.0, 5.0a ou 6.0"),
+        {aTexto}, aPathLog);
 }
 
 QString VersaoEsquemaToStr(TVersaoEsquema aVersao)
@@ -54,8 +55,8 @@ TVersaoEsquema StrToVersaoEsquema(const QString &aTexto, const QString &aPathLog
             return TVersaoEsquema(i);
     }
     throw EzovNFeVersaoManualException::CreateFmt(
-        QStringLiteral("Versão de Esquema informado: %s não é suportada. \rUtilize as seguintes versões: %s"), {aTexto, todasVersoesEsquema()},
-        aPathLog);
+        QStringLiteral("Versão de Esquema informado: %s não é suportada. \rUtilize as seguintes versões: %s"),
+        {aTexto, todasVersoesEsquema()}, aPathLog);
 }
 
 QString VersoesEsquemaToStr(const QList<TVersaoEsquema> &aVersoes)
@@ -80,21 +81,18 @@ TVersaoManual VersaoEsquemaToVersaoManual(int aVersao, const QString &aPathLog)
         return vm50a;
     if (aVersao >= pl_009 && aVersao <= pl_010b)
         return vm60;
-    throw EzovNFeVersaoManualException(QStringLiteral("A Versão de Esquema não está referenciada a nenhuma versão de Manual de Integração."),
-                                       aPathLog);
+    throw EzovNFeVersaoManualException(
+        QStringLiteral("A Versão de Esquema não está referenciada a nenhuma versão de Manual de Integração."),
+        aPathLog);
 }
 
 QString ModoOperacaoToStr(TModoOperacao aModo)
 {
     switch (aModo) {
-    case moSVCAN:
-        return QStringLiteral("SVCAN");
-    case moSVCRS:
-        return QStringLiteral("SVCRS");
-    case moEPEC:
-        return QStringLiteral("EPEC");
-    default:
-        return QStringLiteral("NORMAL");
+    case moSVCAN: return QStringLiteral("SVCAN");
+    case moSVCRS: return QStringLiteral("SVCRS");
+    case moEPEC: return QStringLiteral("EPEC");
+    default: return QStringLiteral("NORMAL");
     }
 }
 
@@ -110,7 +108,8 @@ TModoOperacao StrToModoOperacao(const QString &aTexto, const QString &aPathLog)
     if (t == QLatin1String("EPEC"))
         return moEPEC;
     throw EzovNFeModoOperacaoException::CreateFmt(
-        QStringLiteral("Modo Operação informado: %s não é suportado. \rUtilize: Normal, EPEC, SVCAN ou SVCRS"), {aTexto}, aPathLog);
+        QStringLiteral("Modo Operação informado: %s não é suportado. \rUtilize: Normal, EPEC, SVCAN ou SVCRS"),
+        {aTexto}, aPathLog);
 }
 
 QString AmbienteKindToStr(TAmbienteKind aAmbiente)
@@ -121,16 +120,11 @@ QString AmbienteKindToStr(TAmbienteKind aAmbiente)
 QString CertificadoKindToStr(TCertificadoKind aKind)
 {
     switch (aKind) {
-    case ckMemory:
-        return QStringLiteral("MEMORY");
-    case ckLocalMachine:
-        return QStringLiteral("LOCALMACHINE");
-    case ckActiveDiretory:
-        return QStringLiteral("ACTIVEDIRECTORY");
-    case ckSmartCard:
-        return QStringLiteral("SMARTCARD");
-    default:
-        return QStringLiteral("FILE");
+    case ckMemory: return QStringLiteral("MEMORY");
+    case ckLocalMachine: return QStringLiteral("LOCALMACHINE");
+    case ckActiveDiretory: return QStringLiteral("ACTIVEDIRECTORY");
+    case ckSmartCard: return QStringLiteral("SMARTCARD");
+    default: return QStringLiteral("FILE");
     }
 }
 
@@ -146,12 +140,9 @@ TCertificadoKind StrToCertificadoKind(const QString &aTexto)
 QString ImprimirFrenteVersoKindToStr(TImprimirFrenteVersoKind aKind)
 {
     switch (aKind) {
-    case fvVertical:
-        return QStringLiteral("VERTICAL");
-    case fvHorizontal:
-        return QStringLiteral("HORIZONTAL");
-    default:
-        return QStringLiteral("DESABILITADO");
+    case fvVertical: return QStringLiteral("VERTICAL");
+    case fvHorizontal: return QStringLiteral("HORIZONTAL");
+    default: return QStringLiteral("DESABILITADO");
     }
 }
 
@@ -168,14 +159,10 @@ TImprimirFrenteVersoKind StrToImprimirFrenteVersoKind(const QString &aTexto)
 QString UseTLSToStr(TUseTLS aUseTLS)
 {
     switch (aUseTLS) {
-    case utUseImplicitTLS:
-        return QStringLiteral("UseImplicitTLS");
-    case utUseRequireTLS:
-        return QStringLiteral("UseRequireTLS");
-    case utUseExplicitTLS:
-        return QStringLiteral("UseExplicitTLS");
-    default:
-        return QStringLiteral("NoTLSSupport");
+    case utUseImplicitTLS: return QStringLiteral("UseImplicitTLS");
+    case utUseRequireTLS: return QStringLiteral("UseRequireTLS");
+    case utUseExplicitTLS: return QStringLiteral("UseExplicitTLS");
+    default: return QStringLiteral("NoTLSSupport");
     }
 }
 
@@ -186,7 +173,8 @@ TUseTLS StrToUseTLS(const QString &aTexto, const QString &aPathLog)
             return u;
     }
     throw EzovNFeModoOperacaoException::CreateFmt(
-        QStringLiteral("UseTLS informado: %s não é suportado. \rUtilize: NoTLSSupport, UseImplicitTLS, UseRequireTLS ou UseExplicitTLS"),
+        QStringLiteral("UseTLS informado: %s não é suportado. \rUtilize: NoTLSSupport, UseImplicitTLS, UseRequireTLS "
+                       "ou UseExplicitTLS"),
         {aTexto}, aPathLog);
 }
 
@@ -211,24 +199,31 @@ QString digitoSeEstiver(int aTipo, std::initializer_list<int> aValidos)
 }
 } // namespace
 
-QString TipoAutorAtorInteressadoToStr(int aTipo) { return digitoSeEstiver(aTipo, {1, 2, 3}); }
-QString TipoAutorizacaoToStr(int aTipo) { return digitoSeEstiver(aTipo, {0, 1}); }
-QString TipoAutorToStr(int aTipo) { return digitoSeEstiver(aTipo, {1, 2, 3, 5, 6, 9}); }
-QString TipoMotivoInsucessoToStr(int aTipo) { return digitoSeEstiver(aTipo, {1, 2, 3, 4}); }
+QString TipoAutorAtorInteressadoToStr(int aTipo)
+{
+    return digitoSeEstiver(aTipo, {1, 2, 3});
+}
+QString TipoAutorizacaoToStr(int aTipo)
+{
+    return digitoSeEstiver(aTipo, {0, 1});
+}
+QString TipoAutorToStr(int aTipo)
+{
+    return digitoSeEstiver(aTipo, {1, 2, 3, 5, 6, 9});
+}
+QString TipoMotivoInsucessoToStr(int aTipo)
+{
+    return digitoSeEstiver(aTipo, {1, 2, 3, 4});
+}
 
 QString GetDescricaoEventoManifestacao(int aCodigo)
 {
     switch (aCodigo) {
-    case 210200:
-        return QStringLiteral("Confirmacao da Operacao");
-    case 210210:
-        return QStringLiteral("Ciencia da Operacao");
-    case 210220:
-        return QStringLiteral("Desconhecimento da Operacao");
-    case 210240:
-        return QStringLiteral("Operacao nao Realizada");
-    default:
-        return {};
+    case 210200: return QStringLiteral("Confirmacao da Operacao");
+    case 210210: return QStringLiteral("Ciencia da Operacao");
+    case 210220: return QStringLiteral("Desconhecimento da Operacao");
+    case 210240: return QStringLiteral("Operacao nao Realizada");
+    default: return {};
     }
 }
 

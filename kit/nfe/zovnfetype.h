@@ -14,14 +14,32 @@ enum TAmbienteKind { akProducao, akHomologacao };
 enum TCertificadoKind { ckMemory, ckLocalMachine, ckFile, ckActiveDiretory, ckSmartCard };
 enum TImprimirFrenteVersoKind { fvDesabilitado, fvVertical, fvHorizontal };
 enum TUseTLS { utNoTLSSupport, utUseImplicitTLS, utUseRequireTLS, utUseExplicitTLS };
-enum TLogFilter { lfXml, lfNFe, lfEnvLot, lfRec, lfPedRec, lfProRec, lfDen, lfPedCan, lfCan, lfPedInu, lfInu, lfPedSit, lfSit, lfPedSta, lfSta, lfCustom };
+enum TLogFilter {
+    lfXml,
+    lfNFe,
+    lfEnvLot,
+    lfRec,
+    lfPedRec,
+    lfProRec,
+    lfDen,
+    lfPedCan,
+    lfCan,
+    lfPedInu,
+    lfInu,
+    lfPedSit,
+    lfSit,
+    lfPedSta,
+    lfSta,
+    lfCustom
+};
 enum TLayoutConvKind { lkTXTDic, lkTXTDataSet, lkTXTRec, lkTXTJson };
 enum TNSUKind { nkUltimo, nkEspecifico, nkConsChNFe };
 enum TAutoUpdaterNFeOption { auNFeReiniciarAplicacao, auNFeNaoAtualizarRTMs, auNFeNaoMostrarProgresso };
 enum TTipoPedidoProrrogacao { tEPP1, tEPP2 };
 enum TTipoCancelamentoPedidoProrrogacao { tECPP1, tECPP2 };
 
-// The schema packages of the national layout, oldest first.
+// The schema packages of the national layout, oldest first, by family.
+// clang-format off
 enum TVersaoEsquema {
     pl_005a, pl_005b, pl_005c, pl_005d, pl_005f,
     pl_006e, pl_006f, pl_006g, pl_006i, pl_006j,
@@ -30,6 +48,7 @@ enum TVersaoEsquema {
     pl_009, pl_009g, pl_009i, pl_009j, pl_009k, pl_009m, pl_009n, pl_009o, pl_009p, pl_009q,
     pl_010a, pl_010b
 };
+// clang-format on
 constexpr int QtdeVersoesEsquema = pl_010b + 1;
 
 // "2.0.2a", "3.0", "4.0", "5.0", "5.0a", "6.0"; a value outside gives "".
@@ -48,7 +67,7 @@ TVersaoManual VersaoEsquemaToVersaoManual(int aVersao, const QString &aPathLog =
 QString ModoOperacaoToStr(TModoOperacao aModo);
 // Any case; another text raises EzovNFeModoOperacaoException.
 TModoOperacao StrToModoOperacao(const QString &aTexto, const QString &aPathLog = {});
-QString AmbienteKindToStr(TAmbienteKind aAmbiente);  // the tpAmb digit
+QString AmbienteKindToStr(TAmbienteKind aAmbiente); // the tpAmb digit
 QString CertificadoKindToStr(TCertificadoKind aKind);
 // Any case; another text gives ckFile.
 TCertificadoKind StrToCertificadoKind(const QString &aTexto);

@@ -6,6 +6,7 @@
 #include <kit/nfce/zovnfceutils.h>
 #include <kit/nfe/zovnfetype.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -29,10 +30,11 @@ struct TzovDecodeChaveNFe {
 // alphanumeric one. Any failure raises EzovNFeCheckParams "Falha ao montar chave da NFe - Motivo: "
 // + the reason.
 QString MontarChaveNFe(const QString &aDtEmissao, const QString &aUF, const QString &aCNPJ, const QString &aModelo,
-                       const QString &aSerie, const QString &aNRNota, const QString &aTpEmis, const QString &aCodSistema,
-                       const QString &aPathLog = {});
+                       const QString &aSerie, const QString &aNRNota, const QString &aTpEmis,
+                       const QString &aCodSistema, const QString &aPathLog = {});
 // The positions of the manual's layout; a key of another length raises EzovCheckParams.
-TzovDecodeChaveNFe DecodeChaveNFe(const QString &aChave, TVersaoManual aVersaoManual = vm60, const QString &aPathLog = {});
+TzovDecodeChaveNFe DecodeChaveNFe(const QString &aChave, TVersaoManual aVersaoManual = vm60,
+                                  const QString &aPathLog = {});
 // The key rebuilt from its parts (first day of its month) carries the same last digit.
 bool ValidarDigitoChaveNFe(const QString &aChave, TVersaoManual aVersaoManual = vm60, const QString &aPathLog = {});
 // The note-data code of a DANFE printed in contingency, with its modulo 11 digit.
@@ -43,6 +45,16 @@ QString GerarCodigoDadosNFe(const QString &aUF, const QString &aTpEmis, const QS
 void CarregarCodigosUF(QStringList &aLista);
 // The weights 1, 2, 1, 2... from the left; a non-digit raises EzovNFeCheckParams.
 QString CalcularDigitoModulo10(const QString &aNumero, const QString &aPathLog = {});
+
+// The XML's dates and times; a text that does not convert raises EzovNFEConvertDateException
+// "Erro na conversão de datas: ..." or EzovNFEConvertHoraException "Erro na conversão de horas: ...".
+// "" and blanks give "". "2024-05-17" gives "17/05/2024".
+QString ConverterDataXml(const QString &aData, const QString &aPathLog = {});
+// As ConverterDataXml, the length the layout version asks: "2.00" 10, "3.10" 25, others any.
+QString ConverterDataXmlVersao(const QString &aData, const QString &aVersao, const QString &aPathLog = {});
+// "10:20:30" of "2024-05-17T10:20:30-03:00".
+QString ConverterHoraXml(const QString &aDataHora, const QString &aPathLog = {});
+QDate ConverterDataXmlParaDateTime(const QString &aData, const QString &aPathLog = {});
 
 // A field value made safe for XML: ' " < > & as entities (< and > kept inside a CDATA text), the
 // five entities already there kept, so escaping twice changes nothing.

@@ -6,11 +6,11 @@
 
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 #include <memory>
 
@@ -37,7 +37,8 @@ QString dicionario(const QStringList &aSem = {})
          ""},
         {"E", R"(<c nome="xNome_E04" tamanho="60" escape="s" tpnode="elemento" visible="s"/>)", ""},
         {"H", R"(<c nome="nItem_H02" tamanho="3" tpnode="atributo" visible="s"/>)", ""},
-        {"I", R"(<c nome="handleH" tamanho="10"/><c nome="cProd_I02" tamanho="10" requerido="s" tpnode="elemento" visible="s" display="Código"/>)",
+        {"I",
+         R"(<c nome="handleH" tamanho="10"/><c nome="cProd_I02" tamanho="10" requerido="s" tpnode="elemento" visible="s" display="Código"/>)",
          R"(mastersource="H" masterfield="handle" keyfield="handleH")"},
         {"V", R"(<c nome="infAdProd_V01" tamanho="500" escape="s" tpnode="elemento" visible="s"/>)", ""},
     };
@@ -58,7 +59,8 @@ QString dicionario(const QStringList &aSem = {})
                 master = QString::fromUtf8(e.master);
             }
         }
-        xml += QStringLiteral("<%1><campos><c nome=\"handle\" tamanho=\"10\"/>%2</campos><master %3/></%1>").arg(g, campos, master);
+        xml += QStringLiteral("<%1><campos><c nome=\"handle\" tamanho=\"10\"/>%2</campos><master %3/></%1>")
+                   .arg(g, campos, master);
     }
     return xml + QStringLiteral("</NFe>");
 }
@@ -72,8 +74,7 @@ QString gravar(const QTemporaryDir &dir, const QString &xml)
     return arquivo;
 }
 
-template <typename E, typename F>
-QString falha(F &&f)
+template<typename E, typename F> QString falha(F &&f)
 {
     try {
         f();
@@ -113,7 +114,8 @@ private slots:
         TzovNFeDataSets ds;
         QCOMPARE(ds.VersaoEsquema(), pl_010b);
         QVERIFY(!ds.ValidaRegrasNegocio() && !ds.ValidaRegrasNegocioQuarm());
-        QCOMPARE(falha<EzovNfeDataSetConfigException>([&] { ds.Salvar(); }), QStringLiteral("Arquivo Estrutura do XML não configurado."));
+        QCOMPARE(falha<EzovNfeDataSetConfigException>([&] { ds.Salvar(); }),
+                 QStringLiteral("Arquivo Estrutura do XML não configurado."));
         QCOMPARE(falha<EzovDataSetFieldNotFoundException>([&] { ds.Campo(QStringLiteral("cUF_B02")); }),
                  QStringLiteral("Campo cUF_B02 não encontrado"));
         QCOMPARE(falha<EzovNFeCheckParams>([&] { ds.Campo(QStringLiteral("B"), 2); }),
@@ -124,9 +126,12 @@ private slots:
     {
         QTest::addColumn<QString>("sem");
         QTest::addColumn<QString>("mensagem");
-        QTest::newRow("sem MANAGER da lista da nota") << "MANAGER" << "Parte MANAGER não encontrada.";
-        QTest::newRow("sem L1 da lista do item") << "L1" << "Parte L1 não encontrada.";
-        QTest::newRow("sem o grupo Q") << "Q" << "Parte Q não encontrada.";
+        QTest::newRow("sem MANAGER da lista da nota") << "MANAGER"
+                                                      << "Parte MANAGER não encontrada.";
+        QTest::newRow("sem L1 da lista do item") << "L1"
+                                                 << "Parte L1 não encontrada.";
+        QTest::newRow("sem o grupo Q") << "Q"
+                                       << "Parte Q não encontrada.";
     }
     void dicionarioRecusado()
     {
@@ -151,7 +156,8 @@ private slots:
                  QStringLiteral("O Grupo deve ser informado para encontrar o campo desejado."));
         QCOMPARE(falha<EzovDataSetFieldNotFoundException>([&] { ds->Campo(QStringLiteral("B"), 7); }),
                  QStringLiteral("Não foi encontrado campo configurado para o Grupo B na posição 7"));
-        QCOMPARE(falha<EzovDataSetException>([&] { ds->CompraGov(); }), QStringLiteral("Parte GCOMPRAGOV não encontrada."));
+        QCOMPARE(falha<EzovDataSetException>([&] { ds->CompraGov(); }),
+                 QStringLiteral("Parte GCOMPRAGOV não encontrada."));
         // A new package drops the groups until the dictionary is given again.
         ds->SetVersaoEsquema(pl_009q);
         QCOMPARE(falha<EzovDataSetFieldNotFoundException>([&] { ds->Campo(QStringLiteral("cUF_B02")); }),
@@ -165,17 +171,31 @@ private slots:
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
         QTest::addColumn<QString>("guardado");
-        QTest::newRow("escapado") << "natOp_B04" << "a&b<c>" << "a&amp;b&lt;c&gt;";
-        QTest::newRow("já escapado fica") << "natOp_B04" << "a&amp;b&lt;c&gt;" << "a&amp;b&lt;c&gt;";
-        QTest::newRow("tabulação tirada") << "natOp_B04" << "VENDA\tDE MERCADORIA" << "VENDADE MERCADORIA";
-        QTest::newRow("70 simples cortados a 60") << "xNome_E04" << QString(70, QLatin1Char('A')) << QString(60, QLatin1Char('A'));
-        QTest::newRow("apóstrofo cresce além do tamanho") << "xNome_E04" << QStringLiteral("'") + QString(57, QLatin1Char('B'))
-                                                          << QStringLiteral("&apos;") + QString(57, QLatin1Char('B'));
+        QTest::newRow("escapado") << "natOp_B04"
+                                  << "a&b<c>"
+                                  << "a&amp;b&lt;c&gt;";
+        QTest::newRow("já escapado fica") << "natOp_B04"
+                                          << "a&amp;b&lt;c&gt;"
+                                          << "a&amp;b&lt;c&gt;";
+        QTest::newRow("tabulação tirada") << "natOp_B04"
+                                          << "VENDA\tDE MERCADORIA"
+                                          << "VENDADE MERCADORIA";
+        QTest::newRow("70 simples cortados a 60")
+            << "xNome_E04" << QString(70, QLatin1Char('A')) << QString(60, QLatin1Char('A'));
+        QTest::newRow("apóstrofo cresce além do tamanho")
+            << "xNome_E04" << QStringLiteral("'") + QString(57, QLatin1Char('B'))
+            << QStringLiteral("&apos;") + QString(57, QLatin1Char('B'));
         QTest::newRow("& na posição 55") << "xNome_E04" << QString(54, QLatin1Char('C')) + QStringLiteral("&D")
                                          << QString(54, QLatin1Char('C')) + QStringLiteral("&amp;D");
-        QTest::newRow("CDATA do infAdProd intacto") << "infAdProd_V01" << "<![CDATA[a<b'c]]>" << "<![CDATA[a<b'c]]>";
-        QTest::newRow("CDATA de outro campo escapado") << "natOp_B04" << "<![CDATA[a<b'c]]>" << "<![CDATA[a<b&apos;c]]>";
-        QTest::newRow("campo sem escape cortado") << "tpAmb_B24" << "12" << "1";
+        QTest::newRow("CDATA do infAdProd intacto") << "infAdProd_V01"
+                                                    << "<![CDATA[a<b'c]]>"
+                                                    << "<![CDATA[a<b'c]]>";
+        QTest::newRow("CDATA de outro campo escapado") << "natOp_B04"
+                                                       << "<![CDATA[a<b'c]]>"
+                                                       << "<![CDATA[a<b&apos;c]]>";
+        QTest::newRow("campo sem escape cortado") << "tpAmb_B24"
+                                                  << "12"
+                                                  << "1";
     }
     void valorAtribuido()
     {
@@ -197,8 +217,10 @@ private slots:
     {
         auto ds = carregado();
         ds->Incluir();
-        QCOMPARE(falha<EzovNFeDataSetException>(
-                     [&] { ds->Campo(QStringLiteral("xNome_E04")).SetAsString(QString(55, QLatin1Char('C')) + QStringLiteral("&D")); }),
+        QCOMPARE(falha<EzovNFeDataSetException>([&] {
+                     ds->Campo(QStringLiteral("xNome_E04"))
+                         .SetAsString(QString(55, QLatin1Char('C')) + QStringLiteral("&D"));
+                 }),
                  QStringLiteral("O campo não suporta o caracter & a partir da posição 55 da String"));
     }
 
@@ -207,8 +229,10 @@ private slots:
         auto ds = carregado();
         ds->Incluir();
         QCOMPARE(ds->State(), dsInsert);
-        QCOMPARE(falha<EzovNFeDataSetException>([&] { ds->Salvar(); }),
-                 QStringLiteral("O Campo [cUF_B02] referente a [Código da UF] deve ser preenchido. Dica: o código IBGE do estado"));
+        QCOMPARE(
+            falha<EzovNFeDataSetException>([&] { ds->Salvar(); }),
+            QStringLiteral(
+                "O Campo [cUF_B02] referente a [Código da UF] deve ser preenchido. Dica: o código IBGE do estado"));
         QVERIFY(ds->LoteNFe().isEmpty());
         QCOMPARE(ds->State(), dsInsert);
         ds->Campo(QStringLiteral("cUF_B02")).SetAsString(QStringLiteral("35"));

@@ -5,12 +5,12 @@
 
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
 
 #include <functional>
 
@@ -37,11 +37,16 @@ private slots:
         QTest::addColumn<int>("classe");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("arquivo");
-        QTest::newRow("parâmetros: log da NF-e") << 0 << "EzovNFeCheckParams" << "nfe_exception.log";
-        QTest::newRow("campo de dataset: log da NF-e") << 1 << "EzovDataSetFieldNotFoundException" << "nfe_exception.log";
-        QTest::newRow("evento: só o log dos eventos") << 2 << "EzovNFeEventosChaveInvalidException" << "nfeeventos_exception.log";
-        QTest::newRow("neto dos eventos") << 3 << "EzovNFeEventoDownloadLimitNotasException" << "nfeeventos_exception.log";
-        QTest::newRow("a raiz: sem log") << 4 << "EzovException" << "";
+        QTest::newRow("parâmetros: log da NF-e") << 0 << "EzovNFeCheckParams"
+                                                 << "nfe_exception.log";
+        QTest::newRow("campo de dataset: log da NF-e") << 1 << "EzovDataSetFieldNotFoundException"
+                                                       << "nfe_exception.log";
+        QTest::newRow("evento: só o log dos eventos") << 2 << "EzovNFeEventosChaveInvalidException"
+                                                      << "nfeeventos_exception.log";
+        QTest::newRow("neto dos eventos") << 3 << "EzovNFeEventoDownloadLimitNotasException"
+                                          << "nfeeventos_exception.log";
+        QTest::newRow("a raiz: sem log") << 4 << "EzovException"
+                                         << "";
     }
     void familias()
     {
@@ -65,8 +70,10 @@ private slots:
             QCOMPARE(e.message(), msg);
             QCOMPARE(QString::fromLatin1(e.ClassName()), nome);
             // Each family is caught by its own root.
-            QCOMPARE(dynamic_cast<const EzovNFeException *>(&e) != nullptr, arquivo == QLatin1String("nfe_exception.log"));
-            QCOMPARE(dynamic_cast<const EzovNFeEventosException *>(&e) != nullptr, arquivo == QLatin1String("nfeeventos_exception.log"));
+            QCOMPARE(dynamic_cast<const EzovNFeException *>(&e) != nullptr,
+                     arquivo == QLatin1String("nfe_exception.log"));
+            QCOMPARE(dynamic_cast<const EzovNFeEventosException *>(&e) != nullptr,
+                     arquivo == QLatin1String("nfeeventos_exception.log"));
         }
         const QStringList files = QDir(pasta).entryList(QDir::Files);
         QCOMPARE(files, arquivo.isEmpty() ? QStringList() : QStringList{arquivo});
@@ -80,7 +87,8 @@ private slots:
         const QByteArray old = qgetenv("PDV_PROGRAM_ROOT");
         qputenv("PDV_PROGRAM_ROOT", dir.path().toUtf8() + '/');
         try {
-            throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {QStringLiteral("env-lot.xml")});
+            throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."),
+                                                {QStringLiteral("env-lot.xml")});
         } catch (const EzovNFeException &e) {
             QCOMPARE(e.message(), QStringLiteral("Arquivo de Log env-lot.xml não existe."));
         }
@@ -90,8 +98,9 @@ private slots:
             qputenv("PDV_PROGRAM_ROOT", old);
         const QStringList written = lines(dir.filePath(QStringLiteral("nfe_exception.log")));
         QCOMPARE(written.size(), 1);
-        static const QRegularExpression linha(QStringLiteral(
-            "^\\[\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}:\\d{3}\\] \\d+ - EzovNFeCheckParams : Arquivo de Log env-lot\\.xml não existe\\.$"));
+        static const QRegularExpression linha(
+            QStringLiteral("^\\[\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}:\\d{2}:\\d{3}\\] \\d+ - EzovNFeCheckParams : "
+                           "Arquivo de Log env-lot\\.xml não existe\\.$"));
         QVERIFY2(linha.match(written.first()).hasMatch(), qPrintable(written.first()));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("nfeeventos_exception.log"))));
     }
@@ -106,7 +115,8 @@ private slots:
         f.close();
         bool capturada = false;
         try {
-            throw EzovNFeEventosJustificativaInvalidException(QStringLiteral("Justificativa com menos de 15 caracteres."), naoPasta);
+            throw EzovNFeEventosJustificativaInvalidException(
+                QStringLiteral("Justificativa com menos de 15 caracteres."), naoPasta);
         } catch (const EzovNFeEventosJustificativaInvalidException &e) {
             capturada = e.message() == QStringLiteral("Justificativa com menos de 15 caracteres.");
         }
