@@ -2,26 +2,27 @@
 
 #include <QtCore/QFileInfo>
 
+#include <cloud/webservicenuvem.h>
+#include <cloud/zeltonuvemapi.h>
 #include <core/dm.h>
 #include <core/sistema.h>
+#include <fiscal/certificado.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
-#include <fiscal/ibpt.h>
 #include <fiscal/dm_md5paf.h>
-#include <fiscal/certificado.h>
+#include <fiscal/ibpt.h>
 #include <fiscal/nfe.h>
-#include <cloud/webservicenuvem.h>
 #include <fiscal/pdvead.h>
 #include <fiscal/pdvpaf.h>
-#include <cloud/zeltonuvemapi.h>
 #include <kit/nfce/zovnfce.h>
 #include <kit/nfce/zovnfcefabrica.h>
 #include <kit/nfe/zovnfe.h>
-#include <platform/pdverror.h>
-#include <widgets/reportprinter.h>
+#include <kit/nfe/zovnfedatasets.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
+#include <widgets/reportprinter.h>
 
 namespace {
 ServicosFiscais *g_instancia = nullptr;
@@ -92,6 +93,12 @@ void ServicosFiscais::instalaFabricas()
     };
     TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
         return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
+    };
+    TFrmDM::Factories().zovNFeDataSets = [](const NfeDataSetsDesignSettings &design) {
+        auto ds = std::make_shared<TzovNFeDataSets>();
+        ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
+        ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);
+        return ds;
     };
 }
 

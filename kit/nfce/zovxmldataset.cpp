@@ -88,8 +88,17 @@ TzovNFCeXMLField *TXmlDataSetNFCe::CampoXml(const QString &nome) const
 
 TzovNFCeXMLField &TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido, const QString &aDiretorioLogErro)
 {
+    return AdicionarCampo(nome, tamanho, requerido, [&aDiretorioLogErro](TField &f) {
+        return std::make_unique<TzovNFCeXMLField>(f, aDiretorioLogErro);
+    });
+}
+
+TzovNFCeXMLField &
+TXmlDataSetNFCe::AdicionarCampo(const QString &nome, int tamanho, bool requerido,
+                                const std::function<std::unique_ptr<TzovNFCeXMLField>(TField &)> &criar)
+{
     TField *f = AddField(nome, ftString, tamanho, requerido);
-    m_campos.push_back(std::make_unique<TzovNFCeXMLField>(*f, aDiretorioLogErro));
+    m_campos.push_back(criar(*f));
     const QString chave = nome.toLower();
     if (!m_porNome.contains(chave)) {  // the first of a name is the one found, as before
         m_porNome.insert(chave, m_campos.back().get());
@@ -155,8 +164,14 @@ void TzovXMLDataSetNFCe::CarregarDicionario()
                 if (!ok)
                     throw EzovDataSetLoadTemplateException::CreateFmt(QStringLiteral("Erro no arquivo %s ."), {fXMLDicionario}, fDiretorioLogErro);
             }
-            TzovNFCeXMLField &campo =
-                tabela->AdicionarCampo(nome, tamanho, atributo(f, "requerido") == QLatin1String("s"), fDiretorioLogErro);
+            QHash<QString, QString> atributos;
+            for (xmlAttrPtr a = f->properties; a; a = a->next) {
+                const QString chave = QString::fromUtf8(reinterpret_cast<const char *>(a->name));
+                atributos.insert(chave, atributo(f, chave.toUtf8().constData()));
+            }
+            TzovNFCeXMLField &campo = tabela->AdicionarCampo(nome, TamanhoArmazenado(atributos, tamanho),
+                                                             atributo(f, "requerido") == QLatin1String("s"),
+                                                             [this](TField &t) { return CriarCampo(t); });
             campo.SetGeraTagVazia(atributo(f, "tagvazia") == QLatin1String("s"));
             campo.Field().SetVisible(atributo(f, "visible") == QLatin1String("s"));
             if (temAtributo(f, "tpnode"))
@@ -169,6 +184,7 @@ void TzovXMLDataSetNFCe::CarregarDicionario()
                 campo.Field().SetDisplayLabel(atributo(f, "display"));
             if (temAtributo(f, "rec"))
                 campo.SetRec(atributo(f, "rec"));
+            LerAtributosCampo(atributos, campo);
         }
         if (partes.size() < 2)
             throw EzovDataSetLoadTemplateException::CreateFmt(QStringLiteral("Erro no arquivo %s ."), {fXMLDicionario}, fDiretorioLogErro);
@@ -198,6 +214,18 @@ void TzovXMLDataSetNFCe::CarregarDicionario()
     if (fActiveMasterSource)
         SetActiveMasterSource(true);
 }
+
+int TzovXMLDataSetNFCe::TamanhoArmazenado(const QHash<QString, QString> &, int tamanho) const
+{
+    return tamanho;
+}
+
+std::unique_ptr<TzovNFCeXMLField> TzovXMLDataSetNFCe::CriarCampo(TField &campo) const
+{
+    return std::make_unique<TzovNFCeXMLField>(campo, fDiretorioLogErro);
+}
+
+void TzovXMLDataSetNFCe::LerAtributosCampo(const QHash<QString, QString> &, TzovNFCeXMLField &) {}
 
 void TzovXMLDataSetNFCe::SetActiveMasterSource(bool a)
 {
@@ -312,8 +340,11 @@ void TzovXMLDataSetNFCe::Incluir()
 
 void TzovXMLDataSetNFCe::LiberarMemoria()
 {
-    for (const auto &t : fListDataSets) {
+    // Every pending record is dropped first: emptying a master moves it, and a detail still
+    // pending would then be posted, and refused, on its way out.
+    for (const auto &t : fListDataSets)
         t->Cancel();
+    for (const auto &t : fListDataSets) {
         t->SetMasterSource(nullptr, {}, {});
         t->EmptyDataSet();
         if (t->RecordCount() > 0)

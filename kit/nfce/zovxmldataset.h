@@ -11,6 +11,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,9 @@ public:
     const std::vector<std::unique_ptr<TzovNFCeXMLField>> &CamposXml() const { return m_campos; }
     TzovNFCeXMLField *CampoXml(const QString &nome) const;  // case ignored; null when absent
     TzovNFCeXMLField &AdicionarCampo(const QString &nome, int tamanho, bool requerido, const QString &aDiretorioLogErro);
+    // The same with a field object of a derived class made over the new table field.
+    TzovNFCeXMLField &AdicionarCampo(const QString &nome, int tamanho, bool requerido,
+                                     const std::function<std::unique_ptr<TzovNFCeXMLField>(TField &)> &criar);
 
 private:
     QString FTagXML, FXMLMasterField, FXmlMasterSource, FXMLKeyField;
@@ -155,6 +159,11 @@ public:
     static QString EscaparValor(const QString &aValor);
 
 protected:
+    // What a dictionary with more field attributes (the NF-e's) adds: the size the table keeps,
+    // the field object and the further attributes, read after the common ones.
+    virtual int TamanhoArmazenado(const QHash<QString, QString> &atributos, int tamanho) const;
+    virtual std::unique_ptr<TzovNFCeXMLField> CriarCampo(TField &campo) const;
+    virtual void LerAtributosCampo(const QHash<QString, QString> &atributos, TzovNFCeXMLField &campo);
     virtual void ValidarCampos(TXmlDataSetNFCe &T);
     virtual void AntesIncluir(TXmlDataSetNFCe &T);
     virtual void AposIncluir(TXmlDataSetNFCe &T);

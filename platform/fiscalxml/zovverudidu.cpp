@@ -417,6 +417,29 @@ QString TzovVerUdidu::Unescape(const QString &aText)
     return out;
 }
 
+QString TzovVerUdidu::ReplaceAmpersandToEntity(const QString &aValue)
+{
+    static const QRegularExpression referencia(QStringLiteral("^&(?:[A-Za-z][A-Za-z0-9]*|#[0-9]+|#[xX][0-9A-Fa-f]+);"));
+    QString out;
+    out.reserve(aValue.size());
+    for (qsizetype i = 0; i < aValue.size(); ++i) {
+        const QChar c = aValue.at(i);
+        if (c == QLatin1Char('&') && !referencia.match(QStringView(aValue).mid(i)).hasMatch())
+            out += QStringLiteral("&amp;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString TzovVerUdidu::FixSlash(const QString &aPath)
+{
+    if (aPath.isEmpty() || aPath.endsWith(QLatin1Char('\\')) || aPath.endsWith(QLatin1Char('/')))
+        return aPath;
+    const bool soBarras = aPath.contains(QLatin1Char('/')) && !aPath.contains(QLatin1Char('\\'));
+    return aPath + (soBarras ? QLatin1Char('/') : QLatin1Char('\\'));
+}
+
 QString TzovVerUdidu::Czro(const QString &aText, int aLength)
 {
     return aText.size() >= aLength ? aText : QString(aLength - aText.size(), QLatin1Char('0')) + aText;

@@ -66,6 +66,8 @@ public:
     static QString Escape(const QString &aText);
     // Numeric references of non-ASCII characters back into the characters.
     static QString Unescape(const QString &aText);
+    // Every "&" that starts no entity or character reference becomes "&amp;".
+    static QString ReplaceAmpersandToEntity(const QString &aValue);
     // Left zeros up to aLength; a longer text is kept.
     static QString Czro(const QString &aText, int aLength);
     static QString EncodeBase64(const QByteArray &aData);
@@ -98,6 +100,8 @@ public:
     // Windows paths through the platform roots; a relative path from the program's folder.
     static QString ExpandPath(const QString &aPath);
     static QString GetTempDir();
+    // The folder with its final separator (a backslash, or "/" when the path already uses them).
+    static QString FixSlash(const QString &aPath);
     static QString LoadFromFile(const QString &aFileName);      // Windows-1252
     static QString LoadFromFileUTF8(const QString &aFileName);  // a BOM is dropped
     static void SaveToFile(const QString &aFileName, const QString &aText);

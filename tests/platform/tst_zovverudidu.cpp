@@ -168,6 +168,40 @@ private slots:
         QCOMPARE(TzovVerUdidu::Escape(texto), esperado);
     }
 
+    void ampersandEBarra_data()
+    {
+        QTest::addColumn<QString>("rotina");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("& solto") << "amp"
+                                 << "A & B&C"
+                                 << "A &amp; B&amp;C";
+        QTest::newRow("entidades mantidas") << "amp"
+                                            << "&amp;&lt;&#39;&#x41;"
+                                            << "&amp;&lt;&#39;&#x41;";
+        QTest::newRow("& sem ponto e vírgula") << "amp"
+                                               << "&amp x"
+                                               << "&amp;amp x";
+        QTest::newRow("pasta Windows") << "barra"
+                                       << "C:\\Xml"
+                                       << "C:\\Xml\\";
+        QTest::newRow("pasta já com barra") << "barra"
+                                            << "C:\\Xml\\"
+                                            << "C:\\Xml\\";
+        QTest::newRow("pasta com barras normais") << "barra"
+                                                  << "/tmp/xml"
+                                                  << "/tmp/xml/";
+    }
+    void ampersandEBarra()
+    {
+        QFETCH(QString, rotina);
+        QFETCH(QString, texto);
+        QFETCH(QString, esperado);
+        QCOMPARE(rotina == QLatin1String("amp") ? TzovVerUdidu::ReplaceAmpersandToEntity(texto)
+                                                : TzovVerUdidu::FixSlash(texto),
+                 esperado);
+    }
+
     void escapeMantemNotaEEnvelope()
     {
         const QString nota = QStringLiteral(

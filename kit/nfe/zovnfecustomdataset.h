@@ -1,0 +1,98 @@
+// The NF-e note as group tables: the field with the NF-e's XML rules (escaped on assignment, cut
+// to the layout's size, placed in the TX2 records by "rec") and the set every schema package's
+// class derives from, which starts, posts, saves and abandons notes and items.
+#pragma once
+
+#include <kit/nfce/zovxmldataset.h>
+#include <kit/nfe/zovnfetype.h>
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <vector>
+
+namespace nfe {
+
+using TXmlDataSetNFe = nfce::TXmlDataSetNFCe;
+
+// A field of an NF-e group. With PermiteEscapar every assignment is escaped once for XML, tabs
+// removed, and the text cut to TamanhoMapeadoDataSet unless escaping made it longer.
+class TzovNFeXMLField : public nfce::TzovNFCeXMLField {
+public:
+    TzovNFeXMLField(TField &campo, const QString &aDiretorioLogErro);
+
+    void SetAsString(const QString &v) { Field().SetAsString(v); }
+    int TamanhoMapeadoDataSet() const { return FTamanhoMapeadoDataSet; }
+    void SetTamanhoMapeadoDataSet(int v) { FTamanhoMapeadoDataSet = v; }
+    bool PermiteEscapar() const { return FPermiteEscapar; }
+    void SetPermiteEscapar(bool v) { FPermiteEscapar = v; }
+    // A value outside the allowed ones raises EzovDataSetException (an empty value passes).
+    void ValidarConteudo() const;
+    // " Dica: " and the hint, or nothing.
+    QString TextoDica() const;
+
+private:
+    void EscaparValorCampo();
+
+    int FTamanhoMapeadoDataSet = 0;
+    bool FPermiteEscapar = false;
+    bool FEscapouValor = false;
+};
+
+class TzovNFeCustomDataSet : public nfce::TzovXMLDataSetNFCe {
+public:
+    TzovNFeCustomDataSet();
+    ~TzovNFeCustomDataSet() override;
+
+    QStringList &LoteNFe() { return fLoteNFe; }
+    TDataSetState State() const { return fState; }
+    TDataSetState StateItem() const { return fStateItem; }
+    TVersaoManual VersaoManual() const { return fVersaoManual; }
+    void SetVersaoManual(TVersaoManual v) { fVersaoManual = v; }
+    bool UsarDatasetExportacao() const { return fUsarDatasetExportacao; }
+    void SetUsarDatasetExportacao(bool v) { fUsarDatasetExportacao = v; }
+    const std::vector<TXmlDataSetNFe *> &PartsNFe() const { return fPartsNFe; }
+    const std::vector<TXmlDataSetNFe *> &PartsNFeItem() const { return fPartsNFeItem; }
+
+    // The group by its name in upper case; "Parte X não encontrada." otherwise.
+    TXmlDataSetNFe &FindDataSet(const QString &aName) const;
+    // The first group's field of that name, case ignored; "Campo X não encontrado" otherwise.
+    TzovNFeXMLField &Campo(const QString &aNome) const;
+    void IncluirPart(const QString &aPartXml);
+    void SalvarPart(const QString &aPartXml);
+    // Every group emptied, one record in each note-level group; the note state insert.
+    void Incluir() override;
+    // A pending item is posted first; then one record in each item-level group.
+    void IncluirItem();
+    void SalvarItem();
+    void IncluirCobranca() { IncluirPart(QStringLiteral("DUP")); }
+    void SalvarCobranca() { SalvarPart(QStringLiteral("DUP")); }
+    // Posts what is pending, converts the note and adds it to LoteNFe.
+    void Salvar();
+    void Cancelar();
+
+protected:
+    int TamanhoArmazenado(const QHash<QString, QString> &atributos, int tamanho) const override;
+    std::unique_ptr<nfce::TzovNFCeXMLField> CriarCampo(TField &campo) const override;
+    void LerAtributosCampo(const QHash<QString, QString> &atributos, nfce::TzovNFCeXMLField &campo) override;
+    void CarregarDicionario() override;
+    void ValidarCampos(TXmlDataSetNFe &T) override;
+    // The groups of a note and of an item, in the order they are started and posted.
+    virtual QStringList AddDataSetsListaNFE() const;
+    virtual QStringList AddDataSetsListaItemNFe() const;
+    // The note's infNFe text; the schema packages' writers replace it.
+    virtual QString ConverterAuto();
+
+private:
+    void verificarDicionario() const;
+    void atribuirGrupos();
+
+    std::vector<TXmlDataSetNFe *> fPartsNFe, fPartsNFeItem;
+    QStringList fLoteNFe;
+    TDataSetState fState = dsInactive;
+    TDataSetState fStateItem = dsInactive;
+    TVersaoManual fVersaoManual = vm60;
+    bool fUsarDatasetExportacao = false;
+};
+
+} // namespace nfe
