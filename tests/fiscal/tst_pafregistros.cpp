@@ -1,4 +1,5 @@
 // The U, A, P, E, D and J register writers: widths per layout, fields, marks, order and tests.
+#include <fiscal/pdvpaf.h>
 #include <fiscal/pdvpafdj.h>
 #include <fiscal/pdvpafuape.h>
 
@@ -263,6 +264,30 @@ private slots:
         QCOMPARE(j.Conteudo.at(1).mid(135, 3), QStringLiteral("???"));
         QCOMPARE(j.Conteudo.at(2).size(), 255);
         QCOMPARE(j.Conteudo.at(2).mid(208, 3), QStringLiteral("???"));
+    }
+
+    // The register file takes its groups from the writers, in file order, and passes their checks on.
+    void arquivoDeRegistros()
+    {
+        TPdvPAF paf;
+        paf.SetLayout(TPdvPAF::TLayout::lpPAFNFCe);
+        QStringList erros;
+        paf.OnError = [&](const QString &m) { erros << m; };
+        paf.RegistroU1.CNPJ = QStringLiteral("1");
+        paf.RegistroE3.NUM_FAB = QStringLiteral("SEM DATA");
+        TRegistroD2 &d = paf.RegistroD2.New();
+        d.NUM_DAV = QStringLiteral("5");
+        d.RegistroD3.New().NUM_ITEM = 1;
+        paf.RegistroJ1.New().CNPJ = CnpjReg;
+        paf.RegistroR01.New();
+        QStringList codigos;
+        for (const QString &l : paf.Linhas())
+            codigos << l.left(2);
+        // No E3 without its moment; no R group in this layout.
+        QCOMPARE(codigos, (QStringList{"U1", "D2", "D3", "J1"}));
+        QCOMPARE(erros, QStringList{QStringLiteral("(U1) ESTABELECIMENTO: O CNPJ \"1\" digitado é inválido!")});
+        paf.RegistroE3.DT_EST = QDateTime(DiaReg, QTime(8, 0));
+        QCOMPARE(paf.Linhas().at(1).left(2), QStringLiteral("E3"));
     }
 };
 
