@@ -53,16 +53,6 @@ private:
     QString m_texto;
 };
 
-QString u1(const char *tipo, const TPdvPAFIdentificacao &r)
-{
-    return Linha(tipo)
-        .n(r.CNPJ, 14)
-        .x(r.IE, 14)
-        .x(r.IM, 14)
-        .marca(r.RAZAOSOCIAL, 50, r.InclusaoExclusao)
-        .texto();
-}
-
 // The printer's identification that every R register after R01 repeats.
 Linha r(const char *tipo, const TPdvPAFR01 &r01, bool invalido)
 {
@@ -174,6 +164,8 @@ void TPdvPAF::Clear()
     RegistroE1 = {};
     RegistroE2.Clear();
     RegistroE3 = {};
+    RegistroD1 = {};
+    RegistroD2.Clear();
     RegistroJ1.Clear();
     RegistroR01.Clear();
     RegistroZ1 = {};
@@ -240,50 +232,48 @@ QStringList TPdvPAF::LinhasZ(const QDateTime &agora) const
 
 QStringList TPdvPAF::Linhas() const
 {
+    const TLayoutPAF layout = m_layout == TLayout::lpPAFECF ? TLayoutPAF::lpPAFECF : TLayoutPAF::lpPAFNFCe;
+    const auto avisa = [this](const QString &mensagem) { erro(mensagem); };
     QStringList linhas;
-    linhas << u1("U1", RegistroU1);
-    for (const TPdvPAFA2 &a : RegistroA2)
-        linhas << Linha("A2")
-                      .d(a.DT)
-                      .marca(a.MEIO_PGTO, 25, !a.RegistroValido)
-                      .x(a.TIPO_DOC, 1)
-                      .v(a.VL, 12)
-                      .texto();
-    for (const TPdvPAFP2 &p : RegistroP2)
-        linhas << Linha("P2")
-                      .n(RegistroP1.CNPJ, 14)
-                      .x(p.COD_MERC_SERV, 14)
-                      .x(p.CEST, 7)
-                      .x(p.NCM, 8)
-                      .marca(p.DESC_MERC_SERV, 50, !p.RegistroValido)
-                      .x(p.UN_MED, 6)
-                      .x(p.IAT, 1)
-                      .x(p.IPPT, 1)
-                      .x(p.ST, 1)
-                      .v(p.ALIQ, 4)
-                      .v(p.VL_UNIT, 12)
-                      .texto();
-    for (const TPdvPAFE2 &e : RegistroE2)
-        linhas << Linha("E2")
-                      .n(RegistroE1.CNPJ, 14)
-                      .x(e.COD_MERC, 14)
-                      .x(e.CEST, 7)
-                      .x(e.NCM, 8)
-                      .marca(e.DESC_MERC, 50, !e.RegistroValido)
-                      .x(e.UN_MED, 6)
-                      .x(e.QTDE_EST < Currency() ? QStringLiteral("-") : QStringLiteral("+"), 1)
-                      .v(e.QTDE_EST, 9, 3)
-                      .texto();
+    // The writers sort their lists, so each works on a copy of the records.
+    TPAF_U u;
+    u.OnError = avisa;
+    u.RegistroU1 = RegistroU1;
+    u.WriteRegistroU1();
+    linhas << u.Conteudo;
+    if (RegistroA2.Count() > 0) {
+        TPAF_A a;
+        a.OnError = avisa;
+        a.RegistroA2 = RegistroA2;
+        a.WriteRegistroA2(layout);
+        linhas << a.Conteudo;
+    }
+    if (RegistroP2.Count() > 0) {
+        TPAF_P p;
+        p.OnError = avisa;
+        p.RegistroP1 = RegistroP1;
+        p.RegistroP2 = RegistroP2;
+        p.WriteRegistroP2(layout);
+        linhas << p.Conteudo;
+    }
+    TPAF_E e;
+    e.OnError = avisa;
+    static_cast<TRegistroX1 &>(e.RegistroE1) = RegistroE1;
+    e.RegistroE2 = RegistroE2;
+    e.RegistroE3 = RegistroE3;
     if (RegistroE2.Count() > 0)
-        linhas << Linha("E3")
-                      .x(RegistroE3.NUM_FAB, 20)
-                      .x(RegistroE3.MF_ADICIONAL, 1)
-                      .x(RegistroE3.TIPO_ECF, 7)
-                      .marca(RegistroE3.MARCA_ECF, 20, !RegistroE3.RegistroValido)
-                      .x(RegistroE3.MODELO_ECF, 20)
-                      .d(RegistroE3.DT_EST.date())
-                      .h(RegistroE3.DT_EST.time())
-                      .texto();
+        e.WriteRegistroE2(layout);
+    if (RegistroE3.DT_EST.isValid())
+        e.WriteRegistroE3();
+    linhas << e.Conteudo;
+    if (RegistroD2.Count() > 0) {
+        TPAF_D d;
+        d.OnError = avisa;
+        d.RegistroD1 = RegistroD1;
+        d.RegistroD2 = RegistroD2;
+        d.WriteRegistroD2(layout);
+        linhas << d.Conteudo;
+    }
     if (m_layout == TLayout::lpPAFECF) {
         for (const TPdvPAFR01 &r01 : RegistroR01) {
             linhas << Linha("R01")
@@ -391,47 +381,12 @@ QStringList TPdvPAF::Linhas() const
                     linhas << r07(r01, r06.NUM_USU, r06.COO, r06.GNF, p);
         }
     }
-    for (const TPdvPAFJ1 &j : RegistroJ1) {
-        linhas << Linha("J1")
-                      .n(j.CNPJ, 14)
-                      .d(j.DATA_EMISSAO)
-                      .v(j.SUBTOTAL, 14)
-                      .v(j.DESC_SUBTOTAL, 13)
-                      .x(j.INDICADOR_DESC, 1)
-                      .v(j.ACRES_SUBTOTAL, 13)
-                      .x(j.INDICADOR_ACRES, 1)
-                      .v(j.VALOR_LIQUIDO, 14)
-                      .x(j.INDICADOR_CANC, 1)
-                      .v(j.VAL_CANC_ACRES, 13)
-                      .x(j.ORDEM_APLIC_DES_ACRES, 1)
-                      .marca(j.NOME_CLIENTE, 40, !j.RegistroValido)
-                      .n(j.CPFCNPJ_CLIENTE, 14)
-                      .n(j.NUMERO_NOTA, 10)
-                      .x(j.SERIE_NOTA, 3)
-                      .x(j.CHAVE_NF, 44)
-                      .x(j.TIPO_DOC, 2)
-                      .texto();
-        for (const TPdvPAFJ2 &i : j.RegistroJ2)
-            linhas << Linha("J2")
-                          .n(i.CNPJ, 14)
-                          .d(i.DATA_EMISSAO)
-                          .n(i.NUMERO_ITEM, 3)
-                          .x(i.CODIGO_PRODUTO, 14)
-                          .marca(i.DESCRICAO, 100, !i.RegistroValido)
-                          .v(i.QUANTIDADE, 7)
-                          .x(i.UNIDADE, 3)
-                          .v(i.VALOR_UNITARIO, 8)
-                          .v(i.DESCONTO_ITEM, 8)
-                          .v(i.ACRESCIMO_ITEM, 8)
-                          .v(i.VALOR_LIQUIDO, 14)
-                          .x(i.TOTALIZADOR_PARCIAL, 7)
-                          .x(i.CASAS_DECIMAIS_QTDE, 1)
-                          .x(i.CASAS_DECIMAIS_VAL_UNIT, 1)
-                          .n(i.NUMERO_NOTA, 10)
-                          .x(i.SERIE_NOTA, 3)
-                          .x(i.CHAVE_NF, 44)
-                          .x(i.TIPO_DOC, 2)
-                          .texto();
+    if (RegistroJ1.Count() > 0) {
+        TPAF_J j;
+        j.OnError = avisa;
+        j.RegistroJ1 = RegistroJ1;
+        j.WriteRegistroJ1(layout);
+        linhas << j.Conteudo;
     }
     return linhas;
 }

@@ -4,132 +4,27 @@
 
 #include <core/currency.h>
 #include <core/dmcomponents.h>
+#include <fiscal/pdvpafdj.h>
+#include <fiscal/pdvpafuape.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QString>
 
-#include <deque>
 #include <functional>
 
 #include <platform/pdverror.h>
 
 class TPdvECF;
 
-// A register list: New appends a fresh record and returns it (earlier records stay where they
-// are), Clear empties the list.
-template <typename T>
-class TPdvPAFLista {
-public:
-    T &New() { return m_itens.emplace_back(); }
-    void Clear() { m_itens.clear(); }
-    int Count() const { return int(m_itens.size()); }
-    T &operator[](int i) { return m_itens[size_t(i)]; }
-    const T &operator[](int i) const { return m_itens[size_t(i)]; }
-    auto begin() const { return m_itens.begin(); }
-    auto end() const { return m_itens.end(); }
-
-private:
-    std::deque<T> m_itens;
-};
-
-// The identity registers (U1, P1, E1).
-struct TPdvPAFIdentificacao {
-    QString UF;
-    QString CNPJ;
-    QString IE;
-    QString IM;
-    QString RAZAOSOCIAL;
-    bool InclusaoExclusao = false;
-};
-
-struct TPdvPAFA2 {
-    QDate DT;
-    QString MEIO_PGTO;
-    QString TIPO_DOC;
-    Currency VL;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFP2 {
-    QString COD_MERC_SERV;
-    QString CEST;
-    QString NCM;
-    QString DESC_MERC_SERV;
-    QString UN_MED;
-    QString IAT;
-    QString IPPT;
-    QString ST;
-    Currency ALIQ;
-    Currency VL_UNIT;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFE2 {
-    QString COD_MERC;
-    QString CEST;
-    QString NCM;
-    QString DESC_MERC;
-    QString UN_MED;
-    Currency QTDE_EST;
-    QDateTime DATAESTOQUE;
-    QDateTime DATAEMISSAO;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFE3 {
-    QString NUM_FAB;
-    QString MF_ADICIONAL;
-    QString TIPO_ECF;
-    QString MARCA_ECF;
-    QString MODELO_ECF;
-    QDateTime DT_EST;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFJ2 {
-    QString CNPJ;
-    QDate DATA_EMISSAO;
-    QString NUMERO_ITEM;
-    QString CODIGO_PRODUTO;
-    QString DESCRICAO;
-    Currency QUANTIDADE;
-    QString UNIDADE;
-    Currency VALOR_UNITARIO;
-    Currency DESCONTO_ITEM;
-    Currency ACRESCIMO_ITEM;
-    Currency VALOR_LIQUIDO;
-    QString TOTALIZADOR_PARCIAL;
-    QString CASAS_DECIMAIS_QTDE;
-    QString CASAS_DECIMAIS_VAL_UNIT;
-    QString NUMERO_NOTA;
-    QString SERIE_NOTA;
-    QString CHAVE_NF;
-    QString TIPO_DOC;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFJ1 {
-    QString CNPJ;
-    QDate DATA_EMISSAO;
-    Currency SUBTOTAL;
-    Currency DESC_SUBTOTAL;
-    QString INDICADOR_DESC;
-    Currency ACRES_SUBTOTAL;
-    QString INDICADOR_ACRES;
-    Currency VALOR_LIQUIDO;
-    QString INDICADOR_CANC;
-    Currency VAL_CANC_ACRES;
-    QString ORDEM_APLIC_DES_ACRES;
-    QString NOME_CLIENTE;
-    QString CPFCNPJ_CLIENTE;
-    QString NUMERO_NOTA;
-    QString SERIE_NOTA;
-    QString CHAVE_NF;
-    QString TIPO_DOC;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFJ2> RegistroJ2;
-};
+// The records of the U, A, P, E and J groups are their writers' own.
+using TPdvPAFIdentificacao = TRegistroX1;
+using TPdvPAFA2 = TRegistroA2;
+using TPdvPAFP2 = TRegistroP2;
+using TPdvPAFE2 = TRegistroE2;
+using TPdvPAFE3 = TRegistroE3;
+using TPdvPAFJ1 = TRegistroJ1;
+using TPdvPAFJ2 = TRegistroJ2;
 
 struct TPdvPAFR03 {
     QString TOT_PARCIAL;
@@ -268,11 +163,10 @@ public:
 };
 
 // TPdvPAF: the data module holds one for the whole run; the register-file builder fills it,
-// saves it and the writer empties itself. Lines are fixed width, ISO-8859-1, CR LF: text fields
-// left-aligned with blanks, numbers right-aligned with zeros, dates yyyymmdd, times hhmmss,
-// money and quantities with two implied decimals (stock with three). A register whose test
-// failed (RegistroValido false, or InclusaoExclusao true) carries "?" over its mark field (the
-// name or description; the printer model in the R registers).
+// saves it and the writer empties itself. Lines are fixed width, ISO-8859-1, CR LF. The U, A,
+// P, E, D and J lines come from their group writers; the tests those writers make go to OnError.
+// A register whose test failed (RegistroValido false, or InclusaoExclusao true) carries "?" in
+// its mark field (the printer model in the R registers).
 class TPdvPAF : public PafWriterComponent {
 public:
     enum class TLayout { lpPAFECF, lpPAFNFCe };
@@ -294,6 +188,9 @@ public:
     TPdvPAFIdentificacao RegistroE1;
     TPdvPAFLista<TPdvPAFE2> RegistroE2;
     TPdvPAFE3 RegistroE3;
+    // The pre-sale documents: D1 gives the CNPJ every D line carries.
+    TPdvPAFIdentificacao RegistroD1;
+    TPdvPAFLista<TRegistroD2> RegistroD2;
     TPdvPAFLista<TPdvPAFJ1> RegistroJ1;
     TPdvPAFLista<TPdvPAFR01> RegistroR01;
     // The file of sales identified by CPF/CNPJ: the user's establishment (Z1), the developer
@@ -302,7 +199,7 @@ public:
     TPdvPAFIdentificacao RegistroZ2;
     TPdvPAFZ3 RegistroZ3;
     TPdvPAFLista<TPdvPAFZ4> RegistroZ4;
-    // Told every failed check of the Z file (the file is written anyway); unset: logged.
+    // Told every failed check of the registers (the file is written anyway); unset: logged.
     std::function<void(const QString &mensagem)> OnError;
 
     // Writes the file (a bare name completed with Path; the folder made when missing; an existing

@@ -70,7 +70,18 @@ class TstMovRegistrosPafEcf : public QObject {
         const QString caminho = b.MontaArquivo(selecao, dti.isValid() ? dti : m_dia, dtf.isValid() ? dtf : m_dia);
         return linhas(caminho);
     }
-    static bool marcado(const QString &linha) { return linha.contains(QStringLiteral("??????????")); }
+    // The mark sits in each register's own field: the unit in P2/E2, the printer model in E3, the
+    // document type closing J1/J2; elsewhere the name or model field is all marks.
+    static bool marcado(const QString &linha)
+    {
+        if (linha.startsWith(QLatin1String("P2")) || linha.startsWith(QLatin1String("E2")))
+            return linha.mid(95, 6).contains(QLatin1Char('?'));
+        if (linha.startsWith(QLatin1String("E3")))
+            return linha.mid(50, 20).contains(QLatin1Char('?'));
+        if (linha.startsWith(QLatin1String("J1")) || linha.startsWith(QLatin1String("J2")))
+            return linha.endsWith(QLatin1Char('?')) || linha.right(2).startsWith(QLatin1Char('?'));
+        return linha.contains(QStringLiteral("??????????"));
+    }
 
 private slots:
     void init()
@@ -207,17 +218,24 @@ private slots:
         QTest::addColumn<QString>("varejo");
         QTest::addColumn<QString>("atacado");
         QTest::addColumn<QStringList>("precos");
-        QTest::newRow("só varejo") << "S" << "N" << QStringList{"000000005990", "000000002500", "000000000990"};
-        QTest::newRow("varejo e atacado") << "S" << "S"
-                                          << QStringList{"000000005990", "000000002500", "000000000990", "000000004990",
-                                                         "000000002000", "000000000000"};
-        QTest::newRow("nenhum") << "N" << "N" << QStringList{};
+        // Where the substituted product's line falls.
+        QTest::addColumn<int>("substituido");
+        QTest::newRow("só varejo") << "S"
+                                   << "N" << QStringList{"000000005990", "000000002500", "000000000990"} << 1;
+        // Sorted by product code: each retail price is followed by the wholesale one.
+        QTest::newRow("varejo e atacado") << "S"
+                                          << "S" << QStringList{"000000005990", "000000004990", "000000002500",
+                                                                "000000002000", "000000000990", "000000000000"}
+                                          << 2;
+        QTest::newRow("nenhum") << "N"
+                                << "N" << QStringList{} << 0;
     }
     void precosDosProdutos()
     {
         QFETCH(QString, varejo);
         QFETCH(QString, atacado);
         QFETCH(QStringList, precos);
+        QFETCH(int, substituido);
         propriedade("PRS_UPV", varejo);
         propriedade("PRS_UPA", atacado);
         const QStringList p2 = registros(gera(), QStringLiteral("P2"));
@@ -229,7 +247,7 @@ private slots:
             return;
         // Taxed 17 % gives T and 1700; substitution gives F and no rate.
         QCOMPARE(p2.at(0).mid(2 + 14 + 14 + 7 + 8 + 50 + 6, 7), QStringLiteral("TPT1700"));
-        QCOMPARE(p2.at(1).mid(2 + 14 + 14 + 7 + 8 + 50 + 6, 7), QStringLiteral("TPF0000"));
+        QCOMPARE(p2.at(substituido).mid(2 + 14 + 14 + 7 + 8 + 50 + 6, 7), QStringLiteral("TPF0000"));
     }
 
     void estoqueParcialEProdutoAlterado()
@@ -382,7 +400,8 @@ private slots:
         QCOMPARE(caminho, QFileInfo(m_dir->filePath(QStringLiteral("nova/pasta/teste.txt"))).absoluteFilePath());
         const QStringList l = linhas(caminho);
         QCOMPARE(l.size(), 2);
-        QCOMPARE(l.at(1), QStringLiteral("A220240331") + QString(25, QLatin1Char('?')) + QStringLiteral("1000000011980"));
+        // The mark fills the means of payment and its inner blanks; the amount keeps its sign.
+        QCOMPARE(l.at(1), QStringLiteral("A2202403311?-?DINHEIRO?????????????1000000-11980"));
         QCOMPARE(paf.RegistroA2.Count(), 0);
     }
 };
