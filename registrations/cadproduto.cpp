@@ -1,10 +1,11 @@
 #include <registrations/cadproduto.h>
 
-#include <registrations/cadguia.h>
-#include <registrations/cadvendedor.h>
+#include <registrations/cadfilial.h>
 #include <registrations/cadfornecedor.h>
-#include <registrations/cadtransportadora.h>
+#include <registrations/cadguia.h>
 #include <registrations/cadprodutoferramentas.h>
+#include <registrations/cadtransportadora.h>
+#include <registrations/cadvendedor.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>
@@ -1435,5 +1436,6 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelaCadGuia();
     RegistraTelaCadTransportadora();
     RegistraTelaCadFornecedor();
+    RegistraTelaCadFilial();
     RegistraTelasEstadoMunicipio();
 }
