@@ -3,6 +3,7 @@
 #include <registrations/cadfilial.h>
 #include <registrations/cadfornecedor.h>
 #include <registrations/cadguia.h>
+#include <registrations/cadplano.h>
 #include <registrations/cadprodutoferramentas.h>
 #include <registrations/cadtransportadora.h>
 #include <registrations/cadvendedor.h>
@@ -1437,5 +1438,6 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelaCadTransportadora();
     RegistraTelaCadFornecedor();
     RegistraTelaCadFilial();
+    RegistraTelaCadPlano();
     RegistraTelasEstadoMunicipio();
 }
