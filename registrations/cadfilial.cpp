@@ -117,6 +117,8 @@ void TFrmCadFilial::inicia()
     // The registry button asks the state registry first.
     disconnect(BtnConsultaSituacao, &QToolButton::clicked, nullptr, nullptr);
     connect(BtnConsultaSituacao, &QToolButton::clicked, this, &TFrmCadFilial::ConsultaCadastroFilial);
+    disconnect(BtnConsultaSintegra, &QToolButton::clicked, nullptr, nullptr);
+    connect(BtnConsultaSintegra, &QToolButton::clicked, this, &TFrmCadFilial::ConsultaSintegraFilial);
 
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
@@ -276,6 +278,19 @@ void TFrmCadFilial::ConsultaCadastroFilial()
         return;
     }
     ConsultaSituacaoCadastral();
+}
+
+void TFrmCadFilial::ConsultaSintegraFilial()
+{
+    if (!editando())
+        return;
+    TField *ie = CDSCadastro->FieldByName(QStringLiteral("FIL_INE"));
+    const QString antes = ie->AsString();
+    ConsultaSintegra();
+    if (ie->AsString() == antes)
+        return;
+    ie->SetAsString(SomenteNumeros(ie->AsString()));
+    DBEDDD->setFocus();
 }
 
 TFrmCadFilialLogo::TFrmCadFilialLogo(QWidget *parent, int filial) : QDialog(parent), m_filial(filial)

@@ -40,6 +40,8 @@ public:
     // The registry button: the state registry through the issuer's certificate, else the
     // federal registry screen.
     void ConsultaCadastroFilial();
+    // The state inscription from the state registry screen, digits only; the phone's area code next.
+    void ConsultaSintegraFilial();
 
 protected:
     CadParceiroRules &regras() override { return *m_regras; }

@@ -833,7 +833,6 @@ END)"));
     // The branch registration: the kind spelled out ("CNPJ"), the activity dates, the
     // per-branch movement flag, the tax regime and the situation; the chart's accounting code.
     b.step(QStringLiteral("2501810"));
-    b.run(QStringLiteral("ALTER TABLE FILIAL ALTER FIL_TIP TYPE VARCHAR(4)"));
     for (const char *coluna :
          {"FIL_DTI DATE", "FIL_DTF DATE", "FIL_CMPF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
           "FIL_TIPE CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
@@ -851,6 +850,8 @@ END)"));
     b.run(QStringLiteral("update FILIAL set FIL_SIT = 'A' where FIL_SIT is null"));
     b.run(QStringLiteral("update FILIAL set FIL_CMPF = 'N' where FIL_CMPF is null"));
     b.run(QStringLiteral("update FILIAL set FIL_TIPE = 'N' where FIL_TIPE is null"));
+    // Last in the step: nothing after it commits, so a rerun never meets it half done.
+    b.guarded(QStringLiteral("ALTER TABLE FILIAL ALTER FIL_TIP TYPE VARCHAR(4) CHARACTER SET ISO8859_1"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -5,6 +5,7 @@
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
 #include <platform/nfecadastro/consultacadastro.h>
+#include <registrations/consultacadastro.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testcertificates.h>
@@ -15,6 +16,7 @@
 #include <QtGui/QImage>
 #include <QtTest/QTest>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QToolButton>
 
@@ -423,6 +425,28 @@ private slots:
             QCOMPARE(campo("FIL_INE"), QString());
             QCOMPARE(campo("FIL_MUN"), QStringLiteral("8147"));
         }
+    }
+
+    // The state registry screen's inscription is kept with digits only, the area code next.
+    void consultaSintegra()
+    {
+        MessageRecorder rec;
+        rec.queueForm([](QDialog *d) {
+            auto *c = qobject_cast<TFrmConSintegra *>(d);
+            if (!c)
+                return int(QDialog::Rejected);
+            c->EdtInscricao->setText(QStringLiteral("244.888.111.110"));
+            c->BtnGrava->click();
+            return int(QDialog::Accepted);
+        });
+        TFrmCadFilial tela(nullptr, false);
+        tela.show();
+        tela.BtnInclui->click();
+        TClientDataSet &ds = *tela.CDSCadastro;
+        ds.FieldByName(QStringLiteral("FIL_INF"))->SetAsString(QStringLiteral("45997418000153"));
+        tela.BtnConsultaSintegra->click();
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("244888111110"));
+        QCOMPARE(tela.focusWidget(), tela.DBEDDD);
     }
 };
 
