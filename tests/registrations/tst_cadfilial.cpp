@@ -325,6 +325,20 @@ private slots:
         QVERIFY(!tela.BtnLogo->isEnabled());
         tela.BtnCancela->click();
         QVERIFY(tela.BtnLogo->isEnabled());
+        // F7 opens the dialog on the own branch only.
+        QStringList abertos;
+        const auto anota = [&abertos](QDialog *d) {
+            abertos << d->objectName();
+            return int(QDialog::Rejected);
+        };
+        rec.queueForm(anota);
+        QTest::keyClick(&tela, Qt::Key_F7);
+        QCOMPARE(abertos, QStringList{QStringLiteral("FrmCadFilialLogo")});
+        QVERIFY(vaiPara(tela, 1));
+        rec.queueForm(anota);
+        QTest::keyClick(&tela, Qt::Key_F7);
+        QCOMPARE(abertos.size(), 1);
+        QVERIFY(vaiPara(tela, 2));
 
         const QString arquivo = m_f.dir->filePath(QStringLiteral("logo.jpg"));
         QImage imagem(8, 8, QImage::Format_RGB32);
