@@ -1,12 +1,12 @@
 #include <registrations/cadproduto.h>
 
+#include <registrations/cadguia.h>
+#include <registrations/cadvendedor.h>
 #include <registrations/cadfilial.h>
 #include <registrations/cadfornecedor.h>
-#include <registrations/cadguia.h>
 #include <registrations/cadplano.h>
-#include <registrations/cadprodutoferramentas.h>
 #include <registrations/cadtransportadora.h>
-#include <registrations/cadvendedor.h>
+#include <registrations/cadprodutoferramentas.h>
 
 #include <cloud/zeltonuvemapi.h>
 #include <core/clientdataset.h>

@@ -10,9 +10,9 @@
 #include <core/validators.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
+#include <registrations/camposligados.h>
 #include <registrations/cadestado.h>
 #include <registrations/cadfilial.h>
-#include <registrations/camposligados.h>
 #include <registrations/fiscalcodes.h>
 #include <registrations/tributacao_rules.h>
 
