@@ -2,7 +2,9 @@
 
 #include <registrations/cadguia.h>
 #include <registrations/cadvendedor.h>
+#include <registrations/cadfilial.h>
 #include <registrations/cadfornecedor.h>
+#include <registrations/cadplano.h>
 #include <registrations/cadtransportadora.h>
 #include <registrations/cadprodutoferramentas.h>
 
@@ -1444,5 +1446,7 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelaCadGuia();
     RegistraTelaCadTransportadora();
     RegistraTelaCadFornecedor();
+    RegistraTelaCadFilial();
+    RegistraTelaCadPlano();
     RegistraTelasEstadoMunicipio();
 }

@@ -635,18 +635,6 @@ TFrmCadCodigoFiscal::Def defIpi()
     return d;
 }
 
-TFrmCadCodigoFiscal::Def defFilial()
-{
-    TFrmCadCodigoFiscal::Def d;
-    d.nome = QStringLiteral("FrmCadFilial");
-    d.caption = QStringLiteral("Filiais");
-    d.tabela = QStringLiteral("FILIAL");
-    d.codigo = QStringLiteral("FIL_COD");
-    d.descricao = QStringLiteral("FIL_RAZ");
-    d.somenteLeitura = true;
-    return d;
-}
-
 } // namespace
 
 TFrmCadCodigoFiscal::TFrmCadCodigoFiscal(QWidget *aOwner, TParametro *parametro, const Def &def)
@@ -784,15 +772,6 @@ TFrmCadEnquadramentoIPI::TFrmCadEnquadramentoIPI(QWidget *aOwner, bool modal, co
 }
 QString TFrmCadEnquadramentoIPI::SQLLista() const { return FiscalCodesRules::SQLEnquadramentoIpi(Parametro); }
 
-TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TParametro *parametro) : TFrmCadCodigoFiscal(aOwner, parametro, defFilial())
-{
-    CriaTela();
-}
-TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, bool modal) : TFrmCadCodigoFiscal(aOwner, modal, QString(), defFilial())
-{
-    CriaTela();
-}
-
 void RegistraTelasFiscais()
 {
 #define PDV_REGISTRA_FISCAL(T)                                                                                     \
@@ -803,7 +782,6 @@ void RegistraTelasFiscais()
     PDV_REGISTRA_FISCAL(TFrmCadNaturezaOperacao);
     PDV_REGISTRA_FISCAL(TFrmCadEnquadramentoIPI);
     PDV_REGISTRA_FISCAL(TFrmCadTributacao);
-    PDV_REGISTRA_FISCAL(TFrmCadFilial);
     PDV_REGISTRA_FISCAL(TFrmCadDocFiscal);
     PDV_REGISTRA_FISCAL(TFrmCadOperacaoComercial);
 #undef PDV_REGISTRA_FISCAL

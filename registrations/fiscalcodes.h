@@ -207,12 +207,4 @@ protected:
     QString SQLLista() const override;
 };
 
-// TFrmCadFilial ("Filiais"): the branches to pick from, read-only until their registration exists.
-class TFrmCadFilial : public TFrmCadCodigoFiscal {
-    Q_OBJECT
-public:
-    TFrmCadFilial(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadFilial(QWidget *aOwner, bool modal = true);
-};
-
 void RegistraTelasFiscais();

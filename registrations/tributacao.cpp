@@ -12,6 +12,7 @@
 #include <framework/dbgrid.h>
 #include <registrations/camposligados.h>
 #include <registrations/cadestado.h>
+#include <registrations/cadfilial.h>
 #include <registrations/fiscalcodes.h>
 #include <registrations/tributacao_rules.h>
 

@@ -829,6 +829,29 @@ END)"));
     b.step(QStringLiteral("2501702"));
     b.guarded(QStringLiteral("ALTER TABLE ESTOQUETERCEIROS ADD CONSTRAINT FK_ETE_CLI FOREIGN KEY (ETE_TPC, ETE_INC) "
                              "REFERENCES CLIENTE (CLI_TIP, CLI_INF) ON UPDATE CASCADE"));
+
+    // The branch registration: the kind spelled out ("CNPJ"), the activity dates, the
+    // per-branch movement flag, the tax regime and the situation; the chart's accounting code.
+    b.step(QStringLiteral("2501810"));
+    for (const char *coluna :
+         {"FIL_DTI DATE", "FIL_DTF DATE", "FIL_CMPF CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+          "FIL_TIPE CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' COLLATE PT_PT",
+          "FIL_SIT CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'A' COLLATE PT_PT"})
+        b.guarded(QStringLiteral("ALTER TABLE FILIAL ADD ") + QLatin1String(coluna));
+    b.guarded(
+        QStringLiteral("ALTER TABLE PLANODECONTAS ADD PLA_CTB VARCHAR(30) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    describe(b, "FILIAL",
+             {{"FIL_DTI", "INICIO DAS ATIVIDADES"},
+              {"FIL_DTF", "ENCERRAMENTO DAS ATIVIDADES"},
+              {"FIL_CMPF", "CONTROLA MOVIMENTO DE PRODUTOS POR FILIAL (S/N)"},
+              {"FIL_TIPE", "TRIBUTACAO (N/R/P)"},
+              {"FIL_SIT", "SITUACAO (A/I)"}});
+    describe(b, "PLANODECONTAS", {{"PLA_CTB", "CODIGO CONTABIL"}});
+    b.run(QStringLiteral("update FILIAL set FIL_SIT = 'A' where FIL_SIT is null"));
+    b.run(QStringLiteral("update FILIAL set FIL_CMPF = 'N' where FIL_CMPF is null"));
+    b.run(QStringLiteral("update FILIAL set FIL_TIPE = 'N' where FIL_TIPE is null"));
+    // Last in the step: nothing after it commits, so a rerun never meets it half done.
+    b.guarded(QStringLiteral("ALTER TABLE FILIAL ALTER FIL_TIP TYPE VARCHAR(4) CHARACTER SET ISO8859_1"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

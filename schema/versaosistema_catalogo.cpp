@@ -1358,6 +1358,7 @@ const QList<StepRow> &rows()
         {"2501720", RecordForm::C, 0, nullptr, {}},
         {"2501730", RecordForm::C, 0, nullptr, {}},
         {"2501740", RecordForm::C, 0, nullptr, {}},
+        {"2501810", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

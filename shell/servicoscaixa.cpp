@@ -14,22 +14,14 @@
 #include <access/informaoperador_rules.h>
 
 #include <access/senhagerenteautorizacao_rules.h>
+#include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/messages.h>
+#include <framework/cadastro.h>
+#include <framework/parametro.h>
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDebug>
-
-namespace {
-
-bool semCadastro(const char *tela, const QString &caption)
-{
-    qWarning().noquote() << "Caixa:" << tela << "não está disponível neste programa; a escolha foi cancelada.";
-    Messages::information(TelasPendentes::aviso(caption));
-    return false;
-}
-
-} // namespace
 
 EcfStation &ServicosCaixaPrograma::estacao() { return m_fiscais.estacao(); }
 
@@ -42,9 +34,19 @@ void ServicosCaixaPrograma::abreEstoqueDiario(const QDateTime &dataHoraECF)
     TFrmMovEstoqueDiario::Executa(QApplication::activeWindow(), dataHoraECF, m_dm.writeTransaction());
 }
 
-bool ServicosCaixaPrograma::selecionaPlano(QWidget *, PlanoEscolhido &)
+bool ServicosCaixaPrograma::selecionaPlano(QWidget *owner, PlanoEscolhido &escolhido)
 {
-    return semCadastro("TFrmCadPlano", QStringLiteral("Plano de contas"));
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = owner;
+    const std::unique_ptr<TFrmCadastro> lista = EscolheNoCadastro(QStringLiteral("TFrmCadPlano"), parametro);
+    if (!lista)
+        return false;
+    const TClientDataSet &ds = *lista->CDSCadastro;
+    escolhido.PLA_COD = ds.FieldByName(QStringLiteral("PLA_COD"))->AsInteger();
+    escolhido.PLA_NOM = ds.FieldByName(QStringLiteral("PLA_NOM"))->AsString().trimmed();
+    escolhido.PLA_TIP = ds.FieldByName(QStringLiteral("PLA_TIP"))->AsString().trimmed();
+    return true;
 }
 
 bool ServicosCaixaPrograma::selecionaCliente(QWidget *owner, ClienteCheque &escolhido)

@@ -82,6 +82,10 @@ struct CadastroFixture {
         for (const char *c : {"PRS_DCS", "PRS_DMD", "PRS_DCO", "PRS_CDQ", "PRS_COD", "PRS_CDE", "PRS_PAT", "PRS_PTA"})
             p.AddField(QLatin1String(c), ftInteger);
         p.AddField(QStringLiteral("PRS_MKP"), ftCurrency);
+        // Any other setting a test gives comes as text.
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            if (!p.FindField(it.key()))
+                p.AddField(it.key(), ftString, 100);
         p.CreateDataSet();
         p.Append();
         for (auto it = valores.cbegin(); it != valores.cend(); ++it)

@@ -16,6 +16,7 @@
 #include <shell/servicosvenda.h>
 #include <shell/telaspendentes.h>
 
+#include <cash/movopnaofiscal.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -37,6 +38,7 @@
 #include <sale/produtopreco.h>
 #include <framework/cadastro.h>
 #include <framework/dbgrid.h>
+#include <framework/parametro.h>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QToolButton>
 #include <schema/downloadcdn.h>
@@ -444,6 +446,40 @@ private slots:
         ClienteCheque cheque;
         QVERIFY(!m_caixa->selecionaCliente(nullptr, cheque));
         QVERIFY(cheque.CLI_INF.isEmpty());
+    }
+
+    // The till's account button opens the chart of accounts as a pick list; the chosen account
+    // reaches the withdrawal, a list closed without OK leaves it empty.
+    void escolhaDePlanoDoPrograma()
+    {
+        exec(QStringLiteral("insert into PLANODECONTAS (PLA_COD, PLA_TIP, PLA_CTB, PLA_NOM) values "
+                            "(1, 'S', '1', 'DESPESAS')"));
+        exec(QStringLiteral("insert into PLANODECONTAS (PLA_COD, PLA_TIP, PLA_CTB, PLA_NOM) values "
+                            "(7, 'A', '101', 'ALUGUEL')"));
+        MessageRecorder rec;
+        QString tela;
+        rec.queueForm([&tela](QDialog *d) {
+            d->show();
+            tela = d->objectName();
+            auto *cad = qobject_cast<TFrmCadastro *>(d);
+            // The cashier's OK on the account's row.
+            const int r = cad && cad->CDSCadastro->Locate(QStringLiteral("PLA_COD"), 7, {}) ? int(QDialog::Accepted)
+                                                                                            : int(QDialog::Rejected);
+            d->setResult(r);
+            return r;
+        });
+        TParametro p;
+        p.Parametro = QStringLiteral("SA");
+        TFrmMovOpNaoFiscal sangria(nullptr, *m_dm, *m_caixa, &p);
+        sangria.BtnPlanoClick();
+        QCOMPARE(tela, QStringLiteral("FrmCadPlano"));
+        QCOMPARE(sangria.lancamento().plano, QStringLiteral("7"));
+        QCOMPARE(sangria.findChild<QLabel *>(QStringLiteral("LblPlano"))->text(), QStringLiteral("ALUGUEL"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        rec.queueForm(int(QDialog::Rejected));
+        PlanoEscolhido nenhum;
+        QVERIFY(!m_caixa->selecionaPlano(nullptr, nenhum));
+        QCOMPARE(nenhum.PLA_COD, 0);
     }
 
     void divulgacaoDigitalDoPrograma()
