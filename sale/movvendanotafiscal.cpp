@@ -348,11 +348,10 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
 {
     const QString codigo = EdtProduto->text();
-    EdtProduto->clear();
     try {
-        const Result<> r = m_rules->Produto(codigo);
-        if (!r)
-            Messages::information(r.message());
+        // A text too long to be a code stays in the field.
+        if (m_rules->EdtProduto(codigo))
+            EdtProduto->clear();
     } catch (const std::exception &) {
         Messages::caughtError();
     }

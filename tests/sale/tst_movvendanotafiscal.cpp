@@ -1,5 +1,6 @@
 // The fiscal-note sale screen driven through its widgets, offscreen: opened by class name, items
 // typed in the product line and totalled, Esc and the window's close on a sale in progress.
+#include <sale/feravisoproduto.h>
 #include <sale/movvenda.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
@@ -17,6 +18,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 class TstMovVendaNotaFiscal : public QObject {
@@ -98,8 +100,14 @@ private slots:
         QCOMPARE(m_f.linhasVenda(), antes);
 
         // An unknown code is refused and the sale stays as it was.
+        QString aviso;
+        msgs.queueForm([&aviso](QDialog *d) {
+            if (auto *f = qobject_cast<TFrmFerAvisoProduto *>(d))
+                aviso = f->LblMensagem->toPlainText();
+            return 1;
+        });
         digita(*tela, "999");
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Produto não encontrado!")});
+        QCOMPARE(aviso, QStringLiteral("Produto não encontrado!"));
         QCOMPARE(campo(*tela, "MOV_TOP"), Currency(200));
     }
 
