@@ -579,7 +579,7 @@ bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
         return true;
     }
     TItemVendaDialogo item;
-    if (!AbreItemDialogo || !AbreItemDialogo(lido.PRO_CCP, item))
+    if (!AbreItemDialogo || !AbreItemDialogo(lido.PRO_COD, lido.PRO_CCP, item))
         return true;
     m_itemDialogo = &item;
     TParametroProduto p;

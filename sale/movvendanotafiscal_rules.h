@@ -98,7 +98,7 @@ public:
     bool Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade, Currency MOI_QTD);
     // The item dialog for a product with a size grid (its code): false when cancelled. Set by the
     // screen; unset, such a product cannot be rung up by code.
-    std::function<bool(const QString &PRO_CCP, TItemVendaDialogo &item)> AbreItemDialogo;
+    std::function<bool(int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item)> AbreItemDialogo;
     // The product warning (OK only); the screen's dialog unless a caller replaces it.
     std::function<void(const QString &mensagem)> AvisoProduto;
     // The promotional value dialog (installation option): 0 when none.

@@ -64,6 +64,43 @@ private slots:
     }
     void cleanup() { m_f.desmonta(); }
 
+    // The cashier types a price list and names the customer through the screen's controls.
+    void pautaECliente()
+    {
+        m_f.setting("PRS_TPTA", QStringLiteral("M"));
+        for (const auto &[pat, nome, dias] : {std::tuple{5, "LOJA", 0}, std::tuple{6, "VELHA", -1}})
+            m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF, EPT_DTV) "
+                                    "values (?, ?, 'A', 'N', ?)"),
+                     {pat, QString::fromLatin1(nome), QDate::currentDate().addDays(dias)});
+        m_f.servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->EdtPauta->isVisible());
+        tela->EdtPauta->setFocus();
+        QTest::keyClicks(tela->EdtPauta, QStringLiteral("6"));
+        QTest::keyClick(tela->EdtPauta, Qt::Key_Return);
+        QCOMPARE(msgs.texts(),
+                 QStringList{QStringLiteral("A pauta informada possui validade vencida, favor verificar!")});
+        QCOMPARE(tela->EdtPauta->text(), QString());
+        msgs.clear();
+        tela->EdtPauta->setFocus();
+        QTest::keyClicks(tela->EdtPauta, QStringLiteral("5"));
+        QTest::keyClick(tela->EdtPauta, Qt::Key_Return);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(), 5);
+        QCOMPARE(tela->EdtPauta->text(), QStringLiteral("5"));
+
+        QTest::mouseClick(tela->BtnInformaCliente, Qt::LeftButton);
+        QCOMPARE(tela->LblCliente->text(), QStringLiteral("123.456.789-09 FULANO"));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_INC"))->AsString(),
+                 QStringLiteral("12345678909"));
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
     // Items of 200,00 with the retail surcharge of 5 %, the condition's 2 % and the group's 3 %,
     // all in memory: no row reaches the tables while the sale is typed.
     void totais()
