@@ -448,12 +448,6 @@ void TFrmMovVendaNotaFiscal::BtnInformaClienteClick()
 void TFrmMovVendaNotaFiscal::mostraPauta()
 {
     EdtPauta->setText(m_rules->CampoPauta());
-    const TClientDataSet &cab = m_rules->CDSCadastro();
-    const bool atacado = cab.Active() && !cab.IsEmpty()
-                         && cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed() == QLatin1String("A");
-    const QSignalBlocker v(CBVarejo), a(CBAtacado);
-    CBVarejo->setChecked(!atacado);
-    CBAtacado->setChecked(atacado);
 }
 
 void TFrmMovVendaNotaFiscal::EdtPautaExit()
@@ -481,12 +475,20 @@ void TFrmMovVendaNotaFiscal::BtnPautaClick()
 
 void TFrmMovVendaNotaFiscal::CBVarejoAtacadoClick(bool atacado)
 {
+    QCheckBox *clicado = atacado ? CBAtacado : CBVarejo;
+    QCheckBox *outro = atacado ? CBVarejo : CBAtacado;
+    const QSignalBlocker v(CBVarejo), a(CBAtacado);
     const Result<> r = m_rules->EscolheVarejoAtacado(atacado);
-    if (!r)
+    if (!r) {
+        // The click is undone: the sale keeps its mode.
+        clicado->setChecked(!clicado->isChecked());
         Messages::warning(r.message());
-    mostraPauta();
-    if (!r)
-        (atacado ? CBAtacado : CBVarejo)->setFocus();
+        clicado->setFocus();
+        return;
+    }
+    // A box is never unchecked by clicking it; only the other one changes the mode.
+    clicado->setChecked(true);
+    outro->setChecked(false);
 }
 
 void TFrmMovVendaNotaFiscal::BtnHistoricoClick()
