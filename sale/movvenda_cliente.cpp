@@ -34,24 +34,30 @@ bool TMovVendaCliente::IdentificaCliente()
     if (!validaCadastroCliente(tipo, c.CLI_INF))
         return false;
     if (propriedade("PRS_VINF") == QLatin1String("S") && !ValidaCPFouCNPJ(c.CLI_INF)) {
-        Messages::information(c.CLI_TIP + QStringLiteral(" inválido, favor Verificar!"));
+        Messages::information(c.CLI_TIP
+                              + (NotaFiscal ? QStringLiteral(" inválido, favor verificar!")
+                                            : QStringLiteral(" inválido, favor Verificar!")));
         return false;
     }
     const QString ecnp = propriedade("PRS_ECNP");
     if (ecnp == QLatin1String("S") && tipo != QLatin1String("CNPJ")) {
-        Messages::information(QStringLiteral("Venda não permitida para cliente ") + c.CLI_TIP
-                              + QStringLiteral(", favor Verificar!"));
+        Messages::information(
+            QStringLiteral("Venda não permitida para cliente ") + c.CLI_TIP
+            + (NotaFiscal ? QStringLiteral(", favor verificar!") : QStringLiteral(", favor Verificar!")));
         return false;
     }
     if (ecnp == QLatin1String("G") && tipo != QLatin1String("CNPJ")) {
         if (!Messages::confirm(QStringLiteral("Venda para cliente ") + c.CLI_TIP
-                               + QStringLiteral(" somente com senha de gerente, deseja Continuar?")))
+                               + (NotaFiscal ? QStringLiteral(" somente com senha de gerente, deseja continuar?")
+                                             : QStringLiteral(" somente com senha de gerente, deseja Continuar?"))))
             return false;
-        if (!m_servicos.pedeSenhaGerente(QStringLiteral("Venda para cliente ") + c.CLI_TIP))
+        if (!NotaFiscal && !m_servicos.pedeSenhaGerente(QStringLiteral("Venda para cliente ") + c.CLI_TIP))
             return false;
     }
 
     TClientDataSet &cab = m_venda.CDSCadastro();
+    if (NotaFiscal)
+        m_venda.AbreCupom(false);
     if (cab.IsEmpty())
         cab.Append();
     else if (cab.State() == dsBrowse)
@@ -74,15 +80,20 @@ bool TMovVendaCliente::IdentificaCliente()
             TField *pat = q.FindField(QStringLiteral("CLI_PAT"));
             if (pat && !pat->IsNull()) {
                 TSQLQuery p(m_dm.Conexao());
-                p.SetCommandText(QStringLiteral("select EPT_PAT from PAUTA where EPT_PAT = :PAT and EPT_SIT = 'A'"));
+                p.SetCommandText(
+                    QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where EPT_PAT = :PAT and EPT_SIT = 'A'"));
                 p.SetParam(QStringLiteral("PAT"), pat->AsInteger());
                 p.Open();
-                if (!p.IsEmpty())
+                if (!p.IsEmpty()) {
                     cab.FieldByName(QStringLiteral("MOV_EPT"))->SetAsInteger(pat->AsInteger());
+                    if (TField *nom = cab.FindField(QStringLiteral("EPT_NOM")))
+                        nom->SetValue(p.FieldByName(QStringLiteral("EPT_NOM"))->Value());
+                }
             }
         }
     }
-    cab.Post();
+    if (!NotaFiscal)
+        cab.Post();
 
     const QString rotulo = MascaraCPFCNPJ(c.CLI_INF, tipo) + QStringLiteral(" ") + c.CLI_RAZ;
     mClienteBloqueado = m_servicos.listaNegra(tipo, c.CLI_INF, Currency(), true);
@@ -135,7 +146,14 @@ void TMovVendaCliente::limpaCliente()
         cab.Edit();
     for (const char *c : {"MOV_TPC", "MOV_INC", "COL_RAZ"})
         cab.FieldByName(QLatin1String(c))->Clear();
-    cab.Post();
+    if (NotaFiscal) {
+        for (const char *c : {"CLI_BLQ", "MOV_TPG", "MOV_ING", "GUI_RAZ", "GUI_CTD", "MOV_FUN", "FUN_NOM"})
+            if (TField *f = cab.FindField(QLatin1String(c)))
+                f->Clear();
+        mClienteBloqueado = mClienteEncAtividades = mClienteInativo = false;
+    } else {
+        cab.Post();
+    }
     m_venda.pAdverteCliente.clear();
     m_visao.MostraCliente(QString(), false, false);
 }

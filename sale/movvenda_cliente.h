@@ -59,6 +59,10 @@ public:
     // taken as warned, its label and pictures.
     void MostraClienteVenda();
 
+    // The fiscal-note sale's wording and ways: "favor verificar!" in lower case, 'G' of PRS_ECNP
+    // asks Yes/No only, the header stays in edit while the sale is typed, and the removal also
+    // clears the sale's guide, seller and blocked mark.
+    bool NotaFiscal = false;
     // Shown by the screen; the identification only reads it.
     bool ImgPreVendaVisivel = false;
 

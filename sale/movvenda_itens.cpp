@@ -250,96 +250,39 @@ int TMovVendaItens::LocalizaProduto(const QString &Prod)
         ~Conferido() { b = false; }
     } conferido{m_auxiliarConferido};
     m_auxiliarConferido = m_estacao.pImpECF() != kModeloEscEcf;
-    FbDatabase &db = m_dm.Conexao();
-    const QString codigo = Prod.trimmed();
-
-    // Barcode table first; the scanned text is always bound. Both look-ups of the code are
-    // plain statements: a dataset per look-up costs more than the look-up, on every item. A code
-    // longer than the column (a double scan, a pasted text) is no barcode: the engine would refuse
-    // the parameter instead of finding nothing.
-    if (codigo.size() <= TamanhoCodigoBarras) {
-        FbStatement q(db.readTransaction(),
-                      QStringLiteral("select CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP, CBA_SIT from CODIGOBARRAS "
-                                     "where CBA_COD = :COD"));
-        q.setParam(QStringLiteral("COD"), codigo);
-        q.execute();
-        if (q.next()) {
-            const auto texto = [&q](int i) { return q.isNull(i) ? QString() : q.value(i).toString().trimmed(); };
-            TParametroProduto p;
-            p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = texto(1);
-            p.FPosicaoGrade = pos2(q.isNull(2) ? 0 : q.value(2).toInt());
-            QString tipo = texto(3);
-            if (propriedade("PRS_CUNI") == QLatin1String("N"))
-                tipo = QStringLiteral("N");
-            const CodigoBarrasRow linha{texto(0), texto(3), texto(4)};
-            q.close();
-            m_visao.LimpaCodigo();
-            bloqueia(false);
-            if (!m_dmRules->ValidaCodigoBarrasUnico(QStringLiteral("S"), linha, m_venda.CDSUnico(),
-                                                    [this](const QString &m) { aviso(m); }))
-                return 0;
-            bloqueia(true);
-            if (Produto(p) && tipo == QLatin1String("U")) {
-                TClientDataSet &u = m_venda.CDSUnico();
-                if (!u.Active())
-                    u.CreateDataSet();
-                u.AppendRecord({linha.codigo, m_ultimoItem, QStringLiteral("S")});
-                gravaCodigosUnicos();
-            }
-            return 0;
-        }
-    }
-
-    const int dcs = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DCS"));
-    const int dmd = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_DMD"));
-    if (codigo.size() < 13) {
-        QString ccp = codigo;
-        if (ccp.size() < dcs) {
-            bool ok = false;
-            const qint64 n = ccp.toLongLong(&ok);
-            ccp = PreencherZeros(dcs, true, ok ? n : 0);
-        }
-        FbStatement q(db.readTransaction(), QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO where PRO_CCP = :CCP"));
-        q.setParam(QStringLiteral("CCP"), ccp);
-        q.execute();
-        if (q.next() && (q.isNull(1) || q.value(1).toInt() == 0)) {
-            TParametroProduto p;
-            p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = q.value(0).toString().trimmed();
-            p.FPosicaoGrade = QStringLiteral("00");
-            q.close();
-            m_visao.LimpaCodigo();
-            Produto(p);
-            return 0;
-        }
-        m_visao.LimpaCodigo();
-    }
-
-    if (codigo.size() == 13 && (dcs + dmd > 0 || propriedade("PRS_OFF") == QLatin1String("N"))) {
-        TParametroProduto p;
-        const QChar tipo = codigo.at(0);
-        if (tipo == QLatin1Char('1')) {
-            p.FCampo = QStringLiteral("PRO_COD");
-            p.FCodigo = QString::number(codigo.mid(1, 8).toInt());
-        } else {
-            p.FCampo = QStringLiteral("PRO_CCP");
-            if (dcs < 1)
-                p.FCodigo = codigo.mid(1, 8);
-            else if (tipo == QLatin1Char('9'))
-                p.FCodigo = codigo.mid(2, 5);
-            else
-                p.FCodigo = QStringLiteral(" ");
-        }
-        p.FPosicaoGrade = codigo.mid(10, 2);
-        m_visao.LimpaCodigo();
-        // A label of a product the shop does not have is told like any unknown code.
-        if (!produtoExiste(p))
-            return 1;
-        Produto(p);
-        return 0;
-    }
+    // The code's look-ups are bound and shared with the fiscal-note sale.
+    const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), Prod);
     m_visao.LimpaCodigo();
+    switch (lido.tipo) {
+    case TCodigoLido::CodigoBarras:
+        bloqueia(false);
+        if (!m_dmRules->ValidaCodigoBarrasUnico(QStringLiteral("S"), lido.barras, m_venda.CDSUnico(),
+                                                [this](const QString &m) { aviso(m); }))
+            return 0;
+        bloqueia(true);
+        if (Produto(lido.p) && lido.tipoCodigo == QLatin1String("U")) {
+            TClientDataSet &u = m_venda.CDSUnico();
+            if (!u.Active())
+                u.CreateDataSet();
+            u.AppendRecord({lido.barras.codigo, m_ultimoItem, QStringLiteral("S")});
+            gravaCodigosUnicos();
+        }
+        return 0;
+    case TCodigoLido::CodigoProduto:
+        // A product with a size grid is no plain code here.
+        if (lido.PRO_GRD != 0)
+            return 1;
+        Produto(lido.p);
+        return 0;
+    case TCodigoLido::Interno:
+        // A label of a product the shop does not have is told like any unknown code.
+        if (!produtoExiste(lido.p))
+            return 1;
+        Produto(lido.p);
+        return 0;
+    case TCodigoLido::NaoEncontrado:
+    case TCodigoLido::Ignorado: break;
+    }
     return 1;
 }
 
@@ -1153,24 +1096,10 @@ bool TMovVendaItens::confereEstoque(const QString &PosGrade, Currency MOI_QTD, c
     const QString vqe = propriedade("PRS_VQE");
     // One shortage: released by the manager password and/or the gate, or refused with its text.
     const auto libera = [&](const QString &descricao, const QString &recusa) {
-        bool liberado = false;
         bloqueia(false);
-        if (vqe != QLatin1String("S")) {
-            liberado = true;
-            if (vqe == QLatin1String("L"))
-                liberado = m_servicos.pedeSenhaGerente(QStringLiteral("Senha"));
-            if (liberado)
-                liberado = AutorizaNaVenda(QStringLiteral("PRS_VQE"), 6, descricao);
-        }
-        if (!liberado) {
-            aviso(recusa);
+        if (!LiberaFaltaEstoque(m_servicos, vqe, codigo, descricao, recusa, m_venda.GetResumoVenda(),
+                                m_venda.mOcorrenciaSenha, [this](const QString &m) { aviso(m); }))
             return false;
-        }
-        if (vqe == QLatin1String("L"))
-            AdicionaOcorrencia(m_venda.mOcorrenciaSenha,
-                               QStringLiteral("Inclusão do produto ") + codigo
-                                   + QStringLiteral(" sem saldo em estoque liberada com senha gerente."),
-                               tuGerente, tpVenda, 0);
         bloqueia(true);
         return true;
     };

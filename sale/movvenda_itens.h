@@ -7,6 +7,7 @@
 #include <core/transactionguard.h>
 #include <fiscal/dm_conciliacupom.h>
 #include <fiscal/registrocaixa.h>
+#include <sale/entradaproduto.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
 
@@ -25,25 +26,6 @@ class PafAuxiliaryFile;
 class TFrmDM;
 class TSQLQuery;
 struct TItemVendaDialogo;
-
-// One product to add to the open sale, with the defaults of a plain typed code.
-struct TParametroProduto {
-    QString FCampo;                  // "PRO_COD" or "PRO_CCP"
-    QString FCodigo;
-    QString FSituacao = QStringLiteral("S");
-    QString FPosicaoGrade;           // "01".."14", empty = no size given
-    Currency FValor;                 // forced price; 0 = looked-up price
-    QString FRFID = QStringLiteral("N");
-    QString FCodigoUnico = QStringLiteral("N");
-    QString FPromocao;
-    int FEstoqueTerceiros = 0;
-    Currency FQuantidade = Currency::fromDecimal(1, 0);
-    bool FEcfEstoque = true;
-    bool FEcfAbreCupom = false;
-    QString FLinhaRFID = QStringLiteral("1");
-    QString FEPC;
-    QString FCodigoBarras;
-};
 
 // What the sale screen shows of the last item stored.
 struct TItemMostrado {

@@ -1,8 +1,13 @@
 #include <sale/camposvenda.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_pagamento.h>
+#include <sale/movvendadialogos.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <sale/movvendapagtoclientebloq.h>
+#include <sale/movvendaproduto.h>
+#include <sale/movvendaproduto_rules.h>
+#include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
 
 #include <core/clientdataset.h>
@@ -16,6 +21,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 
+#include <QtCore/QSignalBlocker>
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
@@ -73,6 +79,33 @@ TFrmMovVendaNotaFiscal *TFrmMovVendaNotaFiscal::Instancia()
 {
     return s_instanciaNotaFiscal;
 }
+
+// The customer road's dialogs and strip on this screen.
+class TFrmMovVendaNotaFiscal::VisaoCliente : public TMovVendaCliente::TVisao {
+public:
+    explicit VisaoCliente(TFrmMovVendaNotaFiscal &tela) : m_tela(tela) {}
+
+    int AvisoCliente(const QString &mensagem, bool liberaVisivel) override
+    {
+        TFrmMovAvisoCliente aviso(&m_tela, mensagem, liberaVisivel);
+        return Messages::execModal(&aviso) == QDialog::Accepted ? aviso.pTipo : 0;
+    }
+    bool LiberaCliente(int &operador, QString &nome) override
+    {
+        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+        if (Messages::execModal(&libera) != QDialog::Accepted)
+            return false;
+        operador = libera.Operador();
+        nome = libera.PnlOperador->text();
+        return true;
+    }
+    void MostraHistorico() override { m_tela.BtnHistorico->click(); }
+    void MostraCliente(const QString &rotulo, bool, bool) override { m_tela.LblCliente->setText(rotulo); }
+    void HabilitaBotao() override { m_tela.DSItensStateChange(); }
+
+private:
+    TFrmMovVendaNotaFiscal &m_tela;
+};
 
 TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos,
                                                TRedistribuiParcelas &redistribui, TParametro *)
@@ -239,6 +272,37 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnInclui, &QPushButton::clicked, EdtProduto, [this] { EdtProduto->setFocus(); });
     connect(BtnRemoveCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRemoveClienteClick);
     connect(BtnHistorico, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnHistoricoClick);
+    connect(BtnInformaCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnInformaClienteClick);
+    connect(BtnPauta, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnPautaClick);
+    connect(EdtPauta, &QLineEdit::editingFinished, this, &TFrmMovVendaNotaFiscal::EdtPautaExit);
+    EdtPauta->installEventFilter(this);
+    connect(CBVarejo, &QCheckBox::clicked, this, [this] { CBVarejoAtacadoClick(false); });
+    connect(CBAtacado, &QCheckBox::clicked, this, [this] { CBVarejoAtacadoClick(true); });
+    m_visaoCliente = std::make_unique<VisaoCliente>(*this);
+    r.LigaCliente(*m_visaoCliente);
+    r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
+        TMovVendaNotaFiscalRules &v = *m_rules;
+        if (!v.LibProdutoPreco) {
+            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+        }
+        const TClientDataSet &cab = v.CDSCadastro();
+        const bool temCabecalho = cab.Active() && !cab.IsEmpty();
+        TFrmMovVendaProduto dialogo(
+            this,
+            std::make_unique<TMovVendaProdutoRules>(
+                FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco, v.CampoPauta().toInt(),
+                temCabecalho ? cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed() : QString(),
+                TTelaItemVenda::NotaFiscal),
+            m_servicos);
+        dialogo.EdtProduto->setText(PRO_CCP);
+        dialogo.Rules().CarregaProduto(PRO_COD);
+        if (Messages::execModal(&dialogo) != QDialog::Accepted)
+            return false;
+        item = dialogo.Rules().Valores();
+        return true;
+    };
+    mostraPauta();
     MostraTotais();
     DSItensStateChange();
 }
@@ -332,6 +396,8 @@ void TFrmMovVendaNotaFiscal::DSItensStateChange()
 
 bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == EdtPauta && event->type() == QEvent::FocusIn)
+        mCampoEntradaPauta = EdtPauta->text();
     if (watched == EdtProduto) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             QMetaObject::invokeMethod(
@@ -348,11 +414,10 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
 {
     const QString codigo = EdtProduto->text();
-    EdtProduto->clear();
     try {
-        const Result<> r = m_rules->Produto(codigo);
-        if (!r)
-            Messages::information(r.message());
+        // A text too long to be a code stays in the field.
+        if (m_rules->EdtProduto(codigo))
+            EdtProduto->clear();
     } catch (const std::exception &) {
         Messages::caughtError();
     }
@@ -367,6 +432,63 @@ void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
         return Messages::information(r.message());
     limpaCliente();
     DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnInformaClienteClick()
+{
+    try {
+        m_rules->InformaCliente();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraPauta();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::mostraPauta()
+{
+    EdtPauta->setText(m_rules->CampoPauta());
+}
+
+void TFrmMovVendaNotaFiscal::EdtPautaExit()
+{
+    try {
+        m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mCampoEntradaPauta = m_rules->CampoPauta();
+    mostraPauta();
+}
+
+void TFrmMovVendaNotaFiscal::BtnPautaClick()
+{
+    try {
+        m_rules->CarregaPauta();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraPauta();
+    if (EdtPauta->text().isEmpty())
+        EdtPauta->setFocus();
+}
+
+void TFrmMovVendaNotaFiscal::CBVarejoAtacadoClick(bool atacado)
+{
+    QCheckBox *clicado = atacado ? CBAtacado : CBVarejo;
+    QCheckBox *outro = atacado ? CBVarejo : CBAtacado;
+    const QSignalBlocker v(CBVarejo), a(CBAtacado);
+    const Result<> r = m_rules->EscolheVarejoAtacado(atacado);
+    if (!r) {
+        // The click is undone: the sale keeps its mode.
+        clicado->setChecked(!clicado->isChecked());
+        Messages::warning(r.message());
+        clicado->setFocus();
+        return;
+    }
+    // A box is never unchecked by clicking it; only the other one changes the mode.
+    clicado->setChecked(true);
+    outro->setChecked(false);
 }
 
 void TFrmMovVendaNotaFiscal::BtnHistoricoClick()

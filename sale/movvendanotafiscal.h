@@ -87,13 +87,23 @@ private slots:
     void EdtProdutoEnter();
     void BtnRemoveClienteClick();
     void BtnHistoricoClick();
+    void BtnInformaClienteClick();
+    void BtnPautaClick();
+    void EdtPautaExit();
+    void CBVarejoAtacadoClick(bool atacado);
 
 private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
     bool cancelaVenda();
     void limpaCliente();
+    // The price-list field and the boxes as the sale now has them.
+    void mostraPauta();
+    class VisaoCliente;
 
     ServicosVenda &m_servicos;
+    std::unique_ptr<VisaoCliente> m_visaoCliente;
+    // The price-list field's text when it was entered.
+    QString mCampoEntradaPauta;
     std::unique_ptr<TMovVendaNotaFiscalRules> m_rules;
     bool m_cancelando = false;
 };

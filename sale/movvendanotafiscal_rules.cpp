@@ -1,6 +1,11 @@
 #include <sale/camposvenda.h>
+#include <sale/codigounico.h>
+#include <sale/feravisoproduto_rules.h>
+#include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <sale/movvendaproduto_rules.h>
+#include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
 
@@ -63,6 +68,7 @@ TMovVendaNotaFiscalRules::TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &se
 {
     m_usuario = {dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
     m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
+    AvisoProduto = [](const QString &m) { ExibeAvisoProduto(m, 0); };
     montaDatasets();
     m_parcelas = std::make_unique<TMovVendaParcelas>(*this, redistribui);
 }
@@ -507,77 +513,499 @@ QString TMovVendaNotaFiscalRules::GetResumoVenda() const
                                   GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), *m_cdsParcelas);
 }
 
-Result<> TMovVendaNotaFiscalRules::Produto(const QString &codigo, Currency quantidade)
+// ---------------------------------------------------------------------------------------------
+// Item entry
+
+namespace {
+
+const QString kNaoEncontrado = QStringLiteral("Produto não encontrado!");
+const QString kInativoSemSaldo =
+    QStringLiteral("Produto definido como \"inativo\" e sem saldo em estoque, favor verificar!");
+
+} // namespace
+
+bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
 {
-    const QString texto = codigo.trimmed();
-    if (texto.isEmpty())
-        return {};
-    FbStatement q(m_dm.Conexao().readTransaction(),
-                  QStringLiteral("select first 1 PRO_COD from PRODUTO where PRO_CCP = ? or PRO_COD = ? "
-                                 "order by iif(PRO_CCP = ?, 0, 1)"));
-    bool numero = false;
-    const qlonglong cod = texto.toLongLong(&numero);
-    q.setParam(0, texto);
-    q.setParam(1, numero && cod > 0 && cod <= 2147483647 ? QVariant(int(cod)) : QVariant(-1));
-    q.setParam(2, texto);
-    q.execute();
-    if (!q.next())
-        return Failure(QStringLiteral("Produto não encontrado!"));
-    const int pro = q.value(0).toInt();
-    q.close();
+    const QString codigo = texto.trimmed();
+    if (codigo.isEmpty())
+        return false;
+    if (!ExigeCliente(false))
+        return true;
+    const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), codigo);
+    const auto produto = [this](const TParametroProduto &p) {
+        m_recusaMostrada = false;
+        const bool ok = Produto(p);
+        if (!ok && !m_recusaMostrada)
+            AvisoProduto(kNaoEncontrado);
+        return ok;
+    };
+    switch (lido.tipo) {
+    case TCodigoLido::Ignorado: return false;
+    case TCodigoLido::NaoEncontrado: AvisoProduto(kNaoEncontrado); return true;
+    case TCodigoLido::Interno: produto(lido.p); return true;
+    case TCodigoLido::CodigoBarras: {
+        const bool temCabecalho = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty();
+        TCodigoUnico unico(propriedade("PRS_CUNI"));
+        unico.CodigoMovimento = temCabecalho ? inteiro(*m_cdsCadastro, "MOV_COD") : 0;
+        unico.CodigoBarras = lido.barras.codigo;
+        unico.TipoMovimento = temCabecalho ? inteiro(*m_cdsCadastro, "MOV_MOT") : 1;
+        unico.OrigemMovimento = temCabecalho ? inteiro(*m_cdsCadastro, "MOV_ORI") : 1;
+        unico.UltimoTipoMovimento = lido.CBA_TMO;
+        unico.Situacao = QStringLiteral("S");
+        unico.Conexao = &m_dm.Conexao();
+        unico.CDSUnicos = m_cdsUnico.get();
+        unico.TipoCodigo = lido.tipoCodigo;
+        if (!unico.VerificaCodigoUnico())
+            return true;
+        TParametroProduto p = lido.p;
+        p.FCodigoUnico = lido.tipoCodigo == QLatin1String("U") ? QStringLiteral("S") : QStringLiteral("N");
+        m_ultimoItem = 0;
+        // A piece refused without a line gets no unique-piece row.
+        if (produto(p) && p.FCodigoUnico == QLatin1String("S") && m_ultimoItem != 0) {
+            if (!m_cdsUnico->Active())
+                m_cdsUnico->CreateDataSet();
+            m_cdsUnico->AppendRecord({lido.barras.codigo, m_ultimoItem, QStringLiteral("S")});
+        }
+        return true;
+    }
+    case TCodigoLido::CodigoProduto: break;
+    }
+    if (lido.PRO_GRD == 0) {
+        produto(lido.p);
+        return true;
+    }
+    if (lido.PRO_SIT == QLatin1String("I") && lido.PRO_QTD <= Currency()) {
+        Messages::information(kInativoSemSaldo);
+        return true;
+    }
+    TItemVendaDialogo item;
+    if (!AbreItemDialogo || !AbreItemDialogo(lido.PRO_COD, lido.PRO_CCP, item))
+        return true;
+    m_itemDialogo = &item;
+    TParametroProduto p;
+    p.FCampo = QStringLiteral("PRO_CCP");
+    p.FCodigo = item.codigo.isEmpty() ? lido.PRO_CCP : item.codigo;
+    struct Fecha {
+        const TItemVendaDialogo *&d;
+        ~Fecha() { d = nullptr; }
+    } fecha{m_itemDialogo};
+    produto(p);
+    return true;
+}
 
+bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
+{
+    // Only the two search columns the callers use; the value is bound.
+    if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
+        return false;
+    QVariant codigo = Parametro.FCodigo;
+    if (Parametro.FCampo == QLatin1String("PRO_COD")) {
+        bool ok = false;
+        const int cod = Parametro.FCodigo.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        codigo = cod;
+    }
+    TSQLQuery prod(m_dm.Conexao());
+    prod.SetCommandText(QStringLiteral("select * from PRODUTO where ") + Parametro.FCampo + QStringLiteral(" = :COD"));
+    prod.SetParam(QStringLiteral("COD"), codigo);
+    prod.Open();
+    if (prod.IsEmpty())
+        return false;
+    const int PRO_COD = prod.FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
+    const int grade = prod.FieldByName(QStringLiteral("PRO_GRD"))->AsInteger();
+    const QString sit = prod.FieldByName(QStringLiteral("PRO_SIT"))->AsString().trimmed();
+    if (!VerificaProdutoInativo(m_dm.Conexao(), m_dm.QryPropriedade(), PRO_COD, nullptr, &mOcorrenciaSenha,
+                                GetResumoVenda(), m_servicos))
+        return true;
+    if (propriedade("PRS_BMPI") == QLatin1String("N") && sit == QLatin1String("I")
+        && prod.FieldByName(QStringLiteral("PRO_QTD"))->AsCurrency() <= Currency()) {
+        Messages::information(kInativoSemSaldo);
+        return true;
+    }
+    const QString posGrade = Parametro.FPosicaoGrade.trimmed();
+    const int posicao = posGrade.toInt();
+    if (!posGrade.isEmpty() && grade > 0) {
+        if (posicao < 1 || posicao > 14
+            || prod.FieldByName(QStringLiteral("PRO_G") + pos2(posicao))->AsString().trimmed().isEmpty()) {
+            Messages::information(QStringLiteral("Código de barras com grade inválida, favor verificar!\n")
+                                  + prod.FieldByName(QStringLiteral("PRO_CCP"))->AsString().trimmed()
+                                  + QStringLiteral(" - ")
+                                  + prod.FieldByName(QStringLiteral("PRO_NOM"))->AsString().trimmed()
+                                  + QStringLiteral("\nPosição:") + posGrade);
+            return true;
+        }
+    }
     AbreCupom();
-    TClientDataSet &cab = *m_cdsCadastro;
-    if (!LibProdutoPreco)
-        LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao());
-    TLibProdutoPreco &lib = *LibProdutoPreco;
-    lib.SetTipoPauta(TipoPauta);
-    lib.SetCodigoProduto(pro);
-    lib.SetCodigoPauta(cab.FieldByName(QStringLiteral("MOV_EPT"))->AsInteger());
-    lib.SetPautaVarejoAtacado(cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed().isEmpty()
-                                  ? QStringLiteral("V")
-                                  : cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed());
-    lib.SetGrade(0);
-    lib.SetPosicaoGrade(QString());
-    lib.SetValor(Currency());
-    const std::unique_ptr<TLibProdutoPrecoRetorno> preco = lib.GetValor();
-    const Currency unitario = preco->Valor();
 
+    const auto preco = [&](int pos, Currency valor, Currency &unitario, QString &promocao, QString &desconto) {
+        if (!LibProdutoPreco)
+            LibProdutoPreco = TLibProdutoPreco::New(m_dm.Conexao());
+        TLibProdutoPreco &lib = *LibProdutoPreco;
+        lib.SetTipoPauta(TipoPauta);
+        bool ok = false;
+        const int ept = CampoPauta().toInt(&ok);
+        lib.SetCodigoPauta(ok ? ept : 0);
+        lib.SetCodigoProduto(PRO_COD);
+        lib.SetGrade(grade);
+        lib.SetPosicaoGrade(pos > 0 ? pos2(pos) : QString());
+        lib.SetValor(valor);
+        lib.SetPautaVarejoAtacado(aparado(*m_cdsCadastro, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("A")
+                                                                                           : QStringLiteral("V"));
+        const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib.GetValor();
+        if (!r || r->ProdutoPauta() == rtNao)
+            return false;
+        unitario = r->Valor();
+        promocao = r->Promocao() == rtSim ? QStringLiteral("S") : QStringLiteral("N");
+        desconto = r->PermiteDesconto();
+        if (Parametro.FValor > Currency())
+            unitario = Parametro.FValor;
+        if (!Parametro.FPromocao.trimmed().isEmpty())
+            promocao = Parametro.FPromocao.trimmed();
+        return true;
+    };
+
+    std::array<int, 14> q{};
+    Currency unitario;
+    QString promocao, desconto;
+    if (propriedade("PRS_PPDT") != QLatin1String("S") || grade <= 0) {
+        Currency quantidade;
+        if (m_itemDialogo) {
+            quantidade = m_itemDialogo->quantidade;
+            q = m_itemDialogo->grade;
+            unitario = m_itemDialogo->valor;
+            desconto = m_itemDialogo->permiteDesconto;
+            promocao = m_itemDialogo->emPromocao;
+        } else {
+            if (!preco(0, Parametro.FValor, unitario, promocao, desconto))
+                return true;
+            quantidade = Parametro.FQuantidade;
+            if (!posGrade.isEmpty() && grade > 0 && posicao >= 1 && posicao <= 14)
+                q[size_t(posicao - 1)] = int(quantidade.roundTo(0).toDouble());
+        }
+        return IncluiItem(Parametro, prod, unitario, promocao, desconto, q, quantidade);
+    }
+    QList<int> tamanhos;
+    if (posicao >= 1 && posicao <= 14)
+        tamanhos << posicao;
+    else
+        for (int t = 1; t <= 14; ++t)
+            tamanhos << t;
+    for (int t : tamanhos) {
+        q.fill(0);
+        const size_t i = size_t(t - 1);
+        if (m_itemDialogo) {
+            q[i] = m_itemDialogo->grade[i];
+            unitario = m_itemDialogo->precoTam[i];
+            desconto = m_itemDialogo->permiteDesconto;
+            promocao = m_itemDialogo->precoPromo[i] ? QStringLiteral("S") : QStringLiteral("N");
+        } else {
+            if (!preco(t, Currency(), unitario, promocao, desconto))
+                break;
+            q[i] = Parametro.FQuantidade > Currency() ? int(Parametro.FQuantidade.roundTo(0).toDouble()) : 1;
+        }
+        if (q[i] > 0 && !IncluiItem(Parametro, prod, unitario, promocao, desconto, q, Currency::fromDecimal(q[i], 0)))
+            return false;
+    }
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::IncluiItem(const TParametroProduto &p, const TClientDataSet &produto, Currency preco,
+                                          const QString &promocao, const QString &permiteDesconto,
+                                          const std::array<int, 14> &q, Currency quantidade)
+{
+    const auto prod = [&produto](const QString &nome) { return produto.FieldByName(nome)->Value(); };
+    if (p.FValor.isZero() && PedeValorPromocao) {
+        const Currency v =
+            PedeValorPromocao(produto.FieldByName(QStringLiteral("PRO_NOM"))->AsString().trimmed(), preco);
+        if (v > Currency())
+            preco = v;
+    }
+    const int PRO_COD = produto.FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
     TClientDataSet &itens = *m_cdsItens;
-    // A product entered again at the same price adds to its line.
-    if (itens.Locate(QStringLiteral("MOI_PRO;MOI_SIT;MOI_PRU;RFID"),
-                     {pro, QStringLiteral("S"), QVariant::fromValue(unitario), QStringLiteral("N")})) {
+    const QVariant ete = p.FEstoqueTerceiros != 0 ? QVariant(p.FEstoqueTerceiros) : QVariant();
+    // Lines merge on product, situation, price, RFID flag and the consigned row they settle.
+    bool achou = false;
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        const QVariant linhaEte = itens.FieldByName(QStringLiteral("MOI_ETE"))->Value();
+        if (inteiro(itens, "MOI_PRO") == PRO_COD && aparado(itens, "MOI_SIT") == p.FSituacao
+            && moeda(itens, "MOI_PRU") == preco && aparado(itens, "RFID") == p.FRFID
+            && (linhaEte.isNull() ? 0 : linhaEte.toInt()) == p.FEstoqueTerceiros) {
+            achou = true;
+            break;
+        }
+    }
+    if (achou) {
         itens.Edit();
+        for (int s = 1; s <= 14; ++s) {
+            TField *f = itens.FieldByName(QStringLiteral("MOI_Q") + pos2(s));
+            f->SetAsInteger(f->AsInteger() + q[size_t(s - 1)]);
+        }
         itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(moeda(itens, "MOI_QTD") + quantidade);
     } else {
         itens.Append();
-        FbStatement p(
-            m_dm.Conexao().readTransaction(),
-            QStringLiteral("select PRO_CCP, PRO_NOM, PRO_UND, PRO_VLR, PRO_TRI from PRODUTO where PRO_COD = ?"));
-        p.setParam(0, pro);
-        p.execute();
-        p.next();
-        itens.FieldByName(QStringLiteral("PRO_CCP"))->SetValue(p.value(0));
-        itens.FieldByName(QStringLiteral("PRO_NOM"))->SetValue(p.value(1));
-        itens.FieldByName(QStringLiteral("PRO_UND"))->SetValue(p.value(2));
-        itens.FieldByName(QStringLiteral("PRO_VLR"))->SetValue(p.value(3));
-        itens.FieldByName(QStringLiteral("PRO_TRI"))->SetValue(p.value(4));
-        p.close();
-        itens.FieldByName(QStringLiteral("MOI_PRO"))->SetAsInteger(pro);
-        itens.FieldByName(QStringLiteral("MOI_SIT"))->SetAsString(QStringLiteral("S"));
-        itens.FieldByName(QStringLiteral("MOI_DTE"))->SetAsDate(cab.FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
-        itens.FieldByName(QStringLiteral("MOI_PRU"))->SetAsCurrency(unitario);
+        // The line carries the product's columns as the list's select joins them.
+        for (int i = 0; i < produto.FieldCount(); ++i) {
+            const TField *pf = produto.Fields(i);
+            if (TField *lf = itens.FindField(pf->FieldName()); lf && pf->FieldName().startsWith(QLatin1String("PRO_")))
+                lf->SetValue(pf->Value());
+        }
+        itens.FieldByName(QStringLiteral("MOI_PRO"))->SetAsInteger(PRO_COD);
+        itens.FieldByName(QStringLiteral("MOI_DTE"))
+            ->SetAsDate(m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate());
+        itens.FieldByName(QStringLiteral("RFID"))->SetAsString(p.FRFID);
+        itens.FieldByName(QStringLiteral("PRO_VLR"))->SetAsCurrency(preco);
+        itens.FieldByName(QStringLiteral("MOI_PRU"))->SetAsCurrency(preco);
+        itens.FieldByName(QStringLiteral("MOI_PMO"))->SetAsString(promocao);
+        itens.FieldByName(QStringLiteral("MOI_PDP"))->SetAsString(permiteDesconto);
+        itens.FieldByName(QStringLiteral("MOI_SIT"))->SetAsString(p.FSituacao);
+        itens.FieldByName(QStringLiteral("CONSIGNADO"))->SetAsInteger(p.FSituacao == QLatin1String("V") ? 1 : 0);
+        if (!ete.isNull())
+            itens.FieldByName(QStringLiteral("MOI_ETE"))->SetValue(ete);
+        const int grade = produto.FieldByName(QStringLiteral("PRO_GRD"))->AsInteger();
+        itens.FieldByName(QStringLiteral("MOI_GRD"))->SetValue(grade != 0 ? QVariant(grade) : QVariant());
+        for (int s = 1; s <= 14; ++s) {
+            itens.FieldByName(QStringLiteral("PRO_G") + pos2(s))->SetValue(prod(QStringLiteral("PRO_G") + pos2(s)));
+            itens.FieldByName(QStringLiteral("MOI_Q") + pos2(s))->SetAsInteger(q[size_t(s - 1)]);
+        }
         itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(quantidade);
-        itens.FieldByName(QStringLiteral("MOI_PMO"))
-            ->SetAsString(preco->Promocao() == rtSim ? QStringLiteral("S") : QStringLiteral("N"));
-        itens.FieldByName(QStringLiteral("MOI_PDP"))->SetAsString(QStringLiteral("S"));
-        itens.FieldByName(QStringLiteral("RFID"))->SetAsString(QStringLiteral("N"));
-        itens.FieldByName(QStringLiteral("CONSIGNADO"))->SetAsInteger(0);
+    }
+    if (moeda(itens, "MOI_PRU").isZero()) {
+        AvisoProduto(QStringLiteral("Produto sem valor definido, favor verificar!"));
+        itens.Cancel();
+        m_recusaMostrada = true;
+        return false;
+    }
+    if (!Estoque(PRO_COD, aparado(itens, "MOI_SIT"), true, QString(), Currency())) {
+        // A merged line goes back to its earlier quantities.
+        itens.Cancel();
+        m_recusaMostrada = true;
+        return false;
     }
     itens.FieldByName(QStringLiteral("SUBTOTAL"))
         ->SetAsCurrency((moeda(itens, "MOI_QTD") * moeda(itens, "MOI_PRU")).roundTo(2));
     itens.Post();
+    m_ultimoItem = inteiro(itens, "MOI_COD");
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade,
+                                       Currency MOI_QTD)
+{
+    if (Situacao != QLatin1String("S"))
+        return true;
+    TClientDataSet &itens = *m_cdsItens;
+    if (Grava)
+        itens.FieldByName(QStringLiteral("ESTOQUE"))->Clear();
+    TSQLQuery prod(m_dm.Conexao());
+    prod.SetCommandText(QStringLiteral("select * from PRODUTO left outer join GRADE on GRD_COD = PRO_GRD "
+                                       "where PRO_COD = :COD"));
+    prod.SetParam(QStringLiteral("COD"), PRO_COD);
+    prod.Open();
+    if (prod.IsEmpty())
+        return true;
+    const auto texto = [&prod](const QString &n) { return prod.FieldByName(n)->AsString().trimmed(); };
+    const QString codigo =
+        MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), texto(QStringLiteral("PRO_CCP"))).trimmed();
+    const QString vqe = propriedade("PRS_VQE");
+    const bool dav = DavImportando && MOI_QTD > Currency();
+    const auto libera = [&](const QString &descricao, const QString &recusa) {
+        if (!LiberaFaltaEstoque(m_servicos, vqe, codigo, descricao, recusa, GetResumoVenda(), mOcorrenciaSenha,
+                                AvisoProduto))
+            return false;
+        if (Grava)
+            itens.FieldByName(QStringLiteral("ESTOQUE"))->SetAsString(QStringLiteral("*"));
+        return true;
+    };
+    if (prod.FieldByName(QStringLiteral("PRO_GRD"))->AsInteger() == 0) {
+        const Currency estoque = prod.FieldByName(QStringLiteral("PRO_QTD"))->AsCurrency();
+        const Currency qtd = dav ? MOI_QTD : moeda(itens, "MOI_QTD");
+        if (!(qtd > estoque))
+            return true;
+        return libera(QStringLiteral("Inclusão de ") + CurrToStr(qtd) + QStringLiteral(" peça(s) do produto ") + codigo
+                          + QStringLiteral(" sem saldo em estoque"),
+                      (dav ? QStringLiteral("Há (%1) Peças do código (%2) disponível no Estoque.")
+                           : QStringLiteral("Há (%1) peças do código (%2) disponível no estoque."))
+                          .arg(CurrToStr(estoque), codigo));
+    }
+    const auto pedido = [&](int s, const QString &qtd, int estoque, bool maiusculas) {
+        return libera(QStringLiteral("Inclusão de ") + qtd + QStringLiteral(" peça(s) no tamanho ")
+                          + texto(QStringLiteral("GRD_G") + pos2(s)) + QStringLiteral(" do produto ") + codigo
+                          + QStringLiteral(" sem saldo em estoque"),
+                      (maiusculas
+                           ? QStringLiteral("Há (%1) Peças no Tamanho (%2) do Código (%3) Disponível no Estoque.")
+                           : QStringLiteral("Há (%1) peças no tamanho (%2) do código (%3) disponível no estoque."))
+                          .arg(QString::number(estoque), texto(QStringLiteral("PRO_G") + pos2(s)), codigo));
+    };
+    if (dav) {
+        const int s = PosGrade.toInt();
+        if (s < 1 || s > 14)
+            return true;
+        const int estoque = prod.FieldByName(QStringLiteral("PRO_Q") + pos2(s))->AsInteger();
+        if (!(MOI_QTD > Currency::fromDecimal(estoque, 0)))
+            return true;
+        return pedido(s, CurrToStr(MOI_QTD), estoque, false);
+    }
+    for (int s = 1; s <= 14; ++s) {
+        const int pecas = inteiro(itens, QStringLiteral("MOI_Q") + pos2(s));
+        const int estoque = prod.FieldByName(QStringLiteral("PRO_Q") + pos2(s))->AsInteger();
+        if (pecas > 0 && pecas > estoque && !pedido(s, QString::number(pecas), estoque, true))
+            return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Price list
+
+namespace {
+
+const QString kPautaVencida = QStringLiteral("A pauta informada possui validade vencida, favor verificar!");
+
+} // namespace
+
+QString TMovVendaNotaFiscalRules::CampoPauta() const
+{
+    const TClientDataSet &cab = *m_cdsCadastro;
+    if (!cab.Active() || cab.IsEmpty())
+        return QString();
+    const int ept = inteiro(cab, "MOV_EPT");
+    return ept > 0 ? QString::number(ept) : QString();
+}
+
+void TMovVendaNotaFiscalRules::poePauta(int EPT_PAT, const QString &EPT_NOM)
+{
+    AbreCupom();
+    TClientDataSet &cab = *m_cdsCadastro;
+    if (EPT_PAT > 0)
+        cab.FieldByName(QStringLiteral("MOV_EPT"))->SetAsInteger(EPT_PAT);
+    else
+        cab.FieldByName(QStringLiteral("MOV_EPT"))->Clear();
+    cab.FieldByName(QStringLiteral("EPT_NOM"))->SetAsString(EPT_NOM);
+}
+
+void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &entrada)
+{
+    const QString t = texto.trimmed();
+    if (t == entrada.trimmed() && !t.isEmpty())
+        return;
+    bool ok = false;
+    const int pat = t.toInt(&ok);
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM, EPT_DTV from PAUTA where EPT_PAT = :PAT "
+                                    "and EPT_SIT = 'A' and EPT_GNF = 'N'"));
+    q.SetParam(QStringLiteral("PAT"), ok ? pat : -1);
+    q.Open();
+    if (q.IsEmpty()) {
+        q.Close();
+        CarregaPauta();
+        return;
+    }
+    const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
+                            ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
+                            : QDate::currentDate();
+    const TField *dtv = q.FieldByName(QStringLiteral("EPT_DTV"));
+    if (!dtv->IsNull() && dtv->AsDate() < venda) {
+        Messages::information(kPautaVencida);
+        poePauta(0, QString());
+        return;
+    }
+    poePauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
+             q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+}
+
+bool TMovVendaNotaFiscalRules::CarregaPauta()
+{
+    int pat = 0;
+    QString sit;
+    if (!m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
+        return false;
+    if (sit.trimmed() != QLatin1String("A") || QString::number(pat) == CampoPauta())
+        return false;
+    TSQLQuery q(m_dm.Conexao());
+    q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM, EPT_DTV from PAUTA where EPT_PAT = :PAT"));
+    q.SetParam(QStringLiteral("PAT"), pat);
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
+                            ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
+                            : QDate::currentDate();
+    const TField *dtv = q.FieldByName(QStringLiteral("EPT_DTV"));
+    if (!dtv->IsNull() && dtv->AsDate() < venda) {
+        Messages::information(kPautaVencida);
+        poePauta(0, QString());
+        return false;
+    }
+    poePauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::CarregaPautaPadrao()
+{
+    if (TipoPauta != QLatin1String("M") || !CampoPauta().isEmpty())
+        return true;
+    const int padrao = PautaPadrao::Le();
+    TSQLQuery q(m_dm.Conexao());
+    if (padrao != 0) {
+        q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where EPT_PAT = :PAT"));
+        q.SetParam(QStringLiteral("PAT"), padrao);
+    } else {
+        q.SetCommandText(QStringLiteral("select EPT_PAT, EPT_NOM from PAUTA where EPT_PDR = 'S'"));
+    }
+    q.Open();
+    if (q.IsEmpty())
+        return CarregaPauta();
+    poePauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
+             q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    return true;
+}
+
+Result<> TMovVendaNotaFiscalRules::EscolheVarejoAtacado(bool atacado)
+{
+    if (m_cdsUnico->Active() && !m_cdsUnico->IsEmpty() && propriedade("PRS_CUNI") != QLatin1String("N"))
+        return Failure(propriedade("PRS_RFID") == QLatin1String("S")
+                           ? QStringLiteral("Não é permitido trocar a pauta com itens com RFID!")
+                           : QStringLiteral("Não é permitido trocar a pauta com itens com código único!"));
+    TClientDataSet &cab = *m_cdsCadastro;
+    if (propriedade("PRS_TPP") == QLatin1String("V") && (cab.State() == dsEdit || cab.State() == dsInsert))
+        cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(atacado ? QStringLiteral("A") : QStringLiteral("V"));
     return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Customer
+
+void TMovVendaNotaFiscalRules::LigaCliente(TMovVendaCliente::TVisao &visao)
+{
+    m_cliente = std::make_unique<TMovVendaCliente>(m_dm, *this, m_servicos, visao);
+    m_cliente->NotaFiscal = true;
+}
+
+bool TMovVendaNotaFiscalRules::InformaCliente()
+{
+    if (!m_cliente)
+        return false;
+    if (m_cliente->IdentificaCliente())
+        return true;
+    return false;
+}
+
+bool TMovVendaNotaFiscalRules::ExigeCliente(bool Devolucao)
+{
+    bool ok = true;
+    const TClientDataSet &cab = *m_cdsCadastro;
+    const bool temCliente = cab.Active() && !cab.IsEmpty() && !aparado(cab, "MOV_INC").isEmpty();
+    if (!temCliente
+        && (propriedade("PRS_OCV") == QLatin1String("S")
+            || (Devolucao
+                && !(propriedade("PRS_DCV") == QLatin1String("N") && propriedade("PRS_BDEV") == QLatin1String("N"))))) {
+        Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
+        ok = InformaCliente();
+        if (cab.Active() && !cab.IsEmpty())
+            m_servicos.carregaSaldoCashback(aparado(cab, "MOV_INC"));
+    }
+    return CarregaPautaPadrao() && ok;
 }
 
 TBotoesNotaFiscal TMovVendaNotaFiscalRules::Botoes() const

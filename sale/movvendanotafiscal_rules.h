@@ -6,10 +6,15 @@
 #include <core/currency.h>
 #include <core/dm_rules.h>
 #include <core/result.h>
+#include <sale/entradaproduto.h>
+#include <sale/movvenda_cliente.h>
 #include <sale/vendaemcurso.h>
 
 #include <QtCore/QString>
 
+#include <array>
+
+#include <functional>
 #include <memory>
 
 class ServicosVenda;
@@ -18,6 +23,7 @@ class TDataSetProvider;
 class TFrmDM;
 class TMovVendaParcelas;
 class TRedistribuiParcelas;
+struct TItemVendaDialogo;
 
 // What DSItensStateChange decided, in the order the screen applies it.
 struct TBotoesNotaFiscal {
@@ -81,9 +87,42 @@ public:
     // A sale is in progress while its header is being inserted or edited.
     bool VendaEmAndamento() const;
 
-    // One product line, by product code or barcode, priced by the sale's price list: a product
-    // entered again at the same price adds to its line. Refusal: "Produto não encontrado!".
-    Result<> Produto(const QString &codigo, Currency quantidade = Currency(1));
+    // Enter in the product code field: barcode, internal EAN-13 label or product code. False when
+    // the text was left in the field (empty, or too long to be a code). Every refusal is shown here.
+    bool EdtProduto(const QString &texto);
+    // Adds or merges the product's line(s) in memory. False when no product matches or a line was
+    // refused (the refusal has been shown); true also after refusals that add no line.
+    bool Produto(const TParametroProduto &Parametro);
+    // Stock of the current item line (MOI_QTD = 0) or of a pre-sale quantity; a shortage is
+    // released under PRS_VQE, `Grava` marking the line's ESTOQUE with '*'.
+    bool Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade, Currency MOI_QTD);
+    // The item dialog for a product with a size grid (its code): false when cancelled. Set by the
+    // screen; unset, such a product cannot be rung up by code.
+    std::function<bool(int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item)> AbreItemDialogo;
+    // The product warning (OK only); the screen's dialog unless a caller replaces it.
+    std::function<void(const QString &mensagem)> AvisoProduto;
+    // The promotional value dialog (installation option): 0 when none.
+    std::function<Currency(const QString &nome, Currency preco)> PedeValorPromocao;
+    // A pre-sale document is being turned into the sale (its quantities are checked).
+    bool DavImportando = false;
+
+    // The price-list field left with `texto` (`entrada` its text when entered). An expired list:
+    // "A pauta informada possui validade vencida, favor verificar!". Not an active list: the chooser.
+    void SaiPauta(const QString &texto, const QString &entrada);
+    // The chooser: true when a new list was taken.
+    bool CarregaPauta();
+    // The station's (or the marked) default list into a sale without one.
+    bool CarregaPautaPadrao();
+    // Retail (false) or wholesale (true) chosen in the boxes; refused while unique pieces lock it.
+    Result<> EscolheVarejoAtacado(bool atacado);
+    // The text the price-list field shows: the sale's list, empty when none.
+    QString CampoPauta() const;
+
+    // The customer road, over the screen's view (set once by the screen).
+    void LigaCliente(TMovVendaCliente::TVisao &visao);
+    TMovVendaCliente *Cliente() const { return m_cliente.get(); }
+    bool InformaCliente();
+    bool ExigeCliente(bool Devolucao);
 
     TBotoesNotaFiscal Botoes() const;
     // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.
@@ -106,6 +145,15 @@ public:
 private:
     QString propriedade(const char *campo) const;
     void montaDatasets();
+    // One line with the prepared price, flags and quantities; false when refused and cancelled.
+    bool IncluiItem(const TParametroProduto &p, const TClientDataSet &produto, Currency preco, const QString &promocao,
+                    const QString &permiteDesconto, const std::array<int, 14> &q, Currency quantidade);
+    // The price list taken: header field and name.
+    void poePauta(int EPT_PAT, const QString &EPT_NOM);
+    // A refusal shown by the last Produto (no "Produto não encontrado!" after it).
+    bool m_recusaMostrada = false;
+    // MOI_COD of the line the last IncluiItem posted.
+    int m_ultimoItem = 0;
     void novoCabecalho(TClientDataSet &ds);
     void antesGravarCabecalho(TClientDataSet &ds);
     void calculaCabecalho(TClientDataSet &ds);
@@ -122,4 +170,6 @@ private:
     std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
         m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
     std::unique_ptr<TMovVendaParcelas> m_parcelas;
+    std::unique_ptr<TMovVendaCliente> m_cliente;
+    const TItemVendaDialogo *m_itemDialogo = nullptr;
 };

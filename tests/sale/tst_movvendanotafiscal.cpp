@@ -1,5 +1,6 @@
 // The fiscal-note sale screen driven through its widgets, offscreen: opened by class name, items
 // typed in the product line and totalled, Esc and the window's close on a sale in progress.
+#include <sale/feravisoproduto.h>
 #include <sale/movvenda.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
@@ -17,6 +18,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 class TstMovVendaNotaFiscal : public QObject {
@@ -62,6 +64,43 @@ private slots:
     }
     void cleanup() { m_f.desmonta(); }
 
+    // The cashier types a price list and names the customer through the screen's controls.
+    void pautaECliente()
+    {
+        m_f.setting("PRS_TPTA", QStringLiteral("M"));
+        for (const auto &[pat, nome, dias] : {std::tuple{5, "LOJA", 0}, std::tuple{6, "VELHA", -1}})
+            m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF, EPT_DTV) "
+                                    "values (?, ?, 'A', 'N', ?)"),
+                     {pat, QString::fromLatin1(nome), QDate::currentDate().addDays(dias)});
+        m_f.servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->EdtPauta->isVisible());
+        tela->EdtPauta->setFocus();
+        QTest::keyClicks(tela->EdtPauta, QStringLiteral("6"));
+        QTest::keyClick(tela->EdtPauta, Qt::Key_Return);
+        QCOMPARE(msgs.texts(),
+                 QStringList{QStringLiteral("A pauta informada possui validade vencida, favor verificar!")});
+        QCOMPARE(tela->EdtPauta->text(), QString());
+        msgs.clear();
+        tela->EdtPauta->setFocus();
+        QTest::keyClicks(tela->EdtPauta, QStringLiteral("5"));
+        QTest::keyClick(tela->EdtPauta, Qt::Key_Return);
+        QCOMPARE(msgs.texts(), QStringList());
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_EPT"))->AsInteger(), 5);
+        QCOMPARE(tela->EdtPauta->text(), QStringLiteral("5"));
+
+        QTest::mouseClick(tela->BtnInformaCliente, Qt::LeftButton);
+        QCOMPARE(tela->LblCliente->text(), QStringLiteral("123.456.789-09 FULANO"));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_INC"))->AsString(),
+                 QStringLiteral("12345678909"));
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
     // Items of 200,00 with the retail surcharge of 5 %, the condition's 2 % and the group's 3 %,
     // all in memory: no row reaches the tables while the sale is typed.
     void totais()
@@ -98,8 +137,14 @@ private slots:
         QCOMPARE(m_f.linhasVenda(), antes);
 
         // An unknown code is refused and the sale stays as it was.
+        QString aviso;
+        msgs.queueForm([&aviso](QDialog *d) {
+            if (auto *f = qobject_cast<TFrmFerAvisoProduto *>(d))
+                aviso = f->LblMensagem->toPlainText();
+            return 1;
+        });
         digita(*tela, "999");
-        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Produto não encontrado!")});
+        QCOMPARE(aviso, QStringLiteral("Produto não encontrado!"));
         QCOMPARE(campo(*tela, "MOV_TOP"), Currency(200));
     }
 

@@ -26,7 +26,7 @@ class TstMovVendaNotaFiscalRules : public QObject {
     static void vende(TMovVendaNotaFiscalRules &r, const QStringList &codigos)
     {
         for (const QString &c : codigos)
-            QVERIFY2(r.Produto(c).ok(), qPrintable(c));
+            QVERIFY2(r.EdtProduto(c), qPrintable(c));
     }
 
 private slots:

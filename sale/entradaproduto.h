@@ -1,0 +1,75 @@
+// The printer-free part of ringing up a product, shared by the counter sale and the fiscal-note
+// sale: what a typed or scanned code points at, and the release of a stock shortage.
+#pragma once
+
+#include <access/geraocorrenciasenha.h>
+#include <core/currency.h>
+#include <core/dm_rules.h>
+
+#include <QtCore/QString>
+
+#include <functional>
+
+class FbDatabase;
+class PortaoVenda;
+
+// One product to add to the open sale, with the defaults of a plain typed code.
+struct TParametroProduto {
+    QString FCampo; // "PRO_COD" or "PRO_CCP"
+    QString FCodigo;
+    QString FSituacao = QStringLiteral("S");
+    QString FPosicaoGrade; // "01".."14", empty = no size given
+    Currency FValor; // forced price; 0 = looked-up price
+    QString FRFID = QStringLiteral("N");
+    QString FCodigoUnico = QStringLiteral("N");
+    QString FPromocao;
+    int FEstoqueTerceiros = 0;
+    Currency FQuantidade = Currency::fromDecimal(1, 0);
+    bool FEcfEstoque = true;
+    bool FEcfAbreCupom = false;
+    QString FLinhaRFID = QStringLiteral("1");
+    QString FEPC;
+    QString FCodigoBarras;
+};
+
+// What a code typed in the product field points at.
+struct TCodigoLido {
+    enum Tipo {
+        // Nothing matched (a product code of up to 12 characters not registered).
+        NaoEncontrado,
+        // A 13-character label on an installation without product-code digits, or a text longer
+        // than 13 characters: no product code at all.
+        Ignorado,
+        // A registered barcode: `p` by PRO_COD with its size, `barras` its row, `tipoCodigo` 'U' for
+        // a unique piece ('N' when PRS_CUNI is 'N').
+        CodigoBarras,
+        // An internal EAN-13 label decoded into `p` (the product may still be missing).
+        Interno,
+        // A product code found in PRO_CCP: `p` by PRO_COD at size "00" when it has no grid.
+        CodigoProduto,
+    };
+    Tipo tipo = NaoEncontrado;
+    TParametroProduto p;
+    CodigoBarrasRow barras;
+    QString tipoCodigo = QStringLiteral("N");
+    // The barcode's last movement kind.
+    int CBA_TMO = 0;
+    // The product found by its code (CodigoProduto).
+    int PRO_COD = 0;
+    int PRO_GRD = 0;
+    QString PRO_CCP;
+    QString PRO_SIT;
+    Currency PRO_QTD;
+};
+
+// The barcode table first, then a 13-character internal label, then a product code left-padded
+// to PRS_DCS digits. Every typed value is bound.
+TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto);
+
+// One stock shortage under PRS_VQE: 'S' refuses; 'L' asks the manager password ("Senha") and
+// then the gate; any other letter goes to the gate alone (kind 6). A refusal shows `recusa`
+// through `aviso`; a release under 'L' notes "Inclusão do produto <codigo> sem saldo em estoque
+// liberada com senha gerente." in the sale's occurrences. True when released.
+bool LiberaFaltaEstoque(PortaoVenda &portao, const QString &vqe, const QString &codigo, const QString &descricao,
+                        const QString &recusa, const QString &resumo, TListaOcorrencia &ocorrencias,
+                        const std::function<void(const QString &)> &aviso);

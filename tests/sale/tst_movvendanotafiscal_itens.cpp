@@ -1,0 +1,357 @@
+// Items, price lists and the customer of the fiscal-note sale, in memory: codes read into lines,
+// merging, stock releases, the list's validity and lock, and the customer's acceptance.
+#include <sale/movvendanotafiscal_rules.h>
+#include <tests/sale/notafiscalfixture.h>
+#include <tests/support/fakevisaovenda.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/testmain.h>
+
+#include <core/clientdataset.h>
+#include <core/currency.h>
+#include <sale/movvenda_itens.h>
+
+#include <QtTest/QTest>
+
+class TstMovVendaNotaFiscalItens : public QObject {
+    Q_OBJECT
+    NotaFiscalFixture m_f;
+    QStringList m_avisos;
+    FakeVisaoCliente m_visao;
+
+    std::unique_ptr<TMovVendaNotaFiscalRules> novaVenda()
+    {
+        auto r = std::make_unique<TMovVendaNotaFiscalRules>(*m_f.dm, m_f.servicos, m_f.redistribui);
+        r->Carrega();
+        r->AvisoProduto = [this](const QString &m) { m_avisos << m; };
+        r->LigaCliente(m_visao);
+        return r;
+    }
+    static QString linhas(const TMovVendaNotaFiscalRules &r)
+    {
+        QStringList l;
+        TClientDataSet &it = r.CDSItens();
+        for (it.First(); !it.Eof(); it.Next())
+            l << it.FieldByName(QStringLiteral("PRO_CCP"))->AsString().trimmed() + QLatin1Char('x')
+                     + it.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency().toPlainString()
+                     + (it.FieldByName(QStringLiteral("MOI_Q03"))->AsInteger() > 0
+                            ? QStringLiteral("/t3=")
+                                  + QString::number(it.FieldByName(QStringLiteral("MOI_Q03"))->AsInteger())
+                            : QString())
+                     + it.FieldByName(QStringLiteral("ESTOQUE"))->AsString().trimmed();
+        return l.join(QLatin1Char(' '));
+    }
+    static QString cabecalho(const TMovVendaNotaFiscalRules &r, const char *campo)
+    {
+        const TClientDataSet &c = r.CDSCadastro();
+        return c.Active() && !c.IsEmpty() ? c.FieldByName(QLatin1String(campo))->AsString().trimmed() : QString();
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useTestLockFolder(); }
+    void init()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_avisos.clear();
+        m_visao = FakeVisaoCliente();
+        m_f.setting("PRS_DCS", 3);
+        m_f.setting("PRS_CUNI", QStringLiteral("S"));
+        // A sized product: 4 "104" CAMISETA with size M at position 3 (10 pieces), its barcode and
+        // a unique piece's label.
+        m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G03) values (1, 'ROUPA', 'M')"));
+        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                                "PRO_UND, PRO_GRD, PRO_G03, PRO_Q03) values (4, '104', 'CAMISETA', 'T', 0, 40, 10, "
+                                "'UN', 1, 'M', 10)"));
+        m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) "
+                                "values ('7890000000043', 4, 3, 'N')"));
+        m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) "
+                                "values ('UNI0001', 4, 3, 'U')"));
+    }
+    void cleanup() { m_f.desmonta(); }
+
+    // What typed or scanned texts leave in the items and the warnings.
+    void codigos_data()
+    {
+        QTest::addColumn<QStringList>("textos");
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<QStringList>("avisos");
+        const QStringList nada;
+        const QStringList naoEncontrado{QStringLiteral("Produto não encontrado!")};
+        QTest::newRow("código do produto") << QStringList{"101"} << "101x1" << nada;
+        QTest::newRow("o mesmo código duas vezes") << QStringList{"101", "101"} << "101x2" << nada;
+        QTest::newRow("código curto completado com zeros") << QStringList{"1"} << "" << naoEncontrado;
+        QTest::newRow("código de barras duas vezes, uma linha")
+            << QStringList{"7890000000043", "7890000000043"} << "104x2/t3=2" << nada;
+        QTest::newRow("etiqueta interna começando por 1 com o tamanho")
+            << QStringList{"1000000040030"} << "104x1/t3=1" << nada;
+        QTest::newRow("etiqueta de 13 dígitos começando por 2") << QStringList{"2000000000000"} << "" << naoEncontrado;
+        QTest::newRow("código desconhecido") << QStringList{"999"} << "" << naoEncontrado;
+        QTest::newRow("texto longo demais fica no campo") << QStringList{"12345678901234"} << "" << nada;
+        QTest::newRow("peça única ganha sua linha de peças") << QStringList{"UNI0001"} << "104x1/t3=1" << nada;
+    }
+    void codigos()
+    {
+        QFETCH(QStringList, textos);
+        QFETCH(QString, linhas);
+        QFETCH(QStringList, avisos);
+        MessageRecorder msgs;
+        auto r = novaVenda();
+        for (const QString &t : textos)
+            r->EdtProduto(t);
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(m_avisos, avisos);
+        if (textos.first() == QLatin1String("UNI0001")) {
+            QCOMPARE(r->CDSUnico().RecordCount(), 1);
+            QCOMPARE(r->CDSUnico().FieldByName(QStringLiteral("MOB_MOI"))->AsInteger(),
+                     r->CDSItens().FieldByName(QStringLiteral("MOI_COD"))->AsInteger());
+        }
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // Lines merge only on the same product, price, situation and RFID flag.
+    void mesclagem_data()
+    {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("situacao");
+        QTest::addColumn<QString>("rfid");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("igual") << "0"
+                               << "S"
+                               << "N" << 1;
+        QTest::newRow("outro preço") << "99"
+                                     << "S"
+                                     << "N" << 2;
+        QTest::newRow("outra situação") << "0"
+                                        << "V"
+                                        << "N" << 2;
+        QTest::newRow("lido por RFID") << "0"
+                                       << "S"
+                                       << "S" << 2;
+    }
+    void mesclagem()
+    {
+        QFETCH(QString, valor);
+        QFETCH(QString, situacao);
+        QFETCH(QString, rfid);
+        QFETCH(int, linhas);
+        MessageRecorder msgs;
+        auto r = novaVenda();
+        QVERIFY(r->EdtProduto(QStringLiteral("101")));
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = QStringLiteral("1");
+        p.FValor = Currency::fromString(valor);
+        p.FSituacao = situacao;
+        p.FRFID = rfid;
+        QVERIFY(r->Produto(p));
+        QCOMPARE(r->CDSItens().RecordCount(), linhas);
+        Currency pecas;
+        TClientDataSet &it = r->CDSItens();
+        for (it.First(); !it.Eof(); it.Next())
+            pecas = pecas + it.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency();
+        QCOMPARE(pecas, Currency(2));
+    }
+
+    // A shortage under PRS_VQE: refused with the stock text only, or released and marked.
+    void estoque_data()
+    {
+        QTest::addColumn<QString>("vqe");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QStringList falta{QStringLiteral("Há (0) peças do código (103) disponível no estoque.")};
+        QTest::newRow("S recusa") << "S" << true << "" << falta << QStringList();
+        QTest::newRow("L com a senha aceita")
+            << "L" << true << "103x1*" << QStringList()
+            << QStringList{"Inclusão do produto 103 sem saldo em estoque liberada com senha gerente."};
+        QTest::newRow("L com a senha recusada") << "L" << false << "" << falta << QStringList();
+    }
+    void estoque()
+    {
+        QFETCH(QString, vqe);
+        QFETCH(bool, senha);
+        QFETCH(QString, linhas);
+        QFETCH(QStringList, avisos);
+        QFETCH(QStringList, ocorrencias);
+        MessageRecorder msgs;
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_QTD = 0 where PRO_COD = 3"));
+        m_f.setting("PRS_VQE", vqe);
+        m_f.servicos.senhaGerente = [senha](const QString &) { return senha; };
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        auto r = novaVenda();
+        r->EdtProduto(QStringLiteral("103"));
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(m_avisos, avisos);
+        QStringList notas;
+        for (const TOcorrencia &o : r->mOcorrenciaSenha)
+            notas << o.Mensagem();
+        QCOMPARE(notas, ocorrencias);
+    }
+
+    // The typed list against the sale date, and the chooser with the list already in the field.
+    void pauta_data()
+    {
+        QTest::addColumn<int>("dias");
+        QTest::addColumn<QString>("ept");
+        QTest::addColumn<QStringList>("mensagens");
+        const QString vencida = QStringLiteral("A pauta informada possui validade vencida, favor verificar!");
+        QTest::newRow("válida até a data da venda") << 0 << "5" << QStringList();
+        QTest::newRow("vencida na véspera") << -1 << "" << QStringList{vencida};
+    }
+    void pauta()
+    {
+        QFETCH(int, dias);
+        QFETCH(QString, ept);
+        QFETCH(QStringList, mensagens);
+        MessageRecorder msgs;
+        m_f.setting("PRS_TPTA", QStringLiteral("M"));
+        m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF, EPT_DTV) "
+                                "values (5, 'LOJA', 'A', 'N', ?)"),
+                 {QDate::currentDate().addDays(dias)});
+        int escolhas = 0;
+        m_f.servicos.listaPreco = [&escolhas](int, int &pat, QString &sit) {
+            ++escolhas;
+            pat = 5;
+            sit = QStringLiteral("A");
+            return true;
+        };
+        auto r = novaVenda();
+        r->SaiPauta(QStringLiteral("5"), QString());
+        QCOMPARE(cabecalho(*r, "MOV_EPT"), ept);
+        QCOMPARE(msgs.texts(), mensagens);
+        QCOMPARE(escolhas, 0);
+        if (!ept.isEmpty()) {
+            QCOMPARE(cabecalho(*r, "EPT_NOM"), QStringLiteral("LOJA"));
+            // Choosing the list already in the field takes nothing.
+            QVERIFY(!r->CarregaPauta());
+            QCOMPARE(escolhas, 1);
+            QCOMPARE(cabecalho(*r, "MOV_EPT"), ept);
+        }
+    }
+
+    // Unique pieces lock the retail/wholesale choice.
+    void trocaPauta_data()
+    {
+        QTest::addColumn<QString>("rfid");
+        QTest::addColumn<QString>("recusa");
+        QTest::newRow("com RFID") << "S"
+                                  << "Não é permitido trocar a pauta com itens com RFID!";
+        QTest::newRow("com código único") << "N"
+                                          << "Não é permitido trocar a pauta com itens com código único!";
+    }
+    void trocaPauta()
+    {
+        QFETCH(QString, rfid);
+        QFETCH(QString, recusa);
+        MessageRecorder msgs;
+        m_f.setting("PRS_RFID", rfid);
+        auto r = novaVenda();
+        QVERIFY(r->EscolheVarejoAtacado(true).ok());
+        r->EdtProduto(QStringLiteral("UNI0001"));
+        const Result<> t = r->EscolheVarejoAtacado(false);
+        QVERIFY(!t.ok());
+        QCOMPARE(t.message(), recusa);
+    }
+
+    // The customer's acceptance by the letters of PRS_ECNP and a blocked customer's release.
+    void cliente_data()
+    {
+        QTest::addColumn<QString>("ecnp");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QList<MessageReply>>("respostas");
+        QTest::addColumn<bool>("aceito");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("S com CPF") << "S"
+                                   << "CPF" << QList<MessageReply>() << false
+                                   << QStringList{"Venda não permitida para cliente CPF, favor verificar!"};
+        QTest::newRow("S com CNPJ") << "S"
+                                    << "CNPJ" << QList<MessageReply>() << true << QStringList();
+        QTest::newRow("G respondido Não")
+            << "G"
+            << "CPF" << QList<MessageReply>{MessageReply::No} << false
+            << QStringList{"Venda para cliente CPF somente com senha de gerente, deseja continuar?"};
+        QTest::newRow("G respondido Sim")
+            << "G"
+            << "CPF" << QList<MessageReply>{MessageReply::Yes} << true
+            << QStringList{"Venda para cliente CPF somente com senha de gerente, deseja continuar?"};
+    }
+    void cliente()
+    {
+        QFETCH(QString, ecnp);
+        QFETCH(QString, tipo);
+        QFETCH(QList<MessageReply>, respostas);
+        QFETCH(bool, aceito);
+        QFETCH(QStringList, mensagens);
+        MessageRecorder msgs;
+        msgs.queueReplies(respostas);
+        m_f.setting("PRS_ECNP", ecnp);
+        m_f.servicos.cliente = [tipo](const QString &, TClienteEscolhido &c) {
+            c = {tipo, QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        auto r = novaVenda();
+        QCOMPARE(r->InformaCliente(), aceito);
+        QCOMPARE(cabecalho(*r, "MOV_INC"), aceito ? QStringLiteral("12345678909") : QString());
+        QCOMPARE(msgs.texts(), mensagens);
+    }
+
+    // A blocked customer released by an operator, and the warnings of one customer shown once.
+    void clienteBloqueado()
+    {
+        MessageRecorder msgs;
+        m_f.setting("PRS_BLC", QStringLiteral("V"));
+        m_f.servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        m_f.servicos.clienteBloqueado = [](const QString &, const QString &) { return true; };
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        int motivos = 0, cheques = 0, liberacoes = 0;
+        m_f.servicos.motivoBloqueio = [&motivos](const QString &, const QString &, const QString &) { ++motivos; };
+        m_f.servicos.chequeDevolvido = [&cheques](const QString &, const QString &) { ++cheques; };
+        m_visao.liberaCliente = [&liberacoes](int &operador, QString &nome) {
+            ++liberacoes;
+            operador = 7;
+            nome = QStringLiteral("ANA");
+            return true;
+        };
+        auto r = novaVenda();
+        QVERIFY(r->InformaCliente());
+        QVERIFY(r->InformaCliente());
+        QCOMPARE(cabecalho(*r, "MOV_OLV"), QStringLiteral("7"));
+        QCOMPARE(cabecalho(*r, "MOV_INC"), QStringLiteral("12345678909"));
+        QCOMPARE((QList<int>{motivos, cheques, liberacoes}), (QList<int>{1, 1, 1}));
+        QStringList notas;
+        for (const TOcorrencia &o : r->mOcorrenciaSenha)
+            notas << o.Mensagem();
+        QCOMPARE(notas, QStringList{"Venda para cliente com restrições liberada por 7 - ANA."});
+    }
+
+    // With PRS_OCV 'S' the first item asks for the customer; without one nothing is added.
+    void clienteObrigatorio()
+    {
+        MessageRecorder msgs;
+        m_f.setting("PRS_OCV", QStringLiteral("S"));
+        auto r = novaVenda();
+        r->EdtProduto(QStringLiteral("101"));
+        QCOMPARE(msgs.texts(), QStringList{"Favor informar o cliente na venda!"});
+        QCOMPARE(linhas(*r), QString());
+        m_f.servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        msgs.clear();
+        r->EdtProduto(QStringLiteral("101"));
+        r->EdtProduto(QStringLiteral("101"));
+        QCOMPARE(msgs.texts(), QStringList{"Favor informar o cliente na venda!"});
+        QCOMPARE(linhas(*r), QStringLiteral("101x2"));
+    }
+};
+
+PDV_TEST_MAIN(TstMovVendaNotaFiscalItens)
+#include "tst_movvendanotafiscal_itens.moc"
