@@ -269,7 +269,7 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     connect(BtnProcuraSelecao, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnProcuraSelecaoClick);
     connect(BtnConsulta, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnConsultaClick);
     connect(CBAcerto, &QComboBox::currentIndexChanged, this, [this] {
-        if (!EdtSelecao->text().trimmed().isEmpty() && !m_editandoSelecao)
+        if (!LblSelecaoRotulo->text().isEmpty())
             BtnConsultaClick();
     });
     connect(DBGRemessa, &QTableWidget::cellClicked, this, &TFrmMovVendaConsignado::DBGRemessaCellClick);
@@ -285,7 +285,8 @@ TFrmMovVendaConsignado::TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, cons
     connect(BtnGrava, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnGravaClick);
     connect(EdtCodBarra, &QLineEdit::returnPressed, this, &TFrmMovVendaConsignado::EdtCodBarraEnter);
     connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaConsignado::BtnRFIDClick);
-    EdtSelecao->installEventFilter(this);
+    for (QWidget *w : GRBSelecao->findChildren<QWidget *>())
+        w->installEventFilter(this);
     EdtCodBarra->installEventFilter(this);
 
     mostraItens();
@@ -340,7 +341,8 @@ bool TFrmMovVendaConsignado::confirmaNovaConsulta()
 
 bool TFrmMovVendaConsignado::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EdtSelecao && event->type() == QEvent::FocusIn && !m_editandoSelecao) {
+    const bool naSelecao = watched->isWidgetType() && GRBSelecao->isAncestorOf(static_cast<QWidget *>(watched));
+    if (naSelecao && event->type() == QEvent::FocusIn && !m_editandoSelecao) {
         // Entering the selection starts a new choice of customer.
         if (!confirmaNovaConsulta())
             return false;
@@ -446,8 +448,7 @@ void TFrmMovVendaConsignado::BtnConsultaClick()
         mostraItens();
         mostraTotais();
     }
-    if (sender() == BtnConsulta)
-        m_editandoSelecao = false;
+    m_editandoSelecao = false;
     focaGrade();
     atualizaBotoes();
 }

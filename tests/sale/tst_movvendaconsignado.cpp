@@ -104,6 +104,15 @@ private slots:
         QCOMPARE(tela.CEQtdeAcertada->text(), QStringLiteral("5"));
         QCOMPARE(tela.CEVlrAcertada->text(), QStringLiteral("140,00"));
 
+        // Back in the selection with pieces settled: Não keeps the list.
+        msgs.clear();
+        msgs.queueReply(MessageReply::No);
+        tela.EdtSelecao->setFocus();
+        QCOMPARE(msgs.texts(MessageKind::Confirmation),
+                 QStringList{QStringLiteral("Deseja realmente fazer uma nova consulta?\nVocê perderá a seleção de "
+                                            "todos os itens!")});
+        QCOMPARE(telaMarcadas(tela.DBGRemessa), QStringLiteral("x."));
+
         msgs.clear();
         QVERIFY(tela.BtnGrava->isEnabled());
         QTest::keyClick(&tela, Qt::Key_F8);
