@@ -12,6 +12,8 @@
 #include <QtWidgets/QSpinBox>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 TFrmMovVendaConsignadoSelCodigoBarras::TFrmMovVendaConsignadoSelCodigoBarras(QWidget *owner,
                                                                              const TMovVendaConsignadoRules &regras)
     : TFrmlibFormZelto(owner), m_regras(regras)
@@ -39,6 +41,7 @@ TFrmMovVendaConsignadoSelCodigoBarras::TFrmMovVendaConsignadoSelCodigoBarras(QWi
         grade->addWidget(CEGrade[size_t(i)], 1, i);
         grade->addWidget(CEGradeSld[size_t(i)], 2, i);
         connect(CEGrade[size_t(i)], &QSpinBox::editingFinished, this, [this] { somaGrade(); });
+        CEGrade[size_t(i)]->installEventFilter(this);
     }
     CEQuantidade = new QSpinBox(this);
     CEQuantidade->setObjectName(QStringLiteral("CEQuantidade"));
@@ -67,6 +70,22 @@ TFrmMovVendaConsignadoSelCodigoBarras::TFrmMovVendaConsignadoSelCodigoBarras(QWi
     connect(EdtCodigo, &QLineEdit::textEdited, this, [this](const QString &t) { EdtCodigo->setText(t.toUpper()); });
     connect(BtnOk, &QPushButton::clicked, this, &TFrmMovVendaConsignadoSelCodigoBarras::BtnOkClick);
     connect(BtnCancela, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFrmMovVendaConsignadoSelCodigoBarras::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
+            && std::find(CEGrade.begin(), CEGrade.end(), watched) != CEGrade.end()) {
+            somaGrade();
+            focusNextChild();
+            if (BtnOk->hasFocus())
+                BtnOkClick();
+            return true;
+        }
+    }
+    return TFrmlibFormZelto::eventFilter(watched, event);
 }
 
 void TFrmMovVendaConsignadoSelCodigoBarras::showEvent(QShowEvent *event)

@@ -37,6 +37,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Enter in a size box moves on, and settles when it reaches "OK".
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void EdtCodigoChange();
