@@ -120,7 +120,7 @@ void TMovVendaDevolucaoTela::MostraQtdDevolucao(const QString &texto)
 
 std::unique_ptr<AcertoConsignado> TMovVendaDevolucaoTela::CriaAcerto()
 {
-    return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"));
+    return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"), &m_tela.Servicos());
 }
 
 bool TMovVendaDevolucaoTela::Produto(const TParametroProduto &p)

@@ -1,12 +1,16 @@
-// The consignment settlement form in its sale mode: the shipment lines a customer still holds,
-// of which the operator marks what the customer keeps.
+// "Venda de remessa consignada": the settlement of a customer's consignment, opened by F11 of the
+// sale screens; the operator marks what the customer keeps and the sale sells it.
 #pragma once
 
-#include <widgets/libformzelto.h>
 #include <sale/movvenda_consignado.h>
+#include <sale/movvendaconsignado_rules.h>
+#include <widgets/libformzelto.h>
 
+#include <array>
 #include <memory>
 
+class PortaoVenda;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -15,43 +19,93 @@ class QTableWidget;
 class TClientDataSet;
 class TFrmDM;
 
-// TFrmMovVendaConsignado: a small stand-in for the settlement form of the consignment screens,
-// made with the parameter "V". The customer document typed in EdtCliente lists the customer's
-// consignment stock rows (one per shipment line, quantities still held); each line is marked in
-// its first column and its settled quantity edited in "Qtde acertada" (a gridded line settles all
-// the pieces it holds). BtnGrava confirms. A bar code read in EdtCodBarra passes
-// the unique-piece check and marks the first unmarked line of its product.
+// TFrmMovVendaConsignado: made with the parameter "V" by the sale. The customer document in
+// EdtSelecao (or the consignment query behind "...") lists the customer's balance rows by shipment
+// (DBGRemessa) or by product (DBGPesquisa, with the size panel, F2, F3 and the barcode field).
+// F8 closes with OK once the cash register takes a movement of today; the host then reads
+// CDSCadastro. It writes nothing to the database.
 class TFrmMovVendaConsignado : public TFrmlibFormZelto, public AcertoConsignado {
     Q_OBJECT
 public:
-    TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, const QString &parametro);
+    // `portao` is the sale's gate, needed by the RFID reader; without it there is no RFID button.
+    TFrmMovVendaConsignado(QWidget *parent, TFrmDM &dm, const QString &parametro, PortaoVenda *portao = nullptr);
     ~TFrmMovVendaConsignado() override;
 
     bool Executa(const TAcertoVendaTextos &textos) override;
-    TClientDataSet &CDSCadastro() override { return *m_lista; }
+    TClientDataSet &CDSCadastro() override { return m_regras->CDSCadastro(); }
     QString LblSelecao() const override;
-    // Lists the customer's shipment lines; false when the customer holds nothing.
-    bool CarregaCliente(const QString &documento);
-    // Enter in EdtCodBarra: the code read, checked and counted.
-    void EdtCodBarraEnter();
+    TMovVendaConsignadoRules &Regras() { return *m_regras; }
 
-    QLineEdit *EdtCliente;
+    // Looks the customer up by CBTipo and the document and, when registered, queries its rows.
+    bool CarregaCliente(const QString &documento);
+    void EdtSelecaoExit();
+    void BtnProcuraSelecaoClick();
+    void BtnConsultaClick();
+    void DBGRemessaCellClick(int linha, int coluna);
+    void DBGPesquisaCellClick(int linha, int coluna);
+    void DBGRemessaTitleClick(int coluna);
+    void DBGPesquisaTitleClick(int coluna);
+    void BtnIncluiCodClick();
+    void BtnParcialClick();
+    void BtnGravaItemClick();
+    void BtnCancelaItemClick();
+    void BtnGravaClick();
+    void EdtCodBarraEnter();
+    void BtnRFIDClick();
+
+    QGroupBox *GRBSelecao;
+    QLineEdit *EdtSelecao;
     QLabel *LblSelecaoRotulo;
-    QLabel *LblVlr;
-    QLabel *LblQtde;
+    QPushButton *BtnProcuraSelecao;
+    QComboBox *CBTipo;
+    QLineEdit *EdtRemessa;
+    QComboBox *CBStatusConsignado;
+    QComboBox *CBAcerto;
+    QPushButton *BtnConsulta;
+    QTableWidget *DBGRemessa;
+    QTableWidget *DBGPesquisa;
+    QWidget *PnlGrade;
+    std::array<QLabel *, 14> LblGrade{};
+    std::array<QLineEdit *, 14> EdtSaldo{};
+    std::array<QLineEdit *, 14> DBEGrade{};
+    QLineEdit *EdtSaldoQtd;
+    QLineEdit *DBEQtd;
     QGroupBox *GrpCodBarra;
     QLineEdit *EdtCodBarra;
-    QTableWidget *GrdRemessas;
+    QPushButton *BtnRFID;
+    QLabel *LblQtde;
+    QLabel *LblVlr;
+    QLineEdit *CEQtde;
+    QLineEdit *CEVlr;
+    QLineEdit *CEQtdeAcertada;
+    QLineEdit *CEVlrAcertada;
+    QPushButton *BtnIncluiCod;
+    QPushButton *BtnParcial;
+    QPushButton *BtnGravaItem;
+    QPushButton *BtnCancelaItem;
     QPushButton *BtnGrava;
-    QPushButton *BtnCancela;
 
-private slots:
-    void BtnGravaClick();
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void done(int r) override;
 
 private:
+    bool confirmaNovaConsulta();
+    void mostraRemessas();
+    void mostraItens();
+    void mostraGrade();
+    void mostraTotais();
+    void atualizaBotoes();
+    void focaGrade();
+    void editaGrade(int tamanho);
+    void editaQtd();
+    bool ativo(QWidget *w) const;
+
     TFrmDM &m_dm;
     QString m_parametro;
-    std::unique_ptr<TClientDataSet> m_lista;
-    std::unique_ptr<TClientDataSet> m_unicos; // CDSUnico: MOB_CBA, ETE_COD of the pieces counted
-    QString m_cliente;
+    PortaoVenda *m_portao;
+    std::unique_ptr<TMovVendaConsignadoRules> m_regras;
+    bool m_editandoSelecao = true;
+    bool m_naBarra = false;
 };

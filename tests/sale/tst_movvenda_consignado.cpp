@@ -13,6 +13,7 @@
 #include <tests/support/messagerecorder.h>
 
 #include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTableWidget>
@@ -271,9 +272,14 @@ private slots:
                      {QString::fromLatin1(cod), QString::fromLatin1(tip), tmo});
         m_f.setting("PRS_CUNI", QStringLiteral("T"));
 
+        m_f.exec(QStringLiteral("update or insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, "
+                                "'MARIA DA SILVA') matching (CLI_TIP, CLI_INF)"),
+                 {kCpfConsignado});
+
         TFrmMovVendaConsignado acerto(nullptr, *m_f.dm, QStringLiteral("V"));
+        acerto.CBAcerto->setCurrentIndex(1);
         QVERIFY(acerto.CarregaCliente(kCpfConsignado));
-        QCOMPARE(acerto.GrdRemessas->rowCount(), 2);
+        QCOMPARE(acerto.DBGPesquisa->rowCount(), 2);
         MessageRecorder msgs;
         QStringList avisos;
         const auto le = [&](const char *codigo) {
@@ -287,8 +293,8 @@ private slots:
         };
         const auto marcadas = [&] {
             QString m;
-            for (int r = 0; r < acerto.GrdRemessas->rowCount(); ++r)
-                m += acerto.GrdRemessas->item(r, 0)->checkState() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('.');
+            for (int r = 0; r < acerto.DBGPesquisa->rowCount(); ++r)
+                m += acerto.DBGPesquisa->item(r, 0)->checkState() == Qt::Checked ? QLatin1Char('x') : QLatin1Char('.');
             return m;
         };
         le("U0002");

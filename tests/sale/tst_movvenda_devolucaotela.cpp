@@ -16,8 +16,9 @@
 #include <tests/support/messagerecorder.h>
 #include <tests/support/testsupport.h>
 
-#include <QtTest/QTest>
 #include <tests/support/testmain.h>
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
@@ -238,12 +239,18 @@ private slots:
         QString titulo;
         msgs.queueForm([&titulo](QDialog *d) {
             auto *f = dynamic_cast<TFrmMovVendaConsignado *>(d);
-            if (!f || !f->CarregaCliente(kCpfTela) || f->GrdRemessas->rowCount() != 1)
+            if (!f)
+                return 0;
+            // By product: the row marked whole, then settled partly with F3.
+            f->CBAcerto->setCurrentIndex(1);
+            if (!f->CarregaCliente(kCpfTela) || f->DBGPesquisa->rowCount() != 1)
                 return 0;
             titulo = f->windowTitle() + QLatin1Char('|') + f->BtnGrava->text();
-            f->GrdRemessas->item(0, 0)->setCheckState(Qt::Checked);
-            f->GrdRemessas->item(0, 4)->setText(QStringLiteral("2"));
-            f->BtnGrava->click();
+            f->DBGPesquisaCellClick(0, 0);
+            QTest::keyClick(f, Qt::Key_F3);
+            f->DBEQtd->setText(QStringLiteral("2"));
+            f->BtnGravaItem->click();
+            QTest::keyClick(f, Qt::Key_F8);
             return f->result();
         });
         QString observacao;
