@@ -4,6 +4,7 @@
 #pragma once
 
 #include <core/result.h>
+#include <platform/cheque/trocacheque.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -107,8 +108,8 @@ private:
     TClientDataSet &parcelas() const;
     void proxima();
     bool leCheque(const QString &resposta, bool compensacao);
-    Result<> comandoPertoChek(const QString &comando, QString *resposta = nullptr);
-    Result<> comandoPertoPay(const QString &comando, QString *resposta = nullptr);
+    void guardaLido(const DadosCheque &c, bool compensacao);
+    Result<> falha(const std::optional<FalhaCheque> &f);
     void esperaDispositivo();
     Result<> imprimeMatricial();
     Result<> imprimeBematech();
