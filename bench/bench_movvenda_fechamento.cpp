@@ -8,6 +8,7 @@
 #include <sale/movvenda_rules.h>
 
 #include <core/clientdataset.h>
+#include <core/currency.h>
 #include <core/fbdatabase.h>
 #include <core/scrambler.h>
 #include <platform/ecf/ecfemulator.h>
@@ -157,6 +158,10 @@ bool mede(bool ano, int vendas, QTextStream &out, MessageRecorder &mensagens, Me
         ecf->AbreCupom();
         for (int i = 1; i <= 10; ++i)
             ecf->VendeItem(QString::number(i), QStringLiteral("PRODUTO"), QStringLiteral("FF"), 1, 9.90);
+        // Each item leaves the printer's grand total in the auxiliary file, so the close finds
+        // it there already, as at the till.
+        bancada.aux().ArquivoAuxiliar(0, Currency::fromDouble(ecf->GrandeTotal()));
+        bancada.aux().ArquivoAuxiliar(1, Currency());
         venda.pNumCOO = ecf->NumCupom().toInt();
         venda.pNumCRO = ecf->NumCRO().toInt();
         venda.pNumCCF = ecf->NumCCF().toInt();

@@ -200,6 +200,52 @@ QStringList TDataSetProvider::primaryKey(FbTransaction &transaction, const QStri
     return columns;
 }
 
+// A dataset's table, its columns and their names, and its key: the same for each of its records
+// (a sale's items are many records of one dataset) and for every apply while the dataset keeps
+// the fields it was worked out from.
+struct TDataSetProvider::Shape {
+    QString table;
+    std::vector<const TField *> cols;
+    std::vector<QString> names; // the column of each of cols
+    std::vector<const TField *> key;
+    bool keyKnown = false;
+
+    // What the above was worked out from: the provider's table and every field as it stood.
+    struct Seen {
+        const TField *field;
+        TFieldKind kind;
+        TProviderFlags flags;
+        QString name;
+        QString origin;
+    };
+    QString tableName;
+    std::vector<Seen> seen;
+
+    void remember(const TClientDataSet &ds, const QString &providerTable)
+    {
+        tableName = providerTable;
+        seen.clear();
+        seen.reserve(size_t(ds.FieldCount()));
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TField *f = ds.Fields(i);
+            seen.push_back({f, f->FieldKind(), f->ProviderFlags(), f->FieldName(), f->Origin()});
+        }
+    }
+    bool fits(const TClientDataSet &ds, const QString &providerTable) const
+    {
+        if (providerTable != tableName || size_t(ds.FieldCount()) != seen.size())
+            return false;
+        for (int i = 0; i < ds.FieldCount(); ++i) {
+            const TField *f = ds.Fields(i);
+            const Seen &s = seen[size_t(i)];
+            if (f != s.field || f->FieldKind() != s.kind || f->ProviderFlags() != s.flags || f->FieldName() != s.name
+                || f->Origin() != s.origin)
+                return false;
+        }
+        return true;
+    }
+};
+
 // Writes one dataset's records: builds the statements once per column set.
 struct TDataSetProvider::Writer {
     TDataSetProvider &provider;
@@ -261,29 +307,26 @@ struct TDataSetProvider::Writer {
         return v;
     }
 
-    // A dataset's table, its columns and their names, and its key: the same for each of its
-    // records in one apply (a sale's items are many records of one dataset).
-    struct Shape {
-        QString table;
-        std::vector<const TField *> cols;
-        std::vector<QString> names;   // the column of each of cols
-        std::vector<const TField *> key;
-        bool keyKnown = false;
-    };
-    std::map<const TClientDataSet *, Shape> shapes;
+    std::map<const TClientDataSet *, Shape *> shapes;
 
     Shape &shapeOf(TClientDataSet &ds)
     {
         const auto it = shapes.find(&ds);
         if (it != shapes.end())
-            return it->second;
-        Shape s;
-        s.table = checkedIdentifier(tableOf(ds));
-        s.cols = columnsOf(ds, s.table);
-        s.names.reserve(s.cols.size());
-        for (const TField *f : s.cols)
-            s.names.push_back(columnOf(f));
-        return shapes.emplace(&ds, std::move(s)).first->second;
+            return *it->second;
+        TDataSetProvider *p = providerOf(ds, provider);
+        std::shared_ptr<Shape> &kept = provider.m_shapes[&ds];
+        if (!kept || !kept->fits(ds, p->TableName())) {
+            auto s = std::make_shared<Shape>();
+            s->table = checkedIdentifier(tableOf(ds));
+            s->cols = columnsOf(ds, s->table);
+            s->names.reserve(s->cols.size());
+            for (const TField *f : s->cols)
+                s->names.push_back(columnOf(f));
+            s->remember(ds, p->TableName());
+            kept = std::move(s);
+        }
+        return *shapes.emplace(&ds, kept.get()).first->second;
     }
 
     void apply(TClientDataSet &ds, TDataRecord &rec)

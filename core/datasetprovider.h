@@ -8,6 +8,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QVariant>
+#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -72,10 +74,14 @@ public:
 
 private:
     struct Writer;
+    struct Shape;
     FbDatabase &m_db;
     QString m_sql;
     QString m_tableName;
     TUpdateMode m_updateMode = upWhereKeyOnly;
     FbTransaction *m_transaction = nullptr;
     QHash<QString, QStringList> m_keys;
+    // Each dataset's table, columns and key, kept from one apply to the next while its fields
+    // stay the same: a sale applies the same datasets on every item.
+    std::map<const TClientDataSet *, std::shared_ptr<Shape>> m_shapes;
 };

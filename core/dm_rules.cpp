@@ -306,8 +306,10 @@ bool DmRules::ValidaCaixaMovimento(TClientDataSet &cdsCaixa, bool verificaData, 
             cdsCaixa.Refresh();
         else
             cdsCaixa.Open();
+        // The till is opened by the back office, never here: the cashier is told where to turn.
         if (cdsCaixa.IsEmpty())
-            return recusaCaixa(QStringLiteral("Não existe caixa aberto!"));
+            return recusaCaixa(
+                QStringLiteral("Não existe caixa aberto!\r\nA abertura do caixa do dia é feita pela retaguarda."));
 
         if (verificaData) {
             const QDate abertura = cdsCaixa.FieldByName(QStringLiteral("CXA_DTA"))->AsDate();

@@ -332,7 +332,9 @@ void CouponCancellation::ConfirmaCancelaMentoCupomFiscal(int NotaFiscal, const Q
         if (!finalizada) {
             try {
                 total = Currency::fromDouble(m_ecf.Subtotal()).roundTo(2);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
+                // The question still names the stored total; the printer's failure goes to the log.
+                qWarning().noquote() << "Cancelamento do cupom: subtotal da impressora não lido:" << errorText(e);
             }
         }
         pergunta += QStringLiteral("\rCupom ") + QString::number(inteiroDoCampo(v.value(QStringLiteral("MOV_ECF"))))

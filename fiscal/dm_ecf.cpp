@@ -120,9 +120,8 @@ QString EcfStation::propriedade(const char *campo) const
     return f ? f->AsString() : QString();
 }
 
-void EcfStation::leCodigos()
+void EcfStation::leCodigos(const TMemIniFile &ini)
 {
-    const TMemIniFile ini(m_ini);
     const auto texto = [&](const char *chave) { return ini.ReadString(kPropriedade, QLatin1String(chave), QString()); };
     m_pImpECF = ini.ReadInteger(kPropriedade, QStringLiteral("CBImpressoraECF_ItemIndex"), 0);
     EcfStationCodes c;
@@ -157,9 +156,8 @@ void EcfStation::leCodigos()
     m_codigos = c;
 }
 
-void EcfStation::configuraLinha()
+void EcfStation::configuraLinha(const TMemIniFile &ini)
 {
-    const TMemIniFile ini(m_ini);
     const QString porta = ini.ReadString(kPropriedade, QStringLiteral("EdtPortaECF_Text"), QString()).trimmed();
     const bool fiscNet = m_pImpECF == 9;
     TPdvECFDevice &d = m_ecf.Device();
@@ -208,7 +206,8 @@ void EcfStation::ajustaMemoParams()
 
 void EcfStation::VerificaECF()
 {
-    leCodigos();
+    const TMemIniFile ini(m_ini);
+    leCodigos(ini);
     if (m_codigos.TipoPDV != 0) {
         m_ecf.Desativar();
         return;
@@ -218,7 +217,7 @@ void EcfStation::VerificaECF()
         m_ecf.Desativar();
     if (const auto modelo = ModeloECFPorIndice(m_pImpECF))
         m_ecf.SetModelo(*modelo);
-    configuraLinha();
+    configuraLinha(ini);
 
     BloqueiaEntradaUsuario(true);
     std::exception_ptr falha;

@@ -10,6 +10,7 @@ class EadComponent;
 class TArquivoAuxiliar;
 class TClientDataSet;
 class TInformacaoFilial;
+class TMemIniFile;
 class TPdvECF;
 
 // The station's printer codes, kept for the run and handed to the printer by the sale,
@@ -89,8 +90,9 @@ public:
     bool VerificaImpressoraEmLinha(const TArquivoAuxiliar &registro);
 
 private:
-    void leCodigos();
-    void configuraLinha();
+    // Both from the station file as VerificaECF read it, once.
+    void leCodigos(const TMemIniFile &ini);
+    void configuraLinha(const TMemIniFile &ini);
     void ajustaMemoParams();
     QString propriedade(const char *campo) const;
 

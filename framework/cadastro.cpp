@@ -15,6 +15,7 @@
 #include <framework/parametro.h>
 #include <framework/pesquisa.h>
 
+#include <widgets/screenwidgets.h>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -22,8 +23,8 @@
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
-#include <widgets/screenwidgets.h>
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
@@ -245,6 +246,11 @@ void TFrmCadastro::monta()
     BtnExclui = botao(PnlBotao, "BtnExclui", QStringLiteral("F4-Exclui"), 4);
     BtnGrava = botao(PnlBotao, "BtnGrava", QStringLiteral("F8-Grava"), 8);
     BtnCancela = botao(PnlBotao, "BtnCancela", QStringLiteral("Cancela"), 27);
+    // Why the editing buttons are grey on a station whose registrations come from the back office.
+    LblModoRemoto = new QLabel(QStringLiteral("Cadastro mantido pela retaguarda (modo de operação remoto)"), PnlBotao);
+    LblModoRemoto->setObjectName(QStringLiteral("LblModoRemoto"));
+    LblModoRemoto->setVisible(false);
+    lb->addWidget(LblModoRemoto);
     lb->addStretch();
     for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui, BtnGrava, BtnCancela})
         lb->addWidget(b);
@@ -459,6 +465,13 @@ void TFrmCadastro::DSCadastroStateChange()
     e.tagExclui = tagDe(BtnExclui);
     e.tagMostra = tagDe(BtnMostra);
     const CadastroRules::Estados s = CadastroRules::CalculaEstados(e, verificaPermissao);
+    bool remoto = false;
+    for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui}) {
+        const bool recusado = tagDe(b) == -9 && !verificaPermissao(e.tela, b->objectName(), -9);
+        b->setToolTip(recusado ? LblModoRemoto->text() : QString());
+        remoto = remoto || recusado;
+    }
+    LblModoRemoto->setVisible(remoto);
     BtnConsulta->setEnabled(s.consulta);
     BtnInclui->setEnabled(s.inclui);
     BtnAltera->setEnabled(s.altera);

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QGroupBox;
+class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
@@ -74,6 +75,7 @@ public:
     QWidget *TabPesquisaGrid = nullptr;
     TDBGrid *DBGPesquisa = nullptr;
     QWidget *PnlBotao = nullptr;
+    QLabel *LblModoRemoto = nullptr;
     QPushButton *BtnInclui = nullptr;
     QPushButton *BtnAltera = nullptr;
     QPushButton *BtnExclui = nullptr;

@@ -1,6 +1,7 @@
 #include <framework/dbgrid.h>
 
 #include <core/clientdataset.h>
+#include <core/formats.h>
 #include <widgets/gridhelpers_view.h>
 
 #include <QtGui/QFont>
@@ -141,6 +142,39 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags TDBGridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && m_dataSet && m_grid->CampoEditavel(m_grid->ColumnField(index.column())))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool TDBGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    TField *f = m_grid->ColumnField(index.column());
+    if (role != Qt::EditRole || !m_dataSet || index.row() >= m_rows || !m_grid->CampoEditavel(f))
+        return false;
+    const QString texto = value.toString().trimmed();
+    if (m_dataSet->currentViewRow() != index.row())
+        m_dataSet->SetRecNo(index.row() + 1);
+    const bool numero = f->DataType() == ftCurrency || f->DataType() == ftFloat || f->DataType() == ftInteger
+                        || f->DataType() == ftLargeint;
+    Currency v;
+    if (numero && !texto.isEmpty() && !TryStrToCurr(texto, &v))
+        return false;
+    if (m_dataSet->State() != dsEdit && m_dataSet->State() != dsInsert)
+        m_dataSet->Edit();
+    if (!numero)
+        f->SetAsString(texto);
+    else if (f->DataType() == ftInteger || f->DataType() == ftLargeint)
+        f->SetAsInteger(int(v.toDouble()));
+    else
+        f->SetAsCurrency(v);
+    m_dataSet->Post();
+    return true;
+}
+
 QVariant TDBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < columnCount())
@@ -268,4 +302,19 @@ void TDBGrid::SetSelecao(const QString &campo, int tipo)
     setItemDelegate(new SelecaoDelegate(this, campo, tipo));
     if (anterior && anterior->parent() == this)
         anterior->deleteLater();
+}
+
+void TDBGrid::SetCamposEditaveis(const QStringList &campos)
+{
+    m_editaveis.clear();
+    for (const QString &c : campos)
+        m_editaveis << c.toUpper();
+    setEditTriggers(m_editaveis.isEmpty() ? QAbstractItemView::NoEditTriggers
+                                          : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                                | QAbstractItemView::DoubleClicked);
+}
+
+bool TDBGrid::CampoEditavel(const TField *campo) const
+{
+    return campo && m_editaveis.contains(campo->FieldName().toUpper());
 }

@@ -29,6 +29,8 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
     void onRowChanged(int row);
@@ -68,6 +70,11 @@ public:
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    // The fields the operator types into the grid (none by default): a typed value is posted to
+    // its row at once; money and numbers are read as "1.234,56". An empty list makes it read-only.
+    void SetCamposEditaveis(const QStringList &campos);
+    bool CampoEditavel(const TField *campo) const;
+
     // Rows marked by the flag column `campo` (DesenhaSelecaoGrid's kinds: 3 integer 1, 1 text
     // 'S'/'X'/'A') are drawn in fuchsia and that column as a tick box.
     void SetSelecao(const QString &campo, int tipo);
@@ -94,5 +101,6 @@ private:
     int m_tag = 0;
     bool m_applying = false;
     bool m_destacaLinha = false;
+    QStringList m_editaveis;
     friend class TDBGridModel;
 };

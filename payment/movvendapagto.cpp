@@ -27,6 +27,7 @@
 #include <sale/movvenda_cliente.h>
 #include <sale/servicosvenda.h>
 
+#include <QtCore/QPointer>
 #include <QtCore/QSortFilterProxyModel>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -839,6 +840,7 @@ void TFrmMovVendaPagto::FormShow()
                 BtnForma->click();
         });
     }
+    assumeDocumentoComprador();
     atualizaIndicadores(true);
 }
 
@@ -1165,6 +1167,26 @@ void TFrmMovVendaPagto::BtnVendedorClick()
     else
         DBEColaborador->setFocus();
     m_voltaFoco = false;
+}
+
+void TFrmMovVendaPagto::assumeDocumentoComprador()
+{
+    bool assumido = false;
+    try {
+        assumido = m_partes->AssumeDocumentoComprador();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!assumido)
+        return;
+    // The customer comes in as if typed in its field; the focus stays where the form put it.
+    QPointer<QWidget> foco = focusWidget();
+    DBEColaborador->Refresh();
+    m_entCliente = QString();
+    DBEColaboradorExit();
+    if (foco && foco->isEnabled())
+        foco->setFocus();
 }
 
 void TFrmMovVendaPagto::DBEColaboradorExit()

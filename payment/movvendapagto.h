@@ -111,6 +111,8 @@ private:
     void DBEFormaExit();
     void DBEVendedorExit();
     void DBEColaboradorExit();
+    // The buyer's document of the coupon as the sale's customer (see TMovVendaPagtoPartesRules).
+    void assumeDocumentoComprador();
     void DBEGuiaExit();
     void DBEContaDepositoExit();
     void BtnCartaoFidelidadeClick();

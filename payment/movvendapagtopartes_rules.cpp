@@ -55,6 +55,27 @@ QString TMovVendaPagtoPartesRules::TipoDocumento(const QString &documento, bool 
     return QString();
 }
 
+bool TMovVendaPagtoPartesRules::AssumeDocumentoComprador()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    const QString documento = m_venda.pDocumentoComprador.trimmed();
+    if (!editandoPartes(cab) || documento.isEmpty() || !texto("MOV_INC").isEmpty())
+        return false;
+    const QString tipo = TipoDocumento(documento, false);
+    if (tipo == QLatin1String("EX"))
+        return false;
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select 1 from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+    st.setParam(0, tipo);
+    st.setParam(1, documento);
+    st.execute();
+    if (!st.next())
+        return false;
+    cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(tipo);
+    cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(documento);
+    return true;
+}
+
 Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada)
 {
     m_foco.clear();

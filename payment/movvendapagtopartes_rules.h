@@ -35,6 +35,10 @@ public:
     // customer (or, on payroll, the active employee) with its name, guide, seller and group
     // discount, the restriction marks, their explanation once per customer, the discount again.
     Result<TListaParte> SaiCliente(const QString &entrada);
+    // The CPF or CNPJ the buyer gave at the coupon's opening becomes the sale's customer when the
+    // sale has none yet and it is a registered customer, so the cashier does not type it again;
+    // true when it was put in (the customer field's exit then brings the customer in).
+    bool AssumeDocumentoComprador();
     // The employee chosen in the "Funcionários" list of a payroll sale becomes the customer: its
     // document, kind and name, and the group discount of the customer with that document (0
     // when none). An employee whose registration lacks mandatory data stays off (the check

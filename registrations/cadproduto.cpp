@@ -958,6 +958,10 @@ void TFrmCadProduto::carregaDetalhes()
     try {
         const int produto = CDSCadastro->State() == dsInsert ? 0 : CDSCadastro->FieldByName(QStringLiteral("PRO_COD"))->AsInteger();
         m_grava->CarregaPauta(*CDSPauta, produto, CDSCadastro->FieldByName(QStringLiteral("PRO_PRC"))->AsCurrency());
+        // The list page shows the rows' visible fields: list, mark-up, normal and promotional price.
+        if (auto *pauta = TabPautaOff->findChild<TDBGrid *>(QStringLiteral("DBGPauta"));
+            pauta && pauta->ColumnCount() == 0)
+            pauta->SetColumns(GridLayout::ColunasPadrao(*CDSPauta));
         if (m_regras->Config().codigoModelo())
             m_grava->CarregaCores(*CDSCor, CDSCadastro->State() == dsInsert
                                                ? 0 : CDSCadastro->FieldByName(QStringLiteral("PRO_MDL"))->AsInteger());
@@ -1241,6 +1245,11 @@ void TFrmCadProduto::estados()
     BtnCondicao->setEnabled(e.f6);
     mostraImagens();
     TabPautaOff->setEnabled(!e.observacaoSomenteLeitura);
+    // Where the products are kept here, the list prices are typed on the list page.
+    if (auto *pauta = TabPautaOff->findChild<TDBGrid *>(QStringLiteral("DBGPauta")))
+        pauta->SetCamposEditaveis(editando() && m_regras->Config().lojaIsolada()
+                                      ? QStringList{QStringLiteral("EPP_PRV"), QStringLiteral("EPP_PRP")}
+                                      : QStringList());
     habilitaTamanhos();
     const QSignalBlocker b(ChkInativo);
     ChkInativo->setChecked(CDSCadastro->Active() && !CDSCadastro->IsEmpty()

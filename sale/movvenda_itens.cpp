@@ -415,6 +415,11 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
     }
     if (!prod.le(m_dm.Conexao(), Parametro.FCampo, codigo))
         return false;
+    struct Lido {
+        const LinhaProduto *&p;
+        ~Lido() { p = nullptr; }
+    } lido{m_produtoLido};
+    m_produtoLido = &prod;
     const int PRO_COD = prod.inteiro(QStringLiteral("PRO_COD"));
     const int grade = prod.inteiro(QStringLiteral("PRO_GRD"));
     m_venda.mProduto = prod.aparado(QStringLiteral("PRO_CCP"));
@@ -444,7 +449,15 @@ bool TMovVendaItens::Produto(const TParametroProduto &Parametro)
         const Currency q = !posGrade.isEmpty()              ? Currency::fromDecimal(1, 0)
                            : ItemDialogo && grade <= 0 ? ItemDialogo->quantidade
                                                         : Parametro.FQuantidade;
-        if (!VerificaEstoque(QStringLiteral("S"), posGrade, PRO_COD, q))
+        // Without a size chart the stock is one column of the row just read: no second read.
+        bool temEstoque = false;
+        if (prod.valor(QStringLiteral("PRO_GRD")).isNull())
+            temEstoque = confereEstoque(
+                posGrade, q,
+                {prod.valor(QStringLiteral("PRO_CCP")), QVariant(), prod.valor(QStringLiteral("PRO_QTD"))});
+        else
+            temEstoque = VerificaEstoque(QStringLiteral("S"), posGrade, PRO_COD, q);
+        if (!temEstoque)
             return false;
     }
     // The price of a single line is checked once the sale's price list is known and before the
@@ -1107,8 +1120,17 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
     q.execute();
     if (!q.next())
         return true;
-    // Taken out before any box: a release may ask the manager and the gate meanwhile. By
-    // position; the names are looked up in the select's own list, made once.
+    // Taken out before any box: a release may ask the manager and the gate meanwhile.
+    std::vector<QVariant> linha(size_t(q.columnCount()));
+    for (int i = 0; i < q.columnCount(); ++i)
+        if (!q.isNull(i))
+            linha[size_t(i)] = q.value(i);
+    q.close();
+    return confereEstoque(PosGrade, MOI_QTD, linha);
+}
+
+bool TMovVendaItens::confereEstoque(const QString &PosGrade, Currency MOI_QTD, const std::vector<QVariant> &linha)
+{
     static const QHash<QString, int> posicoes = [] {
         QHash<QString, int> h{{QStringLiteral("PRO_CCP"), 0}, {QStringLiteral("PRO_GRD"), 1}, {QStringLiteral("PRO_QTD"), 2}};
         for (int s = 1; s <= 14; ++s) {
@@ -1118,11 +1140,6 @@ bool TMovVendaItens::VerificaEstoque(const QString &Situacao, const QString &Pos
         }
         return h;
     }();
-    std::vector<QVariant> linha(size_t(q.columnCount()));
-    for (int i = 0; i < q.columnCount(); ++i)
-        if (!q.isNull(i))
-            linha[size_t(i)] = q.value(i);
-    q.close();
     const auto coluna = [&linha](const QString &nome) {
         const int i = posicoes.value(nome, -1);
         return i >= 0 && size_t(i) < linha.size() ? linha[size_t(i)] : QVariant();
@@ -1362,6 +1379,7 @@ bool TMovVendaItens::abreCupomImpressora(QString &est)
                     documento = SomenteNumeros(m_visao.DocumentoComprador(uf));
                     bloqueia(true);
                 }
+                m_venda.pDocumentoComprador = documento;
                 ecf.AbreCupom(documento);
                 PONTO_TESTE("cupom aberto");
                 est = estado();
@@ -1623,6 +1641,15 @@ void TMovVendaItens::CDSItensBeforeInsert()
     m_venda.PRO_MD5.clear();
     if (m_venda.mProduto.isEmpty())
         return;
+    // The row just read for this code holds the digest's columns: no second read of it.
+    if (m_produtoLido && m_produtoLido->aparado(QStringLiteral("PRO_CCP")) == m_venda.mProduto) {
+        const LinhaProduto &p = *m_produtoLido;
+        const auto v = [&p](const char *c) { return p.valor(QLatin1String(c)); };
+        m_venda.PRO_MD5 = DigestoProduto(v("PRO_CCP"), v("PRO_CES"), v("PRO_CFI"), v("PRO_NOM"), v("PRO_TRI"),
+                                         v("PRO_ICM"), v("PRO_VLR"), v("PRO_QTD"), v("PRO_DEM").toDateTime());
+        m_venda.mAtualizaMd5 = m_venda.PRO_MD5 == p.aparado(QStringLiteral("PRO_MD5"));
+        return;
+    }
     FbStatement st(m_dm.Conexao().readTransaction(),
                    QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
                                   "PRO_DEM, PRO_MD5 from PRODUTO where PRO_CCP = ?"));

@@ -185,6 +185,9 @@ private:
     bool gravaCabecalho(const QString &estado);
     // The product a decoded label points at is registered (PRO_COD or PRO_CCP, bound).
     bool produtoExiste(const TParametroProduto &p);
+    // The stock check on the stock columns read (PRO_CCP, PRO_GRD, PRO_QTD, then PRO_Qnn, PRO_Gnn
+    // and GRD_Gnn of each size, by position).
+    bool confereEstoque(const QString &PosGrade, Currency MOI_QTD, const std::vector<QVariant> &linha);
     void gravaCodigosUnicos();
     void atualizaMd5(int PRO_COD);
     QString estado();
@@ -211,6 +214,8 @@ private:
     // The look-up of the code being handled has just matched serial and grand total with the file.
     bool m_auxiliarConferido = false;
     std::vector<std::pair<int, int>> m_colunasDoProduto;
+    // The product row Produto read for the code being handled, null outside that call.
+    const LinhaProduto *m_produtoLido = nullptr;
 };
 
 // The station's default price list: [Venda] Pauta_Padrao of ZeltoLocal in the data folder

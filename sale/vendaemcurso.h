@@ -58,6 +58,8 @@ public:
     TListaOcorrencia mOcorrenciaSenha;
     QString pAdverteCliente;
     bool pSenhaLimiteDias = false;
+    // The CPF or CNPJ the buyer gave when the coupon was opened (digits; empty when none was asked).
+    QString pDocumentoComprador;
     // The instalment being edited (its days, due date and method when the edit began) and the
     // extension days the other instalments already use.
     int mOldForma = 0, mOldDias = 0, mSaldoLimite = 0;

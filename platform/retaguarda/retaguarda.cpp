@@ -148,11 +148,14 @@ RetaguardaEmulator::RetaguardaEmulator(FbDatabase &db) : m_db(db) {}
 QStringList RetaguardaEmulator::TabelasCarga()
 {
     // What the head office sends a station: places, the branch and its staff, products, price
-    // lists with their conditions, payment methods and the issuer's fiscal-document records.
-    return {QStringLiteral("MUNICIPIO"),     QStringLiteral("FILIAL"),        QStringLiteral("FUNCIONARIO"),
-            QStringLiteral("GRADE"),         QStringLiteral("PRODUTO"),       QStringLiteral("CODIGOBARRAS"),
-            QStringLiteral("PAUTA"),         QStringLiteral("PAUTAPRODUTO"),  QStringLiteral("CONDICAOPAGTO"),
-            QStringLiteral("PAUTACONDICAO"), QStringLiteral("FORMAPAGTO"), QStringLiteral("DOCUMENTOFISCAL")};
+    // lists with their conditions, payment methods, the card contracts the shop signed with
+    // their administrators and brands, and the issuer's fiscal-document records.
+    return {QStringLiteral("MUNICIPIO"),      QStringLiteral("FILIAL"),         QStringLiteral("FUNCIONARIO"),
+            QStringLiteral("GRADE"),          QStringLiteral("PRODUTO"),        QStringLiteral("CODIGOBARRAS"),
+            QStringLiteral("PAUTA"),          QStringLiteral("PAUTAPRODUTO"),   QStringLiteral("CONDICAOPAGTO"),
+            QStringLiteral("PAUTACONDICAO"),  QStringLiteral("FORMAPAGTO"),     QStringLiteral("ADMINISTRADORACARTAO"),
+            QStringLiteral("BANDEIRACARTAO"), QStringLiteral("CONTRATOCARTAO"), QStringLiteral("NCM"),
+            QStringLiteral("DOCUMENTOFISCAL")};
 }
 
 Result<QString> RetaguardaEmulator::AbreCaixa(const QDate &data, int periodo, int funcionario, const Currency &valor)
@@ -342,7 +345,10 @@ Result<int> RetaguardaEmulator::Carrega(const QString &tabelaPedida, const QStri
     }
     if (QSet<QString>(colunas.begin(), colunas.end()).size() != colunas.size())
         return Failure(QStringLiteral("Coluna repetida na linha de colunas!"));
-    const QStringList chave = chavePrimaria(tr, tabela);
+    QStringList chave = chavePrimaria(tr, tabela);
+    // The published NCM table carries no key of its own: its code is one all the same.
+    if (chave.isEmpty() && tabela == QLatin1String("NCM"))
+        chave << QStringLiteral("NCM_COD");
     for (const QString &k : chave)
         if (!colunas.contains(k))
             return Failure(QStringLiteral("Falta a coluna %1, chave de %2!").arg(k, tabela));

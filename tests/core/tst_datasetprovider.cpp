@@ -154,6 +154,33 @@ private slots:
         QCOMPARE(scalar(db(), QStringLiteral("select count(*) from PRODUTO where PRO_COD = 5")).toInt(), 0);
     }
 
+    // The key an apply finds rows by follows the fields as they are at that apply, also when the
+    // same dataset was applied before with another key.
+    void keyChangedBetweenApplies()
+    {
+        auto provider = produtos();
+        TClientDataSet ds;
+        ds.SetProvider(provider.get());
+        ds.SetParam(QStringLiteral("MINIMO"), 0);
+        ds.Open();
+        const auto grava = [&ds](const char *vlr) {
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("PRO_VLR"))->SetAsString(QString::fromLatin1(vlr));
+            ds.Post();
+            return ds.ApplyUpdates(-1);
+        };
+        QVERIFY(ds.Locate(QStringLiteral("PRO_COD"), 1));
+        QCOMPARE(grava("61,00"), 0);
+        // Found by its name from now on: a product renamed by someone else is no longer there.
+        TField *nome = ds.FieldByName(QStringLiteral("PRO_NOM"));
+        nome->SetProviderFlags(nome->ProviderFlags() | pfInKey);
+        m_db->attachNew()->executeImmediate(
+            QStringLiteral("update PRODUTO set PRO_NOM = 'Polo nova' where PRO_COD = 1"));
+        QCOMPARE(grava("62,00"), 1);
+        QCOMPARE(scalar(db(), QStringLiteral("select PRO_VLR from PRODUTO where PRO_COD = 1")).value<Currency>(),
+                 money("61.00"));
+    }
+
     void reconcileErrors_data()
     {
         QTest::addColumn<int>("maxErrors");

@@ -353,7 +353,9 @@ private slots:
         QTest::addColumn<QString>("balanco");  // "", "aberto:<dd>", "fechado:<dd>", "caixa"
         QTest::addColumn<QString>("mensagem");
         const QDate abertura(2025, 3, 10);
-        QTest::newRow("sem caixa aberto") << false << 1 << abertura << "" << "Não existe caixa aberto!";
+        QTest::newRow("sem caixa aberto")
+            << false << 1 << abertura << ""
+            << "Não existe caixa aberto!\r\nA abertura do caixa do dia é feita pela retaguarda.";
         QTest::newRow("mesmo dia") << true << 1 << abertura << "" << "";
         QTest::newRow("antes da abertura") << true << 1 << abertura.addDays(-1) << ""
                                            << "Data do movimento não pode ser inferior a data de abertura do caixa!";

@@ -11,14 +11,15 @@
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/messagerecorder.h>
 
+#include <tests/support/testmain.h>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
-#include <tests/support/testmain.h>
 
 class TstCadProduto : public QObject {
     Q_OBJECT
@@ -148,6 +149,57 @@ private slots:
         QVERIFY(!tela.PagDetalhe->isTabVisible(tela.PagDetalhe->indexOf(tela.TabOutras)));
         QVERIFY(!tela.BtnInclui->isEnabled());
         QVERIFY(!tela.BtnAltera->isEnabled());
+        // The grey buttons say why: the back office keeps the products.
+        auto *aviso = tela.findChild<QLabel *>(QStringLiteral("LblModoRemoto"));
+        QVERIFY(aviso && aviso->isVisible());
+        QCOMPARE(aviso->text(), QStringLiteral("Cadastro mantido pela retaguarda (modo de operação remoto)"));
+        QCOMPARE(tela.BtnExclui->toolTip(), aviso->text());
+    }
+
+    // A shop that keeps its own products types the price of each list on the list page while the
+    // product is edited; in browse the page is read-only, and the local mode shows no remote notice.
+    void precoDaPautaDigitado()
+    {
+        m_f.propriedades(
+            {{QStringLiteral("PRS_TPTA"), QStringLiteral("M")}, {QStringLiteral("PRS_OFF"), QStringLiteral("S")}});
+        m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT) values (1, 'VAREJO', 'A')"));
+        m_f.exec(QStringLiteral(
+            "insert into NCM (NCM_COD, NCM_NOM, NCM_UND, NCM_SIT) values ('61091000', 'CAMISETAS', 'UN', 'A')"));
+        MessageRecorder rec;
+        TFrmCadProduto tela(nullptr, m_servicos);
+        tela.show();
+        QVERIFY(!tela.findChild<QLabel *>(QStringLiteral("LblModoRemoto"))->isVisible());
+        tela.BtnInclui->click();
+        QCOMPARE(tela.CDSCadastro->State(), dsInsert);
+        QTest::keyClicks(tela.DBENome, QStringLiteral("VESTIDO"));
+        QTest::keyClicks(tela.findChild<TDBEdit *>(QStringLiteral("DBENcm")), QStringLiteral("61091000"));
+        auto *pauta = tela.findChild<TDBGrid *>(QStringLiteral("DBGPauta"));
+        QVERIFY(pauta && pauta->model()->rowCount() == 1);
+        int coluna = -1;
+        for (int c = 0; c < pauta->model()->columnCount(); ++c)
+            if (pauta->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Preço normal"))
+                coluna = c;
+        QVERIFY(coluna >= 0);
+        tela.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tela));
+        pauta->setFocus();
+        pauta->setCurrentIndex(pauta->model()->index(0, coluna));
+        // The first key opens the cell's editor, which takes the rest.
+        QTest::keyClick(pauta, Qt::Key_1);
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != pauta);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(".234,5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(pauta->model()->index(0, coluna).data().toString(), QStringLiteral("1.234,50"));
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(
+            m_f
+                .scalar(QStringLiteral(
+                    "select '' || cast(EPP_PRV as numeric(15,2)) from PAUTAPRODUTO join PRODUTO on PRO_COD = EPP_PRO "
+                    "where PRO_NOM = 'VESTIDO'"))
+                .toString(),
+            QStringLiteral("1234.50"));
+        QVERIFY(!(pauta->model()->flags(pauta->model()->index(0, coluna)) & Qt::ItemIsEditable));
     }
 
     // Opened with "XML": a new product at once, and OK once it is saved.

@@ -1,11 +1,13 @@
 // A cashier's first day on the real program, offscreen at 1366x768, with nothing but the program's
 // screens and the back office's stand-in: empty data folders, the installation's auxiliary file, a
 // first start that creates and upgrades the database, the stand-in's settings, registrations and
-// open till, then the settings screen, three items typed at the keyboard (an unknown barcode told,
-// 999999 pieces refused before the printer, Esc and Enter leaving the sale open), a short payment
-// refused, the payment, the closed coupon with its change, a supply, a withdrawal and the Z. The
-// stand-in closes the till and opens the next day's. Then the database rows, the printer's tape and
-// Z, and the auxiliary file's grand total are checked.
+// open till, then the settings screen, two products with a size grid registered on the product
+// screen of the local mode (the grid made from the product's grid field, the list price typed on
+// its list page), three items typed at the keyboard (an unknown barcode told, 999999 pieces refused
+// before the printer, Esc and Enter leaving the sale open), a short payment refused, the payment,
+// the closed coupon with its change, a supply, a withdrawal and the Z. The stand-in closes the till
+// and opens the next day's. Then the database rows, the printer's tape and Z, and the auxiliary
+// file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
@@ -37,9 +39,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableView>
 
 #include <cstdio>
@@ -55,6 +60,7 @@ QString g_pasta;
 bool g_sat = false;     // a SAT station
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_soEnter = false;  // the cashier answers the next box with Enter alone
+QString g_menuEscolha; // the entry to take from the next pop-up menu
 
 void falha(const QString &texto)
 {
@@ -111,6 +117,26 @@ QPointer<QWidget> g_respondida;   // the box being answered: read once
 
 bool respondeCaixa()
 {
+    // A pop-up menu: "Novo" of the product screen's F2, or the entry the step chose.
+    if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+        const QString escolha =
+            menu->objectName() == QLatin1String("PMNInclui") ? QStringLiteral("MenNovo") : g_menuEscolha;
+        for (QAction *a : menu->actions())
+            if (!escolha.isEmpty() && a->objectName() == escolha) {
+                g_menuEscolha.clear();
+                passo(QStringLiteral("menu: ") + a->text());
+                // As a click on the entry: the menu closes, then its action runs.
+                menu->close();
+                QTimer::singleShot(0, a, [a] {
+                    // The window under the menu takes the keyboard back, as a desktop gives it.
+                    if (QWidget *m = QApplication::activeModalWidget())
+                        QApplication::setActiveWindow(m);
+                    a->trigger();
+                });
+                return true;
+            }
+        return false;
+    }
     if (g_respondida && g_respondida->isVisible() && g_respondida == QApplication::activeModalWidget())
         return true;
     // The product warning of the sale: its own window, read and closed with OK (the Enter key).
@@ -208,7 +234,7 @@ private:
     {
         if (m_agindo)
             return;
-        if (respondeCaixa())
+        if (m_relogio.elapsed() <= 120000 && respondeCaixa())
             return;
         if (m_relogio.elapsed() > 120000) {
             falha(m_atual < m_roteiro.size()
@@ -277,6 +303,17 @@ void lancamentoManual(const char *valor, const char *historico)
     tecla(Qt::Key_F8);
 }
 
+// Typing into a field the cashier clicked first.
+void escreve(QWidget *campo, const QString &texto)
+{
+    if (!campo) {
+        falha(QStringLiteral("sem o campo para \"%1\"").arg(texto));
+        return;
+    }
+    campo->setFocus();
+    QTest::keyClicks(campo, texto);
+}
+
 // Tab until the focus is on the named field (or inside it).
 void vaiAoCampo(const char *nome)
 {
@@ -314,6 +351,151 @@ int caixasCom(const QString &texto)
     return int(g_caixas.filter(texto).size());
 }
 
+// The product screen is modal: nothing stands in front of it.
+bool produtoNaFrente()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    return !m || m->objectName() == QLatin1String("FrmCadProduto");
+}
+
+// The product screen open on its search, ready for F2.
+bool produtoEmConsulta()
+{
+    QWidget *t = janela<QWidget>("FrmCadProduto");
+    auto *b = t ? t->findChild<QPushButton *>(QStringLiteral("BtnInclui")) : nullptr;
+    return b && b->isEnabled() && !QApplication::activePopupWidget() && produtoNaFrente();
+}
+
+struct ProdutoNovo {
+    const char *nome;
+    const char *preco;
+    bool gradeNova;
+};
+
+// One product typed on the product screen: F2 "Novo", its name and grid 1 (made from the grid
+// field when it does not exist yet), the price of the shop's price list, its ICMS rate and NCM, F8.
+QList<Passo> cadastraProduto(const ProdutoNovo &p)
+{
+    const QString nome = QLatin1String(p.nome);
+    const auto produto = [] { return janela<QWidget>("FrmCadProduto"); };
+    const auto grade = [](const char *filho) -> QWidget * {
+        QWidget *m = QApplication::activeModalWidget();
+        return m && m->objectName() == QLatin1String("FrmCadGrade") ? m->findChild<QWidget *>(QLatin1String(filho))
+                                                                    : nullptr;
+    };
+    QList<Passo> l{
+        {QStringLiteral("produtos: F2 inclui ") + nome, [] { return produtoEmConsulta(); },
+         [produto] {
+             QWidget *t = produto();
+             // The local mode: nothing says the registrations belong to the back office.
+             if (auto *aviso = t->findChild<QLabel *>(QStringLiteral("LblModoRemoto")); !aviso || aviso->isVisible())
+                 falha(QStringLiteral("Produtos diz que o cadastro é da retaguarda no modo local"));
+             t->activateWindow();
+             t->findChild<QPushButton *>(QStringLiteral("BtnInclui"))->setFocus();
+             tecla(Qt::Key_F2);
+         }},
+        {nome + QStringLiteral(": nome e grade 1"),
+         [produto] {
+             QWidget *t = produto();
+             QWidget *n = t ? t->findChild<QWidget *>(QStringLiteral("DBENome")) : nullptr;
+             auto *grava = t ? t->findChild<QPushButton *>(QStringLiteral("BtnGrava")) : nullptr;
+             return n && n->isVisible() && n->isEnabled() && grava && grava->isEnabled() && produtoNaFrente();
+         },
+         [produto, nome] {
+             QWidget *t = produto();
+             escreve(t->findChild<QWidget *>(QStringLiteral("DBENome")), nome);
+             QWidget *grade = t->findChild<QWidget *>(QStringLiteral("DBEGrade"));
+             escreve(grade, QStringLiteral("1"));
+             QTest::keyClick(grade, Qt::Key_Tab);
+         }},
+    };
+    if (p.gradeNova)
+        l << QList<Passo>{
+            {QStringLiteral("grade 1 não existe: F2 inclui na grade"),
+             [grade] {
+                 auto *b = qobject_cast<QPushButton *>(grade("BtnInclui"));
+                 return b && b->isEnabled();
+             },
+             [grade] { QTest::keyClick(grade("BtnInclui"), Qt::Key_F2); }},
+            {QStringLiteral("grade: P, M e G, F8 grava"),
+             [grade] {
+                 QWidget *c = grade("DBECodigo");
+                 return c && c->isEnabled() && QApplication::activeModalWidget()->focusWidget() == c;
+             },
+             [grade] {
+                 for (const auto &[caixa, tamanho] : std::initializer_list<std::pair<const char *, const char *>>{
+                          {"DBEGrade01", "P"}, {"DBEGrade02", "M"}, {"DBEGrade03", "G"}}) {
+                     escreve(grade(caixa), QLatin1String(tamanho));
+                 }
+                 QTest::keyClick(grade("DBEGrade03"), Qt::Key_F8);
+             }},
+            {QStringLiteral("grade gravada: Esc e Enter a escolhem"),
+             [grade] {
+                 auto *b = qobject_cast<QPushButton *>(grade("BtnInclui"));
+                 return b && b->isEnabled();
+             },
+             [grade] {
+                 // Esc leaves the record page for the search, where Enter picks the grid.
+                 auto *paginas = qobject_cast<QTabWidget *>(grade("PagPrincipal"));
+                 if (paginas && paginas->currentWidget()
+                     && paginas->currentWidget()->objectName() != QLatin1String("TabPesquisa"))
+                     QTest::keyClick(grade("BtnInclui"), Qt::Key_Escape);
+                 QWidget *g = grade("DBGPesquisa");
+                 if (!g) {
+                     falha(QStringLiteral("Grade de produtos sem a pesquisa"));
+                     return;
+                 }
+                 g->setFocus();
+                 QTest::keyClick(g, Qt::Key_Return);
+             }},
+        };
+    l << QList<Passo>{
+        {nome + QStringLiteral(": tamanhos P, M e G, preço na pauta, NCM, F8"),
+         [produto] {
+             QWidget *t = produto();
+             QWidget *p = t ? t->findChild<QWidget *>(QStringLiteral("DBCGrade01")) : nullptr;
+             return p && p->isVisible() && produtoNaFrente();
+         },
+         [produto, preco = QLatin1String(p.preco)] {
+             QWidget *t = produto();
+             for (const char *c : {"DBCGrade01", "DBCGrade02", "DBCGrade03"})
+                 if (auto *b = t->findChild<QAbstractButton *>(QLatin1String(c)); !b || !b->isChecked())
+                     falha(QStringLiteral("tamanho %1 sem marca no produto").arg(QLatin1String(c)));
+             auto *abas = t->findChild<QTabWidget *>(QStringLiteral("PagDetalhe"));
+             QWidget *aba = t->findChild<QWidget *>(QStringLiteral("TabPautaOff"));
+             auto *pauta = t->findChild<QTableView *>(QStringLiteral("DBGPauta"));
+             if (!abas || !aba || !pauta) {
+                 falha(QStringLiteral("Produtos sem a página da pauta"));
+                 return;
+             }
+             abas->setCurrentWidget(aba);
+             pauta->setFocus();
+             for (int c = 0; c < pauta->model()->columnCount(); ++c)
+                 if (pauta->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Preço normal"))
+                     pauta->setCurrentIndex(pauta->model()->index(0, c));
+             // The first key opens the cell's editor, which takes the rest and Enter.
+             QTest::keyClick(pauta, preco.at(0).toLatin1());
+             QWidget *editor = pauta->findChild<QLineEdit *>();
+             if (!editor) {
+                 falha(QStringLiteral("a pauta não abriu a célula do preço"));
+                 return;
+             }
+             QTest::keyClicks(editor, preco.mid(1));
+             QTest::keyClick(editor, Qt::Key_Return);
+             abas->setCurrentWidget(t->findChild<QWidget *>(QStringLiteral("TabGeral")));
+             // The state's rate, one the fiscal printer has programmed.
+             QWidget *icms = t->findChild<QWidget *>(QStringLiteral("DBEIcms"));
+             escreve(icms, QString());
+             QTest::keyClick(icms, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(icms, QStringLiteral("18,00"));
+             QWidget *ncm = t->findChild<QWidget *>(QStringLiteral("DBENcm"));
+             escreve(ncm, QStringLiteral("61091000"));
+             QTest::keyClick(ncm, Qt::Key_F8);
+         }},
+    };
+    return l;
+}
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -336,12 +518,13 @@ QList<Passo> roteiro()
     const auto itens = [](int n) { return [n] { return itensNaVenda() == n && focoNoCodigo(); }; };
     if (g_abertura)
         return {
-            {QStringLiteral("primeira entrada: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
+            {QStringLiteral("primeira entrada: OK cria e atualiza a base"), modal("FrmAcesso"),
+             clica("FrmAcesso", "BtnOk")},
             {QStringLiteral("base criada: fecha o programa para a retaguarda"),
              [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
              [] { principal()->close(); }},
         };
-    return {
+    QList<Passo> dia{
         {QStringLiteral("tela inicial: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
         {QStringLiteral("quadro principal aberto: configurações"),
          [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
@@ -369,9 +552,12 @@ QList<Passo> roteiro()
                      falha(QStringLiteral("formas de pagamento da impressora: \"%1\"").arg(memo->toPlainText()));
              }
              // The "ECF" page: the printer's payment methods the till pays with.
-             for (const auto &[campo, codigo] : std::initializer_list<std::pair<const char *, const char *>>{
-                      {"EdtDinheiroECF", "01"}, {"EdtChequeECF", "02"}, {"EdtCartaoPOSECF", "03"},
-                      {"EdtCrediarioECF", "04"}, {"EdtDevolucaoECF", "01"}}) {
+             for (const auto &[campo, codigo] :
+                  std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF", "01"},
+                                                                               {"EdtChequeECF", "02"},
+                                                                               {"EdtCartaoPOSECF", "03"},
+                                                                               {"EdtCrediarioECF", "04"},
+                                                                               {"EdtDevolucaoECF", "01"}}) {
                  auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
                  if (!e) {
                      falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
@@ -382,13 +568,25 @@ QList<Passo> roteiro()
              }
              tecla(Qt::Key_F8);
          }},
-        {QStringLiteral("configurações gravadas: abre a venda"),
+        {QStringLiteral("configurações gravadas: abre os produtos"),
          [] { return principal() && !QApplication::activeModalWidget() && !janela<QWidget>("FrmCadPropriedade"); },
          [] {
              if (caixasCom(QStringLiteral("vias para impressão do DAV")))
                  falha(QStringLiteral("Configurações pediu vias do DAV sem impressão do DAV"));
-             principal()->acao(QStringLiteral("MenMovVenda"))->trigger();
+             principal()->acao(QStringLiteral("MenCadProduto"))->trigger();
          }},
+    };
+    // Two products with the size grid P, M, G, registered on the product screen of the local mode:
+    // the first one's grid made from its grid field, the second takes it by its code.
+    for (const ProdutoNovo &p :
+         {ProdutoNovo{"VESTIDO MALHA", "79,90", true}, ProdutoNovo{"BLUSA REGATA", "29,90", false}})
+        dia << cadastraProduto(p);
+    dia << QList<Passo>{
+        {QStringLiteral("produtos cadastrados: fecha Produtos"), [] { return produtoEmConsulta(); },
+         [] { janela<QWidget>("FrmCadProduto")->close(); }},
+        {QStringLiteral("Produtos fechado: abre a venda"),
+         [] { return principal() && !janela<QWidget>("FrmCadProduto") && !QApplication::activeModalWidget(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
         {QStringLiteral("venda aberta: bipa o código 1"), [] { return focoNoCodigo(); },
          [] {
              digita(QStringLiteral("1"));
@@ -450,7 +648,9 @@ QList<Passo> roteiro()
          [] { return caixasCom(QStringLiteral("Deseja sair da venda?")) == 1 && focoNoCodigo(); },
          [] { tecla(Qt::Key_Return); }},
         {QStringLiteral("três itens ainda: F8 pagamento"),
-         [] { return itensNaVenda() == 3 && focoNoCodigo() && venda()->LblStatusCupom->text() == QLatin1String("VENDA"); },
+         [] {
+             return itensNaVenda() == 3 && focoNoCodigo() && venda()->LblStatusCupom->text() == QLatin1String("VENDA");
+         },
          [] { tecla(Qt::Key_F8); }},
         {QStringLiteral("condição de pagamento: Enter escolhe A VISTA"), modal("FrmMovVendaCondicao"),
          [] {
@@ -507,8 +707,7 @@ QList<Passo> roteiro()
         {QStringLiteral("cupom fechado com o troco na tela: Esc sai da venda"),
          [] {
              TFrmMovVenda *v = venda();
-             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE")
-                    && v->PnlTroco->isVisible();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && v->PnlTroco->isVisible();
          },
          [] {
              TFrmMovVenda *v = venda();
@@ -523,13 +722,17 @@ QList<Passo> roteiro()
          [] { principal()->acao(QStringLiteral("MenMovSuprimento"))->trigger(); }},
         {QStringLiteral("suprimento de 50,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("50,00", "TROCO"); }},
         {QStringLiteral("suprimento gravado: sangria"),
-         [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 1 && principal()
-                     && !QApplication::activeModalWidget(); },
+         [] {
+             return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 1 && principal()
+                    && !QApplication::activeModalWidget();
+         },
          [] { principal()->acao(QStringLiteral("MenMovSangria"))->trigger(); }},
         {QStringLiteral("sangria de 30,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("30,00", "COFRE"); }},
         {QStringLiteral("sangria gravada: a redução Z do dia"),
-         [] { return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 2 && principal()
-                     && !QApplication::activeModalWidget(); },
+         [] {
+             return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 2 && principal()
+                    && !QApplication::activeModalWidget();
+         },
          [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
         {QStringLiteral("redução Z impressa: encerra o programa"),
          [] {
@@ -538,6 +741,7 @@ QList<Passo> roteiro()
          },
          [] { principal()->close(); }},
     };
+    return dia;
 }
 
 // Runs when the program makes its QApplication; the cashier starts once its loop runs.
@@ -583,8 +787,25 @@ int confereBase(const QString &banco, bool sat)
             FbStatement pa(tr, QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS"));
             pa.execute();
             pa.next();
-            if (pa.value(0).toInt() != 1 || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
-                falha(QStringLiteral("pagamento na base: %1 parcelas, %2").arg(pa.value(0).toInt()).arg(pa.value(1).toString()));
+            if (pa.value(0).toInt() != 1
+                || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
+                falha(QStringLiteral("pagamento na base: %1 parcelas, %2")
+                          .arg(pa.value(0).toInt())
+                          .arg(pa.value(1).toString()));
+            // The products registered on the product screen: grid 1 with its three sizes, the list prices.
+            FbStatement pr(
+                tr, QStringLiteral("select count(*), min(PRO_GRD), max(PRO_GRD), min(GRD_G01 || GRD_G02 || GRD_G03), "
+                                   "sum((select EPP_PRV from PAUTAPRODUTO where EPP_PAT = 1 and EPP_PRO = PRO_COD)) "
+                                   "from PRODUTO join GRADE on GRD_COD = PRO_GRD where PRO_COD in (4, 5)"));
+            pr.execute();
+            pr.next();
+            if (pr.value(0).toInt() != 2 || pr.value(1).toInt() != 1 || pr.value(2).toInt() != 1
+                || pr.value(3).toString().remove(QLatin1Char(' ')) != QLatin1String("PMG")
+                || pr.value(4).value<Currency>() != Currency::fromString(QStringLiteral("109.80")))
+                falha(QStringLiteral("produtos com grade na base: %1 %2")
+                          .arg(pr.value(0).toInt())
+                          .arg(pr.value(3).toString()));
+            pr.close();
             // The coupon is the sale's fiscal document, also on a station with the SAT's file: no
             // model 59 note beside it.
             FbStatement cf(tr, QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
@@ -601,14 +822,17 @@ int confereBase(const QString &banco, bool sat)
                 falha(QStringLiteral("A2 do dinheiro: %1").arg(a2.value(0).toString()));
             a2.close();
             // The back office's till: opened with its opening row, closed after the day.
-            FbStatement cx(tr, QStringLiteral("select count(*), max(CXA_STS), max(iif(CXA_DHF is null, 0, 1)), "
-                                              "max((select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = CXA_DTA and "
-                                              "MCX_PER = CXA_PER and MCX_TIP = 1)) from CAIXA"));
+            FbStatement cx(tr,
+                           QStringLiteral("select count(*), max(CXA_STS), max(iif(CXA_DHF is null, 0, 1)), "
+                                          "max((select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = CXA_DTA and "
+                                          "MCX_PER = CXA_PER and MCX_TIP = 1)) from CAIXA"));
             cx.execute();
             cx.next();
             if (cx.value(0).toInt() != 1 || cx.value(1).toInt() != 2 || cx.value(2).toInt() != 1
                 || cx.value(3).value<Currency>() != Currency::fromString(QStringLiteral("100")))
-                falha(QStringLiteral("caixa da retaguarda: %1 caixa(s), situação %2").arg(cx.value(0).toInt()).arg(cx.value(1).toInt()));
+                falha(QStringLiteral("caixa da retaguarda: %1 caixa(s), situação %2")
+                          .arg(cx.value(0).toInt())
+                          .arg(cx.value(1).toInt()));
             cx.close();
         }
         tr.commit();
@@ -700,10 +924,17 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a primeira entrada não criou a base"));
         retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
-        for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
-                 {"MUNICIPIO", "municipios.csv"}, {"FILIAL", "filial.csv"}, {"FUNCIONARIO", "funcionarios.csv"},
-                 {"PAUTA", "pautas.csv"}, {"CONDICAOPAGTO", "condicoes.csv"}, {"PAUTACONDICAO", "pautacondicoes.csv"},
-                 {"FORMAPAGTO", "formaspagto.csv"}, {"PRODUTO", "produtos.csv"}, {"PAUTAPRODUTO", "pautaprodutos.csv"}})
+        for (const auto &[tabela, arquivo] :
+             std::initializer_list<std::pair<const char *, const char *>>{{"MUNICIPIO", "municipios.csv"},
+                                                                          {"FILIAL", "filial.csv"},
+                                                                          {"FUNCIONARIO", "funcionarios.csv"},
+                                                                          {"PAUTA", "pautas.csv"},
+                                                                          {"CONDICAOPAGTO", "condicoes.csv"},
+                                                                          {"PAUTACONDICAO", "pautacondicoes.csv"},
+                                                                          {"FORMAPAGTO", "formaspagto.csv"},
+                                                                          {"NCM", "ncm.csv"},
+                                                                          {"PRODUTO", "produtos.csv"},
+                                                                          {"PAUTAPRODUTO", "pautaprodutos.csv"}})
             retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
         // The CF-e's issuer record that the station file names.
         if (g_sat) {
@@ -711,7 +942,7 @@ int main(int argc, char *argv[])
             if (!csv.open(QIODevice::WriteOnly))
                 falha(QStringLiteral("documentofiscal.csv não gravado"));
             csv.write("DOF_COD;DOF_INF;DOF_MOD;DOF_SER;DOF_NRA;DOF_AZU;DOF_MUN;DOF_OSF;DOF_INE\n"
-                      "59;11222333000181;59;001;0;N;3550308;M;123456789\n");
+                      "59;11222333000181;59;001;0;N;7107;M;123456789\n");
             csv.close();
             retaguarda({QStringLiteral("carrega"), QStringLiteral("DOCUMENTOFISCAL"), csv.fileName()});
         }
@@ -730,7 +961,8 @@ int main(int argc, char *argv[])
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        QStringList argumentos{QStringLiteral("--base"), raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"))};
+        QStringList argumentos{QStringLiteral("--base"),
+                               raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"))};
         if (g_sat)
             argumentos << QStringLiteral("sat");
         p.start(QCoreApplication::applicationFilePath(), argumentos);
