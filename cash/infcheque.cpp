@@ -5,19 +5,25 @@
 #include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/messages.h>
+#include <platform/cheque/impressoracheque.h>
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QDateEdit>
+#include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-enum ColunaCheque { cTipo, cInscricao, cBanco, cAgencia, cConta, cNumero, cVencimento, cValor, cColunas };
 
 QString moeda(Currency v) { return FormatFloat(QStringLiteral(",0.00"), v); }
 
@@ -31,151 +37,367 @@ QPushButton *botao(QWidget *pai, const QString &texto, QHBoxLayout *barra)
 
 } // namespace
 
-TFrmInfCheque::TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade)
-    : TFrmlibFormZelto(owner), m_propriedade(propriedade)
+TFrmInfCheque::TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade, const TOpcoesCheque &opcoes,
+                             FbDatabase *conexao, const QString &tipo, const QString &documento)
+    : TFrmlibFormZelto(owner), m_rules(propriedade, opcoes, conexao)
 {
+    m_rules.Parametro = tipo;
+    m_rules.Parametro2 = documento;
     setObjectName(QStringLiteral("FrmInfCheque"));
     setWindowTitle(QStringLiteral("Cheques"));
-    resize(820, 360);
+    resize(820, 460);
     auto *layout = new QVBoxLayout(this);
-    m_grade = new QTableWidget(0, cColunas, this);
+    m_grade = new QTableWidget(0, 8, this);
     m_grade->setObjectName(QStringLiteral("DBGCheque"));
-    m_grade->setHorizontalHeaderLabels({QStringLiteral("Tipo"), QStringLiteral("Inscrição"), QStringLiteral("Banco"),
-                                        QStringLiteral("Agência"), QStringLiteral("Conta"), QStringLiteral("Nº Cheque"),
-                                        QStringLiteral("Vencimento"), QStringLiteral("Valor")});
+    m_grade->setHorizontalHeaderLabels({QStringLiteral("Parcela"), QStringLiteral("Banco"), QStringLiteral("Agência"),
+                                        QStringLiteral("Conta"), QStringLiteral("Número"), QStringLiteral("Vencimento"),
+                                        QStringLiteral("Valor"), QStringLiteral("Cliente")});
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grade->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_grade);
+
+    const auto edita = [this](QWidget *pai, QGridLayout *g, int linha, int coluna, const QString &rotulo,
+                              const QString &nome, int tamanho) {
+        auto *e = new QLineEdit(pai);
+        e->setObjectName(nome);
+        if (tamanho > 0)
+            e->setMaxLength(tamanho);
+        g->addWidget(new QLabel(rotulo, pai), linha, coluna);
+        g->addWidget(e, linha, coluna + 1);
+        return e;
+    };
+    m_paginas = new QTabWidget(this);
+    m_paginas->setObjectName(QStringLiteral("PgcCheque"));
+    auto *banco = new QWidget(m_paginas);
+    auto *gb = new QGridLayout(banco);
+    m_captura = edita(banco, gb, 0, 0, QStringLiteral("Captura"), QStringLiteral("DBECaptura"), 34);
+    m_cmp = edita(banco, gb, 1, 0, QStringLiteral("Comp"), QStringLiteral("DBECompensacao"), 3);
+    m_banco = edita(banco, gb, 1, 2, QStringLiteral("Banco"), QStringLiteral("DBEBanco"), 3);
+    m_agencia = edita(banco, gb, 1, 4, QStringLiteral("Agência"), QStringLiteral("DBEAgencia"), 8);
+    m_conta = edita(banco, gb, 2, 0, QStringLiteral("Conta"), QStringLiteral("DBEConta"), 10);
+    m_numero = edita(banco, gb, 2, 2, QStringLiteral("Número"), QStringLiteral("DBENumero"), 9);
+    gb->addWidget(new QLabel(QStringLiteral("Vencimento"), banco), 3, 0);
+    m_vencimento = new QDateEdit(banco);
+    m_vencimento->setObjectName(QStringLiteral("DBEVencimento"));
+    m_vencimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    gb->addWidget(m_vencimento, 3, 1);
+    m_valor = edita(banco, gb, 3, 2, QStringLiteral("Valor"), QStringLiteral("DBEValor"), 0);
+    m_tipo = edita(banco, gb, 4, 0, QStringLiteral("Tipo Cliente"), QStringLiteral("DBETipoCliente"), 4);
+    m_documento = edita(banco, gb, 4, 2, QStringLiteral("Informação"), QStringLiteral("DBEInformacao"), 14);
+    m_cliente = edita(banco, gb, 5, 0, QStringLiteral("Cliente"), QStringLiteral("DBECliente"), 60);
+    m_cliente->setReadOnly(true);
+    m_paginas->addTab(banco, QStringLiteral("Informações Bancárias"));
+    auto *outras = new QWidget(m_paginas);
+    auto *go = new QGridLayout(outras);
+    m_terceiros = new QCheckBox(QStringLiteral("De terceiros"), outras);
+    m_terceiros->setObjectName(QStringLiteral("DBCTerceiros"));
+    go->addWidget(m_terceiros, 0, 0, 1, 2);
+    m_emissor = edita(outras, go, 1, 0, QStringLiteral("Emissor"), QStringLiteral("DBEEmissor"), 50);
+    go->addWidget(new QLabel(QStringLiteral("Tipo"), outras), 2, 0);
+    m_emissorTipo = new QComboBox(outras);
+    m_emissorTipo->setObjectName(QStringLiteral("DBCBTipo"));
+    m_emissorTipo->addItems({QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("CEI")});
+    go->addWidget(m_emissorTipo, 2, 1);
+    m_emissorDoc = edita(outras, go, 2, 2, QStringLiteral("Documento"), QStringLiteral("DBEDocumento"), 14);
+    m_emissorIe = edita(outras, go, 3, 0, QStringLiteral("RG"), QStringLiteral("DBEInscricao"), 20);
+    m_ddd = edita(outras, go, 4, 0, QStringLiteral("Fone"), QStringLiteral("DBEDDD"), 2);
+    m_fone = edita(outras, go, 4, 2, QString(), QStringLiteral("DBEFone"), 9);
+    m_paginas->addTab(outras, QStringLiteral("Outras Informações"));
+    layout->addWidget(m_paginas);
+
+    m_mensagem = new QLabel(this);
+    m_mensagem->setObjectName(QStringLiteral("LblMensImpressora"));
+    m_mensagem->hide();
+    layout->addWidget(m_mensagem);
     auto *barra = new QHBoxLayout;
-    connect(botao(this, QStringLiteral("F2-Inclui"), barra), &QPushButton::clicked, this, &TFrmInfCheque::incluiLinha);
-    connect(botao(this, QStringLiteral("F4-Exclui"), barra), &QPushButton::clicked, this, [this] {
-        if (m_grade->currentRow() >= 0)
-            m_grade->removeRow(m_grade->currentRow());
-        atualizaTotal();
-    });
+    m_inclui = botao(this, QStringLiteral("F2-Inclui"), barra);
+    m_altera = botao(this, QStringLiteral("F3-Altera"), barra);
+    m_exclui = botao(this, QStringLiteral("F4-Exclui"), barra);
+    m_grava = botao(this, QStringLiteral("F8-Grava"), barra);
+    m_imprime = botao(this, QStringLiteral("F9-Imprime"), barra);
+    m_cancela = botao(this, QStringLiteral("Cancela"), barra);
     barra->addStretch();
-    barra->addWidget(new QLabel(QStringLiteral("Total"), this));
+    barra->addWidget(new QLabel(QStringLiteral("Total de Cheques"), this));
     m_total = new QLabel(moeda(Currency()), this);
     m_total->setObjectName(QStringLiteral("CETotal"));
     m_total->setMinimumWidth(100);
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     barra->addWidget(m_total);
-    connect(botao(this, QStringLiteral("F8-Confirma"), barra), &QPushButton::clicked, this, &TFrmInfCheque::confirma);
-    connect(botao(this, QStringLiteral("Cancela"), barra), &QPushButton::clicked, this, &QDialog::reject);
     layout->addLayout(barra);
-    connect(m_grade, &QTableWidget::itemChanged, this, [this] { atualizaTotal(); });
+    connect(m_inclui, &QPushButton::clicked, this, &TFrmInfCheque::inclui);
+    connect(m_altera, &QPushButton::clicked, this, &TFrmInfCheque::altera);
+    connect(m_exclui, &QPushButton::clicked, this, &TFrmInfCheque::exclui);
+    connect(m_grava, &QPushButton::clicked, this, &TFrmInfCheque::grava);
+    connect(m_imprime, &QPushButton::clicked, this, &TFrmInfCheque::imprime);
+    connect(m_cancela, &QPushButton::clicked, this, &TFrmInfCheque::cancela);
+    connect(m_captura, &QLineEdit::editingFinished, this, &TFrmInfCheque::capturaSaiu);
+    connect(m_documento, &QLineEdit::editingFinished, this, &TFrmInfCheque::documentoSaiu);
+    connect(m_terceiros, &QCheckBox::toggled, this, &TFrmInfCheque::habilita);
+    connect(m_emissorTipo, &QComboBox::currentTextChanged, this, [this](const QString &t) {
+        if (t == QLatin1String("CNPJ"))
+            m_emissorIe->setPlaceholderText(QStringLiteral("Ins. Est."));
+        else if (t == QLatin1String("CPF"))
+            m_emissorIe->setPlaceholderText(QStringLiteral("RG"));
+    });
+    habilita();
+}
+
+QWidget *TFrmInfCheque::campo(const QString &nome) const
+{
+    static const QHash<QString, QString> controles{{QStringLiteral("CHQ_VLR"), QStringLiteral("DBEValor")},
+                                                   {QStringLiteral("CHQ_INF"), QStringLiteral("DBEInformacao")},
+                                                   {QStringLiteral("CHQ_BCO"), QStringLiteral("DBEBanco")},
+                                                   {QStringLiteral("CHQ_AGE"), QStringLiteral("DBEAgencia")},
+                                                   {QStringLiteral("CHQ_CTA"), QStringLiteral("DBEConta")},
+                                                   {QStringLiteral("CHQ_NRO"), QStringLiteral("DBENumero")},
+                                                   {QStringLiteral("CHQ_DTV"), QStringLiteral("DBEVencimento")}};
+    return findChild<QWidget *>(controles.value(nome));
 }
 
 void TFrmInfCheque::FormShow()
 {
     TFrmlibFormZelto::FormShow();
-    // What was kept from the last opening is shown again.
-    m_grade->blockSignals(true);
+    m_rules.mData = mData;
+    m_rules.mPeriodo = mPeriodo;
+    m_rules.mFuncionario = mFuncionario;
+    m_rules.mCOL_RAZ = mCOL_RAZ;
+    m_editando = false;
+    mostraLista();
+    if (m_rules.cheques().isEmpty())
+        inclui();
+}
+
+void TFrmInfCheque::mostraLista()
+{
     m_grade->setRowCount(0);
-    for (const ChequeInformado &c : std::as_const(m_cheques)) {
+    int cod = 0;
+    for (const ChequeInformado &c : m_rules.cheques()) {
         const int r = m_grade->rowCount();
         m_grade->insertRow(r);
-        const QStringList valores{c.CHQ_TPC, c.CHQ_INF, c.CHQ_BCO, c.CHQ_AGE, c.CHQ_CTA,
+        const QStringList valores{QString::number(++cod),
+                                  c.CHQ_BCO,
+                                  c.CHQ_AGE,
+                                  c.CHQ_CTA,
                                   c.CHQ_NRO ? QString::number(c.CHQ_NRO) : QString(),
-                                  c.CHQ_DTV.toString(QStringLiteral("dd/MM/yyyy")), moeda(c.CHQ_VLR)};
-        for (int k = 0; k < cColunas; ++k)
+                                  c.CHQ_DTV.toString(QStringLiteral("dd/MM/yyyy")),
+                                  moeda(c.CHQ_VLR),
+                                  c.CLI_RAZ};
+        for (int k = 0; k < valores.size(); ++k)
             m_grade->setItem(r, k, new QTableWidgetItem(valores.at(k)));
     }
-    m_grade->blockSignals(false);
-    if (m_cheques.isEmpty())
-        incluiLinha();
-    atualizaTotal();
+    if (m_grade->rowCount() > 0 && m_grade->currentRow() < 0)
+        m_grade->setCurrentCell(0, 0);
+    m_total->setText(moeda(m_rules.CETotal()));
+    habilita();
 }
 
-void TFrmInfCheque::incluiLinha()
+void TFrmInfCheque::habilita()
 {
-    const int r = m_grade->rowCount();
-    m_grade->blockSignals(true);
-    m_grade->insertRow(r);
-    const QStringList valores{QStringLiteral("CPF"), QString(), QString(), QString(), QString(), QString(),
-                              QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")), moeda(Currency())};
-    for (int k = 0; k < cColunas; ++k)
-        m_grade->setItem(r, k, new QTableWidgetItem(valores.at(k)));
-    m_grade->blockSignals(false);
-    m_grade->setCurrentCell(r, cInscricao);
-    m_grade->setFocus();
+    const bool bancarios = m_editando && m_captura->text().trimmed().isEmpty();
+    for (QLineEdit *e : {m_cmp, m_banco, m_agencia, m_conta, m_numero})
+        e->setEnabled(bancarios);
+    m_captura->setEnabled(m_editando && m_rules.Opcoes().leitoraCMC7);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_vencimento), static_cast<QWidget *>(m_valor), static_cast<QWidget *>(m_tipo),
+          static_cast<QWidget *>(m_documento), static_cast<QWidget *>(m_terceiros)})
+        w->setEnabled(m_editando);
+    const bool terceiros = m_editando && m_terceiros->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(m_emissor), static_cast<QWidget *>(m_emissorTipo),
+                       static_cast<QWidget *>(m_emissorDoc), static_cast<QWidget *>(m_emissorIe),
+                       static_cast<QWidget *>(m_ddd), static_cast<QWidget *>(m_fone)})
+        w->setEnabled(terceiros);
+    m_paginas->setEnabled(m_editando);
+    m_inclui->setEnabled(!m_editando);
+    m_altera->setEnabled(!m_editando && !m_rules.cheques().isEmpty());
+    m_exclui->setEnabled(!m_editando && !m_rules.cheques().isEmpty());
+    m_grava->setEnabled(m_editando);
+    m_imprime->setEnabled((m_editando || !m_rules.cheques().isEmpty()) && m_rules.ImprimeDisponivel());
+    m_grade->setEnabled(!m_editando);
 }
 
-Currency TFrmInfCheque::CETotal() const
+void TFrmInfCheque::paraTela(const ChequeInformado &c)
 {
-    Currency t;
-    for (const ChequeInformado &c : m_cheques)
-        t += c.CHQ_VLR;
-    return t;
+    m_captura->setText(c.CAPTURA);
+    m_cmp->setText(c.CHQ_CMP);
+    m_banco->setText(c.CHQ_BCO);
+    m_agencia->setText(c.CHQ_AGE);
+    m_conta->setText(c.CHQ_CTA);
+    m_numero->setText(c.CHQ_NRO ? QString::number(c.CHQ_NRO) : QString());
+    m_vencimento->setDate(c.CHQ_DTV);
+    m_valor->setText(moeda(c.CHQ_VLR));
+    m_tipo->setText(c.CHQ_TPC);
+    m_documento->setText(c.CHQ_INF);
+    m_cliente->setText(c.CLI_RAZ);
+    m_terceiros->setChecked(c.CHQ_TER == QLatin1String("S"));
+    m_emissor->setText(c.CHQ_ENO);
+    m_emissorTipo->setCurrentText(c.CHQ_ETI);
+    m_emissorDoc->setText(c.CHQ_EIN);
+    m_emissorIe->setText(c.CHQ_EIE);
+    m_ddd->setText(c.CHQ_EDD);
+    m_fone->setText(c.CHQ_EFO);
 }
 
-void TFrmInfCheque::atualizaTotal()
+ChequeInformado TFrmInfCheque::daTela() const
 {
-    Currency t;
-    for (int r = 0; r < m_grade->rowCount(); ++r)
-        if (QTableWidgetItem *i = m_grade->item(r, cValor))
-            t += StrToCurrDef(i->text(), Currency());
-    m_total->setText(moeda(t));
+    ChequeInformado c = m_atual;
+    c.CAPTURA = m_captura->text().trimmed();
+    c.CHQ_CMP = m_cmp->text().trimmed();
+    c.CHQ_BCO = m_banco->text().trimmed();
+    c.CHQ_AGE = m_agencia->text().trimmed();
+    c.CHQ_CTA = m_conta->text().trimmed();
+    c.CHQ_NRO = m_numero->text().trimmed().toInt();
+    c.CHQ_DTV = m_vencimento->date();
+    c.CHQ_VLR = StrToCurrDef(m_valor->text(), Currency());
+    c.CHQ_TPC = m_tipo->text().trimmed().toUpper();
+    c.CHQ_INF = m_documento->text().remove(QRegularExpression(QStringLiteral("\\D")));
+    c.CLI_RAZ = m_cliente->text().trimmed();
+    c.CHQ_TER = m_terceiros->isChecked() ? QStringLiteral("S") : QStringLiteral("N");
+    c.CHQ_ENO = m_emissor->text().trimmed();
+    c.CHQ_ETI = m_emissorTipo->currentText();
+    c.CHQ_EIN = m_emissorDoc->text().trimmed();
+    c.CHQ_EIE = m_emissorIe->text().trimmed();
+    c.CHQ_EDD = m_ddd->text().trimmed();
+    c.CHQ_EFO = m_fone->text().trimmed();
+    return c;
 }
 
-QString TFrmInfCheque::recusaCheque(const ChequeInformado &c, const TClientDataSet &propriedade)
+void TFrmInfCheque::inclui()
 {
-    if (c.CHQ_VLR <= Currency())
-        return QStringLiteral("Favor Informar Valor!");
-    const Propriedades p(propriedade);
-    if (p.texto(QStringLiteral("PRS_GICV")) != QLatin1String("S"))
-        return {};
-    const auto pede = [&](const char *campo) { return p.texto(QLatin1String(campo)) == QLatin1String("S"); };
-    if (pede("PRS_CHQB") && c.CHQ_BCO.trimmed().isEmpty())
-        return QStringLiteral("Favor Informar o Banco do Cheque!");
-    if (pede("PRS_CHQA") && c.CHQ_AGE.trimmed().isEmpty())
-        return QStringLiteral("Favor Informar a Agência do Cheque!");
-    if (pede("PRS_CHQC") && c.CHQ_CTA.trimmed().isEmpty())
-        return QStringLiteral("Favor Informar a Conta do Cheque!");
-    if (pede("PRS_CHQN") && c.CHQ_NRO == 0)
-        return QStringLiteral("Favor Informar o Número do Cheque!");
-    return {};
+    if (m_editando)
+        return;
+    m_linha = -1;
+    m_atual = m_rules.Novo();
+    m_editando = true;
+    paraTela(m_atual);
+    habilita();
+    m_paginas->setCurrentIndex(0);
+    m_vencimento->setFocus();
 }
 
-void TFrmInfCheque::confirma()
+void TFrmInfCheque::altera()
 {
-    QList<ChequeInformado> lidos;
-    for (int r = 0; r < m_grade->rowCount(); ++r) {
-        const auto texto = [&](int k) { return m_grade->item(r, k) ? m_grade->item(r, k)->text().trimmed() : QString(); };
-        ChequeInformado c;
-        c.CHQ_DTA = mData;
-        c.CHQ_PER = mPeriodo;
-        c.CHQ_FUN = mFuncionario;
-        c.CHQ_TPC = texto(cTipo).toUpper();
-        c.CHQ_INF = texto(cInscricao).remove(QRegularExpression(QStringLiteral("\\D")));
-        c.CHQ_BCO = texto(cBanco);
-        c.CHQ_AGE = texto(cAgencia);
-        c.CHQ_CTA = texto(cConta);
-        c.CHQ_NRO = texto(cNumero).toInt();
-        c.CHQ_DTV = QDate::fromString(texto(cVencimento), QStringLiteral("dd/MM/yyyy"));
-        if (!c.CHQ_DTV.isValid())
-            c.CHQ_DTV = QDate::currentDate();
-        c.CHQ_VLR = StrToCurrDef(texto(cValor), Currency());
-        // A row left empty is no cheque.
-        if (c.CHQ_VLR.isZero() && c.CHQ_INF.isEmpty() && c.CHQ_BCO.isEmpty() && c.CHQ_NRO == 0)
-            continue;
-        const QString recusa = recusaCheque(c, m_propriedade);
-        if (!recusa.isEmpty()) {
-            Messages::information(recusa);
-            m_grade->setCurrentCell(r, cValor);
-            return;
-        }
-        lidos << c;
+    const int r = m_grade->currentRow();
+    if (m_editando || r < 0 || r >= m_rules.cheques().size())
+        return;
+    m_linha = r;
+    m_atual = m_rules.cheques().at(r);
+    m_editando = true;
+    paraTela(m_atual);
+    habilita();
+    m_paginas->setCurrentIndex(0);
+    m_vencimento->setFocus();
+}
+
+void TFrmInfCheque::exclui()
+{
+    const int r = m_grade->currentRow();
+    if (m_editando || r < 0 || r >= m_rules.cheques().size())
+        return;
+    if (!Messages::confirm(QStringLiteral("Confirma a Exclusão?")))
+        return;
+    m_rules.Exclui(r);
+    mostraLista();
+}
+
+void TFrmInfCheque::grava()
+{
+    if (!m_editando)
+        return;
+    const ChequeInformado c = daTela();
+    if (const Result<> r = m_rules.Grava(c, m_linha); !r) {
+        Messages::information(r.message());
+        m_paginas->setCurrentIndex(0);
+        if (QWidget *w = campo(m_rules.Foco()))
+            w->setFocus();
+        return;
     }
-    m_cheques = lidos;
-    accept();
+    m_editando = false;
+    mostraLista();
+    m_grade->setCurrentCell(m_linha >= 0 ? m_linha : m_grade->rowCount() - 1, 0);
+}
+
+void TFrmInfCheque::cancela()
+{
+    if (!m_editando)
+        return TFrmlibFormZelto::reject();
+    m_editando = false;
+    mostraLista();
+}
+
+void TFrmInfCheque::reject()
+{
+    // Esc leaves an edit first, as "Cancela" does.
+    cancela();
+}
+
+void TFrmInfCheque::imprime()
+{
+    if (!m_imprime->isEnabled())
+        return;
+    const int r = m_grade->currentRow();
+    const bool lista = !m_editando;
+    if (lista && (r < 0 || r >= m_rules.cheques().size()))
+        return;
+    ChequeInformado c = lista ? m_rules.cheques().at(r) : daTela();
+    m_mensagem->show();
+    const Result<> res = m_rules.Imprime(c, chequePrinterPorts(), [this](const QString &t) {
+        m_mensagem->setText(t);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    // What the device read stays with the cheque, also when the print failed later.
+    if (lista)
+        m_rules.Grava(c, r);
+    else
+        paraTela(c);
+    if (lista)
+        mostraLista();
+    if (!res && !res.message().isEmpty()) {
+        m_mensagem->hide();
+        Messages::information(res.message());
+        if (m_editando)
+            if (QWidget *w = campo(m_rules.Foco()))
+                w->setFocus();
+        return;
+    }
+    if (res)
+        m_mensagem->hide();
+}
+
+void TFrmInfCheque::capturaSaiu()
+{
+    if (!m_editando)
+        return;
+    ChequeInformado c = daTela();
+    TInfChequeRules::Captura(c, m_captura->text());
+    paraTela(c);
+    habilita();
+}
+
+void TFrmInfCheque::documentoSaiu()
+{
+    if (!m_editando)
+        return;
+    ChequeInformado c = daTela();
+    m_rules.SaiDocumento(c);
+    m_tipo->setText(c.CHQ_TPC);
+    m_cliente->setText(c.CLI_RAZ);
 }
 
 void TFrmInfCheque::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F8)
-        return confirma();
-    if (event->key() == Qt::Key_F2)
-        return incluiLinha();
+    const auto aciona = [](QPushButton *b) {
+        if (b->isVisible() && b->isEnabled())
+            b->click();
+    };
+    switch (event->key()) {
+    case Qt::Key_F2: return aciona(m_inclui);
+    case Qt::Key_F3: return aciona(m_altera);
+    case Qt::Key_F4: return aciona(m_exclui);
+    case Qt::Key_F8: return aciona(m_grava);
+    case Qt::Key_F9: return aciona(m_imprime);
+    default: break;
+    }
     TFrmlibFormZelto::keyPressEvent(event);
 }
 

@@ -2,46 +2,84 @@
 // manual till operations.
 #pragma once
 
+#include <cash/infcheque_rules.h>
 #include <cash/movopnaofiscal_rules.h>
 
 #include <widgets/libformzelto.h>
 
 class FbDatabase;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
 class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
 class QTableWidget;
 class TClientDataSet;
 
-// TFrmInfCheque: cheques typed for a supply or a receipt. The caller sets the till date, period
-// and employee before showing it; the rows stay in memory (nothing is written) between openings.
-// A row is accepted only with a value above zero and, when PRS_GICV is 'S', the bank, agency,
-// account and number the settings ask for.
+// TFrmInfCheque: the cheques a customer pays with, typed, taken from a CMC7 line or read and
+// printed by the station's cheque printer (F9). The caller sets the till date, period, employee
+// and customer name before showing it; the rows stay in memory (nothing is written) between
+// showings, and the caller reads CETotal() and cheques() afterwards.
 class TFrmInfCheque : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade);
+    // `tipo` and `documento`: the customer of the payment, empty from the cash screens.
+    TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade,
+                  const TOpcoesCheque &opcoes = TOpcoesCheque::Estacao(), FbDatabase *conexao = nullptr,
+                  const QString &tipo = {}, const QString &documento = {});
 
     QDate mData;
     int mPeriodo = 0;
     int mFuncionario = 0;
+    QString mCOL_RAZ;
 
-    const QList<ChequeInformado> &cheques() const { return m_cheques; }
-    Currency CETotal() const;
-    // The refusal of one row, empty when it may be kept.
-    static QString recusaCheque(const ChequeInformado &c, const TClientDataSet &propriedade);
+    const QList<ChequeInformado> &cheques() const { return m_rules.cheques(); }
+    Currency CETotal() const { return m_rules.CETotal(); }
+    static QString recusaCheque(const ChequeInformado &c, const TClientDataSet &propriedade)
+    {
+        return TInfChequeRules::recusaCheque(c, propriedade);
+    }
+    bool editando() const { return m_editando; }
 
 protected:
     void FormShow() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void reject() override;
 
 private:
-    void incluiLinha();
-    void confirma();
-    void atualizaTotal();
+    QWidget *campo(const QString &nome) const;
+    void inclui();
+    void altera();
+    void exclui();
+    void grava();
+    void cancela();
+    void imprime();
+    void capturaSaiu();
+    void documentoSaiu();
+    void paraTela(const ChequeInformado &c);
+    ChequeInformado daTela() const;
+    void habilita();
+    void mostraLista();
 
-    const TClientDataSet &m_propriedade;
+    TInfChequeRules m_rules;
+    bool m_editando = false;
+    int m_linha = -1;
+    ChequeInformado m_atual;
     QTableWidget *m_grade = nullptr;
+    QTabWidget *m_paginas = nullptr;
     QLabel *m_total = nullptr;
-    QList<ChequeInformado> m_cheques;
+    QLabel *m_mensagem = nullptr;
+    QLineEdit *m_captura = nullptr, *m_cmp = nullptr, *m_banco = nullptr, *m_agencia = nullptr, *m_conta = nullptr,
+              *m_numero = nullptr, *m_valor = nullptr, *m_tipo = nullptr, *m_documento = nullptr, *m_cliente = nullptr;
+    QLineEdit *m_emissor = nullptr, *m_emissorDoc = nullptr, *m_emissorIe = nullptr, *m_ddd = nullptr,
+              *m_fone = nullptr;
+    QComboBox *m_emissorTipo = nullptr;
+    QCheckBox *m_terceiros = nullptr;
+    QDateEdit *m_vencimento = nullptr;
+    QPushButton *m_inclui = nullptr, *m_altera = nullptr, *m_exclui = nullptr, *m_grava = nullptr, *m_imprime = nullptr,
+                *m_cancela = nullptr;
 };
 
 // TFrmMovChequeBaixa: the open cheques (CHQ_STS 1), marked and unmarked with a click or space;

@@ -35,7 +35,7 @@ struct ChequeInformado {
     int CHQ_FUN = 0;
     QString CHQ_TPC = QStringLiteral("CPF");
     QString CHQ_INF;
-    QString CHQ_BCO, CHQ_AGE, CHQ_CTA;
+    QString CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_CMP;
     int CHQ_NRO = 0;
     Currency CHQ_VLR;
     QDate CHQ_DTV;
@@ -43,6 +43,9 @@ struct ChequeInformado {
     QString CHQ_ENO;
     QString CHQ_ETI = QStringLiteral("CPF");
     QString CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO;
+    QString CLI_RAZ;
+    // The CMC7 line typed or read; while it holds text the bank data come from it.
+    QString CAPTURA;
 };
 
 // A cheque of the till marked for write-off, by its key.

@@ -15,6 +15,7 @@
 #include <core/textutils.h>
 #include <core/validators.h>
 #include <platform/cheque/impressoracheque.h>
+#include <platform/cheque/trocacheque.h>
 #include <platform/pdverror.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -23,8 +24,6 @@
 
 namespace {
 
-const QString kTransmissao = QStringLiteral("Erro na transmissão do comando!");
-const QString kRecepcao = QStringLiteral("Erro na recepção do comando!");
 const QString kLeitura = QStringLiteral("Erro na leitura! Tente novamente.");
 const QString kBanco = QStringLiteral("Favor informar o banco do cheque!");
 const QString kSemParcela = QStringLiteral("Favor selecionar parcela de cheque!");
@@ -53,28 +52,10 @@ void grava_chq(TClientDataSet &ds)
 }
 bool editando_chq(const TClientDataSet &ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
-// The status of a reply: its characters 2 to 4.
-int status_chq(const QString &resposta) { return resposta.mid(1, 3).trimmed().toInt(); }
-
 const char *const kMeses_chq[] = {"JANEIRO", "FEVEREIRO", "MARCO",    "ABRIL",   "MAIO",     "JUNHO",
                               "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
 
 } // namespace
-
-TOpcoesCheque TOpcoesCheque::Estacao(const QString &ini)
-{
-    const TIniFile estacao(ini.isEmpty() ? TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ViduRID_PAF_ECF.ini")
-                                         : ini);
-    const QString secao = QStringLiteral("Propriedade Sistema");
-    TOpcoesCheque o;
-    o.modelo = estacao.ReadInteger(secao, QStringLiteral("CBImpressoraCheque_ItemIndex"), 0);
-    o.localImpressora = estacao.ReadString(secao, QStringLiteral("CBLocalImpCheque_Text"), QString()).trimmed();
-    o.leitoraCMC7 = estacao.ReadString(secao, QStringLiteral("ChkLeitoraCMC7_Checked"), QStringLiteral("False"))
-                        .trimmed()
-                        .compare(QLatin1String("True"), Qt::CaseInsensitive)
-                  == 0;
-    return o;
-}
 
 TMovVendaPagtoChequeRules::TMovVendaPagtoChequeRules(TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos,
                                                      TTextPageDocument &documento, TVisaoCheque &visao,
@@ -93,7 +74,7 @@ TClientDataSet &TMovVendaPagtoChequeRules::parcelas() const { return m_venda.CDS
 
 QString TMovVendaPagtoChequeRules::TextoErroLeitorCheque(int codigo)
 {
-    return QStringLiteral("Erro nº ") + QString::number(codigo) + QLatin1Char(' ') + ChequeDeviceStatusText(codigo);
+    return ::TextoErroLeitorCheque(codigo);
 }
 
 void TMovVendaPagtoChequeRules::ExibeErroLeitorCheque(int codigo, bool naEtiqueta)
@@ -158,11 +139,11 @@ bool TMovVendaPagtoChequeRules::Captura(const QString &linha)
         campo_chq(p, "CAPTURA")->Clear();
         return false;
     }
-    const QString d = SomenteNumeros(linha);
-    campo_chq(p, "CHQ_BCO")->SetAsString(d.mid(0, 3));
-    campo_chq(p, "CHQ_AGE")->SetAsString(d.mid(3, 4));
-    campo_chq(p, "CHQ_NRO")->SetAsInteger(d.mid(11, 6).toInt());
-    campo_chq(p, "CHQ_CTA")->SetAsString(d.mid(19, 10));
+    const DadosCheque d = DivideCMC7(linha);
+    campo_chq(p, "CHQ_BCO")->SetAsString(d.banco);
+    campo_chq(p, "CHQ_AGE")->SetAsString(d.agencia);
+    campo_chq(p, "CHQ_NRO")->SetAsInteger(d.numero);
+    campo_chq(p, "CHQ_CTA")->SetAsString(d.conta);
     campo_chq(p, "CAPTURA")->Clear();
     proxima();
     edita_chq(p);
@@ -171,23 +152,27 @@ bool TMovVendaPagtoChequeRules::Captura(const QString &linha)
 
 bool TMovVendaPagtoChequeRules::leCheque(const QString &r, bool compensacao)
 {
-    TClientDataSet &p = parcelas();
-    if (r.trimmed().size() <= 26) {
+    const std::optional<DadosCheque> c = r.trimmed().size() > 26 ? LeituraCheque(r) : std::nullopt;
+    if (!c) {
         m_visao.Resposta(r);
         m_visao.MensagemImpressora(kLeitura);
         return false;
     }
-    edita_chq(p);
-    campo_chq(p, "CHQ_BCO")->SetAsString(r.mid(4, 3));
-    campo_chq(p, "CHQ_AGE")->SetAsString(r.mid(7, 4));
-    campo_chq(p, "CHQ_CTA")->SetAsString(r.mid(11, 10));
-    bool ok = false;
-    const int numero = r.mid(21, 6).trimmed().toInt(&ok);
-    campo_chq(p, "CHQ_NRO")->SetAsInteger(ok ? numero : 0);
-    if (compensacao)
-        campo_chq(p, "CHQ_CMP")->SetAsString(r.mid(27, 3));
-    p.Post();
+    guardaLido(*c, compensacao);
     return true;
+}
+
+void TMovVendaPagtoChequeRules::guardaLido(const DadosCheque &c, bool compensacao)
+{
+    TClientDataSet &p = parcelas();
+    edita_chq(p);
+    campo_chq(p, "CHQ_BCO")->SetAsString(c.banco);
+    campo_chq(p, "CHQ_AGE")->SetAsString(c.agencia);
+    campo_chq(p, "CHQ_CTA")->SetAsString(c.conta);
+    campo_chq(p, "CHQ_NRO")->SetAsInteger(c.numero);
+    if (compensacao)
+        campo_chq(p, "CHQ_CMP")->SetAsString(c.compensacao);
+    p.Post();
 }
 
 void TMovVendaPagtoChequeRules::esperaDispositivo()
@@ -197,36 +182,13 @@ void TMovVendaPagtoChequeRules::esperaDispositivo()
     }
 }
 
-Result<> TMovVendaPagtoChequeRules::comandoPertoChek(const QString &comando, QString *resposta)
+Result<> TMovVendaPagtoChequeRules::falha(const std::optional<FalhaCheque> &f)
 {
-    ChequePrinterPorts &d = m_servicos.impressoraCheque();
-    if (!d.EnvComm(comando))
-        return Failure(kTransmissao);
-    QString r;
-    if (!d.RecComm(50, r))
-        return Failure(kRecepcao);
-    if (status_chq(r) >= 1) {
-        ExibeErroLeitorCheque(status_chq(r), true);
-        return Failure(QString());
-    }
-    if (resposta)
-        *resposta = r;
-    return {};
-}
-
-Result<> TMovVendaPagtoChequeRules::comandoPertoPay(const QString &comando, QString *resposta)
-{
-    ChequePrinterPorts &d = m_servicos.impressoraCheque();
-    QString r;
-    if (!d.ProcessaComando(comando, r))
-        return Failure(kTransmissao);
-    if (r.mid(1, 3) != QLatin1String("000")) {
-        ExibeErroLeitorCheque(status_chq(r), true);
-        return Failure(QString());
-    }
-    if (resposta)
-        *resposta = r;
-    return {};
+    if (!f)
+        return {};
+    if (f->status >= 0)
+        ExibeErroLeitorCheque(f->status, true);
+    return Failure(f->texto);
 }
 
 Result<> TMovVendaPagtoChequeRules::Leitura()
@@ -236,19 +198,13 @@ Result<> TMovVendaPagtoChequeRules::Leitura()
     ChequePrinterPorts &d = m_servicos.impressoraCheque();
     if (m_opcoes.modelo == TOpcoesCheque::PertoChek) {
         EntradaBloqueada bloqueio;
-        if (!d.EnvComm(QStringLiteral("=")))
-            return Failure(kTransmissao);
         m_visao.MensagemImpressora(QStringLiteral("Insira o cheque"));
         QString r;
-        if (!d.RecComm(50, r))
-            return Failure(kRecepcao);
-        if (status_chq(r) > 0) {
-            ExibeErroLeitorCheque(status_chq(r), true);
-            return Failure(QString());
-        }
+        if (const Result<> e = falha(ComandoPertoChek(d, QStringLiteral("="), &r)); !e)
+            return e;
         if (!leCheque(r, true))
             return Failure(QString());
-        if (const Result<> e = comandoPertoChek(QStringLiteral(">")); !e)
+        if (const Result<> e = falha(ComandoPertoChek(d, QStringLiteral(">"), nullptr)); !e)
             return e;
         m_visao.MensagemImpressora(QStringLiteral("Retire o cheque"));
         esperaDispositivo();
@@ -257,12 +213,13 @@ Result<> TMovVendaPagtoChequeRules::Leitura()
         EntradaBloqueada bloqueio;
         QString r;
         m_visao.MensagemImpressora(QStringLiteral("Insira o cheque"));
-        if (!d.ProcessaComando(QStringLiteral("="), r))
-            return Failure(kTransmissao);
+        // The reading is judged by its length; the eject's reply is not looked at.
+        if (const Result<> e = falha(ComandoPertoPay(d, QStringLiteral("="), &r, false)); !e)
+            return e;
         if (!leCheque(r, true))
             return Failure(QString());
-        if (!d.ProcessaComando(QStringLiteral(">"), r))
-            return Failure(kTransmissao);
+        if (const Result<> e = falha(ComandoPertoPay(d, QStringLiteral(">"), &r, false)); !e)
+            return e;
         m_visao.MensagemImpressora(QStringLiteral("Retire o cheque"));
         m_visao.MensagemImpressora(QString());
     }
@@ -312,37 +269,25 @@ Result<> TMovVendaPagtoChequeRules::imprimePerto(bool pertoPay)
 {
     TClientDataSet &p = parcelas();
     const DatasCheque d = datas();
-    const auto comando = [this, pertoPay](const QString &c, QString *r = nullptr) {
-        return pertoPay ? comandoPertoPay(c, r) : comandoPertoChek(c, r);
+    RoteiroCheque ro;
+    ro.pertoPay = pertoPay;
+    ro.data = d.data;
+    ro.mencao = d.segunda.isValid() ? d.mencao : QString();
+    ro.dataMencao = d.segunda;
+    ro.municipio = prop("MUN_NOM").trimmed();
+    ro.favorecido = prop("PRS_FIC").trimmed();
+    ro.centavos = campo_chq(p, "MOP_VLR")->AsCurrency().roundTo(2).raw() / 100;
+    ro.insira = pertoPay ? QStringLiteral("Insira o Cheque") : QStringLiteral("Insira o cheque");
+    ro.retire = pertoPay ? QStringLiteral("Retire o cheque") : QStringLiteral("Retire o Cheque");
+    ro.rotulo = [this](const QString &t) { m_visao.MensagemImpressora(t); };
+    ro.respostaCurta = [this](const QString &t) { m_visao.Resposta(t); };
+    ro.lido = [this, pertoPay, &p](const DadosCheque &c) {
+        guardaLido(c, pertoPay);
+        return texto_chq(p, "CHQ_BCO");
     };
     EntradaBloqueada bloqueio;
-    if (const Result<> r = comando(QStringLiteral("!") + (d.data.isValid() ? d.data.toString(QStringLiteral("ddMMyy")) : QString())); !r)
+    if (const Result<> r = falha(ImprimeChequePerto(m_servicos.impressoraCheque(), ro)); !r)
         return r;
-    if (d.segunda.isValid())
-        if (const Result<> r = comando(QStringLiteral("+") + d.mencao + QLatin1Char(' ')
-                                       + d.segunda.toString(QStringLiteral("dd/MM/yyyy")));
-            !r)
-            return r;
-    if (const Result<> r = comando(QStringLiteral("#") + prop("MUN_NOM").trimmed().left(20)); !r)
-        return r;
-    m_visao.MensagemImpressora(pertoPay ? QStringLiteral("Insira o Cheque") : QStringLiteral("Insira o cheque"));
-    QString leitura;
-    if (const Result<> r = comando(QStringLiteral("="), &leitura); !r)
-        return r;
-    if (!leCheque(leitura, pertoPay))
-        return Failure(QString());
-    const qint64 centavos = campo_chq(p, "MOP_VLR")->AsCurrency().roundTo(2).raw() / 100;
-    bool bancoOk = false;
-    const int banco = texto_chq(p, "CHQ_BCO").toInt(&bancoOk);
-    if (const Result<> r = comando(QStringLiteral(";") + prop("PRS_FIC").trimmed()
-                                   + QStringLiteral("%1").arg(centavos, 12, 10, QLatin1Char('0'))
-                                   + QStringLiteral("%1").arg(bancoOk ? banco : 1, 3, 10, QLatin1Char('0')));
-        !r)
-        return r;
-    m_visao.MensagemImpressora(pertoPay ? QStringLiteral("Retire o cheque") : QStringLiteral("Retire o Cheque"));
-    if (!pertoPay)
-        esperaDispositivo();
-    m_visao.MensagemImpressora(QString());
     proxima();
     return {};
 }

@@ -3,7 +3,9 @@
 // outside issuer of a cheque and the sale's issuer, each screened for returned cheques.
 #pragma once
 
+#include <core/opcoescheque.h>
 #include <core/result.h>
+#include <platform/cheque/trocacheque.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QString>
@@ -14,19 +16,6 @@ class TClientDataSet;
 class TFrmDM;
 class VendaEmCurso;
 class TTextPageDocument;
-
-// The station's cheque device ("Propriedade Sistema" of the station INI).
-struct TOpcoesCheque {
-    enum Modelo { Nenhum = 0, PertoChek = 1, Matricial = 2, BematechDP20 = 3, PertoPay = 4 };
-    int modelo = Nenhum;
-    // The dot-matrix printer's name; empty is the desktop's default printer.
-    QString localImpressora;
-    // The CMC7 capture field is shown.
-    bool leitoraCMC7 = false;
-
-    // The options of the station INI (data folder's ViduRID_PAF_ECF.ini unless given).
-    static TOpcoesCheque Estacao(const QString &ini = {});
-};
 
 // What the cheque rules show while a device works. The payment form's labels.
 class TVisaoCheque {
@@ -107,8 +96,8 @@ private:
     TClientDataSet &parcelas() const;
     void proxima();
     bool leCheque(const QString &resposta, bool compensacao);
-    Result<> comandoPertoChek(const QString &comando, QString *resposta = nullptr);
-    Result<> comandoPertoPay(const QString &comando, QString *resposta = nullptr);
+    void guardaLido(const DadosCheque &c, bool compensacao);
+    Result<> falha(const std::optional<FalhaCheque> &f);
     void esperaDispositivo();
     Result<> imprimeMatricial();
     Result<> imprimeBematech();

@@ -91,14 +91,21 @@ private slots:
         MessageRecorder rec;
         rec.queueForm([](QDialog *d) {
             d->show();
-            auto *grade = d->findChild<QTableWidget *>(QStringLiteral("DBGCheque"));
-            grade->item(0, 1)->setText(QStringLiteral("529.982.247-25"));
-            grade->item(0, 2)->setText(QStringLiteral("341"));
-            grade->item(0, 5)->setText(QStringLiteral("778"));
-            grade->item(0, 7)->setText(QStringLiteral("1.500,00"));
+            const auto digita = [d](const char *nome, const QString &texto) {
+                auto *e = d->findChild<QLineEdit *>(QLatin1String(nome));
+                e->setFocus();
+                QTest::keyClicks(e, texto);
+            };
+            digita("DBEInformacao", QStringLiteral("529.982.247-25"));
+            digita("DBEBanco", QStringLiteral("341"));
+            digita("DBENumero", QStringLiteral("778"));
+            d->findChild<QLineEdit *>(QStringLiteral("DBEValor"))->clear();
+            digita("DBEValor", QStringLiteral("1.500,00"));
             if (qEnvironmentVariableIsSet("PDV_TELA_PNG"))
                 d->grab().save(qEnvironmentVariable("PDV_TELA_PNG") + QStringLiteral(".infcheque.png"));
+            // F8 keeps the cheque, Esc leaves the list.
             QTest::keyClick(d, Qt::Key_F8);
+            QTest::keyClick(d, Qt::Key_Escape);
             return d->result();
         });
         auto t = tela("RC");
