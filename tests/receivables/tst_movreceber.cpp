@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 0.0);
         // The "S" title needs an open till first.
         emit g->titleClicked(0);
-        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Não existe caixa aberto!")});
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Não existe caixa aberto!\r\nA abertura do caixa do dia é feita pela retaguarda.")});
         QCOMPARE(tela->CEBaixa->AsCurrency().toDouble(), 0.0);
     }
 
