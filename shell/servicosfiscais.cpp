@@ -19,6 +19,7 @@
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/nfecadastro/consultacadastro.h>
 #include <platform/pdverror.h>
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
@@ -126,6 +127,9 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_arquivoAuxiliar->setDestino(dm.pArquivoAuxiliar());
     PafMd5List *md5 = m_md5.get();
     m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
+
+    m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
+                                                                       + QStringLiteral("NFeCadastro"));
 
     m_anterior = g_instancia;
     g_instancia = this;
