@@ -88,6 +88,8 @@ void digita(TCurrencyEdit *e, const QString &texto)
 class TstMovReceber : public QObject {
     Q_OBJECT
     ReceberFixture m_f;
+    FakeServicosCaixa m_caixa;
+    FakeServicosReceber m_servicos;
     QTemporaryDir m_raiz{TestSupport::tempRoot() + QStringLiteral("/receber-raiz-XXXXXX")};
 
     std::unique_ptr<TFrmMovReceber> abre(const QString &where = QString())
@@ -130,7 +132,8 @@ private slots:
     {
         // The installation's switches live under the data root.
         qputenv("PDV_DATA_ROOT", m_raiz.path().toUtf8());
-        TFrmMovReceber::SetHoje([] { return ReceberFixture::hoje(); });
+        m_servicos.m_caixa = &m_caixa;
+        RegistraTelaMovReceber(m_servicos);
         gravaAbertura(QStringLiteral("TFrmPesVenda"));
         gravaAbertura(QStringLiteral("TFrmMovOutrosMovtos"));
     }
@@ -354,9 +357,8 @@ private slots:
     void menuImprime()
     {
         m_f.propriedades({{QStringLiteral("PRS_INP"), 2}, {QStringLiteral("PRS_ICP"), 0}});
-        FakeServicosCaixa servicos;
-        TFrmMovReceber::SetServicos(&servicos);
-        auto semServicos = qScopeGuard([] { TFrmMovReceber::SetServicos(nullptr); });
+        FakeServicosCaixa &servicos = m_caixa;
+        servicos.promissorias.clear();
         MessageRecorder rec;
         std::unique_ptr<TFrmMovReceber> tela = abre();
         consulta(*tela);
