@@ -219,8 +219,12 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
                 if (o.codigo > 0)
                     Desfaz(m_db, kCartao, id);
                 ++r.desfeitas;
-                qWarning().noquote() << "TEF: cartão" << id << "sem venda gravada desfeito no acerto"
-                                     << (o.codigo > 0 ? o.movimento : 0);
+                qWarning().noquote() << "TEF: cartão" << id
+                                     << (o.caixa > 0 ? "sem lançamento gravado desfeito no acerto"
+                                                     : "sem venda gravada desfeito no acerto")
+                                     << (o.caixa > 0    ? o.caixa
+                                         : o.codigo > 0 ? o.movimento
+                                                        : 0);
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
