@@ -7,11 +7,13 @@
 #include <core/datasetprovider.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/sistema.h>
+#include <core/textpage.h>
 #include <core/textutils.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
@@ -26,6 +28,7 @@
 #include <receivables/movbaixa.h>
 #include <receivables/movreceberbaixa_rules.h>
 #include <receivables/movreceberseleciona.h>
+#include <receivables/recibopagamento.h>
 #include <receivables/servicosreceber.h>
 #include <widgets/currencyedit.h>
 
@@ -1031,7 +1034,29 @@ void TFrmMovReceber::MenCarnePagamentoClick()
 
 void TFrmMovReceber::MenExtratoClick()
 {
-    avisoPendente(QStringLiteral("Extrato Contas a Receber"));
+    if (!CDSCadastro->Active())
+        return;
+    SetPaginaPesquisa();
+    const FiltroReceber f = Filtro();
+    ExtratoReceber e;
+    e.tipo = f.documentoTipo;
+    e.documento = f.documento;
+    e.nome = LblNome->text().trimmed();
+    e.totais = m_totais;
+    try {
+        FbStatement st(FrmDM->Conexao().readTransaction(),
+                       QStringLiteral("select FIL_RAZ from FILIAL where FIL_COD = ?"));
+        st.setParam(0, prs("PRS_COD").toInt());
+        st.execute();
+        if (st.next())
+            e.razao = st.value(0).toString().trimmed();
+        st.close();
+        ImprimeExtratoReceber(FrmDM->RDPDocumento(), *CDSCadastro, e);
+    } catch (const PdvError &ex) {
+        Messages::information(errorText(ex));
+    }
+    DBGPesquisa->setFocus();
+    HabilitaBotoes();
 }
 
 void TFrmMovReceber::MenGeracaoTitulosClick()

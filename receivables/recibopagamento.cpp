@@ -1,9 +1,11 @@
 #include <receivables/recibopagamento.h>
 
+#include <core/clientdataset.h>
 #include <core/dateutils.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
+#include <core/gridhelpers.h>
 #include <core/numberwords.h>
 #include <core/textpage.h>
 #include <core/textutils.h>
@@ -165,6 +167,84 @@ bool ImprimeReciboPagamento(TTextPageDocument &doc, FbDatabase &conexao, const T
     doc.Imp(linha, 18,
             QStringLiteral("CPNJ: ")
                 + MascaraCPFCNPJ(SomenteNumeros(prop.texto(QStringLiteral("FIL_INF"))), QStringLiteral("CNPJ")));
+    doc.Fechar();
+    return true;
+}
+
+bool ImprimeExtratoReceber(TTextPageDocument &doc, TClientDataSet &ds, const ExtratoReceber &e)
+{
+    const QString titulo = QStringLiteral("Demonstrativo Contas a Receber");
+    TextPageOptions &o = doc.Opcoes();
+    o.colunas = 96;
+    o.linhas = 66;
+    o.fontePadrao = TextFontSize::S12cpp;
+    o.copias = 1;
+    o.preview = true;
+    o.captionSetup = titulo;
+    o.captionPreview = titulo;
+    doc.SelecionaImpressoraPadrao();
+    doc.Abrir();
+    if (!doc.Setup()) {
+        doc.Descarta();
+        return false;
+    }
+    const TextFaces comp = TextFace::Comp17;
+    const QString numero = QStringLiteral("#,##0.00");
+    const auto moeda = [&ds](const char *f) { return ds.FieldByName(QLatin1String(f))->AsCurrency(); };
+    const auto data = [&ds](const char *f) { return ds.FieldByName(QLatin1String(f))->AsDate(); };
+    const QString cliente =
+        (e.tipo.leftJustified(5, QLatin1Char(' ')) + MascaraCPFCNPJ(e.documento, e.tipo) + QLatin1Char(' ') + e.nome)
+            .left(60);
+    try {
+        int pagina = 0;
+        int linha = 70;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            if (++linha > 59) {
+                if (++pagina > 1)
+                    doc.Novapagina();
+                ImprimeCabecalhoRDprint(doc, e.razao, 1, 95, pagina, titulo);
+                doc.Imp(3, 1, QStringLiteral("Cliente.: ") + cliente);
+                doc.Imp(4, 1, QString(79, QLatin1Char('-')));
+                const QList<QPair<int, const char *>> titulos{
+                    {1, "Emissao"}, {10, "Venda"},     {16, "Par"},   {20, "Vencimento"}, {34, "Fatura"},
+                    {48, "Pago"},   {55, "Saldo Dev"}, {69, "Multa"}, {78, "Juros"},      {85, "Tot Receber"}};
+                for (const auto &[coluna, texto] : titulos)
+                    doc.ImpF(5, coluna, QLatin1String(texto), comp);
+                linha = 6;
+            }
+            if (const QDate d = data("REC_DTA"); d.isValid())
+                doc.ImpF(linha, 1, dataCurtaRecibo(d), comp);
+            if (const TField *venda = ds.FindField(QStringLiteral("MOV_COD")); venda && venda->AsInteger() > 0)
+                doc.ImpF(linha, 10, PreencherZeros(5, true, venda->AsInteger()), comp);
+            doc.ImpF(linha, 16, PreencherZeros(3, true, ds.FieldByName(QStringLiteral("REC_COD"))->AsInteger()), comp);
+            if (const QDate d = data("REC_DTV"); d.isValid())
+                doc.ImpF(linha, 20, dataCurtaRecibo(d), comp);
+            doc.ImpD(linha, 40, FormatFloat(numero, moeda("REC_VLR")), comp);
+            doc.ImpD(linha, 52, FormatFloat(numero, moeda("REC_VTP")), comp);
+            doc.ImpD(linha, 64, FormatFloat(numero, moeda("REC_SLD")), comp);
+            doc.ImpD(linha, 74, FormatFloat(numero, moeda("MULTA")), comp);
+            doc.ImpD(linha, 83, FormatFloat(numero, moeda("JURO")), comp);
+            doc.ImpD(linha, 96, FormatFloat(numero, moeda("TOTALRECEBER")), comp);
+        }
+        if (pagina > 0) {
+            doc.Imp(++linha, 1, QString(79, QLatin1Char('-')));
+            ++linha;
+            doc.Imp(linha, 1, QStringLiteral("Totais"));
+            const QString total = QStringLiteral(",0.00");
+            doc.ImpD(linha, 40, FormatFloat(total, e.totais.parcelas), comp);
+            doc.ImpD(linha, 52, FormatFloat(total, e.totais.pago), comp);
+            doc.ImpD(linha, 64, FormatFloat(total, e.totais.saldo), comp);
+            doc.ImpD(linha, 74, FormatFloat(total, e.totais.multa), comp);
+            doc.ImpD(linha, 83, FormatFloat(total, e.totais.juro), comp);
+            doc.ImpD(linha, 96, FormatFloat(total, e.totais.totalReceber), comp);
+        }
+    } catch (...) {
+        // The grid goes back to its first row and the half-written document is dropped.
+        ds.First();
+        doc.Descarta();
+        throw;
+    }
+    ds.First();
     doc.Fechar();
     return true;
 }

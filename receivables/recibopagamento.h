@@ -1,7 +1,9 @@
-// The payment receipt "RECIBO DE PAGAMENTO" of a receivables settlement on the ordinary printer.
+// The two text prints of the receivables screen on the ordinary printer: the payment receipt
+// "RECIBO DE PAGAMENTO" of a settlement and the statement "Demonstrativo Contas a Receber".
 #pragma once
 
 #include <core/currency.h>
+#include <receivables/movreceber_rules.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -34,3 +36,16 @@ QPair<QString, QString> LinhasExtensoRecibo(const QString &palavras);
 // municipality come from the settings row. Database errors reach the caller.
 bool ImprimeReciboPagamento(TTextPageDocument &documento, FbDatabase &conexao, const TClientDataSet &propriedade,
                             const ReciboPagamento &recibo);
+
+// What the statement's header and totals line show of the screen.
+struct ExtratoReceber {
+    QString razao; // FIL_RAZ of the settings row's branch
+    QString tipo, documento, nome;
+    TotaisReceber totais;
+};
+
+// The grid's rows on pages of 66 lines and 96 columns, previewed, after the printer setup (false,
+// nothing printed, when the operator leaves it): a page header every 54 rows, then the totals
+// line with the screen's totals. The grid is left on its first row. Errors reach the caller with
+// the document discarded.
+bool ImprimeExtratoReceber(TTextPageDocument &documento, TClientDataSet &grade, const ExtratoReceber &extrato);
