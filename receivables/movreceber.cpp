@@ -864,7 +864,7 @@ void TFrmMovReceber::BtnBaixaClick()
     PagamentoBaixa p;
     {
         TFrmInfCheque cheques(this, FrmDM->QryPropriedade(), TOpcoesCheque::Estacao(), &FrmDM->Conexao(),
-                              linha("REC_TPC"), linha("REC_INF"));
+                              linha("REC_TPC"), linha("REC_INF"), &servicos());
         EstacaoBaixa estacao;
         TPdvECF *ecf = FrmDM->ECF();
         if (ecf && baixa.EstacaoFiscal()) {

@@ -54,7 +54,16 @@ public:
         e = *plano;
         return true;
     }
-    bool selecionaCliente(QWidget *, ClienteCheque &) override { return false; }
+    std::optional<ClienteCheque> cliente; // what the customer picker chooses; none: left
+    int clientesPedidos = 0;
+    bool selecionaCliente(QWidget *, ClienteCheque &e) override
+    {
+        ++clientesPedidos;
+        if (!cliente)
+            return false;
+        e = *cliente;
+        return true;
+    }
     bool selecionaVendedor(QWidget *, VendedorEscolhido &) override { return false; }
     FakePesVendaServicos m_pesVenda;
     PesVendaServicos *pesVendaPrograma = nullptr;   // when set, the look-up's real side

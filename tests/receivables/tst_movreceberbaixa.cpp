@@ -1,8 +1,9 @@
 // "F7-Baixa" of the receivables screen driven through its widgets, offscreen, on a station without
 // a fiscal printer: the customer's titles found with F12, one chosen with F6, paid in cash with
-// change in the payment dialog, the entry and its payment stored, the receipt printed, the barred
-// customer offered to the release list and the grid refreshed with the title paid; the dialog given up
-// writes nothing.
+// change in the payment dialog, the entry and its payment stored, the cheque form's customer picker, the receipt
+// printed, the barred customer offered to the release list and the grid refreshed with the title paid; the dialog given
+// up writes nothing.
+#include <cash/infcheque.h>
 #include <receivables/movbaixa.h>
 #include <receivables/movreceber.h>
 #include <receivables/movreceberseleciona.h>
@@ -128,8 +129,8 @@ private slots:
         RegistraTelaMovReceber(m_servicos);
         m_papel = TestSupport::TextPageRecorder();
         m_f.m_dm->RDPDocumento().SetDispositivo(&m_papel);
-        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '11111111111', "
-                                "'MARIA DA SILVA')"));
+        m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLQ) values ('CPF', "
+                                "'11111111111', 'MARIA DA SILVA', 'N')"));
         for (int mcx : {10, 11})
             m_f.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, "
                                     "REC_TPC, REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP) "
@@ -186,6 +187,49 @@ private slots:
         QCOMPARE(saldos, (QStringList{"10|50", "11|0"}));
         QVERIFY(!tela->BtnBaixa->isEnabled());
         QVERIFY(rec.texts(MessageKind::Error).isEmpty());
+    }
+
+    // A cheque's document nobody is registered under opens the customer picker: a choice fills
+    // the customer and goes on to F8, leaving it sends the operator back to the document.
+    void chequeDeClienteDesconhecido()
+    {
+        MessageRecorder rec;
+        TFrmInfCheque f(nullptr, m_f.m_dm->QryPropriedade(), TOpcoesCheque(), &m_f.m_dm->Conexao(), QString(),
+                        QString(), &m_f.m_servicos);
+        QVERIFY(mostra(&f));
+        auto *documento = f.findChild<QLineEdit *>(QStringLiteral("DBEInformacao"));
+        auto *cliente = f.findChild<QLineEdit *>(QStringLiteral("DBECliente"));
+        QVERIFY(f.findChild<QWidget *>(QStringLiteral("BtnCliente"))->isVisible());
+        QTest::keyClick(&f, Qt::Key_F2);
+        // The document typed and left with Tab.
+        const auto sai = [](QLineEdit *campo, const QString &texto) {
+            campo->setFocus();
+            campo->selectAll();
+            QTest::keyClicks(campo, texto);
+            QTest::keyClick(campo, Qt::Key_Tab);
+        };
+        m_f.m_servicos.cliente =
+            ClienteCheque{QStringLiteral("CPF"), QStringLiteral("11111111111"), QStringLiteral("MARIA DA SILVA")};
+        sai(documento, QStringLiteral("52998224725"));
+        QCOMPARE(m_f.m_servicos.clientesPedidos, 1);
+        QCOMPARE(documento->text(), QStringLiteral("11111111111"));
+        QCOMPARE(cliente->text(), QStringLiteral("MARIA DA SILVA"));
+        const auto grava = [&f] {
+            for (QPushButton *b : f.findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("F8-Grava"))
+                    return b;
+            return static_cast<QPushButton *>(nullptr);
+        };
+        QVERIFY(grava() && grava()->hasFocus());
+
+        // The registered customer needs no picker.
+        sai(documento, QStringLiteral("11111111111"));
+        QCOMPARE(m_f.m_servicos.clientesPedidos, 1);
+
+        m_f.m_servicos.cliente.reset();
+        sai(documento, QStringLiteral("52998224725"));
+        QCOMPARE(m_f.m_servicos.clientesPedidos, 2);
+        QVERIFY(documento->hasFocus());
     }
 
     // Leaving the dialog writes nothing and keeps the choice.
