@@ -888,8 +888,12 @@ void TFrmMovReceber::BtnBaixaClick()
                              QString(), &cheques, estacao);
         if (quem.selecao == 3)
             dialogo.EdtHistorico->setText((QStringLiteral("REC. CHEQUE DEV. ") + LblNome->text()).left(40));
-        if (Messages::execModal(&dialogo) != 1)
+        if (Messages::execModal(&dialogo) != 1) {
+            // F7 may have opened the non-fiscal receipt on the printer: nothing is paid, so it goes.
+            if (estacao.abreNaoFiscal)
+                baixa.CancelaNaoFiscalAberto();
             return volta();
+        }
         TMovBaixaRules &r = dialogo.Rules();
         p.data = dialogo.DBDCaixa->date();
         p.periodo = dialogo.CBPeriodo->currentIndex() + 1;

@@ -216,6 +216,16 @@ Result<> MovReceberBaixaRules::VerificaImpressora() const
     return {};
 }
 
+void MovReceberBaixaRules::CancelaNaoFiscalAberto()
+{
+    try {
+        if (m_dm.ECF() && m_servicos.caixa().estacao().VerificaEstadoECF() == QLatin1String("NAO FISCAL"))
+            m_dm.ECF()->CancelaNaoFiscal();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Contas a receber: comprovante não fiscal aberto não cancelado:" << errorText(e);
+    }
+}
+
 void MovReceberBaixaRules::AcertaCartoes()
 {
     TPdvTEFD *tef = m_servicos.tef();

@@ -103,6 +103,8 @@ public:
     bool CondicaoFiscal(const PagamentoBaixa &pagamento) const;
     // "LIVRE" or "NAO FISCAL"; else "Favor verificar o estado da impressora fiscal!".
     Result<> VerificaImpressora() const;
+    // A non-fiscal receipt the payment dialog opened and nobody paid: cancelled on the printer.
+    void CancelaNaoFiscalAberto();
     // TEF approvals still held from earlier work, settled by the record before a new payment.
     void AcertaCartoes();
     // TEF approvals of the dialog given up: undone with their record.

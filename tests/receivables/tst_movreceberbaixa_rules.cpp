@@ -305,6 +305,20 @@ private slots:
         QCOMPARE(OperacoesExternas::Lista(m_f.m_dm->Conexao(), QStringLiteral("C")).size(), 1);
     }
 
+    // The payment dialog opened the non-fiscal receipt for the cards and was left: the receipt
+    // is cancelled, a free printer is left alone.
+    void naoFiscalAbertoCancelado()
+    {
+        MovReceberBaixaRules baixa(*m_f.m_dm, m_servicos);
+        m_f.m_ecf->AbreNaoFiscal();
+        QCOMPARE(m_f.m_estacao->VerificaEstadoECF(), QStringLiteral("NAO FISCAL"));
+        baixa.CancelaNaoFiscalAberto();
+        QCOMPARE(m_f.m_estacao->VerificaEstadoECF(), QStringLiteral("LIVRE"));
+        const int fita = int(m_f.m_ecf->tape().size());
+        baixa.CancelaNaoFiscalAberto();
+        QCOMPARE(int(m_f.m_ecf->tape().size()), fita);
+    }
+
     // A receipt the printer does not close: the settlement stays, the open receipt is cancelled,
     // and the TEF card the stored settlement holds is still confirmed.
     void comprovanteRecusado()
