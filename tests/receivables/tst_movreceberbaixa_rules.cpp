@@ -375,6 +375,40 @@ private slots:
         QVERIFY(m_papel.onde(QStringLiteral("*Nao ha")).isEmpty());
     }
 
+    // A settlement paid wholly with a credit takes nothing in: no receipt on the fiscal printer
+    // and no register, even on a fiscal-printer station; the payments are stored.
+    void baixaSoComCredito()
+    {
+        MovReceberBaixaRules baixa(*m_f.m_dm, m_servicos);
+        const PagamentoBaixa p = dinheiro(0);
+        QVERIFY(baixa.EstacaoFiscal());
+        QVERIFY(!baixa.CondicaoFiscal(p));
+        const int fita = int(m_f.m_ecf->tape().size());
+        const Result<BaixaGravada> g =
+            baixa.Grava(p, {titulo({10, 1, 1, 2, -50, 0, 0, 0, -50}), titulo({11, 1, 1, 1, 50, 0, 0, 0, 50})});
+        QVERIFY(g);
+        QVERIFY(baixa.DepoisDaGravacao(p, g.value(), maria()));
+        QCOMPARE(int(m_f.m_ecf->tape().size()), fita);
+        QCOMPARE(m_f.conta("RELATORIOR06") + m_f.conta("RELATORIOR07") + m_f.conta("RELATORIOA02"), 0);
+        QCOMPARE(m_f.conta("RECEBERPAGTO"), 2);
+        QVERIFY(m_papel.saidas.isEmpty());
+    }
+
+    // Leaving the printer setup of the ordinary receipt prints nothing; the settlement stays.
+    void reciboCancelado()
+    {
+        m_f.escreveIni(1, 0);
+        m_papel.respostaSetup = false;
+        MovReceberBaixaRules baixa(*m_f.m_dm, m_servicos);
+        const PagamentoBaixa p = dinheiro(100);
+        const Result<BaixaGravada> g = baixa.Grava(p, {titulo({10, 1, 1, 1, 100, 0, 0, 0, 100})});
+        QVERIFY(g);
+        QVERIFY(baixa.DepoisDaGravacao(p, g.value(), maria()));
+        QCOMPARE(m_papel.dialogos.size(), 1);
+        QVERIFY(m_papel.saidas.isEmpty());
+        QCOMPARE(m_f.conta("RECEBERPAGTO"), 1);
+    }
+
     // The amount in words on two lines of 56: the x-x- filler fills the rest of each, words of
     // exactly 56 take line 1 whole.
     void extenso_data()
