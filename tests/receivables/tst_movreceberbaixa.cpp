@@ -10,10 +10,14 @@
 
 #include <core/clientdataset.h>
 #include <core/dm.h>
+#include <core/dmcomponents.h>
+#include <core/tefestacao.h>
 #include <core/textpage.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <payment/movvendapagtomulticartao.h>
+#include <platform/tef/pdvtefapi.h>
 #include <platform/tef/pdvtefd.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/receivables/receberfixture.h>
@@ -35,6 +39,8 @@ class TstMovReceberBaixa : public QObject {
     CaixaFixture m_f;
     FakeServicosReceber m_servicos;
     std::unique_ptr<TefEmulator> m_tef;
+    TefApiEmulator *m_tefApi = nullptr;
+    std::unique_ptr<TefEstacao> m_tefEstacao;
     TestSupport::TextPageRecorder m_papel;
 
     static void digitaBaixa(QWidget *campo, const QString &texto)
@@ -119,6 +125,11 @@ private slots:
     void init()
     {
         QString erro;
+        m_f.tefApi = [this] {
+            auto e = std::make_unique<TefApiEmulator>(QString());
+            m_tefApi = e.get();
+            return std::make_shared<TefApiClienteComponent>(std::move(e));
+        };
         QVERIFY2(m_f.monta(QStringLiteral("receberbaixatela"), &erro, 1), qPrintable(erro));
         propriedades();
         m_tef = std::make_unique<TefEmulator>(m_f.dir("tef"));
@@ -140,6 +151,7 @@ private slots:
     }
     void cleanup()
     {
+        m_tefEstacao.reset();
         m_tef.reset();
         m_f.desmonta();
     }
@@ -187,6 +199,77 @@ private slots:
         QCOMPARE(saldos, (QStringList{"10|50", "11|0"}));
         QVERIFY(!tela->BtnBaixa->isEnabled());
         QVERIFY(rec.texts(MessageKind::Error).isEmpty());
+    }
+
+    // F7 through the multi-card form: 50,00 typed from a POS receipt (with its NSU) and 30,00
+    // charged on the TEF API make the card amount; the TEF card waits until the settlement is stored, then is
+    // confirmed, and both cards' instalments are rows of the entry.
+    void cartaoManualETef()
+    {
+        for (const char *sql : {"insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (1, 'POS')",
+                                "insert into ADMINISTRADORACARTAO (ADC_COD, ADC_NOM) values (2, 'PAGO')",
+                                "insert into BANDEIRACARTAO (BDC_COD, BDC_NOM) values (1, 'VISA')",
+                                "insert into CONTRATOCARTAO (CCT_COD, CTC_STS, CTC_BAN) values (1, 1, 1)",
+                                "insert into CONTRATOCARTAO (CCT_COD, CTC_STS, CTC_BAN) values (2, 4, 1)"})
+            m_f.exec(QString::fromLatin1(sql));
+        m_f.setProp("PRS_CMV", QStringLiteral("S"));
+        m_tefApi->Inicializar();
+        m_tefEstacao = std::make_unique<TefEstacao>(*m_f.m_dm);
+        m_servicos.m_tef = m_tefEstacao.get();
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        QVERIFY(tela);
+        escolhe(*tela, rec);
+        int pendentesAntes = -1;
+        QString cartao;
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovBaixa *>(d);
+            if (!f || !mostra(f))
+                return 0;
+            digitaBaixa(f->CEDinheiro, QStringLiteral("0,00"));
+            rec.queueForm([&](QDialog *m) {
+                auto *tela = qobject_cast<TFrmMovVendaPagtoMultiCartao *>(m);
+                if (!tela || !mostra(tela))
+                    return 0;
+                const auto escolheItem = [](QComboBox *lista, const QString &texto) {
+                    const int i = lista->findText(texto);
+                    lista->setCurrentIndex(i);
+                    emit lista->activated(i);
+                    return i >= 0;
+                };
+                if (!escolheItem(tela->DBCRede, QStringLiteral("1-POS"))
+                    || !escolheItem(tela->DBCBandeira, QStringLiteral("1-VISA"))
+                    || !escolheItem(tela->DBCTransacao, QStringLiteral("1-CRÉDITO A VISTA")))
+                    return 0;
+                QTest::keyClicks(tela->DBENSU, QStringLiteral("4455"));
+                QTest::keyClicks(tela->DBEAutorizacao, QStringLiteral("ab12"));
+                tela->DBEValor->selectAll();
+                QTest::keyClicks(tela->DBEValor, QStringLiteral("50,00"));
+                QTest::keyClick(tela->DBEValor, Qt::Key_Return);
+                escolheItem(tela->DBCRede, QStringLiteral("2-PAGO"));
+                QTest::keyClick(tela, Qt::Key_F8);
+                return tela->result();
+            });
+            QTest::keyClick(f, Qt::Key_F7);
+            cartao = f->CECartao->text() + QLatin1Char('+') + f->CECartaoTEF->text();
+            pendentesAntes = int(m_tefApi->Pendentes().size());
+            // Back in the payment dialog once the card form has closed.
+            if (!mostra(f))
+                return 0;
+            QTest::keyClick(f, Qt::Key_F8);
+            return f->result();
+        });
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F7);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(cartao, QStringLiteral("50,00+30,00"));
+        QCOMPARE(pendentesAntes, 1);
+        QVERIFY(m_tefApi->Pendentes().isEmpty());
+        QCOMPARE(m_tefApi->Confirmadas().size(), 1);
+        QCOMPARE(m_f.linhas(QStringLiteral("select MCX_VLR, MCX_DIN, MCX_CRT from MOVIMENTOCAIXA where MCX_TIP = 6")),
+                 QStringList{QStringLiteral("80|0|80")});
+        QCOMPARE(m_f.linhas(QStringLiteral("select MCRC_ADC, MCRC_VLR from MOVIMENTOCAIXARECEBERCARTAO "
+                                           "order by MCRC_ADC")),
+                 (QStringList{QStringLiteral("1|50"), QStringLiteral("2|30")}));
     }
 
     // A cheque's document nobody is registered under opens the customer picker: a choice fills
