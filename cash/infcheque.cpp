@@ -1,5 +1,7 @@
 #include <cash/infcheque.h>
 
+#include <cash/servicoscaixa.h>
+
 #include <core/clientdataset.h>
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
@@ -21,6 +23,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -38,8 +41,9 @@ QPushButton *botao(QWidget *pai, const QString &texto, QHBoxLayout *barra)
 } // namespace
 
 TFrmInfCheque::TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade, const TOpcoesCheque &opcoes,
-                             FbDatabase *conexao, const QString &tipo, const QString &documento)
-    : TFrmlibFormZelto(owner), m_rules(propriedade, opcoes, conexao)
+                             FbDatabase *conexao, const QString &tipo, const QString &documento,
+                             ServicosCaixa *servicos)
+    : TFrmlibFormZelto(owner), m_rules(propriedade, opcoes, conexao), m_servicos(servicos)
 {
     m_rules.Parametro = tipo;
     m_rules.Parametro2 = documento;
@@ -87,6 +91,11 @@ TFrmInfCheque::TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade, 
     m_documento = edita(banco, gb, 4, 2, QStringLiteral("Informação"), QStringLiteral("DBEInformacao"), 14);
     m_cliente = edita(banco, gb, 5, 0, QStringLiteral("Cliente"), QStringLiteral("DBECliente"), 60);
     m_cliente->setReadOnly(true);
+    m_escolheCliente = new QToolButton(banco);
+    m_escolheCliente->setObjectName(QStringLiteral("BtnCliente"));
+    m_escolheCliente->setText(QStringLiteral("..."));
+    m_escolheCliente->setVisible(servicos != nullptr);
+    gb->addWidget(m_escolheCliente, 4, 4);
     m_paginas->addTab(banco, QStringLiteral("Informações Bancárias"));
     auto *outras = new QWidget(m_paginas);
     auto *go = new QGridLayout(outras);
@@ -133,6 +142,7 @@ TFrmInfCheque::TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade, 
     connect(m_cancela, &QPushButton::clicked, this, &TFrmInfCheque::cancela);
     connect(m_captura, &QLineEdit::editingFinished, this, &TFrmInfCheque::capturaSaiu);
     connect(m_documento, &QLineEdit::editingFinished, this, &TFrmInfCheque::documentoSaiu);
+    connect(m_escolheCliente, &QToolButton::clicked, this, &TFrmInfCheque::escolheCliente);
     connect(m_terceiros, &QCheckBox::toggled, this, &TFrmInfCheque::habilita);
     connect(m_emissorTipo, &QComboBox::currentTextChanged, this, [this](const QString &t) {
         if (t == QLatin1String("CNPJ"))
@@ -198,9 +208,9 @@ void TFrmInfCheque::habilita()
     for (QLineEdit *e : {m_cmp, m_banco, m_agencia, m_conta, m_numero})
         e->setEnabled(bancarios);
     m_captura->setEnabled(m_editando && m_rules.Opcoes().leitoraCMC7);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_vencimento), static_cast<QWidget *>(m_valor), static_cast<QWidget *>(m_tipo),
-          static_cast<QWidget *>(m_documento), static_cast<QWidget *>(m_terceiros)})
+    for (QWidget *w : {static_cast<QWidget *>(m_vencimento), static_cast<QWidget *>(m_valor),
+                       static_cast<QWidget *>(m_tipo), static_cast<QWidget *>(m_documento),
+                       static_cast<QWidget *>(m_terceiros), static_cast<QWidget *>(m_escolheCliente)})
         w->setEnabled(m_editando);
     const bool terceiros = m_editando && m_terceiros->isChecked();
     for (QWidget *w : {static_cast<QWidget *>(m_emissor), static_cast<QWidget *>(m_emissorTipo),
@@ -379,9 +389,26 @@ void TFrmInfCheque::documentoSaiu()
     if (!m_editando)
         return;
     ChequeInformado c = daTela();
-    m_rules.SaiDocumento(c);
+    const bool achou = m_rules.SaiDocumento(c);
     m_tipo->setText(c.CHQ_TPC);
     m_cliente->setText(c.CLI_RAZ);
+    if (!achou && m_servicos)
+        escolheCliente();
+}
+
+void TFrmInfCheque::escolheCliente()
+{
+    if (!m_editando || !m_servicos)
+        return;
+    ClienteCheque escolhido;
+    if (!m_servicos->selecionaCliente(this, escolhido)) {
+        m_documento->setFocus();
+        return;
+    }
+    m_tipo->setText(escolhido.CLI_TIP);
+    m_documento->setText(escolhido.CLI_INF);
+    m_cliente->setText(escolhido.CLI_RAZ);
+    m_grava->setFocus();
 }
 
 void TFrmInfCheque::keyPressEvent(QKeyEvent *event)

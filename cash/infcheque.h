@@ -16,6 +16,8 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QToolButton;
+class ServicosCaixa;
 class TClientDataSet;
 
 // TFrmInfCheque: the cheques a customer pays with, typed, taken from a CMC7 line or read and
@@ -25,10 +27,12 @@ class TClientDataSet;
 class TFrmInfCheque : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    // `tipo` and `documento`: the customer of the payment, empty from the cash screens.
+    // `tipo` and `documento`: the customer of the payment, empty from the cash screens. With the
+    // connection the typed document is looked up; `servicos` gives the customer picker ("..."),
+    // also opened when the look-up finds nobody.
     TFrmInfCheque(QWidget *owner, const TClientDataSet &propriedade,
                   const TOpcoesCheque &opcoes = TOpcoesCheque::Estacao(), FbDatabase *conexao = nullptr,
-                  const QString &tipo = {}, const QString &documento = {});
+                  const QString &tipo = {}, const QString &documento = {}, ServicosCaixa *servicos = nullptr);
 
     QDate mData;
     int mPeriodo = 0;
@@ -58,6 +62,7 @@ private:
     void imprime();
     void capturaSaiu();
     void documentoSaiu();
+    void escolheCliente();
     void paraTela(const ChequeInformado &c);
     ChequeInformado daTela() const;
     void habilita();
@@ -78,6 +83,8 @@ private:
     QComboBox *m_emissorTipo = nullptr;
     QCheckBox *m_terceiros = nullptr;
     QDateEdit *m_vencimento = nullptr;
+    QToolButton *m_escolheCliente = nullptr;
+    ServicosCaixa *m_servicos = nullptr;
     QPushButton *m_inclui = nullptr, *m_altera = nullptr, *m_exclui = nullptr, *m_grava = nullptr, *m_imprime = nullptr,
                 *m_cancela = nullptr;
 };

@@ -61,7 +61,7 @@ void TInfChequeRules::Captura(ChequeInformado &c, const QString &linha)
     c.CHQ_CTA = d.conta;
 }
 
-void TInfChequeRules::SaiDocumento(ChequeInformado &c) const
+bool TInfChequeRules::SaiDocumento(ChequeInformado &c) const
 {
     const QString doc = c.CHQ_INF.trimmed();
     if (doc.size() == 14 && ValidarCNPJ(doc))
@@ -69,14 +69,16 @@ void TInfChequeRules::SaiDocumento(ChequeInformado &c) const
     else if (doc.size() == 11 && ValidarCPF(doc))
         c.CHQ_TPC = QStringLiteral("CPF");
     if (!m_conexao || doc.isEmpty())
-        return;
+        return true;
     FbStatement st(m_conexao->readTransaction(),
                    QStringLiteral("select CLI_RAZ from CLIENTE where CLI_TIP = ? and CLI_INF = ? and CLI_BLQ = 'N'"));
     st.setParam(0, c.CHQ_TPC);
     st.setParam(1, doc);
     st.execute();
-    if (st.next())
-        c.CLI_RAZ = st.value(0).toString().trimmed();
+    if (!st.next())
+        return false;
+    c.CLI_RAZ = st.value(0).toString().trimmed();
+    return true;
 }
 
 QString TInfChequeRules::recusaCheque(const ChequeInformado &c, const TClientDataSet &propriedade)

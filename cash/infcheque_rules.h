@@ -39,8 +39,9 @@ public:
     static void Captura(ChequeInformado &c, const QString &linha);
     // Bank, agency, account, number and clearing are typed only while no line was captured.
     static bool DadosBancariosEditaveis(const ChequeInformado &c) { return c.CAPTURA.trimmed().isEmpty(); }
-    // The customer document left: its kind by the check digits, then the registered name.
-    void SaiDocumento(ChequeInformado &c) const;
+    // The customer document left: its kind by the check digits, then the registered name. False
+    // when the look-up found no customer open for sale under that document (the picker follows).
+    bool SaiDocumento(ChequeInformado &c) const;
 
     // F8: the row checked and kept at `linha` (-1: appended).
     Result<> Grava(const ChequeInformado &c, int linha);

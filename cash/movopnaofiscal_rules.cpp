@@ -277,51 +277,9 @@ void TMovOpNaoFiscalRules::grava(const LancamentoNaoFiscal &l, Currency cheque, 
     const RecordedCashMovement &r = gravado.value();
 
     if (m_operacao.entrada() && cheque > Currency()) {
-        for (const ChequeInformado &c : l.cheques) {
-            if (c.CHQ_VLR <= Currency())
-                continue;
-            int codigo = 1;
-            {
-                FbStatement max(t, QStringLiteral("select max(CHQ_COD) from CHEQUE where CHQ_DTA = ? and CHQ_PER = ? "
-                                                  "and CHQ_MCX = ?"));
-                max.setParam(0, c.CHQ_DTA);
-                max.setParam(1, c.CHQ_PER);
-                max.setParam(2, r.MCX_COD);
-                max.execute();
-                if (max.next())
-                    codigo = max.value(0).toInt() + 1;
-            }
-            const auto nulo = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-            FbStatement st(t, QStringLiteral(
-                                  "insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_ORI, CHQ_TPC, CHQ_INF, "
-                                  "CHQ_FUN, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_NRO, CHQ_VLT, CHQ_VLR, CHQ_DTE, CHQ_DTV, "
-                                  "CHQ_TER, CHQ_ENO, CHQ_ETI, CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO) values (?, ?, ?, ?, 5, "
-                                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-            int i = 0;
-            st.setParam(i++, c.CHQ_DTA);
-            st.setParam(i++, c.CHQ_PER);
-            st.setParam(i++, r.MCX_COD);
-            st.setParam(i++, codigo);
-            st.setParam(i++, c.CHQ_TPC);
-            st.setParam(i++, c.CHQ_INF);
-            st.setParam(i++, c.CHQ_FUN == 0 ? QVariant() : QVariant(c.CHQ_FUN));
-            st.setParam(i++, nulo(c.CHQ_BCO));
-            st.setParam(i++, nulo(c.CHQ_AGE));
-            st.setParam(i++, nulo(c.CHQ_CTA));
-            st.setParam(i++, c.CHQ_NRO == 0 ? QVariant() : QVariant(c.CHQ_NRO));
-            st.setParam(i++, QVariant::fromValue(c.CHQ_VLR.roundTo(2)));
-            st.setParam(i++, QVariant::fromValue(c.CHQ_VLR.roundTo(2)));
-            st.setParam(i++, QDate::currentDate());
-            st.setParam(i++, c.CHQ_DTV);
-            st.setParam(i++, c.CHQ_TER);
-            st.setParam(i++, c.CHQ_ENO);
-            st.setParam(i++, c.CHQ_ETI);
-            st.setParam(i++, c.CHQ_EIN);
-            st.setParam(i++, c.CHQ_EIE);
-            st.setParam(i++, c.CHQ_EDD);
-            st.setParam(i++, c.CHQ_EFO);
-            st.execute();
-        }
+        for (const ChequeInformado &c : l.cheques)
+            if (c.CHQ_VLR > Currency())
+                InsereCheque(t, c, r.MCX_COD, 5, c.CHQ_VLR);
     }
     if (m_operacao.saida() && cheque > Currency()) {
         // Only a cheque still open is paid out: one another till paid meanwhile stops the whole post.
@@ -366,6 +324,54 @@ void TMovOpNaoFiscalRules::grava(const LancamentoNaoFiscal &l, Currency cheque, 
             paf.RelatorioA02(QDate::currentDate(), 2, 2, cheque * sinal);
     }
     guard.commit();
+}
+
+void InsereCheque(FbTransaction &t, const ChequeInformado &c, int MCX_COD, int CHQ_ORI, const Currency &CHQ_VLT)
+{
+    int codigo = 1;
+    {
+        FbStatement max(t, QStringLiteral("select max(CHQ_COD) from CHEQUE where CHQ_DTA = ? and CHQ_PER = ? "
+                                          "and CHQ_MCX = ?"));
+        max.setParam(0, c.CHQ_DTA);
+        max.setParam(1, c.CHQ_PER);
+        max.setParam(2, MCX_COD);
+        max.execute();
+        if (max.next())
+            codigo = max.value(0).toInt() + 1;
+    }
+    const auto nulo = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    // CHQ_STS is left to the database's default: a new cheque is open.
+    FbStatement st(t,
+                   QStringLiteral("insert into CHEQUE (CHQ_DTA, CHQ_PER, CHQ_MCX, CHQ_COD, CHQ_ORI, CHQ_TPC, "
+                                  "CHQ_INF, CHQ_FUN, CHQ_BCO, CHQ_AGE, CHQ_CTA, CHQ_CMP, CHQ_NRO, CHQ_VLT, CHQ_VLR, "
+                                  "CHQ_DTE, CHQ_DTV, CHQ_TER, CHQ_ENO, CHQ_ETI, CHQ_EIN, CHQ_EIE, CHQ_EDD, CHQ_EFO) "
+                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    int i = 0;
+    st.setParam(i++, c.CHQ_DTA);
+    st.setParam(i++, c.CHQ_PER);
+    st.setParam(i++, MCX_COD);
+    st.setParam(i++, codigo);
+    st.setParam(i++, CHQ_ORI);
+    st.setParam(i++, c.CHQ_TPC);
+    st.setParam(i++, c.CHQ_INF);
+    st.setParam(i++, c.CHQ_FUN == 0 ? QVariant() : QVariant(c.CHQ_FUN));
+    st.setParam(i++, nulo(c.CHQ_BCO));
+    st.setParam(i++, nulo(c.CHQ_AGE));
+    st.setParam(i++, nulo(c.CHQ_CTA));
+    st.setParam(i++, nulo(c.CHQ_CMP));
+    st.setParam(i++, c.CHQ_NRO == 0 ? QVariant() : QVariant(c.CHQ_NRO));
+    st.setParam(i++, QVariant::fromValue(CHQ_VLT.roundTo(2)));
+    st.setParam(i++, QVariant::fromValue(c.CHQ_VLR.roundTo(2)));
+    st.setParam(i++, QDate::currentDate());
+    st.setParam(i++, c.CHQ_DTV);
+    st.setParam(i++, c.CHQ_TER);
+    st.setParam(i++, c.CHQ_ENO);
+    st.setParam(i++, c.CHQ_ETI);
+    st.setParam(i++, c.CHQ_EIN);
+    st.setParam(i++, c.CHQ_EIE);
+    st.setParam(i++, c.CHQ_EDD);
+    st.setParam(i++, c.CHQ_EFO);
+    st.execute();
 }
 
 void TMovOpNaoFiscalRules::compensa(QList<Documento> documentos)

@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class FbTransaction;
 class ServicosCaixa;
 class TFrmDM;
 
@@ -69,6 +70,12 @@ struct LancamentoNaoFiscal {
 
     Currency cheque(bool entrada) const;
 };
+
+// One cheque of till entry MCX_COD inside the writer's transaction: numbered inside the entry,
+// issued today, open (the database's default state); empty bank data and number 0 are stored as
+// null. CHQ_ORI: 2 receivables, 5 manual till operation; CHQ_VLT: the total the entry took in
+// cheques.
+void InsereCheque(FbTransaction &t, const ChequeInformado &c, int MCX_COD, int CHQ_ORI, const Currency &CHQ_VLT);
 
 // The field a refusal puts the focus on.
 enum class CampoNaoFiscal { Nenhum, Dinheiro, Historico, Plano };

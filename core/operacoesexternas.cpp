@@ -37,25 +37,30 @@ Operacao leOperacao(FbStatement &st)
     const QString e = st.value(7).toString();
     o.estado = e.isEmpty() ? QChar() : e.at(0);
     o.dados = st.value(8).toByteArray();
+    o.caixa = st.value(9).toInt();
     return o;
 }
 
-const QString kColunas = QStringLiteral("select OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, OPX_FIN, OPX_VLR, OPX_STS, OPX_DAD "
-                                        "from OPERACAOEXTERNA ");
+const QString kColunas =
+    QStringLiteral("select OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, OPX_FIN, OPX_VLR, OPX_STS, OPX_DAD, "
+                   "OPX_MCX from OPERACAOEXTERNA ");
 
 } // namespace
 
 void Registra(FbDatabase &db, int movimento, const QString &servico, const QString &identificador,
-              const Currency &valor, const QString &rede, const QString &finalizacao)
+              const Currency &valor, const QString &rede, const QString &finalizacao, int caixa)
 {
+    const QVariant entrada = caixa > 0 ? QVariant(caixa) : QVariant();
     TransactionGuard g(db);
     FbTransaction &tr = g.transaction();
-    FbStatement up(tr, QStringLiteral("update OPERACAOEXTERNA set OPX_MOV = ?, OPX_VLR = ?, OPX_STS = 'R', "
-                                      "OPX_ATU = current_timestamp where OPX_SRV = ? and OPX_IDT = ? and OPX_STS = 'R'"));
+    FbStatement up(tr,
+                   QStringLiteral("update OPERACAOEXTERNA set OPX_MOV = ?, OPX_VLR = ?, OPX_MCX = ?, OPX_STS = 'R', "
+                                  "OPX_ATU = current_timestamp where OPX_SRV = ? and OPX_IDT = ? and OPX_STS = 'R'"));
     up.setParam(0, movimento);
     up.setParam(1, QVariant::fromValue(valor.roundTo(2)));
-    up.setParam(2, servico);
-    up.setParam(3, identificador);
+    up.setParam(2, entrada);
+    up.setParam(3, servico);
+    up.setParam(4, identificador);
     up.execute();
     if (up.rowsAffected() == 0) {
         FbStatement existe(tr, QStringLiteral("select first 1 1 from OPERACAOEXTERNA where OPX_SRV = ? and OPX_IDT = ?"));
@@ -66,14 +71,17 @@ void Registra(FbDatabase &db, int movimento, const QString &servico, const QStri
         // counted for a second one.
         if (existe.next())
             return;
-        FbStatement in(tr, QStringLiteral("insert into OPERACAOEXTERNA (OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, "
-                                          "OPX_FIN, OPX_VLR, OPX_STS) values (gen_id(GEN_OPX_COD, 1), ?, ?, ?, ?, ?, ?, 'R')"));
+        FbStatement in(tr,
+                       QStringLiteral("insert into OPERACAOEXTERNA (OPX_COD, OPX_MOV, OPX_SRV, OPX_IDT, OPX_RED, "
+                                      "OPX_FIN, OPX_VLR, OPX_MCX, OPX_STS) values (gen_id(GEN_OPX_COD, 1), ?, ?, ?, ?, "
+                                      "?, ?, ?, 'R')"));
         in.setParam(0, movimento);
         in.setParam(1, servico);
         in.setParam(2, identificador.left(100));
         in.setParam(3, rede.left(60));
         in.setParam(4, finalizacao.left(100));
         in.setParam(5, QVariant::fromValue(valor.roundTo(2)));
+        in.setParam(6, entrada);
         in.execute();
     }
     g.commit();
@@ -84,6 +92,14 @@ void Vence(FbTransaction &tr, int movimento)
     FbStatement st(tr, QStringLiteral("update OPERACAOEXTERNA set OPX_STS = 'D', OPX_ATU = current_timestamp "
                                       "where OPX_MOV = ? and OPX_STS = 'R'"));
     st.setParam(0, movimento);
+    st.execute();
+}
+
+void VenceCaixa(FbTransaction &tr, int caixa)
+{
+    FbStatement st(tr, QStringLiteral("update OPERACAOEXTERNA set OPX_STS = 'D', OPX_ATU = current_timestamp "
+                                      "where OPX_MCX = ? and OPX_STS = 'R'"));
+    st.setParam(0, caixa);
     st.execute();
 }
 
@@ -114,7 +130,7 @@ void Desfaz(FbDatabase &db, const QString &servico, const QString &identificador
     mudaEstado(db, servico, identificador, QStringLiteral("X"));
 }
 
-QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &servico, int movimento)
+QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &servico, int movimento, int caixa)
 {
     QStringList marcas;
     QVariantList params;
@@ -130,6 +146,10 @@ QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &ser
     if (movimento != 0) {
         sql += QStringLiteral(" and OPX_MOV = ?");
         params << movimento;
+    }
+    if (caixa != 0) {
+        sql += QStringLiteral(" and OPX_MCX = ?");
+        params << caixa;
     }
     FbStatement st(db.readTransaction(), sql + QStringLiteral(" order by OPX_COD"));
     for (int i = 0; i < params.size(); ++i)
@@ -158,6 +178,16 @@ bool VendaGravada(FbDatabase &db, int movimento)
     return st.next() && !st.value(0).isNull() && st.value(1).toString().trimmed() != QLatin1String("C");
 }
 
+bool Gravada(FbDatabase &db, const Operacao &operacao)
+{
+    if (operacao.caixa <= 0)
+        return VendaGravada(db, operacao.movimento);
+    FbStatement st(db.readTransaction(), QStringLiteral("select first 1 1 from MOVIMENTOCAIXA where MCX_COD = ?"));
+    st.setParam(0, operacao.caixa);
+    st.execute();
+    return st.next();
+}
+
 } // namespace OperacoesExternas
 
 QString IdentificadorCartao(const QString &rede, const QString &nsu)
@@ -175,21 +205,26 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
         const QString id = IdentificadorCartao(t.rede, t.nsu);
         const Operacao o = Busca(m_db, kCartao, id);
         // Due means the commit that stored its sale moved it: the customer owes that money.
-        const bool confirma = o.codigo > 0 && (o.estado == QLatin1Char('D') || o.estado == QLatin1Char('C'))
-                              && VendaGravada(m_db, o.movimento);
+        const bool confirma =
+            o.codigo > 0 && (o.estado == QLatin1Char('D') || o.estado == QLatin1Char('C')) && Gravada(m_db, o);
         try {
             if (confirma) {
                 m_tef.ConfirmarTransacao(t.rede, t.nsu);
                 Conclui(m_db, kCartao, id);
                 ++r.confirmadas;
-                qWarning().noquote() << "TEF: cartão" << id << "da venda" << o.movimento << "confirmado no acerto";
+                qWarning().noquote() << "TEF: cartão" << id << (o.caixa > 0 ? "do lançamento" : "da venda")
+                                     << (o.caixa > 0 ? o.caixa : o.movimento) << "confirmado no acerto";
             } else {
                 m_tef.DesfazerTransacao(t.rede, t.nsu);
                 if (o.codigo > 0)
                     Desfaz(m_db, kCartao, id);
                 ++r.desfeitas;
-                qWarning().noquote() << "TEF: cartão" << id << "sem venda gravada desfeito no acerto"
-                                     << (o.codigo > 0 ? o.movimento : 0);
+                qWarning().noquote() << "TEF: cartão" << id
+                                     << (o.caixa > 0 ? "sem lançamento gravado desfeito no acerto"
+                                                     : "sem venda gravada desfeito no acerto")
+                                     << (o.caixa > 0    ? o.caixa
+                                         : o.codigo > 0 ? o.movimento
+                                                        : 0);
             }
         } catch (const std::exception &e) {
             qWarning().noquote() << "TEF: cartão" << id << "pendente não acertado:" << errorText(e);
@@ -205,7 +240,7 @@ TRecuperacaoCartoes::Resultado TRecuperacaoCartoes::Executa()
             continue;
         if (o.estado == QLatin1Char('D'))
             Conclui(m_db, kCartao, o.identificador);
-        else if (!VendaGravada(m_db, o.movimento))
+        else if (!Gravada(m_db, o))
             Desfaz(m_db, kCartao, o.identificador);
     }
     return r;

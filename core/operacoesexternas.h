@@ -35,14 +35,18 @@ struct Operacao {
     Currency valor;
     QChar estado;
     QByteArray dados;        // what a post after the commit sends
+    int caixa = 0; // the till entry (MCX_COD) of money that belongs to no sale
 };
 
 // Writes the operation for the sale, committed at once; one already written for the same
-// service and identifier is moved to this sale and back to 'R' instead.
+// service and identifier is moved to this sale and back to 'R' instead. Money of a till entry
+// that is no sale (a receivables settlement) names the entry in `caixa` and sale 0.
 void Registra(FbDatabase &db, int movimento, const QString &servico, const QString &identificador,
-              const Currency &valor, const QString &rede = {}, const QString &finalizacao = {});
+              const Currency &valor, const QString &rede = {}, const QString &finalizacao = {}, int caixa = 0);
 // Inside the transaction that stores the sale: its registered operations become due.
 void Vence(FbTransaction &tr, int movimento);
+// The same inside the transaction that writes the till entry `caixa`.
+void VenceCaixa(FbTransaction &tr, int caixa);
 // Inside the transaction that stores the sale: a post to be made after its commit, due at once
 // (it exists only if the sale is stored); one already kept for the same identifier is replaced.
 void RegistraDevida(FbTransaction &tr, int movimento, const QString &servico, const QString &identificador,
@@ -50,12 +54,16 @@ void RegistraDevida(FbTransaction &tr, int movimento, const QString &servico, co
 // The operation is done ('C') or undone ('X'), committed at once.
 void Conclui(FbDatabase &db, const QString &servico, const QString &identificador);
 void Desfaz(FbDatabase &db, const QString &servico, const QString &identificador);
-// The operations in one of `estados` ("RD"...), of one service (empty: all) and one sale (0: all).
-QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &servico = {}, int movimento = 0);
+// The operations in one of `estados` ("RD"...), of one service (empty: all), one sale (0: all)
+// and one till entry (0: all).
+QList<Operacao> Lista(FbDatabase &db, const QString &estados, const QString &servico = {}, int movimento = 0,
+                      int caixa = 0);
 // The row of a service's identifier; codigo 0 when none.
 Operacao Busca(FbDatabase &db, const QString &servico, const QString &identificador);
 // True when the sale is stored (its close committed).
 bool VendaGravada(FbDatabase &db, int movimento);
+// True when what the operation paid for is stored: its till entry, or else its sale.
+bool Gravada(FbDatabase &db, const Operacao &operacao);
 
 } // namespace OperacoesExternas
 

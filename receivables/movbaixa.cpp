@@ -257,6 +257,7 @@ void TFrmMovBaixa::BtnCartaoClick()
         l.parcelas = c.FieldByName(QStringLiteral("PARCELAS"))->AsInteger();
         l.valor = c.FieldByName(QStringLiteral("VALOR"))->AsCurrency();
         l.nsu = c.FieldByName(QStringLiteral("NSU"))->AsString();
+        l.tef = c.FieldByName(QStringLiteral("TEF"))->AsString() == QLatin1String("S");
         linhas << l;
     }
     QList<ParcelaCartaoBaixa> tef;

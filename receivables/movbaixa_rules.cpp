@@ -82,7 +82,8 @@ void TMovBaixaRules::Cartoes(bool ok, const QList<LinhaCartaoBaixa> &linhas, con
         Currency manual;
         bool algum = false;
         for (const LinhaCartaoBaixa &l : linhas) {
-            if (!l.nsu.trimmed().isEmpty())
+            // A POS line keeps the NSU typed from its receipt: only the TEF lines come back charged.
+            if (l.tef)
                 continue;
             for (const ParcelaCartaoBaixa &p : Parcelas(l)) {
                 manual += p.CRT_VLR;
@@ -118,5 +119,6 @@ Result<> TMovBaixaRules::Confirma(int chequesNoFormulario, const std::function<b
         return Failure(QString());
     if (CECartaoTEF > Currency())
         CECartao += CECartaoTEF;
+    m_confirmado = true;
     return {};
 }

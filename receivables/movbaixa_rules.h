@@ -25,7 +25,8 @@ struct ParcelaCartaoBaixa {
 struct LinhaCartaoBaixa {
     int rede = 0, bandeira = 0, transacao = 1, parcelas = 1;
     Currency valor;
-    QString nsu;
+    QString nsu; // typed from a POS receipt or given by the TEF client
+    bool tef = false; // a line of a TEF contract, charged by the form (its TEF "S")
 };
 
 class TMovBaixaRules {
@@ -35,7 +36,11 @@ public:
 
     Currency CETotal() const { return m_total; }
     Currency CEDinheiro, CECheque, CECartao, CECartaoTEF;
-    Currency CEPagemento() const { return CEDinheiro + CECheque + CECartao + CECartaoTEF; }
+    // Once confirmed, CECartao already holds the TEF cards: they are not counted twice.
+    Currency CEPagemento() const
+    {
+        return CEDinheiro + CECheque + CECartao + (m_confirmado ? Currency() : CECartaoTEF);
+    }
     Currency CEFaltaPagto() const;
     // Negative while the payment is short.
     Currency CETroco() const;
@@ -74,4 +79,5 @@ private:
     QDate m_hoje;
     QList<ParcelaCartaoBaixa> m_parcelas;
     bool m_temTef = false;
+    bool m_confirmado = false;
 };

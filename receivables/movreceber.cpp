@@ -1,15 +1,19 @@
 #include <receivables/movreceber.h>
 
+#include <cash/infcheque.h>
 #include <cash/servicoscaixa.h>
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/sistema.h>
+#include <core/textpage.h>
 #include <core/textutils.h>
 #include <fiscal/dm_arquivoauxiliar.h>
 #include <fiscal/dm_ecf.h>
@@ -20,7 +24,12 @@
 #include <framework/formzelto_rules.h>
 #include <framework/impressaodocumento.h>
 #include <framework/parametro.h>
+#include <platform/ecf/pdvecf.h>
+#include <receivables/movbaixa.h>
+#include <receivables/movreceberbaixa_rules.h>
 #include <receivables/movreceberseleciona.h>
+#include <receivables/recibopagamento.h>
+#include <receivables/servicosreceber.h>
 #include <widgets/currencyedit.h>
 
 #include <QtCore/QDebug>
@@ -42,18 +51,6 @@
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
-
-ServicosCaixa *&servicosReceber()
-{
-    static ServicosCaixa *s = nullptr;
-    return s;
-}
-
-std::function<QDate()> &hojeReceber()
-{
-    static std::function<QDate()> h = [] { return QDate::currentDate(); };
-    return h;
-}
 
 // An empty date edit shows its minimum as blank.
 const QDate kSemData(1900, 1, 1);
@@ -138,43 +135,7 @@ const ColunaReceber kColunas[] = {
     {"REC_PAR", "Par"},
 };
 
-// The fiscal printer's managerial reports of a title, with the daily stock check the till's
-// other printer work runs after them.
-class RelatoriosCaixaReceber : public TImpressao::TServicos {
-public:
-    RelatoriosCaixaReceber(TFrmDM &dm, ServicosCaixa &servicos)
-        : m_dm(dm),
-          m_servicos(servicos),
-          m_impressao(*dm.ECF(), dm.Conexao(), dm.QryPropriedade(), *dm.pArquivoAuxiliar(), *this)
-    {
-        m_impressao.setModeloImpressora(servicos.estacao().pImpECF());
-        m_impressao.setIniEstacao(servicos.estacao().iniEstacao());
-    }
-    TImpressao &impressao() { return m_impressao; }
-    void MontaEstoqueDiario(const QDateTime &dataHoraECF) override
-    {
-        const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
-        DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
-            .MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) { m_servicos.abreEstoqueDiario(d); });
-    }
-
-private:
-    TFrmDM &m_dm;
-    ServicosCaixa &m_servicos;
-    TImpressao m_impressao;
-};
-
 } // namespace
-
-void TFrmMovReceber::SetServicos(ServicosCaixa *servicos)
-{
-    servicosReceber() = servicos;
-}
-
-void TFrmMovReceber::SetHoje(std::function<QDate()> hoje)
-{
-    hojeReceber() = hoje ? std::move(hoje) : [] { return QDate::currentDate(); };
-}
 
 bool TFrmMovReceber::BloqueiaDescontoRecebimento()
 {
@@ -186,7 +147,8 @@ bool TFrmMovReceber::BloqueiaDescontoRecebimento()
            == QLatin1String("S");
 }
 
-TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmMovReceber::TFrmMovReceber(QWidget *aOwner, ServicosReceber &servicos, TParametro *parametro)
+    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
 {
     monta();
     CriaTela();
@@ -196,9 +158,7 @@ TFrmMovReceber::~TFrmMovReceber() = default;
 
 ServicosCaixa &TFrmMovReceber::servicos() const
 {
-    if (!servicosReceber())
-        PDV_SERVICO_AUSENTE("serviços do caixa (contas a receber)");
-    return *servicosReceber();
+    return m_servicos.caixa();
 }
 
 QString TFrmMovReceber::prs(const char *campo) const
@@ -404,7 +364,8 @@ void TFrmMovReceber::colunas()
 
 void TFrmMovReceber::FormCreate()
 {
-    m_regras = std::make_unique<MovReceberRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(), hojeReceber());
+    m_regras = std::make_unique<MovReceberRules>(FrmDM->Conexao(), FrmDM->QryPropriedade(),
+                                                 [this] { return m_servicos.hoje(); });
     SQLCadastro =
         MovReceberRules::SQLBase() + (mWhereOrigem.isEmpty() ? MovReceberRules::CondicaoVazia() : mWhereOrigem);
     CDSCadastro->AfterOpen = [this](TClientDataSet &ds) { defineCampos(ds); };
@@ -860,9 +821,131 @@ void TFrmMovReceber::avisoPendente(const QString &funcao)
     Messages::information(funcao + QStringLiteral(": esta função ainda não está disponível nesta versão do sistema."));
 }
 
+DevedorBaixa TFrmMovReceber::devedor() const
+{
+    const FiltroReceber f = Filtro();
+    DevedorBaixa d;
+    d.selecao = f.tipo;
+    d.tipo = f.documentoTipo;
+    d.documento = f.documento;
+    d.nome = LblNome->text().trimmed();
+    return d;
+}
+
 void TFrmMovReceber::BtnBaixaClick()
 {
-    avisoPendente(QStringLiteral("Baixa"));
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    MovReceberBaixaRules baixa(*FrmDM, m_servicos);
+    try {
+        mostraTotais();
+        if (const Result<> r = baixa.PodeBaixar(m_totais.baixa); !r)
+            return Messages::information(r.message());
+        const UsuarioAtual usuario{FrmDM->pUsuarioZelto, FrmDM->pUsuariogerente, FrmDM->pUsuarioSupervisor};
+        RegistroCaixaPaf registro(*FrmDM);
+        if (!DmRules(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario, registro)
+                 .ValidaCaixaMovimento(FrmDM->CDSCaixa(), true, m_servicos.hoje()))
+            return;
+    } catch (const PdvError &) {
+        return Messages::caughtError();
+    }
+    SetPaginaPesquisa();
+    // Approvals an earlier failure left in the TEF client are settled before new ones are made.
+    baixa.AcertaCartoes();
+    const DevedorBaixa quem = devedor();
+    const auto linha = [this](const char *campo) {
+        return CDSCadastro->FieldByName(QLatin1String(campo))->AsString().trimmed();
+    };
+    const auto volta = [this] {
+        DBGPesquisa->setFocus();
+        recalcula();
+        HabilitaBotoes();
+    };
+    PagamentoBaixa p;
+    {
+        TFrmInfCheque cheques(this, FrmDM->QryPropriedade(), TOpcoesCheque::Estacao(), &FrmDM->Conexao(),
+                              linha("REC_TPC"), linha("REC_INF"), &servicos());
+        EstacaoBaixa estacao;
+        TPdvECF *ecf = FrmDM->ECF();
+        if (ecf && baixa.EstacaoFiscal()) {
+            EcfStation &est = servicos().estacao();
+            bool emLinha = false;
+            QString estado;
+            try {
+                emLinha = ecf->EmLinha(1);
+                estado = est.VerificaEstadoECF();
+            } catch (const std::exception &e) {
+                qWarning().noquote() << "Contas a receber: impressora fiscal sem resposta:" << errorText(e);
+            }
+            estacao.intervencaoTecnica = estado != QLatin1String("LIVRE") || !emLinha;
+            estacao.verificaNumSerie = [this] { return servicos().arquivoAuxiliar().VerificaNumSerie(); };
+            estacao.abreNaoFiscal = [ecf, &est] {
+                if (est.VerificaEstadoECF() == QLatin1String("LIVRE"))
+                    ecf->AbreNaoFiscal();
+            };
+        }
+        TFrmMovBaixa dialogo(this, *FrmDM, MovReceberBaixaRules::ClienteDialogo(quem, linha("COL_RAZ")), m_totais.baixa,
+                             QString(), &cheques, estacao);
+        if (quem.selecao == 3)
+            dialogo.EdtHistorico->setText((QStringLiteral("REC. CHEQUE DEV. ") + LblNome->text()).left(40));
+        if (Messages::execModal(&dialogo) != 1) {
+            // F7 may have opened the non-fiscal receipt on the printer: nothing is paid, so it goes.
+            if (estacao.abreNaoFiscal)
+                baixa.CancelaNaoFiscalAberto();
+            return volta();
+        }
+        TMovBaixaRules &r = dialogo.Rules();
+        p.data = dialogo.DBDCaixa->date();
+        p.periodo = dialogo.CBPeriodo->currentIndex() + 1;
+        p.historico = dialogo.EdtHistorico->text();
+        p.operador = dialogo.mCodOperador;
+        p.total = r.CETotal();
+        p.dinheiro = r.CEDinheiro;
+        p.troco = r.CETroco();
+        p.cheque = r.CECheque;
+        p.cartao = r.CECartao;
+        p.cartaoTef = r.CECartaoTEF;
+        p.intervencaoTecnica = dialogo.ChkIntTecnica->isChecked();
+        p.cheques = cheques.cheques();
+        p.cartoes = dialogo.CDSMultiCartao();
+    }
+    if (baixa.CondicaoFiscal(p)) {
+        Result<> r;
+        try {
+            r = baixa.VerificaImpressora();
+        } catch (const PdvError &e) {
+            r = Failure(errorText(e));
+        }
+        if (!r) {
+            BloqueiaEntradaUsuario(false);
+            baixa.DesfazCartoes();
+            Messages::information(r.message());
+            return volta();
+        }
+    }
+    const QList<TituloBaixa> titulos = MovReceberBaixaRules::Titulos(*CDSCadastro);
+    const Result<BaixaGravada> gravada = baixa.Grava(p, titulos);
+    if (!gravada) {
+        Messages::error(gravada.message());
+        DBGPesquisa->setFocus();
+        return;
+    }
+    // From here the settlement is stored: a failure is told in its own words and the grid shows
+    // the titles paid.
+    if (const Result<> r = baixa.DepoisDaGravacao(p, gravada.value(), quem); !r) {
+        Messages::error(r.message());
+    } else {
+        try {
+            const QList<QPair<QString, QString>> barrados = baixa.DevedoresBarrados(titulos);
+            if (!barrados.isEmpty() && Messages::confirm(QStringLiteral("Atualizar a situação do cliente (Bloqueio)?")))
+                baixa.AtualizaListaNegra(barrados);
+        } catch (const PdvError &) {
+            Messages::caughtError();
+        }
+    }
+    BtnConsultaClick();
+    BtnBaixa->setEnabled(false);
+    volta();
 }
 
 void TFrmMovReceber::BtnImprimeClick()
@@ -920,7 +1003,7 @@ void TFrmMovReceber::MenNotaPromissoriaClick()
             return servicos().imprimeNotaPromissoria(per, mcx, dta);
         if (inp != 1 || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
             return;
-        RelatoriosCaixaReceber rel(*FrmDM, servicos());
+        RelatoriosReceber rel(*FrmDM, servicos());
         rel.impressao().RGNotaPromissoria_1(dta, per, mcx, prs("PRS_COD").toInt());
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -946,7 +1029,7 @@ void TFrmMovReceber::MenCarnePagamentoClick()
         }
         if (icp != 1 || !FrmDM->ECF() || !FrmDM->pArquivoAuxiliar())
             return;
-        RelatoriosCaixaReceber rel(*FrmDM, servicos());
+        RelatoriosReceber rel(*FrmDM, servicos());
         rel.impressao().RGCarne_1(dta, per, mcx, false);
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -955,7 +1038,29 @@ void TFrmMovReceber::MenCarnePagamentoClick()
 
 void TFrmMovReceber::MenExtratoClick()
 {
-    avisoPendente(QStringLiteral("Extrato Contas a Receber"));
+    if (!CDSCadastro->Active())
+        return;
+    SetPaginaPesquisa();
+    const FiltroReceber f = Filtro();
+    ExtratoReceber e;
+    e.tipo = f.documentoTipo;
+    e.documento = f.documento;
+    e.nome = LblNome->text().trimmed();
+    e.totais = m_totais;
+    try {
+        FbStatement st(FrmDM->Conexao().readTransaction(),
+                       QStringLiteral("select FIL_RAZ from FILIAL where FIL_COD = ?"));
+        st.setParam(0, prs("PRS_COD").toInt());
+        st.execute();
+        if (st.next())
+            e.razao = st.value(0).toString().trimmed();
+        st.close();
+        ImprimeExtratoReceber(FrmDM->RDPDocumento(), *CDSCadastro, e);
+    } catch (const PdvError &ex) {
+        Messages::information(errorText(ex));
+    }
+    DBGPesquisa->setFocus();
+    HabilitaBotoes();
 }
 
 void TFrmMovReceber::MenGeracaoTitulosClick()
@@ -980,4 +1085,10 @@ void TFrmMovReceber::MenPagamentosClick()
     HabilitaBotoes();
 }
 
-PDV_REGISTRA_TELA(TFrmMovReceber)
+void RegistraTelaMovReceber(ServicosReceber &servicos)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceber"), &TFrmMovReceber::staticMetaObject,
+                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovReceber(owner, servicos, parametro);
+                                  });
+}

@@ -20,23 +20,21 @@ class QMenu;
 class QAction;
 class QToolButton;
 class ServicosCaixa;
+class ServicosReceber;
 class TCurrencyEdit;
+struct DevedorBaixa;
 
 // TFrmMovReceber: opened by name (the main menu, the till's origin link with a where clause on
 // one cash entry, the task agenda). With a where clause it lists those titles only and hides
-// F6, F7, F9 and F11. The selection and the charges live only in the grid's dataset; the
-// screen writes nothing to the database. The till's printer work goes through the program's
-// ServicosCaixa (SetServicos); the origin screens are opened by name through the one opener.
+// F6, F7, F9 and F11. The selection and the charges live only in the grid's dataset; only
+// "F7-Baixa" writes, through MovReceberBaixaRules. The program's receivables services (the
+// till's printer work, the workstation's day, TEF, the customer checks) are given at
+// construction by the registration; the origin screens are opened by name through the one opener.
 class TFrmMovReceber : public TFrmCadastro {
     Q_OBJECT
 public:
-    TFrmMovReceber(QWidget *aOwner, TParametro *parametro);
+    TFrmMovReceber(QWidget *aOwner, ServicosReceber &servicos, TParametro *parametro);
     ~TFrmMovReceber() override;
-
-    // The program's services, set once by its wiring.
-    static void SetServicos(ServicosCaixa *servicos);
-    // The day the charges count to and "Pagamentos do dia" means (the workstation's date).
-    static void SetHoje(std::function<QDate()> hoje);
 
     MovReceberRules &Regras() { return *m_regras; }
     FiltroReceber Filtro() const;
@@ -113,10 +111,16 @@ private:
     void limpaDevedor();
     void mostraPaginas();
     void avisoPendente(const QString &funcao);
+    DevedorBaixa devedor() const;
     ServicosCaixa &servicos() const;
     QString prs(const char *campo) const;
 
+    ServicosReceber &m_servicos;
     std::unique_ptr<MovReceberRules> m_regras;
     TotaisReceber m_totais;
     bool m_marcaTodos = true; // the "S" title marks ("S") or unmarks ("D")
 };
+
+// Registers "TFrmMovReceber" with the opener over the program's receivables services, which
+// outlive every screen.
+void RegistraTelaMovReceber(ServicosReceber &servicos);

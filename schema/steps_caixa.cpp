@@ -453,6 +453,19 @@ void addCaixaSteps(StepBuilder &b)
               {"ORE_LZA", "PORTADOR ANTERIOR"},
               {"ORE_LZT", "NOVO PORTADOR"}});
     b.run(kPaymentTriggerUpdate).run(kManualTitleEntryTrigger);
+
+    // A receivables settlement at the till: each card instalment with its transaction kind,
+    // value and due date, and the TEF approvals a settlement's cash entry holds (a restart
+    // settles them by that entry as a sale's by the sale).
+    b.step(QStringLiteral("2501850"));
+    for (const char *coluna : {"MCRC_TCT INTEGER", "MCRC_VLR NUMERIC(15,2) DEFAULT 0", "MCRC_DTV DATE"})
+        b.guarded(QStringLiteral("ALTER TABLE MOVIMENTOCAIXARECEBERCARTAO ADD ") + QLatin1String(coluna));
+    b.guarded(QStringLiteral("ALTER TABLE OPERACAOEXTERNA ADD OPX_MCX INTEGER"));
+    describe(b, "MOVIMENTOCAIXARECEBERCARTAO",
+             {{"MCRC_TCT", "TIPO DA TRANSACAO 10/11/12 CREDITO - 20/21/22 DEBITO"},
+              {"MCRC_VLR", "VALOR DA PARCELA"},
+              {"MCRC_DTV", "VENCIMENTO DA PARCELA"}});
+    describe(b, "OPERACAOEXTERNA", {{"OPX_MCX", "LANCAMENTO DO CAIXA SEM VENDA"}});
 }
 
 } // namespace Schema

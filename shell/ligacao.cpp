@@ -3,10 +3,11 @@
 
 #include <shell/carregapropriedades.h>
 #include <shell/editamodelodanfce.h>
+#include <shell/servicoscadastro.h>
 #include <shell/servicosfechamento.h>
 #include <shell/servicosfiscais.h>
 #include <shell/servicospesvenda.h>
-#include <shell/servicoscadastro.h>
+#include <shell/servicosreceber.h>
 #include <shell/trocasenha.h>
 
 #include <access/informaoperador.h>
@@ -181,6 +182,9 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
 void LigaTelasCaixa(TFrmDM &dm, ServicosCaixa &caixa)
 {
     RegistraTelasCaixa(dm, caixa);
-    // The receivables screen prints its titles' notes and booklets with the till's printer work.
-    TFrmMovReceber::SetServicos(&caixa);
+    // The receivables screen prints with the till's printer work, settles through the station's
+    // TEF clients and checks its debtors with the registrations.
+    static std::unique_ptr<ServicosReceberPrograma> receber;
+    receber = std::make_unique<ServicosReceberPrograma>(dm, caixa);
+    RegistraTelaMovReceber(*receber);
 }

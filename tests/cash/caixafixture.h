@@ -54,7 +54,16 @@ public:
         e = *plano;
         return true;
     }
-    bool selecionaCliente(QWidget *, ClienteCheque &) override { return false; }
+    std::optional<ClienteCheque> cliente; // what the customer picker chooses; none: left
+    int clientesPedidos = 0;
+    bool selecionaCliente(QWidget *, ClienteCheque &e) override
+    {
+        ++clientesPedidos;
+        if (!cliente)
+            return false;
+        e = *cliente;
+        return true;
+    }
     bool selecionaVendedor(QWidget *, VendedorEscolhido &) override { return false; }
     FakePesVendaServicos m_pesVenda;
     PesVendaServicos *pesVendaPrograma = nullptr;   // when set, the look-up's real side
@@ -109,6 +118,8 @@ public:
     std::unique_ptr<EcfStation> m_estacao;
     std::unique_ptr<PafAuxiliaryFile> m_aux;
     FakeServicosCaixa m_servicos;
+    // The data module's TEF API client, when a case charges cards through it.
+    std::function<std::shared_ptr<TefApiComponent>()> tefApi;
 
     QString dir(const char *nome) const { return QDir(m_pasta).filePath(QString::fromLatin1(nome)); }
 
@@ -142,6 +153,8 @@ public:
             m_ecf = e.get();
             return e;
         };
+        if (tefApi)
+            f.tefApi = tefApi;
         m_dm = std::make_unique<TFrmDM>();
         m_dm->Conectar(dir("pdv.fdb"));
         TClientDataSet &p = m_dm->QryPropriedade();

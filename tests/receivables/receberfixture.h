@@ -3,6 +3,7 @@
 // case needs.
 #pragma once
 
+#include <cash/servicoscaixa.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
@@ -11,11 +12,36 @@
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <receivables/servicosreceber.h>
+
 #include <QtCore/QDate>
 #include <QtCore/QMap>
 #include <QtCore/QTemporaryDir>
 
 #include <memory>
+
+// The program's receivables services in tests: a fixed day, a TEF client and the till's services
+// given by the case, the customers the checks bar, and the release-list updates asked for.
+class FakeServicosReceber : public ServicosReceber {
+public:
+    ServicosCaixa *m_caixa = nullptr;
+    TPdvTEFD *m_tef = nullptr;
+    QDate m_hoje = QDate(2024, 3, 17);
+    QStringList barrados; // "CPF/11111111111"
+    QStringList atualizados;
+
+    ServicosCaixa &caixa() override { return *m_caixa; }
+    QDate hoje() override { return m_hoje; }
+    TPdvTEFD *tef() override { return m_tef; }
+    bool clienteBarrado(const QString &tipo, const QString &inscricao) override
+    {
+        return barrados.contains(tipo + QLatin1Char('/') + inscricao);
+    }
+    void atualizaListaNegra(const QString &tipo, const QString &inscricao) override
+    {
+        atualizados << tipo + QLatin1Char('/') + inscricao;
+    }
+};
 
 // One title of RECEBER; the name goes into REC_OB1 so a case can list what a query found.
 struct TituloTeste {

@@ -121,6 +121,7 @@ private slots:
         manual.parcelas = 2;
         tef.valor = m("40");
         tef.nsu = QStringLiteral("000123");
+        tef.tef = true;
         ParcelaCartaoBaixa cobrada;
         cobrada.CRT_VLR = cobrada.VALOR = m("40");
         cobrada.CRT_NSU = QStringLiteral("000123");
@@ -135,11 +136,28 @@ private slots:
         QVERIFY(r.CartoesValem());
         QVERIFY(r.Confirma(0));
         QCOMPARE(t(r.CECartao), QStringLiteral("100.00"));
+        // The change and the cash kept stay as they were: the TEF cards are not counted twice.
+        QCOMPARE(QStringList({t(r.CETroco()), t(r.DinheiroRecebido()), t(r.CEPagemento())}),
+                 (QStringList{"0.00", "0.00", "100.00"}));
         // Given up, the manual cards go and the TEF ones stay until they are undone.
         TMovBaixaRules desistiu(m("100"), QString(), true);
         desistiu.Cartoes(false, {manual, tef}, {cobrada});
         QCOMPARE(QStringList({t(desistiu.CECartao), t(desistiu.CECartaoTEF), t(desistiu.CEDinheiro)}),
                  (QStringList{"0.00", "40.00", "60.00"}));
+    }
+
+    // A POS line keeps the NSU typed from its receipt: it is still a manual card, not a TEF one.
+    void cartaoPosComNsu()
+    {
+        TMovBaixaRules r(m("100"), QString(), true);
+        LinhaCartaoBaixa pos;
+        pos.valor = m("100");
+        pos.nsu = QStringLiteral("4455");
+        r.Cartoes(true, {pos}, {});
+        QCOMPARE(QStringList({t(r.CECartao), t(r.CECartaoTEF), t(r.CEDinheiro)}),
+                 (QStringList{"100.00", "0.00", "0.00"}));
+        QCOMPARE(r.CDSMultiCartao().size(), 1);
+        QVERIFY(!r.TemTef());
     }
 
     void recusas()

@@ -8,12 +8,14 @@
 #include <core/clientdataset.h>
 #include <core/inifile.h>
 #include <core/sistema.h>
+#include <core/textpage.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/cash/caixafixture.h>
 #include <tests/receivables/receberfixture.h>
 #include <tests/support/messagerecorder.h>
+#include <tests/support/textpagerecorder.h>
 #include <widgets/currencyedit.h>
 
 #include <tests/support/testmain.h>
@@ -88,6 +90,8 @@ void digita(TCurrencyEdit *e, const QString &texto)
 class TstMovReceber : public QObject {
     Q_OBJECT
     ReceberFixture m_f;
+    FakeServicosCaixa m_caixa;
+    FakeServicosReceber m_servicos;
     QTemporaryDir m_raiz{TestSupport::tempRoot() + QStringLiteral("/receber-raiz-XXXXXX")};
 
     std::unique_ptr<TFrmMovReceber> abre(const QString &where = QString())
@@ -130,7 +134,8 @@ private slots:
     {
         // The installation's switches live under the data root.
         qputenv("PDV_DATA_ROOT", m_raiz.path().toUtf8());
-        TFrmMovReceber::SetHoje([] { return ReceberFixture::hoje(); });
+        m_servicos.m_caixa = &m_caixa;
+        RegistraTelaMovReceber(m_servicos);
         gravaAbertura(QStringLiteral("TFrmPesVenda"));
         gravaAbertura(QStringLiteral("TFrmMovOutrosMovtos"));
     }
@@ -350,13 +355,12 @@ private slots:
     }
 
     // F9: the promissory notes of the title's cash entry on the ordinary printer (PRS_INP 2) go to
-    // the program's printer work; the booklet is off without PRS_ICP; the statement is still to come.
+    // the program's printer work; the booklet is off without PRS_ICP.
     void menuImprime()
     {
         m_f.propriedades({{QStringLiteral("PRS_INP"), 2}, {QStringLiteral("PRS_ICP"), 0}});
-        FakeServicosCaixa servicos;
-        TFrmMovReceber::SetServicos(&servicos);
-        auto semServicos = qScopeGuard([] { TFrmMovReceber::SetServicos(nullptr); });
+        FakeServicosCaixa &servicos = m_caixa;
+        servicos.promissorias.clear();
         MessageRecorder rec;
         std::unique_ptr<TFrmMovReceber> tela = abre();
         consulta(*tela);
@@ -371,10 +375,50 @@ private slots:
         QCOMPARE(servicos.promissorias.at(0).periodo, 1);
         QCOMPARE(servicos.promissorias.at(0).caixa, 10);
         QCOMPARE(servicos.promissorias.at(0).data, QDate(2024, 1, 2));
+        QVERIFY(rec.texts().isEmpty());
+    }
+
+    // "Extrato Contas a Receber": one page with its header for the grid's rows, a row's "Tot
+    // Receber" 0 until it is selected, the totals line with balance, fine and interest of all rows;
+    // a cancelled printer setup prints nothing.
+    void extrato()
+    {
+        m_f.exec(QStringLiteral("update or insert into FILIAL (FIL_COD, FIL_RAZ) values (1, 'LOJA DA MARIA LTDA') "
+                                "matching (FIL_COD)"));
+        m_f.propriedades({{QStringLiteral("PRS_COD"), 1}});
+        TestSupport::TextPageRecorder papel;
+        m_f.dm->RDPDocumento().SetDispositivo(&papel);
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
         tela->MenExtrato->trigger();
-        QCOMPARE(rec.texts(),
-                 QStringList{QStringLiteral(
-                     "Extrato Contas a Receber: esta função ainda não está disponível nesta versão do sistema.")});
+        QVERIFY(rec.texts().isEmpty());
+        QCOMPARE(papel.saidas.size(), 1);
+        QVERIFY(papel.saidas.at(0).preview);
+        QCOMPARE(papel.paginas(), 1);
+        QCOMPARE(papel.onde(QStringLiteral("LOJA DA MARIA")), QStringList{QStringLiteral("1:1:1")});
+        QCOMPARE(papel.onde(QStringLiteral("Demonstrativo")), QStringList{QStringLiteral("1:2:1")});
+        QCOMPARE(papel.texto(1, 3).trimmed(), QStringLiteral("Cliente.: CPF  111.111.111-11 MARIA DA SILVA"));
+        QCOMPARE(papel.texto(1, 4).trimmed(), QString(79, QLatin1Char('-')));
+        // The text a line holds at a column.
+        const auto em = [&papel](int linha, int coluna) {
+            for (const TextPlacement &p : papel.linha(1, linha))
+                if (p.coluna == coluna)
+                    return p.texto;
+            return QString();
+        };
+        for (int linha = 6; linha <= 9; ++linha)
+            QCOMPARE(em(linha, 96), QStringLiteral("0,00"));
+        QCOMPARE(em(7, 74), QStringLiteral("2,00"));
+        QCOMPARE(em(11, 1), QStringLiteral("Totais"));
+        QCOMPARE(em(11, 64), QStringLiteral("300,00"));
+        QCOMPARE(em(11, 96), tela->CETotalReceber->text());
+        QVERIFY(tela->CETotalReceber->AsCurrency() > Currency());
+
+        papel.respostaSetup = false;
+        tela->MenExtrato->trigger();
+        QCOMPARE(papel.saidas.size(), 1);
+        m_f.dm->RDPDocumento().SetDispositivo(nullptr);
     }
 
     // The till's F5 on a cash entry: only that entry's titles, without the settlement's actions.

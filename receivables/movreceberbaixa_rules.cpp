@@ -1,0 +1,521 @@
+#include <receivables/movreceberbaixa_rules.h>
+
+#include <cash/servicoscaixa.h>
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/formats.h>
+#include <core/inifile.h>
+#include <core/messages.h>
+#include <core/operacoesexternas.h>
+#include <core/screenhelpers.h>
+#include <core/sistema.h>
+#include <core/textutils.h>
+#include <core/transactionguard.h>
+#include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/dm_cupomnaofiscal.h>
+#include <fiscal/dm_ecf.h>
+#include <fiscal/dm_relatoriospaf.h>
+#include <fiscal/registrocaixa.h>
+#include <platform/ecf/pdvecf.h>
+#include <platform/pdverror.h>
+#include <platform/tef/pdvtefd.h>
+#include <receivables/recibopagamento.h>
+#include <receivables/servicosreceber.h>
+
+#include <QtCore/QDebug>
+
+namespace {
+
+int contadorBaixa(const QString &texto)
+{
+    return texto.trimmed().toInt();
+}
+
+// A step of the recording: its number goes into the message of any failure from there on.
+class PassoBaixa {
+public:
+    void operator=(int n) { m_n = n; }
+    int numero() const { return m_n; }
+
+private:
+    int m_n = 3;
+};
+
+QString erroBaixa(int passo, const QString &texto)
+{
+    return QStringLiteral("Erro ao gerar a baixa linha ") + QString::number(passo) + QLatin1Char('\r') + texto;
+}
+
+} // namespace
+
+RelatoriosReceber::RelatoriosReceber(TFrmDM &dm, ServicosCaixa &servicos)
+    : m_dm(dm),
+      m_servicos(servicos),
+      m_impressao(*dm.ECF(), dm.Conexao(), dm.QryPropriedade(), *dm.pArquivoAuxiliar(), *this)
+{
+    m_impressao.setModeloImpressora(servicos.estacao().pImpECF());
+    m_impressao.setIniEstacao(servicos.estacao().iniEstacao());
+}
+
+void RelatoriosReceber::MontaEstoqueDiario(const QDateTime &dataHoraECF)
+{
+    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+    DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario).MontaEstoqueDiario(dataHoraECF, [this](const QDateTime &d) {
+        m_servicos.abreEstoqueDiario(d);
+    });
+}
+
+MovReceberBaixaRules::MovReceberBaixaRules(TFrmDM &dm, ServicosReceber &servicos) : m_dm(dm), m_servicos(servicos) {}
+
+QString MovReceberBaixaRules::prs(const char *campo) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
+}
+
+int MovReceberBaixaRules::tipoPDV() const
+{
+    return m_servicos.caixa().arquivoAuxiliar().TipoPDV();
+}
+
+bool MovReceberBaixaRules::ReciboBaixaGerencial()
+{
+    // An option of the installation, kept with the station's other choices.
+    const TIniFile ini(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"));
+    return ini.ReadString(QStringLiteral("Recebimento"), QStringLiteral("ReciboBaixaGerencial"), QString())
+               .trimmed()
+               .toUpper()
+           == QLatin1String("S");
+}
+
+QList<TituloBaixa> MovReceberBaixaRules::Titulos(TClientDataSet &ds)
+{
+    QList<TituloBaixa> r;
+    const auto moeda = [&ds](const char *f) { return ds.FieldByName(QLatin1String(f))->AsCurrency(); };
+    const auto inteiro = [&ds](const char *f) { return ds.FieldByName(QLatin1String(f))->AsInteger(); };
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        TituloBaixa t;
+        t.totalReceber = moeda("TOTALRECEBER");
+        t.desconto = moeda("DESCONTO");
+        if ((t.totalReceber + t.desconto).isZero())
+            continue;
+        t.multa = moeda("MULTA");
+        t.juro = moeda("JURO");
+        t.REC_DTA = ds.FieldByName(QStringLiteral("REC_DTA"))->AsDate();
+        t.REC_PER = inteiro("REC_PER");
+        t.REC_MCX = inteiro("REC_MCX");
+        t.REC_COD = inteiro("REC_COD");
+        t.REC_TIP = inteiro("REC_TIP");
+        t.REC_ORI = inteiro("REC_ORI");
+        t.REC_TPC = ds.FieldByName(QStringLiteral("REC_TPC"))->AsString().trimmed();
+        t.REC_INF = ds.FieldByName(QStringLiteral("REC_INF"))->AsString().trimmed();
+        t.marcado = ds.FieldByName(QStringLiteral("SELECAO"))->AsString() == QLatin1String("X");
+        r << t;
+    }
+    ds.First();
+    return r;
+}
+
+CashMovement MovReceberBaixaRules::Movimento(const PagamentoBaixa &p, const QList<TituloBaixa> &titulos)
+{
+    Currency proprio, shop, folha, devolucao, manual, troco;
+    for (const TituloBaixa &t : titulos) {
+        const Currency principal = t.principal();
+        if (t.totalReceber > Currency()) {
+            if (t.REC_TIP == 1)
+                proprio += principal;
+            else if (t.REC_TIP == 2)
+                shop += principal;
+            else if (t.REC_TIP == 3)
+                folha += principal;
+        } else if (t.totalReceber < Currency()) {
+            if (t.REC_ORI == 2 || t.REC_ORI == 3)
+                devolucao += principal;
+            else if (t.REC_ORI == 4 || t.REC_ORI == 17)
+                manual += principal;
+            else if (t.REC_ORI == 5)
+                troco += principal;
+        }
+    }
+    CashMovement m;
+    m.MCX_TIP = CashKind::RecebimentoCrediario;
+    m.MCX_VLR = p.total;
+    m.MCX_DIN = p.dinheiro - p.troco;
+    m.MCX_CHQ = p.cheque.abs();
+    m.MCX_CRT = p.cartao.abs();
+    m.MCX_CRD = -proprio;
+    m.MCX_CRS = -shop;
+    m.MCX_FLH = -folha;
+    m.MCX_CDV = devolucao.abs();
+    m.MCX_CRM = manual.abs();
+    m.MCX_TCR = troco.abs();
+    m.MCX_HIS = p.historico;
+    m.MCX_FUN = p.operador >= 1 ? p.operador : 0;
+    return m;
+}
+
+int MovReceberBaixaRules::TipoTransacaoCartao(int CRT_TRS)
+{
+    switch (CRT_TRS) {
+    case 2: return 11;
+    case 3: return 12;
+    case 4: return 20;
+    case 5: return 21;
+    case 6: return 22;
+    default: return 10;
+    }
+}
+
+QString MovReceberBaixaRules::LinhaRecibo(const TituloBaixa &t)
+{
+    return QStringLiteral("\r\nCaixa: ") + FormatDateTime(QStringLiteral("dd/mm/yyyy"), t.REC_DTA)
+           + QStringLiteral(" Per: ") + QString::number(t.REC_PER) + QStringLiteral(" Lancto: ")
+           + QString::number(t.REC_MCX) + QStringLiteral(" Parcela: ") + QString::number(t.REC_COD);
+}
+
+QString MovReceberBaixaRules::Cabecalho(const DevedorBaixa &d)
+{
+    if (d.selecao != 0 && d.selecao != 2)
+        return {};
+    return (d.tipo + QStringLiteral(": ") + MascaraCPFCNPJ(d.documento, d.tipo) + QStringLiteral("  ") + d.nome)
+        .trimmed();
+}
+
+QString MovReceberBaixaRules::ClienteDialogo(const DevedorBaixa &d, const QString &nomeDaLinha)
+{
+    if (d.selecao == 0 && d.documento.trimmed().isEmpty())
+        return QStringLiteral("(AGRUPADO)");
+    return nomeDaLinha;
+}
+
+Result<> MovReceberBaixaRules::PodeBaixar(const Currency &total) const
+{
+    if (!readOpenTill(m_dm.Conexao().readTransaction()).aberto)
+        return Failure(QStringLiteral("Não existe caixa aberto, favor verificar!"));
+    if (total < Currency())
+        return Failure(QStringLiteral("Total da baixa não pode ser inferior a R$ 0.00, favor verificar!"));
+    return {};
+}
+
+bool MovReceberBaixaRules::EstacaoFiscal() const
+{
+    return tipoPDV() == 0 && prs("PRS_NFCE") != QLatin1String("S");
+}
+
+bool MovReceberBaixaRules::CondicaoFiscal(const PagamentoBaixa &p) const
+{
+    return EstacaoFiscal() && !p.intervencaoTecnica && p.total > Currency();
+}
+
+Result<> MovReceberBaixaRules::VerificaImpressora() const
+{
+    const QString estado = m_servicos.caixa().estacao().VerificaEstadoECF();
+    if (estado != QLatin1String("LIVRE") && estado != QLatin1String("NAO FISCAL"))
+        return Failure(QStringLiteral("Favor verificar o estado da impressora fiscal!"));
+    return {};
+}
+
+void MovReceberBaixaRules::CancelaNaoFiscalAberto()
+{
+    try {
+        if (m_dm.ECF() && m_servicos.caixa().estacao().VerificaEstadoECF() == QLatin1String("NAO FISCAL"))
+            m_dm.ECF()->CancelaNaoFiscal();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Contas a receber: comprovante não fiscal aberto não cancelado:" << errorText(e);
+    }
+}
+
+void MovReceberBaixaRules::AcertaCartoes()
+{
+    TPdvTEFD *tef = m_servicos.tef();
+    if (!tef)
+        return;
+    try {
+        TRecuperacaoCartoes(m_dm.Conexao(), *tef).Executa();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Contas a receber: acerto dos cartões pendentes:" << errorText(e);
+    }
+}
+
+void MovReceberBaixaRules::DesfazCartoes()
+{
+    TPdvTEFD *tef = m_servicos.tef();
+    if (!tef)
+        return;
+    try {
+        if (tef->TemTransacoesPendentes())
+            tef->CancelarTransacoesPendentes();
+        if (m_entrada > 0)
+            for (const OperacoesExternas::Operacao &o : OperacoesExternas::Lista(
+                     m_dm.Conexao(), QStringLiteral("RD"), OperacoesExternas::kCartao, 0, m_entrada))
+                OperacoesExternas::Desfaz(m_dm.Conexao(), o.servico, o.identificador);
+    } catch (const std::exception &e) {
+        // What is left pending is settled by the next payment or the next start.
+        qWarning().noquote() << "Contas a receber: cartões TEF do lançamento" << m_entrada
+                             << "não desfeitos:" << errorText(e);
+    }
+}
+
+void MovReceberBaixaRules::registraCartoes(int caixa)
+{
+    TPdvTEFD *tef = m_servicos.tef();
+    if (!tef)
+        return;
+    for (const TTefTransacao &t : tef->TransacoesPendentes())
+        OperacoesExternas::Registra(m_dm.Conexao(), 0, OperacoesExternas::kCartao, IdentificadorCartao(t.rede, t.nsu),
+                                    Currency::fromDouble(t.valor).roundTo(2), t.rede, t.finalizacao, caixa);
+}
+
+Result<BaixaGravada> MovReceberBaixaRules::Grava(const PagamentoBaixa &p, const QList<TituloBaixa> &titulos)
+{
+    PassoBaixa passo;
+    BaixaGravada baixa;
+    try {
+        if (m_dm.writeTransaction().isActive())
+            m_dm.writeTransaction().rollback();
+        const CashMovement base = Movimento(p, titulos);
+        // The entry's number is drawn first so the TEF approvals name it before the recording:
+        // a kill in between leaves them to the start-up checks, which undo what no entry holds.
+        m_entrada = m_dm.ValorGenerator(QStringLiteral("GEN_MCX_COD"));
+        registraCartoes(m_entrada);
+
+        TransactionGuard guard(m_dm.writeTransaction());
+        FbTransaction &t = guard.transaction();
+        passo = 7;
+        OpenTill caixa = readOpenTill(t);
+        // The entry goes where the payment dialog said (the open till's date and period).
+        caixa.CXA_DTA = p.data;
+        caixa.CXA_PER = p.periodo;
+        CashMovement mov = base;
+        mov.MCX_COD = m_entrada;
+        const Result<RecordedCashMovement> gravado = recordCashMovement(t, caixa, mov);
+        if (!gravado)
+            throw PdvError(gravado.message());
+        baixa.entrada = gravado.value();
+        const RecordedCashMovement &e = baixa.entrada;
+
+        passo = 9;
+        for (const ChequeInformado &c : p.cheques)
+            if (c.CHQ_VLR > Currency())
+                InsereCheque(t, c, e.MCX_COD, 2, p.cheque);
+
+        // The card instalments belong to the settlement on every station.
+        FbStatement maxCartao(t, QStringLiteral("select max(MCRC_COD) from MOVIMENTOCAIXARECEBERCARTAO"));
+        FbStatement cartao(t, QStringLiteral("insert into MOVIMENTOCAIXARECEBERCARTAO (MCRC_DTA, MCRC_PER, MCRC_MCX, "
+                                             "MCRC_COD, MCRC_ADC, MCRC_BAN, MCRC_TCT, MCRC_PAR, MCRC_TPA, MCRC_VLR, "
+                                             "MCRC_TOT, MCRC_DTV, MCRC_NSU, MCRC_AUT) "
+                                             "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const ParcelaCartaoBaixa &c : p.cartoes) {
+            // The table's key is the code alone: the next code of the whole table.
+            maxCartao.execute();
+            const int codigo = maxCartao.next() ? maxCartao.value(0).toInt() + 1 : 1;
+            maxCartao.close();
+            int i = 0;
+            cartao.setParam(i++, e.MCX_DTA);
+            cartao.setParam(i++, e.MCX_PER);
+            cartao.setParam(i++, e.MCX_COD);
+            cartao.setParam(i++, codigo);
+            cartao.setParam(i++, c.CRT_RED);
+            cartao.setParam(i++, c.CRT_BAN);
+            cartao.setParam(i++, TipoTransacaoCartao(c.CRT_TRS));
+            cartao.setParam(i++, c.CRT_PAR);
+            cartao.setParam(i++, c.CRT_TPAR);
+            cartao.setParam(i++, QVariant::fromValue(c.CRT_VLR.roundTo(2)));
+            cartao.setParam(i++, QVariant::fromValue(c.VALOR.roundTo(2)));
+            cartao.setParam(i++, c.CRT_DVE.isValid() ? QVariant(c.CRT_DVE) : QVariant());
+            cartao.setParam(i++, c.CRT_NSU.isEmpty() ? QVariant() : QVariant(c.CRT_NSU.left(100)));
+            cartao.setParam(i++, c.AUTORIZACAO.isEmpty() ? QVariant() : QVariant(c.AUTORIZACAO.left(20)));
+            cartao.execute();
+        }
+
+        passo = 10;
+        FbStatement maxPagto(t, QStringLiteral("select max(PRE_COD) from RECEBERPAGTO where PRE_DTA = ? and "
+                                               "PRE_PER = ? and PRE_MCX = ? and PRE_REC = ?"));
+        FbStatement pagto(t, QStringLiteral("insert into RECEBERPAGTO (PRE_DTA, PRE_PER, PRE_MCX, PRE_REC, PRE_COD, "
+                                            "PRE_MUL, PRE_JUR, PRE_DES, PRE_VLP, PRE_DTP, PRE_DTB, PRE_PEB, PRE_MCB) "
+                                            "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const TituloBaixa &ti : titulos) {
+            maxPagto.setParam(0, ti.REC_DTA);
+            maxPagto.setParam(1, ti.REC_PER);
+            maxPagto.setParam(2, ti.REC_MCX);
+            maxPagto.setParam(3, ti.REC_COD);
+            maxPagto.execute();
+            const int codigo = maxPagto.next() ? maxPagto.value(0).toInt() + 1 : 1;
+            maxPagto.close();
+            int i = 0;
+            pagto.setParam(i++, ti.REC_DTA);
+            pagto.setParam(i++, ti.REC_PER);
+            pagto.setParam(i++, ti.REC_MCX);
+            pagto.setParam(i++, ti.REC_COD);
+            pagto.setParam(i++, codigo);
+            pagto.setParam(i++, QVariant::fromValue(ti.multa.roundTo(2)));
+            pagto.setParam(i++, QVariant::fromValue(ti.juro.roundTo(2)));
+            pagto.setParam(i++, QVariant::fromValue(ti.desconto.roundTo(2)));
+            pagto.setParam(i++, QVariant::fromValue(ti.totalReceber.roundTo(2)));
+            pagto.setParam(i++, m_servicos.hoje());
+            pagto.setParam(i++, e.MCX_DTA);
+            pagto.setParam(i++, e.MCX_PER);
+            pagto.setParam(i++, e.MCX_COD);
+            pagto.execute();
+            baixa.recibo += LinhaRecibo(ti);
+        }
+        OperacoesExternas::VenceCaixa(t, e.MCX_COD);
+
+        passo = 11;
+        guard.commit();
+    } catch (const std::exception &ex) {
+        const QString texto = erroBaixa(passo.numero(), errorText(ex));
+        qWarning().noquote() << "Contas a receber: baixa não gravada:" << texto;
+        BloqueiaEntradaUsuario(false);
+        DesfazCartoes();
+        return Failure(texto);
+    }
+    return baixa;
+}
+
+void MovReceberBaixaRules::confirmaCartoes(int caixa, bool imprime)
+{
+    TPdvTEFD *tef = m_servicos.tef();
+    if (!tef)
+        return;
+    const QList<OperacoesExternas::Operacao> devidas =
+        OperacoesExternas::Lista(m_dm.Conexao(), QStringLiteral("D"), OperacoesExternas::kCartao, 0, caixa);
+    if (devidas.isEmpty())
+        return;
+    try {
+        if (imprime && tef->TemTransacoesPendentes())
+            tef->ImprimirTransacoesPendentes();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Contas a receber: comprovantes TEF do lançamento" << caixa
+                             << "não impressos:" << errorText(e);
+    }
+    // The settlement is stored: each of its approvals is owed, with or without its receipt.
+    QStringList pendentes;
+    for (const TTefTransacao &t : tef->TransacoesPendentes())
+        pendentes << IdentificadorCartao(t.rede, t.nsu);
+    for (const OperacoesExternas::Operacao &o : devidas) {
+        try {
+            if (pendentes.contains(o.identificador))
+                tef->ConfirmarTransacao(o.rede, o.identificador.section(QLatin1Char('/'), 1));
+            OperacoesExternas::Conclui(m_dm.Conexao(), o.servico, o.identificador);
+        } catch (const std::exception &e) {
+            // Left due: the next payment or start confirms it.
+            qWarning().noquote() << "Contas a receber: cartão" << o.identificador << "do lançamento" << caixa
+                                 << "não confirmado:" << errorText(e);
+        }
+    }
+}
+
+Result<> MovReceberBaixaRules::DepoisDaGravacao(const PagamentoBaixa &p, const BaixaGravada &baixa,
+                                                const DevedorBaixa &devedor)
+{
+    const RecordedCashMovement &e = baixa.entrada;
+    const bool fiscal = CondicaoFiscal(p);
+    try {
+        if (fiscal) {
+            if (const Result<> r = VerificaImpressora(); !r) {
+                BloqueiaEntradaUsuario(false);
+                confirmaCartoes(e.MCX_COD, false);
+                return r;
+            }
+            TPdvECF &ecf = *m_dm.ECF();
+            EcfNaoFiscal naoFiscal(ecf, m_servicos.caixa().estacao());
+            const QString totalizador = m_servicos.caixa().estacao().codigos().CNFRecebimentoECF;
+            if (!naoFiscal.CupomNaoFiscal(totalizador, p.total, p.dinheiro, p.cheque, p.cartao, false,
+                                          Cabecalho(devedor) + baixa.recibo)) {
+                BloqueiaEntradaUsuario(false);
+                try {
+                    ecf.CancelaNaoFiscal();
+                } catch (const std::exception &ex) {
+                    qWarning().noquote() << "Contas a receber: comprovante do lançamento" << e.MCX_COD
+                                         << "não cancelado:" << errorText(ex);
+                }
+                confirmaCartoes(e.MCX_COD, false);
+                return Failure(QStringLiteral("Erro ao gerar o comprovante e será cancelado!"));
+            }
+            BloqueiaEntradaUsuario(false);
+            if (ReciboBaixaGerencial()) {
+                RelatoriosReceber rel(m_dm, m_servicos.caixa());
+                rel.impressao().RGCarne_1(e.MCX_DTA, e.MCX_PER, e.MCX_COD, false);
+            } else {
+                TransactionGuard guard(m_dm.writeTransaction());
+                FbTransaction &t = guard.transaction();
+                PafRegisters paf(t, ecf,
+                                 m_dm.pArquivoAuxiliar() ? m_dm.pArquivoAuxiliar()->NumeroSerie20() : QString());
+                paf.setModeloImpressora(m_servicos.caixa().estacao().pImpECF());
+                const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
+                DmRules dmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario);
+                const auto estoqueDiario = [&](const QDateTime &dataHora) {
+                    dmRules.MontaEstoqueDiario(dataHora,
+                                               [this](const QDateTime &d) { m_servicos.caixa().abreEstoqueDiario(d); });
+                };
+                paf.RelatorioR06(contadorBaixa(ecf.NumCupom()), contadorBaixa(ecf.NumGNF()), 0, 0,
+                                 contadorBaixa(ecf.NumCRO()), QStringLiteral("CN"), e.MCX_DTA, e.MCX_PER, e.MCX_COD,
+                                 false, estoqueDiario);
+                const auto r07 = [&](int forma, const Currency &valor) {
+                    paf.RelatorioR07(forma, 0, contadorBaixa(ecf.NumCupom()), contadorBaixa(ecf.NumCCF()),
+                                     contadorBaixa(ecf.NumGNF()), contadorBaixa(ecf.NumCRO()), valor);
+                };
+                if (p.dinheiro > Currency()) {
+                    r07(1, p.dinheiro);
+                    paf.RelatorioA02(p.data, 1, 2, p.dinheiro);
+                }
+                if (p.cheque > Currency()) {
+                    r07(2, p.cheque);
+                    paf.RelatorioA02(p.data, 2, 2, p.cheque);
+                }
+                if (!p.cartoes.isEmpty()) {
+                    r07(3, p.cartao);
+                    for (const ParcelaCartaoBaixa &c : p.cartoes)
+                        paf.RelatorioA02(p.data, TipoTransacaoCartao(c.CRT_TRS), 2, c.CRT_VLR);
+                }
+                guard.commit();
+            }
+        }
+        confirmaCartoes(e.MCX_COD, p.cartaoTef > Currency());
+        if (tipoPDV() != 0 || p.intervencaoTecnica) {
+            ReciboPagamento r;
+            r.data = e.MCX_DTA;
+            r.periodo = e.MCX_PER;
+            r.lancamento = e.MCX_COD;
+            r.valor = p.total;
+            r.nome = devedor.nome;
+            r.tipo = devedor.tipo;
+            r.documento = devedor.documento;
+            r.hoje = m_servicos.hoje();
+            r.agora = QDateTime::currentDateTime();
+            ImprimeReciboPagamento(m_dm.RDPDocumento(), m_dm.Conexao(), m_dm.QryPropriedade(), r);
+        }
+    } catch (const std::exception &ex) {
+        BloqueiaEntradaUsuario(false);
+        confirmaCartoes(e.MCX_COD, false);
+        const QString texto = errorText(ex);
+        qWarning().noquote() << "Contas a receber: lançamento" << e.MCX_COD
+                             << "gravado, mas depois da gravação:" << texto;
+        return Failure(texto);
+    }
+    return {};
+}
+
+QList<QPair<QString, QString>> MovReceberBaixaRules::DevedoresBarrados(const QList<TituloBaixa> &titulos) const
+{
+    QList<QPair<QString, QString>> vistos, barrados;
+    for (const TituloBaixa &t : titulos) {
+        if (!t.marcado)
+            continue;
+        const QPair<QString, QString> d{t.REC_TPC.trimmed(), t.REC_INF};
+        if (vistos.contains(d))
+            continue;
+        vistos << d;
+        if (m_servicos.clienteBarrado(d.first, d.second))
+            barrados << d;
+    }
+    return barrados;
+}
+
+void MovReceberBaixaRules::AtualizaListaNegra(const QList<QPair<QString, QString>> &devedores)
+{
+    for (const auto &d : devedores)
+        m_servicos.atualizaListaNegra(d.first, d.second);
+}

@@ -1,0 +1,31 @@
+#include <shell/servicosreceber.h>
+
+#include <core/conexaomatriz.h>
+#include <core/currency.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+#include <core/tefestacao.h>
+#include <registrations/listanegracliente.h>
+#include <registrations/validacliente.h>
+
+ServicosReceberPrograma::ServicosReceberPrograma(TFrmDM &dm, ServicosCaixa &caixa) : m_dm(dm), m_caixa(caixa) {}
+
+ServicosReceberPrograma::~ServicosReceberPrograma() = default;
+
+TPdvTEFD *ServicosReceberPrograma::tef()
+{
+    if (!m_tef)
+        m_tef = std::make_unique<TefEstacao>(m_dm);
+    return m_tef.get();
+}
+
+bool ServicosReceberPrograma::clienteBarrado(const QString &tipo, const QString &inscricao)
+{
+    TValidaCliente valida(m_dm.Conexao(), [this] { return ConectaMatriz(m_dm.Conexao(), false); });
+    return valida.ListaNegra(tipo, inscricao, m_dm.pLiberadoListaNegra, Currency(), false, false);
+}
+
+void ServicosReceberPrograma::atualizaListaNegra(const QString &tipo, const QString &inscricao)
+{
+    AtualizaListaNegraCliente(m_dm.Conexao(), tipo, inscricao, [this] { return ConectaMatriz(m_dm.Conexao(), false); });
+}
