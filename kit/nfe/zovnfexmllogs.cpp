@@ -1,0 +1,572 @@
+#include <kit/nfe/zovnfexmllogs.h>
+
+#include <kit/nfce/zovnfcexmllogs.h>
+#include <kit/nfe/zovnfeexception.h>
+#include <kit/nfe/zovnfetemplates.h>
+#include <kit/nfe/zovnfeutils.h>
+#include <platform/fiscalxml/zovverudidu.h>
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+
+namespace nfe {
+
+namespace {
+
+const QString kNsTec = QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\"");
+const QString kChaveNumerica = QStringLiteral("A Chave deve ser composta apenas por Números");
+
+bool pareceCaminho(const QString &s)
+{
+    return !s.contains(QLatin1Char('<')) && (QDir::isAbsolutePath(s) || (s.size() > 2 && s.at(1) == QLatin1Char(':')));
+}
+
+QString comBarra(const QString &pasta)
+{
+    QString p = nfce::ExpandirDiretorio(pasta);
+    nfce::IncluirBarraDiretorio(p);
+    return p;
+}
+
+bool umDe(const QString &valor, std::initializer_list<const char *> lista)
+{
+    for (const char *c : lista) {
+        if (valor == QLatin1String(c))
+            return true;
+    }
+    return false;
+}
+
+QString primeiro(const QString &xml, const QString &xpath, const QString &ns = {})
+{
+    QString v;
+    TzovVerUdidu().XPathSelectSingleNode(xml, xpath, &v, ns);
+    return v;
+}
+
+// Declarations and line breaks go: the texts are placed inside the recipient's document.
+QString limpar(QString x)
+{
+    for (const char *d : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"}) {
+        const qsizetype at = x.indexOf(QLatin1String(d));
+        if (at >= 0)
+            x.remove(at, qsizetype(qstrlen(d)));
+    }
+    x.remove(QStringLiteral("\r\n"));
+    return x;
+}
+
+QString comPrefixoID(const QString &id)
+{
+    return id.contains(QLatin1String("ID")) ? id : QStringLiteral("ID") + id;
+}
+
+// cStat of the reply element named, wherever the reply nests it.
+QString cStatDe(const QString &xml, const char *elemento)
+{
+    QString v;
+    TzovVerUdidu().XPathSelectSingleNode(
+        xml, QStringLiteral("//*[local-name()=\"%1\"]//*[local-name()=\"cStat\"]").arg(QLatin1String(elemento)), &v, {},
+        true);
+    return v;
+}
+
+void salvar(const QString &arquivo, const QString &texto)
+{
+    const QString caminho = TzovVerUdidu::ExpandPath(arquivo);
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    TzovVerUdidu::SaveToFileUtf8(caminho, texto);
+}
+
+} // namespace
+
+// ---- log readers ----------------------------------------------------------------------------------
+
+QString TzovNFeXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLog)
+{
+    if (pareceCaminho(aLog)) {
+        const QString arquivo = nfce::ExpandirDiretorio(aLog);
+        if (!QFileInfo(arquivo).isFile())
+            throw EzovNFeLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog},
+                                                         aPathLog);
+        return TzovVerUdidu::LoadFromFileUTF8(arquivo);
+    }
+    if (!aLog.contains(QLatin1Char('<')) && !aLog.trimmed().isEmpty() && !aLogDir.isEmpty()) {
+        const QString arquivo = comBarra(aLogDir) + QFileInfo(aLog).fileName();
+        if (QFileInfo(arquivo).isFile())
+            return TzovVerUdidu::LoadFromFileUTF8(arquivo);
+    }
+    return TzovVerUdidu::RemoveBOM(aLog);
+}
+
+QString TzovNFeXMLLogs::AchaNFeAssinadaLogEnvio(const QString &aIdNFe, const QString &aLogEnvLote,
+                                                const QString &aLogDir, const QString &aPathLog)
+{
+    if (aIdNFe.startsWith(QLatin1Char('N')))
+        throw PdvError(kChaveNumerica);
+    const QString log = LoadLog(aLogEnvLote, aLogDir, aPathLog);
+    if (log.trimmed().isEmpty())
+        throw EzovNFeCheckParams(QStringLiteral("Arquivo de Log Vazio"), aPathLog);
+    QStringList notas;
+    try {
+        notas = TzovVerUdidu().XPathSelectNodes(log, QStringLiteral("//*[local-name()=\"NFe\"]"));
+    } catch (const PdvError &) {
+        // Told below: a log that is not XML holds no note.
+    }
+    if (notas.isEmpty())
+        throw EzovNFeCheckParams(QStringLiteral("Arquivo Log não contém Chave de NFe ou é inválido."), aPathLog);
+    TzovVerUdidu u;
+    for (const QString &n : notas) {
+        QString id;
+        u.XPathSelectSingleNode(n, QStringLiteral("//*[local-name()=\"infNFe\"]/@Id"), &id, {}, true);
+        if (id.contains(aIdNFe, Qt::CaseInsensitive))
+            return n;
+    }
+    return {};
+}
+
+QString TzovNFeXMLLogs::AchaInfProtLogConsRec(const QString &aIdNFe, const QString &aLogConsRecibo,
+                                              const QString &aLogDir, const QString &aPathLog)
+{
+    if (aIdNFe.startsWith(QLatin1Char('N')))
+        throw EzovChaveNFeException(kChaveNumerica, aPathLog);
+    const QString log = LoadLog(aLogConsRecibo, aLogDir, aPathLog);
+    for (const QString &p : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infProt"), kNsTec)) {
+        if (p.contains(aIdNFe, Qt::CaseInsensitive))
+            return p;
+    }
+    return {};
+}
+
+QString TzovNFeXMLLogs::AchaInfProtLogConsNF(const QString &aIdNFe, const QString &aLogConsNF, const QString &aLogDir,
+                                             const QString &aPathLog)
+{
+    if (aIdNFe.startsWith(QLatin1Char('N')))
+        throw PdvError(kChaveNumerica);
+    const QString log = LoadLog(aLogConsNF, aLogDir, aPathLog);
+    const QString prot = primeiro(log, QStringLiteral(".//tec:infProt"), kNsTec);
+    if (!prot.isEmpty())
+        return prot;
+    const QString ret = primeiro(log, QStringLiteral("//*[local-name()=\"retEnviNFe\"]"));
+    if (ret.isEmpty())
+        return {};
+    return umDe(TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), ret), {"110", "301", "302"}) ? ret : QString();
+}
+
+void TzovNFeXMLLogs::ListaChavesLogRecibo(const QString &aLogConsRecibo, int cStat, QStringList *aListOut,
+                                          const QString &aLogDir, const QString &aPathLog)
+{
+    if (cStat <= 0)
+        throw EzovNFeCheckParams(QStringLiteral("O cStat deve ser informado."), aPathLog);
+    if (!aListOut)
+        throw EzovNFeCheckParams(QStringLiteral("Lista não foi instanciada."), aPathLog);
+    const QString log = LoadLog(aLogConsRecibo, aLogDir, aPathLog);
+    TzovVerUdidu u;
+    for (const QString &p : u.XPathSelectNodes(log, QStringLiteral(".//tec:protNFe"), kNsTec)) {
+        bool ok = false;
+        if (u.GetValueTag(QStringLiteral("cStat"), p).toInt(&ok) == cStat && ok)
+            aListOut->append(u.GetValueTag(QStringLiteral("chNFe"), p));
+    }
+}
+
+void TzovNFeXMLLogs::ListaChavesLogEnv(const QString &aLogEnv, QStringList *aListOut, const QString &aLogDir,
+                                       const QString &aPathLog)
+{
+    if (!aListOut)
+        throw EzovNFeCheckParams(QStringLiteral("Lista não foi instanciada."), aPathLog);
+    const QString log = LoadLog(aLogEnv, aLogDir, aPathLog);
+    for (const QString &id : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infNFe/@Id"), kNsTec, true))
+        aListOut->append(id.mid(3, 44));
+}
+
+// ---- nfeProc ----------------------------------------------------------------------------------------
+
+QString TzovNFeXmlDestinatario::pasta() const
+{
+    return comBarra(DiretorioXmlDestinatario);
+}
+
+void TzovNFeXmlDestinatario::removerIndice(const QString &aNumDoc) const
+{
+    if (!aNumDoc.isEmpty())
+        QFile::remove(pasta() + aNumDoc);
+}
+
+QString TzovNFeXmlDestinatario::GerarXmlDestinatario(const QString &aNumDoc, const QString &aPathLog)
+{
+    if (!aPathLog.isEmpty())
+        PathLog = aPathLog;
+    const bool recibo = aNumDoc.size() == 15;
+    if (!recibo && aNumDoc.size() != 44)
+        throw EzovNFeXmlDestinatario::CreateFmt(
+            QStringLiteral("O Número informado: %s não se refere nem a um Recibo e nem a uma Chave de NFe"), {aNumDoc},
+            PathLog);
+    const QString envio = nfce::TzovNFCeXmlDestinatario::LerMarcador(DiretorioXmlDestinatario, aNumDoc);
+    if (envio.isEmpty())
+        return {};
+    LogEnvio = comBarra(DiretorioLog) + envio;
+    if (!recibo) {
+        ChaveNFe = aNumDoc;
+        const QString prot = TzovNFeXMLLogs::AchaInfProtLogConsNF(aNumDoc, LogConsChave, DiretorioLog, PathLog);
+        const QString cStat = TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), prot);
+        SalvarComo =
+            pasta() + aNumDoc + (umDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
+        GerarXmlDestinatario();
+        return {};
+    }
+    const QList<QPair<QList<int>, QString>> grupos{{{100, 150}, QStringLiteral("-nfe.xml")},
+                                                   {{110, 301, 302}, QStringLiteral("-den.xml")}};
+    for (const auto &[codigos, sufixo] : grupos) {
+        QStringList chaves;
+        for (int c : codigos)
+            TzovNFeXMLLogs::ListaChavesLogRecibo(LogConsRec, c, &chaves, DiretorioLog, PathLog);
+        for (const QString &chave : chaves) {
+            ChaveNFe = chave;
+            SalvarComo = pasta() + chave + sufixo;
+            GerarXmlDestinatario();
+        }
+        if (!chaves.isEmpty())
+            removerIndice(aNumDoc);
+    }
+    return {};
+}
+
+QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
+{
+    TzovVerUdidu u;
+    QString nota = TzovNFeXMLLogs::AchaNFeAssinadaLogEnvio(ChaveNFe, LogEnvio, DiretorioLog, PathLog);
+    if (nota.isEmpty())
+        throw EzovNFeXmlDestinatario::CreateFmt(QStringLiteral("NFe Id: %s não encontrada no Log : %s "),
+                                                {ChaveNFe, LogEnvio}, PathLog);
+    // The opening tag of infNFe with Id before versao, each once.
+    const qsizetype posId = nota.indexOf(QLatin1String("Id="));
+    if (posId > 0 && !nota.left(posId).contains(QLatin1String("versao="))) {
+        const qsizetype posVersao = nota.indexOf(QLatin1String("versao="), posId);
+        if (posVersao > 0)
+            nota = nota.left(posId) + nota.mid(posId, 52) + QLatin1Char(' ') + nota.mid(posVersao, 13)
+                   + nota.mid(posVersao + 13);
+    }
+
+    QString prot;
+    if (!LogConsRec.isEmpty()) {
+        prot = TzovNFeXMLLogs::AchaInfProtLogConsRec(ChaveNFe, LogConsRec, DiretorioLog, PathLog);
+        if (prot.isEmpty())
+            throw EzovNFeXmlDestinatario::CreateFmt(QStringLiteral("NFe Id: %s não encontrada no Log : %s "),
+                                                    {ChaveNFe, LogConsRec}, PathLog);
+    } else {
+        const QString sit = TzovNFeXMLLogs::AchaInfProtLogConsNF(ChaveNFe, LogConsChave, DiretorioLog, PathLog);
+        if (sit.isEmpty())
+            throw EzovNFeXmlDestinatario::CreateFmt(QStringLiteral("NFe Id: %s não encontrada no Log : %s "),
+                                                    {ChaveNFe, LogConsChave}, PathLog);
+        const QString cStat = u.GetValueTag(QStringLiteral("cStat"), sit);
+        if (umDe(cStat, {"100", "110", "301", "302", "150"})) {
+            prot = QStringLiteral("<infProt Id=\"ID%1\">").arg(u.GetValueTag(QStringLiteral("nProt"), sit));
+            for (const char *tag : {"tpAmb", "verAplic", "chNFe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
+                prot += nfce::MontarTag(QLatin1String(tag), u.GetValueTag(QLatin1String(tag), sit), false);
+            const QString cMsg = u.GetValueTag(QStringLiteral("cMsg"), sit);
+            if (!cMsg.isEmpty())
+                prot += nfce::MontarTag(QStringLiteral("cMsg"), cMsg)
+                        + nfce::MontarTag(QStringLiteral("xMsg"), u.GetValueTag(QStringLiteral("xMsg"), sit));
+            prot += QStringLiteral("</infProt>");
+            if (SalvarComo.isEmpty())
+                SalvarComo = pasta() + ChaveNFe
+                             + (umDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
+        }
+    }
+    prot = prot.trimmed();
+    const QLatin1String xmlns(" xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+    const qsizetype ns = prot.indexOf(xmlns);
+    if (ns >= 0)
+        prot.remove(ns, xmlns.size());
+    if (prot.isEmpty())
+        return {};
+    const QString cStat = GetValorTag(QStringLiteral("cStat"), prot);
+
+    // A note whose digest is not the one the authority processed is not the authority's
+    // document: the "Erro-" file tells both digests and no nfeProc is kept. A denial is the
+    // recipient's document too (the "-den.xml" file).
+    QString resultado;
+    const QString digest = GetValorTag(QStringLiteral("DigestValue"), nota);
+    const QString digVal = GetValorTag(QStringLiteral("digVal"), prot);
+    if (digest != digVal) {
+        SalvarComo = pasta() + QStringLiteral("Erro-") + ChaveNFe;
+        resultado =
+            FormatMsg(QStringLiteral("O digVal encontrado no Xml de Envio %s difere do digVal de processamento %s "),
+                      {digest, digVal});
+    } else if (umDe(cStat, {"100", "150", "110", "301", "302"})) {
+        resultado = FormatMsg(Template, {nota, prot});
+    } else {
+        SalvarComo = pasta() + QStringLiteral("Erro-") + ChaveNFe;
+        resultado = FormatMsg(QStringLiteral("O xml não está autorizado, cstat de retorno: %s "), {cStat});
+    }
+
+    if (!resultado.isEmpty() && SalvarLogsEmDisco) {
+        if (!SalvarComo.isEmpty()) {
+            try {
+                salvar(SalvarComo, resultado);
+            } catch (const PdvError &e) {
+                throw PdvError(e.message());
+            }
+            if (OnXmlDestinatario)
+                OnXmlDestinatario(SalvarComo);
+        }
+        removerIndice(ChaveNFe);
+    }
+    return resultado;
+}
+
+// ---- cancellation, older form -------------------------------------------------------------------
+
+void TzovNFeXmlCancelamentoDestinatario::SetLogPedCanc(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("infCanc")))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O conteúdo do Log de pedido de Cancelamento é inválido."), PathLog);
+    fLogPedCanc = aLog;
+}
+
+void TzovNFeXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("retCancNFe")))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O conteúdo do Log de Retorno de Cancelamento é inválido."), PathLog);
+    fLogRetCanc = aLog;
+}
+
+QString TzovNFeXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
+{
+    if (IdNFe.startsWith(QLatin1Char('N')))
+        throw EzovNFeNotaCanceladaDestinatario(kChaveNumerica, PathLog);
+    if (!primeiro(fLogPedCanc, QStringLiteral(".//tec:infCanc"), kNsTec)
+             .contains(comPrefixoID(IdNFe), Qt::CaseInsensitive))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), PathLog);
+    if (GetValorTag(QStringLiteral("chNFe"), fLogPedCanc) != GetValorTag(QStringLiteral("chNFe"), fLogRetCanc))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral(
+                "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."),
+            PathLog);
+    if (!umDe(GetValorTag(QStringLiteral("cStat"), fLogRetCanc), {"101", "151"}))
+        throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("Não se trata de cancelamento de NF-e homologado."),
+                                               PathLog);
+    SetLogPedCanc(limpar(fLogPedCanc));
+    SetLogRetCanc(limpar(fLogRetCanc));
+    if (Template.isEmpty())
+        throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("O arquivo de template não foi configurado."), PathLog);
+    return FormatMsg(Template, {fLogPedCanc, fLogRetCanc});
+}
+
+// ---- cancellation event ---------------------------------------------------------------------------
+
+void TzovNFeEventoXmlCancelamentoDestinatario::SetLogPedCanc(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("infEvento"))
+        || !aLog.toLower().contains(QLatin1String("<tpevento>110111</tpevento>")))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O conteúdo do Log de pedido de Cancelamento é inválido."), PathLog);
+    fLogPedCanc = aLog;
+}
+
+void TzovNFeEventoXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("retEvento")))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O conteúdo do Log de Retorno de Cancelamento é inválido."), PathLog);
+    fLogRetCanc = aLog;
+}
+
+QString TzovNFeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
+{
+    if (IdNFe.startsWith(QLatin1Char('N')))
+        throw EzovNFeNotaCanceladaDestinatario(kChaveNumerica, PathLog);
+    if (!primeiro(fLogPedCanc, QStringLiteral(".//tec:infEvento"), kNsTec)
+             .contains(comPrefixoID(IdNFe), Qt::CaseInsensitive))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), PathLog);
+    if (GetValorTag(QStringLiteral("chNFe"), fLogPedCanc) != GetValorTag(QStringLiteral("chNFe"), fLogRetCanc))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral(
+                "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."),
+            PathLog);
+    if (!umDe(cStatDe(fLogRetCanc, "retEvento"), {"135", "155"}))
+        throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("Não se trata de cancelamento de NF-e homologado."),
+                                               PathLog);
+    const QString retEvento = primeiro(fLogRetCanc, QStringLiteral("//*[local-name()=\"retEvento\"]"));
+    if (retEvento.isEmpty())
+        throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), PathLog);
+    SetLogPedCanc(limpar(fLogPedCanc));
+    SetLogRetCanc(limpar(retEvento));
+    if (Template.isEmpty())
+        throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("O arquivo de template não foi configurado."), PathLog);
+    return FormatMsg(Template, {fLogPedCanc, fLogRetCanc});
+}
+
+// ---- manifestation --------------------------------------------------------------------------------
+
+void TzovNFeEventoXmlManifestacaoDestinatario::SetLogPedMan(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("infEvento"))
+        || !aLog.toLower().contains(QStringLiteral("<tpevento>") + TipoEvento.toLower()
+                                    + QStringLiteral("</tpevento>")))
+        throw EzovNFeEnviarManifestacaoDestinatario(
+            QStringLiteral("O conteúdo do Log de pedido de Manifestação é inválido."), PathLog);
+    fLogPedMan = aLog;
+}
+
+void TzovNFeEventoXmlManifestacaoDestinatario::SetLogRetMan(const QString &aLog)
+{
+    if (!aLog.contains(QLatin1String("retEvento")))
+        throw EzovNFeEnviarManifestacaoDestinatario(
+            QStringLiteral("O conteúdo do Log de Retorno de Manifestação é inválido."), PathLog);
+    fLogRetMan = aLog;
+}
+
+QString TzovNFeEventoXmlManifestacaoDestinatario::GerarXmlManifestacaoDestinatario(const QString &aPathLog)
+{
+    if (!aPathLog.isEmpty())
+        PathLog = aPathLog;
+    if (IdNFe.startsWith(QLatin1Char('N')))
+        throw EzovNFeEnviarManifestacaoDestinatario(kChaveNumerica, PathLog);
+    if (!primeiro(fLogPedMan, QStringLiteral(".//tec:infEvento"), kNsTec)
+             .contains(comPrefixoID(IdNFe), Qt::CaseInsensitive))
+        throw EzovNFeEnviarManifestacaoDestinatario(
+            QStringLiteral("ID informado não confere com a chave do log de pedido de manifestação."), PathLog);
+    if (GetValorTag(QStringLiteral("chNFe"), fLogPedMan) != GetValorTag(QStringLiteral("chNFe"), fLogRetMan))
+        throw EzovNFeEnviarManifestacaoDestinatario(
+            QStringLiteral(
+                "A chave do log de pedido de manifestação não confere com a chave do log de retorno de manifestação."),
+            PathLog);
+    if (!umDe(cStatDe(fLogRetMan, "retEvento"), {"135", "136"}))
+        throw EzovNFeEnviarManifestacaoDestinatario(QStringLiteral("Não se trata de um manifesto de destinatário."),
+                                                    PathLog);
+    const QString retEvento = primeiro(fLogRetMan, QStringLiteral("//*[local-name()=\"retEvento\"]"));
+    if (retEvento.isEmpty())
+        throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), PathLog);
+    SetLogPedMan(limpar(fLogPedMan));
+    SetLogRetMan(limpar(retEvento));
+    if (Template.isEmpty())
+        throw EzovNFeEnviarManifestacaoDestinatario(QStringLiteral("O arquivo de template não foi configurado."),
+                                                    PathLog);
+    return FormatMsg(Template, {fLogPedMan, fLogRetMan});
+}
+
+// ---- voiding ----------------------------------------------------------------------------------------
+
+QString TzovNFeInutilizacaoDestinatario::GerarXmlInutilizacaoDestinatario(const QString &aPathLog)
+{
+    if (IdInut.startsWith(QLatin1Char('N')))
+        throw EzovNFeIDInutilizacao(kChaveNumerica, aPathLog);
+    QString id;
+    TzovVerUdidu().XPathSelectSingleNode(LogPedInut, QStringLiteral(".//tec:infInut/@Id"), &id, kNsTec, true);
+    if (!id.contains(comPrefixoID(IdInut), Qt::CaseInsensitive))
+        throw EzovNFeIDInutilizacao(
+            QStringLiteral("ID informado não confere com a chave do log de pedido de Inutilização."), aPathLog);
+    if (cStatDe(LogRetInut, "retInutNFe") != QLatin1String("102"))
+        throw EzovNFeIDInutilizacao(QStringLiteral("Não se trata de uma inutilização de faixa homologada."), aPathLog);
+    const QString retInut = primeiro(LogRetInut, QStringLiteral("//*[local-name()=\"retInutNFe\"]"));
+    if (retInut.isEmpty())
+        throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetInut do XML."), aPathLog);
+    LogPedInut = limpar(LogPedInut);
+    LogRetInut = limpar(retInut);
+    if (Template.isEmpty())
+        throw EzovNFeIDInutilizacao(QStringLiteral("O arquivo de template não foi configurado."), aPathLog);
+    return FormatMsg(Template, {LogPedInut, LogRetInut});
+}
+
+// ---- the two free builders --------------------------------------------------------------------------
+
+namespace {
+
+struct Entradas {
+    QString pedido, retorno;
+};
+
+// Texts of the request and reply; the request must be XML. What the messages name is the
+// operation: "cancelamento" or "inutilização".
+Entradas lerEntradas(const QString &aPed, const QString &aRet, const QString &aDiretorioLog, const QString &operacao,
+                     const QString &aPathLog)
+{
+    const auto ler = [&](const QString &log) {
+        const QString arquivo = nfce::ExpandirDiretorio(log);
+        if (!log.contains(QLatin1Char('<')) && !log.isEmpty() && QFileInfo(arquivo).isFile())
+            return TzovVerUdidu::LoadFromFileUTF8(arquivo);
+        return TzovNFeXMLLogs::LoadLog(log, aDiretorioLog, aPathLog);
+    };
+    Entradas e{ler(aPed), ler(aRet)};
+    if (e.pedido.trimmed().isEmpty())
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O log de pedido de %1 não pode ser vazio.").arg(operacao), aPathLog);
+    if (!TzovVerUdidu::IsValidXml(e.pedido))
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O log de pedido de %1 deve ser um Xml válido.").arg(operacao), aPathLog);
+    if (e.retorno.trimmed().isEmpty())
+        throw EzovNFeNotaCanceladaDestinatario(
+            QStringLiteral("O log de retorno de %1 não pode ser vazio.").arg(operacao), aPathLog);
+    return e;
+}
+
+QString carregarTemplate(TVersaoManual aVersaoManual, const QString &aUF, const QString &aNome,
+                         const QString &aDiretorioTemplates, const QString &aPathLog)
+{
+    if (aVersaoManual >= vm50a)
+        return TzovNFeTemplates::LoadTemplate(aVersaoManual, aUF, aNome);
+    const QString arquivo = QDir(QDir(TzovVerUdidu::ExpandPath(aDiretorioTemplates)).filePath(aUF)).filePath(aNome);
+    if (!QFileInfo(arquivo).isFile())
+        throw EzovTemplateNotFoundException::CreateFmt(QStringLiteral("Arquivo de template não encontrado: %s"),
+                                                       {arquivo}, aPathLog);
+    return TzovVerUdidu::LoadFromFile(arquivo);
+}
+
+} // namespace
+
+QString GerarXmlCancDestinatario(const QString &aIdNFe, const QString &aLogPedCanc, const QString &aLogRetCanc,
+                                 const QString &aDiretorioLog, const QString &aDiretorioTemplates, const QString &aUF,
+                                 const QString &aSalvarComo, TVersaoManual aVersaoManual, const QString &aPathLog)
+{
+    const Entradas e = lerEntradas(aLogPedCanc, aLogRetCanc, aDiretorioLog, QStringLiteral("cancelamento"), aPathLog);
+    const QString evento = primeiro(e.pedido, QStringLiteral("//*[local-name()=\"evento\"]"));
+    QString resultado;
+    if (!evento.isEmpty()) {
+        TzovNFeEventoXmlCancelamentoDestinatario d;
+        d.PathLog = aPathLog;
+        d.SetLogPedCanc(evento);
+        d.SetLogRetCanc(e.retorno);
+        d.Template =
+            carregarTemplate(aVersaoManual, aUF, QStringLiteral("eventoxml_dest.xml"), aDiretorioTemplates, aPathLog);
+        d.IdNFe = QStringLiteral("110111") + aIdNFe + QStringLiteral("01");
+        resultado = d.GerarXmlCancelamentoDestinatario();
+    } else {
+        TzovNFeXmlCancelamentoDestinatario d;
+        d.PathLog = aPathLog;
+        d.SetLogPedCanc(e.pedido);
+        d.SetLogRetCanc(e.retorno);
+        d.Template =
+            carregarTemplate(aVersaoManual, aUF, QStringLiteral("cancxml_dest.xml"), aDiretorioTemplates, aPathLog);
+        d.IdNFe = aIdNFe;
+        resultado = d.GerarXmlCancelamentoDestinatario();
+    }
+    if (!aSalvarComo.isEmpty())
+        salvar(aSalvarComo, resultado);
+    return resultado;
+}
+
+QString GerarXmlInutDestinatario(const QString &aIdInut, const QString &aLogPedInut, const QString &aLogRetInut,
+                                 const QString &aDiretorioLog, const QString &aDiretorioTemplates, const QString &aUF,
+                                 const QString &aSalvarComo, TVersaoManual aVersaoManual, const QString &aPathLog)
+{
+    const Entradas e = lerEntradas(aLogPedInut, aLogRetInut, aDiretorioLog, QStringLiteral("inutilização"), aPathLog);
+    TzovNFeInutilizacaoDestinatario d;
+    d.LogPedInut = e.pedido;
+    d.LogRetInut = e.retorno;
+    d.Template =
+        carregarTemplate(aVersaoManual, aUF, QStringLiteral("inutxml_dest.xml"), aDiretorioTemplates, aPathLog);
+    d.IdInut = aIdInut;
+    const QString resultado = d.GerarXmlInutilizacaoDestinatario({});
+    if (!aSalvarComo.isEmpty())
+        salvar(aSalvarComo, resultado);
+    return resultado;
+}
+
+} // namespace nfe
