@@ -8,46 +8,46 @@ namespace nfe {
 
 namespace {
 
-QString boolAsMinusOne(bool b)
+QString cfgBoolAsMinusOne(bool b)
 {
     return b ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
 // The template's default under the program's folder, kept in the property once given.
-QString comPadrao(QString &modelo, const char *padrao)
+QString cfgComPadrao(QString &modelo, const char *padrao)
 {
     if (modelo.isEmpty())
         modelo = TzovVerUdidu::ExpandPath(QLatin1String(padrao));
     return modelo;
 }
 
-const char *const kSegredos[] = {"Senha", "RefreshToken", "AccessToken", "ClientSecret"};
-constexpr int kMaxValorIni = 100000;
+const char *const cfgKSegredos[] = {"Senha", "RefreshToken", "AccessToken", "ClientSecret"};
+constexpr int cfgKMaxValorIni = 100000;
 
 } // namespace
 
 QString TDanfeSettings::GetParams()
 {
     const QStringList lines{
-        QStringLiteral("ModeloRetrato=") + comPadrao(fModeloRetrato, "Templates\\Vm50a\\Danfe\\retrato.rtm"),
-        QStringLiteral("ModeloPaisagem=") + comPadrao(fModeloPaisagem, "Templates\\Vm50a\\Danfe\\paisagem.rtm"),
+        QStringLiteral("ModeloRetrato=") + cfgComPadrao(fModeloRetrato, "Templates\\Vm50a\\Danfe\\retrato.rtm"),
+        QStringLiteral("ModeloPaisagem=") + cfgComPadrao(fModeloPaisagem, "Templates\\Vm50a\\Danfe\\paisagem.rtm"),
         QStringLiteral("LogotipoEmitente=") + fLogotipoEmitente,
         QStringLiteral("FraseContingencia=") + fFraseContingencia,
         QStringLiteral("FraseHomologacao=") + fFraseHomologacao,
         QStringLiteral("QtdeCopias=") + QString::number(fQtdeCopias),
-        QStringLiteral("ImprimirVolume=") + boolAsMinusOne(fImprimirVolume),
-        QStringLiteral("ImprimirDuplicata=") + boolAsMinusOne(fImprimirDuplicata),
-        QStringLiteral("ImprimirUnidadeTributada=") + boolAsMinusOne(fImprimirUnidadeTributada),
+        QStringLiteral("ImprimirVolume=") + cfgBoolAsMinusOne(fImprimirVolume),
+        QStringLiteral("ImprimirDuplicata=") + cfgBoolAsMinusOne(fImprimirDuplicata),
+        QStringLiteral("ImprimirUnidadeTributada=") + cfgBoolAsMinusOne(fImprimirUnidadeTributada),
         QStringLiteral("ModeloRetratoCancelamento=")
-            + comPadrao(fModeloRetratoCancelamento, "Templates\\Vm50a\\Danfe\\RetratoCanc.rtm"),
-        QStringLiteral("MensagemPartilhaAutomatica=") + boolAsMinusOne(fMensagemPartilhaAutomatica),
-        QStringLiteral("MensagemFCP=") + boolAsMinusOne(fMensagemFCP),
+            + cfgComPadrao(fModeloRetratoCancelamento, "Templates\\Vm50a\\Danfe\\RetratoCanc.rtm"),
+        QStringLiteral("MensagemPartilhaAutomatica=") + cfgBoolAsMinusOne(fMensagemPartilhaAutomatica),
+        QStringLiteral("MensagemFCP=") + cfgBoolAsMinusOne(fMensagemFCP),
         QStringLiteral("ImprimirFrenteVerso=") + ImprimirFrenteVersoKindToStr(fImprimirFrenteVerso),
-        QStringLiteral("ImprimirLocalRetiradaEntrega=") + boolAsMinusOne(fImprimirLocalRetiradaEntrega),
-        QStringLiteral("InfCplQuebrarLinhaAut=") + boolAsMinusOne(fInfCplQuebrarLinhaAut),
-        QStringLiteral("MensagemIcmsDesonerado=") + boolAsMinusOne(fMensagemIcmsDesonerado),
+        QStringLiteral("ImprimirLocalRetiradaEntrega=") + cfgBoolAsMinusOne(fImprimirLocalRetiradaEntrega),
+        QStringLiteral("InfCplQuebrarLinhaAut=") + cfgBoolAsMinusOne(fInfCplQuebrarLinhaAut),
+        QStringLiteral("MensagemIcmsDesonerado=") + cfgBoolAsMinusOne(fMensagemIcmsDesonerado),
         QStringLiteral("ModeloDanfeXmlResumo=")
-            + comPadrao(fModeloDanfeXmlResumo, "Templates\\Vm50a\\Danfe\\Resumo.rtm"),
+            + cfgComPadrao(fModeloDanfeXmlResumo, "Templates\\Vm50a\\Danfe\\Resumo.rtm"),
         QStringLiteral("EmailEmitente=") + fEmailEmitente,
     };
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
@@ -57,7 +57,7 @@ bool TzovEmailSettings::SalvarSegredos(TCustomIniFile &aIni, const QString &aSec
 {
     const QString valores[] = {FSenha, FRefreshToken, FAccessToken, ClientSecret};
     for (int i = 0; i < 4; ++i) {
-        const QString chave = QLatin1String(kSegredos[i]);
+        const QString chave = QLatin1String(cfgKSegredos[i]);
         const bool ok = valores[i].isEmpty()
                             ? (!aIni.ValueExists(aSecao, chave) || aIni.DeleteKey(aSecao, chave))
                             : aIni.WriteString(aSecao, chave, TzovVerUdidu::Encrypt(valores[i], aChave));
@@ -72,13 +72,14 @@ void TzovEmailSettings::CarregarSegredos(const TCustomIniFile &aIni, const QStri
 {
     QString valores[4];
     for (int i = 0; i < 4; ++i) {
-        const QString lido = aIni.ReadString(aSecao, QLatin1String(kSegredos[i]), {}).left(kMaxValorIni);
+        const QString lido = aIni.ReadString(aSecao, QLatin1String(cfgKSegredos[i]), {}).left(cfgKMaxValorIni);
         try {
             valores[i] = TzovVerUdidu::Decrypt(lido, aChave);
         } catch (const PdvError &) {
             // The value itself never goes into the message or the log.
-            throw EzovConfigINIException(
-                QStringLiteral("Não foi possível ler o valor protegido de ") + QLatin1String(kSegredos[i]), aPathLog);
+            throw EzovConfigINIException(QStringLiteral("Não foi possível ler o valor protegido de ")
+                                             + QLatin1String(cfgKSegredos[i]),
+                                         aPathLog);
         }
     }
     FSenha = valores[0];
@@ -112,7 +113,7 @@ QString LerStringIni(const TCustomIniFile &aIni, const QString &aSecao, const QS
 {
     // From the file itself, as the other programs of the station see it.
     const TIniFile arquivo(aIni.FileName(), aIni.encoding());
-    return arquivo.ReadString(aSecao, aChave, aDefault).left(kMaxValorIni);
+    return arquivo.ReadString(aSecao, aChave, aDefault).left(cfgKMaxValorIni);
 }
 
 } // namespace nfe

@@ -8,24 +8,24 @@ namespace nfe {
 
 namespace {
 
-const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-const QString kSoapNs = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
-const QString kXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
-const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
-const QString kDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+const QString tplKNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+const QString tplKSoapNs = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
+const QString tplKXsi = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+const QString tplKXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
+const QString tplKDecl = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 
-QString wsdl(const QString &service)
+QString tplWsdl(const QString &service)
 {
-    return kNs + QStringLiteral("/wsdl/") + service;
+    return tplKNs + QStringLiteral("/tplWsdl/") + service;
 }
 
-QString tag(const char *name, const QString &value = QStringLiteral("%s"))
+QString tplTag(const char *name, const QString &value = QStringLiteral("%s"))
 {
     return QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), value);
 }
 
 // The fixed conditions of use of the correction letter, as the standard spells them.
-const char kCondUsoCCe[] =
+const char tplKCondUsoCCe[] =
     "A Carta de Correcao e disciplinada pelo paragrafo 1o-A do art. 7o do Convenio S/N, de 15 de dezembro de 1970 e "
     "pode "
     "ser utilizada para regularizacao de erro ocorrido na emissao de documento fiscal, desde que o erro nao esteja "
@@ -51,61 +51,63 @@ QString TzovNFeTemplateVersaoUF::GetTagEmitente() const
 
 QString TzovNFeTemplateVersaoUF::soap60(const QString &service, const QString &body, bool header)
 {
-    return kDecl
+    return tplKDecl
            + QStringLiteral("<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" xmlns:soap12=\"%3\">%4<soap12:Body>"
                             "<%5 xmlns=\"%6\">%s</%5></soap12:Body></soap12:Envelope>")
-                 .arg(kXsi, kXsd, kSoapNs, header ? QStringLiteral("<soap12:Header/>") : QString(), body,
-                      wsdl(service));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, header ? QStringLiteral("<soap12:Header/>") : QString(), body,
+                      tplWsdl(service));
 }
 
 QString TzovNFeTemplateVersaoUF::soap50a(const QString &service, const QString &versaoDados, const QString &body,
                                          const QString &envelopePrefix)
 {
-    return kDecl
+    return tplKDecl
            + QStringLiteral(
                  "<%1:Envelope xmlns:xsi=\"%2\" xmlns:xsd=\"%3\" xmlns:%1=\"%4\"><%1:Header><nfeCabecMsg xmlns=\"%5\">"
                  "<cUF>%s</cUF><versaoDados>%6</versaoDados></nfeCabecMsg></%1:Header><%1:Body><%7 xmlns=\"%5\">%s</%7>"
                  "</%1:Body></%1:Envelope>")
-                 .arg(envelopePrefix, kXsi, kXsd, kSoapNs, wsdl(service), versaoDados, body);
+                 .arg(envelopePrefix, tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(service), versaoDados, body);
 }
 
 QString TzovNFeTemplateVersaoUF::infEvento(const QString &autor, const QString &detalhe, const QString &tpEvento)
 {
-    return QStringLiteral("<infEvento Id=\"%s\">") + tag("cOrgao") + tag("tpAmb") + autor + tag("chNFe")
-           + tag("dhEvento") + tag("tpEvento", tpEvento) + tag("nSeqEvento") + tag("verEvento", QStringLiteral("1.00"))
-           + QStringLiteral("<detEvento versao=\"1.00\">") + detalhe + QStringLiteral("</detEvento></infEvento>");
+    return QStringLiteral("<infEvento Id=\"%s\">") + tplTag("cOrgao") + tplTag("tpAmb") + autor + tplTag("chNFe")
+           + tplTag("dhEvento") + tplTag("tpEvento", tpEvento) + tplTag("nSeqEvento")
+           + tplTag("verEvento", QStringLiteral("1.00")) + QStringLiteral("<detEvento versao=\"1.00\">") + detalhe
+           + QStringLiteral("</detEvento></infEvento>");
 }
 
 QString TzovNFeTemplateVersaoUF::getAssinarInutilizacao_Xml() const
 {
-    return QStringLiteral("<inutNFe xmlns=\"%1\" versao=\"%2\">%s%s</inutNFe>").arg(kNs, GetVersaoLayout());
+    return QStringLiteral("<inutNFe xmlns=\"%1\" versao=\"%2\">%s%s</inutNFe>").arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getAssinarNota_Xml() const
 {
-    return QStringLiteral("<NFe xmlns=\"%1\">%s%s</NFe>").arg(kNs);
+    return QStringLiteral("<NFe xmlns=\"%1\">%s%s</NFe>").arg(tplKNs);
 }
 
 QString TzovNFeTemplateVersaoUF::getAssinarEvento_Xml() const
 {
-    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">%s%s</evento>").arg(kNs);
+    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">%s%s</evento>").arg(tplKNs);
 }
 
 QString TzovNFeTemplateVersaoUF::getCabecConsulta_Xml() const
 {
-    return kDecl + getCabecEnviarNota_Xml();
+    return tplKDecl + getCabecEnviarNota_Xml();
 }
 
 QString TzovNFeTemplateVersaoUF::getCabecEnviarNota_Xml() const
 {
     return QStringLiteral("<cabecMsg xmlns=\"%1\" versao=\"%2\"><versaoDados>%2</versaoDados></cabecMsg>")
-        .arg(kNs, GetVersaoLayout());
+        .arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getCancXmlDest_Xml() const
 {
-    return kDecl
-           + QStringLiteral("<procCancNFe xmlns=\"%1\" versao=\"%2\">%s%s</procCancNFe>").arg(kNs, GetVersaoLayout());
+    return tplKDecl
+           + QStringLiteral("<procCancNFe xmlns=\"%1\" versao=\"%2\">%s%s</procCancNFe>")
+                 .arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaDest_Soap() const
@@ -116,25 +118,26 @@ QString TzovNFeTemplateVersaoUF::getConsultaDest_Soap() const
 
 QString TzovNFeTemplateVersaoUF::getConsultaDFe_Soap() const
 {
-    return kDecl
+    return tplKDecl
            + QStringLiteral(
                  "<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" xmlns:soap12=\"%3\"><soap12:Body>"
                  "<nfeDistDFeInteresse xmlns=\"%4\"><nfeDadosMsg>%s</nfeDadosMsg></nfeDistDFeInteresse></soap12:Body>"
                  "</soap12:Envelope>")
-                 .arg(kXsi, kXsd, kSoapNs, wsdl(QStringLiteral("NFeDistribuicaoDFe")));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(QStringLiteral("NFeDistribuicaoDFe")));
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaDistribuicaoDFe_Xml() const
 {
-    return QStringLiteral("<distDFeInt xmlns=\"%1\" versao=\"1.01\">").arg(kNs) + tag("tpAmb") + tag("cUFAutor")
-           + QStringLiteral("%s%s</distDFeInt>");
+    return QStringLiteral("<distDFeInt xmlns=\"%1\" versao=\"1.01\">").arg(tplKNs) + tplTag("tpAmb")
+           + tplTag("cUFAutor") + QStringLiteral("%s%s</distDFeInt>");
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaNFDestinadas_Xml() const
 {
-    return QStringLiteral("<consNFeDest xmlns=\"%1\" versao=\"1.01\">").arg(kNs) + tag("tpAmb")
-           + tag("xServ", QStringLiteral("CONSULTAR NFE DEST")) + GetTagEmitente() + tag("indNFe", QStringLiteral("%d"))
-           + tag("indEmi", QStringLiteral("%d")) + tag("ultNSU") + QStringLiteral("</consNFeDest>");
+    return QStringLiteral("<consNFeDest xmlns=\"%1\" versao=\"1.01\">").arg(tplKNs) + tplTag("tpAmb")
+           + tplTag("xServ", QStringLiteral("CONSULTAR NFE DEST")) + GetTagEmitente()
+           + tplTag("indNFe", QStringLiteral("%d")) + tplTag("indEmi", QStringLiteral("%d")) + tplTag("ultNSU")
+           + QStringLiteral("</consNFeDest>");
 }
 
 QString TzovNFeTemplateVersaoUF::getEnvio_Soap() const
@@ -145,32 +148,33 @@ QString TzovNFeTemplateVersaoUF::getEnvio_Soap() const
 
 QString TzovNFeTemplateVersaoUF::getEnvioEvento_Xml() const
 {
-    return QStringLiteral("<envEvento xmlns=\"%1\" versao=\"1.00\"><idLote>%s</idLote>%s</envEvento>").arg(kNs);
+    return QStringLiteral("<envEvento xmlns=\"%1\" versao=\"1.00\"><idLote>%s</idLote>%s</envEvento>").arg(tplKNs);
 }
 
 QString TzovNFeTemplateVersaoUF::getEnvioXmlDest_Xml() const
 {
-    return kDecl
+    return tplKDecl
            + QStringLiteral("<nfeProc xmlns=\"%1\" versao=\"%2\">%s<protNFe versao=\"%2\">%s</protNFe></nfeProc>")
-                 .arg(kNs, GetVersaoLayout());
+                 .arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoCancelar_Xml() const
 {
-    return infEvento(GetTagEmitente(), tag("descEvento", QStringLiteral("Cancelamento")) + tag("nProt") + tag("xJust"));
+    return infEvento(GetTagEmitente(),
+                     tplTag("descEvento", QStringLiteral("Cancelamento")) + tplTag("nProt") + tplTag("xJust"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoCancelarPedidoProrrogacao_Xml() const
 {
-    return infEvento(GetTagEmitente(), tag("descEvento", QStringLiteral("Cancelamento de Pedido de Prorrogacao"))
-                                           + tag("idPedidoCancelado") + tag("nProt"));
+    return infEvento(GetTagEmitente(), tplTag("descEvento", QStringLiteral("Cancelamento de Pedido de Prorrogacao"))
+                                           + tplTag("idPedidoCancelado") + tplTag("nProt"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoCCe_Xml() const
 {
     return infEvento(QStringLiteral("%s"),
-                     tag("descEvento", QStringLiteral("Carta de Correcao")) + tag("xCorrecao")
-                         + tag("xCondUso", QLatin1String(kCondUsoCCe)),
+                     tplTag("descEvento", QStringLiteral("Carta de Correcao")) + tplTag("xCorrecao")
+                         + tplTag("xCondUso", QLatin1String(tplKCondUsoCCe)),
                      QStringLiteral("110110"));
 }
 
@@ -182,62 +186,64 @@ QString TzovNFeTemplateVersaoUF::getEventoDownloadNFe_Soap() const
 
 QString TzovNFeTemplateVersaoUF::getEventoDownloadNFe_Xml() const
 {
-    return QStringLiteral("<downloadNFe xmlns=\"%1\" versao=\"1.00\">").arg(kNs) + tag("tpAmb")
-           + tag("xServ", QStringLiteral("DOWNLOAD NFE")) + QStringLiteral("%s") + GetTagEmitente()
+    return QStringLiteral("<downloadNFe xmlns=\"%1\" versao=\"1.00\">").arg(tplKNs) + tplTag("tpAmb")
+           + tplTag("xServ", QStringLiteral("DOWNLOAD NFE")) + QStringLiteral("%s") + GetTagEmitente()
            + QStringLiteral("</downloadNFe>");
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoEpec_Xml() const
 {
-    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\"><infEvento Id=\"%s\">").arg(kNs)
-           + tag("cOrgao", QStringLiteral("91")) + tag("tpAmb") + QStringLiteral("%s") + tag("chNFe") + tag("dhEvento")
-           + tag("tpEvento", QStringLiteral("110140")) + tag("nSeqEvento", QStringLiteral("1"))
-           + tag("verEvento", QStringLiteral("1.00")) + QStringLiteral("<detEvento versao=\"1.00\">")
-           + tag("descEvento", QStringLiteral("EPEC")) + tag("cOrgaoAutor") + tag("tpAutor", QStringLiteral("1"))
-           + tag("verAplic", QStringLiteral("1")) + tag("dhEmi") + tag("tpNF") + tag("IE")
-           + tag("dest", tag("UF") + QStringLiteral("%s%s") + tag("vNF") + tag("vICMS") + tag("vST"))
+    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\"><infEvento Id=\"%s\">").arg(tplKNs)
+           + tplTag("cOrgao", QStringLiteral("91")) + tplTag("tpAmb") + QStringLiteral("%s") + tplTag("chNFe")
+           + tplTag("dhEvento") + tplTag("tpEvento", QStringLiteral("110140"))
+           + tplTag("nSeqEvento", QStringLiteral("1")) + tplTag("verEvento", QStringLiteral("1.00"))
+           + QStringLiteral("<detEvento versao=\"1.00\">") + tplTag("descEvento", QStringLiteral("EPEC"))
+           + tplTag("cOrgaoAutor") + tplTag("tpAutor", QStringLiteral("1")) + tplTag("verAplic", QStringLiteral("1"))
+           + tplTag("dhEmi") + tplTag("tpNF") + tplTag("IE")
+           + tplTag("dest", tplTag("UF") + QStringLiteral("%s%s") + tplTag("vNF") + tplTag("vICMS") + tplTag("vST"))
            + QStringLiteral("</detEvento></infEvento><Signature/></evento>");
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoManifestacaoCNPJ_Xml() const
 {
-    return infEvento(tag("CNPJ"), tag("descEvento") + tag("xJust"));
+    return infEvento(tplTag("CNPJ"), tplTag("descEvento") + tplTag("xJust"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoManifestacaoCPF_Xml() const
 {
-    return infEvento(tag("CPF"), tag("descEvento") + tag("xJust"));
+    return infEvento(tplTag("CPF"), tplTag("descEvento") + tplTag("xJust"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoPedidoProrrogacao_Xml() const
 {
-    return infEvento(GetTagEmitente(),
-                     tag("descEvento", QStringLiteral("Pedido de Prorrogacao")) + tag("nProt") + QStringLiteral("%s"));
+    return infEvento(GetTagEmitente(), tplTag("descEvento", QStringLiteral("Pedido de Prorrogacao")) + tplTag("nProt")
+                                           + QStringLiteral("%s"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoXmlDest_Xml() const
 {
-    return kDecl + QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\">%s%s</procEventoNFe>").arg(kNs);
+    return tplKDecl + QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"1.00\">%s%s</procEventoNFe>").arg(tplKNs);
 }
 
 QString TzovNFeTemplateVersaoUF::getInfInutInutilizarNf_Xml() const
 {
-    return QStringLiteral("<infInut Id=\"%s\">") + tag("tpAmb") + tag("xServ", QStringLiteral("INUTILIZAR"))
-           + tag("cUF") + tag("ano") + GetTagEmitente() + tag("mod") + tag("serie") + tag("nNFIni") + tag("nNFFin")
-           + tag("xJust") + QStringLiteral("</infInut>");
+    return QStringLiteral("<infInut Id=\"%s\">") + tplTag("tpAmb") + tplTag("xServ", QStringLiteral("INUTILIZAR"))
+           + tplTag("cUF") + tplTag("ano") + GetTagEmitente() + tplTag("mod") + tplTag("serie") + tplTag("nNFIni")
+           + tplTag("nNFFin") + tplTag("xJust") + QStringLiteral("</infInut>");
 }
 
 QString TzovNFeTemplateVersaoUF::getInutXmlDest_Xml() const
 {
-    return kDecl
-           + QStringLiteral("<ProcInutNFe xmlns=\"%1\" versao=\"%2\">%s%s</ProcInutNFe>").arg(kNs, GetVersaoLayout());
+    return tplKDecl
+           + QStringLiteral("<ProcInutNFe xmlns=\"%1\" versao=\"%2\">%s%s</ProcInutNFe>")
+                 .arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getManXmlEventoDest_Xml() const
 {
-    return kDecl
+    return tplKDecl
            + QStringLiteral("<procEventoNFe xmlns=\"%1\" versao=\"%2\">%s%s</procEventoNFe>")
-                 .arg(kNs, GetVersaoLayout());
+                 .arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaCadastro_Soap() const
@@ -250,18 +256,18 @@ QString TzovNFeTemplateVersaoUF::getPedidoConsultaCadastro_Soap() const
                       == QLatin1String("2");
     if (!comConsulta)
         return soap60(QStringLiteral("CadConsultaCadastro4"));
-    return kDecl
+    return tplKDecl
            + QStringLiteral(
                  "<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" xmlns:soap12=\"%3\"><soap12:Header/><soap12:Body>"
                  "<consultaCadastro xmlns=\"%4\"><nfeDadosMsg>%s</nfeDadosMsg></consultaCadastro></soap12:Body>"
                  "</soap12:Envelope>")
-                 .arg(kXsi, kXsd, kSoapNs, wsdl(QStringLiteral("CadConsultaCadastro4")));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(QStringLiteral("CadConsultaCadastro4")));
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaCadastro_Xml() const
 {
-    return QStringLiteral("<ConsCad xmlns=\"%1\" versao=\"2.00\"><infCons>").arg(kNs)
-           + tag("xServ", QStringLiteral("CONS-CAD")) + tag("UF") + QStringLiteral("%s</infCons></ConsCad>");
+    return QStringLiteral("<ConsCad xmlns=\"%1\" versao=\"2.00\"><infCons>").arg(tplKNs)
+           + tplTag("xServ", QStringLiteral("CONS-CAD")) + tplTag("UF") + QStringLiteral("%s</infCons></ConsCad>");
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaNf_Soap() const
@@ -272,8 +278,8 @@ QString TzovNFeTemplateVersaoUF::getPedidoConsultaNf_Soap() const
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaNf_Xml() const
 {
-    return QStringLiteral("<consSitNFe xmlns=\"%1\" versao=\"%2\">").arg(kNs, GetVersaoLayout()) + tag("tpAmb")
-           + tag("xServ", QStringLiteral("CONSULTAR")) + tag("chNFe") + QStringLiteral("</consSitNFe>");
+    return QStringLiteral("<consSitNFe xmlns=\"%1\" versao=\"%2\">").arg(tplKNs, GetVersaoLayout()) + tplTag("tpAmb")
+           + tplTag("xServ", QStringLiteral("CONSULTAR")) + tplTag("chNFe") + QStringLiteral("</consSitNFe>");
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaRecibo_Soap() const
@@ -284,8 +290,8 @@ QString TzovNFeTemplateVersaoUF::getPedidoConsultaRecibo_Soap() const
 
 QString TzovNFeTemplateVersaoUF::getPedidoConsultaRecibo_Xml() const
 {
-    return QStringLiteral("<consReciNFe xmlns=\"%1\" versao=\"%2\">").arg(kNs, GetVersaoLayout()) + tag("tpAmb")
-           + tag("nRec") + QStringLiteral("</consReciNFe>");
+    return QStringLiteral("<consReciNFe xmlns=\"%1\" versao=\"%2\">").arg(tplKNs, GetVersaoLayout()) + tplTag("tpAmb")
+           + tplTag("nRec") + QStringLiteral("</consReciNFe>");
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoEnviarNfe_Soap() const
@@ -304,7 +310,7 @@ QString TzovNFeTemplateVersaoUF::getPedidoEnviarNfeZip_Soap() const
 QString TzovNFeTemplateVersaoUF::getPedidoEnviarNota_Xml() const
 {
     return QStringLiteral("<enviNFe xmlns=\"%1\" versao=\"%2\"><idLote>%s</idLote><indSinc>0</indSinc>%s%s</enviNFe>")
-        .arg(kNs, GetVersaoLayout());
+        .arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getPedidoInutilizarNf_Soap() const
@@ -327,13 +333,14 @@ QString TzovNFeTemplateVersaoUF::getPedidoStatus_Soap() const
 
 QString TzovNFeTemplateVersaoUF::getPedidoStatus_Xml() const
 {
-    return QStringLiteral("<consStatServ xmlns=\"%1\" versao=\"%2\">").arg(kNs, GetVersaoLayout()) + tag("tpAmb")
-           + tag("cUF") + tag("xServ", QStringLiteral("STATUS")) + QStringLiteral("</consStatServ>");
+    return QStringLiteral("<consStatServ xmlns=\"%1\" versao=\"%2\">").arg(tplKNs, GetVersaoLayout()) + tplTag("tpAmb")
+           + tplTag("cUF") + tplTag("xServ", QStringLiteral("STATUS")) + QStringLiteral("</consStatServ>");
 }
 
 QString TzovNFeTemplateVersaoUF::getRespostaEventoDownloadNFe_Xml() const
 {
-    return kDecl + QStringLiteral("<nfeProc xmlns=\"%1\" versao=\"%2\">%s%s</nfeProc>").arg(kNs, GetVersaoLayout());
+    return tplKDecl
+           + QStringLiteral("<nfeProc xmlns=\"%1\" versao=\"%2\">%s%s</nfeProc>").arg(tplKNs, GetVersaoLayout());
 }
 
 QString TzovNFeTemplateVersaoUF::getSignatureInfo_Xml() const
@@ -353,67 +360,69 @@ QString TzovNFeTemplateVersaoUF::getSignatureInfo_Xml() const
 
 QString TzovNFeTemplateVersaoUF::getEventoAtorInteressado_Xml() const
 {
-    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">").arg(kNs)
-           + infEvento(QStringLiteral("%s"), tag("descEvento", QStringLiteral("Ator interessado na NF-e"))
-                                                 + tag("cOrgaoAutor") + tag("tpAutor") + tag("verAplic") + tag("autXML")
-                                                 + tag("tpAutorizacao") + QStringLiteral("%s"))
+    return QStringLiteral("<evento xmlns=\"%1\" versao=\"1.00\">").arg(tplKNs)
+           + infEvento(QStringLiteral("%s"), tplTag("descEvento", QStringLiteral("Ator interessado na NF-e"))
+                                                 + tplTag("cOrgaoAutor") + tplTag("tpAutor") + tplTag("verAplic")
+                                                 + tplTag("autXML") + tplTag("tpAutorizacao") + QStringLiteral("%s"))
            + QStringLiteral("</evento>");
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoComprovanteEntrega_Xml() const
 {
-    return infEvento(QStringLiteral("%s"), tag("descEvento", QStringLiteral("Comprovante de Entrega da NF-e"))
-                                               + tag("cOrgaoAutor") + tag("tpAutor") + tag("verAplic")
-                                               + tag("dhEntrega") + tag("nDoc") + tag("xNome") + QStringLiteral("%s%s")
-                                               + tag("hashComprovante") + tag("dhHashComprovante"));
+    return infEvento(QStringLiteral("%s"), tplTag("descEvento", QStringLiteral("Comprovante de Entrega da NF-e"))
+                                               + tplTag("cOrgaoAutor") + tplTag("tpAutor") + tplTag("verAplic")
+                                               + tplTag("dhEntrega") + tplTag("nDoc") + tplTag("xNome")
+                                               + QStringLiteral("%s%s") + tplTag("hashComprovante")
+                                               + tplTag("dhHashComprovante"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoCancelaComprovanteEntrega_Xml() const
 {
     return infEvento(QStringLiteral("%s"),
-                     tag("descEvento", QStringLiteral("Cancelamento Comprovante de Entrega da NF-e"))
-                         + tag("cOrgaoAutor") + tag("tpAutor") + tag("verAplic") + tag("nProtEvento"));
+                     tplTag("descEvento", QStringLiteral("Cancelamento Comprovante de Entrega da NF-e"))
+                         + tplTag("cOrgaoAutor") + tplTag("tpAutor") + tplTag("verAplic") + tplTag("nProtEvento"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoCancelaInsucessoEntrega_Xml() const
 {
     return infEvento(QStringLiteral("%s"),
-                     tag("descEvento", QStringLiteral("Cancelamento Insucesso na Entrega da NF-e")) + tag("cOrgaoAutor")
-                         + tag("verAplic") + tag("nProtEvento"));
+                     tplTag("descEvento", QStringLiteral("Cancelamento Insucesso na Entrega da NF-e"))
+                         + tplTag("cOrgaoAutor") + tplTag("verAplic") + tplTag("nProtEvento"));
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaGtin_Soap() const
 {
-    return kDecl
+    return tplKDecl
            + QStringLiteral("<soap12:Envelope xmlns:xsi=\"%1\" xmlns:xsd=\"%2\" "
                             "xmlns:soap12=\"%3\"><soap12:Body><ccgConsGTIN xmlns=\"%4\">"
                             "<nfeDadosMsg>%s</nfeDadosMsg></ccgConsGTIN></soap12:Body></soap12:Envelope>")
-                 .arg(kXsi, kXsd, kSoapNs, wsdl(QStringLiteral("ccgConsGtin")));
+                 .arg(tplKXsi, tplKXsd, tplKSoapNs, tplWsdl(QStringLiteral("ccgConsGtin")));
 }
 
 QString TzovNFeTemplateVersaoUF::getConsultaGtin_Xml() const
 {
-    return QStringLiteral("<consGTIN xmlns=\"%1\" versao=\"1.00\"><GTIN>%s</GTIN></consGTIN>").arg(kNs);
+    return QStringLiteral("<consGTIN xmlns=\"%1\" versao=\"1.00\"><GTIN>%s</GTIN></consGTIN>").arg(tplKNs);
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoInsucessoEntrega_Xml() const
 {
-    return infEvento(QStringLiteral("%s"), tag("descEvento", QStringLiteral("Insucesso na Entrega da NF-e"))
-                                               + tag("cOrgaoAutor") + tag("verAplic") + tag("dhTentativaEntrega")
-                                               + QStringLiteral("%s") + tag("tpMotivo") + QStringLiteral("%s%s%s")
-                                               + tag("hashTentativaEntrega") + tag("dhHashTentativaEntrega"));
+    return infEvento(QStringLiteral("%s"), tplTag("descEvento", QStringLiteral("Insucesso na Entrega da NF-e"))
+                                               + tplTag("cOrgaoAutor") + tplTag("verAplic")
+                                               + tplTag("dhTentativaEntrega") + QStringLiteral("%s")
+                                               + tplTag("tpMotivo") + QStringLiteral("%s%s%s")
+                                               + tplTag("hashTentativaEntrega") + tplTag("dhHashTentativaEntrega"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoConciliacaoFinanceira_Xml() const
 {
     return infEvento(QStringLiteral("%s"),
-                     tag("descEvento", QStringLiteral("ECONF")) + tag("verAplic") + tag("detPag"));
+                     tplTag("descEvento", QStringLiteral("ECONF")) + tplTag("verAplic") + tplTag("detPag"));
 }
 
 QString TzovNFeTemplateVersaoUF::getEventoCancelaConciliacaoFinanceira_Xml() const
 {
-    return infEvento(QStringLiteral("%s"), tag("descEvento", QStringLiteral("Cancelamento Conciliação Financeira"))
-                                               + tag("verAplic") + tag("nProtEvento"));
+    return infEvento(QStringLiteral("%s"), tplTag("descEvento", QStringLiteral("Cancelamento Conciliação Financeira"))
+                                               + tplTag("verAplic") + tplTag("nProtEvento"));
 }
 
 // ---- national environment ---------------------------------------------------------------------
@@ -432,7 +441,7 @@ QString TzovNFeTemplateVersaoUF_AN::getPedidoEnviarNota_Xml() const
 {
     if (FVersaoManual == vm50a)
         return TzovNFeTemplateVersaoUF::getPedidoEnviarNota_Xml();
-    return QStringLiteral("<enviNFe xmlns=\"%1\" versao=\"4.00\"><idLote>%s</idLote>%s%s</enviNFe>").arg(kNs);
+    return QStringLiteral("<enviNFe xmlns=\"%1\" versao=\"4.00\"><idLote>%s</idLote>%s%s</enviNFe>").arg(tplKNs);
 }
 
 // ---- loading ----------------------------------------------------------------------------------

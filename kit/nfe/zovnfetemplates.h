@@ -12,11 +12,22 @@ class TCustomIniFile;
 
 namespace nfe {
 
-// What the templates read of the component's configuration.
+// The component's settings as its templates and services read them, filled before each operation.
 struct TNFeData {
-    TCustomIniFile *ServersIni = nullptr; // the servers file; its sections are the states
+    TCustomIniFile *ServersIni = nullptr; // the current environment's servers file, when it exists
     QString UF;
     TVersaoManual VersaoManual = vm60;
+    QString ArquivoServidoresHom, ArquivoServidoresProd;
+    TAmbienteKind Ambiente = akHomologacao;
+    QString AmbienteStr = QStringLiteral("2"); // tpAmb
+    QString DiretorioLog, DiretorioEsquemas, DiretorioTemplates;
+    bool ValidarEsquemaAntesEnvio = false;
+    bool IgnoreInvalidCertificates = false;
+    int TimeOut = 0;
+    QString NomeCeritificado;
+    QString LocalCode; // the state's IBGE code
+    QString CNPJ;
+    TModoOperacao ModoOperacao = moNormal;
 };
 
 // The built-in texts of one call. A state class replaces single getters.

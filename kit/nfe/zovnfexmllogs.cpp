@@ -14,22 +14,22 @@ namespace nfe {
 
 namespace {
 
-const QString kNsTec = QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\"");
-const QString kChaveNumerica = QStringLiteral("A Chave deve ser composta apenas por Números");
+const QString logsKNsTec = QStringLiteral("xmlns:tec=\"http://www.portalfiscal.inf.br/nfe\"");
+const QString logsKChaveNumerica = QStringLiteral("A Chave deve ser composta apenas por Números");
 
-bool pareceCaminho(const QString &s)
+bool logsPareceCaminho(const QString &s)
 {
     return !s.contains(QLatin1Char('<')) && (QDir::isAbsolutePath(s) || (s.size() > 2 && s.at(1) == QLatin1Char(':')));
 }
 
-QString comBarra(const QString &pasta)
+QString logsComBarra(const QString &pasta)
 {
     QString p = nfce::ExpandirDiretorio(pasta);
     nfce::IncluirBarraDiretorio(p);
     return p;
 }
 
-bool umDe(const QString &valor, std::initializer_list<const char *> lista)
+bool logsUmDe(const QString &valor, std::initializer_list<const char *> lista)
 {
     for (const char *c : lista) {
         if (valor == QLatin1String(c))
@@ -38,7 +38,7 @@ bool umDe(const QString &valor, std::initializer_list<const char *> lista)
     return false;
 }
 
-QString primeiro(const QString &xml, const QString &xpath, const QString &ns = {})
+QString logsPrimeiro(const QString &xml, const QString &xpath, const QString &ns = {})
 {
     QString v;
     TzovVerUdidu().XPathSelectSingleNode(xml, xpath, &v, ns);
@@ -46,7 +46,7 @@ QString primeiro(const QString &xml, const QString &xpath, const QString &ns = {
 }
 
 // Declarations and line breaks go: the texts are placed inside the recipient's document.
-QString limpar(QString x)
+QString logsLimpar(QString x)
 {
     for (const char *d : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
                           "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>"}) {
@@ -58,13 +58,13 @@ QString limpar(QString x)
     return x;
 }
 
-QString comPrefixoID(const QString &id)
+QString logsComPrefixoID(const QString &id)
 {
     return id.contains(QLatin1String("ID")) ? id : QStringLiteral("ID") + id;
 }
 
 // cStat of the reply element named, wherever the reply nests it.
-QString cStatDe(const QString &xml, const char *elemento)
+QString logsCStatDe(const QString &xml, const char *elemento)
 {
     QString v;
     TzovVerUdidu().XPathSelectSingleNode(
@@ -73,7 +73,7 @@ QString cStatDe(const QString &xml, const char *elemento)
     return v;
 }
 
-void salvar(const QString &arquivo, const QString &texto)
+void logsSalvar(const QString &arquivo, const QString &texto)
 {
     const QString caminho = TzovVerUdidu::ExpandPath(arquivo);
     QDir().mkpath(QFileInfo(caminho).absolutePath());
@@ -86,7 +86,7 @@ void salvar(const QString &arquivo, const QString &texto)
 
 QString TzovNFeXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLog)
 {
-    if (pareceCaminho(aLog)) {
+    if (logsPareceCaminho(aLog)) {
         const QString arquivo = nfce::ExpandirDiretorio(aLog);
         if (!QFileInfo(arquivo).isFile())
             throw EzovNFeLogNotFoundException::CreateFmt(QStringLiteral("Arquivo de Log %s não existe."), {aLog},
@@ -94,7 +94,7 @@ QString TzovNFeXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, con
         return TzovVerUdidu::LoadFromFileUTF8(arquivo);
     }
     if (!aLog.contains(QLatin1Char('<')) && !aLog.trimmed().isEmpty() && !aLogDir.isEmpty()) {
-        const QString arquivo = comBarra(aLogDir) + QFileInfo(aLog).fileName();
+        const QString arquivo = logsComBarra(aLogDir) + QFileInfo(aLog).fileName();
         if (QFileInfo(arquivo).isFile())
             return TzovVerUdidu::LoadFromFileUTF8(arquivo);
     }
@@ -105,7 +105,7 @@ QString TzovNFeXMLLogs::AchaNFeAssinadaLogEnvio(const QString &aIdNFe, const QSt
                                                 const QString &aLogDir, const QString &aPathLog)
 {
     if (aIdNFe.startsWith(QLatin1Char('N')))
-        throw PdvError(kChaveNumerica);
+        throw PdvError(logsKChaveNumerica);
     const QString log = LoadLog(aLogEnvLote, aLogDir, aPathLog);
     if (log.trimmed().isEmpty())
         throw EzovNFeCheckParams(QStringLiteral("Arquivo de Log Vazio"), aPathLog);
@@ -131,9 +131,9 @@ QString TzovNFeXMLLogs::AchaInfProtLogConsRec(const QString &aIdNFe, const QStri
                                               const QString &aLogDir, const QString &aPathLog)
 {
     if (aIdNFe.startsWith(QLatin1Char('N')))
-        throw EzovChaveNFeException(kChaveNumerica, aPathLog);
+        throw EzovChaveNFeException(logsKChaveNumerica, aPathLog);
     const QString log = LoadLog(aLogConsRecibo, aLogDir, aPathLog);
-    for (const QString &p : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infProt"), kNsTec)) {
+    for (const QString &p : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infProt"), logsKNsTec)) {
         if (p.contains(aIdNFe, Qt::CaseInsensitive))
             return p;
     }
@@ -144,15 +144,15 @@ QString TzovNFeXMLLogs::AchaInfProtLogConsNF(const QString &aIdNFe, const QStrin
                                              const QString &aPathLog)
 {
     if (aIdNFe.startsWith(QLatin1Char('N')))
-        throw PdvError(kChaveNumerica);
+        throw PdvError(logsKChaveNumerica);
     const QString log = LoadLog(aLogConsNF, aLogDir, aPathLog);
-    const QString prot = primeiro(log, QStringLiteral(".//tec:infProt"), kNsTec);
+    const QString prot = logsPrimeiro(log, QStringLiteral(".//tec:infProt"), logsKNsTec);
     if (!prot.isEmpty())
         return prot;
-    const QString ret = primeiro(log, QStringLiteral("//*[local-name()=\"retEnviNFe\"]"));
+    const QString ret = logsPrimeiro(log, QStringLiteral("//*[local-name()=\"retEnviNFe\"]"));
     if (ret.isEmpty())
         return {};
-    return umDe(TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), ret), {"110", "301", "302"}) ? ret : QString();
+    return logsUmDe(TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), ret), {"110", "301", "302"}) ? ret : QString();
 }
 
 void TzovNFeXMLLogs::ListaChavesLogRecibo(const QString &aLogConsRecibo, int cStat, QStringList *aListOut,
@@ -164,7 +164,7 @@ void TzovNFeXMLLogs::ListaChavesLogRecibo(const QString &aLogConsRecibo, int cSt
         throw EzovNFeCheckParams(QStringLiteral("Lista não foi instanciada."), aPathLog);
     const QString log = LoadLog(aLogConsRecibo, aLogDir, aPathLog);
     TzovVerUdidu u;
-    for (const QString &p : u.XPathSelectNodes(log, QStringLiteral(".//tec:protNFe"), kNsTec)) {
+    for (const QString &p : u.XPathSelectNodes(log, QStringLiteral(".//tec:protNFe"), logsKNsTec)) {
         bool ok = false;
         if (u.GetValueTag(QStringLiteral("cStat"), p).toInt(&ok) == cStat && ok)
             aListOut->append(u.GetValueTag(QStringLiteral("chNFe"), p));
@@ -177,7 +177,8 @@ void TzovNFeXMLLogs::ListaChavesLogEnv(const QString &aLogEnv, QStringList *aLis
     if (!aListOut)
         throw EzovNFeCheckParams(QStringLiteral("Lista não foi instanciada."), aPathLog);
     const QString log = LoadLog(aLogEnv, aLogDir, aPathLog);
-    for (const QString &id : TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infNFe/@Id"), kNsTec, true))
+    for (const QString &id :
+         TzovVerUdidu().XPathSelectNodes(log, QStringLiteral(".//tec:infNFe/@Id"), logsKNsTec, true))
         aListOut->append(id.mid(3, 44));
 }
 
@@ -185,7 +186,7 @@ void TzovNFeXMLLogs::ListaChavesLogEnv(const QString &aLogEnv, QStringList *aLis
 
 QString TzovNFeXmlDestinatario::pasta() const
 {
-    return comBarra(DiretorioXmlDestinatario);
+    return logsComBarra(DiretorioXmlDestinatario);
 }
 
 void TzovNFeXmlDestinatario::removerIndice(const QString &aNumDoc) const
@@ -206,13 +207,13 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario(const QString &aNumDoc, con
     const QString envio = nfce::TzovNFCeXmlDestinatario::LerMarcador(DiretorioXmlDestinatario, aNumDoc);
     if (envio.isEmpty())
         return {};
-    LogEnvio = comBarra(DiretorioLog) + envio;
+    LogEnvio = logsComBarra(DiretorioLog) + envio;
     if (!recibo) {
         ChaveNFe = aNumDoc;
         const QString prot = TzovNFeXMLLogs::AchaInfProtLogConsNF(aNumDoc, LogConsChave, DiretorioLog, PathLog);
         const QString cStat = TzovVerUdidu().GetValueTag(QStringLiteral("cStat"), prot);
-        SalvarComo =
-            pasta() + aNumDoc + (umDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
+        SalvarComo = pasta() + aNumDoc
+                     + (logsUmDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
         GerarXmlDestinatario();
         return {};
     }
@@ -261,7 +262,7 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
             throw EzovNFeXmlDestinatario::CreateFmt(QStringLiteral("NFe Id: %s não encontrada no Log : %s "),
                                                     {ChaveNFe, LogConsChave}, PathLog);
         const QString cStat = u.GetValueTag(QStringLiteral("cStat"), sit);
-        if (umDe(cStat, {"100", "110", "301", "302", "150"})) {
+        if (logsUmDe(cStat, {"100", "110", "301", "302", "150"})) {
             prot = QStringLiteral("<infProt Id=\"ID%1\">").arg(u.GetValueTag(QStringLiteral("nProt"), sit));
             for (const char *tag : {"tpAmb", "verAplic", "chNFe", "dhRecbto", "nProt", "digVal", "cStat", "xMotivo"})
                 prot += nfce::MontarTag(QLatin1String(tag), u.GetValueTag(QLatin1String(tag), sit), false);
@@ -271,8 +272,9 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
                         + nfce::MontarTag(QStringLiteral("xMsg"), u.GetValueTag(QStringLiteral("xMsg"), sit));
             prot += QStringLiteral("</infProt>");
             if (SalvarComo.isEmpty())
-                SalvarComo = pasta() + ChaveNFe
-                             + (umDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
+                SalvarComo =
+                    pasta() + ChaveNFe
+                    + (logsUmDe(cStat, {"100", "150"}) ? QStringLiteral("-nfe.xml") : QStringLiteral("-den.xml"));
         }
     }
     prot = prot.trimmed();
@@ -295,7 +297,7 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
         resultado =
             FormatMsg(QStringLiteral("O digVal encontrado no Xml de Envio %s difere do digVal de processamento %s "),
                       {digest, digVal});
-    } else if (umDe(cStat, {"100", "150", "110", "301", "302"})) {
+    } else if (logsUmDe(cStat, {"100", "150", "110", "301", "302"})) {
         resultado = FormatMsg(Template, {nota, prot});
     } else {
         SalvarComo = pasta() + QStringLiteral("Erro-") + ChaveNFe;
@@ -305,7 +307,7 @@ QString TzovNFeXmlDestinatario::GerarXmlDestinatario()
     if (!resultado.isEmpty() && SalvarLogsEmDisco) {
         if (!SalvarComo.isEmpty()) {
             try {
-                salvar(SalvarComo, resultado);
+                logsSalvar(SalvarComo, resultado);
             } catch (const PdvError &e) {
                 throw PdvError(e.message());
             }
@@ -338,9 +340,9 @@ void TzovNFeXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog)
 QString TzovNFeXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
 {
     if (IdNFe.startsWith(QLatin1Char('N')))
-        throw EzovNFeNotaCanceladaDestinatario(kChaveNumerica, PathLog);
-    if (!primeiro(fLogPedCanc, QStringLiteral(".//tec:infCanc"), kNsTec)
-             .contains(comPrefixoID(IdNFe), Qt::CaseInsensitive))
+        throw EzovNFeNotaCanceladaDestinatario(logsKChaveNumerica, PathLog);
+    if (!logsPrimeiro(fLogPedCanc, QStringLiteral(".//tec:infCanc"), logsKNsTec)
+             .contains(logsComPrefixoID(IdNFe), Qt::CaseInsensitive))
         throw EzovNFeNotaCanceladaDestinatario(
             QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), PathLog);
     if (GetValorTag(QStringLiteral("chNFe"), fLogPedCanc) != GetValorTag(QStringLiteral("chNFe"), fLogRetCanc))
@@ -348,11 +350,11 @@ QString TzovNFeXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
             QStringLiteral(
                 "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."),
             PathLog);
-    if (!umDe(GetValorTag(QStringLiteral("cStat"), fLogRetCanc), {"101", "151"}))
+    if (!logsUmDe(GetValorTag(QStringLiteral("cStat"), fLogRetCanc), {"101", "151"}))
         throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("Não se trata de cancelamento de NF-e homologado."),
                                                PathLog);
-    SetLogPedCanc(limpar(fLogPedCanc));
-    SetLogRetCanc(limpar(fLogRetCanc));
+    SetLogPedCanc(logsLimpar(fLogPedCanc));
+    SetLogRetCanc(logsLimpar(fLogRetCanc));
     if (Template.isEmpty())
         throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("O arquivo de template não foi configurado."), PathLog);
     return FormatMsg(Template, {fLogPedCanc, fLogRetCanc});
@@ -380,9 +382,9 @@ void TzovNFeEventoXmlCancelamentoDestinatario::SetLogRetCanc(const QString &aLog
 QString TzovNFeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatario()
 {
     if (IdNFe.startsWith(QLatin1Char('N')))
-        throw EzovNFeNotaCanceladaDestinatario(kChaveNumerica, PathLog);
-    if (!primeiro(fLogPedCanc, QStringLiteral(".//tec:infEvento"), kNsTec)
-             .contains(comPrefixoID(IdNFe), Qt::CaseInsensitive))
+        throw EzovNFeNotaCanceladaDestinatario(logsKChaveNumerica, PathLog);
+    if (!logsPrimeiro(fLogPedCanc, QStringLiteral(".//tec:infEvento"), logsKNsTec)
+             .contains(logsComPrefixoID(IdNFe), Qt::CaseInsensitive))
         throw EzovNFeNotaCanceladaDestinatario(
             QStringLiteral("ID informado não confere com a chave do log de pedido de cancelamento."), PathLog);
     if (GetValorTag(QStringLiteral("chNFe"), fLogPedCanc) != GetValorTag(QStringLiteral("chNFe"), fLogRetCanc))
@@ -390,14 +392,14 @@ QString TzovNFeEventoXmlCancelamentoDestinatario::GerarXmlCancelamentoDestinatar
             QStringLiteral(
                 "A chave do log de pedido de cancelamento não confere com a chave do log de retorno de cancelamento."),
             PathLog);
-    if (!umDe(cStatDe(fLogRetCanc, "retEvento"), {"135", "155"}))
+    if (!logsUmDe(logsCStatDe(fLogRetCanc, "retEvento"), {"135", "155"}))
         throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("Não se trata de cancelamento de NF-e homologado."),
                                                PathLog);
-    const QString retEvento = primeiro(fLogRetCanc, QStringLiteral("//*[local-name()=\"retEvento\"]"));
+    const QString retEvento = logsPrimeiro(fLogRetCanc, QStringLiteral("//*[local-name()=\"retEvento\"]"));
     if (retEvento.isEmpty())
         throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), PathLog);
-    SetLogPedCanc(limpar(fLogPedCanc));
-    SetLogRetCanc(limpar(retEvento));
+    SetLogPedCanc(logsLimpar(fLogPedCanc));
+    SetLogRetCanc(logsLimpar(retEvento));
     if (Template.isEmpty())
         throw EzovNFeNotaCanceladaDestinatario(QStringLiteral("O arquivo de template não foi configurado."), PathLog);
     return FormatMsg(Template, {fLogPedCanc, fLogRetCanc});
@@ -428,9 +430,9 @@ QString TzovNFeEventoXmlManifestacaoDestinatario::GerarXmlManifestacaoDestinatar
     if (!aPathLog.isEmpty())
         PathLog = aPathLog;
     if (IdNFe.startsWith(QLatin1Char('N')))
-        throw EzovNFeEnviarManifestacaoDestinatario(kChaveNumerica, PathLog);
-    if (!primeiro(fLogPedMan, QStringLiteral(".//tec:infEvento"), kNsTec)
-             .contains(comPrefixoID(IdNFe), Qt::CaseInsensitive))
+        throw EzovNFeEnviarManifestacaoDestinatario(logsKChaveNumerica, PathLog);
+    if (!logsPrimeiro(fLogPedMan, QStringLiteral(".//tec:infEvento"), logsKNsTec)
+             .contains(logsComPrefixoID(IdNFe), Qt::CaseInsensitive))
         throw EzovNFeEnviarManifestacaoDestinatario(
             QStringLiteral("ID informado não confere com a chave do log de pedido de manifestação."), PathLog);
     if (GetValorTag(QStringLiteral("chNFe"), fLogPedMan) != GetValorTag(QStringLiteral("chNFe"), fLogRetMan))
@@ -438,14 +440,14 @@ QString TzovNFeEventoXmlManifestacaoDestinatario::GerarXmlManifestacaoDestinatar
             QStringLiteral(
                 "A chave do log de pedido de manifestação não confere com a chave do log de retorno de manifestação."),
             PathLog);
-    if (!umDe(cStatDe(fLogRetMan, "retEvento"), {"135", "136"}))
+    if (!logsUmDe(logsCStatDe(fLogRetMan, "retEvento"), {"135", "136"}))
         throw EzovNFeEnviarManifestacaoDestinatario(QStringLiteral("Não se trata de um manifesto de destinatário."),
                                                     PathLog);
-    const QString retEvento = primeiro(fLogRetMan, QStringLiteral("//*[local-name()=\"retEvento\"]"));
+    const QString retEvento = logsPrimeiro(fLogRetMan, QStringLiteral("//*[local-name()=\"retEvento\"]"));
     if (retEvento.isEmpty())
         throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetEvento do XML."), PathLog);
-    SetLogPedMan(limpar(fLogPedMan));
-    SetLogRetMan(limpar(retEvento));
+    SetLogPedMan(logsLimpar(fLogPedMan));
+    SetLogRetMan(logsLimpar(retEvento));
     if (Template.isEmpty())
         throw EzovNFeEnviarManifestacaoDestinatario(QStringLiteral("O arquivo de template não foi configurado."),
                                                     PathLog);
@@ -457,19 +459,19 @@ QString TzovNFeEventoXmlManifestacaoDestinatario::GerarXmlManifestacaoDestinatar
 QString TzovNFeInutilizacaoDestinatario::GerarXmlInutilizacaoDestinatario(const QString &aPathLog)
 {
     if (IdInut.startsWith(QLatin1Char('N')))
-        throw EzovNFeIDInutilizacao(kChaveNumerica, aPathLog);
+        throw EzovNFeIDInutilizacao(logsKChaveNumerica, aPathLog);
     QString id;
-    TzovVerUdidu().XPathSelectSingleNode(LogPedInut, QStringLiteral(".//tec:infInut/@Id"), &id, kNsTec, true);
-    if (!id.contains(comPrefixoID(IdInut), Qt::CaseInsensitive))
+    TzovVerUdidu().XPathSelectSingleNode(LogPedInut, QStringLiteral(".//tec:infInut/@Id"), &id, logsKNsTec, true);
+    if (!id.contains(logsComPrefixoID(IdInut), Qt::CaseInsensitive))
         throw EzovNFeIDInutilizacao(
             QStringLiteral("ID informado não confere com a chave do log de pedido de Inutilização."), aPathLog);
-    if (cStatDe(LogRetInut, "retInutNFe") != QLatin1String("102"))
+    if (logsCStatDe(LogRetInut, "retInutNFe") != QLatin1String("102"))
         throw EzovNFeIDInutilizacao(QStringLiteral("Não se trata de uma inutilização de faixa homologada."), aPathLog);
-    const QString retInut = primeiro(LogRetInut, QStringLiteral("//*[local-name()=\"retInutNFe\"]"));
+    const QString retInut = logsPrimeiro(LogRetInut, QStringLiteral("//*[local-name()=\"retInutNFe\"]"));
     if (retInut.isEmpty())
         throw EzovEventoRetException(QStringLiteral("Não foi possível encontrar a tag RetInut do XML."), aPathLog);
-    LogPedInut = limpar(LogPedInut);
-    LogRetInut = limpar(retInut);
+    LogPedInut = logsLimpar(LogPedInut);
+    LogRetInut = logsLimpar(retInut);
     if (Template.isEmpty())
         throw EzovNFeIDInutilizacao(QStringLiteral("O arquivo de template não foi configurado."), aPathLog);
     return FormatMsg(Template, {LogPedInut, LogRetInut});
@@ -479,14 +481,14 @@ QString TzovNFeInutilizacaoDestinatario::GerarXmlInutilizacaoDestinatario(const 
 
 namespace {
 
-struct Entradas {
+struct LogsEntradas {
     QString pedido, retorno;
 };
 
 // Texts of the request and reply; the request must be XML. What the messages name is the
 // operation: "cancelamento" or "inutilização".
-Entradas lerEntradas(const QString &aPed, const QString &aRet, const QString &aDiretorioLog, const QString &operacao,
-                     const QString &aPathLog)
+LogsEntradas logsLerEntradas(const QString &aPed, const QString &aRet, const QString &aDiretorioLog,
+                             const QString &operacao, const QString &aPathLog)
 {
     const auto ler = [&](const QString &log) {
         const QString arquivo = nfce::ExpandirDiretorio(log);
@@ -494,7 +496,7 @@ Entradas lerEntradas(const QString &aPed, const QString &aRet, const QString &aD
             return TzovVerUdidu::LoadFromFileUTF8(arquivo);
         return TzovNFeXMLLogs::LoadLog(log, aDiretorioLog, aPathLog);
     };
-    Entradas e{ler(aPed), ler(aRet)};
+    LogsEntradas e{ler(aPed), ler(aRet)};
     if (e.pedido.trimmed().isEmpty())
         throw EzovNFeNotaCanceladaDestinatario(
             QStringLiteral("O log de pedido de %1 não pode ser vazio.").arg(operacao), aPathLog);
@@ -507,8 +509,8 @@ Entradas lerEntradas(const QString &aPed, const QString &aRet, const QString &aD
     return e;
 }
 
-QString carregarTemplate(TVersaoManual aVersaoManual, const QString &aUF, const QString &aNome,
-                         const QString &aDiretorioTemplates, const QString &aPathLog)
+QString logsCarregarTemplate(TVersaoManual aVersaoManual, const QString &aUF, const QString &aNome,
+                             const QString &aDiretorioTemplates, const QString &aPathLog)
 {
     if (aVersaoManual >= vm50a)
         return TzovNFeTemplates::LoadTemplate(aVersaoManual, aUF, aNome);
@@ -525,16 +527,17 @@ QString GerarXmlCancDestinatario(const QString &aIdNFe, const QString &aLogPedCa
                                  const QString &aDiretorioLog, const QString &aDiretorioTemplates, const QString &aUF,
                                  const QString &aSalvarComo, TVersaoManual aVersaoManual, const QString &aPathLog)
 {
-    const Entradas e = lerEntradas(aLogPedCanc, aLogRetCanc, aDiretorioLog, QStringLiteral("cancelamento"), aPathLog);
-    const QString evento = primeiro(e.pedido, QStringLiteral("//*[local-name()=\"evento\"]"));
+    const LogsEntradas e =
+        logsLerEntradas(aLogPedCanc, aLogRetCanc, aDiretorioLog, QStringLiteral("cancelamento"), aPathLog);
+    const QString evento = logsPrimeiro(e.pedido, QStringLiteral("//*[local-name()=\"evento\"]"));
     QString resultado;
     if (!evento.isEmpty()) {
         TzovNFeEventoXmlCancelamentoDestinatario d;
         d.PathLog = aPathLog;
         d.SetLogPedCanc(evento);
         d.SetLogRetCanc(e.retorno);
-        d.Template =
-            carregarTemplate(aVersaoManual, aUF, QStringLiteral("eventoxml_dest.xml"), aDiretorioTemplates, aPathLog);
+        d.Template = logsCarregarTemplate(aVersaoManual, aUF, QStringLiteral("eventoxml_dest.xml"), aDiretorioTemplates,
+                                          aPathLog);
         d.IdNFe = QStringLiteral("110111") + aIdNFe + QStringLiteral("01");
         resultado = d.GerarXmlCancelamentoDestinatario();
     } else {
@@ -543,12 +546,12 @@ QString GerarXmlCancDestinatario(const QString &aIdNFe, const QString &aLogPedCa
         d.SetLogPedCanc(e.pedido);
         d.SetLogRetCanc(e.retorno);
         d.Template =
-            carregarTemplate(aVersaoManual, aUF, QStringLiteral("cancxml_dest.xml"), aDiretorioTemplates, aPathLog);
+            logsCarregarTemplate(aVersaoManual, aUF, QStringLiteral("cancxml_dest.xml"), aDiretorioTemplates, aPathLog);
         d.IdNFe = aIdNFe;
         resultado = d.GerarXmlCancelamentoDestinatario();
     }
     if (!aSalvarComo.isEmpty())
-        salvar(aSalvarComo, resultado);
+        logsSalvar(aSalvarComo, resultado);
     return resultado;
 }
 
@@ -556,16 +559,17 @@ QString GerarXmlInutDestinatario(const QString &aIdInut, const QString &aLogPedI
                                  const QString &aDiretorioLog, const QString &aDiretorioTemplates, const QString &aUF,
                                  const QString &aSalvarComo, TVersaoManual aVersaoManual, const QString &aPathLog)
 {
-    const Entradas e = lerEntradas(aLogPedInut, aLogRetInut, aDiretorioLog, QStringLiteral("inutilização"), aPathLog);
+    const LogsEntradas e =
+        logsLerEntradas(aLogPedInut, aLogRetInut, aDiretorioLog, QStringLiteral("inutilização"), aPathLog);
     TzovNFeInutilizacaoDestinatario d;
     d.LogPedInut = e.pedido;
     d.LogRetInut = e.retorno;
     d.Template =
-        carregarTemplate(aVersaoManual, aUF, QStringLiteral("inutxml_dest.xml"), aDiretorioTemplates, aPathLog);
+        logsCarregarTemplate(aVersaoManual, aUF, QStringLiteral("inutxml_dest.xml"), aDiretorioTemplates, aPathLog);
     d.IdInut = aIdInut;
     const QString resultado = d.GerarXmlInutilizacaoDestinatario({});
     if (!aSalvarComo.isEmpty())
-        salvar(aSalvarComo, resultado);
+        logsSalvar(aSalvarComo, resultado);
     return resultado;
 }
 
