@@ -452,18 +452,19 @@ void TzovNFe::SetDiretorioLogErro(const QString &pasta)
 
 void TzovNFe::passarParaVia()
 {
+    // Only what was given: the road keeps its own values (CA file, a certificate set on it) for
+    // what the NF-e leaves empty.
     nfce::TzovNFCe &v = *m_via;
-    v.CaminhoCertificado = CaminhoCertificado;
-    v.SenhaCertificado = SenhaCertificado;
-    v.Proxy = Proxy;
-    v.Usuario = Usuario;
-    v.Senha = Senha;
-    v.PinCode = PinCode;
-    v.IgnoreInvalidCertificates = IgnoreInvalidCertificates;
-    v.ConexaoSegura = ConexaoSegura;
-    v.SalvarLogsEmDisco = SalvarLogsEmDisco;
-    v.AtualizarArquivoServidores = AtualizarArquivoServidores;
-    v.MaxSizeLoteEnvio = MaxSizeLoteEnvio;
+    const auto passar = [](QString &destino, const QString &valor) {
+        if (!valor.isEmpty())
+            destino = valor;
+    };
+    passar(v.CaminhoCertificado, CaminhoCertificado);
+    passar(v.SenhaCertificado, SenhaCertificado);
+    passar(v.Proxy, Proxy);
+    passar(v.Usuario, Usuario);
+    passar(v.Senha, Senha);
+    passar(v.PinCode, PinCode);
     if (TimeOut > 0)
         v.TimeOut = TimeOut;
     if (!HttpLibs.trimmed().isEmpty())
@@ -479,9 +480,15 @@ TzovVirA &TzovNFe::servicos()
         FTipoCertificado = ckFile;
         // From now on a new certificate name reaches the signer and is checked.
         FNomeCertificado.OnSetText = [this](const QString &aText) {
-            const QString nome = QString(aText).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
-            m_via->SetNomeCertificado(nome);
+            m_nomeNaVia = QString(aText).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            m_via->SetNomeCertificado(m_nomeNaVia);
         };
+    }
+    // A name given before the signing object existed reaches it now.
+    const QString nome = FNomeCertificado.Text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    if (!nome.isEmpty() && nome != m_nomeNaVia) {
+        m_nomeNaVia = nome;
+        m_via->SetNomeCertificado(nome);
     }
     return gov;
 }
@@ -545,7 +552,7 @@ void TzovNFe::ConfigurarSoftwareHouse(const QString &cnpj) { m_via->ConfigurarSo
 
 QString TzovNFe::ConsultarNF(const QString &aNotaID)
 {
-    passarParaVia();
+    servicos();
     return m_via->ConsultarNF(aNotaID);
 }
 
@@ -569,11 +576,11 @@ void TzovNFe::ExportarDanfe(const QString &, const QString &aLoteNotas, const QS
 std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design)
 {
     auto c = std::make_shared<TzovNFe>();
-    c->AtualizarArquivoServidores = design.atualizaServidores;
-    c->ConexaoSegura = design.conexaoSegura;
-    c->MaxSizeLoteEnvio = design.tamanhoMaximoLote;
+    c->AtualizarArquivoServidores = c->Via().AtualizarArquivoServidores = design.atualizaServidores;
+    c->ConexaoSegura = c->Via().ConexaoSegura = design.conexaoSegura;
+    c->MaxSizeLoteEnvio = c->Via().MaxSizeLoteEnvio = design.tamanhoMaximoLote;
     if (design.timeOut > 0)
-        c->TimeOut = design.timeOut;
+        c->TimeOut = c->Via().TimeOut = design.timeOut;
     c->SetModoOperacao(design.modoOperacao);
     return c;
 }

@@ -170,6 +170,7 @@ private:
     TModoOperacao FModoOperacao = moNormal;
     TCertificadoKind FTipoCertificado = ckMemory;
     bool m_servicosCriados = false;
+    QString m_nomeNaVia; // the certificate name the road last got
     QStringList FLocalList;
     QString FArquivoServidoresHom, FArquivoServidoresProd;
     QString FDiretorioLog, FDiretorioLogErro, FDiretorioTemplates, FDiretorioEsquemas;

@@ -17,7 +17,6 @@ using nfce::DividirString;
 using nfce::GetChaveIdInfNFe;
 using nfce::GetCodigoUF;
 using nfce::GetNRec;
-using nfce::GetValorTagSimples;
 using nfce::IsEnderecoIP;
 using nfce::IsInteiroNaoNegativo;
 using nfce::IsXmlAssinado;

@@ -82,6 +82,117 @@ void logsSalvar(const QString &arquivo, const QString &texto)
 
 } // namespace
 
+// ---- readers of a lot ---------------------------------------------------------------------------
+
+QString TzovNFeXmlUtils::getIDNotaXPath(const QString &aXmlNota, bool aLiteralNFE)
+{
+    QString id;
+    TzovVerUdidu().XPathSelectSingleNode(aXmlNota, QStringLiteral(".//tec:infNFe/@Id"), &id, logsKNsTec, true);
+    return aLiteralNFE ? id : id.mid(3);
+}
+
+QString TzovNFeXmlUtils::GetXMLAttribute(const QString &aXml, const QString &aTag, const QString &aAttribute,
+                                         const QString &aPathLog)
+{
+    QString valor;
+    try {
+        TzovVerUdidu().XPathSelectSingleNode(aXml, QStringLiteral("//*[local-name()=\"%1\"]/@%2").arg(aTag, aAttribute),
+                                             &valor, {}, true);
+    } catch (const EFiscalXmlError &) {
+        throw EzovNFeException::CreateFmt(QStringLiteral("Problema ao localizar o atributo : %s  na tag: %s do Xml"),
+                                          {aAttribute, aTag}, aPathLog);
+    }
+    return valor;
+}
+
+namespace {
+
+// From the first "<" + tag (a longer name or one with attributes matches too), the text after the
+// character that follows the name, up to the first closing tag.
+QString logsValorSimples(const QString &tag, const QString &xml)
+{
+    const qsizetype at = xml.indexOf(QLatin1Char('<') + tag);
+    const qsizetype fim = xml.indexOf(QStringLiteral("</") + tag + QLatin1Char('>'));
+    const qsizetype inicio = at + tag.size() + 2;
+    return at < 0 || fim < inicio ? QString() : xml.mid(inicio, fim - inicio);
+}
+
+} // namespace
+
+bool TzovNFeXmlUtils::NFeIsCancelado(const QString &aChaveNFe, const QString &aXML)
+{
+    QString resto = aXML;
+    for (;;) {
+        const qsizetype at = resto.indexOf(QLatin1String("<infEvento"));
+        if (at < 0)
+            return false;
+        const qsizetype fim = resto.indexOf(QLatin1String("</infEvento>"), at);
+        if (fim < 0)
+            return false;
+        const QString bloco = resto.mid(at, fim - at + 12);
+        if (logsValorSimples(QStringLiteral("chNFe"), bloco) == aChaveNFe
+            && logsValorSimples(QStringLiteral("tpEvento"), bloco) == QLatin1String("110111"))
+            return true;
+        resto.remove(0, fim + 12);
+    }
+}
+
+QString TzovNFeXmlUtils::GetNota(int Index, const QString &aLote, bool bolAprovada)
+{
+    qsizetype at = -8;
+    for (int i = 0; i <= Index; ++i) {
+        at = aLote.indexOf(QLatin1String("<infNFe"), at + 8);
+        if (at < 0)
+            return {};
+    }
+    const QString fecho = bolAprovada ? QStringLiteral("</protNFe>") : QStringLiteral("</infNFe>");
+    const qsizetype fim = aLote.indexOf(fecho, at);
+    return fim < 0 ? QString() : aLote.mid(at, fim + fecho.size() - at);
+}
+
+QString TzovNFeXmlUtils::getNotaXPath(int Index, const QString &aLote, bool bolAprovada)
+{
+    const QStringList notas =
+        TzovVerUdidu().XPathSelectNodes(aLote, bolAprovada ? QStringLiteral("//*[local-name()=\"nfeProc\"]")
+                                                           : QStringLiteral("//*[local-name()=\"infNFe\"]"));
+    return Index >= 0 && Index < notas.size() ? notas.at(Index) : QString();
+}
+
+int TzovNFeXmlUtils::GetNumNotas(const QString &aLote)
+{
+    int n = 0;
+    for (qsizetype at = aLote.indexOf(QLatin1String("<infNFe")); at >= 0;
+         at = aLote.indexOf(QLatin1String("<infNFe"), at + 8))
+        ++n;
+    return n;
+}
+
+int TzovNFeXmlUtils::GetNumNotasXPath(const QString &aLote)
+{
+    return int(TzovVerUdidu().XPathSelectNodes(aLote, QStringLiteral("//*[local-name()=\"infNFe\"]")).size());
+}
+
+QString GetIdNota(const QString &aXml, const QString &aPathLog)
+{
+    QString id;
+    TzovVerUdidu().XPathSelectSingleNode(aXml, QStringLiteral("//@Id"), &id, {}, true);
+    if (id.isEmpty())
+        throw EzovNFeException(QStringLiteral("Campo Id não encontrado para nota fiscal"), aPathLog);
+    return id;
+}
+
+void TzovAdicionaPedidoProrrogacao::AdicionarItens(const QString &aPedido, const QString &aQuantidade)
+{
+    itens << aPedido;
+    quantidade << aQuantidade;
+}
+
+void TzovAdicionaPedidoProrrogacao::LimparLista()
+{
+    itens.clear();
+    quantidade.clear();
+}
+
 // ---- log readers ----------------------------------------------------------------------------------
 
 QString TzovNFeXMLLogs::LoadLog(const QString &aLog, const QString &aLogDir, const QString &aPathLog)

@@ -13,6 +13,38 @@
 
 namespace nfe {
 
+// The readers of a lot or reply that need attributes or lists of elements; class operations only.
+class TzovNFeXmlUtils {
+public:
+    // The first infNFe's Id: whole ("NFe" + key) with aLiteralNFE, else the key; "" when none.
+    static QString getIDNotaXPath(const QString &aXmlNota, bool aLiteralNFE);
+    // The attribute of the first element of that local name; "" when none. An XML the reader
+    // cannot take raises EzovNFeException.
+    static QString GetXMLAttribute(const QString &aXml, const QString &aTag, const QString &aAttribute,
+                                   const QString &aPathLog = {});
+    // Some infEvento of the text carries the key and the cancellation's tpEvento (110111).
+    static bool NFeIsCancelado(const QString &aChaveNFe, const QString &aXML);
+    // The Index-th (from 0) note by text search: from its "<infNFe" to the first "</protNFe>"
+    // (bolAprovada) or "</infNFe>" after it, both included; "" when there are fewer notes.
+    static QString GetNota(int Index, const QString &aLote, bool bolAprovada);
+    // The Index-th nfeProc (bolAprovada) or infNFe element; "" when out of range.
+    static QString getNotaXPath(int Index, const QString &aLote, bool bolAprovada);
+    static int GetNumNotas(const QString &aLote);
+    static int GetNumNotasXPath(const QString &aLote);
+};
+
+// The first Id attribute of the XML; none raises EzovNFeException "Campo Id não encontrado para nota fiscal".
+QString GetIdNota(const QString &aXml, const QString &aPathLog = {});
+
+// The items and quantities of an ICMS-suspension extension request, read in parallel.
+class TzovAdicionaPedidoProrrogacao {
+public:
+    QStringList itens;
+    QStringList quantidade;
+    void AdicionarItens(const QString &aPedido, const QString &aQuantidade);
+    void LimparLista();
+};
+
 // Class operations only. A log is a full path, a bare name in aLogDir, or the XML itself.
 class TzovNFeXMLLogs {
 public:

@@ -146,6 +146,29 @@ private slots:
             << TratarCaracteresEspeciaisXml(TratarCaracteresEspeciaisXml(texto)) << "a &amp; b &lt; c &gt; d";
         QTest::newRow("CDATA mantém < e >")
             << TratarCaracteresEspeciaisXml(QStringLiteral("<![CDATA[a<b>]]>")) << "<![CDATA[a<b>]]>";
+        QTest::newRow("CPF com a marca") << MontarTagCNPJCPF(true, QStringLiteral("11144477735"))
+                                         << "<CPF>11144477735</CPF>";
+        QTest::newRow("CNPJ com a marca")
+            << MontarTagCNPJCPF(true, QStringLiteral("11222333000181")) << "<CNPJ>11222333000181</CNPJ>";
+        const QString lote = logsLote({logsNota(logsChave(1), QStringLiteral("D1"))});
+        QTest::newRow("segunda nota de um lote de uma") << TzovNFeXmlUtils::GetNota(1, lote, false) << "";
+        QTest::newRow("primeira nota sem protocolo") << TzovNFeXmlUtils::GetNota(0, lote, true) << "";
+        QTest::newRow("primeira nota") << TzovNFeXmlUtils::GetNota(0, lote, false).left(60)
+                                       << "<infNFe Id=\"NFe" + logsChave(1) + "\"";
+        QTest::newRow("chave pelo Id") << TzovNFeXmlUtils::getIDNotaXPath(lote, false) << logsChave(1);
+        QTest::newRow("Id inteiro") << TzovNFeXmlUtils::getIDNotaXPath(lote, true) << "NFe" + logsChave(1);
+        QTest::newRow("atributo versao") << TzovNFeXmlUtils::GetXMLAttribute(lote, QStringLiteral("infNFe"),
+                                                                             QStringLiteral("versao"))
+                                         << "4.00";
+        QTest::newRow("notas do lote") << QString::number(TzovNFeXmlUtils::GetNumNotas(lote) * 10
+                                                          + TzovNFeXmlUtils::GetNumNotasXPath(lote))
+                                       << "11";
+        const QString eventos =
+            logsEvento(logsChave(2), QStringLiteral("110110")) + logsEvento(logsChave(1), QStringLiteral("110111"));
+        QTest::newRow("cancelada pelo segundo evento")
+            << QString::number(TzovNFeXmlUtils::NFeIsCancelado(logsChave(1), eventos)) << "1";
+        QTest::newRow("carta de correção não cancela")
+            << QString::number(TzovNFeXmlUtils::NFeIsCancelado(logsChave(2), eventos)) << "0";
     }
     void pickers()
     {
