@@ -62,8 +62,11 @@ void ServicosFiscais::instalaFabricas()
     };
     // The NF-e component: the recipient files, the situation query and the DANFE's PDF of the
     // fiscal e-mail.
-    TFrmDM::Factories().zovNFe = [](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
-        return nfe::CriaComponenteNFe(design);
+    auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
+    TFrmDM::Factories().zovNFe = [componenteNFe](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
+        auto c = nfe::CriaComponenteNFe(design);
+        *componenteNFe = c;
+        return c;
     };
     // The data module makes the component first, then its datasets, which the component configures.
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
@@ -95,10 +98,13 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
         return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
     };
-    TFrmDM::Factories().zovNFeDataSets = [](const NfeDataSetsDesignSettings &design) {
+    // The component hands the schema package and the dictionary it is given to its datasets.
+    TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
         auto ds = std::make_shared<TzovNFeDataSets>();
         ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
         ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);
+        if (const auto c = componenteNFe->lock())
+            c->LigarDataSets(ds);
         return ds;
     };
 }
