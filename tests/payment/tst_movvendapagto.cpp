@@ -23,16 +23,17 @@
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
+#include <tests/support/testmain.h>
+#include <widgets/currencyedit.h>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
-#include <widgets/currencyedit.h>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
-#include <tests/support/testmain.h>
 
 // The multi-card dialog of these tests: cancelled (no card sale through contracts here).
 struct TstPagtoSemMultiCartao : TDialogoMultiCartao {
@@ -472,6 +473,57 @@ private slots:
         QCOMPARE(valores(*form), ficam);
         QCOMPARE(cab().FieldByName(QStringLiteral("Troco"))->AsCurrency(), Currency());
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja dividir a entrada?")});
+    }
+
+    // The CPF the buyer gave at the coupon's opening is the payment's customer when it is a
+    // registered one and the sale has none yet; the cashier does not type it again.
+    void documentoDoCupom_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("clienteDaVenda");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("cliente cadastrado") << "52998224725"
+                                            << ""
+                                            << "52998224725"
+                                            << "MARIA SILVA";
+        QTest::newRow("CPF sem cadastro") << "11144477735"
+                                          << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("sem CPF no cupom") << ""
+                                          << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("a venda já tem o seu") << "52998224725"
+                                              << "39053344705"
+                                              << "39053344705"
+                                              << "";
+    }
+    void documentoDoCupom()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, clienteDaVenda);
+        QFETCH(QString, cliente);
+        QFETCH(QString, nome);
+        m_f.exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA SILVA')"));
+        m_f.exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'JOSE SOUZA')"));
+        abreVenda({QStringLiteral("100")});
+        m_tela->Rules().pDocumentoComprador = documento;
+        if (!clienteDaVenda.isEmpty()) {
+            cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(clienteDaVenda);
+        }
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), cliente);
+        QCOMPARE(form->DBEColaborador->text().remove(QRegularExpression(QStringLiteral("\\D"))), cliente);
+        if (!nome.isEmpty())
+            QCOMPARE(form->DBENomeCliente->text().trimmed(), nome);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
     // A cashier's road on a cash sale: the seller typed, F6 to the instalment, a value short of
