@@ -778,6 +778,19 @@ void TFrmMovVendaPagto::ligaSinais(TMovVendaRules &venda, TClientDataSet &cab, Q
                 if (dica == QAbstractItemDelegate::SubmitModelCache)
                     QTimer::singleShot(0, this, [this] { proximaColuna(); });
             });
+    // The column entered is the one the instalment rules re-spread after its edit: without it a
+    // changed value never reached the following instalments.
+    connect(DBGParcelas->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &atual, const QModelIndex &antes) {
+                if (!atual.isValid()
+                    || (antes.isValid() && antes.column() == atual.column() && antes.row() == atual.row()))
+                    return;
+                m_venda.mEntradaGrid = m_grade->Campo(atual.column());
+                if (m_venda.mEntradaGrid == QLatin1String("MOP_VLR")) {
+                    const QVariant v = m_grade->valor(atual.row(), QStringLiteral("MOP_VLR"));
+                    m_venda.mEntradaGridVlr = v.isNull() ? Currency() : v.value<Currency>();
+                }
+            });
     // The grid's current row is the dataset's current instalment, both ways.
     connect(DBGParcelas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &atual) {

@@ -314,13 +314,17 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
             codigos << c.TEFCartaoECF << c.TEFConsChequeECF;
         for (const QString &codigo : std::as_const(codigos)) {
             if (codigo.trimmed().isEmpty() || !ecf->AchaFPGIndice(codigo.trimmed())) {
+                // The payment form has just closed over a coupon still open: the line clears
+                // itself in seconds, so the cashier is also told in a box.
                 mensagem(kFormaNaoCadastrada);
+                Messages::warning(kFormaNaoCadastrada);
                 return false;
             }
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: formas de pagamento do ECF:" << errorText(e);
         mensagem(QStringLiteral("Forma de pagamento não cadastrada"));
+        Messages::warning(QStringLiteral("Forma de pagamento não cadastrada"));
         return false;
     }
     return m_dm.ECF() != nullptr;
