@@ -14,6 +14,8 @@
 #include <core/sistema.h>
 #include <core/textutils.h>
 #include <dav/davitens_rules.h>
+#include <dav/movvendadavitens.h>
+#include <dav/movvendadavitens_rules.h>
 #include <fiscal/dm_ecf.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
@@ -22,6 +24,7 @@
 #include <sale/feravisoproduto_rules.h>
 #include <sale/leitorrfid.h>
 #include <sale/servicosvenda.h>
+#include <sale/vendadav.h>
 #include <widgets/screenwidgets.h>
 
 #include <QtCore/QScopeGuard>
@@ -339,7 +342,7 @@ void TFrmMovVendaDAV::monta()
         for (QPushButton *b : {BtnMescla, BtnGeraVenda, BtnImprime})
             l->insertWidget(l->indexOf(BtnGrava), b);
     connect(BtnMescla, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Mescla de DAV")); });
-    connect(BtnGeraVenda, &QPushButton::clicked, this, [this] { avisoPendente(BtnGeraVenda->text().mid(3)); });
+    connect(BtnGeraVenda, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnGeraVendaClick);
     connect(BtnImprime, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Impressão do DAV")); });
 
     // Combos write their column while the DAV is written or changed.
@@ -1587,6 +1590,49 @@ void TFrmMovVendaDAV::BtnPautaClick()
     }
     pautaEscolhida(codigo, false);
     mPautaEntrada = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+}
+
+void TFrmMovVendaDAV::BtnGeraVendaClick()
+{
+    if (editando() || !CDSCadastro->Active())
+        return;
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    if (!CDSCadastro->Locate(QStringLiteral("SELECAO"), QStringLiteral("X")))
+        return;
+    const QString modo = m_regras->Modo();
+    FbDatabase &db = FrmDM->Conexao();
+    try {
+        if (modo == QLatin1String("N")) {
+            bool cpf = false;
+            const Result<void> nota = MovVendaDavItensRules::ValidaNotaFiscal(db, textoCampo(CDSCadastro, "DAV_TPC"),
+                                                                              textoCampo(CDSCadastro, "DAV_INC"), cpf);
+            if (!nota) {
+                if (nota.message().startsWith(QStringLiteral("Cliente não informado")))
+                    Messages::warning(nota.message());
+                else
+                    Messages::information(nota.message());
+                return;
+            }
+            if (cpf && !Messages::confirm(QStringLiteral("Nota fiscal para cliente CPF! Continuar? ")))
+                return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), textoCampo(CDSCadastro, "DAV_COD").toInt(),
+                                   textoCampo(CDSCadastro, "DAV_SEQ").toLongLong(), modo,
+                                   valorCampo(CDSCadastro, "DAV_ACR"), valorCampo(CDSCadastro, "DAV_DES"),
+                                   MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config()), m_vendaDav,
+                                   m_servicos);
+        QApplication::restoreOverrideCursor();
+        cursor.dismiss();
+        if (Messages::execModal(&itens) == QDialog::Accepted) {
+            done(QDialog::Accepted);
+            return;
+        }
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    DBGPesquisa->setFocus();
 }
 
 void RegistraTelaMovVendaDAV(ServicosVenda &servicos)

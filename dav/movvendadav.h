@@ -14,6 +14,7 @@ class QComboBox;
 class QGroupBox;
 class QRadioButton;
 class ServicosVenda;
+class TVendaDav;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -117,6 +118,7 @@ private slots:
     void BtnProdutoClick();
     void DBEPautaExit();
     void BtnPautaClick();
+    void BtnGeraVendaClick();
 
 private:
     bool InformaOperador(const QString &titulo) override;
@@ -140,6 +142,8 @@ private:
     std::unique_ptr<MovVendaDavRules> m_regras;
     std::unique_ptr<DavItensRules> m_itens;
     ServicosVenda &m_servicos;
+    // The counter sale that opened the editor in mode "V" (F10), else null.
+    TVendaDav *m_vendaDav = nullptr;
     Currency mVlrEntrada;
     QString mProdutoEntrada;
     int mPautaEntrada = 0;

@@ -290,6 +290,7 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
     try {
         bool aberto = false;
         bool devolvidos = false;
+        int pautaVenda = 0;
         for (m_linhas->First(); !m_linhas->Eof(); m_linhas->Next()) {
             if (selInteiro(*m_linhas, "MARCA") != 1)
                 continue;
@@ -306,6 +307,7 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
                         cab.Edit();
                     cab.FieldByName(QStringLiteral("MOV_EPT"))->SetAsInteger(pauta);
                     cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(QStringLiteral("P"));
+                    pautaVenda = pauta;
                 }
             }
             const int ordem = selInteiro(*m_linhas, "ORDEM");
@@ -351,6 +353,8 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
                 p.FCodigo = selTexto(*m_canceladas, "PRO_CCP");
                 p.FPosicaoGrade = ordem == 15 ? QStringLiteral("00") : selPos(ordem);
                 p.FEcfEstoque = false;
+                // The DAV's own price: the coupon shows the line as the DAV had it.
+                p.FValor = selValor(*m_canceladas, "DAI_PRU");
                 p.FQuantidade = selValor(*m_canceladas, "DAI_QTD");
                 const int moi = venda.Registra(p, p.FQuantidade);
                 if (moi == 0)
@@ -381,6 +385,39 @@ Result<void> MovVendaDavItensRules::GeraVenda(TVendaDav &venda, const QList<QPai
             st.setParam(3, venda.MOV_COD());
             st.setParam(4, m_davCod);
             st.execute();
+        }
+        if (pautaVenda > 0) {
+            // The list chosen for the sale is stored with its header, which the sale reads again.
+            FbStatement st(g.transaction(),
+                           QStringLiteral("update MOVIMENTO set MOV_EPT = ?, MOV_VAV = 'P' where MOV_COD = ?"));
+            st.setParam(0, pautaVenda);
+            st.setParam(1, venda.MOV_COD());
+            st.execute();
+        }
+        {
+            // The item road keeps its header totals in memory while the cancels take their items off
+            // the stored ones: with cancelled items the stored totals are made again from the items
+            // that stand, the sale's surcharge, discount and returns kept.
+            FbStatement st(g.transaction(), QStringLiteral("select cast(sum(MOI_QTD * MOI_PRU) as numeric(15,2)) "
+                                                           "from MOVIMENTOITENS where MOI_MOV = ? and MOI_SIT = 'C'"));
+            st.setParam(0, venda.MOV_COD());
+            st.execute();
+            const bool cancelados = st.next() && !st.isNull(0) && Currency::fromVariant(st.value(0)) > Currency();
+            st.close();
+            if (cancelados) {
+                FbStatement up(
+                    g.transaction(),
+                    QStringLiteral("update MOVIMENTO set MOV_TOP = (select coalesce(cast(sum(MOI_QTD * MOI_PRU) "
+                                   "as numeric(15,2)), 0) from MOVIMENTOITENS where MOI_MOV = MOV_COD and "
+                                   "MOI_SIT <> 'C') where MOV_COD = ?"));
+                up.setParam(0, venda.MOV_COD());
+                up.execute();
+                FbStatement tot(g.transaction(),
+                                QStringLiteral("update MOVIMENTO set MOV_TOT = MOV_TOP - coalesce(MOV_DEV, 0) + "
+                                               "coalesce(MOV_ACR, 0) - coalesce(MOV_DES, 0) where MOV_COD = ?"));
+                tot.setParam(0, venda.MOV_COD());
+                tot.execute();
+            }
         }
         g.commit();
     } catch (const std::exception &e) {

@@ -62,8 +62,8 @@ public:
     // again), the cancelled lines registered and cancelled, the returned rows into the sale's
     // return list, and the DAV finished with the coupon's COO and CCF and the sale's code in one
     // transaction. `escolhePauta` is the price-list picker of a sale without a list (false:
-    // cancelled, the coupon stays open, the DAV open). A failure of the database or the printer
-    // is logged with its step and comes back with its own text.
+    // cancelled, the coupon stays open, the DAV open; a list of 0 leaves the sale without one). A failure of the
+    // database or the printer is logged with its step and comes back with its own text.
     Result<void> GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
                            const std::function<bool(int &EPT_PAT)> &escolhePauta);
 

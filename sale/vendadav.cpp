@@ -4,6 +4,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <fiscal/registrocaixa.h>
 #include <platform/ecf/pdvecf.h>
 #include <sale/entradaproduto.h>
@@ -65,12 +66,16 @@ bool TVendaDav::CancelaUltimo(int MOI_COD)
         PDV_SERVICO_AUSENTE("cancelamento de item");
     TPdvECF *ecf = m_dm.ECF();
     PDV_CHECK(ecf, return false);
+    // The value the item road stored for the item, taken off the sale's total by the cancel.
     Currency total;
-    TClientDataSet &itens = m_venda.CDSItens();
-    if (itens.Active() && itens.Locate(QStringLiteral("MOI_COD"), MOI_COD))
-        total = (itens.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency()
-                 * itens.FieldByName(QStringLiteral("MOI_PRU"))->AsCurrency())
-                    .roundTo(2);
+    FbStatement st(
+        m_dm.Conexao().readTransaction(),
+        QStringLiteral("select cast(MOI_QTD * MOI_PRU as numeric(15,2)) from MOVIMENTOITENS where MOI_COD = ?"));
+    st.setParam(0, MOI_COD);
+    st.execute();
+    if (st.next())
+        total = Currency::fromVariant(st.value(0));
+    st.close();
     return m_cancela->CancelaItem(ecf->NumUltItem(), MOI_COD, MOV_COD(), total);
 }
 
