@@ -116,6 +116,8 @@ QString campoEscolhido(const TFrmCadastro &tela, const char *campo)
 TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos)
     : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
 {
+    // The counter sale that opened the editor with F10 (mode "V").
+    m_vendaDav = dynamic_cast<TVendaDav *>(parametro ? parametro->SubParametro : nullptr);
     monta();
     CriaTela();
 }
