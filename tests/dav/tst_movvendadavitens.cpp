@@ -3,10 +3,15 @@
 // the chosen lines on the coupon and the DAV is finished; a DAV already sold is refused.
 #include <tests/support/testmain.h>
 
+#include <dav/davitens_rules.h>
 #include <dav/movvendadav.h>
 #include <dav/movvendadavitens.h>
 #include <dav/movvendadavitens_rules.h>
 #include <framework/dbgrid.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <platform/rfid/rfidmonitor.h>
+#include <sale/leitorrfid.h>
 #include <sale/movvenda.h>
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
@@ -14,6 +19,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 class TstMovVendaDavItens : public QObject, private VendaItensFixture {
@@ -102,6 +108,8 @@ private slots:
         QCOMPARE(tela.Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
     }
 
+    void rfidNoDav();
+
     // A DAV already in a sale: the refusal comes whatever the answer to the question was.
     void davJaUsadoMesmoComNao()
     {
@@ -131,6 +139,57 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA")).toString(), QStringLiteral("A"));
     }
 };
+
+// The reader on the DAV editor: a tag of product line "2" priced with PRS_PDSL off, a tag of a
+// size, each on a line of its own with its tag.
+void TstMovVendaDavItens::rfidNoDav()
+{
+    setProp(QStringLiteral("PRS_RFID"), QStringLiteral("S"));
+    setProp(QStringLiteral("PRS_PDSL"), QStringLiteral("10"));
+    exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO, CEC_TAM, CEC_LIN, CEC_SIT) "
+                        "values ('E28011700000020A0000A001', 10, 0, '2', '0')"));
+    exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO, CEC_TAM, CEC_LIN, CEC_SIT) "
+                        "values ('E28011700000020A0000A002', 1234, 2, '1', '0')"));
+    RfidMonitorEmulator antena;
+    antena.setTags({QStringLiteral("E28011700000020A0000A001"), QStringLiteral("E28011700000020A0000A002")});
+    MessageRecorder msgs;
+    msgs.queueForm([&](QDialog *d) {
+        auto *leitor = qobject_cast<TFrmLeitorRFID *>(d);
+        if (!leitor)
+            return 0;
+        leitor->Rules().aguarda = [&] { antena.poll(); };
+        leitor->BtnInicia->click();
+        antena.poll();
+        leitor->BtnFinaliza->click();
+        return leitor->BtnConfirma->isEnabled() ? int(QDialog::Accepted) : 0;
+    });
+    TParametro parametro;
+    parametro.Parametro = QStringLiteral("2");
+    TAberturaTela abertura;
+    abertura.modal = false;
+    abertura.abrirTela = false;
+    std::unique_ptr<TFrmMovVendaDAV> tela(
+        qobject_cast<TFrmMovVendaDAV *>(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), parametro, abertura)));
+    QVERIFY(tela);
+    tela->show();
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    QVERIFY(tela->BtnRFID->isVisible());
+    tela->DBEVendedor->setFocus();
+    QTest::keyClicks(tela->DBEVendedor, QStringLiteral("3"));
+    QTest::keyClick(tela->DBEVendedor, Qt::Key_Return);
+    tela->BtnRFID->click();
+    QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+    QStringList linhas;
+    TClientDataSet &itens = *tela->CDSItens;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        linhas << QStringLiteral("%1 %2 %3")
+                      .arg(itens.FieldByName(QStringLiteral("DAI_PRO"))->AsInteger())
+                      .arg(itens.FieldByName(QStringLiteral("DAI_PRU"))->AsCurrency().toPlainString(),
+                           itens.FieldByName(QStringLiteral("DAI_CEC"))->AsString().trimmed());
+    QCOMPARE(linhas, (QStringList{"10 13.95 E28011700000020A0000A001", "1234 80 E28011700000020A0000A002"}));
+    QCOMPARE(tela->ItensRegras().CDSEpc().RecordCount(), 2);
+    QCOMPARE(tela->LblTotalProdutos->text(), QStringLiteral("93,95"));
+}
 
 PDV_TEST_MAIN(TstMovVendaDavItens)
 #include "tst_movvendadavitens.moc"
