@@ -10,6 +10,7 @@
 #include <tests/sale/vendafixture.h>
 #include <tests/support/messagerecorder.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 
 using TestSupport::money;
@@ -98,6 +99,7 @@ private slots:
     void davJaVendido();
     void estoqueDaLinhaSemGrade();
     void segundaTentativaNaoRepete();
+    void falhaAoFinalizarDizOPasso();
 };
 
 void TstMovVendaDavItensRules::init()
@@ -319,6 +321,22 @@ void TstMovVendaDavItensRules::segundaTentativaNaoRepete()
     QCOMPARE(itensVenda(), (QStringList{QStringLiteral("10:S:1"), QStringLiteral("1234:S:1")}));
     QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA")).toString(), QStringLiteral("F"));
     QCOMPARE(valor(QStringLiteral("select MOV_EPT || MOV_VAV from MOVIMENTO")).toString(), QStringLiteral("1P"));
+}
+
+void TstMovVendaDavItensRules::falhaAoFinalizarDizOPasso()
+{
+    // The DAV cannot be finished: the engine's own text comes back and the log names the step.
+    exec(QStringLiteral("create exception E_DAV_TESTE 'DAV travado para teste'"));
+    exec(QStringLiteral("create trigger TR_DAV_TESTE for DOCUMENTOAUXILIARVENDA before update as "
+                        "begin exception E_DAV_TESTE; end"));
+    dav({QStringLiteral("10:S:1:15.5")});
+    auto r = regras(QStringLiteral("V"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("passo finalização do DAV.*DAV travado"),
+                                                          QRegularExpression::DotMatchesEverythingOption));
+    const Result<void> gerou = r->GeraVenda(*m_vendaDav, {}, [](int &) { return false; });
+    QVERIFY(!gerou);
+    QVERIFY2(gerou.message().contains(QStringLiteral("DAV travado para teste")), qPrintable(gerou.message()));
+    QCOMPARE(valor(QStringLiteral("select DAV_SIT from DOCUMENTOAUXILIARVENDA")).toString(), QStringLiteral("A"));
 }
 
 PDV_TEST_MAIN(TstMovVendaDavItensRules)
