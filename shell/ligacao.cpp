@@ -145,7 +145,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaCadGrupoCliente();
     RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The pre-sale documents, opened from the menu.
-    RegistraTelaMovVendaDAV();
+    RegistraTelaMovVendaDAV(venda);
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();
