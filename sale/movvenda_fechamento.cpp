@@ -122,7 +122,7 @@ QString TPagamentoSimples::RecusaTotal(const QList<TPagamentoLinha> &linhas, Cur
     return {};
 }
 
-Currency TPagamentoSimples::TotalPagar(const TMovVendaRules &venda)
+Currency TPagamentoSimples::TotalPagar(const VendaEmCurso &venda)
 {
     const TClientDataSet &cab = venda.CDSCadastro();
     const TField *f = cab.FindField(QStringLiteral("TOTALPAGAR"));
@@ -131,7 +131,7 @@ Currency TPagamentoSimples::TotalPagar(const TMovVendaRules &venda)
     return moeda(cab, "MOV_TOT");
 }
 
-bool TPagamentoSimples::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
+bool TPagamentoSimples::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas)
 {
     if (cancelaPagamento)
         return false;

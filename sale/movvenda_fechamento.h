@@ -16,6 +16,7 @@ class TFrmDM;
 class TListaOcorrencia;
 class TMovVendaParcelas;
 class TMovVendaRules;
+class VendaEmCurso;
 class TPdvECF;
 class TPdvTEFD;
 struct EcfStationCodes;
@@ -49,7 +50,7 @@ class PagamentoVenda {
 public:
     virtual ~PagamentoVenda() = default;
     virtual bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) = 0;
-    virtual bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) = 0;
+    virtual bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) = 0;
     // The payment form's edits that the coupon close reads.
     virtual Currency Acrescimo() const { return {}; }
     virtual Currency Frete() const { return {}; }
@@ -82,7 +83,7 @@ public:
     bool cancelaPagamento = false;
 
     bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override;
 
     // Why the tenders cannot pay aPagar, empty when they can: short of it, "Total pago não pode
     // ser inferior ao total da venda!"; store credit above it, "Total pago com crediário não pode
@@ -90,7 +91,7 @@ public:
     // The payment form asks it before it closes, so a short payment never reaches the printer.
     static QString RecusaTotal(const QList<TPagamentoLinha> &linhas, Currency aPagar);
     // What the sale's header asks the tenders to pay.
-    static Currency TotalPagar(const TMovVendaRules &venda);
+    static Currency TotalPagar(const VendaEmCurso &venda);
 };
 
 // A service outside the database that moves money or credit for the sale (gift card,

@@ -1,0 +1,84 @@
+#include <payment/movvendapagtonotafiscal_rules.h>
+
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/fbdatabase.h>
+
+#include <algorithm>
+
+namespace {
+
+Currency moedaNotaFiscal(const TClientDataSet &ds, const char *campo)
+{
+    return ds.FieldByName(QLatin1String(campo))->AsCurrency();
+}
+
+} // namespace
+
+TFormasParcela TMovVendaPagtoNotaFiscalRules::FormasParcela(const QString &formaDigitada)
+{
+    TClientDataSet &cab = Cabecalho();
+    const QString forma = formaDigitada.trimmed();
+    const auto positivo = [&cab](const char *campo) { return moedaNotaFiscal(cab, campo) > Currency(); };
+    const auto s = [this](const char *campo) { return Propriedade(campo) == QLatin1String("S"); };
+    const bool comCredito = positivo("MOV_DEV") || positivo("MOV_ABT");
+    static const QStringList comuns{QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                    QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9")};
+    TFormasParcela r;
+    QList<int> &l = r.codigos;
+    if (forma == QLatin1String("1")) {
+        r.somenteLeitura = true;
+        l << 1;
+        if (comCredito)
+            l << -1 << 0;
+        if (positivo("MOV_ADT"))
+            l << -4;
+        if (positivo("MOV_CRP"))
+            l << -5;
+    } else if (comuns.contains(forma)) {
+        l << 1;
+        if (forma == QLatin1String("5"))
+            l << 5;
+        if (positivo("MOV_ABT"))
+            l << -1;
+        if (positivo("MOV_ADT"))
+            l << -4;
+        if (positivo("MOV_CRP"))
+            l << -5;
+        if (positivo("MOV_DEV"))
+            l << 0;
+        const std::pair<const char *, int> opcionais[] = {{"PRS_TCH", 2}, {"PRS_UCC", 3}, {"PRS_UCR", 4},
+                                                          {"PRS_UBB", 7}, {"PRS_UDB", 8}, {"PRS_UPP", 9}};
+        for (const auto &[campo, codigo] : opcionais) {
+            if (s(campo))
+                l << codigo;
+        }
+    } else if (forma == QLatin1String("6")) {
+        l << 1 << 2 << 6;
+        if (comCredito)
+            l << -1 << 0;
+    } else {
+        return r;
+    }
+    cab.FieldByName(QStringLiteral("MOV_FPA"))->SetAsString(forma);
+    r.filtrada = true;
+    std::sort(l.begin(), l.end());
+    l.erase(std::unique(l.begin(), l.end()), l.end());
+    return r;
+}
+
+bool TMovVendaPagtoNotaFiscalRules::ContratoCartao() const
+{
+    FbStatement st(Dm().Conexao().readTransaction(),
+                   QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS = 1"));
+    st.execute();
+    return st.next();
+}
+
+QDate TMovVendaPagtoNotaFiscalRules::VencimentoEntradaDividida(const QDate &vencimento) const
+{
+    if (Cabecalho().FieldByName(QStringLiteral("MOV_FPA"))->AsString().trimmed() == QLatin1String("5")
+        && Propriedade("PRS_UCS") == QLatin1String("S"))
+        return QDate::currentDate();
+    return vencimento;
+}
