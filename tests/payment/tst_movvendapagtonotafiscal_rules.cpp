@@ -1,0 +1,342 @@
+// The fiscal-note sale's payment rules on that sale's own datasets (rung up in memory, nothing
+// stored): the discount base, the instalment methods by sale method, the fixed method, the entry
+// split with the store card's first date, the grid's sum check and a paid PIX instalment kept
+// through every rebuild.
+#include <payment/movvendapagtonotafiscal_rules.h>
+
+#include <core/clientdataset.h>
+#include <sale/movvenda_pagamento.h>
+#include <sale/movvendanotafiscal_rules.h>
+#include <tests/sale/notafiscalfixture.h>
+#include <tests/support/testmain.h>
+
+#include <QtTest/QTest>
+
+#include <algorithm>
+
+class TstMovVendaPagtoNotaFiscalRules : public QObject {
+    Q_OBJECT
+
+    NotaFiscalFixture m_f;
+    std::unique_ptr<TMovVendaNotaFiscalRules> m_venda;
+    std::unique_ptr<TMovVendaPagtoNotaFiscalRules> m_regras;
+
+    TClientDataSet &cab() const { return m_venda->CDSCadastro(); }
+    TClientDataSet &parcelas() const { return m_venda->CDSParcelas(); }
+
+    // A sale of these lines: "valor[ N][ P]" (N: refuses a discount, P: promotional price), one
+    // product each, rung up on the screen's rules and the header in edit.
+    void abreVenda(const QStringList &itens)
+    {
+        m_venda = std::make_unique<TMovVendaNotaFiscalRules>(*m_f.dm, m_f.servicos, m_f.redistribui);
+        m_venda->Carrega();
+        TClientDataSet &i = m_venda->CDSItens();
+        for (int k = 0; k < itens.size(); ++k) {
+            QVERIFY(m_venda->EdtProduto(QString::number(101 + k)));
+            const QStringList partes = itens.at(k).split(QLatin1Char(' '));
+            const Currency valor = Currency::fromString(partes.at(0));
+            i.Edit();
+            i.FieldByName(QStringLiteral("MOI_PRU"))->SetAsCurrency(valor);
+            i.FieldByName(QStringLiteral("SUBTOTAL"))->SetAsCurrency(valor);
+            i.FieldByName(QStringLiteral("MOI_PDP"))
+                ->SetAsString(partes.contains(QStringLiteral("N")) ? QStringLiteral("N") : QStringLiteral("S"));
+            i.FieldByName(QStringLiteral("MOI_PMO"))
+                ->SetAsString(partes.contains(QStringLiteral("P")) ? QStringLiteral("S") : QStringLiteral("N"));
+            i.Post();
+        }
+        if (cab().State() == dsBrowse)
+            cab().Edit();
+        m_venda->CalculaTotalVenda();
+        m_regras = std::make_unique<TMovVendaPagtoNotaFiscalRules>(*m_f.dm, *m_venda, m_venda->Parcelas(),
+                                                                  m_f.servicos);
+    }
+    void poe(const char *campo, const QVariant &valor) { cab().FieldByName(QLatin1String(campo))->SetValue(valor); }
+    void poeMoeda(const char *campo, const QString &valor)
+    {
+        cab().FieldByName(QLatin1String(campo))->SetAsCurrency(Currency::fromString(valor));
+    }
+    Currency moeda(const char *campo) const { return cab().FieldByName(QLatin1String(campo))->AsCurrency(); }
+    void ajustes(const QString &lista)
+    {
+        for (const QString &par : lista.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QStringList p = par.split(QLatin1Char('='));
+            m_f.setting(p.at(0).toLatin1().constData(), p.value(1));
+        }
+    }
+    // The sale of one item of `total` on condition `cdp` with method `forma`, dated 15/01/2026.
+    void vendaNaCondicao(int cdp, const QString &forma, const QString &total)
+    {
+        abreVenda({total});
+        poe("MOV_DTE", QDate(2026, 1, 15));
+        poe("MOV_CDP", cdp);
+        poe("MOV_FLJ", 0);
+        poe("MOV_FPA", forma);
+        poeMoeda("MOV_TOT", total);
+        m_regras->Cria();
+    }
+    // "nro dd/mm/yyyy valor forma" of every instalment, by number.
+    QStringList linhas() const
+    {
+        QList<QPair<int, QString>> l;
+        TClientDataSet &p = parcelas();
+        for (p.First(); !p.Eof(); p.Next())
+            l << qMakePair(p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger(),
+                           QStringLiteral("%1 %2 %3 %4")
+                               .arg(p.FieldByName(QStringLiteral("MOP_NRO"))->AsString(),
+                                    p.FieldByName(QStringLiteral("MOP_DTV"))->AsDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                    p.FieldByName(QStringLiteral("MOP_VLR"))->AsCurrency().toPlainString(),
+                                    p.FieldByName(QStringLiteral("MOP_FPA"))->AsString()));
+        std::stable_sort(l.begin(), l.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        QStringList texto;
+        for (const auto &linha : std::as_const(l))
+            texto << linha.second;
+        return texto;
+    }
+
+private slots:
+    void initTestCase() { TestSupport::useTestLockFolder(); }
+    void init()
+    {
+        m_f.camposTexto = {QStringLiteral("PRS_TPPL"), QStringLiteral("PRS_TDPP"), QStringLiteral("PRS_UCC"),
+                           QStringLiteral("PRS_CMV"),  QStringLiteral("PRS_TCH"),  QStringLiteral("PRS_UCR"),
+                           QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_UDF"),
+                           QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),  QStringLiteral("PRS_UPP"),
+                           QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_PGCT"), QStringLiteral("PRS_DSV"),
+                           QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_CDCV")};
+        QString erro;
+        QVERIFY2(m_f.monta(&erro), qPrintable(erro));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02, "
+                                "CDP_C03) values (2, 'ENTRADA + 30 + 60', 'F', 0, 0, 30, 60)"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                "values (1, 'A VISTA', 'F', 0, 0)"));
+        m_f.setting("PRS_GAUP", QStringLiteral("N"));
+    }
+    void cleanup()
+    {
+        m_regras.reset();
+        m_venda.reset();
+        m_f.desmonta();
+    }
+
+    // The discount base of the form's creation, and the discount the condition's 5 % gives on it
+    // when the base is restricted.
+    void baseDesconto_data()
+    {
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<QString>("ajustes");
+        QTest::addColumn<QString>("devolucao");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<bool>("restrita");
+        QTest::addColumn<QString>("desconto");
+        QTest::newRow("um item sem desconto") << QStringList{"100", "50 N"} << "" << "0" << "100" << true << "5";
+        QTest::newRow("devolução de 30: a parte da base sai")
+            << QStringList{"100", "50 N"} << "" << "30" << "80" << true << "4";
+        QTest::newRow("promoção fora da base") << QStringList{"100 P", "60"} << "PRS_TPPL=S;PRS_TDPP=N" << "0"
+                                               << "60" << true << "3";
+        QTest::newRow("promoção com desconto: base livre")
+            << QStringList{"100 P", "60"} << "PRS_TPPL=S;PRS_TDPP=S" << "0" << "160" << false << "0";
+    }
+    void baseDesconto()
+    {
+        QFETCH(QStringList, itens);
+        QFETCH(QString, ajustes);
+        QFETCH(QString, devolucao);
+        QFETCH(QString, base);
+        QFETCH(bool, restrita);
+        QFETCH(QString, desconto);
+        this->ajustes(ajustes);
+        abreVenda(itens);
+        poeMoeda("MOV_DEV", devolucao);
+        poeMoeda("CDP_DES", QStringLiteral("5"));
+        m_regras->Cria();
+        QCOMPARE(m_regras->BaseProduto(), Currency::fromString(base));
+        QCOMPARE(m_venda->mBaseProduto, Currency::fromString(base));
+        QCOMPARE(m_regras->BaseRestrita(), restrita);
+        const QString texto = QStringLiteral("Base p/ acr/des: ") + QLocale(QLocale::Portuguese, QLocale::Brazil)
+                                                                         .toString(Currency::fromString(base).toDouble(), 'f', 2);
+        QCOMPARE(m_regras->TextoBaseProduto(), texto);
+        QCOMPARE(moeda("MOV_DES"), Currency::fromString(desconto));
+    }
+
+    // The grid's method column by sale method: this sale never offers a TEF card line, and
+    // payroll takes cash, cheque and payroll.
+    void formasParcela_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("ajustes");
+        QTest::addColumn<QString>("devolucao");
+        QTest::addColumn<QList<int>>("codigos");
+        QTest::addColumn<bool>("somenteLeitura");
+        QTest::newRow("dinheiro sem devolução") << "1" << "" << "0" << QList<int>{1} << true;
+        QTest::newRow("dinheiro com devolução de 50") << "1" << "" << "50" << QList<int>{-1, 0, 1} << true;
+        QTest::newRow("cheque com cartão e contrato TEF: sem linha TEF")
+            << "2" << "PRS_UCC=S;PRS_TCH=S" << "0" << QList<int>{1, 2, 3} << false;
+        QTest::newRow("crediário com todas") << "4" << "PRS_TCH=S;PRS_UCC=S;PRS_UCR=S;PRS_UBB=S;PRS_UDB=S;PRS_UPP=S"
+                                             << "5" << QList<int>{0, 1, 2, 3, 4, 7, 8, 9} << false;
+        QTest::newRow("cartão da loja") << "5" << "PRS_UCC=S" << "0" << QList<int>{1, 3, 5} << false;
+        QTest::newRow("folha: dinheiro, cheque e folha") << "6" << "PRS_UCC=S" << "0" << QList<int>{1, 2, 6} << false;
+        QTest::newRow("folha com devolução") << "6" << "" << "5" << QList<int>{-1, 0, 1, 2, 6} << false;
+    }
+    void formasParcela()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, ajustes);
+        QFETCH(QString, devolucao);
+        QFETCH(QList<int>, codigos);
+        QFETCH(bool, somenteLeitura);
+        this->ajustes(ajustes);
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (1, 2)"));
+        abreVenda({QStringLiteral("100")});
+        poeMoeda("MOV_DEV", devolucao);
+        const TFormasParcela r = m_regras->FormasParcela(forma);
+        QVERIFY(r.filtrada);
+        QCOMPARE(r.codigos, codigos);
+        QCOMPARE(r.somenteLeitura, somenteLeitura);
+        QVERIFY(!m_regras->PossuiTef());
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_FPA"))->AsString(), forma);
+        QVERIFY(!m_regras->FormasParcela(QStringLiteral("10")).filtrada);
+    }
+
+    // A card as the sale's method under card contracts: only an active contract allows it.
+    void cartaoPorContrato_data()
+    {
+        QTest::addColumn<int>("situacao");
+        QTest::addColumn<bool>("cartao");
+        QTest::newRow("contrato ativo") << 1 << true;
+        QTest::newRow("contrato TEF") << 2 << false;
+    }
+    void cartaoPorContrato()
+    {
+        QFETCH(int, situacao);
+        QFETCH(bool, cartao);
+        ajustes(QStringLiteral("PRS_UCC=S;PRS_CMV=S"));
+        m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (1, ?)"), {situacao});
+        abreVenda({QStringLiteral("100")});
+        m_regras->Cria();
+        QCOMPARE(m_regras->Formas().Cartao, cartao);
+    }
+
+    // The condition's fixed method admits only itself, 10 and 11; the others are refused
+    // without a text, so the form clears the field silently.
+    void formaFixa_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("a fixa") << "2" << true;
+        QTest::newRow("cartão TEF") << "10" << true;
+        QTest::newRow("sem dinheiro") << "11" << true;
+        QTest::newRow("outra") << "3" << false;
+    }
+    void formaFixa()
+    {
+        QFETCH(QString, forma);
+        QFETCH(bool, aceita);
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_CDP", 2);
+        poe("MOV_FLJ", 2);
+        poe("MOV_FPA", forma);
+        m_regras->Cria();
+        const Result<> r = m_regras->ValidaFormaPagamento();
+        QCOMPARE(bool(r), aceita);
+        if (!aceita)
+            QVERIFY(r.message().isEmpty());
+    }
+
+    // "F2-Divide entrada": the entry halved, the half a new instalment 2 on the entry's date,
+    // the later ones renumbered; a store-card entry under PRS_UCS "S" falls due today.
+    void divideEntrada_data()
+    {
+        QTest::addColumn<QString>("ajustes");
+        QTest::addColumn<int>("cdp");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("dividida");
+        QTest::addColumn<QStringList>("esperado");
+        const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+        QTest::newRow("entrada de 100,00 antes de duas")
+            << "" << 2 << "2" << "300" << true
+            << QStringList{"1 15/01/2026 50 2", "2 15/01/2026 50 2", "3 14/02/2026 100 2", "4 16/03/2026 100 2"};
+        QTest::newRow("entrada de 0,02 não muda")
+            << "" << 2 << "2" << "0.06" << false
+            << QStringList{"1 15/01/2026 0.02 2", "2 14/02/2026 0.02 2", "3 16/03/2026 0.02 2"};
+        QTest::newRow("cartão da loja: a primeira hoje")
+            << "PRS_UCS=S" << 1 << "5" << "100" << true
+            << QStringList{QStringLiteral("1 %1 50 5").arg(hoje), "2 14/02/2026 50 5"};
+    }
+    void divideEntrada()
+    {
+        QFETCH(QString, ajustes);
+        QFETCH(int, cdp);
+        QFETCH(QString, forma);
+        QFETCH(QString, total);
+        QFETCH(bool, dividida);
+        QFETCH(QStringList, esperado);
+        this->ajustes(ajustes);
+        vendaNaCondicao(cdp, forma, total);
+        QVERIFY(m_regras->PodeDividirEntrada());
+        QCOMPARE(m_regras->DivideEntrada(), dividida);
+        QCOMPARE(linhas(), esperado);
+    }
+
+    // Leaving the grid from an edited row short of the sale's total refuses; above it, or with
+    // no row in edit, nothing is said.
+    void saiGrade_data()
+    {
+        QTest::addColumn<QString>("valor"); // empty: no row edited
+        QTest::addColumn<bool>("recusa");
+        QTest::newRow("99,99 de 100,00") << "99.99" << true;
+        QTest::newRow("100,01 de 100,00") << "100.01" << false;
+        QTest::newRow("sem linha editada") << "" << false;
+    }
+    void saiGrade()
+    {
+        QFETCH(QString, valor);
+        QFETCH(bool, recusa);
+        vendaNaCondicao(1, QStringLiteral("1"), QStringLiteral("100"));
+        m_regras->EntraGrade();
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 1));
+        if (!valor.isEmpty()) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(Currency::fromString(valor));
+        }
+        const Result<> r = m_regras->SaiGrade();
+        QCOMPARE(!r, recusa);
+        if (recusa) {
+            QCOMPARE(r.message(), QStringLiteral("O valor da(s) parcela(s) difere do total da venda, favor verificar!"));
+            QCOMPARE(p.State(), dsEdit);
+        } else {
+            QCOMPARE(m_venda->Parcelas().Tag, 0);
+        }
+    }
+
+    // A PIX instalment paid by a refused confirmation stays through a discount change or a new
+    // credit: it keeps its charge, the rest is spread again, and Esc stays refused.
+    void pixPagoMantido()
+    {
+        vendaNaCondicao(2, QStringLiteral("2"), QStringLiteral("300"));
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 1));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(QStringLiteral("PIX-77"));
+        p.Post();
+        poeMoeda("MOV_DES", QStringLiteral("60"));
+        m_regras->RecalculaTotalPagamento();
+        QCOMPARE(linhas(), (QStringList{"1 15/01/2026 100 9", "2 15/01/2026 46.68 2", "3 14/02/2026 46.66 2",
+                                        "4 16/03/2026 46.66 2"}));
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 1));
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_IPX"))->AsString(), QStringLiteral("PIX-77"));
+        poeMoeda("MOV_ABT", QStringLiteral("40"));
+        m_regras->RefazParcelas();
+        QCOMPARE(linhas(), (QStringList{"-1 15/01/2026 40 -1", "1 15/01/2026 100 9", "2 15/01/2026 33.34 2",
+                                        "3 14/02/2026 33.33 2", "4 16/03/2026 33.33 2"}));
+        QCOMPARE(m_venda->Parcelas().Agregado(QStringLiteral("AgrTotal")), Currency(240));
+        const Result<> esc = m_regras->Retorna();
+        QVERIFY(!esc);
+        QCOMPARE(esc.message(), QStringLiteral("Existe pagamento PIX, não é permitido retornar!"));
+    }
+};
+
+PDV_TEST_GUILESS_MAIN(TstMovVendaPagtoNotaFiscalRules)
+#include "tst_movvendapagtonotafiscal_rules.moc"
