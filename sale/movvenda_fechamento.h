@@ -10,7 +10,9 @@
 #include <QtCore/QString>
 
 class EcfStation;
+class FbDatabase;
 class FbTransaction;
+class TClientDataSet;
 struct CashMovement;
 class TFrmDM;
 class TListaOcorrencia;
@@ -169,6 +171,13 @@ enum class TFimPagamento { Parado, CupomAberto, Gravada, GravacaoRecusada, Erro 
 // message service; the message line and the screen's refresh through the view. It never leaves a
 // half-written sale: every write of the close is in one transaction on the data module's write
 // transaction.
+// The discount typed at payment (MOV_DES) split as a sale is stored: the price list's and the
+// customer group's share (MOV_PDS, MOV_DSP), the condition's (MOV_PDE, MOV_DES) and what goes
+// beyond the condition's registered percentage (MOV_PDA, MOV_DAD). MOV_DSP also carries the
+// loyalty card's discount (MOV_CCF under a card, MOV_CTF), which is never part of MOV_DES.
+// Both sale screens call it before the items' net values; database errors reach the caller.
+void ReparteDescontoVenda(TClientDataSet &cabecalho, FbDatabase &db, const TClientDataSet &propriedades);
+
 class TMovVendaFechamento {
 public:
     // What the close asks of the program: the gate, the manager password, the occurrence log,

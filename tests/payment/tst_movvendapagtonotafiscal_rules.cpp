@@ -5,8 +5,10 @@
 #include <payment/movvendapagtonotafiscal_rules.h>
 
 #include <core/clientdataset.h>
+#include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <sale/vendavalorliquido.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/testmain.h>
 
@@ -335,6 +337,63 @@ private slots:
         const Result<> esc = m_regras->Retorna();
         QVERIFY(!esc);
         QCOMPARE(esc.message(), QStringLiteral("Existe pagamento PIX, não é permitido retornar!"));
+    }
+
+    // The loyalty card's discount of 10.00 the form left (MOV_CTF, MOV_CCF and MOV_DSP) beside a
+    // typed discount: the close's split keeps it once and the items' net values carry it.
+    void fidelidadeNaVenda_data()
+    {
+        QTest::addColumn<QString>("desconto");
+        QTest::addColumn<QString>("percentual");
+        QTest::addColumn<QString>("dsp");
+        QTest::addColumn<QString>("des");
+        QTest::addColumn<QString>("liquido");
+        QTest::newRow("só o cartão") << "0"
+                                     << "0"
+                                     << "10"
+                                     << "0"
+                                     << "190";
+        QTest::newRow("cartão e desconto sem condição") << "20"
+                                                        << "0"
+                                                        << "30"
+                                                        << "0"
+                                                        << "170";
+        QTest::newRow("cartão e desconto da condição") << "20"
+                                                       << "10"
+                                                       << "10"
+                                                       << "20"
+                                                       << "170";
+    }
+    void fidelidadeNaVenda()
+    {
+        QFETCH(QString, desconto);
+        QFETCH(QString, percentual);
+        QFETCH(QString, dsp);
+        QFETCH(QString, des);
+        QFETCH(QString, liquido);
+        m_f.exec(QStringLiteral("update CONDICAOPAGTO set CDP_DES = 10 where CDP_COD = 1"));
+        abreVenda({QStringLiteral("120"), QStringLiteral("80")});
+        poe("MOV_CDP", 1);
+        poe("MOV_FLJ", 0);
+        poeMoeda("CDP_DES", percentual);
+        poeMoeda("MOV_DES", desconto);
+        poe("MOV_CTF", 77);
+        poeMoeda("MOV_CCF", QStringLiteral("10"));
+        poeMoeda("MOV_DSP", QStringLiteral("10"));
+        m_regras->RecalculaTotalPagamento();
+        QCOMPARE(moeda("MOV_TOT"), Currency(200) - Currency::fromString(desconto) - Currency(10));
+        // What the close does before it writes the items.
+        if (moeda("MOV_DES") > Currency())
+            ReparteDescontoVenda(cab(), m_f.dm->Conexao(), m_f.dm->QryPropriedade());
+        TVendaValorLiquido::CalculaValorLiquido(cab(), m_venda->CDSItens(), false);
+        QCOMPARE(moeda("MOV_CCF"), Currency(10));
+        QCOMPARE(moeda("MOV_DSP"), Currency::fromString(dsp));
+        QCOMPARE(moeda("MOV_DES"), Currency::fromString(des));
+        Currency soma;
+        TClientDataSet &i = m_venda->CDSItens();
+        for (i.First(); !i.Eof(); i.Next())
+            soma += i.FieldByName(QStringLiteral("MOI_VLQ"))->AsCurrency();
+        QCOMPARE(soma, Currency::fromString(liquido));
     }
 };
 
