@@ -523,7 +523,7 @@ Result<> TMovVendaPagtoRules::AcrescimoValor(const Currency &entrada)
         if (n > Currency()) {
             const Currency a = acrescimoPauta(n), d = descontoPauta(n);
             if (v <= a) {
-                if (v < a)
+                if (v < a || (AvisaPisoPautaIgual() && a > Currency()))
                     r = recusaEntrada(QStringLiteral("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!"),
                                       QStringLiteral("DBEAcrescimo"));
                 cab.FieldByName(QStringLiteral("CDP_ACR"))->SetAsCurrency(Currency());
@@ -588,14 +588,15 @@ Result<> TMovVendaPagtoRules::DescontoValor(const Currency &entrada)
             if (p < Currency()) {
                 // Below the group's floor: the floor comes back, the price list's share included.
                 cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
-                cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency((g + d).roundTo(casasValor()));
+                cab.FieldByName(QStringLiteral("MOV_DES"))
+                    ->SetAsCurrency(PisoDescontoGrupo(g, d).roundTo(casasValor()));
                 RecalculaTotalPagamento();
                 return recusaEntrada(QStringLiteral("Não é permitido realizar um desconto menor do que definido no grupo "
                                                     "econômico, favor verificar!"),
                                      foco);
             }
             if (v <= d) {
-                if (v < d)
+                if (v < d || (AvisaPisoPautaIgual() && d > Currency()))
                     r = recusaEntrada(QStringLiteral("Valor do desconto não pode ser inferior ao desconto da pauta!"), foco);
                 cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
                 cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(d.roundTo(casasValor()));

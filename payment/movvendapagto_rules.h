@@ -194,6 +194,11 @@ protected:
     virtual bool ContratoCartao() const;
     // The due date of the first half of a split entry (`vencimento` its current one).
     virtual QDate VencimentoEntradaDividida(const QDate &vencimento) const { return vencimento; }
+    // The price list's floor is announced also when the typed amount equals it (above 0).
+    virtual bool AvisaPisoPautaIgual() const { return false; }
+    // The discount put back when the typed one is below the economic group's: the group's
+    // share `g` and the price list's `d`.
+    virtual Currency PisoDescontoGrupo(const Currency &g, const Currency &d) const { return g + d; }
 
 private:
     void calculaBase();

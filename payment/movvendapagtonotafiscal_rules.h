@@ -1,6 +1,6 @@
 // The payment form's rules where the fiscal-note sale differs from the counter sale: the
-// instalment methods each sale method admits, the card contracts that allow a card, and the due
-// date of a split store-card entry.
+// instalment methods each sale method admits, the card contracts that allow a card, the due
+// date of a split store-card entry and the floors of a typed surcharge or discount.
 #pragma once
 
 #include <payment/movvendapagto_rules.h>
@@ -21,4 +21,8 @@ protected:
     bool ContratoCartao() const override;
     // A store-card sale (method 5) with PRS_UCS "S" pays its first half today.
     QDate VencimentoEntradaDividida(const QDate &vencimento) const override;
+    // An amount at the price list's surcharge or discount is announced too; a discount below the
+    // group's comes back to the group's share alone.
+    bool AvisaPisoPautaIgual() const override { return true; }
+    Currency PisoDescontoGrupo(const Currency &g, const Currency &) const override { return g; }
 };

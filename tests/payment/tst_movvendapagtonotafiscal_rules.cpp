@@ -339,6 +339,97 @@ private slots:
         QCOMPARE(esc.message(), QStringLiteral("Existe pagamento PIX, não é permitido retornar!"));
     }
 
+    // Surcharge, discount and the amount to pay as typed on products of 200.00: the amount from
+    // a percentage, the percentage from an amount, the floors put back (a price list's floor is
+    // announced also when typed exactly; the group's alone comes back), the typed total turned
+    // into surcharge or discount.
+    void acrescimoDescontoTotal_data()
+    {
+        QTest::addColumn<QString>("cabecalho");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("esperado");
+        QTest::addColumn<QString>("texto");
+        const QString pauta = QStringLiteral("ACRPAUTA=10;DESPAUTA=5");
+        const QString grupo = QStringLiteral("ACRPAUTA=10;DESPAUTA=5;GRC_DST=3");
+        const QString pautaAcr = QStringLiteral("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!");
+        const QString pautaDes = QStringLiteral("Valor do desconto não pode ser inferior ao desconto da pauta!");
+        const QString msgGrupo = QStringLiteral(
+            "Não é permitido realizar um desconto menor do que definido no grupo econômico, favor verificar!");
+        QTest::newRow("2 % sobre a pauta") << pauta << "CDP_ACR"
+                                           << "2"
+                                           << "MOV_ACR=24.2"
+                                           << "";
+        QTest::newRow("30,00 dá 4,76 %") << pauta << "MOV_ACR"
+                                         << "30"
+                                         << "CDP_ACR=4.76;MOV_ACR=30"
+                                         << "";
+        QTest::newRow("20,00 é a pauta") << pauta << "MOV_ACR"
+                                         << "20"
+                                         << "MOV_ACR=20;CDP_ACR=0" << pautaAcr;
+        QTest::newRow("25,00 com o grupo de 3 %") << grupo << "MOV_DES"
+                                                  << "25"
+                                                  << "CDP_DES=4.29;MOV_DES=25"
+                                                  << "";
+        QTest::newRow("12,00 abaixo do grupo") << grupo << "MOV_DES"
+                                               << "12"
+                                               << "MOV_DES=6;CDP_DES=0" << msgGrupo;
+        QTest::newRow("10,00 é a pauta sem grupo") << pauta << "MOV_DES"
+                                                   << "10"
+                                                   << "MOV_DES=10;CDP_DES=0" << pautaDes;
+        QTest::newRow("total 220,00 é acréscimo") << ""
+                                                  << "TOTALPAGAR"
+                                                  << "220"
+                                                  << "MOV_ACR=20;CDP_ACR=10"
+                                                  << "";
+        QTest::newRow("total 180,00 com grupo de 5 %") << "GRC_DST=5"
+                                                       << "TOTALPAGAR"
+                                                       << "180"
+                                                       << "MOV_DES=20;CDP_DES=5;MOV_TOT=180"
+                                                       << "";
+        QTest::newRow("total 195,00 volta a 190,00") << "GRC_DST=5"
+                                                     << "TOTALPAGAR"
+                                                     << "195"
+                                                     << "MOV_DES=10;CDP_DES=0;MOV_TOT=190" << msgGrupo;
+    }
+    void acrescimoDescontoTotal()
+    {
+        QFETCH(QString, cabecalho);
+        QFETCH(QString, campo);
+        QFETCH(QString, valor);
+        QFETCH(QString, esperado);
+        QFETCH(QString, texto);
+        abreVenda({QStringLiteral("200")});
+        poe("MOV_CDP", 1);
+        poe("MOV_FLJ", 0);
+        poe("MOV_FPA", QStringLiteral("1"));
+        for (const QString &par : cabecalho.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            poeMoeda(par.section(QLatin1Char('='), 0, 0).toLatin1().constData(), par.section(QLatin1Char('='), 1));
+        m_regras->Cria();
+        m_regras->RecalculaTotalPagamento();
+        const Currency digitado = Currency::fromString(valor);
+        const auto moedaDe = [this](const QString &c) { return cab().FieldByName(c)->AsCurrency(); };
+        Result<> r;
+        if (campo == QLatin1String("TOTALPAGAR")) {
+            r = m_regras->TotalPagar(digitado, moedaDe(QStringLiteral("MOV_TOT")));
+        } else {
+            const Currency entrada = moedaDe(campo);
+            cab().FieldByName(campo)->SetAsCurrency(digitado);
+            r = campo == QLatin1String("CDP_ACR")   ? m_regras->AcrescimoPercentual(entrada)
+                : campo == QLatin1String("MOV_ACR") ? m_regras->AcrescimoValor(entrada)
+                                                    : m_regras->DescontoValor(entrada);
+        }
+        QCOMPARE(r.message(), texto);
+        for (const QString &par : esperado.split(QLatin1Char(';'))) {
+            const QString nome = par.section(QLatin1Char('='), 0, 0);
+            QCOMPARE(moedaDe(nome).toPlainString(),
+                     Currency::fromString(par.section(QLatin1Char('='), 1)).toPlainString());
+        }
+        // The instalments follow the total.
+        QCOMPARE(m_venda->Parcelas().Agregado(QStringLiteral("AgrTotal")).toPlainString(),
+                 moedaDe(QStringLiteral("MOV_TOT")).toPlainString());
+    }
+
     // The loyalty card's discount of 10.00 the form left (MOV_CTF, MOV_CCF and MOV_DSP) beside a
     // typed discount: the close's split keeps it once and the items' net values carry it.
     void fidelidadeNaVenda_data()
