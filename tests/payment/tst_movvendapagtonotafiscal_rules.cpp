@@ -5,6 +5,10 @@
 #include <payment/movvendapagtonotafiscal_rules.h>
 
 #include <core/clientdataset.h>
+#include <core/fbdatabase.h>
+#include <core/sistema.h>
+#include <payment/cadsaldoabatimento_rules.h>
+#include <payment/movvendapagtocredito_rules.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendanotafiscal_rules.h>
@@ -12,6 +16,9 @@
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/testmain.h>
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtTest/QTest>
 
 #include <algorithm>
@@ -104,7 +111,8 @@ private slots:
                            QStringLiteral("PRS_CRDV"), QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_UDF"),
                            QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),  QStringLiteral("PRS_UPP"),
                            QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_PGCT"), QStringLiteral("PRS_DSV"),
-                           QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_CDCV")};
+                           QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_CDCV"), QStringLiteral("PRS_UDML"),
+                           QStringLiteral("PRS_COD"),  QStringLiteral("FIL_APE")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02, "
@@ -428,6 +436,96 @@ private slots:
         // The instalments follow the total.
         QCOMPARE(m_venda->Parcelas().Agregado(QStringLiteral("AgrTotal")).toPlainString(),
                  moedaDe(QStringLiteral("MOV_TOT")).toPlainString());
+    }
+
+    // The customer's credits of 10.00 and 5.00 and the head office's deposit of 30.00, of
+    // which this shop used 12.00 since the head office's last cash: three rows; 5.00 and the
+    // deposit taken become the credit and deposit instalments of the fiscal-note sale.
+    void creditosEDeposito()
+    {
+        m_f.setting("PRS_UDML", QStringLiteral("S"));
+        m_f.setting("PRS_COD", QStringLiteral("3"));
+        m_f.setting("PRS_PGCT", QStringLiteral("S"));
+        const QString estacao = TSistema::GetInstance()->GetPathUserSistema() + QStringLiteral("ZeltoPdvLocal");
+        QDir().mkpath(QFileInfo(estacao).absolutePath());
+        QFile ini(estacao);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Configura Impressora]\r\nChkMatrizOFF_Checked=False\r\n");
+        ini.close();
+        const QString cpf = QStringLiteral("52998224725");
+        int cod = 0;
+        for (const auto &[origem, saldo] : {std::pair{2, "10"}, std::pair{4, "5"}})
+            m_f.exec(QStringLiteral("insert into RECEBER (REC_COD, REC_DTA, REC_PER, REC_MCX, REC_DTE, REC_ORI, "
+                                    "REC_VLR, REC_TPC, REC_INF) values (?, ?, 1, 5, ?, ?, ?, 'CPF', ?)"),
+                     {++cod, QDate(2026, 3, 1), QDate(2026, 3, 1), origem,
+                      QVariant::fromValue(-Currency::fromString(QString::fromLatin1(saldo))), cpf});
+        // The head office: this branch (3) closed its last cash on 05/03/2026, period 2.
+        const QString matriz = m_f.dir("matriz.fdb");
+        QString erro;
+        QVERIFY2(TestSupport::TemplateDatabase::copyTo(matriz, &erro), qPrintable(erro));
+        const auto abreMatriz = [matriz] {
+            FbConnectParams p;
+            p.database = matriz;
+            auto db = std::make_unique<FbDatabase>();
+            db->attach(p);
+            return db;
+        };
+        {
+            std::unique_ptr<FbDatabase> db = abreMatriz();
+            TestSupport::executaSql(*db,
+                                    QStringLiteral("insert into COLABORADOR (COL_COD, COL_TIP, COL_INF, COL_RAZ) "
+                                                   "values (900, 'CPF', ?, 'MARIA')"),
+                                    {cpf});
+            TestSupport::executaSql(*db,
+                                    QStringLiteral("insert into ABATIMENTOSALDO (ABS_EMP, ABS_FIL, ABS_COL, ABS_PDV) "
+                                                   "values (1, 3, 900, 30)"));
+            TestSupport::executaSql(*db,
+                                    QStringLiteral("insert into CAIXA (CXA_EMP, CXA_FIL, CXA_DTA, CXA_PER, CXA_FUN, "
+                                                   "CXA_DHA, CXA_DHF, CXA_STS) values (1, 3, ?, 2, 7, ?, ?, 2)"),
+                                    {QDate(2026, 3, 5), QDateTime(QDate(2026, 3, 5), QTime(8, 0)),
+                                     QDateTime(QDate(2026, 3, 5), QTime(20, 0))});
+            db->detach();
+        }
+        m_f.servicos.matriz = abreMatriz;
+        // A sale of this shop after that cash took 12.00 of the deposit.
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_PEF, MOV_TPC, "
+                                "MOV_INC, MOV_FUN) values (70, 1, 'F', ?, ?, 3, 'CPF', ?, 7)"),
+                 {QDate(2026, 3, 5), QDate(2026, 3, 5), cpf});
+        m_f.exec(QStringLiteral("insert into MOVIMENTOPARCELAS (MOP_MOV, MOP_NRO, MOP_DTV, MOP_VLR, MOP_FPA) "
+                                "values (70, -4, ?, 12, -4)"),
+                 {QDate(2026, 3, 5)});
+
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_CDP", 1);
+        poe("MOV_FLJ", 0);
+        poe("MOV_FPA", QStringLiteral("1"));
+        poe("MOV_TPC", QStringLiteral("CPF"));
+        poe("MOV_INC", cpf);
+        poeMoeda("MOV_TOT", QStringLiteral("100"));
+        m_regras->Cria();
+        TMovVendaPagtoCreditoRules credito(*m_f.dm, *m_venda, *m_regras, m_f.servicos, QDate(2026, 3, 10));
+        credito.GetSaldoAbatimento();
+        TClientDataSet &lista = m_venda->CDSAbtDevolucao();
+        QStringList linhasCredito;
+        for (lista.First(); !lista.Eof(); lista.Next())
+            linhasCredito << lista.FieldByName(QStringLiteral("ORIGEM"))->AsString() + QLatin1Char(' ')
+                                 + lista.FieldByName(QStringLiteral("REC_SLD"))->AsCurrency().toPlainString();
+        QCOMPARE(linhasCredito, (QStringList{"Devolução 10", "Manual 5", "Depósito matriz 18"}));
+        const Result<TParametroSaldoAbatimento> p = credito.Utiliza();
+        QVERIFY(p);
+        TCadSaldoAbatimentoRules selecao(p.value());
+        for (int linha : {2, 3}) {
+            lista.SetRecNo(linha);
+            QVERIFY(selecao.Selecao());
+        }
+        QVERIFY(selecao.Grava());
+        credito.Confirma(true);
+        QCOMPARE(moeda("MOV_ABT"), Currency(5));
+        QCOMPARE(moeda("MOV_ADT"), Currency(18));
+        const QString dia =
+            cab().FieldByName(QStringLiteral("MOV_DTE"))->AsDate().toString(QStringLiteral("dd/MM/yyyy"));
+        QCOMPARE(linhas(), (QStringList{QStringLiteral("-4 %1 18 -4").arg(dia), QStringLiteral("-1 %1 5 -1").arg(dia),
+                                        QStringLiteral("1 %1 77 1").arg(dia)}));
     }
 
     // The loyalty card's discount of 10.00 the form left (MOV_CTF, MOV_CCF and MOV_DSP) beside a
