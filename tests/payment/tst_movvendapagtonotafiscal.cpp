@@ -21,6 +21,7 @@
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -94,7 +95,8 @@ private slots:
         m_f.camposTexto = {QStringLiteral("PRS_TPPL"), QStringLiteral("PRS_TDPP"), QStringLiteral("PRS_TCH"),
                            QStringLiteral("PRS_UCS"),  QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_CDCV"),
                            QStringLiteral("PRS_GUI"),  QStringLiteral("PRS_HOV"),  QStringLiteral("PRS_PGCT"),
-                           QStringLiteral("PRS_DSV")};
+                           QStringLiteral("PRS_DSV"),  QStringLiteral("PRS_UCF"),  QStringLiteral("PRS_CFP"),
+                           QStringLiteral("PRS_TPV"),  QStringLiteral("PRS_TPD")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.setting("PRS_TCH", QStringLiteral("S"));
@@ -207,6 +209,48 @@ private slots:
         QCOMPARE(valores, (QStringList{"2 100", "2 100"}));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // The loyalty points of a customer with 40 accumulated: 3 % of the sale's 242.25 above
+    // 100.00 earns 7, shown in the box "Cartão fidelidade - pontos".
+    void pontosFidelidade()
+    {
+        m_f.setting("PRS_UCF", QStringLiteral("P"));
+        m_f.setting("PRS_CFP", QStringLiteral("3"));
+        m_f.setting("PRS_TPV", QStringLiteral("100"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTOCARTAOFIDELIDADE (MCF_COD, MCF_TPC, MCF_INC, MCF_PNT, MCF_VBR) "
+                                "values (1, 'CPF', '52998224725', 45, 5)"));
+        abreVenda({QStringLiteral("101"), QStringLiteral("101"), QStringLiteral("103")});
+        cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(QStringLiteral("52998224725"));
+        MessageRecorder rec;
+        QString condicao;
+        rec.queueForm(escolheCondicao(1, &condicao));
+        QString titulo;
+        QStringList pontos;
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoNotaFiscal *>(d);
+            if (!f)
+                return 0;
+            mostra(f);
+            QCoreApplication::processEvents();
+            if (auto *g = qobject_cast<QGroupBox *>(f->PnlCartaoPontos))
+                titulo = g->isVisible() ? g->title() : QString();
+            pontos << f->LblPontosAcumulados->text() << f->LblPontosVenda->text() << f->LblPontosTotal->text();
+            QTest::keyClick(f, Qt::Key_Escape);
+            return f->result();
+        });
+        rec.queueForm([](QDialog *d) {
+            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
+            if (!c)
+                return 0;
+            c->DBGCadastro->setCurrentCell(0, 0);
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(m_tela.get(), Qt::Key_F8);
+        QCOMPARE(moeda("MOV_TOT").toPlainString(), QStringLiteral("242.25"));
+        QCOMPARE(titulo, QStringLiteral("Cartão fidelidade - pontos"));
+        QCOMPARE(pontos, (QStringList{"40", "7", "47"}));
     }
 };
 
