@@ -8,6 +8,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
+#include <core/validators.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -715,6 +716,11 @@ QString TMovVendaPagtoRules::CanalVendaAtivo(const QString &codigo) const
     st.setParam(0, cnv);
     st.execute();
     return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+bool TMovVendaPagtoRules::DocumentoValido(const QString &documento) const
+{
+    return ValidaCPFouCNPJ(documento);
 }
 
 bool TMovVendaPagtoRules::EmitenteHabilitado(const QString &forma) const

@@ -163,6 +163,8 @@ public:
     // paid (MOP_IPX) is kept as instalment 1 and only the rest of MOV_TOT is spread again, so a
     // later change never charges the customer twice.
     void RefazParcelas();
+    // A typed customer document passes the PRS_VINF check.
+    virtual bool DocumentoValido(const QString &documento) const;
     // The issuer of the sale is typed for a cheque sale, or once cheque instalments are there.
     bool EmitenteHabilitado(const QString &forma) const;
 

@@ -1,4 +1,5 @@
 #include <payment/movvendapagtonotafiscal.h>
+#include <payment/movvendapagtocheque.h>
 #include <payment/movvendapagtonotafiscal_rules.h>
 
 #include <core/clientdataset.h>
@@ -74,6 +75,9 @@ TFrmMovVendaPagtoNotaFiscal::TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVe
             }
         }
     }
+
+    // The cheques numbered on keep the first one's clearing code as well.
+    PagCheque->Rules().SetCopiaCompensacao(true);
 
     // The confirmation of this sale is not part of the form yet: it ends only with Cancel.
     BtnConfirma->setEnabled(false);

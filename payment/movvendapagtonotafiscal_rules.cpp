@@ -3,6 +3,7 @@
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/fbdatabase.h>
+#include <core/validators.h>
 
 #include <algorithm>
 
@@ -65,6 +66,11 @@ TFormasParcela TMovVendaPagtoNotaFiscalRules::FormasParcela(const QString &forma
     std::sort(l.begin(), l.end());
     l.erase(std::unique(l.begin(), l.end()), l.end());
     return r;
+}
+
+bool TMovVendaPagtoNotaFiscalRules::DocumentoValido(const QString &documento) const
+{
+    return (documento.size() == 11 || documento.size() == 14) && ValidaCPFouCNPJ(documento);
 }
 
 bool TMovVendaPagtoNotaFiscalRules::ContratoCartao() const

@@ -16,6 +16,10 @@ public:
     // credit and return rows only with returns or credit used.
     TFormasParcela FormasParcela(const QString &forma) override;
 
+    // Only a CPF of 11 or a CNPJ of 14 digits with their check digits passes PRS_VINF: a foreign
+    // code is refused.
+    bool DocumentoValido(const QString &documento) const override;
+
 protected:
     // Only an active contract (CTC_STS 1) lets the sale take a card.
     bool ContratoCartao() const override;
