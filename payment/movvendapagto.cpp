@@ -1230,6 +1230,12 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
             DBEColaborador->Refresh();
             m_entCliente = QString();
             DBEColaboradorExit();
+            // A customer refused puts the focus back on its field; one taken moves on.
+            if (QWidget *proximo = FocoAposCliente(); proximo && QApplication::focusWidget() != DBEColaborador) {
+                m_voltaFoco = true;
+                proximo->setFocus();
+                m_voltaFoco = false;
+            }
             return;
         }
         DBEColaborador->setFocus();

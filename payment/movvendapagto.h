@@ -101,6 +101,8 @@ protected:
     TMovVendaPagtoRules &Rules() const { return m_rules; }
     TMovVendaPagtoPartesRules &Partes() const { return *m_partes; }
     VendaEmCurso &Venda() const { return m_venda; }
+    // Where the focus goes once a customer was taken from the customer list; none: it stays.
+    virtual QWidget *FocoAposCliente() const { return nullptr; }
 
     void FormShow() override;
     void FormKeyPress(QKeyEvent *event) override;

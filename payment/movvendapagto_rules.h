@@ -82,7 +82,7 @@ public:
     // condition with instalment days, the instalments rebuilt, and the change kind of a sale with
     // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered, and the customer's and
     // issuer's restriction marks from the registrations' checks.
-    void Cria();
+    virtual void Cria();
     // The restriction marks; the confirmation renews the customer's alert for the credit at stake.
     TMarcasCliente &Marcas() { return m_marcas; }
     const TMarcasCliente &Marcas() const { return m_marcas; }
@@ -190,6 +190,7 @@ public:
     bool CanalVendaUnico() const;
 
 protected:
+    VendaEmCurso &Venda() const { return m_venda; }
     TClientDataSet &Cabecalho() const;
     QString Propriedade(const char *campo) const { return prop(campo); }
     // A card (3) may be the sale's method under PRS_CMV "S": a card contract the sale may use.

@@ -93,6 +93,17 @@ void TFrmMovVendaPagtoNotaFiscal::FormShow()
     mostraPaineis();
 }
 
+QWidget *TFrmMovVendaPagtoNotaFiscal::FocoAposCliente() const
+{
+    if (PagCheque->PnlEmitente->isVisible() && PagCheque->DBEEmitente->isEnabled())
+        return PagCheque->DBEEmitente;
+    if (PnlGuia->isVisible())
+        return DBEGuia;
+    if (PnlObs->isVisible())
+        return DBEObs;
+    return DBEPerAcrescimo;
+}
+
 void TFrmMovVendaPagtoNotaFiscal::mostraPaineis()
 {
     const TClientDataSet &cab = Venda().CDSCadastro();

@@ -23,6 +23,8 @@ public:
 
 protected:
     void FormShow() override;
+    // The sale's issuer when it can be typed, else the guide, the remark or the surcharge.
+    QWidget *FocoAposCliente() const override;
 
 private:
     void mostraPaineis();

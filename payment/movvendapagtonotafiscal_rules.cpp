@@ -4,6 +4,7 @@
 #include <core/dm.h>
 #include <core/fbdatabase.h>
 #include <core/validators.h>
+#include <sale/vendaemcurso.h>
 
 #include <algorithm>
 
@@ -15,6 +16,56 @@ Currency moedaNotaFiscal(const TClientDataSet &ds, const char *campo)
 }
 
 } // namespace
+
+void TMovVendaPagtoNotaFiscalRules::SetPreVenda(const Currency &desconto, const Currency &acrescimo)
+{
+    m_preVendaDesconto = desconto;
+    m_preVendaAcrescimo = acrescimo;
+}
+
+void TMovVendaPagtoNotaFiscalRules::Cria()
+{
+    Venda().pAdverteCliente.clear();
+    TMovVendaPagtoRules::Cria();
+    TClientDataSet &cab = Cabecalho();
+    const auto campo = [&cab](const char *nome) { return cab.FieldByName(QLatin1String(nome)); };
+    const auto totalCabecalho = [&] {
+        campo("MOV_TOT")->SetAsCurrency(moedaNotaFiscal(cab, "MOV_TOP") + moedaNotaFiscal(cab, "MOV_ACR")
+                                        + moedaNotaFiscal(cab, "MOV_VFR") - moedaNotaFiscal(cab, "MOV_DES")
+                                        - moedaNotaFiscal(cab, "MOV_CSB"));
+    };
+    bool refaz = false;
+    if (Propriedade("PRS_DPVV") == QLatin1String("N") && m_preVendaDesconto + m_preVendaAcrescimo > Currency()) {
+        campo("MOV_DES")->SetAsCurrency(m_preVendaDesconto);
+        campo("MOV_ACR")->SetAsCurrency(m_preVendaAcrescimo);
+        const bool semPromocao =
+            Propriedade("PRS_TPPL") == QLatin1String("S") && Propriedade("PRS_TDPP") == QLatin1String("N");
+        const Currency base =
+            semPromocao ? BaseProduto() : moedaNotaFiscal(cab, "MOV_TOP") - moedaNotaFiscal(cab, "MOV_DEV");
+        if (base > Currency()) {
+            const Currency dp = (base * moedaNotaFiscal(cab, "DESPAUTA") / 100).roundTo(2);
+            const Currency ap = (base * moedaNotaFiscal(cab, "ACRPAUTA") / 100).roundTo(2);
+            const Currency divisor = base + ap - dp;
+            if (!divisor.isZero()) {
+                if (m_preVendaDesconto > dp)
+                    campo("CDP_DES")->SetAsCurrency(((m_preVendaDesconto - dp) * 100 / divisor).roundTo(2));
+                if (m_preVendaAcrescimo > ap)
+                    campo("CDP_ACR")->SetAsCurrency(((m_preVendaAcrescimo - ap) * 100 / divisor).roundTo(2));
+            }
+        }
+        totalCabecalho();
+        refaz = true;
+    }
+    // A loyalty discount already on the sale (a payment given up and taken again) stays off the total.
+    if (campo("MOV_CTF")->AsInteger() > 0) {
+        if (!refaz)
+            totalCabecalho();
+        campo("MOV_TOT")->SetAsCurrency(moedaNotaFiscal(cab, "MOV_TOT") - moedaNotaFiscal(cab, "MOV_CCF"));
+        refaz = true;
+    }
+    if (refaz)
+        RefazParcelas();
+}
 
 TFormasParcela TMovVendaPagtoNotaFiscalRules::FormasParcela(const QString &formaDigitada)
 {

@@ -12,6 +12,14 @@ class TMovVendaPagtoNotaFiscalRules : public TMovVendaPagtoRules {
 public:
     using TMovVendaPagtoRules::TMovVendaPagtoRules;
 
+    // The discount and surcharge a pre-sale document brought (the sale screen's), applied at
+    // creation under PRS_DPVV "N".
+    void SetPreVenda(const Currency &desconto, const Currency &acrescimo);
+    // The counter form's creation with this sale's steps: the customer warned again, the
+    // pre-sale document's discount and surcharge as percentages of the base, the loyalty card's
+    // discount off the total, the instalments again for it.
+    void Cria() override;
+
     // No TEF card line (10) is offered here; payroll (6) admits cash, cheque and payroll, and the
     // credit and return rows only with returns or credit used.
     TFormasParcela FormasParcela(const QString &forma) override;
@@ -29,4 +37,7 @@ protected:
     // group's comes back to the group's share alone.
     bool AvisaPisoPautaIgual() const override { return true; }
     Currency PisoDescontoGrupo(const Currency &g, const Currency &) const override { return g; }
+
+private:
+    Currency m_preVendaDesconto, m_preVendaAcrescimo;
 };

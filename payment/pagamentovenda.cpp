@@ -170,6 +170,7 @@ bool TPagamentoNotaFiscalTelas::Condicao(const TParametroCondicaoPagamento &para
 bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas)
 {
     TMovVendaPagtoNotaFiscalRules rules(m_dm, venda, parcelas, m_tela.Servicos());
+    rules.SetPreVenda(m_tela.Rules().mPreVendaDesconto, m_tela.Rules().mPreVendaAcrescimo);
     TFrmMovVendaPagtoNotaFiscal tela(&m_tela, rules, venda);
     tela.SetServicosSaldo(m_saldo);
     return Messages::execModal(&tela) == QDialog::Accepted;

@@ -13,6 +13,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <sale/movvendanotafiscal.h>
+#include <sale/movvenda_cliente.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/fakefechamento.h>
@@ -35,6 +36,7 @@ class TstMovVendaPagtoNotaFiscal : public QObject {
 
     TClientDataSet &cab() const { return m_tela->Rules().CDSCadastro(); }
     Currency moeda(const char *campo) const { return cab().FieldByName(QLatin1String(campo))->AsCurrency(); }
+    QString texto(const char *campo) const { return cab().FieldByName(QLatin1String(campo))->AsString().trimmed(); }
 
     // The sale screen as the main frame's opener makes it, shown, with these products rung up.
     void abreVenda(const QStringList &codigos)
@@ -209,6 +211,57 @@ private slots:
         QCOMPARE(valores, (QStringList{"2 100", "2 100"}));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // A document typed that no customer has opens the customer list on it; the customer taken
+    // there comes in with its name, and the focus moves on past the parties (the issuer is typed
+    // only on a cheque sale, no guide row here) to the surcharge.
+    void clienteEscolhido()
+    {
+        m_f.setting("PRS_GUI", QStringLiteral("N"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '11144477735', 'JOSE')"));
+        QString busca;
+        m_f.servicos.cliente = [&busca](const QString &texto, TClienteEscolhido &c) {
+            busca = texto;
+            c.CLI_TIP = QStringLiteral("CPF");
+            c.CLI_INF = QStringLiteral("11144477735");
+            c.CLI_RAZ = QStringLiteral("JOSE");
+            return true;
+        };
+        abreVenda({QStringLiteral("101")});
+        MessageRecorder rec;
+        QString condicao, nome, foco, tipo;
+        rec.queueForm(escolheCondicao(1, &condicao));
+        rec.queueForm([&](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaPagtoNotaFiscal *>(d);
+            if (!f)
+                return 0;
+            mostra(f);
+            QCoreApplication::processEvents();
+            f->DBEColaborador->setFocus();
+            QTest::keyClicks(f->DBEColaborador, QStringLiteral("52998224725"));
+            QTest::keyClick(f->DBEColaborador, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            tipo = texto("MOV_TPC");
+            nome = f->DBENomeCliente->text();
+            foco = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            QTest::keyClick(f, Qt::Key_Escape);
+            return f->result();
+        });
+        rec.queueForm([](QDialog *d) {
+            auto *c = qobject_cast<TFrmCadFormaPagto *>(d);
+            if (!c)
+                return 0;
+            c->DBGCadastro->setCurrentCell(0, 0);
+            return int(QDialog::Accepted);
+        });
+        QTest::keyClick(m_tela.get(), Qt::Key_F8);
+        QCOMPARE(busca, QStringLiteral("52998224725"));
+        QCOMPARE(tipo, QStringLiteral("CPF"));
+        QCOMPARE(nome, QStringLiteral("JOSE"));
+        QCOMPARE(foco, QStringLiteral("DBEPerAcrescimo"));
+        QCOMPARE(texto("MOV_INC"), QStringLiteral("11144477735"));
     }
 
     // The loyalty points of a customer with 40 accumulated: 3 % of the sale's 242.25 above

@@ -112,7 +112,7 @@ private slots:
                            QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),  QStringLiteral("PRS_UPP"),
                            QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_PGCT"), QStringLiteral("PRS_DSV"),
                            QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_CDCV"), QStringLiteral("PRS_UDML"),
-                           QStringLiteral("PRS_COD"),  QStringLiteral("FIL_APE")};
+                           QStringLiteral("PRS_COD"),  QStringLiteral("FIL_APE"),  QStringLiteral("PRS_DPVV")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02, "
@@ -166,6 +166,51 @@ private slots:
                                                                          .toString(Currency::fromString(base).toDouble(), 'f', 2);
         QCOMPARE(m_regras->TextoBaseProduto(), texto);
         QCOMPARE(moeda("MOV_DES"), Currency::fromString(desconto));
+    }
+
+    // The form's creation: a pre-sale document's discount and surcharge under PRS_DPVV "N" become
+    // the sale's with their percentages over the price list's; a loyalty discount already on the
+    // sale stays off the total; the customer is warned again.
+    void criacao_data()
+    {
+        QTest::addColumn<QString>("dpvv");
+        QTest::addColumn<QString>("preVenda"); // discount;surcharge
+        QTest::addColumn<int>("cartao");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("pré-venda com desconto e acréscimo")
+            << "N"
+            << "30;10" << 0 << "MOV_DES=30;MOV_ACR=10;CDP_DES=14.29;CDP_ACR=0;MOV_TOT=180";
+        QTest::newRow("pré-venda ignorada com PRS_DPVV S") << "S"
+                                                           << "30;10" << 0 << "MOV_DES=0;MOV_ACR=0;MOV_TOT=200";
+        QTest::newRow("desconto do cartão fidelidade") << "N"
+                                                       << "0;0" << 77 << "MOV_DES=0;MOV_TOT=190";
+    }
+    void criacao()
+    {
+        QFETCH(QString, dpvv);
+        QFETCH(QString, preVenda);
+        QFETCH(int, cartao);
+        QFETCH(QString, esperado);
+        m_f.setting("PRS_DPVV", dpvv);
+        abreVenda({QStringLiteral("200")});
+        poe("MOV_CDP", 1);
+        poe("MOV_FLJ", 0);
+        poe("MOV_FPA", QStringLiteral("1"));
+        poeMoeda("ACRPAUTA", QStringLiteral("5"));
+        poe("MOV_CTF", cartao);
+        poeMoeda("MOV_CCF", cartao ? QStringLiteral("10") : QStringLiteral("0"));
+        m_venda->pAdverteCliente = QStringLiteral("52998224725");
+        m_regras->SetPreVenda(Currency::fromString(preVenda.section(QLatin1Char(';'), 0, 0)),
+                              Currency::fromString(preVenda.section(QLatin1Char(';'), 1, 1)));
+        m_regras->Cria();
+        for (const QString &par : esperado.split(QLatin1Char(';'))) {
+            const QByteArray nome = par.section(QLatin1Char('='), 0, 0).toLatin1();
+            QCOMPARE(moeda(nome.constData()).toPlainString(),
+                     Currency::fromString(par.section(QLatin1Char('='), 1)).toPlainString());
+        }
+        QCOMPARE(m_venda->Parcelas().Agregado(QStringLiteral("AgrTotal")).toPlainString(),
+                 moeda("MOV_TOT").toPlainString());
+        QVERIFY(m_venda->pAdverteCliente.isEmpty());
     }
 
     // The grid's method column by sale method: this sale never offers a TEF card line, and
