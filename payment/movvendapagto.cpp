@@ -1016,6 +1016,7 @@ void TFrmMovVendaPagto::AtualizaFormasPagamento()
     const bool emitente = m_rules.EmitenteHabilitado(DBEForma->text());
     for (QWidget *w : std::initializer_list<QWidget *>{PagCheque->DBEEmitente, PagCheque->DBTEmitente, PagCheque->BtnEmitente})
         w->setEnabled(emitente);
+    FormaConfigurada();
     mostraDivide();
 }
 

@@ -103,6 +103,8 @@ protected:
     VendaEmCurso &Venda() const { return m_venda; }
     // Where the focus goes once a customer was taken from the customer list; none: it stays.
     virtual QWidget *FocoAposCliente() const { return nullptr; }
+    // After the method's instalment list was set up (the method typed, chosen or shown).
+    virtual void FormaConfigurada() {}
 
     void FormShow() override;
     void FormKeyPress(QKeyEvent *event) override;

@@ -3,6 +3,7 @@
 #include <payment/movvendapagtonotafiscal_rules.h>
 
 #include <core/clientdataset.h>
+#include <core/messages.h>
 #include <framework/dbedit.h>
 #include <sale/vendaemcurso.h>
 
@@ -10,6 +11,7 @@
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -31,7 +33,7 @@ TDBEdit *percentualNotaFiscal(QWidget *pai, const char *nome, TClientDataSet &ca
 
 TFrmMovVendaPagtoNotaFiscal::TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVendaPagtoNotaFiscalRules &rules,
                                                          VendaEmCurso &venda)
-    : TFrmMovVendaPagto(aOwner, rules, nullptr, venda, nullptr)
+    : TFrmMovVendaPagto(aOwner, rules, nullptr, venda, nullptr), m_notaFiscal(rules)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagtoNotaFiscal"));
     TClientDataSet &cab = venda.CDSCadastro();
@@ -79,6 +81,12 @@ TFrmMovVendaPagtoNotaFiscal::TFrmMovVendaPagtoNotaFiscal(QWidget *aOwner, TMovVe
     // The cheques numbered on keep the first one's clearing code as well.
     PagCheque->Rules().SetCopiaCompensacao(true);
 
+    // A store-card customer without a document is named here.
+    connect(DBENomeCliente, &QLineEdit::textEdited, this, [this, &cab](const QString &nome) {
+        if (!DBENomeCliente->isReadOnly() && (cab.State() == dsEdit || cab.State() == dsInsert))
+            cab.FieldByName(QStringLiteral("COL_RAZ"))->SetAsString(nome);
+    });
+
     // The confirmation of this sale is not part of the form yet: it ends only with Cancel.
     BtnConfirma->setEnabled(false);
     connect(&cab, &TClientDataSet::rowChanged, this, [this](int) { mostraPaineis(); });
@@ -102,6 +110,30 @@ QWidget *TFrmMovVendaPagtoNotaFiscal::FocoAposCliente() const
     if (PnlObs->isVisible())
         return DBEObs;
     return DBEPerAcrescimo;
+}
+
+void TFrmMovVendaPagtoNotaFiscal::FormaConfigurada()
+{
+    TClienteForma c;
+    try {
+        c = m_notaFiscal.ConfiguraCliente(DBEForma->text());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(DBEColaborador), static_cast<QWidget *>(DBENomeCliente)})
+        w->setEnabled(c.cliente);
+    DBEColaborador->Refresh();
+    DBENomeCliente->setReadOnly(!c.nome);
+    DBENomeCliente->setFocusPolicy(c.nome ? Qt::StrongFocus : Qt::NoFocus);
+    QPalette p = DBENomeCliente->palette();
+    p.setColor(QPalette::Base, c.nome ? palette().color(QPalette::Base) : palette().color(QPalette::Button));
+    DBENomeCliente->setPalette(p);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{PagCheque->DBEEmitente, PagCheque->DBTEmitente, PagCheque->BtnEmitente})
+        w->setEnabled(c.emitente);
+    BtnCartaoFidelidade->setVisible(c.fidelidade);
+    CECartaoFidelidade->setVisible(c.fidelidade);
 }
 
 void TFrmMovVendaPagtoNotaFiscal::mostraPaineis()

@@ -25,7 +25,10 @@ protected:
     void FormShow() override;
     // The sale's issuer when it can be typed, else the guide, the remark or the surcharge.
     QWidget *FocoAposCliente() const override;
+    // The customer's, issuer's and loyalty card's controls by the method.
+    void FormaConfigurada() override;
 
 private:
     void mostraPaineis();
+    TMovVendaPagtoNotaFiscalRules &m_notaFiscal;
 };

@@ -67,6 +67,43 @@ void TMovVendaPagtoNotaFiscalRules::Cria()
         RefazParcelas();
 }
 
+TClienteForma TMovVendaPagtoNotaFiscalRules::ConfiguraCliente(const QString &formaDigitada)
+{
+    TClientDataSet &cab = Cabecalho();
+    const QString forma = formaDigitada.trimmed();
+    const auto texto = [&cab](const char *campo) {
+        return cab.FieldByName(QLatin1String(campo))->AsString().trimmed();
+    };
+    TClienteForma r;
+    if (cab.State() != dsEdit && cab.State() != dsInsert)
+        return r;
+    const TClientDataSet &devolucao = Venda().CDSDevolucao();
+    r.cliente = cab.FieldByName(QStringLiteral("MOV_ORI"))->AsInteger() != 3;
+    if (devolucao.Active() && !devolucao.IsEmpty() && !texto("MOV_INC").isEmpty()
+        && Propriedade("PRS_BDEV") != QLatin1String("N") && Propriedade("PRS_VDVI") == QLatin1String("S"))
+        r.cliente = false;
+    r.emitente = forma == QLatin1String("2");
+    r.nome = texto("MOV_INC").isEmpty() && Propriedade("PRS_CCCS") == QLatin1String("N") && forma == QLatin1String("5");
+    if (!forma.isEmpty() && forma != QLatin1String("5")) {
+        FbStatement st(Dm().Conexao().readTransaction(),
+                       forma == QLatin1String("6")
+                           ? QStringLiteral("select first 1 1 from FUNCIONARIO where FUN_TIP = ? and FUN_INF = ?")
+                           : QStringLiteral("select first 1 1 from CLIENTE where CLI_TIP = ? and CLI_INF = ?"));
+        st.setParam(0, texto("MOV_TPC"));
+        st.setParam(1, texto("MOV_INC"));
+        st.execute();
+        if (!st.next()) {
+            cab.FieldByName(QStringLiteral("MOV_INC"))->Clear();
+            cab.FieldByName(QStringLiteral("COL_RAZ"))->Clear();
+            cab.FieldByName(QStringLiteral("MOV_TPC"))
+                ->SetAsString(texto("MOV_VAV") == QLatin1String("A") ? QStringLiteral("CNPJ") : QStringLiteral("CPF"));
+        }
+    }
+    r.fidelidade = Propriedade("PRS_UCF") == QLatin1String("S") && forma != QLatin1String("10")
+                   && moedaNotaFiscal(cab, "LIQUIDO") > Currency();
+    return r;
+}
+
 TFormasParcela TMovVendaPagtoNotaFiscalRules::FormasParcela(const QString &formaDigitada)
 {
     TClientDataSet &cab = Cabecalho();

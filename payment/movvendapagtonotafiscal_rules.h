@@ -5,6 +5,17 @@
 
 #include <payment/movvendapagto_rules.h>
 
+// The customer's controls by the sale method: the document typed (not on a sale taken from a
+// consignment settlement, nor on a sale with returns that keeps its customer), the name typed
+// (a store-card sale without a document, PRS_CCCS "N"), the sale's issuer (a cheque sale) and
+// the loyalty card (PRS_UCF "S" with products to pay, not on a TEF card line).
+struct TClienteForma {
+    bool cliente = true;
+    bool nome = false;
+    bool emitente = false;
+    bool fidelidade = false;
+};
+
 // TMovVendaPagtoNotaFiscalRules: one per showing of the fiscal-note sale's payment form, over
 // that sale's datasets; everything else is the counter form's rules (TMovVendaPagtoRules). It
 // never opens a box and never writes to the database.
@@ -20,6 +31,10 @@ public:
     // discount off the total, the instalments again for it.
     void Cria() override;
 
+    // The customer's part of the method's configuration: a document that is not the method's
+    // kind of party (an active employee on payroll, a customer otherwise; any on a store card)
+    // is cleared with its name, the kind back to "CNPJ" on a wholesale sale and "CPF" otherwise.
+    TClienteForma ConfiguraCliente(const QString &forma);
     // No TEF card line (10) is offered here; payroll (6) admits cash, cheque and payroll, and the
     // credit and return rows only with returns or credit used.
     TFormasParcela FormasParcela(const QString &forma) override;

@@ -112,7 +112,8 @@ private slots:
                            QStringLiteral("PRS_UBB"),  QStringLiteral("PRS_UDB"),  QStringLiteral("PRS_UPP"),
                            QStringLiteral("PRS_GAUP"), QStringLiteral("PRS_PGCT"), QStringLiteral("PRS_DSV"),
                            QStringLiteral("PRS_FPBD"), QStringLiteral("PRS_CDCV"), QStringLiteral("PRS_UDML"),
-                           QStringLiteral("PRS_COD"),  QStringLiteral("FIL_APE"),  QStringLiteral("PRS_DPVV")};
+                           QStringLiteral("PRS_COD"),  QStringLiteral("FIL_APE"),  QStringLiteral("PRS_DPVV"),
+                           QStringLiteral("PRS_CCCS"), QStringLiteral("PRS_UCF")};
         QString erro;
         QVERIFY2(m_f.monta(&erro), qPrintable(erro));
         m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01, CDP_C02, "
@@ -250,6 +251,75 @@ private slots:
         QVERIFY(!m_regras->PossuiTef());
         QCOMPARE(cab().FieldByName(QStringLiteral("MOV_FPA"))->AsString(), forma);
         QVERIFY(!m_regras->FormasParcela(QStringLiteral("10")).filtrada);
+    }
+
+    // The customer by the method: a payroll sale keeps only an employee, the others only a
+    // customer (the store card anyone); the controls follow the method and the sale's origin.
+    void configuraCliente_data()
+    {
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("cabecalho"); // MOV_VAV;MOV_ORI
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("mantido");
+        QTest::addColumn<QString>("controles"); // cliente, nome, emitente: 1/0
+        QTest::newRow("folha para quem não é funcionário") << "6"
+                                                           << "11144477735"
+                                                           << "V;1"
+                                                           << "CPF" << false << "100";
+        QTest::newRow("folha para o funcionário") << "6"
+                                                  << "52998224725"
+                                                  << "V;1"
+                                                  << "CPF" << true << "100";
+        QTest::newRow("crediário sem cadastro no atacado") << "4"
+                                                           << "39053344705"
+                                                           << "A;1"
+                                                           << "CNPJ" << false << "100";
+        QTest::newRow("dinheiro para o cliente") << "1"
+                                                 << "11144477735"
+                                                 << "V;1"
+                                                 << "CPF" << true << "100";
+        QTest::newRow("cartão da loja sem cadastro") << "5"
+                                                     << "39053344705"
+                                                     << "V;1"
+                                                     << "CPF" << true << "100";
+        QTest::newRow("cartão da loja sem documento: o nome") << "5"
+                                                              << ""
+                                                              << "V;1"
+                                                              << "CPF" << true << "110";
+        QTest::newRow("cheque: o emitente") << "2"
+                                            << "11144477735"
+                                            << "V;1"
+                                            << "CPF" << true << "101";
+        QTest::newRow("acerto de consignado: cliente fixo") << "1"
+                                                            << "11144477735"
+                                                            << "V;3"
+                                                            << "CPF" << true << "000";
+    }
+    void configuraCliente()
+    {
+        QFETCH(QString, forma);
+        QFETCH(QString, documento);
+        QFETCH(QString, cabecalho);
+        QFETCH(QString, tipo);
+        QFETCH(bool, mantido);
+        QFETCH(QString, controles);
+        m_f.setting("PRS_CCCS", QStringLiteral("N"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '11144477735', 'JOSE')"));
+        m_f.exec(QStringLiteral("update FUNCIONARIO set FUN_TIP = 'CPF', FUN_INF = '52998224725' where FUN_COD = 7"));
+        abreVenda({QStringLiteral("100")});
+        poe("MOV_VAV", cabecalho.section(QLatin1Char(';'), 0, 0));
+        poe("MOV_ORI", cabecalho.section(QLatin1Char(';'), 1, 1).toInt());
+        poe("MOV_TPC", QStringLiteral("CPF"));
+        poe("MOV_INC", documento);
+        poe("COL_RAZ", documento.isEmpty() ? QString() : QStringLiteral("NOME"));
+        const TClienteForma c = m_regras->ConfiguraCliente(forma);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed(), tipo);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), mantido ? documento : QString());
+        QCOMPARE(cab().FieldByName(QStringLiteral("COL_RAZ"))->AsString().trimmed().isEmpty(),
+                 !mantido || documento.isEmpty());
+        QCOMPARE(QStringLiteral("%1%2%3").arg(int(c.cliente)).arg(int(c.nome)).arg(int(c.emitente)), controles);
     }
 
     // A card as the sale's method under card contracts: only an active contract allows it.
