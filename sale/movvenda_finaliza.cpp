@@ -68,6 +68,11 @@ public:
         recusa("pagamento");
         return {};
     }
+    std::unique_ptr<PagamentoVenda> PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &) override
+    {
+        recusa("pagamento da nota fiscal");
+        return {};
+    }
     void AtualizaParcelas(TClientDataSet &, const QString &, int, const QDate &, Currency) override
     {
         PDV_SERVICO_AUSENTE("parcelas");

@@ -32,7 +32,7 @@ const QString kCpfTela = QStringLiteral("12345678909");
 
 // The payment of these sales: what the header asks, in cash.
 struct TstDevolucaoTelaEmDinheiro : TPagamentoSimples {
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         TPagamentoLinha dinheiro;
         dinheiro.MOP_VLR = TotalPagar(venda);

@@ -132,7 +132,7 @@ struct PagamentoTef : TPagamentoSimples {
     TefEmulator *tef = nullptr;
     QList<TTefTransacao> cartoes;
     bool TransacoesTef() const override { return true; }
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
@@ -149,7 +149,7 @@ struct PagamentoPos : TPagamentoSimples {
     TPosMFe *pos = nullptr;
     ValidadorPosEmulator *validador = nullptr;
     int id = 0;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
@@ -162,7 +162,7 @@ struct PagamentoPos : TPagamentoSimples {
 // credit) and an amount of cheques consulted through TEF on the last line.
 struct PagamentoComCreditos : TPagamentoSimples {
     Currency presente, credito, chequeTef;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
@@ -1273,7 +1273,7 @@ private slots:
                 ++condicoes;
                 return PagamentoTef::Condicao(p, e);
             }
-            bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+            bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
             {
                 ++pagamentos;
                 return PagamentoTef::Pagamento(venda, parcelas);
