@@ -205,6 +205,15 @@ void addVendasSteps(StepBuilder &b)
         .guarded(QStringLiteral("CREATE INDEX IDX_OPX_STS ON OPERACAOEXTERNA (OPX_STS)"))
         .guarded(QStringLiteral("ALTER TABLE MOVIMENTOPIX ADD MPX_MOV INTEGER"))
         .guarded(QStringLiteral("GRANT ALL ON OPERACAOEXTERNA TO ") + shopAccount());
+
+    // Returns at the till: a collection closed to returns, a colour blocked for returns.
+    b.step(QStringLiteral("2501840"));
+    addDescribed(b, QStringLiteral("COLECAO"), QStringLiteral("CLO_BDV"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'S' COLLATE PT_PT"),
+                 QStringLiteral("PERMITE DEVOLUCAO"));
+    addDescribed(b, QStringLiteral("COR"), QStringLiteral("COR_BDV"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'N' COLLATE PT_PT"),
+                 QStringLiteral("BLOQUEIA DEVOLUCAO"));
 }
 
 } // namespace Schema

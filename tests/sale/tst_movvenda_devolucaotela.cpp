@@ -7,6 +7,7 @@
 #include <sale/movvendaconsignado.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/ocorrencias.h>
+#include <framework/dbgrid.h>
 
 #include <core/clientdataset.h>
 #include <core/inifile.h>
@@ -124,10 +125,11 @@ private slots:
             auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
             if (!dev)
                 return 0;
-            dev->EdtProduto->setText(QStringLiteral("12"));
-            dev->EdtQuantidade->setValue(2);
-            dev->BtnGrava->click();
-            return dev->GrdDevolucao->rowCount() == 1 ? int(QDialog::Accepted) : 0;
+            for (int vez = 0; vez < 2; ++vez) {
+                QTest::keyClicks(dev->EdtProduto, QStringLiteral("12"));
+                QTest::keyClick(dev->EdtProduto, Qt::Key_Return);
+            }
+            return dev->DBGItens->model()->rowCount() == 1 ? int(QDialog::Accepted) : 0;
         });
         tela.BtnDevolucao->click();
         QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
@@ -191,8 +193,8 @@ private slots:
             auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
             if (!dev)
                 return 0;
-            dev->EdtProduto->setText(QStringLiteral("12"));
-            dev->BtnGrava->click();
+            QTest::keyClicks(dev->EdtProduto, QStringLiteral("12"));
+            QTest::keyClick(dev->EdtProduto, Qt::Key_Return);
             return int(QDialog::Accepted);
         });
         tela.BtnDevolucao->click();
