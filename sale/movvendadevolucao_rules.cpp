@@ -231,7 +231,9 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &
             if (preco->PrecoTam[size_t(tamanho - 1)].isZero())
                 preco = m_host.CarregaPrecoDevolucao(PRO_COD, PRO_GRD, 0);
             dev.FieldByName(qtdCampo(tamanho))->SetAsInteger(1);
-            dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(preco->PrecoTam[size_t(tamanho - 1)]);
+            // A list without prices per size leaves the product's price: never a piece at 0,00.
+            const Currency tam = preco->PrecoTam[size_t(tamanho - 1)];
+            dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(tam.isZero() ? preco->Valor : tam);
         }
         dev.FieldByName(QStringLiteral("RFID"))->SetAsString(rfid);
         dev.FieldByName(QStringLiteral("CUNI"))->SetAsString(unico);
@@ -403,6 +405,10 @@ bool TMovVendaDevolucaoRules::CarregaProduto(int PRO_COD)
     dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(preco->Valor);
     dev.FieldByName(QStringLiteral("PROMO"))->SetAsString(preco->Promocao);
     mPrecoTam = preco->PrecoTam;
+    // Sizes without a price of their own take the product's.
+    for (Currency &c : mPrecoTam)
+        if (c.isZero())
+            c = preco->Valor;
     mVlr = preco->Valor;
     return true;
 }
