@@ -160,12 +160,17 @@ void TMovVendaDevolucaoTela::CarregaSaldoCashback(const QString &, const QString
 void TMovVendaDevolucaoTela::MostraDialogo()
 {
     TMovVendaRules &v = m_tela.Rules();
-    DevolucaoTelaHost host(m_tela, *m_devolucao);
+    const std::unique_ptr<TMovVendaDevolucaoRules::THost> host = CriaHost();
     {
-        TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, host, m_tela.MenF2 && m_tela.MenF2->isChecked());
+        TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, *host, m_tela.MenF2 && m_tela.MenF2->isChecked());
         Messages::execModal(&dialogo);
     }
     totalDevolucao(v);
+}
+
+std::unique_ptr<TMovVendaDevolucaoRules::THost> TMovVendaDevolucaoTela::CriaHost()
+{
+    return std::make_unique<DevolucaoTelaHost>(m_tela, *m_devolucao);
 }
 
 std::unique_ptr<FbDatabase> TMovVendaDevolucaoTela::ConectaMatriz() { return m_tela.Servicos().conectaMatriz(); }

@@ -469,7 +469,8 @@ void TFrmMovVendaDevolucao::BtnIncluiClick()
     HabilitaGrade();
     DSDevolucaoStateChange();
     DBEProduto->setEnabled(true);
-    DBEProduto->setFocus();
+    // The button that took the focus for F2 has just been disabled: focus once that settled.
+    QMetaObject::invokeMethod(this, [this] { DBEProduto->setFocus(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovVendaDevolucao::DBEProdutoExit()
@@ -482,8 +483,9 @@ void TFrmMovVendaDevolucao::DBEProdutoExit()
     }
     HabilitaGrade();
     DSDevolucaoStateChange();
+    // The focus is on its way to the next control: move it once it got there.
     if (r == P::Aceito)
-        focaEditor();
+        QMetaObject::invokeMethod(this, [this] { focaEditor(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovVendaDevolucao::BtnProdutoClick()
@@ -530,7 +532,7 @@ void TFrmMovVendaDevolucao::DBEPrecoUnitarioExit()
     m_mostrando = false;
     mostraEditor();
     if (!aceito)
-        DBEPrecoUnitario->setFocus();
+        QMetaObject::invokeMethod(this, [this] { DBEPrecoUnitario->setFocus(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovVendaDevolucao::BtnGravaClick()
