@@ -3,10 +3,12 @@
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/fbdatabase.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
+#include <sale/entradaproduto.h>
+#include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_consignado.h>
@@ -16,8 +18,6 @@
 #include <sale/movvenda_finaliza.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvendaconsignado.h>
-#include <sale/entradaproduto.h>
-#include <sale/feravisoproduto_rules.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/ocorrencias.h>

@@ -4,9 +4,9 @@
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/formats.h>
+#include <core/inifile.h>
 #include <core/messages.h>
 #include <core/sistema.h>
-#include <core/inifile.h>
 #include <framework/dbgrid.h>
 #include <sale/camposvenda.h>
 #include <sale/leitorrfid.h>
@@ -31,7 +31,10 @@ using namespace CamposVenda;
 
 namespace {
 
-bool editando(const TClientDataSet &ds) { return ds.State() == dsInsert || ds.State() == dsEdit; }
+bool editando(const TClientDataSet &ds)
+{
+    return ds.State() == dsInsert || ds.State() == dsEdit;
+}
 
 // An option of the installation: the unit price of a returned piece cannot be typed.
 bool precoDevolucaoBloqueado()
@@ -62,8 +65,11 @@ TFrmMovVendaDevolucao::TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVe
 
 TFrmMovVendaDevolucao::TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaDevolucaoRules::THost &host,
                                              bool menF2, bool colunaUnico, const QString &confirmaExclusao)
-    : TFrmlibFormZelto(parent), m_dm(dm), m_host(host),
-      m_rules(std::make_unique<TMovVendaDevolucaoRules>(dm, host)), m_menF2(menF2),
+    : TFrmlibFormZelto(parent),
+      m_dm(dm),
+      m_host(host),
+      m_rules(std::make_unique<TMovVendaDevolucaoRules>(dm, host)),
+      m_menF2(menF2),
       m_confirmaExclusao(confirmaExclusao)
 {
     setWindowTitle(QStringLiteral("Devolução de produtos"));
@@ -223,9 +229,9 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaDevolucao::MenExcluiClick);
     connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaDevolucao::MenExcluiCUniClick);
     connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaDevolucao::MenExcluiRfidClick);
-    for (QWidget *w : {static_cast<QWidget *>(EdtProduto), static_cast<QWidget *>(DBEProduto),
-                       static_cast<QWidget *>(DBEQtdade), static_cast<QWidget *>(DBEPrecoUnitario),
-                       static_cast<QWidget *>(DBGItens)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(EdtProduto), static_cast<QWidget *>(DBEProduto), static_cast<QWidget *>(DBEQtdade),
+          static_cast<QWidget *>(DBEPrecoUnitario), static_cast<QWidget *>(DBGItens)})
         w->installEventFilter(this);
     for (QLineEdit *g : DBEGrade)
         g->installEventFilter(this);
@@ -268,15 +274,12 @@ void TFrmMovVendaDevolucao::keyPressEvent(QKeyEvent *event)
         if (!noCodigo)
             aciona(BtnExclui);
         return;
-    case Qt::Key_F8:
-        aciona(BtnGrava);
-        return;
+    case Qt::Key_F8: aciona(BtnGrava); return;
     case Qt::Key_Escape:
         if (!BtnCancela->isEnabled())
             done(QDialog::Accepted);
         return;
-    default:
-        break;
+    default: break;
     }
     TFrmlibFormZelto::keyPressEvent(event);
 }
@@ -346,7 +349,10 @@ bool TFrmMovVendaDevolucao::eventFilter(QObject *watched, QEvent *event)
     return TFrmlibFormZelto::eventFilter(watched, event);
 }
 
-void TFrmMovVendaDevolucao::EdtProdutoEnter() { m_rules->ReiniciaPergunta(); }
+void TFrmMovVendaDevolucao::EdtProdutoEnter()
+{
+    m_rules->ReiniciaPergunta();
+}
 
 void TFrmMovVendaDevolucao::resultadoEntrada(TMovVendaDevolucaoRules::TEntrada e)
 {
@@ -402,8 +408,10 @@ void TFrmMovVendaDevolucao::mostraEditor()
     for (int i = 0; i < 14; ++i) {
         const QString g = t(QStringLiteral("DEV_G") + pos2(i + 1));
         DBText[size_t(i)]->setText(g);
-        LblGrade[size_t(i)]->setText(g.isEmpty() ? QString() : g + QLatin1Char(' ') + t(QStringLiteral("DEV_Q") + pos2(i + 1)));
-        DBEGrade[size_t(i)]->setText(vazio ? QString() : QString::number(inteiro(dev, QStringLiteral("DEV_Q") + pos2(i + 1))));
+        LblGrade[size_t(i)]->setText(g.isEmpty() ? QString()
+                                                 : g + QLatin1Char(' ') + t(QStringLiteral("DEV_Q") + pos2(i + 1)));
+        DBEGrade[size_t(i)]->setText(vazio ? QString()
+                                           : QString::number(inteiro(dev, QStringLiteral("DEV_Q") + pos2(i + 1))));
     }
     DBEQtdade->SetCurrency(vazio ? Currency() : moeda(dev, "DEV_QTD"));
     DBEPrecoUnitario->SetCurrency(vazio ? Currency() : moeda(dev, "DEV_VLR"));
@@ -470,7 +478,8 @@ void TFrmMovVendaDevolucao::BtnIncluiClick()
     DSDevolucaoStateChange();
     DBEProduto->setEnabled(true);
     // The button that took the focus for F2 has just been disabled: focus once that settled.
-    QMetaObject::invokeMethod(this, [this] { DBEProduto->setFocus(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { DBEProduto->setFocus(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovVendaDevolucao::DBEProdutoExit()
@@ -485,7 +494,8 @@ void TFrmMovVendaDevolucao::DBEProdutoExit()
     DSDevolucaoStateChange();
     // The focus is on its way to the next control: move it once it got there.
     if (r == P::Aceito)
-        QMetaObject::invokeMethod(this, [this] { focaEditor(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { focaEditor(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovVendaDevolucao::BtnProdutoClick()
@@ -532,7 +542,8 @@ void TFrmMovVendaDevolucao::DBEPrecoUnitarioExit()
     m_mostrando = false;
     mostraEditor();
     if (!aceito)
-        QMetaObject::invokeMethod(this, [this] { DBEPrecoUnitario->setFocus(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { DBEPrecoUnitario->setFocus(); }, Qt::QueuedConnection);
 }
 
 void TFrmMovVendaDevolucao::BtnGravaClick()
@@ -547,16 +558,10 @@ void TFrmMovVendaDevolucao::BtnGravaClick()
     }
     DSDevolucaoStateChange();
     switch (r) {
-    case G::FocoQuantidade:
-        focaEditor();
-        return;
-    case G::FocoGrade:
-        DBEGrade[0]->setFocus();
-        return;
-    case G::Recusado:
-        return;
-    case G::Gravado:
-        break;
+    case G::FocoQuantidade: focaEditor(); return;
+    case G::FocoGrade: DBEGrade[0]->setFocus(); return;
+    case G::Recusado: return;
+    case G::Gravado: break;
     }
     DBGItens->setFocus();
     if (m_menF2)

@@ -26,8 +26,14 @@ namespace {
 
 const QString kNaoEncontrado = QStringLiteral("Produto não encontrado!");
 
-QString qtdCampo(int posicao) { return QStringLiteral("DEV_Q") + pos2(posicao); }
-QString gradeCampo(int posicao) { return QStringLiteral("DEV_G") + pos2(posicao); }
+QString qtdCampo(int posicao)
+{
+    return QStringLiteral("DEV_Q") + pos2(posicao);
+}
+QString gradeCampo(int posicao)
+{
+    return QStringLiteral("DEV_G") + pos2(posicao);
+}
 
 // An option of the installation, kept with the station's other choices; off unless set.
 bool opcaoDevolucao(const char *chave)
@@ -78,7 +84,10 @@ TMovVendaDevolucaoRules::TMovVendaDevolucaoRules(TFrmDM &dm, THost &host, std::f
 
 TMovVendaDevolucaoRules::~TMovVendaDevolucaoRules() = default;
 
-TClientDataSet &TMovVendaDevolucaoRules::Lista() const { return m_host.Venda().CDSDevolucao(); }
+TClientDataSet &TMovVendaDevolucaoRules::Lista() const
+{
+    return m_host.Venda().CDSDevolucao();
+}
 
 QString TMovVendaDevolucaoRules::propriedade(const char *c) const
 {
@@ -108,7 +117,8 @@ void TMovVendaDevolucaoRules::ocorrencia(const QString &texto, int usuario)
 bool TMovVendaDevolucaoRules::portao(const char *chave, const QString &descricao)
 {
     VendaEmCurso &v = m_host.Venda();
-    return m_host.Portao().autorizaOperacao(QLatin1String(chave), 3, descricao, v.GetResumoVenda(), &v.mOcorrenciaSenha);
+    return m_host.Portao().autorizaOperacao(QLatin1String(chave), 3, descricao, v.GetResumoVenda(),
+                                            &v.mOcorrenciaSenha);
 }
 
 // ---- Code entry ----
@@ -140,8 +150,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::EntraCodigo(const QSt
         return entra(lido.p.FCampo, lido.p.FCodigo, lido.p.FPosicaoGrade.toInt(), QStringLiteral("N"),
                      QStringLiteral("N"), QString(), QString());
     case TCodigoLido::NaoEncontrado:
-    case TCodigoLido::Ignorado:
-        break;
+    case TCodigoLido::Ignorado: break;
     }
     ExibeAvisoProduto(kNaoEncontrado, 0);
     return TEntrada::Lista;
@@ -170,9 +179,8 @@ QString TMovVendaDevolucaoRules::digesto(const QString &campo, const QString &va
 }
 
 TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &campo, const QString &valor,
-                                                                 int tamanho, const QString &rfid,
-                                                                 const QString &unico, const QString &epc,
-                                                                 const QString &barras)
+                                                                 int tamanho, const QString &rfid, const QString &unico,
+                                                                 const QString &epc, const QString &barras)
 {
     // The key field is one of two names this class chooses; the value is bound.
     const bool porCodigo = campo == QLatin1String("PRO_COD");
@@ -190,11 +198,11 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &
     }
     int PRO_COD = 0, PRO_GRD = 0;
     {
-        FbStatement st(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO left outer join COLECAO on CLO_COD = PRO_CLO "
-                                      "where ")
-                           + (porCodigo ? QStringLiteral("PRO_COD") : QStringLiteral("PRO_CCP"))
-                           + QStringLiteral(" = ?"));
+        FbStatement st(
+            m_dm.Conexao().readTransaction(),
+            QStringLiteral("select PRO_COD, PRO_GRD from PRODUTO left outer join COLECAO on CLO_COD = PRO_CLO "
+                           "where ")
+                + (porCodigo ? QStringLiteral("PRO_COD") : QStringLiteral("PRO_CCP")) + QStringLiteral(" = ?"));
         st.setParam(0, chave);
         st.execute();
         if (!st.next()) {
@@ -218,8 +226,7 @@ TMovVendaDevolucaoRules::TEntrada TMovVendaDevolucaoRules::entra(const QString &
     if (dev.Locate(QStringLiteral("DEV_PRO;DEV_VLR;RFID;CUNI"),
                    {PRO_COD, QVariant::fromValue(preco->Valor), rfid, unico})) {
         dev.Edit();
-        dev.FieldByName(QStringLiteral("DEV_QTD"))
-            ->SetAsCurrency(moeda(dev, "DEV_QTD") + Currency::fromDecimal(1, 0));
+        dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(moeda(dev, "DEV_QTD") + Currency::fromDecimal(1, 0));
         if (tamanho > 0 && tamanho <= 14)
             dev.FieldByName(qtdCampo(tamanho))->SetAsInteger(inteiro(dev, qtdCampo(tamanho)) + 1);
     } else {
@@ -279,8 +286,9 @@ bool TMovVendaDevolucaoRules::colecaoVencida(const QString &codigo, const QDate 
     if (modo == QLatin1String("S") || !CLO_DTV.isValid() || CLO_DTV <= QDate(1899, 12, 30) || m_hoje() <= CLO_DTV)
         return true;
     if (modo == QLatin1String("N")) {
-        Messages::information(QStringLiteral("Produto ") + codigo
-                              + QStringLiteral(" está fora do prazo de validade da coleção para devolução, Favor verificar!"));
+        Messages::information(
+            QStringLiteral("Produto ") + codigo
+            + QStringLiteral(" está fora do prazo de validade da coleção para devolução, Favor verificar!"));
         return false;
     }
     if (modo == QLatin1String("G")) {
@@ -299,11 +307,12 @@ bool TMovVendaDevolucaoRules::colecaoVencida(const QString &codigo, const QDate 
             return false;
         const QString quem = QString::number(operador) + QStringLiteral(" - ") + nome;
         pObs3 = QStringLiteral("Liberada Dev. por ") + quem;
-        ocorrencia(QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" com a coleção vencida liberada por ")
-                       + quem + QLatin1Char('.'),
+        ocorrencia(QStringLiteral("Devolução do produto ") + codigo
+                       + QStringLiteral(" com a coleção vencida liberada por ") + quem + QLatin1Char('.'),
                    1);
     }
-    return portao("PRS_DFPC", QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" com a coleção vencida"));
+    return portao("PRS_DFPC",
+                  QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" com a coleção vencida"));
 }
 
 bool TMovVendaDevolucaoRules::corBloqueada(const QString &codigo)
@@ -322,8 +331,8 @@ bool TMovVendaDevolucaoRules::corBloqueada(const QString &codigo)
                        + QStringLiteral(" com a cor bloqueada liberada com senha gerente."),
                    0);
     }
-    return portao("PRS_DVCR",
-                  QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" com cor bloqueada para devolução"));
+    return portao("PRS_DVCR", QStringLiteral("Devolução do produto ") + codigo
+                                  + QStringLiteral(" com cor bloqueada para devolução"));
 }
 
 bool TMovVendaDevolucaoRules::aceitaProduto(int PRO_COD)
@@ -368,9 +377,9 @@ bool TMovVendaDevolucaoRules::CarregaProduto(int PRO_COD)
     QStringList grades;
     for (int i = 1; i <= 14; ++i)
         grades << QStringLiteral("PRO_G") + pos2(i);
-    FbStatement st(m_dm.Conexao().readTransaction(),
-                   QStringLiteral("select PRO_CCP, PRO_NOM, PRO_GRD, ") + grades.join(QStringLiteral(", "))
-                       + QStringLiteral(" from PRODUTO where PRO_COD = ?"));
+    FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select PRO_CCP, PRO_NOM, PRO_GRD, ")
+                                                         + grades.join(QStringLiteral(", "))
+                                                         + QStringLiteral(" from PRODUTO where PRO_COD = ?"));
     st.setParam(0, PRO_COD);
     st.execute();
     if (!st.next())
@@ -389,7 +398,8 @@ bool TMovVendaDevolucaoRules::CarregaProduto(int PRO_COD)
     } else {
         dev.FieldByName(QStringLiteral("DEV_GRD"))->SetAsInteger(grade);
         for (int i = 1; i <= 14; ++i)
-            dev.FieldByName(gradeCampo(i))->SetAsString(st.isNull(2 + i) ? QString() : st.value(2 + i).toString().trimmed());
+            dev.FieldByName(gradeCampo(i))
+                ->SetAsString(st.isNull(2 + i) ? QString() : st.value(2 + i).toString().trimmed());
     }
     st.close();
     mAltPreco.fill(QStringLiteral("N"));
@@ -445,7 +455,8 @@ TMovVendaDevolucaoRules::TProduto TMovVendaDevolucaoRules::ProdutoSai(const QStr
     }
     int PRO_COD = 0;
     {
-        FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"));
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select PRO_COD from PRODUTO where PRO_CCP = ?"));
         st.setParam(0, ccp);
         st.execute();
         if (ccp.isEmpty() || !st.next())
@@ -512,7 +523,10 @@ void TMovVendaDevolucaoRules::AtualizaTotalGrade()
         ->SetAsCurrency(ValorLinhaDevolucao(moeda(dev, "DEV_QTD"), moeda(dev, "DEV_VLR")));
 }
 
-void TMovVendaDevolucaoRules::EntraPreco() { mPrecoEntrada = moeda(Lista(), "DEV_VLR"); }
+void TMovVendaDevolucaoRules::EntraPreco()
+{
+    mPrecoEntrada = moeda(Lista(), "DEV_VLR");
+}
 
 bool TMovVendaDevolucaoRules::limitePreco(Currency digitado)
 {
@@ -592,7 +606,8 @@ bool TMovVendaDevolucaoRules::promocao()
                        + QStringLiteral(" vendido em promoção liberada com senha gerente."),
                    0);
     }
-    return portao("PRS_DEVP", QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" vendido em promoção"));
+    return portao("PRS_DEVP",
+                  QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" vendido em promoção"));
 }
 
 bool TMovVendaDevolucaoRules::saldoEstoque()
@@ -602,7 +617,8 @@ bool TMovVendaDevolucaoRules::saldoEstoque()
     if (modo == QLatin1String("S"))
         return true;
     {
-        FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = ?"));
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select PRO_QTD from PRODUTO where PRO_COD = ?"));
         st.setParam(0, inteiro(dev, "DEV_PRO"));
         st.execute();
         if (!st.next() || moeda(st.value(0)) > Currency())
@@ -622,7 +638,8 @@ bool TMovVendaDevolucaoRules::saldoEstoque()
                        + QStringLiteral(" sem saldo em estoque liberada com senha gerente."),
                    0);
     }
-    return portao("PRS_DEVE", QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" sem saldo em estoque"));
+    return portao("PRS_DEVE",
+                  QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" sem saldo em estoque"));
 }
 
 void TMovVendaDevolucaoRules::mescla()
@@ -691,7 +708,8 @@ void TMovVendaDevolucaoRules::mescla()
                 dev.Edit();
                 dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(moeda(dev, "DEV_QTD") + qtd);
                 dev.FieldByName(qtdCampo(i))->SetAsInteger(inteiro(dev, qtdCampo(i)) + q);
-                dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(moeda(dev, "SUBTOT") + ValorLinhaDevolucao(qtd, p));
+                dev.FieldByName(QStringLiteral("SUBTOT"))
+                    ->SetAsCurrency(moeda(dev, "SUBTOT") + ValorLinhaDevolucao(qtd, p));
                 dev.Post();
             } else {
                 novaLinha(qtd, p, ValorLinhaDevolucao(qtd, p), i);
@@ -812,7 +830,8 @@ void TMovVendaDevolucaoRules::ExcluiCodigoUnico(const QString &codigo)
     const int moi = inteiro(u, "MOB_MOI");
     int tamanho = 0;
     {
-        FbStatement st(m_dm.Conexao().readTransaction(), QStringLiteral("select CBA_TAM from CODIGOBARRAS where CBA_COD = ?"));
+        FbStatement st(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select CBA_TAM from CODIGOBARRAS where CBA_COD = ?"));
         st.setParam(0, cba);
         st.execute();
         if (st.next() && !st.isNull(0))
@@ -917,7 +936,8 @@ bool TMovVendaDevolucaoRules::Fecha()
         && ((total > Currency() && bdev == QLatin1String("B"))
             || (bdev == QLatin1String("G") && propriedadeValor("PRS_LPPD") < Currency::fromDecimal(100, 0)
                 && total > mVenda)))
-        pObs3 = QStringLiteral("Devolução de R$ ") + x + QStringLiteral(" acima do permitido liberada com senha gerente.");
+        pObs3 =
+            QStringLiteral("Devolução de R$ ") + x + QStringLiteral(" acima do permitido liberada com senha gerente.");
 
     // 3. The piece limit; a refusal keeps the dialog open but the collection check still runs.
     bool fecha = true;
@@ -949,7 +969,8 @@ bool TMovVendaDevolucaoRules::Fecha()
             if (m_host.LiberaOperador(QStringLiteral("Libera devolução de peças"), acima, operador, nome)) {
                 const QString quem = QString::number(operador) + QStringLiteral(" - ") + nome;
                 pObs3 = QStringLiteral("Dev. acima do limite de pç liberada por ") + quem;
-                ocorrencia(QStringLiteral("Devolução acima do limite de peças liberada por ") + quem + QLatin1Char('.'), 1);
+                ocorrencia(QStringLiteral("Devolução acima do limite de peças liberada por ") + quem + QLatin1Char('.'),
+                           1);
             } else {
                 fecha = false;
             }
@@ -963,9 +984,10 @@ bool TMovVendaDevolucaoRules::Fecha()
         for (dev.First(); !dev.Eof() && codigo.isEmpty(); dev.Next()) {
             if (aparado(dev, "COLECAOLIB") != QLatin1String("N"))
                 continue;
-            FbStatement st(m_dm.Conexao().readTransaction(),
-                           QStringLiteral("select PRO_CCP, CLO_DTV from PRODUTO left outer join COLECAO on CLO_COD = PRO_CLO "
-                                          "where PRO_COD = ?"));
+            FbStatement st(
+                m_dm.Conexao().readTransaction(),
+                QStringLiteral("select PRO_CCP, CLO_DTV from PRODUTO left outer join COLECAO on CLO_COD = PRO_CLO "
+                               "where PRO_COD = ?"));
             st.setParam(0, inteiro(dev, "DEV_PRO"));
             st.execute();
             if (st.next() && !st.isNull(1) && st.value(1).toDate() > QDate(1899, 12, 30)
@@ -983,7 +1005,8 @@ bool TMovVendaDevolucaoRules::Fecha()
             if (dfpc == QLatin1String("G")) {
                 if (!m_host.Portao().pedeSenhaGerente(
                         QStringLiteral("Produto ") + codigo
-                        + QStringLiteral(" está fora do prazo de validade da coleção para devolução, Favor verificar!")))
+                        + QStringLiteral(
+                            " está fora do prazo de validade da coleção para devolução, Favor verificar!")))
                     return false;
                 pObs3 = QStringLiteral("Liberada Dev. pelo gerente ");
                 ocorrencia(QStringLiteral("Devolução do produto ") + codigo + fora

@@ -47,9 +47,9 @@ public:
 
     // Where the code entry left the dialog.
     enum class TEntrada {
-        Lista,      // a piece went in (or was refused): the focus goes to the list
-        Codigo,     // refused, the code field keeps the focus
-        Manual,     // a grid product by shop code: the item editor takes the code
+        Lista, // a piece went in (or was refused): the focus goes to the list
+        Codigo, // refused, the code field keeps the focus
+        Manual, // a grid product by shop code: the item editor takes the code
         LinhaAberta // a new row was refused and waits in the editor for "Cancela"
     };
     // Leaving the product field of the item editor.
@@ -57,7 +57,8 @@ public:
     // F8 of the item editor.
     enum class TGrava { Gravado, FocoQuantidade, FocoGrade, Recusado };
 
-    TMovVendaDevolucaoRules(TFrmDM &dm, THost &host, std::function<QDate()> hoje = [] { return QDate::currentDate(); });
+    TMovVendaDevolucaoRules(
+        TFrmDM &dm, THost &host, std::function<QDate()> hoje = [] { return QDate::currentDate(); });
     ~TMovVendaDevolucaoRules();
     TMovVendaDevolucaoRules(const TMovVendaDevolucaoRules &) = delete;
     TMovVendaDevolucaoRules &operator=(const TMovVendaDevolucaoRules &) = delete;

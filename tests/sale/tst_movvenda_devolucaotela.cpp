@@ -1,13 +1,13 @@
 // The sale screen offscreen with its return dialog and consignment settlement form: F6 takes goods
 // back and F8 writes them as a return movement; F11 sells the pieces a customer kept from a
 // shipment, linked to the consignment stock.
+#include <framework/dbgrid.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_entrada.h>
 #include <sale/movvendaconsignado.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/ocorrencias.h>
-#include <framework/dbgrid.h>
 #include <widgets/currencyedit.h>
 
 #include <core/clientdataset.h>
@@ -224,14 +224,19 @@ private slots:
     // the value limit is marked, and Esc asks the manager password before the dialog closes.
     void f6LimiteValorPorTeclado()
     {
-        propriedades({{"PRS_DCV", QStringLiteral("N")}, {"PRS_BDEV", QStringLiteral("G")},
-                      {"PRS_VDVI", QStringLiteral("S")}, {"PRS_LPPD", QStringLiteral("50")},
-                      {"PRS_UEC", QStringLiteral("S")}, {"PRS_ECP", QStringLiteral("S")}});
-        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
-                            "MOV_FUN, MOV_TOP, MOV_TOT) values (90, 1, 'S', current_date, current_date, 'CPF', ?, 1, 100, 100)"),
+        propriedades({{"PRS_DCV", QStringLiteral("N")},
+                      {"PRS_BDEV", QStringLiteral("G")},
+                      {"PRS_VDVI", QStringLiteral("S")},
+                      {"PRS_LPPD", QStringLiteral("50")},
+                      {"PRS_UEC", QStringLiteral("S")},
+                      {"PRS_ECP", QStringLiteral("S")}});
+        exec(QStringLiteral(
+                 "insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
+                 "MOV_FUN, MOV_TOP, MOV_TOT) values (90, 1, 'S', current_date, current_date, 'CPF', ?, 1, 100, 100)"),
              {kCpfTela});
-        exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_VLQ) "
-                            "values (9001, 90, 10, 'S', 1, 15.50, 15.50)"));
+        exec(
+            QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_VLQ) "
+                           "values (9001, 90, 10, 'S', 1, 15.50, 15.50)"));
         // The gate has nothing to ask in these modes.
         m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
             return true;
@@ -279,7 +284,9 @@ private slots:
         QCOMPARE(marca, QStringLiteral("% Acima Pe|62"));
         QCOMPARE(senhas, QStringList{QStringLiteral("Devolução de R$ 12,00 acima do permitido")});
         QCOMPARE(tela.Rules().CDSDevolucao().FieldByName(QStringLiteral("LIBERADA"))->AsString(), QStringLiteral("S"));
-        QVERIFY(cab.FieldByName(QStringLiteral("MOV_OB2"))->AsString().endsWith(QStringLiteral(" dias liberada com senha gerente.")));
+        QVERIFY(cab.FieldByName(QStringLiteral("MOV_OB2"))
+                    ->AsString()
+                    .endsWith(QStringLiteral(" dias liberada com senha gerente.")));
         QCOMPARE(tela.Rules().mOcorrenciaSenha.Count(), 1);
         QCOMPARE(tela.Rules().mOcorrenciaSenha.Items(0).Mensagem(),
                  QStringLiteral("Devolução de R$ 12,00 acima do permitido liberada com senha gerente."));

@@ -27,7 +27,10 @@ namespace {
 
 const QString kCpfRegras = QStringLiteral("12345678909");
 
-Currency dinheiroRegras(const char *v) { return Currency::fromString(QLatin1String(v)); }
+Currency dinheiroRegras(const char *v)
+{
+    return Currency::fromString(QLatin1String(v));
+}
 
 // The counter sale as the dialog's host, with the operator release and the notes the test sees.
 class TstDevolucaoRegrasHost : public TMovVendaDevolucaoRules::THost {
@@ -101,8 +104,10 @@ class TstMovVendaDevolucaoRules : public QObject, private VendaItensFixture {
     // The sale screen with a coupon open for the customer, and the dialog's rules over it.
     void abre(const TstAjustesDevolucao &valores)
     {
-        TstAjustesDevolucao todos{{"PRS_DCV", QStringLiteral("N")}, {"PRS_BDEV", QStringLiteral("N")},
-                                                  {"PRS_VDVI", QStringLiteral("N")}, {"PRS_RFID", QStringLiteral("N")}};
+        TstAjustesDevolucao todos{{"PRS_DCV", QStringLiteral("N")},
+                                  {"PRS_BDEV", QStringLiteral("N")},
+                                  {"PRS_VDVI", QStringLiteral("N")},
+                                  {"PRS_RFID", QStringLiteral("N")}};
         todos << valores;
         propriedades(todos);
         m_tela = std::make_unique<TFrmMovVenda>(nullptr, m_servicos);
@@ -115,15 +120,17 @@ class TstMovVendaDevolucaoRules : public QObject, private VendaItensFixture {
         cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
         cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpfRegras);
         cab.Post();
-        m_host = std::make_unique<TstDevolucaoRegrasHost>(*m_tela, TMovVendaDevolucaoTela::De(m_tela.get())->Devolucao());
+        m_host =
+            std::make_unique<TstDevolucaoRegrasHost>(*m_tela, TMovVendaDevolucaoTela::De(m_tela.get())->Devolucao());
         m_regras = std::make_unique<TMovVendaDevolucaoRules>(*m_dm, *m_host);
         m_msgs->clear();
     }
     // A finished earlier sale to the customer of `total` with the given products.
     void compra(int cod, const char *total, const QList<int> &produtos)
     {
-        exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
-                            "MOV_FUN, MOV_TOP, MOV_TOT) values (?, 1, 'S', current_date, current_date, 'CPF', ?, 1, ?, ?)"),
+        exec(QStringLiteral(
+                 "insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
+                 "MOV_FUN, MOV_TOP, MOV_TOT) values (?, 1, 'S', current_date, current_date, 'CPF', ?, 1, ?, ?)"),
              {cod, kCpfRegras, QString::fromLatin1(total), QString::fromLatin1(total)});
         for (int p : produtos)
             exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, "
@@ -140,7 +147,8 @@ class TstMovVendaDevolucaoRules : public QObject, private VendaItensFixture {
             return TMovVendaDevolucaoRules::TGrava::Recusado;
         lista().FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(Currency::fromDecimal(qtd, 0));
         lista().FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(dinheiroRegras(preco));
-        lista().FieldByName(QStringLiteral("SUBTOT"))
+        lista()
+            .FieldByName(QStringLiteral("SUBTOT"))
             ->SetAsCurrency(ValorLinhaDevolucao(Currency::fromDecimal(qtd, 0), dinheiroRegras(preco)));
         return m_regras->Grava();
     }
@@ -174,9 +182,12 @@ private slots:
         QString erro;
         QVERIFY2(monta(QStringLiteral("devolucaoregras"), &erro), qPrintable(erro));
         TIniFile ini(dir("ViduRID_PAF_ECF.ini"));
-        for (auto [chave, valor] : std::initializer_list<std::pair<const char *, const char *>>{
-                 {"EdtDinheiroECF_Text", "01"}, {"EdtChequeECF_Text", "02"}, {"EdtCartaoPOSECF_Text", "03"},
-                 {"EdtCrediarioECF_Text", "04"}, {"EdtDevolucaoECF_Text", "01"}})
+        for (auto [chave, valor] :
+             std::initializer_list<std::pair<const char *, const char *>>{{"EdtDinheiroECF_Text", "01"},
+                                                                          {"EdtChequeECF_Text", "02"},
+                                                                          {"EdtCartaoPOSECF_Text", "03"},
+                                                                          {"EdtCrediarioECF_Text", "04"},
+                                                                          {"EdtDevolucaoECF_Text", "01"}})
             ini.WriteString(QStringLiteral("Propriedade Sistema"), QLatin1String(chave), QLatin1String(valor));
         m_aux->ArquivoAuxiliar(1, Currency());
         m_servicos.estacaoVenda = m_estacao.get();
@@ -193,9 +204,12 @@ private slots:
             return !QStringList{"F", "J", "A", "K"}.contains(modo) || m_senhaAceita;
         };
         exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (1, 'ANA', 'S')"));
-        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"), {kCpfRegras});
-        exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000010', 10, 0, 'N')"));
-        exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('789100000012', 10, 0, 'N')"));
+        exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', ?, 'MARIA')"),
+             {kCpfRegras});
+        exec(QStringLiteral(
+            "insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000010', 10, 0, 'N')"));
+        exec(QStringLiteral(
+            "insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('789100000012', 10, 0, 'N')"));
         m_msgs = std::make_unique<MessageRecorder>();
         m_msgs->setDefaultReply(MessageReply::No);
     }
@@ -218,10 +232,10 @@ private slots:
         QTest::addColumn<QStringList>("codigos");
         QTest::addColumn<QStringList>("esperado");
         QTest::newRow("mesmo produto duas vezes") << QStringList{"12", "12"} << QStringList{"10 2x15.5 N  N"};
-        QTest::newRow("código de barras e código curto") << QStringList{"7891000000010", "12"}
-                                                         << QStringList{"10 2x15.5 N  N"};
-        QTest::newRow("etiqueta de 26 caracteres") << QStringList{"ETIQUETA-LOJA-789100000012"}
-                                                   << QStringList{"10 1x15.5 N  N"};
+        QTest::newRow("código de barras e código curto")
+            << QStringList{"7891000000010", "12"} << QStringList{"10 2x15.5 N  N"};
+        QTest::newRow("etiqueta de 26 caracteres")
+            << QStringList{"ETIQUETA-LOJA-789100000012"} << QStringList{"10 1x15.5 N  N"};
         QTest::newRow("código interno com tamanho") << QStringList{"1000012340030"} << QStringList{"1234 1x80 N  N"};
         QTest::newRow("produto inexistente") << QStringList{"999"} << QStringList{};
         QTest::newRow("grade sem tamanho válido") << QStringList{"7891000000002"} << QStringList{};
@@ -309,9 +323,12 @@ private slots:
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<bool>("aceito");
         QTest::addColumn<QString>("valorFinal");
-        QTest::newRow("no limite") << "50" << "55" << true << "55";
-        QTest::newRow("um centavo acima") << "50" << "55.01" << false << "50";
-        QTest::newRow("sem preço carregado") << "0" << "99" << true << "99";
+        QTest::newRow("no limite") << "50"
+                                   << "55" << true << "55";
+        QTest::newRow("um centavo acima") << "50"
+                                          << "55.01" << false << "50";
+        QTest::newRow("sem preço carregado") << "0"
+                                             << "99" << true << "99";
     }
     void limitePreco()
     {
@@ -327,7 +344,8 @@ private slots:
         lista().FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(Currency::fromString(digitado));
         QCOMPARE(m_regras->PrecoSai(), aceito);
         QCOMPARE(lista().FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency(), Currency::fromString(valorFinal));
-        QCOMPARE(m_msgs->texts(MessageKind::Information).contains(QStringLiteral("Valor maior do que permitido! Favor verificar!")),
+        QCOMPARE(m_msgs->texts(MessageKind::Information)
+                     .contains(QStringLiteral("Valor maior do que permitido! Favor verificar!")),
                  !aceito);
     }
 
@@ -343,14 +361,20 @@ private slots:
         QTest::addColumn<QString>("liberada");
         QTest::addColumn<QString>("obs3");
         const QString titulo = QStringLiteral("Devolução de R$ 10,00 acima do permitido");
-        QTest::newRow("G com senha") << "G" << "S" << true << true << "" << QStringList{titulo} << "S"
+        QTest::newRow("G com senha") << "G"
+                                     << "S" << true << true << "" << QStringList{titulo} << "S"
                                      << "Devolução de R$ 10,00 acima do permitido liberada com senha gerente.";
-        QTest::newRow("G senha recusada") << "G" << "S" << false << false << "" << QStringList{titulo} << "N" << "";
-        QTest::newRow("B recusa")
-            << "B" << "S" << true << false
-            << "Não é permitido devolução de produto não adquirido ou com % Acima do Permitido!" << QStringList{} << "N"
-            << "";
-        QTest::newRow("G sem VDVI nem RFID") << "G" << "N" << true << true << "" << QStringList{} << "N" << "";
+        QTest::newRow("G senha recusada") << "G"
+                                          << "S" << false << false << "" << QStringList{titulo} << "N"
+                                          << "";
+        QTest::newRow("B recusa") << "B"
+                                  << "S" << true << false
+                                  << "Não é permitido devolução de produto não adquirido ou com % Acima do Permitido!"
+                                  << QStringList{} << "N"
+                                  << "";
+        QTest::newRow("G sem VDVI nem RFID") << "G"
+                                             << "N" << true << true << "" << QStringList{} << "N"
+                                             << "";
     }
     void limiteValor()
     {
@@ -381,16 +405,19 @@ private slots:
         QCOMPARE(flags, (QStringList{liberada, liberada}));
         QCOMPARE(m_regras->pObs3, obs3);
         const bool liberou = liberada == QLatin1String("S");
-        QCOMPARE(ocorrencias(), liberou ? QStringList{pedidas.first() + QStringLiteral(" liberada com senha gerente. [0]")}
-                                        : QStringList{});
-        QCOMPARE(m_host->obs2, liberou ? QStringLiteral("Devolução acima do prazo de 0 dias liberada com senha gerente.")
-                                       : QString());
+        QCOMPARE(ocorrencias(), liberou
+                                    ? QStringList{pedidas.first() + QStringLiteral(" liberada com senha gerente. [0]")}
+                                    : QStringList{});
+        QCOMPARE(m_host->obs2, liberou
+                                   ? QStringLiteral("Devolução acima do prazo de 0 dias liberada com senha gerente.")
+                                   : QString());
     }
 
     // The piece limit keeps the dialog open, and the collection check still runs after it.
     void limitePecas()
     {
-        abre({{"PRS_MPDV", QStringLiteral("10")}, {"PRS_PDAV", QStringLiteral("N")}, {"PRS_DFPC", QStringLiteral("N")}});
+        abre(
+            {{"PRS_MPDV", QStringLiteral("10")}, {"PRS_PDAV", QStringLiteral("N")}, {"PRS_DFPC", QStringLiteral("N")}});
         QCOMPARE(manual(QStringLiteral("12"), 12, "15.50"), TMovVendaDevolucaoRules::TGrava::Gravado);
         exec(QStringLiteral("insert into COLECAO (CLO_COD, CLO_NOM, CLO_DTV) values (1, 'VERAO', current_date - 1)"));
         exec(QStringLiteral("update PRODUTO set PRO_CLO = 1 where PRO_COD = 10"));
@@ -420,19 +447,19 @@ private slots:
         const QString colecao = QStringLiteral("insert into COLECAO (CLO_COD, CLO_NOM, CLO_DTV, CLO_BDV) "
                                                "values (1, 'VERAO', current_date - 1, '%1'); "
                                                "update PRODUTO set PRO_CLO = 1 where PRO_COD = 10");
-        QTest::newRow("sem compra, Não")
-            << TstAjustesDevolucao{{"PRS_DCV", "S"}} << "" << QList<MessageReply>{MessageReply::No}
-            << 0 << 0 << QStringList{pergunta} << "" << QStringList{};
+        QTest::newRow("sem compra, Não") << TstAjustesDevolucao{{"PRS_DCV", "S"}} << ""
+                                         << QList<MessageReply>{MessageReply::No} << 0 << 0 << QStringList{pergunta}
+                                         << "" << QStringList{};
         QTest::newRow("sem compra, Sim, uma pergunta")
-            << TstAjustesDevolucao{{"PRS_DCV", "S"}} << "" << QList<MessageReply>{MessageReply::Yes}
-            << 0 << 1 << QStringList{pergunta} << "" << QStringList{};
+            << TstAjustesDevolucao{{"PRS_DCV", "S"}} << "" << QList<MessageReply>{MessageReply::Yes} << 0 << 1
+            << QStringList{pergunta} << "" << QStringList{};
         QTest::newRow("coleção vencida liberada pelo operador")
-            << TstAjustesDevolucao{{"PRS_DFPC", "V"}} << colecao.arg(QLatin1Char('S'))
-            << QList<MessageReply>{} << 7 << 1 << QStringList{} << "Liberada Dev. por 7 - ANA"
+            << TstAjustesDevolucao{{"PRS_DFPC", "V"}} << colecao.arg(QLatin1Char('S')) << QList<MessageReply>{} << 7
+            << 1 << QStringList{} << "Liberada Dev. por 7 - ANA"
             << QStringList{"Devolução do produto 000012 com a coleção vencida liberada por 7 - ANA. [1]"};
         QTest::newRow("coleção vencida sem operador")
-            << TstAjustesDevolucao{{"PRS_DFPC", "V"}} << colecao.arg(QLatin1Char('S'))
-            << QList<MessageReply>{} << 0 << 0 << QStringList{} << "" << QStringList{};
+            << TstAjustesDevolucao{{"PRS_DFPC", "V"}} << colecao.arg(QLatin1Char('S')) << QList<MessageReply>{} << 0
+            << 0 << QStringList{} << "" << QStringList{};
         QTest::newRow("coleção fechada para devolução")
             << TstAjustesDevolucao{{"PRS_OVCL", "S"}, {"PRS_DFPC", "S"}} << colecao.arg(QLatin1Char('N'))
             << QList<MessageReply>{} << 0 << 0
@@ -478,7 +505,6 @@ private slots:
         QCOMPARE(ocorrencias(), ocorrenciasEsperadas);
     }
 };
-
 
 PDV_TEST_MAIN(TstMovVendaDevolucaoRules)
 #include "tst_movvendadevolucao_rules.moc"
