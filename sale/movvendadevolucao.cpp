@@ -78,8 +78,7 @@ TFrmMovVendaDevolucao::TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVe
 
 TFrmMovVendaDevolucao::~TFrmMovVendaDevolucao()
 {
-    TClientDataSet &dev = m_rules->Lista();
-    dev.OnStateChange = nullptr;
+    m_rules->Lista().OnStateChange = m_estadoAnterior;
     DBGItens->SetDataSource(nullptr);
 }
 
@@ -235,7 +234,13 @@ void TFrmMovVendaDevolucao::monta(bool colunaUnico)
         w->installEventFilter(this);
     for (QLineEdit *g : DBEGrade)
         g->installEventFilter(this);
-    dev.OnStateChange = [this](TClientDataSet &) { DSDevolucaoStateChange(); };
+    // The host's list: its own handler comes back when the dialog goes.
+    m_estadoAnterior = dev.OnStateChange;
+    dev.OnStateChange = [this](TClientDataSet &ds) {
+        if (m_estadoAnterior)
+            m_estadoAnterior(ds);
+        DSDevolucaoStateChange();
+    };
     HabilitaGrade();
     DSDevolucaoStateChange();
 }
@@ -368,7 +373,7 @@ void TFrmMovVendaDevolucao::resultadoEntrada(TMovVendaDevolucaoRules::TEntrada e
         }
         break;
     case E::Codigo:
-        EdtProduto->selectAll();
+        EdtProduto->clear();
         EdtProduto->setFocus();
         break;
     case E::LinhaAberta:

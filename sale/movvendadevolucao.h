@@ -3,6 +3,8 @@
 // sale's return list.
 #pragma once
 
+#include <core/clientdataset.h>
+#include <sale/movvendadevolucao_rules.h>
 #include <widgets/libformzelto.h>
 
 #include <array>
@@ -17,9 +19,7 @@ class QWidget;
 class TCurrencyEdit;
 class TDBGrid;
 class TFrmDM;
-class TMovVendaDevolucaoRules;
 
-#include <sale/movvendadevolucao_rules.h>
 
 // TFrmMovVendaDevolucao: the counter sale's member, created by the sale screen as owner, shown
 // modally and freed. It binds the controls to TMovVendaDevolucaoRules and shows what they say;
@@ -110,6 +110,7 @@ private:
     bool m_mostrando = false;
     bool m_fechando = false;
     QString m_confirmaExclusao;
+    TDataSetNotifyEvent m_estadoAnterior;
 };
 
 // TFrmMovVendaNotaFiscalDevolucao: the fiscal-note sale's member of the same design, without the
