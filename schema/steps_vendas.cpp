@@ -214,6 +214,16 @@ void addVendasSteps(StepBuilder &b)
     addDescribed(b, QStringLiteral("COR"), QStringLiteral("COR_BDV"),
                  QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'N' COLLATE PT_PT"),
                  QStringLiteral("BLOQUEIA DEVOLUCAO"));
+
+    // Other stock movements: the cost update on save and the detail of other entries and exits.
+    b.step(QStringLiteral("2501841"));
+    // The reason of a movement keeps a release note after it.
+    b.run(QStringLiteral("ALTER TABLE MOVIMENTO ALTER MOV_OBS TYPE VARCHAR(200) CHARACTER SET ISO8859_1"));
+    addDescribed(b, QStringLiteral("MOVIMENTO"), QStringLiteral("MOV_APC"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'N' COLLATE PT_PT"),
+                 QStringLiteral("ATUALIZA CUSTO"));
+    addDescribed(b, QStringLiteral("MOVIMENTO"), QStringLiteral("MOV_DOM"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("COLLATE PT_PT"), QStringLiteral("DETALHE"));
 }
 
 } // namespace Schema

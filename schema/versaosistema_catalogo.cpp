@@ -1360,6 +1360,7 @@ const QList<StepRow> &rows()
         {"2501740", RecordForm::C, 0, nullptr, {}},
         {"2501810", RecordForm::C, 0, nullptr, {}},
         {"2501840", RecordForm::C, 0, nullptr, {}},
+        {"2501841", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }
