@@ -277,6 +277,7 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
                                  m.MOV_FUN > 0 ? QVariant(m.MOV_FUN) : QVariant(),
                                  m.MOV_FPA.isEmpty() ? QVariant() : QVariant(m.MOV_FPA),
                                  m.MOV_OBS,
+                                 m.MOV_OB3.isEmpty() ? QVariant() : QVariant(m.MOV_OB3),
                                  m.MOV_APC,
                                  m.MOV_DOM.isEmpty() ? QVariant() : QVariant(m.MOV_DOM),
                                  m.MOV_VAV,
@@ -287,13 +288,13 @@ Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
                                  QVariant::fromValue(total)};
     const QString colunas =
         QStringLiteral("MOV_MOT, MOV_SEQ, MOV_DTE, MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FIL, MOV_FUN, "
-                       "MOV_FPA, MOV_OBS, MOV_APC, MOV_DOM, MOV_VAV, MOV_DTF, MOV_PEF, MOV_MCF, "
+                       "MOV_FPA, MOV_OBS, MOV_OB3, MOV_APC, MOV_DOM, MOV_VAV, MOV_DTF, MOV_PEF, MOV_MCF, "
                        "MOV_TOP, MOV_TOT");
     if (m.MOV_COD <= 0) {
         m.MOV_COD = m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD"));
         executaOutros(tr,
                       QStringLiteral("insert into MOVIMENTO (MOV_COD, ") + colunas
-                          + QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                          + QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                       QVariantList{m.MOV_COD} + cabecalho);
     } else {
         QStringList sets;

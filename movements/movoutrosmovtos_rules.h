@@ -32,7 +32,8 @@ struct TMovimentoOutros {
     int MOV_MOT = 0;
     int MOV_SEQ = 0;
     QDate MOV_DTE;
-    QString MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FPA, MOV_OBS, MOV_APC = QStringLiteral("N"), MOV_DOM, MOV_VAV;
+    QString MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FPA, MOV_OBS, MOV_OB3, MOV_APC = QStringLiteral("N"), MOV_DOM,
+                                                                           MOV_VAV;
     int MOV_FUN = 0;
     int MOV_FIL = 0;
     QDate MOV_DTF;
