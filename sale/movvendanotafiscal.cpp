@@ -127,13 +127,21 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     LblProduto = new QLabel(this);
     LblProduto->setObjectName(QStringLiteral("LblProduto"));
     LblUnitario = painelNotaFiscal(this, "LblUnitario");
+    LblPauta = new QLabel(QStringLiteral("Pauta"), this);
+    LblPauta->setObjectName(QStringLiteral("LblPauta"));
     EdtPauta = new QLineEdit(this);
     EdtPauta->setObjectName(QStringLiteral("EdtPauta"));
     BtnPauta = botaoNotaFiscal(this, "BtnPauta", QStringLiteral("..."));
-    CBVarejo = new QCheckBox(QStringLiteral("Varejo"), this);
+    PnlPauta = new QFrame(this);
+    PnlPauta->setObjectName(QStringLiteral("PnlPauta"));
+    CBVarejo = new QCheckBox(QStringLiteral("&Varejo"), PnlPauta);
     CBVarejo->setObjectName(QStringLiteral("CBVarejo"));
-    CBAtacado = new QCheckBox(QStringLiteral("Atacado"), this);
+    CBAtacado = new QCheckBox(QStringLiteral("&Atacado"), PnlPauta);
     CBAtacado->setObjectName(QStringLiteral("CBAtacado"));
+    auto *varejoAtacado = new QHBoxLayout(PnlPauta);
+    varejoAtacado->setContentsMargins(0, 0, 0, 0);
+    varejoAtacado->addWidget(CBVarejo);
+    varejoAtacado->addWidget(CBAtacado);
 
     DBGItens = new TDBGrid(this);
     DBGItens->setObjectName(QStringLiteral("DBGItens"));
@@ -188,7 +196,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
 
     // Layout: product line on top, the item grid, totals and customer, buttons below.
     auto *linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral("Pauta"), this));
+    linha->addWidget(LblPauta);
     linha->addWidget(EdtPauta);
     linha->addWidget(BtnPauta);
     linha->addWidget(new QLabel(QStringLiteral("Produto"), this));
@@ -197,8 +205,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     linha->addWidget(LblProduto, 1);
     linha->addWidget(LblUnitario);
     auto *pautas = new QHBoxLayout;
-    pautas->addWidget(CBVarejo);
-    pautas->addWidget(CBAtacado);
+    pautas->addWidget(PnlPauta);
     pautas->addStretch();
     pautas->addWidget(LblCliente, 1);
     pautas->addWidget(BtnInformaCliente);
@@ -234,7 +241,8 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     BtnRFID->setVisible(r.rfidVisivel);
     BtnDAV->setVisible(r.davVisivel);
     const bool pautaManual = r.TipoPauta == QLatin1String("M");
-    for (QWidget *w : {static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(LblPauta), static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
         w->setVisible(pautaManual);
 
     DBGItens->SetDataSource(&r.CDSItens());
@@ -269,7 +277,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
             + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
 
     connect(EdtProduto, &QLineEdit::returnPressed, this, &TFrmMovVendaNotaFiscal::EdtProdutoEnter);
-    connect(BtnInclui, &QPushButton::clicked, EdtProduto, [this] { EdtProduto->setFocus(); });
+    connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnIncluiClick);
+    connect(MenPautaPadrao, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenPautaPadraoClick);
+    connect(MenDesabilitaratalhoPauta, &QAction::triggered, this,
+            &TFrmMovVendaNotaFiscal::MenDesabilitaratalhoPautaClick);
+    DBGItens->installEventFilter(this);
     connect(BtnRemoveCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRemoveClienteClick);
     connect(BtnHistorico, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnHistoricoClick);
     connect(BtnInformaCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnInformaClienteClick);
@@ -286,17 +298,17 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
             v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
             v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
         }
-        const TClientDataSet &cab = v.CDSCadastro();
-        const bool temCabecalho = cab.Active() && !cab.IsEmpty();
-        TFrmMovVendaProduto dialogo(
-            this,
-            std::make_unique<TMovVendaProdutoRules>(
-                FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco, v.CampoPauta().toInt(),
-                temCabecalho ? cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed() : QString(),
-                TTelaItemVenda::NotaFiscal),
-            m_servicos);
-        dialogo.EdtProduto->setText(PRO_CCP);
-        dialogo.Rules().CarregaProduto(PRO_COD);
+        TFrmMovVendaProduto dialogo(this,
+                                    std::make_unique<TMovVendaProdutoRules>(
+                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                        v.CampoPauta().toInt(), v.Atacado() ? QStringLiteral("A") : QStringLiteral("V"),
+                                        TTelaItemVenda::NotaFiscal),
+                                    m_servicos);
+        // F2 opens it empty; a grid product typed in the code field opens it on that product.
+        if (PRO_COD != 0) {
+            dialogo.EdtProduto->setText(PRO_CCP);
+            dialogo.Rules().CarregaProduto(PRO_COD);
+        }
         if (Messages::execModal(&dialogo) != QDialog::Accepted)
             return false;
         item = dialogo.Rules().Valores();
@@ -323,7 +335,56 @@ void TFrmMovVendaNotaFiscal::FormShow()
 {
     TFrmlibFormZelto::FormShow();
     setWindowState(windowState() | Qt::WindowMaximized);
+    configuraPauta(true);
     DBGItens->setFocus();
+}
+
+void TFrmMovVendaNotaFiscal::configuraPauta(bool mostrando)
+{
+    const TPainelPauta p = m_rules->PainelPauta(MenDefaultAtacado->isChecked());
+    PnlPauta->setVisible(p.painelVisivel);
+    if (mostrando) {
+        MenDefaultAtacado->setVisible(p.menusVarejoAtacado);
+        MenDesabilitaratalhoPauta->setVisible(p.menusVarejoAtacado);
+        MenPautaPadrao->setVisible(!p.menusVarejoAtacado);
+        MenDesabilitaratalhoPautaClick();
+    }
+    if (p.escolhe) {
+        const QSignalBlocker v(CBVarejo), a(CBAtacado);
+        CBVarejo->setChecked(!p.atacado);
+        CBAtacado->setChecked(p.atacado);
+    }
+}
+
+void TFrmMovVendaNotaFiscal::MenDesabilitaratalhoPautaClick()
+{
+    // Unchecked, Alt+V and Alt+A choose retail and wholesale.
+    const bool atalho = !MenDesabilitaratalhoPauta->isChecked();
+    CBVarejo->setText(atalho ? QStringLiteral("&Varejo") : QStringLiteral("Varejo"));
+    CBAtacado->setText(atalho ? QStringLiteral("&Atacado") : QStringLiteral("Atacado"));
+}
+
+void TFrmMovVendaNotaFiscal::MenPautaPadraoClick()
+{
+    try {
+        m_rules->DefinePautaPadrao(MenPautaPadrao->isChecked());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovVendaNotaFiscal::BtnIncluiClick()
+{
+    try {
+        m_rules->BtnIncluiClick(MenF2->isChecked());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraPauta();
+    MostraTotais();
+    DSItensStateChange();
+    if (m_rules->CaixaRecusado())
+        DBGItens->setFocus();
 }
 
 void TFrmMovVendaNotaFiscal::CalculaTotais()
@@ -398,6 +459,17 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EdtPauta && event->type() == QEvent::FocusIn)
         mCampoEntradaPauta = EdtPauta->text();
+    if (watched == DBGItens && event->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        const QString t = tecla->text();
+        if (t.size() == 1 && !(tecla->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+            && TMovVendaNotaFiscalRules::SaltaParaProduto(t.at(0), PnlPauta->isVisible(),
+                                                          !MenDesabilitaratalhoPauta->isChecked())) {
+            EdtProduto->setFocus();
+            EdtProduto->setText(t);
+            return true;
+        }
+    }
     if (watched == EdtProduto) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             QMetaObject::invokeMethod(
@@ -421,8 +493,11 @@ void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
     } catch (const std::exception &) {
         Messages::caughtError();
     }
+    mostraPauta();
     MostraTotais();
     DSItensStateChange();
+    if (m_rules->CaixaRecusado())
+        DBGItens->setFocus();
 }
 
 void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
@@ -448,17 +523,25 @@ void TFrmMovVendaNotaFiscal::BtnInformaClienteClick()
 void TFrmMovVendaNotaFiscal::mostraPauta()
 {
     EdtPauta->setText(m_rules->CampoPauta());
+    const QSignalBlocker v(CBVarejo), a(CBAtacado);
+    CBVarejo->setChecked(!m_rules->Atacado());
+    CBAtacado->setChecked(m_rules->Atacado());
 }
 
 void TFrmMovVendaNotaFiscal::EdtPautaExit()
 {
+    bool caixa = true;
     try {
-        m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
+        caixa = m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
     } catch (const std::exception &) {
         Messages::caughtError();
     }
     mCampoEntradaPauta = m_rules->CampoPauta();
     mostraPauta();
+    if (!caixa) {
+        EdtPauta->clear();
+        DBGItens->setFocus();
+    }
 }
 
 void TFrmMovVendaNotaFiscal::BtnPautaClick()
@@ -562,6 +645,7 @@ bool TFrmMovVendaNotaFiscal::cancelaVenda()
     DBGItens->setFocus();
     MostraTotais();
     DSItensStateChange();
+    configuraPauta(false);
     return true;
 }
 

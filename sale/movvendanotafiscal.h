@@ -43,10 +43,13 @@ public:
     QLineEdit *EdtProduto;
     QLabel *LblProduto;
     QLabel *LblUnitario;
+    QLabel *LblPauta;
     QLineEdit *EdtPauta;
     QPushButton *BtnPauta;
     QCheckBox *CBVarejo;
     QCheckBox *CBAtacado;
+    // The retail/wholesale panel.
+    QFrame *PnlPauta;
     TDBGrid *DBGItens;
     QFrame *PnlGrade;
     QFrame *PnlRFID;
@@ -91,6 +94,9 @@ private slots:
     void BtnPautaClick();
     void EdtPautaExit();
     void CBVarejoAtacadoClick(bool atacado);
+    void BtnIncluiClick();
+    void MenPautaPadraoClick();
+    void MenDesabilitaratalhoPautaClick();
 
 private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
@@ -98,6 +104,8 @@ private:
     void limpaCliente();
     // The price-list field and the boxes as the sale now has them.
     void mostraPauta();
+    // The panel, boxes and (at showing) menu items of the price list, as a new sale starts.
+    void configuraPauta(bool mostrando);
     class VisaoCliente;
 
     ServicosVenda &m_servicos;

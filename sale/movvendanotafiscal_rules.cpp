@@ -9,6 +9,7 @@
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -20,6 +21,7 @@
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/registrocaixa.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDate>
@@ -67,7 +69,8 @@ TMovVendaNotaFiscalRules::TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &se
     : m_dm(dm), m_servicos(servicos)
 {
     m_usuario = {dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
-    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
+    m_registroCaixa = std::make_unique<RegistroCaixaPaf>(dm);
+    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario, *m_registroCaixa);
     AvisoProduto = [](const QString &m) { ExibeAvisoProduto(m, 0); };
     montaDatasets();
     m_parcelas = std::make_unique<TMovVendaParcelas>(*this, redistribui);
@@ -429,13 +432,14 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
                 mPreVendaDesconto = moeda(valor);
             else if (campoMov == QLatin1String("MOV_ACR"))
                 mPreVendaAcrescimo = moeda(valor);
+            else if (campoMov == QLatin1String("MOV_VAV") && !valor.toString().trimmed().isEmpty())
+                m_atacado = valor.toString().trimmed() == QLatin1String("A");
         }
     } else {
         campo("MOV_TPC")->SetAsString(QStringLiteral("CPF"));
         campo("MOV_TIC")->SetAsString(QStringLiteral("1"));
         if (propriedade("PRS_TPP") == QLatin1String("V"))
-            campo("MOV_VAV")->SetAsString(mPautaRetorno.Pauta == QLatin1String("A") ? QStringLiteral("A")
-                                                                                    : QStringLiteral("V"));
+            campo("MOV_VAV")->SetAsString(m_atacado ? QStringLiteral("A") : QStringLiteral("V"));
         else if (!mPautaRetorno.Pauta.isEmpty())
             campo("MOV_VAV")->SetAsString(mPautaRetorno.Pauta);
         const TClientDataSet &caixa = m_dm.CDSCaixa();
@@ -516,6 +520,17 @@ QString TMovVendaNotaFiscalRules::GetResumoVenda() const
 // ---------------------------------------------------------------------------------------------
 // Item entry
 
+bool TMovVendaNotaFiscalRules::semItens() const
+{
+    return !m_cdsItens->Active() || m_cdsItens->IsEmpty();
+}
+
+bool TMovVendaNotaFiscalRules::caixaValido()
+{
+    m_caixaRecusado = !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
+    return !m_caixaRecusado;
+}
+
 namespace {
 
 const QString kNaoEncontrado = QStringLiteral("Produto não encontrado!");
@@ -526,11 +541,13 @@ const QString kInativoSemSaldo =
 
 bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
 {
+    if (semItens() && !caixaValido())
+        return true;
+    if (!ExigeCliente(false))
+        return true;
     const QString codigo = texto.trimmed();
     if (codigo.isEmpty())
         return false;
-    if (!ExigeCliente(false))
-        return true;
     const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), codigo);
     const auto produto = [this](const TParametroProduto &p) {
         m_recusaMostrada = false;
@@ -593,6 +610,61 @@ bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
     return true;
 }
 
+int TMovVendaNotaFiscalRules::BtnIncluiClick(bool automatico)
+{
+    int incluidos = 0;
+    bool incluido = false;
+    do {
+        bool confirmado = false;
+        incluido = incluiUma(confirmado);
+        if (incluido)
+            ++incluidos;
+        // Several products typed in a row while "F2-Automático" is on and inclusion is free.
+    } while (incluido && automatico && propriedade("PRS_ISB") == QLatin1String("N"));
+    return incluidos;
+}
+
+bool TMovVendaNotaFiscalRules::incluiUma(bool &confirmado)
+{
+    static const QString titulo = QStringLiteral("Inclusão manual de produtos na venda");
+    if (!caixaValido())
+        return false;
+    const QString isb = propriedade("PRS_ISB");
+    if (isb == QLatin1String("S") && !m_servicos.pedeSenhaGerente(titulo))
+        return false;
+    if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ISB"), 0, titulo, GetResumoVenda(), &mOcorrenciaSenha))
+        return false;
+    if (isb == QLatin1String("A")) {
+        Messages::information(QStringLiteral("Inclusão manual não permitida. Favor usar o leitor!"));
+        return false;
+    }
+    if (!ExigeCliente(false))
+        return false;
+    if (!AbreItemDialogo)
+        PDV_SERVICO_AUSENTE("diálogo do item da venda");
+    TItemVendaDialogo item;
+    if (!AbreItemDialogo(0, QString(), item))
+        return false;
+    confirmado = true;
+    TParametroProduto p;
+    p.FCampo = QStringLiteral("PRO_CCP");
+    p.FCodigo = item.codigo;
+    m_itemDialogo = &item;
+    struct Fecha {
+        const TItemVendaDialogo *&d;
+        ~Fecha() { d = nullptr; }
+    } fecha{m_itemDialogo};
+    m_ultimoItem = 0;
+    const bool ok = Produto(p);
+    if (isb == QLatin1String("S"))
+        AdicionaOcorrencia(mOcorrenciaSenha,
+                           QStringLiteral("Inclusão manual do produto ")
+                               + MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), item.codigo).trimmed()
+                               + QStringLiteral(" liberada com senha gerente."),
+                           tuGerente, tpVenda, 0);
+    return ok && m_ultimoItem != 0;
+}
+
 bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
 {
     // Only the two search columns the callers use; the value is bound.
@@ -650,8 +722,7 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
         lib.SetGrade(grade);
         lib.SetPosicaoGrade(pos > 0 ? pos2(pos) : QString());
         lib.SetValor(valor);
-        lib.SetPautaVarejoAtacado(aparado(*m_cdsCadastro, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("A")
-                                                                                           : QStringLiteral("V"));
+        lib.SetPautaVarejoAtacado(m_atacado ? QStringLiteral("A") : QStringLiteral("V"));
         const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib.GetValor();
         if (!r || r->ProdutoPauta() == rtNao)
             return false;
@@ -884,11 +955,13 @@ void TMovVendaNotaFiscalRules::poePauta(int EPT_PAT, const QString &EPT_NOM)
     cab.FieldByName(QStringLiteral("EPT_NOM"))->SetAsString(EPT_NOM);
 }
 
-void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &entrada)
+bool TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &entrada)
 {
+    if (semItens() && !caixaValido())
+        return false;
     const QString t = texto.trimmed();
     if (t == entrada.trimmed() && !t.isEmpty())
-        return;
+        return true;
     bool ok = false;
     const int pat = t.toInt(&ok);
     TSQLQuery q(m_dm.Conexao());
@@ -899,7 +972,7 @@ void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
     if (q.IsEmpty()) {
         q.Close();
         CarregaPauta();
-        return;
+        return true;
     }
     const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
                             ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
@@ -908,10 +981,11 @@ void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
     if (!dtv->IsNull() && dtv->AsDate() < venda) {
         Messages::information(kPautaVencida);
         poePauta(0, QString());
-        return;
+        return true;
     }
     poePauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
              q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    return true;
 }
 
 bool TMovVendaNotaFiscalRules::CarregaPauta()
@@ -967,10 +1041,50 @@ Result<> TMovVendaNotaFiscalRules::EscolheVarejoAtacado(bool atacado)
         return Failure(propriedade("PRS_RFID") == QLatin1String("S")
                            ? QStringLiteral("Não é permitido trocar a pauta com itens com RFID!")
                            : QStringLiteral("Não é permitido trocar a pauta com itens com código único!"));
+    m_atacado = atacado;
     TClientDataSet &cab = *m_cdsCadastro;
     if (propriedade("PRS_TPP") == QLatin1String("V") && (cab.State() == dsEdit || cab.State() == dsInsert))
         cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(atacado ? QStringLiteral("A") : QStringLiteral("V"));
     return {};
+}
+
+bool TMovVendaNotaFiscalRules::Atacado() const
+{
+    return m_atacado;
+}
+
+TPainelPauta TMovVendaNotaFiscalRules::PainelPauta(bool defaultAtacado)
+{
+    TPainelPauta p;
+    if (TipoPauta == QLatin1String("M"))
+        return p;
+    p.menusVarejoAtacado = true;
+    const QString upv = propriedade("PRS_UPV"), upa = propriedade("PRS_UPA");
+    p.painelVisivel =
+        propriedade("PRS_TPP") != QLatin1String("P") && upv == QLatin1String("S") && upa == QLatin1String("S");
+    p.escolhe = true;
+    p.atacado = upv != QLatin1String("S") || (upa != QLatin1String("N") && defaultAtacado);
+    m_atacado = p.atacado;
+    return p;
+}
+
+void TMovVendaNotaFiscalRules::DefinePautaPadrao(bool marcado)
+{
+    if (!marcado) {
+        PautaPadrao::Grava(0);
+        return;
+    }
+    int pat = 0;
+    QString sit;
+    if (m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
+        PautaPadrao::Grava(pat);
+}
+
+bool TMovVendaNotaFiscalRules::SaltaParaProduto(QChar c, bool painelVisivel, bool atalho)
+{
+    if (painelVisivel && atalho)
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c.unicode() >= 48 && c.unicode() <= 122;
 }
 
 // ---------------------------------------------------------------------------------------------

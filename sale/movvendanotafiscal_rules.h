@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class RegistroCaixaPaf;
 class ServicosVenda;
 class TClientDataSet;
 class TDataSetProvider;
@@ -39,6 +40,17 @@ struct TBotoesNotaFiscal {
     // "Informa Cliente", the retail and wholesale boxes and the price-list field.
     bool cliente = false;
     bool apartir = false;
+};
+
+// The price-list panel and menu as the set-up leaves them (at showing and after each sale).
+struct TPainelPauta {
+    // The retail/wholesale panel.
+    bool painelVisivel = false;
+    // "Default Atacado" and "Desabilitar atalho Pauta" shown, "Define pauta padrão" hidden.
+    bool menusVarejoAtacado = false;
+    // The boxes follow `atacado`; in price-list mode they are left as they are.
+    bool escolhe = false;
+    bool atacado = false;
 };
 
 // How an Esc on a sale in progress ended, after the operator said Yes to "Deseja cancelar a venda?".
@@ -89,15 +101,22 @@ public:
 
     // Enter in the product code field: barcode, internal EAN-13 label or product code. False when
     // the text was left in the field (empty, or too long to be a code). Every refusal is shown here.
+    // Without an item yet the till must be open for today; its refusal ends the entry.
     bool EdtProduto(const QString &texto);
+    // "F2-Inclui": the till, PRS_ISB and the gate, the customer, then the item dialog opened empty;
+    // with `automatico` ("F2-Automático") and PRS_ISB 'N' it comes back after each product until
+    // cancelled. Answers how many products were included.
+    int BtnIncluiClick(bool automatico);
+    // The last entry, price-list exit or F2 was stopped by the till check (the grid takes the focus).
+    bool CaixaRecusado() const { return m_caixaRecusado; }
     // Adds or merges the product's line(s) in memory. False when no product matches or a line was
     // refused (the refusal has been shown); true also after refusals that add no line.
     bool Produto(const TParametroProduto &Parametro);
     // Stock of the current item line (MOI_QTD = 0) or of a pre-sale quantity; a shortage is
     // released under PRS_VQE, `Grava` marking the line's ESTOQUE with '*'.
     bool Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade, Currency MOI_QTD);
-    // The item dialog for a product with a size grid (its code): false when cancelled. Set by the
-    // screen; unset, such a product cannot be rung up by code.
+    // The item dialog for a product with a size grid (its code), or empty for F2 (PRO_COD 0): false
+    // when cancelled. Set by the screen; unset, such a product cannot be rung up.
     std::function<bool(int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item)> AbreItemDialogo;
     // The product warning (OK only); the screen's dialog unless a caller replaces it.
     std::function<void(const QString &mensagem)> AvisoProduto;
@@ -108,13 +127,25 @@ public:
 
     // The price-list field left with `texto` (`entrada` its text when entered). An expired list:
     // "A pauta informada possui validade vencida, favor verificar!". Not an active list: the chooser.
-    void SaiPauta(const QString &texto, const QString &entrada);
+    // False when the till refused a sale without items yet: the field is emptied and the grid focused.
+    bool SaiPauta(const QString &texto, const QString &entrada);
     // The chooser: true when a new list was taken.
     bool CarregaPauta();
     // The station's (or the marked) default list into a sale without one.
     bool CarregaPautaPadrao();
     // Retail (false) or wholesale (true) chosen in the boxes; refused while unique pieces lock it.
     Result<> EscolheVarejoAtacado(bool atacado);
+    // Whether the sale is wholesale by the boxes (the basis of prices and of a new header).
+    bool Atacado() const;
+    // The panel and menu set-up with the menu's "Default Atacado"; the choice is kept for the
+    // next header without running the box rules.
+    TPainelPauta PainelPauta(bool defaultAtacado);
+    // "Define pauta padrão" after its click toggled it: unchecked clears the station's default;
+    // checked asks the chooser and keeps the chosen list (Cancel leaves the key as it was).
+    void DefinePautaPadrao(bool marcado);
+    // Whether a key typed in the item grid jumps to the product field: only digits while the
+    // retail/wholesale panel is shown with its Alt shortcuts, else '0' to 'z'.
+    static bool SaltaParaProduto(QChar c, bool painelVisivel, bool atalho);
     // The text the price-list field shows: the sale's list, empty when none.
     QString CampoPauta() const;
 
@@ -144,12 +175,20 @@ public:
 
 private:
     QString propriedade(const char *campo) const;
+    // The open till valid for today (its refusal shown), checked before the first item.
+    bool caixaValido();
+    bool semItens() const;
+    // One F2 inclusion; `confirmado` when the dialog was confirmed.
+    bool incluiUma(bool &confirmado);
     void montaDatasets();
     // One line with the prepared price, flags and quantities; false when refused and cancelled.
     bool IncluiItem(const TParametroProduto &p, const TClientDataSet &produto, Currency preco, const QString &promocao,
                     const QString &permiteDesconto, const std::array<int, 14> &q, Currency quantidade);
     // The price list taken: header field and name.
     void poePauta(int EPT_PAT, const QString &EPT_NOM);
+    bool m_caixaRecusado = false;
+    // The wholesale box is checked.
+    bool m_atacado = false;
     // A refusal shown by the last Produto (no "Produto não encontrado!" after it).
     bool m_recusaMostrada = false;
     // MOI_COD of the line the last IncluiItem posted.
@@ -165,6 +204,7 @@ private:
     TFrmDM &m_dm;
     ServicosVenda &m_servicos;
     UsuarioAtual m_usuario;
+    std::unique_ptr<RegistroCaixaPaf> m_registroCaixa;
     std::unique_ptr<DmRules> m_dmRules;
     std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;
     std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,

@@ -60,8 +60,8 @@ private slots:
         // a unique piece's label.
         m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G03) values (1, 'ROUPA', 'M')"));
         m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
-                                "PRO_UND, PRO_GRD, PRO_G03, PRO_Q03) values (4, '104', 'CAMISETA', 'T', 0, 40, 10, "
-                                "'UN', 1, 'M', 10)"));
+                                "PRO_UND, PRO_GRD, PRO_G03, PRO_Q03, PRO_VLA) values (4, '104', 'CAMISETA', 'T', 0, 40, 10, "
+                                "'UN', 1, 'M', 10, 36)"));
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) "
                                 "values ('7890000000043', 4, 3, 'N')"));
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) "
