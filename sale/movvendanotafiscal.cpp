@@ -307,7 +307,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
         // F2 opens it empty; a grid product typed in the code field opens it on that product.
         if (PRO_COD != 0) {
             dialogo.EdtProduto->setText(PRO_CCP);
-            dialogo.Rules().CarregaProduto(PRO_COD);
+            dialogo.Carrega(PRO_COD);
         }
         if (Messages::execModal(&dialogo) != QDialog::Accepted)
             return false;

@@ -657,11 +657,12 @@ bool TMovVendaNotaFiscalRules::incluiUma(bool &confirmado)
     m_ultimoItem = 0;
     const bool ok = Produto(p);
     if (isb == QLatin1String("S"))
-        AdicionaOcorrencia(mOcorrenciaSenha,
-                           QStringLiteral("Inclusão manual do produto ")
-                               + MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), item.codigo).trimmed()
-                               + QStringLiteral(" liberada com senha gerente."),
-                           tuGerente, tpVenda, 0);
+        AdicionaOcorrencia(
+            mOcorrenciaSenha,
+            QStringLiteral("Inclusão manual do produto ")
+                + MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), item.codigo).trimmed()
+                + QStringLiteral(" liberada com senha gerente."),
+            tuGerente, tpVenda, 0);
     return ok && m_ultimoItem != 0;
 }
 

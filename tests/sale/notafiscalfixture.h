@@ -60,15 +60,14 @@ struct NotaFiscalFixture {
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"PRS_TPTA", "PRS_UPV",  "PRS_UPA",  "PRS_RFID", "PRS_ECP",  "PRS_BCVE", "PRS_BDEV",
-                              "PRS_VDVI", "PRS_PDMC", "PRS_TPP",  "PRS_NFCE", "PRS_GSCL", "PRS_OFF",  "PRS_VQE",
-                              "PRS_CUNI", "PRS_BMPI", "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV",
-                              "PRS_ISB"})
+        for (const char *c :
+             {"PRS_TPTA", "PRS_UPV",  "PRS_UPA",  "PRS_RFID", "PRS_ECP", "PRS_BCVE", "PRS_BDEV", "PRS_VDVI",
+              "PRS_PDMC", "PRS_TPP",  "PRS_NFCE", "PRS_GSCL", "PRS_OFF", "PRS_VQE",  "PRS_CUNI", "PRS_BMPI",
+              "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV", "PRS_ISB"})
             p.AddField(QLatin1String(c), ftString, 10);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);
-        for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD",
-                              "PRS_DVL"})
+        for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD", "PRS_DVL"})
             p.AddField(QLatin1String(c), ftInteger);
         p.CreateDataSet();
         p.Append();
