@@ -105,49 +105,12 @@ void TMovVendaIncluiAPartirTela::BtnDAVClick()
 
 bool TMovVendaIncluiAPartirTela::ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos)
 {
-    // Several documents only for the two kinds of return.
-    const bool varios = letra == QLatin1String("DC") || letra == QLatin1String("DV");
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Vendas");
-    pedido.prompt = varios ? QStringLiteral("Informe o(s) código(s) do movimento, separados por vírgula")
-                           : QStringLiteral("Informe o código do movimento");
-    const InputReply resposta = Messages::input(pedido);
-    if (!resposta.accepted)
-        return false;
-    const QStringList codigos = resposta.text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &c : codigos) {
-        bool ok = false;
-        const int cod = c.trimmed().toInt(&ok);
-        if (!ok)
-            continue;
-        TDocumentoOrigem doc;
-        const QString erro = CarregaDocumentoOrigem(FrmDM->Conexao(), cod, letra, doc);
-        if (!erro.isEmpty()) {
-            Messages::information(erro);
-            return false;
-        }
-        documentos << doc;
-        if (!varios)
-            break;
-    }
-    return !documentos.isEmpty();
+    return m_rules->ConsultaVendasPorCodigo(letra, documentos);
 }
 
 bool TMovVendaIncluiAPartirTela::TelaDav()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Documento auxiliar de venda (DAV)");
-    pedido.prompt = QStringLiteral("Informe o número do DAV");
-    const InputReply resposta = Messages::input(pedido);
-    bool ok = false;
-    const int dav = resposta.text.trimmed().toInt(&ok);
-    if (!resposta.accepted || !ok)
-        return false;
-    if (!m_rules->ImportaDavPorCodigo(dav)) {
-        Messages::information(QStringLiteral("DAV %1 não encontrado ou sem itens!").arg(dav));
-        return false;
-    }
-    return true;
+    return m_rules->TelaDavPorCodigo();
 }
 
 TPrecoDevolucao TMovVendaIncluiAPartirTela::CarregaPrecoDevolucao(int pro, int grd, int tamanho)

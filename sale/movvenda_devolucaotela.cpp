@@ -162,6 +162,12 @@ void TMovVendaDevolucaoTela::Cursor(bool ampulheta)
     cursor(ampulheta);
 }
 
+bool TMovVendaDevolucaoTela::CarregaPautaPadrao()
+{
+    // The counter sale takes each shipment's price list with its coupon.
+    return true;
+}
+
 void TMovVendaDevolucaoTela::BtnDevolucaoClick()
 {
     try {

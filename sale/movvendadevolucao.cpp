@@ -7,9 +7,9 @@
 #include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/textutils.h>
-#include <sale/movvenda_devolucao.h>
-#include <sale/movvenda_rules.h>
 #include <sale/camposvenda.h>
+#include <sale/movvenda_devolucao.h>
+#include <sale/vendaemcurso.h>
 
 #include <QtCore/QLocale>
 #include <QtGui/QKeyEvent>
@@ -31,7 +31,7 @@ QString valorTela(const Currency &v)
 
 } // namespace
 
-TFrmMovVendaDevolucao::TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaRules &venda,
+TFrmMovVendaDevolucao::TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, VendaEmCurso &venda,
                                              TMovVendaDevolucao &devolucao)
     : TFrmlibFormZelto(parent), m_dm(dm), m_venda(venda), m_devolucao(devolucao)
 {

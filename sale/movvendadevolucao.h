@@ -12,7 +12,7 @@ class QSpinBox;
 class QTableWidget;
 class TFrmDM;
 class TMovVendaDevolucao;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // TFrmMovVendaDevolucao: a small stand-in for the return dialogs of the returns subsystem, owned
 // by the sale screen. "F8-Confirma" looks the typed code up, prices it with the sale's return
@@ -22,7 +22,7 @@ class TMovVendaRules;
 class TFrmMovVendaDevolucao : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaRules &venda, TMovVendaDevolucao &devolucao);
+    TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, VendaEmCurso &venda, TMovVendaDevolucao &devolucao);
 
     // The message to show, empty when the row went in (or was dropped after a refused release).
     QString IncluiLinha(const QString &codigo, int tamanho, int quantidade);
@@ -47,6 +47,6 @@ private:
     void mostraLista();
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TMovVendaDevolucao &m_devolucao;
 };

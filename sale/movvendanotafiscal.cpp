@@ -1,9 +1,11 @@
 #include <sale/camposvenda.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <sale/movvendanotafiscal_visao.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
@@ -16,6 +18,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -292,6 +295,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(CBAtacado, &QCheckBox::clicked, this, [this] { CBVarejoAtacadoClick(true); });
     m_visaoCliente = std::make_unique<VisaoCliente>(*this);
     r.LigaCliente(*m_visaoCliente);
+    m_documentos = new TMovVendaNotaFiscalVisao(*this);
+    r.LigaDevolucao(*m_documentos);
+    connect(BtnDevolucao, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDevolucaoClick);
+    connect(BtnConsignado, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnConsignadoClick);
+    connect(BtnDAV, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDAVClick);
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
         TMovVendaNotaFiscalRules &v = *m_rules;
         if (!v.LibProdutoPreco) {
@@ -572,6 +580,45 @@ void TFrmMovVendaNotaFiscal::CBVarejoAtacadoClick(bool atacado)
     // A box is never unchecked by clicking it; only the other one changes the mode.
     clicado->setChecked(true);
     outro->setChecked(false);
+}
+
+void TFrmMovVendaNotaFiscal::BtnDevolucaoClick()
+{
+    try {
+        m_rules->BtnDevolucaoClick();
+    } catch (const std::exception &) {
+        m_documentos->Cursor(false);
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+    if (m_rules->CaixaRecusado())
+        DBGItens->setFocus();
+}
+
+void TFrmMovVendaNotaFiscal::BtnConsignadoClick()
+{
+    // Its failures are shown and the input released inside.
+    m_documentos->Consignado().BtnConsignadoClick();
+    m_rules->SincronizaVarejoAtacado();
+    mostraPauta();
+    CalculaTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnDAVClick()
+{
+    TItemMostrado mostrado;
+    try {
+        m_documentos->IncluiAPartir().ImportaDav(mostrado);
+    } catch (const std::exception &) {
+        BloqueiaEntradaUsuario(false);
+        Messages::caughtError();
+    }
+    m_rules->SincronizaVarejoAtacado();
+    mostraPauta();
+    CalculaTotais();
+    DSItensStateChange();
 }
 
 void TFrmMovVendaNotaFiscal::BtnHistoricoClick()

@@ -16,6 +16,7 @@ class QPushButton;
 class ServicosVenda;
 class TDBGrid;
 class TMovVendaNotaFiscalRules;
+class TMovVendaNotaFiscalVisao;
 class TParametro;
 class TRedistribuiParcelas;
 
@@ -34,6 +35,7 @@ public:
     // The one open fiscal-note sale screen, else null.
     static TFrmMovVendaNotaFiscal *Instancia();
     TMovVendaNotaFiscalRules &Rules() const { return *m_rules; }
+    ServicosVenda &Servicos() const { return m_servicos; }
 
     void CalculaTotais();
     void MostraTotais();
@@ -97,6 +99,9 @@ private slots:
     void BtnIncluiClick();
     void MenPautaPadraoClick();
     void MenDesabilitaratalhoPautaClick();
+    void BtnDevolucaoClick();
+    void BtnConsignadoClick();
+    void BtnDAVClick();
 
 private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
@@ -107,6 +112,8 @@ private:
     // The panel, boxes and (at showing) menu items of the price list, as a new sale starts.
     void configuraPauta(bool mostrando);
     class VisaoCliente;
+    // The F6, F10 and F11 parts' view, a child of this screen.
+    TMovVendaNotaFiscalVisao *m_documentos = nullptr;
 
     ServicosVenda &m_servicos;
     std::unique_ptr<VisaoCliente> m_visaoCliente;

@@ -723,7 +723,7 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
         lib.SetGrade(grade);
         lib.SetPosicaoGrade(pos > 0 ? pos2(pos) : QString());
         lib.SetValor(valor);
-        lib.SetPautaVarejoAtacado(m_atacado ? QStringLiteral("A") : QStringLiteral("V"));
+        lib.SetPautaVarejoAtacado(VarejoAtacado());
         const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib.GetValor();
         if (!r || r->ProdutoPauta() == rtNao)
             return false;
@@ -1054,6 +1054,16 @@ bool TMovVendaNotaFiscalRules::Atacado() const
     return m_atacado;
 }
 
+void TMovVendaNotaFiscalRules::SincronizaVarejoAtacado()
+{
+    const TClientDataSet &cab = *m_cdsCadastro;
+    if (!cab.Active() || cab.IsEmpty())
+        return;
+    const QString vav = aparado(cab, "MOV_VAV");
+    if (vav == QLatin1String("V") || vav == QLatin1String("A"))
+        m_atacado = vav == QLatin1String("A");
+}
+
 TPainelPauta TMovVendaNotaFiscalRules::PainelPauta(bool defaultAtacado)
 {
     TPainelPauta p;
@@ -1121,6 +1131,33 @@ bool TMovVendaNotaFiscalRules::ExigeCliente(bool Devolucao)
             m_servicos.carregaSaldoCashback(aparado(cab, "MOV_INC"));
     }
     return CarregaPautaPadrao() && ok;
+}
+
+void TMovVendaNotaFiscalRules::LigaDevolucao(TMovVendaDevolucao::TVisao &visao)
+{
+    m_devolucao = std::make_unique<TMovVendaDevolucao>(m_dm, *this, m_servicos, visao);
+    m_devolucao->NotaFiscal = true;
+    m_devolucao->Liga();
+    // A new row has its defaults and item code from the list's own new-record event already.
+    m_cdsDevolucao->AfterInsert = nullptr;
+}
+
+bool TMovVendaNotaFiscalRules::BtnDevolucaoClick()
+{
+    if (!m_devolucao)
+        PDV_SERVICO_AUSENTE("devolução da venda");
+    if (!caixaValido() || !ExigeCliente(true))
+        return false;
+    return m_devolucao->BtnDevolucaoClick();
+}
+
+void TMovVendaNotaFiscalRules::TotalDevolucao()
+{
+    const TClientDataSet &dev = *m_cdsDevolucao;
+    const QVariant soma = dev.Active() && !dev.IsEmpty() ? dev.AggregateValue(QStringLiteral("AgrTot")) : QVariant();
+    AbreCupom();
+    m_cdsCadastro->FieldByName(QStringLiteral("MOV_DEV"))->SetAsCurrency(soma.isNull() ? Currency() : moeda(soma));
+    CalculaTotalVenda();
 }
 
 TBotoesNotaFiscal TMovVendaNotaFiscalRules::Botoes() const

@@ -8,6 +8,7 @@
 #include <core/result.h>
 #include <sale/entradaproduto.h>
 #include <sale/movvenda_cliente.h>
+#include <sale/movvenda_devolucao.h>
 #include <sale/vendaemcurso.h>
 
 #include <QtCore/QString>
@@ -65,7 +66,7 @@ enum class TCancelamentoVenda {
 // instalments. It owns the sale's datasets: nothing of the sale reaches the database while items
 // are typed; only the cancellation writes its record here (the closing writes the sale). It never
 // opens a box itself: the gate, the manager password and the operator dialog are the services'.
-class TMovVendaNotaFiscalRules : public VendaEmCurso {
+class TMovVendaNotaFiscalRules : public VendaEmCurso, public EntradaItensVenda {
 public:
     TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &servicos, TRedistribuiParcelas &redistribui);
     ~TMovVendaNotaFiscalRules() override;
@@ -111,7 +112,7 @@ public:
     bool CaixaRecusado() const { return m_caixaRecusado; }
     // Adds or merges the product's line(s) in memory. False when no product matches or a line was
     // refused (the refusal has been shown); true also after refusals that add no line.
-    bool Produto(const TParametroProduto &Parametro);
+    bool Produto(const TParametroProduto &Parametro) override;
     // Stock of the current item line (MOI_QTD = 0) or of a pre-sale quantity; a shortage is
     // released under PRS_VQE, `Grava` marking the line's ESTOQUE with '*'.
     bool Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade, Currency MOI_QTD);
@@ -124,6 +125,7 @@ public:
     std::function<Currency(const QString &nome, Currency preco)> PedeValorPromocao;
     // A pre-sale document is being turned into the sale (its quantities are checked).
     bool DavImportando = false;
+    void LinhaDav(bool importando, Currency) override { DavImportando = importando; }
 
     // The price-list field left with `texto` (`entrada` its text when entered). An expired list:
     // "A pauta informada possui validade vencida, favor verificar!". Not an active list: the chooser.
@@ -137,6 +139,9 @@ public:
     Result<> EscolheVarejoAtacado(bool atacado);
     // Whether the sale is wholesale by the boxes (the basis of prices and of a new header).
     bool Atacado() const;
+    QString VarejoAtacado() const override { return m_atacado ? QStringLiteral("A") : QStringLiteral("V"); }
+    // The boxes follow a header that a settlement or a DAV gave "V" or "A" (other values leave them).
+    void SincronizaVarejoAtacado();
     // The panel and menu set-up with the menu's "Default Atacado"; the choice is kept for the
     // next header without running the box rules.
     TPainelPauta PainelPauta(bool defaultAtacado);
@@ -154,6 +159,16 @@ public:
     TMovVendaCliente *Cliente() const { return m_cliente.get(); }
     bool InformaCliente();
     bool ExigeCliente(bool Devolucao);
+
+    // The returns, over the screen's view (set once by the screen, after the customer road).
+    void LigaDevolucao(TMovVendaDevolucao::TVisao &visao);
+    TMovVendaDevolucao *Devolucao() const { return m_devolucao.get(); }
+    // "F6-Devolução": the till open for today and the customer the returns need, then the shared
+    // return road (the return-limit rule when no row is there yet, the return dialog). True when
+    // the dialog was shown.
+    bool BtnDevolucaoClick();
+    // What the return dialog leaves once confirmed: MOV_DEV from the returned rows, totals again.
+    void TotalDevolucao();
 
     TBotoesNotaFiscal Botoes() const;
     // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.
@@ -211,5 +226,6 @@ private:
         m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
     std::unique_ptr<TMovVendaParcelas> m_parcelas;
     std::unique_ptr<TMovVendaCliente> m_cliente;
+    std::unique_ptr<TMovVendaDevolucao> m_devolucao;
     const TItemVendaDialogo *m_itemDialogo = nullptr;
 };
