@@ -506,7 +506,8 @@ bool TMovVendaIncluiAPartir::ImportaDav(TItemMostrado &m)
     }
     TClientDataSet &it = m_venda.CDSItens();
     m = TItemMostrado();
-    if (it.Active() && !it.IsEmpty()) {
+    // The counter screen's product line shows the last item and the coupon's total.
+    if (!NotaFiscal && it.Active() && !it.IsEmpty()) {
         it.Last();
         if (it.FieldByName(QStringLiteral("MOI_SIT"))->AsString() == QLatin1String("C")) {
             int ultimo = 0;

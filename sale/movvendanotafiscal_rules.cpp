@@ -666,8 +666,12 @@ bool TMovVendaNotaFiscalRules::incluiUma(bool &confirmado)
     return ok && m_ultimoItem != 0;
 }
 
-bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
+bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
 {
+    // A pre-sale document's line comes with its own quantity.
+    TParametroProduto Parametro = Pedido;
+    if (DavImportando && m_quantidadeDav > Currency())
+        Parametro.FQuantidade = m_quantidadeDav;
     // Only the two search columns the callers use; the value is bound.
     if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
         return false;

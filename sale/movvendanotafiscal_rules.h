@@ -125,7 +125,11 @@ public:
     std::function<Currency(const QString &nome, Currency preco)> PedeValorPromocao;
     // A pre-sale document is being turned into the sale (its quantities are checked).
     bool DavImportando = false;
-    void LinhaDav(bool importando, Currency) override { DavImportando = importando; }
+    void LinhaDav(bool importando, Currency quantidade) override
+    {
+        DavImportando = importando;
+        m_quantidadeDav = quantidade;
+    }
 
     // The price-list field left with `texto` (`entrada` its text when entered). An expired list:
     // "A pauta informada possui validade vencida, favor verificar!". Not an active list: the chooser.
@@ -202,6 +206,7 @@ private:
     // The price list taken: header field and name.
     void poePauta(int EPT_PAT, const QString &EPT_NOM);
     bool m_caixaRecusado = false;
+    Currency m_quantidadeDav;
     // The wholesale box is checked.
     bool m_atacado = false;
     // A refusal shown by the last Produto (no "Produto não encontrado!" after it).

@@ -67,7 +67,8 @@ struct NotaFiscalFixture {
             p.AddField(QLatin1String(c), ftString, 10);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);
-        for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD", "PRS_DVL"})
+        for (const char *c :
+             {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD", "PRS_DVL", "PRS_LDPD"})
             p.AddField(QLatin1String(c), ftInteger);
         p.CreateDataSet();
         p.Append();
