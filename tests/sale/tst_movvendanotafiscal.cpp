@@ -4,6 +4,7 @@
 #include <sale/feravisoproduto.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
+#include <sale/movvendadevolucao.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendaproduto.h>
@@ -328,6 +329,52 @@ private slots:
         tela->MenPautaPadrao->trigger();
         QCOMPARE(PautaPadrao::Le(), 5);
         QCOMPARE(escolhas, 1);
+    }
+
+    // F10 takes a DAV into the sale through its input box; F6 opens the return dialog, whose
+    // confirmed rows lower the amount to pay. Nothing is stored.
+    void davEDevolucao()
+    {
+        m_f.setting("PRS_DCV", QStringLiteral("N"));
+        m_f.setting("PRS_BDEV", QStringLiteral("N"));
+        // The DAV button follows the main frame's DAV menu.
+        m_f.setting("PRS_ECP", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN) "
+                                "values (40, 1, 1, ?, 7)"),
+                 {QDate::currentDate()});
+        m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
+                                "values (1, 40, 2, 3, 70)"));
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->BtnDAV->isVisible());
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnDAV->isEnabled());
+        msgs.queueInput(QStringLiteral("40"));
+        QTest::keyClick(tela->DBGItens, Qt::Key_F10);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Informe o número do DAV")});
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("210,00"));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
+        QVERIFY(!tela->BtnDAV->isEnabled());
+
+        msgs.clear();
+        msgs.queueForm([](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaDevolucao *>(d);
+            if (!f)
+                return 0;
+            f->EdtProduto->setText(QStringLiteral("103"));
+            f->EdtQuantidade->setValue(2);
+            f->BtnGrava->click();
+            f->BtnFecha->click();
+            return f->result();
+        });
+        QTest::keyClick(tela->DBGItens, Qt::Key_F6);
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(), Currency(30));
+        QCOMPARE(tela->LblValorDevolucao->text(), QStringLiteral("30,00"));
+        QCOMPARE(tela->LblQtdDevolucao->text(), QStringLiteral("2"));
+        QCOMPARE(tela->LblTotal->text(), QStringLiteral("180,00"));
+        QCOMPARE(m_f.linhasVenda(), 0);
     }
 
     // Esc on an empty screen closes it without a question; on a sale in progress it asks, and Yes
