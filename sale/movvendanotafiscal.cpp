@@ -546,6 +546,7 @@ void TFrmMovVendaNotaFiscal::EdtPautaExit()
     }
     mCampoEntradaPauta = m_rules->CampoPauta();
     mostraPauta();
+    MostraTotais();
     if (!caixa) {
         EdtPauta->clear();
         DBGItens->setFocus();
@@ -560,6 +561,7 @@ void TFrmMovVendaNotaFiscal::BtnPautaClick()
         Messages::caughtError();
     }
     mostraPauta();
+    MostraTotais();
     if (EdtPauta->text().isEmpty())
         EdtPauta->setFocus();
 }
@@ -569,14 +571,24 @@ void TFrmMovVendaNotaFiscal::CBVarejoAtacadoClick(bool atacado)
     QCheckBox *clicado = atacado ? CBAtacado : CBVarejo;
     QCheckBox *outro = atacado ? CBVarejo : CBAtacado;
     const QSignalBlocker v(CBVarejo), a(CBAtacado);
-    const Result<> r = m_rules->EscolheVarejoAtacado(atacado);
+    Result<> r;
+    try {
+        r = m_rules->EscolheVarejoAtacado(atacado);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        r = Failure(QString());
+    }
     if (!r) {
         // The click is undone: the sale keeps its mode.
         clicado->setChecked(!clicado->isChecked());
-        Messages::warning(r.message());
+        if (!r.message().isEmpty())
+            Messages::warning(r.message());
+        mostraPauta();
+        MostraTotais();
         clicado->setFocus();
         return;
     }
+    MostraTotais();
     // A box is never unchecked by clicking it; only the other one changes the mode.
     clicado->setChecked(true);
     outro->setChecked(false);

@@ -207,7 +207,7 @@ void TMovVendaNotaFiscalRules::montaDatasets()
             ds.FieldByName(QStringLiteral("MOI_Q") + pos2(i))->SetAsInteger(0);
     };
     itens.BeforePost = [this](TClientDataSet &ds) {
-        if (ds.State() == dsInsert)
+        if (ds.State() == dsInsert && !m_restaurando)
             ds.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD")));
         const QString sit = ds.FieldByName(QStringLiteral("MOI_SIT"))->AsString();
         ds.FieldByName(QStringLiteral("TIPO"))
@@ -988,9 +988,18 @@ bool TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
         poePauta(0, QString());
         return true;
     }
-    poePauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
-             q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    trocaPauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
+               q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
     return true;
+}
+
+bool TMovVendaNotaFiscalRules::trocaPauta(int EPT_PAT, const QString &EPT_NOM)
+{
+    const int anterior = CampoPauta().toInt();
+    const TClientDataSet &cab = *m_cdsCadastro;
+    const QString nomeAnterior = cab.Active() && !cab.IsEmpty() ? aparado(cab, "EPT_NOM") : QString();
+    poePauta(EPT_PAT, EPT_NOM);
+    return anterior == EPT_PAT || RecalculaPauta(anterior, nomeAnterior);
 }
 
 bool TMovVendaNotaFiscalRules::CarregaPauta()
@@ -1016,8 +1025,7 @@ bool TMovVendaNotaFiscalRules::CarregaPauta()
         poePauta(0, QString());
         return false;
     }
-    poePauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
-    return true;
+    return trocaPauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
 }
 
 bool TMovVendaNotaFiscalRules::CarregaPautaPadrao()
@@ -1046,10 +1054,19 @@ Result<> TMovVendaNotaFiscalRules::EscolheVarejoAtacado(bool atacado)
         return Failure(propriedade("PRS_RFID") == QLatin1String("S")
                            ? QStringLiteral("Não é permitido trocar a pauta com itens com RFID!")
                            : QStringLiteral("Não é permitido trocar a pauta com itens com código único!"));
-    m_atacado = atacado;
+    const bool mudou = m_atacado != atacado;
     TClientDataSet &cab = *m_cdsCadastro;
-    if (propriedade("PRS_TPP") == QLatin1String("V") && (cab.State() == dsEdit || cab.State() == dsInsert))
-        cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(atacado ? QStringLiteral("A") : QStringLiteral("V"));
+    const auto poeVav = [&](bool a) {
+        m_atacado = a;
+        if (propriedade("PRS_TPP") == QLatin1String("V") && (cab.State() == dsEdit || cab.State() == dsInsert))
+            cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(a ? QStringLiteral("A") : QStringLiteral("V"));
+    };
+    poeVav(atacado);
+    if (mudou && !RecalculaVarejoAtacado()) {
+        // The refusal was shown; the sale keeps its basis.
+        poeVav(!atacado);
+        return Failure(QString());
+    }
     return {};
 }
 
@@ -1324,4 +1341,307 @@ void TMovVendaNotaFiscalRules::gravaVendaCancelada(bool registro)
     if (!mOcorrenciaSenha.IsEmpty())
         GravaOcorrencias(tr, mOcorrenciaSenha, caixa.CXA_PER, caixa.CXA_DTA, lancamento);
     guard.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repricing
+
+namespace {
+
+// The stored columns of a dataset's rows, to put back as they were.
+struct TLinhasNotaFiscal {
+    QStringList campos;
+    QList<QVariantList> linhas;
+};
+
+TLinhasNotaFiscal salvaLinhasNotaFiscal(TClientDataSet &ds)
+{
+    TLinhasNotaFiscal s;
+    if (!ds.Active())
+        return s;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (ds.Fields(i)->FieldKind() == fkData)
+            s.campos << ds.Fields(i)->FieldName();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QVariantList l;
+        for (const QString &c : s.campos)
+            l << ds.FieldByName(c)->Value();
+        s.linhas << l;
+    }
+    return s;
+}
+
+QVariant valorSalvoNotaFiscal(const TLinhasNotaFiscal &s, int linha, const QString &campo)
+{
+    const int i = s.campos.indexOf(campo);
+    return i < 0 ? QVariant() : s.linhas.at(linha).at(i);
+}
+
+void restauraLinhasNotaFiscal(TClientDataSet &ds, const TLinhasNotaFiscal &s)
+{
+    for (const QVariantList &l : s.linhas) {
+        ds.Append();
+        for (int i = 0; i < s.campos.size(); ++i)
+            poeOuLimpa(ds, s.campos.at(i), l.at(i));
+        ds.Post();
+    }
+}
+
+void apagaLinhasNotaFiscal(TClientDataSet &ds)
+{
+    if (!ds.Active())
+        return;
+    while (!ds.IsEmpty()) {
+        ds.First();
+        ds.Delete();
+    }
+}
+
+// The saved unique pieces or tags of item `antigo` again, now keyed by `novo`.
+void religaNotaFiscal(TClientDataSet &destino, const TLinhasNotaFiscal &salvas, const char *chave, int antigo, int novo)
+{
+    const int k = salvas.campos.indexOf(QLatin1String(chave));
+    if (k < 0 || antigo == 0 || novo == 0)
+        return;
+    for (const QVariantList &l : salvas.linhas) {
+        if (l.at(k).toInt() != antigo)
+            continue;
+        destino.Append();
+        for (int i = 0; i < salvas.campos.size(); ++i)
+            destino.FieldByName(salvas.campos.at(i))->SetValue(i == k ? QVariant(novo) : l.at(i));
+        destino.Post();
+    }
+}
+
+} // namespace
+
+bool TMovVendaNotaFiscalRules::verificaItensPauta(int EPT_PAT)
+{
+    const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
+    const auto naPauta = [this, EPT_PAT](int produto) {
+        FbStatement q(m_dm.Conexao().readTransaction(),
+                      QStringLiteral("select 1 from PAUTAPRODUTO where EPP_PAT = ? and EPP_PRO = ?"));
+        q.setParam(0, EPT_PAT);
+        q.setParam(1, produto);
+        q.execute();
+        return q.next();
+    };
+    bool ok = true;
+    for (const auto &[ds, campo, ccp, texto] :
+         {std::tuple{m_cdsItens.get(), "MOI_PRO", "PRO_CCP", " da venda não encontrado na pauta."},
+          std::tuple{m_cdsDevolucao.get(), "DEV_PRO", "DEV_CCP", " da devolução não encontrado na pauta."}}) {
+        if (!ds->Active())
+            continue;
+        for (ds->First(); ok && !ds->Eof(); ds->Next())
+            if (!naPauta(inteiro(*ds, campo))) {
+                AvisoProduto(QStringLiteral("Produto ") + MaskApply(mascara, aparado(*ds, ccp)).trimmed()
+                             + QString::fromUtf8(texto));
+                ok = false;
+            }
+        ds->First();
+    }
+    return ok;
+}
+
+bool TMovVendaNotaFiscalRules::RecalculaPauta(int EPT_PAT, const QString &EPT_NOM)
+{
+    if (semItens() && (!m_cdsDevolucao->Active() || m_cdsDevolucao->IsEmpty()))
+        return true;
+    const int nova = CampoPauta().toInt();
+    if (!verificaItensPauta(nova) || !refazItensEDevolucoes()) {
+        poePauta(EPT_PAT, EPT_NOM);
+        return false;
+    }
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::RecalculaVarejoAtacado()
+{
+    if (semItens() && (!m_cdsDevolucao->Active() || m_cdsDevolucao->IsEmpty()))
+        return true;
+    if (!refazItensEDevolucoes())
+        return false;
+    Messages::information(QStringLiteral("Valores dos itens atualizados com sucesso!"));
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::refazItensEDevolucoes()
+{
+    TClientDataSet &itens = *m_cdsItens;
+    TClientDataSet &dev = *m_cdsDevolucao;
+    const TLinhasNotaFiscal itensSalvos = salvaLinhasNotaFiscal(itens);
+    const TLinhasNotaFiscal devSalvas = salvaLinhasNotaFiscal(dev);
+    const TLinhasNotaFiscal unicosSalvos = salvaLinhasNotaFiscal(*m_cdsUnico);
+    const TLinhasNotaFiscal epcSalvos = salvaLinhasNotaFiscal(*m_cdsEpc);
+    const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
+    const bool calcula = mCalculaTotais;
+    mCalculaTotais = false;
+
+    // Everything back as it was before the change: items, returns, their pieces and tags.
+    const auto desfaz = [&] {
+        apagaLinhasNotaFiscal(itens);
+        dev.EmptyDataSet();
+        m_cdsUnico->EmptyDataSet();
+        m_cdsEpc->EmptyDataSet();
+        m_restaurando = true;
+        const auto antesDev = dev.BeforePost;
+        dev.BeforePost = nullptr;
+        restauraLinhasNotaFiscal(itens, itensSalvos);
+        restauraLinhasNotaFiscal(dev, devSalvas);
+        dev.BeforePost = antesDev;
+        m_restaurando = false;
+        restauraLinhasNotaFiscal(*m_cdsUnico, unicosSalvos);
+        restauraLinhasNotaFiscal(*m_cdsEpc, epcSalvos);
+        mCalculaTotais = calcula;
+        TotalDevolucao();
+        return false;
+    };
+
+    m_cdsUnico->EmptyDataSet();
+    m_cdsEpc->EmptyDataSet();
+    apagaLinhasNotaFiscal(itens);
+    for (int r = 0; r < itensSalvos.linhas.size(); ++r) {
+        const auto v = [&](const char *c) { return valorSalvoNotaFiscal(itensSalvos, r, QLatin1String(c)); };
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = v("MOI_PRO").toString();
+        p.FSituacao = v("MOI_SIT").toString().trimmed();
+        p.FRFID = v("RFID").toString().trimmed().isEmpty() ? QStringLiteral("N") : v("RFID").toString().trimmed();
+        p.FPromocao = v("MOI_PMO").toString().trimmed();
+        p.FEstoqueTerceiros = v("MOI_ETE").toInt();
+        m_ultimoItem = 0;
+        bool ok = true;
+        if (v("MOI_GRD").toInt() > 0) {
+            for (int s = 1; s <= 14 && ok; ++s) {
+                const int q = valorSalvoNotaFiscal(itensSalvos, r, QStringLiteral("MOI_Q") + pos2(s)).toInt();
+                if (q <= 0)
+                    continue;
+                p.FPosicaoGrade = pos2(s);
+                p.FQuantidade = Currency::fromDecimal(q, 0);
+                ok = Produto(p) && m_ultimoItem != 0;
+            }
+        } else {
+            p.FQuantidade = moeda(v("MOI_QTD"));
+            ok = Produto(p) && m_ultimoItem != 0;
+        }
+        if (!ok)
+            return desfaz();
+        const int antigo = v("MOI_COD").toInt();
+        religaNotaFiscal(*m_cdsUnico, unicosSalvos, "MOB_MOI", antigo, m_ultimoItem);
+        religaNotaFiscal(*m_cdsEpc, epcSalvos, "MOE_MOI", antigo, m_ultimoItem);
+    }
+
+    if (!devSalvas.linhas.isEmpty()) {
+        if (!m_devolucao)
+            PDV_SERVICO_AUSENTE("devolução da venda");
+        dev.EmptyDataSet();
+        const QString devp = propriedade("PRS_DEVP");
+        // A promoted return needs its release again at the new price.
+        const auto promocaoLiberada = [&](const QString &ccp) {
+            if (devp == QLatin1String("S"))
+                return true;
+            const QString codigo = MaskApply(mascara, ccp).trimmed();
+            const QString descricao =
+                QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" vendido em promoção");
+            if (devp == QLatin1String("N")) {
+                Messages::information(QStringLiteral("Produto ") + codigo
+                                      + QStringLiteral(" vendido em promoção não pode ser devolvido!"));
+                return false;
+            }
+            if (devp == QLatin1String("L")) {
+                if (!m_servicos.pedeSenhaGerente(descricao))
+                    return false;
+                AdicionaOcorrencia(mOcorrenciaSenha, descricao + QStringLiteral(" liberada com senha gerente."),
+                                   tuGerente, tpDevolucao, 0);
+            }
+            return m_servicos.autorizaOperacao(QStringLiteral("PRS_DEVP"), 3, descricao, GetResumoVenda(),
+                                               &mOcorrenciaSenha);
+        };
+        for (int r = 0; r < devSalvas.linhas.size(); ++r) {
+            const auto v = [&](const QString &c) { return valorSalvoNotaFiscal(devSalvas, r, c); };
+            const int pro = v(QStringLiteral("DEV_PRO")).toInt();
+            const int grd = v(QStringLiteral("DEV_GRD")).toInt();
+            const QString rfid = v(QStringLiteral("RFID")).toString(), cuni = v(QStringLiteral("CUNI")).toString();
+            const QString ccp = v(QStringLiteral("DEV_CCP")).toString().trimmed();
+            // A line already rebuilt of the same product (and price, for a size) takes the pieces.
+            const auto procura = [&](const Currency *preco) {
+                for (dev.First(); !dev.Eof(); dev.Next())
+                    if (inteiro(dev, "DEV_PRO") == pro && texto(dev, "RFID") == rfid && texto(dev, "CUNI") == cuni
+                        && (!preco || moeda(dev, "DEV_VLR") == *preco))
+                        return true;
+                return false;
+            };
+            const auto nova = [&](Currency preco, const QString &promo) {
+                dev.Append();
+                dev.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(pro);
+                for (const char *c : {"DEV_CCP", "PRO_NOM", "COLECAOLIB"})
+                    poeOuLimpa(dev, QLatin1String(c), v(QLatin1String(c)));
+                dev.FieldByName(QStringLiteral("RFID"))->SetAsString(rfid);
+                dev.FieldByName(QStringLiteral("CUNI"))->SetAsString(cuni);
+                dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(preco);
+                dev.FieldByName(QStringLiteral("PROMO"))->SetAsString(promo);
+                if (grd > 0) {
+                    dev.FieldByName(QStringLiteral("DEV_GRD"))->SetAsInteger(grd);
+                    for (int s = 1; s <= 14; ++s)
+                        poeOuLimpa(dev, QStringLiteral("DEV_G") + pos2(s), v(QStringLiteral("DEV_G") + pos2(s)));
+                }
+            };
+            const auto fecha = [&] {
+                dev.FieldByName(QStringLiteral("SUBTOT"))
+                    ->SetAsCurrency((moeda(dev, "DEV_QTD") * moeda(dev, "DEV_VLR")).roundTo(2));
+                dev.Post();
+            };
+            if (grd > 0) {
+                for (int s = 1; s <= 14; ++s) {
+                    const int q = v(QStringLiteral("DEV_Q") + pos2(s)).toInt();
+                    if (q <= 0)
+                        continue;
+                    const std::unique_ptr<TValorDev> preco = m_devolucao->CarregaPrecoDevolucao(pro, grd, s);
+                    if (!(preco->Valor > Currency()))
+                        continue;
+                    const QString coluna = QStringLiteral("DEV_Q") + pos2(s);
+                    const bool junta = procura(&preco->Valor);
+                    if (junta) {
+                        dev.Edit();
+                    } else {
+                        nova(preco->Valor, preco->Promocao);
+                        dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(Currency());
+                    }
+                    dev.FieldByName(coluna)->SetAsInteger(dev.FieldByName(coluna)->AsInteger() + q);
+                    dev.FieldByName(QStringLiteral("DEV_QTD"))
+                        ->SetAsCurrency(moeda(dev, "DEV_QTD") + Currency::fromDecimal(q, 0));
+                    fecha();
+                    if (!junta && preco->Promocao == QLatin1String("S") && !promocaoLiberada(ccp))
+                        return desfaz();
+                }
+            } else {
+                const Currency qtd = moeda(v(QStringLiteral("DEV_QTD")));
+                if (procura(nullptr)) {
+                    dev.Edit();
+                    dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(moeda(dev, "DEV_QTD") + qtd);
+                    fecha();
+                    continue;
+                }
+                const std::unique_ptr<TValorDev> preco = m_devolucao->CarregaPrecoDevolucao(pro, grd, 0);
+                const bool temPreco = preco->Valor > Currency();
+                nova(temPreco ? preco->Valor : Currency(), temPreco ? preco->Promocao : QStringLiteral("N"));
+                dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(qtd);
+                fecha();
+                if (temPreco && preco->Promocao == QLatin1String("S") && !promocaoLiberada(ccp))
+                    return desfaz();
+            }
+        }
+        // The returns' pieces and tags go with the line current after the rebuild.
+        const int atual = dev.IsEmpty() ? 0 : inteiro(dev, "DEV_MOI");
+        for (int r = 0; r < devSalvas.linhas.size(); ++r) {
+            const int antigo = valorSalvoNotaFiscal(devSalvas, r, QStringLiteral("DEV_MOI")).toInt();
+            religaNotaFiscal(*m_cdsUnico, unicosSalvos, "MOB_MOI", antigo, atual);
+            religaNotaFiscal(*m_cdsEpc, epcSalvos, "MOE_MOI", antigo, atual);
+        }
+    }
+    mCalculaTotais = calcula;
+    TotalDevolucao();
+    if (itens.Active())
+        itens.First();
+    return true;
 }

@@ -140,6 +140,7 @@ public:
     // The station's (or the marked) default list into a sale without one.
     bool CarregaPautaPadrao();
     // Retail (false) or wholesale (true) chosen in the boxes; refused while unique pieces lock it.
+    // A real change reprices the sale; undone by a rule, it fails with no text (already shown).
     Result<> EscolheVarejoAtacado(bool atacado);
     // Whether the sale is wholesale by the boxes (the basis of prices and of a new header).
     bool Atacado() const;
@@ -152,6 +153,14 @@ public:
     // "Define pauta padrão" after its click toggled it: unchecked clears the station's default;
     // checked asks the chooser and keeps the chosen list (Cancel leaves the key as it was).
     void DefinePautaPadrao(bool marcado);
+    // The items and returned lines rebuilt at the list now in the sale after a change from
+    // (`EPT_PAT`, `EPT_NOM`): every product must be in the new list ("Produto <code> da venda
+    // não encontrado na pauta." / "... da devolução ..."); tags and unique pieces follow their
+    // items. False when refused or undone: the sale and its old list are as before.
+    bool RecalculaPauta(int EPT_PAT, const QString &EPT_NOM);
+    // The same after a change of the retail/wholesale basis (no list check), ending with
+    // "Valores dos itens atualizados com sucesso!". False when undone: the old basis is back.
+    bool RecalculaVarejoAtacado();
     // Whether a key typed in the item grid jumps to the product field: only digits while the
     // retail/wholesale panel is shown with its Alt shortcuts, else '0' to 'z'.
     static bool SaltaParaProduto(QChar c, bool painelVisivel, bool atalho);
@@ -197,6 +206,11 @@ private:
     // The open till valid for today (its refusal shown), checked before the first item.
     bool caixaValido();
     bool semItens() const;
+    // The rebuild shared by both repricings; false when a rule refused and all was undone.
+    bool refazItensEDevolucoes();
+    // The list taken into the header, the sale repriced when it changed; false when refused.
+    bool trocaPauta(int EPT_PAT, const QString &EPT_NOM);
+    bool verificaItensPauta(int EPT_PAT);
     // One F2 inclusion; `confirmado` when the dialog was confirmed.
     bool incluiUma(bool &confirmado);
     void montaDatasets();
@@ -206,6 +220,8 @@ private:
     // The price list taken: header field and name.
     void poePauta(int EPT_PAT, const QString &EPT_NOM);
     bool m_caixaRecusado = false;
+    // Lines put back as they were keep their item codes.
+    bool m_restaurando = false;
     Currency m_quantidadeDav;
     // The wholesale box is checked.
     bool m_atacado = false;

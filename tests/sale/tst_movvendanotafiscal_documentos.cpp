@@ -429,6 +429,158 @@ private slots:
         }
         QCOMPARE(m_f.linhasVenda(), 0);
     }
+
+    // A change of price list rebuilds items and returns at the new list, with their tags; a list
+    // lacking a returned product, or a promoted return refused, leaves the sale and its old list.
+    void recalculaPauta_data()
+    {
+        QTest::addColumn<QString>("pauta6"); // product=price[/promotional price]
+        QTest::addColumn<QString>("devp");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<QString>("devolvidos");
+        QTest::addColumn<int>("ept");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QStringList antes{"101:S:1:100"};
+        const QString devolvidosAntes = QStringLiteral("102x1@80N 102x1@80N");
+        QTest::newRow("nova pauta, devoluções juntadas")
+            << "1=90,2=70"
+            << "S" << false << QStringList{"101:S:1:90"} << "102x2@70N" << 6 << QStringList() << QStringList();
+        QTest::newRow("devolução fora da pauta")
+            << "1=90"
+            << "S" << false << antes << devolvidosAntes << 5
+            << QStringList{"Produto 102 da devolução não encontrado na pauta."} << QStringList();
+        QTest::newRow("item fora da pauta")
+            << "2=70"
+            << "S" << false << antes << devolvidosAntes << 5
+            << QStringList{"Produto 101 da venda não encontrado na pauta."} << QStringList();
+        QTest::newRow("devolução em promoção recusada")
+            << "1=90,2=70/60"
+            << "N" << false << antes << devolvidosAntes << 5
+            << QStringList{"Produto 102 vendido em promoção não pode ser devolvido!"} << QStringList();
+        QTest::newRow("devolução em promoção com senha")
+            << "1=90,2=70/60"
+            << "L" << true << QStringList{"101:S:1:90"} << "102x2@60S" << 6 << QStringList()
+            << QStringList{"Devolução do produto 102 vendido em promoção liberada com senha gerente."};
+        QTest::newRow("devolução em promoção, senha recusada")
+            << "1=90,2=70/60"
+            << "L" << false << antes << devolvidosAntes << 5 << QStringList() << QStringList();
+    }
+    void recalculaPauta()
+    {
+        QFETCH(QString, pauta6);
+        QFETCH(QString, devp);
+        QFETCH(bool, senha);
+        m_f.setting("PRS_TPTA", QStringLiteral("M"));
+        m_f.setting("PRS_DEVP", devp);
+        // The price service reads the promotional-price switch from the table.
+        for (const auto &[cod, valor] : {std::pair{"PRS_TPTA", "M"}, std::pair{"PRS_TPPL", "S"}})
+            m_f.exec(QStringLiteral("update or insert into PROPRIEDADE (PRP_COD, PRP_TIP, PRP_CHA) values (?, 'C', ?) "
+                                    "matching (PRP_COD)"),
+                     {QString::fromLatin1(cod), QString::fromLatin1(valor)});
+        m_f.servicos.senhaGerente = [senha](const QString &) { return senha; };
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        for (int pat : {5, 6})
+            m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF) values (?, ?, 'A', 'N')"),
+                     {pat, QStringLiteral("PAUTA %1").arg(pat)});
+        const auto precoPauta = [this](int pat, const QString &lista) {
+            for (const QString &p : lista.split(QLatin1Char(','))) {
+                const QStringList v = p.section(QLatin1Char('='), 1).split(QLatin1Char('/'));
+                m_f.exec(
+                    QStringLiteral("insert into PAUTAPRODUTO (EPP_PAT, EPP_PRO, EPP_PRV, EPP_PRP) values (?, ?, ?, ?)"),
+                    {pat, p.section(QLatin1Char('='), 0, 0).toInt(), QVariant::fromValue(Currency::fromString(v.at(0))),
+                     v.size() > 1 ? QVariant::fromValue(Currency::fromString(v.at(1))) : QVariant()});
+            }
+        };
+        precoPauta(5, QStringLiteral("1=100,2=80"));
+        precoPauta(6, pauta6);
+        MessageRecorder msgs;
+        auto r = novaVenda();
+        QVERIFY(r->SaiPauta(QStringLiteral("5"), QString()));
+        QVERIFY(r->EdtProduto(QStringLiteral("101")));
+        TClientDataSet &dev = r->CDSDevolucao();
+        for (int i = 0; i < 2; ++i) {
+            dev.Append();
+            dev.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(2);
+            dev.FieldByName(QStringLiteral("DEV_CCP"))->SetAsString(QStringLiteral("102"));
+            dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(Currency(1));
+            dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(Currency(80));
+            dev.FieldByName(QStringLiteral("SUBTOT"))->SetAsCurrency(Currency(80));
+            dev.FieldByName(QStringLiteral("PROMO"))->SetAsString(QStringLiteral("N"));
+            dev.Post();
+        }
+        r->TotalDevolucao();
+        r->CDSEpc().AppendRecord({QStringLiteral("E280000000000000000000A1"),
+                                  r->CDSItens().FieldByName(QStringLiteral("MOI_COD"))->AsInteger(),
+                                  QStringLiteral("S")});
+        msgs.clear();
+        r->SaiPauta(QStringLiteral("6"), QStringLiteral("5"));
+
+        QFETCH(QStringList, itens);
+        QFETCH(QString, devolvidos);
+        QFETCH(int, ept);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QStringList, ocorrencias);
+        QCOMPARE(this->linhas(*r), itens);
+        QStringList d;
+        for (dev.First(); !dev.Eof(); dev.Next())
+            d << dev.FieldByName(QStringLiteral("DEV_CCP"))->AsString().trimmed() + QLatin1Char('x')
+                     + dev.FieldByName(QStringLiteral("DEV_QTD"))->AsCurrency().toPlainString() + QLatin1Char('@')
+                     + dev.FieldByName(QStringLiteral("DEV_VLR"))->AsCurrency().toPlainString()
+                     + dev.FieldByName(QStringLiteral("PROMO"))->AsString();
+        QCOMPARE(d.join(QLatin1Char(' ')), devolvidos);
+        QCOMPARE(cabecalho(*r, "MOV_EPT"), QString::number(ept));
+        QCOMPARE(cabecalho(*r, "EPT_NOM"), QStringLiteral("PAUTA %1").arg(ept));
+        QCOMPARE(msgs.texts(MessageKind::Information), mensagens);
+        QStringList notas;
+        for (const TOcorrencia &o : r->mOcorrenciaSenha)
+            notas << o.Mensagem();
+        QCOMPARE(notas, ocorrencias);
+        // The tag follows its item, whatever became of it.
+        QCOMPARE(r->CDSEpc().RecordCount(), 1);
+        QCOMPARE(r->CDSEpc().FieldByName(QStringLiteral("MOE_MOI"))->AsInteger(),
+                 r->CDSItens().FieldByName(QStringLiteral("MOI_COD"))->AsInteger());
+        QCOMPARE(cabecalho(*r, "MOV_DEV"),
+                 dev.AggregateValue(QStringLiteral("AgrTot")).value<Currency>().toPlainString());
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // A switch between retail and wholesale reprices every line, keeps the tags and unique pieces
+    // on the new lines and says so.
+    void recalculaVarejoAtacado()
+    {
+        m_f.setting("PRS_CUNI", QStringLiteral("N"));
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_VLA = PRO_VLR - 20"));
+        MessageRecorder msgs;
+        auto r = novaVenda();
+        QVERIFY(r->EdtProduto(QStringLiteral("101")));
+        QVERIFY(r->EdtProduto(QStringLiteral("102")));
+        TClientDataSet &itens = r->CDSItens();
+        itens.First();
+        r->CDSEpc().AppendRecord({QStringLiteral("E280000000000000000000A1"),
+                                  itens.FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), QStringLiteral("S")});
+        itens.Last();
+        r->CDSUnico().AppendRecord({QStringLiteral("UNI0002"),
+                                    itens.FieldByName(QStringLiteral("MOI_COD"))->AsInteger(), QStringLiteral("S")});
+        msgs.clear();
+        QVERIFY(r->EscolheVarejoAtacado(true).ok());
+        QCOMPARE(this->linhas(*r), (QStringList{"101:S:1:100", "102:S:1:60"}));
+        QCOMPARE(msgs.texts(), QStringList{"Valores dos itens atualizados com sucesso!"});
+        itens.First();
+        QCOMPARE(r->CDSEpc().FieldByName(QStringLiteral("MOE_MOI"))->AsInteger(),
+                 itens.FieldByName(QStringLiteral("MOI_COD"))->AsInteger());
+        itens.Last();
+        QCOMPARE(r->CDSUnico().FieldByName(QStringLiteral("MOB_MOI"))->AsInteger(),
+                 itens.FieldByName(QStringLiteral("MOI_COD"))->AsInteger());
+        QCOMPARE(cabecalho(*r, "MOV_TOP"), QStringLiteral("160"));
+        // The box already checked changes nothing.
+        msgs.clear();
+        QVERIFY(r->EscolheVarejoAtacado(true).ok());
+        QCOMPARE(msgs.texts(), QStringList());
+    }
 };
 
 PDV_TEST_MAIN(TstMovVendaNotaFiscalDocumentos)
