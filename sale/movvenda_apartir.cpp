@@ -361,7 +361,21 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
         const bool primeiro = !documentos.isEmpty();
         if ((modo == 1 || modo == 2) && primeiro)
             copiaCabecalho(documentos.first());
-        if (m_venda.TipoPauta == QLatin1String("M") && primeiro) {
+        if (NotaFiscal && m_venda.TipoPauta == QLatin1String("M") && primeiro) {
+            // The earlier movement's list, else the station's default; without one nothing goes in.
+            const int ept = inteiro(documentos.first().cabecalho, "MOV_EPT");
+            edita(cab);
+            if (ept >= 1) {
+                cab.FieldByName(QStringLiteral("MOV_EPT"))->SetAsInteger(ept);
+                poeOuLimpa(cab, QStringLiteral("EPT_NOM"),
+                           documentos.first().cabecalho.value(QStringLiteral("EPT_NOM")));
+            } else if (!m_visao.CarregaPautaPadrao()) {
+                if (m_venda.CDSItens().IsEmpty())
+                    cab.Cancel();
+                m_visao.HabilitaBotao();
+                return false;
+            }
+        } else if (m_venda.TipoPauta == QLatin1String("M") && primeiro) {
             const int ept = inteiro(documentos.first().cabecalho, "MOV_EPT");
             edita(cab);
             if (ept >= 1)
@@ -429,6 +443,9 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
             }
             incluiDevolvidos(modo, doc);
         }
+        // The fiscal-note sale stays in progress in memory.
+        if (NotaFiscal)
+            edita(cab);
         m_venda.CalculaTotalVenda();
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.

@@ -85,6 +85,9 @@ public:
         virtual void MostraCliente(const QString &rotulo) = 0;
         virtual void AtualizaQtdDevolucao() = 0;
         virtual void HabilitaBotao() = 0;
+        // The station's default price list into a sale without one (the fiscal-note sale's
+        // price-list shops); false when the chooser was needed and cancelled.
+        virtual bool CarregaPautaPadrao() = 0;
     };
 
     TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, EntradaItensVenda &itens, TVisao &visao);

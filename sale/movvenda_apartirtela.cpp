@@ -113,6 +113,12 @@ bool TMovVendaIncluiAPartirTela::TelaDav()
     return m_rules->TelaDavPorCodigo();
 }
 
+bool TMovVendaIncluiAPartirTela::CarregaPautaPadrao()
+{
+    // The counter sale keeps the list chosen when its coupon was opened.
+    return true;
+}
+
 TPrecoDevolucao TMovVendaIncluiAPartirTela::CarregaPrecoDevolucao(int pro, int grd, int tamanho)
 {
     // The returns part is bound after this one: it is looked up when a price is needed.

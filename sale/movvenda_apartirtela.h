@@ -49,6 +49,7 @@ private:
     void MostraCliente(const QString &rotulo) override;
     void AtualizaQtdDevolucao() override;
     void HabilitaBotao() override;
+    bool CarregaPautaPadrao() override;
 
     TFrmMovVenda &m_tela;
     std::unique_ptr<TMovVendaIncluiAPartir> m_rules;

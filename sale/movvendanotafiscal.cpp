@@ -190,6 +190,20 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     MenDefaultAtacado = check("MenDefaultAtacado", QStringLiteral("Default Atacado"), false);
     MenDesabilitaratalhoPauta = check("MenDesabilitaratalhoPauta", QStringLiteral("Desabilitar atalho Pauta"), false);
     MenPautaPadrao = check("MenPautaPadrao", QStringLiteral("Define pauta padrão"), true);
+    PMNInclui = new QMenu(this);
+    PMNInclui->setObjectName(QStringLiteral("PMNInclui"));
+    const auto inclui = [this](const char *nome, const QString &texto, int modo) {
+        QAction *a = PMNInclui->addAction(texto);
+        a->setObjectName(QLatin1String(nome));
+        connect(a, &QAction::triggered, this, [this, modo] { IncluiAPartir(modo); });
+        return a;
+    };
+    MenIncluiTransferencia = inclui("MenIncluiTransferencia", QStringLiteral("Entrada por transferência (pauta)"), 4);
+    MenIncluiDevConsignado =
+        inclui("MenIncluiDevConsignado", QStringLiteral("Devolução de remessa consignada (pauta)"), 0);
+    MenIncluiDevVenda = inclui("MenIncluiDevVenda", QStringLiteral("Devolução de venda (pauta)"), 3);
+    MenIncluiVenda = inclui("MenIncluiVenda", QStringLiteral("Valor da venda original"), 1);
+    MenIncluiPauta = inclui("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
     opcoesNotaFiscal(PMLogo->actions(), false);
     for (QAction *a : PMLogo->actions())
         connect(a, &QAction::toggled, this, [this] { opcoesNotaFiscal(PMLogo->actions(), true); });
@@ -300,6 +314,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnDevolucao, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDevolucaoClick);
     connect(BtnConsignado, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnConsignadoClick);
     connect(BtnDAV, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDAVClick);
+    connect(BtnApartir, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnApartirClick);
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
         TMovVendaNotaFiscalRules &v = *m_rules;
         if (!v.LibProdutoPreco) {
@@ -627,6 +642,44 @@ void TFrmMovVendaNotaFiscal::BtnDAVClick()
         BloqueiaEntradaUsuario(false);
         Messages::caughtError();
     }
+    m_rules->SincronizaVarejoAtacado();
+    mostraPauta();
+    CalculaTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnApartirClick()
+{
+    TMovVendaIncluiAPartir &apartir = m_documentos->IncluiAPartir();
+    if (!apartir.PodeIncluir())
+        return;
+    const QList<int> modos = TMovVendaIncluiAPartir::ModosOferecidos(
+        Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
+    const QList<std::pair<QAction *, int>> entradas{{MenIncluiTransferencia, 4},
+                                                    {MenIncluiDevConsignado, 0},
+                                                    {MenIncluiDevVenda, 3},
+                                                    {MenIncluiVenda, 1},
+                                                    {MenIncluiPauta, 2}};
+    for (const auto &[acao, modo] : entradas)
+        acao->setVisible(modos.contains(modo));
+    if (modos.isEmpty())
+        return;
+    // Rising from the bottom, just above the button.
+    const QPoint canto = BtnApartir->mapToGlobal(QPoint(0, 0));
+    PMNInclui->popup(
+        QPoint(canto.x() - BtnApartir->width(), canto.y() - BtnApartir->height() - 18 * int(modos.size()) + 50));
+}
+
+void TFrmMovVendaNotaFiscal::IncluiAPartir(int modo)
+{
+    m_documentos->Cursor(true);
+    try {
+        m_documentos->IncluiAPartir().IncluiAPartir(modo);
+    } catch (const std::exception &) {
+        m_documentos->Cursor(false);
+        Messages::caughtError();
+    }
+    m_documentos->Cursor(false);
     m_rules->SincronizaVarejoAtacado();
     mostraPauta();
     CalculaTotais();

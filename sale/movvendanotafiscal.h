@@ -81,6 +81,13 @@ public:
     QAction *MenDefaultAtacado;
     QAction *MenDesabilitaratalhoPauta;
     QAction *MenPautaPadrao;
+    // "Inclui a partir": the earlier documents a new sale may start from.
+    QMenu *PMNInclui;
+    QAction *MenIncluiTransferencia;
+    QAction *MenIncluiDevConsignado;
+    QAction *MenIncluiDevVenda;
+    QAction *MenIncluiVenda;
+    QAction *MenIncluiPauta;
 
 protected:
     void FormShow() override;
@@ -102,6 +109,8 @@ private slots:
     void BtnDevolucaoClick();
     void BtnConsignadoClick();
     void BtnDAVClick();
+    void BtnApartirClick();
+    void IncluiAPartir(int modo);
 
 private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.

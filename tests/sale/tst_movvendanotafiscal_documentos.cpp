@@ -112,7 +112,12 @@ public:
     void BloqueiaEntrada(bool) override {}
     void Cursor(bool) override {}
     bool CarregaPautaPadrao() override { return venda->CarregaPautaPadrao(); }
-    bool ConsultaVendas(const QString &, QList<TDocumentoOrigem> &) override { return false; }
+    std::function<bool(const QString &, QList<TDocumentoOrigem> &)> consulta =
+        [](const QString &, QList<TDocumentoOrigem> &) { return false; };
+    bool ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos) override
+    {
+        return consulta(letra, documentos);
+    }
     bool TelaDav() override { return telaDav(); }
     TPrecoDevolucao CarregaPrecoDevolucao(int, int, int) override { return {}; }
     void AtualizaQtdDevolucao() override {}
@@ -575,11 +580,66 @@ private slots:
         itens.Last();
         QCOMPARE(r->CDSUnico().FieldByName(QStringLiteral("MOB_MOI"))->AsInteger(),
                  itens.FieldByName(QStringLiteral("MOI_COD"))->AsInteger());
-        QCOMPARE(cabecalho(*r, "MOV_TOP"), QStringLiteral("160"));
+        QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency(), Currency(160));
         // The box already checked changes nothing.
         msgs.clear();
         QVERIFY(r->EscolheVarejoAtacado(true).ok());
         QCOMPARE(msgs.texts(), QStringList());
+    }
+
+    // "Valor da venda original" and "Valor de pauta" of a 3-piece sale: one item of 3 in memory,
+    // at the earlier price and flag or at today's, with that sale's customer, guide, seller and
+    // condition; nothing is stored.
+    void incluiAPartir_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QStringList>("linhas");
+        QTest::newRow("valor da venda original") << 1 << QStringList{"101:S:3:99.5"};
+        QTest::newRow("valor de pauta") << 2 << QStringList{"101:S:3:120"};
+    }
+    void incluiAPartir()
+    {
+        QFETCH(int, modo);
+        QFETCH(QStringList, linhas);
+        m_f.exec(QStringLiteral(
+            "insert into CONDICAOPAGTO (CDP_COD, CDP_FLJ, CDP_NOM, CDP_TIP) values (3, 1, '30 DIAS', 'F')"));
+        m_f.exec(QStringLiteral("insert into GUIA (GUI_TIP, GUI_INF, GUI_RAZ) values ('EX', '001', 'JOAO GUIA')"));
+        m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
+                                "MOV_TPG, MOV_ING, MOV_FUN, MOV_CDP, MOV_FLJ, MOV_TOP, MOV_ECF, MOV_PEF) "
+                                "values (900, 1, 'S', ?, ?, 'CPF', ?, 'EX', '001', 7, 3, 1, 298.5, 1, 1)"),
+                 {QDate::currentDate(), QDate::currentDate(), kCpfNotaFiscal});
+        m_f.exec(
+            QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_PMO) "
+                           "values (9001, 900, 1, 'S', 3, 99.5, 'S')"));
+        const int antes = m_f.linhasVenda();
+        MessageRecorder msgs;
+        auto r = novaVenda();
+        TMovVendaIncluiAPartir apartir(*m_f.dm, *r, *r, m_visao);
+        apartir.NotaFiscal = true;
+        QString letra;
+        m_visao.consulta = [this, &letra](const QString &l, QList<TDocumentoOrigem> &documentos) {
+            letra = l;
+            TDocumentoOrigem d;
+            if (!CarregaDocumentoOrigem(m_f.dm->Conexao(), 900, l, d).isEmpty())
+                return false;
+            documentos << d;
+            return true;
+        };
+        QVERIFY(apartir.PodeIncluir());
+        QVERIFY(apartir.IncluiAPartir(modo));
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(letra, modo == 1 ? QStringLiteral("A") : QStringLiteral("P"));
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(r->CDSItens().FieldByName(QStringLiteral("MOI_PMO"))->AsString().trimmed(),
+                 modo == 1 ? QStringLiteral("S") : QStringLiteral("N"));
+        QCOMPARE(cabecalho(*r, "MOV_INC"), kCpfNotaFiscal);
+        QCOMPARE(cabecalho(*r, "MOV_ING"), QStringLiteral("001"));
+        QCOMPARE(cabecalho(*r, "MOV_FUN"), QStringLiteral("7"));
+        QCOMPARE(cabecalho(*r, "MOV_CDP"), QStringLiteral("3"));
+        QVERIFY(r->VendaEmAndamento());
+        QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency(),
+                 modo == 1 ? Currency::fromString(QStringLiteral("298.50")) : Currency(360));
+        QCOMPARE(m_f.linhasVenda(), antes);
     }
 };
 
