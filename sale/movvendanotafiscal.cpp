@@ -204,6 +204,14 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     MenIncluiDevVenda = inclui("MenIncluiDevVenda", QStringLiteral("Devolução de venda (pauta)"), 3);
     MenIncluiVenda = inclui("MenIncluiVenda", QStringLiteral("Valor da venda original"), 1);
     MenIncluiPauta = inclui("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
+    PMNExclui = new QMenu(this);
+    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
+    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
+    MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
+    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
+    MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
+    connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);
     opcoesNotaFiscal(PMLogo->actions(), false);
     for (QAction *a : PMLogo->actions())
         connect(a, &QAction::toggled, this, [this] { opcoesNotaFiscal(PMLogo->actions(), true); });
@@ -315,6 +323,8 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnConsignado, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnConsignadoClick);
     connect(BtnDAV, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDAVClick);
     connect(BtnApartir, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnApartirClick);
+    connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnAlteraClick);
+    connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnExcluiClick);
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
         TMovVendaNotaFiscalRules &v = *m_rules;
         if (!v.LibProdutoPreco) {
@@ -683,6 +693,85 @@ void TFrmMovVendaNotaFiscal::IncluiAPartir(int modo)
     m_rules->SincronizaVarejoAtacado();
     mostraPauta();
     CalculaTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnAlteraClick()
+{
+    TMovVendaNotaFiscalRules &v = *m_rules;
+    const Result<> pode = v.PodeAlterar();
+    if (!pode)
+        return Messages::information(pode.message());
+    TClientDataSet &itens = v.CDSItens();
+    if (!itens.Active() || itens.IsEmpty())
+        return;
+    try {
+        if (!v.LibProdutoPreco) {
+            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+        }
+        TFrmMovVendaProduto dialogo(this,
+                                    std::make_unique<TMovVendaProdutoRules>(
+                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                        v.CampoPauta().toInt(), v.VarejoAtacado(), TTelaItemVenda::NotaFiscal),
+                                    m_servicos);
+        std::array<int, 14> grade{};
+        for (int s = 1; s <= 14; ++s)
+            grade[size_t(s - 1)] =
+                itens.FieldByName(QStringLiteral("MOI_Q%1").arg(s, 2, 10, QLatin1Char('0')))->AsInteger();
+        if (!dialogo.Altera(itens.FieldByName(QStringLiteral("MOI_PRO"))->AsInteger(),
+                            itens.FieldByName(QStringLiteral("MOI_PRU"))->AsCurrency(),
+                            itens.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency(), grade)
+            || Messages::execModal(&dialogo) != QDialog::Accepted)
+            return MostraTotais();
+        const TItemVendaDialogo valores = dialogo.Rules().Valores();
+        v.AlteraItem(valores.quantidade, valores.grade);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnExcluiClick()
+{
+    try {
+        if (!m_rules->LiberaExclusao())
+            return;
+    } catch (const std::exception &) {
+        return Messages::caughtError();
+    }
+    const TClientDataSet &unico = m_rules->CDSUnico();
+    if (unico.Active() && !unico.IsEmpty()) {
+        PMNExclui->popup(BtnExclui->mapToGlobal(QPoint(0, BtnExclui->height())));
+        return;
+    }
+    MenExcluiClick();
+}
+
+void TFrmMovVendaNotaFiscal::MenExcluiClick()
+{
+    if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+        return;
+    m_rules->ExcluiItem();
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::MenExcluiCUniClick()
+{
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Exclusão de item");
+    pedido.prompt = QStringLiteral("Informe o código de barras");
+    const InputReply resposta = Messages::input(pedido);
+    if (!resposta.accepted || resposta.text.trimmed().isEmpty())
+        return;
+    try {
+        m_rules->ExcluiCodigoUnico(resposta.text);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    MostraTotais();
     DSItensStateChange();
 }
 

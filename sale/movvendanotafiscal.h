@@ -88,6 +88,10 @@ public:
     QAction *MenIncluiDevVenda;
     QAction *MenIncluiVenda;
     QAction *MenIncluiPauta;
+    // "F4-Exclui" when the sale has unique pieces.
+    QMenu *PMNExclui;
+    QAction *MenExcluiCUni;
+    QAction *MenExclui;
 
 protected:
     void FormShow() override;
@@ -110,6 +114,10 @@ private slots:
     void BtnConsignadoClick();
     void BtnDAVClick();
     void BtnApartirClick();
+    void BtnAlteraClick();
+    void BtnExcluiClick();
+    void MenExcluiClick();
+    void MenExcluiCUniClick();
     void IncluiAPartir(int modo);
 
 private:

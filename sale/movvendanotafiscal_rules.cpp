@@ -3,6 +3,7 @@
 #include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
+#include <sale/movvendacancela_rules.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/produtoinativo.h>
@@ -1643,5 +1644,111 @@ bool TMovVendaNotaFiscalRules::refazItensEDevolucoes()
     TotalDevolucao();
     if (itens.Active())
         itens.First();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item change and removal
+
+Result<> TMovVendaNotaFiscalRules::PodeAlterar() const
+{
+    if (!semItens() && aparado(*m_cdsItens, "RFID") == QLatin1String("S"))
+        return Failure(QStringLiteral("Não é possível alterar manualmente itens incluidos com RFID!"));
+    return {};
+}
+
+bool TMovVendaNotaFiscalRules::AlteraItem(Currency quantidade, const std::array<int, 14> &grade)
+{
+    TClientDataSet &itens = *m_cdsItens;
+    if (semItens())
+        return false;
+    itens.Edit();
+    itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(quantidade);
+    for (int s = 1; s <= 14; ++s)
+        itens.FieldByName(QStringLiteral("MOI_Q") + pos2(s))->SetAsInteger(grade[size_t(s - 1)]);
+    itens.FieldByName(QStringLiteral("SUBTOTAL"))->SetAsCurrency((quantidade * moeda(itens, "MOI_PRU")).roundTo(2));
+    if (!Estoque(inteiro(itens, "MOI_PRO"), aparado(itens, "MOI_SIT"), true, QString(), Currency())) {
+        itens.Cancel();
+        return false;
+    }
+    itens.Post();
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::LiberaExclusao()
+{
+    if (semItens())
+        return false;
+    const QString codigo =
+        MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), aparado(*m_cdsItens, "PRO_CCP")).trimmed();
+    return LiberaExclusaoItem(m_servicos, propriedade("PRS_BEIV"), codigo, GetResumoVenda(), mOcorrenciaSenha);
+}
+
+void TMovVendaNotaFiscalRules::ExcluiItem()
+{
+    if (semItens())
+        return;
+    const int moi = inteiro(*m_cdsItens, "MOI_COD");
+    for (const auto &[ds, chave] : {std::pair{m_cdsEpc.get(), "MOE_MOI"}, std::pair{m_cdsUnico.get(), "MOB_MOI"}}) {
+        if (!ds->Active())
+            continue;
+        ds->First();
+        while (!ds->Eof()) {
+            if (inteiro(*ds, chave) == moi)
+                ds->Delete();
+            else
+                ds->Next();
+        }
+    }
+    m_cdsItens->Delete();
+    CalculaTotalVenda();
+}
+
+bool TMovVendaNotaFiscalRules::ExcluiCodigoUnico(const QString &codigo)
+{
+    TClientDataSet &unico = *m_cdsUnico;
+    TClientDataSet &itens = *m_cdsItens;
+    bool achou = false;
+    if (unico.Active())
+        for (unico.First(); !unico.Eof(); unico.Next())
+            if (aparado(unico, "MOB_CBA") == codigo.trimmed() && aparado(unico, "MOB_SIT") == QLatin1String("S")) {
+                achou = true;
+                break;
+            }
+    if (!achou) {
+        AvisoProduto(QStringLiteral("Código de barras único não informado no movimento!"));
+        return false;
+    }
+    const int moi = inteiro(unico, "MOB_MOI");
+    bool linha = false;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        if (inteiro(itens, "MOI_COD") == moi) {
+            linha = true;
+            break;
+        }
+    FbStatement q(m_dm.Conexao().readTransaction(),
+                  QStringLiteral("select CBA_TAM from CODIGOBARRAS where CBA_COD = ?"));
+    q.setParam(0, codigo.trimmed());
+    q.execute();
+    if (!linha || !q.next())
+        return false;
+    const int tamanho = q.isNull(0) ? 0 : q.value(0).toInt();
+    q.close();
+    const Currency um = Currency::fromDecimal(1, 0);
+    if (!(moeda(itens, "MOI_QTD") > um)) {
+        itens.Delete();
+    } else {
+        itens.Edit();
+        itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(moeda(itens, "MOI_QTD") - um);
+        if (tamanho > 0 && tamanho <= 14) {
+            TField *f = itens.FieldByName(QStringLiteral("MOI_Q") + pos2(tamanho));
+            f->SetAsInteger(f->AsInteger() - 1);
+        }
+        itens.FieldByName(QStringLiteral("SUBTOTAL"))
+            ->SetAsCurrency((moeda(itens, "MOI_QTD") * moeda(itens, "MOI_PRU")).roundTo(2));
+        itens.Post();
+    }
+    unico.Delete();
+    CalculaTotalVenda();
     return true;
 }

@@ -183,6 +183,20 @@ public:
     // What the return dialog leaves once confirmed: MOV_DEV from the returned rows, totals again.
     void TotalDevolucao();
 
+    // "F3-Altera" of the current line: refused for a line read by RFID.
+    Result<> PodeAlterar() const;
+    // The item dialog's quantities on the current line at its price; false when the stock
+    // refused them (the line is as it was).
+    bool AlteraItem(Currency quantidade, const std::array<int, 14> &grade);
+    // "F4-Exclui": the release of removing the current line under PRS_BEIV (its messages shown).
+    bool LiberaExclusao();
+    // "Item selecionado", once confirmed: the current line with its tags and unique pieces.
+    void ExcluiItem();
+    // "Leitura código único": one piece of the sale off its line (the line goes with its last
+    // piece). False when the code is no unique piece of this sale ("Código de barras único não
+    // informado no movimento!") or its line or barcode is gone.
+    bool ExcluiCodigoUnico(const QString &codigo);
+
     TBotoesNotaFiscal Botoes() const;
     // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.
     Result<> RemoveCliente();

@@ -63,7 +63,7 @@ struct NotaFiscalFixture {
         for (const char *c :
              {"PRS_TPTA", "PRS_UPV",  "PRS_UPA",  "PRS_RFID", "PRS_ECP", "PRS_BCVE", "PRS_BDEV", "PRS_VDVI",
               "PRS_PDMC", "PRS_TPP",  "PRS_NFCE", "PRS_GSCL", "PRS_OFF", "PRS_VQE",  "PRS_CUNI", "PRS_BMPI",
-              "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV", "PRS_ISB",  "PRS_DEVP"})
+              "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV", "PRS_ISB",  "PRS_DEVP", "PRS_BEIV"})
             p.AddField(QLatin1String(c), ftString, 10);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);

@@ -377,6 +377,27 @@ private slots:
         QCOMPARE(m_f.linhasVenda(), 0);
     }
 
+    // F4 on a sale without tags or unique pieces asks at once and removes the line.
+    void f4SemPecasUnicas()
+    {
+        m_f.setting("PRS_BEIV", QStringLiteral("N"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        digita(*tela, "101");
+        digita(*tela, "102");
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnExclui->isEnabled());
+        msgs.queueReply(MessageReply::Yes);
+        QTest::keyClick(tela->DBGItens, Qt::Key_F4);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Confirma a exclusão?")});
+        QCOMPARE(tela->Rules().CDSItens().RecordCount(), 1);
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
+    }
+
     // Esc on an empty screen closes it without a question; on a sale in progress it asks, and Yes
     // with the manager password leaves the record and an empty screen.
     void esc()

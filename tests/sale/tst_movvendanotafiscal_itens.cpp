@@ -447,6 +447,97 @@ private slots:
         QCOMPARE(m_f.linhasVenda(), 0);
     }
 
+    // F4 by unique piece takes one piece off its line, or the line with its last piece; "Item
+    // selecionado" takes the line with its pieces.
+    void exclusao_data()
+    {
+        QTest::addColumn<QStringList>("lidos");
+        QTest::addColumn<QString>("exclusao"); // a unique code, or "item" for the selected line
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<int>("unicos");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("peça única de uma linha de 3")
+            << QStringList{"7890000000043", "7890000000043", "UNI0001"} << "UNI0001"
+            << "104x2/t3=2" << 0 << QStringList();
+        QTest::newRow("última peça leva a linha") << QStringList{"UNI0001"} << "UNI0001"
+                                                  << "" << 0 << QStringList();
+        QTest::newRow("código fora da venda")
+            << QStringList{"UNI0001"} << "UNI0009"
+            << "104x1/t3=1" << 1 << QStringList{"Código de barras único não informado no movimento!"};
+        QTest::newRow("item selecionado com sua peça") << QStringList{"7890000000043", "UNI0001"} << "item"
+                                                       << "" << 0 << QStringList();
+    }
+    void exclusao()
+    {
+        QFETCH(QStringList, lidos);
+        QFETCH(QString, exclusao);
+        QFETCH(QString, linhas);
+        QFETCH(int, unicos);
+        QFETCH(QStringList, avisos);
+        MessageRecorder msgs;
+        m_f.setting("PRS_BEIV", QStringLiteral("N"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        auto r = novaVenda();
+        for (const QString &c : lidos)
+            r->EdtProduto(c);
+        QVERIFY(r->LiberaExclusao());
+        if (exclusao == QLatin1String("item"))
+            r->ExcluiItem();
+        else
+            QCOMPARE(r->ExcluiCodigoUnico(exclusao), avisos.isEmpty());
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(r->CDSUnico().RecordCount(), unicos);
+        QCOMPARE(m_avisos, avisos);
+        const Currency top = r->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency();
+        QCOMPARE(top, Currency(40 * int(linhas.isEmpty() ? 0 : linhas.mid(4, 1).toInt())));
+    }
+
+    // F4 under PRS_BEIV 'S' and F3 on a line read by RFID are refused.
+    void alteracaoEExclusaoRecusadas()
+    {
+        MessageRecorder msgs;
+        m_f.setting("PRS_BEIV", QStringLiteral("S"));
+        auto r = novaVenda();
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = QStringLiteral("1");
+        p.FRFID = QStringLiteral("S");
+        QVERIFY(r->Produto(p));
+        QVERIFY(!r->LiberaExclusao());
+        QCOMPARE(msgs.texts(), QStringList{"Exclusão não permitida!"});
+        const Result<> f3 = r->PodeAlterar();
+        QVERIFY(!f3.ok());
+        QCOMPARE(f3.message(), QStringLiteral("Não é possível alterar manualmente itens incluidos com RFID!"));
+        QCOMPARE(r->CDSItens().RecordCount(), 1);
+    }
+
+    // F3 with the item dialog's quantities: a shortage refused leaves the line as it was.
+    void alteracao_data()
+    {
+        QTest::addColumn<int>("pecas");
+        QTest::addColumn<QString>("linhas");
+        QTest::newRow("dentro do estoque") << 4 << "104x4/t3=4";
+        QTest::newRow("acima do estoque") << 11 << "104x1/t3=1";
+    }
+    void alteracao()
+    {
+        QFETCH(int, pecas);
+        QFETCH(QString, linhas);
+        MessageRecorder msgs;
+        m_f.setting("PRS_VQE", QStringLiteral("S"));
+        auto r = novaVenda();
+        r->EdtProduto(QStringLiteral("7890000000043"));
+        QVERIFY(r->PodeAlterar().ok());
+        std::array<int, 14> grade{};
+        grade[2] = pecas;
+        QCOMPARE(r->AlteraItem(Currency(pecas), grade), pecas <= 10);
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency(),
+                 Currency(40 * (pecas <= 10 ? pecas : 1)));
+    }
+
     // With PRS_OCV 'S' the first item asks for the customer; without one nothing is added.
     void clienteObrigatorio()
     {
