@@ -41,7 +41,10 @@ void TMovVendaConsignado::executa()
     if (!acerto)
         return;
     m_visao.Cursor(false);
-    if (!acerto->Executa(TAcertoVendaTextos()))
+    TAcertoVendaTextos textos;
+    if (NotaFiscal)
+        textos.LblVlr = QStringLiteral("Valor acertado");
+    if (!acerto->Executa(textos))
         return;
     m_visao.Cursor(true);
     TClientDataSet &lista = acerto->CDSCadastro();
