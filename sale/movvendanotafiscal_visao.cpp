@@ -14,7 +14,9 @@
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
@@ -64,7 +66,20 @@ void TMovVendaNotaFiscalVisao::MostraQtdDevolucao(const QString &)
 
 std::unique_ptr<AcertoConsignado> TMovVendaNotaFiscalVisao::CriaAcerto()
 {
-    return std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"), &m_tela.Servicos());
+    auto acerto = std::make_unique<TFrmMovVendaConsignado>(&m_tela, *FrmDM, QStringLiteral("V"), &m_tela.Servicos());
+    // The sale's customer comes chosen already.
+    const TClientDataSet &cab = m_tela.Rules().CDSCadastro();
+    if (cab.Active() && !cab.IsEmpty()) {
+        const QString tpc = cab.FieldByName(QStringLiteral("MOV_TPC"))->AsString().trimmed();
+        const QString inc = cab.FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed();
+        const int tipo = acerto->CBTipo->findText(tpc);
+        if (!inc.isEmpty() && tipo >= 0) {
+            acerto->CBTipo->setCurrentIndex(tipo);
+            acerto->EdtSelecao->setText(inc);
+            acerto->CarregaCliente(inc);
+        }
+    }
+    return acerto;
 }
 
 bool TMovVendaNotaFiscalVisao::Produto(const TParametroProduto &p)

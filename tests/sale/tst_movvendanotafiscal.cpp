@@ -4,6 +4,7 @@
 #include <sale/feravisoproduto.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
+#include <sale/movvendaconsignado.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
@@ -375,6 +376,38 @@ private slots:
         QCOMPARE(tela->LblQtdDevolucao->text(), QStringLiteral("2"));
         QCOMPARE(tela->LblTotal->text(), QStringLiteral("180,00"));
         QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // F11 opens the settlement screen in sale mode on the sale's customer; cancelled, the sale is
+    // as it was.
+    void f11Cancelado()
+    {
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'FULANO')"));
+        m_f.servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        digita(*tela, "101");
+        QTest::mouseClick(tela->BtnInformaCliente, Qt::LeftButton);
+        QString visto;
+        msgs.queueForm([&visto](QDialog *d) {
+            if (auto *f = qobject_cast<TFrmMovVendaConsignado *>(d))
+                visto = f->windowTitle() + QLatin1Char('|') + f->EdtSelecao->text() + QLatin1Char('|')
+                        + f->BtnGrava->text();
+            return 0;
+        });
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnConsignado->isEnabled());
+        QTest::keyClick(tela->DBGItens, Qt::Key_F11);
+        QCOMPARE(visto, QStringLiteral("Venda de remessa consignada|12345678909|Gera venda"));
+        QCOMPARE(tela->Rules().CDSItens().RecordCount(), 1);
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 1);
+        QVERIFY(tela->BtnInformaCliente->isEnabled());
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
     }
 
     // F4 on a sale without tags or unique pieces asks at once and removes the line.
