@@ -6,6 +6,8 @@
 #include <sale/codigounico.h>
 #include <sale/servicosvenda.h>
 
+EntradaItensVenda::~EntradaItensVenda() = default;
+
 TCodigoLido LeCodigoProduto(FbDatabase &db, const Propriedades &prop, const QString &texto)
 {
     TCodigoLido r;

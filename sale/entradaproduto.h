@@ -32,6 +32,21 @@ struct TParametroProduto {
     QString FCodigoBarras;
 };
 
+// EntradaItensVenda: the item road of a sale screen as the roads that bring items from elsewhere
+// reach it (the consignment settlement, the pre-sale document, the include-from menu). The counter
+// sale's TMovVendaItens registers each item on the printer and stores it; the fiscal-note sale's
+// rules keep it in memory until F8.
+class EntradaItensVenda {
+public:
+    virtual ~EntradaItensVenda();
+    // Adds or merges the product's line(s); false when no product matches or a line was refused.
+    virtual bool Produto(const TParametroProduto &Parametro) = 0;
+    // Makes sure the sale is started; true = go on.
+    virtual bool AbreCupom(bool Consignado) = 0;
+    // A pre-sale document's lines are going in (`quantidade` the line's, for the stock check).
+    virtual void LinhaDav(bool importando, Currency quantidade) = 0;
+};
+
 // What a code typed in the product field points at.
 struct TCodigoLido {
     enum Tipo {

@@ -7,6 +7,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
+#include <core/messages.h>
 #include <core/screenhelpers.h>
 #include <core/textutils.h>
 #include <fiscal/dm_arquivoauxiliar.h>
@@ -132,8 +133,7 @@ QString CarregaDocumentoOrigem(FbDatabase &db, int MOV_COD, const QString &letra
     return QString();
 }
 
-TMovVendaIncluiAPartir::TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, TMovVendaItens &itens,
-                                               TVisao &visao)
+TMovVendaIncluiAPartir::TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, EntradaItensVenda &itens, TVisao &visao)
     : m_dm(dm), m_venda(venda), m_itens(itens), m_visao(visao)
 {
 }
@@ -361,7 +361,21 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
         const bool primeiro = !documentos.isEmpty();
         if ((modo == 1 || modo == 2) && primeiro)
             copiaCabecalho(documentos.first());
-        if (m_venda.TipoPauta == QLatin1String("M") && primeiro) {
+        if (NotaFiscal && m_venda.TipoPauta == QLatin1String("M") && primeiro) {
+            // The earlier movement's list, else the station's default; without one nothing goes in.
+            const int ept = inteiro(documentos.first().cabecalho, "MOV_EPT");
+            edita(cab);
+            if (ept >= 1) {
+                cab.FieldByName(QStringLiteral("MOV_EPT"))->SetAsInteger(ept);
+                poeOuLimpa(cab, QStringLiteral("EPT_NOM"),
+                           documentos.first().cabecalho.value(QStringLiteral("EPT_NOM")));
+            } else if (!m_visao.CarregaPautaPadrao()) {
+                if (m_venda.CDSItens().IsEmpty())
+                    cab.Cancel();
+                m_visao.HabilitaBotao();
+                return false;
+            }
+        } else if (m_venda.TipoPauta == QLatin1String("M") && primeiro) {
             const int ept = inteiro(documentos.first().cabecalho, "MOV_EPT");
             edita(cab);
             if (ept >= 1)
@@ -429,6 +443,9 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
             }
             incluiDevolvidos(modo, doc);
         }
+        // The fiscal-note sale stays in progress in memory.
+        if (NotaFiscal)
+            edita(cab);
         m_venda.CalculaTotalVenda();
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.
@@ -442,6 +459,56 @@ bool TMovVendaIncluiAPartir::IncluiAPartir(int modo)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Stand-ins of the query screens
+
+bool TMovVendaIncluiAPartir::ConsultaVendasPorCodigo(const QString &letra, QList<TDocumentoOrigem> &documentos)
+{
+    // Several documents only for the two kinds of return.
+    const bool varios = letra == QLatin1String("DC") || letra == QLatin1String("DV");
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Vendas");
+    pedido.prompt = varios ? QStringLiteral("Informe o(s) código(s) do movimento, separados por vírgula")
+                           : QStringLiteral("Informe o código do movimento");
+    const InputReply resposta = Messages::input(pedido);
+    if (!resposta.accepted)
+        return false;
+    const QStringList codigos = resposta.text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &c : codigos) {
+        bool ok = false;
+        const int cod = c.trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        TDocumentoOrigem doc;
+        const QString erro = CarregaDocumentoOrigem(m_dm.Conexao(), cod, letra, doc);
+        if (!erro.isEmpty()) {
+            Messages::information(erro);
+            return false;
+        }
+        documentos << doc;
+        if (!varios)
+            break;
+    }
+    return !documentos.isEmpty();
+}
+
+bool TMovVendaIncluiAPartir::TelaDavPorCodigo()
+{
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Documento auxiliar de venda (DAV)");
+    pedido.prompt = QStringLiteral("Informe o número do DAV");
+    const InputReply resposta = Messages::input(pedido);
+    bool ok = false;
+    const int dav = resposta.text.trimmed().toInt(&ok);
+    if (!resposta.accepted || !ok)
+        return false;
+    if (!ImportaDavPorCodigo(dav)) {
+        Messages::information(QStringLiteral("DAV %1 não encontrado ou sem itens!").arg(dav));
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
 // DAV
 
 bool TMovVendaIncluiAPartir::ImportaDav(TItemMostrado &m)
@@ -449,11 +516,15 @@ bool TMovVendaIncluiAPartir::ImportaDav(TItemMostrado &m)
     if (!m_visao.TelaDav())
         return false;
     TClientDataSet &cab = m_venda.CDSCadastro();
-    cab.CancelUpdates();
-    m_venda.RecarregaVenda();
+    // The counter sale stored the DAV's items with the printer; read them back.
+    if (!NotaFiscal) {
+        cab.CancelUpdates();
+        m_venda.RecarregaVenda();
+    }
     TClientDataSet &it = m_venda.CDSItens();
     m = TItemMostrado();
-    if (it.Active() && !it.IsEmpty()) {
+    // The counter screen's product line shows the last item and the coupon's total.
+    if (!NotaFiscal && it.Active() && !it.IsEmpty()) {
         it.Last();
         if (it.FieldByName(QStringLiteral("MOI_SIT"))->AsString() == QLatin1String("C")) {
             int ultimo = 0;
@@ -541,8 +612,11 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
     for (const auto &[mov, d] : campos)
         if (!dav.value(QLatin1String(d)).isNull())
             cabecalho.append({QLatin1String(mov), dav.value(QLatin1String(d))});
+    // The fiscal-note sale keeps the DAV's code with the sale in memory for the closing's link.
+    if (NotaFiscal)
+        cabecalho.append({QStringLiteral("MOV_DAV"), DAV_COD});
     m_venda.CabecalhoDav = cabecalho;
-    m_itens.DavImportando = true;
+    m_itens.LinhaDav(true, Currency());
     int registrados = 0;
     try {
         for (const Linha &l : linhas) {
@@ -555,21 +629,21 @@ bool TMovVendaIncluiAPartir::ImportaDavPorCodigo(int DAV_COD)
                     if (l.q[size_t(s - 1)] <= 0)
                         continue;
                     p.FPosicaoGrade = pos2(s);
-                    m_itens.QuantidadeDav = Currency::fromDecimal(l.q[size_t(s - 1)], 0);
+                    m_itens.LinhaDav(true, Currency::fromDecimal(l.q[size_t(s - 1)], 0));
                     registrados += m_itens.Produto(p) ? 1 : 0;
                 }
             } else {
-                m_itens.QuantidadeDav = l.qtd;
+                m_itens.LinhaDav(true, l.qtd);
                 registrados += m_itens.Produto(p) ? 1 : 0;
             }
         }
     } catch (...) {
         // Undone here; the failure goes on to the handler that shows and logs it.
-        m_itens.DavImportando = false;
+        m_itens.LinhaDav(false, Currency());
         m_venda.CabecalhoDav.reset();
         throw;
     }
-    m_itens.DavImportando = false;
+    m_itens.LinhaDav(false, Currency());
     m_venda.CabecalhoDav.reset();
     return registrados > 0;
 }

@@ -13,8 +13,8 @@
 
 class FbDatabase;
 class TFrmDM;
-class TMovVendaItens;
 class VendaEmCurso;
+class EntradaItensVenda;
 struct TItemMostrado;
 
 // One item of a source document, as the sales query lists it.
@@ -85,9 +85,14 @@ public:
         virtual void MostraCliente(const QString &rotulo) = 0;
         virtual void AtualizaQtdDevolucao() = 0;
         virtual void HabilitaBotao() = 0;
+        // The station's default price list into a sale without one (the fiscal-note sale's
+        // price-list shops); false when the chooser was needed and cancelled.
+        virtual bool CarregaPautaPadrao() = 0;
     };
 
-    TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, TMovVendaItens &itens, TVisao &visao);
+    TMovVendaIncluiAPartir(TFrmDM &dm, VendaEmCurso &venda, EntradaItensVenda &itens, TVisao &visao);
+    // The fiscal-note sale: the sale lives in memory, so a DAV's items are not read back after it.
+    bool NotaFiscal = false;
 
     // 0 "DC", 1 "A", 2 "P", 3 "DV", 4 "E"; any other mode no letter.
     static QString LetraOrigemInclusao(int modo);
@@ -102,6 +107,13 @@ public:
     // "F10-DAV": the DAV screen turns a DAV into this sale; after its OK the sale is reloaded and
     // marked as coming from a DAV (header left in edit). False when the screen was not confirmed.
     bool ImportaDav(TItemMostrado &mostrado);
+    // The stand-in of the sales query for the screens' ConsultaVendas: the movement code (several,
+    // separated by commas, for the two kinds of return) typed in an input box, each read with
+    // CarregaDocumentoOrigem; false when cancelled or a code is not listed (its reason shown).
+    bool ConsultaVendasPorCodigo(const QString &letra, QList<TDocumentoOrigem> &documentos);
+    // The stand-in of the DAV screen for the screens' TelaDav: the DAV's number typed in an input
+    // box and ImportaDavPorCodigo; false when cancelled or not found (told).
+    bool TelaDavPorCodigo();
     // The small stand-in of the DAV screen: registers the open DAV's lines in the sale at the
     // DAV's prices. False when there is no such open DAV or no line went in.
     bool ImportaDavPorCodigo(int DAV_COD);
@@ -119,6 +131,6 @@ private:
 
     TFrmDM &m_dm;
     VendaEmCurso &m_venda;
-    TMovVendaItens &m_itens;
+    EntradaItensVenda &m_itens;
     TVisao &m_visao;
 };

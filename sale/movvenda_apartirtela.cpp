@@ -111,32 +111,7 @@ void TMovVendaIncluiAPartirTela::BtnDAVClick()
 
 bool TMovVendaIncluiAPartirTela::ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos)
 {
-    // Several documents only for the two kinds of return.
-    const bool varios = letra == QLatin1String("DC") || letra == QLatin1String("DV");
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Vendas");
-    pedido.prompt = varios ? QStringLiteral("Informe o(s) código(s) do movimento, separados por vírgula")
-                           : QStringLiteral("Informe o código do movimento");
-    const InputReply resposta = Messages::input(pedido);
-    if (!resposta.accepted)
-        return false;
-    const QStringList codigos = resposta.text.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString &c : codigos) {
-        bool ok = false;
-        const int cod = c.trimmed().toInt(&ok);
-        if (!ok)
-            continue;
-        TDocumentoOrigem doc;
-        const QString erro = CarregaDocumentoOrigem(FrmDM->Conexao(), cod, letra, doc);
-        if (!erro.isEmpty()) {
-            Messages::information(erro);
-            return false;
-        }
-        documentos << doc;
-        if (!varios)
-            break;
-    }
-    return !documentos.isEmpty();
+    return m_rules->ConsultaVendasPorCodigo(letra, documentos);
 }
 
 bool TMovVendaIncluiAPartirTela::TelaDav()
@@ -157,6 +132,12 @@ bool TMovVendaIncluiAPartirTela::TelaDav()
     std::unique_ptr<QWidget> dav(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), p));
     const auto *dialogo = qobject_cast<QDialog *>(dav.get());
     return dialogo && dialogo->result() == QDialog::Accepted;
+}
+
+bool TMovVendaIncluiAPartirTela::CarregaPautaPadrao()
+{
+    // The counter sale keeps the list chosen when its coupon was opened.
+    return true;
 }
 
 TPrecoDevolucao TMovVendaIncluiAPartirTela::CarregaPrecoDevolucao(int pro, int grd, int tamanho)

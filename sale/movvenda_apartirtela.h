@@ -50,6 +50,7 @@ private:
     void MostraCliente(const QString &rotulo) override;
     void AtualizaQtdDevolucao() override;
     void HabilitaBotao() override;
+    bool CarregaPautaPadrao() override;
 
     TFrmMovVenda &m_tela;
     TMovVendaItens &m_itens;

@@ -41,7 +41,10 @@ void TMovVendaConsignado::executa()
     if (!acerto)
         return;
     m_visao.Cursor(false);
-    if (!acerto->Executa(TAcertoVendaTextos()))
+    TAcertoVendaTextos textos;
+    if (NotaFiscal)
+        textos.LblVlr = QStringLiteral("Valor acertado");
+    if (!acerto->Executa(textos))
         return;
     m_visao.Cursor(true);
     TClientDataSet &lista = acerto->CDSCadastro();
@@ -66,23 +69,65 @@ void TMovVendaConsignado::executa()
     QString nomeCanal = texto(lista, QStringLiteral("CNV_DES"));
     bool umVendedor = true, umCanal = true;
     QString remessas;   // ",120,133,"
-    QString tpc, inc;
+    QString tpc, inc, vav;
 
     const bool porPauta = m_venda.TipoPauta == QLatin1String("M");
+    if (NotaFiscal) {
+        const bool semItens = m_venda.CDSItens().IsEmpty();
+        m_venda.AbreCupom(false);
+        // The sale takes the first shipment's price list, else the station's default.
+        const int ept = inteiro(lista, QStringLiteral("MOV_EPT"));
+        if (porPauta && ept > 0) {
+            poe(cab, "MOV_EPT", ept);
+            poe(cab, "EPT_NOM", texto(lista, QStringLiteral("EPT_NOM")).trimmed());
+        } else if (porPauta && !m_visao.CarregaPautaPadrao()) {
+            // A sale that F11 has just started goes away with it.
+            if (semItens)
+                cab.Cancel();
+            return;
+        }
+    }
+    // The guide of the shipments taken (MOV_ING, MOV_TPG, GUI_RAZ, GUI_CTD), forgotten when two differ.
+    QString guia, tipoGuia, nomeGuia;
+    QVariant comissaoGuia;
+    QString remessaAnterior;
     for (lista.First(); !lista.Eof(); lista.Next()) {
         if (!selecionada())
             continue;
         const int ept = inteiro(lista, QStringLiteral("MOV_EPT"));
-        if (!m_venda.AbreCupom(porPauta ? ept > 0 : true))
-            break;
-        if (cab.State() == dsBrowse)
-            cab.Edit();
-        if (!porPauta) {
-            poe(cab, "MOV_VAV", texto(lista, QStringLiteral("MOV_VAV")));
+        if (NotaFiscal) {
+            const QString cod = texto(lista, QStringLiteral("MOV_COD")).trimmed();
+            if (cod != remessaAnterior) {
+                const QString ing = texto(lista, QStringLiteral("MOV_ING")).trimmed();
+                if (guia.isEmpty() || ing == guia) {
+                    guia = ing;
+                    tipoGuia = texto(lista, QStringLiteral("MOV_TPG")).trimmed();
+                    nomeGuia = texto(lista, QStringLiteral("GUI_RAZ")).trimmed();
+                    const TField *ctd = lista.FindField(QStringLiteral("GUI_CTD"));
+                    comissaoGuia = ctd ? ctd->Value() : QVariant();
+                } else {
+                    guia.clear();
+                    nomeGuia.clear();
+                    comissaoGuia = QVariant();
+                }
+            }
+            remessaAnterior = cod;
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            poe(cab, "MOV_VAV",
+                inteiro(cab, "MOV_EPT") < 1 ? texto(lista, QStringLiteral("MOV_VAV")) : QStringLiteral("P"));
         } else {
-            poe(cab, "MOV_VAV", QStringLiteral("P"));
-            if (ept > 0)
-                poe(cab, "MOV_EPT", ept);
+            if (!m_venda.AbreCupom(porPauta ? ept > 0 : true))
+                break;
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            if (!porPauta) {
+                poe(cab, "MOV_VAV", texto(lista, QStringLiteral("MOV_VAV")));
+            } else {
+                poe(cab, "MOV_VAV", QStringLiteral("P"));
+                if (ept > 0)
+                    poe(cab, "MOV_EPT", ept);
+            }
         }
         if (inteiro(lista, QStringLiteral("MOV_FUN")) != vendedor)
             umVendedor = false;
@@ -102,6 +147,8 @@ void TMovVendaConsignado::executa()
         p.FEcfEstoque = false;
         p.FValor = moeda(lista, QStringLiteral("ETE_PRU"));
         p.FEstoqueTerceiros = inteiro(lista, QStringLiteral("ETE_COD"));
+        if (NotaFiscal)
+            p.FPromocao = texto(lista, QStringLiteral("MOI_PMO")).trimmed();
         if (inteiro(lista, QStringLiteral("ETE_GRD")) < 1) {
             p.FQuantidade = moeda(lista, QStringLiteral("QTD"));
             m_visao.Produto(p);
@@ -117,6 +164,7 @@ void TMovVendaConsignado::executa()
         }
         tpc = texto(lista, QStringLiteral("ETE_TPC")).trimmed();
         inc = texto(lista, QStringLiteral("ETE_INC")).trimmed();
+        vav = texto(lista, QStringLiteral("MOV_VAV")).trimmed();
     }
 
     if (!remessas.isEmpty()) {
@@ -138,6 +186,20 @@ void TMovVendaConsignado::executa()
             poe(cab, "CNV_DES", nomeCanal);
         }
         poe(cab, "MOV_ORI", 3);
+        if (NotaFiscal) {
+            if (!vav.isEmpty())
+                poe(cab, "MOV_VAV", vav);
+            if (!guia.isEmpty()) {
+                poe(cab, "MOV_TPG", tipoGuia);
+                poe(cab, "MOV_ING", guia);
+                poe(cab, "GUI_RAZ", nomeGuia);
+                poeOuLimpa(cab, QStringLiteral("GUI_CTD"), comissaoGuia);
+            }
+            // The sale stays in memory until F8.
+            m_visao.AtualizaQtdVenda();
+            m_visao.HabilitaBotao();
+            return;
+        }
 
         // A write another screen left open stays its own: the header joins it and is stored
         // when that screen commits.

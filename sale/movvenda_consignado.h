@@ -37,8 +37,8 @@ public:
 };
 
 // TMovVendaConsignado: BtnConsignadoClick of one sale screen over its rules' header. Items go
-// through the item road (TVisao::Produto), which stores each one on its own; the header is stored
-// here in its own transaction. Errors are shown as error boxes; it never leaves the input blocked.
+// through the item road (TVisao::Produto); on the counter sale it stores each one on its own and
+// the header is stored here in its own transaction. Errors are shown as error boxes; it never leaves the input blocked.
 class TMovVendaConsignado {
 public:
     // What F11 asks of the sale screen: the settlement form, the item road, the occurrences list
@@ -56,11 +56,19 @@ public:
         virtual void HabilitaBotao() = 0;
         virtual void BloqueiaEntrada(bool bloqueia) = 0;
         virtual void Cursor(bool ampulheta) = 0;
+        // The station's default price list into a sale without one (price-list shops); false when
+        // the chooser was needed and cancelled.
+        virtual bool CarregaPautaPadrao() = 0;
     };
 
     TMovVendaConsignado(TFrmDM &dm, VendaEmCurso &venda, TVisao &visao);
 
     void BtnConsignadoClick();
+
+    // The fiscal-note sale: the header waits in memory for F8 (nothing is stored here), the price
+    // list comes from the first shipment or the station's default, the shipments' guide goes with
+    // the sale when they share it, and each piece keeps its shipment's promotion flag.
+    bool NotaFiscal = false;
 
 private:
     void executa();

@@ -229,15 +229,17 @@ bool TMovVendaDevolucao::ValidaDevolucao()
     const QDate duc = data(cli.first());
     QString motivo, nota;
     if (!duc.isValid() || duc <= QDate(1899, 12, 30)) {
-        Messages::information(QStringLiteral("Sem registro de compra, favor verificar!"));
+        Messages::information(NotaFiscal ? QStringLiteral("Sem registro de compra favor verificar!")
+                                         : QStringLiteral("Sem registro de compra, favor verificar!"));
         motivo = QStringLiteral("Devolução sem registro de compra");
         nota = QStringLiteral("Devolução sem registro de compra liberada com senha gerente.");
     } else {
         if (duc.daysTo(m_hoje()) <= limite)
             return true;
-        Messages::information(QStringLiteral("Última compra em ") + duc.toString(QStringLiteral("dd/MM/yyyy"))
-                              + QStringLiteral(" acima do limite de ") + QString::number(limite)
-                              + QStringLiteral(" dias! Favor verificar!"));
+        Messages::information(
+            QStringLiteral("Última compra em ") + duc.toString(QStringLiteral("dd/MM/yyyy"))
+            + QStringLiteral(" acima do limite de ") + QString::number(limite)
+            + (NotaFiscal ? QStringLiteral(" dias! Favor Verificar!") : QStringLiteral(" dias! Favor verificar!")));
         motivo = QStringLiteral("Devolução acima do prazo de ") + QString::number(limite) + QStringLiteral(" dias");
         nota = motivo + QStringLiteral(" liberada com senha gerente.");
     }
@@ -329,7 +331,7 @@ void TMovVendaDevolucao::precoPauta(TValorDev &r, bool achouAntes, int mProduto,
     lib->SetCodigoProduto(mProduto);
     lib->SetPosicaoGrade(mTam > 0 ? pos2(mTam) : QString());
     lib->SetGrade(mGrade);
-    lib->SetPautaVarejoAtacado(texto(cab, "MOV_VAV"));
+    lib->SetPautaVarejoAtacado(m_venda.VarejoAtacado());
     const std::unique_ptr<TLibProdutoPrecoRetorno> p = lib->GetValor();
     if (!p || p->ProdutoPauta() == rtNao) {
         r.Retorno = false;

@@ -84,6 +84,9 @@ public:
     // "Devolução : " and the pieces, shown through MostraQtdDevolucao.
     QString AtualizaQtdDevolucao();
 
+    // The fiscal-note sale: its own wording of the purchase-record and deadline messages.
+    bool NotaFiscal = false;
+
 private:
     QString propriedade(const char *campo) const;
     int propriedadeInteiro(const char *campo) const;

@@ -55,6 +55,7 @@ private:
     void HabilitaBotao() override;
     void BloqueiaEntrada(bool bloqueia) override;
     void Cursor(bool ampulheta) override;
+    bool CarregaPautaPadrao() override;
 
     TFrmMovVenda &m_tela;
     std::unique_ptr<TMovVendaDevolucao> m_devolucao;

@@ -44,7 +44,7 @@ struct TItemMostrado {
 // kind, buyer document, product warning, the panels and the tape) come at construction. Boxes go
 // through the message service. It never loops on the printer without end: a step that keeps
 // failing gives up after MaxTentativas, tells why and releases the input block.
-class TMovVendaItens : public TMovVendaRules::TItens {
+class TMovVendaItens : public TMovVendaRules::TItens, public EntradaItensVenda {
 public:
     // What the item road asks of the sale screen and shows on it.
     class TVisao {
@@ -87,7 +87,7 @@ public:
     // 0 when the code was recognised and handed on, 1 when not.
     int LocalizaProduto(const QString &Prod);
     // Registers one product; true when an item line was added and stored.
-    bool Produto(const TParametroProduto &Parametro);
+    bool Produto(const TParametroProduto &Parametro) override;
     // True when the inclusion may go on (stock present or shortage released).
     bool VerificaEstoque(const QString &Situacao, const QString &PosGrade, int PRO_COD, Currency MOI_QTD);
     // Makes sure the sale has an open coupon and a stored header; true = go on with the item.
@@ -141,6 +141,11 @@ public:
     // A DAV is being turned into this sale: no stock check, no price-list choice, the DAV line's quantity.
     bool DavImportando = false;
     Currency QuantidadeDav;
+    void LinhaDav(bool importando, Currency quantidade) override
+    {
+        DavImportando = importando;
+        QuantidadeDav = quantidade;
+    }
     // Installation option: the colour name after the item text.
     static bool &DescricaoItemComCor();
     // How many times a printer step is tried before the road gives up.

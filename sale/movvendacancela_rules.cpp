@@ -87,11 +87,6 @@ QString TMovVendaCancelaRules::propriedade(const char *campo) const
     return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(campo)).trimmed();
 }
 
-void TMovVendaCancelaRules::informa(const QString &m)
-{
-    Messages::information(m);
-}
-
 void TMovVendaCancelaRules::erro(const QString &m)
 {
     Messages::error(m);
@@ -102,29 +97,34 @@ void TMovVendaCancelaRules::erro(const QString &m)
 
 bool TMovVendaCancelaRules::libera(const QString &codigo)
 {
+    return LiberaExclusaoItem(m_servicos, propriedade("PRS_BEIV"), codigo, m_venda.GetResumoVenda(),
+                              m_venda.mOcorrenciaSenha);
+}
+
+bool LiberaExclusaoItem(ServicosVenda &servicos, const QString &beiv, const QString &codigo, const QString &resumo,
+                        TListaOcorrencia &ocorrencias)
+{
     const QString titulo = QStringLiteral("Excluir produto ") + codigo + QStringLiteral(" da venda");
-    const QString beiv = propriedade("PRS_BEIV");
     if (beiv == QLatin1String("S")) {
-        informa(QStringLiteral("Exclusão não permitida!"));
+        Messages::information(QStringLiteral("Exclusão não permitida!"));
         return false;
     }
     if (beiv == QLatin1String("G")) {
-        if (!m_servicos.pedeSenhaGerente(titulo)) {
-            informa(QStringLiteral("Exclusão não permitida!"));
+        if (!servicos.pedeSenhaGerente(titulo)) {
+            Messages::information(QStringLiteral("Exclusão não permitida!"));
             return false;
         }
-        anota(m_venda.mOcorrenciaSenha,
+        anota(ocorrencias,
               QStringLiteral("Exclusão do produto ") + codigo + QStringLiteral(" da venda liberada com senha gerente."),
               tuGerente);
     }
-    if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_BEIV"), 0, titulo, m_venda.GetResumoVenda(),
-                                     &m_venda.mOcorrenciaSenha))
+    if (!servicos.autorizaOperacao(QStringLiteral("PRS_BEIV"), 0, titulo, resumo, &ocorrencias))
         return false;
     if (beiv == QLatin1String("V")) {
         QString operador;
-        if (!m_servicos.informaOperador(titulo, operador))
+        if (!servicos.informaOperador(titulo, operador))
             return false;
-        anota(m_venda.mOcorrenciaSenha,
+        anota(ocorrencias,
               QStringLiteral("Exclusão do produto ") + codigo + QStringLiteral(" da venda liberada pelo operador ")
                   + operador,
               tuVendedor);

@@ -85,7 +85,6 @@ private:
     void recarrega();
     TPaineisCancelamento paineis(int item, Currency qtd, Currency pru, Currency total, const QString &und);
     QString propriedade(const char *campo) const;
-    void informa(const QString &m);
     void erro(const QString &m);
 
     TFrmDM &m_dm;
@@ -97,3 +96,10 @@ private:
     std::unique_ptr<TClientDataSet> m_lista;
     int m_moiAtual = 0;
 };
+
+// The release of removing a product (`codigo`, masked) from a sale under PRS_BEIV: 'S' refuses
+// ("Exclusão não permitida!"), 'G' asks the manager password, then the gate, and 'V' the operator,
+// noting the release in `ocorrencias`. Shared by the counter sale's cancel and the fiscal-note
+// sale's removal; true when released.
+bool LiberaExclusaoItem(ServicosVenda &servicos, const QString &beiv, const QString &codigo, const QString &resumo,
+                        TListaOcorrencia &ocorrencias);

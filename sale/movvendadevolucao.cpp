@@ -11,6 +11,10 @@
 #include <sale/camposvenda.h>
 #include <sale/leitorrfid.h>
 #include <sale/leitorrfid_rules.h>
+#include <sale/feravisoproduto_rules.h>
+#include <sale/movvenda_devolucao.h>
+#include <sale/movvendapagtoclientebloq.h>
+#include <sale/servicosvenda.h>
 #include <sale/vendaemcurso.h>
 #include <widgets/currencyedit.h>
 
@@ -686,4 +690,72 @@ TFrmMovVendaNotaFiscalDevolucao::TFrmMovVendaNotaFiscalDevolucao(QWidget *parent
     : TFrmMovVendaDevolucao(parent, dm, host, menF2, false, QStringLiteral("Confirma a Exclusão?"))
 {
     setObjectName(QStringLiteral("FrmMovVendaNotaFiscalDevolucao"));
+}
+
+namespace {
+
+class HostDevolucaoVenda : public TMovVendaDevolucaoRules::THost {
+public:
+    HostDevolucaoVenda(QWidget &tela, VendaEmCurso &venda, ServicosVenda &servicos, TMovVendaDevolucao &devolucao,
+                       bool atualizaDigesto)
+        : m_tela(tela), m_venda(venda), m_servicos(servicos), m_devolucao(devolucao), m_atualizaDigesto(atualizaDigesto)
+    {
+    }
+
+    VendaEmCurso &Venda() override { return m_venda; }
+    PortaoVenda &Portao() override { return m_servicos; }
+    std::unique_ptr<TValorDev> CarregaPrecoDevolucao(int produto, int grade, int tamanho) override
+    {
+        return m_devolucao.CarregaPrecoDevolucao(produto, grade, tamanho);
+    }
+    bool VerificaCodigoUnico(const TCodigoLido &lido) override
+    {
+        const UsuarioAtual usuario;
+        const DmRules regras(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario);
+        return regras.ValidaCodigoBarrasUnico(QStringLiteral("E"), lido.barras, m_venda.CDSUnico(),
+                                              [](const QString &m) { ExibeAvisoProduto(m, 0); });
+    }
+    bool AtualizaDigesto() const override { return m_atualizaDigesto; }
+    void GravaObservacoes(const QString &ob2, const QString &ob3) override
+    {
+        TClientDataSet &cab = m_venda.CDSCadastro();
+        if (!cab.Active() || cab.IsEmpty())
+            return;
+        for (auto [campo, texto] : {std::pair{"MOV_OB2", ob2}, std::pair{"MOV_OB3", ob3}}) {
+            TField *f = cab.FindField(QLatin1String(campo));
+            if (texto.isEmpty() || !f)
+                continue;
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            f->SetAsString(texto.left(f->Size() > 0 ? f->Size() : texto.size()));
+            cab.Post();
+        }
+    }
+    bool LiberaOperador(const QString &caption, const QString &titulo, int &operador, QString &nome) override
+    {
+        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+        libera.setWindowTitle(caption);
+        libera.LblTitulo->setText(titulo);
+        if (Messages::execModal(&libera) != QDialog::Accepted)
+            return false;
+        operador = libera.Operador();
+        nome = libera.PnlOperador->text();
+        return true;
+    }
+    bool SelecionaProduto(int &PRO_COD) override { return m_servicos.selecionaProduto(PRO_COD); }
+
+private:
+    QWidget &m_tela;
+    VendaEmCurso &m_venda;
+    ServicosVenda &m_servicos;
+    TMovVendaDevolucao &m_devolucao;
+    bool m_atualizaDigesto;
+};
+
+} // namespace
+
+std::unique_ptr<TMovVendaDevolucaoRules::THost> CriaHostDevolucao(QWidget &tela, VendaEmCurso &venda, ServicosVenda &servicos,
+                                                                TMovVendaDevolucao &devolucao, bool atualizaDigesto)
+{
+    return std::make_unique<HostDevolucaoVenda>(tela, venda, servicos, devolucao, atualizaDigesto);
 }

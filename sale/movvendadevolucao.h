@@ -120,3 +120,12 @@ class TFrmMovVendaNotaFiscalDevolucao : public TFrmMovVendaDevolucao {
 public:
     TFrmMovVendaNotaFiscalDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaDevolucaoRules::THost &host, bool menF2);
 };
+
+class ServicosVenda;
+class TMovVendaDevolucao;
+class VendaEmCurso;
+
+// The dialog's host over a sale screen: its sale, services and return part. The counter sale
+// refreshes the digests of the product rows it reads; the fiscal-note sale does not.
+std::unique_ptr<TMovVendaDevolucaoRules::THost> CriaHostDevolucao(QWidget &tela, VendaEmCurso &venda, ServicosVenda &servicos,
+                                                                TMovVendaDevolucao &devolucao, bool atualizaDigesto);

@@ -1,10 +1,12 @@
 #include <sale/camposvenda.h>
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <sale/movvendanotafiscal_visao.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
@@ -18,6 +20,7 @@
 #include <core/formats.h>
 #include <core/inifile.h>
 #include <core/messages.h>
+#include <core/screenhelpers.h>
 #include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
@@ -130,13 +133,21 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     LblProduto = new QLabel(this);
     LblProduto->setObjectName(QStringLiteral("LblProduto"));
     LblUnitario = painelNotaFiscal(this, "LblUnitario");
+    LblPauta = new QLabel(QStringLiteral("Pauta"), this);
+    LblPauta->setObjectName(QStringLiteral("LblPauta"));
     EdtPauta = new QLineEdit(this);
     EdtPauta->setObjectName(QStringLiteral("EdtPauta"));
     BtnPauta = botaoNotaFiscal(this, "BtnPauta", QStringLiteral("..."));
-    CBVarejo = new QCheckBox(QStringLiteral("Varejo"), this);
+    PnlPauta = new QFrame(this);
+    PnlPauta->setObjectName(QStringLiteral("PnlPauta"));
+    CBVarejo = new QCheckBox(QStringLiteral("&Varejo"), PnlPauta);
     CBVarejo->setObjectName(QStringLiteral("CBVarejo"));
-    CBAtacado = new QCheckBox(QStringLiteral("Atacado"), this);
+    CBAtacado = new QCheckBox(QStringLiteral("&Atacado"), PnlPauta);
     CBAtacado->setObjectName(QStringLiteral("CBAtacado"));
+    auto *varejoAtacado = new QHBoxLayout(PnlPauta);
+    varejoAtacado->setContentsMargins(0, 0, 0, 0);
+    varejoAtacado->addWidget(CBVarejo);
+    varejoAtacado->addWidget(CBAtacado);
 
     DBGItens = new TDBGrid(this);
     DBGItens->setObjectName(QStringLiteral("DBGItens"));
@@ -182,6 +193,28 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     MenDefaultAtacado = check("MenDefaultAtacado", QStringLiteral("Default Atacado"), false);
     MenDesabilitaratalhoPauta = check("MenDesabilitaratalhoPauta", QStringLiteral("Desabilitar atalho Pauta"), false);
     MenPautaPadrao = check("MenPautaPadrao", QStringLiteral("Define pauta padrão"), true);
+    PMNInclui = new QMenu(this);
+    PMNInclui->setObjectName(QStringLiteral("PMNInclui"));
+    const auto inclui = [this](const char *nome, const QString &texto, int modo) {
+        QAction *a = PMNInclui->addAction(texto);
+        a->setObjectName(QLatin1String(nome));
+        connect(a, &QAction::triggered, this, [this, modo] { IncluiAPartir(modo); });
+        return a;
+    };
+    MenIncluiTransferencia = inclui("MenIncluiTransferencia", QStringLiteral("Entrada por transferência (pauta)"), 4);
+    MenIncluiDevConsignado =
+        inclui("MenIncluiDevConsignado", QStringLiteral("Devolução de remessa consignada (pauta)"), 0);
+    MenIncluiDevVenda = inclui("MenIncluiDevVenda", QStringLiteral("Devolução de venda (pauta)"), 3);
+    MenIncluiVenda = inclui("MenIncluiVenda", QStringLiteral("Valor da venda original"), 1);
+    MenIncluiPauta = inclui("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
+    PMNExclui = new QMenu(this);
+    PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
+    MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
+    MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
+    MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
+    MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
+    connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);
     opcoesNotaFiscal(PMLogo->actions(), false);
     for (QAction *a : PMLogo->actions())
         connect(a, &QAction::toggled, this, [this] { opcoesNotaFiscal(PMLogo->actions(), true); });
@@ -191,7 +224,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
 
     // Layout: product line on top, the item grid, totals and customer, buttons below.
     auto *linha = new QHBoxLayout;
-    linha->addWidget(new QLabel(QStringLiteral("Pauta"), this));
+    linha->addWidget(LblPauta);
     linha->addWidget(EdtPauta);
     linha->addWidget(BtnPauta);
     linha->addWidget(new QLabel(QStringLiteral("Produto"), this));
@@ -200,8 +233,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     linha->addWidget(LblProduto, 1);
     linha->addWidget(LblUnitario);
     auto *pautas = new QHBoxLayout;
-    pautas->addWidget(CBVarejo);
-    pautas->addWidget(CBAtacado);
+    pautas->addWidget(PnlPauta);
     pautas->addStretch();
     pautas->addWidget(LblCliente, 1);
     pautas->addWidget(BtnInformaCliente);
@@ -237,7 +269,8 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     BtnRFID->setVisible(r.rfidVisivel);
     BtnDAV->setVisible(r.davVisivel);
     const bool pautaManual = r.TipoPauta == QLatin1String("M");
-    for (QWidget *w : {static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
+    for (QWidget *w :
+         {static_cast<QWidget *>(LblPauta), static_cast<QWidget *>(EdtPauta), static_cast<QWidget *>(BtnPauta)})
         w->setVisible(pautaManual);
 
     DBGItens->SetDataSource(&r.CDSItens());
@@ -272,7 +305,11 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
             + QStringLiteral("   ") + caixa.FieldByName(QStringLiteral("FUN_NOM"))->AsString());
 
     connect(EdtProduto, &QLineEdit::returnPressed, this, &TFrmMovVendaNotaFiscal::EdtProdutoEnter);
-    connect(BtnInclui, &QPushButton::clicked, EdtProduto, [this] { EdtProduto->setFocus(); });
+    connect(BtnInclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnIncluiClick);
+    connect(MenPautaPadrao, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenPautaPadraoClick);
+    connect(MenDesabilitaratalhoPauta, &QAction::triggered, this,
+            &TFrmMovVendaNotaFiscal::MenDesabilitaratalhoPautaClick);
+    DBGItens->installEventFilter(this);
     connect(BtnRemoveCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRemoveClienteClick);
     connect(BtnHistorico, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnHistoricoClick);
     connect(BtnInformaCliente, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnInformaClienteClick);
@@ -284,23 +321,31 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(CBAtacado, &QCheckBox::clicked, this, [this] { CBVarejoAtacadoClick(true); });
     m_visaoCliente = std::make_unique<VisaoCliente>(*this);
     r.LigaCliente(*m_visaoCliente);
+    m_documentos = new TMovVendaNotaFiscalVisao(*this);
+    r.LigaDevolucao(*m_documentos);
+    connect(BtnDevolucao, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDevolucaoClick);
+    connect(BtnConsignado, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnConsignadoClick);
+    connect(BtnDAV, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnDAVClick);
+    connect(BtnApartir, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnApartirClick);
+    connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnAlteraClick);
+    connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnExcluiClick);
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
         TMovVendaNotaFiscalRules &v = *m_rules;
         if (!v.LibProdutoPreco) {
             v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
             v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
         }
-        const TClientDataSet &cab = v.CDSCadastro();
-        const bool temCabecalho = cab.Active() && !cab.IsEmpty();
-        TFrmMovVendaProduto dialogo(
-            this,
-            std::make_unique<TMovVendaProdutoRules>(
-                FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco, v.CampoPauta().toInt(),
-                temCabecalho ? cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed() : QString(),
-                TTelaItemVenda::NotaFiscal),
-            m_servicos);
-        dialogo.EdtProduto->setText(PRO_CCP);
-        dialogo.Rules().CarregaProduto(PRO_COD);
+        TFrmMovVendaProduto dialogo(this,
+                                    std::make_unique<TMovVendaProdutoRules>(
+                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                        v.CampoPauta().toInt(), v.Atacado() ? QStringLiteral("A") : QStringLiteral("V"),
+                                        TTelaItemVenda::NotaFiscal),
+                                    m_servicos);
+        // F2 opens it empty; a grid product typed in the code field opens it on that product.
+        if (PRO_COD != 0) {
+            dialogo.EdtProduto->setText(PRO_CCP);
+            dialogo.Carrega(PRO_COD);
+        }
         if (Messages::execModal(&dialogo) != QDialog::Accepted)
             return false;
         item = dialogo.Rules().Valores();
@@ -327,7 +372,56 @@ void TFrmMovVendaNotaFiscal::FormShow()
 {
     TFrmlibFormZelto::FormShow();
     setWindowState(windowState() | Qt::WindowMaximized);
+    configuraPauta(true);
     DBGItens->setFocus();
+}
+
+void TFrmMovVendaNotaFiscal::configuraPauta(bool mostrando)
+{
+    const TPainelPauta p = m_rules->PainelPauta(MenDefaultAtacado->isChecked());
+    PnlPauta->setVisible(p.painelVisivel);
+    if (mostrando) {
+        MenDefaultAtacado->setVisible(p.menusVarejoAtacado);
+        MenDesabilitaratalhoPauta->setVisible(p.menusVarejoAtacado);
+        MenPautaPadrao->setVisible(!p.menusVarejoAtacado);
+        MenDesabilitaratalhoPautaClick();
+    }
+    if (p.escolhe) {
+        const QSignalBlocker v(CBVarejo), a(CBAtacado);
+        CBVarejo->setChecked(!p.atacado);
+        CBAtacado->setChecked(p.atacado);
+    }
+}
+
+void TFrmMovVendaNotaFiscal::MenDesabilitaratalhoPautaClick()
+{
+    // Unchecked, Alt+V and Alt+A choose retail and wholesale.
+    const bool atalho = !MenDesabilitaratalhoPauta->isChecked();
+    CBVarejo->setText(atalho ? QStringLiteral("&Varejo") : QStringLiteral("Varejo"));
+    CBAtacado->setText(atalho ? QStringLiteral("&Atacado") : QStringLiteral("Atacado"));
+}
+
+void TFrmMovVendaNotaFiscal::MenPautaPadraoClick()
+{
+    try {
+        m_rules->DefinePautaPadrao(MenPautaPadrao->isChecked());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+}
+
+void TFrmMovVendaNotaFiscal::BtnIncluiClick()
+{
+    try {
+        m_rules->BtnIncluiClick(MenF2->isChecked());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraPauta();
+    MostraTotais();
+    DSItensStateChange();
+    if (m_rules->CaixaRecusado())
+        DBGItens->setFocus();
 }
 
 void TFrmMovVendaNotaFiscal::CalculaTotais()
@@ -402,6 +496,17 @@ bool TFrmMovVendaNotaFiscal::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == EdtPauta && event->type() == QEvent::FocusIn)
         mCampoEntradaPauta = EdtPauta->text();
+    if (watched == DBGItens && event->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        const QString t = tecla->text();
+        if (t.size() == 1 && !(tecla->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
+            && TMovVendaNotaFiscalRules::SaltaParaProduto(t.at(0), PnlPauta->isVisible(),
+                                                          !MenDesabilitaratalhoPauta->isChecked())) {
+            EdtProduto->setFocus();
+            EdtProduto->setText(t);
+            return true;
+        }
+    }
     if (watched == EdtProduto) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             QMetaObject::invokeMethod(
@@ -425,8 +530,11 @@ void TFrmMovVendaNotaFiscal::EdtProdutoEnter()
     } catch (const std::exception &) {
         Messages::caughtError();
     }
+    mostraPauta();
     MostraTotais();
     DSItensStateChange();
+    if (m_rules->CaixaRecusado())
+        DBGItens->setFocus();
 }
 
 void TFrmMovVendaNotaFiscal::BtnRemoveClienteClick()
@@ -452,17 +560,26 @@ void TFrmMovVendaNotaFiscal::BtnInformaClienteClick()
 void TFrmMovVendaNotaFiscal::mostraPauta()
 {
     EdtPauta->setText(m_rules->CampoPauta());
+    const QSignalBlocker v(CBVarejo), a(CBAtacado);
+    CBVarejo->setChecked(!m_rules->Atacado());
+    CBAtacado->setChecked(m_rules->Atacado());
 }
 
 void TFrmMovVendaNotaFiscal::EdtPautaExit()
 {
+    bool caixa = true;
     try {
-        m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
+        caixa = m_rules->SaiPauta(EdtPauta->text(), mCampoEntradaPauta);
     } catch (const std::exception &) {
         Messages::caughtError();
     }
     mCampoEntradaPauta = m_rules->CampoPauta();
     mostraPauta();
+    MostraTotais();
+    if (!caixa) {
+        EdtPauta->clear();
+        DBGItens->setFocus();
+    }
 }
 
 void TFrmMovVendaNotaFiscal::BtnPautaClick()
@@ -473,6 +590,7 @@ void TFrmMovVendaNotaFiscal::BtnPautaClick()
         Messages::caughtError();
     }
     mostraPauta();
+    MostraTotais();
     if (EdtPauta->text().isEmpty())
         EdtPauta->setFocus();
 }
@@ -482,14 +600,24 @@ void TFrmMovVendaNotaFiscal::CBVarejoAtacadoClick(bool atacado)
     QCheckBox *clicado = atacado ? CBAtacado : CBVarejo;
     QCheckBox *outro = atacado ? CBVarejo : CBAtacado;
     const QSignalBlocker v(CBVarejo), a(CBAtacado);
-    const Result<> r = m_rules->EscolheVarejoAtacado(atacado);
+    Result<> r;
+    try {
+        r = m_rules->EscolheVarejoAtacado(atacado);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        r = Failure(QString());
+    }
     if (!r) {
         // The click is undone: the sale keeps its mode.
         clicado->setChecked(!clicado->isChecked());
-        Messages::warning(r.message());
+        if (!r.message().isEmpty())
+            Messages::warning(r.message());
+        mostraPauta();
+        MostraTotais();
         clicado->setFocus();
         return;
     }
+    MostraTotais();
     // A box is never unchecked by clicking it; only the other one changes the mode.
     clicado->setChecked(true);
     outro->setChecked(false);
@@ -510,6 +638,162 @@ void TFrmMovVendaNotaFiscal::BtnPagamentoClick()
         if (!pagamento || !m_rules->CondicaoPagamento(*pagamento)
             || !pagamento->Pagamento(*m_rules, m_rules->Parcelas()))
             DBGItens->setFocus();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnDevolucaoClick()
+{
+    try {
+        m_rules->BtnDevolucaoClick();
+    } catch (const std::exception &) {
+        m_documentos->Cursor(false);
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+    if (m_rules->CaixaRecusado())
+        DBGItens->setFocus();
+}
+
+void TFrmMovVendaNotaFiscal::BtnConsignadoClick()
+{
+    // Its failures are shown and the input released inside.
+    m_documentos->Consignado().BtnConsignadoClick();
+    m_rules->SincronizaVarejoAtacado();
+    mostraPauta();
+    CalculaTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnDAVClick()
+{
+    TItemMostrado mostrado;
+    try {
+        m_documentos->IncluiAPartir().ImportaDav(mostrado);
+    } catch (const std::exception &) {
+        BloqueiaEntradaUsuario(false);
+        Messages::caughtError();
+    }
+    m_rules->SincronizaVarejoAtacado();
+    mostraPauta();
+    CalculaTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnApartirClick()
+{
+    TMovVendaIncluiAPartir &apartir = m_documentos->IncluiAPartir();
+    if (!apartir.PodeIncluir())
+        return;
+    const QList<int> modos = TMovVendaIncluiAPartir::ModosOferecidos(
+        Propriedades(FrmDM->QryPropriedade()).inteiro(QStringLiteral("PRS_PIVA")));
+    const QList<std::pair<QAction *, int>> entradas{{MenIncluiTransferencia, 4},
+                                                    {MenIncluiDevConsignado, 0},
+                                                    {MenIncluiDevVenda, 3},
+                                                    {MenIncluiVenda, 1},
+                                                    {MenIncluiPauta, 2}};
+    for (const auto &[acao, modo] : entradas)
+        acao->setVisible(modos.contains(modo));
+    if (modos.isEmpty())
+        return;
+    // Rising from the bottom, just above the button.
+    const QPoint canto = BtnApartir->mapToGlobal(QPoint(0, 0));
+    PMNInclui->popup(
+        QPoint(canto.x() - BtnApartir->width(), canto.y() - BtnApartir->height() - 18 * int(modos.size()) + 50));
+}
+
+void TFrmMovVendaNotaFiscal::IncluiAPartir(int modo)
+{
+    m_documentos->Cursor(true);
+    try {
+        m_documentos->IncluiAPartir().IncluiAPartir(modo);
+    } catch (const std::exception &) {
+        m_documentos->Cursor(false);
+        Messages::caughtError();
+    }
+    m_documentos->Cursor(false);
+    m_rules->SincronizaVarejoAtacado();
+    mostraPauta();
+    CalculaTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnAlteraClick()
+{
+    TMovVendaNotaFiscalRules &v = *m_rules;
+    const Result<> pode = v.PodeAlterar();
+    if (!pode)
+        return Messages::information(pode.message());
+    TClientDataSet &itens = v.CDSItens();
+    if (!itens.Active() || itens.IsEmpty())
+        return;
+    try {
+        if (!v.LibProdutoPreco) {
+            v.LibProdutoPreco = TLibProdutoPreco::New(FrmDM->Conexao());
+            v.LibProdutoPreco->SetTipoPauta(v.TipoPauta);
+        }
+        TFrmMovVendaProduto dialogo(this,
+                                    std::make_unique<TMovVendaProdutoRules>(
+                                        FrmDM->Conexao(), FrmDM->QryPropriedade(), v.LibProdutoPreco,
+                                        v.CampoPauta().toInt(), v.VarejoAtacado(), TTelaItemVenda::NotaFiscal),
+                                    m_servicos);
+        std::array<int, 14> grade{};
+        for (int s = 1; s <= 14; ++s)
+            grade[size_t(s - 1)] =
+                itens.FieldByName(QStringLiteral("MOI_Q%1").arg(s, 2, 10, QLatin1Char('0')))->AsInteger();
+        if (!dialogo.Altera(itens.FieldByName(QStringLiteral("MOI_PRO"))->AsInteger(),
+                            itens.FieldByName(QStringLiteral("MOI_PRU"))->AsCurrency(),
+                            itens.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency(), grade)
+            || Messages::execModal(&dialogo) != QDialog::Accepted)
+            return MostraTotais();
+        const TItemVendaDialogo valores = dialogo.Rules().Valores();
+        v.AlteraItem(valores.quantidade, valores.grade);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnExcluiClick()
+{
+    try {
+        if (!m_rules->LiberaExclusao())
+            return;
+    } catch (const std::exception &) {
+        return Messages::caughtError();
+    }
+    const TClientDataSet &unico = m_rules->CDSUnico();
+    if (unico.Active() && !unico.IsEmpty()) {
+        PMNExclui->popup(BtnExclui->mapToGlobal(QPoint(0, BtnExclui->height())));
+        return;
+    }
+    MenExcluiClick();
+}
+
+void TFrmMovVendaNotaFiscal::MenExcluiClick()
+{
+    if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+        return;
+    m_rules->ExcluiItem();
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::MenExcluiCUniClick()
+{
+    InputRequest pedido;
+    pedido.caption = QStringLiteral("Exclusão de item");
+    pedido.prompt = QStringLiteral("Informe o código de barras");
+    const InputReply resposta = Messages::input(pedido);
+    if (!resposta.accepted || resposta.text.trimmed().isEmpty())
+        return;
+    try {
+        m_rules->ExcluiCodigoUnico(resposta.text);
     } catch (const std::exception &) {
         Messages::caughtError();
     }
@@ -588,6 +872,7 @@ bool TFrmMovVendaNotaFiscal::cancelaVenda()
     DBGItens->setFocus();
     MostraTotais();
     DSItensStateChange();
+    configuraPauta(false);
     return true;
 }
 

@@ -18,6 +18,7 @@ class QPushButton;
 class ServicosVenda;
 class TDBGrid;
 class TMovVendaNotaFiscalRules;
+class TMovVendaNotaFiscalVisao;
 class TParametro;
 class TRedistribuiParcelas;
 
@@ -49,10 +50,13 @@ public:
     QLineEdit *EdtProduto;
     QLabel *LblProduto;
     QLabel *LblUnitario;
+    QLabel *LblPauta;
     QLineEdit *EdtPauta;
     QPushButton *BtnPauta;
     QCheckBox *CBVarejo;
     QCheckBox *CBAtacado;
+    // The retail/wholesale panel.
+    QFrame *PnlPauta;
     TDBGrid *DBGItens;
     QFrame *PnlGrade;
     QFrame *PnlRFID;
@@ -82,6 +86,17 @@ public:
     QAction *MenDefaultAtacado;
     QAction *MenDesabilitaratalhoPauta;
     QAction *MenPautaPadrao;
+    // "Inclui a partir": the earlier documents a new sale may start from.
+    QMenu *PMNInclui;
+    QAction *MenIncluiTransferencia;
+    QAction *MenIncluiDevConsignado;
+    QAction *MenIncluiDevVenda;
+    QAction *MenIncluiVenda;
+    QAction *MenIncluiPauta;
+    // "F4-Exclui" when the sale has unique pieces.
+    QMenu *PMNExclui;
+    QAction *MenExcluiCUni;
+    QAction *MenExclui;
 
 protected:
     void FormShow() override;
@@ -98,6 +113,18 @@ private slots:
     void EdtPautaExit();
     void CBVarejoAtacadoClick(bool atacado);
     void BtnPagamentoClick();
+    void BtnIncluiClick();
+    void MenPautaPadraoClick();
+    void MenDesabilitaratalhoPautaClick();
+    void BtnDevolucaoClick();
+    void BtnConsignadoClick();
+    void BtnDAVClick();
+    void BtnApartirClick();
+    void BtnAlteraClick();
+    void BtnExcluiClick();
+    void MenExcluiClick();
+    void MenExcluiCUniClick();
+    void IncluiAPartir(int modo);
 
 private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
@@ -105,7 +132,11 @@ private:
     void limpaCliente();
     // The price-list field and the boxes as the sale now has them.
     void mostraPauta();
+    // The panel, boxes and (at showing) menu items of the price list, as a new sale starts.
+    void configuraPauta(bool mostrando);
     class VisaoCliente;
+    // The F6, F10 and F11 parts' view, a child of this screen.
+    TMovVendaNotaFiscalVisao *m_documentos = nullptr;
 
     ServicosVenda &m_servicos;
     TMovVendaFinaliza::TServicos *m_pagamento = nullptr;

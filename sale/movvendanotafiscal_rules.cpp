@@ -4,12 +4,14 @@
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
+#include <sale/movvendacancela_rules.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendaproduto_rules.h>
 #include <sale/produtoinativo.h>
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/datasetprovider.h>
 #include <core/dm.h>
@@ -21,6 +23,7 @@
 #include <core/sqlquery.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <fiscal/registrocaixa.h>
 #include <platform/pdverror.h>
 
 #include <QtCore/QDate>
@@ -68,7 +71,8 @@ TMovVendaNotaFiscalRules::TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &se
     : m_dm(dm), m_servicos(servicos)
 {
     m_usuario = {dm.pUsuarioZelto, dm.pUsuariogerente, dm.pUsuarioSupervisor};
-    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario);
+    m_registroCaixa = std::make_unique<RegistroCaixaPaf>(dm);
+    m_dmRules = std::make_unique<DmRules>(dm.Conexao(), dm.QryPropriedade(), m_usuario, *m_registroCaixa);
     AvisoProduto = [](const QString &m) { ExibeAvisoProduto(m, 0); };
     montaDatasets();
     m_parcelas = std::make_unique<TMovVendaParcelas>(*this, redistribui);
@@ -205,7 +209,7 @@ void TMovVendaNotaFiscalRules::montaDatasets()
             ds.FieldByName(QStringLiteral("MOI_Q") + pos2(i))->SetAsInteger(0);
     };
     itens.BeforePost = [this](TClientDataSet &ds) {
-        if (ds.State() == dsInsert)
+        if (ds.State() == dsInsert && !m_restaurando)
             ds.FieldByName(QStringLiteral("MOI_COD"))->SetAsInteger(m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD")));
         const QString sit = ds.FieldByName(QStringLiteral("MOI_SIT"))->AsString();
         ds.FieldByName(QStringLiteral("TIPO"))
@@ -430,13 +434,14 @@ void TMovVendaNotaFiscalRules::novoCabecalho(TClientDataSet &ds)
                 mPreVendaDesconto = moeda(valor);
             else if (campoMov == QLatin1String("MOV_ACR"))
                 mPreVendaAcrescimo = moeda(valor);
+            else if (campoMov == QLatin1String("MOV_VAV") && !valor.toString().trimmed().isEmpty())
+                m_atacado = valor.toString().trimmed() == QLatin1String("A");
         }
     } else {
         campo("MOV_TPC")->SetAsString(QStringLiteral("CPF"));
         campo("MOV_TIC")->SetAsString(QStringLiteral("1"));
         if (propriedade("PRS_TPP") == QLatin1String("V"))
-            campo("MOV_VAV")->SetAsString(mPautaRetorno.Pauta == QLatin1String("A") ? QStringLiteral("A")
-                                                                                    : QStringLiteral("V"));
+            campo("MOV_VAV")->SetAsString(m_atacado ? QStringLiteral("A") : QStringLiteral("V"));
         else if (!mPautaRetorno.Pauta.isEmpty())
             campo("MOV_VAV")->SetAsString(mPautaRetorno.Pauta);
         const TClientDataSet &caixa = m_dm.CDSCaixa();
@@ -553,6 +558,17 @@ QString TMovVendaNotaFiscalRules::GetResumoVenda() const
 // ---------------------------------------------------------------------------------------------
 // Item entry
 
+bool TMovVendaNotaFiscalRules::semItens() const
+{
+    return !m_cdsItens->Active() || m_cdsItens->IsEmpty();
+}
+
+bool TMovVendaNotaFiscalRules::caixaValido()
+{
+    m_caixaRecusado = !m_dmRules->ValidaCaixaMovimento(m_dm.CDSCaixa(), true, QDate::currentDate());
+    return !m_caixaRecusado;
+}
+
 namespace {
 
 const QString kNaoEncontrado = QStringLiteral("Produto não encontrado!");
@@ -563,11 +579,13 @@ const QString kInativoSemSaldo =
 
 bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
 {
+    if (semItens() && !caixaValido())
+        return true;
+    if (!ExigeCliente(false))
+        return true;
     const QString codigo = texto.trimmed();
     if (codigo.isEmpty())
         return false;
-    if (!ExigeCliente(false))
-        return true;
     const TCodigoLido lido = LeCodigoProduto(m_dm.Conexao(), Propriedades(m_dm.QryPropriedade()), codigo);
     const auto produto = [this](const TParametroProduto &p) {
         m_recusaMostrada = false;
@@ -630,8 +648,68 @@ bool TMovVendaNotaFiscalRules::EdtProduto(const QString &texto)
     return true;
 }
 
-bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
+int TMovVendaNotaFiscalRules::BtnIncluiClick(bool automatico)
 {
+    int incluidos = 0;
+    bool incluido = false;
+    do {
+        bool confirmado = false;
+        incluido = incluiUma(confirmado);
+        if (incluido)
+            ++incluidos;
+        // Several products typed in a row while "F2-Automático" is on and inclusion is free.
+    } while (incluido && automatico && propriedade("PRS_ISB") == QLatin1String("N"));
+    return incluidos;
+}
+
+bool TMovVendaNotaFiscalRules::incluiUma(bool &confirmado)
+{
+    static const QString titulo = QStringLiteral("Inclusão manual de produtos na venda");
+    if (!caixaValido())
+        return false;
+    const QString isb = propriedade("PRS_ISB");
+    if (isb == QLatin1String("S") && !m_servicos.pedeSenhaGerente(titulo))
+        return false;
+    if (!m_servicos.autorizaOperacao(QStringLiteral("PRS_ISB"), 0, titulo, GetResumoVenda(), &mOcorrenciaSenha))
+        return false;
+    if (isb == QLatin1String("A")) {
+        Messages::information(QStringLiteral("Inclusão manual não permitida. Favor usar o leitor!"));
+        return false;
+    }
+    if (!ExigeCliente(false))
+        return false;
+    if (!AbreItemDialogo)
+        PDV_SERVICO_AUSENTE("diálogo do item da venda");
+    TItemVendaDialogo item;
+    if (!AbreItemDialogo(0, QString(), item))
+        return false;
+    confirmado = true;
+    TParametroProduto p;
+    p.FCampo = QStringLiteral("PRO_CCP");
+    p.FCodigo = item.codigo;
+    m_itemDialogo = &item;
+    struct Fecha {
+        const TItemVendaDialogo *&d;
+        ~Fecha() { d = nullptr; }
+    } fecha{m_itemDialogo};
+    m_ultimoItem = 0;
+    const bool ok = Produto(p);
+    if (isb == QLatin1String("S"))
+        AdicionaOcorrencia(
+            mOcorrenciaSenha,
+            QStringLiteral("Inclusão manual do produto ")
+                + MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), item.codigo).trimmed()
+                + QStringLiteral(" liberada com senha gerente."),
+            tuGerente, tpVenda, 0);
+    return ok && m_ultimoItem != 0;
+}
+
+bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Pedido)
+{
+    // A pre-sale document's line comes with its own quantity.
+    TParametroProduto Parametro = Pedido;
+    if (DavImportando && m_quantidadeDav > Currency())
+        Parametro.FQuantidade = m_quantidadeDav;
     // Only the two search columns the callers use; the value is bound.
     if (Parametro.FCampo != QLatin1String("PRO_COD") && Parametro.FCampo != QLatin1String("PRO_CCP"))
         return false;
@@ -687,8 +765,7 @@ bool TMovVendaNotaFiscalRules::Produto(const TParametroProduto &Parametro)
         lib.SetGrade(grade);
         lib.SetPosicaoGrade(pos > 0 ? pos2(pos) : QString());
         lib.SetValor(valor);
-        lib.SetPautaVarejoAtacado(aparado(*m_cdsCadastro, "MOV_VAV") == QLatin1String("A") ? QStringLiteral("A")
-                                                                                           : QStringLiteral("V"));
+        lib.SetPautaVarejoAtacado(VarejoAtacado());
         const std::unique_ptr<TLibProdutoPrecoRetorno> r = lib.GetValor();
         if (!r || r->ProdutoPauta() == rtNao)
             return false;
@@ -921,11 +998,13 @@ void TMovVendaNotaFiscalRules::poePauta(int EPT_PAT, const QString &EPT_NOM)
     cab.FieldByName(QStringLiteral("EPT_NOM"))->SetAsString(EPT_NOM);
 }
 
-void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &entrada)
+bool TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &entrada)
 {
+    if (semItens() && !caixaValido())
+        return false;
     const QString t = texto.trimmed();
     if (t == entrada.trimmed() && !t.isEmpty())
-        return;
+        return true;
     bool ok = false;
     const int pat = t.toInt(&ok);
     TSQLQuery q(m_dm.Conexao());
@@ -936,7 +1015,7 @@ void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
     if (q.IsEmpty()) {
         q.Close();
         CarregaPauta();
-        return;
+        return true;
     }
     const QDate venda = m_cdsCadastro->Active() && !m_cdsCadastro->IsEmpty()
                             ? m_cdsCadastro->FieldByName(QStringLiteral("MOV_DTE"))->AsDate()
@@ -945,10 +1024,20 @@ void TMovVendaNotaFiscalRules::SaiPauta(const QString &texto, const QString &ent
     if (!dtv->IsNull() && dtv->AsDate() < venda) {
         Messages::information(kPautaVencida);
         poePauta(0, QString());
-        return;
+        return true;
     }
-    poePauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
-             q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    trocaPauta(q.FieldByName(QStringLiteral("EPT_PAT"))->AsInteger(),
+               q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::trocaPauta(int EPT_PAT, const QString &EPT_NOM)
+{
+    const int anterior = CampoPauta().toInt();
+    const TClientDataSet &cab = *m_cdsCadastro;
+    const QString nomeAnterior = cab.Active() && !cab.IsEmpty() ? aparado(cab, "EPT_NOM") : QString();
+    poePauta(EPT_PAT, EPT_NOM);
+    return anterior == EPT_PAT || RecalculaPauta(anterior, nomeAnterior);
 }
 
 bool TMovVendaNotaFiscalRules::CarregaPauta()
@@ -974,8 +1063,7 @@ bool TMovVendaNotaFiscalRules::CarregaPauta()
         poePauta(0, QString());
         return false;
     }
-    poePauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
-    return true;
+    return trocaPauta(pat, q.FieldByName(QStringLiteral("EPT_NOM"))->AsString().trimmed());
 }
 
 bool TMovVendaNotaFiscalRules::CarregaPautaPadrao()
@@ -1004,10 +1092,69 @@ Result<> TMovVendaNotaFiscalRules::EscolheVarejoAtacado(bool atacado)
         return Failure(propriedade("PRS_RFID") == QLatin1String("S")
                            ? QStringLiteral("Não é permitido trocar a pauta com itens com RFID!")
                            : QStringLiteral("Não é permitido trocar a pauta com itens com código único!"));
+    const bool mudou = m_atacado != atacado;
     TClientDataSet &cab = *m_cdsCadastro;
-    if (propriedade("PRS_TPP") == QLatin1String("V") && (cab.State() == dsEdit || cab.State() == dsInsert))
-        cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(atacado ? QStringLiteral("A") : QStringLiteral("V"));
+    const auto poeVav = [&](bool a) {
+        m_atacado = a;
+        if (propriedade("PRS_TPP") == QLatin1String("V") && (cab.State() == dsEdit || cab.State() == dsInsert))
+            cab.FieldByName(QStringLiteral("MOV_VAV"))->SetAsString(a ? QStringLiteral("A") : QStringLiteral("V"));
+    };
+    poeVav(atacado);
+    if (mudou && !RecalculaVarejoAtacado()) {
+        // The refusal was shown; the sale keeps its basis.
+        poeVav(!atacado);
+        return Failure(QString());
+    }
     return {};
+}
+
+bool TMovVendaNotaFiscalRules::Atacado() const
+{
+    return m_atacado;
+}
+
+void TMovVendaNotaFiscalRules::SincronizaVarejoAtacado()
+{
+    const TClientDataSet &cab = *m_cdsCadastro;
+    if (!cab.Active() || cab.IsEmpty())
+        return;
+    const QString vav = aparado(cab, "MOV_VAV");
+    if (vav == QLatin1String("V") || vav == QLatin1String("A"))
+        m_atacado = vav == QLatin1String("A");
+}
+
+TPainelPauta TMovVendaNotaFiscalRules::PainelPauta(bool defaultAtacado)
+{
+    TPainelPauta p;
+    if (TipoPauta == QLatin1String("M"))
+        return p;
+    p.menusVarejoAtacado = true;
+    const QString upv = propriedade("PRS_UPV"), upa = propriedade("PRS_UPA");
+    p.painelVisivel =
+        propriedade("PRS_TPP") != QLatin1String("P") && upv == QLatin1String("S") && upa == QLatin1String("S");
+    p.escolhe = true;
+    p.atacado = upv != QLatin1String("S") || (upa != QLatin1String("N") && defaultAtacado);
+    m_atacado = p.atacado;
+    return p;
+}
+
+void TMovVendaNotaFiscalRules::DefinePautaPadrao(bool marcado)
+{
+    if (!marcado) {
+        PautaPadrao::Grava(0);
+        return;
+    }
+    int pat = 0;
+    QString sit;
+    if (m_servicos.escolheListaPreco(PautaPadrao::Le(), pat, sit))
+        PautaPadrao::Grava(pat);
+}
+
+bool TMovVendaNotaFiscalRules::SaltaParaProduto(QChar c, bool painelVisivel, bool atalho)
+{
+    if (painelVisivel && atalho)
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    return c.unicode() >= 48 && c.unicode() <= 122;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1043,6 +1190,33 @@ bool TMovVendaNotaFiscalRules::ExigeCliente(bool Devolucao)
             m_servicos.carregaSaldoCashback(aparado(cab, "MOV_INC"));
     }
     return CarregaPautaPadrao() && ok;
+}
+
+void TMovVendaNotaFiscalRules::LigaDevolucao(TMovVendaDevolucao::TVisao &visao)
+{
+    m_devolucao = std::make_unique<TMovVendaDevolucao>(m_dm, *this, m_servicos, visao);
+    m_devolucao->NotaFiscal = true;
+    m_devolucao->Liga();
+    // A new row has its defaults and item code from the list's own new-record event already.
+    m_cdsDevolucao->AfterInsert = nullptr;
+}
+
+bool TMovVendaNotaFiscalRules::BtnDevolucaoClick()
+{
+    if (!m_devolucao)
+        PDV_SERVICO_AUSENTE("devolução da venda");
+    if (!caixaValido() || !ExigeCliente(true))
+        return false;
+    return m_devolucao->BtnDevolucaoClick();
+}
+
+void TMovVendaNotaFiscalRules::TotalDevolucao()
+{
+    const TClientDataSet &dev = *m_cdsDevolucao;
+    const QVariant soma = dev.Active() && !dev.IsEmpty() ? dev.AggregateValue(QStringLiteral("AgrTot")) : QVariant();
+    AbreCupom();
+    m_cdsCadastro->FieldByName(QStringLiteral("MOV_DEV"))->SetAsCurrency(soma.isNull() ? Currency() : moeda(soma));
+    CalculaTotalVenda();
 }
 
 TBotoesNotaFiscal TMovVendaNotaFiscalRules::Botoes() const
@@ -1205,4 +1379,413 @@ void TMovVendaNotaFiscalRules::gravaVendaCancelada(bool registro)
     if (!mOcorrenciaSenha.IsEmpty())
         GravaOcorrencias(tr, mOcorrenciaSenha, caixa.CXA_PER, caixa.CXA_DTA, lancamento);
     guard.commit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repricing
+
+namespace {
+
+// The stored columns of a dataset's rows, to put back as they were.
+struct TLinhasNotaFiscal {
+    QStringList campos;
+    QList<QVariantList> linhas;
+};
+
+TLinhasNotaFiscal salvaLinhasNotaFiscal(TClientDataSet &ds)
+{
+    TLinhasNotaFiscal s;
+    if (!ds.Active())
+        return s;
+    for (int i = 0; i < ds.FieldCount(); ++i)
+        if (ds.Fields(i)->FieldKind() == fkData)
+            s.campos << ds.Fields(i)->FieldName();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QVariantList l;
+        for (const QString &c : s.campos)
+            l << ds.FieldByName(c)->Value();
+        s.linhas << l;
+    }
+    return s;
+}
+
+QVariant valorSalvoNotaFiscal(const TLinhasNotaFiscal &s, int linha, const QString &campo)
+{
+    const int i = s.campos.indexOf(campo);
+    return i < 0 ? QVariant() : s.linhas.at(linha).at(i);
+}
+
+void restauraLinhasNotaFiscal(TClientDataSet &ds, const TLinhasNotaFiscal &s)
+{
+    for (const QVariantList &l : s.linhas) {
+        ds.Append();
+        for (int i = 0; i < s.campos.size(); ++i)
+            poeOuLimpa(ds, s.campos.at(i), l.at(i));
+        ds.Post();
+    }
+}
+
+void apagaLinhasNotaFiscal(TClientDataSet &ds)
+{
+    if (!ds.Active())
+        return;
+    while (!ds.IsEmpty()) {
+        ds.First();
+        ds.Delete();
+    }
+}
+
+// The saved unique pieces or tags of item `antigo` again, now keyed by `novo`.
+void religaNotaFiscal(TClientDataSet &destino, const TLinhasNotaFiscal &salvas, const char *chave, int antigo, int novo)
+{
+    const int k = salvas.campos.indexOf(QLatin1String(chave));
+    if (k < 0 || antigo == 0 || novo == 0)
+        return;
+    for (const QVariantList &l : salvas.linhas) {
+        if (l.at(k).toInt() != antigo)
+            continue;
+        destino.Append();
+        for (int i = 0; i < salvas.campos.size(); ++i)
+            destino.FieldByName(salvas.campos.at(i))->SetValue(i == k ? QVariant(novo) : l.at(i));
+        destino.Post();
+    }
+}
+
+} // namespace
+
+bool TMovVendaNotaFiscalRules::verificaItensPauta(int EPT_PAT)
+{
+    const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
+    const auto naPauta = [this, EPT_PAT](int produto) {
+        FbStatement q(m_dm.Conexao().readTransaction(),
+                      QStringLiteral("select 1 from PAUTAPRODUTO where EPP_PAT = ? and EPP_PRO = ?"));
+        q.setParam(0, EPT_PAT);
+        q.setParam(1, produto);
+        q.execute();
+        return q.next();
+    };
+    bool ok = true;
+    for (const auto &[ds, campo, ccp, texto] :
+         {std::tuple{m_cdsItens.get(), "MOI_PRO", "PRO_CCP", " da venda não encontrado na pauta."},
+          std::tuple{m_cdsDevolucao.get(), "DEV_PRO", "DEV_CCP", " da devolução não encontrado na pauta."}}) {
+        if (!ds->Active())
+            continue;
+        for (ds->First(); ok && !ds->Eof(); ds->Next())
+            if (!naPauta(inteiro(*ds, campo))) {
+                AvisoProduto(QStringLiteral("Produto ") + MaskApply(mascara, aparado(*ds, ccp)).trimmed()
+                             + QString::fromUtf8(texto));
+                ok = false;
+            }
+        ds->First();
+    }
+    return ok;
+}
+
+bool TMovVendaNotaFiscalRules::RecalculaPauta(int EPT_PAT, const QString &EPT_NOM)
+{
+    if (semItens() && (!m_cdsDevolucao->Active() || m_cdsDevolucao->IsEmpty()))
+        return true;
+    const int nova = CampoPauta().toInt();
+    if (!verificaItensPauta(nova) || !refazItensEDevolucoes()) {
+        poePauta(EPT_PAT, EPT_NOM);
+        return false;
+    }
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::RecalculaVarejoAtacado()
+{
+    if (semItens() && (!m_cdsDevolucao->Active() || m_cdsDevolucao->IsEmpty()))
+        return true;
+    if (!refazItensEDevolucoes())
+        return false;
+    Messages::information(QStringLiteral("Valores dos itens atualizados com sucesso!"));
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::refazItensEDevolucoes()
+{
+    TClientDataSet &itens = *m_cdsItens;
+    TClientDataSet &dev = *m_cdsDevolucao;
+    const TLinhasNotaFiscal itensSalvos = salvaLinhasNotaFiscal(itens);
+    const TLinhasNotaFiscal devSalvas = salvaLinhasNotaFiscal(dev);
+    const TLinhasNotaFiscal unicosSalvos = salvaLinhasNotaFiscal(*m_cdsUnico);
+    const TLinhasNotaFiscal epcSalvos = salvaLinhasNotaFiscal(*m_cdsEpc);
+    const QString mascara = GetMascaraProduto(Propriedades(m_dm.QryPropriedade()));
+    const bool calcula = mCalculaTotais;
+    mCalculaTotais = false;
+
+    // Everything back as it was before the change: items, returns, their pieces and tags.
+    const auto desfaz = [&] {
+        apagaLinhasNotaFiscal(itens);
+        dev.EmptyDataSet();
+        m_cdsUnico->EmptyDataSet();
+        m_cdsEpc->EmptyDataSet();
+        m_restaurando = true;
+        const auto antesDev = dev.BeforePost;
+        dev.BeforePost = nullptr;
+        restauraLinhasNotaFiscal(itens, itensSalvos);
+        restauraLinhasNotaFiscal(dev, devSalvas);
+        dev.BeforePost = antesDev;
+        m_restaurando = false;
+        restauraLinhasNotaFiscal(*m_cdsUnico, unicosSalvos);
+        restauraLinhasNotaFiscal(*m_cdsEpc, epcSalvos);
+        mCalculaTotais = calcula;
+        TotalDevolucao();
+        return false;
+    };
+
+    m_cdsUnico->EmptyDataSet();
+    m_cdsEpc->EmptyDataSet();
+    apagaLinhasNotaFiscal(itens);
+    for (int r = 0; r < itensSalvos.linhas.size(); ++r) {
+        const auto v = [&](const char *c) { return valorSalvoNotaFiscal(itensSalvos, r, QLatin1String(c)); };
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = v("MOI_PRO").toString();
+        p.FSituacao = v("MOI_SIT").toString().trimmed();
+        p.FRFID = v("RFID").toString().trimmed().isEmpty() ? QStringLiteral("N") : v("RFID").toString().trimmed();
+        p.FPromocao = v("MOI_PMO").toString().trimmed();
+        p.FEstoqueTerceiros = v("MOI_ETE").toInt();
+        m_ultimoItem = 0;
+        bool ok = true;
+        if (v("MOI_GRD").toInt() > 0) {
+            for (int s = 1; s <= 14 && ok; ++s) {
+                const int q = valorSalvoNotaFiscal(itensSalvos, r, QStringLiteral("MOI_Q") + pos2(s)).toInt();
+                if (q <= 0)
+                    continue;
+                p.FPosicaoGrade = pos2(s);
+                p.FQuantidade = Currency::fromDecimal(q, 0);
+                ok = Produto(p) && m_ultimoItem != 0;
+            }
+        } else {
+            p.FQuantidade = moeda(v("MOI_QTD"));
+            ok = Produto(p) && m_ultimoItem != 0;
+        }
+        if (!ok)
+            return desfaz();
+        const int antigo = v("MOI_COD").toInt();
+        religaNotaFiscal(*m_cdsUnico, unicosSalvos, "MOB_MOI", antigo, m_ultimoItem);
+        religaNotaFiscal(*m_cdsEpc, epcSalvos, "MOE_MOI", antigo, m_ultimoItem);
+    }
+
+    if (!devSalvas.linhas.isEmpty()) {
+        if (!m_devolucao)
+            PDV_SERVICO_AUSENTE("devolução da venda");
+        dev.EmptyDataSet();
+        const QString devp = propriedade("PRS_DEVP");
+        // A promoted return needs its release again at the new price.
+        const auto promocaoLiberada = [&](const QString &ccp) {
+            if (devp == QLatin1String("S"))
+                return true;
+            const QString codigo = MaskApply(mascara, ccp).trimmed();
+            const QString descricao =
+                QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" vendido em promoção");
+            if (devp == QLatin1String("N")) {
+                Messages::information(QStringLiteral("Produto ") + codigo
+                                      + QStringLiteral(" vendido em promoção não pode ser devolvido!"));
+                return false;
+            }
+            if (devp == QLatin1String("L")) {
+                if (!m_servicos.pedeSenhaGerente(descricao))
+                    return false;
+                AdicionaOcorrencia(mOcorrenciaSenha, descricao + QStringLiteral(" liberada com senha gerente."),
+                                   tuGerente, tpDevolucao, 0);
+            }
+            return m_servicos.autorizaOperacao(QStringLiteral("PRS_DEVP"), 3, descricao, GetResumoVenda(),
+                                               &mOcorrenciaSenha);
+        };
+        for (int r = 0; r < devSalvas.linhas.size(); ++r) {
+            const auto v = [&](const QString &c) { return valorSalvoNotaFiscal(devSalvas, r, c); };
+            const int pro = v(QStringLiteral("DEV_PRO")).toInt();
+            const int grd = v(QStringLiteral("DEV_GRD")).toInt();
+            const QString rfid = v(QStringLiteral("RFID")).toString(), cuni = v(QStringLiteral("CUNI")).toString();
+            const QString ccp = v(QStringLiteral("DEV_CCP")).toString().trimmed();
+            // A line already rebuilt of the same product (and price, for a size) takes the pieces.
+            const auto procura = [&](const Currency *preco) {
+                for (dev.First(); !dev.Eof(); dev.Next())
+                    if (inteiro(dev, "DEV_PRO") == pro && texto(dev, "RFID") == rfid && texto(dev, "CUNI") == cuni
+                        && (!preco || moeda(dev, "DEV_VLR") == *preco))
+                        return true;
+                return false;
+            };
+            const auto nova = [&](Currency preco, const QString &promo) {
+                dev.Append();
+                dev.FieldByName(QStringLiteral("DEV_PRO"))->SetAsInteger(pro);
+                for (const char *c : {"DEV_CCP", "PRO_NOM", "COLECAOLIB"})
+                    poeOuLimpa(dev, QLatin1String(c), v(QLatin1String(c)));
+                dev.FieldByName(QStringLiteral("RFID"))->SetAsString(rfid);
+                dev.FieldByName(QStringLiteral("CUNI"))->SetAsString(cuni);
+                dev.FieldByName(QStringLiteral("DEV_VLR"))->SetAsCurrency(preco);
+                dev.FieldByName(QStringLiteral("PROMO"))->SetAsString(promo);
+                if (grd > 0) {
+                    dev.FieldByName(QStringLiteral("DEV_GRD"))->SetAsInteger(grd);
+                    for (int s = 1; s <= 14; ++s)
+                        poeOuLimpa(dev, QStringLiteral("DEV_G") + pos2(s), v(QStringLiteral("DEV_G") + pos2(s)));
+                }
+            };
+            const auto fecha = [&] {
+                dev.FieldByName(QStringLiteral("SUBTOT"))
+                    ->SetAsCurrency((moeda(dev, "DEV_QTD") * moeda(dev, "DEV_VLR")).roundTo(2));
+                dev.Post();
+            };
+            if (grd > 0) {
+                for (int s = 1; s <= 14; ++s) {
+                    const int q = v(QStringLiteral("DEV_Q") + pos2(s)).toInt();
+                    if (q <= 0)
+                        continue;
+                    const std::unique_ptr<TValorDev> preco = m_devolucao->CarregaPrecoDevolucao(pro, grd, s);
+                    if (!(preco->Valor > Currency()))
+                        continue;
+                    const QString coluna = QStringLiteral("DEV_Q") + pos2(s);
+                    const bool junta = procura(&preco->Valor);
+                    if (junta) {
+                        dev.Edit();
+                    } else {
+                        nova(preco->Valor, preco->Promocao);
+                        dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(Currency());
+                    }
+                    dev.FieldByName(coluna)->SetAsInteger(dev.FieldByName(coluna)->AsInteger() + q);
+                    dev.FieldByName(QStringLiteral("DEV_QTD"))
+                        ->SetAsCurrency(moeda(dev, "DEV_QTD") + Currency::fromDecimal(q, 0));
+                    fecha();
+                    if (!junta && preco->Promocao == QLatin1String("S") && !promocaoLiberada(ccp))
+                        return desfaz();
+                }
+            } else {
+                const Currency qtd = moeda(v(QStringLiteral("DEV_QTD")));
+                if (procura(nullptr)) {
+                    dev.Edit();
+                    dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(moeda(dev, "DEV_QTD") + qtd);
+                    fecha();
+                    continue;
+                }
+                const std::unique_ptr<TValorDev> preco = m_devolucao->CarregaPrecoDevolucao(pro, grd, 0);
+                const bool temPreco = preco->Valor > Currency();
+                nova(temPreco ? preco->Valor : Currency(), temPreco ? preco->Promocao : QStringLiteral("N"));
+                dev.FieldByName(QStringLiteral("DEV_QTD"))->SetAsCurrency(qtd);
+                fecha();
+                if (temPreco && preco->Promocao == QLatin1String("S") && !promocaoLiberada(ccp))
+                    return desfaz();
+            }
+        }
+        // The returns' pieces and tags go with the line current after the rebuild.
+        const int atual = dev.IsEmpty() ? 0 : inteiro(dev, "DEV_MOI");
+        for (int r = 0; r < devSalvas.linhas.size(); ++r) {
+            const int antigo = valorSalvoNotaFiscal(devSalvas, r, QStringLiteral("DEV_MOI")).toInt();
+            religaNotaFiscal(*m_cdsUnico, unicosSalvos, "MOB_MOI", antigo, atual);
+            religaNotaFiscal(*m_cdsEpc, epcSalvos, "MOE_MOI", antigo, atual);
+        }
+    }
+    mCalculaTotais = calcula;
+    TotalDevolucao();
+    if (itens.Active())
+        itens.First();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Item change and removal
+
+Result<> TMovVendaNotaFiscalRules::PodeAlterar() const
+{
+    if (!semItens() && aparado(*m_cdsItens, "RFID") == QLatin1String("S"))
+        return Failure(QStringLiteral("Não é possível alterar manualmente itens incluidos com RFID!"));
+    return {};
+}
+
+bool TMovVendaNotaFiscalRules::AlteraItem(Currency quantidade, const std::array<int, 14> &grade)
+{
+    TClientDataSet &itens = *m_cdsItens;
+    if (semItens())
+        return false;
+    itens.Edit();
+    itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(quantidade);
+    for (int s = 1; s <= 14; ++s)
+        itens.FieldByName(QStringLiteral("MOI_Q") + pos2(s))->SetAsInteger(grade[size_t(s - 1)]);
+    itens.FieldByName(QStringLiteral("SUBTOTAL"))->SetAsCurrency((quantidade * moeda(itens, "MOI_PRU")).roundTo(2));
+    if (!Estoque(inteiro(itens, "MOI_PRO"), aparado(itens, "MOI_SIT"), true, QString(), Currency())) {
+        itens.Cancel();
+        return false;
+    }
+    itens.Post();
+    return true;
+}
+
+bool TMovVendaNotaFiscalRules::LiberaExclusao()
+{
+    if (semItens())
+        return false;
+    const QString codigo =
+        MaskApply(GetMascaraProduto(Propriedades(m_dm.QryPropriedade())), aparado(*m_cdsItens, "PRO_CCP")).trimmed();
+    return LiberaExclusaoItem(m_servicos, propriedade("PRS_BEIV"), codigo, GetResumoVenda(), mOcorrenciaSenha);
+}
+
+void TMovVendaNotaFiscalRules::ExcluiItem()
+{
+    if (semItens())
+        return;
+    const int moi = inteiro(*m_cdsItens, "MOI_COD");
+    for (const auto &[ds, chave] : {std::pair{m_cdsEpc.get(), "MOE_MOI"}, std::pair{m_cdsUnico.get(), "MOB_MOI"}}) {
+        if (!ds->Active())
+            continue;
+        ds->First();
+        while (!ds->Eof()) {
+            if (inteiro(*ds, chave) == moi)
+                ds->Delete();
+            else
+                ds->Next();
+        }
+    }
+    m_cdsItens->Delete();
+    CalculaTotalVenda();
+}
+
+bool TMovVendaNotaFiscalRules::ExcluiCodigoUnico(const QString &codigo)
+{
+    TClientDataSet &unico = *m_cdsUnico;
+    TClientDataSet &itens = *m_cdsItens;
+    bool achou = false;
+    if (unico.Active())
+        for (unico.First(); !unico.Eof(); unico.Next())
+            if (aparado(unico, "MOB_CBA") == codigo.trimmed() && aparado(unico, "MOB_SIT") == QLatin1String("S")) {
+                achou = true;
+                break;
+            }
+    if (!achou) {
+        AvisoProduto(QStringLiteral("Código de barras único não informado no movimento!"));
+        return false;
+    }
+    const int moi = inteiro(unico, "MOB_MOI");
+    bool linha = false;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        if (inteiro(itens, "MOI_COD") == moi) {
+            linha = true;
+            break;
+        }
+    FbStatement q(m_dm.Conexao().readTransaction(),
+                  QStringLiteral("select CBA_TAM from CODIGOBARRAS where CBA_COD = ?"));
+    q.setParam(0, codigo.trimmed());
+    q.execute();
+    if (!linha || !q.next())
+        return false;
+    const int tamanho = q.isNull(0) ? 0 : q.value(0).toInt();
+    q.close();
+    const Currency um = Currency::fromDecimal(1, 0);
+    if (!(moeda(itens, "MOI_QTD") > um)) {
+        itens.Delete();
+    } else {
+        itens.Edit();
+        itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(moeda(itens, "MOI_QTD") - um);
+        if (tamanho > 0 && tamanho <= 14) {
+            TField *f = itens.FieldByName(QStringLiteral("MOI_Q") + pos2(tamanho));
+            f->SetAsInteger(f->AsInteger() - 1);
+        }
+        itens.FieldByName(QStringLiteral("SUBTOTAL"))
+            ->SetAsCurrency((moeda(itens, "MOI_QTD") * moeda(itens, "MOI_PRU")).roundTo(2));
+        itens.Post();
+    }
+    unico.Delete();
+    CalculaTotalVenda();
+    return true;
 }

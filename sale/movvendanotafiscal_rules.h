@@ -8,6 +8,7 @@
 #include <core/result.h>
 #include <sale/entradaproduto.h>
 #include <sale/movvenda_cliente.h>
+#include <sale/movvenda_devolucao.h>
 #include <sale/vendaemcurso.h>
 
 #include <QtCore/QString>
@@ -18,6 +19,7 @@
 #include <memory>
 
 class PagamentoVenda;
+class RegistroCaixaPaf;
 class ServicosVenda;
 class TClientDataSet;
 class TDataSetProvider;
@@ -42,6 +44,17 @@ struct TBotoesNotaFiscal {
     bool apartir = false;
 };
 
+// The price-list panel and menu as the set-up leaves them (at showing and after each sale).
+struct TPainelPauta {
+    // The retail/wholesale panel.
+    bool painelVisivel = false;
+    // "Default Atacado" and "Desabilitar atalho Pauta" shown, "Define pauta padrão" hidden.
+    bool menusVarejoAtacado = false;
+    // The boxes follow `atacado`; in price-list mode they are left as they are.
+    bool escolhe = false;
+    bool atacado = false;
+};
+
 // How an Esc on a sale in progress ended, after the operator said Yes to "Deseja cancelar a venda?".
 enum class TCancelamentoVenda {
     Cancelada,
@@ -54,7 +67,7 @@ enum class TCancelamentoVenda {
 // instalments. It owns the sale's datasets: nothing of the sale reaches the database while items
 // are typed; only the cancellation writes its record here (the closing writes the sale). It never
 // opens a box itself: the gate, the manager password and the operator dialog are the services'.
-class TMovVendaNotaFiscalRules : public VendaEmCurso {
+class TMovVendaNotaFiscalRules : public VendaEmCurso, public EntradaItensVenda {
 public:
     TMovVendaNotaFiscalRules(TFrmDM &dm, ServicosVenda &servicos, TRedistribuiParcelas &redistribui);
     ~TMovVendaNotaFiscalRules() override;
@@ -90,15 +103,22 @@ public:
 
     // Enter in the product code field: barcode, internal EAN-13 label or product code. False when
     // the text was left in the field (empty, or too long to be a code). Every refusal is shown here.
+    // Without an item yet the till must be open for today; its refusal ends the entry.
     bool EdtProduto(const QString &texto);
+    // "F2-Inclui": the till, PRS_ISB and the gate, the customer, then the item dialog opened empty;
+    // with `automatico` ("F2-Automático") and PRS_ISB 'N' it comes back after each product until
+    // cancelled. Answers how many products were included.
+    int BtnIncluiClick(bool automatico);
+    // The last entry, price-list exit or F2 was stopped by the till check (the grid takes the focus).
+    bool CaixaRecusado() const { return m_caixaRecusado; }
     // Adds or merges the product's line(s) in memory. False when no product matches or a line was
     // refused (the refusal has been shown); true also after refusals that add no line.
-    bool Produto(const TParametroProduto &Parametro);
+    bool Produto(const TParametroProduto &Parametro) override;
     // Stock of the current item line (MOI_QTD = 0) or of a pre-sale quantity; a shortage is
     // released under PRS_VQE, `Grava` marking the line's ESTOQUE with '*'.
     bool Estoque(int PRO_COD, const QString &Situacao, bool Grava, const QString &PosGrade, Currency MOI_QTD);
-    // The item dialog for a product with a size grid (its code): false when cancelled. Set by the
-    // screen; unset, such a product cannot be rung up by code.
+    // The item dialog for a product with a size grid (its code), or empty for F2 (PRO_COD 0): false
+    // when cancelled. Set by the screen; unset, such a product cannot be rung up.
     std::function<bool(int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item)> AbreItemDialogo;
     // The product warning (OK only); the screen's dialog unless a caller replaces it.
     std::function<void(const QString &mensagem)> AvisoProduto;
@@ -106,16 +126,45 @@ public:
     std::function<Currency(const QString &nome, Currency preco)> PedeValorPromocao;
     // A pre-sale document is being turned into the sale (its quantities are checked).
     bool DavImportando = false;
+    void LinhaDav(bool importando, Currency quantidade) override
+    {
+        DavImportando = importando;
+        m_quantidadeDav = quantidade;
+    }
 
     // The price-list field left with `texto` (`entrada` its text when entered). An expired list:
     // "A pauta informada possui validade vencida, favor verificar!". Not an active list: the chooser.
-    void SaiPauta(const QString &texto, const QString &entrada);
+    // False when the till refused a sale without items yet: the field is emptied and the grid focused.
+    bool SaiPauta(const QString &texto, const QString &entrada);
     // The chooser: true when a new list was taken.
     bool CarregaPauta();
     // The station's (or the marked) default list into a sale without one.
     bool CarregaPautaPadrao();
     // Retail (false) or wholesale (true) chosen in the boxes; refused while unique pieces lock it.
+    // A real change reprices the sale; undone by a rule, it fails with no text (already shown).
     Result<> EscolheVarejoAtacado(bool atacado);
+    // Whether the sale is wholesale by the boxes (the basis of prices and of a new header).
+    bool Atacado() const;
+    QString VarejoAtacado() const override { return m_atacado ? QStringLiteral("A") : QStringLiteral("V"); }
+    // The boxes follow a header that a settlement or a DAV gave "V" or "A" (other values leave them).
+    void SincronizaVarejoAtacado();
+    // The panel and menu set-up with the menu's "Default Atacado"; the choice is kept for the
+    // next header without running the box rules.
+    TPainelPauta PainelPauta(bool defaultAtacado);
+    // "Define pauta padrão" after its click toggled it: unchecked clears the station's default;
+    // checked asks the chooser and keeps the chosen list (Cancel leaves the key as it was).
+    void DefinePautaPadrao(bool marcado);
+    // The items and returned lines rebuilt at the list now in the sale after a change from
+    // (`EPT_PAT`, `EPT_NOM`): every product must be in the new list ("Produto <code> da venda
+    // não encontrado na pauta." / "... da devolução ..."); tags and unique pieces follow their
+    // items. False when refused or undone: the sale and its old list are as before.
+    bool RecalculaPauta(int EPT_PAT, const QString &EPT_NOM);
+    // The same after a change of the retail/wholesale basis (no list check), ending with
+    // "Valores dos itens atualizados com sucesso!". False when undone: the old basis is back.
+    bool RecalculaVarejoAtacado();
+    // Whether a key typed in the item grid jumps to the product field: only digits while the
+    // retail/wholesale panel is shown with its Alt shortcuts, else '0' to 'z'.
+    static bool SaltaParaProduto(QChar c, bool painelVisivel, bool atalho);
     // The text the price-list field shows: the sale's list, empty when none.
     QString CampoPauta() const;
 
@@ -129,6 +178,30 @@ public:
     // chosen condition copied into the header, the totals again and the method the condition
     // fixes (a cash method dropped under a condition with days). False: no condition was chosen.
     bool CondicaoPagamento(PagamentoVenda &pagamento);
+
+    // The returns, over the screen's view (set once by the screen, after the customer road).
+    void LigaDevolucao(TMovVendaDevolucao::TVisao &visao);
+    TMovVendaDevolucao *Devolucao() const { return m_devolucao.get(); }
+    // "F6-Devolução": the till open for today and the customer the returns need, then the shared
+    // return road (the return-limit rule when no row is there yet, the return dialog). True when
+    // the dialog was shown.
+    bool BtnDevolucaoClick();
+    // What the return dialog leaves once confirmed: MOV_DEV from the returned rows, totals again.
+    void TotalDevolucao();
+
+    // "F3-Altera" of the current line: refused for a line read by RFID.
+    Result<> PodeAlterar() const;
+    // The item dialog's quantities on the current line at its price; false when the stock
+    // refused them (the line is as it was).
+    bool AlteraItem(Currency quantidade, const std::array<int, 14> &grade);
+    // "F4-Exclui": the release of removing the current line under PRS_BEIV (its messages shown).
+    bool LiberaExclusao();
+    // "Item selecionado", once confirmed: the current line with its tags and unique pieces.
+    void ExcluiItem();
+    // "Leitura código único": one piece of the sale off its line (the line goes with its last
+    // piece). False when the code is no unique piece of this sale ("Código de barras único não
+    // informado no movimento!") or its line or barcode is gone.
+    bool ExcluiCodigoUnico(const QString &codigo);
 
     TBotoesNotaFiscal Botoes() const;
     // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.
@@ -150,12 +223,28 @@ public:
 
 private:
     QString propriedade(const char *campo) const;
+    // The open till valid for today (its refusal shown), checked before the first item.
+    bool caixaValido();
+    bool semItens() const;
+    // The rebuild shared by both repricings; false when a rule refused and all was undone.
+    bool refazItensEDevolucoes();
+    // The list taken into the header, the sale repriced when it changed; false when refused.
+    bool trocaPauta(int EPT_PAT, const QString &EPT_NOM);
+    bool verificaItensPauta(int EPT_PAT);
+    // One F2 inclusion; `confirmado` when the dialog was confirmed.
+    bool incluiUma(bool &confirmado);
     void montaDatasets();
     // One line with the prepared price, flags and quantities; false when refused and cancelled.
     bool IncluiItem(const TParametroProduto &p, const TClientDataSet &produto, Currency preco, const QString &promocao,
                     const QString &permiteDesconto, const std::array<int, 14> &q, Currency quantidade);
     // The price list taken: header field and name.
     void poePauta(int EPT_PAT, const QString &EPT_NOM);
+    bool m_caixaRecusado = false;
+    // Lines put back as they were keep their item codes.
+    bool m_restaurando = false;
+    Currency m_quantidadeDav;
+    // The wholesale box is checked.
+    bool m_atacado = false;
     // A refusal shown by the last Produto (no "Produto não encontrado!" after it).
     bool m_recusaMostrada = false;
     // MOI_COD of the line the last IncluiItem posted.
@@ -171,11 +260,13 @@ private:
     TFrmDM &m_dm;
     ServicosVenda &m_servicos;
     UsuarioAtual m_usuario;
+    std::unique_ptr<RegistroCaixaPaf> m_registroCaixa;
     std::unique_ptr<DmRules> m_dmRules;
     std::unique_ptr<TDataSetProvider> m_dspCadastro, m_dspItens, m_dspParcelas;
     std::unique_ptr<TClientDataSet> m_cdsCadastro, m_cdsItens, m_cdsParcelas, m_cdsDevolucao, m_cdsEpc, m_cdsUnico,
         m_cdsFormaPagto, m_cdsCartaoPresente, m_cdsAbtDevolucao;
     std::unique_ptr<TMovVendaParcelas> m_parcelas;
     std::unique_ptr<TMovVendaCliente> m_cliente;
+    std::unique_ptr<TMovVendaDevolucao> m_devolucao;
     const TItemVendaDialogo *m_itemDialogo = nullptr;
 };

@@ -184,6 +184,11 @@ void TFrmMovVendaProduto::carrega(TMovVendaProdutoRules::Carga carga)
     focaPrimeiro();
 }
 
+void TFrmMovVendaProduto::Carrega(int PRO_COD)
+{
+    carrega(m_rules->CarregaProduto(PRO_COD));
+}
+
 void TFrmMovVendaProduto::mostraProduto()
 {
     m_mostrando = true;

@@ -29,6 +29,8 @@ public:
     // The change mode of the sale screens: the item's product fixed (its field and button
     // disabled) with the item's unit price and pieces. False when the product is gone.
     bool Altera(int PRO_COD, const Currency &valor, const Currency &quantidade, const std::array<int, 14> &grade);
+    // Opens on a product the sale screen already found by its code, with its sizes and price.
+    void Carrega(int PRO_COD);
 
     QLineEdit *EdtProduto;
     QToolButton *BtnProduto;

@@ -29,6 +29,13 @@ Currency percentualTotal(Currency pct, Currency base)
 
 VendaEmCurso::~VendaEmCurso() = default;
 
+QString VendaEmCurso::VarejoAtacado() const
+{
+    const TClientDataSet &cab = CDSCadastro();
+    return cab.Active() && !cab.IsEmpty() ? cab.FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed()
+                                          : QString();
+}
+
 void CalculaTotalVenda(TClientDataSet &c, const TClientDataSet &propriedades)
 {
     if (c.State() != dsEdit && c.State() != dsInsert)

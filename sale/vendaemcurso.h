@@ -52,6 +52,9 @@ public:
     virtual bool AbreCupom(bool Consignado) = 0;
     // Opens the sale's header again after a write of the sale.
     virtual void RecarregaVenda(int vendaNova = 0) = 0;
+    // "V" retail or "A" wholesale: the basis prices are looked up on. The header's MOV_VAV, unless
+    // the screen keeps the choice in its boxes.
+    virtual QString VarejoAtacado() const;
 
     QString TipoPauta;
     // The releases granted during the sale, written with the cash row when the sale ends.

@@ -1,6 +1,6 @@
 // The fiscal-note sale tests' world: the platform roots in a temporary folder, a copy of the
 // upgraded database behind a data module without fiscal printer, a settings row with the fields
-// the sale reads, today's till open (operator 7), and three products: 1 "101" CAMISA 120.00,
+// the sale reads (retail sales), today's till open (operator 7), and three products: 1 "101" CAMISA 120.00,
 // 2 "102" BERMUDA 80.00 and 3 "103" BONE 15.00.
 #pragma once
 
@@ -62,15 +62,17 @@ struct NotaFiscalFixture {
         TClientDataSet &p = dm->QryPropriedade();
         p.Close();
         p.ClearFields();
-        for (const char *c : {"PRS_TPTA", "PRS_UPV",  "PRS_UPA",  "PRS_RFID", "PRS_ECP",  "PRS_BCVE", "PRS_BDEV",
-                              "PRS_VDVI", "PRS_PDMC", "PRS_TPP",  "PRS_NFCE", "PRS_GSCL", "PRS_OFF",  "PRS_VQE",
-                              "PRS_CUNI", "PRS_BMPI", "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV"})
+        for (const char *c :
+             {"PRS_TPTA", "PRS_UPV",  "PRS_UPA",  "PRS_RFID", "PRS_ECP", "PRS_BCVE", "PRS_BDEV", "PRS_VDVI",
+              "PRS_PDMC", "PRS_TPP",  "PRS_NFCE", "PRS_GSCL", "PRS_OFF", "PRS_VQE",  "PRS_CUNI", "PRS_BMPI",
+              "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV", "PRS_ISB",  "PRS_DEVP", "PRS_BEIV"})
             p.AddField(QLatin1String(c), ftString, 10);
         for (const QString &c : std::as_const(camposTexto))
             p.AddField(c, ftString, 10);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);
-        for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD"})
+        for (const char *c :
+             {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD", "PRS_DVL", "PRS_LDPD"})
             p.AddField(QLatin1String(c), ftInteger);
         p.CreateDataSet();
         p.Append();
@@ -79,6 +81,11 @@ struct NotaFiscalFixture {
         p.FieldByName(QStringLiteral("PRS_BCVE"))->SetAsString(QStringLiteral("N"));
         p.FieldByName(QStringLiteral("PRS_CDE"))->SetAsInteger(2);
         p.FieldByName(QStringLiteral("PRS_CDQ"))->SetAsInteger(0);
+        // Retail sales: a shop without the retail price in use would sell wholesale.
+        p.FieldByName(QStringLiteral("PRS_UPV"))->SetAsString(QStringLiteral("S"));
+        p.FieldByName(QStringLiteral("PRS_UPA"))->SetAsString(QStringLiteral("N"));
+        // The till takes movements of its opening day only.
+        p.FieldByName(QStringLiteral("PRS_DVL"))->SetAsInteger(1);
         p.Post();
 
         exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM, FUN_VND) values (7, 'ANA', 'N')"));

@@ -84,6 +84,7 @@ public:
     }
     void AtualizaQtdDevolucao() override {}
     void HabilitaBotao() override {}
+    bool CarregaPautaPadrao() override { return true; }
 };
 
 } // namespace

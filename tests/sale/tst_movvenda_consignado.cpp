@@ -115,6 +115,7 @@ public:
     void HabilitaBotao() override {}
     void BloqueiaEntrada(bool) override {}
     void Cursor(bool) override {}
+    bool CarregaPautaPadrao() override { return true; }
 };
 
 } // namespace

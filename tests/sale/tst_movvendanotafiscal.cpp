@@ -1,9 +1,14 @@
 // The fiscal-note sale screen driven through its widgets, offscreen: opened by class name, items
-// typed in the product line and totalled, Esc and the window's close on a sale in progress.
+// typed in the product line and totalled, the item dialog, the price-list panel and menu, Esc and
+// the window's close on a sale in progress.
 #include <sale/feravisoproduto.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_itens.h>
+#include <sale/movvendaconsignado.h>
+#include <sale/movvendadevolucao.h>
 #include <sale/movvendanotafiscal.h>
 #include <sale/movvendanotafiscal_rules.h>
+#include <sale/movvendaproduto.h>
 #include <tests/sale/notafiscalfixture.h>
 #include <tests/support/fakefechamento.h>
 #include <tests/support/messagerecorder.h>
@@ -11,15 +16,21 @@
 
 #include <core/clientdataset.h>
 #include <core/currency.h>
+#include <core/inifile.h>
+#include <core/sistema.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 
+#include <QtGui/QAction>
 #include <QtTest/QTest>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QSpinBox>
 
 class TstMovVendaNotaFiscal : public QObject {
     Q_OBJECT
@@ -146,6 +157,279 @@ private slots:
         digita(*tela, "999");
         QCOMPARE(aviso, QStringLiteral("Produto não encontrado!"));
         QCOMPARE(campo(*tela, "MOV_TOP"), Currency(200));
+    }
+
+    // A sized product typed by code opens the item dialog, whose sizes make the line; F2 opens it
+    // empty and takes the code typed in it.
+    void dialogoDoItem()
+    {
+        m_f.exec(
+            QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G01, GRD_G03) values (1, 'ROUPA', 'P', 'M')"));
+        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                                "PRO_UND, PRO_GRD, PRO_G01, PRO_G03, PRO_Q01, PRO_Q03) "
+                                "values (4, '104', 'CAMISETA', 'T', 0, 40, 10, 'UN', 1, 'P', 'M', 5, 5)"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        MessageRecorder msgs;
+        QStringList abertos;
+        msgs.queueForm([&abertos](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaProduto *>(d);
+            if (!f)
+                return 0;
+            abertos << f->windowTitle() + QLatin1Char(' ') + f->EdtProduto->text();
+            if (f->CEQuantidade->isEnabled())
+                return 0;
+            f->CEGrade[0]->setValue(1);
+            f->CEGrade[2]->setValue(2);
+            f->BtnGrava->click();
+            return f->result();
+        });
+        auto tela = abre();
+        QVERIFY(tela);
+        tela->MenF2->setChecked(false);
+        digita(*tela, "104");
+        QCOMPARE(abertos, QStringList{QStringLiteral("Item da Venda 104")});
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char(124))));
+        TClientDataSet &itens = tela->Rules().CDSItens();
+        QCOMPARE(itens.RecordCount(), 1);
+        QCOMPARE(itens.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency(), Currency(3));
+        QCOMPARE(itens.FieldByName(QStringLiteral("MOI_Q01"))->AsInteger(), 1);
+        QCOMPARE(itens.FieldByName(QStringLiteral("MOI_Q03"))->AsInteger(), 2);
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
+        QVERIFY(tela->PnlGrade->isVisible());
+
+        msgs.queueForm([&abertos](QDialog *d) {
+            auto *f = qobject_cast<TFrmMovVendaProduto *>(d);
+            if (!f)
+                return 0;
+            abertos << f->windowTitle() + QLatin1Char(' ') + f->EdtProduto->text();
+            f->EdtProduto->setText(QStringLiteral("102"));
+            emit f->EdtProduto->editingFinished();
+            f->CEQuantidade->setValue(2);
+            f->BtnGrava->click();
+            return f->result();
+        });
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnInclui->isEnabled());
+        QTest::keyClick(tela->DBGItens, Qt::Key_F2);
+        QCOMPARE(abertos.value(1), QStringLiteral("Item da Venda "));
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(itens.RecordCount(), 2);
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("280,00"));
+        QCOMPARE(m_f.valor(QStringLiteral("select count(*) from MOVIMENTOITENS")).toInt(), 0);
+    }
+
+    // The retail/wholesale panel at showing: its visibility, the box the new sale starts with,
+    // and MOV_VAV of its header.
+    void painelDaPauta_data()
+    {
+        QTest::addColumn<QString>("upv");
+        QTest::addColumn<QString>("upa");
+        QTest::addColumn<QString>("tpp");
+        QTest::addColumn<bool>("defaultAtacado");
+        QTest::addColumn<bool>("visivel");
+        QTest::addColumn<bool>("atacado");
+        QTest::addColumn<QString>("vav");
+        QTest::newRow("atacado por padrão") << "S"
+                                            << "S"
+                                            << "V" << true << true << true << "A";
+        QTest::newRow("varejo") << "S"
+                                << "S"
+                                << "V" << false << true << false << "V";
+        QTest::newRow("sem varejo em uso") << "N"
+                                           << "S"
+                                           << "V" << false << false << true << "A";
+        QTest::newRow("atacado fora de uso ignora o padrão") << "S"
+                                                             << "N"
+                                                             << "V" << true << false << false << "V";
+        QTest::newRow("painel nunca mostrado") << "S"
+                                               << "S"
+                                               << "P" << true << false << true << "";
+    }
+    void painelDaPauta()
+    {
+        QFETCH(QString, upv);
+        QFETCH(QString, upa);
+        QFETCH(QString, tpp);
+        QFETCH(bool, defaultAtacado);
+        QFETCH(bool, visivel);
+        QFETCH(bool, atacado);
+        QFETCH(QString, vav);
+        m_f.setting("PRS_UPV", upv);
+        m_f.setting("PRS_UPA", upa);
+        m_f.setting("PRS_TPP", tpp);
+        m_f.exec(QStringLiteral("update PRODUTO set PRO_VLA = 100"));
+        TIniFile(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
+            .WriteString(QStringLiteral("Venda"), QStringLiteral("MenDefaultAtacado_Checked"),
+                         defaultAtacado ? QStringLiteral("True") : QStringLiteral("False"));
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QCOMPARE(tela->PnlPauta->isVisible(), visivel);
+        QVERIFY(tela->MenDefaultAtacado->isVisible());
+        QVERIFY(!tela->MenPautaPadrao->isVisible());
+        QCOMPARE(tela->CBAtacado->isChecked(), atacado);
+        QCOMPARE(tela->CBVarejo->isChecked(), !atacado);
+        digita(*tela, "101");
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_VAV"))->AsString().trimmed(), vav);
+        QCOMPARE(tela->Rules().CDSItens().FieldByName(QStringLiteral("MOI_PRU"))->AsCurrency(),
+                 Currency(atacado ? 100 : 120));
+    }
+
+    // A key typed in the item grid: with the panel's Alt shortcuts on only a digit jumps to the
+    // product field; with them off a letter does too.
+    void saltoParaProduto()
+    {
+        m_f.setting("PRS_UPA", QStringLiteral("S"));
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->PnlPauta->isVisible());
+        QCOMPARE(tela->CBVarejo->text(), QStringLiteral("&Varejo"));
+        tela->DBGItens->setFocus();
+        QTest::keyClick(tela->DBGItens, Qt::Key_A);
+        QVERIFY(tela->EdtProduto->text().isEmpty());
+        QTest::keyClick(tela->DBGItens, Qt::Key_1);
+        QVERIFY(tela->EdtProduto->hasFocus());
+        QCOMPARE(tela->EdtProduto->text(), QStringLiteral("1"));
+
+        tela->MenDesabilitaratalhoPauta->trigger();
+        QCOMPARE(tela->CBVarejo->text(), QStringLiteral("Varejo"));
+        QCOMPARE(tela->CBAtacado->text(), QStringLiteral("Atacado"));
+        tela->DBGItens->setFocus();
+        QTest::keyClick(tela->DBGItens, Qt::Key_A);
+        QVERIFY(tela->EdtProduto->hasFocus());
+        QCOMPARE(tela->EdtProduto->text(), QStringLiteral("a"));
+    }
+
+    // In price-list mode the menu offers "Define pauta padrão": unchecking it clears the station's
+    // default, checking it keeps the list chosen.
+    void pautaPadrao()
+    {
+        m_f.setting("PRS_TPTA", QStringLiteral("M"));
+        PautaPadrao::Grava(3);
+        int escolhas = 0;
+        m_f.servicos.listaPreco = [&escolhas](int, int &pat, QString &sit) {
+            ++escolhas;
+            pat = 5;
+            sit = QStringLiteral("A");
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->MenPautaPadrao->isVisible());
+        QVERIFY(!tela->MenDefaultAtacado->isVisible());
+        QVERIFY(!tela->MenDesabilitaratalhoPauta->isVisible());
+        QVERIFY(!tela->PnlPauta->isVisible());
+        QVERIFY(tela->MenPautaPadrao->isChecked());
+        tela->MenPautaPadrao->trigger();
+        QCOMPARE(PautaPadrao::Le(), 0);
+        QCOMPARE(escolhas, 0);
+        tela->MenPautaPadrao->trigger();
+        QCOMPARE(PautaPadrao::Le(), 5);
+        QCOMPARE(escolhas, 1);
+    }
+
+    // F10 takes a DAV into the sale through its input box; F6 opens the return dialog, whose
+    // confirmed rows lower the amount to pay. Nothing is stored.
+    void davEDevolucao()
+    {
+        m_f.setting("PRS_DCV", QStringLiteral("N"));
+        m_f.setting("PRS_BDEV", QStringLiteral("N"));
+        // The DAV button follows the main frame's DAV menu.
+        m_f.setting("PRS_ECP", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDA (DAV_COD, DAV_MOT, DAV_SEQ, DAV_DTE, DAV_FUN) "
+                                "values (40, 1, 1, ?, 7)"),
+                 {QDate::currentDate()});
+        m_f.exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
+                                "values (1, 40, 2, 3, 70)"));
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->BtnDAV->isVisible());
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnDAV->isEnabled());
+        msgs.queueInput(QStringLiteral("40"));
+        QTest::keyClick(tela->DBGItens, Qt::Key_F10);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Informe o número do DAV")});
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("210,00"));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
+        QVERIFY(!tela->BtnDAV->isEnabled());
+
+        msgs.clear();
+        msgs.queueForm([](QDialog *d) {
+            // The fiscal-note member, read as a scanner types: two pieces make one row of two.
+            auto *f = qobject_cast<TFrmMovVendaNotaFiscalDevolucao *>(d);
+            if (!f)
+                return 0;
+            for (int vez = 0; vez < 2; ++vez) {
+                QTest::keyClicks(f->EdtProduto, QStringLiteral("103"));
+                QTest::keyClick(f->EdtProduto, Qt::Key_Return);
+            }
+            return f->DBGItens->model()->rowCount() == 1 ? int(QDialog::Accepted) : 0;
+        });
+        QTest::keyClick(tela->DBGItens, Qt::Key_F6);
+        QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_DEV"))->AsCurrency(), Currency(30));
+        QCOMPARE(tela->LblValorDevolucao->text(), QStringLiteral("30,00"));
+        QCOMPARE(tela->LblQtdDevolucao->text(), QStringLiteral("2"));
+        QCOMPARE(tela->LblTotal->text(), QStringLiteral("180,00"));
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // F11 opens the settlement screen in sale mode on the sale's customer; cancelled, the sale is
+    // as it was.
+    void f11Cancelado()
+    {
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', 'FULANO')"));
+        m_f.servicos.cliente = [](const QString &, TClienteEscolhido &c) {
+            c = {QStringLiteral("CPF"), QStringLiteral("12345678909"), QStringLiteral("FULANO")};
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        digita(*tela, "101");
+        QTest::mouseClick(tela->BtnInformaCliente, Qt::LeftButton);
+        QString visto;
+        msgs.queueForm([&visto](QDialog *d) {
+            if (auto *f = qobject_cast<TFrmMovVendaConsignado *>(d))
+                visto = f->windowTitle() + QLatin1Char('|') + f->EdtSelecao->text() + QLatin1Char('|')
+                        + f->BtnGrava->text();
+            return 0;
+        });
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnConsignado->isEnabled());
+        QTest::keyClick(tela->DBGItens, Qt::Key_F11);
+        QCOMPARE(visto, QStringLiteral("Venda de remessa consignada|12345678909|Gera venda"));
+        QCOMPARE(tela->Rules().CDSItens().RecordCount(), 1);
+        QCOMPARE(tela->Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 1);
+        QVERIFY(tela->BtnInformaCliente->isEnabled());
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
+    }
+
+    // F4 on a sale without tags or unique pieces asks at once and removes the line.
+    void f4SemPecasUnicas()
+    {
+        m_f.setting("PRS_BEIV", QStringLiteral("N"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        MessageRecorder msgs;
+        auto tela = abre();
+        QVERIFY(tela);
+        digita(*tela, "101");
+        digita(*tela, "102");
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnExclui->isEnabled());
+        msgs.queueReply(MessageReply::Yes);
+        QTest::keyClick(tela->DBGItens, Qt::Key_F4);
+        QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Confirma a exclusão?")});
+        QCOMPARE(tela->Rules().CDSItens().RecordCount(), 1);
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
     }
 
     // Esc on an empty screen closes it without a question; on a sale in progress it asks, and Yes

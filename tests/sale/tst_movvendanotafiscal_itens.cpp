@@ -10,6 +10,9 @@
 #include <core/currency.h>
 #include <sale/movvenda_itens.h>
 
+#include <sale/movvendaproduto_rules.h>
+
+#include <QtCore/QDateTime>
 #include <QtTest/QTest>
 
 class TstMovVendaNotaFiscalItens : public QObject {
@@ -59,9 +62,10 @@ private slots:
         // A sized product: 4 "104" CAMISETA with size M at position 3 (10 pieces), its barcode and
         // a unique piece's label.
         m_f.exec(QStringLiteral("insert into GRADE (GRD_COD, GRD_NOM, GRD_G03) values (1, 'ROUPA', 'M')"));
-        m_f.exec(QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
-                                "PRO_UND, PRO_GRD, PRO_G03, PRO_Q03) values (4, '104', 'CAMISETA', 'T', 0, 40, 10, "
-                                "'UN', 1, 'M', 10)"));
+        m_f.exec(
+            QStringLiteral("insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                           "PRO_UND, PRO_GRD, PRO_G03, PRO_Q03, PRO_VLA) values (4, '104', 'CAMISETA', 'T', 0, 40, 10, "
+                           "'UN', 1, 'M', 10, 36)"));
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) "
                                 "values ('7890000000043', 4, 3, 'N')"));
         m_f.exec(QStringLiteral("insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) "
@@ -330,6 +334,208 @@ private slots:
         for (const TOcorrencia &o : r->mOcorrenciaSenha)
             notas << o.Mensagem();
         QCOMPARE(notas, QStringList{"Venda para cliente com restrições liberada por 7 - ANA."});
+    }
+
+    // Without an open till for today neither the first item, the price list nor F2 starts a sale.
+    void caixaFechado_data()
+    {
+        QTest::addColumn<QString>("entrada");
+        QTest::newRow("código do produto") << "produto";
+        QTest::newRow("campo da pauta") << "pauta";
+        QTest::newRow("F2") << "F2";
+    }
+    void caixaFechado()
+    {
+        QFETCH(QString, entrada);
+        MessageRecorder msgs;
+        if (entrada == QLatin1String("pauta"))
+            m_f.setting("PRS_TPTA", QStringLiteral("M"));
+        m_f.exec(QStringLiteral("insert into PAUTA (EPT_PAT, EPT_NOM, EPT_SIT, EPT_GNF) values (5, 'LOJA', 'A', 'N')"));
+        m_f.exec(QStringLiteral("delete from CAIXA"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        auto r = novaVenda();
+        int dialogos = 0;
+        r->AbreItemDialogo = [&dialogos](int, const QString &, TItemVendaDialogo &) { return ++dialogos, false; };
+        if (entrada == QLatin1String("produto"))
+            QVERIFY(r->EdtProduto(QStringLiteral("101")));
+        else if (entrada == QLatin1String("pauta"))
+            QVERIFY(!r->SaiPauta(QStringLiteral("5"), QString()));
+        else
+            QCOMPARE(r->BtnIncluiClick(false), 0);
+        QVERIFY(r->CaixaRecusado());
+        QCOMPARE(msgs.texts(),
+                 QStringList{"Não existe caixa aberto!\r\nA abertura do caixa do dia é feita pela retaguarda."});
+        QCOMPARE(dialogos, 0);
+        QVERIFY(!r->VendaEmAndamento());
+        QCOMPARE(cabecalho(*r, "MOV_EPT"), QString());
+        if (entrada != QLatin1String("produto"))
+            return;
+        // Once the sale has items the till was checked with the first one.
+        m_f.exec(
+            QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) values (?, 1, 7, ?, 1)"),
+            {QDate::currentDate(), QDateTime::currentDateTime()});
+        QVERIFY(r->EdtProduto(QStringLiteral("101")));
+        m_f.exec(QStringLiteral("delete from CAIXA"));
+        msgs.clear();
+        QVERIFY(r->EdtProduto(QStringLiteral("101")));
+        QCOMPARE(linhas(*r), QStringLiteral("101x2"));
+        QCOMPARE(msgs.texts(), QStringList());
+    }
+
+    // F2 under PRS_ISB: the dialog's products join the sale, with the manager's note, the refusal
+    // of a reader-only shop, and "F2-Automático" bringing the dialog back until it is cancelled.
+    void inclusaoManual_data()
+    {
+        QTest::addColumn<QString>("isb");
+        QTest::addColumn<bool>("senha");
+        QTest::addColumn<bool>("automatico");
+        QTest::addColumn<int>("dialogos");
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::addColumn<QStringList>("ocorrencias");
+        const QStringList nada;
+        QTest::newRow("livre, uma vez") << "N" << false << false << 1 << "102x2" << nada << nada;
+        QTest::newRow("livre e automático até cancelar") << "N" << false << true << 3 << "102x2 103x2" << nada << nada;
+        QTest::newRow("senha gerente aceita não repete")
+            << "S" << true << true << 1 << "102x2" << nada
+            << QStringList{"Inclusão manual do produto 102 liberada com senha gerente."};
+        QTest::newRow("senha gerente recusada") << "S" << false << false << 0 << "" << nada << nada;
+        QTest::newRow("somente pelo leitor")
+            << "A" << false << false << 0 << "" << QStringList{"Inclusão manual não permitida. Favor usar o leitor!"}
+            << nada;
+    }
+    void inclusaoManual()
+    {
+        QFETCH(QString, isb);
+        QFETCH(bool, senha);
+        QFETCH(bool, automatico);
+        QFETCH(int, dialogos);
+        QFETCH(QString, linhas);
+        QFETCH(QStringList, mensagens);
+        QFETCH(QStringList, ocorrencias);
+        MessageRecorder msgs;
+        m_f.setting("PRS_ISB", isb);
+        m_f.servicos.senhaGerente = [senha](const QString &) { return senha; };
+        QStringList portao;
+        m_f.servicos.autoriza = [&portao](const QString &chave, int, const QString &descricao, const QString &,
+                                          TListaOcorrencia *) {
+            portao << chave + QLatin1Char(' ') + descricao;
+            return true;
+        };
+        auto r = novaVenda();
+        int abertos = 0;
+        r->AbreItemDialogo = [&abertos](int PRO_COD, const QString &, TItemVendaDialogo &item) {
+            if (PRO_COD != 0 || ++abertos > 2)
+                return false;
+            item.codigo = abertos == 1 ? QStringLiteral("102") : QStringLiteral("103");
+            item.quantidade = Currency(2);
+            item.valor = Currency(50);
+            return true;
+        };
+        QCOMPARE(r->BtnIncluiClick(automatico), dialogos == 3 ? 2 : dialogos);
+        QCOMPARE(abertos, dialogos);
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(msgs.texts(), mensagens);
+        QStringList notas;
+        for (const TOcorrencia &o : r->mOcorrenciaSenha)
+            notas << o.Mensagem();
+        QCOMPARE(notas, ocorrencias);
+        if (isb != QLatin1String("S") || senha)
+            QCOMPARE(portao.value(0), QStringLiteral("PRS_ISB Inclusão manual de produtos na venda"));
+        QCOMPARE(m_f.linhasVenda(), 0);
+    }
+
+    // F4 by unique piece takes one piece off its line, or the line with its last piece; "Item
+    // selecionado" takes the line with its pieces.
+    void exclusao_data()
+    {
+        QTest::addColumn<QStringList>("lidos");
+        QTest::addColumn<QString>("exclusao"); // a unique code, or "item" for the selected line
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<int>("unicos");
+        QTest::addColumn<QStringList>("avisos");
+        QTest::newRow("peça única de uma linha de 3")
+            << QStringList{"7890000000043", "7890000000043", "UNI0001"} << "UNI0001"
+            << "104x2/t3=2" << 0 << QStringList();
+        QTest::newRow("última peça leva a linha") << QStringList{"UNI0001"} << "UNI0001"
+                                                  << "" << 0 << QStringList();
+        QTest::newRow("código fora da venda")
+            << QStringList{"UNI0001"} << "UNI0009"
+            << "104x1/t3=1" << 1 << QStringList{"Código de barras único não informado no movimento!"};
+        QTest::newRow("item selecionado com sua peça") << QStringList{"7890000000043", "UNI0001"} << "item"
+                                                       << "" << 0 << QStringList();
+    }
+    void exclusao()
+    {
+        QFETCH(QStringList, lidos);
+        QFETCH(QString, exclusao);
+        QFETCH(QString, linhas);
+        QFETCH(int, unicos);
+        QFETCH(QStringList, avisos);
+        MessageRecorder msgs;
+        m_f.setting("PRS_BEIV", QStringLiteral("N"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        auto r = novaVenda();
+        for (const QString &c : lidos)
+            r->EdtProduto(c);
+        QVERIFY(r->LiberaExclusao());
+        if (exclusao == QLatin1String("item"))
+            r->ExcluiItem();
+        else
+            QCOMPARE(r->ExcluiCodigoUnico(exclusao), avisos.isEmpty());
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(r->CDSUnico().RecordCount(), unicos);
+        QCOMPARE(m_avisos, avisos);
+        const Currency top = r->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency();
+        QCOMPARE(top, Currency(40 * int(linhas.isEmpty() ? 0 : linhas.mid(4, 1).toInt())));
+    }
+
+    // F4 under PRS_BEIV 'S' and F3 on a line read by RFID are refused.
+    void alteracaoEExclusaoRecusadas()
+    {
+        MessageRecorder msgs;
+        m_f.setting("PRS_BEIV", QStringLiteral("S"));
+        auto r = novaVenda();
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = QStringLiteral("1");
+        p.FRFID = QStringLiteral("S");
+        QVERIFY(r->Produto(p));
+        QVERIFY(!r->LiberaExclusao());
+        QCOMPARE(msgs.texts(), QStringList{"Exclusão não permitida!"});
+        const Result<> f3 = r->PodeAlterar();
+        QVERIFY(!f3.ok());
+        QCOMPARE(f3.message(), QStringLiteral("Não é possível alterar manualmente itens incluidos com RFID!"));
+        QCOMPARE(r->CDSItens().RecordCount(), 1);
+    }
+
+    // F3 with the item dialog's quantities: a shortage refused leaves the line as it was.
+    void alteracao_data()
+    {
+        QTest::addColumn<int>("pecas");
+        QTest::addColumn<QString>("linhas");
+        QTest::newRow("dentro do estoque") << 4 << "104x4/t3=4";
+        QTest::newRow("acima do estoque") << 11 << "104x1/t3=1";
+    }
+    void alteracao()
+    {
+        QFETCH(int, pecas);
+        QFETCH(QString, linhas);
+        MessageRecorder msgs;
+        m_f.setting("PRS_VQE", QStringLiteral("S"));
+        auto r = novaVenda();
+        r->EdtProduto(QStringLiteral("7890000000043"));
+        QVERIFY(r->PodeAlterar().ok());
+        std::array<int, 14> grade{};
+        grade[2] = pecas;
+        QCOMPARE(r->AlteraItem(Currency(pecas), grade), pecas <= 10);
+        QCOMPARE(this->linhas(*r), linhas);
+        QCOMPARE(r->CDSCadastro().FieldByName(QStringLiteral("MOV_TOP"))->AsCurrency(),
+                 Currency(40 * (pecas <= 10 ? pecas : 1)));
     }
 
     // With PRS_OCV 'S' the first item asks for the customer; without one nothing is added.
