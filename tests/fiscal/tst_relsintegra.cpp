@@ -18,6 +18,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QDateEdit>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 
 class TstRelSintegra : public QObject {
     Q_OBJECT
@@ -161,6 +162,10 @@ private slots:
         {
             auto t = tela(QStringLiteral("11/2026"));
             t->CBApresentacao->setCurrentIndex(1);
+            // The arrows step the month; the generation takes the one shown.
+            QTest::mouseClick(t->UpdInicioDown, Qt::LeftButton);
+            QCOMPARE(t->EdtInicio->text(), QStringLiteral("10/2026"));
+            QTest::mouseClick(t->UpdInicioUp, Qt::LeftButton);
             QTest::keyClick(t.get(), Qt::Key_F8);
             QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
         }
@@ -186,7 +191,8 @@ private slots:
         QCOMPARE(SintegraDigitosTeste(outra->EdtFoneSintegra->text()), QStringLiteral("333344445"));
     }
 
-    // The refusals: no contact, no branch, a folder that cannot take the file (Cancel); none writes FISCAL.TXT.
+    // The refusals: no contact, a folder that cannot take the file (OK retries, Cancel stops), a folder
+    // field left on a missing folder, no branch; none writes FISCAL.TXT. A shop in PR gets the VALIDA-PR layout.
     void recusas()
     {
         MessageRecorder rec;
@@ -203,8 +209,16 @@ private slots:
         QCOMPARE(rec.texts(MessageKind::Error),
                  (QStringList{QStringLiteral("Diretório Inválido!"), QStringLiteral("Diretório Inválido!")}));
 
+        // Leaving the folder field on a folder that does not exist.
         rec.clear();
-        propriedades(QStringLiteral("99999999000191"), QStringLiteral("SC"));
+        t->DESalvar->setFocus();
+        t->DESalvar->setText(m_dir->filePath(QStringLiteral("nao-existe")));
+        QTest::keyClick(t->DESalvar, Qt::Key_Return);
+        QCOMPARE(rec.texts(MessageKind::Error), QStringList{QStringLiteral("Diretório inválido!")});
+
+        rec.clear();
+        propriedades(QStringLiteral("99999999000191"), QStringLiteral("PR"));
+        QVERIFY(TFrmRelSintegra(nullptr, nullptr).ChkValidaPR->isChecked());
         t = tela(QStringLiteral("11/2026"));
         QTest::keyClick(t.get(), Qt::Key_F8);
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("Filial Não Cadastrada, Favor Verificar!")});
@@ -284,6 +298,49 @@ private slots:
         const QStringList pr = linhas();
         QCOMPARE(doTipo(pr, QStringLiteral("60I")).size() + doTipo(pr, QStringLiteral("60D")).size(), 0);
         QCOMPARE(doTipo(pr, QStringLiteral("60R")).size(), 2);
+    }
+
+    // A note with two CFOPs gives two records 50 and its items once; a third party's entry note is
+    // dated by its entry date and issued "T"; a transport document goes to record 70.
+    void notasPorCfopETerceiros()
+    {
+        produto(1, QStringLiteral("100"), QStringLiteral("61091000"), 0);
+        sql(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_MOD, DOF_SER, DOF_INF) values "
+                           "(3, '01', '1', '12345678000195')"));
+        const QString insNota = QStringLiteral(
+            "insert into NOTAFISCAL (NFS_COD, NFS_DOF, NFS_MOD, NFS_SER, NFS_NRO, NFS_STS, NFS_DTE, NFS_DTS, NFS_SEN, "
+            "NFS_SIT, NFS_FPC) values (?, ?, ?, '1', ?, '3', ?, ?, ?, 'A', '1')");
+        const QString insItem = QStringLiteral(
+            "insert into NOTAFISCALITENS (NFI_COD, NFI_NFS, NFI_PRO, NFI_QTD, NFI_TOT, NFI_BAS, NFI_ICP, NFI_ICV, "
+            "NFI_CFO, NFI_CST, NFI_DES) values (?, ?, 1, 1, ?, ?, 18, 0, ?, '000', 0)");
+        sql(insNota, {1, 3, QVariant(), 0, QDate(2026, 11, 3), QDate(2026, 11, 3), QStringLiteral("S")});
+        sql(insItem, {1, 1, 60, 60, QStringLiteral("5102")});
+        sql(insItem, {2, 1, 40, 0, QStringLiteral("6102")});
+        sql(insNota, {2, QVariant(), QStringLiteral("01"), 777, QDate(2026, 10, 20), QDate(2026, 11, 5),
+                      QStringLiteral("E")});
+        sql(insItem, {3, 2, 10, 10, QStringLiteral("1102")});
+        sql(insNota, {3, QVariant(), QStringLiteral("57"), 888, QDate(2026, 11, 6), QDate(2026, 11, 6),
+                      QStringLiteral("E")});
+        sql(insItem, {4, 3, 25, 25, QStringLiteral("1353")});
+        // Out of the month by its entry date, though issued within it.
+        sql(insNota, {4, QVariant(), QStringLiteral("01"), 999, QDate(2026, 11, 7), QDate(2026, 12, 1),
+                      QStringLiteral("E")});
+        sql(insItem, {5, 4, 10, 10, QStringLiteral("1102")});
+
+        MessageRecorder rec;
+        auto t = tela(QStringLiteral("11/2026"));
+        QTest::keyClick(t.get(), Qt::Key_F8);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Arquivo Gerado com Sucesso!")});
+        const QStringList l = linhas();
+        const QStringList r50 = doTipo(l, QStringLiteral("50"));
+        QCOMPARE(r50.size(), 3);
+        QCOMPARE(r50.at(0).mid(51, 5) + r50.at(1).mid(51, 5), QStringLiteral("5102P6102P"));
+        QCOMPARE(r50.at(1).mid(108, 13), QStringLiteral("0000000004000"));
+        QCOMPARE(r50.at(2).mid(30, 8) + r50.at(2).mid(45, 11), QStringLiteral("20261105000777" "1102T"));
+        QCOMPARE(doTipo(l, QStringLiteral("54")).size(), 3);
+        const QStringList r70 = doTipo(l, QStringLiteral("70"));
+        QCOMPARE(r70.size(), 1);
+        QCOMPARE(r70.at(0).mid(40, 2) + r70.at(0).right(2), QStringLiteral("571N"));
     }
 
     // An item of quantity 0 stops the generation with the coupon and item named; the earlier file stays.
