@@ -316,15 +316,15 @@ private slots:
         sql(insNota, {1, 3, QVariant(), 0, QDate(2026, 11, 3), QDate(2026, 11, 3), QStringLiteral("S")});
         sql(insItem, {1, 1, 60, 60, QStringLiteral("5102")});
         sql(insItem, {2, 1, 40, 0, QStringLiteral("6102")});
-        sql(insNota, {2, QVariant(), QStringLiteral("01"), 777, QDate(2026, 10, 20), QDate(2026, 11, 5),
-                      QStringLiteral("E")});
+        sql(insNota,
+            {2, QVariant(), QStringLiteral("01"), 777, QDate(2026, 10, 20), QDate(2026, 11, 5), QStringLiteral("E")});
         sql(insItem, {3, 2, 10, 10, QStringLiteral("1102")});
-        sql(insNota, {3, QVariant(), QStringLiteral("57"), 888, QDate(2026, 11, 6), QDate(2026, 11, 6),
-                      QStringLiteral("E")});
+        sql(insNota,
+            {3, QVariant(), QStringLiteral("57"), 888, QDate(2026, 11, 6), QDate(2026, 11, 6), QStringLiteral("E")});
         sql(insItem, {4, 3, 25, 25, QStringLiteral("1353")});
         // Out of the month by its entry date, though issued within it.
-        sql(insNota, {4, QVariant(), QStringLiteral("01"), 999, QDate(2026, 11, 7), QDate(2026, 12, 1),
-                      QStringLiteral("E")});
+        sql(insNota,
+            {4, QVariant(), QStringLiteral("01"), 999, QDate(2026, 11, 7), QDate(2026, 12, 1), QStringLiteral("E")});
         sql(insItem, {5, 4, 10, 10, QStringLiteral("1102")});
 
         MessageRecorder rec;
@@ -336,7 +336,8 @@ private slots:
         QCOMPARE(r50.size(), 3);
         QCOMPARE(r50.at(0).mid(51, 5) + r50.at(1).mid(51, 5), QStringLiteral("5102P6102P"));
         QCOMPARE(r50.at(1).mid(108, 13), QStringLiteral("0000000004000"));
-        QCOMPARE(r50.at(2).mid(30, 8) + r50.at(2).mid(45, 11), QStringLiteral("20261105000777" "1102T"));
+        QCOMPARE(r50.at(2).mid(30, 8) + r50.at(2).mid(45, 11), QStringLiteral("20261105000777"
+                                                                              "1102T"));
         QCOMPARE(doTipo(l, QStringLiteral("54")).size(), 3);
         const QStringList r70 = doTipo(l, QStringLiteral("70"));
         QCOMPARE(r70.size(), 1);
