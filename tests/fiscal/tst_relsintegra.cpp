@@ -267,6 +267,8 @@ private slots:
         QCOMPARE(r61.at(0).mid(57, 13), QStringLiteral("0000000005000"));
         const QStringList m = doTipo(l, QStringLiteral("60M"));
         QCOMPARE(m.size(), 1);
+        // The printer's first reduction starts at the day's first coupon; its grand total stays 0.
+        QCOMPARE(m.at(0).mid(36, 12), QStringLiteral("000010000010"));
         QCOMPARE(m.at(0).mid(73, 16), QString(16, QLatin1Char('0')));
         QCOMPARE(doTipo(l, QStringLiteral("60A")).size(), 1);
         const QStringList i = doTipo(l, QStringLiteral("60I"));
