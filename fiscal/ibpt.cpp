@@ -17,7 +17,7 @@
 namespace {
 
 const QString kNaoAberta = QStringLiteral("Tabela de itens ainda não foi aberta!");
-constexpr int kColunas = 13;
+constexpr int kColunasIbpt = 13;
 constexpr int kTimeoutMs = 30000;
 
 // A file's or a reply's text: UTF-8 when it is (or says so), else code page 1252.
@@ -261,7 +261,7 @@ int TPdvIBPTax::CarregarItens()
         throw EPdvIBPTax(QStringLiteral("Tabela IBPT sem linhas de dados!"));
 
     const QStringList primeira = SeparaColunas(Arquivo.at(1));
-    if (primeira.size() == kColunas) {
+    if (primeira.size() == kColunasIbpt) {
         m_inicio = data(primeira.at(8));
         m_fim = data(primeira.at(9));
         m_chave = primeira.at(10);
@@ -271,7 +271,7 @@ int TPdvIBPTax::CarregarItens()
     for (int n = 1; n < Arquivo.size(); ++n) {
         const QString &bruta = Arquivo.at(n);
         QStringList c = SeparaColunas(bruta.trimmed());
-        if (c.size() != kColunas) {
+        if (c.size() != kColunasIbpt) {
             // A description starting with the word Ex in quotes splits into one column more.
             QString semAspas = bruta;
             const qsizetype p = semAspas.indexOf(QStringLiteral("\"Ex\""));
@@ -285,12 +285,12 @@ int TPdvIBPTax::CarregarItens()
             erroImportacao(bruta, QStringLiteral("Linha %1: Registro inválido, registro em branco!").arg(n));
             continue;
         }
-        if (c.size() != kColunas) {
+        if (c.size() != kColunasIbpt) {
             erroImportacao(bruta, QStringLiteral("Linha %1: Registro inválido, quantidade de colunas \"%2\" diferente "
                                                  "do esperado \"%3\"!")
                                       .arg(n)
                                       .arg(c.size())
-                                      .arg(kColunas));
+                                      .arg(kColunasIbpt));
             continue;
         }
         bool ok = false;

@@ -7,7 +7,6 @@ const TelaPendente kPendentes[] = {
     {"TFrmMovNotaFiscal", "notas fiscais"},
     {"TFrmMovOutrosMovtos", "outros movimentos"},
     // Queries and reports.
-    {"TFrmRelSintegra", "Sintegra"},
     // Tools.
     {"EditarModeloDanfe", "NF-e"},
     {"TFrmFerTotalizadoresPAF", "Bloco X"},

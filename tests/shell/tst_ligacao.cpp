@@ -166,6 +166,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"recupera redução Z", "RecuperaReduoZ1", "informação: OK", "capturarz"},
         {"meios de pagamento", "MenMeiosdePagto", "tela: FrmEcfMeioPagamento"},
         {"vendas por ECF", "MenRelVendasPorEcf", "tela: FrmEcfRelProdutos"},
+        {"Sintegra", "MenRelSintegra", "tela: FrmRelSintegra"},
         {"histórico cartão presente", "MenConCartaoPresente", "tela: FrmConCartaoPresente", "cartaopresente"},
         {"histórico do cliente", "MenConHistoricoCliente", "tela: FrmConHistoricoCliente"},
         {"estoque consignado", "MenConEstoqueConsignado", "tela: FrmConEstoqueConsignado"},
