@@ -1,4 +1,5 @@
 #include <receivables/movreceber.h>
+#include <receivables/movreceberestorna.h>
 
 #include <cash/infcheque.h>
 #include <cash/servicoscaixa.h>
@@ -1087,6 +1088,29 @@ void TFrmMovReceber::MenPagamentosClick()
 
 void RegistraTelaMovReceber(ServicosReceber &servicos)
 {
+    RegistraTelaMovReceberEstorna(servicos, [](QWidget *owner) {
+        ContextoEstorno c;
+        auto *tela = qobject_cast<TFrmMovReceber *>(owner);
+        if (!tela || !tela->CDSCadastro->Active() || tela->CDSCadastro->IsEmpty())
+            return c;
+        const TClientDataSet &ds = *tela->CDSCadastro;
+        const auto campo = [&ds](const char *nome) { return ds.FindField(QLatin1String(nome)); };
+        if (const TField *f = campo("REC_DTA"))
+            c.REC_DTA = f->AsDateTime().date();
+        if (const TField *f = campo("REC_PER"))
+            c.REC_PER = f->AsInteger();
+        if (const TField *f = campo("REC_MCX"))
+            c.REC_MCX = f->AsInteger();
+        if (const TField *f = campo("REC_COD"))
+            c.REC_COD = f->AsInteger();
+        const FiltroReceber filtro = tela->Filtro();
+        c.cliente.tipo = filtro.documentoTipo;
+        c.cliente.documento = filtro.documento;
+        const TField *razao = campo("COL_RAZ");
+        c.cliente.nome = razao && !razao->AsString().trimmed().isEmpty() ? razao->AsString().trimmed()
+                                                                         : tela->LblNome->text().trimmed();
+        return c;
+    });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceber"), &TFrmMovReceber::staticMetaObject,
                                   [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmMovReceber(owner, servicos, parametro);
