@@ -64,6 +64,13 @@ std::optional<TituloManutencao> ManutencaoTituloRules::Titulo(const QDate &REC_D
     return t;
 }
 
+Result<> ManutencaoTituloRules::CaixaAberto() const
+{
+    if (!readOpenTill(m_dm.Conexao().readTransaction()).aberto)
+        return Failure(kSemCaixa);
+    return {};
+}
+
 Result<> ManutencaoTituloRules::PodeIncluir(int tipo, const QString &documento) const
 {
     if (tipo == 0 && prs("PRS_UCR") == QLatin1String("N"))

@@ -33,6 +33,8 @@ public:
     // The title by its key, read again from the database; none when it is gone.
     std::optional<TituloManutencao> Titulo(const QDate &REC_DTA, int REC_PER, int REC_MCX, int REC_COD) const;
 
+    // A register open now; else "Não existe caixa aberto, favor verificar!".
+    Result<> CaixaAberto() const;
     // "F2-Inclui": the kind list's item (0 own credit, 1 store card, 2 payroll) and the typed
     // document; then an open till.
     Result<> PodeIncluir(int tipo, const QString &documento) const;

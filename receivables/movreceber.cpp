@@ -1,3 +1,5 @@
+#include <access/senhagerenteautorizacao_rules.h>
+#include <receivables/manutencaotitulo_rules.h>
 #include <receivables/movreceber.h>
 #include <receivables/movreceberestorna.h>
 
@@ -279,9 +281,9 @@ void TFrmMovReceber::monta()
                        static_cast<QWidget *>(BtnBaixa), static_cast<QWidget *>(CEBaixa),
                        static_cast<QWidget *>(BtnImprime), static_cast<QWidget *>(BtnPagto)})
         lb->insertWidget(i++, w);
-    // Titles are kept by hand through their own operations; until then the framework's edit
-    // buttons do not write this table.
-    for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui, BtnGrava, BtnCancela})
+    // "F4-Exclui" and Alt+F8 write at once through the title rules; typing and changing titles
+    // on the edit page are not in this screen yet, so those buttons stay hidden.
+    for (QPushButton *b : {BtnInclui, BtnAltera, BtnGrava, BtnCancela})
         b->setVisible(false);
     BtnMostra->setVisible(false);
 
@@ -705,6 +707,12 @@ void TFrmMovReceber::clicaComFoco(QPushButton *b)
 
 void TFrmMovReceber::FormKeyDown(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::AltModifier) {
+        event->accept();
+        if (mWhereOrigem.isEmpty() && CDSCadastro->State() == dsBrowse)
+            saldoAnterior();
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier) {
         auto ativo = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
         QPushButton *botao = nullptr;
@@ -813,6 +821,76 @@ void TFrmMovReceber::BtnSelecaoClick()
     Messages::execModal(&dialogo);
     mostraTotais();
     DBGPesquisa->setFocus();
+    HabilitaBotoes();
+}
+
+void TFrmMovReceber::BtnExcluiClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        const std::optional<TituloManutencao> t =
+            regras.Titulo(CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate(),
+                          CDSCadastro->FieldByName(QStringLiteral("REC_PER"))->AsInteger(),
+                          CDSCadastro->FieldByName(QStringLiteral("REC_MCX"))->AsInteger(),
+                          CDSCadastro->FieldByName(QStringLiteral("REC_COD"))->AsInteger());
+        if (!t) {
+            BtnConsultaClick();
+            return;
+        }
+        if (const Result<> r = regras.PodeExcluir(*t); !r) {
+            Messages::information(r.message());
+            return;
+        }
+        if (t->REC_STD == QLatin1String("3")) {
+            if (!Messages::confirm(ManutencaoTituloRules::PerguntaDivisao()))
+                return;
+            if (const Result<> r = regras.DesfazDivisao(*t); !r) {
+                Messages::information(r.message());
+                return;
+            }
+        } else {
+            if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+                return;
+            if (const Result<RecordedCashMovement> r = regras.Exclui(*t); !r) {
+                Messages::information(r.message());
+                return;
+            }
+        }
+        BtnConsultaClick();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    HabilitaBotoes();
+}
+
+void TFrmMovReceber::saldoAnterior()
+{
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        if (const Result<> r = regras.CaixaAberto(); !r) {
+            Messages::information(r.message());
+            return;
+        }
+        InputRequest pedido;
+        pedido.caption = QStringLiteral("Valor Crediario");
+        pedido.prompt = QStringLiteral("Valor");
+        pedido.defaultText = QStringLiteral("0");
+        const InputReply valor = Messages::input(pedido);
+        if (!valor.accepted)
+            return;
+        const auto r = regras.SaldoAnterior(
+            valor.text, [] { return PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Saldo sistema anterior")); });
+        if (!r) {
+            Messages::information(r.message());
+            return;
+        }
+        if (r->has_value() && CDSCadastro->Active())
+            BtnConsultaClick();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
     HabilitaBotoes();
 }
 
