@@ -1,5 +1,7 @@
 #include <cloud/zeltoapi.h>
 
+#include <cloud/dadoscomputador.h>
+
 #include <core/fbdatabase.h>
 #include <core/log.h>
 #include <core/sistema.h>
@@ -8,7 +10,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QJsonValue>
-#include <QtNetwork/QHostInfo>
 
 namespace {
 
@@ -72,9 +73,9 @@ ZeltoApiMaquina ZeltoApiMaquina::desta()
     const TSistema *s = TSistema::GetInstance();
     m.desenvolvimento = s->SetorDesenvolvimento();
     m.localHost = s->TituloOnlineLocalHost();
-    // One name serves both: the workstation's network domain.
-    m.grupoRede = QHostInfo::localDomainName().trimmed().toUpper();
-    m.dominioConta = m.grupoRede;
+    const TDadosComputador dados;
+    m.grupoRede = dados.getGrupoRede().toUpper();
+    m.dominioConta = dados.getDominio().toUpper();
     return m;
 }
 

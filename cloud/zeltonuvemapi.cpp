@@ -195,6 +195,9 @@ RespostaHttp TUtilEndpoint::DoRequest(const Pedido &pedido)
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         resposta.status = int(status);
+        const char *tipo = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &tipo) == CURLE_OK && tipo)
+            resposta.tipoConteudo = tipo;
     } else {
         resposta.erro = erro[0] ? QString::fromUtf8(erro) : QString::fromUtf8(curl_easy_strerror(rc));
     }

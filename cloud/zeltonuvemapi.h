@@ -59,6 +59,7 @@ struct RespostaHttp {
     int status = 0;
     QString linhaStatus; // "HTTP/1.1 500 Internal Server Error"
     QByteArray corpo;
+    QByteArray tipoConteudo; // the reply's Content-Type
     QString erro;
 };
 

@@ -155,15 +155,17 @@ function(pdv_moc_sources target)
   target_include_directories(${target} PRIVATE ${_dir})
 endfunction()
 
-# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s] [SPLIT function ...])
+# pdv_add_test(name SOURCES tst_x.cpp DEPENDS lib ... [LABELS server] [TIMEOUT s] [COST s] [SPLIT function ...])
 # One QtTest class per rules class or helper, offscreen, registered with CTest under its own name.
 # The tests of a folder are one program, tests_<folder> (see tests/support/testmain.h), so a folder
 # links once and its sources compile in batches; CTest runs each test as "tests_<folder> <name>".
 # A test with a main() of its own stays a program of its own, named after the test.
 # SPLIT makes a slow test two CTest entries that run side by side: <name> runs the functions listed,
 # <name>_parte2 every other test function of the class (so one added later still runs).
+# COST is about how many seconds the entry takes alone: a fresh build folder has no timings yet, and
+# CTest then starts the long entries first instead of leaving one of them for the end of the run.
 function(pdv_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS;SPLIT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;COST" "SOURCES;DEPENDS;LABELS;SPLIT" ${ARGN})
   set(_own_main FALSE)
   foreach(_src ${ARG_SOURCES})
     get_filename_component(_abs ${_src} ABSOLUTE)
@@ -224,6 +226,9 @@ function(pdv_add_test name)
     TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PDV_TEST_TMP=${PDV_TEST_TMP_DIR}"
     LABELS "${ARG_LABELS}")
+  if(ARG_COST)
+    set_tests_properties(${_entries} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
 
 # pdv_test_program(name out): the program a test runs in, for what a test needs at build time

@@ -11,14 +11,23 @@
 #include <core/machineaddress.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
+#include <core/sistema.h>
 #include <core/textutils.h>
+#include <dav/davitens_rules.h>
+#include <dav/movvendadavitens.h>
+#include <dav/movvendadavitens_rules.h>
 #include <fiscal/dm_ecf.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <sale/feravisoproduto_rules.h>
+#include <sale/leitorrfid.h>
+#include <sale/servicosvenda.h>
+#include <sale/vendadav.h>
 #include <widgets/screenwidgets.h>
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
@@ -30,6 +39,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -103,8 +113,11 @@ QString campoEscolhido(const TFrmCadastro &tela, const char *campo)
 
 } // namespace
 
-TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro) : TFrmCadastro(aOwner, parametro)
+TFrmMovVendaDAV::TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos)
+    : TFrmCadastro(aOwner, parametro), m_servicos(servicos)
 {
+    // The counter sale that opened the editor with F10 (mode "V").
+    m_vendaDav = dynamic_cast<TVendaDav *>(parametro ? parametro->SubParametro : nullptr);
     monta();
     CriaTela();
 }
@@ -305,6 +318,7 @@ void TFrmMovVendaDAV::monta()
     outras->addRow(QStringLiteral("% Desconto"), DBEPercDesconto);
     outras->addRow(QStringLiteral("Desconto"), DBEDesconto);
     raiz->addWidget(PagItens, 1);
+    montaItens(raiz);
 
     auto *totais = new QWidget(TabCadastro);
     totais->setObjectName(QStringLiteral("PnlTotais"));
@@ -330,7 +344,7 @@ void TFrmMovVendaDAV::monta()
         for (QPushButton *b : {BtnMescla, BtnGeraVenda, BtnImprime})
             l->insertWidget(l->indexOf(BtnGrava), b);
     connect(BtnMescla, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Mescla de DAV")); });
-    connect(BtnGeraVenda, &QPushButton::clicked, this, [this] { avisoPendente(BtnGeraVenda->text().mid(3)); });
+    connect(BtnGeraVenda, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnGeraVendaClick);
     connect(BtnImprime, &QPushButton::clicked, this, [this] { avisoPendente(QStringLiteral("Impressão do DAV")); });
 
     // Combos write their column while the DAV is written or changed.
@@ -343,7 +357,18 @@ void TFrmMovVendaDAV::monta()
     };
     liga(DBCTipoColaborador, "DAV_TPC");
     liga(DBCTipo, "DAV_FRM");
-    liga(DBCbxPauta, "DAV_VAV");
+    connect(DBCbxPauta, &QComboBox::activated, this, [this](int i) {
+        if (!editando())
+            return;
+        try {
+            m_itens->TrocaTipoPreco(DBCbxPauta->itemData(i).toString());
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+        mostraCabecalho();
+        DBECondicaoPagto->Refresh();
+        DBTCondicaoPagto->Refresh();
+    });
     liga(DBCForma, "DAV_FPA");
     connect(DBCForma, &QComboBox::activated, this, [this] {
         if (!editando())
@@ -389,6 +414,10 @@ void TFrmMovVendaDAV::FormCreate()
                                            Parametro, Parametro2, static_cast<DavDialogos &>(*this));
     BtnGeraVenda->setText(m_regras->CaptionGeraVenda());
     const ConfigDav &c = m_regras->Config();
+    m_itens = std::make_unique<DavItensRules>(db, FrmDM->QryPropriedade(), c, m_servicos, this, *CDSCadastro, *CDSItens,
+                                              *CDSDevolucao);
+    PnlListaPauta->setVisible(c.tipoPauta == QLatin1String("M"));
+    BtnRFID->setVisible(c.rfid == QLatin1String("S"));
     PnlPauta->setVisible(c.upv == QLatin1String("S") && c.upa == QLatin1String("S"));
     DBEObs->setMinimumWidth(PnlPauta->isVisibleTo(this) ? 574 : 881);
 
@@ -403,6 +432,10 @@ void TFrmMovVendaDAV::FormCreate()
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
             m_regras->NovoRegistro(ds);
+            m_itens->NovoDav();
+            m_itens->CarregaPautaPadrao(
+                TIniFile(TSistema::GetInstance()->GetPathDataSistema() + QStringLiteral("ZeltoLocal"))
+                    .ReadInteger(QStringLiteral("Venda"), QStringLiteral("Pauta_Padrao"), 0));
         } catch (const PdvError &) {
             Messages::caughtError();
         }
@@ -507,6 +540,21 @@ void TFrmMovVendaDAV::HabilitaBotoes()
     BtnCancela->setEnabled(h.cancelaEdicao);
     PnlCabecalho->setEnabled(h.cabecalho);
     TabOutras->setEnabled(h.outras);
+    GrbCodBarra->setEnabled(h.codigoBarras);
+    const bool emLinha = editandoItem();
+    BtnItensInclui->setEnabled(h.itemInclui && !emLinha);
+    BtnItensExclui->setEnabled(h.itemCancela && !emLinha && PagItens->currentWidget() == TabItens);
+    BtnItensGrava->setEnabled(h.itemGrava);
+    BtnItensCancela->setEnabled(h.itemCancelaEdicao);
+    if (emLinha) {
+        BtnGrava->setEnabled(false);
+        BtnCancela->setEnabled(false);
+        PnlCabecalho->setEnabled(false);
+        GrbCodBarra->setEnabled(false);
+    } else if (EdtCodBarra->hasFocus()) {
+        BtnGrava->setEnabled(false);
+        BtnCancela->setEnabled(false);
+    }
     mostraSelecao();
 }
 
@@ -664,6 +712,13 @@ void TFrmMovVendaDAV::BtnAlteraClick()
     }
     mControleEstado = 1;
     TFrmCadastro::BtnAlteraClick();
+    if (editando()) {
+        try {
+            m_itens->EntraEdicao();
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+    }
     PagItens->setCurrentWidget(TabItens);
     mostraCabecalho();
     (m_regras->Motivo() == 1 ? DBEVendedor : DBEColaborador)->setFocus();
@@ -903,9 +958,7 @@ void TFrmMovVendaDAV::DBECondicaoPagtoExit()
         BtnCondicaoClick();
         return;
     }
-    if (PagItens->currentWidget() != TabProdutoCanc)
-        MovVendaDavRules::CalculaTotais(*CDSCadastro, *CDSItens);
-    mostraCabecalho();
+    totais();
 }
 
 void TFrmMovVendaDAV::BtnCondicaoClick()
@@ -930,9 +983,7 @@ void TFrmMovVendaDAV::BtnCondicaoClick()
     const int flj = campoEscolhido(*escolha, "CDP_FLJ").toInt();
     if (flj > 0)
         atribuiCampo(CDSCadastro, "DAV_FPA", QString::number(flj));
-    if (PagItens->currentWidget() != TabProdutoCanc)
-        MovVendaDavRules::CalculaTotais(*CDSCadastro, *CDSItens);
-    mostraCabecalho();
+    totais();
     DBCForma->setFocus();
 }
 
@@ -961,11 +1012,91 @@ bool TFrmMovVendaDAV::eventFilter(QObject *watched, QEvent *event)
         mCondEntrada = DBECondicaoPagto->text().trimmed().toInt();
         mCondForma = DBCForma->currentIndex() + 1;
     }
+    if (event->type() == QEvent::FocusIn && m_itens) {
+        if (watched == EdtCodBarra && editando()) {
+            if (textoCampo(CDSCadastro, "DAV_FUN").toInt() <= 0) {
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        Messages::information(QStringLiteral("Favor informar o vendedor!"));
+                        DBEVendedor->setFocus();
+                    },
+                    Qt::QueuedConnection);
+            } else {
+                EdtCodBarra->setCursorPosition(EdtCodBarra->text().size());
+                BtnGrava->setEnabled(false);
+                BtnCancela->setEnabled(false);
+            }
+        } else if (watched == DBEDesconto) {
+            mVlrEntrada = valorCampo(CDSCadastro, "DAV_DES");
+        } else if (watched == DBEAcrescimo) {
+            mVlrEntrada = valorCampo(CDSCadastro, "DAV_ACR");
+        } else if (watched == DBEProduto) {
+            mProdutoEntrada = textoCampo(CDSItens, "PRO_CCP");
+        } else if (watched == DBEPauta) {
+            mPautaEntrada = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+        } else {
+            for (int i = 0; i < 14; ++i)
+                if (watched == DBEGrade[size_t(i)] && editandoItem()) {
+                    m_itens->AtribuiPrecoTamanho(i + 1);
+                    mostraItem();
+                }
+        }
+    }
+    if (event->type() == QEvent::FocusOut && watched == EdtCodBarra && m_itens)
+        saiCodigoBarras();
     return TFrmCadastro::eventFilter(watched, event);
 }
 
 void TFrmMovVendaDAV::FormKeyDown(QKeyEvent *event)
 {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool esc = event->key() == Qt::Key_Escape;
+    if (EdtCodBarra->hasFocus() && (enter || esc)) {
+        // The barcode field keeps Enter and Esc to itself.
+        event->accept();
+        if (enter)
+            EdtCodBarraEnter();
+        else if (PagItens->currentWidget() == TabOutras)
+            DBEPercAcrescimo->setFocus();
+        else
+            DBGItens->setFocus();
+        return;
+    }
+    if (esc && editandoItem() && DBEProduto->hasFocus()) {
+        event->accept();
+        BtnItensCancelaClick();
+        return;
+    }
+    if (DBGItens->hasFocus() && editando() && !editandoItem() && event->modifiers() == Qt::NoModifier
+        && event->text().size() == 1 && event->text().at(0).isDigit() && GrbCodBarra->isEnabled()) {
+        event->accept();
+        EdtCodBarra->setFocus();
+        EdtCodBarra->setText(event->text());
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier) {
+        const auto ativo = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
+        QPushButton *item = nullptr;
+        switch (event->key()) {
+        case Qt::Key_F2: item = ativo(BtnInclui) ? nullptr : BtnItensInclui; break;
+        case Qt::Key_F4: item = ativo(BtnExclui) ? nullptr : BtnItensExclui; break;
+        case Qt::Key_F8: item = ativo(BtnGrava) ? nullptr : BtnItensGrava; break;
+        case Qt::Key_F11:
+            if (ativo(GrbCodBarra)) {
+                event->accept();
+                EdtCodBarra->setFocus();
+                return;
+            }
+            break;
+        default: break;
+        }
+        if (item && ativo(item)) {
+            event->accept();
+            item->click();
+            return;
+        }
+    }
     if (event->modifiers() == Qt::NoModifier) {
         QPushButton *botao = nullptr;
         switch (event->key()) {
@@ -998,9 +1129,518 @@ void TFrmMovVendaDAV::closeEvent(QCloseEvent *event)
     TFrmCadastro::closeEvent(event);
 }
 
-void RegistraTelaMovVendaDAV()
+void TFrmMovVendaDAV::montaItens(QVBoxLayout *raiz)
 {
-    TFormulario::RegistrarFabrica(
-        QStringLiteral("TFrmMovVendaDAV"), &TFrmMovVendaDAV::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmMovVendaDAV(owner, parametro); });
+    // The price list of a DAV, beside the kind.
+    PnlListaPauta = new QWidget(PnlCabecalho);
+    PnlListaPauta->setObjectName(QStringLiteral("PnlListaPauta"));
+    auto *lpl = new QHBoxLayout(PnlListaPauta);
+    lpl->setContentsMargins(0, 0, 0, 0);
+    lpl->addWidget(new QLabel(QStringLiteral("Pauta"), PnlListaPauta));
+    DBEPauta = editorDav(PnlListaPauta, CDSCadastro, "DBEPauta", "DAV_EPT");
+    BtnPauta = new QToolButton(PnlListaPauta);
+    BtnPauta->setObjectName(QStringLiteral("BtnPauta"));
+    BtnPauta->setText(QStringLiteral("..."));
+    DBTPauta = editorDav(PnlListaPauta, CDSCadastro, "DBTPauta", "EPT_NOM", true);
+    lpl->addWidget(DBEPauta);
+    lpl->addWidget(BtnPauta);
+    lpl->addWidget(DBTPauta);
+    if (auto *cab = qobject_cast<QGridLayout *>(PnlCabecalho->layout()))
+        cab->addWidget(PnlListaPauta, cab->rowCount(), 0, 1, 8);
+
+    // Code entry.
+    GrbCodBarra = new QGroupBox(QStringLiteral("F11-Código de barras"), TabCadastro);
+    GrbCodBarra->setObjectName(QStringLiteral("GrbCodBarra"));
+    auto *lc = new QHBoxLayout(GrbCodBarra);
+    EdtCodBarra = new QLineEdit(GrbCodBarra);
+    EdtCodBarra->setObjectName(QStringLiteral("EdtCodBarra"));
+    RbInclusao = new QRadioButton(QStringLiteral("Inclusão"), GrbCodBarra);
+    RbInclusao->setObjectName(QStringLiteral("RbInclusao"));
+    RbInclusao->setChecked(true);
+    RbEstorno = new QRadioButton(QStringLiteral("Estorno"), GrbCodBarra);
+    RbEstorno->setObjectName(QStringLiteral("RbEstorno"));
+    BtnRFID = botaoDav(GrbCodBarra, "BtnRFID", QStringLiteral("RFID"));
+    lc->addWidget(EdtCodBarra, 1);
+    lc->addWidget(RbInclusao);
+    lc->addWidget(RbEstorno);
+    lc->addWidget(BtnRFID);
+    raiz->insertWidget(raiz->indexOf(PagItens), GrbCodBarra);
+    for (QRadioButton *r : {RbInclusao, RbEstorno})
+        connect(r, &QRadioButton::clicked, this, [this] { EdtCodBarra->setFocus(); });
+    connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnRFIDClick);
+
+    // The item panel: product, quantity or sizes, price and total.
+    PnlCadItens = new QWidget(TabCadastro);
+    PnlCadItens->setObjectName(QStringLiteral("PnlCadItens"));
+    auto *li = new QGridLayout(PnlCadItens);
+    DBEProduto = editorDav(PnlCadItens, CDSItens, "DBEProduto", "PRO_CCP");
+    BtnProduto = new QToolButton(PnlCadItens);
+    BtnProduto->setObjectName(QStringLiteral("BtnProduto"));
+    BtnProduto->setText(QStringLiteral("..."));
+    DBTProduto = editorDav(PnlCadItens, CDSItens, "DBTProduto", "PRO_NOM", true);
+    PnlQtdade = new QWidget(PnlCadItens);
+    PnlQtdade->setObjectName(QStringLiteral("PnlQtdade"));
+    auto *lq = new QHBoxLayout(PnlQtdade);
+    lq->setContentsMargins(0, 0, 0, 0);
+    DBEQtdade = editorDav(PnlQtdade, CDSItens, "DBEQtdade", "DAI_QTD");
+    lq->addWidget(DBEQtdade);
+    DBEPrecoUnitario = editorDav(PnlCadItens, CDSItens, "DBEPrecoUnitario", "DAI_PRU");
+    DBCSubTotal = editorDav(PnlCadItens, CDSItens, "DBCSubTotal", "SUBTOTAL", true);
+    li->addWidget(new QLabel(QStringLiteral("Produto"), PnlCadItens), 0, 0);
+    li->addWidget(DBEProduto, 0, 1);
+    li->addWidget(BtnProduto, 0, 2);
+    li->addWidget(DBTProduto, 0, 3);
+    li->addWidget(new QLabel(QStringLiteral("Qtde"), PnlCadItens), 0, 4);
+    li->addWidget(PnlQtdade, 0, 5);
+    li->addWidget(new QLabel(QStringLiteral("Unitário"), PnlCadItens), 0, 6);
+    li->addWidget(DBEPrecoUnitario, 0, 7);
+    li->addWidget(new QLabel(QStringLiteral("Total"), PnlCadItens), 0, 8);
+    li->addWidget(DBCSubTotal, 0, 9);
+    PnlGradeItens = new QWidget(PnlCadItens);
+    PnlGradeItens->setObjectName(QStringLiteral("PnlGradeItens"));
+    auto *lg = new QGridLayout(PnlGradeItens);
+    lg->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < 14; ++i) {
+        const QString nn = QString::number(i + 1).rightJustified(2, QLatin1Char('0'));
+        LblGrade[size_t(i)] = new QLabel(PnlGradeItens);
+        LblGrade[size_t(i)]->setObjectName(QStringLiteral("LblGrade") + nn);
+        auto *e = new TDBEdit(PnlGradeItens);
+        e->setObjectName(QStringLiteral("DBEGrade") + nn);
+        e->SetDataSource(CDSItens);
+        e->SetDataField(QStringLiteral("DAI_Q") + nn);
+        e->setMaxLength(3);
+        e->setMaximumWidth(44);
+        DBEGrade[size_t(i)] = e;
+        lg->addWidget(LblGrade[size_t(i)], 0, i);
+        lg->addWidget(e, 1, i);
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!editandoItem())
+                return;
+            if (e->text().trimmed().isEmpty())
+                e->Field()->SetAsInteger(0);
+            m_itens->CalculaQuantidadeItem();
+            mostraItem();
+        });
+    }
+    li->addWidget(PnlGradeItens, 1, 0, 1, 10);
+    raiz->addWidget(PnlCadItens);
+    PnlCadItens->setVisible(false);
+
+    auto *botoes = new QWidget(TabCadastro);
+    botoes->setObjectName(QStringLiteral("PnlBotaoItens"));
+    auto *lb = new QHBoxLayout(botoes);
+    lb->setContentsMargins(0, 0, 0, 0);
+    BtnItensInclui = botaoDav(botoes, "BtnItensInclui", QStringLiteral("F2-Inclui"));
+    BtnItensExclui = botaoDav(botoes, "BtnItensExclui", QStringLiteral("F4-Cancela"));
+    BtnItensGrava = botaoDav(botoes, "BtnItensGrava", QStringLiteral("F8-Grava"));
+    BtnItensCancela = botaoDav(botoes, "BtnItensCancela", QStringLiteral("Cancela"));
+    for (QPushButton *b : {BtnItensInclui, BtnItensExclui, BtnItensGrava, BtnItensCancela})
+        lb->addWidget(b);
+    lb->addStretch(1);
+    raiz->addWidget(botoes);
+    connect(BtnItensInclui, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnItensIncluiClick);
+    connect(BtnItensGrava, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnItensGravaClick);
+    connect(BtnItensCancela, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnItensCancelaClick);
+    connect(BtnItensExclui, &QPushButton::clicked, this, &TFrmMovVendaDAV::BtnItensExcluiClick);
+    connect(DBEProduto, &QLineEdit::editingFinished, this, &TFrmMovVendaDAV::DBEProdutoExit);
+    connect(BtnProduto, &QToolButton::clicked, this, &TFrmMovVendaDAV::BtnProdutoClick);
+    connect(DBEQtdade, &QLineEdit::editingFinished, this, [this] {
+        if (!editandoItem())
+            return;
+        m_itens->CalculaQuantidadeItem();
+        mostraItem();
+    });
+    connect(DBEPauta, &QLineEdit::editingFinished, this, &TFrmMovVendaDAV::DBEPautaExit);
+    connect(BtnPauta, &QToolButton::clicked, this, &TFrmMovVendaDAV::BtnPautaClick);
+
+    // Surcharge and discount: a percentage left gives the value, a value typed the percentage.
+    for (TDBEdit *e : {DBEPercAcrescimo, DBEPercDesconto})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (!editando())
+                return;
+            m_itens->CalculaDescontoAcrescimo();
+            mostraCabecalho();
+        });
+    for (TDBEdit *e : {DBEAcrescimo, DBEDesconto}) {
+        e->installEventFilter(this);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            if (!editando())
+                return;
+            const Currency valor = valorCampo(CDSCadastro, e == DBEDesconto ? "DAV_DES" : "DAV_ACR");
+            if (valor == mVlrEntrada)
+                return;
+            mVlrEntrada = valor;
+            const Result<void> r =
+                e == DBEDesconto ? m_itens->DescontoDigitado(valor) : m_itens->AcrescimoDigitado(valor);
+            mostraCabecalho();
+            e->Refresh();
+            if (!r)
+                Messages::information(r.message());
+        });
+    }
+}
+
+bool TFrmMovVendaDAV::editandoItem() const
+{
+    return CDSItens->State() == dsEdit || CDSItens->State() == dsInsert;
+}
+
+void TFrmMovVendaDAV::totais()
+{
+    if (PagItens->currentWidget() != TabProdutoCanc)
+        m_itens->CalculaDescontoAcrescimo();
+    mostraCabecalho();
+}
+
+void TFrmMovVendaDAV::focaItem(int foco)
+{
+    switch (FocoItemDav(foco)) {
+    case FocoItemDav::CodigoBarras: EdtCodBarra->setFocus(); break;
+    case FocoItemDav::Grade: DBGItens->setFocus(); break;
+    case FocoItemDav::Vendedor: DBEVendedor->setFocus(); break;
+    case FocoItemDav::Cliente: DBEColaborador->setFocus(); break;
+    case FocoItemDav::Pauta: DBEPauta->setFocus(); break;
+    case FocoItemDav::Produto: DBEProduto->setFocus(); break;
+    case FocoItemDav::Quantidade: DBEQtdade->setFocus(); break;
+    case FocoItemDav::Tamanho:
+        for (TDBEdit *e : DBEGrade)
+            if (e->isEnabled()) {
+                e->setFocus();
+                break;
+            }
+        break;
+    case FocoItemDav::Nenhum: break;
+    }
+}
+
+// The size labels and fields of the line under the panel, and the quantity panel.
+void TFrmMovVendaDAV::mostraItem()
+{
+    const std::array<bool, 14> habilitado =
+        CDSItens->Active() && !CDSItens->IsEmpty() ? m_itens->HabilitaCamposGrade() : std::array<bool, 14>{};
+    for (int i = 0; i < 14; ++i) {
+        LblGrade[size_t(i)]->setText(
+            textoCampo(CDSItens, QStringLiteral("PRO_G%1").arg(i + 1, 2, 10, QLatin1Char('0')).toLatin1().constData()));
+        DBEGrade[size_t(i)]->setEnabled(editandoItem() && habilitado[size_t(i)]);
+        DBEGrade[size_t(i)]->Refresh();
+    }
+    const bool semGrade = valorCampo(CDSItens, "DAI_GRD").isZero();
+    PnlQtdade->setEnabled(semGrade);
+    for (TDBEdit *e : {DBEProduto, DBTProduto, DBEQtdade, DBEPrecoUnitario, DBCSubTotal})
+        e->Refresh();
+}
+
+void TFrmMovVendaDAV::saiCodigoBarras()
+{
+    EdtCodBarra->clear();
+    HabilitaBotoes();
+}
+
+void TFrmMovVendaDAV::EdtCodBarraEnter()
+{
+    if (!editando())
+        return;
+    PagItens->setCurrentWidget(TabItens);
+    const QString texto = EdtCodBarra->text();
+    EdtCodBarra->clear();
+    FocoItemDav foco = FocoItemDav::CodigoBarras;
+    Result<void> r;
+    try {
+        r = m_itens->EntraCodigo(
+            texto, RbEstorno->isChecked() ? DavItensRules::Modo::Estorno : DavItensRules::Modo::Inclusao, foco);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    mostraCabecalho();
+    HabilitaBotoes();
+    if (!r && !r.message().isEmpty())
+        ExibeAvisoProduto(r.message(), 0);
+    focaItem(int(foco));
+}
+
+void TFrmMovVendaDAV::BtnRFIDClick()
+{
+    if (!editando())
+        return;
+    FocoItemDav foco = FocoItemDav::Nenhum;
+    if (const Result<void> pode = m_itens->PodeIncluir(foco); !pode) {
+        Messages::information(pode.message());
+        focaItem(int(foco));
+        return;
+    }
+    PagItens->setCurrentWidget(TabItens);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("S"), &m_itens->CDSEpc(), nullptr, false,
+                          textoCampo(CDSCadastro, "DAV_TPC"), textoCampo(CDSCadastro, "DAV_INC"));
+    if (Messages::execModal(&leitor) != QDialog::Accepted)
+        return;
+    TClientDataSet &leituras = leitor.Rules().CDSValidas();
+    try {
+        for (leituras.First(); !leituras.Eof(); leituras.Next()) {
+            EdtCodBarra->setFocus();
+            const LeituraRfidDav l{textoCampo(&leituras, "EPC"), textoCampo(&leituras, "CODPRO").toInt(),
+                                   textoCampo(&leituras, "CODTAM"), textoCampo(&leituras, "LINHA")};
+            const Result<void> r = m_itens->EntraLeitura(l, foco);
+            if (!r && !r.message().isEmpty())
+                ExibeAvisoProduto(r.message(), 0);
+        }
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    mostraCabecalho();
+    HabilitaBotoes();
+    DBGItens->setFocus();
+}
+
+void TFrmMovVendaDAV::BtnItensIncluiClick()
+{
+    if (!editando() || editandoItem())
+        return;
+    FocoItemDav foco = FocoItemDav::Nenhum;
+    PagItens->setCurrentWidget(TabItens);
+    const Result<void> r = m_itens->NovaLinha(foco);
+    if (!r) {
+        Messages::information(r.message());
+        focaItem(int(foco));
+        return;
+    }
+    BtnItensInclui->setProperty("Tag", 1);
+    mProdutoEntrada.clear();
+    DBGItens->setEnabled(false);
+    PnlCadItens->setVisible(true);
+    mostraItem();
+    HabilitaBotoes();
+    DBEProduto->setFocus();
+}
+
+void TFrmMovVendaDAV::DBEProdutoExit()
+{
+    if (!editandoItem())
+        return;
+    const QString texto = DBEProduto->text().trimmed();
+    if (texto == mProdutoEntrada && !texto.isEmpty() && !valorCampo(CDSItens, "DAI_PRO").isZero())
+        return;
+    if (texto.isEmpty())
+        return;
+    bool buscar = false;
+    FocoItemDav foco = FocoItemDav::Produto;
+    Result<void> r;
+    try {
+        r = m_itens->ProdutoDigitado(texto, mProdutoEntrada, buscar, foco);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    mProdutoEntrada = textoCampo(CDSItens, "PRO_CCP");
+    mostraItem();
+    if (buscar) {
+        BtnProdutoClick();
+        return;
+    }
+    if (!r && !r.message().isEmpty())
+        Messages::information(r.message());
+    focaItem(int(foco));
+}
+
+void TFrmMovVendaDAV::BtnProdutoClick()
+{
+    if (!editandoItem())
+        return;
+    int produto = 0;
+    bool escolheu = false;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        escolheu = m_servicos.selecionaProduto(produto);
+    }
+    if (!escolheu) {
+        DBEProduto->setFocus();
+        return;
+    }
+    FocoItemDav foco = FocoItemDav::Produto;
+    try {
+        const Result<void> r = m_itens->ProdutoEscolhido(produto, foco);
+        if (!r && !r.message().isEmpty())
+            Messages::information(r.message());
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    mProdutoEntrada = textoCampo(CDSItens, "PRO_CCP");
+    mostraItem();
+    focaItem(int(foco));
+}
+
+void TFrmMovVendaDAV::BtnItensGravaClick()
+{
+    if (!editandoItem())
+        return;
+    // The field being left writes its value first.
+    if (QWidget *f = focusWidget(); f && f != BtnItensGrava)
+        BtnItensGrava->setFocus();
+    if (!editandoItem())
+        return;
+    FocoItemDav foco = FocoItemDav::Nenhum;
+    Result<void> r;
+    try {
+        r = m_itens->GravaLinha(foco);
+    } catch (const std::exception &) {
+        BtnItensInclui->setProperty("Tag", 0);
+        Messages::caughtError();
+        return;
+    }
+    if (!r) {
+        BtnItensInclui->setProperty("Tag", 0);
+        Messages::information(r.message());
+        focaItem(int(foco));
+        return;
+    }
+    PnlCadItens->setVisible(false);
+    DBGItens->setEnabled(true);
+    mostraCabecalho();
+    HabilitaBotoes();
+    DBGItens->setFocus();
+    // The next line starts at once; "Cancela" or Esc leaves the loop.
+    BtnItensIncluiClick();
+}
+
+void TFrmMovVendaDAV::BtnItensCancelaClick()
+{
+    if (editandoItem())
+        CDSItens->Cancel();
+    BtnItensInclui->setProperty("Tag", 0);
+    PnlCadItens->setVisible(false);
+    DBGItens->setEnabled(true);
+    mostraCabecalho();
+    HabilitaBotoes();
+    DBGItens->setFocus();
+}
+
+void TFrmMovVendaDAV::BtnItensExcluiClick()
+{
+    if (!editando() || editandoItem() || !CDSItens->Active() || CDSItens->IsEmpty())
+        return;
+    if (!Messages::confirm(QStringLiteral("Confirma o cancelamento?")))
+        return;
+    try {
+        m_itens->CancelaLinha();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    totais();
+    HabilitaBotoes();
+}
+
+void TFrmMovVendaDAV::pautaEscolhida(int codigo, bool digitada)
+{
+    bool encontrada = true, avisoProduto = false;
+    Result<void> r;
+    try {
+        r = m_itens->InformaPauta(codigo, digitada, encontrada, avisoProduto);
+    } catch (const std::exception &) {
+        Messages::caughtError();
+        return;
+    }
+    if (!encontrada) {
+        BtnPautaClick();
+        return;
+    }
+    mostraCabecalho();
+    DBEPauta->Refresh();
+    DBTPauta->Refresh();
+    if (!r) {
+        if (avisoProduto)
+            ExibeAvisoProduto(r.message(), 0);
+        else if (!r.message().isEmpty())
+            Messages::information(r.message());
+        if (!avisoProduto)
+            DBEPauta->setFocus();
+        return;
+    }
+    if (!digitada)
+        DBGItens->setFocus();
+}
+
+void TFrmMovVendaDAV::DBEPautaExit()
+{
+    if (!editando())
+        return;
+    const int codigo = DBEPauta->text().trimmed().toInt();
+    if (codigo == mPautaEntrada && codigo > 0)
+        return;
+    pautaEscolhida(codigo, true);
+    mPautaEntrada = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+}
+
+void TFrmMovVendaDAV::BtnPautaClick()
+{
+    if (!editando())
+        return;
+    int codigo = 0;
+    QString situacao;
+    const int atual = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+    if (!m_servicos.escolheListaPreco(atual, codigo, situacao) || codigo <= 0) {
+        atribuiCampo(CDSCadastro, "DAV_EPT", QVariant());
+        atribuiCampo(CDSCadastro, "EPT_NOM", QVariant());
+        DBEPauta->Refresh();
+        DBTPauta->Refresh();
+        DBEPauta->setFocus();
+        return;
+    }
+    pautaEscolhida(codigo, false);
+    mPautaEntrada = textoCampo(CDSCadastro, "DAV_EPT").toInt();
+}
+
+void TFrmMovVendaDAV::BtnGeraVendaClick()
+{
+    if (editando() || !CDSCadastro->Active())
+        return;
+    PagPrincipal->setCurrentWidget(TabPesquisa);
+    if (!CDSCadastro->Locate(QStringLiteral("SELECAO"), QStringLiteral("X")))
+        return;
+    const QString modo = m_regras->Modo();
+    FbDatabase &db = FrmDM->Conexao();
+    try {
+        if (modo == QLatin1String("N")) {
+            bool cpf = false;
+            const Result<void> nota = MovVendaDavItensRules::ValidaNotaFiscal(db, textoCampo(CDSCadastro, "DAV_TPC"),
+                                                                              textoCampo(CDSCadastro, "DAV_INC"), cpf);
+            if (!nota) {
+                if (nota.message().startsWith(QStringLiteral("Cliente não informado")))
+                    Messages::warning(nota.message());
+                else
+                    Messages::information(nota.message());
+                return;
+            }
+            if (cpf && !Messages::confirm(QStringLiteral("Nota fiscal para cliente CPF! Continuar? ")))
+                return;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        auto cursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        TFrmMovVendaDavItens itens(this, db, m_regras->Config(), textoCampo(CDSCadastro, "DAV_COD").toInt(),
+                                   textoCampo(CDSCadastro, "DAV_SEQ").toLongLong(), modo,
+                                   valorCampo(CDSCadastro, "DAV_ACR"), valorCampo(CDSCadastro, "DAV_DES"),
+                                   MovVendaDavItensRules::CabecalhoVenda(*CDSCadastro, m_regras->Config()), m_vendaDav,
+                                   m_servicos);
+        QApplication::restoreOverrideCursor();
+        cursor.dismiss();
+        if (Messages::execModal(&itens) == QDialog::Accepted) {
+            done(QDialog::Accepted);
+            return;
+        }
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    DBGPesquisa->setFocus();
+}
+
+void RegistraTelaMovVendaDAV(ServicosVenda &servicos)
+{
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaDAV"), &TFrmMovVendaDAV::staticMetaObject,
+                                  [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVendaDAV(owner, parametro, servicos);
+                                  });
 }

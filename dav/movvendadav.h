@@ -6,29 +6,38 @@
 #include <dav/movvendadav_rules.h>
 #include <framework/cadastro.h>
 
+#include <array>
 #include <memory>
 
+class DavItensRules;
 class QComboBox;
+class QGroupBox;
+class QRadioButton;
+class ServicosVenda;
+class TVendaDav;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QToolButton;
+class QVBoxLayout;
 class TDBEdit;
 class TDBGrid;
 
 // TFrmMovVendaDAV: opened with Parametro the motive (every caller gives "2") and Parametro2 the
 // caller: empty from the main menu, "V" from the counter sale, "VN" from the fiscal-note sale,
 // "N" from the fiscal note editor. A change reserves the DAV for this station until it is saved,
-// abandoned or the screen closes. Rules: MovVendaDavRules over DavRegistros; boxes through the
-// message service.
+// abandoned or the screen closes. Rules: MovVendaDavRules over DavRegistros, DavItensRules for the
+// lines; boxes through the message service; the gate, the product and price-list choosers are the
+// program's sale services.
 class TFrmMovVendaDAV : public TFrmCadastro, private DavDialogos {
     Q_OBJECT
 public:
-    TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro);
+    TFrmMovVendaDAV(QWidget *aOwner, TParametro *parametro, ServicosVenda &servicos);
     ~TFrmMovVendaDAV() override;
 
     MovVendaDavRules &Regras() const { return *m_regras; }
+    DavItensRules &ItensRegras() const { return *m_itens; }
     TClientDataSet *CDSItens = nullptr;
     TClientDataSet *CDSDevolucao = nullptr;
 
@@ -53,6 +62,24 @@ public:
     TDBGrid *DBGItens = nullptr;
     // Commands of the other DAV functions.
     QPushButton *BtnMescla = nullptr, *BtnGeraVenda = nullptr, *BtnImprime = nullptr;
+    // The price list of the DAV (price lists per DAV only).
+    QWidget *PnlListaPauta = nullptr;
+    TDBEdit *DBEPauta = nullptr, *DBTPauta = nullptr;
+    QToolButton *BtnPauta = nullptr;
+    // Code entry: "F11-Código de barras".
+    QGroupBox *GrbCodBarra = nullptr;
+    QLineEdit *EdtCodBarra = nullptr;
+    QRadioButton *RbInclusao = nullptr, *RbEstorno = nullptr;
+    QPushButton *BtnRFID = nullptr;
+    // The item panel and its size grid.
+    QWidget *PnlCadItens = nullptr, *PnlQtdade = nullptr, *PnlGradeItens = nullptr;
+    TDBEdit *DBEProduto = nullptr, *DBTProduto = nullptr, *DBEQtdade = nullptr, *DBEPrecoUnitario = nullptr,
+            *DBCSubTotal = nullptr;
+    QToolButton *BtnProduto = nullptr;
+    std::array<QLabel *, 14> LblGrade{};
+    std::array<TDBEdit *, 14> DBEGrade{};
+    QPushButton *BtnItensInclui = nullptr, *BtnItensExclui = nullptr, *BtnItensGrava = nullptr,
+                *BtnItensCancela = nullptr;
 
     // The commands' states, after every change of the list, the lines or the marks.
     void HabilitaBotoes();
@@ -81,6 +108,17 @@ private slots:
     void BtnVendedorClick();
     void BtnCondicaoClick();
     void PagItensChange();
+    void EdtCodBarraEnter();
+    void BtnRFIDClick();
+    void BtnItensIncluiClick();
+    void BtnItensGravaClick();
+    void BtnItensCancelaClick();
+    void BtnItensExcluiClick();
+    void DBEProdutoExit();
+    void BtnProdutoClick();
+    void DBEPautaExit();
+    void BtnPautaClick();
+    void BtnGeraVendaClick();
 
 private:
     bool InformaOperador(const QString &titulo) override;
@@ -92,9 +130,23 @@ private:
     void avisoPendente(const QString &funcao);
     FiltroDav filtro() const;
     bool editando() const;
+    bool editandoItem() const;
+    void montaItens(QVBoxLayout *raiz);
+    void focaItem(int foco);
+    void mostraItem();
+    void saiCodigoBarras();
+    void totais();
+    void pautaEscolhida(int codigo, bool digitada);
 
     std::unique_ptr<DavRegistros> m_registros;
     std::unique_ptr<MovVendaDavRules> m_regras;
+    std::unique_ptr<DavItensRules> m_itens;
+    ServicosVenda &m_servicos;
+    // The counter sale that opened the editor in mode "V" (F10), else null.
+    TVendaDav *m_vendaDav = nullptr;
+    Currency mVlrEntrada;
+    QString mProdutoEntrada;
+    int mPautaEntrada = 0;
     std::unique_ptr<TDataSetProvider> m_dspItens, m_dspDevolucao;
     int mControleEstado = 0;
     int mCondEntrada = 0;
@@ -105,4 +157,4 @@ private:
 
 // The opener's factory of "TFrmMovVendaDAV", installed by the program's wiring (the program uses
 // nothing else of this library, so a registration of its own at load time would never run).
-void RegistraTelaMovVendaDAV();
+void RegistraTelaMovVendaDAV(ServicosVenda &servicos);

@@ -95,6 +95,20 @@ ConfigDav ConfigDav::Carrega(const TClientDataSet &propriedade, int tipoPDV)
     c.idav = p.inteiro(QStringLiteral("PRS_IDAV"));
     c.rfid = p.texto(QStringLiteral("PRS_RFID")).trimmed();
     c.tipoPDV = tipoPDV;
+    c.tpp = p.texto(QStringLiteral("PRS_TPP")).trimmed();
+    c.dpv = Currency::fromVariant(p.valor(QStringLiteral("PRS_DPV")));
+    c.dpa = Currency::fromVariant(p.valor(QStringLiteral("PRS_DPA")));
+    c.tppl = p.texto(QStringLiteral("PRS_TPPL")).trimmed();
+    c.ppdt = p.texto(QStringLiteral("PRS_PPDT")).trimmed();
+    c.tdpp = p.texto(QStringLiteral("PRS_TDPP")).trimmed();
+    c.pdsl = Currency::fromVariant(p.valor(QStringLiteral("PRS_PDSL")));
+    if (!p.valor(QStringLiteral("PRS_CDE")).isNull())
+        c.cde = qBound(0, p.inteiro(QStringLiteral("PRS_CDE")), 4);
+    c.dcs = p.inteiro(QStringLiteral("PRS_DCS"));
+    c.dmd = p.inteiro(QStringLiteral("PRS_DMD"));
+    c.off = p.texto(QStringLiteral("PRS_OFF")).trimmed();
+    c.cuni = p.texto(QStringLiteral("PRS_CUNI")).trimmed();
+    c.bmpi = p.texto(QStringLiteral("PRS_BMPI")).trimmed();
     return c;
 }
 

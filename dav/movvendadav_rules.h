@@ -28,6 +28,14 @@ struct ConfigDav {
     int idav = 0; // PRS_IDAV
     QString rfid; // PRS_RFID
     int tipoPDV = 0; // CbTipoPDV_ItemIndex of the station file
+    // Prices and code entry of the lines.
+    QString tpp; // PRS_TPP: 'P' the retail/wholesale difference as DAV percentages
+    Currency dpv, dpa; // PRS_DPV, PRS_DPA: above 0 a surcharge, else a discount
+    QString tppl, ppdt, tdpp; // PRS_TPPL promotions, PRS_PPDT prices per size, PRS_TDPP discount over all
+    Currency pdsl; // PRS_PDSL: discount of RFID readings of product line "2"
+    int cde = 2; // PRS_CDE
+    int dcs = 0, dmd = 0; // PRS_DCS, PRS_DMD
+    QString off, cuni, bmpi; // PRS_OFF, PRS_CUNI, PRS_BMPI
 
     static ConfigDav Carrega(const TClientDataSet &propriedade, int tipoPDV);
 };

@@ -59,5 +59,5 @@ QString Impostometro(FbDatabase &conexao, const TClientDataSet &propriedade, TLi
                              + QStringLiteral(" Estadual ");
     const int espaco = primeira.size() >= 50 ? 97 - int(primeira.size()) : 48 - int(primeira.size());
     return primeira + Espacos(espaco) + QStringLiteral("Fonte: ") + tabela.Fonte.leftJustified(34, QLatin1Char(' '), true)
-           + tabela.ChaveArquivo;
+           + tabela.ChaveArquivo();
 }

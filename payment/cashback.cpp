@@ -437,10 +437,16 @@ TControllerCashbackViruda::TControllerCashbackViruda(FbDatabase &db, CashbackCon
 
 void TControllerCashbackViruda::log(const QString &arquivo, const QStringList &linhas) const
 {
+    // The files carry the customer's document, name, birth date, phone and address: the
+    // owner's alone, the folder too.
+    constexpr QFileDevice::Permissions soDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QDir().mkpath(m_config.pastaLog);
+    QFile::setPermissions(m_config.pastaLog, soDono | QFileDevice::ExeOwner);
     QFile f(QDir(m_config.pastaLog).filePath(arquivo));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate, soDono)) {
+        f.setPermissions(soDono);  // a file left by an older version kept its permissions
         f.write(linhas.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+    }
 }
 
 QByteArray TControllerCashbackViruda::CorpoGerar(const TVOVendaViruda &v, QByteArray *serializado)
@@ -537,12 +543,17 @@ TVORetornoViruda TControllerCashbackViruda::Grava(int programa, TVOVendaViruda v
         r.Erro = kSemConexaoViruda + QLatin1Char('\r') + h.erro;
         return r;
     }
-    if (h.status == 200) {
+    // Created (201) as well as 200; a success without the ticket could not be cancelled, so
+    // it goes to the failures below.
+    if (h.status >= 200 && h.status < 300) {
         const QJsonObject o = QJsonDocument::fromJson(h.corpo).object();
-        r.Sucesso = true;
-        r.Autenticacao = o.value(QStringLiteral("id")).toVariant().toString();
-        r.ValorCashback = moedaJsonCsb(o.value(QStringLiteral("value_cashback")));
-        return r;
+        const QString id = o.value(QStringLiteral("id")).toVariant().toString();
+        if (!id.isEmpty()) {
+            r.Sucesso = true;
+            r.Autenticacao = id;
+            r.ValorCashback = moedaJsonCsb(o.value(QStringLiteral("value_cashback")));
+            return r;
+        }
     }
     const QString arquivo = QDir(m_config.pastaLog).filePath(QStringLiteral("JSON_GERAR.txt"));
     if (h.corpo.contains("\"message\":{\"error\":{\"message\"")) {

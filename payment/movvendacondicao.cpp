@@ -15,6 +15,8 @@
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
+
 TFrmMovVendaCondicao::TFrmMovVendaCondicao(QWidget *aOwner, TMovVendaCondicaoRules &rules)
     : TFrmlibFormZelto(aOwner), m_rules(rules)
 {
@@ -80,6 +82,10 @@ void TFrmMovVendaCondicao::FormShow()
         resize(area.width() - 1 - moldura.width(), area.height() - 1 - moldura.height());
         MantemMolduraNaTela(this, area);
     }
+    // A column is never narrower than its bold title: "Condição de pagamento" read cut short.
+    QHeaderView *titulos = DBGCadastro->horizontalHeader();
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        titulos->resizeSection(c, std::max(titulos->sectionSize(c), titulos->sectionSizeHint(c)));
     if (m_indiceOrdem >= m_modelo->columnCount())
         m_indiceOrdem = 0;
     DBGCadastroTitleClick(m_indiceOrdem);

@@ -23,6 +23,7 @@
 #include <core/messages.h>
 #include <framework/dbedit.h>
 #include <sale/movvenda.h>
+#include <sale/movvendanotafiscal.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/servicosvenda.h>
@@ -283,14 +284,32 @@ QLabel *rotulo(QWidget *pai, const QString &texto, QWidget *para = nullptr)
     return l;
 }
 
+// The sale screen's "Cheque de Terceiros", on the screen the form was opened from.
+bool chequeTerceiroTela(QObject *tela)
+{
+    if (auto *balcao = qobject_cast<TFrmMovVenda *>(tela))
+        return balcao->MenChequeTerceiro->isChecked();
+    if (auto *notaFiscal = qobject_cast<TFrmMovVendaNotaFiscal *>(tela))
+        return notaFiscal->MenChequeTerceiro->isChecked();
+    return false;
+}
+
 } // namespace
 
-TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules,
-                                     TMovVendaPagtoConfirmaRules &confirma, TMovVendaRules &venda,
-                                     TDialogoMultiCartao &multiCartao)
-    : TFrmlibFormZelto(aOwner), m_rules(rules),
+TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules, TMovVendaPagtoConfirmaRules &confirma,
+                                     VendaEmCurso &venda, TDialogoMultiCartao &multiCartao)
+    : TFrmMovVendaPagto(aOwner, rules, &confirma, venda, &multiCartao)
+{
+}
+
+TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules, TMovVendaPagtoConfirmaRules *confirma,
+                                     VendaEmCurso &venda, TDialogoMultiCartao *multiCartao)
+    : TFrmlibFormZelto(aOwner),
+      m_rules(rules),
       m_partes(std::make_unique<TMovVendaPagtoPartesRules>(rules.Dm(), venda, rules.Servicos(), rules)),
-      m_confirma(confirma), m_multiCartao(multiCartao), m_venda(venda)
+      m_confirma(confirma),
+      m_multiCartao(multiCartao),
+      m_venda(venda)
 {
     setObjectName(QStringLiteral("FrmMovVendaPagto"));
     setWindowTitle(QStringLiteral("Pagamento"));
@@ -319,10 +338,8 @@ TFrmMovVendaPagto::TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules
     // grows and shrinks with them.
     {
         const Propriedades prop(m_rules.Dm().QryPropriedade());
-        auto *venda = qobject_cast<TFrmMovVenda *>(parent());
-        const PaineisPartes p = TMovVendaPagtoRules::Paineis(venda && venda->MenChequeTerceiro->isChecked(),
-                                                             prop.texto(QStringLiteral("PRS_GUI")),
-                                                             prop.texto(QStringLiteral("PRS_HOV")));
+        const PaineisPartes p = TMovVendaPagtoRules::Paineis(
+            chequeTerceiroTela(parent()), prop.texto(QStringLiteral("PRS_GUI")), prop.texto(QStringLiteral("PRS_HOV")));
         PagCheque->PnlEmitente->setVisible(p.emitente);
         PnlGuia->setVisible(p.guia);
         PnlObs->setVisible(p.obs);
@@ -516,7 +533,7 @@ QFont TFrmMovVendaPagto::montaTotais(TClientDataSet &cab)
     return grande;
 }
 
-QAbstractItemDelegate *TFrmMovVendaPagto::montaParcelas(TMovVendaPagtoRules &rules, TMovVendaRules &venda)
+QAbstractItemDelegate *TFrmMovVendaPagto::montaParcelas(TMovVendaPagtoRules &rules, VendaEmCurso &venda)
 {
     // Instalments.
     PnlParcela = new QGroupBox(this);
@@ -619,7 +636,7 @@ void TFrmMovVendaPagto::montaBotoes()
     lbt->addWidget(BtnRetorna);
 }
 
-void TFrmMovVendaPagto::montaCredito(TMovVendaPagtoRules &rules, TMovVendaRules &venda)
+void TFrmMovVendaPagto::montaCredito(TMovVendaPagtoRules &rules, VendaEmCurso &venda)
 {
     // The customer's credit and the cheque page.
     m_credito = std::make_unique<TMovVendaPagtoCreditoRules>(rules.Dm(), venda, rules, rules.Servicos());
@@ -676,7 +693,7 @@ void TFrmMovVendaPagto::montaDisposicao(QVBoxLayout *lo)
     resize(860, TMovVendaPagtoRules::kAlturaFormulario);
 }
 
-void TFrmMovVendaPagto::ligaSinais(TMovVendaRules &venda, TClientDataSet &cab, QAbstractItemDelegate *delegate)
+void TFrmMovVendaPagto::ligaSinais(VendaEmCurso &venda, TClientDataSet &cab, QAbstractItemDelegate *delegate)
 {
     connect(BtnForma, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnFormaClick);
     connect(BtnDivide, &QPushButton::clicked, this, &TFrmMovVendaPagto::BtnDivideClick);
@@ -777,6 +794,19 @@ void TFrmMovVendaPagto::ligaSinais(TMovVendaRules &venda, TClientDataSet &cab, Q
                 // Enter in an editor is Tab, as anywhere in the grid.
                 if (dica == QAbstractItemDelegate::SubmitModelCache)
                     QTimer::singleShot(0, this, [this] { proximaColuna(); });
+            });
+    // The column entered is the one the instalment rules re-spread after its edit: without it a
+    // changed value never reached the following instalments.
+    connect(DBGParcelas->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &atual, const QModelIndex &antes) {
+                if (!atual.isValid()
+                    || (antes.isValid() && antes.column() == atual.column() && antes.row() == atual.row()))
+                    return;
+                m_venda.mEntradaGrid = m_grade->Campo(atual.column());
+                if (m_venda.mEntradaGrid == QLatin1String("MOP_VLR")) {
+                    const QVariant v = m_grade->valor(atual.row(), QStringLiteral("MOP_VLR"));
+                    m_venda.mEntradaGridVlr = v.isNull() ? Currency() : v.value<Currency>();
+                }
             });
     // The grid's current row is the dataset's current instalment, both ways.
     connect(DBGParcelas->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -999,6 +1029,7 @@ void TFrmMovVendaPagto::AtualizaFormasPagamento()
     const bool emitente = m_rules.EmitenteHabilitado(DBEForma->text());
     for (QWidget *w : std::initializer_list<QWidget *>{PagCheque->DBEEmitente, PagCheque->DBTEmitente, PagCheque->BtnEmitente})
         w->setEnabled(emitente);
+    FormaConfigurada();
     mostraDivide();
 }
 
@@ -1213,6 +1244,12 @@ void TFrmMovVendaPagto::DBEColaboradorExit()
             DBEColaborador->Refresh();
             m_entCliente = QString();
             DBEColaboradorExit();
+            // A customer refused puts the focus back on its field; one taken moves on.
+            if (QWidget *proximo = FocoAposCliente(); proximo && QApplication::focusWidget() != DBEColaborador) {
+                m_voltaFoco = true;
+                proximo->setFocus();
+                m_voltaFoco = false;
+            }
             return;
         }
         DBEColaborador->setFocus();
@@ -1444,18 +1481,20 @@ void TFrmMovVendaPagto::BtnDivideClick()
 
 void TFrmMovVendaPagto::BtnConfirmaClick()
 {
+    if (!m_confirma)
+        return;
     // A value still in the grid's editor is the cashier's last word: it goes in first.
     if (QWidget *foco = QApplication::focusWidget(); foco && foco != DBGParcelas && DBGParcelas->isAncestorOf(foco))
         DBGParcelas->setFocus();
     Result<> r;
     try {
-        r = m_confirma.Confirma();
+        r = m_confirma->Confirma();
         if (r)
-            r = m_confirma.Cartoes(m_multiCartao);
+            r = m_confirma->Cartoes(*m_multiCartao);
         if (r)
-            r = m_confirma.Pix(*m_dialogoPix);
+            r = m_confirma->Pix(*m_dialogoPix);
         if (r)
-            r = m_confirma.Operador();
+            r = m_confirma->Operador();
         if (r)
             r = finaliza();
     } catch (const std::exception &) {
@@ -1466,12 +1505,12 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
         if (!r.message().isEmpty())
             Messages::information(r.message());
         // Cards were charged: what they paid for can no longer change.
-        if (m_confirma.ValoresCongelados()) {
+        if (m_confirma->ValoresCongelados()) {
             for (QWidget *w : std::initializer_list<QWidget *>{PnlForma, DBEForma, PnlTotais, DBEPerAcrescimo, DBEAcrescimo,
                                                                DBEPerDesconto, DBEDesconto, DBCVenda})
                 w->setEnabled(false);
         }
-        if (auto *foco = findChild<QWidget *>(m_confirma.Foco()); foco && foco->isEnabled() && foco->isVisible())
+        if (auto *foco = findChild<QWidget *>(m_confirma->Foco()); foco && foco->isEnabled() && foco->isVisible())
             foco->setFocus();
         return;
     }
@@ -1480,12 +1519,12 @@ void TFrmMovVendaPagto::BtnConfirmaClick()
 
 Result<> TFrmMovVendaPagto::finaliza()
 {
-    TFrmMovVendaDocFiscal doc(this, m_confirma.OfereceAutenticacao());
+    TFrmMovVendaDocFiscal doc(this, m_confirma->OfereceAutenticacao());
     const int resultado = Messages::execModal(&doc);
     // "Finaliza" left without an answer: the cashier stays on the payment.
     if (resultado != QDialog::Accepted && resultado != kIgnora)
         return Failure(QString());
-    return m_confirma.Finaliza(resultado == QDialog::Accepted, doc.EdtNF->text(), doc.ChkAutenticaVenda->isChecked());
+    return m_confirma->Finaliza(resultado == QDialog::Accepted, doc.EdtNF->text(), doc.ChkAutenticaVenda->isChecked());
 }
 
 void TFrmMovVendaPagto::mostraTroco()

@@ -24,7 +24,8 @@ class TDialogoPix;
 class TMovVendaPagtoConfirmaRules;
 class TMovVendaPagtoPartesRules;
 class TMovVendaPagtoRules;
-class TMovVendaRules;
+class TMovVendaCliente;
+class VendaEmCurso;
 class TParcelasPagtoModelo;
 class TMovVendaPagtoCreditoRules;
 class TPagChequePagto;
@@ -42,7 +43,7 @@ class TFrmMovVendaPagto : public TFrmlibFormZelto {
     Q_OBJECT
 public:
     TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules, TMovVendaPagtoConfirmaRules &confirma,
-                      TMovVendaRules &venda, TDialogoMultiCartao &multiCartao);
+                      VendaEmCurso &venda, TDialogoMultiCartao &multiCartao);
     ~TFrmMovVendaPagto() override;
 
     QWidget *PnlBotoes, *PnlCondicao, *PnlForma, *PnlVendedor, *PnlCliente, *PnlTotais, *PnlBaseProduto,
@@ -93,6 +94,18 @@ public slots:
     void reject() override;
 
 protected:
+    // The form without its confirmation (`confirma` and `multiCartao` null): "F8-Confirma" does
+    // nothing.
+    TFrmMovVendaPagto(QWidget *aOwner, TMovVendaPagtoRules &rules, TMovVendaPagtoConfirmaRules *confirma,
+                      VendaEmCurso &venda, TDialogoMultiCartao *multiCartao);
+    TMovVendaPagtoRules &Rules() const { return m_rules; }
+    TMovVendaPagtoPartesRules &Partes() const { return *m_partes; }
+    VendaEmCurso &Venda() const { return m_venda; }
+    // Where the focus goes once a customer was taken from the customer list; none: it stays.
+    virtual QWidget *FocoAposCliente() const { return nullptr; }
+    // After the method's instalment list was set up (the method typed, chosen or shown).
+    virtual void FormaConfigurada() {}
+
     void FormShow() override;
     void FormKeyPress(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -128,14 +141,14 @@ private:
     // The totals; the large font the change shows too.
     QFont montaTotais(TClientDataSet &cab);
     // The instalment grid and the deposit account; the grid's editor delegate.
-    QAbstractItemDelegate *montaParcelas(TMovVendaPagtoRules &rules, TMovVendaRules &venda);
+    QAbstractItemDelegate *montaParcelas(TMovVendaPagtoRules &rules, VendaEmCurso &venda);
     void montaTroco(TClientDataSet &cab, const QFont &grande);
     void montaBotoes();
-    void montaCredito(TMovVendaPagtoRules &rules, TMovVendaRules &venda);
+    void montaCredito(TMovVendaPagtoRules &rules, VendaEmCurso &venda);
     // The panels placed on the form, the issuer among the parties, the tab order.
     void montaDisposicao(QVBoxLayout *lo);
     // The buttons, keys, focus moves and dataset signals, once.
-    void ligaSinais(TMovVendaRules &venda, TClientDataSet &cab, QAbstractItemDelegate *delegate);
+    void ligaSinais(VendaEmCurso &venda, TClientDataSet &cab, QAbstractItemDelegate *delegate);
     // The panel of the indicators and the gift-card button; made once by the constructor.
     QWidget *montaSaldos();
     // Points and birthday again; `cliente`: the customer is new, so its cashback balance is asked.
@@ -164,11 +177,11 @@ private:
     std::unique_ptr<TMovVendaPagtoCreditoRules> m_credito;
     // The customer and the seller on entering their fields.
     QString m_entCliente, m_entVendedor;
-    TMovVendaPagtoConfirmaRules &m_confirma;
-    TDialogoMultiCartao &m_multiCartao;
+    TMovVendaPagtoConfirmaRules *m_confirma;
+    TDialogoMultiCartao *m_multiCartao;
     // The PIX charges of the confirmation.
     std::unique_ptr<TDialogoPix> m_dialogoPix;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     TDataSetModel *m_modeloParcelas;
     TParcelasPagtoModelo *m_grade;
     bool m_naGrade = false;

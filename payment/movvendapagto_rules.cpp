@@ -8,6 +8,7 @@
 #include <core/dm_rules.h>
 #include <core/fbdatabase.h>
 #include <core/formats.h>
+#include <core/validators.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvenda_rules.h>
 #include <sale/servicosvenda.h>
@@ -127,9 +128,7 @@ void TMovVendaPagtoRules::Cria()
     m_formas.Dinheiro = cab.FieldByName(QStringLiteral("CDP_DIAS"))->AsInteger() == 0;
     if (!m_formas.Dinheiro && textoPagto(cab, "MOV_FPA") == QLatin1String("1"))
         cab.FieldByName(QStringLiteral("MOV_FPA"))->Clear();
-    const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
-    DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
-        .GeraParcelas(cab, m_venda.CDSParcelas(), textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT"));
+    geraParcelas();
     if (TipoTrocoVisivel() && moedaPagto(cab, "MOV_DEV") > Currency()) {
         const QString dsv = prop("PRS_DSV");
         cab.FieldByName(QStringLiteral("MOV_TTC"))
@@ -215,17 +214,26 @@ bool TMovVendaPagtoRules::contratoTef() const
     return st.next();
 }
 
+TClientDataSet &TMovVendaPagtoRules::Cabecalho() const
+{
+    return m_venda.CDSCadastro();
+}
+
+bool TMovVendaPagtoRules::ContratoCartao() const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS <> 3"));
+    st.execute();
+    return st.next();
+}
+
 void TMovVendaPagtoRules::formasPermitidas()
 {
     m_formas = TFormasPagamento();
     const auto s = [this](const char *campo) { return prop(campo) == QLatin1String("S"); };
     m_formas.Cartao = s("PRS_UCC");
-    if (m_formas.Cartao && s("PRS_CMV")) {
-        FbStatement st(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select first 1 1 from CONTRATOCARTAO where CTC_STS <> 3"));
-        st.execute();
-        m_formas.Cartao = st.next();
-    }
+    if (m_formas.Cartao && s("PRS_CMV"))
+        m_formas.Cartao = ContratoCartao();
     m_formas.Cheque = s("PRS_TCH");
     m_formas.Crediario = s("PRS_UCR") && prop("PRS_CRDV") != QLatin1String("N");
     m_formas.Credshop = prop("PRS_UCS") != QLatin1String("N");
@@ -516,7 +524,7 @@ Result<> TMovVendaPagtoRules::AcrescimoValor(const Currency &entrada)
         if (n > Currency()) {
             const Currency a = acrescimoPauta(n), d = descontoPauta(n);
             if (v <= a) {
-                if (v < a)
+                if (v < a || (AvisaPisoPautaIgual() && a > Currency()))
                     r = recusaEntrada(QStringLiteral("Valor do acréscimo não pode ser inferior ao acréscimo da pauta!"),
                                       QStringLiteral("DBEAcrescimo"));
                 cab.FieldByName(QStringLiteral("CDP_ACR"))->SetAsCurrency(Currency());
@@ -581,14 +589,15 @@ Result<> TMovVendaPagtoRules::DescontoValor(const Currency &entrada)
             if (p < Currency()) {
                 // Below the group's floor: the floor comes back, the price list's share included.
                 cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
-                cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency((g + d).roundTo(casasValor()));
+                cab.FieldByName(QStringLiteral("MOV_DES"))
+                    ->SetAsCurrency(PisoDescontoGrupo(g, d).roundTo(casasValor()));
                 RecalculaTotalPagamento();
                 return recusaEntrada(QStringLiteral("Não é permitido realizar um desconto menor do que definido no grupo "
                                                     "econômico, favor verificar!"),
                                      foco);
             }
             if (v <= d) {
-                if (v < d)
+                if (v < d || (AvisaPisoPautaIgual() && d > Currency()))
                     r = recusaEntrada(QStringLiteral("Valor do desconto não pode ser inferior ao desconto da pauta!"), foco);
                 cab.FieldByName(QStringLiteral("CDP_DES"))->SetAsCurrency(Currency());
                 cab.FieldByName(QStringLiteral("MOV_DES"))->SetAsCurrency(d.roundTo(casasValor()));
@@ -709,6 +718,11 @@ QString TMovVendaPagtoRules::CanalVendaAtivo(const QString &codigo) const
     return st.next() ? st.value(0).toString().trimmed() : QString();
 }
 
+bool TMovVendaPagtoRules::DocumentoValido(const QString &documento) const
+{
+    return ValidaCPFouCNPJ(documento);
+}
+
 bool TMovVendaPagtoRules::EmitenteHabilitado(const QString &forma) const
 {
     return forma.trimmed() == QLatin1String("2") || m_parcelas.Agregado(QStringLiteral("AgrCHQ")) > Currency();
@@ -720,10 +734,58 @@ void TMovVendaPagtoRules::RefazParcelas()
     if (!editando(cab))
         return;
     const TLinhasDoFormulario linhas(m_parcelas);
+    geraParcelas();
+    m_parcelas.TotalParcelas();
+}
+
+void TMovVendaPagtoRules::geraParcelas()
+{
+    TClientDataSet &cab = m_venda.CDSCadastro();
+    TClientDataSet &p = m_venda.CDSParcelas();
+    // A paid PIX charge is money the customer already gave: its row survives the rebuild.
+    QList<QList<QPair<int, QVariant>>> pagas;
+    Currency pago;
+    if (p.Active()) {
+        if (editando(p))
+            p.Post();
+        for (p.First(); !p.Eof(); p.Next()) {
+            if (textoPagto(p, "MOP_IPX").isEmpty())
+                continue;
+            QList<QPair<int, QVariant>> linha;
+            for (int k = 0; k < p.FieldCount(); ++k) {
+                if (p.Fields(k)->FieldKind() == fkData)
+                    linha << qMakePair(k, p.Fields(k)->Value());
+            }
+            pagas << linha;
+            pago += moedaPagto(p, "MOP_VLR");
+        }
+    }
     const UsuarioAtual usuario{m_dm.pUsuarioZelto, m_dm.pUsuariogerente, m_dm.pUsuarioSupervisor};
     DmRules(m_dm.Conexao(), m_dm.QryPropriedade(), usuario)
-        .GeraParcelas(cab, m_venda.CDSParcelas(), textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT"));
-    m_parcelas.TotalParcelas();
+        .GeraParcelas(cab, p, textoPagto(cab, "MOV_FPA").toInt(), moedaPagto(cab, "MOV_TOT") - pago);
+    if (pagas.isEmpty())
+        return;
+    // The paid rows are the first instalments again; the condition's follow them.
+    const int deslocamento = int(pagas.size());
+    for (p.Last(); !p.Bof(); p.Prior()) {
+        const int nro = p.FieldByName(QStringLiteral("MOP_NRO"))->AsInteger();
+        if (nro >= 1) {
+            p.Edit();
+            p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(nro + deslocamento);
+            p.Post();
+        }
+        if (p.RecNo() == 1)
+            break;
+    }
+    int nro = 0;
+    for (const QList<QPair<int, QVariant>> &linha : std::as_const(pagas)) {
+        p.Append();
+        for (const QPair<int, QVariant> &c : linha)
+            p.Fields(c.first)->SetValue(c.second);
+        p.FieldByName(QStringLiteral("MOP_NRO"))->SetAsInteger(++nro);
+        p.Post();
+    }
+    p.First();
 }
 
 void TMovVendaPagtoRules::EntraGrade() { m_parcelas.Tag = 1; }
@@ -770,6 +832,8 @@ bool TMovVendaPagtoRules::DivideEntrada()
         } else if (nro == 1) {
             p.Edit();
             p.FieldByName(QStringLiteral("MOP_VLR"))->SetAsCurrency(entrada - metade);
+            if (const QDate d = VencimentoEntradaDividida(vencimento); d != vencimento)
+                p.FieldByName(QStringLiteral("MOP_DTV"))->SetValue(d);
             p.Post();
         }
         if (p.RecNo() == 1)

@@ -6,6 +6,7 @@
 #include <core/currency.h>
 #include <core/result.h>
 
+#include <QtCore/QDate>
 #include <QtCore/QList>
 #include <QtCore/QString>
 
@@ -61,7 +62,7 @@ struct PaineisPartes {
 class TMovVendaPagtoRules {
 public:
     TMovVendaPagtoRules(TFrmDM &dm, VendaEmCurso &venda, TMovVendaParcelas &parcelas, ServicosVenda &servicos);
-    ~TMovVendaPagtoRules();
+    virtual ~TMovVendaPagtoRules();
 
     // One party row, and the form's height with the issuer and guide rows shown and no observation.
     static constexpr int kAlturaLinhaPartes = 27;
@@ -81,7 +82,7 @@ public:
     // condition with instalment days, the instalments rebuilt, and the change kind of a sale with
     // returns preset by PRS_DSV ("T" cash, "C" credit) when it is offered, and the customer's and
     // issuer's restriction marks from the registrations' checks.
-    void Cria();
+    virtual void Cria();
     // The restriction marks; the confirmation renews the customer's alert for the credit at stake.
     TMarcasCliente &Marcas() { return m_marcas; }
     const TMarcasCliente &Marcas() const { return m_marcas; }
@@ -104,7 +105,7 @@ public:
     QString FormasPermitidas() const;
     // The grid's method list for the header method `forma` (as typed); sets MOV_FPA as the form
     // does and whether TEF card lines (10) are possible.
-    TFormasParcela FormasParcela(const QString &forma);
+    virtual TFormasParcela FormasParcela(const QString &forma);
     bool PossuiTef() const { return m_possuiTef; }
     // A typed header method that is a payment method and among the allowed ones; any other opens
     // the method chooser.
@@ -158,8 +159,12 @@ public:
     QString CanalVendaAtivo(const QString &codigo) const;
 
     // Every instalment row again from the condition, the header method and MOV_TOT, then the
-    // paid total and change; only while the header is being edited.
+    // paid total and change; only while the header is being edited. A PIX instalment already
+    // paid (MOP_IPX) is kept as instalment 1 and only the rest of MOV_TOT is spread again, so a
+    // later change never charges the customer twice.
     void RefazParcelas();
+    // A typed customer document passes the PRS_VINF check.
+    virtual bool DocumentoValido(const QString &documento) const;
     // The issuer of the sale is typed for a cheque sale, or once cheque instalments are there.
     bool EmitenteHabilitado(const QString &forma) const;
 
@@ -184,8 +189,24 @@ public:
     // Exactly one active sales channel: the form hides the channel controls.
     bool CanalVendaUnico() const;
 
+protected:
+    VendaEmCurso &Venda() const { return m_venda; }
+    TClientDataSet &Cabecalho() const;
+    QString Propriedade(const char *campo) const { return prop(campo); }
+    // A card (3) may be the sale's method under PRS_CMV "S": a card contract the sale may use.
+    virtual bool ContratoCartao() const;
+    // The due date of the first half of a split entry (`vencimento` its current one).
+    virtual QDate VencimentoEntradaDividida(const QDate &vencimento) const { return vencimento; }
+    // The price list's floor is announced also when the typed amount equals it (above 0).
+    virtual bool AvisaPisoPautaIgual() const { return false; }
+    // The discount put back when the typed one is below the economic group's: the group's
+    // share `g` and the price list's `d`.
+    virtual Currency PisoDescontoGrupo(const Currency &g, const Currency &d) const { return g + d; }
+
 private:
     void calculaBase();
+    // GeraParcelas for MOV_TOT less the PIX instalments already paid, which are kept.
+    void geraParcelas();
     void formasPermitidas();
     QString prop(const char *campo) const;
     bool contratoTef() const;

@@ -16,6 +16,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <sale/movvenda.h>
+#include <sale/movvendanotafiscal.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/servicosvenda.h>
 #include <sale/movvenda_rules.h>
@@ -38,6 +39,16 @@ void negritoSaldo(QPushButton *b, bool negrito)
     b->setFont(f);
 }
 
+// The customer dialogs of the sale screen the form was opened from.
+TMovVendaCliente::TVisao *visaoClientePagto(QObject *tela)
+{
+    if (auto *balcao = qobject_cast<TFrmMovVenda *>(tela))
+        return &balcao->VisaoCliente();
+    if (auto *notaFiscal = qobject_cast<TFrmMovVendaNotaFiscal *>(tela))
+        return &notaFiscal->VisaoDoCliente();
+    return nullptr;
+}
+
 } // namespace
 
 QWidget *TFrmMovVendaPagto::montaSaldos()
@@ -45,8 +56,7 @@ QWidget *TFrmMovVendaPagto::montaSaldos()
     TClientDataSet &cab = m_venda.CDSCadastro();
     m_indicadores = std::make_unique<TIndicadoresClienteRules>(m_rules.Dm(), cab);
     // The customer check's dialogs are the sale screen's, as at the customer's identification.
-    if (auto *tela = qobject_cast<TFrmMovVenda *>(parent())) {
-        TMovVendaCliente::TVisao *visao = &tela->VisaoCliente();
+    if (TMovVendaCliente::TVisao *visao = visaoClientePagto(parent())) {
         m_partes->DialogosCliente.aviso = [visao](const QString &m, bool libera) { return visao->AvisoCliente(m, libera); };
     }
     m_partes->DialogosCliente.abreCadastro = [this](const QString &t, const QString &i) {

@@ -60,7 +60,7 @@ bool editandoCheque(const TClientDataSet &ds) { return ds.State() == dsEdit || d
 
 } // namespace
 
-TPagChequePagto::TPagChequePagto(QWidget *pai, TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos,
+TPagChequePagto::TPagChequePagto(QWidget *pai, TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos,
                                  const TOpcoesCheque &opcoes)
     : QTabWidget(pai), m_dm(dm), m_venda(venda), m_servicos(servicos)
 {

@@ -15,7 +15,7 @@ class ServicosVenda;
 class TDBEdit;
 class TFrmDM;
 class TMovVendaPagtoCreditoRules;
-class TMovVendaRules;
+class VendaEmCurso;
 
 // TPagChequePagto ("PagCheque"): shown by the payment form while the current instalment is a
 // cheque. Entering it puts the instalments into edit; leaving it posts the instalment and numbers
@@ -24,7 +24,7 @@ class TMovVendaRules;
 class TPagChequePagto : public QTabWidget, private TVisaoCheque {
     Q_OBJECT
 public:
-    TPagChequePagto(QWidget *pai, TFrmDM &dm, TMovVendaRules &venda, ServicosVenda &servicos,
+    TPagChequePagto(QWidget *pai, TFrmDM &dm, VendaEmCurso &venda, ServicosVenda &servicos,
                     const TOpcoesCheque &opcoes);
     ~TPagChequePagto() override;
 
@@ -62,7 +62,7 @@ private:
     void Resposta(const QString &texto) override;
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
+    VendaEmCurso &m_venda;
     ServicosVenda &m_servicos;
     std::unique_ptr<TMovVendaPagtoChequeRules> m_rules;
 };

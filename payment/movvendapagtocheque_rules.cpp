@@ -110,7 +110,8 @@ void TMovVendaPagtoChequeRules::CopiaDadosCheque(int linha)
     if (campo_chq(p, "MOP_FPA")->AsInteger() != 2 || campo_chq(p, "CHQ_NRO")->IsNull() || numero == 0)
         return;
     const QVariant banco = campo_chq(p, "CHQ_BCO")->Value(), agencia = campo_chq(p, "CHQ_AGE")->Value(),
-                   conta = campo_chq(p, "CHQ_CTA")->Value();
+                   conta = campo_chq(p, "CHQ_CTA")->Value(),
+                   compensacao = m_copiaCompensacao ? campo_chq(p, "CHQ_CMP")->Value() : QVariant();
     int proximo = numero;
     p.DisableControls();
     for (p.Next(); !p.Eof(); p.Next()) {
@@ -123,6 +124,8 @@ void TMovVendaPagtoChequeRules::CopiaDadosCheque(int linha)
             campo_chq(p, "CHQ_AGE")->SetValue(agencia);
         if (!conta.isNull())
             campo_chq(p, "CHQ_CTA")->SetValue(conta);
+        if (!compensacao.isNull() && !compensacao.toString().trimmed().isEmpty())
+            campo_chq(p, "CHQ_CMP")->SetValue(compensacao);
         campo_chq(p, "CHQ_NRO")->SetAsInteger(++proximo);
         p.Post();
     }

@@ -61,6 +61,8 @@ public:
     // refuses, "L" the manager password then the gate, any other letter the gate. False: the
     // sale may not go on with this issuer. `papel` names the issuer ("Emitente", "Terceiro").
     bool VerificaChequeDevolvido(const QString &tipo, const QString &documento, const QString &papel);
+    // The cheques numbered on take the clearing code too (the fiscal-note sale's form).
+    void SetCopiaCompensacao(bool copia) { m_copiaCompensacao = copia; }
 
     // The outside issuer's kind chosen (0 "CNPJ", 1 "CPF") with its caption ("Insc. Est.", "RG").
     void TipoTerceiro(int indice);
@@ -108,6 +110,7 @@ private:
 
     TFrmDM &m_dm;
     VendaEmCurso &m_venda;
+    bool m_copiaCompensacao = false;
     ServicosVenda &m_servicos;
     TTextPageDocument &m_documento;
     TVisaoCheque &m_visao;

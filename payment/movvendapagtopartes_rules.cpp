@@ -126,7 +126,7 @@ Result<TListaParte> TMovVendaPagtoPartesRules::SaiCliente(const QString &entrada
         const QString tipo = TipoDocumento(inc, false);
         campo("MOV_TPC")->SetAsString(tipo);
         const bool avista = forma == QLatin1String("1") || forma == QLatin1String("3");
-        if (avista && prop("PRS_VINF") == QLatin1String("S") && !ValidaCPFouCNPJ(inc))
+        if (avista && prop("PRS_VINF") == QLatin1String("S") && !m_pagto.DocumentoValido(inc))
             return recusa<TListaParte>(tipo + QStringLiteral(" inválido, favor verificar!"), foco, true);
         FbStatement st(tr, QStringLiteral("select CLI_RAZ, CLI_BLQ, CLI_TPG, CLI_ING, GUI_RAZ, GUI_CTD, CLI_FUN, FUN_COD, "
                                           "FUN_NOM, GRC_DST from CLIENTE "

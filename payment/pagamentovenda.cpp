@@ -5,6 +5,8 @@
 #include <payment/movvendapagto_rules.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 #include <payment/movvendapagtomulticartao.h>
+#include <payment/movvendapagtonotafiscal.h>
+#include <payment/movvendapagtonotafiscal_rules.h>
 #include <payment/posmfe.h>
 
 #include <core/check.h>
@@ -15,6 +17,8 @@
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_rules.h>
+#include <sale/movvendanotafiscal.h>
+#include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendapagtoclientebloq.h>
 
 #include <QtWidgets/QLabel>
@@ -78,6 +82,21 @@ private:
     FbDatabase &m_db;
 };
 
+// "Condição de Pagto" for the sale of `tela`: false when the operator leaves without one.
+bool escolheCondicaoVenda(TFrmDM &dm, QWidget *tela, VendaEmCurso &venda, ServicosVenda &servicos,
+                          const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
+{
+    TMovVendaCondicaoRules rules(dm.Conexao(), dm.QryPropriedade(), parametro,
+                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_DTE"))->AsDate(), servicos,
+                                 venda.mOcorrenciaSenha);
+    rules.Carrega();
+    TFrmMovVendaCondicao dialogo(tela, rules);
+    if (Messages::execModal(&dialogo) != QDialog::Accepted)
+        return false;
+    escolha = rules.Escolha();
+    return true;
+}
+
 } // namespace
 
 TPagamentoVendaTelas::TPagamentoVendaTelas(TFrmDM &dm, TFrmMovVenda &tela, TServicosSaldo *saldo)
@@ -89,19 +108,10 @@ TPagamentoVendaTelas::~TPagamentoVendaTelas() = default;
 
 bool TPagamentoVendaTelas::Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
 {
-    TMovVendaRules &venda = m_tela.Rules();
-    TMovVendaCondicaoRules rules(m_dm.Conexao(), m_dm.QryPropriedade(), parametro,
-                                 venda.CDSCadastro().FieldByName(QStringLiteral("MOV_DTE"))->AsDate(),
-                                 m_tela.Servicos(), venda.mOcorrenciaSenha);
-    rules.Carrega();
-    TFrmMovVendaCondicao tela(&m_tela, rules);
-    if (Messages::execModal(&tela) != QDialog::Accepted)
-        return false;
-    escolha = rules.Escolha();
-    return true;
+    return escolheCondicaoVenda(m_dm, &m_tela, m_tela.Rules(), m_tela.Servicos(), parametro, escolha);
 }
 
-bool TPagamentoVendaTelas::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
+bool TPagamentoVendaTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas)
 {
     // The sale screen's returns part is made with it; without it the returns cannot be checked.
     TMovVendaDevolucaoTela *devolucao = TMovVendaDevolucaoTela::De(&m_tela);
@@ -144,3 +154,24 @@ Currency TPagamentoVendaTelas::Desconto() const { return m_desconto; }
 QString TPagamentoVendaTelas::NomeCliente() const { return m_nomeCliente; }
 QString TPagamentoVendaTelas::Colaborador() const { return m_colaborador; }
 bool TPagamentoVendaTelas::TransacoesTef() const { return m_tef; }
+
+TPagamentoNotaFiscalTelas::TPagamentoNotaFiscalTelas(TFrmDM &dm, TFrmMovVendaNotaFiscal &tela, TServicosSaldo *saldo)
+    : m_dm(dm), m_tela(tela), m_saldo(saldo)
+{
+}
+
+TPagamentoNotaFiscalTelas::~TPagamentoNotaFiscalTelas() = default;
+
+bool TPagamentoNotaFiscalTelas::Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha)
+{
+    return escolheCondicaoVenda(m_dm, &m_tela, m_tela.Rules(), m_tela.Servicos(), parametro, escolha);
+}
+
+bool TPagamentoNotaFiscalTelas::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas)
+{
+    TMovVendaPagtoNotaFiscalRules rules(m_dm, venda, parcelas, m_tela.Servicos());
+    rules.SetPreVenda(m_tela.Rules().mPreVendaDesconto, m_tela.Rules().mPreVendaAcrescimo);
+    TFrmMovVendaPagtoNotaFiscal tela(&m_tela, rules, venda);
+    tela.SetServicosSaldo(m_saldo);
+    return Messages::execModal(&tela) == QDialog::Accepted;
+}

@@ -9,6 +9,7 @@
 class TDialogoMultiCartao;
 class TFrmDM;
 class TFrmMovVenda;
+class TFrmMovVendaNotaFiscal;
 class TServicosSaldo;
 
 // TPagamentoVendaTelas: what the program's F8 services hand the close for one F8 of a sale
@@ -24,7 +25,7 @@ public:
 
     // False when the operator leaves without a condition; database errors reach the caller.
     bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override;
     Currency Acrescimo() const override;
     Currency Frete() const override;
     Currency Desconto() const override;
@@ -39,4 +40,21 @@ private:
     Currency m_acrescimo, m_desconto, m_frete;
     QString m_nomeCliente, m_colaborador;
     bool m_tef = false;
+};
+
+// TPagamentoNotaFiscalTelas: the same for one F8 of the fiscal-note sale screen: "Condição de
+// Pagto" over that sale, then its payment form (TFrmMovVendaPagtoNotaFiscal) on the screen's
+// datasets. A payment given up leaves the form's edits on the sale, as the screen keeps them.
+class TPagamentoNotaFiscalTelas : public PagamentoVenda {
+public:
+    TPagamentoNotaFiscalTelas(TFrmDM &dm, TFrmMovVendaNotaFiscal &tela, TServicosSaldo *saldo = nullptr);
+    ~TPagamentoNotaFiscalTelas() override;
+
+    bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override;
+
+private:
+    TFrmDM &m_dm;
+    TFrmMovVendaNotaFiscal &m_tela;
+    TServicosSaldo *m_saldo = nullptr;
 };

@@ -21,6 +21,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <framework/selecaoform.h>
+#include <registrations/cadclientecamposobrigatorios_rules.h>
 #include <registrations/conenderecocep.h>
 #include <registrations/conenderecocep_rules.h>
 #include <registrations/consultacadastro.h>
@@ -686,9 +687,11 @@ void TFrmCadCliente::montaPesquisa()
             if (!saldo)
                 PDV_SERVICO_AUSENTE("saldo de cashback");
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            const QString texto = saldo(campo("CLI_RAZ"), campo("CLI_INF"));
+            TParametro p;
+            p.Modal = true;
+            p.Parametro = saldo(campo("CLI_RAZ"), campo("CLI_INF"));
             QApplication::restoreOverrideCursor();
-            Messages::information(texto);
+            delete TFormulario::Abre(QStringLiteral("TFrmCadClienteCashback"), p);
         } catch (const std::exception &) {
             QApplication::restoreOverrideCursor();
             Messages::caughtError();
@@ -1373,46 +1376,26 @@ void TFrmCadCliente::ConfiguraCamposObrigatorios()
     QList<CampoObrigatorio> lista;
     try {
         lista = m_regras->CamposObrigatorios();
-    } catch (const std::exception &) {
+    } catch (const PdvError &) {
         Messages::caughtError();
         return;
     }
-    // Only where the shop keeps its registrations may a manager mark new ones; elsewhere the
-    // marked ones can only be unmarked.
-    const bool todos = m_regras->Prop("PRS_OFF") == QLatin1String("S") && FrmDM && FrmDM->pUsuariogerente;
-    QDialog d(this);
-    d.setObjectName(QStringLiteral("FrmCadClienteCamposObrigatorios"));
-    d.setWindowTitle(QStringLiteral("Clientes campos obrigatórios"));
-    d.resize(380, 520);
-    auto *l = new QListWidget(&d);
-    l->setObjectName(QStringLiteral("DBGCampos"));
-    QList<int> mostrados;
-    for (int i = 0; i < lista.size(); ++i) {
-        if (!todos && !lista.at(i).OBRIG)
-            continue;
-        auto *item = new QListWidgetItem(lista.at(i).DESC, l);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(lista.at(i).OBRIG ? Qt::Checked : Qt::Unchecked);
-        mostrados << i;
-    }
-    auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    connect(botoes, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    connect(botoes, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    auto *lay = new QVBoxLayout(&d);
-    lay->addWidget(l, 1);
-    lay->addWidget(botoes);
-    if (Messages::execModal(&d) != QDialog::Accepted)
+    TClientDataSet campos;
+    campos.SetName(QStringLiteral("CDSCampos"));
+    CadClienteCamposObrigatoriosRules::Monta(campos, lista);
+    TParametroCamposObrigatorios p;
+    p.AOwner = this;
+    p.Modal = true;
+    p.CDSCampos = &campos;
+    std::unique_ptr<QWidget> tela(TFormulario::Abre(QStringLiteral("TFrmCadClienteCamposObrigatorios"), p));
+    auto *picker = qobject_cast<QDialog *>(tela.get());
+    if (!picker || picker->result() != QDialog::Accepted)
         return;
-    QList<CampoObrigatorio> marcados;
-    for (int k = 0; k < mostrados.size(); ++k) {
-        CampoObrigatorio c = lista.at(mostrados.at(k));
-        c.OBRIG = l->item(k)->checkState() == Qt::Checked;
-        marcados << c;
-    }
     try {
-        m_regras->GravaCamposObrigatorios(CadClienteRules::TextoTelObg(marcados));
-    } catch (const std::exception &e) {
-        qWarning().noquote() << "Clientes: campos obrigatórios não gravados:" << errorText(e);
+        m_regras->GravaCamposObrigatorios(
+            CadClienteRules::TextoTelObg(CadClienteCamposObrigatoriosRules::Marcados(campos, lista)));
+    } catch (const PdvError &) {
+        Messages::caughtError();
     }
 }
 
@@ -1663,7 +1646,14 @@ void TFrmCadCliente::bloqueio()
         novo = QStringLiteral("L");
     }
     const QString inf = campo("CLI_INF");
-    m_regras->GravaBloqueio(campo("CLI_TIP"), inf, novo);
+    try {
+        m_regras->GravaBloqueio(campo("CLI_TIP"), inf, novo);
+    } catch (const PdvError &) {
+        // Nothing was stored: the list keeps the customer as it is.
+        Messages::caughtError();
+        DBGPesquisa->setFocus();
+        return;
+    }
     BtnConsultaClick();
     CDSCadastro->Locate(QStringLiteral("CLI_INF"), inf);
     DBGPesquisa->setFocus();

@@ -750,22 +750,17 @@ Recusa CadClienteRules::ChecaExclui(const QString &tipo, const QString &inscrica
     return std::nullopt;
 }
 
-bool CadClienteRules::GravaBloqueio(const QString &tipo, const QString &inscricao, const QString &novo)
+void CadClienteRules::GravaBloqueio(const QString &tipo, const QString &inscricao, const QString &novo)
 {
-    try {
-        TransactionGuard g(m_db);
-        FbStatement st(g.transaction(),
-                       QStringLiteral("update CLIENTE set CLI_BLM = :CLI_BLM where CLI_TIP = :CLI_TIP and CLI_INF = :CLI_INF"));
-        st.setParam(QStringLiteral("CLI_BLM"), novo);
-        st.setParam(QStringLiteral("CLI_TIP"), tipo);
-        st.setParam(QStringLiteral("CLI_INF"), inscricao);
-        st.execute();
-        g.commit();
-        return true;
-    } catch (const FbError &e) {
-        qWarning().noquote() << "Clientes: o bloqueio de" << tipo << inscricao << "não foi gravado:" << e.message();
-        return false;
-    }
+    TransactionGuard g(m_db);
+    FbStatement st(
+        g.transaction(),
+        QStringLiteral("update CLIENTE set CLI_BLM = :CLI_BLM where CLI_TIP = :CLI_TIP and CLI_INF = :CLI_INF"));
+    st.setParam(QStringLiteral("CLI_BLM"), novo);
+    st.setParam(QStringLiteral("CLI_TIP"), tipo);
+    st.setParam(QStringLiteral("CLI_INF"), inscricao);
+    st.execute();
+    g.commit();
 }
 
 bool CadClienteRules::DestacaUltimaCompra(const QDate &ultimaCompra, int dias, const QDate &hoje)

@@ -145,8 +145,8 @@ public:
 
     Recusa ChecaAltera(const QString &tipo, const QString &inscricao);
     Recusa ChecaExclui(const QString &tipo, const QString &inscricao);
-    // "Bloqueio": CLI_BLM to `novo`; false when the database refused (rolled back).
-    bool GravaBloqueio(const QString &tipo, const QString &inscricao, const QString &novo);
+    // "Bloqueio": CLI_BLM to `novo`; a refusal of the database is rolled back and thrown.
+    void GravaBloqueio(const QString &tipo, const QString &inscricao, const QString &novo);
 
     // The last purchase drawn in the PRS_CSE colour: more than `dias` days before today (0: never).
     static bool DestacaUltimaCompra(const QDate &ultimaCompra, int dias, const QDate &hoje);

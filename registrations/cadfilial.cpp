@@ -30,31 +30,22 @@
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
-namespace {
-
-NfeConsultaCadastro *g_consultaEstadualFilial = nullptr;
-
-} // namespace
-
-TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TParametro *parametro) : TFrmCadParceiro(aOwner, parametro)
+TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, TParametro *parametro, NfeConsultaCadastro &consulta)
+    : TFrmCadParceiro(aOwner, parametro), m_consulta(consulta)
 {
     inicia();
     CriaTela();
 }
 
-TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, bool modal, const QString &paramer, const QString &paramer2)
-    : TFrmCadParceiro(aOwner, modal, paramer, paramer2)
+TFrmCadFilial::TFrmCadFilial(QWidget *aOwner, NfeConsultaCadastro &consulta, bool modal, const QString &paramer,
+                             const QString &paramer2)
+    : TFrmCadParceiro(aOwner, modal, paramer, paramer2), m_consulta(consulta)
 {
     inicia();
     CriaTela();
 }
 
 TFrmCadFilial::~TFrmCadFilial() = default;
-
-void TFrmCadFilial::SetConsultaEstadual(NfeConsultaCadastro *consulta)
-{
-    g_consultaEstadualFilial = consulta;
-}
 
 QString TFrmCadFilial::propriedade(const char *campo) const
 {
@@ -237,41 +228,39 @@ void TFrmCadFilial::ConsultaCadastroFilial()
     if (DBEInscricao->hasFocus())
         DBEApelido->setFocus();
     bool preenchido = false;
-    if (g_consultaEstadualFilial) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        QString motivo;
-        try {
-            const EmissorConsulta emissor = m_regras->Emissor();
-            if (emissor.codigo <= 0 || !CertificateStore().names().contains(emissor.certificado)) {
-                motivo = QStringLiteral("Nenhum Certificado Válido Encontrado para a Consulta Cadastral!");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString motivo;
+    try {
+        const EmissorConsulta emissor = m_regras->Emissor();
+        if (emissor.codigo <= 0 || !CertificateStore().names().contains(emissor.certificado)) {
+            motivo = QStringLiteral("Nenhum Certificado Válido Encontrado para a Consulta Cadastral!");
+        } else {
+            auto *nfe = FrmDM ? dynamic_cast<NfeComponent *>(FrmDM->zovNFe()) : nullptr;
+            auto *nfce = FrmDM ? dynamic_cast<NfeComponent *>(FrmDM->zovNFCe()) : nullptr;
+            LoadConfigResult configurado = false;
+            if (nfe && nfce)
+                configurado = FiscalNoteConfig(FrmDM->Conexao(), FrmDM->QryPropriedade(), *nfe, *nfce)
+                                  .LoadConfig(QString::number(emissor.codigo), emissor.cnpj, emissor.uf, QString());
+            if (!configurado) {
+                motivo = configurado.message();
             } else {
-                auto *nfe = FrmDM ? dynamic_cast<NfeComponent *>(FrmDM->zovNFe()) : nullptr;
-                auto *nfce = FrmDM ? dynamic_cast<NfeComponent *>(FrmDM->zovNFCe()) : nullptr;
-                LoadConfigResult configurado = false;
-                if (nfe && nfce)
-                    configurado = FiscalNoteConfig(FrmDM->Conexao(), FrmDM->QryPropriedade(), *nfe, *nfce)
-                                      .LoadConfig(QString::number(emissor.codigo), emissor.cnpj, emissor.uf, QString());
-                if (!configurado) {
-                    motivo = configurado.message();
-                } else {
-                    const TField *uf = ds.FindField(QStringLiteral("MUN_EST"));
-                    TDadosClientes resposta;
-                    resposta.DadosClientes(*g_consultaEstadualFilial,
-                                           SomenteNumeros(ds.FieldByName(QStringLiteral("FIL_INF"))->AsString()),
-                                           ds.FieldByName(QStringLiteral("FIL_TIP"))->AsString().trimmed(),
-                                           uf ? uf->AsString().trimmed() : QString());
-                    preenchido = m_regras->PoeRespostaCadastro(ds, resposta);
-                }
+                const TField *uf = ds.FindField(QStringLiteral("MUN_EST"));
+                TDadosClientes resposta;
+                resposta.DadosClientes(m_consulta,
+                                       SomenteNumeros(ds.FieldByName(QStringLiteral("FIL_INF"))->AsString()),
+                                       ds.FieldByName(QStringLiteral("FIL_TIP"))->AsString().trimmed(),
+                                       uf ? uf->AsString().trimmed() : QString());
+                preenchido = m_regras->PoeRespostaCadastro(ds, resposta);
             }
-        } catch (const PdvError &) {
-            QApplication::restoreOverrideCursor();
-            Messages::caughtError();
-            return;
         }
+    } catch (const PdvError &) {
         QApplication::restoreOverrideCursor();
-        if (!motivo.isEmpty())
-            Messages::information(motivo);
+        Messages::caughtError();
+        return;
     }
+    QApplication::restoreOverrideCursor();
+    if (!motivo.isEmpty())
+        Messages::information(motivo);
     if (preenchido) {
         mostraTipo();
         DBEApelido->setFocus();
@@ -400,9 +389,10 @@ void TFrmCadFilialLogo::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void RegistraTelaCadFilial()
+void RegistraTelaCadFilial(NfeConsultaCadastro &consulta)
 {
-    TFormulario::RegistrarFabrica(
-        QStringLiteral("TFrmCadFilial"), &TFrmCadFilial::staticMetaObject,
-        [](QWidget *owner, TParametro *parametro) -> QWidget * { return new TFrmCadFilial(owner, parametro); });
+    TFormulario::RegistrarFabrica(QStringLiteral("TFrmCadFilial"), &TFrmCadFilial::staticMetaObject,
+                                  [&consulta](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmCadFilial(owner, parametro, consulta);
+                                  });
 }

@@ -17,17 +17,15 @@ class QPushButton;
 // changes to its names, inscription and address. Parametro "N" hides the own branch, Parametro2
 // "S" applies the branch restriction of the settings. Callers pick a branch from it (FIL_COD,
 // FIL_INF, FIL_RAZ of the current row).
+// The registry button asks `consulta`, the state taxpayer registry of the NF-e component, which
+// outlives the screen.
 class TFrmCadFilial : public TFrmCadParceiro {
     Q_OBJECT
 public:
-    TFrmCadFilial(QWidget *aOwner, TParametro *parametro);
-    explicit TFrmCadFilial(QWidget *aOwner, bool modal = true, const QString &paramer = QString(),
-                           const QString &paramer2 = QString());
+    TFrmCadFilial(QWidget *aOwner, TParametro *parametro, NfeConsultaCadastro &consulta);
+    TFrmCadFilial(QWidget *aOwner, NfeConsultaCadastro &consulta, bool modal = true, const QString &paramer = QString(),
+                  const QString &paramer2 = QString());
     ~TFrmCadFilial() override;
-
-    // The state taxpayer registry the program reaches through its NF-e component; none set:
-    // the registry button goes to the federal registry screen.
-    static void SetConsultaEstadual(NfeConsultaCadastro *consulta);
 
     CadFilialRules &Regras() { return *m_regras; }
 
@@ -62,6 +60,7 @@ private:
     int filialPropria() const;
     QString propriedade(const char *campo) const;
     std::unique_ptr<CadFilialRules> m_regras;
+    NfeConsultaCadastro &m_consulta;
 };
 
 // TFrmCadFilialLogo ("Logomarca"): the logo picture of one branch, kept in FIL_LGM.
@@ -95,5 +94,5 @@ private:
     QByteArray m_logo;
 };
 
-// The opener's factory of "TFrmCadFilial".
-void RegistraTelaCadFilial();
+// The opener's factory of "TFrmCadFilial", its screens asking `consulta`, which outlives them.
+void RegistraTelaCadFilial(NfeConsultaCadastro &consulta);

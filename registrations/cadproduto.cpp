@@ -1446,7 +1446,6 @@ void RegistraTelasCadastro(ServicosCadProduto &servicos)
     RegistraTelaCadGuia();
     RegistraTelaCadTransportadora();
     RegistraTelaCadFornecedor();
-    RegistraTelaCadFilial();
     RegistraTelaCadPlano();
     RegistraTelasEstadoMunicipio();
 }

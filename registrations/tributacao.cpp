@@ -8,11 +8,12 @@
 #include <core/messages.h>
 #include <core/sqlquery.h>
 #include <core/validators.h>
+#include <framework/cadastro.h>
 #include <framework/dbedit.h>
 #include <framework/dbgrid.h>
+#include <framework/parametro.h>
 #include <registrations/camposligados.h>
 #include <registrations/cadestado.h>
-#include <registrations/cadfilial.h>
 #include <registrations/fiscalcodes.h>
 #include <registrations/tributacao_rules.h>
 
@@ -856,18 +857,19 @@ void TFrmCadTributacao::escolheFilial()
     if (!emEdicao() || !CDSBeneficio->Active() || CDSBeneficio->IsEmpty())
         return;
     m_procurando = true;
-    TFrmCadFilial picker(this, true);
-    const bool ok = Messages::execModal(&picker) == QDialog::Accepted && picker.CDSCadastro->Active()
-        && !picker.CDSCadastro->IsEmpty();
+    TParametro parametro;
+    parametro.Modal = true;
+    parametro.AOwner = this;
+    const std::unique_ptr<TFrmCadastro> picker = EscolheNoCadastro(QStringLiteral("TFrmCadFilial"), parametro);
     m_procurando = false;
-    if (!ok) {
+    if (!picker) {
         DBECnpjBeneficio->setFocus();
         return;
     }
     if (!emEdicaoDs(*CDSBeneficio))
         CDSBeneficio->Edit();
-    CDSBeneficio->FieldByName(QStringLiteral("TBF_INF"))->SetAsString(
-        semMascaraCnpj(picker.CDSCadastro->FieldByName(QStringLiteral("FIL_INF"))->AsString()));
+    CDSBeneficio->FieldByName(QStringLiteral("TBF_INF"))
+        ->SetAsString(semMascaraCnpj(picker->CDSCadastro->FieldByName(QStringLiteral("FIL_INF"))->AsString()));
     DBEInformacaoBeneficio->setFocus();
 }
 

@@ -1,24 +1,30 @@
 #include <sale/movvenda_apartirtela.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
+#include <framework/formulario.h>
+#include <framework/parametro.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_apartir.h>
 #include <sale/movvenda_devolucao.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_itens.h>
+#include <sale/movvendacancela.h>
+#include <sale/vendadav.h>
 
 #include <QtGui/QAction>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
 TMovVendaIncluiAPartirTela::TMovVendaIncluiAPartirTela(TFrmMovVenda &tela, TMovVendaItens &itens)
-    : QObject(&tela), m_tela(tela)
+    : QObject(&tela), m_tela(tela), m_itens(itens)
 {
     setObjectName(QStringLiteral("MovVendaIncluiAPartir"));
     m_rules = std::make_unique<TMovVendaIncluiAPartir>(*FrmDM, tela.Rules(), itens, *this);
@@ -135,19 +141,22 @@ bool TMovVendaIncluiAPartirTela::ConsultaVendas(const QString &letra, QList<TDoc
 
 bool TMovVendaIncluiAPartirTela::TelaDav()
 {
-    InputRequest pedido;
-    pedido.caption = QStringLiteral("Documento auxiliar de venda (DAV)");
-    pedido.prompt = QStringLiteral("Informe o número do DAV");
-    const InputReply resposta = Messages::input(pedido);
-    bool ok = false;
-    const int dav = resposta.text.trimmed().toInt(&ok);
-    if (!resposta.accepted || !ok)
-        return false;
-    if (!m_rules->ImportaDavPorCodigo(dav)) {
-        Messages::information(QStringLiteral("DAV %1 não encontrado ou sem itens!").arg(dav));
-        return false;
+    if (!m_vendaDav) {
+        // The item cancel is bound to the screen after this part; it is looked up when needed.
+        auto *cancela = m_tela.findChild<TMovVendaCancela *>();
+        m_vendaDav =
+            std::make_unique<TVendaDav>(*FrmDM, m_tela.Rules(), m_itens, cancela ? &cancela->Rules() : nullptr);
     }
-    return true;
+    if (!TFormulario::FabricaRegistrada(QStringLiteral("TFrmMovVendaDAV")))
+        PDV_SERVICO_AUSENTE("TFrmMovVendaDAV");
+    TParametro p;
+    p.AOwner = &m_tela;
+    p.Parametro = QStringLiteral("2");
+    p.Parametro2 = QStringLiteral("V");
+    p.SubParametro = m_vendaDav.get();
+    std::unique_ptr<QWidget> dav(TFormulario::Abre(QStringLiteral("TFrmMovVendaDAV"), p));
+    const auto *dialogo = qobject_cast<QDialog *>(dav.get());
+    return dialogo && dialogo->result() == QDialog::Accepted;
 }
 
 TPrecoDevolucao TMovVendaIncluiAPartirTela::CarregaPrecoDevolucao(int pro, int grd, int tamanho)

@@ -14,10 +14,11 @@ class QAction;
 class QMenu;
 class TFrmMovVenda;
 class TMovVendaItens;
+class TVendaDav;
 
 // TMovVendaIncluiAPartirTela lives as a child of the sale screen (LigaIncluiAPartir). Until the
-// sales query and the DAV screen exist, their places are taken by input boxes: the movement
-// codes (checked against what the query would list for the entry) and the DAV number.
+// sales query exists, its place is taken by an input box of the movement codes (checked against
+// what the query would list for the entry); F10 opens the DAV editor in mode "V" over this sale.
 class TMovVendaIncluiAPartirTela : public QObject, public TMovVendaIncluiAPartir::TVisao {
     Q_OBJECT
 public:
@@ -41,7 +42,7 @@ private slots:
 private:
     void IncluiAPartir(int modo);
 
-    // The inclusion's view: the stand-ins of the sales query and the DAV screen, the returns
+    // The inclusion's view: the stand-in of the sales query, the DAV editor, the returns
     // part's price and the screen's labels.
     bool ConsultaVendas(const QString &letra, QList<TDocumentoOrigem> &documentos) override;
     bool TelaDav() override;
@@ -51,7 +52,11 @@ private:
     void HabilitaBotao() override;
 
     TFrmMovVenda &m_tela;
+    TMovVendaItens &m_itens;
     std::unique_ptr<TMovVendaIncluiAPartir> m_rules;
+    // The sale as the DAV screens reach it; kept for the screen's life, so it remembers the DAV
+    // lines already on the coupon.
+    std::unique_ptr<TVendaDav> m_vendaDav;
 };
 
 // Made by the sale screen's item entry once the item road exists.

@@ -3,10 +3,12 @@
 #include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
-#include <core/fbdatabase.h>
 #include <core/dm_rules.h>
+#include <core/fbdatabase.h>
 #include <core/messages.h>
 #include <core/screenhelpers.h>
+#include <sale/entradaproduto.h>
+#include <sale/feravisoproduto_rules.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_cliente.h>
 #include <sale/movvenda_consignado.h>
@@ -17,6 +19,7 @@
 #include <sale/movvenda_itens.h>
 #include <sale/movvendaconsignado.h>
 #include <sale/movvendadevolucao.h>
+#include <sale/movvendapagtoclientebloq.h>
 #include <sale/ocorrencias.h>
 #include <sale/servicosvenda.h>
 
@@ -52,6 +55,58 @@ void totalDevolucao(TMovVendaRules &venda)
     venda.CalculaTotalVenda();
     cab.Post();
 }
+
+// The counter sale as the return dialog's host: its lists, prices, gate and header notes.
+class DevolucaoTelaHost : public TMovVendaDevolucaoRules::THost {
+public:
+    DevolucaoTelaHost(TFrmMovVenda &tela, TMovVendaDevolucao &devolucao) : m_tela(tela), m_devolucao(devolucao) {}
+
+    VendaEmCurso &Venda() override { return m_tela.Rules(); }
+    PortaoVenda &Portao() override { return m_tela.Servicos(); }
+    std::unique_ptr<TValorDev> CarregaPrecoDevolucao(int produto, int grade, int tamanho) override
+    {
+        return m_devolucao.CarregaPrecoDevolucao(produto, grade, tamanho);
+    }
+    bool VerificaCodigoUnico(const TCodigoLido &lido) override
+    {
+        const UsuarioAtual usuario;
+        const DmRules regras(FrmDM->Conexao(), FrmDM->QryPropriedade(), usuario);
+        return regras.ValidaCodigoBarrasUnico(QStringLiteral("E"), lido.barras, m_tela.Rules().CDSUnico(),
+                                              [](const QString &m) { ExibeAvisoProduto(m, 0); });
+    }
+    bool AtualizaDigesto() const override { return true; }
+    void GravaObservacoes(const QString &ob2, const QString &ob3) override
+    {
+        TClientDataSet &cab = m_tela.Rules().CDSCadastro();
+        if (!cab.Active() || cab.IsEmpty())
+            return;
+        for (auto [campo, texto] : {std::pair{"MOV_OB2", ob2}, std::pair{"MOV_OB3", ob3}}) {
+            TField *f = cab.FindField(QLatin1String(campo));
+            if (texto.isEmpty() || !f)
+                continue;
+            if (cab.State() == dsBrowse)
+                cab.Edit();
+            f->SetAsString(texto.left(f->Size() > 0 ? f->Size() : texto.size()));
+            cab.Post();
+        }
+    }
+    bool LiberaOperador(const QString &caption, const QString &titulo, int &operador, QString &nome) override
+    {
+        TFrmMovVendaPagtoClienteBloq libera(&m_tela, FrmDM->Conexao());
+        libera.setWindowTitle(caption);
+        libera.LblTitulo->setText(titulo);
+        if (Messages::execModal(&libera) != QDialog::Accepted)
+            return false;
+        operador = libera.Operador();
+        nome = libera.PnlOperador->text();
+        return true;
+    }
+    bool SelecionaProduto(int &PRO_COD) override { return m_tela.Servicos().selecionaProduto(PRO_COD); }
+
+private:
+    TFrmMovVenda &m_tela;
+    TMovVendaDevolucao &m_devolucao;
+};
 
 } // namespace
 
@@ -105,10 +160,17 @@ void TMovVendaDevolucaoTela::CarregaSaldoCashback(const QString &, const QString
 void TMovVendaDevolucaoTela::MostraDialogo()
 {
     TMovVendaRules &v = m_tela.Rules();
-    TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, v, *m_devolucao);
-    dialogo.Automatico = m_tela.MenF2 && m_tela.MenF2->isChecked();
-    Messages::execModal(&dialogo);
+    const std::unique_ptr<TMovVendaDevolucaoRules::THost> host = CriaHost();
+    {
+        TFrmMovVendaDevolucao dialogo(&m_tela, *FrmDM, *host, m_tela.MenF2 && m_tela.MenF2->isChecked());
+        Messages::execModal(&dialogo);
+    }
     totalDevolucao(v);
+}
+
+std::unique_ptr<TMovVendaDevolucaoRules::THost> TMovVendaDevolucaoTela::CriaHost()
+{
+    return std::make_unique<DevolucaoTelaHost>(m_tela, *m_devolucao);
 }
 
 std::unique_ptr<FbDatabase> TMovVendaDevolucaoTela::ConectaMatriz() { return m_tela.Servicos().conectaMatriz(); }

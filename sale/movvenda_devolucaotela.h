@@ -5,6 +5,7 @@
 
 #include <sale/movvenda_consignado.h>
 #include <sale/movvenda_devolucao.h>
+#include <sale/movvendadevolucao_rules.h>
 
 #include <QtCore/QObject>
 
@@ -27,6 +28,8 @@ public:
     TMovVendaConsignado &Consignado() const { return *m_consignado; }
 
     static TMovVendaDevolucaoTela *De(TFrmMovVenda *tela);
+    // The return dialog's host on this screen: its lists, prices, gate and header notes.
+    std::unique_ptr<TMovVendaDevolucaoRules::THost> CriaHost();
 
 private slots:
     void BtnDevolucaoClick();

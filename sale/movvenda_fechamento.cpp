@@ -122,7 +122,7 @@ QString TPagamentoSimples::RecusaTotal(const QList<TPagamentoLinha> &linhas, Cur
     return {};
 }
 
-Currency TPagamentoSimples::TotalPagar(const TMovVendaRules &venda)
+Currency TPagamentoSimples::TotalPagar(const VendaEmCurso &venda)
 {
     const TClientDataSet &cab = venda.CDSCadastro();
     const TField *f = cab.FindField(QStringLiteral("TOTALPAGAR"));
@@ -131,7 +131,7 @@ Currency TPagamentoSimples::TotalPagar(const TMovVendaRules &venda)
     return moeda(cab, "MOV_TOT");
 }
 
-bool TPagamentoSimples::Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas)
+bool TPagamentoSimples::Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas)
 {
     if (cancelaPagamento)
         return false;
@@ -314,13 +314,17 @@ bool TMovVendaFechamento::VerificaFormasPagamentoECF()
             codigos << c.TEFCartaoECF << c.TEFConsChequeECF;
         for (const QString &codigo : std::as_const(codigos)) {
             if (codigo.trimmed().isEmpty() || !ecf->AchaFPGIndice(codigo.trimmed())) {
+                // The payment form has just closed over a coupon still open: the line clears
+                // itself in seconds, so the cashier is also told in a box.
                 mensagem(kFormaNaoCadastrada);
+                Messages::warning(kFormaNaoCadastrada);
                 return false;
             }
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Venda: formas de pagamento do ECF:" << errorText(e);
         mensagem(QStringLiteral("Forma de pagamento não cadastrada"));
+        Messages::warning(QStringLiteral("Forma de pagamento não cadastrada"));
         return false;
     }
     return m_dm.ECF() != nullptr;
@@ -801,7 +805,11 @@ void TMovVendaFechamento::completaCabecalho()
 
 void TMovVendaFechamento::reparteDesconto()
 {
-    TClientDataSet &cab = m_venda.CDSCadastro();
+    ReparteDescontoVenda(m_venda.CDSCadastro(), m_dm.Conexao(), m_dm.QryPropriedade());
+}
+
+void ReparteDescontoVenda(TClientDataSet &cab, FbDatabase &db, const TClientDataSet &propriedades)
+{
     const Currency d = moeda(cab, "MOV_DES").roundTo(2);
     const auto poe = [&cab](const char *c, const Currency &v) {
         if (TField *f = cab.FindField(QLatin1String(c)))
@@ -812,36 +820,42 @@ void TMovVendaFechamento::reparteDesconto()
     const Currency base = moeda(cab, "MOV_TOP") - moeda(cab, "MOV_DEV");
     const Currency pds = moeda(cab, "DESPAUTA") + moeda(cab, "GRC_DST");
     const Currency cdpDes = moeda(cab, "CDP_DES");
+    // The loyalty card's discount is kept in MOV_CCF and taken off the total apart from MOV_DES:
+    // it rides in MOV_DSP, as the payment form left it, so the items' net values and the note
+    // carry it once.
+    const TField *ctf = cab.FindField(QStringLiteral("MOV_CTF"));
+    const TField *ccf = cab.FindField(QStringLiteral("MOV_CCF"));
+    const Currency fidelidade = ctf && ccf && ctf->AsInteger() > 0 ? ccf->AsCurrency() : Currency();
     poe("MOV_PDS", pds);
     if (cdpDes.isZero()) {
-        poe("MOV_DSP", d);
-    } else {
-        const Currency dsp = (pds / 100 * base).roundTo(2);
-        poe("MOV_DSP", dsp);
-        FbStatement st(m_dm.Conexao().readTransaction(),
-                       QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
-        st.setParam(0, inteiro(cab, "MOV_CDP"));
-        st.setParam(1, inteiro(cab, "MOV_FLJ"));
-        st.execute();
-        const Currency registrado = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
-        if (cdpDes.roundTo(2) <= registrado.roundTo(2)) {
-            poe("MOV_PDE", cdpDes);
-            poe("MOV_DES", d - dsp);
-        } else {
-            poe("MOV_PDE", registrado);
-            const Currency b2 = base + (moeda(cab, "ACRPAUTA") * base / 100).roundTo(2);
-            Currency v = ((b2 - dsp) * registrado / 100).roundTo(2);
-            v = (dsp + v).roundTo(qBound(0, Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_CDE")), 4));
-            Currency des = v - dsp;
-            if (d > des + dsp) {
-                poe("MOV_PDA", cdpDes - registrado);
-                poe("MOV_DAD", d - dsp - des);
-            } else if (d < des + dsp) {
-                des = d - dsp;
-            }
-            poe("MOV_DES", des);
-        }
+        poe("MOV_DSP", d + fidelidade);
+        return;
     }
+    const Currency dsp = (pds / 100 * base).roundTo(2);
+    poe("MOV_DSP", dsp + fidelidade);
+    FbStatement st(db.readTransaction(),
+                   QStringLiteral("select CDP_DES from CONDICAOPAGTO where CDP_COD = ? and CDP_FLJ = ?"));
+    st.setParam(0, inteiro(cab, "MOV_CDP"));
+    st.setParam(1, inteiro(cab, "MOV_FLJ"));
+    st.execute();
+    const Currency registrado = st.next() && !st.value(0).isNull() ? st.value(0).value<Currency>() : Currency();
+    if (cdpDes.roundTo(2) <= registrado.roundTo(2)) {
+        poe("MOV_PDE", cdpDes);
+        poe("MOV_DES", d - dsp);
+        return;
+    }
+    poe("MOV_PDE", registrado);
+    const Currency b2 = base + (moeda(cab, "ACRPAUTA") * base / 100).roundTo(2);
+    Currency v = ((b2 - dsp) * registrado / 100).roundTo(2);
+    v = (dsp + v).roundTo(qBound(0, Propriedades(propriedades).inteiro(QStringLiteral("PRS_CDE")), 4));
+    Currency des = v - dsp;
+    if (d > des + dsp) {
+        poe("MOV_PDA", cdpDes - registrado);
+        poe("MOV_DAD", d - dsp - des);
+    } else if (d < des + dsp) {
+        des = d - dsp;
+    }
+    poe("MOV_DES", des);
 }
 
 void TMovVendaFechamento::gravaTransacao(const OpenTill &caixa, TPdvECF &ecf)

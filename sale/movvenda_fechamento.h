@@ -10,12 +10,15 @@
 #include <QtCore/QString>
 
 class EcfStation;
+class FbDatabase;
 class FbTransaction;
+class TClientDataSet;
 struct CashMovement;
 class TFrmDM;
 class TListaOcorrencia;
 class TMovVendaParcelas;
 class TMovVendaRules;
+class VendaEmCurso;
 class TPdvECF;
 class TPdvTEFD;
 struct EcfStationCodes;
@@ -49,7 +52,7 @@ class PagamentoVenda {
 public:
     virtual ~PagamentoVenda() = default;
     virtual bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) = 0;
-    virtual bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) = 0;
+    virtual bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) = 0;
     // The payment form's edits that the coupon close reads.
     virtual Currency Acrescimo() const { return {}; }
     virtual Currency Frete() const { return {}; }
@@ -82,7 +85,7 @@ public:
     bool cancelaPagamento = false;
 
     bool Condicao(const TParametroCondicaoPagamento &parametro, TCondicaoEscolhida &escolha) override;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override;
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override;
 
     // Why the tenders cannot pay aPagar, empty when they can: short of it, "Total pago não pode
     // ser inferior ao total da venda!"; store credit above it, "Total pago com crediário não pode
@@ -90,7 +93,7 @@ public:
     // The payment form asks it before it closes, so a short payment never reaches the printer.
     static QString RecusaTotal(const QList<TPagamentoLinha> &linhas, Currency aPagar);
     // What the sale's header asks the tenders to pay.
-    static Currency TotalPagar(const TMovVendaRules &venda);
+    static Currency TotalPagar(const VendaEmCurso &venda);
 };
 
 // A service outside the database that moves money or credit for the sale (gift card,
@@ -168,6 +171,13 @@ enum class TFimPagamento { Parado, CupomAberto, Gravada, GravacaoRecusada, Erro 
 // message service; the message line and the screen's refresh through the view. It never leaves a
 // half-written sale: every write of the close is in one transaction on the data module's write
 // transaction.
+// The discount typed at payment (MOV_DES) split as a sale is stored: the price list's and the
+// customer group's share (MOV_PDS, MOV_DSP), the condition's (MOV_PDE, MOV_DES) and what goes
+// beyond the condition's registered percentage (MOV_PDA, MOV_DAD). MOV_DSP also carries the
+// loyalty card's discount (MOV_CCF under a card, MOV_CTF), which is never part of MOV_DES.
+// Both sale screens call it before the items' net values; database errors reach the caller.
+void ReparteDescontoVenda(TClientDataSet &cabecalho, FbDatabase &db, const TClientDataSet &propriedades);
+
 class TMovVendaFechamento {
 public:
     // What the close asks of the program: the gate, the manager password, the occurrence log,

@@ -18,6 +18,9 @@
 #include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_pagamento.h>
 
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -65,6 +68,11 @@ public:
         recusa("pagamento");
         return {};
     }
+    std::unique_ptr<PagamentoVenda> PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &) override
+    {
+        recusa("pagamento da nota fiscal");
+        return {};
+    }
     void AtualizaParcelas(TClientDataSet &, const QString &, int, const QDate &, Currency) override
     {
         PDV_SERVICO_AUSENTE("parcelas");
@@ -101,7 +109,14 @@ void TMovVendaFinaliza::MostraHistorico()
 
 void TMovVendaFinaliza::BloqueiaEntrada(bool bloquear) { BloqueiaEntradaUsuario(bloquear); }
 
-void TMovVendaFinaliza::MostraCashback(const QString &texto) { Messages::information(texto, QStringLiteral("Cashback")); }
+void TMovVendaFinaliza::MostraCashback(const QString &texto)
+{
+    // The customer registration's cashback box, reached by name: the registrations come after the sale.
+    TParametro p;
+    p.Modal = true;
+    p.Parametro = texto;
+    delete TFormulario::Abre(QStringLiteral("TFrmCadClienteCashback"), p);
+}
 
 bool TMovVendaFinaliza::VerificaDevolucao(const QString &tpc, const QString &inc)
 {

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TFrmMovVenda;
+class TFrmMovVendaNotaFiscal;
 class PagamentoVenda;
 
 // TMovVendaFinaliza lives as a child of the sale screen (LigaPagamento) and goes with it. It owns
@@ -23,6 +24,8 @@ public:
     public:
         // The payment screens of one F8 (the program's are the payment library's).
         virtual std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) = 0;
+        // The payment screens of one F8 of the fiscal-note sale screen.
+        virtual std::unique_ptr<PagamentoVenda> PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &tela) = 0;
     };
 
     TMovVendaFinaliza(TFrmMovVenda &tela, TServicos &servicos);

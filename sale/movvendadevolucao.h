@@ -1,52 +1,122 @@
-// The return dialog of the counter sale ("Devolução de produtos"): the goods the customer brings
-// back, typed one product at a time into the sale's return list.
+// The return dialog of the sale screens ("Devolução de produtos"): the goods the customer brings
+// back, read by code, barcode, label, unique piece or RFID, or typed with their sizes, into the
+// sale's return list.
 #pragma once
 
+#include <core/clientdataset.h>
+#include <sale/movvendadevolucao_rules.h>
 #include <widgets/libformzelto.h>
 
-#include <functional>
+#include <array>
+#include <memory>
 
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QAction;
 class QPushButton;
-class QSpinBox;
-class QTableWidget;
+class QWidget;
+class TCurrencyEdit;
+class TDBGrid;
 class TFrmDM;
-class TMovVendaDevolucao;
-class TMovVendaRules;
 
-// TFrmMovVendaDevolucao: a small stand-in for the return dialogs of the returns subsystem, owned
-// by the sale screen. "F8-Confirma" looks the typed code up, prices it with the sale's return
-// price and records the row (the list's own events mark what needs a release); a row that needs
-// one asks the manager password of the sale's gate and is dropped when it is refused. "Exclui" removes the current
-// row. With "F2-Automático" ticked the code field takes the next product at once.
+
+// TFrmMovVendaDevolucao: the counter sale's member, created by the sale screen as owner, shown
+// modally and freed. It binds the controls to TMovVendaDevolucaoRules and shows what they say;
+// the host's lists keep whatever was typed, and closing runs the release rules, which may keep
+// the dialog open. The result is always OK.
 class TFrmMovVendaDevolucao : public TFrmlibFormZelto {
     Q_OBJECT
 public:
-    TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaRules &venda, TMovVendaDevolucao &devolucao);
+    TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaDevolucaoRules::THost &host, bool menF2);
+    ~TFrmMovVendaDevolucao() override;
 
-    // The message to show, empty when the row went in (or was dropped after a refused release).
-    QString IncluiLinha(const QString &codigo, int tamanho, int quantidade);
+    TMovVendaDevolucaoRules &Rules() const { return *m_rules; }
 
-    QLineEdit *EdtProduto;
-    QSpinBox *EdtTamanho;
-    QSpinBox *EdtQuantidade;
-    QTableWidget *GrdDevolucao;
-    QPushButton *BtnGrava;
+    QWidget *PnlBotao;
+    QPushButton *BtnInclui;
+    QPushButton *BtnAltera;
     QPushButton *BtnExclui;
-    QPushButton *BtnFecha;
-    bool Automatico = true;
+    QPushButton *BtnGrava;
+    QPushButton *BtnCancela;
+    QWidget *PnlProduto;
+    QLineEdit *EdtProduto;
+    QPushButton *BtnRFID;
+    TDBGrid *DBGItens;
+    QWidget *PnlCadItens;
+    QLineEdit *DBEProduto;
+    QPushButton *BtnProduto;
+    QLabel *DBTProduto;
+    std::array<QLabel *, 14> DBText{};
+    std::array<QLineEdit *, 14> DBEGrade{};
+    QWidget *PnlQtdade;
+    TCurrencyEdit *DBEQtdade;
+    QWidget *PnlValor;
+    TCurrencyEdit *DBEPrecoUnitario;
+    QLabel *DBCSubTotal;
+    QWidget *PnlGrade;
+    std::array<QLabel *, 14> LblGrade{};
+    QWidget *PnlTotais;
+    QLabel *DBTTotal;
+    QLabel *DBText15;
+    QMenu *PMNExclui;
+    QAction *MenExcluiRfid;
+    QAction *MenExcluiCUni;
+    QAction *MenExclui;
+
+public slots:
+    void done(int r) override;
 
 protected:
+    // The fiscal-note member's differences.
+    TFrmMovVendaDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaDevolucaoRules::THost &host, bool menF2,
+                          bool colunaUnico, const QString &confirmaExclusao);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
-    void BtnGravaClick();
+    void BtnIncluiClick();
+    void BtnAlteraClick();
     void BtnExcluiClick();
+    void BtnGravaClick();
+    void BtnCancelaClick();
+    void BtnRFIDClick();
+    void BtnProdutoClick();
+    void MenExcluiClick();
+    void MenExcluiCUniClick();
+    void MenExcluiRfidClick();
 
 private:
-    void mostraLista();
+    void monta(bool colunaUnico);
+    void EdtProdutoEnter();
+    void DBEProdutoExit();
+    void DBEGradeExit();
+    void DBEQtdadeExit();
+    void DBEPrecoUnitarioExit();
+    void resultadoEntrada(TMovVendaDevolucaoRules::TEntrada e);
+    void focaEditor();
+    void FocaPrimeiraGrade();
+    void HabilitaGrade();
+    void escreveEditor();
+    void mostraEditor();
+    void DSDevolucaoStateChange();
+    bool aciona(QPushButton *botao);
 
     TFrmDM &m_dm;
-    TMovVendaRules &m_venda;
-    TMovVendaDevolucao &m_devolucao;
+    TMovVendaDevolucaoRules::THost &m_host;
+    std::unique_ptr<TMovVendaDevolucaoRules> m_rules;
+    bool m_menF2 = false;
+    bool m_mostrando = false;
+    bool m_fechando = false;
+    QString m_confirmaExclusao;
+    TDataSetNotifyEvent m_estadoAnterior;
+};
+
+// TFrmMovVendaNotaFiscalDevolucao: the fiscal-note sale's member of the same design, without the
+// unique-piece column; its deletion asks "Confirma a Exclusão?".
+class TFrmMovVendaNotaFiscalDevolucao : public TFrmMovVendaDevolucao {
+    Q_OBJECT
+public:
+    TFrmMovVendaNotaFiscalDevolucao(QWidget *parent, TFrmDM &dm, TMovVendaDevolucaoRules::THost &host, bool menF2);
 };

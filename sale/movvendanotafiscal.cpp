@@ -1,4 +1,5 @@
 #include <sale/camposvenda.h>
+#include <sale/movvenda_fechamento.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendadialogos.h>
@@ -10,6 +11,7 @@
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
 
+#include <core/check.h>
 #include <core/clientdataset.h>
 #include <core/dm.h>
 #include <core/dm_rules.h>
@@ -108,8 +110,9 @@ private:
 };
 
 TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos,
-                                               TRedistribuiParcelas &redistribui, TParametro *)
-    : TFrmlibFormZelto(aOwner), m_servicos(servicos)
+                                               TRedistribuiParcelas &redistribui, TParametro *,
+                                               TMovVendaFinaliza::TServicos *pagamento)
+    : TFrmlibFormZelto(aOwner), m_servicos(servicos), m_pagamento(pagamento)
 {
     setObjectName(QStringLiteral("FrmMovVendaNotaFiscal"));
     setWindowTitle(QStringLiteral("Vendas"));
@@ -276,6 +279,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnPauta, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnPautaClick);
     connect(EdtPauta, &QLineEdit::editingFinished, this, &TFrmMovVendaNotaFiscal::EdtPautaExit);
     EdtPauta->installEventFilter(this);
+    connect(BtnPagamento, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnPagamentoClick);
     connect(CBVarejo, &QCheckBox::clicked, this, [this] { CBVarejoAtacadoClick(false); });
     connect(CBAtacado, &QCheckBox::clicked, this, [this] { CBVarejoAtacadoClick(true); });
     m_visaoCliente = std::make_unique<VisaoCliente>(*this);
@@ -491,6 +495,28 @@ void TFrmMovVendaNotaFiscal::CBVarejoAtacadoClick(bool atacado)
     outro->setChecked(false);
 }
 
+TMovVendaCliente::TVisao &TFrmMovVendaNotaFiscal::VisaoDoCliente() const
+{
+    return *m_visaoCliente;
+}
+
+void TFrmMovVendaNotaFiscal::BtnPagamentoClick()
+{
+    try {
+        if (!m_pagamento)
+            PDV_SERVICO_AUSENTE("pagamento da venda com nota fiscal");
+        const std::unique_ptr<PagamentoVenda> pagamento = m_pagamento->PagamentoNotaFiscal(*this);
+        // The payment form edits the sale in memory; a sale paid there waits for its closing.
+        if (!pagamento || !m_rules->CondicaoPagamento(*pagamento)
+            || !pagamento->Pagamento(*m_rules, m_rules->Parcelas()))
+            DBGItens->setFocus();
+    } catch (const std::exception &) {
+        Messages::caughtError();
+    }
+    MostraTotais();
+    DSItensStateChange();
+}
+
 void TFrmMovVendaNotaFiscal::BtnHistoricoClick()
 {
     AbreHistoricoClienteVenda(this, m_rules->CDSCadastro());
@@ -578,10 +604,11 @@ void TFrmMovVendaNotaFiscal::closeEvent(QCloseEvent *event)
     TFrmlibFormZelto::closeEvent(event);
 }
 
-void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TRedistribuiParcelas &redistribui)
+void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento)
 {
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaNotaFiscal"), &TFrmMovVendaNotaFiscal::staticMetaObject,
-                                  [&servicos, &redistribui](QWidget *owner, TParametro *parametro) -> QWidget * {
-                                      return new TFrmMovVendaNotaFiscal(owner, servicos, redistribui, parametro);
+                                  [&servicos, &fechamento](QWidget *owner, TParametro *parametro) -> QWidget * {
+                                      return new TFrmMovVendaNotaFiscal(owner, servicos, fechamento, parametro,
+                                                                        &fechamento);
                                   });
 }

@@ -2,6 +2,8 @@
 // grid, the totals panel, the customer strip and the sale buttons by dataset state.
 #pragma once
 
+#include <sale/movvenda_cliente.h>
+#include <sale/movvenda_finaliza.h>
 #include <widgets/libformzelto.h>
 
 #include <memory>
@@ -27,13 +29,17 @@ class TRedistribuiParcelas;
 class TFrmMovVendaNotaFiscal : public TFrmlibFormZelto {
     Q_OBJECT
 public:
+    // `pagamento`: the program's payment screens of F8; none: F8 refuses and says so in the log.
     TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &servicos, TRedistribuiParcelas &redistribui,
-                           TParametro *parametro = nullptr);
+                           TParametro *parametro = nullptr, TMovVendaFinaliza::TServicos *pagamento = nullptr);
     ~TFrmMovVendaNotaFiscal() override;
 
     // The one open fiscal-note sale screen, else null.
     static TFrmMovVendaNotaFiscal *Instancia();
     TMovVendaNotaFiscalRules &Rules() const { return *m_rules; }
+    // The customer dialogs of this screen, which the payment form's customer checks use too.
+    TMovVendaCliente::TVisao &VisaoDoCliente() const;
+    ServicosVenda &Servicos() const { return m_servicos; }
 
     void CalculaTotais();
     void MostraTotais();
@@ -91,6 +97,7 @@ private slots:
     void BtnPautaClick();
     void EdtPautaExit();
     void CBVarejoAtacadoClick(bool atacado);
+    void BtnPagamentoClick();
 
 private:
     // Esc on a sale in progress; true when the sale was cancelled and the screen is empty again.
@@ -101,6 +108,7 @@ private:
     class VisaoCliente;
 
     ServicosVenda &m_servicos;
+    TMovVendaFinaliza::TServicos *m_pagamento = nullptr;
     std::unique_ptr<VisaoCliente> m_visaoCliente;
     // The price-list field's text when it was entered.
     QString mCampoEntradaPauta;
@@ -110,4 +118,4 @@ private:
 
 // The fiscal-note sale screen with the program's sale services and the receivables' re-spreading
 // of instalments, registered with the screen opener by RegistraTelasVenda.
-void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TRedistribuiParcelas &redistribui);
+void RegistraTelaMovVendaNotaFiscal(ServicosVenda &servicos, TMovVendaFinaliza::TServicos &fechamento);

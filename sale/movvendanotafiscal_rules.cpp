@@ -1,6 +1,7 @@
 #include <sale/camposvenda.h>
 #include <sale/codigounico.h>
 #include <sale/feravisoproduto_rules.h>
+#include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendanotafiscal_rules.h>
@@ -505,6 +506,42 @@ void TMovVendaNotaFiscalRules::CalculaTotalVenda()
                               : QVariant();
     c.FieldByName(QStringLiteral("MOV_TOP"))->SetAsCurrency(soma.isNull() ? Currency() : moeda(soma));
     ::CalculaTotalVenda(c, m_dm.QryPropriedade());
+}
+
+bool TMovVendaNotaFiscalRules::CondicaoPagamento(PagamentoVenda &pagamento)
+{
+    TClientDataSet &cab = *m_cdsCadastro;
+    const auto campo = [&cab](const char *nome) { return cab.FieldByName(QLatin1String(nome)); };
+    const Currency valor = (campo("MOV_TOP")->AsCurrency() - campo("MOV_DEV")->AsCurrency()).roundTo(2);
+    TParametroCondicaoPagamento par;
+    par.PautaSimples = campo("MOV_VAV")->AsString().trimmed();
+    par.Valor = valor;
+    par.CondicaoPagamento = campo("MOV_CDP")->AsInteger();
+    par.FormaPagamento = campo("MOV_FLJ")->AsInteger();
+    par.CodigoPauta = campo("MOV_EPT")->AsInteger();
+    TCondicaoEscolhida c;
+    if (!pagamento.Condicao(par, c))
+        return false;
+    if (cab.State() == dsBrowse)
+        cab.Edit();
+    mAlteraForma = c.CDP_COD != mMOV_CDP || c.CDP_FLJ != mMOV_FLJ;
+    campo("MOV_CDP")->SetAsInteger(c.CDP_COD);
+    campo("MOV_FLJ")->SetAsInteger(c.CDP_FLJ);
+    campo("CDP_NOM")->SetAsString(c.CDP_NOM);
+    campo("CDP_ACR")->SetAsCurrency(c.CDP_ACR.abs());
+    campo("CDP_DES")->SetAsCurrency(
+        valor <= Currency() || propriedade("PRS_CDCV") == QLatin1String("S") ? Currency() : c.CDP_DES.abs());
+    campo("CDP_LDV")->SetAsInteger(c.CDP_LDV);
+    campo("CDP_TPV")->SetAsString(c.CDP_TPV);
+    campo("CDP_DIAS")->SetAsInteger(c.CDP_DIAS);
+    campo("CDP_VEZ")->SetAsInteger(c.CDP_VEZ.left(c.CDP_VEZ.size() - 2).trimmed().toInt());
+    campo("CDP_LUV")->SetAsInteger(c.CDP_LUV);
+    CalculaTotalVenda();
+    if (campo("MOV_FPA")->AsString().trimmed() == QLatin1String("1") && c.CDP_DIAS > 0)
+        campo("MOV_FPA")->Clear();
+    if (c.CDP_FLJ != 0)
+        campo("MOV_FPA")->SetAsString(QString::number(c.CDP_FLJ));
+    return true;
 }
 
 QString TMovVendaNotaFiscalRules::GetResumoVenda() const

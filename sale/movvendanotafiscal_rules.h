@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class PagamentoVenda;
 class ServicosVenda;
 class TClientDataSet;
 class TDataSetProvider;
@@ -123,6 +124,11 @@ public:
     TMovVendaCliente *Cliente() const { return m_cliente.get(); }
     bool InformaCliente();
     bool ExigeCliente(bool Devolucao);
+
+    // F8's payment condition: the chooser over the sale value (products less returns), then the
+    // chosen condition copied into the header, the totals again and the method the condition
+    // fixes (a cash method dropped under a condition with days). False: no condition was chosen.
+    bool CondicaoPagamento(PagamentoVenda &pagamento);
 
     TBotoesNotaFiscal Botoes() const;
     // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.

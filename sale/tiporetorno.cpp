@@ -14,3 +14,8 @@ QString RetornoToStr(TRetorno valor)
 {
     return valor == rtSim ? QStringLiteral("S") : QStringLiteral("N");
 }
+
+bool RetornoToBoolean(TRetorno valor)
+{
+    return valor == rtSim;
+}

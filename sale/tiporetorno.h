@@ -17,3 +17,4 @@ public:
 // that never set it still starts; any other text throws ETipoNaoDefinido.
 TRetorno StrToRetorno(const QString &valor);
 QString RetornoToStr(TRetorno valor);
+bool RetornoToBoolean(TRetorno valor);

@@ -852,6 +852,51 @@ END)"));
     b.run(QStringLiteral("update FILIAL set FIL_TIPE = 'N' where FIL_TIPE is null"));
     // Last in the step: nothing after it commits, so a rerun never meets it half done.
     b.guarded(QStringLiteral("ALTER TABLE FILIAL ALTER FIL_TIP TYPE VARCHAR(4) CHARACTER SET ISO8859_1"));
+
+    // A customer note's sharing with the head office and its level for sales, and the task agenda
+    // whose tasks a note or a receivable's note may schedule.
+    b.step(QStringLiteral("2501870"));
+    b.guarded(QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_CPM CHAR(1) CHARACTER SET ISO8859_1 DEFAULT 'N' "
+                             "COLLATE PT_PT"));
+    b.guarded(
+        QStringLiteral("ALTER TABLE CLIENTEOCORRENCIA ADD COC_ABV CHAR(1) CHARACTER SET ISO8859_1 COLLATE PT_PT"));
+    b.guarded(QStringLiteral(R"(CREATE TABLE AGENDADORTAREFAS (
+            AGT_COD INTEGER NOT NULL,
+            AGT_USI INTEGER NOT NULL,
+            AGT_DTI TIMESTAMP NOT NULL,
+            AGT_USU INTEGER NOT NULL,
+            AGT_DTA DATE NOT NULL,
+            AGT_HOR TIME NOT NULL,
+            AGT_OBS BLOB SUB_TYPE TEXT CHARACTER SET ISO8859_1 NOT NULL,
+            AGT_DTF TIMESTAMP,
+            AGT_ORI INTEGER DEFAULT 1 NOT NULL,
+            AGT_INT INTEGER,
+            AGT_TIP VARCHAR(4) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            AGT_INF VARCHAR(14) CHARACTER SET ISO8859_1 COLLATE PT_PT,
+            CONSTRAINT PK_AGT_COD PRIMARY KEY (AGT_COD)))"));
+    b.guarded(QStringLiteral("CREATE INDEX IDX_AGT_ORI ON AGENDADORTAREFAS (AGT_ORI, AGT_INT)"));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_AGT_COD"));
+    // The head office keeps a branch's shared note by its own number and the branch's.
+    for (const char *coluna : {"CEO_COD INTEGER", "CEO_USU INTEGER", "CEO_INT INTEGER", "CEO_TIP INTEGER"})
+        b.guarded(QStringLiteral("ALTER TABLE COLABORADOREMPRESAOCORRENCIA ADD ") + QLatin1String(coluna));
+    b.guarded(QStringLiteral("CREATE GENERATOR GEN_CEO_COD"));
+    describe(b, "CLIENTEOCORRENCIA",
+             {{"COC_CPM", "COMPARTILHADA COM A MATRIZ (S/N)"}, {"COC_ABV", "AVISO EM VENDAS (N/A/B/C)"}});
+    describe(b, "COLABORADOREMPRESAOCORRENCIA",
+             {{"CEO_COD", "CODIGO"},
+              {"CEO_USU", "USUARIO"},
+              {"CEO_INT", "OCORRENCIA DA FILIAL"},
+              {"CEO_TIP", "CLASSIFICACAO"}});
+    describe(b, "AGENDADORTAREFAS",
+             {{"AGT_USI", "FUNCIONARIO QUE LANCOU"},
+              {"AGT_DTI", "LANCAMENTO"},
+              {"AGT_USU", "FUNCIONARIO DESTINO (0 CLIENTE)"},
+              {"AGT_DTA", "DATA AGENDADA"},
+              {"AGT_HOR", "HORA AGENDADA"},
+              {"AGT_DTF", "FINALIZADO EM"},
+              {"AGT_ORI", "ORIGEM 1/MANUAL - 2/OCORRENCIA DE CLIENTE - 3/OCORRENCIA DE TITULO"},
+              {"AGT_INT", "CHAVE DA ORIGEM"}});
+    b.run(QStringLiteral("update CLIENTEOCORRENCIA set COC_CPM = 'N' where COC_CPM is null"));
 }
 
 // Registered after every other area: the grants of a step come after all its schema

@@ -205,6 +205,25 @@ void addVendasSteps(StepBuilder &b)
         .guarded(QStringLiteral("CREATE INDEX IDX_OPX_STS ON OPERACAOEXTERNA (OPX_STS)"))
         .guarded(QStringLiteral("ALTER TABLE MOVIMENTOPIX ADD MPX_MOV INTEGER"))
         .guarded(QStringLiteral("GRANT ALL ON OPERACAOEXTERNA TO ") + shopAccount());
+
+    // Returns at the till: a collection closed to returns, a colour blocked for returns.
+    b.step(QStringLiteral("2501840"));
+    addDescribed(b, QStringLiteral("COLECAO"), QStringLiteral("CLO_BDV"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'S' COLLATE PT_PT"),
+                 QStringLiteral("PERMITE DEVOLUCAO"));
+    addDescribed(b, QStringLiteral("COR"), QStringLiteral("COR_BDV"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'N' COLLATE PT_PT"),
+                 QStringLiteral("BLOQUEIA DEVOLUCAO"));
+
+    // Other stock movements: the cost update on save and the detail of other entries and exits.
+    b.step(QStringLiteral("2501841"));
+    // The reason of a movement keeps a release note after it.
+    b.run(QStringLiteral("ALTER TABLE MOVIMENTO ALTER MOV_OBS TYPE VARCHAR(200) CHARACTER SET ISO8859_1"));
+    addDescribed(b, QStringLiteral("MOVIMENTO"), QStringLiteral("MOV_APC"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("DEFAULT 'N' COLLATE PT_PT"),
+                 QStringLiteral("ATUALIZA CUSTO"));
+    addDescribed(b, QStringLiteral("MOVIMENTO"), QStringLiteral("MOV_DOM"),
+                 QStringLiteral("CHAR(1)") + kIso + QStringLiteral("COLLATE PT_PT"), QStringLiteral("DETALHE"));
 }
 
 } // namespace Schema

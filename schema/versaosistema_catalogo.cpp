@@ -1359,7 +1359,10 @@ const QList<StepRow> &rows()
         {"2501730", RecordForm::C, 0, nullptr, {}},
         {"2501740", RecordForm::C, 0, nullptr, {}},
         {"2501810", RecordForm::C, 0, nullptr, {}},
+        {"2501840", RecordForm::C, 0, nullptr, {}},
+        {"2501841", RecordForm::C, 0, nullptr, {}},
         {"2501850", RecordForm::C, 0, nullptr, {}},
+        {"2501870", RecordForm::C, 0, nullptr, {}},
     };
     return table;
 }

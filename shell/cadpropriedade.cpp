@@ -25,6 +25,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QHBoxLayout>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -213,6 +214,12 @@ void TFrmCadPropriedade::criaControles()
     fe->addRow(QStringLiteral("Porta comunicação"), EdtPortaECF);
     fe->addRow(porta);
     EdtRelatorioGerencial = edit("EdtRelatorioGerencial");
+    // The group's caption: a bare "Código" under the port did not say whose code it is.
+    auto *gerencial = new QLabel(QStringLiteral("Relatório gerencial"), this);
+    QFont negrito = gerencial->font();
+    negrito.setBold(true);
+    gerencial->setFont(negrito);
+    fe->addRow(gerencial);
     fe->addRow(QStringLiteral("Código"), EdtRelatorioGerencial);
     auto *bf = new QPushButton(QStringLiteral("Carrega forma de pagamento da impressora"), this);
     nomeia(bf, "BtnCarregaFormaPagto");

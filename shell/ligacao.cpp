@@ -47,6 +47,7 @@
 #include <core/inifile.h>
 #include <fiscal/dm_ecf.h>
 #include <registrations/cadcliente.h>
+#include <registrations/cadfilial.h>
 #include <registrations/cadcategoriafinanceira.h>
 #include <registrations/cadgrupocliente.h>
 #include <registrations/libcolaboradorempresaocorrencia.h>
@@ -134,6 +135,8 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     // The registrations reach only the cloud question and the main frame's menu.
     static ServicosCadastroPrograma cadastro;
     RegistraTelasCadastro(cadastro);
+    // The branch registration fills a branch from the state taxpayer registry.
+    RegistraTelaCadFilial(fiscais.consultaCadastro());
     // The customer registration, opened by name from the menu and the card contracts.
     RegistraTelaCliente();
     // The customer screen's financial category and group picker, and the head office's
@@ -142,7 +145,7 @@ void LigaTelas(TFrmDM &dm, ServicosFiscais &fiscais, ServicosVenda &venda, Servi
     RegistraTelaCadGrupoCliente();
     RegistraTelaLibColaboradorEmpresaOcorrencia();
     // The pre-sale documents, opened from the menu.
-    RegistraTelaMovVendaDAV();
+    RegistraTelaMovVendaDAV(venda);
     // The focused editor's colour on every screen: PRS_CSE of the settings row.
     TFrmlibFormZelto::SetPropriedades(&dm.QryPropriedade());
     InstalaDialogoSelecao();

@@ -256,6 +256,11 @@ std::unique_ptr<PagamentoVenda> ServicosFechamento::Pagamento(TFrmMovVenda &tela
     return std::make_unique<TPagamentoVendaTelas>(m_dm, tela, m_saldo);
 }
 
+std::unique_ptr<PagamentoVenda> ServicosFechamento::PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &tela)
+{
+    return std::make_unique<TPagamentoNotaFiscalTelas>(m_dm, tela, m_saldo);
+}
+
 void ServicosFechamento::AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
                                           Currency total)
 {

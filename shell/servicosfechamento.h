@@ -54,6 +54,7 @@ public:
     // MF-e pending together.
     TPdvTEFD *Tef() override;
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override;
+    std::unique_ptr<PagamentoVenda> PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &tela) override;
     void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
                           Currency total) override;
 

@@ -19,6 +19,7 @@
 #include <kit/nfe/zovnfe.h>
 #include <kit/nfe/zovnfedatasets.h>
 #include <platform/ecf/pdvecf.h>
+#include <platform/nfecadastro/consultacadastro.h>
 #include <platform/pdverror.h>
 #include <schema/downloadcdn.h>
 #include <schema/versao.h>
@@ -61,8 +62,11 @@ void ServicosFiscais::instalaFabricas()
     };
     // The NF-e component: the recipient files, the situation query and the DANFE's PDF of the
     // fiscal e-mail.
-    TFrmDM::Factories().zovNFe = [](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
-        return nfe::CriaComponenteNFe(design);
+    auto componenteNFe = std::make_shared<std::weak_ptr<nfe::TzovNFe>>();
+    TFrmDM::Factories().zovNFe = [componenteNFe](const NfeDesignSettings &design) -> std::shared_ptr<NFeComponent> {
+        auto c = nfe::CriaComponenteNFe(design);
+        *componenteNFe = c;
+        return c;
     };
     // The data module makes the component first, then its datasets, which the component configures.
     auto componenteNFCe = std::make_shared<std::weak_ptr<nfce::TzovNFCe>>();
@@ -94,10 +98,13 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().zovNFCeDataSets = [componenteNFCe](const NfeDataSetsDesignSettings &design) {
         return nfce::CriaDataSetsNFCe(design, componenteNFCe->lock());
     };
-    TFrmDM::Factories().zovNFeDataSets = [](const NfeDataSetsDesignSettings &design) {
+    // The component hands the schema package and the dictionary it is given to its datasets.
+    TFrmDM::Factories().zovNFeDataSets = [componenteNFe](const NfeDataSetsDesignSettings &design) {
         auto ds = std::make_shared<TzovNFeDataSets>();
         ds->SetValidaRegrasNegocio(design.validaRegrasNegocio);
         ds->SetValidaRegrasNegocioQuarm(design.validaRegrasKit);
+        if (const auto c = componenteNFe->lock())
+            c->LigarDataSets(ds);
         return ds;
     };
 }
@@ -126,6 +133,9 @@ ServicosFiscais::ServicosFiscais(TFrmDM &dm)
     m_arquivoAuxiliar->setDestino(dm.pArquivoAuxiliar());
     PafMd5List *md5 = m_md5.get();
     m_arquivoAuxiliar->setGeraMD5([md5](const TArquivoAuxiliar &registro) { return md5->GeraMD5PAFECF(registro); });
+
+    m_consultaCadastro = std::make_unique<NfeConsultaCadastroEmulator>(TSistema::GetInstance()->GetPathDataSistema()
+                                                                       + QStringLiteral("NFeCadastro"));
 
     m_anterior = g_instancia;
     g_instancia = this;

@@ -7,6 +7,7 @@
 #include <memory>
 
 class EcfStation;
+class NfeConsultaCadastro;
 class PafAuxiliaryFile;
 class PafMd5List;
 class TFrmDM;
@@ -33,6 +34,9 @@ public:
     PafMd5List &md5() { return *m_md5; }
     // What the NFC-e console runs after building a note's XML.
     NfceEmissaoServicos &emissaoNFCe() { return m_emissaoNFCe; }
+    // The state taxpayer registry query of the NF-e component: the stand-in answering the
+    // replies kept in the data folder's "NFeCadastro".
+    NfeConsultaCadastro &consultaCadastro() { return *m_consultaCadastro; }
 
 private:
     class RenovacaoPrograma;
@@ -41,5 +45,6 @@ private:
     std::unique_ptr<PafMd5List> m_md5;
     std::unique_ptr<PafAuxiliaryFile> m_arquivoAuxiliar;
     NfceEmissaoComponente m_emissaoNFCe;
+    std::unique_ptr<NfeConsultaCadastro> m_consultaCadastro;
     ServicosFiscais *m_anterior = nullptr;
 };

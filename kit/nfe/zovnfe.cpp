@@ -1,53 +1,560 @@
 #include "zovnfe.h"
 
+#include <core/inifile.h>
 #include <kit/nfce/zovnfce.h>
+#include <kit/nfce/zovnfceutils.h>
 #include <kit/nfe/zovnfedanfe.h>
+#include <kit/nfe/zovnfedatasets.h>
+#include <kit/nfe/zovnfeexception.h>
+#include <kit/nfe/zovnfeutils.h>
+#include <platform/fiscalxml/zovverudidu.h>
 #include <platform/pdverror.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QSaveFile>
 
 namespace nfe {
 
-TzovNFe::TzovNFe() : m_via(std::make_unique<nfce::TzovNFCe>())
+namespace {
+
+QString nfeComBarra(QString pasta)
 {
-    // The NF-e's recipient files go beside the program unless the data module says otherwise.
+    nfce::IncluirBarraDiretorio(pasta);
+    return pasta;
+}
+
+QString nfePastaDoManual(TVersaoManual v)
+{
+    switch (v) {
+    case vm202a:
+    case vm30: return QStringLiteral("vm30/");
+    case vm40: return QStringLiteral("vm40/");
+    case vm50: return QStringLiteral("vm50/");
+    case vm50a: return QStringLiteral("vm50a/");
+    case vm60: break;
+    }
+    return QStringLiteral("vm60/");
+}
+
+// The manual folder a path already ends with goes: the current manual's takes its place.
+QString nfeSemPastaDoManual(QString pasta)
+{
+    static const QStringList manuais{QStringLiteral("vm30"),  QStringLiteral("vm40"),  QStringLiteral("vm50"),
+                                     QStringLiteral("vm50a"), QStringLiteral("vm50b"), QStringLiteral("vm60")};
+    if (pasta.endsWith(QLatin1Char('/')))
+        pasta.chop(1);
+    const qsizetype at = pasta.lastIndexOf(QLatin1Char('/'));
+    if (manuais.contains(pasta.mid(at + 1), Qt::CaseInsensitive))
+        pasta.truncate(at);
+    return nfeComBarra(pasta);
+}
+
+NfeComponentError nfeErroDoComponente(const PdvError &e)
+{
+    return NfeComponentError(e.message());
+}
+
+} // namespace
+
+// The data module's few e-mail values.
+class TzovNFe::EmailAdapter : public NfeEmailSettings {
+public:
+    explicit EmailAdapter(TzovNFe &c) : m_c(c) {}
+    void SetTimeOut(int ms) override { m_c.EmailSettings().SetTimeOut(ms); }
+    void SetPorta(int porta) override { m_c.EmailSettings().SetPorta(porta); }
+    void SetAutenticacao(bool a) override { m_c.EmailSettings().SetAutenticacao(a); }
+
+private:
+    TzovNFe &m_c;
+};
+
+// The DANFE's templates and options; the DANFCE's token and formats have no meaning here.
+class TzovNFe::DanfeAdapter : public NfeDanfeSettings {
+public:
+    explicit DanfeAdapter(TDanfeSettings &s) : m_s(s) {}
+    void SetModeloRetrato(const QString &v) override { m_s.SetModeloRetrato(v); }
+    void SetModeloPaisagem(const QString &v) override { m_s.SetModeloPaisagem(v); }
+    void SetModeloDanfeSimplificado(const QString &v) override { m_s.SetModeloDanfeSimplificado(v); }
+    void SetModeloRetratoCancelamento(const QString &v) override { m_s.SetModeloRetratoCancelamento(v); }
+    void SetModeloRTMCCe(const QString &v) override { m_s.SetModeloRTMCCe(v); }
+    void SetModeloDanfce(const QString &) override {}
+    void SetModeloDanfceMensagemEletronica(const QString &) override {}
+    void SetIdTokenNFCe(const QString &) override {}
+    void SetTokenNFCe(const QString &) override {}
+    void SetQtdeCopias(int v) override { m_s.SetQtdeCopias(v); }
+    void SetLineDelimiter(const QString &v) override { m_s.SetLineDelimiter(v); }
+    void SetInfCplMaxRow(int v) override { m_s.SetInfCplMaxRow(v); }
+    void SetInfCplMaxCol(int v) override { m_s.SetInfCplMaxCol(v); }
+    void SetImprimirDuplicata(bool v) override { m_s.SetImprimirDuplicata(v); }
+    void SetExibirDetalhamento(bool) override {}
+    void SetLogomarca(const QString &v) override { m_s.SetLogotipoEmitente(v); }
+
+private:
+    TDanfeSettings &m_s;
+};
+
+TzovNFe::TzovNFe(const CertificateStore &store)
+    : m_via(std::make_unique<nfce::TzovNFCe>(store)),
+      m_email(std::make_unique<EmailAdapter>(*this)),
+      m_danfe(std::make_unique<DanfeAdapter>(FDanfeSettings))
+{
+    CarregarCodigosUF(FLocalList);
     m_via->SetDiretorioXmlDestinatario(QStringLiteral("XmlDestinatario\\"));
 }
 
 TzovNFe::~TzovNFe() = default;
 
-NfeComponent &TzovNFe::via() { return *m_via; }
+// ---- settings ---------------------------------------------------------------------------------
 
-void TzovNFe::SetModoOperacao(ModoOperacaoNfe modo) { via().SetModoOperacao(modo); }
-void TzovNFe::SetVersaoManual(const QString &versao) { via().SetVersaoManual(versao); }
-void TzovNFe::SetVersaoEsquema(const QString &pacote, const QString &pastaErro) { via().SetVersaoEsquema(pacote, pastaErro); }
-void TzovNFe::SetXMLDicionario(const QString &arquivo) { via().SetXMLDicionario(arquivo); }
-void TzovNFe::SetDiretorioEsquemas(const QString &pasta) { via().SetDiretorioEsquemas(pasta); }
-void TzovNFe::SetDiretorioTemplates(const QString &pasta) { via().SetDiretorioTemplates(pasta); }
-void TzovNFe::SetArquivoServidoresHom(const QString &arquivo) { via().SetArquivoServidoresHom(arquivo); }
-void TzovNFe::SetArquivoServidoresProd(const QString &arquivo) { via().SetArquivoServidoresProd(arquivo); }
-void TzovNFe::SetDiretorioDownloads(const QString &pasta) { via().SetDiretorioDownloads(pasta); }
-void TzovNFe::SetDiretorioXmlDestinatario(const QString &pasta) { via().SetDiretorioXmlDestinatario(pasta); }
-void TzovNFe::SetDiretorioLog(const QString &pasta) { via().SetDiretorioLog(pasta); }
-void TzovNFe::SetDiretorioLogErro(const QString &pasta) { via().SetDiretorioLogErro(pasta); }
-void TzovNFe::SetAmbiente(AmbienteNfe ambiente) { via().SetAmbiente(ambiente); }
-void TzovNFe::SetUF(const QString &uf) { via().SetUF(uf); }
-void TzovNFe::SetCNPJ(const QString &cnpj) { via().SetCNPJ(cnpj); }
-QStringList TzovNFe::ListarCertificados() { return via().ListarCertificados(); }
-TipoCertificado TzovNFe::GetTipoCertificado() const { return static_cast<const NfeComponent &>(*m_via).GetTipoCertificado(); }
-void TzovNFe::SetTipoCertificado(TipoCertificado tipo) { via().SetTipoCertificado(tipo); }
-void TzovNFe::SetNomeCertificado(const QString &nome) { via().SetNomeCertificado(nome); }
-QString TzovNFe::NomeCertificado() { return via().NomeCertificado(); }
-bool TzovNFe::RemoverCertificado(const QString &nome) { return via().RemoverCertificado(nome); }
-QDateTime TzovNFe::GetVencimentoCertificado() { return via().GetVencimentoCertificado(); }
-NfeEmailSettings &TzovNFe::GetEmailSettings() { return via().GetEmailSettings(); }
-NfeDanfeSettings &TzovNFe::GetDanfeSettings() { return via().GetDanfeSettings(); }
+void TzovNFe::SetVersaoManual(TVersaoManual aVersao)
+{
+    fVersaoManual = aVersao;
+    // The road knows the manuals it can speak; an older one stays the NF-e's own.
+    if (aVersao == vm50 || aVersao == vm50a || aVersao == vm60)
+        m_via->SetVersaoManual(aVersao == vm50 ? nfce::vm50 : aVersao == vm50a ? nfce::vm50a : nfce::vm60);
+    PreencherNFeData();
+}
+
+void TzovNFe::SetVersaoManual(const QString &versao)
+{
+    static const QStringList nomes{QStringLiteral("vm202a"), QStringLiteral("vm30"),  QStringLiteral("vm40"),
+                                   QStringLiteral("vm50"),   QStringLiteral("vm50a"), QStringLiteral("vm60")};
+    const int i = int(nomes.indexOf(versao.trimmed().toLower()));
+    if (i < 0)
+        throw NfeComponentError(QStringLiteral("Versão do Manual informada: %1 não é suportada.").arg(versao));
+    try {
+        SetVersaoManual(TVersaoManual(i));
+    } catch (const PdvError &e) {
+        throw nfeErroDoComponente(e);
+    }
+}
+
+void TzovNFe::SetUF(const QString &uf)
+{
+    const QString sigla = uf.trimmed().toUpper();
+    bool achou = false;
+    for (const QString &l : FLocalList)
+        achou = achou || l.section(QLatin1Char('='), 0, 0) == sigla;
+    if (!achou)
+        throw EzovCheckParams::CreateFmt(QStringLiteral("a sigla da UF %s, é inválida."), {uf}, FDiretorioLogErro);
+    FUF = sigla;
+    m_via->SetUF(sigla);
+}
+
+QString TzovNFe::GetCodigoUFLocal() const
+{
+    for (const QString &l : FLocalList) {
+        if (l.section(QLatin1Char('='), 0, 0) == FUF)
+            return l.section(QLatin1Char('='), 1);
+    }
+    return {};
+}
+
+void TzovNFe::SetCNPJ(const QString &cnpj)
+{
+    FCNPJ = cnpj;
+    m_via->SetCNPJ(cnpj);
+}
+
+void TzovNFe::SetAmbiente(TAmbienteKind aAmbiente)
+{
+    FAmbiente = aAmbiente;
+    m_via->SetAmbiente(aAmbiente == akProducao ? nfce::akProducao : nfce::akHomologacao);
+}
+
+void TzovNFe::SetAmbiente(AmbienteNfe ambiente)
+{
+    SetAmbiente(ambiente == AmbienteNfe::Producao ? akProducao : akHomologacao);
+}
+
+void TzovNFe::SetModoOperacao(ModoOperacaoNfe modo)
+{
+    FModoOperacao = modo == ModoOperacaoNfe::Epec ? moEPEC : moNormal;
+    m_via->SetModoOperacao(modo);
+}
+
+QString TzovNFe::ArquivoServidoresHom() const
+{
+    return nfce::ExpandirDiretorio(FArquivoServidoresHom);
+}
+
+QString TzovNFe::ArquivoServidoresProd() const
+{
+    return nfce::ExpandirDiretorio(FArquivoServidoresProd);
+}
+
+QString TzovNFe::DiretorioLog() const
+{
+    return nfeComBarra(nfce::ExpandirDiretorio(FDiretorioLog.isEmpty() ? QStringLiteral("Log\\") : FDiretorioLog));
+}
+
+QString TzovNFe::pastaComVersao(const QString &campo, const char *padrao) const
+{
+    const QString pasta = nfce::ExpandirDiretorio(campo.isEmpty() ? QLatin1String(padrao) : campo);
+    // As the folder part of the path: a folder named without its separator that does not exist
+    // loses its last name.
+    return nfeSemPastaDoManual(pasta.left(pasta.lastIndexOf(QLatin1Char('/')) + 1)) + nfePastaDoManual(fVersaoManual);
+}
+
+QString TzovNFe::DiretorioTemplates() const
+{
+    return pastaComVersao(FDiretorioTemplates, "Templates\\");
+}
+
+QString TzovNFe::DiretorioEsquemas() const
+{
+    return pastaComVersao(FDiretorioEsquemas, "Esquemas\\");
+}
+
+QString TzovNFe::PastaTemplatesUF() const
+{
+    return DiretorioTemplates() + FUF + QLatin1Char('/');
+}
+
+QString TzovNFe::GetDiretorioXmlDestinatario()
+{
+    const QString p = nfeComBarra(nfce::ExpandirDiretorio(
+        fDiretorioXmlDestinatario.isEmpty() ? QStringLiteral("XmlDestinatario\\") : fDiretorioXmlDestinatario));
+    QDir().mkpath(p);
+    return p;
+}
+
+QString TzovNFe::DiretorioDownloads()
+{
+    const QString p = nfeComBarra(
+        nfce::ExpandirDiretorio(FDiretorioDownloads.isEmpty() ? QStringLiteral("Downloads\\") : FDiretorioDownloads));
+    QDir().mkpath(p);
+    return p;
+}
+
+TzovEmailSettings &TzovNFe::EmailSettings()
+{
+    if (!FEmailSettings)
+        FEmailSettings = std::make_unique<TzovEmailSettings>();
+    return *FEmailSettings;
+}
+
+const TNFeData &TzovNFe::PreencherNFeData()
+{
+    TNFeData &d = fNFeData;
+    d.ArquivoServidoresHom = ArquivoServidoresHom();
+    d.ArquivoServidoresProd = ArquivoServidoresProd();
+    d.Ambiente = FAmbiente;
+    d.AmbienteStr = AmbienteKindToStr(FAmbiente);
+    d.DiretorioLog = DiretorioLog();
+    d.ValidarEsquemaAntesEnvio = ValidarEsquemaAntesEnvio;
+    d.IgnoreInvalidCertificates = IgnoreInvalidCertificates;
+    d.TimeOut = TimeOut;
+    d.DiretorioEsquemas = DiretorioEsquemas();
+    d.DiretorioTemplates = DiretorioTemplates();
+    d.NomeCeritificado = FNomeCertificado.Text().trimmed();
+    d.VersaoManual = fVersaoManual;
+    d.LocalCode = GetCodigoUFLocal();
+    d.UF = FUF;
+    d.CNPJ = FCNPJ;
+    d.ModoOperacao = FModoOperacao;
+    const QString servidores = FAmbiente == akProducao ? d.ArquivoServidoresProd : d.ArquivoServidoresHom;
+    if (!servidores.isEmpty() && QFileInfo(servidores).isFile()) {
+        if (!FServersIni || FServersIni->FileName() != servidores)
+            FServersIni = std::make_unique<TIniFile>(servidores);
+        d.ServersIni = FServersIni.get();
+    } else {
+        d.ServersIni = nullptr;
+    }
+    return d;
+}
+
+// ---- checks -----------------------------------------------------------------------------------
+
+void TzovNFe::CheckConfig()
+{
+    const QString log = FDiretorioLogErro;
+    if (FUF.isEmpty())
+        throw EzovNFeException(QStringLiteral("O campo UF está vazio."), log);
+    if (FCNPJ.isEmpty())
+        throw EzovNFeException(QStringLiteral("O campo CNPJ está vazio."), log);
+    if (FCNPJ.size() != 11 && FCNPJ.size() != 14)
+        throw EzovNFeException::CreateFmt(
+            QStringLiteral("CNPJ deve conter 14 dígitos ou 11 dígitos quando for CPF. %s"), {FCNPJ}, log);
+    const QString pastaLog = DiretorioLog();
+    if (!QFileInfo(pastaLog).isDir() && !QDir().mkdir(pastaLog))
+        throw EzovNFeException::CreateFmt(QStringLiteral("O diretório para salvar os Logs, é inválido. %s"), {pastaLog},
+                                          log);
+    if (!QFileInfo(ArquivoServidoresHom()).isFile())
+        throw EzovNFeException::CreateFmt(QStringLiteral("Caminho dos servidores de Homologação inválido. %s"),
+                                          {ArquivoServidoresHom()}, log);
+    if (FAmbiente == akProducao && !QFileInfo(ArquivoServidoresProd()).isFile())
+        throw EzovNFeException::CreateFmt(QStringLiteral("Caminho dos servidores de Produção inválido. %s"),
+                                          {ArquivoServidoresProd()}, log);
+    const QString xmlDest = nfeComBarra(nfce::ExpandirDiretorio(
+        fDiretorioXmlDestinatario.isEmpty() ? QStringLiteral("XmlDestinatario\\") : fDiretorioXmlDestinatario));
+    if (!QFileInfo(xmlDest).isDir() && !QDir().mkdir(xmlDest))
+        throw EzovNFeCheckParams::CreateFmt(
+            QStringLiteral("O caminho configurado para salvar o XMLDestinatario é inválido. %s"), {xmlDest}, log);
+    if (MaxSizeLoteEnvio < 1)
+        throw EzovNFeCheckParams(QStringLiteral("O tamanho máximo para o lote está com valor menor que um."), log);
+}
+
+// ---- logs and templates -----------------------------------------------------------------------
+
+void TzovNFe::GravarLog(const QString &aConteudo, const QString &aTipo, const QString &aNome, const QString &aId)
+{
+    const QString nome = aNome.isEmpty() ? TzovVerUdidu().GetLogFileName(aTipo, aId) : aNome;
+    if (!SalvarLogsEmDisco)
+        return;
+    const QString pasta = DiretorioLog();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta))
+        throw EzovLogException::CreateFmt(QStringLiteral("Diretório de log não pode ser criado ou está vazio: %s"),
+                                          {pasta}, FDiretorioLogErro);
+    QString texto = aConteudo;
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (!texto.endsWith(QLatin1Char('\n')))
+        texto += QLatin1Char('\n');
+    texto.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    const QString arquivo = pasta + QFileInfo(nome).fileName();
+    QSaveFile f(arquivo);
+    const QByteArray bytes = texto.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EzovLogException::CreateFmt(QStringLiteral("Não foi possível gravar o log %s"), {arquivo},
+                                          FDiretorioLogErro);
+    if (OnLog)
+        OnLog(aTipo, aId, arquivo);
+}
+
+void TzovNFe::ListarLogs(QStringList *aList, TLogFilter aFilter, const QString &aCustomFilter)
+{
+    if (!aList)
+        throw EzovNFeCheckParams(QStringLiteral("Parâmetro aList não foi instanciado (nil)."), FDiretorioLogErro);
+    const QString pasta = DiretorioLog();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta))
+        throw EzovNFeLogException::CreateFmt(QStringLiteral("Diretório de log não pode ser criado ou está vazio: %s"),
+                                             {pasta}, FDiretorioLogErro);
+    static const char *const padroes[] = {"*.xml",         "*-nfe.xml",     "*-env-lot.xml", "*-rec.xml",
+                                          "*-ped-rec.xml", "*-pro-rec.xml", "*-den.xml",     "*-ped-can.xml",
+                                          "*-can.xml",     "*-ped-inu.xml", "*-inu.xml",     "*-ped-sit.xml",
+                                          "*-sit.xml",     "*-ped-sta.xml", "*-sta.xml"};
+    QString padrao =
+        aFilter == lfCustom || aFilter < lfXml || aFilter > lfCustom ? aCustomFilter : QLatin1String(padroes[aFilter]);
+    if (aFilter != lfCustom && !aCustomFilter.trimmed().isEmpty())
+        padrao = QLatin1Char('*') + aCustomFilter + padrao;
+    aList->clear();
+    for (const QString &nome :
+         QDir(pasta).entryList({padrao}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted))
+        aList->append(pasta + nome);
+}
+
+QString TzovNFe::LerLog(const QString &aPathArquivoLog)
+{
+    PreencherNFeData();
+    const QString arquivo = nfce::ExpandirDiretorio(aPathArquivoLog);
+    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile())
+        throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Arquivo de log %s não encontrado."), {arquivo},
+                                            FDiretorioLogErro);
+    // The logs are written in UTF-8.
+    return TzovVerUdidu::LoadFromFileUTF8(arquivo);
+}
+
+QString TzovNFe::LoadTemplate(const QString &aXMLFileName)
+{
+    if (fVersaoManual >= vm50a)
+        return TzovNFeTemplates::LoadTemplate(fVersaoManual, FUF, aXMLFileName, &PreencherNFeData());
+    const QString arquivo = PastaTemplatesUF() + aXMLFileName;
+    if (!QFileInfo(arquivo).isFile())
+        throw EzovTemplateNotFoundException::CreateFmt(QStringLiteral("Arquivo de template não encontrado: %s"),
+                                                       {arquivo}, FDiretorioLogErro);
+    return TzovVerUdidu::LoadFromFile(arquivo);
+}
+
+// ---- the data module's settings -----------------------------------------------------------------
+
+void TzovNFe::SetVersaoEsquema(const QString &pacote, const QString &pastaErro)
+{
+    try {
+        const TVersaoEsquema versao = StrToVersaoEsquema(pacote, pastaErro);
+        FVersaoEsquema = VersaoEsquemaToStr(versao);
+        if (const auto ds = m_dataSets.lock())
+            ds->SetVersaoEsquema(versao);
+    } catch (const PdvError &e) {
+        throw nfeErroDoComponente(e);
+    }
+}
+
+void TzovNFe::SetXMLDicionario(const QString &arquivo)
+{
+    FXMLDicionario = arquivo;
+    // A missing dictionary is told to the user by the data module, which then goes on; the
+    // datasets keep their tables until a dictionary that exists is given.
+    if (!QFileInfo(TzovVerUdidu::ExpandPath(arquivo)).isFile())
+        return;
+    try {
+        if (const auto ds = m_dataSets.lock())
+            ds->SetXMLDicionario(arquivo);
+    } catch (const PdvError &e) {
+        throw nfeErroDoComponente(e);
+    }
+}
+
+void TzovNFe::SetDiretorioEsquemas(const QString &pasta)
+{
+    FDiretorioEsquemas = pasta;
+    m_via->SetDiretorioEsquemas(pasta);
+}
+
+void TzovNFe::SetDiretorioTemplates(const QString &pasta)
+{
+    FDiretorioTemplates = pasta;
+    m_via->SetDiretorioTemplates(pasta);
+}
+
+void TzovNFe::SetArquivoServidoresHom(const QString &arquivo)
+{
+    FArquivoServidoresHom = arquivo;
+    m_via->SetArquivoServidoresHom(arquivo);
+}
+
+void TzovNFe::SetArquivoServidoresProd(const QString &arquivo)
+{
+    FArquivoServidoresProd = arquivo;
+    m_via->SetArquivoServidoresProd(arquivo);
+}
+
+void TzovNFe::SetDiretorioDownloads(const QString &pasta)
+{
+    FDiretorioDownloads = pasta;
+    m_via->SetDiretorioDownloads(pasta);
+}
+
+void TzovNFe::SetDiretorioXmlDestinatario(const QString &pasta)
+{
+    fDiretorioXmlDestinatario = pasta;
+    m_via->SetDiretorioXmlDestinatario(pasta.isEmpty() ? QStringLiteral("XmlDestinatario\\") : pasta);
+}
+
+void TzovNFe::SetDiretorioLog(const QString &pasta)
+{
+    FDiretorioLog = pasta;
+    m_via->SetDiretorioLog(pasta);
+}
+
+void TzovNFe::SetDiretorioLogErro(const QString &pasta)
+{
+    const QString padrao = nfeComBarra(nfce::ExpandirDiretorio(QStringLiteral("LogErro\\")));
+    QString p = pasta.isEmpty() ? padrao : nfeComBarra(nfce::ExpandirDiretorio(pasta));
+    if (!QDir().mkpath(p)) {
+        p = padrao;
+        QDir().mkpath(p);
+    }
+    FDiretorioLogErro = p;
+    m_via->SetDiretorioLogErro(p);
+}
+
+void TzovNFe::passarParaVia()
+{
+    // Only what was given: the road keeps its own values (CA file, a certificate set on it) for
+    // what the NF-e leaves empty.
+    nfce::TzovNFCe &v = *m_via;
+    const auto passar = [](QString &destino, const QString &valor) {
+        if (!valor.isEmpty())
+            destino = valor;
+    };
+    passar(v.CaminhoCertificado, CaminhoCertificado);
+    passar(v.SenhaCertificado, SenhaCertificado);
+    passar(v.Proxy, Proxy);
+    passar(v.Usuario, Usuario);
+    passar(v.Senha, Senha);
+    passar(v.PinCode, PinCode);
+    if (TimeOut > 0)
+        v.TimeOut = TimeOut;
+    if (!HttpLibs.trimmed().isEmpty())
+        v.SetHttpLibs(HttpLibs);
+}
+
+TzovVirA &TzovNFe::servicos()
+{
+    passarParaVia();
+    TzovVirA &gov = m_via->GetGov();
+    if (!m_servicosCriados) {
+        m_servicosCriados = true;
+        FTipoCertificado = ckFile;
+        // From now on a new certificate name reaches the signer and is checked.
+        FNomeCertificado.OnSetText = [this](const QString &aText) {
+            m_nomeNaVia = QString(aText).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+            m_via->SetNomeCertificado(m_nomeNaVia);
+        };
+    }
+    // A name given before the signing object existed reaches it now.
+    const QString nome = FNomeCertificado.Text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    if (!nome.isEmpty() && nome != m_nomeNaVia) {
+        m_nomeNaVia = nome;
+        m_via->SetNomeCertificado(nome);
+    }
+    return gov;
+}
+
+QStringList TzovNFe::ListarCertificados()
+{
+    servicos();
+    return m_via->ListarCertificados();
+}
+
+::TipoCertificado TzovNFe::GetTipoCertificado() const
+{
+    return FTipoCertificado == ckSmartCard ? ::TipoCertificado::CartaoInteligente : ::TipoCertificado::Arquivo;
+}
+
+void TzovNFe::SetTipoCertificado(::TipoCertificado tipo)
+{
+    m_via->SetTipoCertificado(tipo);
+    FTipoCertificado = ckFile;
+}
+
+void TzovNFe::SetNomeCertificado(const QString &nome)
+{
+    FNomeCertificado.SetText(nome);
+}
+
+QString TzovNFe::NomeCertificado()
+{
+    QString nome = FNomeCertificado.Text().remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    if (nome.isEmpty() && !CaminhoCertificado.isEmpty()) {
+        servicos();
+        nome = m_via->NomeCertificado();
+        FNomeCertificado.Lines() = QStringList{nome};
+    }
+    return nome;
+}
+
+bool TzovNFe::RemoverCertificado(const QString &nome)
+{
+    servicos();
+    return m_via->RemoverCertificado(nome);
+}
+
+QDateTime TzovNFe::GetVencimentoCertificado()
+{
+    servicos();
+    return m_via->GetVencimentoCertificado();
+}
+
+NfeEmailSettings &TzovNFe::GetEmailSettings()
+{
+    return *m_email;
+}
+NfeDanfeSettings &TzovNFe::GetDanfeSettings()
+{
+    return *m_danfe;
+}
 void TzovNFe::ConfigurarSoftwareHouse(const QString &cnpj) { m_via->ConfigurarSoftwareHouse(cnpj); }
 
-QString TzovNFe::GetDiretorioXmlDestinatario() { return m_via->DiretorioXmlDestinatario(); }
+// ---- the road -----------------------------------------------------------------------------------
 
-QString TzovNFe::ConsultarNF(const QString &aNotaID) { return m_via->ConsultarNF(aNotaID); }
+QString TzovNFe::ConsultarNF(const QString &aNotaID)
+{
+    servicos();
+    return m_via->ConsultarNF(aNotaID);
+}
 
 void TzovNFe::ExportarDanfe(const QString &, const QString &aLoteNotas, const QString &, int aFormato, const QString &aExportarParaArquivo,
                             bool)
@@ -69,11 +576,11 @@ void TzovNFe::ExportarDanfe(const QString &, const QString &aLoteNotas, const QS
 std::shared_ptr<TzovNFe> CriaComponenteNFe(const NfeDesignSettings &design)
 {
     auto c = std::make_shared<TzovNFe>();
-    c->Via().AtualizarArquivoServidores = design.atualizaServidores;
-    c->Via().ConexaoSegura = design.conexaoSegura;
-    c->Via().MaxSizeLoteEnvio = design.tamanhoMaximoLote;
+    c->AtualizarArquivoServidores = c->Via().AtualizarArquivoServidores = design.atualizaServidores;
+    c->ConexaoSegura = c->Via().ConexaoSegura = design.conexaoSegura;
+    c->MaxSizeLoteEnvio = c->Via().MaxSizeLoteEnvio = design.tamanhoMaximoLote;
     if (design.timeOut > 0)
-        c->Via().TimeOut = design.timeOut;
+        c->TimeOut = c->Via().TimeOut = design.timeOut;
     c->SetModoOperacao(design.modoOperacao);
     return c;
 }

@@ -1,15 +1,27 @@
-// The NF-e (model 55) component, as far as the program uses it today: the data module configures
-// it for the note's issuer, and the fiscal e-mail asks it for the recipient-XML folder, the note's
-// situation at the tax authority and the DANFE as PDF. The road to the authority is the NFC-e
-// kit's (the same situation service and request), kept inside with the NF-e's own settings.
+// The NF-e (model 55) component: its settings with the model's defaults (manual 6.0, homologation,
+// the 28-line state list, an issuer of 11 or 14 digits), the check of what cannot work, the request
+// and reply logs with their listing, and the request templates per manual. The data module
+// configures it for the note's issuer; the fiscal e-mail asks it for the recipient-XML folder, the
+// note's situation and the DANFE as PDF. The road to the authority is the NFC-e kit's (the same
+// situation service and request), kept inside and handed the NF-e's settings.
 #pragma once
 
 #include <core/dmcomponents.h>
 #include <core/nfecomponents.h>
+#include <kit/nfe/zovnfesettings.h>
+#include <kit/nfe/zovnfetemplates.h>
+#include <kit/nfe/zovnfetype.h>
+#include <platform/certificados/certificatestore.h>
 
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
+#include <functional>
 #include <memory>
+
+class TIniFile;
+class TzovNFeDataSets;
+class TzovVirA;
 
 namespace nfce {
 class TzovNFCe;
@@ -19,14 +31,88 @@ namespace nfe {
 
 class TzovNFe : public NfeComponent, public NFeComponent {
 public:
-    TzovNFe();
+    explicit TzovNFe(const CertificateStore &store = CertificateStore());
     ~TzovNFe() override;
     TzovNFe(const TzovNFe &) = delete;
     TzovNFe &operator=(const TzovNFe &) = delete;
 
-    // The data module's settings, each handed to the road to the authority.
+    // Settings ---------------------------------------------------------------------------------
+    QString Versao() const { return QStringLiteral("14.1.1.6"); }
+    TVersaoManual VersaoManual() const { return fVersaoManual; }
+    void SetVersaoManual(TVersaoManual aVersao);
+    QString UF() const { return FUF; }
+    // A state of the list (any case), stored in upper case; another raises EzovCheckParams.
+    void SetUF(const QString &uf) override;
+    // "AC=12" ... "AN=91", the national environment last.
+    const QStringList &ListaUF() const { return FLocalList; }
+    QString GetCodigoUFLocal() const;
+    QString CNPJ() const { return FCNPJ; }
+    void SetCNPJ(const QString &cnpj) override;
+    TAmbienteKind Ambiente() const { return FAmbiente; }
+    void SetAmbiente(TAmbienteKind aAmbiente);
+    TModoOperacao ModoOperacao() const { return FModoOperacao; }
+    void SetModoOperacao(TModoOperacao aModo) { FModoOperacao = aModo; }
+    TCertificadoKind TipoCertificado() const { return FTipoCertificado; }
+    // Expanded; "" when not set.
+    QString ArquivoServidoresHom() const;
+    QString ArquivoServidoresProd() const;
+    // The program's folder + "Log/" unless set; expanded, with its final separator.
+    QString DiretorioLog() const;
+    // The program's folder + "LogErro/" unless set; the setter creates the folder and falls back to
+    // the default when it cannot.
+    QString DiretorioLogErro() const { return FDiretorioLogErro; }
+    // The folder with the manual's own subfolder ("vm60/"; "vm30/" for 2.0.2a) in place of any other.
+    QString DiretorioTemplates() const;
+    QString DiretorioEsquemas() const;
+    // The template folder of the state: DiretorioTemplates() + UF + "/".
+    QString PastaTemplatesUF() const;
+    // The recipient files' folder (default "XmlDestinatario/" in the program's folder), created
+    // when missing; always with its final separator.
+    QString GetDiretorioXmlDestinatario();
+    QString DiretorioDownloads();
+    QString CaracteresRemoverAcentos = QStringLiteral("áéíóúàèìòùâêîôûäëïöüãõñçÁÉÍÓÚÀÈÌÒÙÂÊÎÔÛÄËÏÖÜÃÕÑÇºª");
+    int MaxSizeLoteEnvio = 500; // KB of the lot's text
+    bool SalvarLogsEmDisco = true;
+    bool AnexarDanfePDF = true;
+    bool AtualizarArquivoServidores = true;
+    bool ValidarEsquemaAntesEnvio = false;
+    bool IgnoreInvalidCertificates = false;
+    bool ConexaoSegura = false;
+    bool DanfeSimplificado = false;
+    int TimeOut = 0;
+    QString Proxy, Usuario, PinCode, CaminhoCertificado, IdCSRT, CSRT, HttpLibs;
+    // Secrets: handed to the road, never logged nor shown.
+    QString Senha, SenhaCertificado;
+    TDanfeSettings &DanfeSettings() { return FDanfeSettings; }
+    TzovEmailSettings &EmailSettings();
+    TAuditorSettings *AuditorSettings = nullptr; // kept, never owned
+    // After a log file is written: its kind, id and full path.
+    std::function<void(const QString &aNome, const QString &aID, const QString &aFileName)> OnLog;
+    // The settings handed to the templates and the road, filled from the properties.
+    const TNFeData &PreencherNFeData();
+
+    // Checks -----------------------------------------------------------------------------------
+    // Raises on the first setting that cannot work: UF, CNPJ (11 or 14 digits), the log folder,
+    // the servers files (production's only in production), the recipient folder, the lot size.
+    void CheckConfig();
+
+    // Logs and templates -----------------------------------------------------------------------
+    // Writes a request or reply (CR LF lines, UTF-8) as aNome, or the name the kind and id give,
+    // into the log folder and tells OnLog; nothing while SalvarLogsEmDisco is off.
+    void GravarLog(const QString &aConteudo, const QString &aTipo, const QString &aNome, const QString &aId);
+    // The full paths of the logs of a kind, narrowed by aCustomFilter ("*<filter>-nfe.xml").
+    void ListarLogs(QStringList *aList, TLogFilter aFilter, const QString &aCustomFilter = {});
+    // A log's text; a relative path is taken from the program's folder.
+    QString LerLog(const QString &aPathArquivoLog);
+    // The built-in template of the manual and state from 5.0a on; before, the file of the state's
+    // template folder.
+    QString LoadTemplate(const QString &aXMLFileName);
+
+    // The data module's settings -----------------------------------------------------------------
     void SetModoOperacao(ModoOperacaoNfe modo) override;
+    // "vm202a" ... "vm60" in any case.
     void SetVersaoManual(const QString &versao) override;
+    // The package of the datasets linked to the component.
     void SetVersaoEsquema(const QString &pacote, const QString &pastaErro) override;
     void SetXMLDicionario(const QString &arquivo) override;
     void SetDiretorioEsquemas(const QString &pasta) override;
@@ -38,11 +124,10 @@ public:
     void SetDiretorioLog(const QString &pasta) override;
     void SetDiretorioLogErro(const QString &pasta) override;
     void SetAmbiente(AmbienteNfe ambiente) override;
-    void SetUF(const QString &uf) override;
-    void SetCNPJ(const QString &cnpj) override;
     QStringList ListarCertificados() override;
-    TipoCertificado GetTipoCertificado() const override;
-    void SetTipoCertificado(TipoCertificado tipo) override;
+    ::TipoCertificado GetTipoCertificado() const override;
+    // Only file certificates: the chip card raises NfeComponentError.
+    void SetTipoCertificado(::TipoCertificado tipo) override;
     void SetNomeCertificado(const QString &nome) override;
     QString NomeCertificado() override;
     bool RemoverCertificado(const QString &nome) override;
@@ -50,10 +135,11 @@ public:
     NfeEmailSettings &GetEmailSettings() override;
     NfeDanfeSettings &GetDanfeSettings() override;
     void ConfigurarSoftwareHouse(const QString &cnpj) override;
+    QString VersaoEsquema() const { return FVersaoEsquema; }
+    QString XMLDicionario() const { return FXMLDicionario; }
+    void LigarDataSets(const std::shared_ptr<TzovNFeDataSets> &aDataSets) { m_dataSets = aDataSets; }
 
-    // The recipient files' folder (default: "XmlDestinatario" in the program's folder), created
-    // when missing; always with its final separator.
-    QString GetDiretorioXmlDestinatario();
+    // The road ---------------------------------------------------------------------------------
     // The authority's situation reply for the access key (retConsSitNFe, with the registered
     // events of a cancelled note). Configuration, certificate and transport failures raise.
     QString ConsultarNF(const QString &aNotaID);
@@ -67,8 +153,36 @@ public:
     nfce::TzovNFCe &Via() { return *m_via; }
 
 private:
+    class EmailAdapter;
+    class DanfeAdapter;
+
+    // The signing and posting object; its first use makes the certificate a file one.
+    TzovVirA &servicos();
+    QString pastaComVersao(const QString &campo, const char *padrao) const;
+    // The settings the road needs, pushed before each use.
+    void passarParaVia();
+
     std::unique_ptr<nfce::TzovNFCe> m_via;
-    NfeComponent &via();
+    std::weak_ptr<TzovNFeDataSets> m_dataSets;
+    TVersaoManual fVersaoManual = vm60;
+    QString FUF, FCNPJ;
+    TAmbienteKind FAmbiente = akHomologacao;
+    TModoOperacao FModoOperacao = moNormal;
+    TCertificadoKind FTipoCertificado = ckMemory;
+    bool m_servicosCriados = false;
+    QString m_nomeNaVia; // the certificate name the road last got
+    QStringList FLocalList;
+    QString FArquivoServidoresHom, FArquivoServidoresProd;
+    QString FDiretorioLog, FDiretorioLogErro, FDiretorioTemplates, FDiretorioEsquemas;
+    QString fDiretorioXmlDestinatario, FDiretorioDownloads;
+    QString FVersaoEsquema, FXMLDicionario;
+    TzovCertStringNFe FNomeCertificado;
+    TDanfeSettings FDanfeSettings;
+    std::unique_ptr<TzovEmailSettings> FEmailSettings;
+    std::unique_ptr<EmailAdapter> m_email;
+    std::unique_ptr<DanfeAdapter> m_danfe;
+    std::unique_ptr<TIniFile> FServersIni;
+    TNFeData fNFeData;
 };
 
 // The program's factory.

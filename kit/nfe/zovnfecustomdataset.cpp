@@ -252,7 +252,7 @@ void TzovNFeCustomDataSet::Salvar()
     fState = dsBrowse;
 }
 
-QString TzovNFeCustomDataSet::ConverterAuto()
+QString TzovNFeCustomDataSet::ConverterGrupos()
 {
     SetActiveMasterSource(true);
     QString corpo;
@@ -261,6 +261,546 @@ QString TzovNFeCustomDataSet::ConverterAuto()
     for (TXmlDataSetNFe *t : fPartsNFeItem)
         corpo += ConvGrupo(*t);
     return QStringLiteral("<infNFe>%1</infNFe>").arg(corpo);
+}
+
+// ---- the writers of the oldest layout -------------------------------------------------------------
+
+QString TzovNFeCustomDataSet::ConvCampo(const nfce::TzovNFCeXMLField *F) const
+{
+    // The bookkeeping fields ("handle", the master's key) are not visible and never written.
+    if (!F || !F->Field().Visible())
+        return {};
+    const QString valor = F->AsString();
+    if (valor.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0 || (!F->GeraTagVazia() && valor.isEmpty()))
+        return {};
+    const QString &tag = F->Tag();
+    return F->Elemento()
+               ? QLatin1Char('<') + tag + QLatin1Char('>') + valor + QStringLiteral("</") + tag + QLatin1Char('>')
+               : tag + QStringLiteral("=\"") + valor + QLatin1Char('"');
+}
+
+QString TzovNFeCustomDataSet::ConvCamposObrigatorios(const TXmlDataSetNFe &T, const QStringList &aNomes) const
+{
+    QString r;
+    for (const QString &n : aNomes) {
+        const nfce::TzovNFCeXMLField *f = T.CampoXml(n);
+        if (!f)
+            throw EzovDataSetFieldNotFoundException::CreateFmt(QStringLiteral("Campo %s não encontrado"), {n},
+                                                               DiretorioLogErro());
+        r += ConvCampo(f);
+    }
+    return r;
+}
+
+QString TzovNFeCustomDataSet::SeHouver(const char *aTag, const QString &aInterno)
+{
+    return aInterno.isEmpty() ? QString() : QStringLiteral("<%1>%2</%1>").arg(QLatin1String(aTag), aInterno);
+}
+
+namespace {
+
+QStringList cdsLista(const char *nomes)
+{
+    return QString::fromLatin1(nomes).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Every record of the group under its element name.
+QString cdsTodos(const TzovNFeCustomDataSet &ds, TXmlDataSetNFe &T, const char *tag)
+{
+    T.SetTagXML(QLatin1String(tag));
+    QString r;
+    for (T.First(); !T.Eof(); T.Next())
+        r += ds.ConvRegistro(T);
+    return r;
+}
+
+const QStringList &cdsNT0409()
+{
+    static const QStringList l{QStringLiteral("04"), QStringLiteral("05"), QStringLiteral("06"),
+                               QStringLiteral("07"), QStringLiteral("08"), QStringLiteral("09")};
+    return l;
+}
+
+QString cdsObservacoes(const TzovNFeCustomDataSet &ds, TXmlDataSetNFe &T, const char *elemento, const char *campo,
+                       const char *texto)
+{
+    QString r;
+    for (T.First(); !T.Eof(); T.Next()) {
+        const nfce::TzovNFCeXMLField *c = T.CampoXml(QLatin1String(campo));
+        const nfce::TzovNFCeXMLField *t = T.CampoXml(QLatin1String(texto));
+        if ((c && !c->AsString().isEmpty()) || (t && !t->AsString().isEmpty()))
+            r += QStringLiteral("<%1 %2>%3</%1>")
+                     .arg(QLatin1String(elemento), ds.ConvCamposObrigatorios(T, {QLatin1String(campo)}),
+                          ds.ConvCamposObrigatorios(T, {QLatin1String(texto)}));
+    }
+    return r;
+}
+
+} // namespace
+
+QString TzovNFeCustomDataSet::ConverterAuto()
+{
+    SetActiveMasterSource(true);
+    // One part after the other: the key the first part writes is read by the next.
+    QString r = ConvPartA();
+    r += ConvPartB();
+    r += ConvPartC();
+    r += ConvPartD();
+    r += ConvPartE();
+    r += ConvPartF();
+    r += ConvPartG();
+    r += ConvPartItens();
+    r += ConvPartW();
+    r += ConvPartX();
+    r += ConvPartY();
+    r += ConvPartZ();
+    return r + QStringLiteral("</infNFe>");
+}
+
+void TzovNFeCustomDataSet::MontarChave()
+{
+    TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
+    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    const auto valor = [this](const char *nome) { return Campo(QLatin1String(nome)).AsString(); };
+    const QString documento =
+        !valor("CNPJ_D02").isEmpty() && !valor("CPF_C02a").isEmpty() ? valor("CNPJ_D02") : valor("CNPJ_C02");
+    QString chave;
+    try {
+        chave =
+            nfce::MontarChaveNFCeSemTpEmis(valor("dEmi_B09"), valor("cUF_B02"), documento, valor("mod_B06"),
+                                           valor("serie_B07"), valor("nNF_B08"), valor("cNF_B03"), DiretorioLogErro());
+    } catch (const nfce::EzovException &e) {
+        throw EzovNFeCheckParams::CreateFmt(QStringLiteral("Falha ao montar chave da NFe - Motivo: %s"), {e.message()},
+                                            DiretorioLogErro());
+    }
+    if (A.State() != dsEdit && A.State() != dsInsert)
+        A.Edit();
+    Campo(QStringLiteral("Id_A03")).SetAsString(QStringLiteral("NFe") + chave);
+    A.Post();
+    if (B.State() != dsEdit && B.State() != dsInsert)
+        B.Edit();
+    Campo(QStringLiteral("cNF_B03")).SetAsString(TzovVerUdidu::Czro(valor("cNF_B03"), 9));
+    Campo(QStringLiteral("cDV_B23")).SetAsString(chave.right(1));
+    B.Post();
+}
+
+QString TzovNFeCustomDataSet::ConvPartA()
+{
+    TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    if (B.IsEmpty())
+        throw EzovNFeDataSetException(
+            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
+            DiretorioLogErro());
+    B.First();
+    MontarChave();
+    const TXmlDataSetNFe &A = FindDataSet(QStringLiteral("A"));
+    return QStringLiteral("<infNFe %1 %2>")
+        .arg(ConvCamposObrigatorios(A, {QStringLiteral("Id_A03")}),
+             ConvCamposObrigatorios(A, {QStringLiteral("versao_A02")}));
+}
+
+QString TzovNFeCustomDataSet::ConvPartB()
+{
+    const TXmlDataSetNFe &B = FindDataSet(QStringLiteral("B"));
+    if (B.IsEmpty())
+        throw EzovNFeDataSetException(
+            QStringLiteral("Parte B - Identificaçãcão da Nota Fiscal eletrônica não foi preenchida."),
+            DiretorioLogErro());
+    QString r = QStringLiteral("<ide>");
+    r += ConvCamposObrigatorios(
+        B, cdsLista("cUF_B02 cNF_B03 natOp_B04 indPag_B05 mod_B06 serie_B07 nNF_B08 dEmi_B09 dSaiEnt_B10 "
+                    "tpNF_B11 cMunFG_B12"));
+    r += ConvPartRef();
+    r += ConvCamposObrigatorios(B,
+                                cdsLista("tpImp_B21 tpEmis_B22 cDV_B23 tpAmb_B24 finNFe_B25 procEmi_B26 verProc_B27"));
+    return r + QStringLiteral("</ide>");
+}
+
+QString TzovNFeCustomDataSet::ConvPartC()
+{
+    return ExpandirModelo(QStringLiteral("<emit>@c(CNPJ_C02)@c(xNome_C03)@c(xFant_C04)<enderEmit>@c(xLgr_C06)@c(nro_"
+                                         "C07)@c(xCpl_C08)@c(xBairro_C09)@c(cMun_C10)"
+                                         "@c(xMun_C11)@c(UF_C12)@c(CEP_C13)@c(cPais_C14)@c(xPais_C15)@c(fone_C16)</"
+                                         "enderEmit>@c(IE_C17)@c(IEST_C18)@c(IM_C19)"
+                                         "@c(CNAE_C20)</emit>"));
+}
+
+QString TzovNFeCustomDataSet::ConvPartE()
+{
+    const TXmlDataSetNFe &E = FindDataSet(QStringLiteral("E"));
+    return QStringLiteral("<dest>") + ConvCamposObrigatorios(E, cdsLista("CNPJ_E02 CPF_E03 xNome_E04"))
+           + QStringLiteral("<enderDest>")
+           + ConvCamposObrigatorios(
+               E, cdsLista("xLgr_E06 nro_E07 xCpl_E08 xBairro_E09 cMun_E10 xMun_E11 UF_E12 CEP_E13 cPais_E14 "
+                           "xPais_E15 fone_E16"))
+           + QStringLiteral("</enderDest>") + ConvCamposObrigatorios(E, cdsLista("IE_E17 ISUF_E18"))
+           + QStringLiteral("</dest>");
+}
+
+QString TzovNFeCustomDataSet::ConvPartD()
+{
+    FindDataSet(QStringLiteral("D")).SetTagXML(QStringLiteral("avulsa"));
+    return ExpandirModelo(QStringLiteral("@d(*)"));
+}
+
+QString TzovNFeCustomDataSet::ConvPartF()
+{
+    TXmlDataSetNFe &F = FindDataSet(QStringLiteral("F"));
+    F.SetTagXML(QStringLiteral("retirada"));
+    return ConvRegistro(F);
+}
+
+QString TzovNFeCustomDataSet::ConvPartG()
+{
+    TXmlDataSetNFe &G = FindDataSet(QStringLiteral("G"));
+    G.SetTagXML(QStringLiteral("entrega"));
+    return ConvRegistro(G);
+}
+
+QString TzovNFeCustomDataSet::ConvPartItens()
+{
+    TXmlDataSetNFe &H = FindDataSet(QStringLiteral("H"));
+    QString r;
+    for (H.First(); !H.Eof(); H.Next()) {
+        r += ExpandirModelo(QStringLiteral("<det @h(nItem_H02)>"));
+        r += ConvPartI();
+        r += QStringLiteral("<imposto>");
+        r += ConvPartN();
+        r += ConvPartO();
+        r += ConvPartP();
+        r += ConvPartQ();
+        r += ConvPartR();
+        r += ConvPartS();
+        r += ConvPartT();
+        r += ConvPartU();
+        r += QStringLiteral("</imposto>");
+        r += ConvPartV();
+        r += QStringLiteral("</det>");
+    }
+    return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartJ()
+{
+    TXmlDataSetNFe &J = FindDataSet(QStringLiteral("J"));
+    J.SetTagXML(QStringLiteral("veicProd"));
+    return ConvRegistro(J);
+}
+
+QString TzovNFeCustomDataSet::ConvPartMed()
+{
+    return cdsTodos(*this, FindDataSet(QStringLiteral("K")), "med");
+}
+
+QString TzovNFeCustomDataSet::ConvPartArma()
+{
+    return cdsTodos(*this, FindDataSet(QStringLiteral("L")), "arma");
+}
+
+QString TzovNFeCustomDataSet::ConvPartL1()
+{
+    const TXmlDataSetNFe &L1 = FindDataSet(QStringLiteral("L1"));
+    QString interno = ConvCamposObrigatorios(L1, cdsLista("cProdANP_L102 CODIF_L103 qTemp_L104"));
+    interno += SeHouver("CIDE", ConvCamposObrigatorios(L1, cdsLista("qBCProd_L106 vAliqProd_L107 vCIDE_L108")));
+    interno += ConvPartICMSComb();
+    interno += SeHouver("ICMSInter", ConvCamposObrigatorios(L1, cdsLista("vBCICMSSTDest_L115 vICMSSTDest_L116")));
+    interno +=
+        SeHouver("ICMSCons", ConvCamposObrigatorios(L1, cdsLista("vBCICMSSTCons_L118 vICMSSTCons_L119 UFcons_L120")));
+    return SeHouver("comb", interno);
+}
+
+QString TzovNFeCustomDataSet::ConvPartL2()
+{
+    return ConvCamposObrigatorios(FindDataSet(QStringLiteral("L2")), {QStringLiteral("nRECOPI_L109")});
+}
+
+QString TzovNFeCustomDataSet::ConvPartICMSComb()
+{
+    return SeHouver("ICMS", ConvCamposObrigatorios(FindDataSet(QStringLiteral("L1")),
+                                                   cdsLista("vBCICMS_L110 vICMS_L111 vBCICMSST_L112 vICMSST_L113")));
+}
+
+QString TzovNFeCustomDataSet::ConvPartN()
+{
+    TXmlDataSetNFe &N = FindDataSet(QStringLiteral("N"));
+    const QString cst = Campo(QStringLiteral("CST_N12")).AsString();
+    static const QHash<QString, QString> elementos{
+        {QStringLiteral("00"), QStringLiteral("ICMS00")}, {QStringLiteral("10"), QStringLiteral("ICMS10")},
+        {QStringLiteral("20"), QStringLiteral("ICMS20")}, {QStringLiteral("30"), QStringLiteral("ICMS30")},
+        {QStringLiteral("40"), QStringLiteral("ICMS40")}, {QStringLiteral("41"), QStringLiteral("ICMS40")},
+        {QStringLiteral("50"), QStringLiteral("ICMS40")}, {QStringLiteral("51"), QStringLiteral("ICMS51")},
+        {QStringLiteral("60"), QStringLiteral("ICMS60")}, {QStringLiteral("70"), QStringLiteral("ICMS70")},
+        {QStringLiteral("90"), QStringLiteral("ICMS90")}};
+    // A CST outside the table writes no ICMS: under the element name the previous item left, the
+    // record would go out as another item's group.
+    const auto it = elementos.constFind(cst);
+    if (it == elementos.constEnd())
+        return {};
+    N.SetTagXML(it.value());
+    return QStringLiteral("<ICMS>%1</ICMS>").arg(ConvRegistro(N));
+}
+
+QString TzovNFeCustomDataSet::ConvPartO()
+{
+    const QString cst = Campo(QStringLiteral("CST_O09")).AsString();
+    const QString cabecalho =
+        QStringLiteral("<IPI>@o(clEnq_O02)@o(CNPJProd_O03)@o(cSelo_O04)@o(qSelo_O05)@o(cEnq_O06)");
+    if (cdsLista("00 49 50 99").contains(cst))
+        return ExpandirModelo(
+            cabecalho
+            + QStringLiteral(
+                "<IPITrib>@o(CST_O09)@o(vBC_O10)@o(qUnid_O11)@o(vUnid_O12)@o(pIPI_O13)@o(vIPI_O14)</IPITrib></IPI>"));
+    if (cdsLista("01 02 03 04 05 51 52 53 54 55").contains(cst))
+        return ExpandirModelo(cabecalho + QStringLiteral("<IPINT>@o(CST_O09)</IPINT></IPI>"));
+    return {};
+}
+
+QString TzovNFeCustomDataSet::ConvPartP()
+{
+    TXmlDataSetNFe &P = FindDataSet(QStringLiteral("P"));
+    P.SetTagXML(QStringLiteral("II"));
+    return ConvRegistro(P);
+}
+
+QString TzovNFeCustomDataSet::ConvPartPISCOFINS(bool aPIS, const QStringList &aNT, const QStringList &aOutr)
+{
+    const QString cst = Campo(aPIS ? QStringLiteral("CST_Q06") : QStringLiteral("CST_S06")).AsString();
+    QString modelo;
+    if (cst == QLatin1String("01") || cst == QLatin1String("02"))
+        modelo = aPIS ? QStringLiteral("<PISAliq>@q(CST_Q06)@q(VBC_Q07)@q(PPIS_Q08)@q(VPIS_Q09)</PISAliq>")
+                      : QStringLiteral("<COFINSAliq>@s(CST_S06)@s(VBC_S07)@s(PCOFINS_S08)@s(VCOFINS_S11)</COFINSAliq>");
+    else if (cst == QLatin1String("03"))
+        modelo =
+            aPIS
+                ? QStringLiteral("<PISQtde>@q(CST_Q06)@q(QBCPROD_Q10)@q(VALIQPROD_Q11)@q(VPIS_Q09)</PISQtde>")
+                : QStringLiteral("<COFINSQtde>@s(CST_S06)@s(QBCPROD_S09)@s(VALIQPROD_S10)@s(VCOFINS_S11)</COFINSQtde>");
+    else if (aNT.contains(cst))
+        modelo =
+            aPIS ? QStringLiteral("<PISNT>@q(CST_Q06)</PISNT>") : QStringLiteral("<COFINSNT>@s(CST_S06)</COFINSNT>");
+    else if (aOutr.contains(cst))
+        modelo =
+            aPIS ? QStringLiteral(
+                "<PISOutr>@q(CST_Q06)@q(VBC_Q07)@q(PPIS_Q08)@q(QBCPROD_Q10)@q(VALIQPROD_Q11)@q(VPIS_Q09)</PISOutr>")
+                 : QStringLiteral(
+                     "<COFINSOutr>@s(CST_S06)@s(VBC_S07)@s(PCOFINS_S08)@s(QBCPROD_S09)@s(VALIQPROD_S10)@s(VCOFINS_S11)"
+                     "</COFINSOutr>");
+    const QString interno = modelo.isEmpty() ? QString() : ExpandirModelo(modelo);
+    return aPIS ? QStringLiteral("<PIS>%1</PIS>").arg(interno) : QStringLiteral("<COFINS>%1</COFINS>").arg(interno);
+}
+
+QString TzovNFeCustomDataSet::ConvPartQ()
+{
+    return ConvPartPISCOFINS(true, cdsNT0409(), {QStringLiteral("99")});
+}
+
+QString TzovNFeCustomDataSet::ConvPartR()
+{
+    TXmlDataSetNFe &R = FindDataSet(QStringLiteral("R"));
+    R.SetTagXML(QStringLiteral("PISST"));
+    return ConvRegistro(R);
+}
+
+QString TzovNFeCustomDataSet::ConvPartS()
+{
+    return ConvPartPISCOFINS(false, cdsNT0409(), {QStringLiteral("99")});
+}
+
+QString TzovNFeCustomDataSet::ConvPartT()
+{
+    TXmlDataSetNFe &T = FindDataSet(QStringLiteral("T"));
+    T.SetTagXML(QStringLiteral("COFINSST"));
+    return ConvRegistro(T);
+}
+
+QString TzovNFeCustomDataSet::ConvPartU()
+{
+    TXmlDataSetNFe &U = FindDataSet(QStringLiteral("U"));
+    U.SetTagXML(QStringLiteral("ISSQN"));
+    return ConvRegistro(U);
+}
+
+QString TzovNFeCustomDataSet::ConvPartV()
+{
+    return ConvRegistro(FindDataSet(QStringLiteral("V")));
+}
+
+QString TzovNFeCustomDataSet::ConvPartObsItem()
+{
+    const TXmlDataSetNFe &V01 = FindDataSet(QStringLiteral("V01"));
+    const auto obs = [&](const char *elemento, const char *campo, const char *texto) {
+        const QString a = ConvCamposObrigatorios(V01, {QLatin1String(campo)});
+        const QString b = ConvCamposObrigatorios(V01, {QLatin1String(texto)});
+        return a.isEmpty() && b.isEmpty() ? QString()
+                                          : QStringLiteral("<%1 %2>%3</%1>").arg(QLatin1String(elemento), a, b);
+    };
+    QString r = obs("obsCont", "xCampo_VA03", "XTexto_VA04");
+    r += obs("obsFisco", "xCampo_VA06", "XTexto_VA07");
+    return SeHouver("obsItem", r);
+}
+
+QString TzovNFeCustomDataSet::ConvPartI()
+{
+    QString r = QStringLiteral("<prod>");
+    r += ConvRegistro(FindDataSet(QStringLiteral("I")));
+    r += ConvPartDI();
+    r += ConvPartJ();
+    r += ConvPartMed();
+    r += ConvPartArma();
+    r += ConvPartL1();
+    return r + QStringLiteral("</prod>");
+}
+
+QString TzovNFeCustomDataSet::ConvPartW()
+{
+    const auto porNome = [this](const char *nomes) {
+        QString r;
+        for (const QString &n : cdsLista(nomes))
+            r += ConvCampo(&Campo(n));
+        return r;
+    };
+    QString r = ExpandirModelo(QStringLiteral(
+        "<total><ICMSTot>@w(vBC_W03)@w(vICMS_W04)@w(vBCST_W05)@w(vST_W06)@w(vProd_W07)@w(vFrete_W08)@w(vSeg_W09)"
+        "@w(vDesc_W10)@w(vII_W11)@w(vIPI_W12)@w(vPIS_W13)@w(vCOFINS_W14)@w(vOutro_W15)@w(vNF_W16)</ICMSTot>"));
+    r += SeHouver("ISSQNtot", porNome("vServ_W18 vBC_W19 vISS_W20 vPIS_W21 vCOFINS_W22"));
+    r += SeHouver("retTrib",
+                  porNome("vRetPIS_W24 vRetCOFINS_W25 vRetCSLL_W26 vBCIRRF_W27 vIRRF_W28 vBCRetPrev_W29 vRetPrev_W30"));
+    return r + QStringLiteral("</total>");
+}
+
+QString TzovNFeCustomDataSet::ConvPartX()
+{
+    TXmlDataSetNFe &vol = FindDataSet(QStringLiteral("VOL"));
+    TXmlDataSetNFe &lacre = FindDataSet(QStringLiteral("LACRE"));
+    QString r = ExpandirModelo(QStringLiteral("<transp>@x(modFrete_X02)"));
+    r += SeHouver("transporta",
+                  ExpandirModelo(QStringLiteral(
+                      "@x(CNPJ_X04)@x(CPF_X05)@x(xNome_X06)@x(IE_X07)@x(xEnder_X08)@x(xMun_X09)@x(UF_X10)")));
+    r += SeHouver("retTransp",
+                  ExpandirModelo(QStringLiteral(
+                      "@x(vServ_X12)@x(vBCRet_X13)@x(pICMSRet_X14)@x(vICMSRet_X15)@x(CFOP_X16)@x(cMunFG_X17)")));
+    r += SeHouver("veicTransp", ExpandirModelo(QStringLiteral("@x(placa_X19)@x(UF_X20)@x(RNTC_X21)")));
+    r += cdsTodos(*this, FindDataSet(QStringLiteral("REBOQUE")), "reboque");
+    r += ConvPartXTrailers();
+    vol.SetTagXML({});
+    for (vol.First(); !vol.Eof(); vol.Next()) {
+        const QString volume = ConvRegistro(vol);
+        // A volume without values writes nothing, not even its seals.
+        if (!volume.isEmpty())
+            r += QStringLiteral("<vol>%1</vol>").arg(volume + cdsTodos(*this, lacre, "lacres"));
+    }
+    return r + QStringLiteral("</transp>");
+}
+
+QString TzovNFeCustomDataSet::ConvPartXTrailers()
+{
+    return {};
+}
+
+QString TzovNFeCustomDataSet::ConvPartY()
+{
+    const TXmlDataSetNFe &Y = FindDataSet(QStringLiteral("Y"));
+    TXmlDataSetNFe &dup = FindDataSet(QStringLiteral("DUP"));
+    QString r = SeHouver("fat", ConvCamposObrigatorios(Y, cdsLista("nFat_Y03 vOrig_Y04 vDesc_Y05 vLiq_Y06")));
+    for (dup.First(); !dup.Eof(); dup.Next())
+        r += SeHouver("dup", ConvCamposObrigatorios(dup, cdsLista("nDup_Y08 dVenc_Y09 vDup_Y10")));
+    return SeHouver("cobr", r);
+}
+
+QString TzovNFeCustomDataSet::ConvPartZ()
+{
+    QString adic = ExpandirModelo(QStringLiteral("@z(infAdFisco_Z02)@z(infCpl_Z03)"));
+    adic += ConvPartObsCont();
+    adic += ConvPartObsFisco();
+    adic += ConvPartProcRef();
+    QString r = SeHouver("infAdic", adic);
+    r += ConvExporta();
+    r += ConvPartCompra();
+    return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartRef()
+{
+    TXmlDataSetNFe &ref = FindDataSet(QStringLiteral("NREF"));
+    QString r;
+    for (ref.First(); !ref.Eof(); ref.Next()) {
+        QString doc = ConvCamposObrigatorios(ref, {QStringLiteral("refNFe_B13")});
+        if (ref.CampoXml(QStringLiteral("refNFe_B13"))->AsString().isEmpty())
+            doc =
+                QStringLiteral("<refNF>%1</refNF>")
+                    .arg(ConvCamposObrigatorios(ref, cdsLista("cUF_B15 AAMM_B16 CNPJ_B17 mod_B18 serie_B19 nNF_B20")));
+        if (!doc.isEmpty())
+            r += QStringLiteral("<NFref>%1</NFref>").arg(doc);
+    }
+    return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartDI()
+{
+    TXmlDataSetNFe &DI = FindDataSet(QStringLiteral("DI"));
+    QString r;
+    for (DI.First(); !DI.Eof(); DI.Next()) {
+        const QString di = ConvRegistro(DI);
+        if (!di.isEmpty())
+            r += QStringLiteral("<DI>%1</DI>").arg(di + ConvPartAdi());
+    }
+    return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartAdi()
+{
+    TXmlDataSetNFe &ADI = FindDataSet(QStringLiteral("ADI"));
+    QString r;
+    for (ADI.First(); !ADI.Eof(); ADI.Next())
+        r += SeHouver("adi", ConvRegistro(ADI));
+    return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartCompra()
+{
+    return SeHouver("compra", ExpandirModelo(QStringLiteral("@z(xNEmp_ZB02)@z(xPed_ZB03)@z(xCont_ZB04)")));
+}
+
+QString TzovNFeCustomDataSet::ConvExporta()
+{
+    return SeHouver("exporta", ExpandirModelo(QStringLiteral("@z(UFEmbarq_ZA02)@z(xLocEmbarq_ZA03)")));
+}
+
+QString TzovNFeCustomDataSet::ConvPartProcRef()
+{
+    return cdsTodos(*this, FindDataSet(QStringLiteral("PROCREF")), "procRef");
+}
+
+QString TzovNFeCustomDataSet::ConvPartObsCont()
+{
+    return cdsObservacoes(*this, FindDataSet(QStringLiteral("OBSCONT")), "obsCont", "xCampo_Z05", "xTexto_Z06");
+}
+
+QString TzovNFeCustomDataSet::ConvPartObsFisco()
+{
+    return cdsObservacoes(*this, FindDataSet(QStringLiteral("OBSFISCO")), "obsFisco", "xCampo_Z08", "xTexto_Z09");
+}
+
+QString TzovNFeCustomDataSet::ConvPartAutXML()
+{
+    TXmlDataSetNFe &T = FindDataSet(QStringLiteral("AUTXML"));
+    QString r;
+    for (T.First(); !T.Eof(); T.Next())
+        r += SeHouver("autXML", ConvRegistro(T));
+    return r;
+}
+
+QString TzovNFeCustomDataSet::ConvPartDetExport()
+{
+    TXmlDataSetNFe &det = FindDataSet(QStringLiteral("DETEXPORT"));
+    TXmlDataSetNFe &ind = FindDataSet(QStringLiteral("EXPORTIND"));
+    ind.SetTagXML(QStringLiteral("exportInd"));
+    QString r;
+    for (det.First(); !det.Eof(); det.Next()) {
+        QString d = ConvRegistro(det);
+        d += ConvRegistro(ind);
+        r += SeHouver("detExport", d);
+    }
+    return r;
 }
 
 void TzovNFeCustomDataSet::Cancelar()

@@ -80,8 +80,72 @@ protected:
     // The groups of a note and of an item, in the order they are started and posted.
     virtual QStringList AddDataSetsListaNFE() const;
     virtual QStringList AddDataSetsListaItemNFe() const;
-    // The note's infNFe text; the schema packages' writers replace it.
+    // The note's infNFe text (no declaration, no namespace) in the layout of the oldest package,
+    // one writer per part; each newer package replaces the writers whose layout changed.
     virtual QString ConverterAuto();
+    // Every group's current record in list order: the form of the packages whose writers are not
+    // built yet.
+    QString ConverterGrupos();
+
+public:
+    // A field as written: "NULL" in any case, an empty one without GeraTagVazia or a field that is
+    // not visible gives nothing; the value goes as stored (it was escaped when assigned).
+    QString ConvCampo(const nfce::TzovNFCeXMLField *F) const override;
+    // The named fields of the group in that order; a name the group lacks raises
+    // EzovDataSetFieldNotFoundException.
+    QString ConvCamposObrigatorios(const TXmlDataSetNFe &T, const QStringList &aNomes) const;
+    QString ConvRegistro(const TXmlDataSetNFe &T) const { return ConvGrupo(T); }
+    QString ExpandirModelo(const QString &aModelo) const { return ConvTemplate(aModelo); }
+
+protected:
+    // "<%1>%2</%1>" when the inner text is not empty, else nothing.
+    static QString SeHouver(const char *aTag, const QString &aInterno);
+    // The access key into "Id_A03" and its digit into "cDV_B23"; the oldest layouts' key has no
+    // emission type and a nine-digit code.
+    virtual void MontarChave();
+    virtual QString ConvPartA();
+    virtual QString ConvPartB();
+    virtual QString ConvPartC();
+    virtual QString ConvPartE();
+    virtual QString ConvPartD();
+    virtual QString ConvPartF();
+    virtual QString ConvPartG();
+    virtual QString ConvPartItens();
+    virtual QString ConvPartJ();
+    virtual QString ConvPartMed();
+    virtual QString ConvPartArma();
+    virtual QString ConvPartL1();
+    virtual QString ConvPartL2();
+    virtual QString ConvPartN();
+    virtual QString ConvPartO();
+    virtual QString ConvPartP();
+    virtual QString ConvPartQ();
+    virtual QString ConvPartR();
+    virtual QString ConvPartS();
+    virtual QString ConvPartT();
+    virtual QString ConvPartU();
+    virtual QString ConvPartV();
+    virtual QString ConvPartObsItem();
+    virtual QString ConvPartI();
+    virtual QString ConvPartW();
+    virtual QString ConvPartX();
+    // What the layout writes between the trailers and the volumes of the transport.
+    virtual QString ConvPartXTrailers();
+    virtual QString ConvPartY();
+    virtual QString ConvPartZ();
+    virtual QString ConvPartRef();
+    virtual QString ConvPartICMSComb();
+    virtual QString ConvPartDI();
+    virtual QString ConvPartAdi();
+    virtual QString ConvPartCompra();
+    virtual QString ConvExporta();
+    virtual QString ConvPartProcRef();
+    virtual QString ConvPartObsCont();
+    virtual QString ConvPartObsFisco();
+    virtual QString ConvPartAutXML();
+    virtual QString ConvPartDetExport();
+    // The PIS or COFINS element by its CST: the lists of the layout that writes it.
+    QString ConvPartPISCOFINS(bool aPIS, const QStringList &aNT, const QStringList &aOutr);
 
 private:
     void verificarDicionario() const;

@@ -1,6 +1,7 @@
 #include <kit/nfe/zovnfedatasets.h>
 
 #include <kit/nfe/zovnfeexception.h>
+#include <kit/nfe/zovnfelayouts.h>
 #include <platform/fiscalxml/zovverudidu.h>
 
 #include <QtCore/QDir>
@@ -17,8 +18,7 @@ TzovNFeDataSets::~TzovNFeDataSets() = default;
 void TzovNFeDataSets::SetVersaoEsquema(TVersaoEsquema aVersao)
 {
     fVersaoEsquema = aVersao;
-    // The packages' own writers come with their layouts; until then every package writes alike.
-    fActiveDSVersao = std::make_unique<TzovNFeCustomDataSet>();
+    fActiveDSVersao = CriarLayout(aVersao);
 }
 
 void TzovNFeDataSets::SetXMLDicionario(const QString &aArquivo)

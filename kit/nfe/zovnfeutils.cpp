@@ -262,6 +262,49 @@ QDate ConverterDataXmlParaDateTime(const QString &aData, const QString &aPathLog
     return data;
 }
 
+QString GetValorTag(const QString &aTag, const QString &aXml)
+{
+    QString xml = aXml;
+    xml.replace(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"), QStringLiteral(">"));
+    const QString abre = QLatin1Char('<') + aTag + QLatin1Char('>');
+    const qsizetype fim = xml.indexOf(QStringLiteral("</") + aTag + QLatin1Char('>'));
+    if (fim < 0)
+        return {};
+    const qsizetype at = xml.indexOf(abre);
+    const qsizetype inicio = at >= 0 ? at + abre.size() : aTag.size() + 1;
+    return fim > inicio ? xml.mid(inicio, fim - inicio) : QString();
+}
+
+QString GetValorTagFilho(const QString &aTagPai, const QString &aTag, const QString &aXml)
+{
+    return GetValorTag(aTag, GetValorTag(aTagPai, aXml));
+}
+
+namespace {
+
+QString depoisDe(const QString &aMarca, int aTamanho, const QString &aXml)
+{
+    const qsizetype at = aXml.indexOf(aMarca);
+    return at < 0 ? QString() : aXml.mid(at + aMarca.size(), aTamanho);
+}
+
+} // namespace
+
+QString GetChNFe(const QString &aXml)
+{
+    return depoisDe(QStringLiteral("<chNFe>"), 44, aXml);
+}
+
+QString GetNProt(const QString &aXml)
+{
+    return depoisDe(QStringLiteral("<nProt>"), 15, aXml);
+}
+
+QString GetCStat(const QString &aXml)
+{
+    return depoisDe(QStringLiteral("<cStat>"), 3, aXml);
+}
+
 QString TratarCaracteresEspeciaisXml(const QString &aTexto)
 {
     QString s = aTexto;

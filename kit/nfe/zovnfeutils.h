@@ -13,10 +13,16 @@
 namespace nfe {
 
 using nfce::CalcularDigitoModulo11;
+using nfce::DividirString;
+using nfce::GetChaveIdInfNFe;
 using nfce::GetCodigoUF;
+using nfce::GetNRec;
 using nfce::IsEnderecoIP;
 using nfce::IsInteiroNaoNegativo;
+using nfce::IsXmlAssinado;
+using nfce::MontarTagCNPJCPF;
 using nfce::ValidarCodigoMunicipio;
+using nfce::ValidarDigestValue;
 using nfce::ValidarGTIN;
 using nfce::ValorDentroTolerancia;
 
@@ -55,6 +61,16 @@ QString ConverterDataXmlVersao(const QString &aData, const QString &aVersao, con
 // "10:20:30" of "2024-05-17T10:20:30-03:00".
 QString ConverterHoraXml(const QString &aDataHora, const QString &aPathLog = {});
 QDate ConverterDataXmlParaDateTime(const QString &aData, const QString &aPathLog = {});
+
+// The reply pickers: plain text search, first occurrence, "" when nothing is found. GetValorTag
+// first drops the message namespace from the opening tags; an element whose opening tag still
+// carries attributes reads from near the text's start up to the first closing tag, as the callers
+// of the receipt and protocol readers expect.
+QString GetValorTag(const QString &aTag, const QString &aXml);
+QString GetValorTagFilho(const QString &aTagPai, const QString &aTag, const QString &aXml);
+QString GetChNFe(const QString &aXml); // the 44 characters after "<chNFe>"
+QString GetNProt(const QString &aXml); // the 15 characters after "<nProt>"
+QString GetCStat(const QString &aXml); // the 3 characters after "<cStat>"
 
 // A field value made safe for XML: ' " < > & as entities (< and > kept inside a CDATA text), the
 // five entities already there kept, so escaping twice changes nothing.

@@ -88,10 +88,10 @@ X509 *parseCertificate(const QByteArray &pem)
     return cert;
 }
 
-QDateTime notAfter(X509 *cert)
+QDateTime asn1Time(const ASN1_TIME *time)
 {
     struct tm t = {};
-    if (ASN1_TIME_to_tm(X509_get0_notAfter(cert), &t) != 1)
+    if (ASN1_TIME_to_tm(time, &t) != 1)
         return {};
     return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec), QTimeZone::utc());
 }
@@ -510,10 +510,20 @@ QDateTime TzovVirA::CertificateExpiration()
     X509 *cert = parseCertificate(pair.certificatePem);
     if (!cert)
         throw EFiscalXmlError(QStringLiteral("Não foi possível ler o certificado digital."));
-    m_expiration = notAfter(cert);
+    m_expiration = asn1Time(X509_get0_notAfter(cert));
     m_expirationRead = true;
     X509_free(cert);
     return m_expiration;
+}
+
+QDateTime TzovVirA::CertificateValidFrom()
+{
+    X509 *cert = parseCertificate(keyPair().certificatePem);
+    if (!cert)
+        throw EFiscalXmlError(QStringLiteral("Não foi possível ler o certificado digital."));
+    const QDateTime inicio = asn1Time(X509_get0_notBefore(cert));
+    X509_free(cert);
+    return inicio;
 }
 
 void TzovVirA::CheckCertificate()

@@ -79,6 +79,8 @@ public:
     // Certificates of the store.
     QStringList ListCertificates() const;
     QDateTime CertificateExpiration();
+    // The first moment the configured certificate is valid (UTC).
+    QDateTime CertificateValidFrom();
     // Raises when the configured certificate cannot sign (missing, wrong password, no key, expired).
     void CheckCertificate();
     bool RemoveCertificate(const QString &aName) const;

@@ -1,5 +1,7 @@
 #include "consultacadastro.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QStringList>
 
 NfeConsultaCadastro::~NfeConsultaCadastro() = default;
@@ -34,6 +36,14 @@ QString NfeConsultaCadastroEmulator::ConsultarCadastro(const QString &documento,
     const auto it = respostas.constFind(chave);
     if (it != respostas.constEnd())
         return *it;
+    if (!m_pasta.isEmpty() && !chave.isEmpty()) {
+        QFile arquivo(QDir(m_pasta).filePath(chave + QStringLiteral(".xml")));
+        if (arquivo.exists()) {
+            if (!arquivo.open(QIODevice::ReadOnly))
+                throw ConsultaCadastroError(QStringLiteral("Erro ao consultar cadastro: ") + arquivo.errorString());
+            return QString::fromUtf8(arquivo.readAll());
+        }
+    }
     return QStringLiteral("<retConsCad xmlns=\"%1\" versao=\"2.00\"><infCons><verAplic>SVRS</verAplic>"
                           "<cStat>259</cStat><xMotivo>Rejeicao: %2 da consulta nao cadastrado como contribuinte "
                           "na UF</xMotivo><UF>%3</UF><%2>%4</%2></infCons></retConsCad>")

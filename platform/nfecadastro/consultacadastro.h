@@ -23,10 +23,15 @@ public:
 };
 
 // Stands in for the component until the fiscal kit brings the real one: answers the reply kept
-// for the document (digits only), else the authority's "not registered" reply; with `falha` set
-// it raises that text instead, as the component does when it cannot reach the service.
+// for the document (digits only), in `respostas` or as "<digits>.xml" in its folder, else the
+// authority's "not registered" reply; with `falha` set it raises that text instead, as the
+// component does when it cannot reach the service.
 class NfeConsultaCadastroEmulator : public NfeConsultaCadastro {
 public:
+    NfeConsultaCadastroEmulator() = default;
+    // The program's stand-in: the authority's replies are files in `pasta`.
+    explicit NfeConsultaCadastroEmulator(const QString &pasta) : m_pasta(pasta) {}
+
     QHash<QString, QString> respostas;
     QString falha;
     int consultas = 0;
@@ -35,4 +40,7 @@ public:
                               const QString &uf) override;
     // A one-entry reply (cStat 111) with the given elements of infCad, in the authority's layout.
     static QString respostaUmaOcorrencia(const QHash<QString, QString> &elementos, const QString &uf);
+
+private:
+    QString m_pasta;
 };

@@ -249,8 +249,12 @@ bool TefEmulator::ADM()
     return retorno == 1;
 }
 
-bool TefEmulator::CRT(double valor, const QString &, const QString &documento, TTefTransacao &resposta)
+bool TefEmulator::CRT(double valor, const QString &formaPagamento, const QString &documento, TTefTransacao &resposta)
 {
+    // The receipt goes under the tender the till names with the payment: its settings may have
+    // been typed after this client was made.
+    if (!formaPagamento.trimmed().isEmpty())
+        m_forma = formaPagamento.trimmed();
     m_clientes << GPAtual();
     if (!troca(QStringLiteral("CRT")))
         return false;

@@ -13,6 +13,7 @@
 #include <framework/formulario.h>
 #include <framework/parametro.h>
 #include <tests/support/fakeautorizacao.h>
+#include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
 #include <QtTest/QTest>
@@ -20,6 +21,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QRadioButton>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QToolButton>
 
@@ -27,7 +29,7 @@ class TstMovVendaDav : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegistraTelaMovVendaDAV(); }
+    void initTestCase() { RegistraTelaMovVendaDAV(m_servicos); }
     void init();
     void cleanup();
     void novoDavPeloTeclado();
@@ -41,6 +43,7 @@ private slots:
     void alteracaoReservaELibera();
     void cancelamento_data();
     void cancelamento();
+    void itensPeloTeclado();
 
 private:
     std::unique_ptr<TFrmMovVendaDAV> abre(const QString &modo = QString());
@@ -59,6 +62,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TFrmDM> m_dm;
+    FakeServicosVenda m_servicos;
 };
 
 void TstMovVendaDav::init()
@@ -86,11 +90,12 @@ void TstMovVendaDav::propriedades(const QMap<QString, QVariant> &valores)
     TClientDataSet &p = m_dm->QryPropriedade();
     p.Close();
     p.ClearFields();
-    for (const char *c : {"PRS_OFF", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_BPMD", "PRS_BEV", "PRS_RFID", "PRS_DMA"})
+    for (const char *c : {"PRS_OFF", "PRS_TPTA", "PRS_UPV", "PRS_UPA", "PRS_BPMD", "PRS_BEV", "PRS_RFID", "PRS_DMA",
+                          "PRS_TPP", "PRS_PPDT", "PRS_TPPL", "PRS_TDPP", "PRS_CUNI", "PRS_BMPI"})
         p.AddField(QLatin1String(c), ftString, 20);
-    for (const char *c : {"PRS_CDQ", "PRS_IDAV", "PRS_DCS", "PRS_DMD"})
+    for (const char *c : {"PRS_CDQ", "PRS_IDAV", "PRS_DCS", "PRS_DMD", "PRS_CDE"})
         p.AddField(QLatin1String(c), ftInteger);
-    for (const char *c : {"PRS_PMD", "PRS_LDMP"})
+    for (const char *c : {"PRS_PMD", "PRS_LDMP", "PRS_DPV", "PRS_DPA", "PRS_PDSL"})
         p.AddField(QLatin1String(c), ftCurrency);
     p.CreateDataSet();
     p.Append();
@@ -358,6 +363,111 @@ void TstMovVendaDav::cancelamento()
              situacao == QLatin1String("C") ? QVariant(QDate::currentDate()) : QVariant());
     // The open list no longer shows a cancelled DAV.
     QCOMPARE(tela->CDSCadastro->RecordCount(), situacao == QLatin1String("C") ? 0 : 1);
+}
+
+// A DAV filled as a salesperson does: a piece by code and one by barcode, a barcode taken back in
+// "Estorno", a dress typed in the item panel with two sizes that split by their prices, a line
+// cancelled with F4, the discount typed below and above the price-list discount, then F8.
+void TstMovVendaDav::itensPeloTeclado()
+{
+    FbDatabase &db = m_dm->Conexao();
+    for (const char *sql :
+         {"update PRODUTO set PRO_VLR = 100 where PRO_COD = 10",
+          "insert into GRADE (GRD_COD, GRD_NOM) values (1, 'ROUPA')",
+          "insert into PRODUTO (PRO_COD, PRO_CCP, PRO_NOM, PRO_GRD, PRO_G01, PRO_G03, PRO_VLR) "
+          "values (1234, '001234', 'VESTIDO', 1, 'P', 'G', 60)",
+          "insert into PRODUTOPAUTATAMANHO (PMT_PRO, PMT_PAT, PMT_TAM, PMT_PRU) values (1234, 'V', 1, 50)",
+          "insert into PRODUTOPAUTATAMANHO (PMT_PRO, PMT_PAT, PMT_TAM, PMT_PRU) values (1234, 'V', 3, 55)",
+          "insert into CODIGOBARRAS (CBA_COD, CBA_PRO, CBA_TAM, CBA_TIP) values ('7891000000017', 1234, 1, 'N')"})
+        TestSupport::executaSql(db, QLatin1String(sql));
+    propriedades({{QStringLiteral("PRS_UPV"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_UPA"), QStringLiteral("N")},
+                  {QStringLiteral("PRS_TPTA"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_TPP"), QStringLiteral("P")},
+                  {QStringLiteral("PRS_DPV"), QVariant::fromValue(TestSupport::money("-5"))},
+                  {QStringLiteral("PRS_PPDT"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_TDPP"), QStringLiteral("S")},
+                  {QStringLiteral("PRS_DCS"), 6},
+                  {QStringLiteral("PRS_CDE"), 2}});
+    MessageRecorder rec;
+    auto tela = abre();
+    QVERIFY(tela);
+    QTest::keyClick(tela->DBGPesquisa, Qt::Key_F2);
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_PDP"))->AsCurrency(), TestSupport::money("5"));
+    tela->DBEVendedor->setFocus();
+    QTest::keyClicks(tela->DBEVendedor, QStringLiteral("1"));
+    QTest::keyClick(tela->DBEVendedor, Qt::Key_Return);
+    tela->DBECondicaoPagto->setFocus();
+    QTest::keyClicks(tela->DBECondicaoPagto, QStringLiteral("3"));
+    QTest::keyClick(tela->DBECondicaoPagto, Qt::Key_Return);
+
+    const auto escaneia = [&](const QString &codigo) {
+        QTest::keyClick(tela->DBEObs, Qt::Key_F11);
+        QCOMPARE(QApplication::focusWidget(), tela->EdtCodBarra);
+        QTest::keyClicks(tela->EdtCodBarra, codigo);
+        QTest::keyClick(tela->EdtCodBarra, Qt::Key_Return);
+    };
+    escaneia(QStringLiteral("10"));
+    escaneia(QStringLiteral("7891000000017"));
+    QCOMPARE(tela->CDSItens->RecordCount(), 2);
+    tela->RbEstorno->click();
+    escaneia(QStringLiteral("7891000000017"));
+    QCOMPARE(tela->CDSItens->RecordCount(), 1);
+    tela->RbInclusao->click();
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+
+    // The item panel: the dress with 2 pieces of size 01 and 1 of size 03.
+    tela->DBGItens->setFocus();
+    QTest::keyClick(tela->DBGItens, Qt::Key_F2);
+    QVERIFY(tela->PnlCadItens->isVisible());
+    QCOMPARE(QApplication::focusWidget(), tela->DBEProduto);
+    QTest::keyClicks(tela->DBEProduto, QStringLiteral("1234"));
+    QTest::keyClick(tela->DBEProduto, Qt::Key_Return);
+    QCOMPARE(tela->LblGrade[0]->text(), QStringLiteral("P"));
+    QVERIFY(tela->DBEGrade[0]->isEnabled() && !tela->DBEGrade[1]->isEnabled() && tela->DBEGrade[2]->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), tela->DBEGrade[0]);
+    QTest::keyClicks(tela->DBEGrade[0], QStringLiteral("2"));
+    tela->DBEGrade[2]->setFocus();
+    QTest::keyClicks(tela->DBEGrade[2], QStringLiteral("1"));
+    QTest::keyClick(tela->DBEGrade[2], Qt::Key_F8);
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    // A new line waits; Esc in the product code leaves the loop.
+    QCOMPARE(QApplication::focusWidget(), tela->DBEProduto);
+    QTest::keyClick(tela->DBEProduto, Qt::Key_Escape);
+    QVERIFY(!tela->PnlCadItens->isVisible());
+    QCOMPARE(tela->CDSItens->RecordCount(), 3);
+    QCOMPARE(tela->LblTotalProdutos->text(), QStringLiteral("255,00"));
+
+    // F4 on the first line cancels it.
+    tela->CDSItens->First();
+    rec.queueReply(MessageReply::Yes);
+    QTest::keyClick(tela->DBGItens, Qt::Key_F4);
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Confirma o cancelamento?")});
+    QCOMPARE(tela->CDSItens->RecordCount(), 2);
+    QCOMPARE(tela->LblTotalProdutos->text(), QStringLiteral("155,00"));
+    rec.clear();
+
+    // The discount typed: below the price list's 7,75 it goes back; above it becomes a percentage.
+    tela->PagItens->setCurrentWidget(tela->TabOutras);
+    for (const auto &[texto, esperado] : {std::pair{"7,00", "7,75"}, std::pair{"30,00", "30,00"}}) {
+        tela->DBEDesconto->setFocus();
+        tela->DBEDesconto->selectAll();
+        QTest::keyClicks(tela->DBEDesconto, QLatin1String(texto));
+        tela->DBEPercDesconto->setFocus();
+        QCOMPARE(tela->LblDesconto->text(), QLatin1String(esperado));
+    }
+    QCOMPARE(rec.texts(), QStringList{QStringLiteral("Valor do desconto não pode ser inferior ao desconto da pauta!")});
+    QCOMPARE(tela->CDSCadastro->FieldByName(QStringLiteral("DAV_PDE"))->AsCurrency(), TestSupport::money("15.11"));
+    rec.clear();
+    QTest::keyClick(tela->DBEObs, Qt::Key_F8);
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(valor(QStringLiteral("select list(DAI_PRO || ':' || DAI_SIT || ':' || cast(DAI_QTD as integer) || ':' || "
+                                  "cast(DAI_PRU as numeric(9,2)), ' ') from (select * from "
+                                  "DOCUMENTOAUXILIARVENDAITENS order by DAI_COD)"))
+                 .toString(),
+             QStringLiteral("10:C:1:100.00 1234:S:2:50.00 1234:S:1:55.00"));
+    QCOMPARE(Currency::fromVariant(valor(QStringLiteral("select DAV_TOT from DOCUMENTOAUXILIARVENDA"))),
+             TestSupport::money("125"));
 }
 
 PDV_TEST_MAIN(TstMovVendaDav)

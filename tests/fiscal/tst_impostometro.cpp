@@ -157,18 +157,26 @@ private slots:
     void procura()
     {
         TPdvIBPTax t;
-        t.Adiciona({QStringLiteral("6109.10.00"), QStringLiteral("01"), QStringLiteral("0"), QStringLiteral("CAMISETA"),
-                    1, 2, 3, 4});
+        const QStringList texto{QStringLiteral("cabecalho"),
+                                QStringLiteral("6109.10.00;01;0;CAMISETA;1;2;3;4;;;;;"),
+                                QStringLiteral("6109.10.00;;0;CAMISETA SEM EX;5;6;7;8;;;;;")};
+        QVERIFY(t.AbrirTabela(&texto));
         QString ex = QStringLiteral("antes"), d, tipo;
         double a = -1, b = -1, c = -1, m = -1;
         QVERIFY(!t.Procurar(QStringLiteral("6109"), ex, d, tipo, a, b, c, m, false));
         QCOMPARE(ex, QStringLiteral("antes"));
         QCOMPARE(a, -1.0);
-        QVERIFY(t.Procurar(QStringLiteral(" 6109 "), ex, d, tipo, a, b, c, m, true));
+        QVERIFY(t.Procurar(QStringLiteral(" 10.00 "), ex, d, tipo, a, b, c, m, true));  // anywhere in the code
         QCOMPARE(ex, QStringLiteral("01"));
         QCOMPARE(c, 3.0);
+        // The first row of a code wins the results form; the row form matches EX and kind too.
         QVERIFY(t.Procurar(QStringLiteral("6109.10.00"), ex, d, tipo, a, b, c, m, false));
         QCOMPARE(m, 4.0);
+        QCOMPARE(tipo, QStringLiteral("0"));
+        const TPdvIBPTaxRegistro *semEx = t.Procurar(QStringLiteral("6109.10.00"), QString(), tabNCM, false);
+        QVERIFY(semEx);
+        QCOMPARE(semEx->Municipal, 8.0);
+        QVERIFY(!t.Procurar(QStringLiteral("6109.10.00"), QString(), tabNBS, false));
     }
 };
 

@@ -192,7 +192,9 @@ private slots:
                 return StubServer::Response::json(R"({"id":"cb-77","value_cashback":4.5})");
             if (statusPost == 400)
                 return StubServer::Response::json(R"({"message":"Produto inválido","status":400})", 400);
-            return StubServer::Response::json(R"({"id":"cb-1"})", statusPost);
+            if (statusPost == 201)
+                return StubServer::Response::json(R"({"id":"cb77","value_cashback":4.5})", 201);
+            return StubServer::Response::json(R"({"value_cashback":4.5})", statusPost);
         });
         servidor.route("GET", "/api/cashback/amount", [](const StubServer::Request &r) {
             if (r.query.contains("document_number=99999999999"))
@@ -238,11 +240,28 @@ private slots:
         QCOMPARE(corpo.value(QStringLiteral("ticket_number")).toString(), QStringLiteral("81"));
         QCOMPARE(corpo.value(QStringLiteral("value_rescue")).toDouble(), 10.0);
 
+        // Created is success too: without its ticket the sale could not cancel it, and a retry
+        // would post it twice.
         statusPost = 201;
+        r = plataforma.Grava(1, venda);
+        QVERIFY2(r.Sucesso, qPrintable(r.Erro));
+        QCOMPARE(r.Autenticacao, QStringLiteral("cb77"));
+        QCOMPARE(r.ValorCashback, Currency::fromString(QStringLiteral("4,5")));
+        // A success without the ticket is not one.
+        statusPost = 202;
         r = plataforma.Grava(1, venda);
         QVERIFY(!r.Sucesso);
         QVERIFY(r.Erro.startsWith(QStringLiteral("Erro ao realizar lançamento de cashback!")));
-        QVERIFY(QFile::exists(QDir(log.path()).filePath(QStringLiteral("JSON_GERAR.txt"))));
+        // The debug file holds the customer's data: the owner's alone, and never the key.
+        QFile depuracao(QDir(log.path()).filePath(QStringLiteral("JSON_GERAR.txt")));
+        QVERIFY(depuracao.exists());
+        QCOMPARE(depuracao.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                            QFileDevice::WriteOther | QFileDevice::ExeGroup | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+        QVERIFY(depuracao.open(QIODevice::ReadOnly));
+        const QByteArray conteudo = depuracao.readAll();
+        QVERIFY(conteudo.contains("12345678909"));
+        QVERIFY(!conteudo.contains("chave-secreta"));
         statusPost = 400;
         QCOMPARE(plataforma.Grava(1, venda).Erro, QStringLiteral("Erro ao realizar lançamento de cashback!\rProduto inválido"));
 

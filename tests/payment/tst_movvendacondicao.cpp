@@ -95,6 +95,11 @@ private slots:
         QVERIFY(tela.DBGCadastro->horizontalHeader()->isVisible());
         QVERIFY(tela.DBGCadastro->horizontalHeader()->height() >= tela.DBGCadastro->horizontalHeader()->fontMetrics().height());
         QVERIFY(tela.DBGParcela->horizontalHeader()->height() >= tela.DBGParcela->horizontalHeader()->fontMetrics().height());
+        // Each title is read whole: no column narrower than its bold title.
+        const QHeaderView *cabecalho = tela.DBGCadastro->horizontalHeader();
+        for (int c = 0; c < cabecalho->count(); ++c)
+            QVERIFY2(cabecalho->sectionSize(c) >= cabecalho->sectionSizeHint(c),
+                     qPrintable(titulos(tela.DBGCadastro).at(c)));
         QVERIFY(tela.DBGCadastro->hasFocus());
         // Sorted by "Nro Par": the cash condition first, its one instalment on the sale date.
         QCOMPARE(tela.DBGCadastro->model()->rowCount(), 2);

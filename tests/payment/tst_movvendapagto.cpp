@@ -3,12 +3,13 @@
 // keeping the focus on a short sum, the method typed or chosen, the down payment split by F2, and
 // the program's F8 services opening it and handing the confirmed payment to the close.
 #include <fiscal/dm_cancelacupom.h>
+#include <payment/atualizaparcelas_rules.h>
 #include <payment/cadcontacanal.h>
 #include <payment/cadformapagto.h>
 #include <payment/movvendadocfiscal.h>
 #include <payment/movvendapagto.h>
-#include <payment/movvendapagtocartaofidelidade.h>
 #include <payment/movvendapagto_rules.h>
+#include <payment/movvendapagtocartaofidelidade.h>
 #include <payment/movvendapagtoconfirma_rules.h>
 
 #include <core/clientdataset.h>
@@ -22,16 +23,17 @@
 #include <tests/support/fakeservicosvenda.h>
 #include <tests/support/messagerecorder.h>
 
+#include <tests/support/testmain.h>
+#include <widgets/currencyedit.h>
+#include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
-#include <widgets/currencyedit.h>
 #include <QtWidgets/QTableView>
 #include <QtWidgets/QTableWidget>
-#include <tests/support/testmain.h>
 
 // The multi-card dialog of these tests: cancelled (no card sale through contracts here).
 struct TstPagtoSemMultiCartao : TDialogoMultiCartao {
@@ -423,6 +425,105 @@ private slots:
         numeros.sort();
         QCOMPARE(numeros, (QStringList{QStringLiteral("1 50,00"), QStringLiteral("2 50,00"), QStringLiteral("3 100,00")}));
         QVERIFY(form->DBGParcelas->hasFocus());
+    }
+
+    // After F2 split the card payment in two, a value typed in one instalment re-spreads the
+    // other so both still pay the sale: the first typed moves the second, the last typed the one
+    // before it.
+    void valorDigitadoRedistribui_data()
+    {
+        QTest::addColumn<int>("linha");
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QStringList>("ficam");
+        QTest::newRow("primeira") << 0 << "80" << QStringList{QStringLiteral("80,00"), QStringLiteral("120,00")};
+        QTest::newRow("última") << 1 << "30" << QStringList{QStringLiteral("170,00"), QStringLiteral("30,00")};
+    }
+    void valorDigitadoRedistribui()
+    {
+        QFETCH(int, linha);
+        QFETCH(QString, digitado);
+        QFETCH(QStringList, ficam);
+        m_f.setting("PRS_UCC", QStringLiteral("S"));
+        m_f.exec(QStringLiteral("insert into CONDICAOPAGTO (CDP_COD, CDP_NOM, CDP_TIP, CDP_FLJ, CDP_C01) "
+                                "values (3, 'A VISTA CARTAO', 'F', 3, 0)"));
+        abreVenda({QStringLiteral("200")}, 3, 3, 0);
+        // The program's re-spreading, as its close services give it.
+        m_fechamento.atualizaParcelas = [](TClientDataSet &p, const QString &campo, int forma, const QDate &emissao,
+                                           Currency total) {
+            AtualizaParcelas(p, campo, forma, total, emissao, QStringLiteral("MOP_NRO"), false, false);
+        };
+        const auto semRedistribuir = qScopeGuard([this] { m_fechamento.atualizaParcelas = nullptr; });
+        MessageRecorder rec;
+        rec.setDefaultReply(MessageReply::Yes);
+        const auto form = mostra();
+        QVERIFY(form);
+        QTableView *g = form->DBGParcelas;
+        g->setFocus();
+        const int valor = coluna(*form, QStringLiteral("Valor"));
+        g->setCurrentIndex(g->model()->index(0, valor));
+        QTest::keyClick(g, Qt::Key_F2);
+        QCOMPARE(valores(*form), (QStringList{QStringLiteral("100,00"), QStringLiteral("100,00")}));
+        g->setCurrentIndex(g->model()->index(linha, valor));
+        QTest::keyClick(g, digitado.at(0).toLatin1());
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != g);
+        QTest::keyClicks(editor, digitado.mid(1));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(valores(*form), ficam);
+        QCOMPARE(cab().FieldByName(QStringLiteral("Troco"))->AsCurrency(), Currency());
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Deseja dividir a entrada?")});
+    }
+
+    // The CPF the buyer gave at the coupon's opening is the payment's customer when it is a
+    // registered one and the sale has none yet; the cashier does not type it again.
+    void documentoDoCupom_data()
+    {
+        QTest::addColumn<QString>("documento");
+        QTest::addColumn<QString>("clienteDaVenda");
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("nome");
+        QTest::newRow("cliente cadastrado") << "52998224725"
+                                            << ""
+                                            << "52998224725"
+                                            << "MARIA SILVA";
+        QTest::newRow("CPF sem cadastro") << "11144477735"
+                                          << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("sem CPF no cupom") << ""
+                                          << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("a venda já tem o seu") << "52998224725"
+                                              << "39053344705"
+                                              << "39053344705"
+                                              << "";
+    }
+    void documentoDoCupom()
+    {
+        QFETCH(QString, documento);
+        QFETCH(QString, clienteDaVenda);
+        QFETCH(QString, cliente);
+        QFETCH(QString, nome);
+        m_f.exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'MARIA SILVA')"));
+        m_f.exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '39053344705', 'JOSE SOUZA')"));
+        abreVenda({QStringLiteral("100")});
+        m_tela->Rules().pDocumentoComprador = documento;
+        if (!clienteDaVenda.isEmpty()) {
+            cab().FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+            cab().FieldByName(QStringLiteral("MOV_INC"))->SetAsString(clienteDaVenda);
+        }
+        MessageRecorder rec;
+        const auto form = mostra();
+        QVERIFY(form);
+        QCOMPARE(cab().FieldByName(QStringLiteral("MOV_INC"))->AsString().trimmed(), cliente);
+        QCOMPARE(form->DBEColaborador->text().remove(QRegularExpression(QStringLiteral("\\D"))), cliente);
+        if (!nome.isEmpty())
+            QCOMPARE(form->DBENomeCliente->text().trimmed(), nome);
+        QVERIFY2(rec.texts(MessageKind::Error).isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
     }
 
     // A cashier's road on a cash sale: the seller typed, F6 to the instalment, a value short of

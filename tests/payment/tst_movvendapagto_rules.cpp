@@ -394,6 +394,24 @@ private slots:
         QCOMPARE(m_tela->findChild<TMovVendaFinaliza *>()->Parcelas().Tag, 0);
     }
 
+    // A PIX instalment paid by a refused confirmation survives a later discount: the rebuild
+    // keeps it first, with its charge, and spreads only the rest.
+    void pixPagoMantido()
+    {
+        vendaEmCheques(QStringLiteral("200"));
+        TClientDataSet &p = parcelas();
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 1));
+        p.Edit();
+        p.FieldByName(QStringLiteral("MOP_FPA"))->SetAsInteger(9);
+        p.FieldByName(QStringLiteral("MOP_IPX"))->SetAsString(QStringLiteral("PIX-81"));
+        p.Post();
+        poeMoeda("MOV_TOT", "180");
+        m_regras->RefazParcelas();
+        QCOMPARE(linhas(), (QStringList{"1 15/01/2026 100 9", "2 15/01/2026 40 2", "3 14/02/2026 40 2"}));
+        QVERIFY(p.Locate(QStringLiteral("MOP_NRO"), 1));
+        QCOMPARE(p.FieldByName(QStringLiteral("MOP_IPX"))->AsString(), QStringLiteral("PIX-81"));
+    }
+
     // Esc: held TEF money or a paid PIX charge keep the form open, also once a rebuild of the
     // lines dropped the charge's id (the charge stored for the sale still counts); a charge paid
     // for another sale does not.

@@ -178,6 +178,22 @@ private slots:
         QCOMPARE(udidu.GetValueTag(QStringLiteral("cStat"), retorno), QStringLiteral("107"));
     }
 
+    void enderecoInexistente()
+    {
+        // A service the server does not have is told by the HTTP status, not by a reply to read.
+        StubServer stub(StubServer::Mode::Https);
+        QVERIFY2(stub.start(), qPrintable(stub.errorString()));
+        TzovVirA vira{CertificateStore(m_dir.path())};
+        vira.setSignerSettings(signer(QStringLiteral("LOJA")));
+        vira.Configure(QStringLiteral("IgnoreInvalidCertificates"), QStringLiteral("true"));
+        try {
+            vira.PostSOAP(QString::fromUtf8(stub.url("/nao-existe")), QStringLiteral("<a/>"), QStringLiteral("acao"));
+            QFAIL("a missing service answered");
+        } catch (const EFiscalXmlError &e) {
+            QVERIFY2(e.message().endsWith(QStringLiteral(" código HTTP 404 - Not Found.")), qPrintable(e.message()));
+        }
+    }
+
     void servidorNaoConfiavel()
     {
         StubServer stub(StubServer::Mode::Https);
@@ -220,6 +236,10 @@ private slots:
         vira.setSignerSettings(signer(QStringLiteral("LOJA")));
         vira.CheckCertificate();
         QVERIFY(vira.CertificateExpiration() > QDateTime::currentDateTimeUtc().addDays(20));
+        // Made now for 30 days: valid from about now, 30 days before it expires.
+        const QDateTime inicio = vira.CertificateValidFrom();
+        QVERIFY(inicio <= QDateTime::currentDateTimeUtc() && inicio > QDateTime::currentDateTimeUtc().addDays(-2));
+        QCOMPARE(inicio.daysTo(vira.CertificateExpiration()), 30);
         QCOMPARE(vira.CertificateNameByPath(m_dir.filePath(QStringLiteral("LOJA-legacy.p12")), "segredo-123"),
                  QStringLiteral("LOJA DE ROUPAS LTDA:12345678000100"));
     }

@@ -2,10 +2,13 @@
 // saved, the save stopped by the inscription's check, the pick list and the screen opened on one
 // customer.
 #include <registrations/cadcliente.h>
+#include <registrations/cadclientecamposobrigatorios.h>
+#include <registrations/cadclientecashback.h>
 #include <registrations/cadguia.h>
 
 #include <core/clientdataset.h>
 #include <framework/dbedit.h>
+#include <framework/dbgrid.h>
 #include <tests/registrations/cadastrofixture.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/fakeautorizacao.h>
@@ -407,11 +410,12 @@ private slots:
     }
 
     // "Campos Obrigatórios" is a supervisor's; a manager of a shop with its own registrations
-    // marks any field, and the marks are stored for the screen.
+    // ticks two fields in the picker and confirms with F8: both are stored for the screen, and
+    // the next save of a customer without them is refused with their texts.
     void camposObrigatorios()
     {
         m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
-        m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (9902, 'TFrmCadCliente', 'CLI_INE;')"));
+        m_f.exec(QStringLiteral("insert into TELA (TEL_COD, TEL_FOR, TEL_OBG) values (9902, 'TFrmCadCliente', '')"));
         MessageRecorder rec;
         {
             TFrmCadCliente tela(nullptr, false);
@@ -423,23 +427,95 @@ private slots:
         auto volta = qScopeGuard([this] {
             m_f.dm->pUsuarioSupervisor = false;
             m_f.dm->pUsuariogerente = false;
+            m_f.exec(QStringLiteral("delete from TELA where TEL_COD = 9902"));
         });
         TFrmCadCliente tela(nullptr, false);
+        tela.show();
         QVERIFY(tela.MenCamposObrigatorios->isEnabled());
         int linhas = 0;
         rec.queueForm([&linhas](QDialog *d) {
-            auto *l = d->findChild<QListWidget *>(QStringLiteral("DBGCampos"));
-            linhas = l->count();
-            for (int i = 0; i < l->count(); ++i)
-                if (l->item(i)->text() == QStringLiteral("CEP"))
-                    l->item(i)->setCheckState(Qt::Checked);
-            return int(QDialog::Accepted);
+            auto *picker = qobject_cast<TFrmCadClienteCamposObrigatorios *>(d);
+            if (!picker)
+                return int(QDialog::Rejected);
+            d->show();
+            TDBGrid &g = *picker->DBGCampos;
+            TClientDataSet &ds = *g.DataSource();
+            linhas = ds.RecordCount();
+            int obrig = -1;
+            for (int c = 0; c < g.ColumnCount(); ++c)
+                if (g.ColumnField(c)->FieldName() == QLatin1String("OBRIG"))
+                    obrig = c;
+            for (int r = 0; r < linhas; ++r) {
+                const QString desc = ds.valueAt(r, ds.fieldIndex(QStringLiteral("DESC"))).toString();
+                if (desc == QStringLiteral("Pai") || desc == QStringLiteral("Mãe"))
+                    QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                                      g.visualRect(g.model()->index(r, obrig)).center());
+            }
+            QTest::keyClick(d, Qt::Key_F8);
+            return d->result();
         });
         tela.MenCamposObrigatorios->trigger();
         QCOMPARE(linhas, 40);
         QCOMPARE(m_f.scalar(QStringLiteral("select TEL_OBG from TELA where TEL_COD = 9902")).toString(),
-                 QStringLiteral("CLI_INE;CLI_CEP;"));
-        m_f.exec(QStringLiteral("delete from TELA where TEL_COD = 9902"));
+                 QStringLiteral("CLI_PAI;CLI_MAE;"));
+
+        tela.BtnInclui->click();
+        digita(tela.DBEInscricao, QStringLiteral("529.982.247-25"));
+        digita(tela.DBERazao, QStringLiteral("ana souza"));
+        digita(tela.DBEMunicipio, QStringLiteral("100"));
+        rec.clear();
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{"Favor informar o campo Pai"});
+        digita(static_cast<QLineEdit *>(tela.Editor(QStringLiteral("CLI_PAI"))), QStringLiteral("JOSE"));
+        rec.clear();
+        tela.BtnGrava->click();
+        QCOMPARE(rec.texts(MessageKind::Information), QStringList{"Favor informar o campo Mãe"});
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from CLIENTE")).toInt(), 0);
+    }
+
+    // The block refused by the database and the mandatory fields that could not be stored show
+    // the database's own text; nothing changes on the list or in the table.
+    void falhasMostradas()
+    {
+        m_f.exec(QStringLiteral(
+            "insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ, CLI_BLM) values ('CPF', '52998224725', 'ANA', 'L')"));
+        m_f.dm->pUsuarioSupervisor = true;
+        m_f.dm->pUsuariogerente = true;
+        const QString banco = m_f.dir->filePath(QStringLiteral("cadastro.fdb"));
+        auto volta = qScopeGuard([this, banco] {
+            m_f.dm->pUsuarioSupervisor = false;
+            m_f.dm->pUsuariogerente = false;
+            if (!m_f.dm->Conectado())
+                m_f.dm->Conectar(banco);
+        });
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725")));
+        m_f.dm->Desconectar();
+        rec.queueReply(MessageReply::Yes);
+        tela.MenBloqueio->trigger();
+        QCOMPARE(rec.texts(MessageKind::Error).size(), 1);
+        QVERIFY(!rec.texts(MessageKind::Error).first().isEmpty());
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_BLM"))->AsString(), QStringLiteral("L"));
+        QCOMPARE(tela.CDSCadastro->FieldByName(QStringLiteral("CLI_INF"))->AsString(), QStringLiteral("52998224725"));
+
+        m_f.dm->Conectar(banco);
+        m_f.exec(QStringLiteral("delete from TELA where TEL_FOR = 'TFrmCadCliente'"));
+        rec.clear();
+        rec.queueForm([this](QDialog *d) {
+            // The connection goes while the picker is open.
+            m_f.dm->Desconectar();
+            d->show();
+            QTest::keyClick(d, Qt::Key_F8);
+            return d->result();
+        });
+        tela.MenCamposObrigatorios->trigger();
+        QCOMPARE(rec.texts(MessageKind::Error).size(), 1);
+        m_f.dm->Conectar(banco);
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from TELA where TEL_FOR = 'TFrmCadCliente'")).toInt(), 0);
+        QCOMPARE(m_f.scalar(QStringLiteral("select CLI_BLM from CLIENTE where CLI_INF = '52998224725'")).toString(),
+                 QStringLiteral("L"));
     }
 
     // The empty mandatory fields get their red frame while the record is typed; a filled one
@@ -524,9 +600,20 @@ private slots:
         tela.PMNBotao1->close();
         QCOMPARE(tela.MenCashback->isVisible(), visivel);
         if (visivel) {
+            QString mostrado, caixa;
+            rec.queueForm([&](QDialog *d) {
+                caixa = d->objectName();
+                if (auto *box = qobject_cast<TFrmCadClienteCashback *>(d)) {
+                    mostrado = box->LblCashback->text();
+                    box->BtnOk->click();
+                }
+                return d->result();
+            });
             tela.MenCashback->trigger();
             QCOMPARE(pedido, QStringLiteral("ANA/52998224725"));
-            QCOMPARE(rec.texts(MessageKind::Information), QStringList{"Saldo de cashback do cliente ANA é de R$ 12,50"});
+            QCOMPARE(caixa, QStringLiteral("FrmCadClienteCashback"));
+            QCOMPARE(mostrado, QStringLiteral("Saldo de cashback do cliente ANA é de R$ 12,50"));
+            QVERIFY(rec.texts(MessageKind::Information).isEmpty());
         }
         TFrmDM::Factories().saldoCashbackCliente = {};
     }

@@ -23,6 +23,7 @@
 class TstCadFilial : public QObject {
     Q_OBJECT
     CadastroFixture m_f;
+    NfeConsultaCadastroEmulator m_sefaz;
 
     void filial(int codigo, const QString &tipo, const QString &inf, const QString &nome, const QString &sit = "A")
     {
@@ -48,7 +49,7 @@ private slots:
     void initTestCase()
     {
         qputenv("PDV_DATA_ROOT", QFile::encodeName(TestSupport::tempRoot() + QStringLiteral("/cadfilial-data")));
-        RegistraTelaCadFilial();
+        RegistraTelaCadFilial(m_sefaz);
     }
     void init()
     {
@@ -67,7 +68,8 @@ private slots:
     }
     void cleanup()
     {
-        TFrmCadFilial::SetConsultaEstadual(nullptr);
+        m_sefaz.respostas.clear();
+        m_sefaz.consultas = 0;
         qunsetenv("PDV_USER_ROOT");
         m_f.desmonta();
     }
@@ -155,7 +157,7 @@ private slots:
         m_f.propriedades(
             {{QStringLiteral("PRS_COD"), 2}, {QStringLiteral("PRS_URST"), urst}, {QStringLiteral("PRS_RDST"), rdst}});
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, false, parametro, parametro2);
+        TFrmCadFilial tela(nullptr, m_sefaz, false, parametro, parametro2);
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
         QVERIFY(tela.CDSCadastro->Active());
         QCOMPARE(codigos(*tela.CDSCadastro), listadas);
@@ -208,7 +210,7 @@ private slots:
         QFETCH(QString, texto);
         QFETCH(QString, foco);
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, false);
+        TFrmCadFilial tela(nullptr, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
@@ -230,7 +232,7 @@ private slots:
     void gravaPelaTela()
     {
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, false);
+        TFrmCadFilial tela(nullptr, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         QVERIFY(tela.DBECodigo->isEnabled());
@@ -282,7 +284,7 @@ private slots:
     void matriz()
     {
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, false);
+        TFrmCadFilial tela(nullptr, m_sefaz, false);
         tela.show();
         QVERIFY(vaiPara(tela, 1));
         tela.BtnExclui->click();
@@ -315,7 +317,7 @@ private slots:
     {
         m_f.propriedades({{QStringLiteral("PRS_COD"), 2}});
         MessageRecorder rec;
-        TFrmCadFilial tela(nullptr, false);
+        TFrmCadFilial tela(nullptr, m_sefaz, false);
         tela.show();
         QVERIFY(vaiPara(tela, 1));
         QVERIFY(!tela.BtnLogo->isEnabled());
@@ -393,7 +395,7 @@ private slots:
         }
         m_f.exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_CER, DOF_DTV, DOF_MUN) values "
                                 "(1, '11222333000181', 'loja', dateadd(30 day to current_date), 8147)"));
-        NfeConsultaCadastroEmulator sefaz;
+        NfeConsultaCadastroEmulator &sefaz = m_sefaz;
         sefaz.respostas.insert(QStringLiteral("45997418000153"),
                                NfeConsultaCadastroEmulator::respostaUmaOcorrencia(
                                    {{QStringLiteral("IE"), QStringLiteral("244888111110")},
@@ -407,10 +409,9 @@ private slots:
                                     {QStringLiteral("xMun"), QStringLiteral("CAMPINAS")},
                                     {QStringLiteral("CEP"), QStringLiteral("13010-000")}},
                                    QStringLiteral("SP")));
-        TFrmCadFilial::SetConsultaEstadual(&sefaz);
         MessageRecorder rec;
         rec.queueForm(QDialog::Rejected);
-        TFrmCadFilial tela(nullptr, false);
+        TFrmCadFilial tela(nullptr, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;
@@ -453,7 +454,7 @@ private slots:
             c->BtnGrava->click();
             return int(QDialog::Accepted);
         });
-        TFrmCadFilial tela(nullptr, false);
+        TFrmCadFilial tela(nullptr, m_sefaz, false);
         tela.show();
         tela.BtnInclui->click();
         TClientDataSet &ds = *tela.CDSCadastro;

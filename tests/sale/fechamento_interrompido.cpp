@@ -41,7 +41,7 @@ struct PagamentoCartao : TPagamentoSimples {
     TPosMFe *pos = nullptr;
     FbDatabase *conexao = nullptr;
     bool TransacoesTef() const override { return classico || api; }
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;

@@ -34,6 +34,8 @@ struct NotaFiscalFixture {
     std::unique_ptr<TFrmDM> dm;
     FakeServicosVenda servicos;
     RedistribuiGravada redistribui;
+    // Further text settings a test reads (the settings row has only the sale screen's otherwise).
+    QStringList camposTexto;
 
     QString dir(const char *nome) const { return QDir(roots->path()).filePath(QString::fromLatin1(nome)); }
 
@@ -64,6 +66,8 @@ struct NotaFiscalFixture {
                               "PRS_VDVI", "PRS_PDMC", "PRS_TPP",  "PRS_NFCE", "PRS_GSCL", "PRS_OFF",  "PRS_VQE",
                               "PRS_CUNI", "PRS_BMPI", "PRS_PPDT", "PRS_ECNP", "PRS_BLC",  "PRS_OCV",  "PRS_DCV"})
             p.AddField(QLatin1String(c), ftString, 10);
+        for (const QString &c : std::as_const(camposTexto))
+            p.AddField(c, ftString, 10);
         for (const char *c : {"PRS_DPV", "PRS_DPA"})
             p.AddField(QLatin1String(c), ftCurrency);
         for (const char *c : {"PRS_CDE", "PRS_CDQ", "PRS_PAT", "PRS_PTA", "PRS_CZOV", "PRS_DCS", "PRS_DMD"})

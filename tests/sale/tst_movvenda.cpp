@@ -129,6 +129,10 @@ private slots:
         QTest::addColumn<bool>("cancelada");  // the sale and its coupon cancelled
         QTest::addColumn<bool>("peloX");      // the window's close box instead of Esc
         QTest::newRow("venda") << false << MessageReply::Yes << "Confirma o cancelamento da venda?" << true << true << false;
+        QTest::newRow("consignada cancelada")
+            << true << MessageReply::Yes
+            << "Existe uma venda consignada. Para sair da tela deve ser cancelada! \rConfirma o cancelamento da venda?"
+            << true << true << false;
         QTest::newRow("consignada não cancelada fica")
             << true << MessageReply::No
             << "Existe uma venda consignada. Para sair da tela deve ser cancelada! \rConfirma o cancelamento da venda?"
@@ -160,6 +164,23 @@ private slots:
         m_f.exec(QStringLiteral("insert into RELATORIOR04 (R04_NFE, R04_COO, R04_CRO, R04_CDE, R04_DTE, R04_HRA, R04_MOV, "
                                 "R04_VTL, R04_STD) values (?, ?, ?, 1, current_date, '10:00:00', 81, 10, 10)"),
                  {VendaFixture::serie(), coo, cro});
+        // A consigned sale's piece comes out of a shipment of 3: its item, as the settlement leaves
+        // it, takes one from the customer's consignment balance.
+        const QString saldoConsignado = QStringLiteral("select ETE_QTD from ESTOQUETERCEIROS where ETE_COD = 1");
+        if (consignada) {
+            m_f.exec(QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '12345678909', "
+                                    "'MARIA DA SILVA')"));
+            m_f.exec(QStringLiteral("insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_FUN) "
+                                    "values (120, 1, 'F', current_date, 1)"));
+            m_f.exec(QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU) "
+                                    "values (12001, 120, 1, 'S', 3, 10)"));
+            m_f.exec(
+                QStringLiteral("insert into ESTOQUETERCEIROS (ETE_COD, ETE_MOI, ETE_TPC, ETE_INC, ETE_PRO, ETE_DTE, "
+                               "ETE_QTD, ETE_PRU) values (1, 12001, 'CPF', '12345678909', 1, current_date, 3, 10)"));
+            m_f.exec(QStringLiteral("update MOVIMENTOITENS set MOI_SIT = 'V', MOI_ETE = 1, MOI_DTE = current_date "
+                                    "where MOI_COD = 8101"));
+            QCOMPARE(m_f.scalar(saldoConsignado).toInt(), 2);
+        }
         MessageRecorder rec;
         // The frame's message socket goes into this test's own folder.
         const QByteArray tmp = qgetenv("TMPDIR");
@@ -200,6 +221,9 @@ private slots:
         QCOMPARE(m_f.scalar(QStringLiteral("select MOV_MOT from MOVIMENTO where MOV_COD = 81")).toInt(), cancelada ? 7 : 1);
         QCOMPARE(EstadoECFDescricao(m_f.dm->ECF()->Estado()).toUpper(),
                  cancelada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
+        // The cancelled sale gives its consigned piece back to the shipment; a kept one holds it.
+        if (consignada)
+            QCOMPARE(m_f.scalar(saldoConsignado).toInt(), cancelada ? 3 : 2);
     }
 
     void pagamentoCancelaAoMostrar()

@@ -1,12 +1,14 @@
 // The sale screen offscreen with its return dialog and consignment settlement form: F6 takes goods
 // back and F8 writes them as a return movement; F11 sells the pieces a customer kept from a
 // shipment, linked to the consignment stock.
+#include <framework/dbgrid.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_devolucaotela.h>
 #include <sale/movvenda_entrada.h>
 #include <sale/movvendaconsignado.h>
 #include <sale/movvendadevolucao.h>
 #include <sale/ocorrencias.h>
+#include <widgets/currencyedit.h>
 
 #include <core/clientdataset.h>
 #include <core/inifile.h>
@@ -18,6 +20,7 @@
 
 #include <tests/support/testmain.h>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -32,7 +35,7 @@ const QString kCpfTela = QStringLiteral("12345678909");
 
 // The payment of these sales: what the header asks, in cash.
 struct TstDevolucaoTelaEmDinheiro : TPagamentoSimples {
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         TPagamentoLinha dinheiro;
         dinheiro.MOP_VLR = TotalPagar(venda);
@@ -124,10 +127,11 @@ private slots:
             auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
             if (!dev)
                 return 0;
-            dev->EdtProduto->setText(QStringLiteral("12"));
-            dev->EdtQuantidade->setValue(2);
-            dev->BtnGrava->click();
-            return dev->GrdDevolucao->rowCount() == 1 ? int(QDialog::Accepted) : 0;
+            for (int vez = 0; vez < 2; ++vez) {
+                QTest::keyClicks(dev->EdtProduto, QStringLiteral("12"));
+                QTest::keyClick(dev->EdtProduto, Qt::Key_Return);
+            }
+            return dev->DBGItens->model()->rowCount() == 1 ? int(QDialog::Accepted) : 0;
         });
         tela.BtnDevolucao->click();
         QVERIFY2(msgs.texts().isEmpty(), qPrintable(msgs.texts().join(QLatin1Char('|'))));
@@ -191,8 +195,8 @@ private slots:
             auto *dev = qobject_cast<TFrmMovVendaDevolucao *>(d);
             if (!dev)
                 return 0;
-            dev->EdtProduto->setText(QStringLiteral("12"));
-            dev->BtnGrava->click();
+            QTest::keyClicks(dev->EdtProduto, QStringLiteral("12"));
+            QTest::keyClick(dev->EdtProduto, Qt::Key_Return);
             return int(QDialog::Accepted);
         });
         tela.BtnDevolucao->click();
@@ -214,6 +218,80 @@ private slots:
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 8")).toInt(), libera ? 1 : 0);
         QCOMPARE(valor(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null")).toInt(),
                  libera ? 1 : 0);
+    }
+
+    // The cashier's road in the dialog: F2, the product code, Tab, the quantity, F8; the row past
+    // the value limit is marked, and Esc asks the manager password before the dialog closes.
+    void f6LimiteValorPorTeclado()
+    {
+        propriedades({{"PRS_DCV", QStringLiteral("N")},
+                      {"PRS_BDEV", QStringLiteral("G")},
+                      {"PRS_VDVI", QStringLiteral("S")},
+                      {"PRS_LPPD", QStringLiteral("50")},
+                      {"PRS_UEC", QStringLiteral("S")},
+                      {"PRS_ECP", QStringLiteral("S")}});
+        exec(QStringLiteral(
+                 "insert into MOVIMENTO (MOV_COD, MOV_MOT, MOV_SIT, MOV_DTE, MOV_DTF, MOV_TPC, MOV_INC, "
+                 "MOV_FUN, MOV_TOP, MOV_TOT) values (90, 1, 'S', current_date, current_date, 'CPF', ?, 1, 100, 100)"),
+             {kCpfTela});
+        exec(
+            QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_PRU, MOI_VLQ) "
+                           "values (9001, 90, 10, 'S', 1, 15.50, 15.50)"));
+        // The gate has nothing to ask in these modes.
+        m_servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        QStringList senhas;
+        m_servicos.senhaGerente = [&senhas](const QString &titulo) {
+            senhas << titulo;
+            return true;
+        };
+        MessageRecorder msgs;
+        msgs.setDefaultReply(MessageReply::No);
+        TFrmMovVenda tela(nullptr, m_servicos, nullptr, &m_fechamento);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        digita(tela, "7891000000003");
+        TClientDataSet &cab = tela.Rules().CDSCadastro();
+        cab.Edit();
+        cab.FieldByName(QStringLiteral("MOV_TPC"))->SetAsString(QStringLiteral("CPF"));
+        cab.FieldByName(QStringLiteral("MOV_INC"))->SetAsString(kCpfTela);
+        cab.Post();
+
+        const std::unique_ptr<TMovVendaDevolucaoRules::THost> host = TMovVendaDevolucaoTela::De(&tela)->CriaHost();
+        TFrmMovVendaDevolucao dev(&tela, *m_dm, *host, false);
+        dev.show();
+        dev.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dev));
+        dev.DBGItens->setFocus();
+        QTest::keyClick(dev.DBGItens, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        const bool editorVisivel = dev.PnlCadItens->isVisible() && dev.DBEProduto->hasFocus();
+        QTest::keyClicks(dev.DBEProduto, QStringLiteral("12"));
+        QTest::keyClick(dev.DBEProduto, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QVERIFY(dev.DBEQtdade->hasFocus());
+        dev.DBEQtdade->selectAll();
+        QTest::keyClicks(dev.DBEQtdade, QStringLiteral("4"));
+        QTest::keyClick(dev.DBEQtdade, Qt::Key_F8);
+        TClientDataSet &lista = dev.Rules().Lista();
+        const QString marca = lista.FieldByName(QStringLiteral("ERRO"))->AsString() + QLatin1Char('|')
+                              + lista.FieldByName(QStringLiteral("SUBTOT"))->AsCurrency().toPlainString();
+        QTest::keyClick(dev.DBGItens, Qt::Key_Escape);
+        QVERIFY(!dev.isVisible());
+        QCOMPARE(dev.result(), int(QDialog::Accepted));
+        QVERIFY(editorVisivel);
+        QCOMPARE(marca, QStringLiteral("% Acima Pe|62"));
+        QCOMPARE(senhas, QStringList{QStringLiteral("Devolução de R$ 12,00 acima do permitido")});
+        QCOMPARE(tela.Rules().CDSDevolucao().FieldByName(QStringLiteral("LIBERADA"))->AsString(), QStringLiteral("S"));
+        QVERIFY(cab.FieldByName(QStringLiteral("MOV_OB2"))
+                    ->AsString()
+                    .endsWith(QStringLiteral(" dias liberada com senha gerente.")));
+        QCOMPARE(tela.Rules().mOcorrenciaSenha.Count(), 1);
+        QCOMPARE(tela.Rules().mOcorrenciaSenha.Items(0).Mensagem(),
+                 QStringLiteral("Devolução de R$ 12,00 acima do permitido liberada com senha gerente."));
+        m_servicos.senhaGerente = nullptr;
+        m_servicos.autoriza = nullptr;
     }
 
     void f11()

@@ -132,7 +132,7 @@ struct PagamentoTef : TPagamentoSimples {
     TefEmulator *tef = nullptr;
     QList<TTefTransacao> cartoes;
     bool TransacoesTef() const override { return true; }
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
@@ -149,7 +149,7 @@ struct PagamentoPos : TPagamentoSimples {
     TPosMFe *pos = nullptr;
     ValidadorPosEmulator *validador = nullptr;
     int id = 0;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
@@ -162,7 +162,7 @@ struct PagamentoPos : TPagamentoSimples {
 // credit) and an amount of cheques consulted through TEF on the last line.
 struct PagamentoComCreditos : TPagamentoSimples {
     Currency presente, credito, chequeTef;
-    bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+    bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
     {
         if (!TPagamentoSimples::Pagamento(venda, parcelas))
             return false;
@@ -601,29 +601,46 @@ private slots:
         QCOMPARE(conta(QStringLiteral("RELATORIOR07")), 0);
     }
 
-    // Boleto, deposit and PIX codes are checked too, but only when the sale pays with them.
+    // Boleto, deposit and PIX codes are checked too, but only when the sale pays with them; the TEF
+    // codes whenever the back office sent a TEF card contract. A refusal comes after the payment
+    // form has closed, so besides the line that clears itself the cashier gets a box.
     void formaDaVendaNaoCadastrada_data()
     {
         QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("contratoTef");
         QTest::addColumn<QString>("pagamento");
         QTest::addColumn<bool>("gravada");
-        QTest::newRow("boleto") << "EdtBoletoECF_Text" << "7:100" << false;
-        QTest::newRow("deposito") << "EdtDepositoECF_Text" << "8:100" << false;
-        QTest::newRow("pix") << "EdtPixECF_Text" << "9:100" << false;
-        QTest::newRow("pix desconhecido numa venda em dinheiro") << "EdtPixECF_Text" << "1:100" << true;
+        QTest::newRow("boleto") << "EdtBoletoECF_Text"
+                                << "88" << false << "7:100" << false;
+        QTest::newRow("deposito") << "EdtDepositoECF_Text"
+                                  << "88" << false << "8:100" << false;
+        QTest::newRow("pix") << "EdtPixECF_Text"
+                             << "88" << false << "9:100" << false;
+        QTest::newRow("pix desconhecido numa venda em dinheiro") << "EdtPixECF_Text"
+                                                                 << "88" << false << "1:100" << true;
+        QTest::newRow("consulta de cheque do TEF vazia com contrato TEF") << "EdtTEFConsChequeECF_Text"
+                                                                          << "" << true << "1:100" << false;
+        QTest::newRow("consulta de cheque do TEF vazia sem contrato TEF") << "EdtTEFConsChequeECF_Text"
+                                                                          << "" << false << "1:100" << true;
     }
     void formaDaVendaNaoCadastrada()
     {
         QFETCH(QString, chave);
+        QFETCH(QString, codigo);
+        QFETCH(bool, contratoTef);
         QFETCH(QString, pagamento);
         QFETCH(bool, gravada);
-        estacao(QStringLiteral("01"), chave + QStringLiteral("=88\r\n"));
+        if (contratoTef)
+            m_f.exec(QStringLiteral("insert into CONTRATOCARTAO (CCT_COD, CTC_STS) values (1, 2)"));
+        estacao(QStringLiteral("01"), chave + QLatin1Char('=') + codigo + QStringLiteral("\r\n"));
         MessageRecorder msgs;
         msgs.setDefaultReply(MessageReply::No);
         vendaNoCupom(c("100"));
         m_pagto.linhas = linhas(pagamento);
         QCOMPARE(m_fecha->BtnPagamentoClick(), gravada ? TFimPagamento::Gravada : TFimPagamento::CupomAberto);
         QCOMPARE(m_linha.contains(kFormaNaoCadastrada), !gravada);
+        QCOMPARE(msgs.texts(MessageKind::Warning).contains(kFormaNaoCadastrada), !gravada);
         QCOMPARE(estadoEcf(), gravada ? QStringLiteral("LIVRE") : QStringLiteral("VENDA"));
     }
 
@@ -1256,7 +1273,7 @@ private slots:
                 ++condicoes;
                 return PagamentoTef::Condicao(p, e);
             }
-            bool Pagamento(TMovVendaRules &venda, TMovVendaParcelas &parcelas) override
+            bool Pagamento(VendaEmCurso &venda, TMovVendaParcelas &parcelas) override
             {
                 ++pagamentos;
                 return PagamentoTef::Pagamento(venda, parcelas);

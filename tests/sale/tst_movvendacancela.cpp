@@ -1,10 +1,14 @@
 // The sale screen offscreen with its item cancel and its inclusion from other documents: F4 opens
 // "Cancela item", the marked item is cancelled and the panels show it; "Valor da venda original"
 // and F10 fill a new coupon through the stand-ins of the sales query and the DAV screen.
+#include <framework/formulario.h>
+#include <framework/parametro.h>
+#include <sale/entradaproduto.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_apartirtela.h>
 #include <sale/movvenda_entrada.h>
 #include <sale/movvendacancela.h>
+#include <sale/vendadav.h>
 
 #include <core/clientdataset.h>
 #include <tests/sale/vendafixture.h>
@@ -13,9 +17,10 @@
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
 
+#include <tests/support/testmain.h>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
-#include <tests/support/testmain.h>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
@@ -119,7 +124,26 @@ private slots:
         exec(QStringLiteral("insert into DOCUMENTOAUXILIARVENDAITENS (DAI_COD, DAI_DAV, DAI_PRO, DAI_QTD, DAI_PRU) "
                             "values (1, 40, 10, 3, 14)"));
         MessageRecorder msgs;
-        msgs.queueInput(QStringLiteral("40"));
+        // F10 opens the DAV editor by class name over this sale; here a small one that puts the
+        // DAV's line on the coupon through the sale it is given.
+        TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovVendaDAV"), &QDialog::staticMetaObject,
+                                      [](QWidget *owner, TParametro *p) -> QWidget * {
+                                          auto *d = new QDialog(owner);
+                                          d->setProperty("venda", QVariant::fromValue<void *>(p->SubParametro));
+                                          return d;
+                                      });
+        msgs.queueForm([](QDialog *d) {
+            auto *venda = static_cast<TVendaDav *>(static_cast<TSubParametro *>(d->property("venda").value<void *>()));
+            venda->Inicia({{QStringLiteral("MOV_FUN"), 3}});
+            TParametroProduto p;
+            p.FCampo = QStringLiteral("PRO_COD");
+            p.FCodigo = QStringLiteral("10");
+            p.FValor = Currency(14);
+            const int moi = venda->AbreCupom() ? venda->Registra(p, Currency(3)) : 0;
+            venda->Termina();
+            d->setResult(moi > 0 ? QDialog::Accepted : QDialog::Rejected);
+            return d->result();
+        });
         TFrmMovVenda tela(nullptr, m_servicos);
         tela.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tela));
@@ -132,6 +156,7 @@ private slots:
         QCOMPARE(tela.LblDescricao->text(), QStringLiteral("MEIA SOQUETE"));
         QCOMPARE(tela.PnlTotalCupom->text().trimmed(), QStringLiteral("42,00"));
         QCOMPARE(tela.Rules().CDSCadastro().FieldByName(QStringLiteral("MOV_ORI"))->AsInteger(), 2);
+        TFormulario::DesregistrarClasse(QStringLiteral("TFrmMovVendaDAV"));
     }
 };
 

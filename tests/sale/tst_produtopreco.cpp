@@ -224,6 +224,7 @@ private slots:
         QTest::newRow("sem linha vale N") << QString() << false << false;
         QTest::newRow("S") << "S" << false << true;
         QTest::newRow("outro texto") << "X" << true << false;
+        QTest::newRow("s minusculo") << "s" << true << false;
     }
     void configuracao()
     {
@@ -243,6 +244,15 @@ private slots:
             QVERIFY(falha);
             QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("Tipo não definido!"));
         }
+    }
+
+    // What the screens test a stored flag with.
+    void conversoes()
+    {
+        QVERIFY(RetornoToBoolean(StrToRetorno(QStringLiteral("S"))));
+        QVERIFY(!RetornoToBoolean(StrToRetorno(QStringLiteral("N"))));
+        QCOMPARE(RetornoToStr(StrToRetorno(RetornoToStr(rtSim))), QStringLiteral("S"));
+        QCOMPARE(RetornoToStr(rtNao), QStringLiteral("N"));
     }
 
     void precoSimples()

@@ -31,6 +31,8 @@
 #include <fiscal/pdvead.h>
 #include <framework/formulario.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/nfecadastro/consultacadastro.h>
+#include <registrations/cadfilial.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <sale/movvendaproduto.h>
@@ -47,6 +49,7 @@
 #include <tests/support/sqlteste.h>
 #include <tests/support/stubserver.h>
 #include <tests/support/tempdatabase.h>
+#include <tests/support/testcertificates.h>
 #include <tests/support/templatedatabase.h>
 #include <tests/support/testsupport.h>
 
@@ -61,6 +64,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
 
 #include <functional>
 #include <optional>
@@ -480,6 +484,50 @@ private slots:
         PlanoEscolhido nenhum;
         QVERIFY(!m_caixa->selecionaPlano(nullptr, nenhum));
         QCOMPARE(nenhum.PLA_COD, 0);
+    }
+
+    // The branch registration opened by name asks the program's state registry: the reply kept
+    // in the data folder fills the new branch.
+    void consultaCadastroFilialDoPrograma()
+    {
+        const QString certificados = m_roots->filePath(QStringLiteral("user/AppData/Roaming/Zelto/Certificados"));
+        QVERIFY(QDir().mkpath(certificados));
+        QString erro;
+        QVERIFY2(TestSupport::makePkcs12(certificados, QStringLiteral("loja"), QStringLiteral("LOJA"),
+                                         QStringLiteral("1234"), &erro),
+                 qPrintable(erro));
+        exec(QStringLiteral("insert into DOCUMENTOFISCAL (DOF_COD, DOF_INF, DOF_CER, DOF_DTV, DOF_MUN) values "
+                            "(1, '11222333000181', 'loja', dateadd(30 day to current_date), 3550308)"));
+        exec(QStringLiteral("update MUNICIPIO set MUN_IBG = '3550308' where MUN_COD = 3550308"));
+        const QString respostas = pastaDados() + QStringLiteral("NFeCadastro");
+        QVERIFY(QDir().mkpath(respostas));
+        QFile resposta(respostas + QStringLiteral("/45997418000153.xml"));
+        QVERIFY(resposta.open(QIODevice::WriteOnly));
+        resposta.write(NfeConsultaCadastroEmulator::respostaUmaOcorrencia(
+                           {{QStringLiteral("IE"), QStringLiteral("111222333444")},
+                            {QStringLiteral("CNPJ"), QStringLiteral("45997418000153")},
+                            {QStringLiteral("xNome"), QStringLiteral("LOJA CINCO LTDA")},
+                            {QStringLiteral("xLgr"), QStringLiteral("RUA AUGUSTA")},
+                            {QStringLiteral("cMun"), QStringLiteral("3550308")}},
+                           QStringLiteral("SP"))
+                           .toUtf8());
+        resposta.close();
+
+        MessageRecorder rec;
+        TParametro p;
+        std::unique_ptr<QWidget> tela(TFormulario::Abre(QStringLiteral("TFrmCadFilial"), p, {false, true}));
+        auto *filial = qobject_cast<TFrmCadFilial *>(tela.get());
+        QVERIFY(filial);
+        filial->BtnInclui->click();
+        TClientDataSet &ds = *filial->CDSCadastro;
+        ds.FieldByName(QStringLiteral("FIL_INF"))->SetAsString(QStringLiteral("45997418000153"));
+        ds.FieldByName(QStringLiteral("FIL_MUN"))->SetAsInteger(3550308);
+        QVERIFY(filial->Regras().SaiMunicipio(ds));
+        filial->BtnConsultaSituacao->click();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_INE"))->AsString(), QStringLiteral("111222333444"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_RAZ"))->AsString(), QStringLiteral("LOJA CINCO LTDA"));
+        QCOMPARE(ds.FieldByName(QStringLiteral("FIL_END"))->AsString(), QStringLiteral("RUA AUGUSTA"));
     }
 
     void divulgacaoDigitalDoPrograma()

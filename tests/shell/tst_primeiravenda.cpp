@@ -1,16 +1,18 @@
-// A cashier's first day on the real program, offscreen at 1366x768, with nothing but the program's
-// screens and the back office's stand-in: empty data folders, the installation's auxiliary file, a
-// first start that creates and upgrades the database, the stand-in's settings, registrations and
-// open till, then the settings screen, two products with a size grid registered on the product
-// screen of the local mode (the grid made from the product's grid field, the list price typed on
-// its list page), three items typed at the keyboard (an unknown barcode told, 999999 pieces refused
-// before the printer, Esc and Enter leaving the sale open), a short payment refused, the payment,
-// the closed coupon with its change, a supply, a withdrawal and the Z. The stand-in closes the till
-// and opens the next day's. Then the database rows, the printer's tape and Z, and the auxiliary
-// file's grand total are checked.
+// A cashier's first day and the next on the real program, offscreen at 1366x768, with nothing but
+// the program's screens and the back office's stand-in: empty data folders, the installation's
+// auxiliary file, a first start that creates and upgrades the database, the stand-in's settings,
+// registrations and open till, then the settings screen, two products with a size grid registered
+// on the product screen, five items typed and scanned (an unknown barcode told, 999999 pieces
+// refused before the printer, the grid products by their labels, Esc and Enter leaving the sale
+// open), the payment split into 100,00 cash and the rest on a card charged through the TEF
+// client, a supply, a withdrawal, the cash statement on the fiscal printer and the Z. The stand-in
+// closes the till and opens the next day's; on a clock a day ahead the program sells once more (a
+// short cash payment refused first). The database rows, the TEF client's ledger, the printer's
+// tape, statement and Z and the auxiliary file's grand total are checked.
 // Run as tst_primeiravenda_sat the station also has CFESAT.ini (naming the device emulator and the
 // CF-e's issuer record): the coupon is the sale's one fiscal document, no CF-e is issued for it.
 // The program's own main runs; a timer plays the cashier on whatever window is in front.
+#include <framework/cadastro.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_rules.h>
 #include <shell/principal.h>
@@ -21,8 +23,8 @@
 #include <core/scrambler.h>
 #include <core/transactionguard.h>
 #include <fiscal/dm_arquivoauxiliar.h>
-#include <framework/cadastro.h>
 #include <platform/ecf/ecfemulator.h>
+#include <platform/tef/pdvtefd.h>
 #include <tests/support/sqlteste.h>
 #include <tests/support/tempdatabase.h>
 #include <tests/support/testsupport.h>
@@ -37,6 +39,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -60,6 +63,7 @@ QString g_pasta;
 bool g_sat = false;     // a SAT station
 bool g_abertura = false; // the first start alone: the database made, the program closed
 bool g_soEnter = false;  // the cashier answers the next box with Enter alone
+bool g_segundoDia = false; // the next day's run, under a clock a day ahead
 QString g_menuEscolha; // the entry to take from the next pop-up menu
 
 void falha(const QString &texto)
@@ -187,7 +191,9 @@ bool respondeCaixa()
     const bool sim = texto.startsWith(QLatin1String("Deseja sair da venda?"))
                      || texto.startsWith(QStringLiteral("Abandonar sessão do sistema?"))
                      || texto.startsWith(QStringLiteral("Nova versão do sistema"))
-                     || texto.startsWith(QStringLiteral("Deseja imprimir a Redução Z"));
+                     || texto.startsWith(QStringLiteral("Deseja imprimir a Redução Z"))
+                     || texto.startsWith(QStringLiteral("Deseja dividir a entrada?"))
+                     || texto.startsWith(QStringLiteral("Deseja imprimir o extrato do caixa?"));
     QAbstractButton *escolha = nullptr;
     for (QAbstractButton *b : box->buttons()) {
         const QMessageBox::ButtonRole r = box->buttonRole(b);
@@ -218,6 +224,7 @@ struct Passo {
 };
 
 QList<Passo> roteiro();
+QStringList parcelas();
 
 class Caixa : public QObject {
 public:
@@ -250,9 +257,22 @@ private:
                          QApplication::activeModalWidget() ? qPrintable(QApplication::activeModalWidget()->objectName())
                                                            : "-");
             if (const auto *v = janela<TFrmMovVenda>("FrmMovVenda"))
-                std::fprintf(stderr, "  venda: estado \"%s\", troco %s \"%s\", itens %d\n", qPrintable(v->LblStatusCupom->text()),
-                             v->PnlTroco->isVisible() ? "visível" : "oculto", qPrintable(v->PnlTroco->text()),
-                             v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : -1);
+                std::fprintf(stderr, "  venda: estado \"%s\", troco %s \"%s\", itens %d\n",
+                             qPrintable(v->LblStatusCupom->text()), v->PnlTroco->isVisible() ? "visível" : "oculto",
+                             qPrintable(v->PnlTroco->text()),
+                             v->Rules().CDSItens().Active() ? v->Rules().CDSItens().RecordCount() : -1),
+                    std::fprintf(stderr, "  mensagem: \"%s\"\n", qPrintable(v->LblMensagem->text()));
+            std::fprintf(stderr, "  parcelas: %s\n", qPrintable(parcelas().join(QLatin1Char('|'))));
+            if (QWidget *c = janela<QWidget>("FrmMovCaixa"))
+                for (const char *nome : {"BtnImprime", "DBGPesquisa", "DEDataBase"})
+                    if (const auto *w = c->findChild<QWidget *>(QLatin1String(nome)))
+                        std::fprintf(stderr, "  caixas %s: %s %s\n", nome, w->isVisible() ? "visível" : "oculto",
+                                     w->isEnabled() ? "habilitado" : "desabilitado");
+            if (QWidget *t = janela<QWidget>("FrmCadProduto"))
+                for (const char *nome : {"DBENome", "DBEGrade", "BtnGrava", "BtnInclui", "DBCGrade01"})
+                    if (const auto *w = t->findChild<QWidget *>(QLatin1String(nome)))
+                        std::fprintf(stderr, "  produtos %s: %s %s\n", nome, w->isVisible() ? "visível" : "oculto",
+                                     w->isEnabled() ? "habilitado" : "desabilitado");
             for (const QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible())
                     std::fprintf(stderr, "  janela: %s (%s) \"%s\"\n", qPrintable(w->objectName()),
@@ -364,6 +384,37 @@ bool produtoEmConsulta()
     QWidget *t = janela<QWidget>("FrmCadProduto");
     auto *b = t ? t->findChild<QPushButton *>(QStringLiteral("BtnInclui")) : nullptr;
     return b && b->isEnabled() && !QApplication::activePopupWidget() && produtoNaFrente();
+}
+
+// The payment grid's column under a title.
+int colunaParcela(const QTableView *grade, const char *titulo)
+{
+    for (int c = 0; c < grade->model()->columnCount(); ++c)
+        if (grade->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String(titulo))
+            return c;
+    return -1;
+}
+
+// The payment form's instalments as the grid shows them: "value method" per row.
+QStringList parcelas()
+{
+    QWidget *m = QApplication::activeModalWidget();
+    const auto *grade = m && m->objectName() == QLatin1String("FrmMovVendaPagto")
+                            ? m->findChild<QTableView *>(QStringLiteral("DBGParcelas"))
+                            : nullptr;
+    QStringList l;
+    for (int r = 0; grade && r < grade->model()->rowCount(); ++r)
+        l << grade->model()->index(r, colunaParcela(grade, "Valor")).data().toString() + QLatin1Char(' ')
+                 + grade->model()->index(r, colunaParcela(grade, "Forma pagamento")).data().toString();
+    return l;
+}
+
+// Where the cash statement's summary starts on the printer's tape (-1 while not printed).
+qsizetype extratoNaFita()
+{
+    return EcfEmulator(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder())
+        .tape()
+        .lastIndexOf(QRegularExpression(QStringLiteral("^RESUMO =+")));
 }
 
 struct ProdutoNovo {
@@ -496,6 +547,8 @@ QList<Passo> cadastraProduto(const ProdutoNovo &p)
     return l;
 }
 
+QList<Passo> segundoDia();
+
 QList<Passo> roteiro()
 {
     const auto modal = [](const char *nome) {
@@ -524,6 +577,8 @@ QList<Passo> roteiro()
              [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
              [] { principal()->close(); }},
         };
+    if (g_segundoDia)
+        return segundoDia();
     QList<Passo> dia{
         {QStringLiteral("tela inicial: OK cria e atualiza a base"), modal("FrmAcesso"), clica("FrmAcesso", "BtnOk")},
         {QStringLiteral("quadro principal aberto: configurações"),
@@ -557,7 +612,10 @@ QList<Passo> roteiro()
                                                                                {"EdtChequeECF", "02"},
                                                                                {"EdtCartaoPOSECF", "03"},
                                                                                {"EdtCrediarioECF", "04"},
-                                                                               {"EdtDevolucaoECF", "01"}}) {
+                                                                               {"EdtDevolucaoECF", "01"},
+                                                                               {"EdtTEFConsChequeECF", "02"},
+                                                                               {"EdtTEFCartaoECF", "03"},
+                                                                               {"EdtRelatorioGerencial", "01"}}) {
                  auto *e = m->findChild<QLineEdit *>(QLatin1String(campo));
                  if (!e) {
                      falha(QStringLiteral("Configurações sem %1").arg(QLatin1String(campo)));
@@ -639,7 +697,18 @@ QList<Passo> roteiro()
              tecla(Qt::Key_Tab);
              tecla(Qt::Key_F8);
          }},
-        {QStringLiteral("três itens: Esc e Enter não cancelam a venda"), itens(3),
+        // The grid products by the shop's own 13-digit labels: kind 1, the product, the size.
+        {QStringLiteral("três itens: o vestido M pela etiqueta"), itens(3),
+         [] {
+             digita(QStringLiteral("1000000040020"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("quatro itens: a blusa P pela etiqueta"), itens(4),
+         [] {
+             digita(QStringLiteral("1000000050010"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("cinco itens: Esc e Enter não cancelam a venda"), itens(5),
          [] {
              g_soEnter = true;
              tecla(Qt::Key_Escape);
@@ -647,26 +716,28 @@ QList<Passo> roteiro()
         {QStringLiteral("a venda segue aberta: outro Enter no código vazio"),
          [] { return caixasCom(QStringLiteral("Deseja sair da venda?")) == 1 && focoNoCodigo(); },
          [] { tecla(Qt::Key_Return); }},
-        {QStringLiteral("três itens ainda: F8 pagamento"),
+        {QStringLiteral("cinco itens ainda: F8 pagamento"),
          [] {
-             return itensNaVenda() == 3 && focoNoCodigo() && venda()->LblStatusCupom->text() == QLatin1String("VENDA");
+             return itensNaVenda() == 5 && focoNoCodigo() && venda()->LblStatusCupom->text() == QLatin1String("VENDA");
          },
          [] { tecla(Qt::Key_F8); }},
-        {QStringLiteral("condição de pagamento: Enter escolhe A VISTA"), modal("FrmMovVendaCondicao"),
+        {QStringLiteral("condição de pagamento: A VISTA CARTAO"), modal("FrmMovVendaCondicao"),
          [] {
              QWidget *m = QApplication::activeModalWidget();
              const auto *grade = m->findChild<QTableView *>(QStringLiteral("DBGCadastro"));
-             if (!grade || grade->model()->rowCount() != 1
+             if (!grade || grade->model()->rowCount() != 2
                  || grade->model()->index(0, 0).data().toString() != QLatin1String("A VISTA")
-                 || grade->model()->index(0, 5).data().toString() != QLatin1String("189,60"))
+                 || grade->model()->index(1, 0).data().toString() != QLatin1String("A VISTA CARTAO")
+                 || grade->model()->index(1, 5).data().toString() != QLatin1String("299,40"))
                  falha(QStringLiteral("condições na tela: %1").arg(grade ? grade->model()->rowCount() : -1));
              if (!m->screen()->geometry().contains(m->frameGeometry()))
                  falha(QStringLiteral("Condição de Pagto fora da tela"));
+             tecla(Qt::Key_Down);
              tecla(Qt::Key_Return);
          }},
-        {QStringLiteral("pagamento: 100,00 em dinheiro não paga a venda"), modal("FrmMovVendaPagto"),
+        {QStringLiteral("pagamento: o vendedor, F6 à parcela do cartão e F2 divide a entrada"),
+         modal("FrmMovVendaPagto"),
          [] {
-             // The seller first, then F6 to the cash instalment of the whole sale.
              QWidget *m = QApplication::activeModalWidget();
              if (!QApplication::focusWidget() || QApplication::focusWidget()->objectName() != QLatin1String("DBEVendedor"))
                  falha(QStringLiteral("Pagamento sem o foco no vendedor"));
@@ -676,25 +747,72 @@ QList<Passo> roteiro()
              digita(QStringLiteral("1"));
              tecla(Qt::Key_Return);
              tecla(Qt::Key_F6);
-             const auto *grade = m->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
-             if (!grade || QApplication::focusWidget() != grade || grade->model()->rowCount() != 1
-                 || grade->currentIndex().data().toString() != QLatin1String("189,60"))
-                 falha(QStringLiteral("Pagamento sem a parcela de 189,60 na grade em foco"));
-             digita(QStringLiteral("1"));
-             digita(QStringLiteral("00,00"));
-             tecla(Qt::Key_F8);
+             if (parcelas() != QStringList{QStringLiteral("299,40 Cartão")})
+                 falha(QStringLiteral("Pagamento sem a parcela de 299,40 no cartão: %1")
+                           .arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F2);
          }},
-        {QStringLiteral("pagamento recusado antes da impressora: 200,00"),
+        {QStringLiteral("entrada dividida: a primeira em dinheiro, 100,00"),
          [] {
-             return caixasCom(QStringLiteral("Total pago não pode ser inferior ao total da venda!")) == 1
-                    && QApplication::activeModalWidget()
-                    && QApplication::activeModalWidget()->objectName() == QLatin1String("FrmMovVendaPagto")
-                    && QApplication::focusWidget()
-                    && QApplication::activeModalWidget()->isAncestorOf(QApplication::focusWidget());
+             return parcelas().size() == 2
+                    && QApplication::activeModalWidget()->objectName() == QLatin1String("FrmMovVendaPagto");
          },
          [] {
-             digita(QStringLiteral("2"));
-             digita(QStringLiteral("00,00"));
+             if (parcelas() != QStringList{QStringLiteral("149,70 Cartão"), QStringLiteral("149,70 Cartão")})
+                 falha(QStringLiteral("entrada dividida: %1").arg(parcelas().join(QLatin1Char('|'))));
+             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+             grade->setFocus();
+             // The method by its first letter in the cell's list, then the value typed over.
+             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Forma pagamento")));
+             QTest::keyClick(grade, Qt::Key_D);
+             if (auto *lista = grade->findChild<QComboBox *>(QStringLiteral("CBFormaParcela"))) {
+                 if (lista->currentText() != QLatin1String("Dinheiro"))
+                     falha(QStringLiteral("a lista de formas ficou em \"%1\"").arg(lista->currentText()));
+                 QTest::keyClick(lista, Qt::Key_Return);
+             } else {
+                 falha(QStringLiteral("a célula da forma não abriu sua lista"));
+             }
+         }},
+        {QStringLiteral("a primeira em dinheiro: o valor de 100,00"),
+         [] { return parcelas().value(0).endsWith(QLatin1String(" Dinheiro")) && !QApplication::activePopupWidget(); },
+         [] {
+             auto *grade = QApplication::activeModalWidget()->findChild<QTableView *>(QStringLiteral("DBGParcelas"));
+             grade->setFocus();
+             grade->setCurrentIndex(grade->model()->index(0, colunaParcela(grade, "Valor")));
+             QTest::keyClick(grade, Qt::Key_1);
+             QWidget *editor = QApplication::focusWidget();
+             if (!editor || editor == grade) {
+                 falha(QStringLiteral("a célula do valor não abriu"));
+                 return;
+             }
+             QTest::keyClicks(editor, QStringLiteral("00,00"));
+             QTest::keyClick(editor, Qt::Key_Return);
+         }},
+        {QStringLiteral("a segunda parcela segue a primeira: F8 confirma"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             return m && m->objectName() == QLatin1String("FrmMovVendaPagto")
+                    && parcelas().value(0).startsWith(QLatin1String("100,00"));
+         },
+         [] {
+             if (parcelas() != QStringList{QStringLiteral("100,00 Dinheiro"), QStringLiteral("199,40 Cartão")})
+                 falha(QStringLiteral("parcelas depois da primeira: %1").arg(parcelas().join(QLatin1Char('|'))));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("cartões: a rede do TEF e F8 cobra 199,40"), modal("FrmMovVendaPagtoMultiCartao"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             auto *rede = m->findChild<QComboBox *>(QStringLiteral("DBCRede"));
+             auto *valor = m->findChild<QLineEdit *>(QStringLiteral("DBEValor"));
+             if (!rede || !valor || valor->text() != QLatin1String("199,40"))
+                 falha(QStringLiteral("cartões sem a linha de 199,40: \"%1\"").arg(valor ? valor->text() : QString()));
+             if (rede) {
+                 rede->setFocus();
+                 if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+                     QTest::keyClick(rede, Qt::Key_Down);
+                 if (rede->currentText() != QLatin1String("1-REDE CARTOES"))
+                     falha(QStringLiteral("rede do cartão: \"%1\"").arg(rede->currentText()));
+             }
              tecla(Qt::Key_F8);
          }},
         {QStringLiteral("finaliza: F12 fecha o cupom fiscal"), modal("FrmMovVendaDocFiscal"),
@@ -704,15 +822,15 @@ QList<Passo> roteiro()
                  falha(QStringLiteral("Finaliza com o título \"%1\"").arg(m->windowTitle()));
              tecla(Qt::Key_F12);
          }},
-        {QStringLiteral("cupom fechado com o troco na tela: Esc sai da venda"),
+        {QStringLiteral("cupom fechado: Esc sai da venda"),
          [] {
              TFrmMovVenda *v = venda();
-             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && v->PnlTroco->isVisible();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && itensNaVenda() == 0;
          },
          [] {
              TFrmMovVenda *v = venda();
-             if (v->PnlTroco->text() != QLatin1String("10,40"))
-                 falha(QStringLiteral("troco na tela: \"%1\"").arg(v->PnlTroco->text()));
+             if (v->PnlTroco->isVisible())
+                 falha(QStringLiteral("troco na tela de uma venda paga na conta: \"%1\"").arg(v->PnlTroco->text()));
              if (v->frameGeometry().width() > 1366)
                  falha(QStringLiteral("a venda passou da largura da tela: %1").arg(v->frameGeometry().width()));
              tecla(Qt::Key_Escape);
@@ -728,11 +846,49 @@ QList<Passo> roteiro()
          },
          [] { principal()->acao(QStringLiteral("MenMovSangria"))->trigger(); }},
         {QStringLiteral("sangria de 30,00"), modal("FrmMovOpNaoFiscal"), [] { lancamentoManual("30,00", "COFRE"); }},
-        {QStringLiteral("sangria gravada: a redução Z do dia"),
+        {QStringLiteral("sangria gravada: o caixa do dia"),
          [] {
              return caixasCom(QStringLiteral("Lançamento gravado com sucesso!")) == 2 && principal()
                     && !QApplication::activeModalWidget();
          },
+         [] { principal()->acao(QStringLiteral("MenMovCaixa"))->trigger(); }},
+        {QStringLiteral("caixas: a senha do caixa e F12 lista o dia"),
+         [] {
+             QWidget *c = janela<QWidget>("FrmMovCaixa");
+             QWidget *m = QApplication::activeModalWidget();
+             return c && (!m || m == c) && c->findChild<QLineEdit *>(QStringLiteral("EdtSenha"));
+         },
+         [] {
+             QWidget *c = janela<QWidget>("FrmMovCaixa");
+             if (auto *f = c->findChild<QLineEdit *>(QStringLiteral("EdtFuncionario"));
+                 !f || f->text() != QLatin1String("1"))
+                 falha(QStringLiteral("Caixas sem o funcionário do caixa aberto"));
+             escreve(c->findChild<QLineEdit *>(QStringLiteral("EdtSenha")), QStringLiteral("1234"));
+             tecla(Qt::Key_F12);
+         }},
+        {QStringLiteral("caixas: F9 imprime o extrato na impressora fiscal"),
+         [] {
+             QWidget *c = janela<QWidget>("FrmMovCaixa");
+             auto *b = c ? c->findChild<QPushButton *>(QStringLiteral("BtnImprime")) : nullptr;
+             QWidget *m = QApplication::activeModalWidget();
+             return b && b->isEnabled() && (!m || m == c);
+         },
+         [] {
+             QWidget *c = janela<QWidget>("FrmMovCaixa");
+             c->activateWindow();
+             c->findChild<QPushButton *>(QStringLiteral("BtnImprime"))->setFocus();
+             g_menuEscolha = QStringLiteral("MenExtratoCaixa");
+             tecla(Qt::Key_F9);
+         }},
+        {QStringLiteral("extrato impresso: fecha Caixas"),
+         [] {
+             QWidget *c = janela<QWidget>("FrmMovCaixa");
+             QWidget *m = QApplication::activeModalWidget();
+             return c && (!m || m == c) && g_menuEscolha.isEmpty() && extratoNaFita() >= 0;
+         },
+         [] { janela<QWidget>("FrmMovCaixa")->close(); }},
+        {QStringLiteral("Caixas fechado: a redução Z do dia"),
+         [] { return principal() && !janela<QWidget>("FrmMovCaixa") && !QApplication::activeModalWidget(); },
          [] { principal()->acao(QStringLiteral("MenRZ"))->trigger(); }},
         {QStringLiteral("redução Z impressa: encerra o programa"),
          [] {
@@ -742,6 +898,69 @@ QList<Passo> roteiro()
          [] { principal()->close(); }},
     };
     return dia;
+}
+
+// The next day, after the back office closed the day's till and opened the next one: a start,
+// one piece paid in cash, the program closed.
+QList<Passo> segundoDia()
+{
+    const auto modal = [](const char *nome) {
+        return [nome] {
+            QWidget *m = QApplication::activeModalWidget();
+            return m && m->objectName() == QLatin1String(nome) && m->isVisible();
+        };
+    };
+    return {
+        {QStringLiteral("dia seguinte: OK na tela inicial"), modal("FrmAcesso"),
+         [] { QApplication::activeModalWidget()->findChild<QAbstractButton *>(QStringLiteral("BtnOk"))->click(); }},
+        {QStringLiteral("dia seguinte: abre a venda"),
+         [] { return principal() && !QApplication::activeModalWidget() && FrmDM && FrmDM->Conexao().isAttached(); },
+         [] { principal()->acao(QStringLiteral("MenMovVenda"))->trigger(); }},
+        {QStringLiteral("dia seguinte: bipa o código 1"), [] { return focoNoCodigo(); },
+         [] {
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+         }},
+        {QStringLiteral("dia seguinte: F8 pagamento"), [] { return itensNaVenda() == 1 && focoNoCodigo(); },
+         [] { tecla(Qt::Key_F8); }},
+        {QStringLiteral("dia seguinte: A VISTA"), modal("FrmMovVendaCondicao"), [] { tecla(Qt::Key_Return); }},
+        {QStringLiteral("dia seguinte: 50,00 em dinheiro não paga a venda"), modal("FrmMovVendaPagto"),
+         [] {
+             tecla(Qt::Key_A, Qt::ControlModifier);
+             digita(QStringLiteral("1"));
+             tecla(Qt::Key_Return);
+             tecla(Qt::Key_F6);
+             // The first key opens the cell's editor, which takes the rest.
+             digita(QStringLiteral("5"));
+             digita(QStringLiteral("0,00"));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("dia seguinte: pagamento recusado antes da impressora, 60,00"),
+         [] {
+             QWidget *m = QApplication::activeModalWidget();
+             return caixasCom(QStringLiteral("Total pago não pode ser inferior ao total da venda!")) == 1 && m
+                    && m->objectName() == QLatin1String("FrmMovVendaPagto") && QApplication::focusWidget()
+                    && m->isAncestorOf(QApplication::focusWidget());
+         },
+         [] {
+             digita(QStringLiteral("6"));
+             digita(QStringLiteral("0,00"));
+             tecla(Qt::Key_F8);
+         }},
+        {QStringLiteral("dia seguinte: F12 fecha o cupom"), modal("FrmMovVendaDocFiscal"), [] { tecla(Qt::Key_F12); }},
+        {QStringLiteral("dia seguinte: troco de 0,10 e Esc sai da venda"),
+         [] {
+             TFrmMovVenda *v = venda();
+             return vendaNaFrente(v) && v->LblStatusCupom->text() == QLatin1String("LIVRE") && v->PnlTroco->isVisible();
+         },
+         [] {
+             if (venda()->PnlTroco->text() != QLatin1String("0,10"))
+                 falha(QStringLiteral("troco na tela: \"%1\"").arg(venda()->PnlTroco->text()));
+             tecla(Qt::Key_Escape);
+         }},
+        {QStringLiteral("dia seguinte: encerra o programa"),
+         [] { return principal() && !venda() && !QApplication::activeModalWidget(); }, [] { principal()->close(); }},
+    };
 }
 
 // Runs when the program makes its QApplication; the cashier starts once its loop runs.
@@ -759,8 +978,8 @@ void comeca()
 } // namespace
 
 // The database rows of the day, read by a fresh process: the program's exit has shut the
-// embedded engine of this one down.
-int confereBase(const QString &banco, bool sat)
+// embedded engine of this one down. After the next day (`dia` 2) its sale and till as well.
+int confereBase(const QString &banco, bool sat, int dia)
 {
     try {
         FbDatabase::prepareEmbeddedEnvironment();
@@ -769,71 +988,73 @@ int confereBase(const QString &banco, bool sat)
         params.database = banco;
         db.attach(params);
         FbTransaction tr(db);
-        // The statements end before their transaction and attachment do.
-        {
-            FbStatement st(tr, QStringLiteral("select count(*), max(MOV_TOT), max(MOV_ECF) from MOVIMENTO "
-                                              "where MOV_MOT = 1 and MOV_DTF is not null"));
-            st.execute();
-            st.next();
-            if (st.value(0).toInt() != 1)
-                falha(QStringLiteral("vendas fechadas na base: %1").arg(st.value(0).toInt()));
-            if (st.value(1).value<Currency>() != Currency::fromString(QStringLiteral("189.60")))
-                falha(QStringLiteral("total da venda: %1").arg(st.value(1).toString()));
-            FbStatement it(tr, QStringLiteral("select count(*), sum(MOI_QTD * MOI_PRU) from MOVIMENTOITENS"));
-            it.execute();
-            it.next();
-            if (it.value(0).toInt() != 3)
-                falha(QStringLiteral("itens na base: %1").arg(it.value(0).toInt()));
-            FbStatement pa(tr, QStringLiteral("select count(*), sum(MOP_VLR) from MOVIMENTOPARCELAS"));
-            pa.execute();
-            pa.next();
-            if (pa.value(0).toInt() != 1
-                || pa.value(1).value<Currency>() != Currency::fromString(QStringLiteral("200")))
-                falha(QStringLiteral("pagamento na base: %1 parcelas, %2")
-                          .arg(pa.value(0).toInt())
-                          .arg(pa.value(1).toString()));
-            // The products registered on the product screen: grid 1 with its three sizes, the list prices.
-            FbStatement pr(
-                tr, QStringLiteral("select count(*), min(PRO_GRD), max(PRO_GRD), min(GRD_G01 || GRD_G02 || GRD_G03), "
-                                   "sum((select EPP_PRV from PAUTAPRODUTO where EPP_PAT = 1 and EPP_PRO = PRO_COD)) "
-                                   "from PRODUTO join GRADE on GRD_COD = PRO_GRD where PRO_COD in (4, 5)"));
-            pr.execute();
-            pr.next();
-            if (pr.value(0).toInt() != 2 || pr.value(1).toInt() != 1 || pr.value(2).toInt() != 1
-                || pr.value(3).toString().remove(QLatin1Char(' ')) != QLatin1String("PMG")
-                || pr.value(4).value<Currency>() != Currency::fromString(QStringLiteral("109.80")))
-                falha(QStringLiteral("produtos com grade na base: %1 %2")
-                          .arg(pr.value(0).toInt())
-                          .arg(pr.value(3).toString()));
-            pr.close();
-            // The coupon is the sale's fiscal document, also on a station with the SAT's file: no
-            // model 59 note beside it.
-            FbStatement cf(tr, QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
-            cf.execute();
-            cf.next();
-            if (const int notas = cf.value(0).toInt(); notas != 0)
-                falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
-            cf.close();
-            // The day's cash in the payment totals: 200,00 tendered, 50,00 in, 30,00 out.
-            FbStatement a2(tr, QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1"));
-            a2.execute();
-            a2.next();
-            if (a2.value(0).value<Currency>() != Currency::fromString(QStringLiteral("220")))
-                falha(QStringLiteral("A2 do dinheiro: %1").arg(a2.value(0).toString()));
-            a2.close();
-            // The back office's till: opened with its opening row, closed after the day.
-            FbStatement cx(tr,
-                           QStringLiteral("select count(*), max(CXA_STS), max(iif(CXA_DHF is null, 0, 1)), "
-                                          "max((select sum(MCX_DIN) from MOVIMENTOCAIXA where MCX_DTA = CXA_DTA and "
-                                          "MCX_PER = CXA_PER and MCX_TIP = 1)) from CAIXA"));
-            cx.execute();
-            cx.next();
-            if (cx.value(0).toInt() != 1 || cx.value(1).toInt() != 2 || cx.value(2).toInt() != 1
-                || cx.value(3).value<Currency>() != Currency::fromString(QStringLiteral("100")))
-                falha(QStringLiteral("caixa da retaguarda: %1 caixa(s), situação %2")
-                          .arg(cx.value(0).toInt())
-                          .arg(cx.value(1).toInt()));
-            cx.close();
+        const auto umaLinha = [&tr](const QString &sql) {
+            QVariantList l;
+            try {
+                FbStatement st(tr, sql);
+                st.execute();
+                if (st.next())
+                    for (int i = 0; i < st.columnCount(); ++i)
+                        l << st.value(i);
+                st.close();
+            } catch (const std::exception &e) {
+                falha(QStringLiteral("base: %1\n%2").arg(QString::fromUtf8(e.what()), sql));
+            }
+            return l;
+        };
+        const auto dinheiro = [](const QVariant &v) { return v.value<Currency>(); };
+        const auto valor = [](const char *v) { return Currency::fromString(QLatin1String(v)); };
+        QVariantList l = umaLinha(QStringLiteral("select count(*), max(MOV_TOT), min(MOV_TOT) from MOVIMENTO "
+                                                 "where MOV_MOT = 1 and MOV_DTF is not null"));
+        if (l.value(0).toInt() != dia || dinheiro(l.value(1)) != valor("299.40")
+            || (dia == 2 && dinheiro(l.value(2)) != valor("59.90")))
+            falha(QStringLiteral("vendas fechadas na base: %1, totais %2 e %3")
+                      .arg(l.value(0).toInt())
+                      .arg(l.value(1).toString(), l.value(2).toString()));
+        // The first day's sale: five items paid with 100,00 cash and the rest by the TEF card.
+        l = umaLinha(QStringLiteral(
+            "select count(*), cast(sum(MOI_QTD * MOI_PRU) as numeric(15, 2)) from MOVIMENTOITENS where MOI_MOV = "
+            "(select min(MOV_COD) from MOVIMENTO where MOV_MOT = 1)"));
+        if (l.value(0).toInt() != 5 || dinheiro(l.value(1)) != valor("299.40"))
+            falha(QStringLiteral("itens na base: %1, %2").arg(l.value(0).toInt()).arg(l.value(1).toString()));
+        l = umaLinha(QStringLiteral("select list(MOP_FPA || ':' || cast(MOP_VLR as numeric(15,2)), ' ') from "
+                                    "(select MOP_FPA, MOP_VLR from MOVIMENTOPARCELAS where MOP_MOV = "
+                                    "(select min(MOV_COD) from MOVIMENTO where MOV_MOT = 1) order by MOP_NRO)"));
+        if (l.value(0).toString() != QLatin1String("1:100.00 3:199.40"))
+            falha(QStringLiteral("pagamento na base: %1").arg(l.value(0).toString()));
+        // The products registered on the product screen: grid 1 with its three sizes, the price list.
+        l = umaLinha(QStringLiteral("select count(*), min(PRO_GRD), max(PRO_GRD), min(GRD_G01 || GRD_G02 || GRD_G03), "
+                                    "sum((select EPP_PRV from PAUTAPRODUTO where EPP_PAT = 1 and EPP_PRO = PRO_COD)) "
+                                    "from PRODUTO join GRADE on GRD_COD = PRO_GRD where PRO_COD in (4, 5)"));
+        if (l.value(0).toInt() != 2 || l.value(1).toInt() != 1 || l.value(2).toInt() != 1
+            || l.value(3).toString().remove(QLatin1Char(' ')) != QLatin1String("PMG")
+            || dinheiro(l.value(4)) != valor("109.80"))
+            falha(QStringLiteral("produtos com grade na base: %1")
+                      .arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
+        // The coupon is the sale's fiscal document, also on a station with the SAT's file: no
+        // model 59 note beside it.
+        l = umaLinha(QStringLiteral("select count(*) from NOTAFISCAL where NFS_MOD = '59'"));
+        if (const int notas = l.value(0).toInt(); notas != 0)
+            falha(QStringLiteral("CF-e na base: %1 (SAT: %2)").arg(notas).arg(sat));
+        // The first day's cash in the payment totals: 100,00 from the coupon, 50,00 in, 30,00 out.
+        l = umaLinha(QStringLiteral("select sum(A02_VLR) from RELATORIOA02 where A02_FPA = 1 and A02_DTE = "
+                                    "(select min(CXA_DTA) from CAIXA)"));
+        if (dinheiro(l.value(0)) != valor("120"))
+            falha(QStringLiteral("A2 do dinheiro: %1").arg(l.value(0).toString()));
+        // The back office's tills: the first day's opened with its opening row and closed, the
+        // next day's opened with its own.
+        l = umaLinha(QStringLiteral(
+            "select list(CXA_STS || '/' || trim(iif(CXA_DHF is null, 'aberto', 'fechado')) || '/' || coalesce((select "
+            "cast(sum(MCX_DIN) as numeric(15, 2)) from MOVIMENTOCAIXA where MCX_DTA = C.CXA_DTA and MCX_PER = "
+            "C.CXA_PER and MCX_TIP = 1), 0), ' '), max(CXA_DTA) - min(CXA_DTA) from (select * from CAIXA order by "
+            "CXA_DTA) C"));
+        if (l.value(0).toString() != QLatin1String("2/fechado/100.00 1/aberto/100.00") || l.value(1).toInt() != 1)
+            falha(QStringLiteral("caixas da retaguarda: %1").arg(QVariant(l).toStringList().join(QLatin1Char('|'))));
+        if (dia == 2) {
+            l = umaLinha(QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF is not null and "
+                                        "MOV_DTE = (select max(CXA_DTA) from CAIXA)"));
+            if (l.value(0).toInt() != 1)
+                falha(QStringLiteral("venda do dia seguinte no caixa do dia seguinte: %1").arg(l.value(0).toInt()));
         }
         tr.commit();
         db.detach();
@@ -848,10 +1069,16 @@ Q_COREAPP_STARTUP_FUNCTION(comeca)
 
 int main(int argc, char *argv[])
 {
-    if (argc >= 3 && qstrcmp(argv[1], "--base") == 0) {
+    if (argc >= 4 && qstrcmp(argv[1], "--base") == 0) {
         TestSupport::useTestLockFolder();
         QCoreApplication app(argc, argv);
-        return confereBase(QString::fromLocal8Bit(argv[2]), argc == 4 && qstrcmp(argv[3], "sat") == 0);
+        return confereBase(QString::fromLocal8Bit(argv[2]), argc == 5 && qstrcmp(argv[4], "sat") == 0, atoi(argv[3]));
+    }
+    if (argc >= 2 && qstrcmp(argv[1], "--segundo-dia") == 0) {
+        g_segundoDia = true;
+        int argc1 = 1;
+        const int rc = vezidazozoMain(argc1, argv);
+        return rc == 0 && g_falhas.isEmpty() ? 0 : 1;
     }
     if (argc >= 2 && qstrcmp(argv[1], "--abertura") == 0) {
         g_abertura = true;
@@ -924,17 +1151,20 @@ int main(int argc, char *argv[])
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             falha(QStringLiteral("a primeira entrada não criou a base"));
         retaguarda({QStringLiteral("propriedades"), exemplo + QStringLiteral("propriedades.txt")});
-        for (const auto &[tabela, arquivo] :
-             std::initializer_list<std::pair<const char *, const char *>>{{"MUNICIPIO", "municipios.csv"},
-                                                                          {"FILIAL", "filial.csv"},
-                                                                          {"FUNCIONARIO", "funcionarios.csv"},
-                                                                          {"PAUTA", "pautas.csv"},
-                                                                          {"CONDICAOPAGTO", "condicoes.csv"},
-                                                                          {"PAUTACONDICAO", "pautacondicoes.csv"},
-                                                                          {"FORMAPAGTO", "formaspagto.csv"},
-                                                                          {"NCM", "ncm.csv"},
-                                                                          {"PRODUTO", "produtos.csv"},
-                                                                          {"PAUTAPRODUTO", "pautaprodutos.csv"}})
+        for (const auto &[tabela, arquivo] : std::initializer_list<std::pair<const char *, const char *>>{
+                 {"MUNICIPIO", "municipios.csv"},
+                 {"FILIAL", "filial.csv"},
+                 {"FUNCIONARIO", "funcionarios.csv"},
+                 {"PAUTA", "pautas.csv"},
+                 {"CONDICAOPAGTO", "condicoes.csv"},
+                 {"PAUTACONDICAO", "pautacondicoes.csv"},
+                 {"FORMAPAGTO", "formaspagto.csv"},
+                 {"ADMINISTRADORACARTAO", "administradoras.csv"},
+                 {"BANDEIRACARTAO", "bandeiras.csv"},
+                 {"CONTRATOCARTAO", "contratoscartao.csv"},
+                 {"NCM", "ncm.csv"},
+                 {"PRODUTO", "produtos.csv"},
+                 {"PAUTAPRODUTO", "pautaprodutos.csv"}})
             retaguarda({QStringLiteral("carrega"), QString::fromLatin1(tabela), exemplo + QString::fromLatin1(arquivo)});
         // The CF-e's issuer record that the station file names.
         if (g_sat) {
@@ -957,39 +1187,87 @@ int main(int argc, char *argv[])
 
     // What the day left behind, once the back office has closed the till.
     QCoreApplication fim(argc, argv);
-    retaguarda({QStringLiteral("fecha-caixa")});
-    {
+    const QString banco = raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"));
+    const auto confere = [&banco](int dia) {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        QStringList argumentos{QStringLiteral("--base"),
-                               raiz.filePath(QStringLiteral("data/Zelto/vezidazozo/ViduRID.fdb"))};
+        QStringList argumentos{QStringLiteral("--base"), banco, QString::number(dia)};
         if (g_sat)
             argumentos << QStringLiteral("sat");
         p.start(QCoreApplication::applicationFilePath(), argumentos);
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            falha(QStringLiteral("a base não tem a venda"));
-    }
+            falha(QStringLiteral("a base não tem o dia %1").arg(dia));
+    };
+    retaguarda({QStringLiteral("fecha-caixa")});
     // The next day's till, opened by the back office after the Z and the closed till.
     retaguarda({QStringLiteral("abre-caixa"), QStringLiteral("--data"),
                 QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("--funcionario"),
-                QStringLiteral("1")});
-    EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
-    const QString fita = ecf.tape().join(QLatin1Char('\n'));
-    for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "189,60", "DINHEIRO", "TROCO"})
-        if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
-            falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
-    ecf.Ativar();
-    // The day's Z: its cash form agrees with the day's payment totals checked in the database.
+                QStringLiteral("1"), QStringLiteral("--valor"), QStringLiteral("100,00")});
+    confere(1);
     {
+        // The TEF client's ledger: the card of the sale confirmed once its receipt was printed.
+        const TefEmulator tef(pastaDados + QStringLiteral("TEF"));
+        if (tef.Confirmadas().size() != 1 || qAbs(tef.Confirmadas().first().valor - 199.40) > 0.001
+            || !tef.Pendentes().isEmpty() || !tef.Canceladas().isEmpty())
+            falha(QStringLiteral("TEF: %1 confirmada(s), %2 pendente(s), %3 cancelada(s)")
+                      .arg(tef.Confirmadas().size())
+                      .arg(tef.Pendentes().size())
+                      .arg(tef.Canceladas().size()));
+    }
+    {
+        EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
         const QStringList linhas = ecf.tape();
+        const QString fita = linhas.join(QLatin1Char('\n'));
+        for (const char *linha : {"CAMISETA BASICA", "CALCA JEANS", "BERMUDA", "VESTIDO MALHA", "BLUSA REGATA",
+                                  "299,40", "DINHEIRO", "COMPROVANTE TEF", "VALOR: 199,40"})
+            if (!fita.contains(QLatin1String(linha), Qt::CaseInsensitive))
+                falha(QStringLiteral("a fita não tem \"%1\"").arg(QLatin1String(linha)));
+        // The cash statement on the printer: the till, the summary of its movements (opening 100,00,
+        // supply 50,00, withdrawal 30,00) and its balance line.
+        const qsizetype resumo = extratoNaFita();
+        const QStringList extrato = resumo < 0 ? QStringList() : linhas.mid(resumo, 40);
+        const auto temLinha = [&extrato](const QString &padrao) {
+            return !extrato.filter(QRegularExpression(padrao)).isEmpty();
+        };
+        // The summary by method (cash, cheque, card, store credit, total), the supply and the
+        // withdrawal with their histories.
+        if (!temLinha(QStringLiteral("^Ini +100,00 +0,00 +0,00 +0,00 +100,00$"))
+            || !temLinha(QStringLiteral("^Rec +50,00 +0,00 +0,00 +0,00 +50,00$"))
+            || !temLinha(QStringLiteral("^Pag +-30,00 +0,00 +0,00 +0,00 +-30,00$"))
+            || !temLinha(QStringLiteral("^Ven +100,00 +0,00 +199,40 +0,00 +299,40$"))
+            || !temLinha(QStringLiteral("^SLD +220,00 +0,00 +199,40 +0,00 +419,40$"))
+            || !temLinha(QStringLiteral("^000003 SUPRIMENTO TROCO +50,00$"))
+            || !temLinha(QStringLiteral("^000004 SANGRIA COFRE +30,00$"))
+            || !temLinha(QStringLiteral("^TOTAL\\.: +299,40 +0,00 +299,40$"))
+            || linhas.mid(0, resumo).filter(QRegularExpression(QStringLiteral("^CAIXA\\.+: "))).isEmpty())
+            falha(QStringLiteral("extrato do caixa na impressora:\n%1").arg(extrato.join(QLatin1Char('\n'))));
+        // The day's Z: its cash form agrees with the day's payment totals checked in the database.
         const qsizetype z = linhas.lastIndexOf(QRegularExpression(QStringLiteral(".*REDUÇÃO Z.*")));
         const QStringList dinheiro = z < 0 ? QStringList() : linhas.mid(z).filter(QRegularExpression(QStringLiteral("^DINHEIRO ")));
-        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 220,00")))
+        if (dinheiro.size() != 1 || !dinheiro.first().endsWith(QLatin1String(" 120,00")))
             falha(QStringLiteral("dinheiro na redução Z: %1").arg(dinheiro.join(QLatin1Char('|'))));
         // Its file went to the program root, not beside the executable.
         if (QDir(raiz.filePath(QStringLiteral("program"))).entryList({QStringLiteral("*.txt")}, QDir::Files).isEmpty())
             falha(QStringLiteral("a redução Z não gravou o arquivo na pasta do programa"));
     }
+    // The next day, on a clock a day ahead for the program and the printer alike.
+    if (g_falhas.isEmpty()) {
+        const QString relogio = QStringLiteral("/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+        if (!QFile::exists(relogio))
+            falha(QStringLiteral("sem %1 (pacote libfaketime) para o dia seguinte").arg(relogio));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), relogio);
+        env.insert(QStringLiteral("FAKETIME"), QStringLiteral("+1d"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--segundo-dia")});
+        if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            falha(QStringLiteral("o dia seguinte não vendeu"));
+        confere(2);
+    }
+    EcfEmulator ecf(TPdvECFModelo::ecfBematech, EcfEmulator::defaultFolder());
+    ecf.Ativar();
     TArquivoAuxiliar aux;
     if (!LeArquivoAuxiliar(PafAuxiliaryFile::caminhoPadrao(), chaveEmbaralhamento(), aux))
         falha(QStringLiteral("arquivo auxiliar ilegível"));
@@ -998,7 +1276,7 @@ int main(int argc, char *argv[])
         falha(QStringLiteral("grande total do arquivo auxiliar %1, da impressora %2")
                   .arg(aux.GrandeTotal)
                   .arg(ecf.GrandeTotal()));
-    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("189.60")))
+    if (Currency::fromDouble(ecf.GrandeTotal()).roundTo(2) != Currency::fromString(QStringLiteral("359.30")))
         falha(QStringLiteral("grande total da impressora: %1").arg(ecf.GrandeTotal()));
 
     if (g_sat) {

@@ -34,6 +34,7 @@ public:
     ServicoSaldoVenda *cashback = nullptr;
     TPdvTEFD *tef = nullptr;
     std::function<std::unique_ptr<PagamentoVenda>(TFrmMovVenda &)> pagamento;
+    std::function<std::unique_ptr<PagamentoVenda>(TFrmMovVendaNotaFiscal &)> pagamentoNotaFiscal;
     // The re-spreading after an edit in the payment grid (unset: the grid stays as typed).
     std::function<void(TClientDataSet &, const QString &, int, const QDate &, Currency)> atualizaParcelas;
 
@@ -109,6 +110,10 @@ public:
     std::unique_ptr<PagamentoVenda> Pagamento(TFrmMovVenda &tela) override
     {
         return pagamento ? pagamento(tela) : std::unique_ptr<PagamentoVenda>();
+    }
+    std::unique_ptr<PagamentoVenda> PagamentoNotaFiscal(TFrmMovVendaNotaFiscal &tela) override
+    {
+        return pagamentoNotaFiscal ? pagamentoNotaFiscal(tela) : std::unique_ptr<PagamentoVenda>();
     }
     void AtualizaParcelas(TClientDataSet &parcelas, const QString &campo, int forma, const QDate &emissao,
                           Currency total) override

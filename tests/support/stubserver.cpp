@@ -562,7 +562,13 @@ bool StubServer::makeCertificate(const QString &folder, const QString &name, con
 {
     const QString certPath = folder + QLatin1Char('/') + name + QStringLiteral(".crt");
     const QString keyFile = folder + QLatin1Char('/') + name + QStringLiteral(".key");
-    EVP_PKEY *key = EVP_RSA_gen(2048);
+    // One key for every certificate of the process: making an RSA key costs a few hundred
+    // milliseconds, and the suite starts many servers. Each certificate's subject carries its own
+    // serial, so a client trusting one server's certificate still refuses another's.
+    static EVP_PKEY *const sharedKey = EVP_RSA_gen(2048);
+    EVP_PKEY *key = sharedKey;
+    if (key)
+        EVP_PKEY_up_ref(key);
     X509 *cert = X509_new();
     bool ok = key && cert;
     if (ok) {
@@ -580,6 +586,9 @@ bool StubServer::makeCertificate(const QString &folder, const QString &name, con
         const QByteArray cn = commonName.toUtf8();
         X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char *>(cn.constData()),
                                    -1, -1, 0);
+        const QByteArray unico = QByteArray(reinterpret_cast<const char *>(serial), sizeof serial).toHex();
+        X509_NAME_add_entry_by_txt(subject, "serialNumber", MBSTRING_ASC,
+                                   reinterpret_cast<const unsigned char *>(unico.constData()), -1, -1, 0);
         X509_set_issuer_name(cert, subject);
         X509V3_CTX ctx;
         X509V3_set_ctx_nodb(&ctx);

@@ -1,0 +1,81 @@
+// The rules of "Itens documento auxiliar venda (DAV)": the lines of one DAV per size, the choice
+// of the lines that go into the sale, the totals, the checks before a fiscal note, and the DAV
+// turned into the open counter sale.
+#pragma once
+
+#include <core/currency.h>
+#include <core/result.h>
+
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QVariant>
+
+#include <functional>
+#include <memory>
+
+class FbDatabase;
+class TClientDataSet;
+class TDataSetProvider;
+class TVendaDav;
+struct ConfigDav;
+
+// MovVendaDavItensRules: made by the selection screen with the DAV's code, number, the editor's
+// mode ("V", "VN", "N") and the DAV's surcharge and discount. Every statement binds its values.
+// It opens no box: refusals come back as the system's text; the sale's item road, stock check and
+// item cancel show their own.
+class MovVendaDavItensRules {
+public:
+    struct Totais {
+        Currency itensVenda, valorVenda, itensDev, valorDev, itensSaldo, valorSaldo;
+    };
+
+    MovVendaDavItensRules(FbDatabase &db, const ConfigDav &config, int davCod, qint64 davSeq, const QString &modo,
+                          const Currency &acrescimo, const Currency &desconto);
+    ~MovVendaDavItensRules();
+
+    // One row per line and size (ORDEM 1..14, 15 a line without grid); cancelled lines left
+    // out, only sale lines in mode "N"; `cancelados` the cancelled lines of mode "V".
+    static QString SQLLinhas(const QString &modo, bool cancelados);
+    void Carrega();
+    TClientDataSet &Linhas() const { return *m_linhas; }
+    TClientDataSet &Canceladas() const { return *m_canceladas; }
+    QString Caption() const;
+
+    // F6 on the current row; the number of chosen rows; the totals over them.
+    void Marca();
+    int Marcados() const;
+    Totais CalculaTotais() const;
+
+    // Mode "N": "Cliente não informado ou CPF/CNPJ inválido, favor verificar! ", "Nota fiscal não
+    // pode ser emitida para consumidor final!", "Contribuinte sem inscrição estadual não pode ser
+    // emitido nota fiscal!". `cpf` tells the caller to ask "Nota fiscal para cliente CPF! Continuar? ".
+    static Result<void> ValidaNotaFiscal(FbDatabase &db, const QString &tipo, const QString &documento, bool &cpf);
+
+    // The DAV already in a sale: "DAV já utilizada em uma venda!".
+    Result<void> VerificaVendaDav() const;
+    // The checks after "Deseja realizar a venda?": the till, then each chosen sale row's stock.
+    bool ConfereVenda(TVendaDav &venda);
+    // The header fields of the new sale from the DAV's header row.
+    static QList<QPair<QString, QVariant>> CabecalhoVenda(const TClientDataSet &dav, const ConfigDav &config);
+    // Mode "V": the chosen rows on the open coupon (lines already on it are not registered
+    // again), the cancelled lines registered and cancelled, the returned rows into the sale's
+    // return list, and the DAV finished with the coupon's COO and CCF and the sale's code in one
+    // transaction. `escolhePauta` is the price-list picker of a sale without a list (false:
+    // cancelled, the coupon stays open, the DAV open; a list of 0 leaves the sale without one). A failure of the
+    // database or the printer is logged with its step and comes back with its own text.
+    Result<void> GeraVenda(TVendaDav &venda, const QList<QPair<QString, QVariant>> &cabecalho,
+                           const std::function<bool(int &EPT_PAT)> &escolhePauta);
+
+private:
+    void devolve(TVendaDav &venda);
+
+    FbDatabase &m_db;
+    const ConfigDav &m_config;
+    int m_davCod;
+    qint64 m_davSeq;
+    QString m_modo;
+    Currency m_acrescimo, m_desconto;
+    std::unique_ptr<TDataSetProvider> m_dspLinhas, m_dspCanceladas;
+    std::unique_ptr<TClientDataSet> m_linhas, m_canceladas;
+};

@@ -1,0 +1,449 @@
+#include <movements/movoutrosmovtos_rules.h>
+
+#include <access/senhagerenteautorizacao_rules.h>
+#include <core/clientdataset.h>
+#include <core/dm.h>
+#include <core/dm_rules.h>
+#include <core/fbdatabase.h>
+#include <core/messages.h>
+#include <core/movimentocaixa.h>
+#include <core/transactionguard.h>
+#include <sale/movvenda_itens.h>
+
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+
+namespace {
+
+// MOVIMENTO.MOV_OBS
+constexpr int kTamanhoObservacao = 200;
+
+QString qtdItem(int posicao)
+{
+    return QStringLiteral("MOI_Q%1").arg(posicao, 2, 10, QLatin1Char('0'));
+}
+
+QVariantList linhaOutros(FbTransaction &tr, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+    QVariantList r;
+    if (st.next())
+        for (int c = 0; c < st.columnCount(); ++c)
+            r << st.value(c);
+    return r;
+}
+
+void executaOutros(FbTransaction &tr, const QString &sql, const QVariantList &params)
+{
+    FbStatement st(tr, sql);
+    for (int i = 0; i < params.size(); ++i)
+        st.setParam(i, params.at(i));
+    st.execute();
+}
+
+// The product row's digest and the one it has stored.
+struct TDigestoOutros {
+    QString atual, gravado;
+};
+
+TDigestoOutros digestoOutros(FbTransaction &tr, int PRO_COD)
+{
+    FbStatement st(tr, QStringLiteral("select PRO_CCP, PRO_CES, PRO_CFI, PRO_NOM, PRO_TRI, PRO_ICM, PRO_VLR, PRO_QTD, "
+                                      "PRO_DEM, PRO_MD5 from PRODUTO where PRO_COD = ?"));
+    st.setParam(0, PRO_COD);
+    st.execute();
+    if (!st.next())
+        return {};
+    return {TMovVendaItens::DigestoProduto(st.value(0), st.value(1), st.value(2), st.value(3), st.value(4), st.value(5),
+                                           st.value(6), st.value(7), st.value(8).toDateTime()),
+            st.isNull(9) ? QString() : st.value(9).toString().trimmed()};
+}
+
+// The digests that matched their rows before the write, to follow the rows after it.
+QHash<int, bool> digestosAntes(FbTransaction &tr, const QSet<int> &produtos)
+{
+    QHash<int, bool> r;
+    for (int p : produtos) {
+        const TDigestoOutros d = digestoOutros(tr, p);
+        r.insert(p, !d.atual.isEmpty() && d.atual == d.gravado);
+    }
+    return r;
+}
+
+void atualizaDigestos(FbTransaction &tr, const QHash<int, bool> &antes)
+{
+    for (auto it = antes.begin(); it != antes.end(); ++it) {
+        if (!it.value())
+            continue;
+        executaOutros(tr, QStringLiteral("update PRODUTO set PRO_MD5 = ? where PRO_COD = ?"),
+                      {digestoOutros(tr, it.key()).atual, it.key()});
+    }
+}
+
+} // namespace
+
+TLancamentoOutrosMovtos LancamentoOutrosMovtos(int mot)
+{
+    switch (mot) {
+    case 3: return {9, QStringLiteral("ENTRADA POR TRANSFERENCIA")};
+    case 4: return {10, QStringLiteral("SAIDA POR TRANSFERENCIA")};
+    case 5: return {11, QStringLiteral("OUTRAS ENTRADAS (ESTOQUE)")};
+    case 6: return {12, QStringLiteral("OUTRAS SAIDAS (ESTOQUE)")};
+    case 8: return {16, QStringLiteral("DEVOLUCAO DE VENDA")};
+    default: return {};
+    }
+}
+
+QString HistoricoExclusaoOutrosMovtos(int mot, int seq)
+{
+    const QString n = QStringLiteral("%1").arg(seq, 6, 10, QLatin1Char('0'));
+    switch (mot) {
+    case 3: return QStringLiteral("ENTRADA POR TRANFERENCIA. NRO: ") + n;
+    case 4: return QStringLiteral("SAIDA POR TRANSFERENCIA NRO: ") + n;
+    case 5: return QStringLiteral("OUTRAS ENTRADAS NRO: ") + n;
+    case 6: return QStringLiteral("OUTRAS SAIDAS NRO: ") + n;
+    case 8: return QStringLiteral("DEVOLUCAO DE VENDA NRO: ") + n;
+    // Movements of other kinds reach this screen only through a caller's restriction.
+    default: return QStringLiteral("ESTORNO DE MOVIMENTO NRO: ") + n;
+    }
+}
+
+TMovOutrosMovtosRules::TMovOutrosMovtosRules(TFrmDM &dm, DmRules &regras, int tipo, std::function<QDate()> hoje)
+    : m_dm(dm), m_regras(regras), m_tipo(tipo), m_hoje(std::move(hoje))
+{
+}
+
+QString TMovOutrosMovtosRules::propriedade(const char *c) const
+{
+    return Propriedades(m_dm.QryPropriedade()).texto(QLatin1String(c)).trimmed();
+}
+
+TMovimentoOutros TMovOutrosMovtosRules::Novo(bool atacado) const
+{
+    TMovimentoOutros m;
+    m.MOV_MOT = m_tipo;
+    m.MOV_DTE = m_hoje();
+    m.MOV_APC = QStringLiteral("N");
+    m.MOV_VAV = atacado ? QStringLiteral("A") : QStringLiteral("V");
+    const bool entrada = m_tipo == 3 || m_tipo == 5 || m_tipo == 8;
+    m.MOV_SIT = entrada ? QStringLiteral("E") : QStringLiteral("S");
+    m.MOV_TIC = m_tipo == 3 || m_tipo == 4 ? QStringLiteral("3") : QStringLiteral("1");
+    if (m_tipo == 5)
+        m.MOV_DOM = QStringLiteral("1");
+    else if (m_tipo == 6)
+        m.MOV_DOM = QStringLiteral("3");
+    if (m_tipo == 8)
+        m.MOV_FPA = QStringLiteral("1");
+    m.MOV_TPC = QStringLiteral("CNPJ");
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    m.MOV_SEQ = linhaOutros(tr, QStringLiteral("select coalesce(max(MOV_SEQ), 0) + 1 from MOVIMENTO where MOV_MOT = ?"),
+                            {m_tipo})
+                    .value(0)
+                    .toInt();
+    const OpenTill caixa = readOpenTill(tr);
+    if (caixa.aberto && caixa.CXA_FUN > 0)
+        m.MOV_FUN = caixa.CXA_FUN;
+    return m;
+}
+
+bool TMovOutrosMovtosRules::vinculadaVenda(const TMovimentoOutros &m)
+{
+    if (!m.MOV_DTF.isValid())
+        return false;
+    return linhaOutros(m_dm.Conexao().readTransaction(),
+                       QStringLiteral("select count(*) from MOVIMENTO where MOV_MOT = 1 and MOV_DTF = ? "
+                                      "and MOV_PEF = ? and MOV_MCF = ?"),
+                       {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF})
+               .value(0)
+               .toInt()
+           > 0;
+}
+
+Result<> TMovOutrosMovtosRules::VerificaAlteracao(const TMovimentoOutros &m)
+{
+    if (!m_regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m.MOV_DTE))
+        return Failure(QString());
+    const OpenTill caixa = openTillFrom(m_dm.CDSCaixa());
+    if (caixa.aberto && (m.MOV_DTF != caixa.CXA_DTA || m.MOV_PEF != caixa.CXA_PER))
+        return Failure(QStringLiteral("Permitido Alteração somente para Lançamento Originado do mesmo Caixa!"));
+    if (vinculadaVenda(m))
+        return Failure(QStringLiteral("Não é Permitido Alterar a Devolução Vinculada a Venda, Favor Verificar!"));
+    return {};
+}
+
+Result<> TMovOutrosMovtosRules::verificaUltimaCompra(TMovimentoOutros &m)
+{
+    const int limite = Propriedades(m_dm.QryPropriedade()).inteiro(QStringLiteral("PRS_LDPD"));
+    if (limite <= 0 || m.MOV_INC.trimmed().isEmpty())
+        return {};
+    const QVariantList cli =
+        linhaOutros(m_dm.Conexao().readTransaction(),
+                    QStringLiteral("select CLI_DUC from CLIENTE where CLI_TIP = ? and CLI_INF = ?"),
+                    {m.MOV_TPC.trimmed(), m.MOV_INC.trimmed()});
+    const QDate duc = cli.isEmpty() || cli.first().isNull() ? QDate() : cli.first().toDate();
+    if (!duc.isValid() || duc.daysTo(m_hoje()) <= limite)
+        return {};
+    Messages::information(QStringLiteral("Não é Permitido Realizar Devolução Conforme a Última Compra em ")
+                          + duc.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(", Favor Verificar!"));
+    const QString modo = propriedade("PRS_BDEV");
+    const QString prazo =
+        QStringLiteral("Devolução acima do prazo de ") + QString::number(limite) + QStringLiteral(" dias");
+    if (modo == QLatin1String("S"))
+        return Failure(QString());
+    bool liberada = false;
+    if (modo == QLatin1String("L")) {
+        if (!PedeSenhaGerente(m_dm.Conexao(), QStringLiteral("Permitir devolução")))
+            return Failure(QString());
+        liberada = true;
+    } else if (modo == QLatin1String("F") || modo == QLatin1String("J")) {
+        if (!AutorizaOperacao(m_dm.Conexao(), QStringLiteral("PRS_BDEV"), prazo))
+            return Failure(QString());
+        liberada = true;
+    }
+    // The reason typed stays; the note follows it within the column.
+    if (liberada) {
+        const QString nota = prazo + QStringLiteral(" liberada com senha gerente.");
+        const QString obs = m.MOV_OBS.trimmed();
+        m.MOV_OBS = (obs.isEmpty() ? nota : obs + QLatin1Char(' ') + nota).left(kTamanhoObservacao);
+    }
+    return {};
+}
+
+Result<int> TMovOutrosMovtosRules::Grava(TMovimentoOutros &m)
+{
+    if (propriedade("PRS_OFF") == QLatin1String("N") && m.MOV_MOT != 4 && m.MOV_OBS.trimmed().isEmpty())
+        return Failure(QStringLiteral("Favor informar em observação o motivo do movimento!"));
+    if (m.itens.isEmpty())
+        return Failure(QStringLiteral("Favor informar itens!"));
+    if (m.MOV_MOT == 8 && (m.MOV_INC.trimmed().isEmpty() || m.MOV_INC.trimmed() == QLatin1String("00000000000")))
+        return Failure(QStringLiteral("Favor informar cliente!"));
+    const Result<> compra = verificaUltimaCompra(m);
+    if (!compra)
+        return Failure(compra.message());
+    if (!m_regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m.MOV_DTE))
+        return Failure(QString());
+
+    TransactionGuard g(m_dm.Conexao());
+    FbTransaction &tr = g.transaction();
+    const OpenTill caixa = readOpenTill(tr);
+    if (!caixa.aberto)
+        return Failure(NoOpenTillError::text());
+
+    QSet<int> produtos;
+    for (const TItemOutrosMovtos &i : m.itens)
+        produtos.insert(i.MOI_PRO);
+    if (m.MOV_COD > 0) {
+        FbStatement st(tr, QStringLiteral("select MOI_PRO from MOVIMENTOITENS where MOI_MOV = ?"));
+        st.setParam(0, m.MOV_COD);
+        st.execute();
+        while (st.next())
+            produtos.insert(st.value(0).toInt());
+    }
+    const QHash<int, bool> antes = digestosAntes(tr, produtos);
+
+    // The cash entry moves to the open till, keeping its code.
+    const int codigoAntigo = m.MOV_MCF;
+    if (m.MOV_DTF.isValid() && m.MOV_PEF > 0 && m.MOV_MCF > 0)
+        executaOutros(tr,
+                      QStringLiteral("delete from MOVIMENTOCAIXA where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
+                      {m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
+    const TLancamentoOutrosMovtos lanc = LancamentoOutrosMovtos(m.MOV_MOT);
+    CashMovement cm;
+    cm.MCX_TIP = lanc.tipo;
+    cm.MCX_HIS = lanc.historico;
+    cm.MCX_COD = codigoAntigo >= 1 ? codigoAntigo : 0;
+    const Result<RecordedCashMovement> registro = recordCashMovement(tr, caixa, cm);
+    if (!registro)
+        return Failure(registro.message());
+    m.MOV_DTF = registro->MCX_DTA;
+    m.MOV_PEF = registro->MCX_PER;
+    m.MOV_MCF = registro->MCX_COD;
+
+    Currency total;
+    for (const TItemOutrosMovtos &i : m.itens)
+        total += (i.MOI_QTD * i.MOI_PRU).roundTo(2);
+    m.MOV_TOP = total;
+    const QVariantList cabecalho{m.MOV_MOT,
+                                 m.MOV_SEQ,
+                                 m.MOV_DTE,
+                                 m.MOV_SIT,
+                                 m.MOV_TIC,
+                                 m.MOV_TPC,
+                                 m.MOV_INC,
+                                 m.MOV_FIL > 0 ? QVariant(m.MOV_FIL) : QVariant(),
+                                 m.MOV_FUN > 0 ? QVariant(m.MOV_FUN) : QVariant(),
+                                 m.MOV_FPA.isEmpty() ? QVariant() : QVariant(m.MOV_FPA),
+                                 m.MOV_OBS,
+                                 m.MOV_OB3.isEmpty() ? QVariant() : QVariant(m.MOV_OB3),
+                                 m.MOV_APC,
+                                 m.MOV_DOM.isEmpty() ? QVariant() : QVariant(m.MOV_DOM),
+                                 m.MOV_VAV,
+                                 m.MOV_DTF,
+                                 m.MOV_PEF,
+                                 m.MOV_MCF,
+                                 QVariant::fromValue(total),
+                                 QVariant::fromValue(total)};
+    const QString colunas =
+        QStringLiteral("MOV_MOT, MOV_SEQ, MOV_DTE, MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FIL, MOV_FUN, "
+                       "MOV_FPA, MOV_OBS, MOV_OB3, MOV_APC, MOV_DOM, MOV_VAV, MOV_DTF, MOV_PEF, MOV_MCF, "
+                       "MOV_TOP, MOV_TOT");
+    if (m.MOV_COD <= 0) {
+        m.MOV_COD = m_dm.ValorGenerator(QStringLiteral("GEN_MOV_COD"));
+        executaOutros(tr,
+                      QStringLiteral("insert into MOVIMENTO (MOV_COD, ") + colunas
+                          + QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      QVariantList{m.MOV_COD} + cabecalho);
+    } else {
+        QStringList sets;
+        for (const QString &c : colunas.split(QStringLiteral(", ")))
+            sets << c + QStringLiteral(" = ?");
+        executaOutros(tr,
+                      QStringLiteral("update MOVIMENTO set ") + sets.join(QStringLiteral(", "))
+                          + QStringLiteral(" where MOV_COD = ?"),
+                      cabecalho + QVariantList{m.MOV_COD});
+    }
+    // The database numbers the movement within its kind.
+    m.MOV_SEQ = linhaOutros(tr, QStringLiteral("select MOV_SEQ from MOVIMENTO where MOV_COD = ?"), {m.MOV_COD})
+                    .value(0)
+                    .toInt();
+
+    QSet<int> mantidos;
+    for (const TItemOutrosMovtos &i : m.itens)
+        if (i.MOI_COD > 0)
+            mantidos.insert(i.MOI_COD);
+    {
+        FbStatement st(tr, QStringLiteral("select MOI_COD from MOVIMENTOITENS where MOI_MOV = ?"));
+        st.setParam(0, m.MOV_COD);
+        st.execute();
+        QList<int> removidos;
+        while (st.next())
+            if (!mantidos.contains(st.value(0).toInt()))
+                removidos << st.value(0).toInt();
+        st.close();
+        for (int cod : removidos)
+            executaOutros(tr, QStringLiteral("delete from MOVIMENTOITENS where MOI_COD = ?"), {cod});
+    }
+    QStringList tamanhos;
+    for (int p = 1; p <= 14; ++p)
+        tamanhos << qtdItem(p);
+    for (TItemOutrosMovtos &i : m.itens) {
+        QVariantList valores{m.MOV_COD,
+                             i.MOI_PRO,
+                             m.MOV_SIT,
+                             QVariant::fromValue(i.MOI_QTD),
+                             m.MOV_DTE,
+                             i.MOI_GRD > 0 ? QVariant(i.MOI_GRD) : QVariant(),
+                             QVariant::fromValue(i.MOI_PRU)};
+        for (int q : i.MOI_Q)
+            valores << q;
+        if (i.MOI_COD <= 0) {
+            i.MOI_COD = m_dm.ValorGenerator(QStringLiteral("GEN_MOI_COD"));
+            executaOutros(
+                tr,
+                QStringLiteral("insert into MOVIMENTOITENS (MOI_COD, MOI_MOV, MOI_PRO, MOI_SIT, MOI_QTD, MOI_DTE, "
+                               "MOI_GRD, MOI_PRU, ")
+                    + tamanhos.join(QStringLiteral(", "))
+                    + QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                QVariantList{i.MOI_COD} + valores);
+        } else {
+            executaOutros(
+                tr,
+                QStringLiteral("update MOVIMENTOITENS set MOI_MOV = ?, MOI_PRO = ?, MOI_SIT = ?, MOI_QTD = ?, "
+                               "MOI_DTE = ?, MOI_GRD = ?, MOI_PRU = ?, ")
+                    + tamanhos.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ? where MOI_COD = ?"),
+                valores + QVariantList{i.MOI_COD});
+        }
+        if (m.MOV_APC == QLatin1String("S")) {
+            const Propriedades prop(m_dm.QryPropriedade());
+            const Currency markup = Currency::fromVariant(prop.valor(QStringLiteral("PRS_MKP")));
+            if (markup > Currency())
+                executaOutros(tr, QStringLiteral("update PRODUTO set PRO_PRC = ?, PRO_VLR = ? where PRO_COD = ?"),
+                              {QVariant::fromValue(i.MOI_PRU.roundTo(2)),
+                               QVariant::fromValue(
+                                   (i.MOI_PRU * markup).roundTo(qBound(0, prop.inteiro(QStringLiteral("PRS_CDE")), 4))),
+                               i.MOI_PRO});
+            else
+                executaOutros(tr, QStringLiteral("update PRODUTO set PRO_PRC = ? where PRO_COD = ?"),
+                              {QVariant::fromValue(i.MOI_PRU.roundTo(2)), i.MOI_PRO});
+        }
+    }
+    atualizaDigestos(tr, antes);
+    g.commit();
+    return m.MOV_COD;
+}
+
+TMovimentoOutros TMovOutrosMovtosRules::Carrega(int MOV_COD)
+{
+    TMovimentoOutros m;
+    FbTransaction &tr = m_dm.Conexao().readTransaction();
+    const QVariantList c =
+        linhaOutros(tr,
+                    QStringLiteral("select MOV_COD, MOV_MOT, MOV_SEQ, MOV_DTE, MOV_SIT, MOV_TPC, MOV_INC, "
+                                   "MOV_OBS, MOV_DTF, MOV_PEF, MOV_MCF from MOVIMENTO where MOV_COD = ?"),
+                    {MOV_COD});
+    if (c.isEmpty())
+        return m;
+    m.MOV_COD = c.at(0).toInt();
+    m.MOV_MOT = c.at(1).toInt();
+    m.MOV_SEQ = c.at(2).toInt();
+    m.MOV_DTE = c.at(3).toDate();
+    m.MOV_SIT = c.at(4).toString().trimmed();
+    m.MOV_TPC = c.at(5).toString().trimmed();
+    m.MOV_INC = c.at(6).toString().trimmed();
+    m.MOV_OBS = c.at(7).toString();
+    m.MOV_DTF = c.at(8).isNull() ? QDate() : c.at(8).toDate();
+    m.MOV_PEF = c.at(9).toInt();
+    m.MOV_MCF = c.at(10).toInt();
+    FbStatement st(
+        tr, QStringLiteral("select MOI_COD, MOI_PRO, MOI_QTD, MOI_PRU, MOI_GRD from MOVIMENTOITENS where MOI_MOV = ? "
+                           "order by MOI_COD"));
+    st.setParam(0, MOV_COD);
+    st.execute();
+    while (st.next()) {
+        TItemOutrosMovtos i;
+        i.MOI_COD = st.value(0).toInt();
+        i.MOI_PRO = st.value(1).toInt();
+        i.MOI_QTD = Currency::fromVariant(st.value(2));
+        i.MOI_PRU = Currency::fromVariant(st.value(3));
+        i.MOI_GRD = st.isNull(4) ? 0 : st.value(4).toInt();
+        m.itens << i;
+    }
+    return m;
+}
+
+Result<> TMovOutrosMovtosRules::Exclui(int MOV_COD)
+{
+    const TMovimentoOutros m = Carrega(MOV_COD);
+    if (m.MOV_COD == 0)
+        return {};
+    if (!m_regras.ValidaCaixaMovimento(m_dm.CDSCaixa(), true, m.MOV_DTE))
+        return Failure(QString());
+    const OpenTill aberto = openTillFrom(m_dm.CDSCaixa());
+    if (m.MOV_MOT != 2 && aberto.aberto && (m.MOV_DTF != aberto.CXA_DTA || m.MOV_PEF != aberto.CXA_PER))
+        return Failure(QStringLiteral("Permitido excluir somente para lançamento originado do mesmo caixa!"));
+    if (vinculadaVenda(m))
+        return Failure(QStringLiteral("Não é permitido excluir a devolução vinculada a venda, favor verificar!"));
+    if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+        return Failure(QString());
+
+    TransactionGuard g(m_dm.Conexao());
+    FbTransaction &tr = g.transaction();
+    if (m.MOV_MOT != 2)
+        executaOutros(tr,
+                      QStringLiteral("update MOVIMENTOCAIXA set MCX_DHE = ?, MCX_TIP = ?, MCX_HIS = ? "
+                                     "where MCX_DTA = ? and MCX_PER = ? and MCX_COD = ?"),
+                      {QDateTime::currentDateTime(), CashKind::EstornoMovimentos,
+                       HistoricoExclusaoOutrosMovtos(m.MOV_MOT, m.MOV_SEQ).left(50), m.MOV_DTF, m.MOV_PEF, m.MOV_MCF});
+    QSet<int> produtos;
+    for (const TItemOutrosMovtos &i : m.itens)
+        produtos.insert(i.MOI_PRO);
+    const QHash<int, bool> antes = digestosAntes(tr, produtos);
+    executaOutros(tr, QStringLiteral("delete from MOVIMENTOITENS where MOI_MOV = ?"), {MOV_COD});
+    executaOutros(tr, QStringLiteral("delete from MOVIMENTO where MOV_COD = ?"), {MOV_COD});
+    atualizaDigestos(tr, antes);
+    g.commit();
+    return {};
+}

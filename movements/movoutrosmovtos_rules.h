@@ -1,0 +1,87 @@
+// The rules of the other stock movements (transfers, other entries and exits, sale returns):
+// the defaults of a new movement, the checks before an alteration or a deletion, and the save and
+// the deletion with their cash entry, stock, cost update and product digests.
+#pragma once
+
+#include <core/currency.h>
+#include <core/result.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QList>
+#include <QtCore/QString>
+
+#include <array>
+#include <functional>
+
+class DmRules;
+class TFrmDM;
+
+// One item line of a movement.
+struct TItemOutrosMovtos {
+    int MOI_COD = 0; // 0 for a line not yet stored
+    int MOI_PRO = 0;
+    int MOI_GRD = 0;
+    Currency MOI_QTD;
+    Currency MOI_PRU;
+    std::array<int, 14> MOI_Q{}; // sizes 1..14 at 0..13
+};
+
+// One movement header (MOVIMENTO) with its items, as the screen holds it.
+struct TMovimentoOutros {
+    int MOV_COD = 0; // 0 for a movement not yet stored
+    int MOV_MOT = 0;
+    int MOV_SEQ = 0;
+    QDate MOV_DTE;
+    QString MOV_SIT, MOV_TIC, MOV_TPC, MOV_INC, MOV_FPA, MOV_OBS, MOV_OB3, MOV_APC = QStringLiteral("N"), MOV_DOM,
+                                                                           MOV_VAV;
+    int MOV_FUN = 0;
+    int MOV_FIL = 0;
+    QDate MOV_DTF;
+    int MOV_PEF = 0;
+    int MOV_MCF = 0;
+    Currency MOV_TOP;
+    QList<TItemOutrosMovtos> itens;
+};
+
+// TMovOutrosMovtosRules: over the data module's connection and settings row and its till check;
+// one per opening of the screen, for one movement kind. Refusals are the system's texts in a
+// Result (nothing written); the releases ask the manager password and the gate of access/. A save
+// or a deletion is one transaction: a refusal of the database (stock counts, size totals) rolls it
+// back whole and comes back as its text.
+class TMovOutrosMovtosRules {
+public:
+    TMovOutrosMovtosRules(
+        TFrmDM &dm, DmRules &regras, int tipo, std::function<QDate()> hoje = [] { return QDate::currentDate(); });
+
+    int Tipo() const { return m_tipo; }
+    // The header of a new movement of this kind; `atacado` is the station's wholesale default.
+    TMovimentoOutros Novo(bool atacado) const;
+    // F3: the same till and no return booked inside a sale.
+    Result<> VerificaAlteracao(const TMovimentoOutros &m);
+    // F8: the checks, then the movement, its cash entry and items in one transaction; the new
+    // MOV_COD on success. `m` takes the stored keys, sequence and till stamp.
+    Result<int> Grava(TMovimentoOutros &m);
+    // F4 after the confirmation: the cash entry kept as a reversal, the items and the header gone.
+    Result<> Exclui(int MOV_COD);
+    // The stored movement with its items; MOV_COD 0 when there is none.
+    TMovimentoOutros Carrega(int MOV_COD);
+
+private:
+    QString propriedade(const char *campo) const;
+    Result<> verificaUltimaCompra(TMovimentoOutros &m);
+    bool vinculadaVenda(const TMovimentoOutros &m);
+
+    TFrmDM &m_dm;
+    DmRules &m_regras;
+    int m_tipo = 0;
+    std::function<QDate()> m_hoje;
+};
+
+// The cash entry (MCX_TIP, MCX_HIS) that records a saved movement of a kind; kind 0 for none.
+struct TLancamentoOutrosMovtos {
+    int tipo = 0;
+    QString historico;
+};
+TLancamentoOutrosMovtos LancamentoOutrosMovtos(int MOV_MOT);
+// The history a deleted movement's cash entry takes ("DEVOLUCAO DE VENDA NRO: 000012").
+QString HistoricoExclusaoOutrosMovtos(int MOV_MOT, int MOV_SEQ);

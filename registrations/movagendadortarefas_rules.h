@@ -1,0 +1,62 @@
+// Rules of the task agenda: a new task repeated on the same day of other months, the checks of a
+// save, finishing a task and the count of due tasks the main frame shows.
+#pragma once
+
+#include <core/result.h>
+
+#include <QtCore/QDate>
+#include <QtCore/QDateTime>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QTime>
+
+#include <optional>
+
+class FbDatabase;
+
+// Where a task comes from, and its AGT_ORI.
+enum class TOrigem { oriManual = 1, oriColaboradorOcorrencia = 2, oriReceberOcorrencia = 3 };
+
+// One task of AGENDADORTAREFAS as it is typed.
+struct TarefaAgenda {
+    int AGT_USI = 0; // employee who enters it
+    int AGT_USU = 0; // employee it is for; 0 for a customer
+    QDate AGT_DTA;
+    std::optional<QTime> AGT_HOR;
+    QString AGT_OBS;
+    TOrigem origem = TOrigem::oriManual;
+    int AGT_INT = 0;
+    QString AGT_TIP, AGT_INF;
+    bool paraCliente = false; // recipient "Cliente"
+};
+
+// MovAgendadorTarefasRules: made by the agenda on the data module's connection; returns the
+// system's texts, never opens a box.
+class MovAgendadorTarefasRules {
+public:
+    explicit MovAgendadorTarefasRules(FbDatabase &db);
+
+    static int CodigoOrigem(TOrigem origem) { return int(origem); }
+    // Any stored value other than 2 and 3 counts as manual.
+    static TOrigem IndiceOrigem(int ori);
+    // The dates of a new task: the same day in every ticked month (1 to 12) of the scheduled
+    // date's year, the month's last day where it is shorter, a year later when that falls
+    // before the scheduled date. The scheduled date's own month is always among them.
+    static QList<QDate> DatasGeracao(const QDate &agendada, const QList<int> &meses);
+    // A scheduled date before today: "Data marcada não pode ser menor que a data atual!".
+    static Result<> ValidaData(const QDate &agendada, const QDate &hoje);
+    // Four typed digits "HHMM" as a time; none for an impossible time ("Horário inválido, favor verificar!").
+    static std::optional<QTime> Hora(const QString &digitos);
+    // The save's checks in order, with their texts.
+    static Result<> ValidaGravacao(const TarefaAgenda &t);
+
+    // A new task written once per date, all in one transaction, the entry time `agora`.
+    void GravaNova(const TarefaAgenda &t, const QList<QDate> &datas, const QDateTime &agora);
+    // The task finished at `agora` (AGT_DTF); a failure is rolled back and thrown.
+    void Finaliza(int codigo, const QDateTime &agora);
+    // Open tasks scheduled for today or before: the main frame's counter.
+    int TarefasVencidas();
+
+private:
+    FbDatabase &m_db;
+};
