@@ -6,6 +6,7 @@
 #include <core/formats.h>
 #include <core/messages.h>
 #include <fiscal/dm_arquivoauxiliar.h>
+#include <framework/cadastro.h>
 #include <framework/formulario.h>
 #include <platform/ecf/pdvecf.h>
 #include <platform/pdverror.h>
@@ -66,6 +67,11 @@ TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &se
     connect(BtnCancela, &QPushButton::clicked, this,
             [this] { done(int(m_pagamentos.size()) < m_registros ? QDialog::Accepted : QDialog::Rejected); });
     try {
+        // The receipt goes to the fiscal printer only while it is free; a station without one
+        // prints the free receipt on paper.
+        m_estado = m_servicos.caixa().arquivoAuxiliar().TipoPDV() == 0
+                       ? m_servicos.caixa().estacao().VerificaEstadoECF()
+                       : QStringLiteral("LIVRE");
         carrega();
     } catch (const PdvError &) {
         Messages::caughtError();
@@ -95,8 +101,9 @@ void TFrmMovReceberEstorna::carrega()
             DBGPesquisa->setItem(i, c, new QTableWidgetItem(celulas.at(c)));
     }
     const bool linhas = !m_pagamentos.isEmpty();
-    BtnGrava->setEnabled(linhas);
-    BtnImprime->setEnabled(linhas);
+    BtnGrava->setEnabled(
+        linhas && TFrmCadastro::Permite(QStringLiteral("FrmMovReceberEstorna"), QStringLiteral("BtnGrava"), 0));
+    BtnImprime->setEnabled(linhas && m_estado == QLatin1String("LIVRE"));
 }
 
 const PagamentoEstorno *TFrmMovReceberEstorna::atual() const

@@ -50,6 +50,7 @@ private:
     std::unique_ptr<MovReceberEstornaRules> m_regras;
     QList<PagamentoEstorno> m_pagamentos;
     int m_registros = 0;
+    QString m_estado; // the fiscal printer's state when the form opened
 };
 
 // Registers "TFrmMovReceberEstorna" with the opener; its owner must be the receivables screen.

@@ -77,6 +77,16 @@ private slots:
         QTest::keyClick(&f, Qt::Key_F9);
         QCOMPARE(m_papel.saidas.size(), 1);
         QVERIFY(m_papel.texto(1, 17).contains(QStringLiteral("01 01/02/24")));
+
+        // On a fiscal station F9 waits for a free printer.
+        m_f.escreveIni(0, 0);
+        m_f.m_ecf->AbreCupom();
+        TFrmMovReceberEstorna ocupada(nullptr, m_servicos, contexto());
+        QVERIFY(!ocupada.BtnImprime->isEnabled());
+        m_f.m_ecf->CancelaCupom();
+        TFrmMovReceberEstorna livre(nullptr, m_servicos, contexto());
+        QVERIFY(livre.BtnImprime->isEnabled());
+        m_f.escreveIni(1, 0);
     }
 
     void f8RespondidoNaoNadaMuda()
