@@ -19,6 +19,7 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -50,6 +51,23 @@ TFrmMovReceberEstorna::TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &se
     DBGPesquisa->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGPesquisa->setEditTriggers(QAbstractItemView::NoEditTriggers);
     raiz->addWidget(DBGPesquisa);
+    auto *detalhes = new QTabWidget(this);
+    detalhes->setObjectName(QStringLiteral("PagDetalhe"));
+    const auto grade = [this](const char *nome, const QStringList &colunas) {
+        auto *g = new QTableWidget(0, int(colunas.size()), this);
+        g->setObjectName(QLatin1String(nome));
+        g->setHorizontalHeaderLabels(colunas);
+        g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        return g;
+    };
+    DBGPagtos = grade("DBGPagtos", {QStringLiteral("Caixa"), QStringLiteral("Período"), QStringLiteral("Lançamento"),
+                                    QStringLiteral("Parcela"), QStringLiteral("Valor pagamento"),
+                                    QStringLiteral("Multa"), QStringLiteral("Juro"), QStringLiteral("Desconto")});
+    DBGCheque = grade("DBGCheque", {QStringLiteral("Número"), QStringLiteral("Valor"), QStringLiteral("Vencimento")});
+    detalhes->addTab(DBGPagtos, QStringLiteral("Outros títulos"));
+    detalhes->addTab(DBGCheque, QStringLiteral("Cheques"));
+    raiz->addWidget(detalhes);
+    connect(DBGPesquisa, &QTableWidget::currentCellChanged, this, [this] { mostraDetalhes(); });
     auto *botoes = new QHBoxLayout;
     BtnGrava = new QPushButton(QStringLiteral("F8-Estorna"), this);
     BtnGrava->setObjectName(QStringLiteral("BtnGrava"));
@@ -100,10 +118,46 @@ void TFrmMovReceberEstorna::carrega()
         for (int c = 0; c < celulas.size(); ++c)
             DBGPesquisa->setItem(i, c, new QTableWidgetItem(celulas.at(c)));
     }
+    mostraDetalhes();
     const bool linhas = !m_pagamentos.isEmpty();
     BtnGrava->setEnabled(
         linhas && TFrmCadastro::Permite(QStringLiteral("FrmMovReceberEstorna"), QStringLiteral("BtnGrava"), 0));
     BtnImprime->setEnabled(linhas && m_estado == QLatin1String("LIVRE"));
+}
+
+void TFrmMovReceberEstorna::mostraDetalhes()
+{
+    DBGPagtos->setRowCount(0);
+    DBGCheque->setRowCount(0);
+    const PagamentoEstorno *p = atual();
+    if (!p)
+        return;
+    try {
+        const QList<PagamentoEstorno> outros = m_regras->OutrosTitulos(*p);
+        DBGPagtos->setRowCount(int(outros.size()));
+        for (int i = 0; i < outros.size(); ++i) {
+            const PagamentoEstorno &o = outros.at(i);
+            const QStringList celulas{FormatDateTime(QStringLiteral("dd/mm/yyyy"), o.PRE_DTA),
+                                      QString::number(o.PRE_PER),
+                                      QString::number(o.PRE_MCX),
+                                      QString::number(o.PRE_REC),
+                                      moedaTela(o.PRE_VLP),
+                                      moedaTela(o.PRE_MUL),
+                                      moedaTela(o.PRE_JUR),
+                                      moedaTela(o.PRE_DES)};
+            for (int c = 0; c < celulas.size(); ++c)
+                DBGPagtos->setItem(i, c, new QTableWidgetItem(celulas.at(c)));
+        }
+        const QStringList cheques = m_regras->Cheques(*p);
+        DBGCheque->setRowCount(int(cheques.size()));
+        for (int i = 0; i < cheques.size(); ++i) {
+            const QStringList celulas = cheques.at(i).split(QLatin1Char('|'));
+            for (int c = 0; c < celulas.size(); ++c)
+                DBGCheque->setItem(i, c, new QTableWidgetItem(celulas.at(c)));
+        }
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
 }
 
 const PagamentoEstorno *TFrmMovReceberEstorna::atual() const

@@ -30,6 +30,8 @@ public:
     ~TFrmMovReceberEstorna() override;
 
     QTableWidget *DBGPesquisa = nullptr;
+    QTableWidget *DBGPagtos = nullptr; // "Outros títulos"
+    QTableWidget *DBGCheque = nullptr; // "Cheques"
     QPushButton *BtnGrava = nullptr; // "F8-Estorna"
     QPushButton *BtnImprime = nullptr; // "F9-Recibo"
     QPushButton *BtnCancela = nullptr;
@@ -43,6 +45,7 @@ private slots:
 
 private:
     void carrega();
+    void mostraDetalhes();
     const PagamentoEstorno *atual() const;
 
     ServicosReceber &m_servicos;

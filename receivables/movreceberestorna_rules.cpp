@@ -135,6 +135,23 @@ QList<PagamentoEstorno> MovReceberEstornaRules::OutrosTitulos(const PagamentoEst
                     {p.PRE_DTB, p.PRE_PEB, p.PRE_MCB, p.PRE_MCX});
 }
 
+QStringList MovReceberEstornaRules::Cheques(const PagamentoEstorno &p) const
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select CHQ_NRO, CHQ_VLR, CHQ_DTV from CHEQUE where CHQ_DTA = ? and CHQ_PER = ? "
+                                  "and CHQ_MCX = ? and CHQ_ORI = 2 order by CHQ_COD"));
+    st.setParam(0, p.PRE_DTB);
+    st.setParam(1, p.PRE_PEB);
+    st.setParam(2, p.PRE_MCB);
+    st.execute();
+    QStringList lista;
+    while (st.next())
+        lista << st.value(0).toString() + QLatin1Char('|')
+                     + FormatFloat(QStringLiteral("###,##0.00"), moeda(st.value(1))) + QLatin1Char('|')
+                     + FormatDateTime(QStringLiteral("dd/mm/yyyy"), st.value(2).toDate());
+    return lista;
+}
+
 QList<QPair<QString, QString>> MovReceberEstornaRules::clientes(const PagamentoEstorno &p) const
 {
     FbStatement st(m_dm.Conexao().readTransaction(),

@@ -53,6 +53,9 @@ public:
     // "Outros títulos": the payments of the same settlement for titles of other cash entries.
     QList<PagamentoEstorno> OutrosTitulos(const PagamentoEstorno &pagamento) const;
 
+    // "Cheques": the cheques received in the settlement (origin 2), as "number|value|due date".
+    QStringList Cheques(const PagamentoEstorno &pagamento) const;
+
     // The checks before the question: an open till, the settlement in it, its cheques all open,
     // and no later sale in the period to a customer of the release list.
     Result<> PodeEstornar(const PagamentoEstorno &pagamento) const;

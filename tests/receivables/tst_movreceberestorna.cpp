@@ -74,6 +74,8 @@ private slots:
         TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
         f.show();
         QCOMPARE(f.DBGPesquisa->rowCount(), 1);
+        QCOMPARE(f.DBGPagtos->rowCount(), 0);
+        QCOMPARE(f.DBGCheque->rowCount(), 0);
         QTest::keyClick(&f, Qt::Key_F9);
         QCOMPARE(m_papel.saidas.size(), 1);
         QVERIFY(m_papel.texto(1, 17).contains(QStringLiteral("01 01/02/24")));

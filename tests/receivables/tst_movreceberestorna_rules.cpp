@@ -132,6 +132,7 @@ private slots:
         QCOMPARE(p.PRE_MCB, mcx);
         QCOMPARE(p.movimento.MCX_VLR, ve(150));
         QCOMPARE(r.OutrosTitulos(p).size(), 1);
+        QCOMPARE(r.Cheques(p).size(), 1); // origin 2 only
         QVERIFY2(r.PodeEstornar(p), qPrintable(r.PodeEstornar(p).message()));
         QCOMPARE(MovReceberEstornaRules::Pergunta(true),
                  QStringLiteral("A baixa do Pagamento possui mais títulos vinculados!\nConfirma o Estorno?"));
@@ -152,6 +153,7 @@ private slots:
         QCOMPARE(m_f.linhas(QStringLiteral("select REC_MCX, REC_SLD, REC_VTP from RECEBER order by REC_MCX")),
                  (QStringList{"10|100|0", "11|60|0", "12|0|30"}));
         QVERIFY(r.Pagamentos(a.REC_DTA, 1, 10, 1).isEmpty());
+        QVERIFY(r.Cheques(p).isEmpty());
 
         const Result<> depois = r.DepoisDoEstorno(p, e.value(), false);
         QVERIFY2(depois, qPrintable(depois.message()));
