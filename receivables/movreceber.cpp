@@ -1,4 +1,7 @@
+#include <access/senhagerenteautorizacao_rules.h>
+#include <receivables/manutencaotitulo_rules.h>
 #include <receivables/movreceber.h>
+#include <receivables/movreceberestorna.h>
 
 #include <cash/infcheque.h>
 #include <cash/servicoscaixa.h>
@@ -278,9 +281,9 @@ void TFrmMovReceber::monta()
                        static_cast<QWidget *>(BtnBaixa), static_cast<QWidget *>(CEBaixa),
                        static_cast<QWidget *>(BtnImprime), static_cast<QWidget *>(BtnPagto)})
         lb->insertWidget(i++, w);
-    // Titles are kept by hand through their own operations; until then the framework's edit
-    // buttons do not write this table.
-    for (QPushButton *b : {BtnInclui, BtnAltera, BtnExclui, BtnGrava, BtnCancela})
+    // "F4-Exclui" and Alt+F8 write at once through the title rules; typing and changing titles
+    // on the edit page are not in this screen yet, so those buttons stay hidden.
+    for (QPushButton *b : {BtnInclui, BtnAltera, BtnGrava, BtnCancela})
         b->setVisible(false);
     BtnMostra->setVisible(false);
 
@@ -704,6 +707,12 @@ void TFrmMovReceber::clicaComFoco(QPushButton *b)
 
 void TFrmMovReceber::FormKeyDown(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_F8 && event->modifiers() == Qt::AltModifier) {
+        event->accept();
+        if (mWhereOrigem.isEmpty() && CDSCadastro->State() == dsBrowse)
+            saldoAnterior();
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier) {
         auto ativo = [](QWidget *w) { return w->isEnabled() && w->isVisible(); };
         QPushButton *botao = nullptr;
@@ -812,6 +821,76 @@ void TFrmMovReceber::BtnSelecaoClick()
     Messages::execModal(&dialogo);
     mostraTotais();
     DBGPesquisa->setFocus();
+    HabilitaBotoes();
+}
+
+void TFrmMovReceber::BtnExcluiClick()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        const std::optional<TituloManutencao> t =
+            regras.Titulo(CDSCadastro->FieldByName(QStringLiteral("REC_DTA"))->AsDate(),
+                          CDSCadastro->FieldByName(QStringLiteral("REC_PER"))->AsInteger(),
+                          CDSCadastro->FieldByName(QStringLiteral("REC_MCX"))->AsInteger(),
+                          CDSCadastro->FieldByName(QStringLiteral("REC_COD"))->AsInteger());
+        if (!t) {
+            BtnConsultaClick();
+            return;
+        }
+        if (const Result<> r = regras.PodeExcluir(*t); !r) {
+            Messages::information(r.message());
+            return;
+        }
+        if (t->REC_STD == QLatin1String("3")) {
+            if (!Messages::confirm(ManutencaoTituloRules::PerguntaDivisao()))
+                return;
+            if (const Result<> r = regras.DesfazDivisao(*t); !r) {
+                Messages::information(r.message());
+                return;
+            }
+        } else {
+            if (!Messages::confirm(QStringLiteral("Confirma a exclusão?")))
+                return;
+            if (const Result<RecordedCashMovement> r = regras.Exclui(*t); !r) {
+                Messages::information(r.message());
+                return;
+            }
+        }
+        BtnConsultaClick();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
+    HabilitaBotoes();
+}
+
+void TFrmMovReceber::saldoAnterior()
+{
+    ManutencaoTituloRules regras(*FrmDM);
+    try {
+        if (const Result<> r = regras.CaixaAberto(); !r) {
+            Messages::information(r.message());
+            return;
+        }
+        InputRequest pedido;
+        pedido.caption = QStringLiteral("Valor Crediario");
+        pedido.prompt = QStringLiteral("Valor");
+        pedido.defaultText = QStringLiteral("0");
+        const InputReply valor = Messages::input(pedido);
+        if (!valor.accepted)
+            return;
+        const auto r = regras.SaldoAnterior(
+            valor.text, [] { return PedeSenhaGerente(FrmDM->Conexao(), QStringLiteral("Saldo sistema anterior")); });
+        if (!r) {
+            Messages::information(r.message());
+            return;
+        }
+        if (r->has_value() && CDSCadastro->Active())
+            BtnConsultaClick();
+    } catch (const PdvError &) {
+        Messages::caughtError();
+    }
     HabilitaBotoes();
 }
 
@@ -1087,6 +1166,29 @@ void TFrmMovReceber::MenPagamentosClick()
 
 void RegistraTelaMovReceber(ServicosReceber &servicos)
 {
+    RegistraTelaMovReceberEstorna(servicos, [](QWidget *owner) {
+        ContextoEstorno c;
+        auto *tela = qobject_cast<TFrmMovReceber *>(owner);
+        if (!tela || !tela->CDSCadastro->Active() || tela->CDSCadastro->IsEmpty())
+            return c;
+        const TClientDataSet &ds = *tela->CDSCadastro;
+        const auto campo = [&ds](const char *nome) { return ds.FindField(QLatin1String(nome)); };
+        if (const TField *f = campo("REC_DTA"))
+            c.REC_DTA = f->AsDateTime().date();
+        if (const TField *f = campo("REC_PER"))
+            c.REC_PER = f->AsInteger();
+        if (const TField *f = campo("REC_MCX"))
+            c.REC_MCX = f->AsInteger();
+        if (const TField *f = campo("REC_COD"))
+            c.REC_COD = f->AsInteger();
+        const FiltroReceber filtro = tela->Filtro();
+        c.cliente.tipo = filtro.documentoTipo;
+        c.cliente.documento = filtro.documento;
+        const TField *razao = campo("COL_RAZ");
+        c.cliente.nome = razao && !razao->AsString().trimmed().isEmpty() ? razao->AsString().trimmed()
+                                                                         : tela->LblNome->text().trimmed();
+        return c;
+    });
     TFormulario::RegistrarFabrica(QStringLiteral("TFrmMovReceber"), &TFrmMovReceber::staticMetaObject,
                                   [&servicos](QWidget *owner, TParametro *parametro) -> QWidget * {
                                       return new TFrmMovReceber(owner, servicos, parametro);

@@ -79,6 +79,7 @@ protected slots:
     void BtnConsultaClick() override;
     void DBGPesquisaTitleClick(int column) override;
     void DBGPesquisaDblClick() override;
+    void BtnExcluiClick() override;
 
 private slots:
     void CBBSelecaoSelect();
@@ -111,6 +112,7 @@ private:
     void limpaDevedor();
     void mostraPaginas();
     void avisoPendente(const QString &funcao);
+    void saldoAnterior();
     DevedorBaixa devedor() const;
     ServicosCaixa &servicos() const;
     QString prs(const char *campo) const;

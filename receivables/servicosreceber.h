@@ -23,6 +23,8 @@ public:
     virtual TPdvTEFD *tef() = 0;
     // TValidaCliente.ListaNegra with the data module's released customer, no messages.
     virtual bool clienteBarrado(const QString &tipo, const QString &inscricao) = 0;
+    // Whether the release list PRS_ELNE holds the customer's whole entry.
+    virtual bool naListaLiberacao(const QString &tipo, const QString &inscricao) = 0;
     // AtualizaListaNegraCliente with the head office. Database errors reach the caller.
     virtual void atualizaListaNegra(const QString &tipo, const QString &inscricao) = 0;
 };

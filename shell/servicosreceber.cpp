@@ -29,3 +29,11 @@ void ServicosReceberPrograma::atualizaListaNegra(const QString &tipo, const QStr
 {
     AtualizaListaNegraCliente(m_dm.Conexao(), tipo, inscricao, [this] { return ConectaMatriz(m_dm.Conexao(), false); });
 }
+
+bool ServicosReceberPrograma::naListaLiberacao(const QString &tipo, const QString &inscricao)
+{
+    FbStatement st(m_dm.Conexao().readTransaction(),
+                   QStringLiteral("select PRP_STR from PROPRIEDADE where PRP_COD = 'PRS_ELNE'"));
+    st.execute();
+    return st.next() && ListaNegraContem(st.value(0).toString(), tipo, inscricao);
+}

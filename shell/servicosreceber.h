@@ -21,6 +21,7 @@ public:
     QDate hoje() override { return QDate::currentDate(); }
     TPdvTEFD *tef() override;
     bool clienteBarrado(const QString &tipo, const QString &inscricao) override;
+    bool naListaLiberacao(const QString &tipo, const QString &inscricao) override;
     void atualizaListaNegra(const QString &tipo, const QString &inscricao) override;
 
 private:

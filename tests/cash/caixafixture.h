@@ -168,6 +168,9 @@ public:
                               "PRS_INP", "PRS_ICP", "PRS_NFS", "FIL_APE"})
             if (!p.FindField(QString::fromLatin1(c)))
                 p.AddField(QString::fromLatin1(c), ftString, 20);
+        for (const char *c : {"PRS_TCC", "PRS_ICC"}) // the store-card network
+            if (!p.FindField(QString::fromLatin1(c)))
+                p.AddField(QString::fromLatin1(c), ftString, 20);
         p.CreateDataSet();
         p.Append();
         p.Post();

@@ -29,6 +29,7 @@ public:
     QDate m_hoje = QDate(2024, 3, 17);
     QStringList barrados; // "CPF/11111111111"
     QStringList atualizados;
+    QStringList naLista; // "CPF/11111111111"
 
     ServicosCaixa &caixa() override { return *m_caixa; }
     QDate hoje() override { return m_hoje; }
@@ -36,6 +37,10 @@ public:
     bool clienteBarrado(const QString &tipo, const QString &inscricao) override
     {
         return barrados.contains(tipo + QLatin1Char('/') + inscricao);
+    }
+    bool naListaLiberacao(const QString &tipo, const QString &inscricao) override
+    {
+        return naLista.contains(tipo + QLatin1Char('/') + inscricao);
     }
     void atualizaListaNegra(const QString &tipo, const QString &inscricao) override
     {

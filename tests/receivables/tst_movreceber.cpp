@@ -433,6 +433,51 @@ private slots:
             QVERIFY2(!b->isVisible(), qPrintable(b->objectName()));
         QVERIFY(tela->DBGPesquisa->isVisible());
     }
+
+    // F4 on a sale's title is refused; on a title typed by hand in the open till it asks and
+    // deletes with the reversing entry; Alt+F8 with no number writes nothing, 500 from a
+    // supervisor becomes the store-card title of the previous system's balance.
+    void f4ExcluiEAltF8SaldoAnterior()
+    {
+        m_f.exec(QStringLiteral("insert into CAIXA (CXA_DTA, CXA_PER, CXA_FUN, CXA_DHA, CXA_STS) "
+                                "values ('2024-01-02', 1, 1, '2024-01-02 08:00:00', 1)"));
+        TituloTeste manual;
+        manual.nome = QStringLiteral("MANUAL");
+        manual.mcx = 12;
+        manual.ori = 1;
+        m_f.titulo(manual);
+        MessageRecorder rec;
+        std::unique_ptr<TFrmMovReceber> tela = abre();
+        consulta(*tela);
+        QVERIFY(vaiPara(*tela, QStringLiteral("P1")));
+        QVERIFY(tela->BtnExclui->isVisible());
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F4);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Exclusão somente para lancamentos manuais!")});
+        rec.clear();
+
+        QVERIFY(vaiPara(*tela, QStringLiteral("MANUAL")));
+        rec.queueReply(MessageReply::Yes);
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F4);
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("Confirma a exclusão?")});
+        QVERIFY(!vaiPara(*tela, QStringLiteral("MANUAL")));
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from MOVIMENTOCAIXA where MCX_TIP = 27 and MCX_VLR = -100"))
+                     .toInt(),
+                 1);
+
+        const int antes = m_f.scalar(QStringLiteral("select count(*) from RECEBER")).toInt();
+        rec.clear();
+        rec.queueInput(QStringLiteral("abc"));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F8, Qt::AltModifier);
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from RECEBER")).toInt(), antes);
+        m_f.dm->pUsuarioSupervisor = true;
+        rec.queueInput(QStringLiteral("500"));
+        QTest::keyClick(tela->DBGPesquisa, Qt::Key_F8, Qt::AltModifier);
+        QCOMPARE(m_f.scalar(QStringLiteral("select count(*) from RECEBER where REC_TIP = 2 and REC_VLR = 500 "
+                                           "and REC_OB1 = 'SALDO EM ABERTO SISTEMA ANTERIOR'"))
+                     .toInt(),
+                 1);
+        m_f.dm->pUsuarioSupervisor = false;
+    }
 };
 
 PDV_TEST_MAIN(TstMovReceber)

@@ -1,0 +1,61 @@
+// "Pagamentos": the payments of a receivables title, a whole settlement reversed ("F8-Estorna")
+// and its receipt reprinted ("F9-Recibo").
+#pragma once
+
+#include <receivables/movreceberestorna_rules.h>
+#include <widgets/libformzelto.h>
+
+#include <QtCore/QDate>
+
+#include <memory>
+
+class QPushButton;
+class QTableWidget;
+class ServicosReceber;
+
+// What the receivables screen gives: its current title and the debtor it shows.
+struct ContextoEstorno {
+    QDate REC_DTA;
+    int REC_PER = 0, REC_MCX = 0, REC_COD = 0;
+    ClienteEstorno cliente;
+};
+
+// TFrmMovReceberEstorna: opened modally by the receivables screen's "Pagamentos" on its current
+// title; the result is Accepted when something was reversed, Rejected otherwise, and the screen
+// then refreshes.
+class TFrmMovReceberEstorna : public TFrmlibFormZelto {
+    Q_OBJECT
+public:
+    TFrmMovReceberEstorna(QWidget *owner, ServicosReceber &servicos, const ContextoEstorno &contexto);
+    ~TFrmMovReceberEstorna() override;
+
+    QTableWidget *DBGPesquisa = nullptr;
+    QTableWidget *DBGPagtos = nullptr; // "Outros títulos"
+    QTableWidget *DBGCheque = nullptr; // "Cheques"
+    QPushButton *BtnGrava = nullptr; // "F8-Estorna"
+    QPushButton *BtnImprime = nullptr; // "F9-Recibo"
+    QPushButton *BtnCancela = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private slots:
+    void BtnGravaClick();
+    void BtnImprimeClick();
+
+private:
+    void carrega();
+    void mostraDetalhes();
+    const PagamentoEstorno *atual() const;
+
+    ServicosReceber &m_servicos;
+    ContextoEstorno m_contexto;
+    std::unique_ptr<MovReceberEstornaRules> m_regras;
+    QList<PagamentoEstorno> m_pagamentos;
+    int m_registros = 0;
+    QString m_estado; // the fiscal printer's state when the form opened
+};
+
+// Registers "TFrmMovReceberEstorna" with the opener; its owner must be the receivables screen.
+void RegistraTelaMovReceberEstorna(ServicosReceber &servicos,
+                                   const std::function<ContextoEstorno(QWidget *owner)> &contexto);

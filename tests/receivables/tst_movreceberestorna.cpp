@@ -1,0 +1,132 @@
+// The "Pagamentos" screen driven as the cashier does: F8 on a settlement asks, identifies the
+// operator and reverses it, the list empties and Esc tells the receivables screen to refresh;
+// answering No leaves everything; F9 on a station without fiscal printer prints the free receipt.
+#include <receivables/movreceberbaixa_rules.h>
+#include <receivables/movreceberestorna.h>
+
+#include <access/informaoperador.h>
+#include <core/dm.h>
+#include <core/textpage.h>
+#include <tests/cash/caixafixture.h>
+#include <tests/receivables/receberfixture.h>
+#include <tests/support/messagerecorder.h>
+#include <tests/support/textpagerecorder.h>
+
+#include <tests/support/testmain.h>
+#include <QtTest/QTest>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QTableWidget>
+
+class TstMovReceberEstorna : public QObject {
+    Q_OBJECT
+
+    CaixaFixture m_f;
+    FakeServicosReceber m_servicos;
+    TestSupport::TextPageRecorder m_papel;
+
+    ContextoEstorno contexto() const
+    {
+        ContextoEstorno c;
+        c.REC_DTA = QDate(2024, 1, 2);
+        c.REC_PER = 1;
+        c.REC_MCX = 10;
+        c.REC_COD = 1;
+        c.cliente = {QStringLiteral("CPF"), QStringLiteral("11111111111"), QStringLiteral("MARIA DA SILVA")};
+        return c;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString erro;
+        QVERIFY2(m_f.monta(QStringLiteral("receberestornatela"), &erro), qPrintable(erro));
+        m_f.escreveIni(1, 0);
+        m_servicos.m_caixa = &m_f.m_servicos;
+        m_servicos.m_hoje = QDate::currentDate();
+        m_f.m_dm->RDPDocumento().SetDispositivo(&m_papel);
+        m_f.exec(QStringLiteral("insert into RECEBER (REC_DTA, REC_PER, REC_MCX, REC_COD, REC_ORI, REC_TIP, REC_TPC, "
+                                "REC_INF, REC_DTE, REC_DTV, REC_VLT, REC_VLR, REC_CTL, REC_STD, REC_NTP, REC_BKP) "
+                                "values ('2024-01-02', 1, 10, 1, 2, 1, 'CPF', '11111111111', '2024-01-02', "
+                                "'2024-02-01', 100, 100, 2, '0', 1, 'S')"));
+        TituloBaixa t;
+        t.REC_DTA = QDate(2024, 1, 2);
+        t.REC_PER = 1;
+        t.REC_MCX = 10;
+        t.REC_COD = 1;
+        t.REC_TIP = 1;
+        t.REC_ORI = 2;
+        t.REC_TPC = QStringLiteral("CPF");
+        t.REC_INF = QStringLiteral("11111111111");
+        t.totalReceber = Currency::fromDouble(100);
+        t.marcado = true;
+        PagamentoBaixa p;
+        p.data = QDate::currentDate();
+        p.periodo = 1;
+        p.historico = QStringLiteral("REC. CRED. MARIA");
+        p.total = p.dinheiro = Currency::fromDouble(100);
+        QVERIFY(MovReceberBaixaRules(*m_f.m_dm, m_servicos).Grava(p, {t}));
+    }
+    void cleanupTestCase() { m_f.desmonta(); }
+
+    void f9ImprimeOReciboLivre()
+    {
+        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        f.show();
+        QCOMPARE(f.DBGPesquisa->rowCount(), 1);
+        QCOMPARE(f.DBGPagtos->rowCount(), 0);
+        QCOMPARE(f.DBGCheque->rowCount(), 0);
+        QTest::keyClick(&f, Qt::Key_F9);
+        QCOMPARE(m_papel.saidas.size(), 1);
+        QVERIFY(m_papel.texto(1, 17).contains(QStringLiteral("01 01/02/24")));
+
+        // On a fiscal station F9 waits for a free printer.
+        m_f.escreveIni(0, 0);
+        m_f.m_ecf->AbreCupom();
+        TFrmMovReceberEstorna ocupada(nullptr, m_servicos, contexto());
+        QVERIFY(!ocupada.BtnImprime->isEnabled());
+        m_f.m_ecf->CancelaCupom();
+        TFrmMovReceberEstorna livre(nullptr, m_servicos, contexto());
+        QVERIFY(livre.BtnImprime->isEnabled());
+        m_f.escreveIni(1, 0);
+    }
+
+    void f8RespondidoNaoNadaMuda()
+    {
+        MessageRecorder mensagens;
+        mensagens.queueReply(MessageReply::No);
+        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        f.show();
+        QTest::keyClick(&f, Qt::Key_F8);
+        QCOMPARE(mensagens.texts(), QStringList{QStringLiteral("Confirma o Estorno?")});
+        QCOMPARE(f.DBGPesquisa->rowCount(), 1);
+        QCOMPARE(m_f.conta("RECEBERPAGTO"), 1);
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+    }
+
+    void f8EstornaEEscAvisaATela()
+    {
+        MessageRecorder mensagens;
+        mensagens.queueReply(MessageReply::Yes);
+        mensagens.queueForm([](QDialog *d) {
+            auto *informa = qobject_cast<TFrmInformaOperador *>(d);
+            if (informa)
+                informa->EdtOperador->setText(QStringLiteral("7"));
+            return int(QDialog::Accepted);
+        });
+        TFrmMovReceberEstorna f(nullptr, m_servicos, contexto());
+        f.show();
+        QTest::keyClick(&f, Qt::Key_F8);
+        QCOMPARE(f.DBGPesquisa->rowCount(), 0);
+        QVERIFY(!f.BtnGrava->isEnabled());
+        QCOMPARE(m_f.conta("RECEBERPAGTO"), 0);
+        QCOMPARE(m_f.linhas(QStringLiteral("select MCX_VLR, MCX_DIN, MCX_FUN from MOVIMENTOCAIXA where MCX_TIP = 7")),
+                 QStringList{QStringLiteral("100|-100|7")});
+        QTest::keyClick(&f, Qt::Key_Escape);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+    }
+};
+
+PDV_TEST_MAIN(TstMovReceberEstorna)
+#include "tst_movreceberestorna.moc"
