@@ -583,6 +583,7 @@ void RegistrosPafEcf::registrosR(const QDate &DTI, const QDate &DTF)
             while (r07.next()) {
                 TPdvPAFR07 &p = r.RegistroR07.New();
                 p.CCF = r.NUM_CONT;
+                p.COO = r.COO;
                 p.MP = meioR07(r07.value(5).toInt());
                 p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
                 p.IND_EST = QStringLiteral("N");
@@ -627,6 +628,8 @@ void RegistrosPafEcf::registrosR(const QDate &DTI, const QDate &DTF)
                 TPdvPAFR07 &p = r.RegistroR07.New();
                 // The payment row's own counter: the document has no coupon counter.
                 p.CCF = r07.value(3).toInt();
+                p.COO = r.COO;
+                p.GNF = r.GNF;
                 p.MP = meioR07(r07.value(5).toInt());
                 p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
                 p.IND_EST = QStringLiteral("N");

@@ -12,69 +12,6 @@
 
 namespace {
 
-// One line under construction: fields appended at their widths.
-class Linha {
-public:
-    explicit Linha(const char *tipo) : m_texto(QLatin1String(tipo)) {}
-
-    // Text, left-aligned with blanks, cut at its width.
-    Linha &x(const QString &texto, int largura)
-    {
-        m_texto += texto.left(largura).leftJustified(largura, QLatin1Char(' '));
-        return *this;
-    }
-    // The field that carries the marks of a register that failed its test.
-    Linha &marca(const QString &texto, int largura, bool invalido)
-    {
-        return invalido ? x(QString(largura, QLatin1Char('?')), largura) : x(texto, largura);
-    }
-    // Digits only, right-aligned with zeros.
-    Linha &n(const QString &texto, int largura)
-    {
-        const QString d = SomenteNumeros(texto);
-        m_texto += d.right(largura).rightJustified(largura, QLatin1Char('0'));
-        return *this;
-    }
-    Linha &n(qint64 valor, int largura) { return n(QString::number(valor < 0 ? -valor : valor), largura); }
-    // An amount with implied decimals (its sign is not written).
-    Linha &v(Currency valor, int largura, int decimais = 2)
-    {
-        const Currency r = valor.abs().roundTo(decimais);
-        qint64 escala = 1;
-        for (int i = 0; i < 4 - decimais; ++i)
-            escala *= 10;
-        return n(r.raw() / escala, largura);
-    }
-    Linha &d(const QDate &data) { return x(data.isValid() ? data.toString(QStringLiteral("yyyyMMdd")) : QString(8, QLatin1Char('0')), 8); }
-    Linha &h(const QTime &hora) { return x(hora.isValid() ? hora.toString(QStringLiteral("hhmmss")) : QString(6, QLatin1Char('0')), 6); }
-    QString texto() const { return m_texto; }
-
-private:
-    QString m_texto;
-};
-
-// The printer's identification that every R register after R01 repeats.
-Linha r(const char *tipo, const TPdvPAFR01 &r01, bool invalido)
-{
-    Linha l(tipo);
-    l.x(r01.NUM_FAB, 20).x(r01.MF_ADICIONAL, 1).marca(r01.MODELO_ECF, 20, invalido);
-    return l;
-}
-
-QString r07(const TPdvPAFR01 &r01, int numUsu, int coo, int gnf, const TPdvPAFR07 &p)
-{
-    return r("R07", r01, !p.RegistroValido)
-        .n(numUsu, 2)
-        .n(coo, 9)
-        .n(p.CCF, 9)
-        .n(gnf, 6)
-        .x(p.MP, 15)
-        .v(p.VL_PAGTO, 13)
-        .x(p.IND_EST, 1)
-        .v(p.VL_EST, 13)
-        .texto();
-}
-
 // The Z file's forms of a value: digits (separators dropped, anything else kept), plain
 // (ASCII letters for the accented ones, blanks for what is not printable) and upper case
 // (a to z only).
@@ -275,111 +212,11 @@ QStringList TPdvPAF::Linhas() const
         linhas << d.Conteudo;
     }
     if (m_layout == TLayout::lpPAFECF) {
-        for (const TPdvPAFR01 &r01 : RegistroR01) {
-            linhas << Linha("R01")
-                          .x(r01.NUM_FAB, 20)
-                          .x(r01.MF_ADICIONAL, 1)
-                          .x(r01.TIPO_ECF, 7)
-                          .x(r01.MARCA_ECF, 20)
-                          .marca(r01.MODELO_ECF, 20, !r01.RegistroValido || r01.InclusaoExclusao)
-                          .x(r01.VERSAO_SB, 10)
-                          .d(r01.DT_INST_SB)
-                          .h(r01.HR_INST_SB)
-                          .n(r01.NUM_SEQ_ECF, 3)
-                          .n(r01.CNPJ, 14)
-                          .x(r01.IE, 14)
-                          .n(r01.CNPJ_SH, 14)
-                          .x(r01.IE_SH, 14)
-                          .x(r01.IM_SH, 14)
-                          .x(r01.NOME_SH, 40)
-                          .x(r01.NOME_PAF, 40)
-                          .x(r01.VER_PAF, 10)
-                          .x(r01.COD_MD5, 32)
-                          .d(r01.DT_INI)
-                          .d(r01.DT_FIN)
-                          .x(r01.ER_PAF_ECF, 4)
-                          .texto();
-            for (const TPdvPAFR02 &r02 : r01.RegistroR02)
-                linhas << r("R02", r01, !r02.RegistroValido)
-                              .n(r02.NUM_USU, 2)
-                              .n(r02.CRZ, 6)
-                              .n(r02.COO, 9)
-                              .n(r02.CRO, 6)
-                              .d(r02.DT_MOV)
-                              .d(r02.DT_EMI)
-                              .h(r02.HR_EMI)
-                              .v(r02.VL_VBD, 14)
-                              .x(r02.PAR_ECF, 1)
-                              .texto();
-            for (const TPdvPAFR02 &r02 : r01.RegistroR02)
-                for (const TPdvPAFR03 &r03 : r02.RegistroR03)
-                    linhas << r("R03", r01, !r03.RegistroValido)
-                                  .n(r02.NUM_USU, 2)
-                                  .n(r02.CRZ, 6)
-                                  .x(r03.TOT_PARCIAL, 7)
-                                  .v(r03.VL_ACUM, 13)
-                                  .texto();
-            for (const TPdvPAFR04 &r04 : r01.RegistroR04)
-                linhas << r("R04", r01, !r04.RegistroValido)
-                              .n(r04.NUM_USU, 2)
-                              .n(r04.NUM_CONT, 9)
-                              .n(r04.COO, 9)
-                              .d(r04.DT_INI)
-                              .v(r04.SUB_DOCTO, 14)
-                              .v(r04.SUB_DESCTO, 13)
-                              .x(r04.TP_DESCTO, 1)
-                              .v(r04.SUB_ACRES, 13)
-                              .x(r04.TP_ACRES, 1)
-                              .v(r04.VL_TOT, 14)
-                              .x(r04.CANC, 1)
-                              .v(r04.VL_CA, 13)
-                              .x(r04.ORDEM_DA, 1)
-                              .x(r04.NOME_CLI, 40)
-                              .n(r04.CNPJ_CPF, 14)
-                              .texto();
-            for (const TPdvPAFR04 &r04 : r01.RegistroR04)
-                for (const TPdvPAFR05 &r05 : r04.RegistroR05)
-                    linhas << r("R05", r01, !r05.RegistroValido)
-                                  .n(r04.NUM_USU, 2)
-                                  .n(r04.COO, 9)
-                                  .n(r04.NUM_CONT, 9)
-                                  .n(r05.NUM_ITEM, 3)
-                                  .x(r05.COD_ITEM, 14)
-                                  .x(r05.DESC_ITEM, 100)
-                                  .v(r05.QTDE_ITEM, 7)
-                                  .x(r05.UN_MED, 3)
-                                  .v(r05.VL_UNIT, 8)
-                                  .v(r05.DESCTO_ITEM, 8)
-                                  .v(r05.ACRES_ITEM, 8)
-                                  .v(r05.VL_TOT_ITEM, 14)
-                                  .x(r05.COD_TOT_PARC, 7)
-                                  .x(r05.IND_CANC, 1)
-                                  .v(r05.QTDE_CANC, 7)
-                                  .v(r05.VL_CANC, 13)
-                                  .v(r05.VL_CANC_ACRES, 13)
-                                  .x(r05.IAT, 1)
-                                  .x(r05.IPPT, 1)
-                                  .n(r05.QTDE_DECIMAL, 1)
-                                  .n(r05.VL_DECIMAL, 1)
-                                  .texto();
-            for (const TPdvPAFR06 &r06 : r01.RegistroR06)
-                linhas << r("R06", r01, !r06.RegistroValido)
-                              .n(r06.NUM_USU, 2)
-                              .n(r06.COO, 9)
-                              .n(r06.GNF, 6)
-                              .n(r06.GRG, 6)
-                              .n(r06.CDC, 4)
-                              .x(r06.DENOM, 2)
-                              .d(r06.DT_FIN)
-                              .h(r06.HR_FIN)
-                              .texto();
-            for (const TPdvPAFR04 &r04 : r01.RegistroR04)
-                for (const TPdvPAFR07 &p : r04.RegistroR07)
-                    linhas << r07(r01, r04.NUM_USU, r04.COO, 0, p);
-            for (const TPdvPAFR06 &r06 : r01.RegistroR06)
-                for (const TPdvPAFR07 &p : r06.RegistroR07)
-                    linhas << r07(r01, r06.NUM_USU, r06.COO, r06.GNF, p);
-        }
+        TPAF_R r;
+        r.OnError = avisa;
+        r.RegistroR01 = RegistroR01;
+        r.WriteRegistroR01();
+        linhas << r.Conteudo;
     }
     if (RegistroJ1.Count() > 0) {
         TPAF_J j;

@@ -5,6 +5,7 @@
 #include <core/currency.h>
 #include <core/dmcomponents.h>
 #include <fiscal/pdvpafdj.h>
+#include <fiscal/pdvpafr.h>
 #include <fiscal/pdvpafuape.h>
 
 #include <QtCore/QDate>
@@ -17,7 +18,7 @@
 
 class TPdvECF;
 
-// The records of the U, A, P, E and J groups are their writers' own.
+// The records of the U, A, P, E, J and R groups are their writers' own.
 using TPdvPAFIdentificacao = TRegistroX1;
 using TPdvPAFA2 = TRegistroA2;
 using TPdvPAFP2 = TRegistroP2;
@@ -26,119 +27,13 @@ using TPdvPAFE3 = TRegistroE3;
 using TPdvPAFJ1 = TRegistroJ1;
 using TPdvPAFJ2 = TRegistroJ2;
 
-struct TPdvPAFR03 {
-    QString TOT_PARCIAL;
-    Currency VL_ACUM;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFR02 {
-    int NUM_USU = 0;
-    int CRZ = 0;
-    int COO = 0;
-    int CRO = 0;
-    QDate DT_MOV;
-    QDate DT_EMI;
-    QTime HR_EMI;
-    Currency VL_VBD;
-    QString PAR_ECF;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR03> RegistroR03;
-};
-
-struct TPdvPAFR05 {
-    int NUM_ITEM = 0;
-    QString COD_ITEM;
-    QString DESC_ITEM;
-    Currency QTDE_ITEM;
-    QString UN_MED;
-    Currency VL_UNIT;
-    Currency DESCTO_ITEM;
-    Currency ACRES_ITEM;
-    Currency VL_TOT_ITEM;
-    QString COD_TOT_PARC;
-    QString IND_CANC;
-    Currency QTDE_CANC;
-    Currency VL_CANC;
-    Currency VL_CANC_ACRES;
-    QString IAT;
-    QString IPPT;
-    int QTDE_DECIMAL = 2;
-    int VL_DECIMAL = 2;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFR07 {
-    int CCF = 0;
-    QString MP;
-    Currency VL_PAGTO;
-    QString IND_EST;
-    Currency VL_EST;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFR04 {
-    int NUM_USU = 0;
-    int NUM_CONT = 0;
-    int COO = 0;
-    QDate DT_INI;
-    Currency SUB_DOCTO;
-    Currency SUB_DESCTO;
-    QString TP_DESCTO;
-    Currency SUB_ACRES;
-    QString TP_ACRES;
-    Currency VL_TOT;
-    QString CANC;
-    Currency VL_CA;
-    QString ORDEM_DA;
-    QString NOME_CLI;
-    QString CNPJ_CPF;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR05> RegistroR05;
-    TPdvPAFLista<TPdvPAFR07> RegistroR07;
-};
-
-struct TPdvPAFR06 {
-    int NUM_USU = 0;
-    int COO = 0;
-    int GNF = 0;
-    int GRG = 0;
-    int CDC = 0;
-    QString DENOM;
-    QDate DT_FIN;
-    QTime HR_FIN;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR07> RegistroR07;
-};
-
-struct TPdvPAFR01 {
-    QString NUM_FAB;
-    QString MF_ADICIONAL;
-    QString TIPO_ECF;
-    QString MARCA_ECF;
-    QString MODELO_ECF;
-    QString VERSAO_SB;
-    QDate DT_INST_SB;
-    QTime HR_INST_SB;
-    int NUM_SEQ_ECF = 0;
-    QString CNPJ;
-    QString IE;
-    QString CNPJ_SH;
-    QString IE_SH;
-    QString IM_SH;
-    QString NOME_SH;
-    QString NOME_PAF;
-    QString VER_PAF;
-    QString COD_MD5;
-    QDate DT_INI;
-    QDate DT_FIN;
-    QString ER_PAF_ECF;
-    bool InclusaoExclusao = false;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR02> RegistroR02;
-    TPdvPAFLista<TPdvPAFR04> RegistroR04;
-    TPdvPAFLista<TPdvPAFR06> RegistroR06;
-};
+using TPdvPAFR01 = TRegistroR01;
+using TPdvPAFR02 = TRegistroR02;
+using TPdvPAFR03 = TRegistroR03;
+using TPdvPAFR04 = TRegistroR04;
+using TPdvPAFR05 = TRegistroR05;
+using TPdvPAFR06 = TRegistroR06;
+using TPdvPAFR07 = TRegistroR07;
 
 // The PAF program register of the Z file.
 struct TPdvPAFZ3 {
