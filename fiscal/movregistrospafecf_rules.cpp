@@ -224,6 +224,13 @@ QString RegistrosPafEcf::MontaArquivo(const QString &Selecao, const QDate &DTI, 
     registrosR(DTI, DTF);
     passo("Atual: Assinando arquivo");
     mLocal = NomeArquivo(m_auxiliar, DTF);
+    // The printer signs this file; the writer's own signing is back as it was for the next file,
+    // whatever this run's outcome.
+    struct Restaura {
+        TPdvPAF &paf;
+        bool antes;
+        ~Restaura() { paf.Assinar = antes; }
+    } restaura{m_paf, m_paf.Assinar};
     m_paf.Assinar = false;
     passo("Atual: Finalizando");
     QString pasta = m_pasta;

@@ -266,9 +266,20 @@ QString TPdvPAF::grava(const QString &arquivo, const QStringList &linhas)
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EPdvPAFException(QStringLiteral("Erro ao gravar o arquivo %1").arg(completo));
     if (Assinar) {
-        if (!m_ecf)
+        if (!m_ead && !m_ecf) {
+            QFile::remove(completo);
             throw EPdvPAFException(QStringLiteral("EAD não configurado no ECF. Favor verificar!"));
-        m_ecf->AssinaArquivoComEAD(completo);
+        }
+        try {
+            if (m_ead)
+                m_ead->AssinaArquivo(completo);
+            else
+                m_ecf->AssinaArquivoComEAD(completo);
+        } catch (...) {
+            // An unsigned file is worth nothing to the tax office: none is left under the name.
+            QFile::remove(completo);
+            throw;
+        }
     }
     Clear();
     return completo;

@@ -72,8 +72,11 @@ public:
     // The folder that completes a bare file name (".\\": the working folder).
     QString Path() const { return m_path; }
     void SetPath(const QString &path) { m_path = path; }
-    // When true, SaveToFile_RegistrosPAF signs the file through the printer given to SetEcf.
+    // When true, every file saved is signed: through the signer given to SetEAD (the data
+    // module's), or else through the printer given to SetEcf. A file whose signing fails is removed.
     bool Assinar = false;
+    void SetEAD(EadComponent *ead) { m_ead = ead; }
+    EadComponent *EAD() const { return m_ead; }
     void SetEcf(TPdvECF *ecf) { m_ecf = ecf; }
 
     TPdvPAFIdentificacao RegistroU1;
@@ -119,4 +122,5 @@ private:
     TLayout m_layout = TLayout::lpPAFECF;
     QString m_path = QStringLiteral(".\\");
     TPdvECF *m_ecf = nullptr;
+    EadComponent *m_ead = nullptr;
 };
