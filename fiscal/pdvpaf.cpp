@@ -12,56 +12,6 @@
 
 namespace {
 
-// The Z file's forms of a value: digits (separators dropped, anything else kept), plain
-// (ASCII letters for the accented ones, blanks for what is not printable) and upper case
-// (a to z only).
-QString zDigitos(QString v)
-{
-    for (QChar c : {u'.', u'-', u'/', u','})
-        v.remove(c);
-    return v;
-}
-
-QString zSimples(const QString &v)
-{
-    QString r;
-    r.reserve(v.size());
-    for (QChar c : v) {
-        const char16_t u = c.unicode();
-        QChar o = c;
-        if (u == 0xD7)
-            o = u'x';
-        else if (u == 0xF7)
-            o = u'/';
-        else if (u == 0xD8 || u == 0xF8)
-            o = u'0';
-        else if (u == 0xDE || u == 0xFE)
-            o = u'b';
-        else if (u == 0xDF)
-            o = u'B';
-        else if (u == 0xF0)
-            o = u'o';
-        else if (u >= 0xC0 && u <= 0xFF) {
-            const QString base = QString(c).normalized(QString::NormalizationForm_D);
-            if (!base.isEmpty() && base.at(0).unicode() < 0x80)
-                o = base.at(0);
-        }
-        const char16_t ou = o.unicode();
-        if ((ou < 0x20 || ou > 0x7E) && ou != 13 && ou != 10 && ou != 8)
-            o = u' ';
-        r += o;
-    }
-    return r;
-}
-
-QString zMaiusculas(QString v)
-{
-    for (QChar &c : v)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return v;
-}
-
 // Zero-filled on the left, cut at its width.
 QString zZeros(const QString &v, int largura)
 {
@@ -109,6 +59,7 @@ void TPdvPAF::Clear()
     RegistroZ2 = {};
     RegistroZ3 = {};
     RegistroZ4.Clear();
+    PAF_V.LimpaRegistros();
 }
 
 void TPdvPAF::erro(const QString &mensagem) const
@@ -135,8 +86,8 @@ QStringList TPdvPAF::LinhasZ(const QDateTime &agora) const
             erro(prefixo + QStringLiteral("A Inscrição Estadual \"%1\" digitada é inválida!").arg(r.IE));
     };
     auto identificacao = [](const char *codigo, const TPdvPAFIdentificacao &r) {
-        return QLatin1String(codigo) + zZeros(zDigitos(r.CNPJ), 14) + zBrancos(zDigitos(r.IE), 14) +
-               zBrancos(zDigitos(r.IM), 14) + zBrancos(zMaiusculas(zSimples(r.RAZAOSOCIAL)), 50);
+        return QLatin1String(codigo) + zZeros(PafDigitos(r.CNPJ), 14) + zBrancos(PafDigitos(r.IE), 14)
+               + zBrancos(PafDigitos(r.IM), 14) + zBrancos(PafMaiusculas(PafSimples(r.RAZAOSOCIAL)), 50);
     };
     QStringList linhas;
     testa(RegistroZ1, QStringLiteral("(Z1) IDENTIFICAÇÃO DO USUÁRIO DO PAF-ECF: "));
@@ -145,8 +96,8 @@ QStringList TPdvPAF::LinhasZ(const QDateTime &agora) const
     linhas << identificacao("Z2", RegistroZ2);
     QString z3 = QStringLiteral("Z3");
     if (m_layout == TLayout::lpPAFECF)
-        z3 += zBrancos(zMaiusculas(RegistroZ3.LAUDO), 10);
-    z3 += zBrancos(zMaiusculas(RegistroZ3.NOME), 50) + zBrancos(zMaiusculas(RegistroZ3.VERSAO), 10);
+        z3 += zBrancos(PafMaiusculas(RegistroZ3.LAUDO), 10);
+    z3 += zBrancos(PafMaiusculas(RegistroZ3.NOME), 50) + zBrancos(PafMaiusculas(RegistroZ3.VERSAO), 10);
     linhas << z3;
     const QString data = zData(agora.date());
     const QString hora = agora.time().isValid() ? agora.time().toString(QStringLiteral("hhmmss")) : QString();
@@ -156,14 +107,14 @@ QStringList TPdvPAF::LinhasZ(const QDateTime &agora) const
         const bool valido = !numeros.isEmpty() && (numeros.size() > 11 ? ValidarCNPJ(numeros) : ValidarCPF(numeros));
         if (!valido)
             erro(QStringLiteral("(Z4) Totalização de vendas a CPF/CNPJ: O CNPJ \"%1\" digitado é inválido!").arg(z.CPF_CNPJ));
-        linhas << QStringLiteral("Z4") + zZeros(zDigitos(z.CPF_CNPJ), 14) + zValor(z.VL_TOTAL_MENSAL) +
-                      zValor(z.VL_TOTAL_VENDAS) + zValor(z.VL_TOTAL_OUTRAS_SAIDAS) + zData(z.DATA_INI) +
-                      zData(z.DATA_FIM) + data + hora;
+        linhas << QStringLiteral("Z4") + zZeros(PafDigitos(z.CPF_CNPJ), 14) + zValor(z.VL_TOTAL_MENSAL)
+                      + zValor(z.VL_TOTAL_VENDAS) + zValor(z.VL_TOTAL_OUTRAS_SAIDAS) + zData(z.DATA_INI)
+                      + zData(z.DATA_FIM) + data + hora;
         ++total;
     }
     testa(RegistroZ2, QStringLiteral("(Z9) TOTALIZAÇÃO: "));
-    linhas << QStringLiteral("Z9") + zZeros(zDigitos(RegistroZ2.CNPJ), 14) + zBrancos(zDigitos(RegistroZ2.IE), 14) +
-                  QString::number(total).rightJustified(6, QLatin1Char('0'));
+    linhas << QStringLiteral("Z9") + zZeros(PafDigitos(RegistroZ2.CNPJ), 14) + zBrancos(PafDigitos(RegistroZ2.IE), 14)
+                  + QString::number(total).rightJustified(6, QLatin1Char('0'));
     return linhas;
 }
 
@@ -225,6 +176,16 @@ QStringList TPdvPAF::Linhas() const
         j.WriteRegistroJ1(layout);
         linhas << j.Conteudo;
     }
+    if (m_layout == TLayout::lpPAFNFCe && PAF_W.RegistroW4.Count() > 0) {
+        TPAF_W w;
+        w.OnError = avisa;
+        w.RegistroW1 = PAF_W.RegistroW1;
+        w.RegistroW2 = PAF_W.RegistroW2;
+        w.RegistroW3 = PAF_W.RegistroW3;
+        w.RegistroW4 = PAF_W.RegistroW4;
+        w.WriteRegistroW1(layout);
+        linhas << w.Conteudo;
+    }
     return linhas;
 }
 
@@ -240,6 +201,32 @@ QString TPdvPAF::SaveToFile_Z(const QString &arquivo)
     if (arquivo.trimmed().isEmpty())
         throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
     return grava(arquivo, LinhasZ(QDateTime::currentDateTime()));
+}
+
+QString TPdvPAF::SaveToFile_V(const QString &arquivo)
+{
+    if (arquivo.trimmed().isEmpty())
+        throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
+    PAF_V.OnError = [this](const QString &m) { erro(m); };
+    PAF_V.Conteudo.clear();
+    PAF_V.WriteRegistroV1(m_layout == TLayout::lpPAFECF ? TLayoutPAF::lpPAFECF : TLayoutPAF::lpPAFNFCe);
+    const QStringList linhas = PAF_V.Conteudo;
+    PAF_V.Conteudo.clear();
+    return grava(arquivo, linhas);
+}
+
+QString TPdvPAF::SaveToFile_W(const QString &arquivo)
+{
+    if (arquivo.trimmed().isEmpty())
+        throw EPdvPAFException(QStringLiteral("Caminho ou nome do arquivo não informado!"));
+    PAF_W.OnError = [this](const QString &m) { erro(m); };
+    PAF_W.Conteudo.clear();
+    PAF_W.WriteRegistroW1(m_layout == TLayout::lpPAFECF ? TLayoutPAF::lpPAFECF : TLayoutPAF::lpPAFNFCe);
+    const QStringList linhas = PAF_W.Conteudo;
+    PAF_W.Conteudo.clear();
+    const QString completo = grava(arquivo, linhas);
+    PAF_W.LimpaRegistros();
+    return completo;
 }
 
 QString TPdvPAF::grava(const QString &arquivo, const QStringList &linhas)

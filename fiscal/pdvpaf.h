@@ -7,6 +7,7 @@
 #include <fiscal/pdvpafdj.h>
 #include <fiscal/pdvpafr.h>
 #include <fiscal/pdvpafuape.h>
+#include <fiscal/pdvpafvw.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -67,7 +68,7 @@ public:
     enum class TLayout { lpPAFECF, lpPAFNFCe };
 
     TLayout Layout() const { return m_layout; }
-    // Changing the layout empties every register.
+    // Changing the layout empties every register but W's.
     void SetLayout(TLayout layout);
     // The folder that completes a bare file name (".\\": the working folder).
     QString Path() const { return m_path; }
@@ -97,6 +98,10 @@ public:
     TPdvPAFIdentificacao RegistroZ2;
     TPdvPAFZ3 RegistroZ3;
     TPdvPAFLista<TPdvPAFZ4> RegistroZ4;
+    // The V and W files' writers with their records. W is kept over a layout change and the
+    // register file; in the electronic-note layout that file ends with the W lines when there are W4.
+    TPAF_V PAF_V;
+    TPAF_W PAF_W;
     // Told every failed check of the registers (the file is written anyway); unset: logged.
     std::function<void(const QString &mensagem)> OnError;
 
@@ -107,7 +112,10 @@ public:
     QString SaveToFile_RegistrosPAF(const QString &arquivo);
     // The Z file, saved and emptied like the register file, signed when Assinar is set.
     QString SaveToFile_Z(const QString &arquivo);
-    // Empties every register.
+    // The V and W files, saved, signed and emptied like the Z file.
+    QString SaveToFile_V(const QString &arquivo);
+    QString SaveToFile_W(const QString &arquivo);
+    // Empties every register but W's.
     void Clear();
 
     // The text lines the registers make, in file order (without the signature).
