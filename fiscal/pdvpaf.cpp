@@ -1,39 +1,12 @@
 // The PAF register file writer: fixed-width lines of the registers, written and then signed.
 #include <fiscal/pdvpaf.h>
 
-#include <core/textutils.h>
-#include <core/validators.h>
 #include <platform/ecf/pdvecf.h>
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
-
-namespace {
-
-// Zero-filled on the left, cut at its width.
-QString zZeros(const QString &v, int largura)
-{
-    return v.left(largura).rightJustified(largura, QLatin1Char('0'));
-}
-
-QString zBrancos(const QString &v, int largura)
-{
-    return v.left(largura).leftJustified(largura, QLatin1Char(' '));
-}
-
-QString zValor(Currency v)
-{
-    return zZeros(QString::number(v.abs().roundTo(2).raw() / 100), 14);
-}
-
-QString zData(const QDate &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QString();
-}
-
-} // namespace
 
 void TPdvPAF::SetLayout(TLayout layout)
 {
@@ -72,50 +45,15 @@ void TPdvPAF::erro(const QString &mensagem) const
 
 QStringList TPdvPAF::LinhasZ(const QDateTime &agora) const
 {
-    auto cnpjValido = [](const QString &cnpj) { return cnpj.trimmed().isEmpty() || ValidarCNPJ(cnpj); };
-    auto ieValida = [](const TPdvPAFIdentificacao &r) {
-        if (r.IE.trimmed().isEmpty())
-            return false;
-        QString msg;
-        return ValidaInscricaoEstadual(r.IE, r.UF, QStringLiteral("N"), msg) != InscricaoEstadualResultado::Recusada;
-    };
-    auto testa = [&](const TPdvPAFIdentificacao &r, const QString &prefixo) {
-        if (!cnpjValido(r.CNPJ))
-            erro(prefixo + QStringLiteral("O CNPJ \"%1\" digitado é inválido!").arg(r.CNPJ));
-        if (!ieValida(r))
-            erro(prefixo + QStringLiteral("A Inscrição Estadual \"%1\" digitada é inválida!").arg(r.IE));
-    };
-    auto identificacao = [](const char *codigo, const TPdvPAFIdentificacao &r) {
-        return QLatin1String(codigo) + zZeros(PafDigitos(r.CNPJ), 14) + zBrancos(PafDigitos(r.IE), 14)
-               + zBrancos(PafDigitos(r.IM), 14) + zBrancos(PafMaiusculas(PafSimples(r.RAZAOSOCIAL)), 50);
-    };
-    QStringList linhas;
-    testa(RegistroZ1, QStringLiteral("(Z1) IDENTIFICAÇÃO DO USUÁRIO DO PAF-ECF: "));
-    linhas << identificacao("Z1", RegistroZ1);
-    testa(RegistroZ2, QStringLiteral("(Z2) IDENTIFICAÇÃO DA EMPRESA DESENVOLVEDORA DO PAF-ECF: "));
-    linhas << identificacao("Z2", RegistroZ2);
-    QString z3 = QStringLiteral("Z3");
-    if (m_layout == TLayout::lpPAFECF)
-        z3 += zBrancos(PafMaiusculas(RegistroZ3.LAUDO), 10);
-    z3 += zBrancos(PafMaiusculas(RegistroZ3.NOME), 50) + zBrancos(PafMaiusculas(RegistroZ3.VERSAO), 10);
-    linhas << z3;
-    const QString data = zData(agora.date());
-    const QString hora = agora.time().isValid() ? agora.time().toString(QStringLiteral("hhmmss")) : QString();
-    int total = 0;
-    for (const TPdvPAFZ4 &z : RegistroZ4) {
-        const QString numeros = SomenteNumeros(z.CPF_CNPJ);
-        const bool valido = !numeros.isEmpty() && (numeros.size() > 11 ? ValidarCNPJ(numeros) : ValidarCPF(numeros));
-        if (!valido)
-            erro(QStringLiteral("(Z4) Totalização de vendas a CPF/CNPJ: O CNPJ \"%1\" digitado é inválido!").arg(z.CPF_CNPJ));
-        linhas << QStringLiteral("Z4") + zZeros(PafDigitos(z.CPF_CNPJ), 14) + zValor(z.VL_TOTAL_MENSAL)
-                      + zValor(z.VL_TOTAL_VENDAS) + zValor(z.VL_TOTAL_OUTRAS_SAIDAS) + zData(z.DATA_INI)
-                      + zData(z.DATA_FIM) + data + hora;
-        ++total;
-    }
-    testa(RegistroZ2, QStringLiteral("(Z9) TOTALIZAÇÃO: "));
-    linhas << QStringLiteral("Z9") + zZeros(PafDigitos(RegistroZ2.CNPJ), 14) + zBrancos(PafDigitos(RegistroZ2.IE), 14)
-                  + QString::number(total).rightJustified(6, QLatin1Char('0'));
-    return linhas;
+    TPAF_Z z;
+    z.OnError = [this](const QString &mensagem) { erro(mensagem); };
+    z.RegistroZ1 = RegistroZ1;
+    z.RegistroZ2 = RegistroZ2;
+    z.RegistroZ3 = RegistroZ3;
+    z.RegistroZ4 = RegistroZ4;
+    z.Agora = agora;
+    z.WriteRegistroZ1(m_layout == TLayout::lpPAFECF ? TLayoutPAF::lpPAFECF : TLayoutPAF::lpPAFNFCe);
+    return z.Conteudo;
 }
 
 QStringList TPdvPAF::Linhas() const

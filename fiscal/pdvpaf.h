@@ -8,6 +8,7 @@
 #include <fiscal/pdvpafr.h>
 #include <fiscal/pdvpafuape.h>
 #include <fiscal/pdvpafvw.h>
+#include <fiscal/pdvpafz.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -36,22 +37,8 @@ using TPdvPAFR05 = TRegistroR05;
 using TPdvPAFR06 = TRegistroR06;
 using TPdvPAFR07 = TRegistroR07;
 
-// The PAF program register of the Z file.
-struct TPdvPAFZ3 {
-    QString LAUDO;
-    QString NOME;
-    QString VERSAO;
-};
-
-// One buyer document's totals in the Z file (amounts in reais).
-struct TPdvPAFZ4 {
-    QString CPF_CNPJ;
-    Currency VL_TOTAL_MENSAL;
-    Currency VL_TOTAL_VENDAS;
-    Currency VL_TOTAL_OUTRAS_SAIDAS;
-    QDate DATA_INI;
-    QDate DATA_FIM;
-};
+using TPdvPAFZ3 = TRegistroX3;
+using TPdvPAFZ4 = TRegistroZ4;
 
 class EPdvPAFException : public PdvError {
 public:
