@@ -134,7 +134,9 @@ TFrmDM::TFrmDM(QObject *parent)
         tef.ecf = m_ecf.get();
         make(m_tef, f.tef, tef);
         make(m_tefApi, f.tefApi);
-        make(m_pdvPAF, f.pdvPAF, PafWriterSettings());
+        PafWriterSettings paf;
+        paf.ead = m_pdvEAD.get();
+        make(m_pdvPAF, f.pdvPAF, paf);
         make(m_pdvBlocoX, f.pdvBlocoX, BlocoXSettings());
         make(m_zovNFe, f.zovNFe, NfeDesignSettings());
         make(m_zovNFeDataSets, f.zovNFeDataSets, NfeDataSetsDesignSettings());

@@ -73,6 +73,8 @@ private:
 struct PafWriterSettings {
     int linhasBuffer = 1000;
     QString path = QStringLiteral(".\\");
+    // The installation's signer: every PAF file is signed with it.
+    EadComponent *ead = nullptr;
 };
 class PafWriterComponent {
 public:

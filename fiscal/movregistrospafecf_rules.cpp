@@ -224,6 +224,13 @@ QString RegistrosPafEcf::MontaArquivo(const QString &Selecao, const QDate &DTI, 
     registrosR(DTI, DTF);
     passo("Atual: Assinando arquivo");
     mLocal = NomeArquivo(m_auxiliar, DTF);
+    // The printer signs this file; the writer's own signing is back as it was for the next file,
+    // whatever this run's outcome.
+    struct Restaura {
+        TPdvPAF &paf;
+        bool antes;
+        ~Restaura() { paf.Assinar = antes; }
+    } restaura{m_paf, m_paf.Assinar};
     m_paf.Assinar = false;
     passo("Atual: Finalizando");
     QString pasta = m_pasta;
@@ -583,6 +590,7 @@ void RegistrosPafEcf::registrosR(const QDate &DTI, const QDate &DTF)
             while (r07.next()) {
                 TPdvPAFR07 &p = r.RegistroR07.New();
                 p.CCF = r.NUM_CONT;
+                p.COO = r.COO;
                 p.MP = meioR07(r07.value(5).toInt());
                 p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
                 p.IND_EST = QStringLiteral("N");
@@ -627,6 +635,8 @@ void RegistrosPafEcf::registrosR(const QDate &DTI, const QDate &DTF)
                 TPdvPAFR07 &p = r.RegistroR07.New();
                 // The payment row's own counter: the document has no coupon counter.
                 p.CCF = r07.value(3).toInt();
+                p.COO = r.COO;
+                p.GNF = r.GNF;
                 p.MP = meioR07(r07.value(5).toInt());
                 p.VL_PAGTO = duasCasasPar(dinheiro(r07.value(6)));
                 p.IND_EST = QStringLiteral("N");

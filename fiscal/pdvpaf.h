@@ -5,7 +5,10 @@
 #include <core/currency.h>
 #include <core/dmcomponents.h>
 #include <fiscal/pdvpafdj.h>
+#include <fiscal/pdvpafr.h>
 #include <fiscal/pdvpafuape.h>
+#include <fiscal/pdvpafvw.h>
+#include <fiscal/pdvpafz.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
@@ -17,7 +20,7 @@
 
 class TPdvECF;
 
-// The records of the U, A, P, E and J groups are their writers' own.
+// The records of the U, A, P, E, J and R groups are their writers' own.
 using TPdvPAFIdentificacao = TRegistroX1;
 using TPdvPAFA2 = TRegistroA2;
 using TPdvPAFP2 = TRegistroP2;
@@ -26,136 +29,16 @@ using TPdvPAFE3 = TRegistroE3;
 using TPdvPAFJ1 = TRegistroJ1;
 using TPdvPAFJ2 = TRegistroJ2;
 
-struct TPdvPAFR03 {
-    QString TOT_PARCIAL;
-    Currency VL_ACUM;
-    bool RegistroValido = true;
-};
+using TPdvPAFR01 = TRegistroR01;
+using TPdvPAFR02 = TRegistroR02;
+using TPdvPAFR03 = TRegistroR03;
+using TPdvPAFR04 = TRegistroR04;
+using TPdvPAFR05 = TRegistroR05;
+using TPdvPAFR06 = TRegistroR06;
+using TPdvPAFR07 = TRegistroR07;
 
-struct TPdvPAFR02 {
-    int NUM_USU = 0;
-    int CRZ = 0;
-    int COO = 0;
-    int CRO = 0;
-    QDate DT_MOV;
-    QDate DT_EMI;
-    QTime HR_EMI;
-    Currency VL_VBD;
-    QString PAR_ECF;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR03> RegistroR03;
-};
-
-struct TPdvPAFR05 {
-    int NUM_ITEM = 0;
-    QString COD_ITEM;
-    QString DESC_ITEM;
-    Currency QTDE_ITEM;
-    QString UN_MED;
-    Currency VL_UNIT;
-    Currency DESCTO_ITEM;
-    Currency ACRES_ITEM;
-    Currency VL_TOT_ITEM;
-    QString COD_TOT_PARC;
-    QString IND_CANC;
-    Currency QTDE_CANC;
-    Currency VL_CANC;
-    Currency VL_CANC_ACRES;
-    QString IAT;
-    QString IPPT;
-    int QTDE_DECIMAL = 2;
-    int VL_DECIMAL = 2;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFR07 {
-    int CCF = 0;
-    QString MP;
-    Currency VL_PAGTO;
-    QString IND_EST;
-    Currency VL_EST;
-    bool RegistroValido = true;
-};
-
-struct TPdvPAFR04 {
-    int NUM_USU = 0;
-    int NUM_CONT = 0;
-    int COO = 0;
-    QDate DT_INI;
-    Currency SUB_DOCTO;
-    Currency SUB_DESCTO;
-    QString TP_DESCTO;
-    Currency SUB_ACRES;
-    QString TP_ACRES;
-    Currency VL_TOT;
-    QString CANC;
-    Currency VL_CA;
-    QString ORDEM_DA;
-    QString NOME_CLI;
-    QString CNPJ_CPF;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR05> RegistroR05;
-    TPdvPAFLista<TPdvPAFR07> RegistroR07;
-};
-
-struct TPdvPAFR06 {
-    int NUM_USU = 0;
-    int COO = 0;
-    int GNF = 0;
-    int GRG = 0;
-    int CDC = 0;
-    QString DENOM;
-    QDate DT_FIN;
-    QTime HR_FIN;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR07> RegistroR07;
-};
-
-struct TPdvPAFR01 {
-    QString NUM_FAB;
-    QString MF_ADICIONAL;
-    QString TIPO_ECF;
-    QString MARCA_ECF;
-    QString MODELO_ECF;
-    QString VERSAO_SB;
-    QDate DT_INST_SB;
-    QTime HR_INST_SB;
-    int NUM_SEQ_ECF = 0;
-    QString CNPJ;
-    QString IE;
-    QString CNPJ_SH;
-    QString IE_SH;
-    QString IM_SH;
-    QString NOME_SH;
-    QString NOME_PAF;
-    QString VER_PAF;
-    QString COD_MD5;
-    QDate DT_INI;
-    QDate DT_FIN;
-    QString ER_PAF_ECF;
-    bool InclusaoExclusao = false;
-    bool RegistroValido = true;
-    TPdvPAFLista<TPdvPAFR02> RegistroR02;
-    TPdvPAFLista<TPdvPAFR04> RegistroR04;
-    TPdvPAFLista<TPdvPAFR06> RegistroR06;
-};
-
-// The PAF program register of the Z file.
-struct TPdvPAFZ3 {
-    QString LAUDO;
-    QString NOME;
-    QString VERSAO;
-};
-
-// One buyer document's totals in the Z file (amounts in reais).
-struct TPdvPAFZ4 {
-    QString CPF_CNPJ;
-    Currency VL_TOTAL_MENSAL;
-    Currency VL_TOTAL_VENDAS;
-    Currency VL_TOTAL_OUTRAS_SAIDAS;
-    QDate DATA_INI;
-    QDate DATA_FIM;
-};
+using TPdvPAFZ3 = TRegistroX3;
+using TPdvPAFZ4 = TRegistroZ4;
 
 class EPdvPAFException : public PdvError {
 public:
@@ -172,13 +55,16 @@ public:
     enum class TLayout { lpPAFECF, lpPAFNFCe };
 
     TLayout Layout() const { return m_layout; }
-    // Changing the layout empties every register.
+    // Changing the layout empties every register but W's.
     void SetLayout(TLayout layout);
     // The folder that completes a bare file name (".\\": the working folder).
     QString Path() const { return m_path; }
     void SetPath(const QString &path) { m_path = path; }
-    // When true, SaveToFile_RegistrosPAF signs the file through the printer given to SetEcf.
+    // When true, every file saved is signed: through the signer given to SetEAD (the data
+    // module's), or else through the printer given to SetEcf. A file whose signing fails is removed.
     bool Assinar = false;
+    void SetEAD(EadComponent *ead) { m_ead = ead; }
+    EadComponent *EAD() const { return m_ead; }
     void SetEcf(TPdvECF *ecf) { m_ecf = ecf; }
 
     TPdvPAFIdentificacao RegistroU1;
@@ -199,6 +85,10 @@ public:
     TPdvPAFIdentificacao RegistroZ2;
     TPdvPAFZ3 RegistroZ3;
     TPdvPAFLista<TPdvPAFZ4> RegistroZ4;
+    // The V and W files' writers with their records. W is kept over a layout change and the
+    // register file; in the electronic-note layout that file ends with the W lines when there are W4.
+    TPAF_V PAF_V;
+    TPAF_W PAF_W;
     // Told every failed check of the registers (the file is written anyway); unset: logged.
     std::function<void(const QString &mensagem)> OnError;
 
@@ -209,7 +99,10 @@ public:
     QString SaveToFile_RegistrosPAF(const QString &arquivo);
     // The Z file, saved and emptied like the register file, signed when Assinar is set.
     QString SaveToFile_Z(const QString &arquivo);
-    // Empties every register.
+    // The V and W files, saved, signed and emptied like the Z file.
+    QString SaveToFile_V(const QString &arquivo);
+    QString SaveToFile_W(const QString &arquivo);
+    // Empties every register but W's.
     void Clear();
 
     // The text lines the registers make, in file order (without the signature).
@@ -224,4 +117,5 @@ private:
     TLayout m_layout = TLayout::lpPAFECF;
     QString m_path = QStringLiteral(".\\");
     TPdvECF *m_ecf = nullptr;
+    EadComponent *m_ead = nullptr;
 };

@@ -54,6 +54,13 @@ struct TRegistroX9 {
     int TOT_REG = 0;
 };
 
+// The forms of a value the Z, V and W files write: digits (".", "-", "/" and "," dropped, anything
+// else kept), plain (ASCII letters for the accented ones, blanks for what is not printable) and
+// upper case (a to z only).
+QString PafDigitos(QString v);
+QString PafSimples(const QString &v);
+QString PafMaiusculas(QString v);
+
 // An empty CNPJ passes; anything else must be a valid CNPJ.
 bool CNPJValido(const QString &cnpj);
 // An empty IE fails; a number the state's rules could not check passes.

@@ -51,6 +51,7 @@ void ServicosFiscais::instalaFabricas()
     TFrmDM::Factories().pdvPAF = [](const PafWriterSettings &s) -> std::shared_ptr<PafWriterComponent> {
         auto paf = std::make_shared<TPdvPAF>();
         paf->SetPath(s.path);
+        paf->SetEAD(s.ead);
         return paf;
     };
     TFrmDM::Factories().certificado = [] { return std::make_shared<TCertificado>(TSistema::GetInstance()->GetPathDataSistema()); };

@@ -404,6 +404,38 @@ private slots:
         QCOMPARE(l.at(1), QStringLiteral("A2202403311?-?DINHEIRO?????????????1000000-11980"));
         QCOMPARE(paf.RegistroA2.Count(), 0);
     }
+
+    // The data module's signer signs the file; a signing that fails leaves no file behind.
+    void assinaturaPeloSignatario()
+    {
+        TPdvPAF paf;
+        paf.SetPath(m_dir->filePath(QStringLiteral("assinados")));
+        paf.SetEAD(&m_ead);
+        paf.Assinar = true;
+        paf.RegistroU1.CNPJ = QStringLiteral("11222333000181");
+        const QString caminho = paf.SaveToFile_RegistrosPAF(QStringLiteral("assinado.txt"));
+        const QStringList l = linhas(caminho);
+        QCOMPARE(l.size(), 2);
+        QVERIFY(l.last().startsWith(QStringLiteral("EAD")));
+        QVERIFY(m_ead.VerificarEADArquivo(caminho));
+
+        TPdvEAD semChave;
+        semChave.OnGetChavePrivada = [](QByteArray &c) { c.clear(); };
+        paf.SetEAD(&semChave);
+        paf.RegistroU1.CNPJ = QStringLiteral("11222333000181");
+        QVERIFY_THROWS_EXCEPTION(PdvError, paf.SaveToFile_RegistrosPAF(QStringLiteral("falhou.txt")));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("assinados/falhou.txt"))));
+    }
+
+    // The run signs through the printer and gives the writer back its own signing after.
+    void assinaturaRestauradaAposGerar()
+    {
+        m_paf.Assinar = true;
+        const QStringList l = gera();
+        QVERIFY(l.last().startsWith(QStringLiteral("EAD")));
+        QVERIFY(m_paf.Assinar);
+        m_paf.Assinar = false;
+    }
 };
 
 PDV_TEST_MAIN(TstMovRegistrosPafEcf)
