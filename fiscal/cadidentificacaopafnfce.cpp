@@ -9,6 +9,7 @@
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 TFrmCadIdentificacaoPAFNFCe::TFrmCadIdentificacaoPAFNFCe(QWidget *aOwner, const TArquivoAuxiliar &r)
