@@ -211,13 +211,16 @@ void TFrmMovAgendadorTarefas::FormCreate()
 void TFrmMovAgendadorTarefas::FormShow()
 {
     TFrmCadastro::FormShow();
+    m_contado = false;
     if (m_campos && CDSCadastro->Active() && CDSCadastro->IsEmpty())
         BtnIncluiClick();
 }
 
 void TFrmMovAgendadorTarefas::FormClose()
 {
-    if (propriedade("PRS_NAGT") == QLatin1String("S")) {
+    // A close runs this twice (the close itself and the dialog's end): counted once per showing.
+    if (!m_contado && propriedade("PRS_NAGT") == QLatin1String("S")) {
+        m_contado = true;
         try {
             const int qtd = m_regras->TarefasVencidas();
             if (PrincipalDaVenda *p = PrincipalDaVenda::Instancia())

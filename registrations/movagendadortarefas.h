@@ -73,4 +73,5 @@ private:
     std::unique_ptr<TCamposAgenda> m_campos;
     QString m_tipoCliente;
     bool m_editando = false;
+    bool m_contado = false;
 };
