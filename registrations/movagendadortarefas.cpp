@@ -518,7 +518,7 @@ void TFrmMovAgendadorTarefas::AbreOrigem()
         return;
     }
     dialogo->setWindowTitle(QStringLiteral("Ocorrências (") + cliente->second + QLatin1Char(')'));
-    dialogo->exec();
+    Messages::execModal(dialogo);
     delete dialogo;
     reabre();
 }
