@@ -1,6 +1,7 @@
 // The customer's social-media frame against a stand-in of the maker's API over HTTPS: loading,
 // a new contact taking the cloud's id, the contact a site may go without, removal, addresses
 // opened as links, and no local table touched.
+#include <registrations/cadcliente.h>
 #include <registrations/framemidiassociais.h>
 
 #include <cloud/zeltoapimidiassociais.h>
@@ -19,6 +20,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabWidget>
 
 class TstFrameMidiasSociais : public QObject {
     Q_OBJECT
@@ -158,6 +160,23 @@ private slots:
         QCOMPARE(enviado.value("CLC_CON").toString(), contato.toUpper());
         QCOMPARE(enviado.value("CLC_TIP").toInt(), tipo);
         QCOMPARE(enviado.value("CLC_INF").toString(), QStringLiteral("11144477735"));
+    }
+
+    // On the customer screen the tab loads the current customer's contacts when it shows.
+    void abaDoCliente()
+    {
+        m_f.exec(QStringLiteral("delete from CLIENTE"));
+        m_f.exec(
+            QStringLiteral("insert into CLIENTE (CLI_TIP, CLI_INF, CLI_RAZ) values ('CPF', '52998224725', 'ANA')"));
+        MessageRecorder rec;
+        TFrmCadCliente tela(nullptr, false);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("CLI_INF"), QStringLiteral("52998224725"), {}));
+        QCOMPARE(caminhos(m_stub->requests().mid(m_inicio)), QByteArray());
+        tela.PagCliente->setCurrentWidget(tela.TabMidiasSociais);
+        QCOMPARE(tela.FrameMidiasSociais->CDSMidiasSociais->RecordCount(), 2);
+        QCOMPARE(caminhos(m_stub->requests().mid(m_inicio)), QByteArray("GET /midiassociais/52998224725;"));
+        m_f.exec(QStringLiteral("delete from CLIENTE"));
     }
 
     // A POST the cloud accepted nothing of leaves the row typed in the frame.
