@@ -186,6 +186,34 @@ private slots:
         QVERIFY(!tela.BtnFinaliza->isEnabled());
     }
 
+    // F3 changes date, time and text of an open task; F4 removes one once confirmed.
+    void alteraEExclui()
+    {
+        tarefa(1, dataDaqui(1));
+        tarefa(2, dataDaqui(2));
+        MessageRecorder rec;
+        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        tela.show();
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 1, {}));
+        tela.BtnAltera->click();
+        QCOMPARE(tela.CDSCadastro->State(), dsEdit);
+        QVERIFY(!tela.GrbMeses->isVisibleTo(&tela));
+        tela.EdtData->setText(QDate::currentDate().addDays(5).toString(QStringLiteral("ddMMyyyy")));
+        tela.EdtHora->setText(QStringLiteral("1415"));
+        tela.MemDescricao->setPlainText(QStringLiteral("COBRAR DE NOVO"));
+        tela.BtnGrava->click();
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select AGT_DTA || ' ' || AGT_HOR || ' ' || AGT_OBS || ' ' || AGT_USU "
+                                           "from AGENDADORTAREFAS where AGT_COD = 1"))
+                     .toString(),
+                 dataDaqui(5) + QStringLiteral(" 14:15:00.0000 COBRAR DE NOVO 2"));
+        rec.queueReply(MessageReply::Yes);
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 2, {}));
+        tela.BtnExclui->click();
+        QCOMPARE(m_f.scalar(QStringLiteral("select list(AGT_COD) from AGENDADORTAREFAS")).toString(),
+                 QStringLiteral("1"));
+    }
+
     // From a customer note without a task a new one starts at once with the note's text and
     // the save closes with OK; with tasks, all of them show, and a finished one is read-only.
     void origemOcorrencia()
