@@ -25,6 +25,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QTabWidget>
 #include <QtWidgets/QVBoxLayout>
 
@@ -88,6 +89,29 @@ void TFrmMovAgendadorTarefas::monta()
         const QDate d = ds.valueAt(row, ds.fieldIndex(QStringLiteral("AGT_DTA"))).toDate();
         return d.isValid() && d <= QDate::currentDate() ? QColor(Qt::red) : QColor();
     };
+    // Tasks of a note or a receivable carry the icons of their origin and customer; a click there
+    // opens them.
+    const QIcon iconeOrigem = style()->standardIcon(QStyle::SP_ArrowBack);
+    const QIcon iconeCliente = style()->standardIcon(QStyle::SP_DirHomeIcon);
+    DBGPesquisa->IconeCelula = [iconeOrigem, iconeCliente](const TClientDataSet &ds, int row, const TField *f) {
+        const int ori = ds.valueAt(row, ds.fieldIndex(QStringLiteral("AGT_ORI"))).toInt();
+        if (!f || (ori != 2 && ori != 3))
+            return QIcon();
+        if (f->FieldName() == QLatin1String("ORI"))
+            return iconeOrigem;
+        if (f->FieldName() == QLatin1String("CLI"))
+            return iconeCliente;
+        return QIcon();
+    };
+    connect(DBGPesquisa, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const TField *f = DBGPesquisa->ColumnField(index.column());
+        if (!f || CDSCadastro->IsEmpty())
+            return;
+        if (f->FieldName() == QLatin1String("ORI"))
+            AbreOrigem();
+        else if (f->FieldName() == QLatin1String("CLI"))
+            AbreCliente();
+    });
     auto *legenda = new QLabel(QStringLiteral("Agendamentos vencidos"), TabPesquisaGrid);
     legenda->setObjectName(QStringLiteral("LblVencidos"));
     legenda->setStyleSheet(QStringLiteral("color: red"));
@@ -494,6 +518,20 @@ void TFrmMovAgendadorTarefas::BtnFinalizaClick()
     reabre();
     CDSCadastro->Locate(QStringLiteral("AGT_COD"), codigo, {});
     Messages::information(QStringLiteral("Tarefa finalizada com sucesso!"));
+}
+
+void TFrmMovAgendadorTarefas::AbreCliente()
+{
+    if (!CDSCadastro->Active() || CDSCadastro->IsEmpty())
+        return;
+    const QString inscricao = CDSCadastro->FieldByName(QStringLiteral("AGT_INF"))->AsString().trimmed();
+    if (inscricao.isEmpty())
+        return;
+    TParametro p;
+    p.AOwner = this;
+    p.Parametro = CDSCadastro->FieldByName(QStringLiteral("AGT_TIP"))->AsString().trimmed();
+    p.Parametro2 = inscricao;
+    delete TFormulario::Abre(QStringLiteral("TFrmCadCliente"), p);
 }
 
 void TFrmMovAgendadorTarefas::AbreOrigem()

@@ -56,6 +56,8 @@ protected slots:
     void BtnFinalizaClick();
     // The origin of the current task (a customer note's screen).
     void AbreOrigem();
+    // The customer registration of the current task's document, modally.
+    void AbreCliente();
 
 private:
     void monta();

@@ -263,6 +263,34 @@ private slots:
         QCOMPARE(tela.LblOrigem->text(), QStringLiteral("Origem"));
     }
 
+    // A note's task in the general list: its origin icon opens the customer's notes with the
+    // customer's name in the caption; a manual task has no icon.
+    void abreOrigem()
+    {
+        tarefa(1, dataDaqui(1), QString(), 2, 7);
+        tarefa(2, dataDaqui(2));
+        MessageRecorder rec;
+        QString titulo, formulario;
+        rec.queueForm([&](QDialog *d) {
+            formulario = QString::fromLatin1(d->metaObject()->className());
+            titulo = d->windowTitle();
+            return int(QDialog::Accepted);
+        });
+        TFrmMovAgendadorTarefas tela(nullptr, nullptr);
+        tela.show();
+        int coluna = -1;
+        for (int c = 0; c < tela.DBGPesquisa->ColumnCount(); ++c)
+            if (tela.DBGPesquisa->ColumnField(c)->FieldName() == QLatin1String("ORI"))
+                coluna = c;
+        QVERIFY(coluna >= 0);
+        QVERIFY(!tela.DBGPesquisa->model()->index(0, coluna).data(Qt::DecorationRole).isNull());
+        QVERIFY(tela.DBGPesquisa->model()->index(1, coluna).data(Qt::DecorationRole).isNull());
+        QVERIFY(tela.CDSCadastro->Locate(QStringLiteral("AGT_COD"), 1, {}));
+        emit tela.DBGPesquisa->clicked(tela.DBGPesquisa->model()->index(0, coluna));
+        QCOMPARE(formulario, QStringLiteral("TFrmCadClienteOcorrencia"));
+        QCOMPARE(titulo, QStringLiteral("Ocorrências (ANA)"));
+    }
+
     void contagemAoFechar_data()
     {
         QTest::addColumn<QString>("nagt");
