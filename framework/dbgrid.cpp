@@ -109,6 +109,13 @@ QVariant TDBGridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return f ? m_dataSet->displayTextAt(index.row(), f->Index()) : QString();
+    case Qt::DecorationRole:
+        if (m_grid->IconeCelula) {
+            const QIcon icone = m_grid->IconeCelula(*m_dataSet, index.row(), f);
+            if (!icone.isNull())
+                return icone;
+        }
+        return QVariant();
     case Qt::ForegroundRole:
         if (m_grid->CorTextoCelula) {
             const QColor cor = m_grid->CorTextoCelula(*m_dataSet, index.row(), f);

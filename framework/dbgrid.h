@@ -8,6 +8,7 @@
 #include <QtCore/QAbstractTableModel>
 #include <QtCore/QPointer>
 #include <QtGui/QColor>
+#include <QtGui/QIcon>
 #include <QtWidgets/QTableView>
 
 #include <functional>
@@ -86,6 +87,8 @@ public:
     std::function<QColor(const TClientDataSet &dataSet, int row)> CorTextoLinha;
     // The text colour of one cell by the screen's own rule, before the row's (invalid: the row's).
     std::function<QColor(const TClientDataSet &dataSet, int row, const TField *field)> CorTextoCelula;
+    // The icon drawn at the left of one cell by the screen's own rule (null: none).
+    std::function<QIcon(const TClientDataSet &dataSet, int row, const TField *field)> IconeCelula;
     // Rows drawn in bold by the screen's own rule.
     std::function<bool(const TClientDataSet &dataSet, int row)> NegritoLinha;
 

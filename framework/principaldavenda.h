@@ -5,7 +5,7 @@
 
 // What the sale screen asks of the main frame it runs in: the frame's "Cancela cupom" (Esc with
 // a coupon in "VENDA" or "PAGAMENTO"), whether that cancellation asked the screen to stay
-// (answered once), and the frame's mirror of the printer state. The main frame is the one
+// (answered once), the frame's mirror of the printer state and its due-task counter. The main frame is the one
 // implementation and registers itself for its lifetime; the sale screen looks it up per call.
 class PrincipalDaVenda {
 public:
@@ -13,6 +13,8 @@ public:
     virtual void CancelaCupomPrincipal() = 0;
     virtual bool PrincipalPedeFicar() = 0;
     virtual void HabilitaBotaoPrincipal(const QString &Estado) = 0;
+    // The count of due tasks the task agenda hands over when it closes.
+    virtual void MostraTarefasPrincipal(int qtd) = 0;
 
 protected:
     PrincipalDaVenda();

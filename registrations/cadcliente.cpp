@@ -25,6 +25,7 @@
 #include <registrations/conenderecocep.h>
 #include <registrations/conenderecocep_rules.h>
 #include <registrations/consultacadastro.h>
+#include <registrations/framemidiassociais.h>
 #include <access/escolhetransportadora.h>
 
 #include <QtCore/QDateTime>
@@ -261,6 +262,16 @@ void TFrmCadCliente::monta()
     raiz->addWidget(PagCliente, 1);
     montaPesquisa();
     montaAniversario();
+    // The contacts live at the cloud only, loaded when their tab is shown.
+    TabMidiasSociais = new QWidget;
+    TabMidiasSociais->setObjectName(QStringLiteral("TabMidiasSociais"));
+    PagCliente->addTab(TabMidiasSociais, QStringLiteral("Mídias sociais"));
+    FrameMidiasSociais = new TFrameMidiasSociais(TabMidiasSociais);
+    (new QVBoxLayout(TabMidiasSociais))->addWidget(FrameMidiasSociais);
+    connect(CDSCadastro, &TClientDataSet::currentChanged, this, [this] {
+        if (!m_carregando && PagCliente->currentWidget() == TabMidiasSociais && CDSCadastro->State() == dsBrowse)
+            FrameMidiasSociais->inicializaFrame(campo("CLI_INF"));
+    });
 
     CDSCadastro->OnNewRecord = [this](TClientDataSet &ds) {
         try {
@@ -878,6 +889,10 @@ void TFrmCadCliente::montaAniversario()
             return;
         }
         m_abaAnterior = indice;
+        if (PagCliente->widget(indice) == TabMidiasSociais) {
+            FrameMidiasSociais->inicializaFrame(campo("CLI_INF"));
+            return;
+        }
         if (PagCliente->widget(indice) != TabAniversario)
             return;
         if (campo("CLI_INF").isEmpty()) {

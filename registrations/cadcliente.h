@@ -22,6 +22,7 @@ class QToolButton;
 class TDBEdit;
 class TDBGrid;
 class TDataSetProvider;
+class TFrameMidiasSociais;
 
 // TFrmCadCliente: Parametro not empty disables the selection group and F12; Parametro2 (a CPF, a
 // CNPJ or the start of a name) positions the list on show, or starts an include of an unknown
@@ -64,6 +65,8 @@ public:
     QComboBox *CbbSexo = nullptr, *CbbEstadoCivil = nullptr, *CbbTipoEntrega = nullptr;
     // Authorised persons (CLIENTEANIVERSARIO), applied at once.
     QWidget *TabAniversario = nullptr, *PnlAniversario = nullptr;
+    QWidget *TabMidiasSociais = nullptr;
+    TFrameMidiasSociais *FrameMidiasSociais = nullptr;
     TClientDataSet *CDSAniversario = nullptr;
     TDBGrid *DBGAniversario = nullptr;
     TDBEdit *DBENomeAniversario = nullptr;

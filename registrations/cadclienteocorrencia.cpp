@@ -16,13 +16,16 @@
 #include <framework/parametro.h>
 #include <registrations/cadclienteocorrencia_rules.h>
 #include <registrations/camposligados.h>
+#include <registrations/movagendadortarefas_rules.h>
 
 #include <QtGui/QColor>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFormLayout>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QVBoxLayout>
 
 namespace {
@@ -115,6 +118,9 @@ void TFrmCadClienteOcorrencia::monta()
     linha->SetDisplayLabel(QStringLiteral("Histórico"));
     linha->SetDisplayWidth(80);
     CDSTela->AddField(QStringLiteral("Ordem"), ftInteger)->SetVisible(false);
+    TField *agenda = CDSTela->AddField(QStringLiteral("Agenda"), ftString, 1);
+    agenda->SetDisplayLabel(QString());
+    agenda->SetDisplayWidth(3);
     CDSTela->CreateDataSet();
     DBGHistorico = new TDBGrid(TabPesquisaGrid);
     DBGHistorico->setObjectName(QStringLiteral("DBGHistorico"));
@@ -135,6 +141,19 @@ void TFrmCadClienteOcorrencia::monta()
             return QColor(Qt::red);
         return m.isEmpty() ? QColor() : QColor(Qt::black);
     };
+    // Headlines carry the agenda's icon; a click on that column opens the note's tasks.
+    const QIcon iconeAgenda = style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    DBGHistorico->IconeCelula = [iconeAgenda](const TClientDataSet &ds, int row, const TField *f) {
+        if (!f || f->FieldName() != QLatin1String("Agenda")
+            || ds.valueAt(row, ds.fieldIndex(QStringLiteral("Marca"))).toString().trimmed().isEmpty())
+            return QIcon();
+        return iconeAgenda;
+    };
+    connect(DBGHistorico, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        const TField *f = DBGHistorico->ColumnField(index.column());
+        if (f && f->FieldName() == QLatin1String("Agenda"))
+            AbreAgenda();
+    });
     DBGHistorico->SetDestacaLinhaAtual(propriedade("PRS_GSCL") == QLatin1String("S"));
     // The timeline and the notes follow each other.
     connect(CDSTela, &TClientDataSet::currentChanged, this, [this] {
@@ -225,6 +244,29 @@ void TFrmCadClienteOcorrencia::MontaHistorico()
     }
     m_movendo = false;
     CDSTela->First();
+}
+
+void TFrmCadClienteOcorrencia::AbreAgenda()
+{
+    if (!CDSTela->Active() || CDSTela->IsEmpty() || !CDSCadastro->Active() || CDSCadastro->IsEmpty()
+        || CDSCadastro->State() != dsBrowse)
+        return;
+    const int linha = CDSTela->RecNo();
+    TCamposAgenda campos;
+    campos.FOrigem = TOrigem::oriColaboradorOcorrencia;
+    campos.FIntegracao = CDSCadastro->FieldByName(QStringLiteral("COC_COD"))->AsInteger();
+    campos.FDescricao = CDSCadastro->FieldByName(QStringLiteral("COC_OBS"))->AsString();
+    campos.FTipoCliente = m_tipo;
+    campos.FInscricaoCliente = m_inscricao;
+    TParametro p;
+    p.AOwner = this;
+    p.SubParametro = &campos;
+    delete TFormulario::Abre(QStringLiteral("TFrmMovAgendadorTarefas"), p);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MontaHistorico();
+    if (linha > 0 && linha <= CDSTela->RecordCount())
+        CDSTela->SetRecNo(linha);
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmCadClienteOcorrencia::BtnIncluiClick()

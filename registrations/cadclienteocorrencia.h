@@ -23,6 +23,8 @@ public:
 
     // The timeline rebuilt from the loaded notes.
     void MontaHistorico();
+    // The task agenda of the current note, modally; the timeline is rebuilt afterwards.
+    void AbreAgenda();
 
     TClientDataSet *CDSTela = nullptr;
     TDBGrid *DBGHistorico = nullptr;

@@ -95,6 +95,67 @@ void MovAgendadorTarefasRules::GravaNova(const TarefaAgenda &t, const QList<QDat
     g.commit();
 }
 
+QString MovAgendadorTarefasRules::SqlLista(const TCamposAgenda *campos)
+{
+    QString sql = QStringLiteral(
+        "select AGENDADORTAREFAS.*, USI.FUN_NOM as USI_RAZ, "
+        "cast(iif(AGT_USU > 0, USU.FUN_NOM, (select first 1 CLI_RAZ from CLIENTE where CLI_TIP = AGT_TIP and "
+        "CLI_INF = AGT_INF)) as varchar(60)) as USU_RAZ, "
+        "cast(iif(AGT_ORI in (2, 3), (select first 1 CLI_TIP || ' - ' || CLI_INF || ' - ' || coalesce(CLI_RAZ, '') "
+        "|| iif(coalesce(CLI_APE, '') <> '', ' - ' || CLI_APE, '') from CLIENTE where CLI_TIP = AGT_TIP and "
+        "CLI_INF = AGT_INF), null) as varchar(100)) as COL, "
+        "cast(lpad(extract(hour from AGT_HOR), 2, '0') || lpad(extract(minute from AGT_HOR), 2, '0') as "
+        "varchar(4)) as HORA, "
+        "cast('' as char(1)) as ORI, cast('' as char(1)) as CLI, cast('' as char(1)) as TIT "
+        "from AGENDADORTAREFAS left join FUNCIONARIO USI on USI.FUN_COD = AGT_USI "
+        "left join FUNCIONARIO USU on USU.FUN_COD = AGT_USU ");
+    if (!campos)
+        return sql + QStringLiteral("where AGT_DTF is null order by AGT_DTA, AGT_HOR, AGT_COD");
+    sql += QStringLiteral("where AGT_ORI = :ORI and AGT_INT = :INT ");
+    if (campos->FOrigem == TOrigem::oriColaboradorOcorrencia)
+        sql += QStringLiteral("and AGT_TIP = :TIP and AGT_INF = :INF ");
+    return sql + QStringLiteral("order by AGT_DTA, AGT_HOR, AGT_COD");
+}
+
+QString MovAgendadorTarefasRules::NomeFuncionario(int codigo)
+{
+    FbTransaction tr(m_db);
+    FbStatement st(tr, QStringLiteral("select FUN_NOM from FUNCIONARIO where FUN_COD = :COD"));
+    st.setParam(QStringLiteral("COD"), codigo);
+    st.execute();
+    return st.next() ? st.value(0).toString().trimmed() : QString();
+}
+
+std::optional<QPair<QString, QString>> MovAgendadorTarefasRules::Cliente(const QString &inscricao)
+{
+    FbTransaction tr(m_db);
+    FbStatement st(tr, QStringLiteral("select first 1 CLI_TIP, CLI_RAZ from CLIENTE where CLI_INF = :INF"));
+    st.setParam(QStringLiteral("INF"), inscricao.trimmed());
+    st.execute();
+    if (!st.next())
+        return std::nullopt;
+    return QPair<QString, QString>(st.value(0).toString().trimmed(), st.value(1).toString().trimmed());
+}
+
+void MovAgendadorTarefasRules::Altera(int codigo, const TarefaAgenda &t)
+{
+    TransactionGuard g(m_db);
+    FbStatement st(g.transaction(),
+                   QStringLiteral("update AGENDADORTAREFAS set AGT_USI = :USI, AGT_USU = :USU, AGT_DTA = :DTA, "
+                                  "AGT_HOR = :HOR, AGT_OBS = :OBS, AGT_TIP = :TIP, AGT_INF = :INF "
+                                  "where AGT_COD = :COD and AGT_DTF is null"));
+    st.setParam(QStringLiteral("USI"), t.AGT_USI);
+    st.setParam(QStringLiteral("USU"), t.paraCliente ? 0 : t.AGT_USU);
+    st.setParam(QStringLiteral("DTA"), t.AGT_DTA);
+    st.setParam(QStringLiteral("HOR"), t.AGT_HOR.value_or(QTime(0, 0)));
+    st.setParam(QStringLiteral("OBS"), t.AGT_OBS);
+    st.setParam(QStringLiteral("TIP"), t.AGT_TIP.isEmpty() ? QVariant() : QVariant(t.AGT_TIP));
+    st.setParam(QStringLiteral("INF"), t.AGT_INF.isEmpty() ? QVariant() : QVariant(t.AGT_INF));
+    st.setParam(QStringLiteral("COD"), codigo);
+    st.execute();
+    g.commit();
+}
+
 void MovAgendadorTarefasRules::Finaliza(int codigo, const QDateTime &agora)
 {
     TransactionGuard g(m_db);

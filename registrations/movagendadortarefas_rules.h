@@ -3,10 +3,12 @@
 #pragma once
 
 #include <core/result.h>
+#include <framework/parametro.h>
 
 #include <QtCore/QDate>
 #include <QtCore/QDateTime>
 #include <QtCore/QList>
+#include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QTime>
 
@@ -16,6 +18,15 @@ class FbDatabase;
 
 // Where a task comes from, and its AGT_ORI.
 enum class TOrigem { oriManual = 1, oriColaboradorOcorrencia = 2, oriReceberOcorrencia = 3 };
+
+// What a caller opens the agenda for: its origin row, the text a new task starts with and the
+// customer. Made and freed by the caller; handed over as the screen's sub-parameter.
+class TCamposAgenda : public TSubParametro {
+public:
+    TOrigem FOrigem = TOrigem::oriManual;
+    int FIntegracao = 0;
+    QString FDescricao, FTipoCliente, FInscricaoCliente;
+};
 
 // One task of AGENDADORTAREFAS as it is typed.
 struct TarefaAgenda {
@@ -50,8 +61,21 @@ public:
     // The save's checks in order, with their texts.
     static Result<> ValidaGravacao(const TarefaAgenda &t);
 
+    // The list's statement: every column of the table with the names of who entered it and whom
+    // it is for, the customer of an occurrence's task and the time as "HHMM". With an origin the
+    // list holds that origin's tasks (bound :ORI, :INT and, for a customer note, :TIP, :INF),
+    // else the open ones.
+    static QString SqlLista(const TCamposAgenda *campos);
+
+    // The employee's name; empty when there is no such employee.
+    QString NomeFuncionario(int codigo);
+    // A customer by document: its type and name; none when there is no such customer.
+    std::optional<QPair<QString, QString>> Cliente(const QString &inscricao);
+
     // A new task written once per date, all in one transaction, the entry time `agora`.
     void GravaNova(const TarefaAgenda &t, const QList<QDate> &datas, const QDateTime &agora);
+    // A changed task: recipient, date, time and text (AGT_USU 0 for a customer).
+    void Altera(int codigo, const TarefaAgenda &t);
     // The task finished at `agora` (AGT_DTF); a failure is rolled back and thrown.
     void Finaliza(int codigo, const QDateTime &agora);
     // Open tasks scheduled for today or before: the main frame's counter.

@@ -84,6 +84,7 @@
 #include <QtWidgets/QMdiSubWindow>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QStyle>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -209,6 +210,16 @@ TFrmPrincipalPAF::TFrmPrincipalPAF(ServicosFiscais &fiscais, TServicosSaldo &sal
     rodape->addWidget(LblMD5TXT);
     rodape->addWidget(LblStatusNota);
     rodape->addStretch();
+    // The due tasks of the agenda, shown only when there are some.
+    ImgNotificacao = new QLabel(pnlBarra);
+    ImgNotificacao->setObjectName(QStringLiteral("ImgNotificacao"));
+    ImgNotificacao->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    ImgNotificacao->hide();
+    LblNotificacao = new QLabel(pnlBarra);
+    LblNotificacao->setObjectName(QStringLiteral("LblNotificacao"));
+    LblNotificacao->hide();
+    rodape->addWidget(ImgNotificacao);
+    rodape->addWidget(LblNotificacao);
     BtnRestaura = new QPushButton(QStringLiteral("Restaura"), pnlBarra);
     BtnRestaura->setObjectName(QStringLiteral("BtnRestaura"));
     BtnRestaura->hide();
@@ -1108,6 +1119,14 @@ void TFrmPrincipalPAF::ManipulaExcecoes(QObject *Sender, const std::exception &E
     const QString texto = errorText(E);
     qWarning().noquote() << "Falha não tratada:" << texto;
     Messages::error(texto);
+}
+
+void TFrmPrincipalPAF::MostraTarefasPrincipal(int qtd)
+{
+    mQtdTarefas = qtd;
+    LblNotificacao->setText(QString::number(qtd));
+    LblNotificacao->setVisible(qtd > 0);
+    ImgNotificacao->setVisible(qtd > 0);
 }
 
 void TFrmPrincipalPAF::MostraAmbienteHomologacao()

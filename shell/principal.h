@@ -58,6 +58,8 @@ public:
     void CancelaCupomPrincipal() override { MenCancelaCupomClick(); }
     bool PrincipalPedeFicar() override;
     void HabilitaBotaoPrincipal(const QString &Estado) override { HabilitaBotao(Estado); }
+    // mQtdTarefas and LblNotificacao; label and icon visible only above 0.
+    void MostraTarefasPrincipal(int qtd) override;
 
     void MontaMenu();
     void MontaMenuBotoes();
@@ -203,6 +205,8 @@ private:
     QLabel *LblMensagemTef = nullptr, *LblTefTeste = nullptr;
     QLabel *LblMD5TXT = nullptr;
     QLabel *LblStatusNota = nullptr;
+    QLabel *LblNotificacao = nullptr;
+    QLabel *ImgNotificacao = nullptr;
     // Maintenance: renews every PAF digest and control count; hidden from the operator.
     QPushButton *BtnRestaura = nullptr;
     QLabel *LblSerie = nullptr;

@@ -97,6 +97,7 @@ ListaMenu MenPrincipalPadrao()
               item("MenMovPagamento", s("Pagamento"), 0, "TFrmMovOpNaoFiscal"),
               item("MenMovRecebimento", s("Recebimento"), 0, "TFrmMovOpNaoFiscal"),
               item("MenMovReceber", s("Contas a receber"), 0, "TFrmMovReceber"),
+              item("MenMovAgendadorTarefas", s("Agendador de tarefas"), 0, "TFrmMovAgendadorTarefas"),
               item("MenMovDevolucaoVenda", s("Devolução de venda"), 0, "TFrmMovOutrosMovtos")}),
         item("MenConsultas", s("Consultas"), -3, "",
              {item("MenConHistoricoCliente", s("Histórico do cliente Ctrl+F5"), 0, "TFrmConHistoricoCliente"),

@@ -2,6 +2,7 @@
 // and a note shared with the head office through its database or the back-office server.
 #include <registrations/cadclienteocorrencia.h>
 #include <registrations/cadclienteocorrencia_rules.h>
+#include <registrations/movagendadortarefas.h>
 
 #include <core/clientdataset.h>
 #include <core/fbdatabase.h>
@@ -149,6 +150,56 @@ private slots:
                  (QStringList{"02/03/2026 - Adverte", m_recuo + "LIGAR",
                               m_recuo + "Agendado para 10/03/2026 - Finalizado em 11/03/2026", "",
                               "02/03/2026 - Normal", m_recuo + "OUTRA", ""}));
+    }
+
+    // A click on the agenda column opens the note's tasks (a new one with the note's text); the
+    // timeline then shows the task.
+    void agendaDaNota()
+    {
+        nota(1, 1, QStringLiteral("A"), QStringLiteral("LIGAR"));
+        m_f.exec(QStringLiteral("insert into FUNCIONARIO (FUN_COD, FUN_NOM) values (41, 'JOANA')"));
+        auto semFuncionario =
+            qScopeGuard([this] { m_f.exec(QStringLiteral("delete from FUNCIONARIO where FUN_COD = 41")); });
+        MessageRecorder rec;
+        QString descricao;
+        bool origem = false;
+        rec.queueForm([&](QDialog *d) {
+            auto *ag = qobject_cast<TFrmMovAgendadorTarefas *>(d);
+            if (!ag)
+                return int(QDialog::Rejected);
+            ag->show();
+            origem = ag->ModoOrigem() && ag->CDSCadastro->State() == dsInsert;
+            descricao = ag->MemDescricao->toPlainText();
+            ag->EdtResponsavel->setText(QStringLiteral("41"));
+            ag->EdtFuncionario->setText(QStringLiteral("41"));
+            ag->BtnGrava->click();
+            return ag->result();
+        });
+        TParametro p;
+        p.Parametro = QStringLiteral("CPF");
+        p.Parametro2 = QStringLiteral("52998224725");
+        TFrmCadClienteOcorrencia tela(nullptr, &p);
+        tela.show();
+        int coluna = -1;
+        for (int c = 0; c < tela.DBGHistorico->ColumnCount(); ++c)
+            if (tela.DBGHistorico->ColumnField(c)->FieldName() == QLatin1String("Agenda"))
+                coluna = c;
+        QVERIFY(coluna >= 0);
+        const QModelIndex titulo = tela.DBGHistorico->model()->index(0, coluna);
+        QVERIFY(!titulo.data(Qt::DecorationRole).isNull());
+        QVERIFY(tela.DBGHistorico->model()->index(1, coluna).data(Qt::DecorationRole).isNull());
+        emit tela.DBGHistorico->clicked(titulo);
+        QVERIFY(origem);
+        QCOMPARE(descricao, QStringLiteral("LIGAR"));
+        QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+        QCOMPARE(m_f.scalar(QStringLiteral("select AGT_ORI || '/' || AGT_INT || '/' || AGT_INF from AGENDADORTAREFAS"))
+                     .toString(),
+                 QStringLiteral("2/1/52998224725"));
+        QCOMPARE(tela.CDSTela->RecordCount(), 4);
+        QVERIFY(tela.CDSTela->Locate(QStringLiteral("Linha"),
+                                     m_recuo + QStringLiteral("Agendado para ")
+                                         + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+                                     {}));
     }
 
     void textoCompartilhado_data()

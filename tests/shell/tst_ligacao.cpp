@@ -152,6 +152,7 @@ const QList<TelaConstruida> &telasConstruidas()
         {"DAV", "MenMovDocumentoAuxiliarVenda", "tela: FrmMovVendaDAV", "dav"},
         {"caixas", "MenMovCaixa", "tela: FrmMovCaixa"},
         {"contas a receber", "MenMovReceber", "tela: FrmMovReceber", "crediario"},
+        {"agendador de tarefas", "MenMovAgendadorTarefas", "tela: FrmMovAgendadorTarefas"},
         {"suprimento", "MenMovSuprimento", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"sangria", "MenMovSangria", "tela: FrmMovOpNaoFiscal", "lancamento"},
         {"pagamento", "MenMovPagamento", "tela: FrmMovOpNaoFiscal", "lancamento"},

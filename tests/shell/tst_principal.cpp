@@ -3,6 +3,7 @@
 // the tile layout saved to MENU; the start-up run once after the first showing and the
 // requests of sibling programs over the frame's socket.
 #include <fiscal/dm_cancelacupom.h>
+#include <framework/principaldavenda.h>
 #include <payment/servicossaldo.h>
 #include <shell/carregapropriedades.h>
 #include <shell/mensagensprincipal.h>
@@ -308,6 +309,28 @@ private slots:
         frame.acao(QStringLiteral("MenCadProduto"))->trigger();
         QCOMPARE(rec.texts(MessageKind::Information),
                  QStringList{QStringLiteral("Produtos: esta função ainda não está disponível nesta versão do sistema.")});
+    }
+
+    // The agenda's count of due tasks reaches the frame through its interface: the number in
+    // the label, label and icon shown only above 0.
+    void tarefasVencidasNoRodape()
+    {
+        MessageRecorder rec;
+        TServicosSaldo saldo(*m_dm);
+        TFrmPrincipalPAF frame(*m_fiscais, saldo);
+        frame.mMensagemSair = false;
+        frame.show();
+        auto *rotulo = frame.findChild<QLabel *>(QStringLiteral("LblNotificacao"));
+        auto *icone = frame.findChild<QLabel *>(QStringLiteral("ImgNotificacao"));
+        QVERIFY(rotulo && icone && !rotulo->isVisible());
+        QCOMPARE(PrincipalDaVenda::Instancia(), static_cast<PrincipalDaVenda *>(&frame));
+        PrincipalDaVenda::Instancia()->MostraTarefasPrincipal(3);
+        QCOMPARE(frame.mQtdTarefas, 3);
+        QCOMPARE(rotulo->text(), QStringLiteral("3"));
+        QVERIFY(rotulo->isVisible() && icone->isVisible());
+        PrincipalDaVenda::Instancia()->MostraTarefasPrincipal(0);
+        QCOMPARE(frame.mQtdTarefas, 0);
+        QVERIFY(!rotulo->isVisible() && !icone->isVisible());
     }
 
     void modoGerenteAlternaOCaption()

@@ -1,0 +1,79 @@
+// The task agenda "Agendador de tarefas": dated tasks for employees and customers.
+#pragma once
+
+#include <framework/cadastro.h>
+
+#include <QtCore/QList>
+
+#include <memory>
+
+class MovAgendadorTarefasRules;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class TCamposAgenda;
+
+// TFrmMovAgendadorTarefas: from the main menu the general agenda of open tasks; with a
+// TCamposAgenda as the parameter's sub-parameter it works for that origin only (origin mode):
+// it lists the origin's tasks, open and finished, starts a new one at once when there is none
+// and closes with OK after a save or cancel. A new task is written once per ticked month.
+// Finished tasks are read-only. Closing with PRS_NAGT "S" hands the count of due open tasks to
+// the main frame.
+class TFrmMovAgendadorTarefas : public TFrmCadastro {
+    Q_OBJECT
+public:
+    TFrmMovAgendadorTarefas(QWidget *aOwner, TParametro *parametro);
+    ~TFrmMovAgendadorTarefas() override;
+
+    bool ModoOrigem() const { return m_campos != nullptr; }
+
+    QLineEdit *EdtResponsavel = nullptr, *EdtFuncionario = nullptr, *EdtInscricao = nullptr;
+    QLabel *LblResponsavel = nullptr, *LblDestinatario = nullptr, *LblOrigem = nullptr;
+    QLabel *LblDescricaoLista = nullptr;
+    QComboBox *CbbDestinatario = nullptr;
+    QLineEdit *EdtData = nullptr, *EdtHora = nullptr;
+    QPlainTextEdit *MemDescricao = nullptr, *MemDescricaoLista = nullptr;
+    QGroupBox *GrbMeses = nullptr;
+    QList<QCheckBox *> ChkMeses;
+    QPushButton *BtnFinaliza = nullptr;
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    void FormKeyDown(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected slots:
+    void BtnIncluiClick() override;
+    void BtnAlteraClick() override;
+    void BtnExcluiClick() override;
+    void BtnGravaClick() override;
+    void BtnCancelaClick() override;
+    void BtnFinalizaClick();
+    // The origin of the current task (a customer note's screen).
+    void AbreOrigem();
+    // The customer registration of the current task's document, modally.
+    void AbreCliente();
+
+private:
+    void monta();
+    void estados();
+    void mostraTarefa();
+    void resetaMeses();
+    void reabre();
+    bool saiHora();
+    bool saiData();
+    void saiFuncionario();
+    void saiCliente();
+    bool tarefaAberta() const;
+    QString propriedade(const char *campo) const;
+    std::unique_ptr<MovAgendadorTarefasRules> m_regras;
+    std::unique_ptr<TCamposAgenda> m_campos;
+    QString m_tipoCliente;
+    bool m_editando = false;
+    bool m_contado = false;
+};
