@@ -21,12 +21,6 @@
 
 namespace {
 
-std::function<void(const QUrl &)> &abreEndereco()
-{
-    static std::function<void(const QUrl &)> abre = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    return abre;
-}
-
 // The service's calls run with the hourglass.
 struct Ampulheta {
     Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -53,7 +47,8 @@ void TFrameZelto::resizeEvent(QResizeEvent *event)
     Inicializa();
 }
 
-TFrameMidiasSociais::TFrameMidiasSociais(QWidget *parent) : TFrameZelto(parent)
+TFrameMidiasSociais::TFrameMidiasSociais(QWidget *parent)
+    : TFrameZelto(parent), AbreEndereco([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("FrameMidiasSociais"));
     CDSMidiasSociais = new TClientDataSet(this);
@@ -88,7 +83,8 @@ TFrameMidiasSociais::TFrameMidiasSociais(QWidget *parent) : TFrameZelto(parent)
             return;
         const QString endereco = CDSMidiasSociais->FieldByName(QStringLiteral("CLC_NOM"))->AsString().trimmed();
         if (endereco.contains(QLatin1String("http")))
-            abreEndereco()(QUrl(endereco));
+            if (AbreEndereco)
+                AbreEndereco(QUrl(endereco));
     });
 
     PnlEdicao = new QWidget(this);
@@ -148,11 +144,6 @@ TFrameMidiasSociais::TFrameMidiasSociais(QWidget *parent) : TFrameZelto(parent)
 }
 
 TFrameMidiasSociais::~TFrameMidiasSociais() = default;
-
-void TFrameMidiasSociais::SetAbreEndereco(std::function<void(const QUrl &)> abre)
-{
-    abreEndereco() = std::move(abre);
-}
 
 TZeltoApiMidiasSociais *TFrameMidiasSociais::api()
 {

@@ -41,8 +41,8 @@ public:
     void inicializaFrame(const QString &Inscricao);
     // Whether the customer has at least one contact at the cloud.
     bool PossuiMidiasSociais(const QString &aInscricao);
-    // How a contact's address is opened: the system's default program unless replaced.
-    static void SetAbreEndereco(std::function<void(const QUrl &)> abre);
+    // How a contact's address is opened: the system's default program.
+    std::function<void(const QUrl &)> AbreEndereco;
 
     TClientDataSet *CDSMidiasSociais = nullptr;
     TDBGrid *DBGMidiasSociais = nullptr;

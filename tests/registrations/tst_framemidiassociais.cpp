@@ -73,7 +73,6 @@ private slots:
         qputenv("PDV_ZELTOAPI_EMAIL", "loja@example.com");
         qputenv("PDV_ZELTOAPI_SENHA", "segredo");
         qputenv("PDV_CONTRATO", "00011234");
-        TFrameMidiasSociais::SetAbreEndereco([this](const QUrl &u) { m_abertos << u; });
     }
     void cleanupTestCase()
     {
@@ -91,6 +90,7 @@ private slots:
     {
         MessageRecorder rec;
         TFrameMidiasSociais frame;
+        frame.AbreEndereco = [this](const QUrl &u) { m_abertos << u; };
         frame.show();
         frame.inicializaFrame(QStringLiteral("52998224725"));
         QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
