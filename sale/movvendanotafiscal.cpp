@@ -5,6 +5,7 @@
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanotafiscal.h>
+#include <sale/movvendavaloritem.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendanotafiscal_visao.h>
 #include <sale/movvendapagtoclientebloq.h>
@@ -329,6 +330,8 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnApartir, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnApartirClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnAlteraClick);
     connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnExcluiClick);
+    // The promotional value dialog, as the counter sale has it: no dialog unless the installation turns it on.
+    r.PedeValorPromocao = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(this, nome, preco); };
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
         TMovVendaNotaFiscalRules &v = *m_rules;
         if (!v.LibProdutoPreco) {
