@@ -592,22 +592,25 @@ bool TMovVendaDevolucaoRules::promocao()
     const QString modo = propriedade("PRS_DEVP");
     if (moeda(dev, "DEV_QTD").isZero() || modo == QLatin1String("S") || aparado(dev, "PROMO") != QLatin1String("S"))
         return true;
-    const QString codigo = mascara(aparado(dev, "DEV_CCP"));
+    return liberaPorModo("PRS_DEVP", modo, QStringLiteral(" vendido em promoção"));
+}
+
+// A setting's refusal ("N"), manager's release ("L") and the gate, for the current row; `motivo`
+// follows the product code in every text.
+bool TMovVendaDevolucaoRules::liberaPorModo(const char *campo, const QString &modo, const QString &motivo)
+{
+    const QString codigo = mascara(aparado(Lista(), "DEV_CCP"));
     if (modo == QLatin1String("N")) {
-        Messages::information(QStringLiteral("Produto ") + codigo
-                              + QStringLiteral(" vendido em promoção não pode ser devolvido!"));
+        Messages::information(QStringLiteral("Produto ") + codigo + motivo + QStringLiteral(" não pode ser devolvido!"));
         return false;
     }
+    const QString pedido = QStringLiteral("Devolução do produto ") + codigo + motivo;
     if (modo == QLatin1String("L")) {
-        if (!m_host.Portao().pedeSenhaGerente(QStringLiteral("Devolução do produto ") + codigo
-                                              + QStringLiteral(" vendido em promoção")))
+        if (!m_host.Portao().pedeSenhaGerente(pedido))
             return false;
-        ocorrencia(QStringLiteral("Devolução do produto ") + codigo
-                       + QStringLiteral(" vendido em promoção liberada com senha gerente."),
-                   0);
+        ocorrencia(pedido + QStringLiteral(" liberada com senha gerente."), 0);
     }
-    return portao("PRS_DEVP",
-                  QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" vendido em promoção"));
+    return portao(campo, pedido);
 }
 
 bool TMovVendaDevolucaoRules::saldoEstoque()
@@ -624,22 +627,7 @@ bool TMovVendaDevolucaoRules::saldoEstoque()
         if (!st.next() || moeda(st.value(0)) > Currency())
             return true;
     }
-    const QString codigo = mascara(aparado(dev, "DEV_CCP"));
-    if (modo == QLatin1String("N")) {
-        Messages::information(QStringLiteral("Produto ") + codigo
-                              + QStringLiteral(" sem saldo em estoque não pode ser devolvido!"));
-        return false;
-    }
-    if (modo == QLatin1String("L")) {
-        if (!m_host.Portao().pedeSenhaGerente(QStringLiteral("Devolução do produto ") + codigo
-                                              + QStringLiteral(" sem saldo em estoque")))
-            return false;
-        ocorrencia(QStringLiteral("Devolução do produto ") + codigo
-                       + QStringLiteral(" sem saldo em estoque liberada com senha gerente."),
-                   0);
-    }
-    return portao("PRS_DEVE",
-                  QStringLiteral("Devolução do produto ") + codigo + QStringLiteral(" sem saldo em estoque"));
+    return liberaPorModo("PRS_DEVE", modo, QStringLiteral(" sem saldo em estoque"));
 }
 
 void TMovVendaDevolucaoRules::mescla()

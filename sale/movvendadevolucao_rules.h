@@ -130,6 +130,7 @@ private:
     bool limitePreco(Currency digitado);
     bool promocao();
     bool saldoEstoque();
+    bool liberaPorModo(const char *campo, const QString &modo, const QString &motivo);
     void mescla();
     TEntrada entra(const QString &campo, const QString &valor, int tamanho, const QString &rfid, const QString &unico,
                    const QString &epc, const QString &barras);
