@@ -1,16 +1,17 @@
 #include <sale/camposvenda.h>
-#include <sale/movvenda_fechamento.h>
+#include <sale/leitorrfid.h>
 #include <sale/movvenda.h>
+#include <sale/movvenda_fechamento.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvenda_pagamento.h>
 #include <sale/movvendadialogos.h>
 #include <sale/movvendanotafiscal.h>
-#include <sale/movvendavaloritem.h>
 #include <sale/movvendanotafiscal_rules.h>
 #include <sale/movvendanotafiscal_visao.h>
 #include <sale/movvendapagtoclientebloq.h>
 #include <sale/movvendaproduto.h>
 #include <sale/movvendaproduto_rules.h>
+#include <sale/movvendavaloritem.h>
 #include <sale/produtopreco.h>
 #include <sale/servicosvenda.h>
 
@@ -31,6 +32,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -210,10 +212,13 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     MenIncluiPauta = inclui("MenIncluiPauta", QStringLiteral("Valor de pauta"), 2);
     PMNExclui = new QMenu(this);
     PMNExclui->setObjectName(QStringLiteral("PMNExclui"));
+    MenExcluiRfid = PMNExclui->addAction(QStringLiteral("Leitura RFID"));
+    MenExcluiRfid->setObjectName(QStringLiteral("MenExcluiRfid"));
     MenExcluiCUni = PMNExclui->addAction(QStringLiteral("Leitura código único"));
     MenExcluiCUni->setObjectName(QStringLiteral("MenExcluiCUni"));
     MenExclui = PMNExclui->addAction(QStringLiteral("Item selecionado"));
     MenExclui->setObjectName(QStringLiteral("MenExclui"));
+    connect(MenExcluiRfid, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiRfidClick);
     connect(MenExcluiCUni, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiCUniClick);
     connect(MenExclui, &QAction::triggered, this, &TFrmMovVendaNotaFiscal::MenExcluiClick);
     opcoesNotaFiscal(PMLogo->actions(), false);
@@ -330,6 +335,7 @@ TFrmMovVendaNotaFiscal::TFrmMovVendaNotaFiscal(QWidget *aOwner, ServicosVenda &s
     connect(BtnApartir, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnApartirClick);
     connect(BtnAltera, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnAlteraClick);
     connect(BtnExclui, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnExcluiClick);
+    connect(BtnRFID, &QPushButton::clicked, this, &TFrmMovVendaNotaFiscal::BtnRFIDClick);
     // The promotional value dialog, as the counter sale has it: no dialog unless the installation turns it on.
     r.PedeValorPromocao = [this](const QString &nome, Currency preco) { return ValorPromocaoItem(this, nome, preco); };
     r.AbreItemDialogo = [this](int PRO_COD, const QString &PRO_CCP, TItemVendaDialogo &item) {
@@ -770,12 +776,55 @@ void TFrmMovVendaNotaFiscal::BtnExcluiClick()
     } catch (const std::exception &) {
         return Messages::caughtError();
     }
-    const TClientDataSet &unico = m_rules->CDSUnico();
-    if (unico.Active() && !unico.IsEmpty()) {
+    const bool tags = m_rules->TemEtiquetas(), unicos = m_rules->TemCodigosUnicos();
+    if (tags || unicos) {
+        MenExcluiRfid->setVisible(tags);
+        MenExcluiCUni->setVisible(unicos);
         PMNExclui->popup(BtnExclui->mapToGlobal(QPoint(0, BtnExclui->height())));
         return;
     }
     MenExcluiClick();
+}
+
+void TFrmMovVendaNotaFiscal::MenExcluiRfidClick()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("Y"), &m_rules->CDSEpc(), nullptr, false, QString(),
+                          QString());
+    QApplication::restoreOverrideCursor();
+    if (Messages::execModal(&leitor) == QDialog::Accepted) {
+        try {
+            m_rules->ExcluiEtiquetas(leitor.Rules().CDSValidas());
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+    }
+    MostraTotais();
+    DSItensStateChange();
+}
+
+void TFrmMovVendaNotaFiscal::BtnRFIDClick()
+{
+    try {
+        if (!m_rules->PodeLerRfid())
+            return;
+    } catch (const std::exception &) {
+        return Messages::caughtError();
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TFrmLeitorRFID leitor(this, m_servicos, true, QStringLiteral("L"), &m_rules->CDSEpc(), nullptr, false, QString(),
+                          QString());
+    QApplication::restoreOverrideCursor();
+    if (Messages::execModal(&leitor) == QDialog::Accepted) {
+        try {
+            m_rules->IncluiEtiquetas(leitor.Rules().CDSValidas());
+        } catch (const std::exception &) {
+            Messages::caughtError();
+        }
+    }
+    MostraTotais();
+    DSItensStateChange();
+    DBGItens->setFocus();
 }
 
 void TFrmMovVendaNotaFiscal::MenExcluiClick()

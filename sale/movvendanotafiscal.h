@@ -93,8 +93,9 @@ public:
     QAction *MenIncluiDevVenda;
     QAction *MenIncluiVenda;
     QAction *MenIncluiPauta;
-    // "F4-Exclui" when the sale has unique pieces.
+    // "F4-Exclui" when the sale has tags or unique pieces.
     QMenu *PMNExclui;
+    QAction *MenExcluiRfid;
     QAction *MenExcluiCUni;
     QAction *MenExclui;
 
@@ -124,6 +125,8 @@ private slots:
     void BtnExcluiClick();
     void MenExcluiClick();
     void MenExcluiCUniClick();
+    void MenExcluiRfidClick();
+    void BtnRFIDClick();
     void IncluiAPartir(int modo);
 
 private:

@@ -1741,6 +1741,106 @@ void TMovVendaNotaFiscalRules::ExcluiItem()
     CalculaTotalVenda();
 }
 
+int TMovVendaNotaFiscalRules::IncluiEtiquetas(TClientDataSet &validas)
+{
+    TClientDataSet &epc = *m_cdsEpc;
+    if (!epc.Active())
+        epc.CreateDataSet();
+    int incluidas = 0;
+    for (validas.First(); !validas.Eof(); validas.Next()) {
+        TParametroProduto p;
+        p.FCampo = QStringLiteral("PRO_COD");
+        p.FCodigo = aparado(validas, "CODPRO");
+        p.FPosicaoGrade = aparado(validas, "CODTAM");
+        p.FRFID = QStringLiteral("S");
+        p.FEPC = aparado(validas, "EPC");
+        p.FLinhaRFID = aparado(validas, "LINHA");
+        // Produto also answers true when it showed a refusal: only a posted line takes the tag.
+        m_ultimoItem = 0;
+        if (!Produto(p) || m_ultimoItem == 0)
+            continue;
+        epc.AppendRecord({p.FEPC, m_ultimoItem, QStringLiteral("S")});
+        ++incluidas;
+    }
+    CalculaTotalVenda();
+    return incluidas;
+}
+
+int TMovVendaNotaFiscalRules::ExcluiEtiquetas(TClientDataSet &validas)
+{
+    TClientDataSet &epc = *m_cdsEpc;
+    TClientDataSet &itens = *m_cdsItens;
+    int excluidas = 0;
+    if (!epc.Active())
+        return 0;
+    const Currency um = Currency::fromDecimal(1, 0);
+    for (validas.First(); !validas.Eof(); validas.Next()) {
+        const QString lido = aparado(validas, "EPC");
+        bool achou = false;
+        for (epc.First(); !epc.Eof(); epc.Next())
+            if (aparado(epc, "MOE_CEC") == lido) {
+                achou = true;
+                break;
+            }
+        if (!achou)
+            continue;
+        const int moi = inteiro(epc, "MOE_MOI");
+        bool linha = false;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            if (inteiro(itens, "MOI_COD") == moi) {
+                linha = true;
+                break;
+            }
+        if (!linha)
+            continue;
+        if (!(moeda(itens, "MOI_QTD") > um)) {
+            itens.Delete();
+        } else {
+            itens.Edit();
+            itens.FieldByName(QStringLiteral("MOI_QTD"))->SetAsCurrency(moeda(itens, "MOI_QTD") - um);
+            const QString tam = aparado(validas, "CODTAM");
+            const int tamanho = tam.toInt();
+            if (tam != QLatin1String("00") && tamanho >= 1 && tamanho <= 14) {
+                TField *f = itens.FieldByName(QStringLiteral("MOI_Q") + pos2(tamanho));
+                f->SetAsInteger(f->AsInteger() - 1);
+            }
+            itens.FieldByName(QStringLiteral("SUBTOTAL"))
+                ->SetAsCurrency((moeda(itens, "MOI_QTD") * moeda(itens, "MOI_PRU")).roundTo(2));
+            itens.Post();
+        }
+        epc.Delete();
+        ++excluidas;
+    }
+    CalculaTotalVenda();
+    return excluidas;
+}
+
+bool TMovVendaNotaFiscalRules::TemEtiquetas() const
+{
+    return m_cdsEpc->Active() && !m_cdsEpc->IsEmpty();
+}
+
+bool TMovVendaNotaFiscalRules::TemCodigosUnicos() const
+{
+    return m_cdsUnico->Active() && !m_cdsUnico->IsEmpty();
+}
+
+bool TMovVendaNotaFiscalRules::PodeLerRfid()
+{
+    if (!caixaValido())
+        return false;
+    const TClientDataSet &cab = *m_cdsCadastro;
+    const bool temCliente = cab.Active() && !cab.IsEmpty() && !aparado(cab, "MOV_INC").isEmpty();
+    if (propriedade("PRS_OCV") == QLatin1String("S") && !temCliente) {
+        Messages::information(QStringLiteral("Favor informar o cliente na venda!"));
+        if (!InformaCliente())
+            return false;
+        if (cab.Active() && !cab.IsEmpty())
+            m_servicos.carregaSaldoCashback(aparado(cab, "MOV_INC"));
+    }
+    return true;
+}
+
 bool TMovVendaNotaFiscalRules::ExcluiCodigoUnico(const QString &codigo)
 {
     TClientDataSet &unico = *m_cdsUnico;

@@ -202,6 +202,18 @@ public:
     // piece). False when the code is no unique piece of this sale ("Código de barras único não
     // informado no movimento!") or its line or barcode is gone.
     bool ExcluiCodigoUnico(const QString &codigo);
+    // The tags the reader confirmed ("L"), each read through Produto as a product code and size;
+    // a line added or merged gets the tag, a refused product none. The number of tags taken.
+    int IncluiEtiquetas(TClientDataSet &validas);
+    // "Leitura RFID" of F4 (reader situation "Y"): one piece off its line per read tag of this
+    // sale (the line goes with its last piece), the tag row with it. The number of tags removed.
+    int ExcluiEtiquetas(TClientDataSet &validas);
+    // Whether the sale holds tags or unique pieces (the F4 menu's entries).
+    bool TemEtiquetas() const;
+    bool TemCodigosUnicos() const;
+    // The reading's preconditions: the till open for today, then under PRS_OCV 'S' a customer
+    // ("Favor informar o cliente na venda!" and the customer road). False: no reading.
+    bool PodeLerRfid();
 
     TBotoesNotaFiscal Botoes() const;
     // "Remove Cliente": done (also when there is nothing to do), or the refusal to show.

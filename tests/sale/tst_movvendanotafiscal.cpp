@@ -2,6 +2,7 @@
 // typed in the product line and totalled, the item dialog, the price-list panel and menu, Esc and
 // the window's close on a sale in progress.
 #include <sale/feravisoproduto.h>
+#include <sale/leitorrfid.h>
 #include <sale/movvenda.h>
 #include <sale/movvenda_itens.h>
 #include <sale/movvendaconsignado.h>
@@ -21,6 +22,7 @@
 #include <framework/dbgrid.h>
 #include <framework/formulario.h>
 #include <framework/parametro.h>
+#include <platform/rfid/rfidmonitor.h>
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -28,6 +30,7 @@
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSpinBox>
@@ -430,6 +433,71 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{QStringLiteral("Confirma a exclusão?")});
         QCOMPARE(tela->Rules().CDSItens().RecordCount(), 1);
         QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
+    }
+
+    // The RFID button reads a batch of tags into one line (an unknown tag refused by the reader),
+    // and F4's "Leitura RFID" takes one piece off by its tag.
+    void rfidLeituraEExclusao()
+    {
+        m_f.setting("PRS_RFID", QStringLiteral("S"));
+        m_f.setting("PRS_BEIV", QStringLiteral("N"));
+        m_f.servicos.autoriza = [](const QString &, int, const QString &, const QString &, TListaOcorrencia *) {
+            return true;
+        };
+        for (const char *epc : {"E28011700000020A0000B001", "E28011700000020A0000B002"})
+            m_f.exec(QStringLiteral("insert into CODIGOEPC (CEC_COD, CEC_PRO, CEC_TAM, CEC_LIN, CEC_SIT) "
+                                    "values (?, 1, 0, '1', '0')"),
+                     {QString::fromLatin1(epc)});
+        RfidMonitorEmulator antena;
+        MessageRecorder msgs;
+        int invalidas = -1;
+        QStringList titulos;
+        const auto leitura = [&] {
+            msgs.queueForm([&](QDialog *d) {
+                auto *leitor = qobject_cast<TFrmLeitorRFID *>(d);
+                if (!leitor)
+                    return 0;
+                titulos << leitor->windowTitle();
+                leitor->Rules().aguarda = [&] { antena.poll(); };
+                if (!leitor->BtnFinaliza->isEnabled())
+                    leitor->BtnInicia->click();
+                antena.poll();
+                leitor->BtnFinaliza->click();
+                invalidas = leitor->Rules().CDSInvalidas().RecordCount();
+                return leitor->BtnConfirma->isEnabled() ? int(QDialog::Accepted) : 0;
+            });
+        };
+        auto tela = abre();
+        QVERIFY(tela);
+        QVERIFY(tela->BtnRFID->isVisible());
+        antena.setTags({QStringLiteral("E28011700000020A0000B001"), QStringLiteral("E28011700000020A0000B002"),
+                        QStringLiteral("E28011700000020A0000B999")});
+        leitura();
+        tela->BtnRFID->click();
+        QCOMPARE(invalidas, 1);
+        TClientDataSet &itens = tela->Rules().CDSItens();
+        QCOMPARE(itens.RecordCount(), 1);
+        QCOMPARE(itens.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency(), Currency(2));
+        QCOMPARE(tela->Rules().CDSEpc().RecordCount(), 2);
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("240,00"));
+
+        antena.setTags({QStringLiteral("E28011700000020A0000B002")});
+        leitura();
+        tela->DBGItens->setFocus();
+        QTRY_VERIFY(tela->BtnExclui->isEnabled());
+        QTest::keyClick(tela->DBGItens, Qt::Key_F4);
+        QTRY_VERIFY(tela->PMNExclui->isVisible());
+        QVERIFY(tela->MenExcluiRfid->isVisible());
+        QVERIFY(!tela->MenExcluiCUni->isVisible());
+        tela->PMNExclui->close();
+        tela->MenExcluiRfid->trigger();
+        QCOMPARE(itens.RecordCount(), 1);
+        QCOMPARE(itens.FieldByName(QStringLiteral("MOI_QTD"))->AsCurrency(), Currency(1));
+        QCOMPARE(tela->Rules().CDSEpc().RecordCount(), 1);
+        QCOMPARE(tela->Rules().CDSEpc().FieldByName(QStringLiteral("MOE_CEC"))->AsString().trimmed(),
+                 QStringLiteral("E28011700000020A0000B001"));
+        QCOMPARE(tela->LblValor->text(), QStringLiteral("120,00"));
+        QCOMPARE(titulos.size(), 2);
     }
 
     // Esc on an empty screen closes it without a question; on a sale in progress it asks, and Yes

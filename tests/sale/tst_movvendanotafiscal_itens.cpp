@@ -557,6 +557,69 @@ private slots:
         QCOMPARE(msgs.texts(), QStringList{"Favor informar o cliente na venda!"});
         QCOMPARE(linhas(*r), QStringLiteral("101x2"));
     }
+
+    // A batch of tags read into lines (one line per product and size, a tag row per piece on it;
+    // a refused product gets no tag), then F4's "Leitura RFID" taking pieces off by their tags.
+    void rfid_data()
+    {
+        QTest::addColumn<QStringList>("lidas"); // EPC:product:size
+        QTest::addColumn<int>("incluidas");
+        QTest::addColumn<QStringList>("excluidas");
+        QTest::addColumn<QString>("linhas");
+        QTest::addColumn<int>("etiquetas");
+        QTest::newRow("três etiquetas de um tamanho")
+            << QStringList{"E1:4:03", "E2:4:03", "E3:4:03"} << 3 << QStringList() << "104x3/t3=3" << 3;
+        QTest::newRow("tamanho inválido fica sem etiqueta")
+            << QStringList{"E1:4:03", "E2:4:05"} << 1 << QStringList() << "104x1/t3=1" << 1;
+        QTest::newRow("uma etiqueta excluída")
+            << QStringList{"E1:4:03", "E2:4:03", "E3:4:03"} << 3 << QStringList{"E2:4:03"} << "104x2/t3=2" << 2;
+        QTest::newRow("a última etiqueta leva a linha")
+            << QStringList{"E1:4:03"} << 1 << QStringList{"E1:4:03"} << "" << 0;
+        QTest::newRow("etiqueta fora da venda")
+            << QStringList{"E1:4:03"} << 1 << QStringList{"E9:4:03"} << "104x1/t3=1" << 1;
+    }
+    void rfid()
+    {
+        QFETCH(QStringList, lidas);
+        QFETCH(int, incluidas);
+        QFETCH(QStringList, excluidas);
+        QFETCH(QString, linhas);
+        QFETCH(int, etiquetas);
+        MessageRecorder msgs;
+        const auto leitura = [](const QStringList &rows) {
+            auto ds = std::make_unique<TClientDataSet>();
+            ds->AddField(QStringLiteral("EPC"), ftString, 24);
+            ds->AddField(QStringLiteral("LINHA"), ftString, 1);
+            ds->AddField(QStringLiteral("CODPRO"), ftInteger);
+            ds->AddField(QStringLiteral("CODTAM"), ftString, 2);
+            ds->CreateDataSet();
+            for (const QString &row : rows) {
+                const QStringList c = row.split(QLatin1Char(':'));
+                ds->AppendRecord({c[0], QStringLiteral("N"), c[1].toInt(), c[2]});
+            }
+            return ds;
+        };
+        auto r = novaVenda();
+        // A line typed by its barcode stays apart from the tagged one.
+        r->EdtProduto(QStringLiteral("7890000000043"));
+        auto lido = leitura(lidas);
+        QCOMPARE(r->IncluiEtiquetas(*lido), incluidas);
+        if (!excluidas.isEmpty()) {
+            auto fora = leitura(excluidas);
+            r->ExcluiEtiquetas(*fora);
+        }
+        // The typed line is always first; what the tags left follows it.
+        TClientDataSet &it = r->CDSItens();
+        it.First();
+        QCOMPARE(it.FieldByName(QStringLiteral("RFID"))->AsString().trimmed(), QStringLiteral("N"));
+        it.Delete();
+        QCOMPARE(this->linhas(*r), linhas);
+        TClientDataSet &epc = r->CDSEpc();
+        QCOMPARE(epc.RecordCount(), etiquetas);
+        const int moi = it.IsEmpty() ? 0 : it.FieldByName(QStringLiteral("MOI_COD"))->AsInteger();
+        for (epc.First(); !epc.Eof(); epc.Next())
+            QCOMPARE(epc.FieldByName(QStringLiteral("MOE_MOI"))->AsInteger(), moi);
+    }
 };
 
 PDV_TEST_MAIN(TstMovVendaNotaFiscalItens)
